@@ -1,0 +1,15 @@
+# Compiles the fetched TrueType files into a Qt resource (":/fonts/<file>.ttf").
+set(KESTROVA_FONT_DIR "${CMAKE_SOURCE_DIR}/.deps/fonts")
+file(GLOB KESTROVA_FONT_FILES "${KESTROVA_FONT_DIR}/*.ttf")
+if(NOT KESTROVA_FONT_FILES)
+    message(FATAL_ERROR "No fonts in ${KESTROVA_FONT_DIR}: run scripts/fetch_fonts.sh first")
+endif()
+
+set(KESTROVA_FONTS_QRC "${CMAKE_BINARY_DIR}/fonts.qrc")
+set(_qrc "<RCC>\n  <qresource prefix=\"/fonts\">\n")
+foreach(font ${KESTROVA_FONT_FILES})
+    get_filename_component(name "${font}" NAME)
+    string(APPEND _qrc "    <file alias=\"${name}\">${font}</file>\n")
+endforeach()
+string(APPEND _qrc "  </qresource>\n</RCC>\n")
+file(CONFIGURE OUTPUT "${KESTROVA_FONTS_QRC}" CONTENT "${_qrc}")

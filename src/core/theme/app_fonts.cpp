@@ -1,0 +1,18 @@
+#include "core/theme/app_fonts.h"
+
+#include <QDir>
+#include <QFontDatabase>
+
+int AppFonts::registerBundledFonts()
+{
+    static int registered = -1;
+    if (registered >= 0)
+        return registered;
+    registered = 0;
+    const QDir fonts(QStringLiteral(":/fonts"));
+    for (const QString &file : fonts.entryList({QStringLiteral("*.ttf")}, QDir::Files)) {
+        if (QFontDatabase::addApplicationFont(fonts.filePath(file)) >= 0)
+            ++registered;
+    }
+    return registered;
+}

@@ -1,0 +1,118 @@
+#include "platform/key_value_store.h"
+
+#include <QDir>
+#include <QSettings>
+
+#include "platform/app_paths.h"
+
+namespace {
+
+std::shared_ptr<KeyValueStore> &installedStore()
+{
+    static std::shared_ptr<KeyValueStore> store;
+    return store;
+}
+
+} // namespace
+
+std::optional<QString> KeyValueStore::getString(const QString &key) const
+{
+    const auto value = read(key);
+    if (!value || value->typeId() == QMetaType::Bool)
+        return std::nullopt;
+    return value->toString();
+}
+
+std::optional<qint64> KeyValueStore::getInt(const QString &key) const
+{
+    const auto value = read(key);
+    if (!value)
+        return std::nullopt;
+    bool ok = false;
+    const qint64 number = value->toLongLong(&ok);
+    if (!ok || value->typeId() == QMetaType::Bool)
+        return std::nullopt;
+    return number;
+}
+
+std::optional<bool> KeyValueStore::getBool(const QString &key) const
+{
+    const auto value = read(key);
+    if (!value)
+        return std::nullopt;
+    if (value->typeId() == QMetaType::Bool)
+        return value->toBool();
+    // The INI file gives every value back as text.
+    const QString text = value->toString();
+    if (text == QLatin1String("true"))
+        return true;
+    if (text == QLatin1String("false"))
+        return false;
+    return std::nullopt;
+}
+
+KeyValueStore &KeyValueStore::instance()
+{
+    auto &store = installedStore();
+    if (!store) {
+        const QString dir = AppPaths::appLocalData();
+        QDir().mkpath(dir);
+        store = std::make_shared<SettingsKeyValueStore>(dir + QStringLiteral("/kestrova_preferences.ini"));
+    }
+    return *store;
+}
+
+void KeyValueStore::setInstance(std::shared_ptr<KeyValueStore> store)
+{
+    installedStore() = std::move(store);
+}
+
+std::optional<QVariant> MemoryKeyValueStore::read(const QString &key) const
+{
+    auto it = m_values.constFind(key);
+    if (it == m_values.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+SettingsKeyValueStore::SettingsKeyValueStore(const QString &filePath)
+    : m_settings(std::make_unique<QSettings>(filePath, QSettings::IniFormat))
+{
+}
+
+SettingsKeyValueStore::~SettingsKeyValueStore() = default;
+
+bool SettingsKeyValueStore::contains(const QString &key) const
+{
+    return m_settings->contains(key);
+}
+
+void SettingsKeyValueStore::remove(const QString &key)
+{
+    m_settings->remove(key);
+    m_settings->sync();
+}
+
+void SettingsKeyValueStore::clear()
+{
+    m_settings->clear();
+    m_settings->sync();
+}
+
+QStringList SettingsKeyValueStore::keys() const
+{
+    return m_settings->allKeys();
+}
+
+std::optional<QVariant> SettingsKeyValueStore::read(const QString &key) const
+{
+    if (!m_settings->contains(key))
+        return std::nullopt;
+    return m_settings->value(key);
+}
+
+void SettingsKeyValueStore::write(const QString &key, const QVariant &value)
+{
+    m_settings->setValue(key, value);
+    m_settings->sync();
+}

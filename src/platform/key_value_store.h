@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <memory>
+#include <optional>
+
+class QSettings;
+
+// The preferences store: texts, whole numbers and booleans under text keys. One instance per
+// process, so every reader sees the latest write at once.
+class KeyValueStore
+{
+public:
+    virtual ~KeyValueStore() = default;
+
+    std::optional<QString> getString(const QString &key) const;
+    std::optional<qint64> getInt(const QString &key) const;
+    std::optional<bool> getBool(const QString &key) const;
+    void setString(const QString &key, const QString &value) { write(key, value); }
+    void setInt(const QString &key, qint64 value) { write(key, value); }
+    void setBool(const QString &key, bool value) { write(key, value); }
+
+    virtual bool contains(const QString &key) const = 0;
+    virtual void remove(const QString &key) = 0;
+    virtual void clear() = 0;
+    virtual QStringList keys() const = 0;
+
+    static KeyValueStore &instance();
+    // Installs the process-wide store (tests install a MemoryKeyValueStore); nullptr returns to
+    // the preferences file.
+    static void setInstance(std::shared_ptr<KeyValueStore> store);
+
+protected:
+    virtual std::optional<QVariant> read(const QString &key) const = 0;
+    virtual void write(const QString &key, const QVariant &value) = 0;
+};
+
+class MemoryKeyValueStore final : public KeyValueStore
+{
+public:
+    bool contains(const QString &key) const override { return m_values.contains(key); }
+    void remove(const QString &key) override { m_values.remove(key); }
+    void clear() override { m_values.clear(); }
+    QStringList keys() const override { return m_values.keys(); }
+
+protected:
+    std::optional<QVariant> read(const QString &key) const override;
+    void write(const QString &key, const QVariant &value) override { m_values.insert(key, value); }
+
+private:
+    QVariantMap m_values;
+};
+
+// The preferences file: an INI file in the app-data folder.
+class SettingsKeyValueStore final : public KeyValueStore
+{
+public:
+    explicit SettingsKeyValueStore(const QString &filePath);
+    ~SettingsKeyValueStore() override;
+
+    bool contains(const QString &key) const override;
+    void remove(const QString &key) override;
+    void clear() override;
+    QStringList keys() const override;
+
+protected:
+    std::optional<QVariant> read(const QString &key) const override;
+    void write(const QString &key, const QVariant &value) override;
+
+private:
+    std::unique_ptr<QSettings> m_settings;
+};

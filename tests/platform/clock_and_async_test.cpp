@@ -1,0 +1,117 @@
+#include "platform/async.h"
+#include "platform/clock.h"
+
+#include <QCoroTask>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+TEST(TestClock, FiresTimersInTimeOrderOnVirtualTime)
+{
+    ScopedTestClock clock;
+    QStringList fired;
+    Clock::instance().schedule(3000, [&] { fired << "3s"; });
+    Clock::instance().schedule(1000, [&] { fired << "1s"; });
+    const auto cancelled = Clock::instance().schedule(2000, [&] { fired << "2s"; });
+    Clock::instance().cancel(cancelled);
+
+    clock->advance(999);
+    EXPECT_TRUE(fired.isEmpty());
+    clock->advance(5000);
+    EXPECT_EQ(fired, (QStringList{"1s", "3s"}));
+}
+
+TEST(ClockTimer, RepeatsEveryPeriodUntilStopped)
+{
+    ScopedTestClock clock;
+    ClockTimer timer;
+    int ticks = 0;
+    QObject::connect(&timer, &ClockTimer::timeout, [&] { ++ticks; });
+    timer.start(300'000, true);
+
+    clock->advance(299'999);
+    EXPECT_EQ(ticks, 0);
+    clock->advance(1);
+    EXPECT_EQ(ticks, 1);
+    clock->advance(600'000);
+    EXPECT_EQ(ticks, 3);
+    timer.stop();
+    clock->advance(600'000);
+    EXPECT_EQ(ticks, 3);
+}
+
+namespace {
+
+QCoro::Task<int> answerAfter(qint64 ms, int value)
+{
+    co_await Async::delay(ms);
+    co_return value;
+}
+
+QCoro::Task<int> failAfter(qint64 ms)
+{
+    co_await Async::delay(ms);
+    throw std::runtime_error("boom");
+}
+
+} // namespace
+
+TEST(AsyncTimeout, GivesTheAnswerInTimeAndAbandonsALateOne)
+{
+    ScopedTestClock clock;
+    std::optional<int> answer;
+    bool timedOut = false;
+    auto run = [](qint64 workMs, std::optional<int> &out, bool &late) -> QCoro::Task<> {
+        try {
+            out = co_await Async::withTimeout(answerAfter(workMs, 42), 15'000);
+        } catch (const TimeoutException &) {
+            late = true;
+        }
+    };
+
+    Async::start(run(10'000, answer, timedOut));
+    clock->advance(10'000);
+    EXPECT_EQ(answer, 42);
+    EXPECT_FALSE(timedOut);
+
+    answer.reset();
+    Async::start(run(20'000, answer, timedOut));
+    clock->advance(15'000);
+    EXPECT_TRUE(timedOut);
+    clock->advance(10'000);
+    EXPECT_FALSE(answer.has_value()) << "the late reply is dropped";
+}
+
+TEST(AsyncTimeout, PassesTheWorksOwnFailureOn)
+{
+    ScopedTestClock clock;
+    QString error;
+    auto run = [](QString &out) -> QCoro::Task<> {
+        try {
+            co_await Async::withTimeout(failAfter(100), 1000);
+        } catch (const std::runtime_error &e) {
+            out = QString::fromUtf8(e.what());
+        }
+    };
+    Async::start(run(error));
+    clock->advance(100);
+    EXPECT_EQ(error, "boom");
+}
+
+TEST(AsyncStart, SendsAnEscapingExceptionToTheHook)
+{
+    ScopedTestClock clock;
+    QString reported;
+    Async::setErrorHook([&](std::exception_ptr error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception &e) {
+            reported = QString::fromUtf8(e.what());
+        }
+    });
+    Async::start(failAfter(50));
+    EXPECT_TRUE(reported.isEmpty());
+    clock->advance(50);
+    EXPECT_EQ(reported, "boom");
+}

@@ -1,0 +1,61 @@
+#include "support/test_environment.h"
+
+#include <QCoreApplication>
+
+#include "platform/app_paths.h"
+#include "platform/async.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/key_value_store.h"
+#include "platform/secure_store.h"
+#include "platform/service_locator.h"
+
+namespace {
+
+std::shared_ptr<MemoryKeyValueStore> g_keyValueStore;
+std::shared_ptr<MemorySecureStore> g_secureStore;
+QString g_tempPath;
+
+} // namespace
+
+void TestEnvironment::OnTestStart(const ::testing::TestInfo &)
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    g_tempPath = m_dir->path();
+    AppPaths::setRootOverride(g_tempPath);
+    g_keyValueStore = std::make_shared<MemoryKeyValueStore>();
+    g_secureStore = std::make_shared<MemorySecureStore>();
+    KeyValueStore::setInstance(g_keyValueStore);
+    SecureStore::setInstance(g_secureStore);
+    ServiceLocator::instance().reset();
+    Clock::setInstance(nullptr);
+    Console::setSink(nullptr);
+    Async::setErrorHook(nullptr);
+}
+
+void TestEnvironment::OnTestEnd(const ::testing::TestInfo &)
+{
+    // Let deleteLater() and queued work of this test finish before the next one starts.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ServiceLocator::instance().reset();
+    Console::setSink(nullptr);
+    Async::setErrorHook(nullptr);
+    AppPaths::setRootOverride(QString());
+    m_dir.reset();
+}
+
+MemoryKeyValueStore &TestEnvironment::keyValueStore()
+{
+    return *g_keyValueStore;
+}
+
+MemorySecureStore &TestEnvironment::secureStore()
+{
+    return *g_secureStore;
+}
+
+QString TestEnvironment::tempPath()
+{
+    return g_tempPath;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class MemoryKeyValueStore;
+class MemorySecureStore;
+
+// Gives every test a clean process: its own temporary folders, an empty memory preferences store
+// and secure store, the system clock, standard console output and an empty service locator.
+class TestEnvironment final : public ::testing::EmptyTestEventListener
+{
+public:
+    void OnTestStart(const ::testing::TestInfo &) override;
+    void OnTestEnd(const ::testing::TestInfo &) override;
+
+    // The stores installed for the running test.
+    static MemoryKeyValueStore &keyValueStore();
+    static MemorySecureStore &secureStore();
+    // The running test's own temporary folder.
+    static QString tempPath();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
