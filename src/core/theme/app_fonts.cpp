@@ -3,11 +3,19 @@
 #include <QDir>
 #include <QFontDatabase>
 
+// Resources compiled into a static library are only linked in when something names them.
+static void initBundledResources()
+{
+    Q_INIT_RESOURCE(fonts);
+    Q_INIT_RESOURCE(resources);
+}
+
 int AppFonts::registerBundledFonts()
 {
     static int registered = -1;
     if (registered >= 0)
         return registered;
+    initBundledResources();
     registered = 0;
     const QDir fonts(QStringLiteral(":/fonts"));
     for (const QString &file : fonts.entryList({QStringLiteral("*.ttf")}, QDir::Files)) {
