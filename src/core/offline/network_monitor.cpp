@@ -85,7 +85,6 @@ QCoro::Task<bool> NetworkMonitor::checkConnection()
     if (m_isChecking)
         co_return m_isOnline;
     m_isChecking = true;
-    const bool previous = m_isOnline;
 
     QPointer<NetworkMonitor> alive(this);
     std::shared_ptr<HostLookup> lookup = m_lookup;
@@ -102,11 +101,14 @@ QCoro::Task<bool> NetworkMonitor::checkConnection()
     if (!alive)
         co_return online;
 
+    // Compared with the flag as it is now, not as it was when the probe began: a network error
+    // reported meanwhile has already told the listeners that the machine went offline.
+    const bool changed = online != m_isOnline;
     m_isOnline = online;
     m_isChecking = false;
     const bool first = !m_hasChecked;
     m_hasChecked = true;
-    if (first || online != previous) {
+    if (first || changed) {
         Console::print(online ? QStringLiteral("✅ [NetworkMonitor] عاد الاتصال بالإنترنت")
                               : QStringLiteral("❌ [NetworkMonitor] فقد الاتصال بالإنترنت"));
         notifyListeners();

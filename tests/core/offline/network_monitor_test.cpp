@@ -218,3 +218,21 @@ TEST(NetworkMonitor, ANetworkErrorChangesNothingWhenAlreadyOfflineAndTheNextProb
     EXPECT_TRUE(await(monitor.checkConnection())) << "the host is found again";
     EXPECT_EQ(changed.count(), 3);
 }
+
+TEST(NetworkMonitor, AProbeThatFindsTheHostAfterANetworkErrorAnnouncesTheReturn)
+{
+    auto lookup = startOnline();
+    NetworkMonitor &monitor = NetworkMonitor::instance();
+    QSignalSpy changed(&monitor, &ChangeNotifier::changed);
+    lookup->hold();
+    auto probe = monitor.checkConnection();
+
+    monitor.handleNetworkError(QStringLiteral("Connection refused"));
+    EXPECT_FALSE(monitor.isOnline());
+    ConsoleCapture console;
+    lookup->release();
+
+    EXPECT_TRUE(await(std::move(probe)));
+    EXPECT_EQ(changed.count(), 2) << "offline by the error, then online by the probe";
+    EXPECT_EQ(console.lines(), QStringList{backOnline});
+}
