@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "core/offline/network_monitor.h"
 #include "platform/app_paths.h"
 #include "platform/async.h"
 #include "platform/clock.h"
@@ -9,11 +10,13 @@
 #include "platform/key_value_store.h"
 #include "platform/secure_store.h"
 #include "platform/service_locator.h"
+#include "support/scripted_host_lookup.h"
 
 namespace {
 
 std::shared_ptr<MemoryKeyValueStore> g_keyValueStore;
 std::shared_ptr<MemorySecureStore> g_secureStore;
+std::shared_ptr<ScriptedHostLookup> g_hostLookup;
 QString g_tempPath;
 
 } // namespace
@@ -28,6 +31,8 @@ void TestEnvironment::OnTestStart(const ::testing::TestInfo &)
     KeyValueStore::setInstance(g_keyValueStore);
     SecureStore::setInstance(g_secureStore);
     ServiceLocator::instance().reset();
+    g_hostLookup = std::make_shared<ScriptedHostLookup>();
+    NetworkMonitor::resetInstance(g_hostLookup);
     Clock::setInstance(nullptr);
     Console::setSink(nullptr);
     Async::setErrorHook(nullptr);
@@ -39,6 +44,7 @@ void TestEnvironment::OnTestEnd(const ::testing::TestInfo &)
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ServiceLocator::instance().reset();
+    NetworkMonitor::resetInstance();
     Console::setSink(nullptr);
     Async::setErrorHook(nullptr);
     AppPaths::setRootOverride(QString());
@@ -53,6 +59,11 @@ MemoryKeyValueStore &TestEnvironment::keyValueStore()
 MemorySecureStore &TestEnvironment::secureStore()
 {
     return *g_secureStore;
+}
+
+ScriptedHostLookup &TestEnvironment::hostLookup()
+{
+    return *g_hostLookup;
 }
 
 QString TestEnvironment::tempPath()

@@ -8,9 +8,11 @@
 
 class MemoryKeyValueStore;
 class MemorySecureStore;
+class ScriptedHostLookup;
 
 // Gives every test a clean process: its own temporary folders, an empty memory preferences store
-// and secure store, the system clock, standard console output and an empty service locator.
+// and secure store, the system clock, standard console output, an empty service locator and a new
+// connectivity monitor whose look-ups the test scripts (offline until told otherwise).
 class TestEnvironment final : public ::testing::EmptyTestEventListener
 {
 public:
@@ -20,6 +22,8 @@ public:
     // The stores installed for the running test.
     static MemoryKeyValueStore &keyValueStore();
     static MemorySecureStore &secureStore();
+    // The resolver behind the running test's connectivity monitor.
+    static ScriptedHostLookup &hostLookup();
     // The running test's own temporary folder.
     static QString tempPath();
 

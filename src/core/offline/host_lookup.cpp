@@ -1,0 +1,41 @@
+#include "core/offline/host_lookup.h"
+
+#include <QCoroSignal>
+#include <QHostInfo>
+#include <QObject>
+
+#include <memory>
+
+namespace {
+
+// Holds one answer of QHostInfo until the waiting coroutine has read it.
+class PendingLookup final : public QObject
+{
+    Q_OBJECT
+public:
+    QHostInfo info;
+    bool done = false;
+
+signals:
+    void finished();
+};
+
+} // namespace
+
+QCoro::Task<QList<QHostAddress>> SystemHostLookup::lookup(QString host)
+{
+    auto pending = std::make_shared<PendingLookup>();
+    PendingLookup *target = pending.get();
+    QHostInfo::lookupHost(host, target, [target](const QHostInfo &info) {
+        target->info = info;
+        target->done = true;
+        emit target->finished();
+    });
+    if (!pending->done)
+        co_await qCoro(target, &PendingLookup::finished);
+    if (pending->info.error() != QHostInfo::NoError)
+        throw HostLookupError(pending->info.errorString().toStdString());
+    co_return pending->info.addresses();
+}
+
+#include "host_lookup.moc"

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+
+#include <optional>
+
+// What the program needs to show the current centre without the backend: its row as last loaded,
+// the id of the centre the cache belongs to, and whether the centre is frozen. Kept in the
+// preferences store; entries never expire. One instance per process; it holds no state of its own
+// and always works on the installed preferences store.
+class LocalCacheService final
+{
+public:
+    static LocalCacheService &instance();
+
+    void initialize();
+
+    void saveCenterData(const QJsonObject &centerData);
+    // The stored row; none when absent, empty or not a JSON object.
+    std::optional<QJsonObject> getCenterData() const;
+    void saveCenterId(const QString &centerId);
+    std::optional<QString> getCenterId() const;
+    void setCenterFrozen(bool frozen);
+    bool isCenterFrozen() const;
+
+    // Removes the centre's cache (row, id and frozen flag) and every other area's "cache_" entry.
+    void clearAll();
+
+private:
+    LocalCacheService() = default;
+};

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QString>
+
+#include <optional>
+
+// The kind of one queued change.
+enum class SyncOperationType {
+    Create,
+    Update,
+    Delete,
+};
+
+// Where one queued change stands.
+enum class SyncOperationStatus {
+    Pending,
+    InProgress,
+    Completed,
+    Failed,
+};
+
+enum class SyncPriority {
+    Normal,
+};
+
+// Where the synchronisation engine as a whole stands.
+enum class SyncStatus {
+    Idle,
+    Syncing,
+    Success,
+    Failed,
+};
+
+// A value's own name ("create", "inProgress") and its text form as console lines print it
+// ("SyncOperationType.create").
+QString nameOf(SyncOperationType type);
+QString nameOf(SyncOperationStatus status);
+QString nameOf(SyncPriority priority);
+QString nameOf(SyncStatus status);
+QString textOf(SyncOperationType type);
+QString textOf(SyncOperationStatus status);
+QString textOf(SyncPriority priority);
+QString textOf(SyncStatus status);
+
+// The fields SyncOperation::copyWith may change besides the status; an absent one keeps its value.
+struct SyncOperationChanges
+{
+    std::optional<QDateTime> completedAt = std::nullopt;
+    std::optional<QString> errorMessage = std::nullopt;
+    std::optional<QDateTime> lastAttemptedAt = std::nullopt;
+    std::optional<int> retryCount = std::nullopt;
+};
+
+// One change to local data that the backend has not taken yet. The engine reads the current local
+// row by recordId when it sends the change; `data` only describes it.
+struct SyncOperation
+{
+    QString id;
+    SyncOperationType type = SyncOperationType::Create;
+    QString tableName;
+    QString recordId;
+    QJsonObject data;
+    SyncPriority priority = SyncPriority::Normal;
+    SyncOperationStatus status = SyncOperationStatus::Pending;
+    int retryCount = 0;
+    QDateTime createdAt;
+    std::optional<QDateTime> lastAttemptedAt;
+    std::optional<QDateTime> completedAt;
+    std::optional<QString> errorMessage;
+
+    // A new pending operation with a fresh id, created now.
+    static SyncOperation pending(SyncOperationType type, QString tableName, QString recordId, QJsonObject data);
+
+    // A copy with the new status and the given changes; the priority goes back to normal.
+    SyncOperation copyWith(SyncOperationStatus newStatus, SyncOperationChanges changes = {}) const;
+
+    QJsonObject toJson() const;
+    // None when a field is missing or not readable.
+    static std::optional<SyncOperation> fromJson(const QJsonObject &json);
+
+    bool operator==(const SyncOperation &other) const = default;
+};

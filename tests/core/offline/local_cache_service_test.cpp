@@ -1,0 +1,88 @@
+#include "core/offline/local_cache_service.h"
+
+#include <QJsonArray>
+
+#include <gtest/gtest.h>
+
+#include "platform/console.h"
+#include "platform/key_value_store.h"
+#include "support/test_environment.h"
+
+TEST(LocalCacheService, KeepsTheCentreRowIdAndFrozenFlag)
+{
+    LocalCacheService &cache = LocalCacheService::instance();
+    EXPECT_EQ(cache.getCenterData(), std::nullopt);
+    EXPECT_EQ(cache.getCenterId(), std::nullopt);
+    EXPECT_FALSE(cache.isCenterFrozen()) << "no synchronisation has found the centre inactive yet";
+
+    const QJsonObject row{{"id", "c1"},
+                          {"name", "مركز النور"},
+                          {"is_active", true},
+                          {"billing_config", QJsonObject{{"billing_type", "monthly"}, {"grace_sessions", 2}}},
+                          {"student_count", 41}};
+    cache.saveCenterData(row);
+    cache.saveCenterId("c1");
+    cache.setCenterFrozen(true);
+
+    EXPECT_EQ(cache.getCenterData(), row);
+    EXPECT_EQ(cache.getCenterId(), "c1");
+    EXPECT_TRUE(cache.isCenterFrozen());
+    cache.setCenterFrozen(false);
+    EXPECT_FALSE(cache.isCenterFrozen());
+}
+
+TEST(LocalCacheService, ReadsAStoredRowThatIsNotAJsonObjectAsAbsent)
+{
+    const struct
+    {
+        const char *name;
+        QString stored;
+    } cases[] = {
+        {"empty text", ""},
+        {"not JSON", "{\"id\": \"c1\""},
+        {"a JSON list", "[{\"id\": \"c1\"}]"},
+        {"a JSON text", "\"c1\""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ConsoleCapture console;
+        KeyValueStore::instance().setString("cache_center_data", c.stored);
+        EXPECT_EQ(LocalCacheService::instance().getCenterData(), std::nullopt);
+        EXPECT_TRUE(console.lines().isEmpty());
+    }
+}
+
+TEST(LocalCacheService, ClearingForgetsTheCentreWithItsFrozenFlagAndEveryOtherCacheEntry)
+{
+    KeyValueStore &store = KeyValueStore::instance();
+    LocalCacheService &cache = LocalCacheService::instance();
+    cache.saveCenterData(QJsonObject{{"id", "c1"}});
+    cache.saveCenterId("c1");
+    cache.setCenterFrozen(true);
+    store.setString("cache_students_c1", "[]");
+    store.setInt("cache_students_c1_timestamp", 1'768'471'200'000);
+    store.setString("cache_groups", "[]");
+    store.setString("selected_center_id", "c1");
+    store.setString("last_center_id", "c1");
+    store.setBool("is_dark_mode", true);
+    ConsoleCapture console;
+
+    cache.clearAll();
+
+    EXPECT_EQ(cache.getCenterData(), std::nullopt);
+    EXPECT_EQ(cache.getCenterId(), std::nullopt);
+    EXPECT_FALSE(cache.isCenterFrozen()) << "another centre signed in here must not start frozen";
+    QStringList left = store.keys();
+    left.sort();
+    EXPECT_EQ(left, (QStringList{"is_dark_mode", "last_center_id", "selected_center_id"}));
+    EXPECT_EQ(console.lines(), QStringList{QStringLiteral("🗑️ [Cache] تم مسح كل البيانات المخزنة")});
+}
+
+TEST(LocalCacheService, InitialisingWritesItsLineEveryTime)
+{
+    ConsoleCapture console;
+    LocalCacheService::instance().initialize();
+    LocalCacheService::instance().initialize();
+    const QString line = QStringLiteral("💾 [Cache] تم تهيئة خدمة التخزين المحلي");
+    EXPECT_EQ(console.lines(), (QStringList{line, line}));
+}

@@ -1,0 +1,238 @@
+#include "core/offline/network_monitor.h"
+
+#include <QHostAddress>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "core/constants/app_config.h"
+#include "platform/async.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "support/await.h"
+#include "support/scripted_host_lookup.h"
+#include "support/test_environment.h"
+
+namespace {
+
+const QString backOnline = QStringLiteral("✅ [NetworkMonitor] عاد الاتصال بالإنترنت");
+const QString wentOffline = QStringLiteral("❌ [NetworkMonitor] فقد الاتصال بالإنترنت");
+
+// A new monitor that has found the host; the returned resolver scripts its next probes.
+std::shared_ptr<ScriptedHostLookup> startOnline()
+{
+    auto lookup = std::make_shared<ScriptedHostLookup>();
+    lookup->answerOnline();
+    NetworkMonitor::resetInstance(lookup);
+    EXPECT_TRUE(await(NetworkMonitor::instance().checkConnection()));
+    return lookup;
+}
+
+} // namespace
+
+TEST(NetworkMonitor, AnnouncesTheFirstVerdictAndAfterThatOnlyChanges)
+{
+    ConsoleCapture console;
+    NetworkMonitor &monitor = NetworkMonitor::instance();
+    QSignalSpy changed(&monitor, &ChangeNotifier::changed);
+    EXPECT_FALSE(monitor.isOnline()) << "nothing is known before the first probe";
+    EXPECT_FALSE(monitor.hasChecked());
+
+    EXPECT_FALSE(await(monitor.checkConnection()));
+    EXPECT_EQ(changed.count(), 1) << "the first verdict is announced even when it is offline";
+    EXPECT_EQ(console.lines(), QStringList{wentOffline});
+    EXPECT_TRUE(monitor.hasChecked());
+    EXPECT_EQ(TestEnvironment::hostLookup().hosts(), QStringList{AppConfig::connectivityProbeHost()});
+
+    EXPECT_FALSE(await(monitor.checkConnection()));
+    EXPECT_EQ(changed.count(), 1) << "the same verdict again tells nobody";
+    EXPECT_EQ(console.lines().size(), 1);
+
+    TestEnvironment::hostLookup().answerOnline();
+    EXPECT_TRUE(await(monitor.checkConnection()));
+    EXPECT_TRUE(monitor.isOnline());
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_EQ(console.lines().last(), backOnline);
+}
+
+TEST(NetworkMonitor, JudgesEachKindOfLookupAnswer)
+{
+    enum class Answer { Addresses, SocketError, UnexpectedError };
+    const struct
+    {
+        const char *name;
+        Answer answer;
+        QList<QHostAddress> addresses;
+        bool online;
+        QString warning;
+    } cases[] = {
+        {"an address", Answer::Addresses, {QHostAddress("142.250.74.46")}, true, {}},
+        {"an IPv6 address", Answer::Addresses, {QHostAddress("2a00:1450:4001:82b::200e")}, true, {}},
+        {"an empty answer", Answer::Addresses, {}, false, {}},
+        {"an empty first address", Answer::Addresses, {QHostAddress(), QHostAddress("142.250.74.46")}, false, {}},
+        {"a socket failure is offline and quiet", Answer::SocketError, {}, false, {}},
+        {"any other failure is offline and written", Answer::UnexpectedError, {}, false,
+         QStringLiteral("⚠️ [NetworkMonitor] خطأ في الفحص: resolver crashed")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto lookup = std::make_shared<ScriptedHostLookup>();
+        if (c.answer == Answer::Addresses)
+            lookup->answerWith(c.addresses);
+        else if (c.answer == Answer::UnexpectedError)
+            lookup->failWithUnexpectedError("resolver crashed");
+        NetworkMonitor::resetInstance(lookup);
+        ConsoleCapture console;
+
+        EXPECT_EQ(await(NetworkMonitor::instance().checkConnection()), c.online);
+        EXPECT_EQ(NetworkMonitor::instance().isOnline(), c.online);
+        QStringList expected;
+        if (!c.warning.isEmpty())
+            expected << c.warning;
+        expected << (c.online ? backOnline : wentOffline);
+        EXPECT_EQ(console.lines(), expected);
+    }
+}
+
+TEST(NetworkMonitor, ALookupThatOutlastsFifteenSecondsMeansOfflineAndWritesNoWarning)
+{
+    ScopedTestClock clock;
+    auto lookup = startOnline();
+    NetworkMonitor &monitor = NetworkMonitor::instance();
+    ConsoleCapture console;
+    lookup->hold();
+
+    auto probe = monitor.checkConnection();
+    clock->advance(14'999);
+    EXPECT_FALSE(probe.isReady());
+    EXPECT_TRUE(monitor.isChecking());
+    clock->advance(1);
+    ASSERT_TRUE(probe.isReady());
+    EXPECT_FALSE(await(std::move(probe)));
+    EXPECT_FALSE(monitor.isChecking());
+    EXPECT_EQ(console.lines(), QStringList{wentOffline});
+
+    lookup->release();
+    EXPECT_FALSE(monitor.isOnline()) << "the late answer is dropped";
+}
+
+TEST(NetworkMonitor, AProbeDuringAProbeGivesTheLastVerdictAtOnce)
+{
+    auto lookup = startOnline();
+    NetworkMonitor &monitor = NetworkMonitor::instance();
+    lookup->hold();
+    lookup->failWithSocketError();
+
+    auto running = monitor.checkConnection();
+    auto second = monitor.checkConnection();
+    ASSERT_TRUE(second.isReady());
+    EXPECT_TRUE(await(std::move(second))) << "the verdict from before the running probe";
+    EXPECT_EQ(lookup->lookupCount(), 2) << "the first probe and the running one; the second call looked nothing up";
+
+    lookup->release();
+    EXPECT_FALSE(await(std::move(running)));
+    EXPECT_FALSE(monitor.isOnline());
+}
+
+TEST(NetworkMonitor, ProbesAtOnceThenEveryThirtySecondsUntilStopped)
+{
+    ScopedTestClock clock;
+    ConsoleCapture console;
+    NetworkMonitor &monitor = NetworkMonitor::instance();
+    const ScriptedHostLookup &lookup = TestEnvironment::hostLookup();
+
+    monitor.startMonitoring();
+    EXPECT_EQ(lookup.lookupCount(), 1);
+    EXPECT_TRUE(console.contains(QStringLiteral("🔌 [NetworkMonitor] بدء المراقبة (كل 30 ثانية)")));
+    clock->advance(29'999);
+    EXPECT_EQ(lookup.lookupCount(), 1);
+    clock->advance(1);
+    EXPECT_EQ(lookup.lookupCount(), 2);
+
+    monitor.startMonitoring();
+    EXPECT_EQ(lookup.lookupCount(), 3);
+    clock->advance(60'000);
+    EXPECT_EQ(lookup.lookupCount(), 5) << "starting again replaced the earlier timer";
+
+    monitor.stopMonitoring();
+    EXPECT_EQ(console.lines().last(), QStringLiteral("🔌 [NetworkMonitor] إيقاف المراقبة"));
+    clock->advance(120'000);
+    EXPECT_EQ(lookup.lookupCount(), 5);
+}
+
+TEST(NetworkMonitor, TurnsOfflineOnlyForErrorsThatShowANetworkFailure)
+{
+    const struct
+    {
+        const char *error;
+        bool networkFailure;
+    } cases[] = {
+        {"SocketException: Connection Refused (OS Error: errno = 111)", true},
+        {"CONNECTION REFUSED", true},
+        {"Failed host lookup: 'example.supabase.co'", true},
+        {"No such host is known", true},
+        {"Network is unreachable", true},
+        {"Connection timed out", true},
+        {"TimeoutException: the operation timed out", true},
+        {"Connection closed before full header was received", true},
+        {"Connection terminated during handshake", true},
+        {"HandshakeException: wrong version number", true},
+        {"JSON object requested, multiple (or no) rows returned", false},
+        {"new row violates row-level security policy", false},
+        {"", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.error);
+        startOnline();
+        NetworkMonitor &monitor = NetworkMonitor::instance();
+        QSignalSpy changed(&monitor, &ChangeNotifier::changed);
+        ConsoleCapture console;
+
+        monitor.handleNetworkError(QString::fromUtf8(c.error));
+        EXPECT_EQ(monitor.isOnline(), !c.networkFailure);
+        EXPECT_EQ(changed.count(), c.networkFailure ? 1 : 0);
+        if (c.networkFailure)
+            EXPECT_EQ(console.lines(),
+                      QStringList{QStringLiteral("❌ [NetworkMonitor] كُشف فقدان الاتصال من خطأ: ") + c.error});
+        else
+            EXPECT_TRUE(console.lines().isEmpty());
+    }
+}
+
+TEST(NetworkMonitor, ANetworkErrorChangesNothingWhenAlreadyOfflineAndTheNextProbeDecides)
+{
+    NetworkMonitor &monitor = NetworkMonitor::instance();
+    await(monitor.checkConnection());
+    QSignalSpy changed(&monitor, &ChangeNotifier::changed);
+    ConsoleCapture console;
+    monitor.handleNetworkError(std::make_exception_ptr(TimeoutException()));
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_TRUE(console.lines().isEmpty());
+
+    TestEnvironment::hostLookup().answerOnline();
+    EXPECT_TRUE(await(monitor.checkConnection()));
+    monitor.handleNetworkError(TimeoutException());
+    EXPECT_FALSE(monitor.isOnline());
+    EXPECT_TRUE(await(monitor.checkConnection())) << "the host is found again";
+    EXPECT_EQ(changed.count(), 3);
+}
+
+TEST(NetworkMonitor, AProbeThatFindsTheHostAfterANetworkErrorAnnouncesTheReturn)
+{
+    auto lookup = startOnline();
+    NetworkMonitor &monitor = NetworkMonitor::instance();
+    QSignalSpy changed(&monitor, &ChangeNotifier::changed);
+    lookup->hold();
+    auto probe = monitor.checkConnection();
+
+    monitor.handleNetworkError(QStringLiteral("Connection refused"));
+    EXPECT_FALSE(monitor.isOnline());
+    ConsoleCapture console;
+    lookup->release();
+
+    EXPECT_TRUE(await(std::move(probe)));
+    EXPECT_EQ(changed.count(), 2) << "offline by the error, then online by the probe";
+    EXPECT_EQ(console.lines(), QStringList{backOnline});
+}
