@@ -48,7 +48,10 @@ public:
     QString export_() const { return pick(u"تصدير", u"Export"); }
     QString loading() const { return pick(u"جاري التحميل...", u"Loading..."); }
     QString addStudent() const { return pick(u"إضافة طالب", u"Add Student"); }
-    QString searchByNameOrPhone() const { return pick(u"بحث بالاسم أو رقم الهاتف...", u"Search by name or phone..."); }
+    QString searchByNameOrPhone() const
+    {
+        return pick(u"بحث بالاسم أو رقم الهاتف...", u"Search by name or phone...");
+    }
     QString all() const { return pick(u"الكل", u"All"); }
     QString active() const { return pick(u"نشط", u"Active"); }
     QString suspended() const { return pick(u"معلق", u"Suspended"); }
@@ -63,7 +66,10 @@ public:
     QString editStudent() const { return pick(u"تعديل بيانات الطالب", u"Edit Student"); }
     QString studentUpdated() const { return pick(u"تم تحديث بيانات الطالب", u"Student updated"); }
     QString deleteStudent() const { return pick(u"حذف الطالب", u"Delete Student"); }
-    QString confirmDeleteStudent() const { return pick(u"هل أنت متأكد من حذف الطالب", u"Are you sure you want to delete student"); }
+    QString confirmDeleteStudent() const
+    {
+        return pick(u"هل أنت متأكد من حذف الطالب", u"Are you sure you want to delete student");
+    }
     QString studentDeleted() const { return pick(u"تم حذف الطالب", u"Student deleted"); }
 
     // Groups list
@@ -83,15 +89,27 @@ public:
     QString restoreSession() const { return pick(u"استعادة الحصة", u"Restore Session"); }
     QString confirmCancelSession() const { return pick(u"تأكيد إلغاء الحصة", u"Confirm Cancel Session"); }
     QString confirmRestoreSession() const { return pick(u"تأكيد استعادة الحصة", u"Confirm Restore Session"); }
-    QString cancelSessionWarning() const { return pick(u"هل أنت متأكد أنك تريد إلغاء هذه الحصة؟ سيتم تغيير حالتها إلى \"ملغاة\" ولكن لن يتم حذفها من الجدول.", u"Are you sure you want to cancel this session? Its status will be changed to \"Cancelled\" but it will not be removed from the schedule."); }
-    QString restoreSessionWarning() const { return pick(u"هل تريد إعادة تفعيل هذا الحصة؟", u"Do you want to restore this session?"); }
+    QString cancelSessionWarning() const
+    {
+        return pick(u"هل أنت متأكد أنك تريد إلغاء هذه الحصة؟ سيتم تغيير حالتها إلى \"ملغاة\" ولكن لن يتم "
+                    u"حذفها من الجدول.",
+            u"Are you sure you want to cancel this session? Its status will be changed to \"Cancelled\" but "
+            u"it will not be removed from the schedule.");
+    }
+    QString restoreSessionWarning() const
+    {
+        return pick(u"هل تريد إعادة تفعيل هذا الحصة؟", u"Do you want to restore this session?");
+    }
     QString sessionCancelled() const { return pick(u"تم إلغاء الحصة", u"Session Cancelled"); }
     QString sessionRestored() const { return pick(u"تم استعادة الحصة", u"Session Restored"); }
     QString sessionDeleted() const { return pick(u"تم حذف الحصة", u"Session deleted"); }
 
     // Subjects screen
     QString subjectManagement() const { return pick(u"إدارة المواد", u"Subject Management"); }
-    QString subjectsManagementSubtitle() const { return pick(u"إدارة المواد الدراسية في السنتر", u"Manage your center courses and subjects"); }
+    QString subjectsManagementSubtitle() const
+    {
+        return pick(u"إدارة المواد الدراسية في السنتر", u"Manage your center courses and subjects");
+    }
     QString addSubject() const { return pick(u"إضافة مادة", u"Add Subject"); }
     QString noSubjects() const { return pick(u"لا توجد مواد", u"No subjects"); }
     QString subjectName() const { return pick(u"اسم المادة", u"Subject Name"); }
@@ -99,7 +117,10 @@ public:
     QString success() const { return pick(u"نجاح", u"Success"); }
     QString delete_() const { return pick(u"حذف", u"Delete"); }
     QString errorOccurred() const { return pick(u"حدث خطأ غير متوقع", u"An unexpected error occurred"); }
-    QString fillRequiredFields() const { return pick(u"يرجى ملء جميع الحقول المطلوبة", u"Please fill all required fields"); }
+    QString fillRequiredFields() const
+    {
+        return pick(u"يرجى ملء جميع الحقول المطلوبة", u"Please fill all required fields");
+    }
 
     // Attendance screens
     QString attendance() const { return pick(u"الحضور", u"Attendance"); }
@@ -180,13 +201,19 @@ public:
     QString generalReport() const { return pick(u"تقرير عام", u"General Report"); }
     QString generalReportDesc() const { return pick(u"ملخص شامل للسنتر", u"Comprehensive center summary"); }
     QString studentsReport() const { return pick(u"تقرير الطلاب", u"Students Report"); }
-    QString studentsReportDesc() const { return pick(u"بيانات وإحصائيات الطلاب", u"Students data and statistics"); }
+    QString studentsReportDesc() const
+    {
+        return pick(u"بيانات وإحصائيات الطلاب", u"Students data and statistics");
+    }
     QString financialReport() const { return pick(u"تقرير المالية", u"Financial Report"); }
     QString financialReportDesc() const { return pick(u"الإيرادات والمصروفات", u"Revenue and expenses"); }
     QString attendanceReport() const { return pick(u"تقرير الحضور", u"Attendance Report"); }
     QString attendanceReportDesc() const { return pick(u"سجل حضور الطلاب", u"Students attendance record"); }
     QString teachersReport() const { return pick(u"تقرير المعلمين", u"Teachers Report"); }
-    QString teachersReportDesc() const { return pick(u"بيانات المعلمين والرواتب", u"Teachers data and salaries"); }
+    QString teachersReportDesc() const
+    {
+        return pick(u"بيانات المعلمين والرواتب", u"Teachers data and salaries");
+    }
     QString subjectsReport() const { return pick(u"تقرير المواد", u"Subjects Report"); }
     QString subjectsReportDesc() const { return pick(u"إحصائيات المواد الدراسية", u"Subjects statistics"); }
 
@@ -199,15 +226,24 @@ public:
     QString licenseNumber() const { return pick(u"رقم الترخيص", u"License Number"); }
     QString appearance() const { return pick(u"المظهر", u"Appearance"); }
     QString darkMode() const { return pick(u"الوضع الداكن", u"Dark Mode"); }
-    QString enableDarkMode() const { return pick(u"تفعيل المظهر الداكن للتطبيق", u"Enable dark mode for the app"); }
+    QString enableDarkMode() const
+    {
+        return pick(u"تفعيل المظهر الداكن للتطبيق", u"Enable dark mode for the app");
+    }
     QString darkModeEnabled() const { return pick(u"تم تفعيل الوضع الداكن", u"Dark mode enabled"); }
     QString lightModeEnabled() const { return pick(u"تم تفعيل الوضع الفاتح", u"Light mode enabled"); }
     QString language() const { return pick(u"اللغة", u"Language"); }
     QString appLanguage() const { return pick(u"لغة واجهة التطبيق", u"App interface language"); }
     QString arabic() const { return pick(u"العربية", u"Arabic"); }
     QString english() const { return pick(u"English", u"English"); }
-    QString languageChangedToArabic() const { return pick(u"تم تغيير اللغة إلى العربية", u"Language changed to Arabic"); }
-    QString languageChangedToEnglish() const { return pick(u"تم تغيير اللغة إلى الإنجليزية", u"Language changed to English"); }
+    QString languageChangedToArabic() const
+    {
+        return pick(u"تم تغيير اللغة إلى العربية", u"Language changed to Arabic");
+    }
+    QString languageChangedToEnglish() const
+    {
+        return pick(u"تم تغيير اللغة إلى الإنجليزية", u"Language changed to English");
+    }
     QString currency() const { return pick(u"ج.م", u"EGP"); }
     QString defaultCurrency() const { return pick(u"العملة الافتراضية", u"Default currency"); }
     QString egp() const { return pick(u"جنيه مصري (EGP)", u"Egyptian Pound (EGP)"); }
@@ -234,7 +270,10 @@ public:
     // Messages screen
     QString messages() const { return pick(u"الرسائل", u"Messages"); }
     QString noMessages() const { return pick(u"لا توجد رسائل", u"No messages"); }
-    QString inboxEmpty() const { return pick(u"صندوق الوارد الخاص بك فارغ حالياً", u"Your inbox is currently empty"); }
+    QString inboxEmpty() const
+    {
+        return pick(u"صندوق الوارد الخاص بك فارغ حالياً", u"Your inbox is currently empty");
+    }
     QString retry() const { return pick(u"إعادة المحاولة", u"Retry"); }
 
 private:
