@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-// Pieces shared by the diagnostic console reports.
+// Text shared by the diagnostic console reports.
 namespace ReportText {
 
 // The view toolkit the reports name beside the frontend.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/monitoring/app_logger.h"
 #include "core/monitoring/journey_tracker.h"
 #include "platform/clock.h"
