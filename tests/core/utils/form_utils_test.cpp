@@ -49,24 +49,25 @@ TEST(FormUtils, WritesTheAgeOfATimeInItsLargestWholeUnit)
 {
     ScopedTestClock clock(QDateTime(QDate(2026, 3, 1), QTime(12, 0)));
     const QDateTime now = clock->now();
+    const qint64 day = 24 * 3600;
     const struct
     {
         QDateTime when;
         const char *text;
     } cases[] = {
-        {now.addDays(-400), "1 سنة"},
-        {now.addDays(-731), "2 سنة"},
-        {now.addDays(-365), "12 شهر"},
-        {now.addDays(-31), "1 شهر"},
-        {now.addDays(-30), "30 يوم"},
-        {now.addSecs(-24 * 3600), "1 يوم"},
+        {now.addSecs(-400 * day), "1 سنة"},
+        {now.addSecs(-731 * day), "2 سنة"},
+        {now.addSecs(-365 * day), "12 شهر"},
+        {now.addSecs(-31 * day), "1 شهر"},
+        {now.addSecs(-30 * day), "30 يوم"},
+        {now.addSecs(-day), "1 يوم"},
         {now.addSecs(-(23 * 3600 + 59 * 60)), "23 ساعة"},
         {now.addSecs(-3600), "1 ساعة"},
         {now.addSecs(-60), "1 دقيقة"},
         {now.addSecs(-59 * 60), "59 دقيقة"},
         {now.addSecs(-59), "الآن"},
         {now, "الآن"},
-        {now.addDays(2), "الآن"},
+        {now.addSecs(2 * day), "الآن"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
