@@ -2,6 +2,10 @@
 
 #include <QCoreApplication>
 
+#include "core/l10n/app_strings.h"
+#include "core/monitoring/app_logger.h"
+#include "core/monitoring/journey_tracker.h"
+#include "core/monitoring/system_health_monitor.h"
 #include "platform/app_paths.h"
 #include "platform/async.h"
 #include "platform/clock.h"
@@ -31,6 +35,10 @@ void TestEnvironment::OnTestStart(const ::testing::TestInfo &)
     Clock::setInstance(nullptr);
     Console::setSink(nullptr);
     Async::setErrorHook(nullptr);
+    AppLogger::reset();
+    SystemHealthMonitor::reset();
+    JourneyTracker::reset();
+    AppStrings::setCurrentLocale(QLocale(QLocale::Arabic));
 }
 
 void TestEnvironment::OnTestEnd(const ::testing::TestInfo &)

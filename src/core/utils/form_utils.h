@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+// The money, relative-time and phone texts the screens show; always Arabic.
+class FormUtils final
+{
+public:
+    FormUtils() = delete;
+
+    // "1.5 ألف ج" from 1000 up, else "99.50 ج" / "999 ج".
+    static QString formatCurrency(double amount);
+    // The whole amount with thousands commas: "1,234,567 ج".
+    static QString formatFullCurrency(double amount);
+    // The age of `dateTime` against the clock: "1 سنة", "12 شهر", "3 يوم", "23 ساعة", "5 دقيقة",
+    // "الآن" (also for a future time).
+    static QString timeAgo(const QDateTime &dateTime);
+    // "010 12345678" for 9 to 11 digits, "+201 01 234 5678" for 12 or more; shorter input comes
+    // back as typed.
+    static QString formatPhone(const QString &phone);
+};
