@@ -60,6 +60,7 @@ double easeOutCubic(double t)
 
 AppSidebar::AppSidebar(bool isCollapsed, QWidget *parent)
     : QFrame(parent)
+    , m_strings(AppStrings::of())
     , m_isCollapsed(isCollapsed)
     , m_width(isCollapsed ? collapsedWidth : expandedWidth)
 {
@@ -95,11 +96,11 @@ void AppSidebar::setUnreadCount(int count)
     refreshSelection();
 }
 
-void AppSidebar::setArabic(bool isArabic)
+void AppSidebar::setStrings(const AppStrings &strings)
 {
-    if (isArabic == m_isArabic)
+    if (strings.locale() == m_strings.locale())
         return;
-    m_isArabic = isArabic;
+    m_strings = strings;
     rebuild();
 }
 
@@ -197,7 +198,7 @@ QWidget *AppSidebar::buildHeader()
         logo->setObjectName(QStringLiteral("sidebarLogo"));
         logo->setIcon(QIcon(logoPixmap(40)));
         logo->setIconSize(QSize(40, 40));
-        logo->setToolTip(m_isArabic ? QStringLiteral("توسيع القائمة") : QStringLiteral("Expand Menu"));
+        logo->setToolTip(m_strings.isArabic() ? QStringLiteral("توسيع القائمة") : QStringLiteral("Expand Menu"));
         connect(logo, &QToolButton::clicked, this, [this] {
             if (m_isToggleAvailable)
                 emit toggleRequested();
@@ -211,7 +212,7 @@ QWidget *AppSidebar::buildHeader()
     logo->setPixmap(logoPixmap(44));
     auto *name = new QLabel(QStringLiteral("Kestrova"));
     name->setObjectName(QStringLiteral("brandName"));
-    auto *subtitle = new QLabel(m_isArabic ? QStringLiteral("إدارة المعلم") : QStringLiteral("Teacher Management"));
+    auto *subtitle = new QLabel(m_strings.isArabic() ? QStringLiteral("إدارة المعلم") : QStringLiteral("Teacher Management"));
     subtitle->setObjectName(QStringLiteral("brandSubtitle"));
     auto *lines = new QVBoxLayout;
     lines->setSpacing(0);
@@ -252,14 +253,14 @@ QWidget *AppSidebar::buildEntries()
                 column->addWidget(bar, 0, Qt::AlignHCenter);
                 column->addSpacing(6);
             } else {
-                auto *title = new QLabel(section->getTitle(m_isArabic));
+                auto *title = new QLabel(section->getTitle(m_strings));
                 title->setObjectName(QStringLiteral("sectionHeader"));
                 column->addWidget(title);
             }
             continue;
         }
         const auto &entry = std::get<SidebarMenuItem>(node);
-        auto *item = new SidebarItem(entry, entry.getTitle(m_isArabic), m_builtCompact);
+        auto *item = new SidebarItem(entry, entry.getTitle(m_strings), m_builtCompact);
         const QString route = entry.route;
         connect(item, &SidebarItem::clicked, this, [this, route] { emit navigationRequested(route); });
         column->addWidget(item);
@@ -270,8 +271,8 @@ QWidget *AppSidebar::buildEntries()
 
 QWidget *AppSidebar::buildFooter()
 {
-    const QString question = m_isArabic ? QStringLiteral("هل تحتاج مساعدة؟") : QStringLiteral("Need Help?");
-    const QString contact = m_isArabic ? QStringLiteral("تواصل معنا") : QStringLiteral("Contact Support");
+    const QString question = m_strings.isArabic() ? QStringLiteral("هل تحتاج مساعدة؟") : QStringLiteral("Need Help?");
+    const QString contact = m_strings.isArabic() ? QStringLiteral("تواصل معنا") : QStringLiteral("Contact Support");
     auto *help = new QPushButton;
     help->setObjectName(QStringLiteral("sidebarHelp"));
     help->setToolTip(question);

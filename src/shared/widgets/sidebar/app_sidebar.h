@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QString>
 
+#include "core/l10n/app_strings.h"
+
 class ClockTimer;
 class SidebarItem;
 
@@ -30,7 +32,8 @@ public:
     // The router's current location, query included.
     void setLocation(const QString &location);
     void setUnreadCount(int count);
-    void setArabic(bool isArabic);
+    // The language of the titles; the program's current table until set.
+    void setStrings(const AppStrings &strings);
     // Animates to the narrow or the full width.
     void setCollapsed(bool collapsed);
     // Whether the sidebar offers collapsing and expanding (toggle button, tap on the logo).
@@ -56,7 +59,7 @@ private:
     QString m_role;
     QString m_location;
     int m_unreadCount = 0;
-    bool m_isArabic = true;
+    AppStrings m_strings;
     bool m_isCollapsed;
     bool m_isToggleAvailable = false;
     int m_width;

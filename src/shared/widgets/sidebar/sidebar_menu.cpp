@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "core/l10n/app_strings.h"
 #include "core/routing/role_access.h"
 
 namespace {
@@ -17,7 +18,6 @@ struct TitlePair
 const QHash<QString, TitlePair> &titles()
 {
     static const QHash<QString, TitlePair> table{
-        {"dashboard", {"الرئيسية", "Dashboard"}},
         {"students", {"الطلاب", "Students"}},
         {"quickFeeCollection", {"التحصيل السريع", "Quick Collection"}},
         {"payments", {"المدفوعات والمصروفات", "Payments & Expenses"}},
@@ -25,15 +25,11 @@ const QHash<QString, TitlePair> &titles()
         {"subjects", {"المواد", "Subjects"}},
         // Two titles stay Arabic in English too.
         {"groups", {"المجموعات", "المجموعات"}},
-        {"schedule", {"الجداول", "Schedule"}},
         {"library", {"المكتبة", "المكتبة"}},
         {"inventory", {"المبيعات والمخزن", "Inventory & Sales"}},
-        {"reports", {"التقارير", "Reports"}},
         {"search", {"بحث...", "Search..."}},
         {"notifications", {"الإشعارات", "Notifications"}},
-        {"settings", {"الإعدادات", "Settings"}},
         {"teachers", {"المعلمين", "Teachers"}},
-        {"rooms", {"القاعات", "Rooms"}},
     };
     return table;
 }
@@ -50,12 +46,27 @@ SidebarNode header(QString english, QString arabic)
 
 } // namespace
 
-QString SidebarMenuItem::getTitle(bool isArabic) const
+QString SidebarMenuItem::getTitle(const AppStrings &strings) const
 {
+    if (key == u"dashboard")
+        return strings.dashboard();
+    if (key == u"schedule")
+        return strings.schedule();
+    if (key == u"reports")
+        return strings.reports();
+    if (key == u"settings")
+        return strings.settings();
+    if (key == u"rooms")
+        return strings.rooms();
     const auto found = titles().constFind(key);
     if (found == titles().constEnd())
         return key;
-    return isArabic ? found->arabic : found->english;
+    return strings.isArabic() ? found->arabic : found->english;
+}
+
+QString SidebarSectionHeader::getTitle(const AppStrings &strings) const
+{
+    return strings.isArabic() ? titleAr : title;
 }
 
 const QList<SidebarNode> &app_sidebar::sidebarNodes()

@@ -5,6 +5,8 @@
 
 #include <variant>
 
+class AppStrings;
+
 // An entry of the menu that opens a screen. The key names the entry for its title and for the
 // role filter.
 struct SidebarMenuItem
@@ -15,7 +17,7 @@ struct SidebarMenuItem
     QString route;
 
     // The entry's title in the table's language; an unknown key is its own title.
-    QString getTitle(bool isArabic) const;
+    QString getTitle(const AppStrings &strings) const;
 };
 
 struct SidebarSectionHeader
@@ -23,7 +25,7 @@ struct SidebarSectionHeader
     QString title;
     QString titleAr;
 
-    QString getTitle(bool isArabic) const { return isArabic ? titleAr : title; }
+    QString getTitle(const AppStrings &strings) const;
 };
 
 using SidebarNode = std::variant<SidebarMenuItem, SidebarSectionHeader>;

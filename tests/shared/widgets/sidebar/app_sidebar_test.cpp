@@ -11,12 +11,16 @@
 
 #include "support/qt_printers.h"
 
+#include "core/l10n/app_strings.h"
 #include "core/routing/role_access.h"
 #include "platform/clock.h"
 #include "shared/widgets/sidebar/sidebar_item.h"
 #include "shared/widgets/sidebar/sidebar_menu.h"
 
 namespace {
+
+const AppStrings english{QLocale(QLocale::English)};
+const AppStrings arabic{QLocale(QLocale::Arabic)};
 
 // The entries the sidebar shows, top to bottom: a section header as "# title", an item as its title.
 QStringList shownEntries(const AppSidebar &sidebar)
@@ -83,16 +87,16 @@ TEST_F(SidebarFixture, ShowsStaffTheFrontDeskAndEveryoneElseTheWholeMenu)
 
 TEST_F(SidebarFixture, SpeaksEnglishButForTwoArabicTitles)
 {
-    sidebar.setArabic(false);
+    sidebar.setStrings(english);
     EXPECT_EQ(shownEntries(sidebar),
               (QStringList{"Dashboard", "# Front Desk", "Students", "Quick Collection", "Payments & Expenses",
                            "Attendance", "# Academic Management", "Subjects", "المجموعات", "Schedule",
                            "# Resources & Analytics", "المكتبة", "Inventory & Sales", "Reports", "# System",
                            "Search...", "Notifications", "Settings"}));
     EXPECT_EQ(sidebar.findChild<QPushButton *>(QStringLiteral("sidebarHelp"))->toolTip(), QStringLiteral("Need Help?"));
-    EXPECT_EQ((SidebarMenuItem{"rooms", {}, {}}.getTitle(false)), QStringLiteral("Rooms"));
-    EXPECT_EQ((SidebarMenuItem{"teachers", {}, {}}.getTitle(true)), QStringLiteral("المعلمين"));
-    EXPECT_EQ((SidebarMenuItem{"unknownKey", {}, {}}.getTitle(true)), QStringLiteral("unknownKey"));
+    EXPECT_EQ((SidebarMenuItem{"rooms", {}, {}}.getTitle(english)), QStringLiteral("Rooms"));
+    EXPECT_EQ((SidebarMenuItem{"teachers", {}, {}}.getTitle(arabic)), QStringLiteral("المعلمين"));
+    EXPECT_EQ((SidebarMenuItem{"unknownKey", {}, {}}.getTitle(arabic)), QStringLiteral("unknownKey"));
 }
 
 TEST(SidebarMenu, OffersStaffExactlyWhatTheRouterLetsThemOpen)
@@ -208,7 +212,7 @@ TEST(AppSidebar, StaysNarrowWhenItOffersNoToggle)
 {
     ScopedTestClock clock;
     AppSidebar sidebar(true);
-    sidebar.setArabic(false);
+    sidebar.setStrings(english);
     sidebar.show();
     QSignalSpy toggles(&sidebar, &AppSidebar::toggleRequested);
     EXPECT_EQ(sidebar.width(), AppSidebar::collapsedWidth);
