@@ -56,6 +56,7 @@ GlobalErrorScreen::GlobalErrorScreen(QString error, std::optional<QString> stack
     card->setObjectName(QStringLiteral("errorCard"));
     card->setAttribute(Qt::WA_StyledBackground);
     card->setMaximumWidth(600);
+    card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *shadow = new QGraphicsDropShadowEffect(card);
     shadow->setBlurRadius(24);
     shadow->setOffset(0, 8);
@@ -109,9 +110,13 @@ GlobalErrorScreen::GlobalErrorScreen(QString error, std::optional<QString> stack
     m_snackBarTimer = new ClockTimer(this);
     connect(m_snackBarTimer, &ClockTimer::timeout, m_snackBar, &QWidget::hide);
 
+    auto *centred = new QHBoxLayout;
+    centred->addStretch();
+    centred->addWidget(card, 1);
+    centred->addStretch();
     auto *page = new QVBoxLayout(this);
     page->addStretch();
-    page->addWidget(card, 0, Qt::AlignHCenter);
+    page->addLayout(centred);
     page->addStretch();
     page->addWidget(m_snackBar);
 

@@ -23,13 +23,17 @@ AppSidebar { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #1E3A8A,
 QLabel#brandName { color: white; font-weight: bold; font-size: 13pt; }
 QLabel#brandSubtitle { color: rgba(255, 255, 255, 180); font-size: 8pt; }
 QLabel#sectionHeader { color: rgba(255, 255, 255, 140); font-size: 8pt; font-weight: bold; padding: 10px 12px 4px 12px; }
-QFrame#sectionHeader { background: rgba(255, 255, 255, 90); border: none; }
+QFrame#sectionBar { background: rgba(255, 255, 255, 90); border: none; }
 QFrame#headerDivider { background: rgba(255, 255, 255, 60); border: none; }
 QToolButton#sidebarToggle { background: rgba(255, 255, 255, 38); color: white; border: none; border-radius: 8px; }
 QToolButton#sidebarLogo { border: none; background: transparent; }
 QPushButton#sidebarHelp { background: rgba(255, 255, 255, 30); color: white; border: none; border-radius: 12px;
                           padding: 10px; text-align: left; }
 QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; border: none; }
+QScrollBar:vertical { width: 4px; background: transparent; margin: 0; }
+QScrollBar::handle:vertical { background: rgba(255, 255, 255, 80); border-radius: 2px; min-height: 24px; }
+QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }
+QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }
 )";
 
 // Stands for the program's logo: a rounded white square with the brand's initial.
@@ -247,7 +251,7 @@ QWidget *AppSidebar::buildEntries()
         if (const auto *section = std::get_if<SidebarSectionHeader>(&node)) {
             if (m_builtCompact) {
                 auto *bar = new QFrame;
-                bar->setObjectName(QStringLiteral("sectionHeader"));
+                bar->setObjectName(QStringLiteral("sectionBar"));
                 bar->setFixedSize(16, 2);
                 column->addSpacing(10);
                 column->addWidget(bar, 0, Qt::AlignHCenter);
