@@ -1,0 +1,145 @@
+#include "core/widgets/global_error_screen.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFontDatabase>
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "platform/clock.h"
+
+namespace {
+
+const char *const pageStyle = R"(
+GlobalErrorScreen { background: #1E1E2E; }
+#errorCard { background: #282A36; border-radius: 16px; }
+#errorTitle { color: white; font-size: 22pt; font-weight: bold; }
+#errorText { color: #FF5252; background: #1E1E2E; border: 1px solid #FF5252; border-radius: 8px;
+             font-size: 14pt; }
+#stackTrace { color: rgba(255, 255, 255, 153); background: #1E1E2E; border: none; border-radius: 8px;
+              font-size: 12pt; }
+#copyErrorButton { background: #607D8B; color: white; border: none; border-radius: 8px; padding: 10px 18px; }
+#closeAppButton { background: #FF5252; color: white; border: none; border-radius: 8px; padding: 10px 18px; }
+#copiedSnackBar { background: #323232; color: white; border-radius: 4px; padding: 12px 16px; }
+)";
+
+QPlainTextEdit *monospaceBox(const QString &objectName, const QString &text)
+{
+    auto *box = new QPlainTextEdit(text);
+    box->setObjectName(objectName);
+    box->setReadOnly(true);
+    box->setLayoutDirection(Qt::LeftToRight);
+    box->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    return box;
+}
+
+} // namespace
+
+GlobalErrorScreen::GlobalErrorScreen(QString error, std::optional<QString> stackTrace, bool isStartupError,
+                                     QWidget *parent)
+    : QWidget(parent)
+    , m_error(std::move(error))
+    , m_stackTrace(std::move(stackTrace))
+    , m_closeAction([] { QCoreApplication::quit(); })
+{
+    setObjectName(QStringLiteral("globalErrorScreen"));
+    setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QString::fromUtf8(pageStyle));
+
+    auto *card = new QWidget;
+    card->setObjectName(QStringLiteral("errorCard"));
+    card->setAttribute(Qt::WA_StyledBackground);
+    card->setMaximumWidth(600);
+    card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto *shadow = new QGraphicsDropShadowEffect(card);
+    shadow->setBlurRadius(24);
+    shadow->setOffset(0, 8);
+    shadow->setColor(QColor(0, 0, 0, 120));
+    card->setGraphicsEffect(shadow);
+
+    auto *icon = new QLabel;
+    icon->setAlignment(Qt::AlignCenter);
+    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(72, 72));
+
+    auto *title = new QLabel(isStartupError ? QStringLiteral("حدث خطأ غير متوقع أثناء تشغيل النظام")
+                                            : QStringLiteral("حدث خطأ غير متوقع في واجهة المستخدم"));
+    title->setObjectName(QStringLiteral("errorTitle"));
+    title->setAlignment(Qt::AlignCenter);
+    title->setLayoutDirection(Qt::RightToLeft);
+    title->setWordWrap(true);
+
+    auto *errorText = monospaceBox(QStringLiteral("errorText"), m_error);
+    errorText->setMaximumHeight(160);
+
+    auto *copyButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton),
+                                       QStringLiteral("نسخ الخطأ"));
+    copyButton->setObjectName(QStringLiteral("copyErrorButton"));
+    auto *closeButton = new QPushButton(style()->standardIcon(QStyle::SP_BrowserReload),
+                                        QStringLiteral("إغلاق التطبيق"));
+    closeButton->setObjectName(QStringLiteral("closeAppButton"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(copyButton);
+    buttons->addWidget(closeButton);
+    buttons->addStretch();
+
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(32, 32, 32, 32);
+    column->setSpacing(16);
+    column->addWidget(icon);
+    column->addWidget(title);
+    column->addWidget(errorText);
+    if (m_stackTrace) {
+        auto *stack = monospaceBox(QStringLiteral("stackTrace"), *m_stackTrace);
+        stack->setFixedHeight(150);
+        column->addWidget(stack);
+    }
+    column->addLayout(buttons);
+
+    m_snackBar = new QLabel(QStringLiteral("تم نسخ تفاصيل الخطأ"));
+    m_snackBar->setObjectName(QStringLiteral("copiedSnackBar"));
+    m_snackBar->setLayoutDirection(Qt::RightToLeft);
+    m_snackBar->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_snackBar->hide();
+    m_snackBarTimer = new ClockTimer(this);
+    connect(m_snackBarTimer, &ClockTimer::timeout, m_snackBar, &QWidget::hide);
+
+    auto *centred = new QHBoxLayout;
+    centred->addStretch();
+    centred->addWidget(card, 1);
+    centred->addStretch();
+    auto *page = new QVBoxLayout(this);
+    page->addStretch();
+    page->addLayout(centred);
+    page->addStretch();
+    page->addWidget(m_snackBar);
+
+    connect(copyButton, &QPushButton::clicked, this, &GlobalErrorScreen::onCopyClicked);
+    connect(closeButton, &QPushButton::clicked, this, [this] { m_closeAction(); });
+}
+
+GlobalErrorScreen::~GlobalErrorScreen() = default;
+
+void GlobalErrorScreen::setCloseAction(std::function<void()> action)
+{
+    m_closeAction = std::move(action);
+}
+
+QString GlobalErrorScreen::clipboardText() const
+{
+    return QStringLiteral("Error: ") + m_error + QStringLiteral("\nStack: ")
+        + m_stackTrace.value_or(QStringLiteral("null"));
+}
+
+void GlobalErrorScreen::onCopyClicked()
+{
+    QGuiApplication::clipboard()->setText(clipboardText());
+    m_snackBar->show();
+    m_snackBarTimer->start(snackBarMs, false);
+}

@@ -1,0 +1,299 @@
+#include "shared/widgets/sidebar/app_sidebar.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/clock.h"
+#include "shared/widgets/sidebar/sidebar_item.h"
+
+namespace {
+
+constexpr qint64 frameMs = 16;
+
+const char *const pageStyle = R"(
+AppSidebar { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #1E3A8A, stop:1 #2563EB); }
+QLabel#brandName { color: white; font-weight: bold; font-size: 13pt; }
+QLabel#brandSubtitle { color: rgba(255, 255, 255, 180); font-size: 8pt; }
+QLabel#sectionHeader { color: rgba(255, 255, 255, 140); font-size: 8pt; font-weight: bold; padding: 10px 12px 4px 12px; }
+QFrame#sectionBar { background: rgba(255, 255, 255, 90); border: none; }
+QFrame#headerDivider { background: rgba(255, 255, 255, 60); border: none; }
+QToolButton#sidebarToggle { background: rgba(255, 255, 255, 38); color: white; border: none; border-radius: 8px; }
+QToolButton#sidebarLogo { border: none; background: transparent; }
+QPushButton#sidebarHelp { background: rgba(255, 255, 255, 30); color: white; border: none; border-radius: 12px;
+                          padding: 10px; text-align: left; }
+QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; border: none; }
+QScrollBar:vertical { width: 4px; background: transparent; margin: 0; }
+QScrollBar::handle:vertical { background: rgba(255, 255, 255, 80); border-radius: 2px; min-height: 24px; }
+QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }
+QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }
+)";
+
+// Stands for the program's logo: a rounded white square with the brand's initial.
+QPixmap logoPixmap(int size)
+{
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(0, 0, size, size), size / 4.0, size / 4.0);
+    painter.fillPath(shape, Qt::white);
+    QFont font = painter.font();
+    font.setBold(true);
+    font.setPixelSize(size / 2);
+    painter.setFont(font);
+    painter.setPen(QColor(0x25, 0x63, 0xEB));
+    painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QStringLiteral("K"));
+    return pixmap;
+}
+
+double easeOutCubic(double t)
+{
+    return 1.0 - std::pow(1.0 - t, 3);
+}
+
+} // namespace
+
+AppSidebar::AppSidebar(bool isCollapsed, QWidget *parent)
+    : QFrame(parent)
+    , m_strings(AppStrings::of())
+    , m_isCollapsed(isCollapsed)
+    , m_width(isCollapsed ? collapsedWidth : expandedWidth)
+{
+    setObjectName(QStringLiteral("appSidebar"));
+    setStyleSheet(QString::fromUtf8(pageStyle));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_animation = new ClockTimer(this);
+    connect(m_animation, &ClockTimer::timeout, this, &AppSidebar::onAnimationTick);
+    setFixedWidth(m_width);
+    rebuild();
+}
+
+AppSidebar::~AppSidebar() = default;
+
+void AppSidebar::setRole(const QString &role)
+{
+    if (role == m_role)
+        return;
+    m_role = role;
+    rebuild();
+}
+
+void AppSidebar::setLocation(const QString &location)
+{
+    m_location = location;
+    refreshSelection();
+}
+
+void AppSidebar::setUnreadCount(int count)
+{
+    m_unreadCount = count;
+    refreshSelection();
+}
+
+void AppSidebar::setStrings(const AppStrings &strings)
+{
+    if (strings.locale() == m_strings.locale())
+        return;
+    m_strings = strings;
+    rebuild();
+}
+
+void AppSidebar::setCollapsed(bool collapsed)
+{
+    if (collapsed == m_isCollapsed)
+        return;
+    m_isCollapsed = collapsed;
+    // The header's chevron shows the new direction at once; the width follows.
+    rebuild();
+    m_animationFrom = m_width;
+    m_animationStart = Clock::instance().now();
+    m_animation->start(frameMs, false);
+}
+
+void AppSidebar::setToggleAvailable(bool available)
+{
+    if (available == m_isToggleAvailable)
+        return;
+    m_isToggleAvailable = available;
+    rebuild();
+}
+
+SidebarItem *AppSidebar::itemFor(const QString &key) const
+{
+    if (!m_content)
+        return nullptr;
+    return m_content->findChild<SidebarItem *>(QStringLiteral("sidebarItem_") + key);
+}
+
+void AppSidebar::onAnimationTick()
+{
+    const qint64 elapsed = m_animationStart.msecsTo(Clock::instance().now());
+    const double t = std::clamp(double(elapsed) / resizeMs, 0.0, 1.0);
+    const int target = m_isCollapsed ? collapsedWidth : expandedWidth;
+    applyWidth(int(std::lround(m_animationFrom + (target - m_animationFrom) * easeOutCubic(t))));
+    if (t < 1.0)
+        m_animation->start(std::min(frameMs, resizeMs - elapsed), false);
+}
+
+void AppSidebar::applyWidth(int width)
+{
+    m_width = width;
+    setFixedWidth(width);
+    if (isCompact() != m_builtCompact)
+        rebuild();
+}
+
+void AppSidebar::rebuild()
+{
+    // Called from the click of a button inside the old content: delete it once that call is over,
+    // and take it out of the sidebar at once.
+    if (m_content) {
+        layout()->removeWidget(m_content);
+        m_content->hide();
+        m_content->setParent(nullptr);
+        m_content->deleteLater();
+    }
+    m_builtCompact = isCompact();
+
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("sidebarContent"));
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(8, 0, 8, 12);
+    column->setSpacing(0);
+    column->addWidget(buildHeader());
+    auto *divider = new QFrame;
+    divider->setObjectName(QStringLiteral("headerDivider"));
+    divider->setFixedHeight(1);
+    column->addWidget(divider);
+
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(buildEntries());
+    column->addWidget(scroll, 1);
+    column->addWidget(buildFooter());
+
+    m_content = content;
+    layout()->addWidget(content);
+    refreshSelection();
+}
+
+QWidget *AppSidebar::buildHeader()
+{
+    auto *header = new QWidget;
+    header->setObjectName(QStringLiteral("sidebarHeader"));
+    header->setFixedHeight(80);
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(4, 0, 4, 0);
+
+    if (m_builtCompact) {
+        auto *logo = new QToolButton;
+        logo->setObjectName(QStringLiteral("sidebarLogo"));
+        logo->setIcon(QIcon(logoPixmap(40)));
+        logo->setIconSize(QSize(40, 40));
+        logo->setToolTip(m_strings.isArabic() ? QStringLiteral("توسيع القائمة") : QStringLiteral("Expand Menu"));
+        connect(logo, &QToolButton::clicked, this, [this] {
+            if (m_isToggleAvailable)
+                emit toggleRequested();
+        });
+        row->addWidget(logo, 0, Qt::AlignCenter);
+        return header;
+    }
+
+    auto *logo = new QLabel;
+    logo->setObjectName(QStringLiteral("sidebarLogo"));
+    logo->setPixmap(logoPixmap(44));
+    auto *name = new QLabel(QStringLiteral("Kestrova"));
+    name->setObjectName(QStringLiteral("brandName"));
+    auto *subtitle = new QLabel(m_strings.isArabic() ? QStringLiteral("إدارة المعلم") : QStringLiteral("Teacher Management"));
+    subtitle->setObjectName(QStringLiteral("brandSubtitle"));
+    auto *lines = new QVBoxLayout;
+    lines->setSpacing(0);
+    lines->addStretch();
+    lines->addWidget(name);
+    lines->addWidget(subtitle);
+    lines->addStretch();
+    row->addWidget(logo);
+    row->addLayout(lines, 1);
+    if (m_isToggleAvailable) {
+        auto *toggle = new QToolButton;
+        toggle->setObjectName(QStringLiteral("sidebarToggle"));
+        toggle->setFixedSize(30, 30);
+        // Points towards the side the sidebar will move to.
+        const bool pointsToStart = !m_isCollapsed;
+        toggle->setText(pointsToStart == (layoutDirection() == Qt::RightToLeft) ? QStringLiteral("›")
+                                                                                : QStringLiteral("‹"));
+        connect(toggle, &QToolButton::clicked, this, &AppSidebar::toggleRequested);
+        row->addWidget(toggle);
+    }
+    return header;
+}
+
+QWidget *AppSidebar::buildEntries()
+{
+    auto *entries = new QWidget;
+    entries->setObjectName(QStringLiteral("sidebarEntries"));
+    auto *column = new QVBoxLayout(entries);
+    column->setContentsMargins(0, 8, 0, 8);
+    column->setSpacing(2);
+    for (const SidebarNode &node : app_sidebar::filteredNodes(m_role)) {
+        if (const auto *section = std::get_if<SidebarSectionHeader>(&node)) {
+            if (m_builtCompact) {
+                auto *bar = new QFrame;
+                bar->setObjectName(QStringLiteral("sectionBar"));
+                bar->setFixedSize(16, 2);
+                column->addSpacing(10);
+                column->addWidget(bar, 0, Qt::AlignHCenter);
+                column->addSpacing(6);
+            } else {
+                auto *title = new QLabel(section->getTitle(m_strings));
+                title->setObjectName(QStringLiteral("sectionHeader"));
+                column->addWidget(title);
+            }
+            continue;
+        }
+        const auto &entry = std::get<SidebarMenuItem>(node);
+        auto *item = new SidebarItem(entry, entry.getTitle(m_strings), m_builtCompact);
+        const QString route = entry.route;
+        connect(item, &SidebarItem::clicked, this, [this, route] { emit navigationRequested(route); });
+        column->addWidget(item);
+    }
+    column->addStretch();
+    return entries;
+}
+
+QWidget *AppSidebar::buildFooter()
+{
+    const QString question = m_strings.isArabic() ? QStringLiteral("هل تحتاج مساعدة؟") : QStringLiteral("Need Help?");
+    const QString contact = m_strings.isArabic() ? QStringLiteral("تواصل معنا") : QStringLiteral("Contact Support");
+    auto *help = new QPushButton;
+    help->setObjectName(QStringLiteral("sidebarHelp"));
+    help->setToolTip(question);
+    help->setCursor(Qt::PointingHandCursor);
+    const QString glyph = SidebarItem::glyphFor(QStringLiteral("support_agent"));
+    help->setText(m_builtCompact ? glyph : glyph + QStringLiteral("  ") + question + u'\n' + contact);
+    connect(help, &QPushButton::clicked, this, [this] { emit navigationRequested(app_sidebar::supportRoute); });
+    return help;
+}
+
+void AppSidebar::refreshSelection()
+{
+    if (!m_content)
+        return;
+    const QString badge = app_sidebar::badgeText(m_unreadCount);
+    for (SidebarItem *item : m_content->findChildren<SidebarItem *>()) {
+        item->setActive(app_sidebar::isActive(item->item().route, m_location));
+        item->setBadge(item->item().key == app_sidebar::notificationsKey ? badge : QString());
+    }
+}

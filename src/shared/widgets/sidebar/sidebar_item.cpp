@@ -1,0 +1,138 @@
+#include "shared/widgets/sidebar/sidebar_item.h"
+
+#include <QHBoxLayout>
+#include <QHash>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+constexpr int tileSize = 32;
+
+QLabel *passiveLabel(const QString &text, const QString &objectName)
+{
+    auto *label = new QLabel(text);
+    label->setObjectName(objectName);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
+}
+
+} // namespace
+
+SidebarItem::SidebarItem(SidebarMenuItem item, const QString &title, bool isCompact, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_item(std::move(item))
+    , m_isCompact(isCompact)
+{
+    setObjectName(QStringLiteral("sidebarItem_") + m_item.key);
+    setText(title);
+    setCursor(Qt::PointingHandCursor);
+    setToolTip(isCompact ? title : QString());
+
+    m_iconTile = passiveLabel(glyphFor(m_item.icon), QStringLiteral("iconTile"));
+    m_iconTile->setFixedSize(tileSize, tileSize);
+    m_iconTile->setAlignment(Qt::AlignCenter);
+
+    m_badge = passiveLabel({}, QStringLiteral("unreadBadge"));
+    m_badge->setParent(m_iconTile);
+    m_badge->setAlignment(Qt::AlignCenter);
+    m_badge->setGeometry(tileSize - 18, 0, 18, 14);
+    m_badge->setStyleSheet(QStringLiteral("background: #EF4444; color: white; border: 1px solid white;"
+                                          "border-radius: 7px; font-size: 7pt; font-weight: bold;"));
+    m_badge->hide();
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(8, 6, 8, 6);
+    row->setSpacing(10);
+    if (isCompact) {
+        row->addWidget(m_iconTile, 0, Qt::AlignCenter);
+    } else {
+        m_title = passiveLabel(title, QStringLiteral("title"));
+        m_title->setTextFormat(Qt::PlainText);
+        m_title->setMinimumWidth(0);
+        m_marker = passiveLabel(QStringLiteral("‹"), QStringLiteral("activeMarker"));
+        row->addWidget(m_iconTile);
+        row->addWidget(m_title, 1);
+        row->addWidget(m_marker);
+    }
+    restyle();
+}
+
+QString SidebarItem::title() const
+{
+    return text();
+}
+
+void SidebarItem::setActive(bool active)
+{
+    if (m_isActive == active)
+        return;
+    m_isActive = active;
+    restyle();
+}
+
+void SidebarItem::setBadge(const QString &text)
+{
+    m_badge->setText(text);
+    m_badge->setVisible(!text.isEmpty());
+}
+
+QSize SidebarItem::sizeHint() const
+{
+    return QSize(m_isCompact ? 48 : 200, 44);
+}
+
+QString SidebarItem::glyphFor(const QString &icon)
+{
+    static const QHash<QString, QString> glyphs{
+        {"dashboard", "▦"}, {"school", "✎"},       {"bolt", "⚡"},         {"payments", "¤"},
+        {"how_to_reg", "✔"}, {"menu_book", "❐"},   {"groups", "☷"},        {"calendar_month", "▤"},
+        {"auto_stories", "❏"}, {"inventory", "▣"}, {"bar_chart", "▥"},     {"search", "⌕"},
+        {"notifications", "♫"}, {"settings", "⚙"}, {"support_agent", "☎"},
+    };
+    return glyphs.value(icon, QStringLiteral("•"));
+}
+
+void SidebarItem::paintEvent(QPaintEvent *)
+{
+    if (!m_isActive && !m_isHovered)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()).adjusted(2, 1, -2, -1), 12, 12);
+    painter.fillPath(shape, m_isActive ? QColor(Qt::white) : QColor(255, 255, 255, 26));
+}
+
+void SidebarItem::enterEvent(QEnterEvent *event)
+{
+    QAbstractButton::enterEvent(event);
+    m_isHovered = true;
+    restyle();
+}
+
+void SidebarItem::leaveEvent(QEvent *event)
+{
+    QAbstractButton::leaveEvent(event);
+    m_isHovered = false;
+    restyle();
+}
+
+void SidebarItem::restyle()
+{
+    const bool bright = m_isActive || m_isHovered;
+    m_iconTile->setStyleSheet(
+        m_isActive ? QStringLiteral("border-radius: 8px; color: white; font-size: 12pt;"
+                                    "background: qlineargradient(x1:0, y1:0, x2:1, y2:1,"
+                                    " stop:0 #3B82F6, stop:1 #2563EB);")
+                   : QStringLiteral("border-radius: 8px; font-size: 12pt; color: %1;")
+                         .arg(bright ? QStringLiteral("white") : QStringLiteral("rgba(255, 255, 255, 200)")));
+    if (m_title) {
+        m_title->setStyleSheet(m_isActive ? QStringLiteral("color: #2563EB; font-weight: bold;")
+                                          : QStringLiteral("color: white;"));
+        m_marker->setStyleSheet(QStringLiteral("color: #2563EB;"));
+        m_marker->setVisible(m_isActive);
+    }
+    update();
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QAbstractButton>
+
+#include "shared/widgets/sidebar/sidebar_menu.h"
+
+class QLabel;
+
+// One entry of the sidebar: its icon tile, and in the full form its title and, while active, a
+// marker. The compact form shows the icon alone and names the entry in its tooltip.
+class SidebarItem final : public QAbstractButton
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SidebarItem)
+public:
+    SidebarItem(SidebarMenuItem item, const QString &title, bool isCompact, QWidget *parent = nullptr);
+
+    const SidebarMenuItem &item() const { return m_item; }
+    QString title() const;
+    bool isActive() const { return m_isActive; }
+    void setActive(bool active);
+    // An empty text hides the badge.
+    void setBadge(const QString &text);
+    QSize sizeHint() const override;
+
+    // The text drawn for an icon name.
+    static QString glyphFor(const QString &icon);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    void restyle();
+
+    SidebarMenuItem m_item;
+    bool m_isCompact;
+    bool m_isActive = false;
+    bool m_isHovered = false;
+    QLabel *m_iconTile = nullptr;
+    QLabel *m_title = nullptr;
+    QLabel *m_marker = nullptr;
+    QLabel *m_badge = nullptr;
+};

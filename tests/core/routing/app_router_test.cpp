@@ -1,0 +1,283 @@
+#include "core/routing/app_router.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include "support/qt_printers.h"
+
+#include <stdexcept>
+
+#include "core/routing/not_found_page.h"
+#include "core/widgets/global_error_screen.h"
+#include "support/await.h"
+
+namespace {
+
+// A router over sign-in and centre state that the test changes, shown offscreen as the window is.
+class RouterFixture : public ::testing::Test
+{
+protected:
+    RouterFixture()
+    {
+        router.setSignInSource([this] { return signIn; });
+        router.setCenterSource([this] { return center; });
+        router.resize(800, 600);
+        router.show();
+    }
+
+    void signInApproved(QString role = QStringLiteral("owner"))
+    {
+        signIn = {true, false};
+        center = {true, QStringLiteral("c-1"), QStringLiteral("approved"), std::move(role)};
+    }
+
+    // What the window shows in the place of the current page.
+    QString shownScreen() const
+    {
+        QWidget *page = router.currentPage();
+        if (!page || !page->isVisible())
+            return QStringLiteral("(hidden)");
+        if (auto *name = page->findChild<QLabel *>(QStringLiteral("placeholderScreenName")))
+            return name->text();
+        return page->objectName();
+    }
+
+    static void deleteDiscardedPages() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    SignInSnapshot signIn;
+    CenterSnapshot center;
+    AppRouter router;
+};
+
+// A shell like the real one: a frame around the routed content.
+QWidget *frameShell(QWidget *content, int &built)
+{
+    ++built;
+    auto *shell = new QWidget;
+    shell->setObjectName(QStringLiteral("testShell"));
+    auto *layout = new QVBoxLayout(shell);
+    layout->addWidget(new QLabel(QStringLiteral("sidebar")));
+    layout->addWidget(content);
+    return shell;
+}
+
+} // namespace
+
+TEST_F(RouterFixture, StartsOnSignInAndFollowsTheSignInAndTheCentreContext)
+{
+    router.start();
+    EXPECT_EQ(router.location(), QStringLiteral("/login"));
+    EXPECT_EQ(shownScreen(), QStringLiteral("LoginScreen"));
+
+    signIn = {true, false};
+    router.refresh();
+    EXPECT_EQ(router.location(), QStringLiteral("/loading"));
+    EXPECT_EQ(shownScreen(), QStringLiteral("StartupLoadingScreen"));
+
+    center = {true, QStringLiteral("c-1"), QStringLiteral("approved"), QStringLiteral("owner")};
+    router.refresh();
+    EXPECT_EQ(router.location(), QStringLiteral("/"));
+    EXPECT_EQ(shownScreen(), QStringLiteral("DashboardScreen"));
+
+    center.approvalStatus = QStringLiteral("frozen");
+    router.refresh();
+    EXPECT_EQ(router.location(), QStringLiteral("/center-frozen"));
+
+    // Signed out, a status screen may stay; anything else leads to sign-in.
+    signIn = {};
+    router.refresh();
+    EXPECT_EQ(router.location(), QStringLiteral("/center-frozen"));
+    router.go(QStringLiteral("/students"));
+    EXPECT_EQ(router.location(), QStringLiteral("/login"));
+}
+
+TEST_F(RouterFixture, KeepsOneShellWhileMovingBetweenSignedInScreensAndDropsItOnLeaving)
+{
+    int shellsBuilt = 0;
+    router.setShell([&shellsBuilt](QWidget *content) { return frameShell(content, shellsBuilt); });
+    signInApproved();
+    QStringList locations;
+    QObject::connect(&router, &AppRouter::locationChanged, [&](const QString &l) { locations << l; });
+
+    router.go(QStringLiteral("/students"));
+    QPointer<QWidget> shell = router.shell();
+    ASSERT_TRUE(shell);
+    EXPECT_TRUE(shell->isVisible());
+    EXPECT_TRUE(shell->isAncestorOf(router.currentPage()));
+    EXPECT_EQ(shownScreen(), QStringLiteral("StudentsScreen"));
+
+    router.go(QStringLiteral("/groups"));
+    EXPECT_EQ(router.shell(), shell.data());
+    EXPECT_EQ(shownScreen(), QStringLiteral("GroupsManagementScreen"));
+    EXPECT_EQ(shellsBuilt, 1);
+
+    router.go(QStringLiteral("/login")); // signed in: sent home, still inside the shell
+    EXPECT_EQ(router.location(), QStringLiteral("/"));
+    EXPECT_EQ(router.shell(), shell.data());
+
+    center.approvalStatus = QStringLiteral("pending");
+    router.refresh();
+    EXPECT_EQ(shownScreen(), QStringLiteral("PendingApprovalScreen"));
+    EXPECT_FALSE(shell && shell->isVisible());
+    EXPECT_EQ(router.shell(), nullptr);
+    deleteDiscardedPages();
+    EXPECT_TRUE(shell.isNull());
+
+    center.approvalStatus = QStringLiteral("approved");
+    router.refresh();
+    EXPECT_EQ(shellsBuilt, 2);
+    EXPECT_EQ(locations, (QStringList{"/students", "/groups", "/", "/pending-approval", "/"}));
+}
+
+TEST_F(RouterFixture, BuildsRegisteredScreensFromTheirParametersAndExtraValue)
+{
+    signInApproved();
+    QStringList built;
+    router.setScreen(QStringLiteral("/students/account-statement/:id"), [&built](const RouteRequest &request) {
+        built << request.pathParameter(QStringLiteral("id")) + u'|' + request.extraText(QStringLiteral("name"), QStringLiteral("الطالب"));
+        auto *page = new QLabel(built.last());
+        page->setObjectName(QStringLiteral("statement"));
+        return page;
+    });
+
+    router.goNamed(QStringLiteral("studentAccountStatement"), {{"id", "s-1"}});
+    router.go(QStringLiteral("/students/account-statement/s-2"), QVariantMap{{"name", "Ali"}});
+    router.go(QStringLiteral("/students/account-statement/s-3"), QVariantMap{{"name", 7}});
+    EXPECT_EQ(built, (QStringList{"s-1|الطالب", "s-2|Ali", "s-3|الطالب"}));
+    EXPECT_EQ(shownScreen(), QStringLiteral("statement"));
+
+    // Going to the page already shown rebuilds nothing.
+    router.go(QStringLiteral("/students/account-statement/s-3"), QVariantMap{{"name", 7}});
+    router.refresh();
+    EXPECT_EQ(built.size(), 3);
+
+    EXPECT_THROW(router.setScreen(QStringLiteral("/students/:studentId"), {}), std::invalid_argument);
+    EXPECT_THROW(router.setScreen(QStringLiteral("/expenses"), {}), std::invalid_argument);
+}
+
+TEST_F(RouterFixture, ShowsTheErrorScreenInPlaceOfAScreenThatFailsToBuild)
+{
+    signInApproved();
+    int shellsBuilt = 0;
+    router.setShell([&shellsBuilt](QWidget *content) { return frameShell(content, shellsBuilt); });
+    router.setScreen(QStringLiteral("/reports"), [](const RouteRequest &) -> QWidget * {
+        throw std::runtime_error("reports table is missing");
+    });
+
+    router.go(QStringLiteral("/reports"));
+    auto *error = qobject_cast<GlobalErrorScreen *>(router.currentPage());
+    ASSERT_NE(error, nullptr);
+    EXPECT_TRUE(error->isVisible());
+    EXPECT_TRUE(router.shell()->isAncestorOf(error)); // in the page's place, the frame stays
+    EXPECT_EQ(error->findChild<QLabel *>(QStringLiteral("errorTitle"))->text(),
+              QStringLiteral("حدث خطأ غير متوقع في واجهة المستخدم"));
+    EXPECT_EQ(error->findChild<QPlainTextEdit *>(QStringLiteral("errorText"))->toPlainText(),
+              QStringLiteral("reports table is missing"));
+    EXPECT_EQ(error->findChild<QWidget *>(QStringLiteral("stackTrace")), nullptr);
+
+    router.go(QStringLiteral("/students"));
+    EXPECT_EQ(shownScreen(), QStringLiteral("StudentsScreen"));
+}
+
+TEST_F(RouterFixture, GivesThePusherWhatThePushedPagePopsWith)
+{
+    signInApproved();
+    router.go(QStringLiteral("/students"));
+    QPointer<QWidget> students = router.currentPage();
+
+    auto chosen = router.pushNamed(QStringLiteral("addStudent"));
+    EXPECT_EQ(router.location(), QStringLiteral("/students/add"));
+    EXPECT_EQ(shownScreen(), QStringLiteral("AddStudentScreen"));
+    EXPECT_TRUE(router.canPop());
+
+    router.pop(QStringLiteral("s-42"));
+    EXPECT_EQ(await(std::move(chosen), 1000), QVariant(QStringLiteral("s-42")));
+    EXPECT_EQ(router.location(), QStringLiteral("/students"));
+    EXPECT_EQ(router.currentPage(), students.data()); // the page below kept its state
+    EXPECT_FALSE(router.canPop());
+
+    router.pop(QStringLiteral("ignored")); // the last page stays
+    EXPECT_EQ(router.location(), QStringLiteral("/students"));
+
+    auto abandoned = router.push(QStringLiteral("/students/s-1"));
+    router.go(QStringLiteral("/groups"));
+    EXPECT_FALSE(await(std::move(abandoned), 1000).isValid());
+
+    // Pushing where the guard does not allow becomes a plain navigation.
+    center.approvalStatus = QStringLiteral("pending");
+    auto refused = router.push(QStringLiteral("/students/add"));
+    EXPECT_FALSE(await(std::move(refused), 1000).isValid());
+    EXPECT_EQ(router.location(), QStringLiteral("/pending-approval"));
+}
+
+TEST_F(RouterFixture, OpensAChildRouteOverItsParent)
+{
+    signInApproved();
+    router.go(QStringLiteral("/attendance/take"));
+    EXPECT_EQ(shownScreen(), QStringLiteral("TakeAttendanceScreen"));
+    ASSERT_TRUE(router.canPop());
+    router.pop();
+    EXPECT_EQ(router.location(), QStringLiteral("/attendance"));
+    EXPECT_EQ(shownScreen(), QStringLiteral("AttendanceScreen"));
+}
+
+TEST_F(RouterFixture, FollowsTheRouteRedirects)
+{
+    signInApproved();
+    router.go(QStringLiteral("/expenses"));
+    EXPECT_EQ(router.location(), QStringLiteral("/payments"));
+    EXPECT_EQ(shownScreen(), QStringLiteral("PaymentsScreen"));
+    router.go(QStringLiteral("/dashboard"));
+    EXPECT_EQ(router.location(), QStringLiteral("/"));
+    EXPECT_EQ(shownScreen(), QStringLiteral("DashboardScreen"));
+    router.go(QStringLiteral("/reports/analytics"));
+    EXPECT_EQ(shownScreen(), QStringLiteral("SmartFinancialDashboardScreen"));
+    router.go(QStringLiteral("/financial-insights"));
+    EXPECT_EQ(shownScreen(), QStringLiteral("SmartFinancialDashboardScreen"));
+}
+
+TEST_F(RouterFixture, ShowsTheNotFoundPageWithItsLocationAndLeadsHome)
+{
+    router.start();
+    router.go(QStringLiteral("/no/such/page"));
+    EXPECT_EQ(router.location(), QStringLiteral("/login")); // the guard runs first
+
+    signInApproved();
+    router.go(QStringLiteral("/no/such/page"));
+    auto *page = qobject_cast<NotFoundPage *>(router.currentPage());
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->isVisible());
+    EXPECT_EQ(page->findChild<QLabel *>(QStringLiteral("notFoundTitle"))->text(), QStringLiteral("الصفحة غير موجودة"));
+    EXPECT_EQ(page->findChild<QLabel *>(QStringLiteral("notFoundLocation"))->text(), QStringLiteral("/no/such/page"));
+
+    QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("notFoundHomeButton")), Qt::LeftButton);
+    EXPECT_EQ(router.location(), QStringLiteral("/"));
+    EXPECT_EQ(shownScreen(), QStringLiteral("DashboardScreen"));
+}
+
+TEST_F(RouterFixture, KeepsStaffOffScreensTheirMenuDoesNotOffer)
+{
+    signInApproved(QStringLiteral("center_staff"));
+    router.go(QStringLiteral("/settings"));
+    EXPECT_EQ(router.location(), QStringLiteral("/"));
+    router.go(QStringLiteral("/students/s-1"));
+    EXPECT_EQ(router.location(), QStringLiteral("/students/s-1"));
+    auto pushed = router.pushNamed(QStringLiteral("coursePrices"));
+    EXPECT_FALSE(await(std::move(pushed), 1000).isValid());
+    EXPECT_EQ(router.location(), QStringLiteral("/"));
+
+    // A role the server changes takes effect at the next run of the guard.
+    router.go(QStringLiteral("/schedule"));
+    center.role = QStringLiteral("owner");
+    router.go(QStringLiteral("/settings"));
+    EXPECT_EQ(router.location(), QStringLiteral("/settings"));
+    center.role = QStringLiteral("center_staff");
+    router.refresh();
+    EXPECT_EQ(router.location(), QStringLiteral("/"));
+}

@@ -1,0 +1,225 @@
+#include "shared/widgets/sidebar/app_sidebar.h"
+
+#include <QLabel>
+#include <QLayout>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include "support/qt_printers.h"
+
+#include "core/l10n/app_strings.h"
+#include "core/routing/role_access.h"
+#include "platform/clock.h"
+#include "shared/widgets/sidebar/sidebar_item.h"
+#include "shared/widgets/sidebar/sidebar_menu.h"
+
+namespace {
+
+const AppStrings english{QLocale(QLocale::English)};
+const AppStrings arabic{QLocale(QLocale::Arabic)};
+
+// The entries the sidebar shows, top to bottom: a section header as "# title", an item as its title.
+QStringList shownEntries(const AppSidebar &sidebar)
+{
+    QStringList shown;
+    auto *entries = sidebar.findChild<QWidget *>(QStringLiteral("sidebarEntries"));
+    for (int i = 0; entries && i < entries->layout()->count(); ++i) {
+        QWidget *widget = entries->layout()->itemAt(i)->widget();
+        if (!widget)
+            continue;
+        if (auto *item = qobject_cast<SidebarItem *>(widget))
+            shown << item->title();
+        else if (auto *label = qobject_cast<QLabel *>(widget))
+            shown << QStringLiteral("# ") + label->text();
+        else
+            shown << QStringLiteral("#");
+    }
+    return shown;
+}
+
+QStringList activeKeys(const AppSidebar &sidebar)
+{
+    QStringList keys;
+    for (SidebarItem *item : sidebar.findChildren<SidebarItem *>()) {
+        if (item->isVisible() && item->isActive())
+            keys << item->item().key;
+    }
+    return keys;
+}
+
+class SidebarFixture : public ::testing::Test
+{
+protected:
+    SidebarFixture() { sidebar.show(); }
+
+    ScopedTestClock clock;
+    AppSidebar sidebar;
+};
+
+} // namespace
+
+TEST_F(SidebarFixture, ShowsStaffTheFrontDeskAndEveryoneElseTheWholeMenu)
+{
+    const QStringList wholeMenu{
+        "الرئيسية", "# مكتب الاستقبال", "الطلاب", "التحصيل السريع", "المدفوعات والمصروفات", "الحضور",
+        "# الإدارة الأكاديمية", "المواد", "المجموعات", "الجداول", "# الموارد والتحليلات", "المكتبة",
+        "المبيعات والمخزن", "التقارير", "# النظام", "بحث...", "الإشعارات", "الإعدادات"};
+    const QStringList staffMenu{"الرئيسية", "# مكتب الاستقبال", "الطلاب", "التحصيل السريع",
+                                "المدفوعات والمصروفات", "الحضور", "# الإدارة الأكاديمية", "الجداول"};
+    const struct
+    {
+        const char *role;
+        QStringList shown;
+    } cases[] = {
+        {"center_staff", staffMenu}, {"owner", wholeMenu},        {"teacher", wholeMenu},
+        {"center_admin", wholeMenu}, {"", wholeMenu},             {"CENTER_STAFF", wholeMenu},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.role);
+        sidebar.setRole(QString::fromLatin1(c.role));
+        EXPECT_EQ(shownEntries(sidebar), c.shown);
+    }
+}
+
+TEST_F(SidebarFixture, SpeaksEnglishButForTwoArabicTitles)
+{
+    sidebar.setStrings(english);
+    EXPECT_EQ(shownEntries(sidebar),
+              (QStringList{"Dashboard", "# Front Desk", "Students", "Quick Collection", "Payments & Expenses",
+                           "Attendance", "# Academic Management", "Subjects", "المجموعات", "Schedule",
+                           "# Resources & Analytics", "المكتبة", "Inventory & Sales", "Reports", "# System",
+                           "Search...", "Notifications", "Settings"}));
+    EXPECT_EQ(sidebar.findChild<QPushButton *>(QStringLiteral("sidebarHelp"))->toolTip(), QStringLiteral("Need Help?"));
+    EXPECT_EQ((SidebarMenuItem{"rooms", {}, {}}.getTitle(english)), QStringLiteral("Rooms"));
+    EXPECT_EQ((SidebarMenuItem{"teachers", {}, {}}.getTitle(arabic)), QStringLiteral("المعلمين"));
+    EXPECT_EQ((SidebarMenuItem{"unknownKey", {}, {}}.getTitle(arabic)), QStringLiteral("unknownKey"));
+}
+
+TEST(SidebarMenu, OffersStaffExactlyWhatTheRouterLetsThemOpen)
+{
+    for (const SidebarNode &node : app_sidebar::sidebarNodes()) {
+        const auto *item = std::get_if<SidebarMenuItem>(&node);
+        if (!item)
+            continue;
+        SCOPED_TRACE(item->key.toStdString());
+        EXPECT_EQ(RoleAccess::mayUseMenuKey(RoleAccess::staffRole, item->key),
+                  RoleAccess::mayOpen(RoleAccess::staffRole, item->route));
+        EXPECT_TRUE(RoleAccess::mayOpen(QStringLiteral("owner"), item->route));
+    }
+    EXPECT_TRUE(RoleAccess::mayOpen(RoleAccess::staffRole, app_sidebar::supportRoute));
+}
+
+TEST_F(SidebarFixture, MarksTheEntryOfTheLocationAndTheLocationsBelowIt)
+{
+    const struct
+    {
+        QString location;
+        QStringList active;
+    } cases[] = {
+        {"/", {"dashboard"}},
+        {"/students", {"students"}},
+        {"/students/add", {"students"}},
+        {"/students/3f2a-11", {"students"}},
+        {"/settings/users", {"settings"}},
+        {"/reports/analytics", {"reports"}},
+        {"/attendance/take", {"attendance"}},
+        {"/financial-insights", {}},
+        {"/students?page=2", {}},
+        {"/studentsx", {}},
+        {"/profile", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.location.toStdString());
+        sidebar.setLocation(c.location);
+        EXPECT_EQ(activeKeys(sidebar), c.active);
+    }
+}
+
+TEST_F(SidebarFixture, ShowsTheUnreadCountOnTheNotificationsEntryOnly)
+{
+    const struct
+    {
+        int count;
+        QString badge; // empty: hidden
+    } cases[] = {{0, ""}, {1, "1"}, {9, "9"}, {10, "9+"}, {250, "9+"}, {-3, ""}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.count);
+        sidebar.setUnreadCount(c.count);
+        auto *badge = sidebar.itemFor(QStringLiteral("notifications"))->findChild<QLabel *>(QStringLiteral("unreadBadge"));
+        EXPECT_EQ(badge->isVisible(), !c.badge.isEmpty());
+        if (!c.badge.isEmpty()) {
+            EXPECT_EQ(badge->text(), c.badge);
+        }
+        EXPECT_FALSE(sidebar.itemFor(QStringLiteral("students"))
+                         ->findChild<QLabel *>(QStringLiteral("unreadBadge"))
+                         ->isVisible());
+    }
+}
+
+TEST_F(SidebarFixture, AsksForTheRouteOfTheEntryClicked)
+{
+    QSignalSpy requests(&sidebar, &AppSidebar::navigationRequested);
+    QTest::mouseClick(sidebar.itemFor(QStringLiteral("students")), Qt::LeftButton);
+    QTest::mouseClick(sidebar.itemFor(QStringLiteral("dashboard")), Qt::LeftButton);
+    QTest::mouseClick(sidebar.findChild<QPushButton *>(QStringLiteral("sidebarHelp")), Qt::LeftButton);
+    ASSERT_EQ(requests.size(), 3);
+    EXPECT_EQ(requests[0][0].toString(), QStringLiteral("/students"));
+    EXPECT_EQ(requests[1][0].toString(), QStringLiteral("/"));
+    EXPECT_EQ(requests[2][0].toString(), QStringLiteral("/support"));
+}
+
+TEST_F(SidebarFixture, CollapsesOverAQuarterSecondAndExpandsFromItsLogo)
+{
+    QSignalSpy toggles(&sidebar, &AppSidebar::toggleRequested);
+    sidebar.setToggleAvailable(true);
+    sidebar.setLocation(QStringLiteral("/students"));
+    EXPECT_EQ(sidebar.width(), AppSidebar::expandedWidth);
+    EXPECT_EQ(sidebar.itemFor(QStringLiteral("students"))->toolTip(), QString());
+
+    QTest::mouseClick(sidebar.findChild<QToolButton *>(QStringLiteral("sidebarToggle")), Qt::LeftButton);
+    ASSERT_EQ(toggles.size(), 1);
+    sidebar.setCollapsed(true); // the shell's answer to the request
+
+    clock->advance(32);
+    EXPECT_LT(sidebar.width(), AppSidebar::expandedWidth);
+    EXPECT_GE(sidebar.width(), AppSidebar::compactBelow);
+    EXPECT_FALSE(sidebar.isCompact()); // the content follows the width, not the flag
+    EXPECT_EQ(sidebar.itemFor(QStringLiteral("students"))->toolTip(), QString());
+
+    clock->advance(AppSidebar::resizeMs - 32);
+    EXPECT_EQ(sidebar.width(), AppSidebar::collapsedWidth);
+    EXPECT_TRUE(sidebar.isCompact());
+    SidebarItem *students = sidebar.itemFor(QStringLiteral("students"));
+    EXPECT_EQ(students->toolTip(), QStringLiteral("الطلاب"));
+    EXPECT_TRUE(students->isActive());
+    EXPECT_EQ(sidebar.findChild<QToolButton *>(QStringLiteral("sidebarToggle")), nullptr);
+
+    auto *logo = sidebar.findChild<QToolButton *>(QStringLiteral("sidebarLogo"));
+    EXPECT_EQ(logo->toolTip(), QStringLiteral("توسيع القائمة"));
+    QTest::mouseClick(logo, Qt::LeftButton);
+    EXPECT_EQ(toggles.size(), 2);
+    sidebar.setCollapsed(false);
+    clock->advance(AppSidebar::resizeMs);
+    EXPECT_EQ(sidebar.width(), AppSidebar::expandedWidth);
+    EXPECT_FALSE(sidebar.isCompact());
+}
+
+TEST(AppSidebar, StaysNarrowWhenItOffersNoToggle)
+{
+    ScopedTestClock clock;
+    AppSidebar sidebar(true);
+    sidebar.setStrings(english);
+    sidebar.show();
+    QSignalSpy toggles(&sidebar, &AppSidebar::toggleRequested);
+    EXPECT_EQ(sidebar.width(), AppSidebar::collapsedWidth);
+    auto *logo = sidebar.findChild<QToolButton *>(QStringLiteral("sidebarLogo"));
+    EXPECT_EQ(logo->toolTip(), QStringLiteral("Expand Menu"));
+    QTest::mouseClick(logo, Qt::LeftButton);
+    clock->advance(AppSidebar::resizeMs);
+    EXPECT_EQ(toggles.size(), 0);
+    EXPECT_EQ(sidebar.width(), AppSidebar::collapsedWidth);
+}
