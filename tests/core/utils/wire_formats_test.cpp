@@ -1,38 +1,12 @@
 #include "core/utils/wire_formats.h"
 
-#include <QByteArray>
-
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
 #include <limits>
 
+#include "support/scoped_time_zone.h"
+
 namespace {
-
-// Runs a test in a fixed local zone ("EET-2" is UTC+2 all year, "EST5" UTC-5), so that dates near
-// midnight show whether anything went through UTC.
-class ScopedTimeZone final
-{
-public:
-    explicit ScopedTimeZone(const char *zone) : m_had(qEnvironmentVariableIsSet("TZ")), m_old(qgetenv("TZ"))
-    {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~ScopedTimeZone()
-    {
-        if (m_had)
-            qputenv("TZ", m_old);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool m_had;
-    QByteArray m_old;
-};
 
 QDateTime local(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0)
 {
