@@ -45,8 +45,8 @@ namespace WireFormats {
 
 QString isoDateTime(const QDateTime &value)
 {
-    return value.date().toString(Qt::ISODate) + QLatin1Char('T') + value.time().toString(QStringLiteral("HH:mm:ss.zzz"))
-        + zoneSuffix(value);
+    return value.date().toString(Qt::ISODate) + QLatin1Char('T')
+        + value.time().toString(QStringLiteral("HH:mm:ss.zzz")) + zoneSuffix(value);
 }
 
 std::optional<QDateTime> parseIsoDateTime(QStringView text)

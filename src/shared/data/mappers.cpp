@@ -184,8 +184,9 @@ ScheduleSession ScheduleMapper::fromSupabase(const QJsonObject &row)
     else if (statusText == QLatin1String("cancelled"))
         status = SessionStatus::cancelled;
 
-    Console::print(QStringLiteral("🔍 [ScheduleMapper] Parsing session ") + text(field(row, "id"), QStringLiteral("null")));
-    Console::print(QStringLiteral("   -> Raw status from DB: ") + text(rawStatus, QStringLiteral("null")));
+    const QString null = QStringLiteral("null");
+    Console::print(QStringLiteral("🔍 [ScheduleMapper] Parsing session ") + text(field(row, "id"), null));
+    Console::print(QStringLiteral("   -> Raw status from DB: ") + text(rawStatus, null));
     Console::print(QStringLiteral("   -> Status string to parse: ") + statusText);
     Console::print(QStringLiteral("   -> Parsed SessionStatus enum: ") + enumText(status));
 

@@ -16,8 +16,8 @@ BillingConfig BillingConfig::fromJson(const QJsonObject &json)
     else
         c.billingType = BillingType::monthly;
     const QString mode = strictText(field(json, "monthly_payment_mode")).value_or(QString());
-    c.monthlyPaymentMode
-        = mode == QLatin1String("session_count") ? MonthlyPaymentMode::sessionCount : MonthlyPaymentMode::calendarMonth;
+    c.monthlyPaymentMode = mode == QLatin1String("session_count") ? MonthlyPaymentMode::sessionCount
+                                                                   : MonthlyPaymentMode::calendarMonth;
     c.sessionsPerCycle = strictWhole(field(json, "sessions_per_cycle")).value_or(8);
     c.allowMixedBilling = strictBool(field(json, "allow_mixed_billing")).value_or(false);
     c.graceSessions = strictWhole(field(json, "grace_sessions")).value_or(2);

@@ -138,8 +138,10 @@ QString Group::scheduleText() const
 {
     if (!sessions.isEmpty()) {
         QStringList pieces;
-        for (const ScheduleSession &session : sessions)
-            pieces.append(WeekDays::arabicName(session.dayOfWeek) + QLatin1Char(' ') + formatTime(session.startTime));
+        for (const ScheduleSession &session : sessions) {
+            pieces.append(WeekDays::arabicName(session.dayOfWeek) + QLatin1Char(' ')
+                          + formatTime(session.startTime));
+        }
         return pieces.join(QStringLiteral(" | "));
     }
     if (!dayOfWeek || !startTime || !endTime)

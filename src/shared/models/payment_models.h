@@ -23,7 +23,8 @@ template<>
 struct EnumNames<PaymentItemType>
 {
     static constexpr const char *type = "PaymentItemType";
-    static constexpr std::array names{"session", "monthlySubscription", "materials", "books", "registration", "other"};
+    static constexpr std::array names{"session", "monthlySubscription", "materials",
+                                      "books", "registration", "other"};
 };
 
 // One line of a payment being recorded. Every item starts as empty() and is filled through copies.

@@ -7,8 +7,9 @@ namespace WeekDays {
 const QStringList &arabicNames()
 {
     static const QStringList names{
-        QStringLiteral("السبت"),    QStringLiteral("الأحد"),  QStringLiteral("الإثنين"), QStringLiteral("الثلاثاء"),
-        QStringLiteral("الأربعاء"), QStringLiteral("الخميس"), QStringLiteral("الجمعة"),
+        QStringLiteral("السبت"),    QStringLiteral("الأحد"),   QStringLiteral("الإثنين"),
+        QStringLiteral("الثلاثاء"), QStringLiteral("الأربعاء"), QStringLiteral("الخميس"),
+        QStringLiteral("الجمعة"),
     };
     return names;
 }
@@ -16,8 +17,9 @@ const QStringList &arabicNames()
 const QStringList &backendNames()
 {
     static const QStringList names{
-        QStringLiteral("saturday"),  QStringLiteral("sunday"),   QStringLiteral("monday"), QStringLiteral("tuesday"),
-        QStringLiteral("wednesday"), QStringLiteral("thursday"), QStringLiteral("friday"),
+        QStringLiteral("saturday"), QStringLiteral("sunday"),   QStringLiteral("monday"),
+        QStringLiteral("tuesday"),  QStringLiteral("wednesday"), QStringLiteral("thursday"),
+        QStringLiteral("friday"),
     };
     return names;
 }
