@@ -1,0 +1,128 @@
+#include "core/utils/wire_formats.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace {
+
+QString twoDigits(int value)
+{
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
+
+QString zoneSuffix(const QDateTime &value)
+{
+    if (value.timeSpec() == Qt::UTC)
+        return QStringLiteral("Z");
+    const int offset = value.offsetFromUtc();
+    const int minutes = std::abs(offset) / 60;
+    return (offset < 0 ? QStringLiteral("-") : QStringLiteral("+")) + twoDigits(minutes / 60) + QLatin1Char(':')
+        + twoDigits(minutes % 60);
+}
+
+// Qt writes exponents with at least two digits ("1e-07"); the form we write has none padded ("1e-7").
+QString trimExponent(QString text)
+{
+    const qsizetype e = text.indexOf(QLatin1Char('e'));
+    if (e < 0)
+        return text;
+    QString mantissa = text.left(e);
+    QString exponent = text.mid(e + 1);
+    QString sign;
+    if (exponent.startsWith(QLatin1Char('+')) || exponent.startsWith(QLatin1Char('-'))) {
+        sign = exponent.left(1);
+        exponent.remove(0, 1);
+    }
+    while (exponent.size() > 1 && exponent.startsWith(QLatin1Char('0')))
+        exponent.remove(0, 1);
+    return mantissa + QLatin1Char('e') + sign + exponent;
+}
+
+} // namespace
+
+namespace WireFormats {
+
+QString isoDateTime(const QDateTime &value)
+{
+    return value.date().toString(Qt::ISODate) + QLatin1Char('T')
+        + value.time().toString(QStringLiteral("HH:mm:ss.zzz")) + zoneSuffix(value);
+}
+
+std::optional<QDateTime> parseIsoDateTime(QStringView text)
+{
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral(
+        R"((\d{4})-(\d{2})-(\d{2}))"
+        R"((?:[Tt ](\d{2}):(\d{2})(?::(\d{2})(?:[.,](\d+))?)?)"
+        R"( ?([Zz]|[+-]\d{2}(?::?\d{2})?)?)?)")));
+    const QRegularExpressionMatch match = pattern.match(text.trimmed().toString());
+    if (!match.hasMatch())
+        return std::nullopt;
+
+    const QDate date(match.capturedView(1).toInt(), match.capturedView(2).toInt(), match.capturedView(3).toInt());
+    if (!date.isValid())
+        return std::nullopt;
+    QTime time(0, 0);
+    if (match.hasCaptured(4)) {
+        const QString fraction = (match.captured(7) + QStringLiteral("000")).left(3);
+        time = QTime(match.capturedView(4).toInt(), match.capturedView(5).toInt(), match.capturedView(6).toInt(),
+                     fraction.toInt());
+        if (!time.isValid())
+            return std::nullopt;
+    }
+
+    const QStringView zone = match.capturedView(8);
+    if (zone.isEmpty()) {
+        const QDateTime local(date, time);
+        return local.isValid() ? std::optional(local) : std::nullopt;
+    }
+    const QDateTime utc(date, time, Qt::UTC);
+    if (zone.compare(QLatin1String("Z"), Qt::CaseInsensitive) == 0)
+        return utc;
+    QString digits = zone.mid(1).toString().remove(QLatin1Char(':'));
+    const int hours = digits.left(2).toInt();
+    const int minutes = digits.size() > 2 ? digits.mid(2).toInt() : 0;
+    if (hours > 23 || minutes > 59)
+        return std::nullopt;
+    const int offset = (hours * 3600 + minutes * 60) * (zone.startsWith(QLatin1Char('-')) ? -1 : 1);
+    return utc.addSecs(-offset).toLocalTime();
+}
+
+QString calendarDate(const QDateTime &value)
+{
+    return calendarDate(value.toLocalTime().date());
+}
+
+QString calendarDate(QDate date)
+{
+    return date.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QString timeOfDay(QTime time)
+{
+    return time.toString(QStringLiteral("HH:mm"));
+}
+
+QString realText(double value)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NaN");
+    if (std::isinf(value))
+        return value < 0 ? QStringLiteral("-Infinity") : QStringLiteral("Infinity");
+    if (value == 0)
+        return std::signbit(value) ? QStringLiteral("-0.0") : QStringLiteral("0.0");
+    const double magnitude = std::abs(value);
+    if (magnitude >= 1e21 || magnitude < 1e-6)
+        return trimExponent(QString::number(value, 'e', QLocale::FloatingPointShortest));
+    QString text = QString::number(value, 'f', QLocale::FloatingPointShortest);
+    if (!text.contains(QLatin1Char('.')))
+        text += QStringLiteral(".0");
+    return text;
+}
+
+QString epochMillisText(const QDateTime &value)
+{
+    return QString::number(value.toMSecsSinceEpoch());
+}
+
+} // namespace WireFormats
