@@ -5,6 +5,7 @@
 #include <array>
 #include <utility>
 
+#include "core/utils/wire_formats.h"
 #include "platform/clock.h"
 #include "platform/ids.h"
 
@@ -55,25 +56,19 @@ std::optional<Enum> valueIn(const std::array<std::pair<Enum, const char *>, N> &
     return std::nullopt;
 }
 
-// ISO-8601 with the zone, so a time read back is the same moment whatever zone wrote it.
-QString isoText(const QDateTime &time)
-{
-    return time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODateWithMs);
-}
-
 std::optional<QDateTime> fromIsoText(const QJsonValue &json)
 {
     if (!json.isString())
         return std::nullopt;
-    const QDateTime time = QDateTime::fromString(json.toString(), Qt::ISODateWithMs);
-    if (!time.isValid())
+    const auto time = WireFormats::parseIsoDateTime(json.toString());
+    if (!time)
         return std::nullopt;
-    return time.toLocalTime();
+    return time->toLocalTime();
 }
 
 QJsonValue optionalTime(const std::optional<QDateTime> &time)
 {
-    return time ? QJsonValue(isoText(*time)) : QJsonValue(QJsonValue::Null);
+    return time ? QJsonValue(WireFormats::isoDateTime(*time)) : QJsonValue(QJsonValue::Null);
 }
 
 } // namespace
@@ -157,7 +152,7 @@ QJsonObject SyncOperation::toJson() const
         {QStringLiteral("priority"), nameOf(priority)},
         {QStringLiteral("status"), nameOf(status)},
         {QStringLiteral("retryCount"), retryCount},
-        {QStringLiteral("createdAt"), isoText(createdAt)},
+        {QStringLiteral("createdAt"), WireFormats::isoDateTime(createdAt)},
         {QStringLiteral("lastAttemptedAt"), optionalTime(lastAttemptedAt)},
         {QStringLiteral("completedAt"), optionalTime(completedAt)},
         {QStringLiteral("errorMessage"), errorMessage ? QJsonValue(*errorMessage) : QJsonValue(QJsonValue::Null)},
