@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "core/supabase/supabase_client_manager.h"
 #include "platform/app_paths.h"
 #include "platform/async.h"
 #include "platform/clock.h"
@@ -28,6 +29,7 @@ void TestEnvironment::OnTestStart(const ::testing::TestInfo &)
     KeyValueStore::setInstance(g_keyValueStore);
     SecureStore::setInstance(g_secureStore);
     ServiceLocator::instance().reset();
+    SupabaseClientManager::reset();
     Clock::setInstance(nullptr);
     Console::setSink(nullptr);
     Async::setErrorHook(nullptr);
@@ -39,6 +41,7 @@ void TestEnvironment::OnTestEnd(const ::testing::TestInfo &)
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ServiceLocator::instance().reset();
+    SupabaseClientManager::reset();
     Console::setSink(nullptr);
     Async::setErrorHook(nullptr);
     AppPaths::setRootOverride(QString());
