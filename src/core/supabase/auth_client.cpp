@@ -267,7 +267,7 @@ QCoro::Task<AuthSession> AuthClient::refreshSession()
         co_await qCoro(this, &AuthClient::refreshSettled);
         if (m_refreshError)
             std::rethrow_exception(m_refreshError);
-        co_return *m_refreshResult;
+        co_return AuthSession(*m_refreshResult); // a copy: QCoro moves from a co_returned lvalue
     }
     if (!m_session)
         throw sessionMissing();
@@ -303,7 +303,7 @@ QCoro::Task<std::optional<QString>> AuthClient::validAccessToken()
     }
     if (!m_session)
         co_return std::nullopt;
-    co_return m_session->accessToken;
+    co_return std::optional<QString>(m_session->accessToken); // a copy: QCoro moves from lvalues
 }
 
 QMetaObject::Connection AuthClient::onAuthStateChange(QObject *context, Listener listener)
@@ -412,7 +412,7 @@ QCoro::Task<AuthSession> AuthClient::runRefresh(QString refreshToken)
     if (!m_session)
         throw sessionMissing(); // signed out while the refresh ran: do not bring the session back
     if (!sameSession)
-        co_return *m_session; // someone signed in meanwhile; theirs stays
+        co_return AuthSession(*m_session); // someone signed in meanwhile; theirs stays
     auto session = AuthSession::fromJson(json, nowSecs());
     if (!session)
         throw AuthException(QStringLiteral("The refresh answer held no session"));

@@ -285,10 +285,12 @@ TEST_F(SupabaseRestTest, SendsTheSignedInUsersTokenAndTheKeyOnEveryRequest)
     EXPECT_EQ(fake.requests().last().userId, QString()) << "nobody signed in: the anonymous key";
 
     await(client.auth().signInWithPassword("owner@center.test", "secret1"));
-    await(client.from("students").rows());
-    const FakeRequest request = fake.requests().last();
-    EXPECT_EQ(request.userId, userId);
-    EXPECT_EQ(request.header("apikey"), fake.anonKey().toUtf8());
+    for (int i = 0; i < 3; ++i) {
+        await(client.from("students").rows());
+        const FakeRequest request = fake.requests().last();
+        EXPECT_EQ(request.userId, userId) << "request " << i;
+        EXPECT_EQ(request.header("apikey"), fake.anonKey().toUtf8());
+    }
 }
 
 TEST_F(SupabaseRestTest, CallsServerFunctionsByName)
