@@ -94,6 +94,8 @@ public:
     QList<RealtimeChannel *> channels() const;
 
     bool isConnected() const;
+    // A heartbeat was sent and its answer has not come yet.
+    bool isAwaitingHeartbeat() const { return !m_pendingHeartbeatRef.isEmpty(); }
     // Hands a refreshed token to the joined channels.
     void setAccessToken(const QString &token);
     void disconnectSocket();
