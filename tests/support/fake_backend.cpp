@@ -452,10 +452,10 @@ void FakeBackend::process(const std::shared_ptr<FakeExchange> &exchange, const F
         return;
     }
     const FakeReply reply = route(request);
-    if (loseReply) {
-        exchange->drop();
+    // A lost answer never comes: the connection stays open and silent. (Dropping it instead would
+    // make QNetworkAccessManager send the request again on its own.)
+    if (loseReply)
         return;
-    }
     exchange->respond(reply.status, reply.headers, reply.hasBody ? jsonText(reply.body) : QByteArray(), reply.hasBody);
 }
 

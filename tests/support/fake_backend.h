@@ -236,7 +236,9 @@ public:
     // Faults. A rule matches by method (empty: any) and path prefix (empty: any) or by predicate,
     // for `times` requests (Always: until cleared); the newest matching rule wins.
     // failRoute answers `status` with `body` (a default error body when undefined); status 0 drops
-    // the connection without answering. Nothing of the request is carried out.
+    // the connection without answering. Nothing of the request is carried out. Note that
+    // QNetworkAccessManager may send a request whose connection dropped before any answer again on
+    // its own: to make a client surely see a dropped connection, drop it Always.
     void failRoute(const QString &method, const QString &pathPrefix, int status, const QJsonValue &body = {},
                    int times = Always);
     void failWhere(std::function<bool(const FakeRequest &)> predicate, int status, const QJsonValue &body = {},
@@ -245,7 +247,8 @@ public:
     // it until the client gives up.
     void stallRoute(const QString &method, const QString &pathPrefix, int delayMs = Never, int times = Always);
     void stallWhere(std::function<bool(const FakeRequest &)> predicate, int delayMs = Never, int times = Always);
-    // Carries the request out, then drops the connection: the work is done, the answer is lost.
+    // Carries the request out and never answers (the connection stays open and silent): the work is
+    // done, the answer is lost, and the client has to give up on its own.
     void loseReply(const QString &method, const QString &pathPrefix, int times = Always);
     void clearRouteRules();
     // Closes the listening socket and every connection (realtime ones too): the next request is

@@ -90,7 +90,8 @@ private:
         RawAnswer answer;
         answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         answer.error = reply->error();
-        answer.body = reply->readAll();
+        if (reply->isOpen())
+            answer.body = reply->readAll();
         answer.headers = reply->rawHeaderPairs();
         co_return answer;
     }
