@@ -7,6 +7,7 @@
 #include "core/monitoring/journey_tracker.h"
 #include "core/monitoring/system_health_monitor.h"
 #include "core/offline/network_monitor.h"
+#include "core/supabase/supabase_client_manager.h"
 #include "platform/app_paths.h"
 #include "platform/async.h"
 #include "platform/clock.h"
@@ -37,6 +38,7 @@ void TestEnvironment::OnTestStart(const ::testing::TestInfo &)
     ServiceLocator::instance().reset();
     g_hostLookup = std::make_shared<ScriptedHostLookup>();
     NetworkMonitor::resetInstance(g_hostLookup);
+    SupabaseClientManager::reset();
     Clock::setInstance(nullptr);
     Console::setSink(nullptr);
     Async::setErrorHook(nullptr);
@@ -53,6 +55,7 @@ void TestEnvironment::OnTestEnd(const ::testing::TestInfo &)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ServiceLocator::instance().reset();
     NetworkMonitor::resetInstance();
+    SupabaseClientManager::reset();
     Console::setSink(nullptr);
     Async::setErrorHook(nullptr);
     AppPaths::setRootOverride(QString());

@@ -5,8 +5,9 @@
 #include <exception>
 #include <stdexcept>
 
-// The failures that cross layers. The backend client throws the network, backend and
-// authentication kinds; the error classifier tells them apart by type. Timeouts use
+// The failures that cross layers. The backend client throws kinds derived from the network and
+// backend ones here (and its own authentication errors, core/supabase/supabase_exceptions.h); the
+// error classifier tells them apart by type. Timeouts use
 // TimeoutException from platform/async.h. Every what() is the text a user or a log may show.
 
 // The request never got an answer: host lookup failed, connection refused or dropped, no route.
@@ -39,50 +40,25 @@ public:
     const QString &hint() const { return m_hint; }
     int httpStatus() const { return m_httpStatus; }
 
+protected:
+    // For kinds whose text form differs from the bare message.
+    BackendException(const std::string &what, QString message, QString code, int httpStatus, QString details,
+                     QString hint)
+        : std::runtime_error(what)
+        , m_message(std::move(message))
+        , m_code(std::move(code))
+        , m_details(std::move(details))
+        , m_hint(std::move(hint))
+        , m_httpStatus(httpStatus)
+    {
+    }
+
 private:
     QString m_message;
     QString m_code;
     QString m_details;
     QString m_hint;
     int m_httpStatus;
-};
-
-// The authentication service refused a request (wrong password, expired or used refresh token).
-class AuthException : public std::runtime_error
-{
-public:
-    explicit AuthException(const QString &message, QString statusCode = {}, QString code = {})
-        : std::runtime_error(message.toStdString())
-        , m_message(message)
-        , m_statusCode(std::move(statusCode))
-        , m_code(std::move(code))
-    {
-    }
-
-    const QString &message() const { return m_message; }
-    // The HTTP status as text ("400", "422"); empty when there was no answer.
-    const QString &statusCode() const { return m_statusCode; }
-    // The service's error code ("invalid_credentials", "refresh_token_not_found").
-    const QString &code() const { return m_code; }
-
-private:
-    QString m_message;
-    QString m_statusCode;
-    QString m_code;
-};
-
-// An error answer of the authentication service's interface.
-class AuthApiException : public AuthException
-{
-public:
-    using AuthException::AuthException;
-};
-
-// An authentication request that failed on the network; asking again later may succeed.
-class AuthRetryableFetchException : public AuthException
-{
-public:
-    using AuthException::AuthException;
 };
 
 // An operation called when the object's state does not allow it.

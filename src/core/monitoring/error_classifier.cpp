@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "core/error/app_exceptions.h"
+#include "core/supabase/supabase_exceptions.h"
 #include "core/monitoring/app_logger.h"
 #include "core/monitoring/report_text.h"
 #include "platform/async.h"

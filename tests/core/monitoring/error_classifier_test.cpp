@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "core/error/app_exceptions.h"
+#include "core/supabase/supabase_exceptions.h"
 #include "core/monitoring/app_logger.h"
 #include "platform/async.h"
 #include "platform/clock.h"
@@ -52,8 +53,8 @@ TEST(ErrorClassifier, TellsWhereAnErrorCameFromByTheFirstMatchingRule)
          ErrorSource::network},
         {"header cut short", thrown(std::runtime_error("Connection closed before full header was received")),
          ErrorSource::network},
-        {"auth refusal", thrown(AuthException("Invalid login credentials", "400")), ErrorSource::backend},
-        {"auth api error", thrown(AuthApiException("Invalid Refresh Token: Refresh Token Not Found")),
+        {"auth refusal", thrown(AuthException("Invalid login credentials", 400)), ErrorSource::backend},
+        {"auth api error", thrown(AuthException("Invalid Refresh Token: Refresh Token Not Found")),
          ErrorSource::backend},
         {"rest error", thrown(BackendException("duplicate key value", "23505", 409)), ErrorSource::backend},
         {"rest error mentioning a lookup", thrown(BackendException("Failed host lookup")), ErrorSource::backend},

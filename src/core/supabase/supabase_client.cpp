@@ -1,0 +1,86 @@
+#include "core/supabase/supabase_client.h"
+
+#include <QNetworkAccessManager>
+
+#include "core/supabase/auth_client.h"
+#include "core/supabase/functions_client.h"
+#include "core/supabase/realtime_client.h"
+
+namespace {
+
+QUrl servicePath(const QUrl &project, const QString &path)
+{
+    QString base = project.toString(QUrl::StripTrailingSlash);
+    return QUrl(base + path);
+}
+
+QUrl socketAddress(const QUrl &project)
+{
+    QUrl url = servicePath(project, QStringLiteral("/realtime/v1/websocket"));
+    url.setScheme(project.scheme() == QLatin1String("https") ? QStringLiteral("wss") : QStringLiteral("ws"));
+    return url;
+}
+
+} // namespace
+
+SupabaseClient::SupabaseClient(QString projectUrl, QString anonKey, SupabaseClientOptions options)
+    : m_projectUrl(QUrl(projectUrl))
+    , m_anonKey(std::move(anonKey))
+    , m_eventContext(std::make_unique<QObject>())
+{
+    // A QObject without parent, shared with the requests still running when the client goes.
+    m_network = std::shared_ptr<QNetworkAccessManager>(new QNetworkAccessManager,
+                                                       [](QNetworkAccessManager *network) { network->deleteLater(); });
+    m_auth = std::make_shared<AuthClient>(m_network, servicePath(m_projectUrl, QStringLiteral("/auth/v1")), m_anonKey,
+                                          AuthClientOptions{options.sessionStorage, options.autoRefreshToken,
+                                                            options.usePkce});
+    m_functions = std::make_unique<FunctionsClient>(m_network, m_auth,
+                                                    servicePath(m_projectUrl, QStringLiteral("/functions/v1")),
+                                                    m_anonKey);
+    std::weak_ptr<AuthClient> auth = m_auth;
+    m_realtime = std::make_unique<RealtimeClient>(socketAddress(m_projectUrl), m_anonKey, [auth, key = m_anonKey] {
+        const auto client = auth.lock();
+        const auto session = client ? client->currentSession() : std::nullopt;
+        return session ? session->accessToken : key;
+    });
+    m_auth->onAuthStateChange(m_eventContext.get(), [realtime = m_realtime.get()](const AuthStateChange &change) {
+        if (change.session
+            && (change.event == AuthChangeEvent::TokenRefreshed || change.event == AuthChangeEvent::SignedIn))
+            realtime->setAccessToken(change.session->accessToken);
+    });
+}
+
+SupabaseClient::~SupabaseClient()
+{
+    m_eventContext.reset();
+    m_realtime.reset();
+}
+
+QCoro::Task<> SupabaseClient::initialize()
+{
+    return m_auth->initialize();
+}
+
+PostgrestBuilder SupabaseClient::from(QString table) const
+{
+    return PostgrestBuilder(
+        PostgrestContext{m_network, m_auth, servicePath(m_projectUrl, QStringLiteral("/rest/v1")), m_anonKey},
+        std::move(table));
+}
+
+PostgrestBuilder SupabaseClient::rpc(QString function, QJsonObject params) const
+{
+    return PostgrestBuilder::procedure(
+        PostgrestContext{m_network, m_auth, servicePath(m_projectUrl, QStringLiteral("/rest/v1")), m_anonKey},
+        std::move(function), std::move(params));
+}
+
+RealtimeChannel *SupabaseClient::channel(const QString &name) const
+{
+    return m_realtime->channel(name);
+}
+
+void SupabaseClient::removeChannel(RealtimeChannel *channel) const
+{
+    m_realtime->removeChannel(channel);
+}

@@ -1,0 +1,101 @@
+#include "core/supabase/supabase_http.h"
+
+#include <QCoroNetworkReply>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+#include "core/supabase/supabase_exceptions.h"
+#include "platform/clock.h"
+
+namespace {
+
+// The words other parts look for ("SocketException", "Connection refused", "Failed host lookup"...).
+// Built from the error kind alone: Qt's own error strings carry the address, and a realtime address
+// carries the project key.
+QString describeNetworkError(QNetworkReply::NetworkError error, const QString &host)
+{
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+        return QStringLiteral("SocketException: Connection refused");
+    case QNetworkReply::HostNotFoundError:
+        return QStringLiteral("SocketException: Failed host lookup: '%1'").arg(host);
+    case QNetworkReply::RemoteHostClosedError:
+        return QStringLiteral("ClientException: Connection closed before full header was received");
+    case QNetworkReply::TimeoutError:
+        return QStringLiteral("SocketException: Connection timed out");
+    case QNetworkReply::SslHandshakeFailedError:
+        return QStringLiteral("HandshakeException: Connection terminated during handshake");
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+        return QStringLiteral("SocketException: Network is unreachable");
+    case QNetworkReply::OperationCanceledError:
+        return QStringLiteral("SocketException: Connection aborted");
+    default:
+        return QStringLiteral("SocketException: Network error %1").arg(int(error));
+    }
+}
+
+} // namespace
+
+QByteArray HttpRequest::header(const QByteArray &name) const
+{
+    for (const auto &[key, value] : headers) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return {};
+}
+
+void HttpRequest::setHeader(const QByteArray &name, const QByteArray &value)
+{
+    for (auto &[key, existing] : headers) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0) {
+            existing = value;
+            return;
+        }
+    }
+    headers.append({name, value});
+}
+
+QCoro::Task<HttpResponse> SupabaseHttp::send(std::shared_ptr<QNetworkAccessManager> network, HttpRequest request)
+{
+    QNetworkRequest outgoing(request.url);
+    for (const auto &[name, value] : request.headers)
+        outgoing.setRawHeader(name, value);
+
+    std::unique_ptr<QNetworkReply> reply;
+    if (request.method == "HEAD")
+        reply.reset(network->head(outgoing));
+    else
+        reply.reset(network->sendCustomRequest(outgoing, request.method, request.body));
+
+    bool timedOut = false;
+    ClockTimer limit;
+    if (request.timeoutMs > 0) {
+        QNetworkReply *running = reply.get();
+        QObject::connect(&limit, &ClockTimer::timeout, &limit, [&timedOut, running] {
+            timedOut = true;
+            running->abort();
+        });
+        limit.start(request.timeoutMs, false);
+    }
+    if (!reply->isFinished())
+        co_await reply.get();
+    limit.stop();
+    if (timedOut)
+        throw TimeoutException();
+
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid())
+        throw SupabaseNetworkException(describeNetworkError(reply->error(), request.url.host()));
+
+    HttpResponse response;
+    response.status = status.toInt();
+    response.reasonPhrase = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
+    response.body = reply->readAll();
+    for (const auto &[name, value] : reply->rawHeaderPairs())
+        response.headers.insert(name.toLower(), value);
+    co_return response;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QList>
+#include <QMap>
+#include <QUrl>
+
+#include <memory>
+#include <utility>
+
+class QNetworkAccessManager;
+
+// One request to the backend as the client builds it: pure data, so the REST builder's output can be
+// checked without a server.
+struct HttpRequest
+{
+    QByteArray method = "GET";
+    QUrl url;
+    QList<std::pair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+    qint64 timeoutMs = 0; // 0: no limit
+
+    QByteArray header(const QByteArray &name) const;
+    void setHeader(const QByteArray &name, const QByteArray &value);
+};
+
+struct HttpResponse
+{
+    int status = 0;
+    QByteArray reasonPhrase;
+    QByteArray body;
+    QMap<QByteArray, QByteArray> headers; // names in lower case
+
+    QByteArray header(const QByteArray &name) const { return headers.value(name.toLower()); }
+    bool isSuccess() const { return status >= 200 && status < 300; }
+};
+
+namespace SupabaseHttp {
+
+// Sends the request and gives the server's answer, whatever its status. Throws
+// SupabaseNetworkException when no answer came and TimeoutException when the request's time limit
+// (on the clock) ran out first; the request is then aborted.
+QCoro::Task<HttpResponse> send(std::shared_ptr<QNetworkAccessManager> network, HttpRequest request);
+
+} // namespace SupabaseHttp

@@ -1,0 +1,307 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QUrlQuery>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+class FakeAuth;
+class FakeBackend;
+class FakeExchange;
+class FakeHttpServer;
+class FakeRealtime;
+class FakeRest;
+
+// One request as the fake received it, kept for assertions.
+struct FakeRequest
+{
+    QString method;                                // "GET", "POST", "PATCH", "DELETE", "HEAD", ...
+    QString path;                                  // percent-decoded, "/rest/v1/students"
+    QString rawQuery;                              // as sent, still percent-encoded
+    QUrlQuery query;                               // built from rawQuery
+    QList<QPair<QString, QString>> params;         // decoded as the gateway decodes them ('+' is a blank)
+    QList<QPair<QByteArray, QByteArray>> headers;  // names in lower case, in the order sent
+    QByteArray body;
+    QString userId;  // whose access token the request carried; empty for the anon key or none
+
+    // The first decoded value of a query parameter (a null QString when absent).
+    QString param(const QString &key) const;
+    QStringList paramValues(const QString &key) const;
+    bool hasParam(const QString &key) const;
+    // The first value of a header, by case-insensitive name (empty when absent).
+    QByteArray header(const QByteArray &name) const;
+    bool hasHeader(const QByteArray &name) const;
+    // The body parsed as JSON (undefined when it is not JSON).
+    QJsonValue json() const;
+};
+
+// What a procedure or function handler answers: a JSON body and a status (200 unless set).
+struct FakeReply
+{
+    FakeReply() = default;
+    FakeReply(QJsonValue value) : body(std::move(value)) {}
+    FakeReply(QJsonObject value) : body(std::move(value)) {}
+    FakeReply(QJsonArray value) : body(std::move(value)) {}
+    FakeReply(const char *text) : body(QString::fromUtf8(text)) {}
+    FakeReply(QString text) : body(std::move(text)) {}
+
+    // An error in the REST gateway's shape: {"code","message","details","hint"}.
+    static FakeReply error(int status, const QString &code, const QString &message,
+                           const QString &details = {}, const QString &hint = {});
+    // An answer with no body (204).
+    static FakeReply empty(int status = 204);
+
+    QJsonValue body = QJsonValue::Null;
+    int status = 200;
+    bool hasBody = true;
+    QList<QPair<QByteArray, QByteArray>> headers;
+};
+
+// What a procedure or function handler is given.
+struct FakeCall
+{
+    QJsonObject params;  // the procedure's arguments (a function: its body when that is an object)
+    QJsonValue body;     // the request body as JSON (a GET procedure call: the params object)
+    QString userId;      // auth.uid(): the caller's user id, empty when anonymous
+    const FakeRequest &request;
+};
+
+using FakeHandler = std::function<FakeReply(const FakeCall &)>;
+
+// A mail the authentication service would have sent: a sign-up confirmation or a password reset.
+struct FakeMail
+{
+    QString kind;      // "signup" or "recovery"
+    QString email;
+    QString userId;
+    QString authCode;  // the code the mail's link carries; exchanged at /token?grant_type=pkce
+};
+
+// One table of the fake database. Rows are JSON objects; what a row does not hold reads as null.
+// Unless told otherwise the primary key is "id", filled with a new UUID when an insert leaves it out.
+class FakeTable final
+{
+public:
+    explicit FakeTable(QString name);
+
+    const QString &name() const { return m_name; }
+
+    // The rows as stored, in insertion order.
+    QJsonArray rows() const;
+    const QList<QJsonObject> &rowList() const { return m_rows; }
+    int count() const { return int(m_rows.size()); }
+    // Replaces every row as given: no defaults, no key checks, no realtime events.
+    void setRows(const QJsonArray &rows);
+    void clear() { m_rows.clear(); }
+
+    // Inserts as a client's insert would (defaults, unique keys, realtime events) and gives the
+    // stored row. A duplicate key is a mistake of the test: it throws std::logic_error.
+    QJsonObject insert(QJsonObject row);
+    void insert(const QJsonArray &rows);
+    // Changes or removes every row whose `column` equals `value`, with realtime events; gives the
+    // number of rows touched.
+    int update(const QString &column, const QJsonValue &value, const QJsonObject &changes);
+    int remove(const QString &column, const QJsonValue &value);
+
+    std::optional<QJsonObject> find(const QString &column, const QJsonValue &value) const;
+    QList<QJsonObject> findAll(const QString &column, const QJsonValue &value) const;
+
+    // Declarations. The primary key (default {"id"}; empty for none) is the default conflict
+    // target of an upsert. Unique keys give 409 / 23505 on a duplicate. Defaults fill columns an
+    // insert leaves out. Declared columns make unknown columns an error, as in a real schema.
+    void setPrimaryKey(const QStringList &columns);
+    const QStringList &primaryKey() const { return m_primaryKey; }
+    void addUniqueKey(const QStringList &columns, const QString &constraintName = {});
+    void setDefault(const QString &column, std::function<QJsonValue()> make);
+    void setDefault(const QString &column, const QJsonValue &value);
+    void setColumns(const QStringList &columns);
+    const QStringList &columns() const { return m_columns; }
+
+    // Used by the fake's gateway.
+    struct UniqueKey
+    {
+        QStringList columns;
+        QString constraintName;
+    };
+    struct Conflict
+    {
+        UniqueKey key;
+        QJsonObject row;
+    };
+    QList<UniqueKey> uniqueKeys() const;  // the primary key first
+    void applyDefaults(QJsonObject &row) const;
+    // The first duplicate between a row of `changed` and any other row of `rows`.
+    std::optional<Conflict> findConflict(const QList<QJsonObject> &rows, const QList<int> &changed) const;
+    void replaceRows(QList<QJsonObject> rows) { m_rows = std::move(rows); }
+    void setChangeListener(std::function<void(const QString &, const QJsonObject &, const QJsonObject &)> listener);
+    void announce(const QString &type, const QJsonObject &record, const QJsonObject &oldRecord) const;
+
+private:
+    QString m_name;
+    QList<QJsonObject> m_rows;
+    QStringList m_primaryKey{"id"};
+    QList<UniqueKey> m_uniqueKeys;
+    QHash<QString, std::function<QJsonValue()>> m_defaults;
+    QStringList m_columns;
+    std::function<void(const QString &, const QJsonObject &, const QJsonObject &)> m_listener;
+};
+
+// An in-process stand-in for the cloud backend, listening on 127.0.0.1 and a free port: the REST
+// gateway over in-memory tables, remote procedures and server functions answered by handlers the
+// test registers, the authentication service with real expiring tokens (on Clock::instance()), and
+// the realtime socket. Every request is recorded; a test can make routes fail, stall, lose their
+// answers, or the whole server go away. Point the real client at url() and anonKey().
+class FakeBackend final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FakeBackend)
+public:
+    static constexpr int Always = -1;
+    static constexpr int Never = -1;
+
+    explicit FakeBackend(QObject *parent = nullptr);
+    ~FakeBackend() override;
+
+    // "http://127.0.0.1:PORT"; the port stays the same across goAway()/comeBack().
+    QString url() const;
+    quint16 port() const { return m_port; }
+    // The key every request must carry in "apikey" (a realtime socket: the "apikey" parameter).
+    QString anonKey() const { return m_anonKey; }
+
+    // Tables: created on first use; a request to a table never created gives 404 (PGRST205).
+    FakeTable &table(const QString &name);
+    bool hasTable(const QString &name) const;
+    // A foreign key `table.column` -> `referencedTable.referencedColumn`. It lets `table` embed the
+    // referenced row as an object (by the referenced table's name or by `column`), and lets
+    // `referencedTable` embed the rows of `table` that point at it as an array.
+    void addForeignKey(const QString &table, const QString &column, const QString &referencedTable,
+                       const QString &referencedColumn = QStringLiteral("id"));
+    // Off by default: with it on, a write whose foreign key points at no row gives 409 (23503).
+    void setEnforceForeignKeys(bool enforce);
+
+    // POST /rest/v1/rpc/<name>; a missing one gives 404 (PGRST202). An array result can be
+    // filtered, ordered, limited and asked for as one object like a table.
+    void registerProcedure(const QString &name, FakeHandler handler);
+    // /functions/v1/<name>; a missing one gives 404.
+    void registerFunction(const QString &name, FakeHandler handler);
+
+    // Authentication. Users are found by e-mail without regard to case.
+    QString createUser(const QString &email, const QString &password, const QJsonObject &userMetadata = {},
+                       const QJsonObject &appMetadata = {}, bool confirmed = true);
+    // The user as GET /auth/v1/user gives it; empty when unknown.
+    QJsonObject user(const QString &userId) const;
+    QString userIdByEmail(const QString &email) const;
+    void confirmUser(const QString &email);
+    void setUserMetadata(const QString &userId, const QJsonObject &metadata);
+    void setAppMetadata(const QString &userId, const QJsonObject &metadata);
+    bool checkPassword(const QString &email, const QString &password) const;
+    // Whether sign-up opens a session at once (default) or leaves the user to confirm by mail.
+    void setSignUpConfirmsAtOnce(bool atOnce);
+    // Runs after a sign-up created a user (a database trigger's place), with the new user.
+    void onSignUp(std::function<void(const QJsonObject &user)> hook);
+    // Lifetime of access tokens in seconds (default 3600), counted on Clock::instance().
+    void setAccessTokenLifetime(qint64 seconds);
+    // A session for the user as a password sign-in would give it, without a request.
+    QJsonObject createSession(const QString &userId);
+    // The user an access token was issued to (expired or not); empty when the fake never issued it.
+    QString userIdForToken(const QString &accessToken) const;
+    // True for an issued access token that has not expired and whose session is still open.
+    bool isAccessTokenValid(const QString &accessToken) const;
+    // True for a refresh token that can still be exchanged.
+    bool isRefreshTokenUsable(const QString &refreshToken) const;
+    QList<FakeMail> mails() const;
+
+    // Realtime.
+    int realtimeConnectionCount() const;
+    // Topics currently joined over all sockets ("realtime:notifications").
+    QStringList joinedTopics() const;
+    // Every message the clients sent on their sockets, in order.
+    QList<QJsonObject> realtimeMessages() const;
+    // Pushes a change of a table to every subscription that matches it, as a database write would.
+    void pushChange(const QString &table, const QString &type, const QJsonObject &record,
+                    const QJsonObject &oldRecord = {});
+
+    // Faults. A rule matches by method (empty: any) and path prefix (empty: any) or by predicate,
+    // for `times` requests (Always: until cleared); the newest matching rule wins.
+    // failRoute answers `status` with `body` (a default error body when undefined); status 0 drops
+    // the connection without answering. Nothing of the request is carried out. Note that
+    // QNetworkAccessManager may send a request whose connection dropped before any answer again on
+    // its own: to make a client surely see a dropped connection, drop it Always.
+    void failRoute(const QString &method, const QString &pathPrefix, int status, const QJsonValue &body = {},
+                   int times = Always);
+    void failWhere(std::function<bool(const FakeRequest &)> predicate, int status, const QJsonValue &body = {},
+                   int times = Always);
+    // Holds the request for `delayMs` of real time before carrying it out and answering; Never holds
+    // it until the client gives up.
+    void stallRoute(const QString &method, const QString &pathPrefix, int delayMs = Never, int times = Always);
+    void stallWhere(std::function<bool(const FakeRequest &)> predicate, int delayMs = Never, int times = Always);
+    // Carries the request out and never answers (the connection stays open and silent): the work is
+    // done, the answer is lost, and the client has to give up on its own.
+    void loseReply(const QString &method, const QString &pathPrefix, int times = Always);
+    void clearRouteRules();
+    // Closes the listening socket and every connection (realtime ones too): the next request is
+    // refused. comeBack() listens on the same port again.
+    void goAway();
+    void comeBack();
+    bool isAway() const { return m_away; }
+
+    // Recording.
+    QList<FakeRequest> requests() const { return m_requests; }
+    // The recorded requests whose method (empty: any) and path prefix match.
+    QList<FakeRequest> requestsTo(const QString &method, const QString &pathPrefix) const;
+    void clearRequests() { m_requests.clear(); }
+
+signals:
+    // After a request was recorded, before it is answered.
+    void requestReceived(const FakeRequest &request);
+
+private:
+    struct RouteRule
+    {
+        enum class Kind {
+            Fail,
+            Stall,
+            LoseReply,
+        };
+        Kind kind = Kind::Fail;
+        QString method;
+        QString pathPrefix;
+        std::function<bool(const FakeRequest &)> predicate;
+        int times = Always;
+        int status = 0;
+        QJsonValue body;
+        int delayMs = Never;
+    };
+
+    void handle(std::shared_ptr<FakeExchange> exchange);
+    void process(const std::shared_ptr<FakeExchange> &exchange, const FakeRequest &request, bool loseReply);
+    FakeReply route(const FakeRequest &request);
+    std::optional<FakeReply> checkApiKey(const FakeRequest &request) const;
+    std::optional<RouteRule> takeRule(const FakeRequest &request);
+    void addRule(RouteRule rule);
+    void listen();
+
+    QString m_anonKey;
+    quint16 m_port = 0;
+    bool m_away = false;
+    std::unique_ptr<FakeHttpServer> m_server;
+    std::map<QString, std::unique_ptr<FakeTable>> m_tables;
+    std::unique_ptr<FakeRest> m_rest;
+    std::unique_ptr<FakeAuth> m_auth;
+    std::unique_ptr<FakeRealtime> m_realtime;
+    QHash<QString, FakeHandler> m_functions;
+    QList<RouteRule> m_rules;
+    QList<FakeRequest> m_requests;
+};

@@ -1,0 +1,694 @@
+#include "support/fake_rest.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSet>
+
+#include <algorithm>
+
+using FakeQuery::Error;
+using FakeQuery::Filter;
+using FakeQuery::SelectItem;
+
+namespace {
+
+const QString kObjectType = QStringLiteral("application/vnd.pgrst.object+json");
+const QStringList kReserved{"select", "order", "limit", "offset", "on_conflict", "columns"};
+
+FakeReply errorReply(const Error &error)
+{
+    return FakeReply::error(error.status, error.code, error.message, error.details, error.hint);
+}
+
+int parseCount(const QString &text, const QString &what)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok || value < 0)
+        throw Error(400, QStringLiteral("PGRST100"), QStringLiteral("\"failed to parse %1 (%2)\"").arg(what, text));
+    return value;
+}
+
+// Splits "teachers.users.or" into the embedding path ("teachers.users") and the rest ("or").
+QPair<QString, QString> splitPath(const QString &key)
+{
+    QStringList parts = key.split('.');
+    QString last = parts.takeLast();
+    if (!parts.isEmpty() && parts.last() == QLatin1String("not")
+        && (last == QLatin1String("or") || last == QLatin1String("and"))) {
+        parts.removeLast();
+        last = QStringLiteral("not.") + last;
+    }
+    return {parts.join('.'), last};
+}
+
+QString contentRange(int first, int returned, std::optional<int> total)
+{
+    const QString totalText = total ? QString::number(*total) : QStringLiteral("*");
+    if (returned == 0)
+        return QStringLiteral("*/") + totalText;
+    return QStringLiteral("%1-%2/%3").arg(first).arg(first + returned - 1).arg(totalText);
+}
+
+QJsonArray toArray(const QList<QJsonObject> &rows)
+{
+    QJsonArray out;
+    for (const QJsonObject &row : rows)
+        out.append(row);
+    return out;
+}
+
+FakeReply singleOrError(const QJsonArray &rows)
+{
+    if (rows.size() != 1)
+        return FakeReply::error(406, QStringLiteral("PGRST116"),
+                                QStringLiteral("JSON object requested, multiple (or no) rows returned"),
+                                QStringLiteral("The result contains %1 rows").arg(rows.size()));
+    return FakeReply(rows.first().toObject());
+}
+
+QString keyValues(const FakeTable::Conflict &conflict)
+{
+    QStringList values;
+    for (const QString &column : conflict.key.columns)
+        values << FakeQuery::textOf(conflict.row.value(column));
+    return QStringLiteral("Key (%1)=(%2) already exists.").arg(conflict.key.columns.join(QStringLiteral(", ")),
+                                                               values.join(QStringLiteral(", ")));
+}
+
+FakeReply duplicateKey(const FakeTable::Conflict &conflict)
+{
+    return FakeReply::error(409, QStringLiteral("23505"),
+                            QStringLiteral("duplicate key value violates unique constraint \"%1\"")
+                                .arg(conflict.key.constraintName),
+                            keyValues(conflict));
+}
+
+} // namespace
+
+FakeRest::FakeRest(std::function<FakeTable *(const QString &)> tables) : m_tables(std::move(tables)) {}
+
+FakeReply FakeRest::handle(const FakeRequest &request)
+{
+    const QString resource = request.path.mid(QStringLiteral("/rest/v1/").size());
+    try {
+        if (resource.startsWith(QLatin1String("rpc/")))
+            return callProcedure(request, resource.mid(4));
+        FakeTable *table = m_tables(resource);
+        if (!table)
+            return FakeReply::error(404, QStringLiteral("PGRST205"),
+                                    QStringLiteral("Could not find the table 'public.%1' in the schema cache").arg(resource));
+        if (request.method == QLatin1String("GET") || request.method == QLatin1String("HEAD"))
+            return read(request, *table);
+        if (request.method == QLatin1String("POST"))
+            return insert(request, *table);
+        if (request.method == QLatin1String("PATCH"))
+            return update(request, *table);
+        if (request.method == QLatin1String("DELETE"))
+            return remove(request, *table);
+        return FakeReply::error(405, QStringLiteral("PGRST117"),
+                                QStringLiteral("Unsupported HTTP method: %1").arg(request.method));
+    } catch (const Error &error) {
+        return errorReply(error);
+    }
+}
+
+FakeRest::Plan FakeRest::plan(const FakeRequest &request, const QStringList &ignoredParams) const
+{
+    Plan plan;
+    plan.select = FakeQuery::parseSelect(QStringLiteral("*"));
+    for (const auto &[key, value] : request.params) {
+        if (ignoredParams.contains(key))
+            continue;
+        if (key == QLatin1String("select")) {
+            plan.select = FakeQuery::parseSelect(value);
+            continue;
+        }
+        if (key == QLatin1String("on_conflict")) {
+            plan.onConflict = value.split(',');
+            continue;
+        }
+        if (key == QLatin1String("columns")) {
+            plan.columns = value.split(',');
+            continue;
+        }
+        const auto [path, name] = splitPath(key);
+        Scope &scope = plan.scopes[path];
+        if (name == QLatin1String("order")) {
+            scope.order = FakeQuery::parseOrder(value);
+        } else if (name == QLatin1String("limit")) {
+            scope.limit = parseCount(value, QStringLiteral("limit"));
+        } else if (name == QLatin1String("offset")) {
+            scope.offset = parseCount(value, QStringLiteral("offset"));
+        } else if (name == QLatin1String("or") || name == QLatin1String("and") || name == QLatin1String("not.or")
+                   || name == QLatin1String("not.and")) {
+            scope.filters << FakeQuery::parseLogic(name, value);
+        } else {
+            scope.filters << FakeQuery::parseCondition(name, value);
+        }
+    }
+
+    // A scope must name an embedding of the select list.
+    QSet<QString> paths{QString()};
+    std::function<void(const QList<SelectItem> &, const QString &)> collect = [&](const QList<SelectItem> &items,
+                                                                                 const QString &prefix) {
+        for (const SelectItem &item : items) {
+            if (item.kind != SelectItem::Kind::Embed)
+                continue;
+            const QString path = prefix.isEmpty() ? item.key : prefix + '.' + item.key;
+            paths.insert(path);
+            collect(item.children, path);
+        }
+    };
+    collect(plan.select, QString());
+    for (auto it = plan.scopes.begin(); it != plan.scopes.end(); ++it) {
+        if (!paths.contains(it.key()))
+            throw Error(400, QStringLiteral("PGRST108"),
+                        QStringLiteral("'%1' is not an embedded resource in this request").arg(it.key()),
+                        {}, QStringLiteral("Verify that '%1' is included in the 'select' query parameter.").arg(it.key()));
+    }
+
+    for (const QByteArray &header : {QByteArray("prefer")}) {
+        for (const auto &[name, value] : request.headers) {
+            if (name != header)
+                continue;
+            for (const QByteArray &part : value.split(',')) {
+                const QList<QByteArray> pair = part.trimmed().split('=');
+                plan.prefer.insert(QString::fromUtf8(pair.value(0)).trimmed(),
+                                   QString::fromUtf8(pair.value(1)).trimmed());
+            }
+        }
+    }
+    plan.wantsObject = request.header("accept").contains(kObjectType.toUtf8());
+
+    // A Range header ("0-9") stands for offset and limit when the query gives none.
+    const QByteArray range = request.header("range");
+    Scope &root = plan.scopes[QString()];
+    if (!range.isEmpty() && !root.limit && !root.offset) {
+        const QList<QByteArray> bounds = range.split('-');
+        bool okFirst = false;
+        const int first = bounds.value(0).toInt(&okFirst);
+        bool okLast = false;
+        const int last = bounds.value(1).toInt(&okLast);
+        if (okFirst) {
+            root.offset = first;
+            if (okLast)
+                root.limit = std::max(0, last - first + 1);
+        }
+    }
+    return plan;
+}
+
+FakeReply FakeRest::read(const FakeRequest &request, FakeTable &table)
+{
+    const Plan plan = this->plan(request);
+    checkSelectColumns(table.name(), plan.select);
+    const Scope root = plan.scopes.value(QString());
+    for (const Filter &filter : root.filters)
+        checkColumns(table, FakeQuery::columnsOf(filter));
+
+    QList<QJsonObject> rows;
+    for (const QJsonObject &row : table.rowList()) {
+        if (passes(root, row))
+            rows.append(row);
+    }
+    std::stable_sort(rows.begin(), rows.end(), [&](const QJsonObject &a, const QJsonObject &b) {
+        return FakeQuery::compareRows(a, b, root.order) < 0;
+    });
+    QList<QJsonObject> shaped;
+    for (const QJsonObject &row : std::as_const(rows)) {
+        if (auto out = project(table.name(), row, plan.select, QString(), plan))
+            shaped.append(*out);
+    }
+
+    const int total = int(shaped.size());
+    const int offset = root.offset.value_or(0);
+    const bool counted = plan.prefer.contains(QStringLiteral("count"));
+    if (counted && offset > total && offset > 0)
+        return FakeReply::error(416, QStringLiteral("PGRST103"), QStringLiteral("Requested range not satisfiable"),
+                                QStringLiteral("An offset of %1 was requested, but there are only %2 rows.")
+                                    .arg(offset)
+                                    .arg(total));
+    QList<QJsonObject> page = shaped.mid(std::min(offset, total));
+    if (root.limit)
+        page = page.mid(0, *root.limit);
+
+    FakeReply reply = plan.wantsObject ? singleOrError(toArray(page)) : FakeReply(toArray(page));
+    if (reply.status != 200)
+        return reply;
+    if (counted && root.limit && *root.limit < total)
+        reply.status = 206;
+    reply.headers.append({"Content-Range", contentRange(offset, int(page.size()),
+                                                        counted ? std::optional<int>(total) : std::nullopt)
+                                               .toUtf8()});
+    if (plan.wantsObject)
+        reply.headers.append({"Content-Type", kObjectType.toUtf8() + "; charset=utf-8"});
+    if (request.method == QLatin1String("HEAD"))
+        reply.hasBody = false;
+    return reply;
+}
+
+FakeReply FakeRest::insert(const FakeRequest &request, FakeTable &table)
+{
+    const Plan plan = this->plan(request);
+    checkSelectColumns(table.name(), plan.select);
+    const QJsonValue body = request.json();
+    QList<QJsonObject> incoming;
+    if (body.isObject()) {
+        incoming << body.toObject();
+    } else if (body.isArray()) {
+        for (const QJsonValue &item : body.toArray()) {
+            if (!item.isObject())
+                return FakeReply::error(400, QStringLiteral("PGRST102"), QStringLiteral("Empty or invalid json"));
+            incoming << item.toObject();
+        }
+    } else {
+        return FakeReply::error(400, QStringLiteral("PGRST102"), QStringLiteral("Empty or invalid json"));
+    }
+    if (body.isArray() && plan.columns.isEmpty()) {
+        for (const QJsonObject &row : std::as_const(incoming)) {
+            if (row.keys() != incoming.first().keys())
+                return FakeReply::error(400, QStringLiteral("PGRST102"), QStringLiteral("All object keys must match"));
+        }
+    }
+    if (!plan.columns.isEmpty()) {
+        for (QJsonObject &row : incoming) {
+            for (const QString &key : row.keys()) {
+                if (!plan.columns.contains(key))
+                    row.remove(key);
+            }
+        }
+    }
+    for (const QJsonObject &row : std::as_const(incoming))
+        checkColumns(table, row.keys());
+
+    const QString resolution = plan.prefer.value(QStringLiteral("resolution"));
+    const bool upsert = resolution == QLatin1String("merge-duplicates") || resolution == QLatin1String("ignore-duplicates");
+    const QStringList target = plan.onConflict.isEmpty() ? table.primaryKey() : plan.onConflict;
+    if (upsert || !plan.onConflict.isEmpty()) {
+        const QSet<QString> wanted(target.begin(), target.end());
+        const QList<FakeTable::UniqueKey> keys = table.uniqueKeys();
+        const bool matches = !target.isEmpty() && std::any_of(keys.begin(), keys.end(), [&](const FakeTable::UniqueKey &key) {
+            return QSet<QString>(key.columns.begin(), key.columns.end()) == wanted;
+        });
+        if (!matches)
+            return FakeReply::error(400, QStringLiteral("42P10"),
+                                    QStringLiteral("there is no unique or exclusion constraint matching the ON "
+                                                   "CONFLICT specification"));
+    }
+
+    QList<QJsonObject> next = table.rowList();
+    QList<int> changed;
+    QList<std::tuple<QString, QJsonObject, QJsonObject>> events;
+    for (const QJsonObject &row : std::as_const(incoming)) {
+        if (upsert) {
+            const auto existing = std::find_if(next.begin(), next.end(), [&](const QJsonObject &stored) {
+                return std::all_of(target.begin(), target.end(),
+                                   [&](const QString &c) { return FakeQuery::sameKey(stored.value(c), row.value(c)); });
+            });
+            if (existing != next.end()) {
+                if (resolution == QLatin1String("ignore-duplicates"))
+                    continue;
+                const QJsonObject old = *existing;
+                for (auto it = row.begin(); it != row.end(); ++it)
+                    existing->insert(it.key(), it.value());
+                const int index = int(existing - next.begin());
+                if (!changed.contains(index))
+                    changed << index;
+                events.append({QStringLiteral("UPDATE"), *existing, old});
+                continue;
+            }
+        }
+        QJsonObject stored = row;
+        table.applyDefaults(stored);
+        next.append(stored);
+        changed << int(next.size() - 1);
+        events.append({QStringLiteral("INSERT"), stored, QJsonObject()});
+    }
+    if (const auto conflict = table.findConflict(next, changed))
+        return duplicateKey(*conflict);
+    checkForeignKeys(table, next, changed);
+
+    QList<QJsonObject> affected;
+    for (int index : std::as_const(changed))
+        affected << next[index];
+    // The database rolls the write back when the answer cannot be given (406), so shape it first.
+    FakeReply reply = writeAnswer(plan, table, affected, 201);
+    if (reply.status >= 400)
+        return reply;
+    table.replaceRows(next);
+    for (const auto &[type, record, old] : std::as_const(events))
+        table.announce(type, record, old);
+    return reply;
+}
+
+FakeReply FakeRest::update(const FakeRequest &request, FakeTable &table)
+{
+    const Plan plan = this->plan(request);
+    checkSelectColumns(table.name(), plan.select);
+    const QJsonValue body = request.json();
+    if (!body.isObject())
+        return FakeReply::error(400, QStringLiteral("PGRST102"), QStringLiteral("Empty or invalid json"));
+    const QJsonObject changes = body.toObject();
+    checkColumns(table, changes.keys());
+    const Scope root = plan.scopes.value(QString());
+    if (root.filters.isEmpty())
+        return FakeReply::error(400, QStringLiteral("21000"), QStringLiteral("UPDATE requires a WHERE clause"));
+    for (const Filter &filter : root.filters)
+        checkColumns(table, FakeQuery::columnsOf(filter));
+
+    const QList<QJsonObject> before = table.rowList();
+    QList<QJsonObject> next = before;
+    QList<int> changed;
+    for (int i = 0; i < next.size(); ++i) {
+        if (!passes(root, next[i]))
+            continue;
+        for (auto it = changes.begin(); it != changes.end(); ++it)
+            next[i].insert(it.key(), it.value());
+        changed << i;
+    }
+    if (const auto conflict = table.findConflict(next, changed))
+        return duplicateKey(*conflict);
+    checkForeignKeys(table, next, changed);
+
+    QList<QJsonObject> affected;
+    for (int index : std::as_const(changed))
+        affected << next[index];
+    table.replaceRows(next);
+    FakeReply reply = writeAnswer(plan, table, affected, 204);
+    if (reply.status >= 400) {
+        table.replaceRows(before);
+        return reply;
+    }
+    for (int index : std::as_const(changed))
+        table.announce(QStringLiteral("UPDATE"), next[index], before[index]);
+    return reply;
+}
+
+FakeReply FakeRest::remove(const FakeRequest &request, FakeTable &table)
+{
+    const Plan plan = this->plan(request);
+    checkSelectColumns(table.name(), plan.select);
+    const Scope root = plan.scopes.value(QString());
+    if (root.filters.isEmpty())
+        return FakeReply::error(400, QStringLiteral("21000"), QStringLiteral("DELETE requires a WHERE clause"));
+    for (const Filter &filter : root.filters)
+        checkColumns(table, FakeQuery::columnsOf(filter));
+
+    const QList<QJsonObject> before = table.rowList();
+    QList<QJsonObject> kept;
+    QList<QJsonObject> removed;
+    for (const QJsonObject &row : before)
+        (passes(root, row) ? removed : kept).append(row);
+    // The answer is shaped while the rows still exist, so that embeddings resolve.
+    FakeReply reply = writeAnswer(plan, table, removed, 204);
+    if (reply.status >= 400)
+        return reply;
+    table.replaceRows(kept);
+    for (const QJsonObject &row : std::as_const(removed))
+        table.announce(QStringLiteral("DELETE"), {}, row);
+    return reply;
+}
+
+FakeReply FakeRest::writeAnswer(const Plan &plan, const FakeTable &table, const QList<QJsonObject> &affected,
+                                int status) const
+{
+    const bool representation = plan.prefer.value(QStringLiteral("return")) == QLatin1String("representation");
+    FakeReply reply;
+    if (representation) {
+        QJsonArray shaped;
+        for (const QJsonObject &row : affected) {
+            if (auto out = project(table.name(), row, plan.select, QString(), plan))
+                shaped.append(*out);
+        }
+        reply = plan.wantsObject ? singleOrError(shaped) : FakeReply(shaped);
+        if (reply.status >= 400)
+            return reply;
+        reply.status = status == 204 ? 200 : status;
+        if (plan.wantsObject)
+            reply.headers.append({"Content-Type", kObjectType.toUtf8() + "; charset=utf-8"});
+    } else {
+        reply = FakeReply::empty(status);
+    }
+    if (plan.prefer.contains(QStringLiteral("count")))
+        reply.headers.append({"Content-Range", QStringLiteral("*/%1").arg(affected.size()).toUtf8()});
+    return reply;
+}
+
+FakeReply FakeRest::callProcedure(const FakeRequest &request, const QString &name)
+{
+    const bool isRead = request.method == QLatin1String("GET") || request.method == QLatin1String("HEAD");
+    QJsonObject params;
+    if (isRead) {
+        for (const auto &[key, value] : request.params) {
+            if (!kReserved.contains(key))
+                params.insert(key, value);
+        }
+    } else if (!request.body.trimmed().isEmpty()) {
+        const QJsonValue body = request.json();
+        if (!body.isObject())
+            return FakeReply::error(400, QStringLiteral("PGRST102"), QStringLiteral("Empty or invalid json"));
+        params = body.toObject();
+    }
+
+    const auto handler = m_procedures.constFind(name);
+    if (handler == m_procedures.constEnd()) {
+        QStringList names = params.keys();
+        std::sort(names.begin(), names.end());
+        const QString list = names.join(QStringLiteral(", "));
+        return FakeReply::error(
+            404, QStringLiteral("PGRST202"),
+            QStringLiteral("Could not find the function public.%1(%2) in the schema cache").arg(name, list),
+            QStringLiteral("Searched for the function public.%1 with parameters %2 or with a single unnamed "
+                           "json/jsonb parameter, but no matches were found in the schema cache.")
+                .arg(name, list.isEmpty() ? QStringLiteral("without parameters") : list),
+            QStringLiteral("Perhaps you meant to call the function public.%1").arg(name));
+    }
+
+    FakeReply reply;
+    try {
+        reply = (*handler)(FakeCall{params, isRead ? QJsonValue(params) : request.json(), request.userId, request});
+    } catch (const std::exception &error) {
+        return FakeReply::error(500, QStringLiteral("P0001"), QString::fromUtf8(error.what()));
+    }
+    if (reply.status >= 400 || !reply.hasBody)
+        return reply;
+
+    // A set-returning procedure's rows can be filtered, ordered, cut and asked for as one object.
+    const Plan plan = this->plan(request, isRead ? params.keys() : QStringList());
+    if (!reply.body.isArray()) {
+        if (plan.wantsObject && !reply.body.isObject())
+            return reply;
+        return reply;
+    }
+    const Scope root = plan.scopes.value(QString());
+    QList<QJsonObject> rows;
+    for (const QJsonValue &value : reply.body.toArray())
+        rows << value.toObject();
+    const bool rowsAreObjects = std::all_of(reply.body.toArray().begin(), reply.body.toArray().end(),
+                                            [](const QJsonValue &v) { return v.isObject(); });
+    if (!rowsAreObjects)
+        return plan.wantsObject ? singleOrError(reply.body.toArray()) : reply;
+    rows = applyScope(rows, root);
+    QJsonArray shaped;
+    for (const QJsonObject &row : std::as_const(rows)) {
+        if (auto out = project(QString(), row, plan.select, QString(), plan))
+            shaped.append(*out);
+    }
+    FakeReply answer = plan.wantsObject ? singleOrError(shaped) : FakeReply(shaped);
+    if (answer.status == 200)
+        answer.status = reply.status;
+    answer.headers = reply.headers;
+    if (request.method == QLatin1String("HEAD"))
+        answer.hasBody = false;
+    return answer;
+}
+
+std::optional<QJsonObject> FakeRest::project(const QString &table, const QJsonObject &row,
+                                             const QList<SelectItem> &items, const QString &path,
+                                             const Plan &plan) const
+{
+    QJsonObject out;
+    for (const SelectItem &item : items) {
+        switch (item.kind) {
+        case SelectItem::Kind::Star: {
+            const FakeTable *declared = table.isEmpty() ? nullptr : m_tables(table);
+            if (declared) {
+                for (const QString &column : declared->columns())
+                    out.insert(column, QJsonValue::Null);
+            }
+            for (auto it = row.begin(); it != row.end(); ++it)
+                out.insert(it.key(), it.value());
+            break;
+        }
+        case SelectItem::Kind::Column:
+        case SelectItem::Kind::Count: {
+            const QJsonValue value = FakeQuery::readColumn(row, item.name);
+            out.insert(item.key, value.isUndefined() ? QJsonValue(QJsonValue::Null) : value);
+            break;
+        }
+        case SelectItem::Kind::Embed: {
+            const Relation relation = resolve(table, item);
+            const QString childPath = path.isEmpty() ? item.key : path + '.' + item.key;
+            const Scope scope = plan.scopes.value(childPath);
+            const QJsonValue local = row.value(relation.localColumn);
+            QList<QJsonObject> related;
+            for (const QJsonObject &candidate : rowsOf(relation.target)) {
+                if (FakeQuery::sameKey(candidate.value(relation.targetColumn), local))
+                    related.append(candidate);
+            }
+            const bool countOnly = item.children.size() == 1 && item.children.first().kind == SelectItem::Kind::Count;
+            QList<SelectItem> children = item.children;
+            if (children.isEmpty())
+                children = FakeQuery::parseSelect(QStringLiteral("*"));
+            if (relation.toOne) {
+                std::optional<QJsonObject> match;
+                if (!related.isEmpty() && passes(scope, related.first()))
+                    match = project(relation.target, related.first(), children, childPath, plan);
+                if (!match) {
+                    if (item.inner)
+                        return std::nullopt;
+                    out.insert(item.key, QJsonValue::Null);
+                } else {
+                    out.insert(item.key, *match);
+                }
+                break;
+            }
+            QJsonArray shaped;
+            if (countOnly) {
+                int n = 0;
+                for (const QJsonObject &candidate : std::as_const(related))
+                    n += passes(scope, candidate) ? 1 : 0;
+                if (item.inner && n == 0)
+                    return std::nullopt;
+                shaped.append(QJsonObject{{QStringLiteral("count"), n}});
+                out.insert(item.key, shaped);
+                break;
+            }
+            for (const QJsonObject &candidate : applyScope(related, scope)) {
+                if (auto child = project(relation.target, candidate, children, childPath, plan))
+                    shaped.append(*child);
+            }
+            if (item.inner && shaped.isEmpty())
+                return std::nullopt;
+            out.insert(item.key, shaped);
+            break;
+        }
+        }
+    }
+    return out;
+}
+
+FakeRest::Relation FakeRest::resolve(const QString &from, const SelectItem &item) const
+{
+    QList<Relation> candidates;
+    for (const ForeignKey &key : m_foreignKeys) {
+        const QString constraint = key.table + '_' + key.column + QStringLiteral("_fkey");
+        const bool hinted = item.hint.isEmpty() || item.hint == key.column || item.hint == constraint
+                            || item.hint == key.referencedColumn;
+        if (key.table == from && (key.referencedTable == item.name || key.column == item.name) && hinted)
+            candidates.append({key.referencedTable, key.column, key.referencedColumn, true});
+        if (key.referencedTable == from && key.table == item.name && hinted)
+            candidates.append({key.table, key.referencedColumn, key.column, false});
+    }
+    if (candidates.isEmpty())
+        throw Error(400, QStringLiteral("PGRST200"),
+                    QStringLiteral("Could not find a relationship between '%1' and '%2' in the schema cache")
+                        .arg(from, item.name),
+                    QStringLiteral("Searched for a foreign key relationship between '%1' and '%2' in the schema "
+                                   "'public', but no matches were found.")
+                        .arg(from, item.name));
+    if (candidates.size() > 1)
+        throw Error(300, QStringLiteral("PGRST201"),
+                    QStringLiteral("Could not embed because more than one relationship was found for '%1' and '%2'")
+                        .arg(from, item.name),
+                    {},
+                    QStringLiteral("Try changing '%1' to one of the foreign keys, for example '%1!<column>'.")
+                        .arg(item.name));
+    return candidates.first();
+}
+
+QList<QJsonObject> FakeRest::rowsOf(const QString &table) const
+{
+    const FakeTable *found = m_tables(table);
+    return found ? found->rowList() : QList<QJsonObject>();
+}
+
+bool FakeRest::passes(const Scope &scope, const QJsonObject &row)
+{
+    for (const Filter &filter : scope.filters) {
+        if (FakeQuery::evaluate(filter, row) != std::optional<bool>(true))
+            return false;
+    }
+    return true;
+}
+
+QList<QJsonObject> FakeRest::applyScope(QList<QJsonObject> rows, const Scope &scope)
+{
+    QList<QJsonObject> kept;
+    for (const QJsonObject &row : std::as_const(rows)) {
+        if (passes(scope, row))
+            kept.append(row);
+    }
+    std::stable_sort(kept.begin(), kept.end(), [&](const QJsonObject &a, const QJsonObject &b) {
+        return FakeQuery::compareRows(a, b, scope.order) < 0;
+    });
+    const int offset = std::min(scope.offset.value_or(0), int(kept.size()));
+    kept = kept.mid(offset);
+    if (scope.limit)
+        kept = kept.mid(0, *scope.limit);
+    return kept;
+}
+
+void FakeRest::checkColumns(const FakeTable &table, const QStringList &columns) const
+{
+    if (table.columns().isEmpty())
+        return;
+    for (const QString &column : columns) {
+        const QString base = column.section(QStringLiteral("->"), 0, 0);
+        if (!table.columns().contains(base))
+            throw Error(400, QStringLiteral("PGRST204"),
+                        QStringLiteral("Could not find the '%1' column of '%2' in the schema cache").arg(base, table.name()));
+    }
+}
+
+void FakeRest::checkSelectColumns(const QString &table, const QList<SelectItem> &items) const
+{
+    const FakeTable *found = table.isEmpty() ? nullptr : m_tables(table);
+    for (const SelectItem &item : items) {
+        if (item.kind == SelectItem::Kind::Embed) {
+            const Relation relation = resolve(table, item);
+            checkSelectColumns(relation.target, item.children);
+        } else if (item.kind == SelectItem::Kind::Column && found && !found->columns().isEmpty()) {
+            const QString base = item.name.section(QStringLiteral("->"), 0, 0);
+            if (!found->columns().contains(base))
+                throw Error(400, QStringLiteral("42703"),
+                            QStringLiteral("column %1.%2 does not exist").arg(table, base));
+        }
+    }
+}
+
+void FakeRest::checkForeignKeys(const FakeTable &table, const QList<QJsonObject> &rows, const QList<int> &changed) const
+{
+    if (!m_enforceForeignKeys)
+        return;
+    for (const ForeignKey &key : m_foreignKeys) {
+        if (key.table != table.name())
+            continue;
+        const QList<QJsonObject> referenced = key.referencedTable == table.name() ? rows : rowsOf(key.referencedTable);
+        for (int index : changed) {
+            const QJsonValue value = rows[index].value(key.column);
+            if (value.isNull() || value.isUndefined())
+                continue;
+            const bool found = std::any_of(referenced.begin(), referenced.end(), [&](const QJsonObject &row) {
+                return FakeQuery::sameKey(row.value(key.referencedColumn), value);
+            });
+            if (!found)
+                throw Error(409, QStringLiteral("23503"),
+                            QStringLiteral("insert or update on table \"%1\" violates foreign key constraint \"%1_%2_fkey\"")
+                                .arg(key.table, key.column),
+                            QStringLiteral("Key (%1)=(%2) is not present in table \"%3\".")
+                                .arg(key.column, FakeQuery::textOf(value), key.referencedTable));
+        }
+    }
+}
