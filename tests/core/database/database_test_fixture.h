@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "core/database/app_database.h"
+#include "platform/console.h"
 #include "support/test_environment.h"
 
 // A real database file in the running test's own folder.
@@ -39,6 +40,19 @@ protected:
 
     AppDatabase db { filePath() };
 };
+
+// The entries that reached the structured log at `level` ("warning" or "critical"). The database
+// prints them with their level until the log itself is wired in; this is the one place to change.
+inline QStringList loggedEntries(const ConsoleCapture &console, const QString &level)
+{
+    QStringList entries;
+    const QString prefix = QStringLiteral("[log %1] ").arg(level);
+    for (const QString &line : console.lines()) {
+        if (line.startsWith(prefix))
+            entries.append(line.mid(prefix.size()));
+    }
+    return entries;
+}
 
 inline StudentsCompanion minimalStudent(const QString &id)
 {
