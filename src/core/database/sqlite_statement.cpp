@@ -87,6 +87,7 @@ void SqliteStatement::bind(const QList<SqlValue> &arguments)
                                     .arg(expected)
                                     .arg(arguments.size()));
     }
+    m_boundTexts.reserve(arguments.size());
     for (int i = 0; i < arguments.size(); ++i) {
         const SqlValue &value = arguments.at(i);
         int result = SQLITE_OK;
@@ -108,8 +109,9 @@ void SqliteStatement::bind(const QList<SqlValue> &arguments)
         }
         }
         if (result != SQLITE_OK) {
-            sqlite3_clear_bindings(m_statement);
-            throw errorOf(m_handle);
+            const DatabaseException error = errorOf(m_handle);
+            reset();
+            throw error;
         }
     }
 }
@@ -144,4 +146,5 @@ void SqliteStatement::reset()
 {
     sqlite3_reset(m_statement);
     sqlite3_clear_bindings(m_statement);
+    m_boundTexts.clear();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -35,4 +36,6 @@ private:
     sqlite3 *m_handle = nullptr;
     sqlite3_stmt *m_statement = nullptr;
     QString m_sql;
+    // The UTF-8 texts bound to the current run; SQLite reads them in place until the reset.
+    QList<QByteArray> m_boundTexts;
 };

@@ -145,8 +145,10 @@ public:
     static Row readRow(const ResultRow &result, const QString &prefix = {})
     {
         Row row {};
-        std::apply([&](const auto &...binding) { (readInto(row, binding, result, prefix), ...); },
-            Derived::bindings());
+        forEachColumn([&](const auto &binding, const ColumnInfo &column) {
+            readInto(row.*(binding.row), column,
+                result.value(prefix.isEmpty() ? column.name : prefix + QLatin1Char('.') + column.name));
+        });
         return row;
     }
 
@@ -155,20 +157,13 @@ public:
     {
         static_assert(!std::is_same_v<Companion, NoCompanion>, "this table has no partial-row type");
         QStringList problems;
-        std::apply(
-            [&](const auto &...binding) {
-                (
-                    [&] {
-                        const auto &field = companion.*(binding.companion);
-                        const ColumnInfo column = binding.column->info();
-                        if (inserting && field.isAbsent() && column.isRequired())
-                            problems.append(column.member + QStringLiteral(" is required but absent"));
-                        else if (field.isNull() && !column.nullable)
-                            problems.append(column.member + QStringLiteral(" cannot be null"));
-                    }(),
-                    ...);
-            },
-            Derived::bindings());
+        forEachColumn([&](const auto &binding, const ColumnInfo &column) {
+            const auto &field = companion.*(binding.companion);
+            if (inserting && field.isAbsent() && column.isRequired())
+                problems.append(column.member + QStringLiteral(" is required but absent"));
+            else if (field.isNull() && !column.nullable)
+                problems.append(column.member + QStringLiteral(" cannot be null"));
+        });
         return problems;
     }
 
@@ -176,13 +171,9 @@ public:
     static QString rowText(const Row &row)
     {
         QStringList parts;
-        std::apply(
-            [&](const auto &...binding) {
-                (parts.append(
-                     binding.column->info().member + QStringLiteral(": ") + displayOf(row.*(binding.row))),
-                    ...);
-            },
-            Derived::bindings());
+        forEachColumn([&](const auto &binding, const ColumnInfo &column) {
+            parts.append(column.member + QStringLiteral(": ") + displayOf(row.*(binding.row)));
+        });
         return QString::fromUtf8(Row::typeName) + QLatin1Char('(') + parts.join(QStringLiteral(", "))
             + QLatin1Char(')');
     }
@@ -190,18 +181,16 @@ public:
     static QJsonObject rowJson(const Row &row)
     {
         QJsonObject json;
-        std::apply(
-            [&](const auto &...binding) {
-                (json.insert(binding.column->info().member, jsonOf(row.*(binding.row))), ...);
-            },
-            Derived::bindings());
+        forEachColumn([&](const auto &binding, const ColumnInfo &column) {
+            json.insert(column.member, jsonOf(row.*(binding.row)));
+        });
         return json;
     }
 
     static size_t rowHash(const Row &row, size_t seed)
     {
-        std::apply([&](const auto &...binding) { ((seed = hashOf(row.*(binding.row), seed)), ...); },
-            Derived::bindings());
+        forEachColumn(
+            [&](const auto &binding, const ColumnInfo &) { seed = hashOf(row.*(binding.row), seed); });
         return seed;
     }
 
@@ -209,13 +198,9 @@ public:
     static QString companionText(const Companion &companion)
     {
         QStringList parts;
-        std::apply(
-            [&](const auto &...binding) {
-                (parts.append(binding.column->info().member + QStringLiteral(": ")
-                     + displayOf(companion.*(binding.companion))),
-                    ...);
-            },
-            Derived::bindings());
+        forEachColumn([&](const auto &binding, const ColumnInfo &column) {
+            parts.append(column.member + QStringLiteral(": ") + displayOf(companion.*(binding.companion)));
+        });
         parts.append(QStringLiteral("rowid: ") + displayOf(companion.rowid));
         return QString::fromUtf8(Companion::typeName) + QLatin1Char('(') + parts.join(QStringLiteral(", "))
             + QLatin1Char(')');
@@ -239,26 +224,28 @@ private:
             throw InvalidDataException(info().name, problems);
     }
 
+    // Calls `visit(binding, column)` for each column in order, with its declaration built once.
+    template<typename Visit> static void forEachColumn(Visit &&visit)
+    {
+        const QList<ColumnInfo> &columns = info().columns;
+        int index = 0;
+        std::apply(
+            [&](const auto &...binding) { (visit(binding, columns.at(index++)), ...); }, Derived::bindings());
+    }
+
     static Assignments assignmentsOf(const Companion &companion)
     {
         static_assert(!std::is_same_v<Companion, NoCompanion>, "this table has no partial-row type");
         Assignments assignments;
         int bit = 0;
-        std::apply(
-            [&](const auto &...binding) {
-                (
-                    [&] {
-                        const auto &field = companion.*(binding.companion);
-                        if (field.isPresent()) {
-                            assignments.mask |= quint64(1) << bit;
-                            assignments.values.append(
-                                field.isNull() ? SqlValue() : storedForm(field.value()));
-                        }
-                        ++bit;
-                    }(),
-                    ...);
-            },
-            Derived::bindings());
+        forEachColumn([&](const auto &binding, const ColumnInfo &) {
+            const auto &field = companion.*(binding.companion);
+            if (field.isPresent()) {
+                assignments.mask |= quint64(1) << bit;
+                assignments.values.append(field.isNull() ? SqlValue() : storedForm(field.value()));
+            }
+            ++bit;
+        });
         if (companion.rowid.isPresent()) {
             assignments.mask |= Assignments::rowIdBit;
             assignments.values.append(
@@ -272,35 +259,25 @@ private:
     {
         Assignments assignments;
         int bit = 0;
-        std::apply(
-            [&](const auto &...binding) {
-                (
-                    [&] {
-                        const auto &value = row.*(binding.row);
-                        if constexpr (isOptional<decltype(value)>) {
-                            if (value) {
-                                assignments.mask |= quint64(1) << bit;
-                                assignments.values.append(storedForm(*value));
-                            }
-                        } else {
-                            assignments.mask |= quint64(1) << bit;
-                            assignments.values.append(storedForm(value));
-                        }
-                        ++bit;
-                    }(),
-                    ...);
-            },
-            Derived::bindings());
+        forEachColumn([&](const auto &binding, const ColumnInfo &) {
+            const auto &value = row.*(binding.row);
+            if constexpr (isOptional<decltype(value)>) {
+                if (value) {
+                    assignments.mask |= quint64(1) << bit;
+                    assignments.values.append(storedForm(*value));
+                }
+            } else {
+                assignments.mask |= quint64(1) << bit;
+                assignments.values.append(storedForm(value));
+            }
+            ++bit;
+        });
         return assignments;
     }
 
-    template<typename Binding>
-    static void readInto(Row &row, const Binding &binding, const ResultRow &result, const QString &prefix)
+    template<typename Member>
+    static void readInto(Member &field, const ColumnInfo &column, const SqlValue &stored)
     {
-        const QString name = QString::fromUtf8(binding.column->name);
-        const SqlValue &stored = result.value(prefix.isEmpty() ? name : prefix + QLatin1Char('.') + name);
-        auto &field = row.*(binding.row);
-        using Member = std::remove_cvref_t<decltype(field)>;
         if constexpr (isOptional<Member>) {
             if (stored.isNull())
                 field = std::nullopt;
@@ -309,7 +286,7 @@ private:
         } else {
             if (stored.isNull()) {
                 throw DatabaseException(QStringLiteral("\"%1\".\"%2\" may not be null but is")
-                                            .arg(QString::fromUtf8(Derived::sqlName), name));
+                                            .arg(QString::fromUtf8(Derived::sqlName), column.name));
             }
             field = fromStoredForm<Member>(stored);
         }
