@@ -1,0 +1,147 @@
+// How fast the local database takes a whole roster: an insert-or-update batch of 10,000 students
+// through the typed layer, beside a plain prepared statement stepped in one transaction (the
+// most SQLite itself gives on this machine).
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "core/database/app_database.h"
+#include "core/database/batch.h"
+
+namespace {
+
+constexpr int kStudents = 10'000;
+constexpr int kRounds = 5;
+
+QList<StudentsCompanion> roster(int round)
+{
+    QList<StudentsCompanion> students;
+    students.reserve(kStudents);
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int i = 0; i < kStudents; ++i) {
+        StudentsCompanion student;
+        student.id = QStringLiteral("student-%1").arg(i);
+        student.centerId = QStringLiteral("center-1");
+        student.name = QStringLiteral("طالب رقم %1 (%2)").arg(i).arg(round);
+        student.phone = QStringLiteral("010%1").arg(i, 8, 10, QLatin1Char('0'));
+        student.parentPhone = QStringLiteral("011%1").arg(i, 8, 10, QLatin1Char('0'));
+        student.stage = QStringLiteral("grade 3");
+        student.status = QStringLiteral("active");
+        student.isSynced = true;
+        student.updatedAt = now;
+        students.append(student);
+    }
+    return students;
+}
+
+double rowsPerSecond(qint64 nanoseconds)
+{
+    return double(kStudents) / (double(nanoseconds) / 1e9);
+}
+
+// The batch as a repository runs it: partial rows checked, statement text built, values bound.
+double typedBatch(AppDatabase &db, int round)
+{
+    const QList<StudentsCompanion> students = roster(round);
+    QElapsedTimer timer;
+    timer.start();
+    db.batch([&](Batch &batch) { batch.insertAll(db.students(), students, InsertMode::InsertOrUpdate); });
+    return rowsPerSecond(timer.nsecsElapsed());
+}
+
+// The same rows through one prepared statement, bound and stepped by hand in one transaction.
+double plainLoop(const QString &path, int round)
+{
+    sqlite3 *handle = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE, nullptr);
+    const char *sql
+        = "INSERT INTO students (id, center_id, name, phone, parent_phone, stage, status, is_synced, "
+          "updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (id) DO UPDATE SET center_id = "
+          "excluded.center_id, name = excluded.name, phone = excluded.phone, parent_phone = "
+          "excluded.parent_phone, stage = excluded.stage, status = excluded.status, is_synced = "
+          "excluded.is_synced, updated_at = excluded.updated_at";
+    std::vector<QByteArray> ids, names, phones, parentPhones;
+    for (int i = 0; i < kStudents; ++i) {
+        ids.push_back(QStringLiteral("student-%1").arg(i).toUtf8());
+        names.push_back(QStringLiteral("طالب رقم %1 (%2)").arg(i).arg(round).toUtf8());
+        phones.push_back(QStringLiteral("010%1").arg(i, 8, 10, QLatin1Char('0')).toUtf8());
+        parentPhones.push_back(QStringLiteral("011%1").arg(i, 8, 10, QLatin1Char('0')).toUtf8());
+    }
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+
+    QElapsedTimer timer;
+    timer.start();
+    sqlite3_stmt *statement = nullptr;
+    sqlite3_prepare_v2(handle, sql, -1, &statement, nullptr);
+    sqlite3_exec(handle, "BEGIN", nullptr, nullptr, nullptr);
+    for (int i = 0; i < kStudents; ++i) {
+        sqlite3_bind_text(statement, 1, ids[i].constData(), int(ids[i].size()), SQLITE_STATIC);
+        sqlite3_bind_text(statement, 2, "center-1", -1, SQLITE_STATIC);
+        sqlite3_bind_text(statement, 3, names[i].constData(), int(names[i].size()), SQLITE_STATIC);
+        sqlite3_bind_text(statement, 4, phones[i].constData(), int(phones[i].size()), SQLITE_STATIC);
+        sqlite3_bind_text(
+            statement, 5, parentPhones[i].constData(), int(parentPhones[i].size()), SQLITE_STATIC);
+        sqlite3_bind_text(statement, 6, "grade 3", -1, SQLITE_STATIC);
+        sqlite3_bind_text(statement, 7, "active", -1, SQLITE_STATIC);
+        sqlite3_bind_int64(statement, 8, 1);
+        sqlite3_bind_int64(statement, 9, now);
+        if (sqlite3_step(statement) != SQLITE_DONE)
+            std::fprintf(stderr, "step failed: %s\n", sqlite3_errmsg(handle));
+        sqlite3_reset(statement);
+    }
+    sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_finalize(statement);
+    const qint64 elapsed = timer.nsecsElapsed();
+    sqlite3_close(handle);
+    return rowsPerSecond(elapsed);
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void report(const char *what, const std::vector<double> &values)
+{
+    std::printf("%-48s median %9.0f rows/s   best %9.0f rows/s\n", what, median(values),
+        *std::max_element(values.begin(), values.end()));
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir folder;
+
+    std::vector<double> batchInsert, batchUpdate, loopInsert, loopUpdate;
+    for (int round = 0; round < kRounds; ++round) {
+        {
+            const QString path = folder.filePath(QStringLiteral("typed-%1.sqlite").arg(round));
+            AppDatabase db(path);
+            batchInsert.push_back(typedBatch(db, round)); // new rows: every one an insert
+            batchUpdate.push_back(typedBatch(db, round + 1)); // same keys: every one an update
+        }
+        {
+            const QString path = folder.filePath(QStringLiteral("plain-%1.sqlite").arg(round));
+            AppDatabase(path).students().count(); // the same schema, created by the program
+            loopInsert.push_back(plainLoop(path, round));
+            loopUpdate.push_back(plainLoop(path, round + 1));
+        }
+    }
+
+    std::printf("%d students, %d rounds, SQLite %s\n", kStudents, kRounds, sqlite3_libversion());
+    report("typed insert-or-update batch, new rows", batchInsert);
+    report("typed insert-or-update batch, existing rows", batchUpdate);
+    report("plain prepared statement loop, new rows", loopInsert);
+    report("plain prepared statement loop, existing rows", loopUpdate);
+    return 0;
+}

@@ -1,0 +1,110 @@
+#include "core/database/database.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QScopeGuard>
+
+#include "core/database/batch.h"
+#include "core/database/database_log.h"
+
+Database::Database(std::function<QString()> locateFile, QObject *parent)
+    : ChangeNotifier(parent)
+    , m_locateFile(std::move(locateFile))
+{
+}
+
+Database::~Database() = default;
+
+int Database::execute(const QString &sql, const QList<SqlValue> &arguments)
+{
+    return connection().execute(sql, arguments);
+}
+
+QList<ResultRow> Database::query(const QString &sql, const QList<SqlValue> &arguments)
+{
+    return connection().query(sql, arguments);
+}
+
+void Database::batch(const std::function<void(Batch &)> &fill)
+{
+    Batch collected;
+    fill(collected);
+    if (collected.isEmpty())
+        return;
+    transaction([&] {
+        SqliteConnection &open = connection();
+        for (const SqlCommand &command : collected.commands())
+            open.execute(command.sql, command.arguments);
+    });
+}
+
+std::optional<QString> Database::openError() const
+{
+    if (!m_error)
+        return std::nullopt;
+    return m_error->message();
+}
+
+SqliteConnection &Database::connection()
+{
+    if (m_connection.isOpen())
+        return m_connection;
+    if (m_opening)
+        throw DatabaseException(
+            QStringLiteral("A statement was issued while the database was still opening"));
+    if (m_error && m_errorIsSticky)
+        throw *m_error;
+
+    m_opening = true;
+    const auto opening = qScopeGuard([this] { m_opening = false; });
+
+    QString path;
+    try {
+        path = m_locateFile();
+        const QString folder = QFileInfo(path).absolutePath();
+        if (!QDir().mkpath(folder))
+            throw DatabaseException(QStringLiteral("Could not create the folder %1").arg(folder));
+    } catch (const DatabaseException &error) {
+        fail(path, error, true);
+    }
+
+    int storedVersion = 0;
+    try {
+        m_connection.open(path);
+        // The first read is where SQLite finds out that the file is no database or cannot be read.
+        storedVersion = m_connection.userVersion();
+    } catch (const DatabaseException &error) {
+        m_connection.close();
+        fail(path, error, false);
+    }
+
+    try {
+        migrate(m_connection, storedVersion);
+    } catch (const DatabaseException &error) {
+        m_connection.close();
+        fail(path, error, true);
+    } catch (const std::exception &error) {
+        m_connection.close();
+        fail(path, DatabaseException(QString::fromUtf8(error.what())), true);
+    }
+
+    if (m_error) {
+        m_error.reset();
+        m_errorIsSticky = false;
+        notifyListeners();
+    }
+    return m_connection;
+}
+
+void Database::fail(const QString &path, const DatabaseException &error, bool sticky)
+{
+    const bool isNew = !m_error || m_error->message() != error.message();
+    m_error = error;
+    m_errorIsSticky = sticky;
+    if (isNew) {
+        logDatabaseProblem(DatabaseLogLevel::Critical,
+            QStringLiteral("Could not open the local database %1: %2").arg(path, error.message()));
+        notifyListeners();
+    }
+    throw error;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <stdexcept>
+
+// A statement of the local database failed, or the database could not be opened. `what()` is
+// SQLite's own message followed by its result code, e.g. "no such table: teachers (code 1)".
+class DatabaseException : public std::runtime_error
+{
+public:
+    explicit DatabaseException(const QString &message, int code = 0);
+
+    // SQLite's extended result code; 0 for failures found by this layer itself.
+    int code() const { return m_code; }
+    QString message() const { return QString::fromUtf8(what()); }
+
+private:
+    int m_code = 0;
+};
+
+// A partial row was refused before any SQL ran: a column an insert needs is absent, or a column
+// that may not be null is set to null. Names every failing member.
+class InvalidDataException final : public DatabaseException
+{
+public:
+    InvalidDataException(const QString &tableName, QStringList problems);
+
+    const QStringList &problems() const { return m_problems; }
+
+private:
+    QStringList m_problems;
+};

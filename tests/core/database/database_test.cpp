@@ -1,0 +1,241 @@
+#include "core/database/database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "core/database/batch.h"
+#include "core/database/database_test_fixture.h"
+#include "platform/app_paths.h"
+#include "platform/console.h"
+
+namespace {
+
+StudentSubjectsCompanion takes(const QString &studentId, const QString &subjectId)
+{
+    StudentSubjectsCompanion row;
+    row.studentId = studentId;
+    row.subjectId = subjectId;
+    return row;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+} // namespace
+
+TEST_F(DatabaseTest, TransactionCommitsWhenItsWorkReturns)
+{
+    const qint64 counted = db.transaction([&] {
+        db.students().insert(minimalStudent("st1"));
+        db.students().insert(minimalStudent("st2"));
+        return db.students().count();
+    });
+    EXPECT_EQ(counted, 2);
+    EXPECT_EQ(countOf("students"), 2);
+}
+
+TEST_F(DatabaseTest, TransactionRollsBackWhenItsWorkThrows)
+{
+    db.students().insert(minimalStudent("st0"));
+    EXPECT_THROW(db.transaction([&] {
+        db.students().insert(minimalStudent("st1"));
+        StudentsCompanion renamed;
+        renamed.name = "Changed";
+        db.students().update(renamed, Students::id.equals("st0"));
+        throw std::runtime_error("Not enough quantity in stock");
+    }),
+        std::runtime_error);
+    EXPECT_EQ(countOf("students"), 1);
+    EXPECT_EQ(db.students().selectOne(Students::id.equals("st0")).name, "منى");
+
+    // The connection is usable again at once.
+    db.students().insert(minimalStudent("st1"));
+    EXPECT_EQ(countOf("students"), 2);
+}
+
+TEST_F(DatabaseTest, NestedTransactionUndoesOnlyItsOwnWork)
+{
+    db.transaction([&] {
+        db.students().insert(minimalStudent("st1"));
+        try {
+            db.transaction([&] {
+                db.students().insert(minimalStudent("st2"));
+                db.students().insert(minimalStudent("st1"));
+            });
+        } catch (const DatabaseException &) {
+        }
+        db.students().insert(minimalStudent("st3"));
+    });
+    EXPECT_EQ(db.students().count(), 2);
+    EXPECT_EQ(db.students().selectOneOrNone(Students::id.equals("st2")), std::nullopt);
+}
+
+TEST_F(DatabaseTest, BatchWritesEverythingOrNothing)
+{
+    db.batch([&](Batch &batch) {
+        batch.insertAll(db.studentSubjects(),
+            QList<StudentSubjectsCompanion> { takes("st1", "math"), takes("st1", "physics") });
+        batch.insert(db.students(), minimalStudent("st1"));
+    });
+    EXPECT_EQ(countOf("student_subjects"), 2);
+
+    // A duplicate key fails in SQLite, after the first rows were written: all are undone.
+    EXPECT_THROW(db.batch([&](Batch &batch) {
+        batch.insertAll(db.studentSubjects(),
+            QList<StudentSubjectsCompanion> {
+                takes("st2", "math"), takes("st2", "arabic"), takes("st1", "math") });
+        batch.deleteAll(db.students());
+    }),
+        DatabaseException);
+    EXPECT_EQ(countOf("student_subjects"), 2);
+    EXPECT_EQ(countOf("students"), 1);
+
+    // A refused partial row stops the batch before any statement runs.
+    StudentsCompanion nameless = minimalStudent("st9");
+    nameless.name = Field<QString>::absent();
+    EXPECT_THROW(db.batch([&](Batch &batch) {
+        batch.deleteAll(db.studentSubjects());
+        batch.insertAll(db.students(), QList<StudentsCompanion> { minimalStudent("st8"), nameless });
+    }),
+        InvalidDataException);
+    EXPECT_EQ(countOf("student_subjects"), 2);
+    EXPECT_EQ(countOf("students"), 1);
+}
+
+TEST_F(DatabaseTest, BatchUpsertsAWholeRosterTouchingOnlyTheSetColumns)
+{
+    QList<StudentsCompanion> roster;
+    for (int i = 0; i < 500; ++i)
+        roster.append(minimalStudent(QStringLiteral("st%1").arg(i)));
+    db.batch([&](Batch &batch) { batch.insertAll(db.students(), roster, InsertMode::InsertOrUpdate); });
+    EXPECT_EQ(db.students().count(), 500);
+
+    StudentsCompanion withAddress;
+    withAddress.address = "Giza";
+    db.students().update(withAddress, Students::id.equals("st7"));
+    QList<StudentsCompanion> renamed;
+    for (int i = 0; i < 500; i += 7) {
+        StudentsCompanion student = minimalStudent(QStringLiteral("st%1").arg(i));
+        student.name = QStringLiteral("Student %1").arg(i);
+        student.isSynced = true;
+        renamed.append(student);
+    }
+    db.batch([&](Batch &batch) { batch.insertAll(db.students(), renamed, InsertMode::InsertOrUpdate); });
+    const StudentData seventh = db.students().selectOne(Students::id.equals("st7"));
+    EXPECT_EQ(seventh.name, "Student 7");
+    EXPECT_TRUE(seventh.isSynced);
+    EXPECT_EQ(seventh.address, "Giza");
+    EXPECT_EQ(db.students().count(Students::isSynced.equals(true)), renamed.size());
+}
+
+TEST_F(DatabaseTest, RefusesTextHoldingMoreThanOneStatement)
+{
+    EXPECT_THROW(db.execute("DELETE FROM students; DROP TABLE payments"), DatabaseException);
+    EXPECT_EQ(
+        db.query("SELECT COUNT(*) FROM sqlite_master WHERE name = 'payments'").first().at(0).toInteger(), 1);
+}
+
+TEST(Database, TouchesNoFileBeforeItsFirstStatement)
+{
+    AppDatabase db;
+    const QString file = QDir(AppPaths::documents()).filePath("kestrova.sqlite");
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_FALSE(db.isOpen());
+    EXPECT_EQ(db.openError(), std::nullopt);
+    EXPECT_EQ(db.students().count(), 0);
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_TRUE(db.isOpen());
+}
+
+TEST(Database, AFileThatCannotBeOpenedFailsEveryStatementLoudlyUntilItCan)
+{
+    const QString path = TestEnvironment::tempPath() + "/kestrova.sqlite";
+    writeFile(path, QByteArray(4096, 'x'));
+    ConsoleCapture console;
+    AppDatabase db(path);
+    QSignalSpy changes(&db, &ChangeNotifier::changed);
+
+    EXPECT_THROW(db.students().count(), DatabaseException);
+    EXPECT_FALSE(db.isOpen());
+    ASSERT_TRUE(db.openError());
+    EXPECT_TRUE(db.openError()->contains("file is not a database")) << db.openError()->toStdString();
+    EXPECT_EQ(changes.count(), 1);
+    // Writes fail as loudly as reads: nothing pretends to have been saved.
+    EXPECT_THROW(db.students().insert(minimalStudent("st1")), DatabaseException);
+    EXPECT_THROW(db.clearAllData(), DatabaseException);
+
+    const QStringList critical = loggedEntries(console, "critical");
+    ASSERT_EQ(critical.size(), 1) << "the same failure is logged once";
+    EXPECT_TRUE(critical.first().startsWith(
+        "Could not open the local database " + path + ": file is not a database"));
+
+    // The next statement tries the file anew.
+    QFile::remove(path);
+    EXPECT_EQ(db.students().count(), 0);
+    EXPECT_TRUE(db.isOpen());
+    EXPECT_EQ(db.openError(), std::nullopt);
+    EXPECT_EQ(changes.count(), 2);
+}
+
+TEST(Database, AFailedCreationStaysWithTheConnection)
+{
+    // An index named like one of the tables makes its table statement fail, even with IF NOT EXISTS.
+    const QString path = TestEnvironment::tempPath() + "/kestrova.sqlite";
+    {
+        SqliteConnection hand;
+        hand.open(path);
+        hand.execute("CREATE TABLE notes (id TEXT)");
+        hand.execute("CREATE INDEX rooms ON notes (id)");
+    }
+    ConsoleCapture console;
+    AppDatabase db(path);
+    try {
+        db.students().count();
+        FAIL() << "the creation did not fail";
+    } catch (const DatabaseException &error) {
+        EXPECT_TRUE(QString(error.what()).contains("there is already an index named rooms")) << error.what();
+    }
+    EXPECT_EQ(loggedEntries(console, "critical").size(), 1);
+
+    {
+        SqliteConnection hand;
+        hand.open(path);
+        hand.execute("DROP INDEX rooms");
+        EXPECT_EQ(hand.userVersion(), 0) << "the version is not written after a failure";
+    }
+    EXPECT_THROW(db.students().count(), DatabaseException) << "the error stays for this run";
+    ASSERT_TRUE(db.openError());
+    EXPECT_TRUE(db.openError()->contains("rooms"));
+
+    AppDatabase nextRun(path);
+    EXPECT_EQ(nextRun.students().count(), 0) << "the next start runs the steps again";
+}
+
+TEST(Database, AFolderThatCannotBeMadeFailsTheOpening)
+{
+    const QString blocker = TestEnvironment::tempPath() + "/not-a-folder";
+    writeFile(blocker, "x");
+    ConsoleCapture console;
+    AppDatabase db(blocker + "/documents/kestrova.sqlite");
+    EXPECT_THROW(db.students().count(), DatabaseException);
+    ASSERT_TRUE(db.openError());
+    EXPECT_TRUE(db.openError()->contains("Could not create the folder"));
+    EXPECT_EQ(loggedEntries(console, "critical").size(), 1);
+}
+
+TEST(Database, CreatesTheMissingFoldersOfItsFile)
+{
+    const QString path = TestEnvironment::tempPath() + "/a/b/kestrova.sqlite";
+    AppDatabase db(path);
+    db.students().insert(minimalStudent("st1"));
+    EXPECT_TRUE(QFile::exists(path));
+}
