@@ -193,7 +193,7 @@ TEST_F(AppMigrationsTest, UpgradesAVersion0FileThatAlreadyHoldsOldTables)
         "⚠️ [AppDatabase] " + filePath() + " has no schema version but already holds tables"))
         << lines.at(0).toStdString();
     EXPECT_EQ(lines.mid(1), (QStringList { kTeachersLine, kAttendanceLine, kGroupsLine }));
-    EXPECT_EQ(loggedEntries(console, "warning").size(), 1);
+    EXPECT_EQ(loggedEntries(LogLevel::warning).size(), 1);
     EXPECT_EQ(storedVersion(), 6);
     expectCurrentColumns();
     EXPECT_EQ(db.students().selectOne(Students::id.equals("st1")).centerId, "");
@@ -226,7 +226,7 @@ TEST_F(AppMigrationsTest, LeavesAFileOfANewerVersionAsItIs)
     EXPECT_EQ(lines.first(),
         "⚠️ [AppDatabase] " + filePath()
             + " has schema version 7, newer than this program's 6; it is used as it is");
-    const QStringList logged = loggedEntries(console, "warning");
+    const QStringList logged = loggedEntries(LogLevel::warning);
     ASSERT_EQ(logged.size(), 1);
     EXPECT_TRUE(logged.first().contains("schema version 7"));
     EXPECT_EQ(storedVersion(), 7) << "never stamped back";

@@ -173,7 +173,7 @@ TEST(Database, AFileThatCannotBeOpenedFailsEveryStatementLoudlyUntilItCan)
     EXPECT_THROW(db.students().insert(minimalStudent("st1")), DatabaseException);
     EXPECT_THROW(db.clearAllData(), DatabaseException);
 
-    const QStringList critical = loggedEntries(console, "critical");
+    const QStringList critical = loggedEntries(LogLevel::critical);
     ASSERT_EQ(critical.size(), 1) << "the same failure is logged once";
     EXPECT_TRUE(critical.first().startsWith(
         "Could not open the local database " + path + ": file is not a database"));
@@ -204,7 +204,7 @@ TEST(Database, AFailedCreationStaysWithTheConnection)
     } catch (const DatabaseException &error) {
         EXPECT_TRUE(QString(error.what()).contains("there is already an index named rooms")) << error.what();
     }
-    EXPECT_EQ(loggedEntries(console, "critical").size(), 1);
+    EXPECT_EQ(loggedEntries(LogLevel::critical).size(), 1);
 
     {
         SqliteConnection hand;
@@ -229,7 +229,7 @@ TEST(Database, AFolderThatCannotBeMadeFailsTheOpening)
     EXPECT_THROW(db.students().count(), DatabaseException);
     ASSERT_TRUE(db.openError());
     EXPECT_TRUE(db.openError()->contains("Could not create the folder"));
-    EXPECT_EQ(loggedEntries(console, "critical").size(), 1);
+    EXPECT_EQ(loggedEntries(LogLevel::critical).size(), 1);
 }
 
 TEST(Database, CreatesTheMissingFoldersOfItsFile)

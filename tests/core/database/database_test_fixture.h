@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/monitoring/app_logger.h"
 #include "core/database/app_database.h"
 #include "platform/console.h"
 #include "support/test_environment.h"
@@ -43,13 +44,13 @@ protected:
 
 // The entries that reached the structured log at `level` ("warning" or "critical"). The database
 // prints them with their level until the log itself is wired in; this is the one place to change.
-inline QStringList loggedEntries(const ConsoleCapture &console, const QString &level)
+// The messages of the structured log's entries at `level`, oldest first.
+inline QStringList loggedEntries(LogLevel level)
 {
     QStringList entries;
-    const QString prefix = QStringLiteral("[log %1] ").arg(level);
-    for (const QString &line : console.lines()) {
-        if (line.startsWith(prefix))
-            entries.append(line.mid(prefix.size()));
+    for (const LogEntry &entry : AppLogger::getAllLogs()) {
+        if (entry.level == level)
+            entries.append(entry.message);
     }
     return entries;
 }
