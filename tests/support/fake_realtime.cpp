@@ -143,12 +143,14 @@ void FakeRealtime::onMessage(Connection &connection, const QString &text)
         channel.topic = topic;
         channel.joinRef = message.value(QStringLiteral("join_ref")).toString();
         QJsonArray accepted;
-        const QJsonArray wanted = payload.value(QStringLiteral("config")).toObject().value(QStringLiteral("postgres_changes")).toArray();
+        const QJsonObject config = payload.value(QStringLiteral("config")).toObject();
+        const QJsonArray wanted = config.value(QStringLiteral("postgres_changes")).toArray();
         for (const QJsonValue &value : wanted) {
             const QJsonObject spec = value.toObject();
-            Binding binding{m_nextBindingId++, spec.value(QStringLiteral("event")).toString(),
-                            spec.value(QStringLiteral("schema")).toString(), spec.value(QStringLiteral("table")).toString(),
-                            spec.value(QStringLiteral("filter")).toString()};
+            const Binding binding{m_nextBindingId++, spec.value(QStringLiteral("event")).toString(),
+                                  spec.value(QStringLiteral("schema")).toString(),
+                                  spec.value(QStringLiteral("table")).toString(),
+                                  spec.value(QStringLiteral("filter")).toString()};
             channel.bindings.append(binding);
             QJsonObject answer = spec;
             answer.insert(QStringLiteral("id"), binding.id);
