@@ -495,13 +495,13 @@ QList<OrderTerm> parseOrder(const QString &text)
 {
     QList<OrderTerm> terms;
     for (const QString &part : stripBlanks(text).split(',')) {
-        const QStringList pieces = part.split('.');
-        if (pieces.first().isEmpty() || pieces.first().contains('('))
+        const QStringList words = part.split('.');
+        if (words.first().isEmpty() || words.first().contains('('))
             throw parseError(QStringLiteral("order"), text);
         OrderTerm term;
-        term.column = pieces.first();
-        for (qsizetype i = 1; i < pieces.size(); ++i) {
-            const QString &modifier = pieces[i];
+        term.column = words.first();
+        for (qsizetype i = 1; i < words.size(); ++i) {
+            const QString &modifier = words[i];
             if (modifier == QLatin1String("asc")) {
                 term.descending = false;
             } else if (modifier == QLatin1String("desc")) {
