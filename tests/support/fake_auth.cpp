@@ -46,6 +46,13 @@ QJsonObject bodyOf(const FakeRequest &request)
     return request.json().toObject();
 }
 
+// base64url(SHA-256(verifier)) without padding, as the S256 method asks.
+QString challengeOf(const QString &verifier)
+{
+    const QByteArray hash = QCryptographicHash::hash(verifier.toLatin1(), QCryptographicHash::Sha256);
+    return QString::fromLatin1(hash.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
 bool isEmail(const QString &text)
 {
     static const QRegularExpression shape(
@@ -131,11 +138,8 @@ FakeReply FakeAuth::token(const FakeRequest &request)
             return authError(404, QStringLiteral("flow_state_not_found"),
                              QStringLiteral("invalid flow state, no valid flow state found"));
         if (!flow->challenge.isEmpty()) {
-            const QString expected = flow->method.compare(QLatin1String("plain"), Qt::CaseInsensitive) == 0
-                                         ? verifier
-                                         : QString::fromLatin1(
-                                             QCryptographicHash::hash(verifier.toLatin1(), QCryptographicHash::Sha256)
-                                                 .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+            const bool plain = flow->method.compare(QLatin1String("plain"), Qt::CaseInsensitive) == 0;
+            const QString expected = plain ? verifier : challengeOf(verifier);
             if (verifier.isEmpty() || expected != flow->challenge)
                 return authError(400, QStringLiteral("bad_code_verifier"),
                                  QStringLiteral("code challenge does not match previously saved code verifier"));

@@ -175,12 +175,12 @@ void FakeBackend::addForeignKey(const QString &table, const QString &column, con
 {
     this->table(table);
     this->table(referencedTable);
-    m_rest->addForeignKey({table, column, referencedTable, referencedColumn});
+    m_rest->relations().addForeignKey({table, column, referencedTable, referencedColumn});
 }
 
 void FakeBackend::setEnforceForeignKeys(bool enforce)
 {
-    m_rest->setEnforceForeignKeys(enforce);
+    m_rest->relations().setEnforced(enforce);
 }
 
 void FakeBackend::registerProcedure(const QString &name, FakeHandler handler)
@@ -364,7 +364,8 @@ std::optional<FakeBackend::RouteRule> FakeBackend::takeRule(const FakeRequest &r
 {
     for (qsizetype i = m_rules.size() - 1; i >= 0; --i) {
         RouteRule &rule = m_rules[i];
-        const bool methodMatches = rule.method.isEmpty() || rule.method.compare(request.method, Qt::CaseInsensitive) == 0;
+        const bool methodMatches = rule.method.isEmpty()
+                                   || rule.method.compare(request.method, Qt::CaseInsensitive) == 0;
         const bool pathMatches = request.path.startsWith(rule.pathPrefix);
         const bool predicateMatches = !rule.predicate || rule.predicate(request);
         if (!methodMatches || !pathMatches || !predicateMatches)
@@ -485,7 +486,8 @@ FakeReply FakeBackend::route(const FakeRequest &request)
         if (state == FakeAuth::TokenState::Expired)
             return FakeReply::error(401, QStringLiteral("PGRST303"), QStringLiteral("JWT expired"));
         if (state == FakeAuth::TokenState::Unknown)
-            return FakeReply::error(401, QStringLiteral("PGRST301"), QStringLiteral("No suitable key or wrong key type"));
+            return FakeReply::error(401, QStringLiteral("PGRST301"),
+                                    QStringLiteral("No suitable key or wrong key type"));
         return m_rest->handle(request);
     }
     if (request.path.startsWith(QLatin1String("/auth/v1/")))
@@ -498,7 +500,8 @@ FakeReply FakeBackend::route(const FakeRequest &request)
         const QString name = request.path.mid(QStringLiteral("/functions/v1/").size());
         const auto handler = m_functions.constFind(name);
         if (handler == m_functions.constEnd())
-            return gatewayError(404, QJsonObject{{"code", "NOT_FOUND"}, {"message", "Requested function was not found"}});
+            return gatewayError(404, QJsonObject{{"code", "NOT_FOUND"},
+                                                 {"message", "Requested function was not found"}});
         const QJsonValue body = request.json();
         try {
             return (*handler)(FakeCall{body.toObject(), body, request.userId, request});

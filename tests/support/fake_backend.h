@@ -163,6 +163,21 @@ private:
 // test registers, the authentication service with real expiring tokens (on Clock::instance()), and
 // the realtime socket. Every request is recorded; a test can make routes fail, stall, lose their
 // answers, or the whole server go away. Point the real client at url() and anonKey().
+//
+// It is as strict as the real services where a client can go wrong:
+// - every request needs the "apikey" header (or parameter): 401 without it or with another key; a
+//   bearer that is neither the anon key nor a live access token gives 401 (expired: PGRST303);
+// - query strings are decoded as the gateway decodes them, '+' as a blank: encode a plus as %2B;
+// - a plain filter value is taken as written; only inside in.(...) and or=(...) are double-quoted
+//   items unquoted (with \" and \\ escapes);
+// - comparisons follow SQL: a null column matches no eq/neq/gt/like/in (nor their not. forms),
+//   numbers compare as numbers, ISO timestamps as instants; text order is by code points;
+// - PATCH and DELETE without a filter give 400 (21000); a batch insert whose objects have different
+//   keys gives 400 (PGRST102); an embedding that matches two foreign keys gives 300 (PGRST201);
+// - the single-object form gives 406 (PGRST116) unless exactly one row results, and a write asked
+//   for one object that touches several rows is rolled back.
+// Responses: 200 (206 when a counted read is cut by its limit) with Content-Range "0-9/42", "*/0" or
+// "0-9/*"; inserts 201; PATCH/DELETE 204, or 200 with return=representation.
 class FakeBackend final : public QObject
 {
     Q_OBJECT

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <cmath>
 
 namespace FakeQuery {
@@ -286,7 +287,8 @@ Filter parseConditionText(const QString &column, const QString &text, bool inLog
         if (!operand.startsWith('(') || !operand.endsWith(')'))
             throw parseError(QStringLiteral("filter"), text);
         filter.list = parseList(operand.mid(1, operand.size() - 2));
-    } else if (filter.op == QLatin1String("cs") || filter.op == QLatin1String("cd") || filter.op == QLatin1String("ov")) {
+    } else if (filter.op == QLatin1String("cs") || filter.op == QLatin1String("cd")
+               || filter.op == QLatin1String("ov")) {
         if (!(operand.startsWith('{') && operand.endsWith('}')) && !(operand.startsWith('(') && operand.endsWith(')')))
             throw parseError(QStringLiteral("filter"), text);
         filter.list = parseList(operand.mid(1, operand.size() - 2));
@@ -493,13 +495,13 @@ QList<OrderTerm> parseOrder(const QString &text)
 {
     QList<OrderTerm> terms;
     for (const QString &part : stripBlanks(text).split(',')) {
-        const QStringList pieces = part.split('.');
-        if (pieces.first().isEmpty() || pieces.first().contains('('))
+        const QStringList words = part.split('.');
+        if (words.first().isEmpty() || words.first().contains('('))
             throw parseError(QStringLiteral("order"), text);
         OrderTerm term;
-        term.column = pieces.first();
-        for (qsizetype i = 1; i < pieces.size(); ++i) {
-            const QString &modifier = pieces[i];
+        term.column = words.first();
+        for (qsizetype i = 1; i < words.size(); ++i) {
+            const QString &modifier = words[i];
             if (modifier == QLatin1String("asc")) {
                 term.descending = false;
             } else if (modifier == QLatin1String("desc")) {
@@ -579,6 +581,32 @@ QString textOf(const QJsonValue &value)
     default:
         return {};
     }
+}
+
+bool passes(const Scope &scope, const QJsonObject &row)
+{
+    for (const Filter &filter : scope.filters) {
+        if (evaluate(filter, row) != std::optional<bool>(true))
+            return false;
+    }
+    return true;
+}
+
+QList<QJsonObject> applyScope(QList<QJsonObject> rows, const Scope &scope)
+{
+    QList<QJsonObject> kept;
+    for (const QJsonObject &row : std::as_const(rows)) {
+        if (passes(scope, row))
+            kept.append(row);
+    }
+    std::stable_sort(kept.begin(), kept.end(), [&](const QJsonObject &a, const QJsonObject &b) {
+        return compareRows(a, b, scope.order) < 0;
+    });
+    const int offset = std::min(scope.offset.value_or(0), int(kept.size()));
+    kept = kept.mid(offset);
+    if (scope.limit)
+        kept = kept.mid(0, *scope.limit);
+    return kept;
 }
 
 } // namespace FakeQuery

@@ -81,6 +81,21 @@ QList<OrderTerm> parseOrder(const QString &text);
 // Negative, zero or positive, by the terms in turn.
 int compareRows(const QJsonObject &a, const QJsonObject &b, const QList<OrderTerm> &order);
 
+// The filters, order and window that apply at one level of a request: the table itself
+// ("col=eq.x", "order", "limit", "offset") or one embedding ("courses.col=eq.x", "courses.order").
+struct Scope
+{
+    QList<Filter> filters;
+    QList<OrderTerm> order;
+    std::optional<int> limit;
+    std::optional<int> offset;
+};
+
+// True when every filter of the scope holds for the row (unknown does not hold).
+bool passes(const Scope &scope, const QJsonObject &row);
+// The rows that pass, in the scope's order, cut to its window.
+QList<QJsonObject> applyScope(QList<QJsonObject> rows, const Scope &scope);
+
 // A column's value, also along a JSON path ("data->key", "data->>key"); undefined when absent.
 QJsonValue readColumn(const QJsonObject &row, const QString &column);
 

@@ -143,14 +143,16 @@ void FakeRealtime::onMessage(Connection &connection, const QString &text)
         channel.topic = topic;
         channel.joinRef = message.value(QStringLiteral("join_ref")).toString();
         QJsonArray accepted;
-        const QJsonArray wanted = payload.value(QStringLiteral("config")).toObject().value(QStringLiteral("postgres_changes")).toArray();
+        const QJsonObject config = payload.value(QStringLiteral("config")).toObject();
+        const QJsonArray wanted = config.value(QStringLiteral("postgres_changes")).toArray();
         for (const QJsonValue &value : wanted) {
-            const QJsonObject spec = value.toObject();
-            Binding binding{m_nextBindingId++, spec.value(QStringLiteral("event")).toString(),
-                            spec.value(QStringLiteral("schema")).toString(), spec.value(QStringLiteral("table")).toString(),
-                            spec.value(QStringLiteral("filter")).toString()};
+            const QJsonObject change = value.toObject();
+            const Binding binding{m_nextBindingId++, change.value(QStringLiteral("event")).toString(),
+                                  change.value(QStringLiteral("schema")).toString(),
+                                  change.value(QStringLiteral("table")).toString(),
+                                  change.value(QStringLiteral("filter")).toString()};
             channel.bindings.append(binding);
-            QJsonObject answer = spec;
+            QJsonObject answer = change;
             answer.insert(QStringLiteral("id"), binding.id);
             accepted.append(answer);
         }

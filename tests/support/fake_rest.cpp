@@ -86,7 +86,11 @@ FakeReply duplicateKey(const FakeTable::Conflict &conflict)
 
 } // namespace
 
-FakeRest::FakeRest(std::function<FakeTable *(const QString &)> tables) : m_tables(std::move(tables)) {}
+FakeRest::FakeRest(std::function<FakeTable *(const QString &)> tables)
+    : m_tables(tables)
+    , m_relations(std::move(tables))
+{
+}
 
 FakeReply FakeRest::handle(const FakeRequest &request)
 {
@@ -97,7 +101,8 @@ FakeReply FakeRest::handle(const FakeRequest &request)
         FakeTable *table = m_tables(resource);
         if (!table)
             return FakeReply::error(404, QStringLiteral("PGRST205"),
-                                    QStringLiteral("Could not find the table 'public.%1' in the schema cache").arg(resource));
+                                    QStringLiteral("Could not find the table 'public.%1' in the schema cache")
+                                        .arg(resource));
         if (request.method == QLatin1String("GET") || request.method == QLatin1String("HEAD"))
             return read(request, *table);
         if (request.method == QLatin1String("POST"))
@@ -133,7 +138,7 @@ FakeRest::Plan FakeRest::plan(const FakeRequest &request, const QStringList &ign
             continue;
         }
         const auto [path, name] = splitPath(key);
-        Scope &scope = plan.scopes[path];
+        FakeQuery::Scope &scope = plan.scopes[path];
         if (name == QLatin1String("order")) {
             scope.order = FakeQuery::parseOrder(value);
         } else if (name == QLatin1String("limit")) {
@@ -165,25 +170,23 @@ FakeRest::Plan FakeRest::plan(const FakeRequest &request, const QStringList &ign
         if (!paths.contains(it.key()))
             throw Error(400, QStringLiteral("PGRST108"),
                         QStringLiteral("'%1' is not an embedded resource in this request").arg(it.key()),
-                        {}, QStringLiteral("Verify that '%1' is included in the 'select' query parameter.").arg(it.key()));
+                        {},
+                        QStringLiteral("Verify that '%1' is included in the 'select' query parameter.").arg(it.key()));
     }
 
-    for (const QByteArray &header : {QByteArray("prefer")}) {
-        for (const auto &[name, value] : request.headers) {
-            if (name != header)
-                continue;
-            for (const QByteArray &part : value.split(',')) {
-                const QList<QByteArray> pair = part.trimmed().split('=');
-                plan.prefer.insert(QString::fromUtf8(pair.value(0)).trimmed(),
-                                   QString::fromUtf8(pair.value(1)).trimmed());
-            }
+    for (const auto &[name, value] : request.headers) {
+        if (name != "prefer")
+            continue;
+        for (const QByteArray &part : value.split(',')) {
+            const QList<QByteArray> pair = part.trimmed().split('=');
+            plan.prefer.insert(QString::fromUtf8(pair.value(0)).trimmed(), QString::fromUtf8(pair.value(1)).trimmed());
         }
     }
     plan.wantsObject = request.header("accept").contains(kObjectType.toUtf8());
 
     // A Range header ("0-9") stands for offset and limit when the query gives none.
     const QByteArray range = request.header("range");
-    Scope &root = plan.scopes[QString()];
+    FakeQuery::Scope &root = plan.scopes[QString()];
     if (!range.isEmpty() && !root.limit && !root.offset) {
         const QList<QByteArray> bounds = range.split('-');
         bool okFirst = false;
@@ -202,14 +205,14 @@ FakeRest::Plan FakeRest::plan(const FakeRequest &request, const QStringList &ign
 FakeReply FakeRest::read(const FakeRequest &request, FakeTable &table)
 {
     const Plan plan = this->plan(request);
-    checkSelectColumns(table.name(), plan.select);
-    const Scope root = plan.scopes.value(QString());
+    m_relations.checkSelectColumns(table.name(), plan.select);
+    const FakeQuery::Scope root = plan.scopes.value(QString());
     for (const Filter &filter : root.filters)
         checkColumns(table, FakeQuery::columnsOf(filter));
 
     QList<QJsonObject> rows;
     for (const QJsonObject &row : table.rowList()) {
-        if (passes(root, row))
+        if (FakeQuery::passes(root, row))
             rows.append(row);
     }
     std::stable_sort(rows.begin(), rows.end(), [&](const QJsonObject &a, const QJsonObject &b) {
@@ -217,7 +220,7 @@ FakeReply FakeRest::read(const FakeRequest &request, FakeTable &table)
     });
     QList<QJsonObject> shaped;
     for (const QJsonObject &row : std::as_const(rows)) {
-        if (auto out = project(table.name(), row, plan.select, QString(), plan))
+        if (auto out = m_relations.project(table.name(), row, plan.select, QString(), plan.scopes))
             shaped.append(*out);
     }
 
@@ -251,7 +254,7 @@ FakeReply FakeRest::read(const FakeRequest &request, FakeTable &table)
 FakeReply FakeRest::insert(const FakeRequest &request, FakeTable &table)
 {
     const Plan plan = this->plan(request);
-    checkSelectColumns(table.name(), plan.select);
+    m_relations.checkSelectColumns(table.name(), plan.select);
     const QJsonValue body = request.json();
     QList<QJsonObject> incoming;
     if (body.isObject()) {
@@ -283,12 +286,13 @@ FakeReply FakeRest::insert(const FakeRequest &request, FakeTable &table)
         checkColumns(table, row.keys());
 
     const QString resolution = plan.prefer.value(QStringLiteral("resolution"));
-    const bool upsert = resolution == QLatin1String("merge-duplicates") || resolution == QLatin1String("ignore-duplicates");
+    const bool upsert = resolution == QLatin1String("merge-duplicates")
+                        || resolution == QLatin1String("ignore-duplicates");
     const QStringList target = plan.onConflict.isEmpty() ? table.primaryKey() : plan.onConflict;
     if (upsert || !plan.onConflict.isEmpty()) {
         const QSet<QString> wanted(target.begin(), target.end());
         const QList<FakeTable::UniqueKey> keys = table.uniqueKeys();
-        const bool matches = !target.isEmpty() && std::any_of(keys.begin(), keys.end(), [&](const FakeTable::UniqueKey &key) {
+        const bool matches = std::any_of(keys.begin(), keys.end(), [&](const FakeTable::UniqueKey &key) {
             return QSet<QString>(key.columns.begin(), key.columns.end()) == wanted;
         });
         if (!matches)
@@ -327,7 +331,7 @@ FakeReply FakeRest::insert(const FakeRequest &request, FakeTable &table)
     }
     if (const auto conflict = table.findConflict(next, changed))
         return duplicateKey(*conflict);
-    checkForeignKeys(table, next, changed);
+    m_relations.checkForeignKeys(table, next, changed);
 
     QList<QJsonObject> affected;
     for (int index : std::as_const(changed))
@@ -345,13 +349,13 @@ FakeReply FakeRest::insert(const FakeRequest &request, FakeTable &table)
 FakeReply FakeRest::update(const FakeRequest &request, FakeTable &table)
 {
     const Plan plan = this->plan(request);
-    checkSelectColumns(table.name(), plan.select);
+    m_relations.checkSelectColumns(table.name(), plan.select);
     const QJsonValue body = request.json();
     if (!body.isObject())
         return FakeReply::error(400, QStringLiteral("PGRST102"), QStringLiteral("Empty or invalid json"));
     const QJsonObject changes = body.toObject();
     checkColumns(table, changes.keys());
-    const Scope root = plan.scopes.value(QString());
+    const FakeQuery::Scope root = plan.scopes.value(QString());
     if (root.filters.isEmpty())
         return FakeReply::error(400, QStringLiteral("21000"), QStringLiteral("UPDATE requires a WHERE clause"));
     for (const Filter &filter : root.filters)
@@ -361,7 +365,7 @@ FakeReply FakeRest::update(const FakeRequest &request, FakeTable &table)
     QList<QJsonObject> next = before;
     QList<int> changed;
     for (int i = 0; i < next.size(); ++i) {
-        if (!passes(root, next[i]))
+        if (!FakeQuery::passes(root, next[i]))
             continue;
         for (auto it = changes.begin(); it != changes.end(); ++it)
             next[i].insert(it.key(), it.value());
@@ -369,7 +373,7 @@ FakeReply FakeRest::update(const FakeRequest &request, FakeTable &table)
     }
     if (const auto conflict = table.findConflict(next, changed))
         return duplicateKey(*conflict);
-    checkForeignKeys(table, next, changed);
+    m_relations.checkForeignKeys(table, next, changed);
 
     QList<QJsonObject> affected;
     for (int index : std::as_const(changed))
@@ -388,8 +392,8 @@ FakeReply FakeRest::update(const FakeRequest &request, FakeTable &table)
 FakeReply FakeRest::remove(const FakeRequest &request, FakeTable &table)
 {
     const Plan plan = this->plan(request);
-    checkSelectColumns(table.name(), plan.select);
-    const Scope root = plan.scopes.value(QString());
+    m_relations.checkSelectColumns(table.name(), plan.select);
+    const FakeQuery::Scope root = plan.scopes.value(QString());
     if (root.filters.isEmpty())
         return FakeReply::error(400, QStringLiteral("21000"), QStringLiteral("DELETE requires a WHERE clause"));
     for (const Filter &filter : root.filters)
@@ -399,7 +403,7 @@ FakeReply FakeRest::remove(const FakeRequest &request, FakeTable &table)
     QList<QJsonObject> kept;
     QList<QJsonObject> removed;
     for (const QJsonObject &row : before)
-        (passes(root, row) ? removed : kept).append(row);
+        (FakeQuery::passes(root, row) ? removed : kept).append(row);
     // The answer is shaped while the rows still exist, so that embeddings resolve.
     FakeReply reply = writeAnswer(plan, table, removed, 204);
     if (reply.status >= 400)
@@ -418,7 +422,7 @@ FakeReply FakeRest::writeAnswer(const Plan &plan, const FakeTable &table, const 
     if (representation) {
         QJsonArray shaped;
         for (const QJsonObject &row : affected) {
-            if (auto out = project(table.name(), row, plan.select, QString(), plan))
+            if (auto out = m_relations.project(table.name(), row, plan.select, QString(), plan.scopes))
                 shaped.append(*out);
         }
         reply = plan.wantsObject ? singleOrError(shaped) : FakeReply(shaped);
@@ -476,23 +480,21 @@ FakeReply FakeRest::callProcedure(const FakeRequest &request, const QString &nam
 
     // A set-returning procedure's rows can be filtered, ordered, cut and asked for as one object.
     const Plan plan = this->plan(request, isRead ? params.keys() : QStringList());
-    if (!reply.body.isArray()) {
-        if (plan.wantsObject && !reply.body.isObject())
-            return reply;
+    if (!reply.body.isArray())
         return reply;
-    }
-    const Scope root = plan.scopes.value(QString());
-    QList<QJsonObject> rows;
-    for (const QJsonValue &value : reply.body.toArray())
-        rows << value.toObject();
-    const bool rowsAreObjects = std::all_of(reply.body.toArray().begin(), reply.body.toArray().end(),
-                                            [](const QJsonValue &v) { return v.isObject(); });
+    const QJsonArray items = reply.body.toArray();
+    const bool rowsAreObjects
+        = std::all_of(items.begin(), items.end(), [](const QJsonValue &v) { return v.isObject(); });
     if (!rowsAreObjects)
-        return plan.wantsObject ? singleOrError(reply.body.toArray()) : reply;
-    rows = applyScope(rows, root);
+        return plan.wantsObject ? singleOrError(items) : reply;
+    const FakeQuery::Scope root = plan.scopes.value(QString());
+    QList<QJsonObject> rows;
+    for (const QJsonValue &value : items)
+        rows << value.toObject();
+    rows = FakeQuery::applyScope(rows, root);
     QJsonArray shaped;
     for (const QJsonObject &row : std::as_const(rows)) {
-        if (auto out = project(QString(), row, plan.select, QString(), plan))
+        if (auto out = m_relations.project(QString(), row, plan.select, QString(), plan.scopes))
             shaped.append(*out);
     }
     FakeReply answer = plan.wantsObject ? singleOrError(shaped) : FakeReply(shaped);
@@ -504,142 +506,6 @@ FakeReply FakeRest::callProcedure(const FakeRequest &request, const QString &nam
     return answer;
 }
 
-std::optional<QJsonObject> FakeRest::project(const QString &table, const QJsonObject &row,
-                                             const QList<SelectItem> &items, const QString &path,
-                                             const Plan &plan) const
-{
-    QJsonObject out;
-    for (const SelectItem &item : items) {
-        switch (item.kind) {
-        case SelectItem::Kind::Star: {
-            const FakeTable *declared = table.isEmpty() ? nullptr : m_tables(table);
-            if (declared) {
-                for (const QString &column : declared->columns())
-                    out.insert(column, QJsonValue::Null);
-            }
-            for (auto it = row.begin(); it != row.end(); ++it)
-                out.insert(it.key(), it.value());
-            break;
-        }
-        case SelectItem::Kind::Column:
-        case SelectItem::Kind::Count: {
-            const QJsonValue value = FakeQuery::readColumn(row, item.name);
-            out.insert(item.key, value.isUndefined() ? QJsonValue(QJsonValue::Null) : value);
-            break;
-        }
-        case SelectItem::Kind::Embed: {
-            const Relation relation = resolve(table, item);
-            const QString childPath = path.isEmpty() ? item.key : path + '.' + item.key;
-            const Scope scope = plan.scopes.value(childPath);
-            const QJsonValue local = row.value(relation.localColumn);
-            QList<QJsonObject> related;
-            for (const QJsonObject &candidate : rowsOf(relation.target)) {
-                if (FakeQuery::sameKey(candidate.value(relation.targetColumn), local))
-                    related.append(candidate);
-            }
-            const bool countOnly = item.children.size() == 1 && item.children.first().kind == SelectItem::Kind::Count;
-            QList<SelectItem> children = item.children;
-            if (children.isEmpty())
-                children = FakeQuery::parseSelect(QStringLiteral("*"));
-            if (relation.toOne) {
-                std::optional<QJsonObject> match;
-                if (!related.isEmpty() && passes(scope, related.first()))
-                    match = project(relation.target, related.first(), children, childPath, plan);
-                if (!match) {
-                    if (item.inner)
-                        return std::nullopt;
-                    out.insert(item.key, QJsonValue::Null);
-                } else {
-                    out.insert(item.key, *match);
-                }
-                break;
-            }
-            QJsonArray shaped;
-            if (countOnly) {
-                int n = 0;
-                for (const QJsonObject &candidate : std::as_const(related))
-                    n += passes(scope, candidate) ? 1 : 0;
-                if (item.inner && n == 0)
-                    return std::nullopt;
-                shaped.append(QJsonObject{{QStringLiteral("count"), n}});
-                out.insert(item.key, shaped);
-                break;
-            }
-            for (const QJsonObject &candidate : applyScope(related, scope)) {
-                if (auto child = project(relation.target, candidate, children, childPath, plan))
-                    shaped.append(*child);
-            }
-            if (item.inner && shaped.isEmpty())
-                return std::nullopt;
-            out.insert(item.key, shaped);
-            break;
-        }
-        }
-    }
-    return out;
-}
-
-FakeRest::Relation FakeRest::resolve(const QString &from, const SelectItem &item) const
-{
-    QList<Relation> candidates;
-    for (const ForeignKey &key : m_foreignKeys) {
-        const QString constraint = key.table + '_' + key.column + QStringLiteral("_fkey");
-        const bool hinted = item.hint.isEmpty() || item.hint == key.column || item.hint == constraint
-                            || item.hint == key.referencedColumn;
-        if (key.table == from && (key.referencedTable == item.name || key.column == item.name) && hinted)
-            candidates.append({key.referencedTable, key.column, key.referencedColumn, true});
-        if (key.referencedTable == from && key.table == item.name && hinted)
-            candidates.append({key.table, key.referencedColumn, key.column, false});
-    }
-    if (candidates.isEmpty())
-        throw Error(400, QStringLiteral("PGRST200"),
-                    QStringLiteral("Could not find a relationship between '%1' and '%2' in the schema cache")
-                        .arg(from, item.name),
-                    QStringLiteral("Searched for a foreign key relationship between '%1' and '%2' in the schema "
-                                   "'public', but no matches were found.")
-                        .arg(from, item.name));
-    if (candidates.size() > 1)
-        throw Error(300, QStringLiteral("PGRST201"),
-                    QStringLiteral("Could not embed because more than one relationship was found for '%1' and '%2'")
-                        .arg(from, item.name),
-                    {},
-                    QStringLiteral("Try changing '%1' to one of the foreign keys, for example '%1!<column>'.")
-                        .arg(item.name));
-    return candidates.first();
-}
-
-QList<QJsonObject> FakeRest::rowsOf(const QString &table) const
-{
-    const FakeTable *found = m_tables(table);
-    return found ? found->rowList() : QList<QJsonObject>();
-}
-
-bool FakeRest::passes(const Scope &scope, const QJsonObject &row)
-{
-    for (const Filter &filter : scope.filters) {
-        if (FakeQuery::evaluate(filter, row) != std::optional<bool>(true))
-            return false;
-    }
-    return true;
-}
-
-QList<QJsonObject> FakeRest::applyScope(QList<QJsonObject> rows, const Scope &scope)
-{
-    QList<QJsonObject> kept;
-    for (const QJsonObject &row : std::as_const(rows)) {
-        if (passes(scope, row))
-            kept.append(row);
-    }
-    std::stable_sort(kept.begin(), kept.end(), [&](const QJsonObject &a, const QJsonObject &b) {
-        return FakeQuery::compareRows(a, b, scope.order) < 0;
-    });
-    const int offset = std::min(scope.offset.value_or(0), int(kept.size()));
-    kept = kept.mid(offset);
-    if (scope.limit)
-        kept = kept.mid(0, *scope.limit);
-    return kept;
-}
-
 void FakeRest::checkColumns(const FakeTable &table, const QStringList &columns) const
 {
     if (table.columns().isEmpty())
@@ -648,47 +514,7 @@ void FakeRest::checkColumns(const FakeTable &table, const QStringList &columns) 
         const QString base = column.section(QStringLiteral("->"), 0, 0);
         if (!table.columns().contains(base))
             throw Error(400, QStringLiteral("PGRST204"),
-                        QStringLiteral("Could not find the '%1' column of '%2' in the schema cache").arg(base, table.name()));
-    }
-}
-
-void FakeRest::checkSelectColumns(const QString &table, const QList<SelectItem> &items) const
-{
-    const FakeTable *found = table.isEmpty() ? nullptr : m_tables(table);
-    for (const SelectItem &item : items) {
-        if (item.kind == SelectItem::Kind::Embed) {
-            const Relation relation = resolve(table, item);
-            checkSelectColumns(relation.target, item.children);
-        } else if (item.kind == SelectItem::Kind::Column && found && !found->columns().isEmpty()) {
-            const QString base = item.name.section(QStringLiteral("->"), 0, 0);
-            if (!found->columns().contains(base))
-                throw Error(400, QStringLiteral("42703"),
-                            QStringLiteral("column %1.%2 does not exist").arg(table, base));
-        }
-    }
-}
-
-void FakeRest::checkForeignKeys(const FakeTable &table, const QList<QJsonObject> &rows, const QList<int> &changed) const
-{
-    if (!m_enforceForeignKeys)
-        return;
-    for (const ForeignKey &key : m_foreignKeys) {
-        if (key.table != table.name())
-            continue;
-        const QList<QJsonObject> referenced = key.referencedTable == table.name() ? rows : rowsOf(key.referencedTable);
-        for (int index : changed) {
-            const QJsonValue value = rows[index].value(key.column);
-            if (value.isNull() || value.isUndefined())
-                continue;
-            const bool found = std::any_of(referenced.begin(), referenced.end(), [&](const QJsonObject &row) {
-                return FakeQuery::sameKey(row.value(key.referencedColumn), value);
-            });
-            if (!found)
-                throw Error(409, QStringLiteral("23503"),
-                            QStringLiteral("insert or update on table \"%1\" violates foreign key constraint \"%1_%2_fkey\"")
-                                .arg(key.table, key.column),
-                            QStringLiteral("Key (%1)=(%2) is not present in table \"%3\".")
-                                .arg(key.column, FakeQuery::textOf(value), key.referencedTable));
-        }
+                        QStringLiteral("Could not find the '%1' column of '%2' in the schema cache")
+                            .arg(base, table.name()));
     }
 }

@@ -133,9 +133,9 @@ TEST_F(FakeAuthTest, ReadsAndUpdatesTheUser)
     const RawAnswer read = asUser(token, "GET", "/auth/v1/user");
     EXPECT_EQ(read.json()["id"].toString(), id);
 
-    const RawAnswer updated = asUser(token, "PUT", "/auth/v1/user",
-                                     QJsonObject{{"password", "secret2"},
-                                                 {"data", QJsonObject{{"full_name", "New"}, {"phone", QJsonValue::Null}}}});
+    const QJsonObject data{{"full_name", "New"}, {"phone", QJsonValue::Null}};
+    const RawAnswer updated
+        = asUser(token, "PUT", "/auth/v1/user", QJsonObject{{"password", "secret2"}, {"data", data}});
     ASSERT_EQ(updated.status, 200);
     EXPECT_EQ(updated.json()["user_metadata"].toObject(), (QJsonObject{{"full_name", "New"}}));
     EXPECT_TRUE(fake.checkPassword("a@b.co", "secret2"));
@@ -173,14 +173,19 @@ TEST_F(FakeAuthTest, SignsUpWithASessionOrWithAConfirmationMail)
 
     fake.setSignUpConfirmsAtOnce(false);
     const RawAnswer later = http.send("POST", "/auth/v1/signup", {},
-                                      QJsonObject{{"email", "u@b.co"}, {"password", "secret1"}});
+                                      QJsonObject{{"email", "u@b.co"}, {"password", "secret1"},
+                                                  {"code_challenge", "verifier"}, {"code_challenge_method", "plain"}});
     ASSERT_EQ(later.status, 200);
     EXPECT_FALSE(later.json().toObject().contains("access_token"));
     EXPECT_EQ(later.json()["email"].toString(), "u@b.co");
     ASSERT_EQ(fake.mails().size(), 1);
     EXPECT_EQ(fake.mails().first().kind, "signup");
     EXPECT_EQ(signIn("u@b.co", "secret1").json()["error_code"].toString(), "email_not_confirmed");
-    fake.confirmUser("u@b.co");
+    // Following the mail's link confirms the address and opens a session.
+    const RawAnswer confirmed = http.send("POST", "/auth/v1/token", {{"grant_type", "pkce"}},
+                                          QJsonObject{{"auth_code", fake.mails().first().authCode},
+                                                      {"code_verifier", "verifier"}});
+    EXPECT_EQ(confirmed.status, 200);
     EXPECT_EQ(signIn("u@b.co", "secret1").status, 200);
 
     const struct
@@ -208,8 +213,9 @@ TEST_F(FakeAuthTest, ExchangesARecoveryCodeWithItsVerifier)
 {
     const QString id = fake.createUser("a@b.co", "secret1");
     const QByteArray verifier = "a-verifier-of-more-than-forty-three-characters-0123456789";
-    const QString challenge = QString::fromLatin1(QCryptographicHash::hash(verifier, QCryptographicHash::Sha256)
-                                                      .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    const QByteArray hash = QCryptographicHash::hash(verifier, QCryptographicHash::Sha256);
+    const QString challenge
+        = QString::fromLatin1(hash.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
     const RawAnswer sent = http.send("POST", "/auth/v1/recover", {},
                                      QJsonObject{{"email", "a@b.co"}, {"code_challenge", challenge},
                                                  {"code_challenge_method", "s256"}});

@@ -107,8 +107,8 @@ TEST(FakeRealtime, JoinsChannelsAndAnswersHeartbeats)
     RealtimeClient client(fake);
     ASSERT_TRUE(client.open());
 
-    const QJsonObject joined = client.join("realtime:notifications", QJsonArray{insertsInto("notifications", "user_id=eq.u1")},
-                                           fake.anonKey(), "1");
+    const QJsonArray changes{insertsInto("notifications", "user_id=eq.u1")};
+    const QJsonObject joined = client.join("realtime:notifications", changes, fake.anonKey(), "1");
     EXPECT_EQ(joined["event"].toString(), "phx_reply");
     EXPECT_EQ(joined["ref"].toString(), "1");
     EXPECT_EQ(joined["payload"]["status"].toString(), "ok");
@@ -133,8 +133,8 @@ TEST(FakeRealtime, PushesInsertsThatMatchTheSubscriptionFilter)
     fake.table("notifications");
     RealtimeClient client(fake);
     ASSERT_TRUE(client.open());
-    const QJsonObject joined = client.join("realtime:notifications", QJsonArray{insertsInto("notifications", "user_id=eq.u1")},
-                                           fake.anonKey(), "1");
+    const QJsonArray changes{insertsInto("notifications", "user_id=eq.u1")};
+    const QJsonObject joined = client.join("realtime:notifications", changes, fake.anonKey(), "1");
     const int bindingId = joined["payload"]["response"]["postgres_changes"][0]["id"].toInt();
     client.next();  // "Subscribed to PostgreSQL"
 
@@ -142,7 +142,8 @@ TEST(FakeRealtime, PushesInsertsThatMatchTheSubscriptionFilter)
     RawHttp http(fake);
     http.send("POST", "/rest/v1/notifications", {}, QJsonObject{{"id", "n1"}, {"user_id", "u2"}, {"title", "x"}});
     fake.table("payments").insert(QJsonObject{{"id", "p1"}, {"user_id", "u1"}});
-    http.send("POST", "/rest/v1/notifications", {}, QJsonObject{{"id", "n2"}, {"user_id", "u1"}, {"title", "مرحبا"}});
+    http.send("POST", "/rest/v1/notifications", {},
+              QJsonObject{{"id", "n2"}, {"user_id", "u1"}, {"title", "مرحبا"}});
 
     const QJsonObject push = client.next();
     EXPECT_EQ(push["event"].toString(), "postgres_changes");
@@ -171,7 +172,8 @@ TEST(FakeRealtime, RefusesAWrongKeyAndAnExpiredToken)
     clock->advance(61'000);
     RealtimeClient client(fake);
     ASSERT_TRUE(client.open());
-    const QJsonObject refused = client.join("realtime:notifications", QJsonArray{insertsInto("notifications")}, token, "1");
+    const QJsonObject refused
+        = client.join("realtime:notifications", QJsonArray{insertsInto("notifications")}, token, "1");
     EXPECT_EQ(refused["payload"]["status"].toString(), "error");
     EXPECT_TRUE(fake.joinedTopics().isEmpty());
 }

@@ -214,7 +214,9 @@ TEST_F(FakeRestTest, EmbedsRelatedRowsThroughForeignKeys)
     EXPECT_TRUE(rows[2].toObject().value("courses").isNull());
 
     const RawAnswer many = http.send("GET", "/rest/v1/courses",
-                                     {{"select", "id,students(id,full_name)"}, {"students.order", "id.desc"}, {"id", "eq.k1"}});
+                                     {{"select", "id,students(id,full_name)"},
+                                      {"students.order", "id.desc"},
+                                      {"id", "eq.k1"}});
     ASSERT_EQ(many.status, 200) << many.body.toStdString();
     EXPECT_EQ(idsOf(many.json().toArray().first().toObject().value("students")), (QStringList{"s4", "s1"}));
 
@@ -273,7 +275,8 @@ TEST_F(FakeRestTest, GivesOneObjectOrRefusesWith406)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const RawAnswer answer = http.send("GET", "/rest/v1/students", c.query, QJsonValue(QJsonValue::Undefined), single);
+        const RawAnswer answer
+            = http.send("GET", "/rest/v1/students", c.query, QJsonValue(QJsonValue::Undefined), single);
         EXPECT_EQ(answer.status, 406);
         EXPECT_EQ(answer.json()["code"].toString(), "PGRST116");
         EXPECT_EQ(answer.json()["details"].toString(), c.details);
@@ -359,7 +362,7 @@ TEST_F(FakeRestTest, UpsertsMergeOrIgnoreOnTheConflictTarget)
     FakeTable &marks = fake.table("attendance");
     marks.setPrimaryKey({});
     marks.addUniqueKey({"student_id", "session_date"});
-    marks.insert(QJsonObject{{"student_id", "s1"}, {"session_date", "2026-01-15"}, {"status", "absent"}, {"notes", "x"}});
+    marks.insert({{"student_id", "s1"}, {"session_date", "2026-01-15"}, {"status", "absent"}, {"notes", "x"}});
 
     const RawAnswer merged = http.send(
         "POST", "/rest/v1/attendance", {{"on_conflict", "student_id,session_date"}},
@@ -394,7 +397,8 @@ TEST_F(FakeRestTest, UpsertsMergeOrIgnoreOnTheConflictTarget)
 
 TEST_F(FakeRestTest, UpdatesAndDeletesTheMatchedRows)
 {
-    const RawAnswer updated = http.send("PATCH", "/rest/v1/students", {{"center_id", "eq.c1"}, {"age", "gte.12"}, {"select", "id,age"}},
+    const RawAnswer updated = http.send("PATCH", "/rest/v1/students",
+                                        {{"center_id", "eq.c1"}, {"age", "gte.12"}, {"select", "id,age"}},
                                         QJsonObject{{"age", 30}}, {{"Prefer", "return=representation"}});
     EXPECT_EQ(updated.status, 200);
     EXPECT_EQ(updated.json().toArray(),
@@ -409,8 +413,8 @@ TEST_F(FakeRestTest, UpdatesAndDeletesTheMatchedRows)
     EXPECT_EQ(minimal.status, 204);
     EXPECT_EQ(fake.table("students").find("id", "s3")->value("age").toInt(), 7);
 
-    const RawAnswer removed = http.send("DELETE", "/rest/v1/students", {{"center_id", "eq.c2"}}, QJsonValue(QJsonValue::Undefined),
-                                        {{"Prefer", "return=representation"}});
+    const RawAnswer removed = http.send("DELETE", "/rest/v1/students", {{"center_id", "eq.c2"}},
+                                        QJsonValue(QJsonValue::Undefined), {{"Prefer", "return=representation"}});
     EXPECT_EQ(removed.status, 200);
     EXPECT_EQ(idsOf(removed.json()), QStringList{"s4"});
     EXPECT_EQ(fake.table("students").count(), 3);
@@ -431,12 +435,14 @@ TEST_F(FakeRestTest, RefusesWritesThatWouldBreakTheTable)
     // Asking for one object back when two rows match rolls the change back.
     const RawAnswer twoRows = http.send("PATCH", "/rest/v1/students", {{"center_id", "eq.c1"}, {"active", "is.true"}},
                                         QJsonObject{{"age", 99}},
-                                        {{"Prefer", "return=representation"}, {"Accept", "application/vnd.pgrst.object+json"}});
+                                        {{"Prefer", "return=representation"},
+                                         {"Accept", "application/vnd.pgrst.object+json"}});
     EXPECT_EQ(twoRows.status, 406);
     EXPECT_EQ(fake.table("students").find("id", "s1")->value("age").toInt(), 12);
 
     fake.setEnforceForeignKeys(true);
-    const RawAnswer dangling = http.send("POST", "/rest/v1/students", {}, QJsonObject{{"id", "s9"}, {"course_id", "nope"}});
+    const RawAnswer dangling
+        = http.send("POST", "/rest/v1/students", {}, QJsonObject{{"id", "s9"}, {"course_id", "nope"}});
     EXPECT_EQ(dangling.status, 409);
     EXPECT_EQ(dangling.json()["code"].toString(), "23503");
 }
@@ -484,8 +490,8 @@ TEST_F(FakeRestTest, FiltersAndShapesTheRowsOfAProcedure)
         return QJsonArray{QJsonObject{{"id", "a"}, {"n", 1}}, QJsonObject{{"id", "b"}, {"n", 2}},
                           QJsonObject{{"id", "c"}, {"n", 3}}};
     });
-    const RawAnswer rows = http.send("POST", "/rest/v1/rpc/roster", {{"select", "id"}, {"n", "gte.2"}, {"order", "n.desc"}},
-                                     QJsonObject());
+    const RawAnswer rows = http.send("POST", "/rest/v1/rpc/roster",
+                                     {{"select", "id"}, {"n", "gte.2"}, {"order", "n.desc"}}, QJsonObject());
     EXPECT_EQ(rows.json().toArray(), (QJsonArray{QJsonObject{{"id", "c"}}, QJsonObject{{"id", "b"}}}));
 
     const RawAnswer one = http.send("POST", "/rest/v1/rpc/roster", {{"id", "eq.b"}}, QJsonObject(),
