@@ -38,6 +38,8 @@ public:
     void setGridColor(const QColor &color);
     void setLeftLabels(const Strip &strip, const QList<Label> &labels);
     void setBottomLabels(const Strip &strip, const QList<Label> &labels);
+    const QList<Label> &leftLabels() const { return m_leftLabels; }
+    const QList<Label> &bottomLabels() const { return m_bottomLabels; }
     QValueAxis *axisX() const { return m_axisX; }
     QValueAxis *axisY() const { return m_axisY; }
 
