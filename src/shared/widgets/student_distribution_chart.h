@@ -38,7 +38,9 @@ public:
     // What the ring does when the pointer moves over a slice (its index) or leaves (-1).
     void setTouchedIndex(int index);
     int legendRowCount() const;
+    // The ring, and its grown copy on top that shows the touched slice and meets the pointer.
     QPieSeries *ringSeries() const { return m_ring; }
+    QPieSeries *grownRingSeries() const { return m_grown; }
 
 protected:
     void applyTheme() override;

@@ -43,6 +43,13 @@ protected:
     }
 };
 
+// Types text as key presses, one character at a time (QTest::keyClicks knows only ASCII).
+inline void typeText(QWidget *widget, const QString &text)
+{
+    for (const QChar ch : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+}
+
 // Where the renders go: $KESTROVA_TEST_OUTPUT (the build's test-output folder), else a temporary
 // folder.
 inline QString testOutputDir(const QString &sub)
