@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include "core/theme/theme_manager.h"
+#include "core/utils/screen_util.h"
 #include "platform/app_paths.h"
 #include "platform/async.h"
 #include "platform/clock.h"
@@ -31,6 +33,8 @@ void TestEnvironment::OnTestStart(const ::testing::TestInfo &)
     Clock::setInstance(nullptr);
     Console::setSink(nullptr);
     Async::setErrorHook(nullptr);
+    ThemeManager::instance().reset();
+    ScreenUtil::instance().reset();
 }
 
 void TestEnvironment::OnTestEnd(const ::testing::TestInfo &)

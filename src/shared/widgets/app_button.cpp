@@ -258,7 +258,7 @@ void AppButton::paintEvent(QPaintEvent *)
     const qreal fade = isEnabled() && m_hoverFade->currentValue().isValid()
                            ? m_hoverFade->currentValue().toReal()
                            : 0.0;
-    const AppButtonLook &l = plain;
+    const AppButtonLook &l = plain;   // sizes and the label colour do not change with hover
 
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);

@@ -3,8 +3,8 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 
-#include "core/theme/theme_manager.h"
 
 namespace {
 
@@ -47,7 +47,12 @@ void BottomSheet::place()
 {
     if (m_window)
         setGeometry(m_window->rect());
-    m_content->setGeometry(sheetGeometry());
+    const QRect sheet = sheetGeometry();
+    m_content->setGeometry(sheet);
+    // The top corners are cut round; the content paints its own background.
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(0, 0, sheet.width(), sheet.height() + m_topRadius), m_topRadius, m_topRadius);
+    m_content->setMask(QRegion(shape.toFillPolygon().toPolygon()));
 }
 
 void BottomSheet::close()
@@ -66,11 +71,6 @@ void BottomSheet::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.fillRect(rect(), QColor(0, 0, 0, 138));
-    QPainterPath sheet;
-    const QRectF r = sheetGeometry();
-    sheet.addRoundedRect(r.adjusted(0, 0, 0, m_topRadius), m_topRadius, m_topRadius);
-    p.setClipRect(r);
-    p.fillPath(sheet, ThemeManager::instance().theme().components.surface);
 }
 
 void BottomSheet::mousePressEvent(QMouseEvent *event)

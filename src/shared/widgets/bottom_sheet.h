@@ -3,7 +3,8 @@
 #include <QPointer>
 #include <QWidget>
 
-// A modal sheet that rises from the bottom of a window over a dimmed page. Clicking the dimmed
+// A modal sheet that rises from the bottom of a window over a dimmed page; its content paints its
+// own background. Clicking the dimmed
 // page or pressing Escape dismisses it; the caller closes it itself after a choice. Nothing
 // waits for it: it lives as a child of the window until closed, then deletes itself.
 class BottomSheet final : public QWidget

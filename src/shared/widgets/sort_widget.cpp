@@ -96,7 +96,6 @@ void SortWidget::rebuildMenu()
         const bool chosen = m_selected && m_selected->key == option.key;
         QAction *action = m_menu->addAction(chosen ? AppIcons::icon(AppIcon::check, tick) : blankIcon(18),
                                             option.label);
-        action->setCheckable(false);
         action->setData(chosen);
         connect(action, &QAction::triggered, this, [this, i] { choose(i); });
     }

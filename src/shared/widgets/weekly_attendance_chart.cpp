@@ -58,7 +58,7 @@ int AttendanceChartScale::maxY(const QList<int> &counts)
     int largest = 0;
     for (const int count : counts)
         largest = std::max(largest, count);
-    // 1.2 x largest rounded up, in whole numbers so that 5 gives 6 and not 7.
+    // 1.2 x largest rounded up, worked out in whole numbers so no rounding error creeps in.
     return largest > 0 ? (largest * 6 + 4) / 5 : 10;
 }
 

@@ -10,12 +10,7 @@
 
 namespace {
 
-class ThemeManagerTest : public ::testing::Test
-{
-protected:
-    void SetUp() override { ThemeManager::instance().reset(); }
-    void TearDown() override { ThemeManager::instance().reset(); }
-};
+using ThemeManagerTest = ::testing::Test;
 
 QColor pixelAt(QWidget &widget, QPoint at)
 {

@@ -8,12 +8,7 @@
 
 namespace {
 
-class ScreenUtilTest : public ::testing::Test
-{
-protected:
-    void SetUp() override { ScreenUtil::instance().reset(); }
-    void TearDown() override { ScreenUtil::instance().reset(); }
-};
+using ScreenUtilTest = ::testing::Test;
 
 } // namespace
 

@@ -136,6 +136,20 @@ QWidget *filterPanel()
     return new FilterPanel(sampleFilters(), values);
 }
 
+// The combined bar with its filter sheet open over a phone-sized window.
+QWidget *filterSheet()
+{
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    auto *bar = new SearchFilterBar(QStringLiteral("ابحث بالاسم أو رقم الهاتف"));
+    bar->setFilterOptions(sampleFilters());
+    bar->setActiveFilters({{QStringLiteral("stage"), QStringLiteral("primary")}});
+    layout->addWidget(bar);
+    layout->addStretch();
+    QMetaObject::invokeMethod(bar, &SearchFilterBar::showFilterPanel, Qt::QueuedConnection);
+    return page;
+}
+
 QWidget *searchAndSort()
 {
     auto *bar = new SearchFilterBar(QStringLiteral("ابحث بالاسم أو رقم الهاتف"));
@@ -237,6 +251,7 @@ const Sample kSamples[] = {
     {"loading_indicator", {200, 120}, [] { return new LoadingIndicator; }},
     {"search_filter_bar", {760, 260}, searchAndSort},
     {"filter_panel", {420, 760}, filterPanel},
+    {"filter_sheet", {390, 844}, filterSheet},
     {"charts", {560, 900}, charts},
     {"themed_controls", {520, 420}, themedControls},
 };

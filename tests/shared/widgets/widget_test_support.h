@@ -15,23 +15,11 @@
 #include "core/theme/theme_manager.h"
 #include "core/utils/screen_util.h"
 
-// Shared set-up of the component tests: the light theme in Arabic, unscaled design units, and
-// every window shown offscreen.
+// The component tests start, as every test does, from the light theme in Arabic and unscaled
+// design units; their windows are shown offscreen.
 class WidgetTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ThemeManager::instance().reset();
-        ScreenUtil::instance().reset();
-    }
-
-    void TearDown() override
-    {
-        ThemeManager::instance().reset();
-        ScreenUtil::instance().reset();
-    }
-
     // Shows a top-level widget at a given size and lets it lay itself out.
     static void showAt(QWidget &widget, QSize size)
     {
