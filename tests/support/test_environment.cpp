@@ -8,6 +8,8 @@
 #include "core/monitoring/system_health_monitor.h"
 #include "core/offline/network_monitor.h"
 #include "core/supabase/supabase_client_manager.h"
+#include "core/theme/theme_manager.h"
+#include "core/utils/screen_util.h"
 #include "platform/app_paths.h"
 #include "platform/async.h"
 #include "platform/clock.h"
@@ -46,6 +48,8 @@ void TestEnvironment::OnTestStart(const ::testing::TestInfo &)
     SystemHealthMonitor::reset();
     JourneyTracker::reset();
     AppStrings::setCurrentLocale(QLocale(QLocale::Arabic));
+    ThemeManager::instance().reset();
+    ScreenUtil::instance().reset();
 }
 
 void TestEnvironment::OnTestEnd(const ::testing::TestInfo &)

@@ -1,0 +1,258 @@
+#include "core/theme/app_theme.h"
+
+#include <QHash>
+
+// AppTheme::styleSheet: the one style sheet of a theme. Sizes are written here once; only the
+// colours come from the theme, so switching themes never moves a control.
+
+namespace {
+
+QString css(const QColor &c)
+{
+    if (c.alpha() == 255)
+        return c.name(QColor::HexRgb);
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(c.red())
+        .arg(c.green())
+        .arg(c.blue())
+        .arg(c.alpha());
+}
+
+QColor withAlpha(QColor c, qreal opacity)
+{
+    c.setAlphaF(opacity);
+    return c;
+}
+
+QColor mixed(const QColor &base, const QColor &over, qreal amount)
+{
+    return QColor::fromRgbF(base.redF() + (over.redF() - base.redF()) * amount,
+                            base.greenF() + (over.greenF() - base.greenF()) * amount,
+                            base.blueF() + (over.blueF() - base.blueF()) * amount);
+}
+
+// Material's state layers: 8% of the content colour while hovered, 12% while pressed.
+const char *const kTemplate = R"(
+QToolTip {
+    background-color: {tooltip};
+    color: {text};
+    border: none;
+    border-radius: 4px;
+    padding: 6px 8px;
+}
+QDialog {
+    background-color: {surface};
+}
+QLabel[styleRole="dialogTitle"], QLabel[styleRole="topBarTitle"] {
+    color: {text};
+    font-size: 20px;
+    font-weight: 600;
+}
+QWidget[styleRole="topBar"], QWidget[styleRole="navigationRail"], QWidget[styleRole="drawer"] {
+    background-color: {surface};
+}
+QWidget[styleRole="bottomSheet"] {
+    background-color: {surface};
+    border-top-left-radius: 16px;
+    border-top-right-radius: 16px;
+}
+QFrame[styleRole="card"] {
+    background-color: {surface};
+    border: 1px solid {line};
+    border-radius: 12px;
+}
+QFrame[styleRole="divider"] {
+    background-color: {line};
+    border: none;
+    min-height: 1px;
+    max-height: 1px;
+}
+QFrame[styleRole="verticalDivider"] {
+    background-color: {line};
+    border: none;
+    min-width: 1px;
+    max-width: 1px;
+}
+QPushButton {
+    background-color: {accent};
+    color: {onAccent};
+    border: none;
+    border-radius: 8px;
+    padding: 12px 16px;
+    min-height: 20px;
+    font-size: 14px;
+    font-weight: 500;
+}
+QPushButton:hover {
+    background-color: {accentHover};
+}
+QPushButton:pressed {
+    background-color: {accentPressed};
+}
+QPushButton:disabled {
+    background-color: {disabledFill};
+    color: {muted};
+}
+QPushButton[styleRole="outlinedButton"] {
+    background-color: transparent;
+    color: {accent};
+    border: 1px solid {accent};
+    padding: 11px 15px;
+}
+QPushButton[styleRole="textButton"], QToolButton[styleRole="textButton"] {
+    background-color: transparent;
+    color: {accent};
+    border: none;
+    border-radius: 8px;
+    padding: 12px 16px;
+    min-height: 20px;
+    font-size: 14px;
+    font-weight: 500;
+}
+QPushButton[styleRole="outlinedButton"]:hover, QPushButton[styleRole="textButton"]:hover,
+QToolButton[styleRole="textButton"]:hover {
+    background-color: {accentOverlayHover};
+}
+QPushButton[styleRole="outlinedButton"]:pressed, QPushButton[styleRole="textButton"]:pressed,
+QToolButton[styleRole="textButton"]:pressed {
+    background-color: {accentOverlayPressed};
+}
+QPushButton[styleRole="outlinedButton"]:disabled {
+    background-color: transparent;
+    color: {muted};
+    border-color: {line};
+}
+QPushButton[styleRole="textButton"]:disabled, QToolButton[styleRole="textButton"]:disabled {
+    background-color: transparent;
+    color: {muted};
+}
+QPushButton[styleRole="chip"] {
+    background-color: {chip};
+    color: {chipLabel};
+    border: none;
+    border-radius: 16px;
+    padding: 4px 8px;
+    min-height: 24px;
+    max-height: 24px;
+    font-size: 12px;
+    font-weight: 500;
+}
+QPushButton[styleRole="chip"]:hover {
+    background-color: {chipHover};
+}
+QPushButton[styleRole="chip"]:checked {
+    background-color: {chipSelected};
+}
+QPushButton[styleRole="chip"]:disabled {
+    background-color: {chipDisabled};
+}
+QLineEdit, QPlainTextEdit, QTextEdit, QAbstractSpinBox, QComboBox {
+    background-color: {inputFill};
+    color: {text};
+    border: 1px solid {line};
+    border-radius: 8px;
+    padding: 12px;
+    selection-background-color: {accent};
+    selection-color: {onAccent};
+}
+QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QAbstractSpinBox:focus, QComboBox:focus {
+    border: 2px solid {accent};
+    padding: 11px;
+}
+QLineEdit[hasError="true"], QPlainTextEdit[hasError="true"], QTextEdit[hasError="true"],
+QAbstractSpinBox[hasError="true"], QComboBox[hasError="true"] {
+    border: 1px solid {inputError};
+    padding: 12px;
+}
+QLineEdit[hasError="true"]:focus, QPlainTextEdit[hasError="true"]:focus,
+QTextEdit[hasError="true"]:focus, QAbstractSpinBox[hasError="true"]:focus,
+QComboBox[hasError="true"]:focus {
+    border: 2px solid {inputError};
+    padding: 11px;
+}
+QComboBox::drop-down {
+    subcontrol-origin: padding;
+    subcontrol-position: center right;
+    width: 16px;
+    border: none;
+}
+QComboBox::down-arrow {
+    image: url(:/icons/chevron_down_{brightness}.svg);
+    width: 16px;
+    height: 16px;
+}
+QComboBox QAbstractItemView {
+    background-color: {surface};
+    color: {text};
+    border: 1px solid {line};
+    selection-background-color: {primaryContainer};
+    selection-color: {text};
+    outline: none;
+}
+QLabel[styleRole="fieldLabel"] {
+    color: {inputLabel};
+    font-size: 14px;
+}
+QTabWidget::pane {
+    border: none;
+}
+QTabBar::tab {
+    background-color: transparent;
+    color: {muted};
+    border: none;
+    border-bottom: 2px solid transparent;
+    padding: 12px 16px;
+    font-size: 14px;
+    font-weight: 500;
+}
+QTabBar::tab:selected {
+    color: {accent};
+    border-bottom: 2px solid {accent};
+}
+QWidget[styleRole="navigationRail"] QToolButton, QWidget[styleRole="navigationRail"] QPushButton {
+    background-color: transparent;
+    color: {muted};
+    border: none;
+}
+QWidget[styleRole="navigationRail"] QToolButton:checked,
+QWidget[styleRole="navigationRail"] QPushButton:checked {
+    background-color: {indicator};
+    color: {accent};
+}
+)";
+
+} // namespace
+
+QString AppTheme::styleSheet() const
+{
+    const ComponentColors &c = components;
+    const QHash<QString, QColor> colors = {
+        {QStringLiteral("tooltip"), c.tooltipBackground},
+        {QStringLiteral("text"), c.text},
+        {QStringLiteral("surface"), c.surface},
+        {QStringLiteral("line"), c.line},
+        {QStringLiteral("muted"), c.muted},
+        {QStringLiteral("accent"), c.accent},
+        {QStringLiteral("onAccent"), colorScheme.onPrimary},
+        {QStringLiteral("accentHover"), mixed(c.accent, colorScheme.onPrimary, 0.08)},
+        {QStringLiteral("accentPressed"), mixed(c.accent, colorScheme.onPrimary, 0.12)},
+        {QStringLiteral("accentOverlayHover"), withAlpha(c.accent, 0.08)},
+        {QStringLiteral("accentOverlayPressed"), withAlpha(c.accent, 0.12)},
+        {QStringLiteral("disabledFill"), withAlpha(c.text, 0.12)},
+        {QStringLiteral("chip"), c.chipBackground},
+        {QStringLiteral("chipHover"), mixed(c.chipBackground, c.text, 0.08)},
+        {QStringLiteral("chipSelected"), c.chipSelected},
+        {QStringLiteral("chipDisabled"), c.chipDisabled},
+        {QStringLiteral("chipLabel"), c.chipLabel},
+        {QStringLiteral("inputFill"), c.inputFill},
+        {QStringLiteral("inputError"), c.inputErrorBorder},
+        {QStringLiteral("inputLabel"), c.inputLabel},
+        {QStringLiteral("primaryContainer"), colorScheme.primaryContainer},
+        {QStringLiteral("indicator"), c.navigationIndicator},
+    };
+    QString sheet = QString::fromUtf8(kTemplate);
+    sheet.replace(QStringLiteral("{brightness}"), isDark() ? QStringLiteral("dark") : QStringLiteral("light"));
+    for (auto it = colors.cbegin(); it != colors.cend(); ++it)
+        sheet.replace(QLatin1Char('{') + it.key() + QLatin1Char('}'), css(it.value()));
+    return sheet;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+#include <QPixmap>
+
+class QPainter;
+class QRectF;
+
+// The line icons the shared components draw, painted from vectors so they stay sharp at every
+// size and take any colour (the program bundles no icon font).
+enum class AppIcon
+{
+    search,
+    close,
+    filter,
+    refresh,
+    check,
+    add,
+    inbox,
+    arrowUp,
+    arrowDown,
+    sort,
+    clearAll,
+    calendar,
+};
+
+namespace AppIcons {
+
+void paint(QPainter &painter, AppIcon icon, const QRectF &rect, const QColor &color);
+QIcon icon(AppIcon icon, const QColor &color);
+QPixmap pixmap(AppIcon icon, int size, const QColor &color, qreal devicePixelRatio = 1.0);
+
+// A one-colour icon from any source redrawn in the given colour (its shape is kept, its own
+// colours are not), as the components colour their icons by state and theme.
+QPixmap tinted(const QIcon &icon, int size, const QColor &color, qreal devicePixelRatio = 1.0);
+
+} // namespace AppIcons

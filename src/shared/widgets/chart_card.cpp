@@ -1,0 +1,96 @@
+#include "shared/widgets/chart_card.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+#include "core/theme/app_typography.h"
+#include "core/theme/theme_manager.h"
+
+ChartCard::ChartCard(const QString &title, int gapBelowTitle, QWidget *parent)
+    : QFrame(parent)
+    , m_title(new QLabel(title, this))
+    , m_titleRow(new QHBoxLayout)
+    , m_column(new QVBoxLayout(this))
+{
+    m_title->setObjectName(QStringLiteral("chartTitle"));
+    m_title->setFont(AppTypography::titleMediumStyle().withWeight(600).font());
+    m_titleRow->setContentsMargins(0, 0, 0, 0);
+    m_titleRow->addWidget(m_title);
+    m_titleRow->addStretch();
+    m_column->setContentsMargins(16, 16, 16, 16);
+    m_column->setSpacing(0);
+    m_column->addLayout(m_titleRow);
+    m_column->addSpacing(gapBelowTitle);
+    connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, &ChartCard::applyTheme);
+    ChartCard::applyTheme();
+}
+
+QString ChartCard::title() const
+{
+    return m_title->text();
+}
+
+void ChartCard::setBody(QWidget *body)
+{
+    m_column->addWidget(body);
+}
+
+void ChartCard::applyTheme()
+{
+    const QColor text = ThemeManager::instance().theme().components.text;
+    m_title->setStyleSheet(QStringLiteral("color: %1;").arg(text.name()));
+    update();
+}
+
+void ChartCard::paintEvent(QPaintEvent *)
+{
+    const bool dark = ThemeManager::instance().isDark();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    if (dark) {
+        p.fillPath(shape, QColor(0x1F2937));
+    } else {
+        QLinearGradient g(0, 0, 0, height());
+        g.setColorAt(0, Qt::white);
+        g.setColorAt(1, QColor(0xF8FAFC));
+        p.fillPath(shape, g);
+    }
+    p.strokePath(shape, QPen(QColor(dark ? 0x374151 : 0xE2E8F0), 1));
+}
+
+QString ChartText::shortLabel(const QString &text)
+{
+    return text.size() > 3 ? text.left(3) : text;
+}
+
+QString ChartText::numberText(const QVariant &number)
+{
+    switch (number.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return QString::number(number.toLongLong());
+    default:
+        break;
+    }
+    const double value = number.toDouble();
+    if (!std::isfinite(value))
+        return QString::number(value);
+    QString text = QString::number(value, 'f', QLocale::FloatingPointShortest);
+    if (!text.contains(QLatin1Char('.')))
+        text += QStringLiteral(".0");
+    return text;
+}

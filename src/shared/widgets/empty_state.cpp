@@ -1,0 +1,59 @@
+#include "shared/widgets/empty_state.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/theme/app_typography.h"
+#include "shared/widgets/app_icons.h"
+
+EmptyState::EmptyState(const QString &title, const QString &message, const QString &actionLabel,
+                       QWidget *parent)
+    : QWidget(parent)
+    , m_icon(new QLabel(this))
+    , m_title(new QLabel(title, this))
+    , m_message(new QLabel(message, this))
+    , m_action(new QPushButton(actionLabel, this))
+{
+    m_icon->setObjectName(QStringLiteral("emptyStateIcon"));
+    m_icon->setPixmap(AppIcons::pixmap(AppIcon::inbox, 100, QColor(0xE0E0E0), devicePixelRatioF()));
+    m_icon->setAlignment(Qt::AlignCenter);
+
+    // Fixed greys: the placeholder reads the same on both themes.
+    m_title->setObjectName(QStringLiteral("emptyStateTitle"));
+    m_title->setFont(AppTypography::titleLargeStyle().withWeight(700).font());
+    m_title->setStyleSheet(QStringLiteral("color: #424242;"));
+    m_title->setAlignment(Qt::AlignCenter);
+    m_title->setWordWrap(true);
+
+    m_message->setObjectName(QStringLiteral("emptyStateMessage"));
+    m_message->setFont(AppTypography::bodyMediumStyle().font());
+    m_message->setStyleSheet(QStringLiteral("color: #757575;"));
+    m_message->setAlignment(Qt::AlignCenter);
+    m_message->setWordWrap(true);
+
+    m_action->setObjectName(QStringLiteral("emptyStateAction"));
+    m_action->setIcon(AppIcons::icon(AppIcon::add, Qt::white));
+    m_action->setIconSize(QSize(18, 18));
+    m_action->setCursor(Qt::PointingHandCursor);
+    m_action->setStyleSheet(QStringLiteral("QPushButton#emptyStateAction { padding: 12px 24px; border-radius: 12px; }"));
+    m_action->setVisible(!actionLabel.isEmpty());
+    connect(m_action, &QPushButton::clicked, this, &EmptyState::actionTriggered);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(0);
+    column->addStretch();
+    column->addWidget(m_icon, 0, Qt::AlignHCenter);
+    column->addSpacing(24);
+    column->addWidget(m_title);
+    column->addSpacing(12);
+    column->addWidget(m_message);
+    column->addSpacing(32);
+    column->addWidget(m_action, 0, Qt::AlignHCenter);
+    column->addStretch();
+}
+
+QString EmptyState::title() const { return m_title->text(); }
+QString EmptyState::message() const { return m_message->text(); }
+QString EmptyState::actionLabel() const { return m_action->text(); }

@@ -1,0 +1,166 @@
+#include "shared/widgets/monthly_revenue_chart.h"
+
+#include <QAreaSeries>
+#include <QChart>
+#include <QCursor>
+#include <QLineSeries>
+#include <QScatterSeries>
+#include <QToolTip>
+#include <QValueAxis>
+
+#include <cmath>
+
+#include "core/theme/theme_manager.h"
+#include "shared/widgets/chart_canvas.h"
+
+namespace {
+
+const QColor kLine(0x3B82F6);
+
+QColor alpha(QColor c, qreal opacity)
+{
+    c.setAlphaF(opacity);
+    return c;
+}
+
+} // namespace
+
+double RevenueChartScale::maxY(const QList<double> &revenues)
+{
+    double largest = 0;
+    for (const double revenue : revenues)
+        largest = std::max(largest, revenue);
+    return largest > 0 ? largest * 1.2 : 10000;
+}
+
+double RevenueChartScale::interval(double maxY)
+{
+    return maxY / 5;
+}
+
+QPair<double, double> RevenueChartScale::xRange(int count)
+{
+    if (count >= 2)
+        return {0, double(count - 1)};
+    return {-0.5, 0.5};
+}
+
+QString RevenueChartScale::leftLabel(double value)
+{
+    if (value == 0)
+        return {};
+    if (value >= 1000)
+        return QString::number(static_cast<long long>(std::trunc(value / 1000))) + QLatin1Char('k');
+    return QString::number(static_cast<long long>(std::trunc(value)));
+}
+
+QString RevenueChartScale::tooltipAmount(const QVariant &revenue)
+{
+    const double value = revenue.toDouble();
+    if (value >= 1000)
+        return QString::number(value / 1000, 'f', 1) + QStringLiteral(" ألف ج");
+    return ChartText::numberText(revenue) + QStringLiteral(" ج");
+}
+
+MonthlyRevenueChart::MonthlyRevenueChart(const QList<QVariantMap> &data, QWidget *parent)
+    : ChartCard(QStringLiteral("الإيرادات الشهرية"), 20, parent)
+    , m_canvas(new ChartCanvas(this))
+    , m_line(new QLineSeries(this))
+    , m_baseline(new QLineSeries(this))
+    , m_area(new QAreaSeries(m_line, m_baseline))
+    , m_dots(new QScatterSeries(this))
+{
+    setObjectName(QStringLiteral("monthlyRevenueChart"));
+    m_canvas->setObjectName(QStringLiteral("revenueCanvas"));
+    m_canvas->setFixedHeight(200);
+
+    m_area->setPen(Qt::NoPen);
+    m_area->setBrush(alpha(kLine, 0.10));
+    m_line->setPen(QPen(kLine, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    m_dots->setMarkerShape(QScatterSeries::MarkerShapeCircle);
+    m_dots->setMarkerSize(8);
+    m_dots->setBrush(kLine);
+    m_dots->setPen(QPen(Qt::white, 2));
+
+    QChart *chart = m_canvas->chart();
+    for (QAbstractSeries *series : {static_cast<QAbstractSeries *>(m_area), static_cast<QAbstractSeries *>(m_line),
+                                    static_cast<QAbstractSeries *>(m_dots)}) {
+        chart->addSeries(series);
+        series->attachAxis(m_canvas->axisX());
+        series->attachAxis(m_canvas->axisY());
+    }
+    connect(m_dots, &QScatterSeries::hovered, this, &MonthlyRevenueChart::showTooltip);
+    connect(m_line, &QLineSeries::hovered, this, &MonthlyRevenueChart::showTooltip);
+
+    setBody(m_canvas);
+    m_data = data;
+    applyTheme();
+}
+
+void MonthlyRevenueChart::setData(const QList<QVariantMap> &data)
+{
+    m_data = data;
+    render();
+}
+
+void MonthlyRevenueChart::applyTheme()
+{
+    ChartCard::applyTheme();
+    if (m_canvas)
+        render();
+}
+
+void MonthlyRevenueChart::render()
+{
+    const bool dark = ThemeManager::instance().isDark();
+    QList<double> revenues;
+    for (const QVariantMap &entry : std::as_const(m_data))
+        revenues.append(entry.value(QStringLiteral("revenue")).toDouble());
+
+    const double maxY = RevenueChartScale::maxY(revenues);
+    const double step = RevenueChartScale::interval(maxY);
+    const auto [minX, maxX] = RevenueChartScale::xRange(int(revenues.size()));
+    m_canvas->setRanges(minX, maxX, maxY, step);
+    m_canvas->setGridColor(alpha(QColor(dark ? 0x374151 : 0xE2E8F0), 0.5));
+
+    QList<ChartCanvas::Label> left;
+    for (int k = 0; k <= 5; ++k) {
+        const double at = maxY * k / 5;
+        left.append({at, RevenueChartScale::leftLabel(at)});
+    }
+    m_canvas->setLeftLabels({45, 0, 10, QColor(dark ? 0x6B7280 : 0x94A3B8)}, left);
+
+    QList<ChartCanvas::Label> bottom;
+    QList<QPointF> points, base;
+    for (int i = 0; i < m_data.size(); ++i) {
+        bottom.append({double(i), ChartText::shortLabel(m_data.at(i).value(QStringLiteral("month")).toString())});
+        points.append(QPointF(i, revenues.at(i)));
+        base.append(QPointF(i, 0));
+    }
+    m_canvas->setBottomLabels({30, 8, 10, QColor(dark ? 0x9CA3AF : 0x64748B)}, bottom);
+    m_line->replace(points);
+    m_baseline->replace(base);
+    m_dots->replace(points);
+}
+
+QString MonthlyRevenueChart::tooltipHtml(int index) const
+{
+    if (index < 0 || index >= m_data.size())
+        return {};
+    const bool dark = ThemeManager::instance().isDark();
+    const QVariantMap &entry = m_data.at(index);
+    return QStringLiteral("<div dir=\"ltr\" align=\"center\"><span style=\"font-weight:700; color:%1;\">%2</span><br/>"
+                          "<span style=\"color:#3B82F6; font-size:12px;\">%3</span></div>")
+        .arg(dark ? QStringLiteral("#F9FAFB") : QStringLiteral("#1E293B"),
+             entry.value(QStringLiteral("month")).toString().toHtmlEscaped(),
+             RevenueChartScale::tooltipAmount(entry.value(QStringLiteral("revenue"))).toHtmlEscaped());
+}
+
+void MonthlyRevenueChart::showTooltip(const QPointF &point, bool hovering)
+{
+    if (!hovering) {
+        QToolTip::hideText();
+        return;
+    }
+    QToolTip::showText(QCursor::pos(), tooltipHtml(int(std::lround(point.x()))), m_canvas);
+}
