@@ -19,7 +19,7 @@ SettingsProvider::SettingsProvider(QObject *parent) : ChangeNotifier(parent)
 
 void SettingsProvider::toggleTheme(bool dark)
 {
-    m_themeMode = dark ? ThemeMode::Dark : ThemeMode::Light;
+    m_themeMode = dark ? ThemeMode::dark : ThemeMode::light;
     notifyListeners();
     KeyValueStore::instance().setBool(darkModeKey, dark);
 }
@@ -50,7 +50,7 @@ void SettingsProvider::_loadSettings()
 {
     // The store answers at once, so the first frame is already drawn with the saved theme and language.
     const KeyValueStore &store = KeyValueStore::instance();
-    m_themeMode = store.getBool(darkModeKey).value_or(false) ? ThemeMode::Dark : ThemeMode::Light;
+    m_themeMode = store.getBool(darkModeKey).value_or(false) ? ThemeMode::dark : ThemeMode::light;
     m_locale = store.getString(languageKey).value_or(QStringLiteral("ar"));
     m_currency = store.getString(currencyKey).value_or(QStringLiteral("EGP"));
 }

@@ -2,12 +2,9 @@
 
 #include <QString>
 
+#include "core/theme/theme_mode.h"
 #include "platform/change_notifier.h"
 
-enum class ThemeMode {
-    Light,
-    Dark,
-};
 
 // The user's appearance settings: theme, language and currency, kept in the preferences store.
 // Every setter changes the value and notifies before it stores, so the interface follows at once.
@@ -33,7 +30,7 @@ public:
 private:
     void _loadSettings();
 
-    ThemeMode m_themeMode = ThemeMode::Light;
+    ThemeMode m_themeMode = ThemeMode::light;
     QString m_locale = QStringLiteral("ar");
     QString m_currency = QStringLiteral("EGP");
 };

@@ -4,12 +4,8 @@
 #include <QString>
 
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_mode.h"
 
-enum class ThemeMode
-{
-    light,
-    dark,
-};
 
 // Puts the chosen theme and language on the whole application: the palette, the style sheet and
 // the base font restyle every open window, and the language decides the layout direction. The

@@ -10,7 +10,7 @@
 TEST(SettingsProvider, AFirstStartIsLightArabicAndEgyptianPounds)
 {
     SettingsProvider settings;
-    EXPECT_EQ(settings.themeMode(), ThemeMode::Light);
+    EXPECT_EQ(settings.themeMode(), ThemeMode::light);
     EXPECT_EQ(settings.locale(), "ar");
     EXPECT_EQ(settings.currency(), "EGP");
 }
@@ -23,9 +23,9 @@ TEST(SettingsProvider, StartsFromTheStoredSettings)
         std::optional<bool> dark;
         ThemeMode theme;
     } cases[] = {
-        {"dark stored", true, ThemeMode::Dark},
-        {"light stored", false, ThemeMode::Light},
-        {"nothing stored", std::nullopt, ThemeMode::Light},
+        {"dark stored", true, ThemeMode::dark},
+        {"light stored", false, ThemeMode::light},
+        {"nothing stored", std::nullopt, ThemeMode::light},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -52,7 +52,7 @@ TEST(SettingsProvider, EachChangeIsShownAtOnceThenKeptForTheNextStart)
         QSignalSpy changed(&settings, &ChangeNotifier::changed);
 
         settings.toggleTheme(true);
-        EXPECT_EQ(settings.themeMode(), ThemeMode::Dark);
+        EXPECT_EQ(settings.themeMode(), ThemeMode::dark);
         settings.setLocale("en");
         EXPECT_EQ(settings.locale(), "en");
         settings.setCurrency("USD");
@@ -61,17 +61,17 @@ TEST(SettingsProvider, EachChangeIsShownAtOnceThenKeptForTheNextStart)
         EXPECT_EQ(seenBeforeStoring, (QStringList{"-", "-", "en"})) << "listeners run before the value is stored";
     }
     SettingsProvider restarted;
-    EXPECT_EQ(restarted.themeMode(), ThemeMode::Dark);
+    EXPECT_EQ(restarted.themeMode(), ThemeMode::dark);
     EXPECT_EQ(restarted.locale(), "en");
     EXPECT_EQ(restarted.currency(), "USD");
     EXPECT_EQ(KeyValueStore::instance().getBool("is_dark_mode"), true);
 
     restarted.toggleTheme(false);
-    EXPECT_EQ(SettingsProvider().themeMode(), ThemeMode::Light);
+    EXPECT_EQ(SettingsProvider().themeMode(), ThemeMode::light);
 
     KeyValueStore::instance().clear();
     SettingsProvider afterSignOut;
-    EXPECT_EQ(afterSignOut.themeMode(), ThemeMode::Light);
+    EXPECT_EQ(afterSignOut.themeMode(), ThemeMode::light);
     EXPECT_EQ(afterSignOut.locale(), "ar");
     EXPECT_EQ(afterSignOut.currency(), "EGP");
 }
