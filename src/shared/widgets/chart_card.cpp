@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+#include "core/utils/wire_formats.h"
+
 #include "core/theme/app_typography.h"
 #include "core/theme/theme_manager.h"
 
@@ -86,11 +88,5 @@ QString ChartText::numberText(const QVariant &number)
     default:
         break;
     }
-    const double value = number.toDouble();
-    if (!std::isfinite(value))
-        return QString::number(value);
-    QString text = QString::number(value, 'f', QLocale::FloatingPointShortest);
-    if (!text.contains(QLatin1Char('.')))
-        text += QStringLiteral(".0");
-    return text;
+    return WireFormats::realText(number.toDouble());
 }
