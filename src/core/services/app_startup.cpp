@@ -15,7 +15,6 @@
 #include "core/supabase/supabase_client.h"
 #include "core/supabase/supabase_client_manager.h"
 #include "core/sync/sync_service.h"
-#include "core/utils/screen_util.h"
 #include "core/widgets/global_error_screen.h"
 #include "core/widgets/kestrova_app.h"
 #include "features/auth/data/auth_service.h"
@@ -139,7 +138,6 @@ void AppStartup::showInWindow(QWidget *content)
     if (!layout)
         layout = new QVBoxLayout(m_window.get());
     layout->addWidget(content);
-    ScreenUtil::instance().attachTo(m_window.get());
     m_window->show();
 }
 

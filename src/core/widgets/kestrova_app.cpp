@@ -11,6 +11,7 @@
 #include "core/supabase/auth_client.h"
 #include "core/supabase/supabase_client_manager.h"
 #include "core/theme/theme_manager.h"
+#include "core/utils/screen_util.h"
 #include "core/widgets/app_shell.h"
 #include "features/auth/bloc/auth_bloc.h"
 
@@ -60,6 +61,13 @@ KestrovaApp::~KestrovaApp()
     // The screens hold on to the scope's services: they go first.
     delete m_router;
     delete m_scope;
+}
+
+void KestrovaApp::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The design size follows the window's width from now on.
+    ScreenUtil::instance().attachTo(window());
 }
 
 void KestrovaApp::applySettings()

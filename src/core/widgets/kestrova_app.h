@@ -20,6 +20,9 @@ public:
     AppScope &scope() { return *m_scope; }
     AppRouter &router() { return *m_router; }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void applySettings();
 
