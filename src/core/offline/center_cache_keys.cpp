@@ -1,0 +1,37 @@
+#include "core/offline/center_cache_keys.h"
+
+#include "platform/key_value_store.h"
+
+QStringList CenterCacheKeys::unprefixedKeys()
+{
+    return {
+        QStringLiteral("cached_schedule_sessions"),
+        QStringLiteral("schedule_cache_timestamp"),
+        QStringLiteral("cached_payments"),
+        QStringLiteral("payments_cache_time"),
+        QStringLiteral("cached_expenses"),
+        QStringLiteral("expenses_cache_time"),
+        QStringLiteral("dashboard_cache_data"),
+        QStringLiteral("dashboard_cache_time"),
+        QStringLiteral("dashboard_cache_center"),
+        QStringLiteral("notifications_cache_data"),
+        QStringLiteral("notifications_cache_time"),
+        QStringLiteral("notifications_unread_count"),
+        QStringLiteral("support_tickets_cache"),
+        QStringLiteral("support_tickets_cache_time"),
+    };
+}
+
+bool CenterCacheKeys::isCenterCacheKey(const QString &key)
+{
+    return key.startsWith(QStringLiteral("cache_")) || unprefixedKeys().contains(key);
+}
+
+void CenterCacheKeys::removeAll(KeyValueStore &store)
+{
+    const QStringList keys = store.keys();
+    for (const QString &key : keys) {
+        if (isCenterCacheKey(key))
+            store.remove(key);
+    }
+}

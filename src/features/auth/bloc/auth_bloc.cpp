@@ -1,0 +1,150 @@
+#include "features/auth/bloc/auth_bloc.h"
+
+#include <QPointer>
+
+#include "core/error/app_exceptions.h"
+#include "core/offline/local_cache_service.h"
+#include "core/offline/network_monitor.h"
+#include "core/supabase/auth_client.h"
+#include "core/supabase/supabase_client_manager.h"
+#include "features/auth/data/auth_service.h"
+
+namespace {
+
+const QString checkFailedMessage = QStringLiteral("فشل التحقق من حالة المصادقة");
+const QString signedInMessage = QStringLiteral("تم تسجيل الدخول بنجاح");
+const QString signedUpMessage = QStringLiteral("تم إنشاء الحساب بنجاح");
+const QString resetSentMessage = QStringLiteral("تم إرسال رابط إعادة تعيين كلمة المرور إلى بريدك الإلكتروني");
+
+// Nobody signed in, nothing held of anybody.
+AuthState signedOutState()
+{
+    AuthState state;
+    state.status = AuthStatus::unauthenticated;
+    return state;
+}
+
+} // namespace
+
+AuthBloc::AuthBloc(QObject *parent) : Bloc(AuthState{}, parent)
+{
+    on<AuthCheckRequested>([this](AuthCheckRequested event) { return onCheckRequested(event); });
+    on<AuthLoginRequested>([this](AuthLoginRequested event) { return onLoginRequested(std::move(event)); });
+    on<AuthLogoutRequested>([this](AuthLogoutRequested event) { return onLogoutRequested(event); });
+    on<AuthPasswordResetRequested>(
+        [this](AuthPasswordResetRequested event) { return onPasswordResetRequested(std::move(event)); });
+    on<AuthSignupRequested>([this](AuthSignupRequested event) { return onSignupRequested(std::move(event)); });
+
+    // Without the backend client nobody can sign in, so there is nothing to follow.
+    if (SupabaseClientManager::isInitialized()) {
+        SupabaseClientManager::auth().onAuthStateChange(this, [this](const AuthStateChange &change) {
+            if (change.event == AuthChangeEvent::SignedIn || change.event == AuthChangeEvent::SignedOut)
+                add(AuthCheckRequested{});
+        });
+    }
+}
+
+QCoro::Task<> AuthBloc::onCheckRequested(AuthCheckRequested)
+{
+    // The backend announces a sign-in as soon as the password is accepted, before the sign-in has
+    // resolved the user's centre and role; the sign-in's own outcome is the answer, and a refused
+    // user must never show as signed in, not even for a moment.
+    if (m_deciding > 0)
+        co_return;
+    QPointer<AuthBloc> alive(this);
+    const quint64 generation = ++m_generation;
+    emitState(state().copyWith(AuthStatus::loading));
+    try {
+        const std::optional<AuthUser> user = SupabaseClientManager::currentUser();
+        if (!user) {
+            emitState(signedOutState());
+            co_return;
+        }
+        std::optional<QJsonObject> userData;
+        bool fromBackend = false;
+        if (NetworkMonitor::instance().isOnline()) {
+            try {
+                userData = co_await AuthService::getCurrentUserData();
+                fromBackend = true;
+            } catch (...) {
+            }
+            if (!alive || generation != m_generation || m_deciding > 0)
+                co_return;
+        }
+        if (!fromBackend)
+            userData = LocalCacheService::instance().getCenterData();
+        emitState(state().copyWith(AuthStatus::authenticated, user, userData));
+    } catch (...) {
+        if (alive)
+            emitState(state().copyWith(AuthStatus::unauthenticated, std::nullopt, std::nullopt, checkFailedMessage));
+    }
+}
+
+QCoro::Task<> AuthBloc::onLoginRequested(AuthLoginRequested event)
+{
+    QPointer<AuthBloc> alive(this);
+    ++m_deciding;
+    ++m_generation;
+    emitState(state().copyWith(AuthStatus::loading));
+    AuthResult result = AuthResult::failure(QString());
+    try {
+        result = co_await AuthService::signInWithEmail(event.email, event.password);
+    } catch (...) {
+        result = AuthResult::failure(QStringLiteral("حدث خطأ غير متوقع: ") + errorText(std::current_exception()));
+    }
+    if (!alive)
+        co_return;
+    --m_deciding;
+    if (result.isSuccess)
+        emitState(state().copyWith(AuthStatus::authenticated, result.user, result.userData, std::nullopt, signedInMessage));
+    else if (result.isPending)
+        emitState(state().copyWith(AuthStatus::pendingApproval, result.user, result.userData));
+    else
+        emitState(state().copyWith(AuthStatus::error, std::nullopt, std::nullopt, result.errorMessage));
+}
+
+QCoro::Task<> AuthBloc::onLogoutRequested(AuthLogoutRequested)
+{
+    QPointer<AuthBloc> alive(this);
+    ++m_generation;
+    emitState(state().copyWith(AuthStatus::loading));
+    co_await AuthService::signOut();
+    if (alive)
+        emitState(signedOutState());
+}
+
+QCoro::Task<> AuthBloc::onPasswordResetRequested(AuthPasswordResetRequested event)
+{
+    QPointer<AuthBloc> alive(this);
+    emitState(state().copyWith(AuthStatus::loading));
+    const AuthResult result = co_await AuthService::resetPassword(event.email);
+    if (!alive)
+        co_return;
+    if (result.isSuccess)
+        emitState(state().copyWith(AuthStatus::unauthenticated, std::nullopt, std::nullopt, std::nullopt, resetSentMessage));
+    else
+        emitState(state().copyWith(AuthStatus::error, std::nullopt, std::nullopt, result.errorMessage));
+}
+
+QCoro::Task<> AuthBloc::onSignupRequested(AuthSignupRequested event)
+{
+    QPointer<AuthBloc> alive(this);
+    ++m_deciding;
+    ++m_generation;
+    emitState(state().copyWith(AuthStatus::loading));
+    AuthResult result = AuthResult::failure(QString());
+    try {
+        result = co_await AuthService::signUp(event.email, event.fullName, event.password, event.phone);
+    } catch (...) {
+        result = AuthResult::failure(QStringLiteral("حدث خطأ غير متوقع: ") + errorText(std::current_exception()));
+    }
+    if (!alive)
+        co_return;
+    --m_deciding;
+    if (result.isSuccess)
+        emitState(state().copyWith(AuthStatus::authenticated, result.user, result.userData, std::nullopt, signedUpMessage));
+    else if (result.isPending)
+        emitState(state().copyWith(AuthStatus::pendingApproval, result.user, result.userData));
+    else
+        emitState(state().copyWith(AuthStatus::error, std::nullopt, std::nullopt, result.errorMessage));
+}
