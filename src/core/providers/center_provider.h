@@ -97,7 +97,6 @@ public:
     void updateUnreadCount(int count);
 
 private:
-    struct Resolution;
 
     void onAuthEvent(const AuthStateChange &change);
     void attachFreezeListener();
