@@ -92,8 +92,9 @@ public:
     // The wipe guard. unsyncedChanges() counts what would be lost now; pushPendingChangesNow() runs
     // a synchronisation when there is something to push, online and signed in, and gives what
     // remains. confirmWipe() gives whether a wipe may go on: for a sign-out it pushes first; when
-    // changes remain it asks the confirmation (none set: the wipe is refused). A caller that goes
-    // on with the wipe calls discardQueuedOperations() with it.
+    // changes remain it asks the confirmation (none set: the wipe is refused). A loss the user has
+    // just accepted is not asked again by the next call (the sign-out dialog, then the sign-out's
+    // wipe). A caller that goes on with the wipe calls discardQueuedOperations() with it.
     UnsyncedChanges unsyncedChanges();
     QCoro::Task<UnsyncedChanges> pushPendingChangesNow();
     void setWipeConfirmation(WipeConfirmation confirmation);
@@ -134,5 +135,6 @@ private:
     QMetaObject::Connection m_networkConnection;
     std::unique_ptr<ClockTimer> m_periodicTimer;
     WipeConfirmation m_wipeConfirmation;
+    std::optional<UnsyncedChanges> m_acceptedLoss;
     bool m_isDisposed = false;
 };
