@@ -115,18 +115,16 @@ void SyncService::onPeriodicTick()
 
 void SyncService::_onNetworkChanged()
 {
-    if (!NetworkMonitor::instance().isOnline() || !isSignedIn() || m_isRunning || m_isScanning)
+    if (!NetworkMonitor::instance().isOnline() || !isSignedIn() || m_isRunning)
         return;
     Async::start(reactToReconnect());
 }
 
 QCoro::Task<> SyncService::reactToReconnect()
 {
-    m_isScanning = true;
     Console::print(QStringLiteral(
         "📶 [Global Sync Listener] Reconnected to Internet! Scanning local DB for unsynced changes..."));
     _countPendingChanges();
-    m_isScanning = false;
     const int queued = m_queue.pendingCount();
     if (m_pendingChangesCount <= 0 && queued == 0) {
         Console::print(QStringLiteral("ℹ️ [Global Sync Listener] No unsynced changes found upon reconnect."));

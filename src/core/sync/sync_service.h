@@ -20,7 +20,8 @@ struct AuthStateChange;
 
 // One part of a synchronisation run (the queued operations, the push of unsynced rows, the pull of
 // the server's rows), run in the order added. A stage fails by throwing; the run then ends failed.
-// A stage runs inside the engine's run: it must not skip its work because the status says syncing.
+// A stage runs inside the engine's run, whose status is syncing by then: it must not take that
+// status as a reason to skip its work (isRunning() is what keeps two runs apart).
 class SyncStage
 {
 public:
@@ -129,7 +130,6 @@ private:
     SyncStatus m_status = SyncStatus::Idle;
     int m_pendingChangesCount = 0;
     bool m_isRunning = false;
-    bool m_isScanning = false;
     QList<std::shared_ptr<SyncStage>> m_stages;
     std::unique_ptr<QObject> m_authContext;
     QMetaObject::Connection m_networkConnection;
