@@ -1,13 +1,17 @@
 #pragma once
 
 #include <QJsonArray>
+#include <QRegularExpression>
+#include <QTest>
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <stdexcept>
 #include <optional>
 
 #include "core/database/app_database.h"
@@ -106,3 +110,34 @@ public:
     FakeBackend fake;
     std::shared_ptr<AppDatabase> database;
 };
+
+// Moves the test clock forward by each wait that sign-up announces in its log just before it starts
+// waiting ("⏳ انتظار 500 ms ..."), until `done`; the waits run on virtual time and the requests in
+// between on the real event loop.
+inline void advanceThroughAnnouncedWaits(TestClock &clock, const std::function<bool()> &done)
+{
+    const QRegularExpression waitEntry(QRegularExpression::anchoredPattern(QStringLiteral(
+        "(?:info: ⏳ انتظار (\\d+) ms قبل المحاولة\\.\\.\\.|auth: 📍 الخطوة 3/11: انتظار Database Trigger \\(1\\.5 ثانية\\))")));
+    qsizetype seen = 0;
+    while (!done()) {
+        qsizetype waits = 0;
+        qint64 lastWait = 0;
+        const auto announcedNewWait = [&] {
+            waits = 0;
+            for (const QString &line : AuthTest::logLines()) {
+                const QRegularExpressionMatch match = waitEntry.match(line);
+                if (match.hasMatch()) {
+                    ++waits;
+                    lastWait = match.captured(1).isEmpty() ? 1500 : match.captured(1).toLongLong();
+                }
+            }
+            return waits > seen;
+        };
+        if (!QTest::qWaitFor([&] { return done() || announcedNewWait(); }, 5000))
+            throw std::runtime_error("the work neither finished nor announced a wait");
+        if (done())
+            return;
+        seen = waits;
+        clock.advance(lastWait);
+    }
+}

@@ -1,8 +1,5 @@
 #include "features/auth/data/auth_service.h"
 
-#include <QRegularExpression>
-#include <QTest>
-
 #include <gtest/gtest.h>
 
 #include "core/supabase/auth_client.h"
@@ -16,41 +13,14 @@ namespace {
 const QString email = "new@teacher.test";
 const QString gaveUp = "تم إنشاء الحساب لكن فشل إنشاء السنتر. جرب تسجيل الدخول بعد دقيقة.";
 
-// Runs `task` to its end, moving the test clock forward by each wait the sign-up announces in its
-// log just before it starts waiting ("⏳ انتظار 500 ms ..."), so the schedule runs on virtual time.
 template<typename T>
 T runOnVirtualTime(TestClock &clock, QCoro::Task<T> task)
 {
-    const QRegularExpression waitEntry(QRegularExpression::anchoredPattern(
-        QStringLiteral("(?:info: ⏳ انتظار (\\d+) ms قبل المحاولة\\.\\.\\.|auth: 📍 الخطوة 3/11: انتظار Database Trigger \\(1\\.5 ثانية\\))")));
     auto outcome = std::make_shared<std::optional<T>>();
     Async::start([](QCoro::Task<T> running, std::shared_ptr<std::optional<T>> out) -> QCoro::Task<> {
         out->emplace(co_await std::move(running));
     }(std::move(task), outcome));
-
-    qsizetype seen = 0;
-    while (!outcome->has_value()) {
-        qsizetype waits = 0;
-        qint64 lastWait = 0;
-        const auto countWaits = [&] {
-            waits = 0;
-            for (const QString &line : AuthTest::logLines()) {
-                const QRegularExpressionMatch match = waitEntry.match(line);
-                if (match.hasMatch()) {
-                    ++waits;
-                    lastWait = match.captured(1).isEmpty() ? 1500 : match.captured(1).toLongLong();
-                }
-            }
-            return waits > seen;
-        };
-        const bool waiting = QTest::qWaitFor([&] { return outcome->has_value() || countWaits(); }, 5000);
-        if (!waiting)
-            throw std::runtime_error("the sign-up neither finished nor announced a wait");
-        if (outcome->has_value())
-            break;
-        seen = waits;
-        clock.advance(lastWait);
-    }
+    advanceThroughAnnouncedWaits(clock, [&] { return outcome->has_value(); });
     return std::move(**outcome);
 }
 
