@@ -226,19 +226,23 @@ QCoro::Task<std::optional<QString>> AuthService::getTeacherId()
 QCoro::Task<> AuthService::syncIndependentTeacherIds()
 {
     try {
-        const std::optional<QString> teacherId = co_await getTeacherId();
         const std::optional<QString> centerId = getSavedCenterId();
-        if (!teacherId || !centerId)
+        if (!centerId)
             co_return;
         KeyValueStore &store = KeyValueStore::instance();
         const QString patchedKey = SavedIdentityKeys::teacherIdsPatched(*centerId);
         if (store.getBool(patchedKey).value_or(false))
             co_return;
+        // Asked before the teacher id, so a user who does not administer the centre gets neither
+        // its rows stamped nor a teacher record made for the occasion.
         const std::optional<AuthUser> user = SupabaseClientManager::currentUser();
         if (!user || !co_await administers(user->id, *centerId)) {
             AppLogger::info(QStringLiteral("ℹ️ [AuthService] المستخدم ليس مدير هذا السنتر - لا ربط لمعرف المعلم"));
             co_return;
         }
+        const std::optional<QString> teacherId = co_await getTeacherId();
+        if (!teacherId)
+            co_return;
 
         AppLogger::info(QStringLiteral("🔄 [AuthService] بدء ربط السجلات الحالية بمعرف المعلم المستقل: ") + *teacherId
                         + QStringLiteral("..."));

@@ -97,13 +97,13 @@ TEST_F(SavedIdsTest, TeacherIdComesFromTheSavedKeyElseTheTeachersTableElseANewRo
 
         ASSERT_TRUE(teacherId.has_value());
         EXPECT_EQ(KeyValueStore::instance().getString("current_teacher_id"), teacherId);
-        if (c.saved && !c.saved->isEmpty())
-            EXPECT_EQ(teacherId, c.saved);
-        else if (!c.expectNewRow)
-            EXPECT_EQ(teacherId, "t1");
+        if (!c.expectNewRow) {
+            EXPECT_EQ(teacherId, c.saved && !c.saved->isEmpty() ? *c.saved : QString("t1"));
+        }
         EXPECT_EQ(teachers.count(), c.rows.size() + (c.expectNewRow ? 1 : 0));
-        if (c.expectNewRow)
+        if (c.expectNewRow) {
             EXPECT_EQ(teachers.find("id", *teacherId)->value("user_id").toString(), userId);
+        }
         EXPECT_EQ(fake.requestsTo("", "/rest/v1/teachers").isEmpty(), !c.expectRequest);
     }
 }
@@ -113,7 +113,6 @@ TEST_F(SavedIdsTest, TeacherIdsArePatchedOnceAndOnlyInTheCentreTheUserAdminister
     const QString userId = addAccount("owner@center.test");
     addCenter("c1", userId);
     addCenter("c2", "another-admin");
-    fake.table("teachers").insert(QJsonObject{{"id", "t1"}, {"user_id", userId}});
     for (const QString table : {"groups", "courses", "schedules"}) {
         fake.table(table).setRows(QJsonArray{
             QJsonObject{{"id", table + "-free"}, {"center_id", "c1"}, {"teacher_id", QJsonValue::Null}},
@@ -128,6 +127,8 @@ TEST_F(SavedIdsTest, TeacherIdsArePatchedOnceAndOnlyInTheCentreTheUserAdminister
     await(AuthService::syncIndependentTeacherIds());
     EXPECT_TRUE(fake.requestsTo("PATCH", "/rest/v1/").isEmpty());
     EXPECT_FALSE(KeyValueStore::instance().contains("teacher_ids_patched_c2"));
+    EXPECT_EQ(fake.table("teachers").count(), 0) << "no teacher record made for a centre the user does not run";
+    fake.table("teachers").insert(QJsonObject{{"id", "t1"}, {"user_id", userId}});
 
     KeyValueStore::instance().setString("selected_center_id", "c1");
     await(AuthService::syncIndependentTeacherIds());

@@ -209,8 +209,9 @@ TEST_F(SignInTest, TheAdministratorIsLinkedAsTheCentresTeacher)
         const std::optional<QJsonObject> teacher = fake.table("teachers").find("id", teacherId);
         ASSERT_TRUE(teacher.has_value());
         EXPECT_EQ(teacher->value("user_id").toString(), userId);
-        if (c.teachers.isEmpty())
+        if (c.teachers.isEmpty()) {
             EXPECT_EQ(teacher->value("email").toString(), "owner@center.test");
+        }
         EXPECT_EQ(fake.table("teachers").count(), 1);
         ASSERT_EQ(fake.table("teacher_enrollments").count(), 1);
         const QJsonObject enrolment = fake.table("teacher_enrollments").rowList().first();
