@@ -8,15 +8,20 @@
 
 #include "support/qt_printers.h"
 
+#include "core/database/app_database.h"
+#include "core/database/database_test_fixture.h"
 #include "core/monitoring/app_logger.h"
 #include "core/routing/app_router.h"
 #include "core/supabase/auth_client.h"
 #include "core/supabase/supabase_client.h"
+#include "core/supabase/supabase_exceptions.h"
 #include "core/supabase/supabase_client_manager.h"
 #include "core/widgets/app_shell.h"
 #include "core/widgets/global_error_screen.h"
 #include "core/widgets/kestrova_app.h"
 #include "platform/app_paths.h"
+#include "platform/async.h"
+#include "platform/key_value_store.h"
 #include "platform/console.h"
 #include "platform/service_locator.h"
 #include "support/await.h"
@@ -161,4 +166,27 @@ TEST_F(BackendStartupTest, WithAStoredSessionLandsOnTheDashboardInsideTheShell)
     ASSERT_NE(shell, nullptr);
     EXPECT_TRUE(shell->isVisible());
     EXPECT_TRUE(shell->isAncestorOf(startup.app()->router().currentPage()));
+}
+
+TEST_F(BackendStartupTest, ASessionTheServerEndedLeadsToSignInButKeepsWhatWasNotSynchronised)
+{
+    leaveAStoredSession();
+    AppStartup startup;
+    await(startup.run());
+    ASSERT_TRUE(waitFor([&] { return shownLocation(startup) == QStringLiteral("/"); })) << shownLocation(startup).toStdString();
+    auto database = ServiceLocator::instance().get<AppDatabase>();
+    database->students().insert(minimalStudent(QStringLiteral("s-1")));
+    AppLogger::reset();
+
+    // The client's token refresh failed in the background.
+    Async::reportError(std::make_exception_ptr(
+        AuthException(QStringLiteral("Invalid Refresh Token: Refresh Token Not Found"), 400,
+                      QStringLiteral("refresh_token_not_found"))));
+
+    ASSERT_TRUE(waitFor([&] { return shownLocation(startup) == QStringLiteral("/login"); }))
+        << shownLocation(startup).toStdString();
+    EXPECT_FALSE(SupabaseClientManager::currentUser().has_value());
+    EXPECT_EQ(database->students().count(), 1);
+    for (const LogEntry &entry : AppLogger::getAllLogs())
+        EXPECT_NE(entry.message, QStringLiteral("Platform Global Error"));
 }

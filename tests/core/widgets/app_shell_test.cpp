@@ -24,6 +24,7 @@
 #include "core/widgets/offline_banner.h"
 #include "core/widgets/shell_top_bar.h"
 #include "core/widgets/sign_out_dialog.h"
+#include "features/auth/data/guarded_local_data_wiper.h"
 #include "platform/clock.h"
 #include "platform/service_locator.h"
 #include "shared/widgets/sidebar/app_sidebar.h"
@@ -65,7 +66,9 @@ protected:
                                [this](const FakeCall &) { return FakeReply(QJsonValue(unreadCount)); });
         database = std::make_shared<AppDatabase>(TestEnvironment::tempPath() + QStringLiteral("/shell.sqlite"));
         ServiceLocator::instance().registerSingleton<AppDatabase>(database);
-        ServiceLocator::instance().registerSingleton<SyncService>(std::make_shared<SyncService>(*database));
+        auto sync = std::make_shared<SyncService>(*database);
+        ServiceLocator::instance().registerSingleton<SyncService>(sync);
+        ServiceLocator::instance().registerSingleton<LocalDataWiper>(std::make_shared<GuardedLocalDataWiper>(sync));
     }
     ~ShellTest() override
     {
@@ -350,11 +353,28 @@ TEST_F(ShellTest, ConfirmingTheSignOutSignsOutAndGoesToSignInAtOnce)
     build(1280);
     SignOutDialog *dialog = openSignOutDialog();
     ASSERT_NE(dialog, nullptr);
-    QPointer<AppShell> alive(shell.get());
     QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("signOutConfirmButton")), Qt::LeftButton);
 
     EXPECT_TRUE(waitFor([this] { return router->location() == QStringLiteral("/login"); })) << router->location().toStdString();
     EXPECT_TRUE(waitFor([] { return !SupabaseClientManager::currentUser().has_value(); }));
+}
+
+TEST_F(ShellTest, ASignOutConfirmedOverUnsyncedChangesEmptiesTheDeviceAsTheDialogSaid)
+{
+    signIn();
+    build(1280);
+    database->students().insert(minimalStudent(QStringLiteral("s-1")));
+    // Offline nothing can be sent first.
+    TestEnvironment::hostLookup().failWithSocketError();
+    await(NetworkMonitor::instance().checkConnection());
+
+    SignOutDialog *dialog = openSignOutDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(dialog->findChild<QLabel *>(QStringLiteral("signOutUnsyncedWarning")), nullptr);
+    QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("signOutConfirmButton")), Qt::LeftButton);
+
+    EXPECT_TRUE(waitFor([this] { return database->students().count() == 0; }));
+    EXPECT_FALSE(SupabaseClientManager::currentUser().has_value());
 }
 
 TEST_F(ShellTest, SaysHowManyUnsyncedChangesASignOutWouldLoseAndOffersToSendThemFirst)
