@@ -58,6 +58,8 @@ TEST_F(AppScopeTest, LetsOnlyASignOutTheUserConfirmedLoseUnsyncedChanges)
 
     scope.consentToSignOut(2);
     EXPECT_TRUE(await(sync->confirmWipe(WipeCause::SignOut)));
+    // The wipe goes on (and drops the engine's memory of the answer); the consent is spent with it.
+    sync->discardQueuedOperations();
     EXPECT_FALSE(await(sync->confirmWipe(WipeCause::SignOut))) << "one confirmation, one wipe";
 
     // Another account's sign-in is not the user's sign-out.
