@@ -42,6 +42,14 @@ QFrame#shellDivider { background: %3; }
         .arg(surface, text, muted, tile);
 }
 
+// A button whose face is a layout of labels (avatar, name, role): it is as large as they need.
+class UserButton final : public QPushButton
+{
+public:
+    QSize sizeHint() const override { return layout() ? layout()->sizeHint() : QPushButton::sizeHint(); }
+    QSize minimumSizeHint() const override { return layout() ? layout()->minimumSize() : QPushButton::minimumSizeHint(); }
+};
+
 int scaled(double designSize)
 {
     return int(std::lround(ScreenUtil::r(designSize)));
@@ -194,7 +202,7 @@ QToolButton *ShellTopBar::actionButton(const QString &name, AppIcon icon, const 
 
 QWidget *ShellTopBar::buildUserButton()
 {
-    m_userButton = new QPushButton;
+    m_userButton = new UserButton;
     m_userButton->setObjectName(QStringLiteral("shellUserButton"));
     m_userButton->setCursor(Qt::PointingHandCursor);
     auto *row = new QHBoxLayout(m_userButton);
@@ -224,7 +232,6 @@ QWidget *ShellTopBar::buildUserButton()
                                           devicePixelRatioF()));
         row->addWidget(arrow);
     }
-    m_userButton->setMinimumSize(row->sizeHint());
     connect(m_userButton, &QPushButton::clicked, this, &ShellTopBar::openUserMenu);
     return m_userButton;
 }
