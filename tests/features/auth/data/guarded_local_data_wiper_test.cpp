@@ -87,7 +87,7 @@ TEST_F(GuardedWipeTest, AnotherCentresSignInAsksBeforeEmptyingUnsyncedChanges)
 
     const AuthResult refused = signIn("b@center.test");
     EXPECT_FALSE(refused.isSuccess);
-    EXPECT_TRUE(refused.errorMessage.value_or("").contains("توجد 2 تغييرات لم تُرفع بعد"))
+    EXPECT_TRUE(refused.errorMessage.value_or("").startsWith("توجد 2 تغييرات لم تُرفع بعد"))
         << refused.errorMessage.value_or("").toStdString();
     ASSERT_EQ(questions.size(), 1);
     EXPECT_EQ(questions.first().first, WipeCause::NewUserOrCenter);
