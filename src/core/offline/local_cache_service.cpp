@@ -1,5 +1,6 @@
 #include "core/offline/local_cache_service.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
 
@@ -11,6 +12,7 @@ namespace {
 const QString centerDataKey = QStringLiteral("cache_center_data");
 const QString centerIdKey = QStringLiteral("cache_center_id");
 const QString centerFrozenKey = QStringLiteral("center_is_frozen");
+const QString centerAccessKey = QStringLiteral("cache_center_access");
 const QString cachePrefix = QStringLiteral("cache_");
 
 } // namespace
@@ -63,6 +65,41 @@ void LocalCacheService::setCenterFrozen(bool frozen)
 bool LocalCacheService::isCenterFrozen() const
 {
     return KeyValueStore::instance().getBool(centerFrozenKey).value_or(false);
+}
+
+void LocalCacheService::saveCenterAccess(const QString &userId, const QString &centerId,
+                                         const CachedCenterAccess &access)
+{
+    QJsonObject entry{{QStringLiteral("user_id"), userId}, {QStringLiteral("center_id"), centerId}};
+    if (access.role)
+        entry.insert(QStringLiteral("role"), *access.role);
+    if (access.permissions)
+        entry.insert(QStringLiteral("permissions"), QJsonArray::fromStringList(*access.permissions));
+    KeyValueStore::instance().setString(centerAccessKey,
+                                        QString::fromUtf8(QJsonDocument(entry).toJson(QJsonDocument::Compact)));
+}
+
+CachedCenterAccess LocalCacheService::getCenterAccess(const QString &userId, const QString &centerId) const
+{
+    const std::optional<QString> text = KeyValueStore::instance().getString(centerAccessKey);
+    if (!text)
+        return {};
+    const QJsonObject entry = QJsonDocument::fromJson(text->toUtf8()).object();
+    if (entry.value(QStringLiteral("user_id")).toString() != userId
+        || entry.value(QStringLiteral("center_id")).toString() != centerId)
+        return {};
+    CachedCenterAccess access;
+    const QJsonValue role = entry.value(QStringLiteral("role"));
+    if (role.isString())
+        access.role = role.toString();
+    const QJsonValue permissions = entry.value(QStringLiteral("permissions"));
+    if (permissions.isArray()) {
+        QStringList texts;
+        for (const QJsonValue &permission : permissions.toArray())
+            texts << permission.toString();
+        access.permissions = texts;
+    }
+    return access;
 }
 
 void LocalCacheService::clearAll()

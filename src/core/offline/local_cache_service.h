@@ -2,8 +2,16 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
+
+// The role and permissions the backend last gave a user in a centre; what is not known is none.
+struct CachedCenterAccess
+{
+    std::optional<QString> role;
+    std::optional<QStringList> permissions;
+};
 
 // What the program needs to show the current centre without the backend: its row as last loaded,
 // the id of the centre the cache belongs to, and whether the centre is frozen. Kept in the
@@ -23,6 +31,10 @@ public:
     std::optional<QString> getCenterId() const;
     void setCenterFrozen(bool frozen);
     bool isCenterFrozen() const;
+    // Remembered for one user and centre at a time; another user's or centre's entry reads as
+    // nothing known.
+    void saveCenterAccess(const QString &userId, const QString &centerId, const CachedCenterAccess &access);
+    CachedCenterAccess getCenterAccess(const QString &userId, const QString &centerId) const;
 
     // Removes the centre's cache (row, id and frozen flag) and every other area's "cache_" entry.
     void clearAll();

@@ -65,7 +65,13 @@ QCoro::Task<HttpResponse> SupabaseHttp::send(std::shared_ptr<QNetworkAccessManag
     for (const auto &[name, value] : request.headers)
         outgoing.setRawHeader(name, value);
 
-    std::unique_ptr<QNetworkReply> reply;
+    // Deleted later, never at once: an abort() on time-out finishes the reply inside its own signal
+    // emission, and this coroutine resumes and ends right there.
+    struct DeleteLater
+    {
+        void operator()(QNetworkReply *reply) const { reply->deleteLater(); }
+    };
+    std::unique_ptr<QNetworkReply, DeleteLater> reply;
     if (request.method == "HEAD")
         reply.reset(network->head(outgoing));
     else

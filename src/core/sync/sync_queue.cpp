@@ -64,6 +64,12 @@ int SyncQueue::pendingCount() const
     return int(std::count_if(m_operations.cbegin(), m_operations.cend(), isPending));
 }
 
+void SyncQueue::clear()
+{
+    m_operations.clear();
+    KeyValueStore::instance().remove(storageKey);
+}
+
 void SyncQueue::load()
 {
     const std::optional<QString> text = KeyValueStore::instance().getString(storageKey);

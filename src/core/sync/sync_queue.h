@@ -25,6 +25,8 @@ public:
     // Removes every operation with this id.
     void removeOperation(const QString &id);
     int pendingCount() const;
+    // Drops every operation (the local data they describe was wiped).
+    void clear();
 
 private:
     void load();

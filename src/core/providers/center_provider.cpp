@@ -1,0 +1,243 @@
+#include "core/providers/center_provider.h"
+
+#include <QJsonValue>
+
+#include "core/constants/educational_consts.h"
+#include "core/offline/local_cache_service.h"
+#include "core/supabase/auth_client.h"
+#include "core/supabase/auth_types.h"
+#include "core/supabase/supabase_client_manager.h"
+#include "core/sync/sync_service.h"
+#include "platform/console.h"
+#include "platform/service_locator.h"
+
+namespace {
+
+QString rowText(const std::optional<QJsonObject> &row, const char *key, const QString &fallback = {})
+{
+    if (!row)
+        return fallback;
+    const QJsonValue value = row->value(QLatin1String(key));
+    return value.isString() ? value.toString() : fallback;
+}
+
+int rowCount(const std::optional<QJsonObject> &row, const char *key)
+{
+    if (!row)
+        return 0;
+    const QJsonValue value = row->value(QLatin1String(key));
+    return value.isDouble() ? value.toInt() : 0;
+}
+
+bool stageEnabled(const std::optional<QJsonObject> &row, const char *key)
+{
+    if (!row)
+        return true;
+    const QJsonValue value = row->value(QLatin1String(key));
+    if (value.isBool())
+        return value.toBool();
+    const QJsonValue nested = row->value(QStringLiteral("settings")).toObject().value(QLatin1String(key));
+    return nested.isBool() ? nested.toBool() : true;
+}
+
+} // namespace
+
+const QString CenterProvider::leastRole = QStringLiteral("center_staff");
+const QString CenterProvider::offlineCenterName = QStringLiteral("المعلم (وضع الأوفلاين)");
+
+CenterProvider::CenterProvider(QObject *parent) : ChangeNotifier(parent) {}
+
+CenterProvider::~CenterProvider() = default;
+
+QString CenterProvider::centerName() const
+{
+    return rowText(m_centerData, "name", QStringLiteral("المعلم"));
+}
+
+QString CenterProvider::centerEmail() const
+{
+    return rowText(m_centerData, "email");
+}
+
+QString CenterProvider::centerPhone() const
+{
+    return rowText(m_centerData, "phone");
+}
+
+QString CenterProvider::centerAddress() const
+{
+    return rowText(m_centerData, "address");
+}
+
+QString CenterProvider::licenseNumber() const
+{
+    return rowText(m_centerData, "license_number");
+}
+
+QString CenterProvider::freezeReason() const
+{
+    return rowText(m_centerData, "freeze_reason");
+}
+
+QString CenterProvider::rejectionReason() const
+{
+    return rowText(m_centerData, "rejection_reason");
+}
+
+QString CenterProvider::approvalStatus() const
+{
+    if (!m_centerData)
+        return QStringLiteral("approved");
+    const QJsonValue status = m_centerData->value(QStringLiteral("approval_status"));
+    if (status.isString())
+        return status.toString();
+    return m_centerData->value(QStringLiteral("is_active")).toBool(false) ? QStringLiteral("approved")
+                                                                          : QStringLiteral("rejected");
+}
+
+QString CenterProvider::centerType() const
+{
+    return rowText(m_centerData, "center_type", QStringLiteral("independent_teacher"));
+}
+
+bool CenterProvider::isIndependentTeacher() const
+{
+    const QString type = centerType();
+    return type == QLatin1String("independent_teacher") || type == QLatin1String("individual");
+}
+
+bool CenterProvider::isManager() const
+{
+    return m_role == QLatin1String("manager") || m_role == QLatin1String("owner");
+}
+
+bool CenterProvider::hasCenter() const
+{
+    return m_centerId && !m_centerId->isEmpty();
+}
+
+int CenterProvider::studentCount() const
+{
+    return rowCount(m_centerData, "student_count");
+}
+
+int CenterProvider::teacherCount() const
+{
+    return rowCount(m_centerData, "teacher_count");
+}
+
+int CenterProvider::courseCount() const
+{
+    return rowCount(m_centerData, "course_count");
+}
+
+int CenterProvider::groupCount() const
+{
+    return rowCount(m_centerData, "group_count");
+}
+
+bool CenterProvider::primaryStageEnabled() const
+{
+    return stageEnabled(m_centerData, "primary_stage_enabled");
+}
+
+bool CenterProvider::prepStageEnabled() const
+{
+    return stageEnabled(m_centerData, "prep_stage_enabled");
+}
+
+bool CenterProvider::secondaryStageEnabled() const
+{
+    return stageEnabled(m_centerData, "secondary_stage_enabled");
+}
+
+QStringList CenterProvider::availableGrades() const
+{
+    QStringList grades;
+    if (primaryStageEnabled())
+        grades << EducationalStages::primaryGrades();
+    if (prepStageEnabled())
+        grades << EducationalStages::preparatoryGrades();
+    if (secondaryStageEnabled())
+        grades << EducationalStages::secondaryGrades();
+    return grades.isEmpty() ? EducationalStages::allGrades() : grades;
+}
+
+QCoro::Task<> CenterProvider::refresh()
+{
+    co_await loadCenterData();
+}
+
+QCoro::Task<> CenterProvider::reinitialize()
+{
+    m_isInitialized = false;
+    m_centerId.reset();
+    m_centerData.reset();
+    m_rowApprovalStatus.reset();
+    m_error.reset();
+    m_permissions.clear();
+    m_billingConfig = BillingConfig();
+    co_await initialize();
+}
+
+void CenterProvider::clear()
+{
+    // Whatever is still loading belongs to the session that ended: a late answer must not refill
+    // the context after a sign-out.
+    ++m_initGeneration;
+    m_centerId.reset();
+    m_centerData.reset();
+    m_rowApprovalStatus.reset();
+    m_permissions.clear();
+    m_billingConfig = BillingConfig();
+    m_error.reset();
+    m_isLoading = false;
+    m_isInitialized = false;
+    notifyListeners();
+}
+
+void CenterProvider::setFrozen(bool frozen)
+{
+    QJsonObject row = m_centerData.value_or(QJsonObject());
+    row.insert(QStringLiteral("is_active"), !frozen);
+    // Lifting a freeze gives the centre back the status its row holds: a pending, rejected or
+    // terminated centre must not pass as approved.
+    if (frozen)
+        row.insert(QStringLiteral("approval_status"), QStringLiteral("frozen"));
+    else if (m_rowApprovalStatus)
+        row.insert(QStringLiteral("approval_status"), *m_rowApprovalStatus);
+    else
+        row.remove(QStringLiteral("approval_status"));
+    m_centerData = row;
+    Console::print(QStringLiteral("❄️ [CenterProvider] Center frozen state updated: ")
+                   + (frozen ? QStringLiteral("true") : QStringLiteral("false")));
+    notifyListeners();
+}
+
+void CenterProvider::dispose()
+{
+    m_authSubscription.reset();
+    if (m_hasFreezeSubscription)
+        disconnect(m_freezeSubscription);
+    m_hasFreezeSubscription = false;
+}
+
+void CenterProvider::updateUnreadCount(int count)
+{
+    m_unreadNotificationsCount = count;
+    notifyListeners();
+}
+
+void CenterProvider::setCenterRow(QJsonObject row)
+{
+    const QJsonValue status = row.value(QStringLiteral("approval_status"));
+    m_rowApprovalStatus = status.isString() ? std::optional<QString>(status.toString()) : std::nullopt;
+    m_centerData = std::move(row);
+}
+
+std::optional<QString> CenterProvider::signedInUserId() const
+{
+    if (const auto user = SupabaseClientManager::currentUser())
+        return user->id;
+    return std::nullopt;
+}

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QJsonObject>
+#include <QMetaObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+#include "platform/change_notifier.h"
+#include "shared/models/billing_models.h"
+
+struct AuthStateChange;
+
+// The centre context every screen reads: which centre the signed-in user works in, its row, the
+// user's role and permissions there, the billing settings, the unread notifications count and the
+// centre's approval status. Resolved online with time limits, from the local cache when offline or
+// when the backend fails; it follows sign-in and sign-out and the sync engine's frozen broadcast.
+class CenterProvider final : public ChangeNotifier
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CenterProvider)
+public:
+    // Every backend request, and the online resolution as a whole.
+    static constexpr qint64 requestTimeLimitMs = 30'000;
+    // The role given when no role was ever resolved online for this user and centre: the one with
+    // the fewest rights, never more than the server would grant.
+    static const QString leastRole;
+    static const QString offlineCenterName;
+
+    explicit CenterProvider(QObject *parent = nullptr);
+    ~CenterProvider() override;
+
+    std::optional<QString> centerId() const { return m_centerId; }
+    std::optional<QJsonObject> centerData() const { return m_centerData; }
+    bool isLoading() const { return m_isLoading; }
+    std::optional<QString> error() const { return m_error; }
+    bool isInitialized() const { return m_isInitialized; }
+    const BillingConfig &billingConfig() const { return m_billingConfig; }
+    std::optional<QString> lastUserId() const { return m_lastUserId; }
+    int initGeneration() const { return m_initGeneration; }
+    int unreadNotificationsCount() const { return m_unreadNotificationsCount; }
+    QStringList permissions() const { return m_permissions; }
+    QString role() const { return m_role; }
+
+    // Row accessors; a missing row or key gives the default.
+    QString centerName() const;
+    QString centerEmail() const;
+    QString centerPhone() const;
+    QString centerAddress() const;
+    QString licenseNumber() const;
+    QString freezeReason() const;
+    QString rejectionReason() const;
+    // "approved", "pending", "rejected", "frozen" or "terminated".
+    QString approvalStatus() const;
+    QString centerType() const;
+    bool isIndependentTeacher() const;
+    bool isManager() const;
+    bool hasCenter() const;
+
+    int studentCount() const;
+    int teacherCount() const;
+    int courseCount() const;
+    int groupCount() const;
+    bool primaryStageEnabled() const;
+    bool prepStageEnabled() const;
+    bool secondaryStageEnabled() const;
+    // The grade names of the enabled stages, primary first; all twelve when none is enabled.
+    QStringList availableGrades() const;
+
+    // Follows sign-in, sign-out and the frozen broadcast (once), then resolves the centre unless
+    // one is already resolved.
+    QCoro::Task<> initialize();
+    // Ends the resolution from the local cache. Reasons: "offline", "online_timeout",
+    // "online_error", "init_exception", "loading_failsafe". A resolution still running online is
+    // not dropped: its answer replaces the cached one when it arrives.
+    QCoro::Task<> finishFromLocalCache(QString reason);
+    // The centre row, billing settings, role, permissions, unread count and live counts.
+    QCoro::Task<> loadCenterData();
+    QCoro::Task<> refresh();
+    // Forgets the centre and resolves it again.
+    QCoro::Task<> reinitialize();
+    // Forgets the centre; work still running for it is dropped.
+    void clear();
+    void setFrozen(bool frozen);
+    QCoro::Task<> loadUnreadNotificationsCount();
+    void dispose();
+
+    QCoro::Task<> refreshCounts();
+    // Each gives true on success; on failure false, with the reason in error().
+    QCoro::Task<bool> updateCenterInfo(QString address, QString email, QString licenseNumber, QString name,
+                                       QString phone);
+    QCoro::Task<bool> updateBillingConfig(BillingConfig config);
+    QCoro::Task<bool> updateEnabledStages(bool primary, bool preparatory, bool secondary);
+    void updateUnreadCount(int count);
+
+private:
+
+    void onAuthEvent(const AuthStateChange &change);
+    void attachFreezeListener();
+    QCoro::Task<> runInitialize();
+    QCoro::Task<> _initializeFromNetwork(int generation);
+    QCoro::Task<> _loadRoleAndPermissions();
+    QCoro::Task<> loadLiveCounts(QString centerId);
+    void setCenterRow(QJsonObject row);
+    void applyCachedRole();
+    void applyBillingConfigOf(const QJsonObject &row);
+    std::optional<QString> signedInUserId() const;
+
+    std::optional<QString> m_centerId;
+    std::optional<QJsonObject> m_centerData;
+    bool m_isLoading = false;
+    std::optional<QString> m_error;
+    bool m_isInitialized = false;
+    BillingConfig m_billingConfig;
+    std::unique_ptr<QObject> m_authSubscription;
+    QMetaObject::Connection m_freezeSubscription;
+    bool m_hasFreezeSubscription = false;
+    std::optional<QString> m_lastUserId;
+    int m_initGeneration = 0;
+    int m_unreadNotificationsCount = 0;
+    QStringList m_permissions;
+    QString m_role = QStringLiteral("owner");
+    // The approval status the centre's row holds, so that lifting a freeze restores it.
+    std::optional<QString> m_rowApprovalStatus;
+};

@@ -1,0 +1,535 @@
+#include "core/providers/center_provider.h"
+
+#include <QJsonArray>
+#include <QJsonValue>
+#include <QPointer>
+
+#include "core/error/app_exceptions.h"
+#include "core/offline/local_cache_service.h"
+#include "core/offline/network_monitor.h"
+#include "core/supabase/auth_client.h"
+#include "core/supabase/auth_types.h"
+#include "core/supabase/supabase_client.h"
+#include "core/supabase/supabase_client_manager.h"
+#include "core/sync/sync_service.h"
+#include "platform/async.h"
+#include "platform/console.h"
+#include "platform/key_value_store.h"
+#include "platform/service_locator.h"
+
+namespace {
+
+constexpr qint64 timeLimitMs = CenterProvider::requestTimeLimitMs;
+
+std::optional<QString> savedCenterId()
+{
+    const auto id = KeyValueStore::instance().getString(QStringLiteral("selected_center_id"));
+    if (!id || id->isEmpty())
+        return std::nullopt;
+    return id;
+}
+
+QString currentError()
+{
+    return errorText(std::current_exception());
+}
+
+QString billingTypeLabel(BillingType type)
+{
+    switch (type) {
+    case BillingType::monthly:
+        return QStringLiteral("شهري");
+    case BillingType::perSession:
+        return QStringLiteral("بالحصة");
+    case BillingType::mixed:
+        return QStringLiteral("مختلط");
+    case BillingType::disabled:
+        return QStringLiteral("معطّل");
+    }
+    return {};
+}
+
+QJsonObject offlinePlaceholder(const QString &centerId)
+{
+    return QJsonObject{
+        {QStringLiteral("id"), centerId},
+        {QStringLiteral("name"), CenterProvider::offlineCenterName},
+        {QStringLiteral("approval_status"), QStringLiteral("approved")},
+        {QStringLiteral("is_active"), true},
+    };
+}
+
+QStringList textList(const QJsonArray &values)
+{
+    QStringList texts;
+    for (const QJsonValue &value : values) {
+        if (!value.isString())
+            throw FormatException(QStringLiteral("a permission that is not text"));
+        texts << value.toString();
+    }
+    return texts;
+}
+
+// Built outside the coroutines: g++ 12 rejects string literals in braced lists inside a coroutine.
+QJsonObject centerParameter(const QString &centerId)
+{
+    return QJsonObject{{QStringLiteral("p_center_id"), centerId}};
+}
+
+} // namespace
+
+QCoro::Task<> CenterProvider::initialize()
+{
+    if (!m_authSubscription) {
+        m_authSubscription = std::make_unique<QObject>();
+        if (SupabaseClientManager::isInitialized()) {
+            SupabaseClientManager::auth().onAuthStateChange(
+                m_authSubscription.get(), [this](const AuthStateChange &change) { onAuthEvent(change); });
+        }
+    }
+    if (!m_hasFreezeSubscription)
+        attachFreezeListener();
+    if (m_isInitialized && hasCenter())
+        co_return;
+    co_await runInitialize();
+}
+
+void CenterProvider::onAuthEvent(const AuthStateChange &change)
+{
+    if (change.event == AuthChangeEvent::SignedOut) {
+        Console::print(QStringLiteral("🔴 [CenterProvider] Auth SignedOut - clearing data"));
+        clear();
+        return;
+    }
+    if (change.event != AuthChangeEvent::SignedIn || !change.session)
+        return;
+    const QString userId = change.session->user.id;
+    if (m_lastUserId && *m_lastUserId == userId)
+        return;
+    Console::print(QStringLiteral("🟢 [CenterProvider] New user detected: ") + userId + QStringLiteral(" (was: ")
+                   + m_lastUserId.value_or(QStringLiteral("null")) + QStringLiteral(")"));
+    Async::start(reinitialize());
+}
+
+void CenterProvider::attachFreezeListener()
+{
+    try {
+        std::shared_ptr<SyncService> engine = ServiceLocator::instance().get<SyncService>();
+        m_freezeSubscription = engine->onFreezeStateChanged(this, [this](bool frozen) { setFrozen(frozen); });
+        m_hasFreezeSubscription = true;
+    } catch (...) {
+        Console::print(QStringLiteral("⚠️ Could not attach freeze listener: ") + currentError());
+    }
+}
+
+QCoro::Task<> CenterProvider::runInitialize()
+{
+    const int generation = ++m_initGeneration;
+    QPointer<CenterProvider> alive(this);
+    auto isCurrent = [&] { return alive && generation == m_initGeneration; };
+    m_isLoading = true;
+    m_error.reset();
+    notifyListeners();
+
+    std::exception_ptr unexpected;
+    try {
+        NetworkMonitor &monitor = NetworkMonitor::instance();
+        if (!monitor.hasChecked()) {
+            co_await monitor.checkConnection();
+            if (!isCurrent())
+                co_return;
+        }
+        if (!monitor.isOnline()) {
+            co_await finishFromLocalCache(QStringLiteral("offline"));
+            co_return;
+        }
+        std::exception_ptr failure;
+        bool timedOut = false;
+        try {
+            co_await Async::withTimeout(_initializeFromNetwork(generation), timeLimitMs);
+        } catch (const TimeoutException &) {
+            failure = std::current_exception();
+            timedOut = true;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!failure || !isCurrent())
+            co_return;
+        const QString text = errorText(failure);
+        if (timedOut)
+            Console::print(QStringLiteral("⏱️ [CenterProvider] Online init timed out — using cache: ") + text);
+        else
+            Console::print(QStringLiteral("⚠️ [CenterProvider] Online init failed — using cache: ") + text);
+        NetworkMonitor::instance().handleNetworkError(failure);
+        co_await finishFromLocalCache(timedOut ? QStringLiteral("online_timeout") : QStringLiteral("online_error"));
+    } catch (...) {
+        unexpected = std::current_exception();
+    }
+    if (!unexpected || !isCurrent())
+        co_return;
+    const QString text = errorText(unexpected);
+    Console::print(QStringLiteral("❌ Error initializing center: ") + text);
+    m_error = text;
+    co_await finishFromLocalCache(QStringLiteral("init_exception"));
+}
+
+QCoro::Task<> CenterProvider::_initializeFromNetwork(int generation)
+{
+    QPointer<CenterProvider> alive(this);
+    auto isCurrent = [&] { return alive && generation == m_initGeneration; };
+
+    const std::optional<AuthUser> user = SupabaseClientManager::currentUser();
+    if (!user) {
+        if (!isCurrent())
+            co_return;
+        m_error = QStringLiteral("User not authenticated");
+        m_isLoading = false;
+        m_isInitialized = true;
+        notifyListeners();
+        co_return;
+    }
+    const QString userId = user->id;
+    m_lastUserId = userId;
+    Console::print(QStringLiteral("🔍 Looking for center for user: ") + userId);
+
+    // Found ids go to a local first: the cache may meanwhile have filled the context for the
+    // loading screen's fail-safe, and the lookups must still run.
+    QString found = m_centerId.value_or(QString());
+    SupabaseClient &client = SupabaseClientManager::client();
+
+    if (found.isEmpty()) {
+        try {
+            const auto row = co_await client.from(QStringLiteral("centers"))
+                                 .select(QStringLiteral("id,approval_status"))
+                                 .eq(QStringLiteral("admin_user_id"), userId)
+                                 .isNull(QStringLiteral("deleted_at"))
+                                 .limit(1)
+                                 .timeout(timeLimitMs)
+                                 .maybeSingle();
+            if (!isCurrent())
+                co_return;
+            if (row) {
+                found = row->value(QStringLiteral("id")).toString();
+                Console::print(QStringLiteral("✅ Found center as admin: ") + found + QStringLiteral(" (status: ")
+                               + row->value(QStringLiteral("approval_status")).toString() + QStringLiteral(")"));
+            }
+        } catch (...) {
+            if (!isCurrent())
+                co_return;
+            Console::print(QStringLiteral("⚠️ centers query failed: ") + currentError());
+        }
+    }
+    if (found.isEmpty()) {
+        try {
+            const auto row = co_await client.from(QStringLiteral("teacher_enrollments"))
+                                 .select(QStringLiteral("center_id"))
+                                 .eq(QStringLiteral("teacher_user_id"), userId)
+                                 .eq(QStringLiteral("employment_status"), QStringLiteral("active"))
+                                 .limit(1)
+                                 .timeout(timeLimitMs)
+                                 .maybeSingle();
+            if (!isCurrent())
+                co_return;
+            if (row) {
+                found = row->value(QStringLiteral("center_id")).toString();
+                Console::print(QStringLiteral("✅ Found center as teacher: ") + found);
+            }
+        } catch (...) {
+            if (!isCurrent())
+                co_return;
+            Console::print(QStringLiteral("⚠️ teacher_enrollments query failed: ") + currentError());
+        }
+    }
+    if (found.isEmpty()) {
+        // Only an accepted enrolment that was not deleted makes a student a member of the centre,
+        // as at sign-in.
+        try {
+            const auto row = co_await client.from(QStringLiteral("student_enrollments"))
+                                 .select(QStringLiteral("center_id"))
+                                 .eq(QStringLiteral("student_user_id"), userId)
+                                 .eq(QStringLiteral("status"), QStringLiteral("accepted"))
+                                 .isNull(QStringLiteral("deleted_at"))
+                                 .limit(1)
+                                 .timeout(timeLimitMs)
+                                 .maybeSingle();
+            if (!isCurrent())
+                co_return;
+            if (row) {
+                found = row->value(QStringLiteral("center_id")).toString();
+                Console::print(QStringLiteral("✅ Found center as student: ") + found);
+            }
+        } catch (...) {
+            if (!isCurrent())
+                co_return;
+            Console::print(QStringLiteral("⚠️ student_enrollments query failed: ") + currentError());
+        }
+    }
+    if (found.isEmpty()) {
+        const QJsonValue fromMetadata = user->userMetadata.contains(QStringLiteral("center_id"))
+                                            ? user->userMetadata.value(QStringLiteral("center_id"))
+                                            : user->userMetadata.value(QStringLiteral("default_center_id"));
+        found = fromMetadata.isString() ? fromMetadata.toString() : QString();
+        if (!found.isEmpty())
+            Console::print(QStringLiteral("✅ Found center from metadata: ") + found);
+    }
+    if (found.isEmpty()) {
+        found = savedCenterId().value_or(QString());
+        if (!found.isEmpty())
+            Console::print(QStringLiteral("✅ Found center from local storage (Offline): ") + found);
+    }
+
+    if (!isCurrent())
+        co_return;
+    if (!found.isEmpty()) {
+        m_centerId = found;
+        co_await loadCenterData();
+    } else {
+        Console::print(QStringLiteral("❌ No center assigned to user"));
+        m_error = QStringLiteral("No center assigned to user");
+    }
+    if (!isCurrent())
+        co_return;
+    m_isLoading = false;
+    m_isInitialized = true;
+    notifyListeners();
+}
+
+QCoro::Task<> CenterProvider::finishFromLocalCache(QString reason)
+{
+    if (m_isInitialized && hasCenter()) {
+        m_isLoading = false;
+        notifyListeners();
+        co_return;
+    }
+    // The generation is left alone: an online resolution still running replaces what the cache
+    // gives here when its answer arrives.
+    Console::print(QStringLiteral("⚡ [CenterProvider] Loading from local cache (reason=") + reason
+                   + QStringLiteral(")"));
+    try {
+        LocalCacheService &cache = LocalCacheService::instance();
+        if (!m_centerId) {
+            m_centerId = savedCenterId();
+            if (!m_centerId)
+                m_centerId = cache.getCenterId();
+        }
+        if (hasCenter()) {
+            if (const std::optional<QJsonObject> cached = cache.getCenterData()) {
+                setCenterRow(*cached);
+                applyBillingConfigOf(*cached);
+            } else {
+                setCenterRow(offlinePlaceholder(*m_centerId));
+            }
+            if (cache.isCenterFrozen())
+                setFrozen(true);
+        }
+        applyCachedRole();
+    } catch (...) {
+        const QString text = currentError();
+        Console::print(QStringLiteral("⚠️ [CenterProvider] Cache load failed: ") + text);
+        m_error = text;
+    }
+    m_isLoading = false;
+    m_isInitialized = true;
+    notifyListeners();
+}
+
+void CenterProvider::applyCachedRole()
+{
+    const std::optional<QString> userId = signedInUserId() ? signedInUserId() : m_lastUserId;
+    CachedCenterAccess access;
+    if (userId && hasCenter())
+        access = LocalCacheService::instance().getCenterAccess(*userId, *m_centerId);
+    m_role = access.role.value_or(leastRole);
+    m_permissions = access.permissions.value_or(QStringList());
+}
+
+void CenterProvider::applyBillingConfigOf(const QJsonObject &row)
+{
+    if (row.contains(QStringLiteral("billing_config")))
+        m_billingConfig = BillingConfig::fromJson(row.value(QStringLiteral("billing_config")).toObject());
+}
+
+QCoro::Task<> CenterProvider::loadCenterData()
+{
+    if (!hasCenter())
+        co_return;
+    const int generation = m_initGeneration;
+    const QString centerId = *m_centerId;
+    QPointer<CenterProvider> alive(this);
+    auto isCurrent = [&] { return alive && generation == m_initGeneration; };
+
+    m_isLoading = true;
+    notifyListeners();
+    LocalCacheService &cache = LocalCacheService::instance();
+    try {
+        if (cache.isCenterFrozen())
+            setFrozen(true);
+        const auto row = co_await SupabaseClientManager::client()
+                             .from(QStringLiteral("centers"))
+                             .select(QStringLiteral("*"))
+                             .eq(QStringLiteral("id"), centerId)
+                             .timeout(timeLimitMs)
+                             .maybeSingle();
+        if (!isCurrent())
+            co_return;
+        if (!row) {
+            Console::print(QStringLiteral("⚠️ Center not found with id: ") + centerId);
+            throw StateError(QStringLiteral("Center not found"));
+        }
+        setCenterRow(*row);
+        cache.saveCenterData(*row);
+        if (row->contains(QStringLiteral("billing_config"))) {
+            applyBillingConfigOf(*row);
+            Console::print(QStringLiteral("✅ Billing config loaded: ") + billingTypeLabel(m_billingConfig.billingType));
+        }
+        co_await _loadRoleAndPermissions();
+        if (!isCurrent())
+            co_return;
+        Async::start(loadUnreadNotificationsCount());
+        co_await loadLiveCounts(centerId);
+        if (!isCurrent())
+            co_return;
+        m_error.reset();
+        Console::print(QStringLiteral("✅ Center data loaded: ") + centerName());
+    } catch (...) {
+        if (!isCurrent())
+            co_return;
+        const std::exception_ptr failure = std::current_exception();
+        Console::print(QStringLiteral("❌ Error loading center data: ") + errorText(failure));
+        m_error = errorText(failure);
+        NetworkMonitor::instance().handleNetworkError(failure);
+        if (const std::optional<QJsonObject> cached = cache.getCenterData()) {
+            setCenterRow(*cached);
+            m_error.reset();
+        }
+        if (cache.isCenterFrozen())
+            setFrozen(true);
+    }
+    m_isLoading = false;
+    notifyListeners();
+}
+
+QCoro::Task<> CenterProvider::loadLiveCounts(QString centerId)
+{
+    QPointer<CenterProvider> alive(this);
+    const int generation = m_initGeneration;
+    try {
+        SupabaseClient &client = SupabaseClientManager::client();
+        const qint64 students = co_await client.from(QStringLiteral("student_enrollments"))
+                                    .eq(QStringLiteral("center_id"), centerId)
+                                    .timeout(timeLimitMs)
+                                    .count();
+        const qint64 teachers = co_await client.from(QStringLiteral("teacher_enrollments"))
+                                    .eq(QStringLiteral("center_id"), centerId)
+                                    .eq(QStringLiteral("employment_status"), QStringLiteral("active"))
+                                    .timeout(timeLimitMs)
+                                    .count();
+        const qint64 courses = co_await client.from(QStringLiteral("courses"))
+                                   .eq(QStringLiteral("center_id"), centerId)
+                                   .timeout(timeLimitMs)
+                                   .count();
+        if (!alive || generation != m_initGeneration)
+            co_return;
+        QJsonObject row = m_centerData.value_or(QJsonObject());
+        row.insert(QStringLiteral("student_count"), students);
+        row.insert(QStringLiteral("teacher_count"), teachers);
+        row.insert(QStringLiteral("course_count"), courses);
+        m_centerData = row;
+        Console::print(QStringLiteral("✅ Live counts loaded: Students=") + QString::number(students)
+                       + QStringLiteral(", Teachers=") + QString::number(teachers));
+    } catch (...) {
+        if (!alive || generation != m_initGeneration)
+            co_return;
+        Console::print(QStringLiteral("⚠️ Failed to fetch live counts: ") + currentError());
+    }
+}
+
+QCoro::Task<> CenterProvider::_loadRoleAndPermissions()
+{
+    const std::optional<QString> userId = signedInUserId();
+    if (!hasCenter() || !userId)
+        co_return;
+    const QString centerId = *m_centerId;
+    const int generation = m_initGeneration;
+    QPointer<CenterProvider> alive(this);
+    auto isCurrent = [&] { return alive && generation == m_initGeneration; };
+    LocalCacheService &cache = LocalCacheService::instance();
+
+    // What the server answers is remembered per user and centre; when it cannot answer, the last
+    // answer stands in, and without one the least role: a failure never grants more.
+    try {
+        const CachedCenterAccess known = cache.getCenterAccess(*userId, centerId);
+        CachedCenterAccess resolved = known;
+        SupabaseClient &client = SupabaseClientManager::client();
+        const QJsonObject params = centerParameter(centerId);
+        try {
+            const QJsonValue role = co_await client.rpc(QStringLiteral("get_my_role"), params).timeout(timeLimitMs).execute();
+            if (!isCurrent())
+                co_return;
+            if (role.isString()) {
+                m_role = role.toString();
+                resolved.role = m_role;
+                Console::print(QStringLiteral("🔐 Loaded User Role: ") + m_role);
+            } else if (!role.isNull() && !role.isUndefined()) {
+                throw FormatException(QStringLiteral("get_my_role did not answer with text"));
+            }
+        } catch (...) {
+            if (!isCurrent())
+                co_return;
+            Console::print(QStringLiteral("⚠️ Error loading role (fallback to last known role): ") + currentError());
+            m_role = known.role.value_or(leastRole);
+        }
+        try {
+            const QJsonValue permissions =
+                co_await client.rpc(QStringLiteral("get_my_permissions"), params).timeout(timeLimitMs).execute();
+            if (!isCurrent())
+                co_return;
+            if (permissions.isArray()) {
+                m_permissions = textList(permissions.toArray());
+                resolved.permissions = m_permissions;
+                Console::print(QStringLiteral("🔐 Loaded ") + QString::number(m_permissions.size())
+                               + QStringLiteral(" permissions"));
+            } else if (!permissions.isNull() && !permissions.isUndefined()) {
+                throw FormatException(QStringLiteral("get_my_permissions did not answer with a list"));
+            }
+        } catch (...) {
+            if (!isCurrent())
+                co_return;
+            Console::print(QStringLiteral("⚠️ Error loading permissions: ") + currentError());
+            m_permissions = known.permissions.value_or(QStringList());
+        }
+        cache.saveCenterAccess(*userId, centerId, resolved);
+    } catch (...) {
+        if (!isCurrent())
+            co_return;
+        Console::print(QStringLiteral("⚠️ Error loading role/permissions: ") + currentError());
+        const CachedCenterAccess known = cache.getCenterAccess(*userId, centerId);
+        m_role = known.role.value_or(leastRole);
+        m_permissions = known.permissions.value_or(QStringList());
+    }
+}
+
+QCoro::Task<> CenterProvider::loadUnreadNotificationsCount()
+{
+    if (!hasCenter() || !signedInUserId())
+        co_return;
+    const int generation = m_initGeneration;
+    QPointer<CenterProvider> alive(this);
+    try {
+        const QJsonValue count = co_await SupabaseClientManager::client()
+                                     .rpc(QStringLiteral("get_unread_notifications_count"))
+                                     .timeout(timeLimitMs)
+                                     .execute();
+        if (!alive || generation != m_initGeneration)
+            co_return;
+        const double number = count.toDouble(-1);
+        if (!count.isDouble() || number != double(qint64(number)))
+            throw FormatException(QStringLiteral("get_unread_notifications_count did not answer with a whole number"));
+        m_unreadNotificationsCount = int(number);
+        notifyListeners();
+    } catch (...) {
+        if (!alive || generation != m_initGeneration)
+            co_return;
+        Console::print(QStringLiteral("⚠️ Error loading notification count: ") + currentError());
+    }
+}

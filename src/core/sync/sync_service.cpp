@@ -1,0 +1,364 @@
+#include "core/sync/sync_service.h"
+
+#include <QCoroSignal>
+#include <QJsonValue>
+#include <QPointer>
+
+#include "core/database/app_database.h"
+#include "core/error/app_exceptions.h"
+#include "core/offline/local_cache_service.h"
+#include "core/offline/network_monitor.h"
+#include "core/supabase/auth_client.h"
+#include "core/supabase/auth_types.h"
+#include "core/supabase/supabase_client.h"
+#include "core/supabase/supabase_client_manager.h"
+#include "platform/async.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/key_value_store.h"
+
+namespace {
+
+// The centre check is one request; a run waits for it, so it must not wait forever.
+constexpr qint64 centerCheckTimeLimitMs = 30'000;
+
+QString currentError()
+{
+    return errorText(std::current_exception());
+}
+
+bool isSignedIn()
+{
+    return SupabaseClientManager::currentUser().has_value();
+}
+
+std::optional<QString> savedCenterId()
+{
+    return KeyValueStore::instance().getString(QStringLiteral("selected_center_id"));
+}
+
+// The status a centre row stands for, read as the centre context reads it.
+QString approvalStatusOf(const QJsonObject &row)
+{
+    const QJsonValue status = row.value(QStringLiteral("approval_status"));
+    if (status.isString())
+        return status.toString();
+    return row.value(QStringLiteral("is_active")).toBool(false) ? QStringLiteral("approved")
+                                                                : QStringLiteral("rejected");
+}
+
+} // namespace
+
+SyncService::SyncService(AppDatabase &database, QObject *parent)
+    : ChangeNotifier(parent)
+    , m_database(database)
+    , m_periodicTimer(std::make_unique<ClockTimer>())
+{
+    connect(m_periodicTimer.get(), &ClockTimer::timeout, this, &SyncService::onPeriodicTick);
+}
+
+SyncService::~SyncService()
+{
+    dispose();
+}
+
+QCoro::Task<> SyncService::initialize()
+{
+    _countPendingChanges();
+    m_networkConnection =
+        connect(&NetworkMonitor::instance(), &NetworkMonitor::changed, this, &SyncService::_onNetworkChanged);
+    m_authContext = std::make_unique<QObject>();
+    if (SupabaseClientManager::isInitialized()) {
+        SupabaseClientManager::auth().onAuthStateChange(
+            m_authContext.get(), [this](const AuthStateChange &change) { onAuthEvent(change); });
+    }
+    co_return;
+}
+
+void SyncService::onAuthEvent(const AuthStateChange &change)
+{
+    // A session restored at start-up is a sign-in as far as synchronising goes: changes left from
+    // the last run go out now, and the timer runs for the whole session.
+    const bool sessionBegan = change.session
+                              && (change.event == AuthChangeEvent::SignedIn
+                                  || change.event == AuthChangeEvent::InitialSession);
+    if (sessionBegan) {
+        Async::start(syncAll());
+        _startPeriodicSync();
+    } else if (change.event == AuthChangeEvent::SignedOut) {
+        _stopPeriodicSync();
+    }
+}
+
+void SyncService::_startPeriodicSync()
+{
+    m_periodicTimer->start(periodMs, true);
+}
+
+void SyncService::_stopPeriodicSync()
+{
+    m_periodicTimer->stop();
+}
+
+bool SyncService::isPeriodicSyncActive() const
+{
+    return m_periodicTimer && m_periodicTimer->isActive();
+}
+
+void SyncService::onPeriodicTick()
+{
+    if (isSignedIn() && !m_isRunning)
+        Async::start(syncAll());
+}
+
+void SyncService::_onNetworkChanged()
+{
+    if (!NetworkMonitor::instance().isOnline() || !isSignedIn() || m_isRunning || m_isScanning)
+        return;
+    Async::start(reactToReconnect());
+}
+
+QCoro::Task<> SyncService::reactToReconnect()
+{
+    m_isScanning = true;
+    Console::print(QStringLiteral(
+        "📶 [Global Sync Listener] Reconnected to Internet! Scanning local DB for unsynced changes..."));
+    _countPendingChanges();
+    m_isScanning = false;
+    const int queued = m_queue.pendingCount();
+    if (m_pendingChangesCount <= 0 && queued == 0) {
+        Console::print(QStringLiteral("ℹ️ [Global Sync Listener] No unsynced changes found upon reconnect."));
+        co_return;
+    }
+    Console::print(QStringLiteral("🚀 [Global Sync Listener] Detected ") + QString::number(m_pendingChangesCount)
+                   + QStringLiteral(" unsynced records & ") + QString::number(queued)
+                   + QStringLiteral(" queued operations! Triggering automatic sync..."));
+    co_await syncAll();
+}
+
+void SyncService::addSyncOperation(SyncOperation operation)
+{
+    const QString typeName = nameOf(operation.type);
+    const QString tableName = operation.tableName;
+    m_queue.addOperation(std::move(operation));
+    ++m_pendingChangesCount;
+    notifyListeners();
+    Console::print(QStringLiteral("📦 [Global Sync Listener] Operation added (") + typeName + QStringLiteral(" -> ")
+                   + tableName + QStringLiteral("). Pending count: ") + QString::number(m_pendingChangesCount));
+    if (!NetworkMonitor::instance().isOnline())
+        return;
+    if (isSignedIn() && !m_isRunning) {
+        Console::print(
+            QStringLiteral("🌐 [Global Sync Listener] Online state confirmed! Executing synchronization immediately..."));
+        Async::start(syncAll());
+    }
+}
+
+void SyncService::addStage(std::shared_ptr<SyncStage> stage)
+{
+    m_stages.append(std::move(stage));
+}
+
+QCoro::Task<> SyncService::syncAll()
+{
+    if (m_isRunning) {
+        Console::print(QStringLiteral("⚠️ Sync already in progress, skipping..."));
+        co_return;
+    }
+    if (!isSignedIn()) {
+        Console::print(QStringLiteral("⚠️ Cannot sync: User not logged in"));
+        co_return;
+    }
+    // Marked before the centre check: a second request that arrives while the check waits must not
+    // start a second run beside this one.
+    m_isRunning = true;
+    QPointer<SyncService> alive(this);
+
+    co_await _checkCenterActive();
+    if (!alive)
+        co_return;
+
+    Console::print(QStringLiteral("🔄 Starting sync..."));
+    m_status = SyncStatus::Syncing;
+    notifyListeners();
+
+    std::exception_ptr failure;
+    try {
+        const QList<std::shared_ptr<SyncStage>> stages = m_stages;
+        for (const std::shared_ptr<SyncStage> &stage : stages) {
+            co_await stage->run(*this);
+            if (!alive)
+                co_return;
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!alive)
+        co_return;
+    if (!failure) {
+        m_status = SyncStatus::Success;
+        _countPendingChanges();
+        Console::print(QStringLiteral("✅ Sync completed successfully"));
+    } else {
+        Console::print(QStringLiteral("❌ Sync failed: ") + errorText(failure));
+        Console::print(QStringLiteral("Stack: "));
+        m_status = SyncStatus::Failed;
+    }
+    m_isRunning = false;
+    notifyListeners();
+    emit runFinished();
+}
+
+QCoro::Task<> SyncService::_checkCenterActive()
+{
+    QPointer<SyncService> alive(this);
+    try {
+        const std::optional<QString> centerId = _getCenterId();
+        if (!centerId)
+            co_return;
+        const std::optional<QJsonObject> row = co_await SupabaseClientManager::client()
+                                                   .from(QStringLiteral("centers"))
+                                                   .select(QStringLiteral("is_active,approval_status"))
+                                                   .eq(QStringLiteral("id"), *centerId)
+                                                   .timeout(centerCheckTimeLimitMs)
+                                                   .maybeSingle();
+        if (!alive || !row)
+            co_return;
+        const QJsonValue isActive = row->value(QStringLiteral("is_active"));
+        if (!isActive.isBool())
+            co_return;
+        // Only an approved centre can be frozen. A pending centre is inactive until it is approved
+        // and must keep its own screen; a rejected or terminated one must never pass as active.
+        const bool frozen = !isActive.toBool() && approvalStatusOf(*row) == QLatin1String("approved");
+        if (frozen)
+            Console::print(QStringLiteral("🚫 [Kill Switch] Center is suspended! Freezing app..."));
+        LocalCacheService::instance().setCenterFrozen(frozen);
+        emit freezeStateChanged(frozen);
+    } catch (...) {
+        Console::print(QStringLiteral("⚠️ Error checking center status: ") + currentError());
+    }
+}
+
+std::optional<QString> SyncService::_getCenterId()
+{
+    try {
+        const std::optional<QString> saved = savedCenterId();
+        if (saved && !saved->isEmpty())
+            return saved;
+        const std::optional<AuthUser> user = SupabaseClientManager::currentUser();
+        if (!user)
+            return std::nullopt;
+        for (const char *key : {"center_id", "default_center_id"}) {
+            const QJsonValue value = user->userMetadata.value(QLatin1String(key));
+            if (value.isUndefined() || value.isNull())
+                continue;
+            if (!value.isString())
+                throw FormatException(QStringLiteral("metadata \"") + QLatin1String(key)
+                                      + QStringLiteral("\" is not text"));
+            return value.toString();
+        }
+        return std::nullopt;
+    } catch (...) {
+        Console::print(QStringLiteral("❌ [SyncService] Error getting center ID: ") + currentError());
+        return std::nullopt;
+    }
+}
+
+int SyncService::countUnsyncedRows()
+{
+    return int(m_database.students().count(Students::isSynced.equals(false))
+               + m_database.subjects().count(Subjects::isSynced.equals(false))
+               + m_database.rooms().count(Rooms::isSynced.equals(false))
+               + m_database.sessions().count(Sessions::isSynced.equals(false))
+               + m_database.groups().count(Groups::isSynced.equals(false))
+               + m_database.payments().count(Payments::isSynced.equals(false))
+               + m_database.attendance().count(Attendance::isSynced.equals(false)));
+}
+
+void SyncService::_countPendingChanges()
+{
+    try {
+        m_pendingChangesCount = countUnsyncedRows();
+        notifyListeners();
+    } catch (...) {
+        Console::print(QStringLiteral("Error counting pending changes: ") + currentError());
+    }
+}
+
+UnsyncedChanges SyncService::unsyncedChanges()
+{
+    UnsyncedChanges changes;
+    try {
+        changes.unsyncedRows = countUnsyncedRows();
+    } catch (...) {
+        // An unreadable database still must not pass for an empty one.
+        Console::print(QStringLiteral("Error counting pending changes: ") + currentError());
+        changes.unsyncedRows = std::max(0, m_pendingChangesCount - m_queue.pendingCount());
+    }
+    changes.queuedOperations = m_queue.pendingCount();
+    return changes;
+}
+
+QCoro::Task<UnsyncedChanges> SyncService::pushPendingChangesNow()
+{
+    QPointer<SyncService> alive(this);
+    if (!unsyncedChanges().isEmpty() && NetworkMonitor::instance().isOnline() && isSignedIn()) {
+        // A run already going may have read the rows before the latest change: wait for it, then
+        // run once more.
+        while (m_isRunning) {
+            co_await qCoro(this, &SyncService::runFinished);
+            if (!alive)
+                co_return UnsyncedChanges{};
+        }
+        co_await syncAll();
+        if (!alive)
+            co_return UnsyncedChanges{};
+    }
+    co_return unsyncedChanges();
+}
+
+void SyncService::setWipeConfirmation(WipeConfirmation confirmation)
+{
+    m_wipeConfirmation = std::move(confirmation);
+}
+
+QCoro::Task<bool> SyncService::confirmWipe(WipeCause cause)
+{
+    QPointer<SyncService> alive(this);
+    // Only the account that made the changes may send them; after another user signed in, they
+    // would go into the wrong centre.
+    const UnsyncedChanges remaining =
+        cause == WipeCause::SignOut ? co_await pushPendingChangesNow() : unsyncedChanges();
+    if (!alive)
+        co_return false;
+    if (remaining.isEmpty())
+        co_return true;
+    Console::print(QStringLiteral("⚠️ [SyncService] ") + QString::number(remaining.total())
+                   + QStringLiteral(" unsynced changes would be lost by this wipe"));
+    if (!m_wipeConfirmation)
+        co_return false;
+    const bool confirmed = co_await m_wipeConfirmation(cause, remaining);
+    co_return confirmed;
+}
+
+void SyncService::discardQueuedOperations()
+{
+    m_queue.clear();
+    _countPendingChanges();
+}
+
+QMetaObject::Connection SyncService::onFreezeStateChanged(QObject *context, std::function<void(bool)> listener)
+{
+    // Queued: a value reaches the listeners after the step that found it, never inside it.
+    return connect(this, &SyncService::freezeStateChanged, context, std::move(listener), Qt::QueuedConnection);
+}
+
+void SyncService::dispose()
+{
+    if (m_isDisposed)
+        return;
+    m_isDisposed = true;
+    disconnect(m_networkConnection);
+    m_authContext.reset();
+    _stopPeriodicSync();
+}

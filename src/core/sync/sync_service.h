@@ -1,0 +1,138 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QMetaObject>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "core/sync/sync_operation.h"
+#include "core/sync/sync_queue.h"
+#include "platform/change_notifier.h"
+
+class AppDatabase;
+class ClockTimer;
+class SyncService;
+struct AuthStateChange;
+
+// One part of a synchronisation run (the queued operations, the push of unsynced rows, the pull of
+// the server's rows), run in the order added. A stage fails by throwing; the run then ends failed.
+// A stage runs inside the engine's run: it must not skip its work because the status says syncing.
+class SyncStage
+{
+public:
+    virtual ~SyncStage() = default;
+    virtual QCoro::Task<> run(SyncService &engine) = 0;
+};
+
+// What exists only on this device: local rows the backend has not taken and queued operations.
+struct UnsyncedChanges
+{
+    int unsyncedRows = 0;
+    int queuedOperations = 0;
+
+    int total() const { return unsyncedRows + queuedOperations; }
+    bool isEmpty() const { return total() == 0; }
+};
+
+// Why local data is about to be wiped: the user signs out (the changes are theirs and can still be
+// pushed), or another user or centre signed in (the changes belong to the previous account).
+enum class WipeCause {
+    SignOut,
+    NewUserOrCenter,
+};
+
+// The synchronisation engine: keeps the queue of changes the backend has not taken, decides when to
+// synchronise (a sign-in, every 300 seconds while signed in, a reconnect that finds unsynced work, a
+// queued change while online), checks before every run whether the centre is still active, and
+// guards every wipe of local data so that no unsynced change is thrown away unasked. One per process.
+class SyncService final : public ChangeNotifier
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SyncService)
+public:
+    static constexpr qint64 periodMs = 300'000;
+
+    // Asked before a wipe when changes remain after the push: true lets the wipe go on (the changes
+    // are lost), false keeps everything. The caller's dialog says how many changes would be lost.
+    using WipeConfirmation = std::function<QCoro::Task<bool>(WipeCause cause, UnsyncedChanges remaining)>;
+
+    explicit SyncService(AppDatabase &database, QObject *parent = nullptr);
+    ~SyncService() override;
+
+    // Counts the unsynced rows, then follows the connectivity monitor and the authentication events.
+    QCoro::Task<> initialize();
+
+    // One synchronisation run; never fails (a failure ends in status()).
+    QCoro::Task<> syncAll();
+    // Takes a change a repository could not send: queues it (kept across restarts) and starts a run
+    // at once when online, signed in and no run is going.
+    void addSyncOperation(SyncOperation operation);
+
+    SyncStatus status() const { return m_status; }
+    // Unsynced local rows found by the last count, plus one for each operation added since.
+    int pendingChangesCount() const { return m_pendingChangesCount; }
+    // A run is in progress (from its first step, before the centre check, to its end).
+    bool isRunning() const { return m_isRunning; }
+    const SyncQueue &queue() const { return m_queue; }
+    SyncQueue &queue() { return m_queue; }
+    AppDatabase &database() { return m_database; }
+    bool isPeriodicSyncActive() const;
+
+    void addStage(std::shared_ptr<SyncStage> stage);
+
+    // The frozen/unfrozen broadcast of the centre check: true when the centre was found suspended,
+    // false when found active (or in a state the frozen screen must not cover). Each value reaches
+    // `listener` from the event loop, after the step that found it.
+    QMetaObject::Connection onFreezeStateChanged(QObject *context, std::function<void(bool frozen)> listener);
+
+    // The wipe guard. unsyncedChanges() counts what would be lost now; pushPendingChangesNow() runs
+    // a synchronisation when there is something to push, online and signed in, and gives what
+    // remains. confirmWipe() gives whether a wipe may go on: for a sign-out it pushes first; when
+    // changes remain it asks the confirmation (none set: the wipe is refused). A caller that goes
+    // on with the wipe calls discardQueuedOperations() with it.
+    UnsyncedChanges unsyncedChanges();
+    QCoro::Task<UnsyncedChanges> pushPendingChangesNow();
+    void setWipeConfirmation(WipeConfirmation confirmation);
+    QCoro::Task<bool> confirmWipe(WipeCause cause);
+    void discardQueuedOperations();
+
+    // The centre the engine works for: the saved centre id, else the signed-in user's metadata
+    // "center_id", else its "default_center_id".
+    std::optional<QString> _getCenterId();
+
+    // Stops listening and timing.
+    void dispose();
+
+signals:
+    void freezeStateChanged(bool frozen);
+    // A run ended (successfully or not).
+    void runFinished();
+
+private:
+    void onAuthEvent(const AuthStateChange &change);
+    void _onNetworkChanged();
+    QCoro::Task<> reactToReconnect();
+    void _startPeriodicSync();
+    void _stopPeriodicSync();
+    void onPeriodicTick();
+    QCoro::Task<> _checkCenterActive();
+    void _countPendingChanges();
+    int countUnsyncedRows();
+
+    AppDatabase &m_database;
+    SyncQueue m_queue;
+    SyncStatus m_status = SyncStatus::Idle;
+    int m_pendingChangesCount = 0;
+    bool m_isRunning = false;
+    bool m_isScanning = false;
+    QList<std::shared_ptr<SyncStage>> m_stages;
+    std::unique_ptr<QObject> m_authContext;
+    QMetaObject::Connection m_networkConnection;
+    std::unique_ptr<ClockTimer> m_periodicTimer;
+    WipeConfirmation m_wipeConfirmation;
+    bool m_isDisposed = false;
+};
