@@ -228,6 +228,9 @@ void SignupScreen::render()
 
 void SignupScreen::react()
 {
+    // A screen the router has already left waits for its deletion; it must not move anyone.
+    if (isHidden())
+        return;
     const AuthState &state = m_auth.state();
     switch (state.status) {
     case AuthStatus::authenticated:

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,6 +43,11 @@ protected:
             fake.table(QString::fromLatin1(name));
         fake.addForeignKey(QStringLiteral("student_enrollments"), QStringLiteral("center_id"),
                            QStringLiteral("centers"));
+        fake.registerProcedure(QStringLiteral("get_my_role"), [](const FakeCall &) { return FakeReply("owner"); });
+        fake.registerProcedure(QStringLiteral("get_my_permissions"),
+                               [](const FakeCall &) { return FakeReply(QJsonArray{"all"}); });
+        fake.registerProcedure(QStringLiteral("get_unread_notifications_count"),
+                               [](const FakeCall &) { return FakeReply(QJsonValue(0)); });
         qputenv("KESTROVA_SUPABASE_URL", fake.url().toUtf8());
         qputenv("KESTROVA_SUPABASE_ANON_KEY", fake.anonKey().toUtf8());
         await(SupabaseClientManager::initialize());
