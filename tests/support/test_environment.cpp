@@ -7,6 +7,7 @@
 #include "core/monitoring/journey_tracker.h"
 #include "core/monitoring/system_health_monitor.h"
 #include "core/offline/network_monitor.h"
+#include "core/services/app_version_resolver.h"
 #include "core/supabase/supabase_client_manager.h"
 #include "core/theme/theme_manager.h"
 #include "core/utils/screen_util.h"
@@ -47,6 +48,7 @@ void TestEnvironment::OnTestStart(const ::testing::TestInfo &)
     AppLogger::reset();
     SystemHealthMonitor::reset();
     JourneyTracker::reset();
+    AppVersionResolver::reset();
     AppStrings::setCurrentLocale(QLocale(QLocale::Arabic));
     ThemeManager::instance().reset();
     ScreenUtil::instance().reset();

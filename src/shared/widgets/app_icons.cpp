@@ -1,6 +1,7 @@
 #include "shared/widgets/app_icons.h"
 
 #include <QIconEngine>
+#include <QLineF>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -96,6 +97,88 @@ void strokeOn24Grid(QPainter &p, AppIcon icon)
         path.lineTo(8, 7);
         path.moveTo(16, 3.5);
         path.lineTo(16, 7);
+        break;
+    case AppIcon::menu:
+        path.moveTo(4, 7);
+        path.lineTo(20, 7);
+        path.moveTo(4, 12);
+        path.lineTo(20, 12);
+        path.moveTo(4, 17);
+        path.lineTo(20, 17);
+        break;
+    case AppIcon::dashboard:
+        path.addRoundedRect(QRectF(4, 4, 7, 9), 1.5, 1.5);
+        path.addRoundedRect(QRectF(13, 4, 7, 5), 1.5, 1.5);
+        path.addRoundedRect(QRectF(13, 11, 7, 9), 1.5, 1.5);
+        path.addRoundedRect(QRectF(4, 15, 7, 5), 1.5, 1.5);
+        break;
+    case AppIcon::bell:
+        path.moveTo(6, 17);
+        path.lineTo(6, 11);
+        path.cubicTo(6, 7.5, 8.5, 5, 12, 5);
+        path.cubicTo(15.5, 5, 18, 7.5, 18, 11);
+        path.lineTo(18, 17);
+        path.moveTo(4.5, 17);
+        path.lineTo(19.5, 17);
+        path.moveTo(10, 20);
+        path.lineTo(14, 20);
+        path.moveTo(12, 3);
+        path.lineTo(12, 5);
+        break;
+    case AppIcon::chat:
+        path.moveTo(5, 5);
+        path.lineTo(19, 5);
+        path.quadTo(20, 5, 20, 6);
+        path.lineTo(20, 15);
+        path.quadTo(20, 16, 19, 16);
+        path.lineTo(9, 16);
+        path.lineTo(5, 20);
+        path.lineTo(5, 16);
+        path.quadTo(4, 16, 4, 15);
+        path.lineTo(4, 6);
+        path.quadTo(4, 5, 5, 5);
+        break;
+    case AppIcon::person:
+        path.addEllipse(QPointF(12, 8), 4, 4);
+        path.moveTo(4.5, 20);
+        path.cubicTo(5.5, 15.5, 8.5, 14, 12, 14);
+        path.cubicTo(15.5, 14, 18.5, 15.5, 19.5, 20);
+        break;
+    case AppIcon::settings:
+        path.addEllipse(QPointF(12, 12), 3, 3);
+        for (int i = 0; i < 8; ++i) {
+            QLineF spoke(QPointF(12, 12), QPointF(12, 4));
+            spoke.setAngle(90 + i * 45);
+            spoke.setP1(spoke.pointAt(0.7));
+            path.moveTo(spoke.p1());
+            path.lineTo(spoke.p2());
+        }
+        path.addEllipse(QPointF(12, 12), 6, 6);
+        break;
+    case AppIcon::logout:
+        path.moveTo(10, 4);
+        path.lineTo(5, 4);
+        path.lineTo(5, 20);
+        path.lineTo(10, 20);
+        path.moveTo(10, 12);
+        path.lineTo(20, 12);
+        path.moveTo(16, 8);
+        path.lineTo(20, 12);
+        path.lineTo(16, 16);
+        break;
+    case AppIcon::expandMore:
+        path.moveTo(7, 10);
+        path.lineTo(12, 15);
+        path.lineTo(17, 10);
+        break;
+    case AppIcon::wifiOff:
+        path.arcMoveTo(QRectF(2, 6, 20, 20), 45);
+        path.arcTo(QRectF(2, 6, 20, 20), 45, 90);
+        path.arcMoveTo(QRectF(6, 10, 12, 12), 45);
+        path.arcTo(QRectF(6, 10, 12, 12), 45, 90);
+        path.addEllipse(QPointF(12, 18.5), 1, 1);
+        path.moveTo(4, 4);
+        path.lineTo(20, 20);
         break;
     }
     p.drawPath(path);

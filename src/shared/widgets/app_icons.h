@@ -23,6 +23,16 @@ enum class AppIcon
     sort,
     clearAll,
     calendar,
+    // The shell's top bar, user menu and offline banner
+    menu,
+    dashboard,
+    bell,
+    chat,
+    person,
+    settings,
+    logout,
+    expandMore,
+    wifiOff,
 };
 
 namespace AppIcons {

@@ -1,0 +1,58 @@
+#include "core/routing/app_screens.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "core/providers/app_scope.h"
+#include "core/providers/center_provider.h"
+#include "core/routing/app_router.h"
+#include "core/routing/route_table.h"
+#include "core/widgets/startup_loading_screen.h"
+
+namespace {
+
+QWidget *startupLoading(AppScope &scope)
+{
+    CenterProvider &center = scope.centerProvider();
+    return new StartupLoadingScreen({[&center] { return center.isInitialized(); },
+                                     [&center](QString reason) { return center.finishFromLocalCache(std::move(reason)); }});
+}
+
+QWidget *placeholderPage(const QString &screen)
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("placeholderPage"));
+    auto *name = new QLabel(screen);
+    name->setObjectName(QStringLiteral("placeholderScreenName"));
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(name, 0, Qt::AlignCenter);
+    return page;
+}
+
+} // namespace
+
+const QList<AppScreens::Entry> &AppScreens::all()
+{
+    static const QList<Entry> entries{
+        {AppRoutes::loading, [](AppScope &scope, const RouteRequest &) { return startupLoading(scope); }},
+    };
+    return entries;
+}
+
+void AppScreens::registerAll(AppRouter &router, AppScope &scope)
+{
+    for (const Entry &entry : all()) {
+        router.setScreen(entry.path,
+                         [&scope, build = entry.build](const RouteRequest &request) { return build(scope, request); });
+    }
+}
+
+QWidget *AppScreens::build(AppScope &scope, const QString &path)
+{
+    for (const Entry &entry : all()) {
+        if (entry.path == path)
+            return entry.build(scope, RouteRequest{path, {}, {}});
+    }
+    const RouteDefinition *route = AppRoutes::byPath(path);
+    return placeholderPage(route ? route->screen : path);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class AppRouter;
+class AppScope;
+class QWidget;
+struct RouteRequest;
+
+// Which screen each route opens, built over the root's shared services. One line per route.
+namespace AppScreens {
+
+using Builder = std::function<QWidget *(AppScope &scope, const RouteRequest &request)>;
+
+struct Entry
+{
+    QString path;
+    Builder build;
+};
+
+// The screens of the route table's paths; a route without an entry opens a page naming its screen.
+const QList<Entry> &all();
+
+// Gives every entry to the router.
+void registerAll(AppRouter &router, AppScope &scope);
+
+// The page of a route without parameters, built the way the router would build it (the shell shows
+// the centre status screens this way): a page naming the screen when none is registered.
+QWidget *build(AppScope &scope, const QString &path);
+
+} // namespace AppScreens

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QFrame>
+#include <QPointer>
+#include <QString>
+
+enum class AppIcon;
+class QLabel;
+class QPushButton;
+class QToolButton;
+class UserMenu;
+
+// What the user menu shows of the signed-in user.
+struct ShellUser
+{
+    QString name;     // shown as given; "مستخدم" stands in for an unknown user
+    QString roleLine; // already worded for display
+};
+
+// The floating bar above every signed-in screen: the centre's name with a greeting, the
+// notifications and messages buttons and the user menu; on narrow windows a menu button that opens
+// the sidebar's drawer in place of the greeting.
+class ShellTopBar final : public QFrame
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ShellTopBar)
+public:
+    static constexpr int mobileHeight = 58;
+    static constexpr int designHeight = 70;
+    static constexpr int menuOffset = 56;
+
+    explicit ShellTopBar(QWidget *parent = nullptr);
+
+    // Rebuilds the bar for a narrow (below 600) or a wider window.
+    void setMobile(bool mobile);
+    void setCenterName(const QString &name);
+    void setDark(bool dark);
+    void setUser(const ShellUser &user);
+    // Which of the menu's screens the user may open; the others are left out of the menu.
+    void setMenuOffers(bool profile, bool settings);
+
+    bool isMobile() const { return m_isMobile; }
+    UserMenu *userMenu() const { return m_menu.data(); }
+
+    // The first user-perceived character of the name ("م" for an empty name).
+    static QString initialOf(const QString &name);
+    static QString greetingFor(bool dark);
+
+public slots:
+    void openUserMenu();
+
+signals:
+    void drawerRequested();
+    void notificationsRequested();
+    void messagesRequested();
+    // "profile", "settings" or "logout".
+    void menuActionChosen(const QString &value);
+
+private:
+    void rebuild();
+    QToolButton *actionButton(const QString &name, AppIcon icon, const QString &tooltip);
+    QWidget *buildUserButton();
+
+    bool m_isMobile = false;
+    bool m_isDark = false;
+    QString m_centerName;
+    ShellUser m_user;
+    bool m_offersProfile = true;
+    bool m_offersSettings = true;
+    QWidget *m_content = nullptr;
+    QLabel *m_centerNameLabel = nullptr;
+    QLabel *m_greetingLabel = nullptr;
+    QPushButton *m_userButton = nullptr;
+    QPointer<UserMenu> m_menu;
+};
+
+// The user menu's popup: profile, settings, a divider and sign-out (drawn as destructive).
+class UserMenu final : public QFrame
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(UserMenu)
+public:
+    UserMenu(bool offersProfile, bool offersSettings, QWidget *parent = nullptr);
+
+    // The values offered, top to bottom.
+    QStringList values() const;
+    // Chooses an entry as a click would.
+    void choose(const QString &value);
+
+signals:
+    void chosen(const QString &value);
+};

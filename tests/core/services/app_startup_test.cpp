@@ -1,0 +1,110 @@
+#include "core/services/app_startup.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "support/qt_printers.h"
+
+#include "core/monitoring/app_logger.h"
+#include "core/routing/app_router.h"
+#include "core/supabase/auth_client.h"
+#include "core/supabase/supabase_client.h"
+#include "core/supabase/supabase_client_manager.h"
+#include "core/widgets/app_shell.h"
+#include "core/widgets/global_error_screen.h"
+#include "core/widgets/kestrova_app.h"
+#include "platform/app_paths.h"
+#include "platform/console.h"
+#include "platform/service_locator.h"
+#include "support/await.h"
+#include "support/fake_backend.h"
+#include "support/scripted_host_lookup.h"
+#include "support/test_environment.h"
+
+namespace {
+
+const QString offlineLine = QStringLiteral("ℹ️ [Offline App] Operating in 100% Offline Mode without cloud connection.");
+
+bool waitFor(const std::function<bool()> &condition)
+{
+    return QTest::qWaitFor(condition, 10'000);
+}
+
+QString shownLocation(AppStartup &startup)
+{
+    return startup.app() ? startup.app()->router().location() : QStringLiteral("(no root view)");
+}
+
+} // namespace
+
+TEST(AppStartup, WithoutABackendRunsOfflineAndLandsOnTheSignInPage)
+{
+    ConsoleCapture console;
+    AppStartup startup;
+    await(startup.run());
+
+    EXPECT_FALSE(startup.hasFailed());
+    EXPECT_TRUE(console.lines().contains(offlineLine));
+    EXPECT_FALSE(ServiceLocator::instance().isRegistered<SupabaseClient>());
+    ASSERT_NE(startup.window(), nullptr);
+    EXPECT_TRUE(startup.window()->isVisible());
+    EXPECT_EQ(startup.window()->windowTitle(), QStringLiteral("Kestrova - منصة المعلم المستقل"));
+    EXPECT_EQ(shownLocation(startup), QStringLiteral("/login"));
+
+    // Nobody can be signed in, so every other screen leads back to sign-in.
+    startup.app()->router().go(QStringLiteral("/students"));
+    EXPECT_EQ(shownLocation(startup), QStringLiteral("/login"));
+    startup.app()->router().go(QStringLiteral("/signup"));
+    EXPECT_EQ(shownLocation(startup), QStringLiteral("/signup"));
+}
+
+TEST(AppStartup, LogsTheRunningVersionAfterTheFirstFrame)
+{
+    AppStartup startup;
+    bool finished = false;
+    QObject::connect(&startup, &AppStartup::postFrameStepsFinished, [&finished] { finished = true; });
+    await(startup.run());
+    ASSERT_TRUE(waitFor([&finished] { return finished; }));
+
+    QStringList messages;
+    for (const LogEntry &entry : AppLogger::getAllLogs())
+        messages << entry.message;
+    EXPECT_TRUE(messages.contains(QStringLiteral("🔍 Running silent background update check | currentVersion=1.0.12+16")))
+        << messages.join(u'\n').toStdString();
+}
+
+TEST(AppStartup, ShowsTheErrorScreenInTheWholeWindowWhenTheDatabaseCannotBeOpened)
+{
+    // A folder where the database file should be: SQLite cannot open it.
+    QDir().mkpath(QDir(AppPaths::documents()).filePath(QStringLiteral("kestrova.sqlite")));
+    ConsoleCapture console;
+    AppStartup startup;
+    bool finished = false;
+    QObject::connect(&startup, &AppStartup::postFrameStepsFinished, [&finished] { finished = true; });
+    await(startup.run());
+
+    EXPECT_TRUE(startup.hasFailed());
+    EXPECT_EQ(startup.app(), nullptr);
+    ASSERT_NE(startup.window(), nullptr);
+    auto *errorScreen = startup.window()->findChild<GlobalErrorScreen *>();
+    ASSERT_NE(errorScreen, nullptr);
+    EXPECT_TRUE(errorScreen->isVisible());
+    EXPECT_EQ(errorScreen->size(), startup.window()->size());
+    QStringList texts;
+    for (QLabel *label : errorScreen->findChildren<QLabel *>())
+        texts << label->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("حدث خطأ غير متوقع أثناء تشغيل النظام")));
+    EXPECT_TRUE(errorScreen->clipboardText().contains(QStringLiteral("The local database could not be opened: ")));
+
+    const QStringList caught = console.lines().filter(QStringLiteral("🔥 Startup Error Caught: "));
+    ASSERT_EQ(caught.size(), 1);
+    EXPECT_TRUE(caught[0].startsWith(QStringLiteral("🔥 Startup Error Caught: The local database could not be opened: ")));
+
+    // No housekeeping after a failed start.
+    QApplication::processEvents();
+    QTest::qWait(50);
+    EXPECT_FALSE(finished);
+}
