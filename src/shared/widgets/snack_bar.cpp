@@ -49,7 +49,9 @@ QColor SnackBar::background(SnackBarKind kind)
 }
 
 SnackBar::SnackBar(QWidget *window, const QString &message, SnackBarKind kind, qint64 durationMs)
-    : QLabel(message, window), m_kind(kind), m_timer(new ClockTimer(this))
+    : QLabel(message, window)
+    , m_kind(kind)
+    , m_timer(new ClockTimer(this))
 {
     setObjectName(QStringLiteral("snackBar"));
     setWordWrap(true);

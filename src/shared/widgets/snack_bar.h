@@ -6,12 +6,11 @@
 
 class ClockTimer;
 
-enum class SnackBarKind
-{
-    info,     // dark grey: a plain notice
-    success,  // green
-    failure,  // red
-    warning,  // orange
+enum class SnackBarKind {
+    info,    // dark grey: a plain notice
+    success, // green
+    failure, // red
+    warning, // orange
 };
 
 // A short message floating at the bottom of the window, above everything else, that goes away on

@@ -34,7 +34,8 @@ TEST_F(SnackBarTest, ShowsAtTheFootOfTheWindowInTheColourOfItsKindAndLeavesAfter
     EXPECT_EQ(bar->kind(), SnackBarKind::failure);
     EXPECT_TRUE(bar->isVisible());
     EXPECT_EQ(bar->geometry().bottom(), window.height() - 16 - 1);
-    EXPECT_EQ(bar->grab().toImage().pixelColor(bar->width() / 2, 3), SnackBar::background(SnackBarKind::failure));
+    EXPECT_EQ(bar->grab().toImage().pixelColor(bar->width() / 2, 3),
+              SnackBar::background(SnackBarKind::failure));
 
     clock->advance(SnackBar::defaultDurationMs - 1);
     EXPECT_EQ(SnackBar::current(screen), bar);

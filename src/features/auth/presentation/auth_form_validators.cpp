@@ -25,8 +25,8 @@ std::optional<QString> AuthFormValidators::email(const QString &text)
 {
     // ASCII only, whole text: a blank or line break before or after the address is refused rather
     // than silently trimmed, so the address sent is always the one shown.
-    static const QRegularExpression shape(QRegularExpression::anchoredPattern(QStringLiteral(
-        "[A-Za-z0-9_.!#$%&'*+/=?^`{|}~-]+@([A-Za-z0-9_-]+\\.)+[A-Za-z0-9_-]{2,}")));
+    static const QRegularExpression shape(QRegularExpression::anchoredPattern(
+        QStringLiteral("[A-Za-z0-9_.!#$%&'*+/=?^`{|}~-]+@([A-Za-z0-9_-]+\\.)+[A-Za-z0-9_-]{2,}")));
     if (text.isEmpty())
         return emailRequired;
     if (!shape.match(text).hasMatch())

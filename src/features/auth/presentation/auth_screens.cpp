@@ -1,7 +1,6 @@
 #include "features/auth/presentation/auth_screens.h"
 
 #include "core/routing/app_router.h"
-#include "core/routing/route_table.h"
 #include "features/auth/presentation/frozen_center_screen.h"
 #include "features/auth/presentation/login_screen.h"
 #include "features/auth/presentation/pending_approval_screen.h"
@@ -9,25 +8,51 @@
 #include "features/auth/presentation/signup_screen.h"
 #include "features/auth/presentation/terminated_center_screen.h"
 
-void registerAuthScreens(AppRouter &router, AuthBloc &auth, CenterProvider &center)
+namespace {
+
+// The router is looked up when the screen asks to move, not when it is built: a screen is placed
+// into the window after its factory returns.
+template<typename Screen> QWidget *followingRouter(Screen *screen)
 {
-    // The router outlives every page it builds, so its address may sit in their navigation.
-    AppRouter *const r = &router;
-    const NavigateTo go = [r](const QString &location) { r->go(location); };
-    router.setScreen(AppRoutes::login, [&auth, &center, go](const RouteRequest &) {
-        return new LoginScreen(auth, center, go);
+    QObject::connect(screen, &Screen::navigationRequested, screen, [screen](const QString &location) {
+        for (QWidget *above = screen->parentWidget(); above; above = above->parentWidget()) {
+            if (auto *router = qobject_cast<AppRouter *>(above)) {
+                router->go(location);
+                return;
+            }
+        }
     });
-    router.setScreen(AppRoutes::signup, [&auth, go](const RouteRequest &) { return new SignupScreen(auth, go); });
-    router.setScreen(AppRoutes::pendingApproval, [&center, go](const RouteRequest &) {
-        return new PendingApprovalScreen(center, go);
-    });
-    router.setScreen(AppRoutes::centerFrozen, [&auth, &center, go](const RouteRequest &) {
-        return new FrozenCenterScreen(auth, center, go);
-    });
-    router.setScreen(AppRoutes::centerRejected, [&auth, &center, go](const RouteRequest &) {
-        return new RejectedCenterScreen(auth, center, go);
-    });
-    router.setScreen(AppRoutes::centerTerminated, [&auth, go](const RouteRequest &) {
-        return new TerminatedCenterScreen(auth, go);
-    });
+    return screen;
+}
+
+} // namespace
+
+QWidget *AuthScreens::login(AuthBloc &auth, CenterProvider &center)
+{
+    return followingRouter(new LoginScreen(auth, center));
+}
+
+QWidget *AuthScreens::signup(AuthBloc &auth)
+{
+    return followingRouter(new SignupScreen(auth));
+}
+
+QWidget *AuthScreens::pendingApproval(CenterProvider &center)
+{
+    return followingRouter(new PendingApprovalScreen(center));
+}
+
+QWidget *AuthScreens::centerFrozen(AuthBloc &auth, CenterProvider &center)
+{
+    return followingRouter(new FrozenCenterScreen(auth, center));
+}
+
+QWidget *AuthScreens::centerRejected(AuthBloc &auth, CenterProvider &center)
+{
+    return followingRouter(new RejectedCenterScreen(auth, center));
+}
+
+QWidget *AuthScreens::centerTerminated(AuthBloc &auth)
+{
+    return followingRouter(new TerminatedCenterScreen(auth));
 }

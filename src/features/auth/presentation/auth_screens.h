@@ -1,9 +1,19 @@
 #pragma once
 
-class AppRouter;
 class AuthBloc;
 class CenterProvider;
+class QWidget;
 
-// Gives the router the sign-in, sign-up and four centre status screens. Each screen moves on
-// through router.go; the holder and the context must outlive the router.
-void registerAuthScreens(AppRouter &router, AuthBloc &auth, CenterProvider &center);
+// The sign-in, sign-up and centre status screens, built for the router: each moves the window
+// through the router it is shown in (also from inside the shell, which shows the status screens in
+// place of its content).
+namespace AuthScreens {
+
+QWidget *login(AuthBloc &auth, CenterProvider &center);
+QWidget *signup(AuthBloc &auth);
+QWidget *pendingApproval(CenterProvider &center);
+QWidget *centerFrozen(AuthBloc &auth, CenterProvider &center);
+QWidget *centerRejected(AuthBloc &auth, CenterProvider &center);
+QWidget *centerTerminated(AuthBloc &auth);
+
+} // namespace AuthScreens

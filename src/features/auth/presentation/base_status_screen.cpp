@@ -24,11 +24,9 @@ QString rgba(QColor colour, qreal opacity)
 
 } // namespace
 
-BaseStatusScreen::BaseStatusScreen(AuthBloc &auth, NavigateTo navigate, const StatusScreenSpec &spec,
-                                   QWidget *parent)
+BaseStatusScreen::BaseStatusScreen(AuthBloc &auth, const StatusScreenSpec &spec, QWidget *parent)
     : StatusPage(spec.icon, spec.color, spec.title, spec.message, parent)
     , m_auth(auth)
-    , m_navigate(std::move(navigate))
     , m_reasonBox(new QWidget)
     , m_reasonText(new QLabel)
 {
@@ -84,7 +82,7 @@ QString BaseStatusScreen::reason() const
 void BaseStatusScreen::signOut()
 {
     m_auth.add(AuthLogoutRequested{});
-    m_navigate(AppRoutes::login);
+    emit navigationRequested(AppRoutes::login);
 }
 
 void BaseStatusScreen::setExtraAction(QWidget *control)

@@ -3,7 +3,6 @@
 #include <QColor>
 #include <QString>
 
-#include "features/auth/presentation/screen_navigation.h"
 #include "features/auth/presentation/widgets/status_page.h"
 
 class AuthBloc;
@@ -29,7 +28,7 @@ class BaseStatusScreen : public StatusPage
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(BaseStatusScreen)
 public:
-    BaseStatusScreen(AuthBloc &auth, NavigateTo navigate, const StatusScreenSpec &spec, QWidget *parent = nullptr);
+    BaseStatusScreen(AuthBloc &auth, const StatusScreenSpec &spec, QWidget *parent = nullptr);
 
     // Shown in a box framed in the status colour; an empty reason hides the box.
     void setReason(const QString &reason);
@@ -45,7 +44,6 @@ protected:
 
 private:
     AuthBloc &m_auth;
-    NavigateTo m_navigate;
     QWidget *m_reasonBox;
     QLabel *m_reasonText;
 };

@@ -9,7 +9,9 @@
 #include "core/theme/app_typography.h"
 #include "core/theme/style_role.h"
 
-ForgotPasswordDialog::ForgotPasswordDialog(QWidget *parent) : QDialog(parent), m_email(new QLineEdit)
+ForgotPasswordDialog::ForgotPasswordDialog(QWidget *parent)
+    : QDialog(parent)
+    , m_email(new QLineEdit)
 {
     setObjectName(QStringLiteral("forgotPasswordDialog"));
     setWindowTitle(QStringLiteral("إعادة تعيين كلمة المرور"));

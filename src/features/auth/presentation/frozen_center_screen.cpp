@@ -27,8 +27,8 @@ StatusScreenSpec frozenSpec()
 
 } // namespace
 
-FrozenCenterScreen::FrozenCenterScreen(AuthBloc &auth, CenterProvider &center, NavigateTo navigate, QWidget *parent)
-    : BaseStatusScreen(auth, std::move(navigate), frozenSpec(), parent)
+FrozenCenterScreen::FrozenCenterScreen(AuthBloc &auth, CenterProvider &center, QWidget *parent)
+    : BaseStatusScreen(auth, frozenSpec(), parent)
     , m_center(center)
     , m_autoRefresh(new ClockTimer(this))
     , m_pulse(new QVariantAnimation(this))
@@ -102,6 +102,6 @@ void FrozenCenterScreen::scheduleAutoRefresh()
 
 void FrozenCenterScreen::onSupportClicked()
 {
-    SnackBar::show(this, QStringLiteral("تواصل مع الدعم: ") + AppConfig::supportEmailAddress(), SnackBarKind::info,
-                   supportSnackBarMs);
+    SnackBar::show(this, QStringLiteral("تواصل مع الدعم: ") + AppConfig::supportEmailAddress(),
+                   SnackBarKind::info, supportSnackBarMs);
 }

@@ -17,7 +17,7 @@ class FrozenCenterScreen final : public BaseStatusScreen
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FrozenCenterScreen)
 public:
-    FrozenCenterScreen(AuthBloc &auth, CenterProvider &center, NavigateTo navigate, QWidget *parent = nullptr);
+    FrozenCenterScreen(AuthBloc &auth, CenterProvider &center, QWidget *parent = nullptr);
 
     static constexpr qint64 autoRefreshMs = 60'000;
     static constexpr qint64 supportSnackBarMs = 4000;

@@ -75,8 +75,10 @@ QWidget *featureItem(const QString &iconName, const QString &text)
 
 } // namespace
 
-LoginScreen::LoginScreen(AuthBloc &auth, CenterProvider &center, NavigateTo navigate, QWidget *parent)
-    : QWidget(parent), m_auth(auth), m_center(center), m_navigate(std::move(navigate))
+LoginScreen::LoginScreen(AuthBloc &auth, CenterProvider &center, QWidget *parent)
+    : QWidget(parent)
+    , m_auth(auth)
+    , m_center(center)
 {
     setObjectName(QStringLiteral("loginScreen"));
     buildUi();
@@ -105,7 +107,8 @@ void LoginScreen::buildUi()
     m_title = textLabel(QStringLiteral("loginTitle"), AppTypography::headlineLargeStyle().withWeight(700));
     auto *subtitle = textLabel(QStringLiteral("loginSubtitle"), AppTypography::bodyLargeStyle());
     subtitle->setText(QStringLiteral("مرحباً بك في نظام إدارة الدروس والمجموعات"));
-    subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(ThemeManager::instance().theme().components.muted.name()));
+    subtitle->setStyleSheet(
+        QStringLiteral("color: %1;").arg(ThemeManager::instance().theme().components.muted.name()));
 
     m_typeSelector = new LoginTypeSelector;
 
@@ -121,7 +124,8 @@ void LoginScreen::buildUi()
     auto *rememberRow = new QHBoxLayout;
     m_rememberMe = new QCheckBox(QStringLiteral("تذكرني"));
     m_rememberMe->setObjectName(QStringLiteral("rememberMeBox"));
-    QPushButton *forgot = LinkRow::makeLink(QStringLiteral("نسيت كلمة المرور؟"), QStringLiteral("forgotPasswordLink"));
+    QPushButton *forgot =
+        LinkRow::makeLink(QStringLiteral("نسيت كلمة المرور؟"), QStringLiteral("forgotPasswordLink"));
     rememberRow->addWidget(m_rememberMe);
     rememberRow->addStretch();
     rememberRow->addWidget(forgot);
@@ -178,7 +182,8 @@ void LoginScreen::buildUi()
     });
     connect(forgot, &QPushButton::clicked, this, &LoginScreen::onForgotPasswordClicked);
     connect(m_loginButton, &AppButton::clicked, this, &LoginScreen::onLoginClicked);
-    connect(registerRow->link(), &QPushButton::clicked, this, [this] { m_navigate(AppRoutes::signup); });
+    connect(registerRow->link(), &QPushButton::clicked, this,
+            [this] { emit navigationRequested(AppRoutes::signup); });
 
     applyLayout();
 }
@@ -206,8 +211,8 @@ void LoginScreen::buildBranding()
     content->addWidget(new KestrovaLogo(120), 0, Qt::AlignHCenter);
     content->addSpacing(8);
     content->addWidget(BrandingPanel::text(QStringLiteral("نظام المدرس المستقل"), 32, 700));
-    content->addWidget(BrandingPanel::text(
-        QStringLiteral("أدر دروسك ومجموعاتك بكفاءة عالية\nمن مكان واحد"), 18, 400, 0.9));
+    content->addWidget(
+        BrandingPanel::text(QStringLiteral("أدر دروسك ومجموعاتك بكفاءة عالية\nمن مكان واحد"), 18, 400, 0.9));
     content->addSpacing(24);
     auto *features = new QVBoxLayout;
     features->setSpacing(16);
@@ -242,7 +247,8 @@ void LoginScreen::applyLayout()
     m_brandRow->setVisible(!compact);
     m_compactLogo->setVisible(compact);
     const int margin = compact ? kCompactMargin : kWideMargin;
-    m_formColumn->setContentsMargins(margin, compact ? kCompactMargin : 40, margin, compact ? kCompactMargin : 40);
+    m_formColumn->setContentsMargins(margin, compact ? kCompactMargin : 40, margin,
+                                     compact ? kCompactMargin : 40);
     applyTexts();
 }
 
@@ -283,10 +289,10 @@ void LoginScreen::react()
     switch (state.status) {
     case AuthStatus::authenticated:
         Async::start(m_center.initialize());
-        m_navigate(QStringLiteral("/dashboard"));
+        emit navigationRequested(QStringLiteral("/dashboard"));
         break;
     case AuthStatus::pendingApproval:
-        m_navigate(AppRoutes::pendingApproval);
+        emit navigationRequested(AppRoutes::pendingApproval);
         break;
     case AuthStatus::error:
         if (state.errorMessage && !state.errorMessage->isEmpty())

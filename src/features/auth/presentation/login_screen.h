@@ -2,8 +2,6 @@
 
 #include <QWidget>
 
-#include "features/auth/presentation/screen_navigation.h"
-
 class AppButton;
 class AuthBloc;
 class BrandingPanel;
@@ -33,10 +31,15 @@ public:
         wideWithBranding,
     };
 
-    LoginScreen(AuthBloc &auth, CenterProvider &center, NavigateTo navigate, QWidget *parent = nullptr);
+    LoginScreen(AuthBloc &auth, CenterProvider &center, QWidget *parent = nullptr);
 
     Layout currentLayout() const { return m_layout; }
     static Layout layoutFor(int windowWidth);
+
+signals:
+    // The screen wants the window to show `location` ("/login", "/pending-approval"); whoever
+    // shows the screen moves the window.
+    void navigationRequested(const QString &location);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -55,7 +58,6 @@ private:
 
     AuthBloc &m_auth;
     CenterProvider &m_center;
-    NavigateTo m_navigate;
     Layout m_layout = Layout::wideWithBranding;
     bool m_isPhoneLogin = false;
 

@@ -21,13 +21,12 @@ const QColor pendingBlue(0x3B82F6);
 
 } // namespace
 
-PendingApprovalScreen::PendingApprovalScreen(CenterProvider &center, NavigateTo navigate, QWidget *parent)
+PendingApprovalScreen::PendingApprovalScreen(CenterProvider &center, QWidget *parent)
     : StatusPage(QStringLiteral("hourglass"), pendingBlue, QStringLiteral("حسابك قيد المراجعة"),
                  QStringLiteral("تم استلام طلب تسجيلك بنجاح! نحن نقوم الآن بمراجعة بياناتك.\n"
                                 "يستغرق التفعيل عادةً من 1 إلى 24 ساعة خلال أوقات العمل الرسمية."),
                  parent)
     , m_center(center)
-    , m_navigate(std::move(navigate))
     , m_statusTimer(new ClockTimer(this))
     , m_checkButton(new AppButton(QString(), AppButtonType::primary, AppButtonSize::large))
 {
@@ -36,7 +35,8 @@ PendingApprovalScreen::PendingApprovalScreen(CenterProvider &center, NavigateTo 
     m_checkButton->setFullWidth(true);
 
     // The support button has nowhere to lead yet; it is shown as an invitation only.
-    auto *support = new AppButton(QStringLiteral("تواصل مع الدعم الفني"), AppButtonType::outlined, AppButtonSize::large);
+    auto *support =
+        new AppButton(QStringLiteral("تواصل مع الدعم الفني"), AppButtonType::outlined, AppButtonSize::large);
     support->setObjectName(QStringLiteral("technicalSupportButton"));
     support->setIcon(AuthIcons::icon(QStringLiteral("support"), pendingBlue));
     support->setFullWidth(true);
@@ -69,7 +69,7 @@ QCoro::Task<> PendingApprovalScreen::checkStatus()
             co_await m_center.refresh();
             if (alive && m_center.approvalStatus() == u"approved") {
                 m_statusTimer->stop();
-                m_navigate(AppRoutes::home);
+                emit navigationRequested(AppRoutes::home);
             }
         }
     } catch (...) {
@@ -84,7 +84,7 @@ QCoro::Task<> PendingApprovalScreen::handleLogout()
     QPointer<PendingApprovalScreen> alive(this);
     co_await AuthService::signOut();
     if (alive)
-        m_navigate(AppRoutes::login);
+        emit navigationRequested(AppRoutes::login);
 }
 
 void PendingApprovalScreen::setChecking(bool checking)

@@ -2,7 +2,6 @@
 
 #include <QCoroTask>
 
-#include "features/auth/presentation/screen_navigation.h"
 #include "features/auth/presentation/widgets/status_page.h"
 
 class AppButton;
@@ -17,7 +16,7 @@ class PendingApprovalScreen final : public StatusPage
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(PendingApprovalScreen)
 public:
-    PendingApprovalScreen(CenterProvider &center, NavigateTo navigate, QWidget *parent = nullptr);
+    PendingApprovalScreen(CenterProvider &center, QWidget *parent = nullptr);
 
     static constexpr qint64 recheckMs = 30'000;
 
@@ -30,7 +29,6 @@ private:
     void setChecking(bool checking);
 
     CenterProvider &m_center;
-    NavigateTo m_navigate;
     ClockTimer *m_statusTimer;
     AppButton *m_checkButton;
     bool m_isChecking = false;

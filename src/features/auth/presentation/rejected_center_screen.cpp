@@ -8,14 +8,15 @@ namespace {
 StatusScreenSpec rejectedSpec()
 {
     return {QStringLiteral("block"), QColor(0xEF4444), QStringLiteral("تم رفض الطلب"),
-            QStringLiteral("نأسف، لقد تم رفض طلب تسجيل الحساب من قبل الإدارة."), QStringLiteral("تحديث الحالة")};
+            QStringLiteral("نأسف، لقد تم رفض طلب تسجيل الحساب من قبل الإدارة."),
+            QStringLiteral("تحديث الحالة")};
 }
 
 } // namespace
 
-RejectedCenterScreen::RejectedCenterScreen(AuthBloc &auth, CenterProvider &center, NavigateTo navigate,
-                                           QWidget *parent)
-    : BaseStatusScreen(auth, std::move(navigate), rejectedSpec(), parent), m_center(center)
+RejectedCenterScreen::RejectedCenterScreen(AuthBloc &auth, CenterProvider &center, QWidget *parent)
+    : BaseStatusScreen(auth, rejectedSpec(), parent)
+    , m_center(center)
 {
     setObjectName(QStringLiteral("rejectedCenterScreen"));
     connect(this, &BaseStatusScreen::actionTriggered, this, [this] { Async::start(m_center.refresh()); });

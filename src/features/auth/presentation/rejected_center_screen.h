@@ -11,7 +11,7 @@ class RejectedCenterScreen final : public BaseStatusScreen
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(RejectedCenterScreen)
 public:
-    RejectedCenterScreen(AuthBloc &auth, CenterProvider &center, NavigateTo navigate, QWidget *parent = nullptr);
+    RejectedCenterScreen(AuthBloc &auth, CenterProvider &center, QWidget *parent = nullptr);
 
 private:
     CenterProvider &m_center;

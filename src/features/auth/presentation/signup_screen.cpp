@@ -36,7 +36,8 @@ QLabel *textLabel(const QString &objectName, const QString &text, const TextStyl
     return label;
 }
 
-LabelledField *field(const QString &name, const QString &hint, const QString &icon, LabelledField::Keyboard keyboard)
+LabelledField *field(const QString &name, const QString &hint, const QString &icon,
+                     LabelledField::Keyboard keyboard)
 {
     auto *field = new LabelledField(name);
     field->setHint(hint);
@@ -47,8 +48,9 @@ LabelledField *field(const QString &name, const QString &hint, const QString &ic
 
 } // namespace
 
-SignupScreen::SignupScreen(AuthBloc &auth, NavigateTo navigate, QWidget *parent)
-    : QWidget(parent), m_auth(auth), m_navigate(std::move(navigate))
+SignupScreen::SignupScreen(AuthBloc &auth, QWidget *parent)
+    : QWidget(parent)
+    , m_auth(auth)
 {
     setObjectName(QStringLiteral("signupScreen"));
     buildUi();
@@ -63,26 +65,28 @@ SignupScreen::SignupScreen(AuthBloc &auth, NavigateTo navigate, QWidget *parent)
 void SignupScreen::buildUi()
 {
     const QString dots = QStringLiteral("••••••••");
-    m_nameField = field(QStringLiteral("fullNameField"), QStringLiteral("أحمد محمد"), QStringLiteral("person"),
-                        LabelledField::Keyboard::text);
+    m_nameField = field(QStringLiteral("fullNameField"), QStringLiteral("أحمد محمد"),
+                        QStringLiteral("person"), LabelledField::Keyboard::text);
     m_nameField->setLabel(QStringLiteral("الاسم الكامل"));
     m_nameField->setValidator(&AuthFormValidators::requiredName);
     m_phoneField = field(QStringLiteral("phoneField"), QStringLiteral("01xxxxxxxxx"), QStringLiteral("phone"),
                          LabelledField::Keyboard::phone);
     m_phoneField->setLabel(QStringLiteral("رقم الهاتف"));
     m_phoneField->setValidator(&AuthFormValidators::requiredPhone);
-    m_emailField = field(QStringLiteral("emailField"), QStringLiteral("name@example.com"), QStringLiteral("mail"),
-                         LabelledField::Keyboard::email);
+    m_emailField = field(QStringLiteral("emailField"), QStringLiteral("name@example.com"),
+                         QStringLiteral("mail"), LabelledField::Keyboard::email);
     m_emailField->setValidator(&AuthFormValidators::email);
-    m_passwordField = field(QStringLiteral("passwordField"), dots, QStringLiteral("lock"), LabelledField::Keyboard::text);
+    m_passwordField =
+        field(QStringLiteral("passwordField"), dots, QStringLiteral("lock"), LabelledField::Keyboard::text);
     m_passwordField->setHideable(true);
     m_passwordField->setValidator(&AuthFormValidators::password);
     m_confirmField = field(QStringLiteral("confirmPasswordField"), dots, QStringLiteral("lock"),
                            LabelledField::Keyboard::text);
     m_confirmField->setLabel(QStringLiteral("تأكيد كلمة المرور"));
     m_confirmField->setHideable(true);
-    m_confirmField->setValidator(
-        [this](const QString &text) { return AuthFormValidators::confirmation(text, m_passwordField->text()); });
+    m_confirmField->setValidator([this](const QString &text) {
+        return AuthFormValidators::confirmation(text, m_passwordField->text());
+    });
 
     m_brandRow = new QWidget;
     m_brandRow->setObjectName(QStringLiteral("brandRow"));
@@ -97,7 +101,8 @@ void SignupScreen::buildUi()
     brandLayout->addStretch();
     m_compactLogo = new CompactLogo;
 
-    m_createButton = new AppButton(QStringLiteral("إنشاء الحساب"), AppButtonType::primary, AppButtonSize::large);
+    m_createButton =
+        new AppButton(QStringLiteral("إنشاء الحساب"), AppButtonType::primary, AppButtonSize::large);
     m_createButton->setObjectName(QStringLiteral("createAccountButton"));
     m_createButton->setFullWidth(true);
     m_loginRow = new LinkRow(QStringLiteral("لديك حساب بالفعل؟ "), QString(), QStringLiteral("loginLink"));
@@ -143,7 +148,8 @@ void SignupScreen::buildUi()
     row->addWidget(m_branding, 4);
 
     connect(m_createButton, &AppButton::clicked, this, &SignupScreen::onSignupClicked);
-    connect(m_loginRow->link(), &QPushButton::clicked, this, [this] { m_navigate(AppRoutes::login); });
+    connect(m_loginRow->link(), &QPushButton::clicked, this,
+            [this] { emit navigationRequested(AppRoutes::login); });
 
     applyLayout();
 }
@@ -154,7 +160,8 @@ void SignupScreen::buildBranding()
     auto *badge = new QLabel;
     badge->setFixedSize(96, 96);
     badge->setAlignment(Qt::AlignCenter);
-    badge->setPixmap(AuthIcons::pixmap(QStringLiteral("person_add"), 52, Qt::white, badge->devicePixelRatioF()));
+    badge->setPixmap(
+        AuthIcons::pixmap(QStringLiteral("person_add"), 52, Qt::white, badge->devicePixelRatioF()));
     badge->setStyleSheet(QStringLiteral("background: rgba(255, 255, 255, 38); border-radius: 24px;"));
     QVBoxLayout *content = m_branding->content();
     content->addWidget(badge, 0, Qt::AlignHCenter);
@@ -185,7 +192,8 @@ void SignupScreen::applyLayout()
     m_brandRow->setVisible(!compact);
     m_compactLogo->setVisible(compact);
     const int margin = compact ? kCompactMargin : kWideMargin;
-    m_formColumn->setContentsMargins(margin, compact ? kCompactMargin : 40, margin, compact ? kCompactMargin : 40);
+    m_formColumn->setContentsMargins(margin, compact ? kCompactMargin : 40, margin,
+                                     compact ? kCompactMargin : 40);
     if (changed)
         placeFields();
     applyTexts();
@@ -234,10 +242,10 @@ void SignupScreen::react()
     const AuthState &state = m_auth.state();
     switch (state.status) {
     case AuthStatus::authenticated:
-        m_navigate(AppRoutes::home);
+        emit navigationRequested(AppRoutes::home);
         break;
     case AuthStatus::pendingApproval:
-        m_navigate(AppRoutes::pendingApproval);
+        emit navigationRequested(AppRoutes::pendingApproval);
         break;
     case AuthStatus::error:
         if (state.errorMessage && !state.errorMessage->isEmpty())

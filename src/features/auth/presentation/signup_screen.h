@@ -2,8 +2,6 @@
 
 #include <QWidget>
 
-#include "features/auth/presentation/screen_navigation.h"
-
 class AppButton;
 class AuthBloc;
 class BrandingPanel;
@@ -23,10 +21,15 @@ class SignupScreen final : public QWidget
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SignupScreen)
 public:
-    SignupScreen(AuthBloc &auth, NavigateTo navigate, QWidget *parent = nullptr);
+    SignupScreen(AuthBloc &auth, QWidget *parent = nullptr);
 
     // Below 600 wide: one column; from 600: the form beside the branding panel.
     bool isCompact() const { return m_compact; }
+
+signals:
+    // The screen wants the window to show `location` ("/login", "/pending-approval"); whoever
+    // shows the screen moves the window.
+    void navigationRequested(const QString &location);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -43,7 +46,6 @@ private:
     void onSignupClicked();
 
     AuthBloc &m_auth;
-    NavigateTo m_navigate;
     bool m_compact = false;
     bool m_fieldsPlaced = false;
 

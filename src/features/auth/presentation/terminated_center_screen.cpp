@@ -12,8 +12,8 @@ StatusScreenSpec terminatedSpec()
 
 } // namespace
 
-TerminatedCenterScreen::TerminatedCenterScreen(AuthBloc &auth, NavigateTo navigate, QWidget *parent)
-    : BaseStatusScreen(auth, std::move(navigate), terminatedSpec(), parent)
+TerminatedCenterScreen::TerminatedCenterScreen(AuthBloc &auth, QWidget *parent)
+    : BaseStatusScreen(auth, terminatedSpec(), parent)
 {
     setObjectName(QStringLiteral("terminatedCenterScreen"));
     connect(this, &BaseStatusScreen::actionTriggered, this, [this] { signOut(); });

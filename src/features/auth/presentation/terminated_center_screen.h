@@ -8,5 +8,5 @@ class TerminatedCenterScreen final : public BaseStatusScreen
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TerminatedCenterScreen)
 public:
-    TerminatedCenterScreen(AuthBloc &auth, NavigateTo navigate, QWidget *parent = nullptr);
+    TerminatedCenterScreen(AuthBloc &auth, QWidget *parent = nullptr);
 };

@@ -75,10 +75,12 @@ TEST(AuthFormValidators, AssistantIdentifierMustBeAValidMobileNumber)
 
 TEST(AuthFormValidators, StaffLoginAddressIsTheDigitsOfTheNumberAtTheStaffDomain)
 {
-    EXPECT_EQ(AuthFormValidators::staffLoginEmail(QStringLiteral(" 010 1234-5678 "), QStringLiteral("staff.example")),
+    EXPECT_EQ(AuthFormValidators::staffLoginEmail(QStringLiteral(" 010 1234-5678 "),
+                                                  QStringLiteral("staff.example")),
               QStringLiteral("01012345678@staff.example"));
-    EXPECT_EQ(AuthFormValidators::staffLoginEmail(QStringLiteral("01512345678"), QStringLiteral("staff.example")),
-              QStringLiteral("01512345678@staff.example"));
+    EXPECT_EQ(
+        AuthFormValidators::staffLoginEmail(QStringLiteral("01512345678"), QStringLiteral("staff.example")),
+        QStringLiteral("01512345678@staff.example"));
 }
 
 TEST(AuthFormValidators, PasswordNeedsSixCharactersAndBlanksCount)
@@ -99,8 +101,10 @@ TEST(AuthFormValidators, PasswordNeedsSixCharactersAndBlanksCount)
 TEST(AuthFormValidators, ConfirmationMustEqualThePasswordAsTyped)
 {
     const QString mismatch = QStringLiteral("كلمات المرور غير متطابقة");
-    EXPECT_EQ(AuthFormValidators::confirmation(QStringLiteral("secret1"), QStringLiteral("secret1")), std::nullopt);
-    EXPECT_EQ(AuthFormValidators::confirmation(QStringLiteral("secret1 "), QStringLiteral("secret1")), mismatch);
+    EXPECT_EQ(AuthFormValidators::confirmation(QStringLiteral("secret1"), QStringLiteral("secret1")),
+              std::nullopt);
+    EXPECT_EQ(AuthFormValidators::confirmation(QStringLiteral("secret1 "), QStringLiteral("secret1")),
+              mismatch);
     EXPECT_EQ(AuthFormValidators::confirmation(QString(), QStringLiteral("secret1")), mismatch);
 }
 

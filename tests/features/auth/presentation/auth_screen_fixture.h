@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -19,7 +20,6 @@
 #include "core/offline/network_monitor.h"
 #include "core/supabase/supabase_client_manager.h"
 #include "features/auth/bloc/auth_bloc.h"
-#include "features/auth/presentation/screen_navigation.h"
 #include "platform/clock.h"
 #include "shared/widgets/snack_bar.h"
 #include "support/await.h"
@@ -43,7 +43,8 @@ protected:
             fake.table(QString::fromLatin1(name));
         fake.addForeignKey(QStringLiteral("student_enrollments"), QStringLiteral("center_id"),
                            QStringLiteral("centers"));
-        fake.registerProcedure(QStringLiteral("get_my_role"), [](const FakeCall &) { return FakeReply("owner"); });
+        fake.registerProcedure(QStringLiteral("get_my_role"),
+                               [](const FakeCall &) { return FakeReply("owner"); });
         fake.registerProcedure(QStringLiteral("get_my_permissions"),
                                [](const FakeCall &) { return FakeReply(QJsonArray{"all"}); });
         fake.registerProcedure(QStringLiteral("get_unread_notifications_count"),
@@ -54,7 +55,6 @@ protected:
         TestEnvironment::hostLookup().answerOnline();
         await(NetworkMonitor::instance().checkConnection());
         auth = std::make_unique<AuthBloc>();
-        navigate = [this](const QString &location) { navigations << location; };
         new QVBoxLayout(&window);
         window.layout()->setContentsMargins(0, 0, 0, 0);
     }
@@ -69,21 +69,27 @@ protected:
     QString addCentreAdmin(const QString &email, const QString &centerId, const QString &approvalStatus,
                            bool confirmed = true)
     {
-        const QString userId = fake.createUser(email, kPassword, QJsonObject{{"full_name", "مدير السنتر"}}, {}, confirmed);
-        fake.table(QStringLiteral("users")).insert(QJsonObject{
-            {"id", userId}, {"email", email}, {"full_name", "مدير السنتر"}, {"user_type", "center_admin"}});
-        fake.table(QStringLiteral("centers")).insert(QJsonObject{{"id", centerId},
-                                                                 {"name", "سنتر النور"},
-                                                                 {"admin_user_id", userId},
-                                                                 {"is_active", approvalStatus == u"approved"},
-                                                                 {"approval_status", approvalStatus}});
+        const QString userId =
+            fake.createUser(email, kPassword, QJsonObject{{"full_name", "مدير السنتر"}}, {}, confirmed);
+        fake.table(QStringLiteral("users"))
+            .insert(QJsonObject{{"id", userId},
+                                {"email", email},
+                                {"full_name", "مدير السنتر"},
+                                {"user_type", "center_admin"}});
+        fake.table(QStringLiteral("centers"))
+            .insert(QJsonObject{{"id", centerId},
+                                {"name", "سنتر النور"},
+                                {"admin_user_id", userId},
+                                {"is_active", approvalStatus == u"approved"},
+                                {"approval_status", approvalStatus}});
         return userId;
     }
 
     // Shows `screen` alone in the window, `width` wide.
-    template<typename Screen>
-    Screen *show(Screen *screen, int width = 1200, int height = 900)
+    template<typename Screen> Screen *show(Screen *screen, int width = 1200, int height = 900)
     {
+        QObject::connect(screen, &Screen::navigationRequested, &window,
+                         [this](const QString &location) { navigations << location; });
         window.layout()->addWidget(screen);
         window.resize(width, height);
         window.show();
@@ -97,8 +103,9 @@ protected:
         QApplication::processEvents();
     }
 
-    // Runs the event loop, moving virtual time on in small steps, until `done` (or ten seconds of
-    // real time, which fails the test).
+    // Runs the event loop until `done` (or ten seconds of real time, which fails the test), moving
+    // virtual time on by 20 ms for every 5 ms of real time: the program's waits pass quickly while
+    // the backend's answers, which take real time, never look slow enough to hit a time limit.
     bool drive(const std::function<bool()> &done)
     {
         QElapsedTimer real;
@@ -108,19 +115,26 @@ protected:
                 ADD_FAILURE() << "the condition did not come true in time";
                 return false;
             }
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QEventLoop slice;
+            QTimer::singleShot(5, &slice, &QEventLoop::quit);
+            slice.exec();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             clock->advance(20);
         }
         return true;
     }
 
-    template<typename T = QWidget>
-    T *find(const char *name) const
+    // The control of that name on the screen shown (a screen the router just left may still wait
+    // for its deletion with controls of the same names).
+    template<typename T = QWidget> T *find(const char *name) const
     {
-        T *found = window.findChild<T *>(QString::fromLatin1(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
+        const QList<T *> all = window.findChildren<T *>(QString::fromLatin1(name));
+        for (T *candidate : all) {
+            if (candidate->isVisible())
+                return candidate;
+        }
+        EXPECT_FALSE(all.isEmpty()) << name;
+        return all.isEmpty() ? nullptr : all.first();
     }
 
     void type(const char *field, const QString &text)
@@ -157,6 +171,5 @@ protected:
     FakeBackend fake;
     std::unique_ptr<AuthBloc> auth;
     QStringList navigations;
-    NavigateTo navigate;
     QWidget window;
 };

@@ -21,7 +21,7 @@ protected:
     CenterProvider center;
     LoginScreen *screen = nullptr;
 
-    void open(int width = 1200) { screen = show(new LoginScreen(*auth, center, navigate), width); }
+    void open(int width = 1200) { screen = show(new LoginScreen(*auth, center), width); }
 
     void signIn(const QString &identifier, const QString &password)
     {
@@ -119,7 +119,8 @@ TEST_F(LoginScreenTest, ChecksTheFieldsOnlyWhenTheButtonIsPressed)
 
 TEST_F(LoginScreenTest, OrdinaryAddressesWithAPlusOrALongEndingCanSignIn)
 {
-    addCentreAdmin(QStringLiteral("ahmed+math@school.online"), QStringLiteral("c-1"), QStringLiteral("approved"));
+    addCentreAdmin(QStringLiteral("ahmed+math@school.online"), QStringLiteral("c-1"),
+                   QStringLiteral("approved"));
     open();
     signIn(QStringLiteral("ahmed+math@school.online"), kPassword);
     EXPECT_EQ(errorUnder("identifierField"), QString());
@@ -158,7 +159,8 @@ TEST_F(LoginScreenTest, ACentreAwaitingApprovalLeadsToThePendingScreen)
 TEST_F(LoginScreenTest, RefusedSignInsShowTheBackendsReasonInARedSnackBar)
 {
     addCentreAdmin(QStringLiteral("owner@center.test"), QStringLiteral("c-1"), QStringLiteral("approved"));
-    addCentreAdmin(QStringLiteral("unconfirmed@center.test"), QStringLiteral("c-3"), QStringLiteral("approved"), false);
+    addCentreAdmin(QStringLiteral("unconfirmed@center.test"), QStringLiteral("c-3"),
+                   QStringLiteral("approved"), false);
     const struct
     {
         const char *name;
@@ -224,7 +226,8 @@ TEST_F(LoginScreenTest, AssistantModeRefusesWhatIsNotAMobileNumber)
     } cases[] = {
         {"empty", QString(), QStringLiteral("رقم الهاتف مطلوب")},
         {"letters", QStringLiteral("assistant"), QStringLiteral("رقم الهاتف غير صالح (مثال: 01012345678)")},
-        {"international form", QStringLiteral("+201012345678"), QStringLiteral("رقم الهاتف غير صالح (مثال: 01012345678)")},
+        {"international form", QStringLiteral("+201012345678"),
+         QStringLiteral("رقم الهاتف غير صالح (مثال: 01012345678)")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -251,7 +254,8 @@ TEST_F(LoginScreenTest, ThePasswordIsSentExactlyAsTypedAndTheEyeShowsIt)
 
     signIn(QStringLiteral("teacher@school.com"), QStringLiteral(" pa ss "));
     ASSERT_TRUE(drive([&] { return auth->state().status == AuthStatus::error; }));
-    EXPECT_EQ(fake.requestsTo("POST", "/auth/v1/token").last().json()["password"].toString(), QStringLiteral(" pa ss "));
+    EXPECT_EQ(fake.requestsTo("POST", "/auth/v1/token").last().json()["password"].toString(),
+              QStringLiteral(" pa ss "));
 }
 
 TEST_F(LoginScreenTest, TheResetDialogSendsTheTypedAddressOnlyWhenThereIsOne)
@@ -288,7 +292,8 @@ TEST_F(LoginScreenTest, TheResetDialogSendsTheTypedAddressOnlyWhenThereIsOne)
 TEST_F(LoginScreenTest, AFailedResetRequestIsShownLikeAFailedSignIn)
 {
     fake.failRoute(QStringLiteral("POST"), QStringLiteral("/auth/v1/recover"), 429,
-                   QJsonObject{{"code", 429}, {"error_code", "over_email_send_rate_limit"},
+                   QJsonObject{{"code", 429},
+                               {"error_code", "over_email_send_rate_limit"},
                                {"msg", "email rate limit exceeded"}});
     open();
     click("forgotPasswordLink");

@@ -23,12 +23,16 @@ protected:
 
     void approveCentre()
     {
-        fake.table("centers").update("id", "c-2", QJsonObject{{"approval_status", "approved"}, {"is_active", true}});
+        fake.table("centers").update("id", "c-2",
+                                     QJsonObject{{"approval_status", "approved"}, {"is_active", true}});
     }
 
-    PendingApprovalScreen *open() { return show(new PendingApprovalScreen(center, navigate)); }
+    PendingApprovalScreen *open() { return show(new PendingApprovalScreen(center)); }
     AppButton *recheckButton() const { return find<AppButton>("recheckButton"); }
-    int centreReads() const { return int(fake.requestsTo(QStringLiteral("GET"), QStringLiteral("/rest/v1/centers")).size()); }
+    int centreReads() const
+    {
+        return int(fake.requestsTo(QStringLiteral("GET"), QStringLiteral("/rest/v1/centers")).size());
+    }
 };
 
 } // namespace

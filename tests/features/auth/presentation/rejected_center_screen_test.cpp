@@ -25,7 +25,7 @@ protected:
 TEST_F(RejectedCenterScreenTest, ShowsTheRejectionReasonOnlyWhenThereIsOne)
 {
     loadCentre({{"approval_status", "rejected"}, {"rejection_reason", "بيانات الترخيص غير مكتملة"}});
-    auto *screen = show(new RejectedCenterScreen(*auth, center, navigate));
+    auto *screen = show(new RejectedCenterScreen(*auth, center));
     EXPECT_EQ(find<QLabel>("statusTitle")->text(), QStringLiteral("تم رفض الطلب"));
     EXPECT_TRUE(find<QWidget>("reasonBox")->isVisible());
     EXPECT_EQ(screen->reason(), QStringLiteral("بيانات الترخيص غير مكتملة"));
@@ -33,7 +33,7 @@ TEST_F(RejectedCenterScreenTest, ShowsTheRejectionReasonOnlyWhenThereIsOne)
 
     center.clear();
     loadCentre({{"approval_status", "rejected"}});
-    screen = show(new RejectedCenterScreen(*auth, center, navigate));
+    screen = show(new RejectedCenterScreen(*auth, center));
     EXPECT_FALSE(find<QWidget>("reasonBox")->isVisible());
 }
 
@@ -41,8 +41,9 @@ TEST_F(RejectedCenterScreenTest, TheMainActionAsksTheBackendAgainWithoutLeaving)
 {
     fake.table("centers").insert(QJsonObject{{"id", "c-1"}, {"approval_status", "rejected"}});
     loadCentre({{"approval_status", "rejected"}});
-    show(new RejectedCenterScreen(*auth, center, navigate));
+    show(new RejectedCenterScreen(*auth, center));
     click("statusActionButton");
-    ASSERT_TRUE(drive([&] { return fake.requestsTo("GET", "/rest/v1/centers").size() == 1 && !center.isLoading(); }));
+    ASSERT_TRUE(
+        drive([&] { return fake.requestsTo("GET", "/rest/v1/centers").size() == 1 && !center.isLoading(); }));
     EXPECT_TRUE(navigations.isEmpty());
 }

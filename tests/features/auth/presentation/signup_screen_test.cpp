@@ -13,7 +13,7 @@ class SignupScreenTest : public AuthScreenTest
 protected:
     SignupScreen *screen = nullptr;
 
-    void open(int width = 1200) { screen = show(new SignupScreen(*auth, navigate), width); }
+    void open(int width = 1200) { screen = show(new SignupScreen(*auth), width); }
 
     void fillForm(const QString &name, const QString &phone, const QString &email, const QString &password,
                   const QString &confirmation)
@@ -71,8 +71,8 @@ TEST_F(SignupScreenTest, NarrowWindowsGetOneColumnAndWiderOnesTheBrandingPanelBe
 TEST_F(SignupScreenTest, RefusesAFormWithMissingOrMismatchedFieldsAndSendsNothing)
 {
     open();
-    fillForm(QStringLiteral("   "), QStringLiteral("  "), QStringLiteral("teacher@school.com "), QStringLiteral("12345"),
-             QStringLiteral("123456"));
+    fillForm(QStringLiteral("   "), QStringLiteral("  "), QStringLiteral("teacher@school.com "),
+             QStringLiteral("12345"), QStringLiteral("123456"));
     click("createAccountButton");
 
     EXPECT_EQ(errorUnder("fullNameField"), QStringLiteral("الاسم مطلوب"));
@@ -97,8 +97,9 @@ TEST_F(SignupScreenTest, RegistersTheTeacherAndGoesToThePendingScreenWhenTheNewC
 {
     createCentreOnSignUp();
     open();
-    fillForm(QStringLiteral("  أحمد محمد "), QStringLiteral(" 01012345678 "), QStringLiteral("ahmed+math@school.online"),
-             QStringLiteral(" pass 1"), QStringLiteral(" pass 1"));
+    fillForm(QStringLiteral("  أحمد محمد "), QStringLiteral(" 01012345678 "),
+             QStringLiteral("ahmed+math@school.online"), QStringLiteral(" pass 1"),
+             QStringLiteral(" pass 1"));
     click("createAccountButton");
 
     // Busy while the backend works: the button spins and refuses clicks.
@@ -121,8 +122,8 @@ TEST_F(SignupScreenTest, ShowsTheBackendsRefusalInARedSnackBarAndKeepsTheForm)
 {
     fake.createUser(QStringLiteral("taken@school.com"), kPassword);
     open();
-    fillForm(QStringLiteral("أحمد"), QStringLiteral("01012345678"), QStringLiteral("taken@school.com"), kPassword,
-             kPassword);
+    fillForm(QStringLiteral("أحمد"), QStringLiteral("01012345678"), QStringLiteral("taken@school.com"),
+             kPassword, kPassword);
     click("createAccountButton");
     ASSERT_TRUE(drive([&] { return auth->state().status == AuthStatus::error; }));
 

@@ -8,10 +8,11 @@ TEST_F(AuthScreenTest, BothButtonsOfTheTerminatedScreenSignOutAndLeaveForSignInA
     fake.createUser(QStringLiteral("closed@center.test"), kPassword);
     for (const char *button : {"signOutButton", "statusActionButton"}) {
         SCOPED_TRACE(button);
-        await(SupabaseClientManager::auth().signInWithPassword(QStringLiteral("closed@center.test"), kPassword));
+        await(SupabaseClientManager::auth().signInWithPassword(QStringLiteral("closed@center.test"),
+                                                               kPassword));
         ASSERT_TRUE(SupabaseClientManager::currentUser());
         navigations.clear();
-        auto *screen = show(new TerminatedCenterScreen(*auth, navigate));
+        auto *screen = show(new TerminatedCenterScreen(*auth));
         EXPECT_EQ(find<QAbstractButton>(button)->text(), QStringLiteral("تسجيل الخروج"));
 
         click(button);

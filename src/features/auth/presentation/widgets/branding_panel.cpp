@@ -7,7 +7,9 @@
 
 #include "core/theme/app_fonts.h"
 
-BrandingPanel::BrandingPanel(QWidget *parent) : QWidget(parent), m_content(new QVBoxLayout)
+BrandingPanel::BrandingPanel(QWidget *parent)
+    : QWidget(parent)
+    , m_content(new QVBoxLayout)
 {
     setObjectName(QStringLiteral("brandingPanel"));
     m_content->setSpacing(16);
@@ -29,7 +31,8 @@ QWidget *BrandingPanel::text(const QString &text, int pixelSize, int weight, qre
     label->setWordWrap(true);
     QColor colour(Qt::white);
     colour.setAlphaF(opacity);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour.name(QColor::HexArgb)));
+    label->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent;").arg(colour.name(QColor::HexArgb)));
     return label;
 }
 

@@ -8,7 +8,8 @@
 #include "core/theme/app_typography.h"
 
 KestrovaLogo::KestrovaLogo(int size, QWidget *parent)
-    : QWidget(parent), m_renderer(new QSvgRenderer(resourcePath(), this))
+    : QWidget(parent)
+    , m_renderer(new QSvgRenderer(resourcePath(), this))
 {
     setObjectName(QStringLiteral("kestrovaLogo"));
     setFixedSize(size, size);
@@ -31,7 +32,8 @@ void KestrovaLogo::paintEvent(QPaintEvent *)
     m_renderer->render(&painter, QRectF(rect()));
 }
 
-CompactLogo::CompactLogo(QWidget *parent) : QWidget(parent)
+CompactLogo::CompactLogo(QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("compactLogo"));
     auto *name = new QLabel(QStringLiteral("Kestrova"));

@@ -12,7 +12,10 @@
 #include "features/auth/presentation/widgets/auth_icons.h"
 
 LabelledField::LabelledField(const QString &name, QWidget *parent)
-    : QWidget(parent), m_label(new QLabel), m_input(new QLineEdit), m_error(new QLabel)
+    : QWidget(parent)
+    , m_label(new QLabel)
+    , m_input(new QLineEdit)
+    , m_error(new QLabel)
 {
     setObjectName(name + QStringLiteral("Box"));
     m_label->setObjectName(name + QStringLiteral("Label"));

@@ -8,7 +8,9 @@
 #include "core/theme/style_role.h"
 
 LinkRow::LinkRow(const QString &text, const QString &linkText, const QString &linkName, QWidget *parent)
-    : QWidget(parent), m_text(new QLabel(text)), m_link(makeLink(linkText, linkName))
+    : QWidget(parent)
+    , m_text(new QLabel(text))
+    , m_link(makeLink(linkText, linkName))
 {
     setObjectName(linkName + QStringLiteral("Row"));
     m_text->setFont(AppTypography::bodyMediumStyle().font());
@@ -34,7 +36,8 @@ QPushButton *LinkRow::makeLink(const QString &text, const QString &objectName)
     link->setCursor(Qt::PointingHandCursor);
     StyleRole::set(link, StyleRole::textButton);
     // Tighter than a text button: it sits inside a line of text.
-    link->setStyleSheet(QStringLiteral("QPushButton { padding: 4px 6px; min-height: 0px; font-weight: 600; }"));
+    link->setStyleSheet(
+        QStringLiteral("QPushButton { padding: 4px 6px; min-height: 0px; font-weight: 600; }"));
     link->setFont(AppTypography::bodyMediumStyle().withWeight(600).font());
     return link;
 }

@@ -71,9 +71,10 @@ void LoginTypeSelector::refreshTabs()
     for (QPushButton *button : {m_teacherTab, m_assistantTab}) {
         const bool selected = (button == m_assistantTab) == m_isPhoneLogin;
         button->setFont(AppTypography::labelLargeStyle().withWeight(selected ? 700 : 500).font());
-        button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; padding: 8px;"
-                                             " color: %1; } QPushButton:hover { background: transparent; }")
-                                  .arg((selected ? colors.text : colors.muted).name()));
+        button->setStyleSheet(
+            QStringLiteral("QPushButton { background: transparent; border: none; padding: 8px;"
+                           " color: %1; } QPushButton:hover { background: transparent; }")
+                .arg((selected ? colors.text : colors.muted).name()));
     }
     update();
 }
@@ -82,11 +83,12 @@ QRectF LoginTypeSelector::plateRect() const
 {
     // 0 is the teacher tab, 1 the assistants tab, in reading order.
     const qreal position = m_slide->state() == QAbstractAnimation::Running ? m_slide->currentValue().toReal()
-                                                                            : (m_isPhoneLogin ? 1.0 : 0.0);
+                                                                           : (m_isPhoneLogin ? 1.0 : 0.0);
     const QRectF inner = QRectF(rect()).adjusted(kPadding, kPadding, -kPadding, -kPadding);
     const qreal width = inner.width() / 2;
     const qreal offset = position * width;
-    const qreal x = layoutDirection() == Qt::RightToLeft ? inner.right() - width - offset : inner.left() + offset;
+    const qreal x =
+        layoutDirection() == Qt::RightToLeft ? inner.right() - width - offset : inner.left() + offset;
     return QRectF(x, inner.top(), width, inner.height());
 }
 

@@ -6,7 +6,10 @@
 #include "features/auth/presentation/widgets/auth_icons.h"
 
 StatusIcon::StatusIcon(const QString &authIconName, const QColor &color, QWidget *parent)
-    : QWidget(parent), m_iconName(authIconName), m_color(color), m_iconSize(qRound(ScreenUtil::r(64)))
+    : QWidget(parent)
+    , m_iconName(authIconName)
+    , m_color(color)
+    , m_iconSize(qRound(ScreenUtil::r(64)))
 {
     setObjectName(QStringLiteral("statusIcon"));
     // Room for the halo at the pulse's largest scale (1.08).

@@ -12,9 +12,13 @@
 #include "core/utils/screen_util.h"
 #include "features/auth/presentation/widgets/status_icon.h"
 
-StatusPage::StatusPage(const QString &iconName, const QColor &color, const QString &title, const QString &message,
-                       QWidget *parent)
-    : QWidget(parent), m_color(color), m_card(new QFrame), m_cardLayout(new QVBoxLayout), m_icon(new StatusIcon(iconName, color))
+StatusPage::StatusPage(const QString &iconName, const QColor &color, const QString &title,
+                       const QString &message, QWidget *parent)
+    : QWidget(parent)
+    , m_color(color)
+    , m_card(new QFrame)
+    , m_cardLayout(new QVBoxLayout)
+    , m_icon(new StatusIcon(iconName, color))
 {
     setAttribute(Qt::WA_StyledBackground);
     StyleRole::set(m_card, StyleRole::card);

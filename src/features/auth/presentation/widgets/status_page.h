@@ -20,6 +20,11 @@ public:
     QColor statusColor() const { return m_color; }
     StatusIcon *statusIcon() const { return m_icon; }
 
+signals:
+    // The screen wants the window to show `location` ("/login", "/pending-approval"); whoever
+    // shows the screen moves the window.
+    void navigationRequested(const QString &location);
+
 protected:
     // Where a screen adds what follows the message.
     QVBoxLayout *cardLayout() const { return m_cardLayout; }
