@@ -143,7 +143,7 @@ void LoginScreen::buildUi()
     auto *form = new QWidget;
     form->setObjectName(QStringLiteral("loginForm"));
     m_formColumn = new QVBoxLayout(form);
-    m_formColumn->setSpacing(16);
+    m_formColumn->setSpacing(14);
     m_formColumn->addStretch(1);
     m_formColumn->addWidget(m_brandRow);
     m_formColumn->addWidget(m_compactLogo);
@@ -247,8 +247,8 @@ void LoginScreen::applyLayout()
     m_brandRow->setVisible(!compact);
     m_compactLogo->setVisible(compact);
     const int margin = compact ? kCompactMargin : kWideMargin;
-    m_formColumn->setContentsMargins(margin, compact ? kCompactMargin : 40, margin,
-                                     compact ? kCompactMargin : 40);
+    m_formColumn->setContentsMargins(margin, compact ? kCompactMargin : 24, margin,
+                                     compact ? kCompactMargin : 24);
     applyTexts();
 }
 

@@ -124,6 +124,8 @@ void SignupScreen::buildUi()
     auto *subtitle = textLabel(QStringLiteral("signupSubtitle"),
                                QStringLiteral("سجل بياناتك للبدء في إدارة دروسك ومجموعاتك"),
                                AppTypography::bodyLargeStyle());
+    subtitle->setStyleSheet(
+        QStringLiteral("color: %1;").arg(ThemeManager::instance().theme().components.muted.name()));
     m_formColumn->addWidget(subtitle);
     m_formColumn->addSpacing(8);
     m_formColumn->addLayout(m_fields);
@@ -192,8 +194,8 @@ void SignupScreen::applyLayout()
     m_brandRow->setVisible(!compact);
     m_compactLogo->setVisible(compact);
     const int margin = compact ? kCompactMargin : kWideMargin;
-    m_formColumn->setContentsMargins(margin, compact ? kCompactMargin : 40, margin,
-                                     compact ? kCompactMargin : 40);
+    m_formColumn->setContentsMargins(margin, compact ? kCompactMargin : 24, margin,
+                                     compact ? kCompactMargin : 24);
     if (changed)
         placeFields();
     applyTexts();
@@ -208,13 +210,14 @@ void SignupScreen::placeFields()
     if (m_compact) {
         int row = 0;
         for (LabelledField *f : {m_nameField, m_phoneField, m_emailField, m_passwordField, m_confirmField})
-            m_fields->addWidget(f, row++, 0, 1, 2);
+            m_fields->addWidget(f, row++, 0, 1, 2, Qt::AlignTop);
     } else {
-        m_fields->addWidget(m_nameField, 0, 0);
-        m_fields->addWidget(m_phoneField, 0, 1);
-        m_fields->addWidget(m_emailField, 1, 0, 1, 2);
-        m_fields->addWidget(m_passwordField, 2, 0);
-        m_fields->addWidget(m_confirmField, 2, 1);
+        // Top-aligned: a message under one field of a pair must not push its neighbour down.
+        m_fields->addWidget(m_nameField, 0, 0, Qt::AlignTop);
+        m_fields->addWidget(m_phoneField, 0, 1, Qt::AlignTop);
+        m_fields->addWidget(m_emailField, 1, 0, 1, 2, Qt::AlignTop);
+        m_fields->addWidget(m_passwordField, 2, 0, Qt::AlignTop);
+        m_fields->addWidget(m_confirmField, 2, 1, Qt::AlignTop);
     }
     m_fields->setColumnStretch(0, 1);
     m_fields->setColumnStretch(1, 1);
