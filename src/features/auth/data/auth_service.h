@@ -11,7 +11,8 @@
 // How a user gets in and out: sign-in with the resolution of the user's centre and role, sign-up
 // of an independent teacher, password reset, sign-out, and the ids this machine keeps of the
 // signed-in user. Static members only; none of them throws: failures are logged and give the
-// neutral result.
+// neutral result. The wipes reach the local database registered in the service locator (none
+// registered: they leave it alone) through LocalDataWiper::current().
 class AuthService final
 {
 public:

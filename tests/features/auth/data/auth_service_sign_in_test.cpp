@@ -1,0 +1,394 @@
+#include "features/auth/data/auth_service.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+
+#include "core/supabase/auth_client.h"
+#include "features/auth/auth_test_fixture.h"
+#include "features/auth/data/local_data_wiper.h"
+#include "platform/key_value_store.h"
+
+namespace {
+
+const QString separator = QString(63, QChar(0x2550));
+const QString noCentre = "لم يتم العثور على سنتر مرتبط بحسابك. تواصل مع الدعم.";
+const QString refusedRole = "هذا التطبيق مخصص لمديري السناتر والمعلمين والطلاب والموظفين فقط";
+
+class SignInTest : public AuthTest
+{
+protected:
+    // This machine last worked for centre c1 and holds one of its students.
+    void machineOfCentre(const QString &centerId)
+    {
+        KeyValueStore::instance().setString("last_center_id", centerId);
+        KeyValueStore::instance().setString("cache_center_id", centerId);
+        addLocalStudent();
+    }
+
+    bool sessionEnded() const { return !fake.requestsTo("POST", "/auth/v1/logout").isEmpty(); }
+};
+
+// A stand-in for the wipes whose centre clean-up fails, as a guard that refuses might.
+class FailingCleanUp final : public LocalDataWiper
+{
+public:
+    QCoro::Task<> cleanupLocalDatabaseForNewCenter(QString) override
+    {
+        throw std::runtime_error("disk I/O error");
+        co_return;
+    }
+};
+
+} // namespace
+
+TEST_F(SignInTest, DecidesEachOutcomeAndEndsTheSessionOfEveryRefusalWithoutWipingLocalData)
+{
+    enum Session { Open, Ended, NeverOpened };
+    const struct
+    {
+        const char *name;
+        std::function<void(SignInTest &, const QString &email)> setup;
+        QString password;
+        bool success;
+        bool pending;
+        std::optional<QString> message;
+        QString role;     // of the user data, when there is some
+        QString centerId; // of the user data, when there is some
+        Session session;
+    } cases[] = {
+        {"administrator, whatever the profile says",
+         [](SignInTest &t, const QString &email) {
+             const QString id = t.addAccount(email);
+             t.addProfile(id, email, {{"user_type", "teacher"}});
+             t.addCenter("c1", id);
+         },
+         password, true, false, std::nullopt, "center_admin", "c1", Open},
+        {"student with an accepted enrolment; rejected and deleted ones ignored",
+         [](SignInTest &t, const QString &email) {
+             const QString id = t.addAccount(email);
+             t.addProfile(id, email);
+             t.addCenter("c1", "admin-1");
+             t.addCenter("c2", "admin-2");
+             FakeTable &enrolments = t.fake.table("student_enrollments");
+             enrolments.insert(QJsonObject{{"student_user_id", id}, {"center_id", "c2"}, {"status", "rejected"}});
+             enrolments.insert(QJsonObject{{"student_user_id", id}, {"center_id", "c2"}, {"status", "accepted"},
+                                           {"deleted_at", "2026-01-01T00:00:00Z"}});
+             enrolments.insert(QJsonObject{{"student_user_id", id}, {"center_id", "c1"}, {"status", "accepted"}});
+         },
+         password, true, false, std::nullopt, "student", "c1", Open},
+        {"teacher from metadata, without a profile row",
+         [](SignInTest &t, const QString &email) {
+             t.addAccount(email, {{"user_type", "teacher"}, {"center_id", "c1"}});
+             t.addCenter("c1", "admin-1");
+         },
+         password, true, false, std::nullopt, "teacher", "c1", Open},
+        {"no centre anywhere",
+         [](SignInTest &t, const QString &email) {
+             const QString id = t.addAccount(email);
+             t.addProfile(id, email, {{"user_type", "student"}});
+         },
+         password, false, false, noCentre, "", "", Ended},
+        {"a role outside the five",
+         [](SignInTest &t, const QString &email) {
+             const QString id = t.addAccount(email, {{"center_id", "c1"}});
+             t.addProfile(id, email, {{"user_type", "parent"}});
+             t.addCenter("c1", "admin-1");
+         },
+         password, false, false, refusedRole, "", "", Ended},
+        {"a guest whose metadata names a centre",
+         [](SignInTest &t, const QString &email) {
+             t.addAccount(email, {{"default_center_id", "c1"}});
+             t.addCenter("c1", "admin-1");
+         },
+         password, false, false, refusedRole, "", "", Ended},
+        {"administrator of a centre awaiting approval",
+         [](SignInTest &t, const QString &email) {
+             const QString id = t.addAccount(email);
+             t.addProfile(id, email, {{"user_type", "center_admin"}});
+             t.addCenter("c2", id, false);
+         },
+         password, false, true, std::nullopt, "center_admin", "c2", Open},
+        {"wrong password",
+         [](SignInTest &t, const QString &email) { t.addAccount(email); },
+         "wrong-password", false, false, "البريد الإلكتروني أو كلمة المرور غير صحيحة", "", "", NeverOpened},
+        {"unconfirmed e-mail",
+         [](SignInTest &t, const QString &email) { t.addAccount(email, {}, false); },
+         password, false, false, "لم يتم تأكيد البريد الإلكتروني. تحقق من بريدك الإلكتروني", "", "", NeverOpened},
+    };
+    int index = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString email = QStringLiteral("user%1@center.test").arg(++index);
+        fake.clearRequests();
+        for (const QString table : {"users", "centers", "student_enrollments", "teachers", "teacher_enrollments"})
+            fake.table(table).clear();
+        KeyValueStore::instance().clear();
+        database->clearAllData();
+        machineOfCentre("c1");
+        c.setup(*this, email);
+
+        const AuthResult result = await(AuthService::signInWithEmail(email, c.password));
+
+        EXPECT_EQ(result.isSuccess, c.success);
+        EXPECT_EQ(result.isPending, c.pending);
+        EXPECT_EQ(result.errorMessage, c.message);
+        if (c.success || c.pending) {
+            ASSERT_TRUE(result.userData.has_value());
+            EXPECT_EQ(result.userData->value("role").toString(), c.role);
+            EXPECT_EQ(result.userData->value("center_id").toString(), c.centerId);
+            EXPECT_EQ(result.user->email, email);
+            EXPECT_EQ(AuthService::getSavedCenterId(), c.centerId);
+        } else {
+            EXPECT_EQ(result.user, std::nullopt);
+            EXPECT_EQ(AuthService::getSavedCenterId(), std::nullopt);
+        }
+        EXPECT_EQ(SupabaseClientManager::currentUser().has_value(), c.session == Open);
+        EXPECT_EQ(sessionEnded(), c.session == Ended) << "a refused user is signed out at the backend too";
+        EXPECT_EQ(localStudentCount(), 1) << "neither the same centre, a pending one nor a refusal wipes";
+        EXPECT_EQ(KeyValueStore::instance().getString("last_center_id"), "c1");
+        if (SupabaseClientManager::currentUser())
+            await(SupabaseClientManager::auth().signOut());
+    }
+}
+
+TEST_F(SignInTest, ACentreNamedOnlyInMetadataGetsNoTeacherLink)
+{
+    addAccount("user@center.test", {{"user_type", "teacher"}, {"center_id", "c1"}});
+    addCenter("c1", "admin-1");
+
+    const AuthResult result = await(AuthService::signInWithEmail("user@center.test", password));
+
+    EXPECT_TRUE(result.isSuccess);
+    EXPECT_EQ(fake.table("teachers").count(), 0);
+    EXPECT_EQ(fake.table("teacher_enrollments").count(), 0);
+    EXPECT_TRUE(fake.requestsTo("POST", "/rest/v1/teacher").isEmpty());
+}
+
+TEST_F(SignInTest, TheAdministratorIsLinkedAsTheCentresTeacher)
+{
+    const struct
+    {
+        const char *name;
+        QJsonArray teachers;
+        QJsonArray enrolments;
+        QString teacherId;
+    } cases[] = {
+        {"no teacher record yet", {}, {}, "<user>"},
+        {"a record found by id with another user", QJsonArray{QJsonObject{{"id", "<user>"}, {"user_id", "old"}}}, {}, "<user>"},
+        {"a record of the user", QJsonArray{QJsonObject{{"id", "t7"}, {"user_id", "<user>"}}}, {}, "t7"},
+        {"already enrolled",
+         QJsonArray{QJsonObject{{"id", "t7"}, {"user_id", "<user>"}}},
+         QJsonArray{QJsonObject{{"id", "e1"}, {"teacher_user_id", "<user>"}, {"teacher_id", "t7"}, {"center_id", "c1"},
+                                {"employment_status", "active"}, {"status", "active"}}},
+         "t7"},
+    };
+    const QString userId = addAccount("owner@center.test");
+    addCenter("c1", userId);
+    const auto withUser = [&](QJsonArray rows) {
+        QJsonArray out;
+        for (const QJsonValue &row : rows) {
+            QJsonObject object = row.toObject();
+            for (const QString &key : object.keys()) {
+                if (object.value(key) == QJsonValue("<user>"))
+                    object.insert(key, userId);
+            }
+            out << object;
+        }
+        return out;
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        fake.table("teachers").setRows(withUser(c.teachers));
+        fake.table("teacher_enrollments").setRows(withUser(c.enrolments));
+        const QString teacherId = c.teacherId == QLatin1String("<user>") ? userId : c.teacherId;
+
+        await(AuthService::_ensureSoloTeacherLinked(userId, "c1", {{"email", "owner@center.test"}}));
+
+        const std::optional<QJsonObject> teacher = fake.table("teachers").find("id", teacherId);
+        ASSERT_TRUE(teacher.has_value());
+        EXPECT_EQ(teacher->value("user_id").toString(), userId);
+        if (c.teachers.isEmpty()) {
+            EXPECT_EQ(teacher->value("email").toString(), "owner@center.test");
+        }
+        EXPECT_EQ(fake.table("teachers").count(), 1);
+        ASSERT_EQ(fake.table("teacher_enrollments").count(), 1);
+        const QJsonObject enrolment = fake.table("teacher_enrollments").rowList().first();
+        EXPECT_EQ(enrolment.value("teacher_user_id").toString(), userId);
+        EXPECT_EQ(enrolment.value("teacher_id").toString(), teacherId);
+        EXPECT_EQ(enrolment.value("center_id").toString(), "c1");
+        EXPECT_EQ(enrolment.value("employment_status").toString(), "active");
+        EXPECT_EQ(enrolment.value("status").toString(), "active");
+    }
+}
+
+TEST_F(SignInTest, AFailureAfterThePasswordWasAcceptedEndsTheSession)
+{
+    const QString id = addAccount("owner@center.test");
+    addProfile(id, "owner@center.test", {{"user_type", "center_admin"}});
+    addCenter("c1", id);
+    ServiceLocator::instance().registerSingleton<LocalDataWiper>(std::make_shared<FailingCleanUp>());
+
+    const AuthResult result = await(AuthService::signInWithEmail("owner@center.test", password));
+
+    EXPECT_FALSE(result.isSuccess);
+    EXPECT_EQ(result.errorMessage, "حدث خطأ غير متوقع: disk I/O error");
+    EXPECT_EQ(SupabaseClientManager::currentUser(), std::nullopt);
+    EXPECT_TRUE(sessionEnded());
+    EXPECT_TRUE(logLines().contains(logLine(LogType::error, "❌ خطأ غير متوقع في تسجيل الدخول")));
+}
+
+TEST_F(SignInTest, SigningInAgainKeepsTheCentresDataAndAnotherCentreEmptiesIt)
+{
+    const QString first = addAccount("first@center.test");
+    addCenter("c1", first);
+    const QString second = addAccount("second@center.test");
+    addCenter("c2", second);
+
+    EXPECT_TRUE(await(AuthService::signInWithEmail("first@center.test", password)).isSuccess);
+    addLocalStudent();
+    await(SupabaseClientManager::auth().signOut());
+    EXPECT_TRUE(await(AuthService::signInWithEmail("first@center.test", password)).isSuccess);
+    EXPECT_EQ(localStudentCount(), 1);
+
+    await(SupabaseClientManager::auth().signOut());
+    EXPECT_TRUE(await(AuthService::signInWithEmail("second@center.test", password)).isSuccess);
+    EXPECT_EQ(localStudentCount(), 0);
+    EXPECT_EQ(KeyValueStore::instance().getString("last_center_id"), "c2");
+}
+
+TEST_F(SignInTest, LogsEveryStepOfAnAdministratorsFirstSignInInOrder)
+{
+    const QString id = addAccount("owner@center.test");
+    addProfile(id, "owner@center.test", {{"user_type", "center_admin"}});
+    addCenter("c1", id);
+
+    ASSERT_TRUE(await(AuthService::signInWithEmail("owner@center.test", password)).isSuccess);
+
+    const QStringList expected = {
+        logLine(LogType::info, separator),
+        logLine(LogType::info, "🔵 بدء عملية تسجيل الدخول"),
+        logLine(LogType::info, separator),
+        logLine(LogType::auth, "📍 الخطوة 0/8: تنظيف البيانات القديمة"),
+        logLine(LogType::info, "🧹 بدء تنظيف البيانات المحلية..."),
+        logLine(LogType::database, "✅ تم مسح المعرّفات الأساسية"),
+        logLine(LogType::database, "   ✓ مسح Center ID"),
+        logLine(LogType::database, "   ✓ مسح User ID"),
+        logLine(LogType::database, "   ✓ مسح البيانات المؤقتة"),
+        logLine(LogType::success, "✅ اكتمل تنظيف البيانات المحلية"),
+        logLine(LogType::auth, "📍 الخطوة 1/8: محاولة تسجيل الدخول"),
+        logLine(LogType::database, "📧 البريد الإلكتروني: owner@center.test"),
+        logLine(LogType::success, "✅ تم تسجيل الدخول في Auth"),
+        logLine(LogType::database, "👤 User ID: " + id),
+        logLine(LogType::database, "📧 Email: owner@center.test"),
+        logLine(LogType::database, "📦 Metadata:"),
+        logLine(LogType::auth, "📍 الخطوة 2/8: جلب بيانات المستخدم من Database"),
+        logLine(LogType::database, separator),
+        logLine(LogType::database, "🔍 بدء عملية جلب بيانات المستخدم"),
+        logLine(LogType::database, "🆔 User ID: " + id),
+        logLine(LogType::database, separator),
+        logLine(LogType::database, "📍 الخطوة 1/4: البحث في جدول users"),
+        logLine(LogType::success, "✅ تم العثور على السجل في جدول users"),
+        logLine(LogType::database, "📦 User Record:"),
+        logLine(LogType::database, "📍 الخطوة 2/4: تحديد دور المستخدم"),
+        logLine(LogType::database, "🎭 الدور الأولي: center_admin"),
+        logLine(LogType::database, "📍 الخطوة 3/4: البحث عن السنتر المرتبط"),
+        logLine(LogType::database, "🔍 البحث في centers (كـ admin)..."),
+        logLine(LogType::success, "✅ تم العثور على السنتر كـ center_admin"),
+        logLine(LogType::database, "🏢 Center ID: c1"),
+        logLine(LogType::database, "🏢 Center Name: مركز النور"),
+        logLine(LogType::database, "📦 Center Data:"),
+        logLine(LogType::database, "📍 الخطوة 4/4: إعداد النتيجة النهائية"),
+        logLine(LogType::database, separator),
+        logLine(LogType::database, "📍 فحص رابط المدرس المستقل في جدول المعلمين (teachers)..."),
+        logLine(LogType::database, "⚙️ لم يتم العثور على سجل معلّم للمشرف الحالي، جاري الإدراج الآلي والربط..."),
+        logLine(LogType::success, "✅ تم إنشاء سجل المعلم للمدرس المستقل في teachers بنجاح!"),
+        logLine(LogType::database, "⚙️ جاري إضافة رابط الـ enrollment للمدرس المستقل..."),
+        logLine(LogType::success, "✅ تم إعداد teacher_enrollments للمدرس المستقل بنجاح!"),
+        logLine(LogType::success, "✅ اكتملت عملية جلب البيانات بنجاح"),
+        logLine(LogType::success, "👤 المستخدم: سارة أحمد"),
+        logLine(LogType::success, "🎭 الدور: center_admin"),
+        logLine(LogType::success, "🏢 السنتر: c1"),
+        logLine(LogType::database, separator),
+        logLine(LogType::auth, "📍 الخطوة 3/8: التحقق من وجود المستخدم في النظام"),
+        logLine(LogType::success, "✅ تم العثور على المستخدم في Database"),
+        logLine(LogType::auth, "📍 الخطوة 4/8: التحقق من وجود السنتر"),
+        logLine(LogType::success, "✅ تم العثور على السنتر: c1"),
+        logLine(LogType::auth, "📍 الخطوة 5/8: التحقق من صلاحية الدور"),
+        logLine(LogType::database, "🎭 الدور: center_admin"),
+        logLine(LogType::success, "✅ الدور صالح للوصول"),
+        logLine(LogType::auth, "📍 الخطوة 6/8: حفظ البيانات في التخزين المحلي"),
+        logLine(LogType::success, "💾 تم حفظ البيانات في التخزين المحلي"),
+        logLine(LogType::database, "   🆔 User ID: " + id),
+        logLine(LogType::database, "   🏢 Center ID: c1"),
+        logLine(LogType::auth, "📍 الخطوة 7/8: تنظيف قاعدة البيانات المحلية"),
+        logLine(LogType::info, "🆕 أول تسجيل دخول - تنظيف قاعدة البيانات"),
+        logLine(LogType::success, "✅ تم مسح Cache المرتبط بسنتر مختلف"),
+        logLine(LogType::auth, "📍 الخطوة 8/8: اكتمال تسجيل الدخول"),
+        logLine(LogType::info, separator),
+        logLine(LogType::success, "✅ اكتملت عملية تسجيل الدخول بنجاح"),
+        logLine(LogType::success, "👤 الاسم: سارة أحمد"),
+        logLine(LogType::success, "📧 البريد: owner@center.test"),
+        logLine(LogType::success, "🎭 الدور: center_admin"),
+        logLine(LogType::success, "🏢 السنتر: c1"),
+        logLine(LogType::info, separator),
+    };
+    EXPECT_EQ(logLines(), expected);
+}
+
+TEST_F(SignInTest, ARefusalLogsItsReasonAndClosesTheSessionWithoutAWipe)
+{
+    const QString id = addAccount("user@center.test");
+    addProfile(id, "user@center.test", {{"user_type", "student"}});
+
+    await(AuthService::signInWithEmail("user@center.test", password));
+
+    const QStringList lines = logLines();
+    EXPECT_EQ(lines.mid(lines.indexOf(logLine(LogType::auth, "📍 الخطوة 4/8: التحقق من وجود السنتر"))),
+              (QStringList{
+                  logLine(LogType::auth, "📍 الخطوة 4/8: التحقق من وجود السنتر"),
+                  logLine(LogType::error, "❌ لم يتم العثور على سنتر مرتبط بالمستخدم"),
+                  logLine(LogType::auth, "🔒 إنهاء جلسة Auth بعد رفض تسجيل الدخول"),
+              }));
+}
+
+TEST_F(SignInTest, FailedLookupsOnlyNarrowWhatIsFound)
+{
+    addAccount("user@center.test", {{"user_type", "teacher"}, {"center_id", "c1"}, {"full_name", "منى"}});
+    addCenter("c1", "admin-1");
+    fake.failRoute("GET", "/rest/v1/users", 500);
+    fake.failRoute("GET", "/rest/v1/centers", 503);
+
+    const AuthResult result = await(AuthService::signInWithEmail("user@center.test", password));
+
+    ASSERT_TRUE(result.isSuccess);
+    EXPECT_EQ(result.userData->value("full_name").toString(), "منى");
+    EXPECT_EQ(result.userData->value("role").toString(), "teacher");
+    EXPECT_EQ(result.userData->value("center_id").toString(), "c1");
+    EXPECT_TRUE(result.userData->value("center").isNull());
+    const QStringList lines = logLines();
+    EXPECT_TRUE(lines.contains(logLine(LogType::error, "❌ خطأ في الاستعلام عن جدول users")));
+    EXPECT_TRUE(lines.contains(logLine(LogType::error, "❌ خطأ في البحث في centers")));
+    EXPECT_TRUE(lines.contains(logLine(LogType::warning, "⚠️ لم يتم جلب بيانات السنتر")));
+}
+
+TEST(AuthServiceTranslation, GivesTheFirstMatchingRulesText)
+{
+    const struct
+    {
+        QString message;
+        QString text;
+    } cases[] = {
+        {"Invalid login credentials", "البريد الإلكتروني أو كلمة المرور غير صحيحة"},
+        {"Email not confirmed", "لم يتم تأكيد البريد الإلكتروني. تحقق من بريدك الإلكتروني"},
+        {"User already registered", "هذا البريد الإلكتروني مسجل بالفعل"},
+        {"Password should be at least 6 characters.", "كلمة المرور يجب أن تكون 6 أحرف على الأقل"},
+        {"a network error occurred", "خطأ في الاتصال بالإنترنت"},
+        {"Invalid login credentials (network)", "البريد الإلكتروني أو كلمة المرور غير صحيحة"},
+        {"Network unreachable", "Network unreachable"},
+        {"Signups not allowed for this instance", "Signups not allowed for this instance"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(AuthService::_translateAuthError(c.message), c.text) << c.message.toStdString();
+}
