@@ -3,13 +3,9 @@
 #include <QJsonValue>
 
 #include "core/constants/educational_consts.h"
-#include "core/offline/local_cache_service.h"
-#include "core/supabase/auth_client.h"
 #include "core/supabase/auth_types.h"
 #include "core/supabase/supabase_client_manager.h"
-#include "core/sync/sync_service.h"
 #include "platform/console.h"
-#include "platform/service_locator.h"
 
 namespace {
 
@@ -41,6 +37,21 @@ bool stageEnabled(const std::optional<QJsonObject> &row, const char *key)
 }
 
 } // namespace
+
+QString CenterProvider::billingTypeLabel(BillingType type)
+{
+    switch (type) {
+    case BillingType::monthly:
+        return QStringLiteral("شهري");
+    case BillingType::perSession:
+        return QStringLiteral("بالحصة");
+    case BillingType::mixed:
+        return QStringLiteral("مختلط");
+    case BillingType::disabled:
+        return QStringLiteral("معطّل");
+    }
+    return {};
+}
 
 const QString CenterProvider::leastRole = QStringLiteral("center_staff");
 const QString CenterProvider::offlineCenterName = QStringLiteral("المعلم (وضع الأوفلاين)");

@@ -97,7 +97,8 @@ public:
     void updateUnreadCount(int count);
 
 private:
-
+    // The Arabic name of a billing type, as the console lines print it.
+    static QString billingTypeLabel(BillingType type);
     void onAuthEvent(const AuthStateChange &change);
     void attachFreezeListener();
     QCoro::Task<> runInitialize();

@@ -34,21 +34,6 @@ QString currentError()
     return errorText(std::current_exception());
 }
 
-QString billingTypeLabel(BillingType type)
-{
-    switch (type) {
-    case BillingType::monthly:
-        return QStringLiteral("شهري");
-    case BillingType::perSession:
-        return QStringLiteral("بالحصة");
-    case BillingType::mixed:
-        return QStringLiteral("مختلط");
-    case BillingType::disabled:
-        return QStringLiteral("معطّل");
-    }
-    return {};
-}
-
 QJsonObject offlinePlaceholder(const QString &centerId)
 {
     return QJsonObject{

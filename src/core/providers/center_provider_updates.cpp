@@ -24,21 +24,6 @@ QString boolText(bool value)
     return value ? QStringLiteral("true") : QStringLiteral("false");
 }
 
-QString billingTypeLabel(BillingType type)
-{
-    switch (type) {
-    case BillingType::monthly:
-        return QStringLiteral("شهري");
-    case BillingType::perSession:
-        return QStringLiteral("بالحصة");
-    case BillingType::mixed:
-        return QStringLiteral("مختلط");
-    case BillingType::disabled:
-        return QStringLiteral("معطّل");
-    }
-    return {};
-}
-
 // The backend keeps instants: the time of a change goes out with its zone.
 QString nowText()
 {

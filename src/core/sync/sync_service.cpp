@@ -4,6 +4,8 @@
 #include <QJsonValue>
 #include <QPointer>
 
+#include <utility>
+
 #include "core/database/app_database.h"
 #include "core/error/app_exceptions.h"
 #include "core/offline/local_cache_service.h"
@@ -113,18 +115,16 @@ void SyncService::onPeriodicTick()
 
 void SyncService::_onNetworkChanged()
 {
-    if (!NetworkMonitor::instance().isOnline() || !isSignedIn() || m_isRunning || m_isScanning)
+    if (!NetworkMonitor::instance().isOnline() || !isSignedIn() || m_isRunning)
         return;
     Async::start(reactToReconnect());
 }
 
 QCoro::Task<> SyncService::reactToReconnect()
 {
-    m_isScanning = true;
     Console::print(QStringLiteral(
         "📶 [Global Sync Listener] Reconnected to Internet! Scanning local DB for unsynced changes..."));
     _countPendingChanges();
-    m_isScanning = false;
     const int queued = m_queue.pendingCount();
     if (m_pendingChangesCount <= 0 && queued == 0) {
         Console::print(QStringLiteral("ℹ️ [Global Sync Listener] No unsynced changes found upon reconnect."));
@@ -331,18 +331,29 @@ QCoro::Task<bool> SyncService::confirmWipe(WipeCause cause)
         cause == WipeCause::SignOut ? co_await pushPendingChangesNow() : unsyncedChanges();
     if (!alive)
         co_return false;
+    // The user has just agreed to lose these (the sign-out dialog, then the sign-out's own wipe):
+    // asked once, not twice.
+    const std::optional<UnsyncedChanges> accepted = std::exchange(m_acceptedLoss, std::nullopt);
     if (remaining.isEmpty())
+        co_return true;
+    if (accepted && remaining.unsyncedRows <= accepted->unsyncedRows
+        && remaining.queuedOperations <= accepted->queuedOperations)
         co_return true;
     Console::print(QStringLiteral("⚠️ [SyncService] ") + QString::number(remaining.total())
                    + QStringLiteral(" unsynced changes would be lost by this wipe"));
     if (!m_wipeConfirmation)
         co_return false;
     const bool confirmed = co_await m_wipeConfirmation(cause, remaining);
+    if (!alive)
+        co_return false;
+    if (confirmed)
+        m_acceptedLoss = remaining;
     co_return confirmed;
 }
 
 void SyncService::discardQueuedOperations()
 {
+    m_acceptedLoss.reset();
     m_queue.clear();
     _countPendingChanges();
 }

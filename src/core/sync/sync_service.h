@@ -20,7 +20,8 @@ struct AuthStateChange;
 
 // One part of a synchronisation run (the queued operations, the push of unsynced rows, the pull of
 // the server's rows), run in the order added. A stage fails by throwing; the run then ends failed.
-// A stage runs inside the engine's run: it must not skip its work because the status says syncing.
+// A stage runs inside the engine's run, whose status is syncing by then: it must not take that
+// status as a reason to skip its work (isRunning() is what keeps two runs apart).
 class SyncStage
 {
 public:
@@ -92,8 +93,9 @@ public:
     // The wipe guard. unsyncedChanges() counts what would be lost now; pushPendingChangesNow() runs
     // a synchronisation when there is something to push, online and signed in, and gives what
     // remains. confirmWipe() gives whether a wipe may go on: for a sign-out it pushes first; when
-    // changes remain it asks the confirmation (none set: the wipe is refused). A caller that goes
-    // on with the wipe calls discardQueuedOperations() with it.
+    // changes remain it asks the confirmation (none set: the wipe is refused). A loss the user has
+    // just accepted is not asked again by the next call (the sign-out dialog, then the sign-out's
+    // wipe). A caller that goes on with the wipe calls discardQueuedOperations() with it.
     UnsyncedChanges unsyncedChanges();
     QCoro::Task<UnsyncedChanges> pushPendingChangesNow();
     void setWipeConfirmation(WipeConfirmation confirmation);
@@ -128,11 +130,11 @@ private:
     SyncStatus m_status = SyncStatus::Idle;
     int m_pendingChangesCount = 0;
     bool m_isRunning = false;
-    bool m_isScanning = false;
     QList<std::shared_ptr<SyncStage>> m_stages;
     std::unique_ptr<QObject> m_authContext;
     QMetaObject::Connection m_networkConnection;
     std::unique_ptr<ClockTimer> m_periodicTimer;
     WipeConfirmation m_wipeConfirmation;
+    std::optional<UnsyncedChanges> m_acceptedLoss;
     bool m_isDisposed = false;
 };

@@ -11,6 +11,7 @@
 #include "core/supabase/supabase_client_manager.h"
 #include "core/supabase/supabase_exceptions.h"
 #include "features/auth/data/auth_helpers.h"
+#include "features/auth/data/guarded_local_data_wiper.h"
 
 using namespace AuthHelpers;
 
@@ -142,6 +143,10 @@ QCoro::Task<AuthResult> AuthService::signInWithEmail(QString email, QString pass
     } catch (const AuthException &error) {
         AppLogger::error(QStringLiteral("❌ AuthException في تسجيل الدخول"), error);
         failed = AuthResult::failure(_translateAuthError(error.message()));
+    } catch (const UnsyncedChangesKeptException &error) {
+        // The user chose to keep the previous account's unsynced changes: not an unexpected error.
+        AppLogger::warning(QStringLiteral("⚠️ تم إلغاء تسجيل الدخول للإبقاء على تغييرات لم تُرفع"), error.count());
+        failed = AuthResult::failure(QString::fromUtf8(error.what()));
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         AppLogger::error(QStringLiteral("❌ خطأ غير متوقع في تسجيل الدخول"), error);
