@@ -166,6 +166,14 @@ void AppRouter::pop(const QVariant &result)
     settle(settlements);
 }
 
+QWidget *AppRouter::buildPage(const QString &path)
+{
+    const auto match = AppRoutes::match(path);
+    if (!match || !match->pathParameters.isEmpty() || !match->route->redirectTo.isEmpty())
+        throw std::invalid_argument("No route with a page of its own at \"" + path.toStdString() + "\"");
+    return buildScreen(*match->route, RouteRequest{path, {}, {}});
+}
+
 QWidget *AppRouter::currentPage() const
 {
     return m_stack.empty() ? nullptr : m_stack.back().page.data();

@@ -80,6 +80,11 @@ public:
     // Closes the top page, handing `result` to the one who pushed it. The last page stays.
     void pop(const QVariant &result = {});
 
+    // The page of a route without path parameters, built as a navigation to it would build it but
+    // shown nowhere: the caller takes it (the shell shows the centre status screens in its own
+    // place this way). Throws std::invalid_argument for a path that is not such a route.
+    QWidget *buildPage(const QString &path);
+
     // The current location, query included.
     QString location() const { return m_location; }
     QWidget *currentPage() const;

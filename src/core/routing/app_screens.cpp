@@ -1,8 +1,5 @@
 #include "core/routing/app_screens.h"
 
-#include <QLabel>
-#include <QVBoxLayout>
-
 #include "core/providers/app_scope.h"
 #include "core/providers/center_provider.h"
 #include "core/routing/app_router.h"
@@ -17,17 +14,6 @@ QWidget *startupLoading(AppScope &scope)
     CenterProvider &center = scope.centerProvider();
     return new StartupLoadingScreen({[&center] { return center.isInitialized(); },
                                      [&center](QString reason) { return center.finishFromLocalCache(std::move(reason)); }});
-}
-
-QWidget *placeholderPage(const QString &screen)
-{
-    auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("placeholderPage"));
-    auto *name = new QLabel(screen);
-    name->setObjectName(QStringLiteral("placeholderScreenName"));
-    auto *layout = new QVBoxLayout(page);
-    layout->addWidget(name, 0, Qt::AlignCenter);
-    return page;
 }
 
 } // namespace
@@ -66,14 +52,4 @@ void AppScreens::registerAll(AppRouter &router, AppScope &scope)
         router.setScreen(entry.path,
                          [&scope, build = entry.build](const RouteRequest &request) { return build(scope, request); });
     }
-}
-
-QWidget *AppScreens::build(AppScope &scope, const QString &path)
-{
-    for (const Entry &entry : all()) {
-        if (entry.path == path)
-            return entry.build(scope, RouteRequest{path, {}, {}});
-    }
-    const RouteDefinition *route = AppRoutes::byPath(path);
-    return placeholderPage(route ? route->screen : path);
 }

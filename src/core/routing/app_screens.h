@@ -27,8 +27,4 @@ const QList<Entry> &all();
 // Gives every entry to the router.
 void registerAll(AppRouter &router, AppScope &scope);
 
-// The page of a route without parameters, built the way the router would build it (the shell shows
-// the centre status screens this way): a page naming the screen when none is registered.
-QWidget *build(AppScope &scope, const QString &path);
-
 } // namespace AppScreens

@@ -18,6 +18,8 @@
 #include "core/widgets/global_error_screen.h"
 #include "core/widgets/kestrova_app.h"
 #include "features/auth/data/auth_service.h"
+#include "features/auth/data/expired_session.h"
+#include "features/auth/data/guarded_local_data_wiper.h"
 #include "platform/async.h"
 #include "platform/console.h"
 #include "platform/service_locator.h"
@@ -68,6 +70,8 @@ QCoro::Task<> AppStartup::runSteps()
     auto syncService = std::make_shared<SyncService>(*ServiceLocator::instance().get<AppDatabase>());
     co_await syncService->initialize();
     ServiceLocator::instance().registerSingleton<SyncService>(syncService);
+    // Every wipe of local data asks the engine first, so no unsynced change goes unasked.
+    ServiceLocator::instance().registerSingleton<LocalDataWiper>(std::make_shared<GuardedLocalDataWiper>(syncService));
 
     ServiceLocator::instance().registerLazySingleton<NetworkMonitor>([] { return NetworkMonitor::sharedInstance(); });
     LocalCacheService::instance().initialize();
@@ -109,7 +113,9 @@ QCoro::Task<> AppStartup::initializeBackend()
 void AppStartup::installHooks()
 {
     AppErrorHooks::Actions actions;
-    actions.signOutDeadSession = [] { return AuthService::signOut(); };
+    // A session the server ended is not the user signing out: the local data, and with it what
+    // was not synchronised yet, stays for the same user's next sign-in.
+    actions.signOutDeadSession = [] { return ExpiredSession::endSession(); };
     m_hooks = std::make_unique<AppErrorHooks>(std::move(actions));
     m_hooks->installFrameworkHook();
     m_hooks->installAsyncHook();

@@ -11,7 +11,6 @@
 #include "core/providers/app_scope.h"
 #include "core/providers/center_provider.h"
 #include "core/routing/app_router.h"
-#include "core/routing/app_screens.h"
 #include "core/routing/role_access.h"
 #include "core/routing/route_table.h"
 #include "core/supabase/supabase_client_manager.h"
@@ -144,7 +143,7 @@ void AppShell::render()
         }
         m_statusRoute = statusRoute;
         if (!statusRoute.isEmpty()) {
-            m_statusScreen = AppScreens::build(m_scope, statusRoute);
+            m_statusScreen = m_router.buildPage(statusRoute);
             m_pages->addWidget(m_statusScreen);
         }
     }

@@ -281,3 +281,26 @@ TEST_F(RouterFixture, KeepsStaffOffScreensTheirMenuDoesNotOffer)
     router.refresh();
     EXPECT_EQ(router.location(), QStringLiteral("/"));
 }
+
+TEST_F(RouterFixture, BuildsARoutesPageOnRequestWithoutNavigating)
+{
+    signInApproved();
+    router.go(QStringLiteral("/students"));
+    router.setScreen(QStringLiteral("/center-frozen"), [](const RouteRequest &request) {
+        auto *page = new QLabel(request.location);
+        page->setObjectName(QStringLiteral("frozenPage"));
+        return page;
+    });
+
+    std::unique_ptr<QWidget> frozen(router.buildPage(QStringLiteral("/center-frozen")));
+    EXPECT_EQ(frozen->objectName(), QStringLiteral("frozenPage"));
+    std::unique_ptr<QWidget> pending(router.buildPage(QStringLiteral("/pending-approval")));
+    EXPECT_EQ(pending->findChild<QLabel *>(QStringLiteral("placeholderScreenName"))->text(),
+              QStringLiteral("PendingApprovalScreen"));
+    EXPECT_EQ(router.location(), QStringLiteral("/students"));
+    EXPECT_FALSE(frozen->isVisible());
+
+    EXPECT_THROW(router.buildPage(QStringLiteral("/students/:id")), std::invalid_argument);
+    EXPECT_THROW(router.buildPage(QStringLiteral("/nowhere")), std::invalid_argument);
+    EXPECT_THROW(router.buildPage(QStringLiteral("/dashboard")), std::invalid_argument);
+}
