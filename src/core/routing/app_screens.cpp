@@ -5,6 +5,7 @@
 #include "core/routing/app_router.h"
 #include "core/routing/route_table.h"
 #include "core/widgets/startup_loading_screen.h"
+#include "features/auth/presentation/auth_screens.h"
 
 namespace {
 
@@ -21,6 +22,26 @@ const QList<AppScreens::Entry> &AppScreens::all()
 {
     static const QList<Entry> entries{
         {AppRoutes::loading, [](AppScope &scope, const RouteRequest &) { return startupLoading(scope); }},
+        {AppRoutes::login,
+         [](AppScope &scope, const RouteRequest &) {
+             return AuthScreens::login(scope.authBloc(), scope.centerProvider());
+         }},
+        {AppRoutes::signup,
+         [](AppScope &scope, const RouteRequest &) { return AuthScreens::signup(scope.authBloc()); }},
+        {AppRoutes::pendingApproval,
+         [](AppScope &scope, const RouteRequest &) {
+             return AuthScreens::pendingApproval(scope.centerProvider());
+         }},
+        {AppRoutes::centerFrozen,
+         [](AppScope &scope, const RouteRequest &) {
+             return AuthScreens::centerFrozen(scope.authBloc(), scope.centerProvider());
+         }},
+        {AppRoutes::centerRejected,
+         [](AppScope &scope, const RouteRequest &) {
+             return AuthScreens::centerRejected(scope.authBloc(), scope.centerProvider());
+         }},
+        {AppRoutes::centerTerminated,
+         [](AppScope &scope, const RouteRequest &) { return AuthScreens::centerTerminated(scope.authBloc()); }},
     };
     return entries;
 }

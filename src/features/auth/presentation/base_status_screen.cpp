@@ -1,0 +1,91 @@
+#include "features/auth/presentation/base_status_screen.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/routing/route_table.h"
+#include "core/theme/app_typography.h"
+#include "core/theme/style_role.h"
+#include "features/auth/bloc/auth_bloc.h"
+
+namespace {
+
+QString rgba(QColor colour, qreal opacity)
+{
+    colour.setAlphaF(opacity);
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(colour.red())
+        .arg(colour.green())
+        .arg(colour.blue())
+        .arg(colour.alpha());
+}
+
+} // namespace
+
+BaseStatusScreen::BaseStatusScreen(AuthBloc &auth, const StatusScreenSpec &spec, QWidget *parent)
+    : StatusPage(spec.icon, spec.color, spec.title, spec.message, parent)
+    , m_auth(auth)
+    , m_reasonBox(new QWidget)
+    , m_reasonText(new QLabel)
+{
+    m_reasonBox->setObjectName(QStringLiteral("reasonBox"));
+    m_reasonBox->setAttribute(Qt::WA_StyledBackground);
+    m_reasonBox->setStyleSheet(QStringLiteral("QWidget#reasonBox { border: 1px solid %1; border-radius: 8px;"
+                                              " background: %2; }")
+                                   .arg(rgba(spec.color, 0.30), rgba(spec.color, 0.05)));
+    auto *heading = new QLabel(QStringLiteral("السبب:"));
+    heading->setObjectName(QStringLiteral("reasonHeading"));
+    heading->setFont(AppTypography::titleSmallStyle().withWeight(700).font());
+    m_reasonText->setObjectName(QStringLiteral("reasonText"));
+    m_reasonText->setFont(AppTypography::bodyMediumStyle().font());
+    m_reasonText->setWordWrap(true);
+    auto *reasonColumn = new QVBoxLayout(m_reasonBox);
+    reasonColumn->setContentsMargins(16, 12, 16, 12);
+    reasonColumn->setSpacing(6);
+    reasonColumn->addWidget(heading);
+    reasonColumn->addWidget(m_reasonText);
+    m_reasonBox->hide();
+
+    auto *signOutButton = new QPushButton(QStringLiteral("تسجيل الخروج"));
+    signOutButton->setObjectName(QStringLiteral("signOutButton"));
+    StyleRole::set(signOutButton, StyleRole::outlinedButton);
+    auto *actionButton = new QPushButton(spec.actionLabel);
+    actionButton->setObjectName(QStringLiteral("statusActionButton"));
+    actionButton->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; }"
+                                               " QPushButton:hover { background: %2; }")
+                                    .arg(spec.color.name(), spec.color.darker(110).name()));
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(12);
+    buttons->addWidget(signOutButton, 1);
+    buttons->addWidget(actionButton, 1);
+
+    cardLayout()->addWidget(m_reasonBox);
+    cardLayout()->addLayout(buttons);
+
+    connect(signOutButton, &QPushButton::clicked, this, &BaseStatusScreen::signOut);
+    connect(actionButton, &QPushButton::clicked, this, &BaseStatusScreen::actionTriggered);
+}
+
+void BaseStatusScreen::setReason(const QString &reason)
+{
+    m_reasonText->setText(reason);
+    m_reasonBox->setVisible(!reason.isEmpty());
+}
+
+QString BaseStatusScreen::reason() const
+{
+    return m_reasonBox->isHidden() ? QString() : m_reasonText->text();
+}
+
+void BaseStatusScreen::signOut()
+{
+    m_auth.add(AuthLogoutRequested{});
+    emit navigationRequested(AppRoutes::login);
+}
+
+void BaseStatusScreen::setExtraAction(QWidget *control)
+{
+    cardLayout()->addWidget(control, 0, Qt::AlignHCenter);
+}

@@ -1,0 +1,326 @@
+#include "features/auth/presentation/login_screen.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "core/constants/app_config.h"
+#include "core/l10n/app_strings.h"
+#include "core/providers/center_provider.h"
+#include "core/routing/route_table.h"
+#include "core/theme/app_typography.h"
+#include "core/theme/theme_manager.h"
+#include "core/utils/responsive_utils.h"
+#include "features/auth/bloc/auth_bloc.h"
+#include "features/auth/presentation/auth_form_validators.h"
+#include "features/auth/presentation/forgot_password_dialog.h"
+#include "features/auth/presentation/widgets/auth_icons.h"
+#include "features/auth/presentation/widgets/branding_panel.h"
+#include "features/auth/presentation/widgets/kestrova_logo.h"
+#include "features/auth/presentation/widgets/labelled_field.h"
+#include "features/auth/presentation/widgets/link_row.h"
+#include "features/auth/presentation/widgets/login_type_selector.h"
+#include "platform/async.h"
+#include "shared/widgets/app_button.h"
+#include "shared/widgets/snack_bar.h"
+
+namespace {
+
+constexpr int kWideMargin = 60;
+constexpr int kCompactMargin = 24;
+
+QLabel *textLabel(const QString &objectName, const TextStyle &style)
+{
+    auto *label = new QLabel;
+    label->setObjectName(objectName);
+    label->setFont(style.font());
+    label->setWordWrap(true);
+    return label;
+}
+
+// A square badge with a school icon, as in the brand row of the wide layout.
+QLabel *schoolBadge()
+{
+    auto *badge = new QLabel;
+    badge->setObjectName(QStringLiteral("brandBadge"));
+    badge->setFixedSize(48, 48);
+    badge->setAlignment(Qt::AlignCenter);
+    badge->setPixmap(AuthIcons::pixmap(QStringLiteral("school"), 28, Qt::white, badge->devicePixelRatioF()));
+    badge->setStyleSheet(QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #3B82F6,"
+                                        " stop:1 #1D4ED8); border-radius: 12px;"));
+    return badge;
+}
+
+// An icon in a rounded box followed by a text: one line of the branding panel's list.
+QWidget *featureItem(const QString &iconName, const QString &text)
+{
+    auto *item = new QWidget;
+    auto *box = new QLabel;
+    box->setFixedSize(40, 40);
+    box->setAlignment(Qt::AlignCenter);
+    box->setPixmap(AuthIcons::pixmap(iconName, 22, Qt::white, box->devicePixelRatioF()));
+    box->setStyleSheet(QStringLiteral("background: rgba(255, 255, 255, 38); border-radius: 10px;"));
+    auto *row = new QHBoxLayout(item);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(14);
+    row->addWidget(box);
+    auto *label = BrandingPanel::text(text, 16, 500);
+    static_cast<QLabel *>(label)->setAlignment(Qt::AlignVCenter | Qt::AlignLeading);
+    row->addWidget(label, 1);
+    return item;
+}
+
+} // namespace
+
+LoginScreen::LoginScreen(AuthBloc &auth, CenterProvider &center, QWidget *parent)
+    : QWidget(parent)
+    , m_auth(auth)
+    , m_center(center)
+{
+    setObjectName(QStringLiteral("loginScreen"));
+    buildUi();
+    connect(&m_auth, &AuthBloc::stateChanged, this, [this] {
+        render();
+        react();
+    });
+    connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, &LoginScreen::applyTexts);
+    render();
+}
+
+LoginScreen::Layout LoginScreen::layoutFor(int windowWidth)
+{
+    if (windowWidth < 600)
+        return Layout::compact;
+    if (windowWidth < 900)
+        return Layout::wide;
+    return Layout::wideWithBranding;
+}
+
+void LoginScreen::buildUi()
+{
+    m_brandRow = buildBrandRow();
+    m_compactLogo = new CompactLogo;
+
+    m_title = textLabel(QStringLiteral("loginTitle"), AppTypography::headlineLargeStyle().withWeight(700));
+    auto *subtitle = textLabel(QStringLiteral("loginSubtitle"), AppTypography::bodyLargeStyle());
+    subtitle->setText(QStringLiteral("مرحباً بك في نظام إدارة الدروس والمجموعات"));
+    subtitle->setStyleSheet(
+        QStringLiteral("color: %1;").arg(ThemeManager::instance().theme().components.muted.name()));
+
+    m_typeSelector = new LoginTypeSelector;
+
+    m_identifierField = new LabelledField(QStringLiteral("identifierField"));
+    m_identifierField->setValidator(
+        [this](const QString &text) { return AuthFormValidators::identifier(text, m_isPhoneLogin); });
+    m_passwordField = new LabelledField(QStringLiteral("passwordField"));
+    m_passwordField->setHint(QStringLiteral("••••••••"));
+    m_passwordField->setIcon(QStringLiteral("lock"));
+    m_passwordField->setHideable(true);
+    m_passwordField->setValidator(&AuthFormValidators::password);
+
+    auto *rememberRow = new QHBoxLayout;
+    m_rememberMe = new QCheckBox(QStringLiteral("تذكرني"));
+    m_rememberMe->setObjectName(QStringLiteral("rememberMeBox"));
+    QPushButton *forgot =
+        LinkRow::makeLink(QStringLiteral("نسيت كلمة المرور؟"), QStringLiteral("forgotPasswordLink"));
+    rememberRow->addWidget(m_rememberMe);
+    rememberRow->addStretch();
+    rememberRow->addWidget(forgot);
+
+    m_loginButton = new AppButton(QString(), AppButtonType::primary, AppButtonSize::large);
+    m_loginButton->setObjectName(QStringLiteral("loginButton"));
+    m_loginButton->setFullWidth(true);
+
+    // The support link has nowhere to lead yet; it is shown as an invitation only.
+    auto *support = new LinkRow(QStringLiteral("هل تحتاج مساعدة؟ "), QStringLiteral("تواصل مع الدعم"),
+                                QStringLiteral("supportLink"));
+    auto *registerRow = new LinkRow(QStringLiteral("ليس لديك حساب؟ "), QStringLiteral("سجّل الآن"),
+                                    QStringLiteral("registerLink"));
+
+    auto *form = new QWidget;
+    form->setObjectName(QStringLiteral("loginForm"));
+    m_formColumn = new QVBoxLayout(form);
+    m_formColumn->setSpacing(14);
+    m_formColumn->addStretch(1);
+    m_formColumn->addWidget(m_brandRow);
+    m_formColumn->addWidget(m_compactLogo);
+    m_formColumn->addSpacing(8);
+    m_formColumn->addWidget(m_title);
+    m_formColumn->addWidget(subtitle);
+    m_formColumn->addSpacing(8);
+    m_formColumn->addWidget(m_typeSelector);
+    m_formColumn->addWidget(m_identifierField);
+    m_formColumn->addWidget(m_passwordField);
+    m_formColumn->addLayout(rememberRow);
+    m_formColumn->addWidget(m_loginButton);
+    m_formColumn->addWidget(support);
+    m_formColumn->addWidget(registerRow);
+    m_formColumn->addStretch(1);
+
+    m_formScroll = new QScrollArea;
+    m_formScroll->setObjectName(QStringLiteral("loginFormPanel"));
+    m_formScroll->setWidgetResizable(true);
+    m_formScroll->setFrameShape(QFrame::NoFrame);
+    m_formScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_formScroll->setWidget(form);
+
+    buildBranding();
+
+    // The form panel comes first in reading order: on the right in Arabic.
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(m_formScroll, 5);
+    row->addWidget(m_branding, 4);
+
+    connect(m_typeSelector, &LoginTypeSelector::phoneLoginChanged, this, [this](bool isPhoneLogin) {
+        m_isPhoneLogin = isPhoneLogin;
+        applyTexts();
+    });
+    connect(forgot, &QPushButton::clicked, this, &LoginScreen::onForgotPasswordClicked);
+    connect(m_loginButton, &AppButton::clicked, this, &LoginScreen::onLoginClicked);
+    connect(registerRow->link(), &QPushButton::clicked, this,
+            [this] { emit navigationRequested(AppRoutes::signup); });
+
+    applyLayout();
+}
+
+QWidget *LoginScreen::buildBrandRow()
+{
+    auto *row = new QWidget;
+    row->setObjectName(QStringLiteral("brandRow"));
+    auto *name = new QLabel(QStringLiteral("Kestrova"));
+    name->setObjectName(QStringLiteral("brandName"));
+    name->setFont(AppTypography::headlineSmallStyle().withWeight(700).font());
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    layout->addWidget(schoolBadge());
+    layout->addWidget(name);
+    layout->addStretch();
+    return row;
+}
+
+void LoginScreen::buildBranding()
+{
+    m_branding = new BrandingPanel;
+    QVBoxLayout *content = m_branding->content();
+    content->addWidget(new KestrovaLogo(120), 0, Qt::AlignHCenter);
+    content->addSpacing(8);
+    content->addWidget(BrandingPanel::text(QStringLiteral("نظام المدرس المستقل"), 32, 700));
+    content->addWidget(
+        BrandingPanel::text(QStringLiteral("أدر دروسك ومجموعاتك بكفاءة عالية\nمن مكان واحد"), 18, 400, 0.9));
+    content->addSpacing(24);
+    auto *features = new QVBoxLayout;
+    features->setSpacing(16);
+    features->addWidget(featureItem(QStringLiteral("people"), QStringLiteral("إدارة الطلاب والمجموعات")));
+    features->addWidget(featureItem(QStringLiteral("calendar"), QStringLiteral("جدولة الحصص")));
+    features->addWidget(featureItem(QStringLiteral("payments"), QStringLiteral("متابعة المدفوعات")));
+    features->addWidget(featureItem(QStringLiteral("analytics"), QStringLiteral("تقارير وإحصائيات")));
+    auto *centred = new QHBoxLayout;
+    centred->addStretch();
+    centred->addLayout(features);
+    centred->addStretch();
+    content->addLayout(centred);
+}
+
+void LoginScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    applyLayout();
+}
+
+void LoginScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    applyLayout();
+}
+
+void LoginScreen::applyLayout()
+{
+    m_layout = layoutFor(int(ResponsiveUtils::windowWidth(this)));
+    const bool compact = m_layout == Layout::compact;
+    m_branding->setVisible(m_layout == Layout::wideWithBranding);
+    m_brandRow->setVisible(!compact);
+    m_compactLogo->setVisible(compact);
+    const int margin = compact ? kCompactMargin : kWideMargin;
+    m_formColumn->setContentsMargins(margin, compact ? kCompactMargin : 24, margin,
+                                     compact ? kCompactMargin : 24);
+    applyTexts();
+}
+
+void LoginScreen::applyTexts()
+{
+    // The narrow layout keeps its texts in Arabic whatever the language; the wide one follows it,
+    // except for the phone number's label, which has no English form.
+    const bool compact = m_layout == Layout::compact;
+    const AppStrings strings = AppStrings::of();
+    const QString login = compact ? QStringLiteral("تسجيل الدخول") : strings.login();
+    m_title->setText(login);
+    m_loginButton->setText(login);
+    if (m_isPhoneLogin) {
+        m_identifierField->setLabel(QStringLiteral("رقم الهاتف"));
+        m_identifierField->setHint(QStringLiteral("01xxxxxxxxx"));
+        m_identifierField->setIcon(QStringLiteral("phone"));
+        m_identifierField->setKeyboard(LabelledField::Keyboard::phone);
+    } else {
+        m_identifierField->setLabel(compact ? QStringLiteral("البريد الإلكتروني") : strings.email());
+        m_identifierField->setHint(QStringLiteral("name@example.com"));
+        m_identifierField->setIcon(QStringLiteral("mail"));
+        m_identifierField->setKeyboard(LabelledField::Keyboard::email);
+    }
+    m_passwordField->setLabel(compact ? QStringLiteral("كلمة المرور") : strings.password());
+}
+
+void LoginScreen::render()
+{
+    m_loginButton->setLoading(m_auth.state().status == AuthStatus::loading);
+}
+
+void LoginScreen::react()
+{
+    // A screen the router has already left waits for its deletion; it must not move anyone.
+    if (isHidden())
+        return;
+    const AuthState &state = m_auth.state();
+    switch (state.status) {
+    case AuthStatus::authenticated:
+        Async::start(m_center.initialize());
+        emit navigationRequested(QStringLiteral("/dashboard"));
+        break;
+    case AuthStatus::pendingApproval:
+        emit navigationRequested(AppRoutes::pendingApproval);
+        break;
+    case AuthStatus::error:
+        if (state.errorMessage && !state.errorMessage->isEmpty())
+            SnackBar::show(this, *state.errorMessage, SnackBarKind::failure);
+        break;
+    default:
+        break;
+    }
+}
+
+void LoginScreen::onLoginClicked()
+{
+    // Both fields are checked so that both show their message at once.
+    const bool identifierValid = m_identifierField->validate();
+    const bool passwordValid = m_passwordField->validate();
+    if (!identifierValid || !passwordValid)
+        return;
+    QString email = m_identifierField->text().trimmed();
+    if (m_isPhoneLogin)
+        email = AuthFormValidators::staffLoginEmail(email, AppConfig::staffLoginDomain());
+    m_auth.add(AuthLoginRequested{email, m_passwordField->text(), QStringLiteral("center")});
+}
+
+void LoginScreen::onForgotPasswordClicked()
+{
+    auto *dialog = new ForgotPasswordDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &ForgotPasswordDialog::submitted, this,
+            [this](const QString &email) { m_auth.add(AuthPasswordResetRequested{email}); });
+    dialog->open();
+}

@@ -1,0 +1,20 @@
+#include "features/auth/presentation/terminated_center_screen.h"
+
+namespace {
+
+StatusScreenSpec terminatedSpec()
+{
+    return {QStringLiteral("warning"), QColor(0x475569), QStringLiteral("تم إنهاء الحساب"),
+            QStringLiteral("لقد تم إغلاق الحساب نهائياً. سيتم حذف جميع البيانات المتبقية بعد 90 يوماً من تاريخ "
+                           "الإغلاق."),
+            QStringLiteral("تسجيل الخروج")};
+}
+
+} // namespace
+
+TerminatedCenterScreen::TerminatedCenterScreen(AuthBloc &auth, QWidget *parent)
+    : BaseStatusScreen(auth, terminatedSpec(), parent)
+{
+    setObjectName(QStringLiteral("terminatedCenterScreen"));
+    connect(this, &BaseStatusScreen::actionTriggered, this, [this] { signOut(); });
+}

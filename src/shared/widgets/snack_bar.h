@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QColor>
+#include <QLabel>
+#include <QPointer>
+
+class ClockTimer;
+
+enum class SnackBarKind {
+    info,    // dark grey: a plain notice
+    success, // green
+    failure, // red
+    warning, // orange
+};
+
+// A short message floating at the bottom of the window, above everything else, that goes away on
+// its own. One per window: a new message replaces the one shown. It belongs to the window, not to
+// the screen that showed it, so it stays readable while the window moves on to another screen.
+// Its time runs on the program's clock (virtual time in tests).
+class SnackBar final : public QLabel
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SnackBar)
+public:
+    static constexpr qint64 defaultDurationMs = 4000;
+
+    // Shows `message` in the window of `context`.
+    static SnackBar *show(QWidget *context, const QString &message, SnackBarKind kind = SnackBarKind::info,
+                          qint64 durationMs = defaultDurationMs);
+    // The message shown in the window of `context`, or nullptr.
+    static SnackBar *current(const QWidget *context);
+
+    static QColor background(SnackBarKind kind);
+    SnackBarKind kind() const { return m_kind; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    SnackBar(QWidget *window, const QString &message, SnackBarKind kind, qint64 durationMs);
+    void place();
+    void dismiss();
+
+    SnackBarKind m_kind;
+    ClockTimer *m_timer;
+};

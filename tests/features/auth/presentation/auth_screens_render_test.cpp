@@ -1,0 +1,95 @@
+#include <QDir>
+#include <QImage>
+
+#include "auth_screen_fixture.h"
+#include "core/l10n/app_strings.h"
+#include "core/offline/local_cache_service.h"
+#include "core/providers/center_provider.h"
+#include "core/theme/theme_manager.h"
+#include "features/auth/presentation/frozen_center_screen.h"
+#include "features/auth/presentation/login_screen.h"
+#include "features/auth/presentation/pending_approval_screen.h"
+#include "features/auth/presentation/signup_screen.h"
+
+namespace {
+
+// Renders the screens as a user sees them into $KESTROVA_TEST_OUTPUT/auth (run under a real X
+// server with QT_QPA_PLATFORM=xcb to see them with the display's own font rendering).
+class AuthScreensRenderTest : public AuthScreenTest
+{
+protected:
+    static QString outputDir()
+    {
+        QString root = qEnvironmentVariable("KESTROVA_TEST_OUTPUT");
+        if (root.isEmpty())
+            root = QDir::temp().filePath(QStringLiteral("kestrova-test-output"));
+        QDir dir(root);
+        dir.mkpath(QStringLiteral("auth"));
+        return dir.filePath(QStringLiteral("auth"));
+    }
+
+    void useLanguage(const QString &code)
+    {
+        AppStrings::setCurrentLocale(QLocale(code));
+        ThemeManager::instance().setLanguage(code);
+    }
+
+    QString save(const QString &name)
+    {
+        QApplication::processEvents();
+        const QString file = outputDir() + QLatin1Char('/') + name + QStringLiteral(".png");
+        EXPECT_TRUE(window.grab().save(file)) << qPrintable(file);
+        return file;
+    }
+
+    CenterProvider center;
+};
+
+} // namespace
+
+TEST_F(AuthScreensRenderTest, SignInScreenRightToLeftInArabicAndLeftToRightInEnglish)
+{
+    const struct
+    {
+        const char *language;
+        bool formOnTheRight;
+    } cases[] = {{"ar", true}, {"en", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.language);
+        useLanguage(QString::fromLatin1(c.language));
+        LoginScreen *screen = show(new LoginScreen(*auth, center), 1280, 800);
+        type("identifierField", QStringLiteral("teacher@school"));
+        click("loginButton");
+        const bool formRight = find<QWidget>("loginFormPanel")->x() > find<QWidget>("brandingPanel")->x();
+        EXPECT_EQ(formRight, c.formOnTheRight);
+        const QImage image(save(QStringLiteral("login_%1").arg(QString::fromLatin1(c.language))));
+        EXPECT_EQ(image.size(), window.size() * window.devicePixelRatioF());
+        delete screen;
+    }
+}
+
+TEST_F(AuthScreensRenderTest, NarrowSignInSignUpAndStatusScreens)
+{
+    LoginScreen *login = show(new LoginScreen(*auth, center), 420, 860);
+    save(QStringLiteral("login_compact_ar"));
+    delete login;
+
+    SignupScreen *signup = show(new SignupScreen(*auth), 1280, 800);
+    click("createAccountButton");
+    save(QStringLiteral("signup_ar"));
+    delete signup;
+
+    LocalCacheService::instance().saveCenterId(QStringLiteral("c-1"));
+    LocalCacheService::instance().saveCenterData(QJsonObject{{"id", "c-1"},
+                                                             {"approval_status", "frozen"},
+                                                             {"freeze_reason", "لم يتم سداد الاشتراك الشهري"},
+                                                             {"frozen_at", "2026-03-04T10:15:00Z"}});
+    await(center.finishFromLocalCache(QStringLiteral("offline")));
+    FrozenCenterScreen *frozen = show(new FrozenCenterScreen(*auth, center), 1100, 760);
+    EXPECT_TRUE(find<QWidget>("reasonBox")->isVisible());
+    save(QStringLiteral("frozen_ar"));
+    delete frozen;
+
+    show(new PendingApprovalScreen(center), 1100, 760);
+    save(QStringLiteral("pending_ar"));
+}

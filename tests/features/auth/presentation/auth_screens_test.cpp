@@ -1,0 +1,139 @@
+#include "features/auth/presentation/auth_screens.h"
+
+#include "auth_screen_fixture.h"
+#include "core/providers/center_provider.h"
+#include "core/routing/app_router.h"
+#include "core/routing/route_table.h"
+#include "core/supabase/auth_client.h"
+#include "features/auth/presentation/pending_approval_screen.h"
+#include "platform/async.h"
+
+namespace {
+
+// The router as the program wires it: the six screens, a frame standing in for the shell, and
+// the guard reading the sign-in and the centre context.
+class AuthScreensInRouterTest : public AuthScreenTest
+{
+protected:
+    AuthScreensInRouterTest()
+    {
+        router = new AppRouter;
+        window.layout()->addWidget(router);
+        router->setScreen(AppRoutes::login,
+                          [this](const RouteRequest &) { return AuthScreens::login(*auth, center); });
+        router->setScreen(AppRoutes::signup,
+                          [this](const RouteRequest &) { return AuthScreens::signup(*auth); });
+        router->setScreen(AppRoutes::pendingApproval,
+                          [this](const RouteRequest &) { return AuthScreens::pendingApproval(center); });
+        router->setShell([](QWidget *content) {
+            auto *shell = new QWidget;
+            shell->setObjectName(QStringLiteral("testShell"));
+            auto *layout = new QVBoxLayout(shell);
+            layout->addWidget(content);
+            return shell;
+        });
+        router->setSignInSource([this] {
+            return SignInSnapshot{SupabaseClientManager::currentUser().has_value(),
+                                  auth->state().status == AuthStatus::loading};
+        });
+        router->setCenterSource([this] {
+            return CenterSnapshot{center.isInitialized(), center.centerId().value_or(QString()),
+                                  center.approvalStatus(), center.role()};
+        });
+        QObject::connect(&center, &CenterProvider::changed, router, &AppRouter::refresh);
+        SupabaseClientManager::auth().onAuthStateChange(router, [this](const AuthStateChange &change) {
+            if (change.event == AuthChangeEvent::SignedIn || change.event == AuthChangeEvent::SignedOut)
+                router->refresh();
+        });
+        // As at start-up: the context resolves at once and follows sign-ins from then on.
+        Async::start(center.initialize());
+        window.resize(1200, 900);
+        window.show();
+        router->start();
+        QApplication::processEvents();
+    }
+
+    QString shownPage() const
+    {
+        QWidget *page = router->currentPage();
+        if (!page || !page->isVisible())
+            return QStringLiteral("(hidden)");
+        if (auto *name = page->findChild<QLabel *>(QStringLiteral("placeholderScreenName")))
+            return name->text();
+        return page->objectName();
+    }
+
+    bool isInShell() const
+    {
+        return router->shell() && router->shell()->isVisible()
+            && router->shell()->isAncestorOf(router->currentPage());
+    }
+
+    CenterProvider center;
+    AppRouter *router = nullptr;
+};
+
+} // namespace
+
+TEST_F(AuthScreensInRouterTest, ASuccessfulSignInLandsOnTheDashboardInsideTheShell)
+{
+    addCentreAdmin(QStringLiteral("owner@center.test"), QStringLiteral("c-1"), QStringLiteral("approved"));
+    EXPECT_EQ(shownPage(), QStringLiteral("loginScreen"));
+    type("identifierField", QStringLiteral("owner@center.test"));
+    type("passwordField", kPassword);
+    click("loginButton");
+
+    ASSERT_TRUE(drive([&] { return router->location() == AppRoutes::home && !center.isLoading(); }));
+    EXPECT_TRUE(isInShell());
+    EXPECT_EQ(shownPage(), QStringLiteral("DashboardScreen"));
+    EXPECT_EQ(center.centerId(), QStringLiteral("c-1"));
+    EXPECT_EQ(snackBarText(), QString());
+}
+
+TEST_F(AuthScreensInRouterTest, ARefusedSignInStaysOnSignInWithTheReason)
+{
+    addCentreAdmin(QStringLiteral("owner@center.test"), QStringLiteral("c-1"), QStringLiteral("approved"));
+    type("identifierField", QStringLiteral("owner@center.test"));
+    type("passwordField", QStringLiteral("not-the-password"));
+    click("loginButton");
+    ASSERT_TRUE(drive([&] { return !snackBarText().isEmpty(); }));
+    EXPECT_EQ(snackBarText(), QStringLiteral("البريد الإلكتروني أو كلمة المرور غير صحيحة"));
+    EXPECT_EQ(router->location(), AppRoutes::login);
+    EXPECT_EQ(shownPage(), QStringLiteral("loginScreen"));
+}
+
+TEST_F(AuthScreensInRouterTest, ASignUpWaitsOnThePendingScreenUntilARecheckFindsTheCentreApproved)
+{
+    fake.onSignUp([this](const QJsonObject &user) {
+        const QString id = user.value("id").toString();
+        fake.table("users").insert(
+            QJsonObject{{"id", id}, {"email", user.value("email")}, {"user_type", "center_admin"}});
+        fake.table("centers").insert(QJsonObject{{"id", "c-new"},
+                                                 {"name", "سنتر جديد"},
+                                                 {"admin_user_id", id},
+                                                 {"is_active", false},
+                                                 {"approval_status", "pending"}});
+    });
+    click("registerLink");
+    ASSERT_EQ(shownPage(), QStringLiteral("signupScreen"));
+    type("fullNameField", QStringLiteral("منى علي"));
+    type("phoneField", QStringLiteral("01212345678"));
+    type("emailField", QStringLiteral("mona@tutors.academy"));
+    type("passwordField", kPassword);
+    type("confirmPasswordField", kPassword);
+    click("createAccountButton");
+
+    ASSERT_TRUE(drive([&] {
+        return router->location() == AppRoutes::pendingApproval
+            && auth->state().status == AuthStatus::pendingApproval && !center.isLoading();
+    }));
+    EXPECT_EQ(shownPage(), QStringLiteral("pendingApprovalScreen"));
+    EXPECT_FALSE(router->shell());
+
+    fake.table("centers").update("id", "c-new",
+                                 QJsonObject{{"approval_status", "approved"}, {"is_active", true}});
+    clock->advance(PendingApprovalScreen::recheckMs);
+    ASSERT_TRUE(drive([&] { return router->location() == AppRoutes::home && !center.isLoading(); }));
+    EXPECT_TRUE(isInShell());
+    EXPECT_EQ(shownPage(), QStringLiteral("DashboardScreen"));
+}
