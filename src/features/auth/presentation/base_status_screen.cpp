@@ -24,8 +24,8 @@ QString rgba(QColor colour, qreal opacity)
 
 } // namespace
 
-BaseStatusScreen::BaseStatusScreen(AuthBloc &auth, const StatusScreenSpec &spec, QWidget *parent)
-    : StatusPage(spec.icon, spec.color, spec.title, spec.message, parent)
+BaseStatusScreen::BaseStatusScreen(AuthBloc &auth, const StatusScreenLook &look, QWidget *parent)
+    : StatusPage(look.icon, look.color, look.title, look.message, parent)
     , m_auth(auth)
     , m_reasonBox(new QWidget)
     , m_reasonText(new QLabel)
@@ -34,7 +34,7 @@ BaseStatusScreen::BaseStatusScreen(AuthBloc &auth, const StatusScreenSpec &spec,
     m_reasonBox->setAttribute(Qt::WA_StyledBackground);
     m_reasonBox->setStyleSheet(QStringLiteral("QWidget#reasonBox { border: 1px solid %1; border-radius: 8px;"
                                               " background: %2; }")
-                                   .arg(rgba(spec.color, 0.30), rgba(spec.color, 0.05)));
+                                   .arg(rgba(look.color, 0.30), rgba(look.color, 0.05)));
     auto *heading = new QLabel(QStringLiteral("السبب:"));
     heading->setObjectName(QStringLiteral("reasonHeading"));
     heading->setFont(AppTypography::titleSmallStyle().withWeight(700).font());
@@ -51,11 +51,11 @@ BaseStatusScreen::BaseStatusScreen(AuthBloc &auth, const StatusScreenSpec &spec,
     auto *signOutButton = new QPushButton(QStringLiteral("تسجيل الخروج"));
     signOutButton->setObjectName(QStringLiteral("signOutButton"));
     StyleRole::set(signOutButton, StyleRole::outlinedButton);
-    auto *actionButton = new QPushButton(spec.actionLabel);
+    auto *actionButton = new QPushButton(look.actionLabel);
     actionButton->setObjectName(QStringLiteral("statusActionButton"));
     actionButton->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; }"
                                                " QPushButton:hover { background: %2; }")
-                                    .arg(spec.color.name(), spec.color.darker(110).name()));
+                                    .arg(look.color.name(), look.color.darker(110).name()));
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(12);
     buttons->addWidget(signOutButton, 1);

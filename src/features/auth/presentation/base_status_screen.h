@@ -10,7 +10,7 @@ class QLabel;
 class QPushButton;
 
 // What a frozen, rejected or terminated centre's screen shows.
-struct StatusScreenSpec
+struct StatusScreenLook
 {
     QString icon;
     QColor color;
@@ -28,7 +28,7 @@ class BaseStatusScreen : public StatusPage
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(BaseStatusScreen)
 public:
-    BaseStatusScreen(AuthBloc &auth, const StatusScreenSpec &spec, QWidget *parent = nullptr);
+    BaseStatusScreen(AuthBloc &auth, const StatusScreenLook &look, QWidget *parent = nullptr);
 
     // Shown in a box framed in the status colour; an empty reason hides the box.
     void setReason(const QString &reason);

@@ -17,7 +17,7 @@
 
 namespace {
 
-StatusScreenSpec frozenSpec()
+StatusScreenLook frozenLook()
 {
     return {QStringLiteral("snowflake"), QColor(0x38BDF8), QStringLiteral("الحساب متوقف مؤقتاً"),
             QStringLiteral("تم إيقاف تفعيل الحساب مؤقتاً بواسطة إدارة Kestrova. لن يتمكن الطلاب من التفاعل مع "
@@ -28,7 +28,7 @@ StatusScreenSpec frozenSpec()
 } // namespace
 
 FrozenCenterScreen::FrozenCenterScreen(AuthBloc &auth, CenterProvider &center, QWidget *parent)
-    : BaseStatusScreen(auth, frozenSpec(), parent)
+    : BaseStatusScreen(auth, frozenLook(), parent)
     , m_center(center)
     , m_autoRefresh(new ClockTimer(this))
     , m_pulse(new QVariantAnimation(this))

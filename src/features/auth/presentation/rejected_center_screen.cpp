@@ -5,7 +5,7 @@
 
 namespace {
 
-StatusScreenSpec rejectedSpec()
+StatusScreenLook rejectedLook()
 {
     return {QStringLiteral("block"), QColor(0xEF4444), QStringLiteral("تم رفض الطلب"),
             QStringLiteral("نأسف، لقد تم رفض طلب تسجيل الحساب من قبل الإدارة."),
@@ -15,7 +15,7 @@ StatusScreenSpec rejectedSpec()
 } // namespace
 
 RejectedCenterScreen::RejectedCenterScreen(AuthBloc &auth, CenterProvider &center, QWidget *parent)
-    : BaseStatusScreen(auth, rejectedSpec(), parent)
+    : BaseStatusScreen(auth, rejectedLook(), parent)
     , m_center(center)
 {
     setObjectName(QStringLiteral("rejectedCenterScreen"));

@@ -2,7 +2,7 @@
 
 namespace {
 
-StatusScreenSpec terminatedSpec()
+StatusScreenLook terminatedLook()
 {
     return {QStringLiteral("warning"), QColor(0x475569), QStringLiteral("تم إنهاء الحساب"),
             QStringLiteral("لقد تم إغلاق الحساب نهائياً. سيتم حذف جميع البيانات المتبقية بعد 90 يوماً من تاريخ "
@@ -13,7 +13,7 @@ StatusScreenSpec terminatedSpec()
 } // namespace
 
 TerminatedCenterScreen::TerminatedCenterScreen(AuthBloc &auth, QWidget *parent)
-    : BaseStatusScreen(auth, terminatedSpec(), parent)
+    : BaseStatusScreen(auth, terminatedLook(), parent)
 {
     setObjectName(QStringLiteral("terminatedCenterScreen"));
     connect(this, &BaseStatusScreen::actionTriggered, this, [this] { signOut(); });

@@ -25,6 +25,8 @@ protected:
                           [this](const RouteRequest &) { return AuthScreens::signup(*auth); });
         router->setScreen(AppRoutes::pendingApproval,
                           [this](const RouteRequest &) { return AuthScreens::pendingApproval(center); });
+        router->setScreen(AppRoutes::centerTerminated,
+                          [this](const RouteRequest &) { return AuthScreens::centerTerminated(*auth); });
         router->setShell([](QWidget *content) {
             auto *shell = new QWidget;
             shell->setObjectName(QStringLiteral("testShell"));
@@ -136,4 +138,18 @@ TEST_F(AuthScreensInRouterTest, ASignUpWaitsOnThePendingScreenUntilARecheckFinds
     ASSERT_TRUE(drive([&] { return router->location() == AppRoutes::home && !center.isLoading(); }));
     EXPECT_TRUE(isInShell());
     EXPECT_EQ(shownPage(), QStringLiteral("DashboardScreen"));
+}
+
+TEST_F(AuthScreensInRouterTest, SigningOutOfATerminatedCentreEndsOnSignIn)
+{
+    addCentreAdmin(QStringLiteral("closed@center.test"), QStringLiteral("c-9"), QStringLiteral("terminated"));
+    await(SupabaseClientManager::auth().signInWithPassword(QStringLiteral("closed@center.test"), kPassword));
+    ASSERT_TRUE(drive([&] { return router->location() == AppRoutes::centerTerminated && !center.isLoading(); }));
+    EXPECT_EQ(shownPage(), QStringLiteral("terminatedCenterScreen"));
+
+    click("signOutButton");
+    ASSERT_TRUE(drive([&] { return auth->state().status == AuthStatus::unauthenticated; }));
+    EXPECT_FALSE(SupabaseClientManager::currentUser());
+    EXPECT_EQ(router->location(), AppRoutes::login);
+    EXPECT_EQ(shownPage(), QStringLiteral("loginScreen"));
 }
