@@ -1,11 +1,21 @@
 #include "platform/key_value_store.h"
 
-#include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 
 #include "platform/app_paths.h"
+#include "platform/private_files.h"
 
 namespace {
+
+// The settings file is made for its owner only before QSettings first writes it; QSettings keeps
+// a file's rights when it saves.
+std::unique_ptr<QSettings> openPrivately(const QString &filePath)
+{
+    PrivateFiles::makeFolder(QFileInfo(filePath).path());
+    PrivateFiles::restrictFile(filePath);
+    return std::make_unique<QSettings>(filePath, QSettings::IniFormat);
+}
 
 std::shared_ptr<KeyValueStore> &installedStore()
 {
@@ -56,7 +66,7 @@ KeyValueStore &KeyValueStore::instance()
     auto &store = installedStore();
     if (!store) {
         const QString dir = AppPaths::appLocalData();
-        QDir().mkpath(dir);
+        PrivateFiles::makeFolder(dir, true);
         store = std::make_shared<SettingsKeyValueStore>(dir + QStringLiteral("/kestrova_preferences.ini"));
     }
     return *store;
@@ -76,7 +86,7 @@ std::optional<QVariant> MemoryKeyValueStore::read(const QString &key) const
 }
 
 SettingsKeyValueStore::SettingsKeyValueStore(const QString &filePath)
-    : m_settings(std::make_unique<QSettings>(filePath, QSettings::IniFormat))
+    : m_settings(openPrivately(filePath))
 {
 }
 

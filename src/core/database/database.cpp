@@ -1,11 +1,11 @@
 #include "core/database/database.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QScopeGuard>
 
 #include "core/database/batch.h"
 #include "core/database/database_log.h"
+#include "platform/private_files.h"
 
 Database::Database(std::function<QString()> locateFile, QObject *parent)
     : ChangeNotifier(parent)
@@ -58,48 +58,54 @@ SqliteConnection &Database::connection()
     m_opening = true;
     const auto opening = qScopeGuard([this] { m_opening = false; });
 
+    using Stage = DatabaseOpenFailure::Stage;
     QString path;
     try {
         path = m_locateFile();
-        const QString folder = QFileInfo(path).absolutePath();
-        if (!QDir().mkpath(folder))
-            throw DatabaseException(QStringLiteral("Could not create the folder %1").arg(folder));
     } catch (const DatabaseException &error) {
-        fail(path, error, true);
+        fail(Stage::locate, path, error, true);
     }
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!PrivateFiles::makeFolder(folder))
+        fail(Stage::folder, path, DatabaseException(QStringLiteral("Could not create the folder %1").arg(folder)), true);
 
     int storedVersion = 0;
     try {
+        // Made readable by its owner only before SQLite opens it; its journal takes the same rights.
+        PrivateFiles::restrictFile(path);
         m_connection.open(path);
         // The first read is where SQLite finds out that the file is no database or cannot be read.
         storedVersion = m_connection.userVersion();
     } catch (const DatabaseException &error) {
         m_connection.close();
-        fail(path, error, false);
+        fail(Stage::file, path, error, false);
     }
 
     try {
         migrate(m_connection, storedVersion);
     } catch (const DatabaseException &error) {
         m_connection.close();
-        fail(path, error, true);
+        fail(Stage::upgrade, path, error, true);
     } catch (const std::exception &error) {
         m_connection.close();
-        fail(path, DatabaseException(QString::fromUtf8(error.what())), true);
+        fail(Stage::upgrade, path, DatabaseException(QString::fromUtf8(error.what())), true);
     }
 
     if (m_error) {
         m_error.reset();
+        m_failure.reset();
         m_errorIsSticky = false;
         notifyListeners();
     }
     return m_connection;
 }
 
-void Database::fail(const QString &path, const DatabaseException &error, bool sticky)
+void Database::fail(DatabaseOpenFailure::Stage stage, const QString &path, const DatabaseException &error,
+                    bool sticky)
 {
     const bool isNew = !m_error || m_error->message() != error.message();
     m_error = error;
+    m_failure = DatabaseOpenFailure{stage, path, error.code(), error.message()};
     m_errorIsSticky = sticky;
     if (isNew) {
         logDatabaseProblem(DatabaseLogLevel::Critical,

@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "core/database/database_exception.h"
+#include "core/database/database_open_failure.h"
 #include "core/database/result_row.h"
 #include "core/database/sql_value.h"
 #include "core/database/sqlite_connection.h"
@@ -68,6 +69,8 @@ public:
     bool isOpen() const { return m_connection.isOpen(); }
     // Why the last attempt to open the file failed; empty once it is open or before any attempt.
     std::optional<QString> openError() const;
+    // The same failure with the step that failed and the file's path, for the user.
+    std::optional<DatabaseOpenFailure> openFailure() const { return m_failure; }
 
 protected:
     // `locateFile` gives the file's path when the first statement arrives; it may throw
@@ -80,11 +83,12 @@ protected:
     SqliteConnection &connection();
 
 private:
-    void fail(const QString &path, const DatabaseException &error, bool sticky);
+    void fail(DatabaseOpenFailure::Stage stage, const QString &path, const DatabaseException &error, bool sticky);
 
     std::function<QString()> m_locateFile;
     SqliteConnection m_connection;
     std::optional<DatabaseException> m_error;
+    std::optional<DatabaseOpenFailure> m_failure;
     bool m_errorIsSticky = false;
     bool m_opening = false;
 };

@@ -7,10 +7,12 @@
 #include "core/database/app_database.h"
 #include "core/error/app_error_hooks.h"
 #include "core/error/app_exceptions.h"
+#include "core/l10n/app_strings.h"
 #include "core/monitoring/app_logger.h"
 #include "core/monitoring/system_health_monitor.h"
 #include "core/offline/local_cache_service.h"
 #include "core/offline/network_monitor.h"
+#include "core/providers/settings_provider.h"
 #include "core/services/app_version_resolver.h"
 #include "core/supabase/supabase_client.h"
 #include "core/supabase/supabase_client_manager.h"
@@ -132,8 +134,11 @@ void AppStartup::createDatabase()
     } catch (const DatabaseException &) {
     }
     if (!database->isOpen()) {
-        throw DatabaseException(QStringLiteral("The local database could not be opened: ")
-                                + database->openError().value_or(QStringLiteral("unknown error")));
+        // Said in the user's language (the theme and language are not applied yet at this point).
+        const bool isArabic = AppStrings(QLocale(SettingsProvider().locale())).isArabic();
+        const DatabaseOpenFailure failure = database->openFailure().value_or(
+            DatabaseOpenFailure{DatabaseOpenFailure::Stage::file, {}, 0, QStringLiteral("unknown error")});
+        throw DatabaseException(failure.describe(isArabic));
     }
     ServiceLocator::instance().registerSingleton<AppDatabase>(database);
 }

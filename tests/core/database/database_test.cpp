@@ -8,6 +8,8 @@
 
 #include <stdexcept>
 
+#include <sys/stat.h>
+
 #include "core/database/batch.h"
 #include "core/database/database_test_fixture.h"
 #include "platform/app_paths.h"
@@ -238,4 +240,74 @@ TEST(Database, CreatesTheMissingFoldersOfItsFile)
     AppDatabase db(path);
     db.students().insert(minimalStudent("st1"));
     EXPECT_TRUE(QFile::exists(path));
+}
+
+TEST(Database, KeepsItsFileAndTheFoldersItMakesForItsOwnerOnly)
+{
+    const mode_t umaskBefore = ::umask(022);
+    const auto modeOf = [](const QString &path) {
+        struct stat info {};
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
+    };
+    const QString path = TestEnvironment::tempPath() + "/a/b/kestrova.sqlite";
+    AppDatabase db(path);
+    int journalMode = -1;
+    db.transaction([&] {
+        db.students().insert(minimalStudent("st1"));
+        journalMode = modeOf(path + "-journal");
+    });
+    EXPECT_EQ(modeOf(path), 0600);
+    EXPECT_EQ(journalMode, 0600) << "the journal holds the same rows while a write is under way";
+    EXPECT_EQ(modeOf(TestEnvironment::tempPath() + "/a"), 0700);
+    EXPECT_EQ(modeOf(TestEnvironment::tempPath() + "/a/b"), 0700);
+
+    // A file an earlier version left readable by everyone is narrowed when it is opened.
+    const QString older = TestEnvironment::tempPath() + "/older.sqlite";
+    {
+        AppDatabase first(older);
+        first.students().insert(minimalStudent("st1"));
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(older).constData(), 0644), 0);
+    AppDatabase reopened(older);
+    EXPECT_EQ(reopened.students().count(), 1);
+    EXPECT_EQ(modeOf(older), 0600);
+    ::umask(umaskBefore);
+}
+
+TEST(Database, TellsWhichStepOfTheOpeningFailedAndWhereTheFileIs)
+{
+    ConsoleCapture console;
+    const QString temp = TestEnvironment::tempPath();
+    writeFile(temp + "/garbage.sqlite", QByteArray(4096, 'x'));
+    writeFile(temp + "/blocker", "x");
+    QDir().mkpath(temp + "/folder.sqlite");
+    {
+        SqliteConnection hand;
+        hand.open(temp + "/clash.sqlite");
+        hand.execute("CREATE TABLE notes (id TEXT)");
+        hand.execute("CREATE INDEX rooms ON notes (id)");
+    }
+    const struct
+    {
+        const char *name;
+        QString path;
+        DatabaseOpenFailure::Stage stage;
+        int primaryCode;
+    } cases[] = {
+        {"not a database", temp + "/garbage.sqlite", DatabaseOpenFailure::Stage::file, 26},
+        {"a folder in the file's place", temp + "/folder.sqlite", DatabaseOpenFailure::Stage::file, 14},
+        {"a folder that cannot be made", temp + "/blocker/documents/kestrova.sqlite",
+         DatabaseOpenFailure::Stage::folder, 0},
+        {"a schema that cannot be created", temp + "/clash.sqlite", DatabaseOpenFailure::Stage::upgrade, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        AppDatabase db(c.path);
+        EXPECT_THROW(db.students().count(), DatabaseException);
+        ASSERT_TRUE(db.openFailure());
+        EXPECT_EQ(db.openFailure()->stage, c.stage);
+        EXPECT_EQ(db.openFailure()->path, c.path);
+        EXPECT_EQ(db.openFailure()->code & 0xFF, c.primaryCode);
+        EXPECT_EQ(db.openFailure()->detail, *db.openError());
+    }
 }

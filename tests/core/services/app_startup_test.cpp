@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -28,6 +29,7 @@
 #include "support/fake_backend.h"
 #include "support/scripted_host_lookup.h"
 #include "support/test_environment.h"
+#include "shared/widgets/widget_test_support.h"
 
 namespace {
 
@@ -139,16 +141,43 @@ TEST(AppStartup, ShowsTheErrorScreenInTheWholeWindowWhenTheDatabaseCannotBeOpene
     for (QLabel *label : errorScreen->findChildren<QLabel *>())
         texts << label->text();
     EXPECT_TRUE(texts.contains(QStringLiteral("حدث خطأ غير متوقع أثناء تشغيل النظام")));
-    EXPECT_TRUE(errorScreen->clipboardText().contains(QStringLiteral("The local database could not be opened: ")));
+    // In the user's language (Arabic until the settings say otherwise): what failed and where.
+    const QString file = QDir(AppPaths::documents()).filePath(QStringLiteral("kestrova.sqlite"));
+    const QString shown = errorScreen->findChild<QPlainTextEdit *>(QStringLiteral("errorText"))->toPlainText();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("تعذّر فتح قاعدة البيانات المحلية.\nالسبب: تعذّر فتح الملف أو إنشاؤه")))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("مكان الملف: ") + file)) << shown.toStdString();
+    EXPECT_TRUE(errorScreen->clipboardText().contains(shown));
+    errorScreen->grab().save(testOutputDir(QStringLiteral("startup")) + QStringLiteral("/database_error_ar.png"));
 
     const QStringList caught = console.lines().filter(QStringLiteral("🔥 Startup Error Caught: "));
     ASSERT_EQ(caught.size(), 1);
-    EXPECT_TRUE(caught[0].startsWith(QStringLiteral("🔥 Startup Error Caught: The local database could not be opened: ")));
+    EXPECT_TRUE(caught[0].startsWith(QStringLiteral("🔥 Startup Error Caught: تعذّر فتح قاعدة البيانات المحلية.")));
 
     // No housekeeping after a failed start.
     QApplication::processEvents();
     QTest::qWait(50);
     EXPECT_FALSE(finished);
+}
+
+TEST(AppStartup, SaysWhyTheDatabaseCannotBeOpenedInEnglishWhenThatIsTheChosenLanguage)
+{
+    KeyValueStore::instance().setString(QStringLiteral("language_code"), QStringLiteral("en"));
+    QDir().mkpath(QDir(AppPaths::documents()).filePath(QStringLiteral("kestrova.sqlite")));
+    ConsoleCapture console;
+    AppStartup startup;
+    await(startup.run());
+
+    ASSERT_TRUE(startup.hasFailed());
+    auto *errorScreen = startup.window()->findChild<GlobalErrorScreen *>();
+    ASSERT_NE(errorScreen, nullptr);
+    const QString shown = errorScreen->findChild<QPlainTextEdit *>(QStringLiteral("errorText"))->toPlainText();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("The local database could not be opened.\nReason: The file could not "
+                                                "be opened or created")))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("File: ") +
+                               QDir(AppPaths::documents()).filePath(QStringLiteral("kestrova.sqlite"))));
+    errorScreen->grab().save(testOutputDir(QStringLiteral("startup")) + QStringLiteral("/database_error_en.png"));
 }
 
 TEST_F(BackendStartupTest, WithAStoredSessionLandsOnTheDashboardInsideTheShell)
