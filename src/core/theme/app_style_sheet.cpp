@@ -2,6 +2,9 @@
 
 #include <QHash>
 
+#include "core/theme/contrast.h"
+#include "core/theme/style_sheet_parts.h"
+
 // AppTheme::styleSheet: the one style sheet of a theme. Sizes are written here once; only the
 // colours come from the theme, so switching themes never moves a control.
 
@@ -31,8 +34,12 @@ QColor mixed(const QColor &base, const QColor &over, qreal amount)
                             base.blueF() + (over.blueF() - base.blueF()) * amount);
 }
 
+} // namespace
+
 // Material's state layers: 8% of the content colour while hovered, 12% while pressed.
-const char *const kTemplate = R"(
+const char *StyleSheetParts::controls()
+{
+    return R"(
 QToolTip {
     background-color: {tooltip};
     color: {text};
@@ -74,7 +81,7 @@ QFrame[styleRole="verticalDivider"] {
     max-width: 1px;
 }
 QPushButton {
-    background-color: {accent};
+    background-color: {accentFill};
     color: {onAccent};
     border: none;
     border-radius: 8px;
@@ -220,13 +227,16 @@ QWidget[styleRole="navigationRail"] QPushButton:checked {
     color: {accent};
 }
 )";
-
-} // namespace
+}
 
 QString AppTheme::styleSheet() const
 {
     const ComponentColors &c = components;
-    const QHash<QString, QColor> colors = {
+    const RoleColors &r = roles;
+    // A filled button keeps the accent unless its white label would fall below 3:1 on it (the dark
+    // theme's light blue); then it takes the accent just dark enough.
+    const QColor accentFill = Contrast::readableFill(c.accent, colorScheme.onPrimary, Contrast::largeText);
+    QHash<QString, QColor> colors = {
         {QStringLiteral("tooltip"), c.tooltipBackground},
         {QStringLiteral("text"), c.text},
         {QStringLiteral("surface"), c.surface},
@@ -234,8 +244,9 @@ QString AppTheme::styleSheet() const
         {QStringLiteral("muted"), c.muted},
         {QStringLiteral("accent"), c.accent},
         {QStringLiteral("onAccent"), colorScheme.onPrimary},
-        {QStringLiteral("accentHover"), mixed(c.accent, colorScheme.onPrimary, 0.08)},
-        {QStringLiteral("accentPressed"), mixed(c.accent, colorScheme.onPrimary, 0.12)},
+        {QStringLiteral("accentFill"), accentFill},
+        {QStringLiteral("accentHover"), mixed(accentFill, colorScheme.onPrimary, 0.08)},
+        {QStringLiteral("accentPressed"), mixed(accentFill, colorScheme.onPrimary, 0.12)},
         {QStringLiteral("accentOverlayHover"), withAlpha(c.accent, 0.08)},
         {QStringLiteral("accentOverlayPressed"), withAlpha(c.accent, 0.12)},
         {QStringLiteral("disabledFill"), withAlpha(c.text, 0.12)},
@@ -249,8 +260,48 @@ QString AppTheme::styleSheet() const
         {QStringLiteral("inputLabel"), c.inputLabel},
         {QStringLiteral("primaryContainer"), colorScheme.primaryContainer},
         {QStringLiteral("indicator"), c.navigationIndicator},
+        {QStringLiteral("page"), scaffoldBackground},
+        {QStringLiteral("accentTile"), withAlpha(c.accent, 0.10)},
+        {QStringLiteral("onFilled"), r.onFilled},
+        {QStringLiteral("onFilledSoft"), withAlpha(r.onFilled, 0.9)},
+        {QStringLiteral("onFilledTile"), withAlpha(r.onFilled, 0.2)},
+        {QStringLiteral("onFilledHover"), withAlpha(r.onFilled, 0.3)},
+        {QStringLiteral("notice"), r.notice},
+        {QStringLiteral("success"), r.success},
+        {QStringLiteral("failure"), r.failure},
+        {QStringLiteral("warning"), r.warning},
+        {QStringLiteral("danger"), r.danger},
+        {QStringLiteral("dangerHover"), r.dangerHover},
+        {QStringLiteral("dangerText"), r.dangerText},
+        {QStringLiteral("cautionText"), r.cautionText},
+        {QStringLiteral("brandStart"), r.brandStart},
+        {QStringLiteral("brandEnd"), r.brandEnd},
+        {QStringLiteral("onBrandMuted"), r.onBrandMuted},
+        {QStringLiteral("badgeStart"), r.badgeStart},
+        {QStringLiteral("badgeEnd"), r.badgeEnd},
+        {QStringLiteral("offlineStart"), r.offlineStart},
+        {QStringLiteral("offlineEnd"), r.offlineEnd},
+        {QStringLiteral("filterStart"), r.filterStart},
+        {QStringLiteral("filterEnd"), r.filterEnd},
+        {QStringLiteral("filterAction"), r.filterAction},
+        {QStringLiteral("filterFooter"), r.filterFooter},
+        {QStringLiteral("filterFooterLine"), r.filterFooterLine},
+        {QStringLiteral("topBar"), r.topBar},
+        {QStringLiteral("scrim"), r.scrim},
+        {QStringLiteral("emptyTitle"), r.emptyTitle},
+        {QStringLiteral("emptyMessage"), r.emptyMessage},
     };
-    QString sheet = QString::fromUtf8(kTemplate);
+    const QColor statusColors[] = {r.statusPending, r.statusRejected, r.statusFrozen, r.statusTerminated};
+    for (int i = 0; i < 4; ++i) {
+        const QString tone = QLatin1String(StyleSheetParts::statusTones[i]);
+        const QColor fill = Contrast::readableFill(statusColors[i], r.onFilled);
+        colors.insert(tone + QStringLiteral("Tint"), withAlpha(statusColors[i], 0.05));
+        colors.insert(tone + QStringLiteral("Edge"), withAlpha(statusColors[i], 0.30));
+        colors.insert(tone + QStringLiteral("Fill"), fill);
+        colors.insert(tone + QStringLiteral("FillHover"), fill.darker(110));
+    }
+    QString sheet = QString::fromUtf8(StyleSheetParts::controls()) + QString::fromUtf8(StyleSheetParts::components())
+                    + StyleSheetParts::frame();
     sheet.replace(QStringLiteral("{brightness}"), isDark() ? QStringLiteral("dark") : QStringLiteral("light"));
     for (auto it = colors.cbegin(); it != colors.cend(); ++it)
         sheet.replace(QLatin1Char('{') + it.key() + QLatin1Char('}'), css(it.value()));

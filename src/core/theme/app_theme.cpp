@@ -1,7 +1,7 @@
 #include "core/theme/app_theme.h"
 
 AppTheme AppTheme::make(const ColorScheme &scheme, const QColor &scaffoldBackground,
-                        const ComponentColors &components)
+                        const ComponentColors &components, const RoleColors &roles)
 {
     AppTheme theme;
     theme.colorScheme = scheme;
@@ -10,7 +10,19 @@ AppTheme AppTheme::make(const ColorScheme &scheme, const QColor &scaffoldBackgro
     theme.textTheme = AppTypography::textTheme().colored(components.text);
     theme.topBarTitle = AppTypography::headlineMediumStyle().withColor(components.text);
     theme.components = components;
+    theme.roles = roles;
     return theme;
+}
+
+QColor RoleColors::statusColor(QStringView tone) const
+{
+    if (tone == u"rejected")
+        return statusRejected;
+    if (tone == u"frozen")
+        return statusFrozen;
+    if (tone == u"terminated")
+        return statusTerminated;
+    return statusPending;
 }
 
 QPalette AppTheme::palette() const

@@ -60,6 +60,48 @@ struct ComponentColors
     bool operator==(const ComponentColors &) const = default;
 };
 
+// Colours with a meaning of their own beyond the shared controls: what a message or a button says,
+// the brand's coloured surfaces and the texts on them. Every text role here stays readable (4.5:1)
+// on the ground it is drawn on.
+struct RoleColors
+{
+    QColor onFilled;     // text and icons on every filled colour of this list
+    QColor notice;       // a plain message bar
+    QColor success;
+    QColor failure;
+    QColor warning;
+    QColor danger;       // filled destructive buttons
+    QColor dangerHover;
+    QColor dangerText;   // destructive entries and error texts on the surface
+    QColor cautionText;  // warnings on the surface
+    QColor brandStart;   // the sidebar's and the sign-in branding's gradient
+    QColor brandEnd;
+    QColor onBrandMuted; // secondary texts on the brand gradient
+    QColor badgeStart;  // badges and avatars: the top bar, the active sidebar item, sign-in
+    QColor badgeEnd;
+    QColor offlineStart; // the offline banner
+    QColor offlineEnd;
+    QColor filterStart;  // the filter panel's header and apply button
+    QColor filterEnd;
+    QColor filterAction;
+    QColor filterFooter;
+    QColor filterFooterLine;
+    QColor topBar;       // the floating top bar, translucent
+    QColor scrim;        // behind a drawer
+    QColor emptyIcon;    // an empty list's placeholder
+    QColor emptyTitle;
+    QColor emptyMessage;
+    QColor statusPending; // each centre status screen's own colour: its icon, tint and main button
+    QColor statusRejected;
+    QColor statusFrozen;
+    QColor statusTerminated;
+
+    // The colour of a status tone: "pending", "rejected", "frozen" or "terminated".
+    QColor statusColor(QStringView tone) const;
+
+    bool operator==(const RoleColors &) const = default;
+};
+
 // Sizes of the shared controls; the same in every theme.
 struct ComponentMetrics
 {
@@ -89,6 +131,7 @@ struct AppTheme
     TextTheme textTheme;
     TextStyle topBarTitle;
     ComponentColors components;
+    RoleColors roles;
 
     bool isDark() const { return colorScheme.brightness == ThemeBrightness::dark; }
     QPalette palette() const;
@@ -97,5 +140,5 @@ struct AppTheme
     // Builds a theme from its colours: the type scale in the text colour, the top-bar title from
     // headline medium.
     static AppTheme make(const ColorScheme &scheme, const QColor &scaffoldBackground,
-                         const ComponentColors &components);
+                         const ComponentColors &components, const RoleColors &roles);
 };

@@ -40,5 +40,37 @@ AppTheme DarkTheme::theme()
     c.navigationIndicator = QColor(0x2563EB);
     c.tooltipBackground = QColor(0x374151);
 
-    return AppTheme::make(scheme, QColor(0x111827), c);
+    RoleColors r;
+    r.onFilled = Qt::white;
+    r.notice = QColor(0x374151);
+    r.success = QColor(0x15803D);
+    r.failure = QColor(0xB91C1C);
+    r.warning = QColor(0xC2410C);
+    r.danger = QColor(0xDC2626);
+    r.dangerHover = QColor(0xB91C1C);
+    r.dangerText = QColor(0xF87171);
+    r.cautionText = QColor(0xFBBF24);
+    r.brandStart = QColor(0x172554);
+    r.brandEnd = QColor(0x1E40AF);
+    r.onBrandMuted = QColor(255, 255, 255, 217);
+    r.badgeStart = QColor(0x2563EB);
+    r.badgeEnd = QColor(0x4F46E5);
+    r.offlineStart = QColor(0xC2410C);
+    r.offlineEnd = QColor(0x9A3412);
+    r.filterStart = QColor(0x6D4BB0);
+    r.filterEnd = QColor(0x4C2A9A);
+    r.filterAction = QColor(0x5E35B1);
+    r.filterFooter = QColor(0x1F2937);
+    r.filterFooterLine = QColor(0x374151);
+    r.topBar = QColor(30, 41, 59, 225);
+    r.scrim = QColor(0, 0, 0, 140);
+    r.emptyIcon = QColor(0x374151);
+    r.emptyTitle = QColor(0xE5E7EB);
+    r.statusPending = QColor(0x3B82F6);
+    r.statusRejected = QColor(0xEF4444);
+    r.statusFrozen = QColor(0x38BDF8);
+    r.statusTerminated = QColor(0x475569);
+    r.emptyMessage = QColor(0x9CA3AF);
+
+    return AppTheme::make(scheme, QColor(0x111827), c, r);
 }

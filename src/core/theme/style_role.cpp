@@ -1,6 +1,7 @@
 #include "core/theme/style_role.h"
 
 #include <QStyle>
+#include <QVariant>
 #include <QWidget>
 
 namespace {
@@ -19,6 +20,16 @@ void StyleRole::set(QWidget *widget, const char *role)
     widget->setProperty(property, QString::fromLatin1(role));
     widget->setAttribute(Qt::WA_StyledBackground, true);
     repolish(widget);
+}
+
+void StyleRole::setState(QWidget *widget, const char *name, const QVariant &value)
+{
+    if (widget->property(name) == value)
+        return;
+    widget->setProperty(name, value);
+    repolish(widget);
+    for (QWidget *child : widget->findChildren<QWidget *>())
+        repolish(child);
 }
 
 void StyleRole::setHasError(QWidget *field, bool hasError)

@@ -55,9 +55,6 @@ QString signedInName()
     return name.isString() ? name.toString() : QStringLiteral("مستخدم");
 }
 
-const char *const drawerStyle = "QWidget#shellDrawer { background: rgba(0, 0, 0, 100); }"
-                                "QPushButton#shellDrawerScrim { background: transparent; border: none; }";
-
 } // namespace
 
 AppShell::AppShell(AppScope &scope, AppRouter &router, QWidget *content, QWidget *parent)
@@ -201,7 +198,6 @@ void AppShell::placeDrawer()
     m_drawer = new QWidget(m_frame);
     m_drawer->setObjectName(QStringLiteral("shellDrawer"));
     m_drawer->setAttribute(Qt::WA_StyledBackground);
-    m_drawer->setStyleSheet(QString::fromUtf8(drawerStyle));
     auto *row = new QHBoxLayout(m_drawer);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);

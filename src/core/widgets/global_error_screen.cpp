@@ -11,22 +11,10 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "core/theme/style_sheet_parts.h"
 #include "platform/clock.h"
 
 namespace {
-
-const char *const pageStyle = R"(
-GlobalErrorScreen { background: #1E1E2E; }
-#errorCard { background: #282A36; border-radius: 16px; }
-#errorTitle { color: white; font-size: 22pt; font-weight: bold; }
-#errorText { color: #FF5252; background: #1E1E2E; border: 1px solid #FF5252; border-radius: 8px;
-             font-size: 14pt; }
-#stackTrace { color: rgba(255, 255, 255, 153); background: #1E1E2E; border: none; border-radius: 8px;
-              font-size: 12pt; }
-#copyErrorButton { background: #607D8B; color: white; border: none; border-radius: 8px; padding: 10px 18px; }
-#closeAppButton { background: #FF5252; color: white; border: none; border-radius: 8px; padding: 10px 18px; }
-#copiedSnackBar { background: #323232; color: white; border-radius: 4px; padding: 12px 16px; }
-)";
 
 QPlainTextEdit *monospaceBox(const QString &objectName, const QString &text)
 {
@@ -50,7 +38,7 @@ GlobalErrorScreen::GlobalErrorScreen(QString error, std::optional<QString> stack
     setObjectName(QStringLiteral("globalErrorScreen"));
     setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QString::fromUtf8(pageStyle));
+    setStyleSheet(QString::fromUtf8(StyleSheetParts::errorScreen()));
 
     auto *card = new QWidget;
     card->setObjectName(QStringLiteral("errorCard"));

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "core/offline/network_monitor.h"
+#include "core/theme/theme_manager.h"
 #include "platform/async.h"
 #include "platform/clock.h"
 #include "shared/widgets/app_icons.h"
@@ -17,14 +18,6 @@
 namespace {
 
 constexpr qint64 frameMs = 16;
-
-const char *const bannerStyle = R"(
-QWidget#offlineBannerBar { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #F97316, stop:1 #FB923C); }
-QLabel#offlineBannerText { color: white; font-weight: bold; }
-QPushButton#offlineRetryButton { color: white; background: rgba(255, 255, 255, 50); border: none;
-                                 border-radius: 8px; padding: 4px 10px; }
-QPushButton#offlineRetryButton:hover { background: rgba(255, 255, 255, 80); }
-)";
 
 double easeInOut(double t)
 {
@@ -42,12 +35,12 @@ OfflineBanner::OfflineBanner(NetworkMonitor &monitor, QWidget *child, QWidget *p
     m_banner = new QWidget;
     m_banner->setObjectName(QStringLiteral("offlineBannerBar"));
     m_banner->setAttribute(Qt::WA_StyledBackground);
-    m_banner->setStyleSheet(QString::fromUtf8(bannerStyle));
     auto *icon = new QLabel;
-    icon->setPixmap(AppIcons::pixmap(AppIcon::wifiOff, 20, Qt::white, devicePixelRatioF()));
+    const QColor onBanner = ThemeManager::instance().theme().roles.onFilled;
+    icon->setPixmap(AppIcons::pixmap(AppIcon::wifiOff, 20, onBanner, devicePixelRatioF()));
     auto *text = new QLabel(QStringLiteral("أنت غير متصل بالإنترنت - تُعرض البيانات المخزنة"));
     text->setObjectName(QStringLiteral("offlineBannerText"));
-    auto *retry = new QPushButton(AppIcons::icon(AppIcon::refresh, Qt::white), QStringLiteral("إعادة المحاولة"));
+    auto *retry = new QPushButton(AppIcons::icon(AppIcon::refresh, onBanner), QStringLiteral("إعادة المحاولة"));
     retry->setObjectName(QStringLiteral("offlineRetryButton"));
     retry->setCursor(Qt::PointingHandCursor);
     auto *row = new QHBoxLayout(m_banner);

@@ -10,37 +10,12 @@
 
 #include <cmath>
 
+#include "core/theme/style_role.h"
+#include "core/theme/theme_manager.h"
 #include "core/utils/screen_util.h"
 #include "shared/widgets/app_icons.h"
 
 namespace {
-
-const QColor accent(0x3B, 0x82, 0xF6);
-const QColor destructive(0xEF, 0x44, 0x44);
-
-QString barStyle(bool dark)
-{
-    const QString surface = dark ? QStringLiteral("rgba(30, 41, 59, 225)") : QStringLiteral("rgba(255, 255, 255, 230)");
-    const QString text = dark ? QStringLiteral("#F1F5F9") : QStringLiteral("#0F172A");
-    const QString muted = dark ? QStringLiteral("#94A3B8") : QStringLiteral("#64748B");
-    const QString tile = dark ? QStringLiteral("rgba(255, 255, 255, 20)") : QStringLiteral("rgba(59, 130, 246, 18)");
-    return QStringLiteral(R"(
-ShellTopBar { background: %1; border-radius: 16px; }
-QLabel#shellCenterName { color: %2; font-weight: bold; }
-QLabel#shellGreeting, QLabel#shellUserRole { color: %3; font-size: 9pt; }
-QLabel#shellUserName { color: %2; font-weight: bold; }
-QLabel#shellAvatar { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #3B82F6, stop:1 #6366F1);
-                     color: white; font-weight: bold; }
-QLabel#shellBadge { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #3B82F6, stop:1 #6366F1);
-                    border-radius: 10px; }
-QToolButton#shellMenuButton, QToolButton#shellNotificationsButton, QToolButton#shellMessagesButton {
-    background: %4; border: none; border-radius: 12px; }
-QToolButton:hover { background: rgba(59, 130, 246, 40); }
-QPushButton#shellUserButton { background: transparent; border: none; text-align: left; padding: 2px; }
-QFrame#shellDivider { background: %3; }
-)")
-        .arg(surface, text, muted, tile);
-}
 
 // A button whose face is a layout of labels (avatar, name, role): it is as large as they need.
 class UserButton final : public QPushButton
@@ -131,7 +106,6 @@ void ShellTopBar::rebuild()
         m_content->setParent(nullptr);
         m_content->deleteLater();
     }
-    setStyleSheet(barStyle(m_isDark));
     setFixedHeight(m_isMobile ? mobileHeight : int(std::lround(ScreenUtil::h(designHeight))));
 
     m_content = new QWidget;
@@ -157,7 +131,8 @@ void ShellTopBar::rebuild()
         const int side = scaled(40);
         badge->setFixedSize(side, side);
         badge->setAlignment(Qt::AlignCenter);
-        badge->setPixmap(AppIcons::pixmap(AppIcon::dashboard, side / 2, Qt::white, devicePixelRatioF()));
+        badge->setPixmap(AppIcons::pixmap(AppIcon::dashboard, side / 2, ThemeManager::instance().theme().roles.onFilled,
+                                          devicePixelRatioF()));
         row->addWidget(badge);
         auto *titles = new QVBoxLayout;
         titles->setSpacing(0);
@@ -196,7 +171,7 @@ QToolButton *ShellTopBar::actionButton(const QString &name, AppIcon icon, const 
     const int iconSize = m_isMobile ? 20 : 22;
     button->setFixedSize(side, side);
     button->setIconSize(QSize(iconSize, iconSize));
-    button->setIcon(AppIcons::icon(icon, m_isDark ? QColor(0xE2, 0xE8, 0xF0) : accent));
+    button->setIcon(AppIcons::icon(icon, ThemeManager::instance().theme().components.accent));
     return button;
 }
 
@@ -228,7 +203,7 @@ QWidget *ShellTopBar::buildUserButton()
         lines->addWidget(role);
         row->addLayout(lines);
         auto *arrow = new QLabel;
-        arrow->setPixmap(AppIcons::pixmap(AppIcon::expandMore, 18, m_isDark ? Qt::white : QColor(0x64, 0x74, 0x8B),
+        arrow->setPixmap(AppIcons::pixmap(AppIcon::expandMore, 18, ThemeManager::instance().theme().components.muted,
                                           devicePixelRatioF()));
         row->addWidget(arrow);
     }
@@ -255,35 +230,31 @@ UserMenu::UserMenu(bool offersProfile, bool offersSettings, QWidget *parent) : Q
 {
     setObjectName(QStringLiteral("userMenu"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setStyleSheet(QStringLiteral(R"(
-UserMenu { background: palette(base); border: 1px solid rgba(100, 116, 139, 60); border-radius: 12px; }
-UserMenu QPushButton { border: none; background: transparent; padding: 8px 14px; text-align: left; }
-UserMenu QPushButton:hover { background: rgba(59, 130, 246, 30); }
-UserMenu QPushButton#userMenu_logout { color: #EF4444; }
-UserMenu QFrame#userMenuDivider { background: rgba(100, 116, 139, 60); }
-)"));
+    StyleRole::set(this, StyleRole::menu);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(6, 6, 6, 6);
     column->setSpacing(2);
-    const auto addEntry = [this, column](const QString &value, AppIcon icon, const QString &label, const QColor &color) {
+    const AppTheme &theme = ThemeManager::instance().theme();
+    const auto addEntry = [this, column](const QString &value, AppIcon icon, const QString &label, bool destructive,
+                                         const QColor &color) {
         auto *entry = new QPushButton(AppIcons::icon(icon, color), label);
         entry->setObjectName(QStringLiteral("userMenu_") + value);
         entry->setCursor(Qt::PointingHandCursor);
+        StyleRole::set(entry, destructive ? StyleRole::destructiveMenuItem : StyleRole::menuItem);
         connect(entry, &QPushButton::clicked, this, [this, value] { choose(value); });
         column->addWidget(entry);
     };
-    const QColor plain(0x64, 0x74, 0x8B);
     if (offersProfile)
-        addEntry(QStringLiteral("profile"), AppIcon::person, QStringLiteral("الملف الشخصي"), plain);
+        addEntry(QStringLiteral("profile"), AppIcon::person, QStringLiteral("الملف الشخصي"), false, theme.components.muted);
     if (offersSettings)
-        addEntry(QStringLiteral("settings"), AppIcon::settings, QStringLiteral("الإعدادات"), plain);
+        addEntry(QStringLiteral("settings"), AppIcon::settings, QStringLiteral("الإعدادات"), false, theme.components.muted);
     if (offersProfile || offersSettings) {
         auto *divider = new QFrame;
         divider->setObjectName(QStringLiteral("userMenuDivider"));
-        divider->setFixedHeight(1);
+        StyleRole::set(divider, StyleRole::divider);
         column->addWidget(divider);
     }
-    addEntry(QStringLiteral("logout"), AppIcon::logout, QStringLiteral("تسجيل الخروج"), destructive);
+    addEntry(QStringLiteral("logout"), AppIcon::logout, QStringLiteral("تسجيل الخروج"), true, theme.roles.dangerText);
 }
 
 QStringList UserMenu::values() const

@@ -7,18 +7,33 @@
 
 #include "core/theme/style_role.h"
 
+namespace {
+
+// Wide enough for the three buttons side by side; the height follows the wrapped texts.
+constexpr int kWidth = 420;
+
+QLabel *textLabel(const QString &objectName, const QString &text)
+{
+    auto *label = new QLabel(text);
+    label->setObjectName(objectName);
+    label->setWordWrap(true);
+    // A line may fill the label's whole width, and the last letter of an Arabic line (the alef of
+    // "هذا") draws past its own advance; an inset keeps that ink inside the label instead of cut.
+    label->setContentsMargins(4, 0, 4, 0);
+    return label;
+}
+
+} // namespace
+
 SignOutDialog::SignOutDialog(int unsyncedChanges, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("signOutDialog"));
     setWindowTitle(QStringLiteral("تسجيل الخروج"));
-    setMinimumWidth(360);
+    setFixedWidth(kWidth);
 
-    auto *title = new QLabel(QStringLiteral("تسجيل الخروج"));
-    title->setObjectName(QStringLiteral("signOutTitle"));
+    auto *title = textLabel(QStringLiteral("signOutTitle"), QStringLiteral("تسجيل الخروج"));
     StyleRole::set(title, StyleRole::dialogTitle);
-    auto *question = new QLabel(QStringLiteral("هل أنت متأكد من تسجيل الخروج؟"));
-    question->setObjectName(QStringLiteral("signOutQuestion"));
-    question->setWordWrap(true);
+    auto *question = textLabel(QStringLiteral("signOutQuestion"), QStringLiteral("هل أنت متأكد من تسجيل الخروج؟"));
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 20, 24, 16);
@@ -29,10 +44,8 @@ SignOutDialog::SignOutDialog(int unsyncedChanges, QWidget *parent) : QDialog(par
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     if (unsyncedChanges > 0) {
-        auto *warning = new QLabel(unsyncedWarning(unsyncedChanges));
-        warning->setObjectName(QStringLiteral("signOutUnsyncedWarning"));
-        warning->setWordWrap(true);
-        warning->setStyleSheet(QStringLiteral("color: #B45309; font-weight: bold;"));
+        auto *warning = textLabel(QStringLiteral("signOutUnsyncedWarning"), unsyncedWarning(unsyncedChanges));
+        StyleRole::set(warning, StyleRole::cautionText);
         column->addWidget(warning);
         auto *syncFirst = new QPushButton(QStringLiteral("مزامنة أولاً"));
         syncFirst->setObjectName(QStringLiteral("signOutSyncFirstButton"));
@@ -48,8 +61,7 @@ SignOutDialog::SignOutDialog(int unsyncedChanges, QWidget *parent) : QDialog(par
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto *confirm = new QPushButton(QStringLiteral("تسجيل الخروج"));
     confirm->setObjectName(QStringLiteral("signOutConfirmButton"));
-    confirm->setStyleSheet(QStringLiteral("QPushButton { background: #EF4444; color: white; border: none; }"
-                                          "QPushButton:hover { background: #DC2626; }"));
+    StyleRole::set(confirm, StyleRole::destructiveButton);
     connect(confirm, &QPushButton::clicked, this, [this] {
         m_choice = SignOutChoice::signOut;
         accept();

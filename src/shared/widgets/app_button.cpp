@@ -77,7 +77,8 @@ AppButtonLook AppButtonLook::of(AppButtonType type, AppButtonSize size, bool ena
         look.background = QColor(hovered ? 0xDC2626 : 0xEF4444);
         break;
     case AppButtonType::success:
-        look.background = QColor(hovered ? 0x16A34A : 0x22C55E);
+        // One step darker than the bright green, which left white labels at 2.3:1.
+        look.background = QColor(hovered ? 0x15803D : 0x16A34A);
         break;
     }
     return look;

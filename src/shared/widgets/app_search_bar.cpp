@@ -38,6 +38,7 @@ AppSearchBar::AppSearchBar(const QString &hintText, QWidget *parent)
     , m_width(new WindowWidthWatcher(this))
 {
     setObjectName(QStringLiteral("appSearchBar"));
+    StyleRole::set(this, StyleRole::searchBar);
     setFixedHeight(48);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
@@ -133,10 +134,6 @@ void AppSearchBar::applyTheme()
 {
     const AppTheme &theme = ThemeManager::instance().theme();
     const ComponentColors &c = theme.components;
-    setStyleSheet(QStringLiteral(
-                      "QFrame#appSearchBar { background-color: %1; border: 1px solid %2; border-radius: 24px; }"
-                      "QLineEdit#searchField { background: transparent; border: none; padding: 0px; color: %3; }")
-                      .arg(c.surface.name(), c.line.name(), c.text.name()));
     m_searchIcon->setPixmap(AppIcons::pixmap(AppIcon::search, 20, c.muted, devicePixelRatioF()));
     m_clearButton->setIcon(AppIcons::icon(AppIcon::close, c.muted));
     m_filterButton->setIcon(AppIcons::icon(AppIcon::filter, c.muted));

@@ -45,8 +45,6 @@ void ChartCard::setBody(QWidget *body)
 
 void ChartCard::applyTheme()
 {
-    const QColor text = ThemeManager::instance().theme().components.text;
-    m_title->setStyleSheet(QStringLiteral("color: %1;").arg(text.name()));
     update();
 }
 

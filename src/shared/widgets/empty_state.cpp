@@ -5,6 +5,8 @@
 #include <QVBoxLayout>
 
 #include "core/theme/app_typography.h"
+#include "core/theme/style_role.h"
+#include "core/theme/theme_manager.h"
 #include "shared/widgets/app_icons.h"
 
 EmptyState::EmptyState(const QString &title, const QString &message, const QString &actionLabel,
@@ -16,24 +18,23 @@ EmptyState::EmptyState(const QString &title, const QString &message, const QStri
     , m_action(new QPushButton(actionLabel, this))
 {
     m_icon->setObjectName(QStringLiteral("emptyStateIcon"));
-    m_icon->setPixmap(AppIcons::pixmap(AppIcon::inbox, 100, QColor(0xE0E0E0), devicePixelRatioF()));
     m_icon->setAlignment(Qt::AlignCenter);
 
-    // Fixed greys: the placeholder reads the same on both themes.
+    // Soft greys of the theme's own, readable on the page in either theme.
     m_title->setObjectName(QStringLiteral("emptyStateTitle"));
     m_title->setFont(AppTypography::titleLargeStyle().withWeight(700).font());
-    m_title->setStyleSheet(QStringLiteral("color: #424242;"));
+    StyleRole::set(m_title, StyleRole::emptyTitle);
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setWordWrap(true);
 
     m_message->setObjectName(QStringLiteral("emptyStateMessage"));
     m_message->setFont(AppTypography::bodyMediumStyle().font());
-    m_message->setStyleSheet(QStringLiteral("color: #757575;"));
+    StyleRole::set(m_message, StyleRole::emptyMessage);
     m_message->setAlignment(Qt::AlignCenter);
     m_message->setWordWrap(true);
 
     m_action->setObjectName(QStringLiteral("emptyStateAction"));
-    m_action->setIcon(AppIcons::icon(AppIcon::add, Qt::white));
+    m_action->setIcon(AppIcons::icon(AppIcon::add, ThemeManager::instance().theme().colorScheme.onPrimary));
     m_action->setIconSize(QSize(18, 18));
     m_action->setCursor(Qt::PointingHandCursor);
     m_action->setStyleSheet(QStringLiteral("QPushButton#emptyStateAction { padding: 12px 24px; border-radius: 12px; }"));
@@ -52,6 +53,15 @@ EmptyState::EmptyState(const QString &title, const QString &message, const QStri
     column->addSpacing(32);
     column->addWidget(m_action, 0, Qt::AlignHCenter);
     column->addStretch();
+
+    connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, &EmptyState::applyTheme);
+    applyTheme();
+}
+
+void EmptyState::applyTheme()
+{
+    m_icon->setPixmap(
+        AppIcons::pixmap(AppIcon::inbox, 100, ThemeManager::instance().theme().roles.emptyIcon, devicePixelRatioF()));
 }
 
 QString EmptyState::title() const { return m_title->text(); }

@@ -24,6 +24,8 @@ signals:
     void actionTriggered();
 
 private:
+    void applyTheme();
+
     QLabel *m_icon;
     QLabel *m_title;
     QLabel *m_message;

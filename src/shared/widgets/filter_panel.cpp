@@ -55,8 +55,9 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const bool rtl = layoutDirection() == Qt::RightToLeft;
         QLinearGradient g(rtl ? QPointF(width(), 0) : QPointF(0, 0), rtl ? QPointF(0, height()) : QPointF(width(), height()));
-        g.setColorAt(0, QColor(0x7E57C2));
-        g.setColorAt(1, QColor(0x5E35B1));
+        const RoleColors &roles = ThemeManager::instance().theme().roles;
+        g.setColorAt(0, roles.filterStart);
+        g.setColorAt(1, roles.filterEnd);
         p.fillPath(topRoundedPath(rect(), kTopRadius), g);
     }
 };
@@ -75,7 +76,7 @@ protected:
     {
         QPainter p(this);
         QLinearGradient g(0, 0, 0, height());
-        QColor c(0x673AB7);
+        QColor c = ThemeManager::instance().theme().roles.filterAction;
         c.setAlphaF(0.30);
         g.setColorAt(0, c);
         c.setAlphaF(0);
@@ -84,7 +85,7 @@ protected:
     }
 };
 
-// The footer strip: fixed light grey with a hairline on top.
+// The footer strip: a light grey (a dark one in the dark theme) with a hairline on top.
 class Footer final : public QWidget
 {
 public:
@@ -94,8 +95,9 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        p.fillRect(rect(), QColor(0xFAFAFA));
-        p.fillRect(QRect(0, 0, width(), 1), QColor(0xEEEEEE));
+        const RoleColors &roles = ThemeManager::instance().theme().roles;
+        p.fillRect(rect(), roles.filterFooter);
+        p.fillRect(QRect(0, 0, width(), 1), roles.filterFooterLine);
     }
 };
 
@@ -132,25 +134,27 @@ QWidget *FilterPanel::buildHeader()
     header->setObjectName(QStringLiteral("filterPanelHeader"));
 
     auto *tile = new QLabel(header);
-    tile->setPixmap(AppIcons::pixmap(AppIcon::filter, 24, Qt::white, devicePixelRatioF()));
+    const QColor onHeader = ThemeManager::instance().theme().roles.onFilled;
+    tile->setPixmap(AppIcons::pixmap(AppIcon::filter, 24, onHeader, devicePixelRatioF()));
     tile->setFixedSize(44, 44);
     tile->setAlignment(Qt::AlignCenter);
-    tile->setStyleSheet(QStringLiteral("background-color: rgba(255, 255, 255, 51); border-radius: 12px;"));
+    StyleRole::set(tile, StyleRole::onColorTile);
+    tile->setStyleSheet(QStringLiteral("border-radius: 12px;"));
 
     auto *title = new QLabel(QStringLiteral("خيارات الفلترة"), header);
     title->setObjectName(QStringLiteral("filterPanelTitle"));
     QFont titleFont = AppTypography::headlineMediumStyle().withWeight(700).font();
     title->setFont(titleFont);
-    title->setStyleSheet(QStringLiteral("color: white;"));
+    StyleRole::set(title, StyleRole::onColorText);
 
     m_countLabel = new QLabel(header);
     m_countLabel->setObjectName(QStringLiteral("filterActiveCount"));
     m_countLabel->setFont(AppTypography::bodySmallStyle().font());
-    m_countLabel->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 230);"));
+    StyleRole::set(m_countLabel, StyleRole::onColorSoftText);
 
     m_closeButton = new QToolButton(header);
     m_closeButton->setObjectName(QStringLiteral("filterCloseButton"));
-    m_closeButton->setIcon(AppIcons::icon(AppIcon::close, Qt::white));
+    m_closeButton->setIcon(AppIcons::icon(AppIcon::close, onHeader));
     m_closeButton->setIconSize(QSize(24, 24));
     m_closeButton->setAutoRaise(true);
     m_closeButton->setToolTip(QStringLiteral("إغلاق"));
@@ -214,11 +218,11 @@ QWidget *FilterPanel::buildFooter()
 
     m_applyButton = new QPushButton(QStringLiteral("تطبيق"), footer);
     m_applyButton->setObjectName(QStringLiteral("filterApplyButton"));
-    m_applyButton->setIcon(AppIcons::icon(AppIcon::check, Qt::white));
+    m_applyButton->setIcon(AppIcons::icon(AppIcon::check, ThemeManager::instance().theme().roles.onFilled));
     m_applyButton->setIconSize(QSize(18, 18));
-    m_applyButton->setStyleSheet(QStringLiteral(
-        "QPushButton { background-color: #673AB7; color: white; padding: 14px 8px; border-radius: 12px; text-align: center; }"
-        "QPushButton:hover { background-color: #7446C2; }"));
+    StyleRole::set(m_applyButton, StyleRole::filterAction);
+    m_applyButton->setStyleSheet(
+        QStringLiteral("QPushButton { padding: 14px 8px; border-radius: 12px; text-align: center; }"));
     m_applyButton->setCursor(Qt::PointingHandCursor);
 
     connect(m_resetButton, &QPushButton::clicked, this, &FilterPanel::resetFilters);
@@ -260,7 +264,7 @@ QWidget *FilterPanel::buildControl(const FilterOption &option)
     case FilterType::dropdown: {
         auto *card = new QFrame(box);
         card->setObjectName(name + QStringLiteral("_card"));
-        card->setStyleSheet(QStringLiteral("QFrame#%1 { border: 1px solid #E0E0E0; border-radius: 12px; }").arg(card->objectName()));
+        StyleRole::set(card, StyleRole::outlinedCard);
         auto *inner = new QVBoxLayout(card);
         inner->setContentsMargins(12, 4, 12, 4);
         inner->setSpacing(0);

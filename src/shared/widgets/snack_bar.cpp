@@ -1,14 +1,33 @@
 #include "shared/widgets/snack_bar.h"
 
 #include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
 
 #include "core/theme/app_typography.h"
+#include "core/theme/style_role.h"
+#include "core/theme/theme_manager.h"
 #include "platform/clock.h"
 
 namespace {
 
 constexpr int kMargin = 16;
 constexpr int kMaxWidth = 560;
+
+const char *toneOf(SnackBarKind kind)
+{
+    switch (kind) {
+    case SnackBarKind::success:
+        return "success";
+    case SnackBarKind::failure:
+        return "failure";
+    case SnackBarKind::warning:
+        return "warning";
+    case SnackBarKind::info:
+        break;
+    }
+    return "info";
+}
 
 } // namespace
 
@@ -18,7 +37,7 @@ SnackBar *SnackBar::show(QWidget *context, const QString &message, SnackBarKind 
     if (SnackBar *shown = current(window))
         shown->dismiss();
     auto *bar = new SnackBar(window, message, kind, durationMs);
-    bar->QLabel::show();
+    bar->QFrame::show();
     bar->raise();
     return bar;
 }
@@ -35,35 +54,47 @@ SnackBar *SnackBar::current(const QWidget *context)
 
 QColor SnackBar::background(SnackBarKind kind)
 {
+    const RoleColors &roles = ThemeManager::instance().theme().roles;
     switch (kind) {
     case SnackBarKind::success:
-        return QColor(0x16A34A);
+        return roles.success;
     case SnackBarKind::failure:
-        return QColor(0xDC2626);
+        return roles.failure;
     case SnackBarKind::warning:
-        return QColor(0xEA580C);
+        return roles.warning;
     case SnackBarKind::info:
         break;
     }
-    return QColor(0x323232);
+    return roles.notice;
 }
 
 SnackBar::SnackBar(QWidget *window, const QString &message, SnackBarKind kind, qint64 durationMs)
-    : QLabel(message, window)
+    : QFrame(window)
     , m_kind(kind)
+    , m_label(new QLabel(message))
     , m_timer(new ClockTimer(this))
 {
     setObjectName(QStringLiteral("snackBar"));
-    setWordWrap(true);
-    setFont(AppTypography::bodyMediumStyle().font());
-    setAlignment(Qt::AlignVCenter | Qt::AlignLeading);
-    setStyleSheet(QStringLiteral("QLabel#snackBar { background: %1; color: white; border-radius: 6px;"
-                                 " padding: 14px 16px; }")
-                      .arg(background(kind).name()));
+    StyleRole::set(this, StyleRole::snackBar);
+    StyleRole::setState(this, "tone", QString::fromLatin1(toneOf(kind)));
+    m_label->setObjectName(QStringLiteral("snackBarText"));
+    m_label->setWordWrap(true);
+    m_label->setFont(AppTypography::bodyMediumStyle().font());
+    m_label->setAlignment(Qt::AlignVCenter | Qt::AlignLeading);
+    // The inner spacing is the layout's, so the bar's height always holds it and the text.
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(paddingX, paddingY, paddingX, paddingY);
+    row->addWidget(m_label);
+
     window->installEventFilter(this);
     connect(m_timer, &ClockTimer::timeout, this, &SnackBar::dismiss);
     m_timer->start(durationMs, false);
     place();
+}
+
+QString SnackBar::text() const
+{
+    return m_label->text();
 }
 
 bool SnackBar::eventFilter(QObject *watched, QEvent *event)
@@ -72,14 +103,17 @@ bool SnackBar::eventFilter(QObject *watched, QEvent *event)
         place();
     if (watched == parent() && event->type() == QEvent::ChildAdded)
         raise();
-    return QLabel::eventFilter(watched, event);
+    return QFrame::eventFilter(watched, event);
 }
 
 void SnackBar::place()
 {
+    // Measured once the style sheet has had its say on the fonts and frame, from the laid-out
+    // label: the text as it wraps at this width, plus the inner spacing.
+    ensurePolished();
     const QWidget *window = parentWidget();
     const int width = qMin(kMaxWidth, window->width() - 2 * kMargin);
-    const int height = heightForWidth(width);
+    const int height = layout()->totalHeightForWidth(width);
     setGeometry((window->width() - width) / 2, window->height() - kMargin - height, width, height);
 }
 

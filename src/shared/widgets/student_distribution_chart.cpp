@@ -13,7 +13,9 @@
 #include <cmath>
 
 #include "core/theme/app_fonts.h"
+#include "core/theme/style_role.h"
 #include "core/theme/theme_manager.h"
+#include "shared/widgets/color_swatch.h"
 
 namespace {
 
@@ -204,29 +206,22 @@ void StudentDistributionChart::styleSlices()
 
 void StudentDistributionChart::rebuildLegend()
 {
-    const bool dark = ThemeManager::instance().isDark();
     while (QLayoutItem *item = m_legendRows->takeAt(0)) {
         delete item->widget();
         delete item;
     }
-    const QString muted = dark ? QStringLiteral("#9CA3AF") : QStringLiteral("#64748B");
-    const QString text = ThemeManager::instance().theme().components.text.name();
     for (int i = 0; i < m_data.size(); ++i) {
         const QVariantMap &entry = m_data.at(i);
         auto *line = new QWidget(m_legend);
         line->setObjectName(QStringLiteral("legendRow%1").arg(i));
-        auto *square = new QLabel(line);
-        square->setFixedSize(12, 12);
-        square->setStyleSheet(QStringLiteral("background-color: %1; border-radius: 2px;")
-                                  .arg(DistributionChartScale::sliceColor(i).name()));
+        auto *square = new ColorSwatch(DistributionChartScale::sliceColor(i), 12, line);
         auto *stage = new ElidedLabel(entry.value(QStringLiteral("stage")).toString(), line);
         stage->setObjectName(QStringLiteral("legendStage"));
         stage->setFont(cairo(12, 400));
-        stage->setStyleSheet(QStringLiteral("color: %1;").arg(muted));
+        StyleRole::set(stage, StyleRole::mutedText);
         auto *count = new QLabel(entry.value(QStringLiteral("count")).toString(), line);
         count->setObjectName(QStringLiteral("legendCount"));
         count->setFont(cairo(14, 600));
-        count->setStyleSheet(QStringLiteral("color: %1;").arg(text));
         auto *row = new QHBoxLayout(line);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(0);

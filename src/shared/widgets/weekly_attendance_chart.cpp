@@ -10,8 +10,10 @@
 #include <QValueAxis>
 
 #include "core/theme/app_fonts.h"
+#include "core/theme/style_role.h"
 #include "core/theme/theme_manager.h"
 #include "shared/widgets/chart_canvas.h"
+#include "shared/widgets/color_swatch.h"
 
 namespace {
 
@@ -28,21 +30,20 @@ QColor alpha(QColor c, qreal opacity)
 }
 
 // A 12 x 12 rounded square in the series colour, a gap and the label.
-QWidget *legendItem(const QColor &color, const QString &label, QLabel **text, QWidget *parent)
+QWidget *legendItem(const QColor &color, const QString &label, QWidget *parent)
 {
     auto *item = new QWidget(parent);
-    auto *square = new QLabel(item);
-    square->setFixedSize(12, 12);
-    square->setStyleSheet(QStringLiteral("background-color: %1; border-radius: 2px;").arg(color.name()));
-    *text = new QLabel(label, item);
+    auto *square = new ColorSwatch(color, 12, item);
+    auto *text = new QLabel(label, item);
+    StyleRole::set(text, StyleRole::mutedText);
     QFont f(AppFonts::cairo);
     f.setPixelSize(11);
-    (*text)->setFont(f);
+    text->setFont(f);
     auto *row = new QHBoxLayout(item);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
     row->addWidget(square);
-    row->addWidget(*text);
+    row->addWidget(text);
     return item;
 }
 
@@ -91,12 +92,9 @@ WeeklyAttendanceChart::WeeklyAttendanceChart(const QList<QVariantMap> &data, QWi
     m_canvas->setOverlayPainter([this](QPainter &p) { paintBars(p); });
     m_canvas->viewport()->installEventFilter(this);
 
-    QLabel *presentText = nullptr;
-    QLabel *absentText = nullptr;
-    titleRow()->addWidget(legendItem(kPresent, QStringLiteral("حاضر"), &presentText, this));
+    titleRow()->addWidget(legendItem(kPresent, QStringLiteral("حاضر"), this));
     titleRow()->addSpacing(12);
-    titleRow()->addWidget(legendItem(kAbsent, QStringLiteral("غائب"), &absentText, this));
-    m_legendLabels = {presentText, absentText};
+    titleRow()->addWidget(legendItem(kAbsent, QStringLiteral("غائب"), this));
 
     setBody(m_canvas);
     applyTheme();
@@ -113,9 +111,6 @@ void WeeklyAttendanceChart::applyTheme()
     ChartCard::applyTheme();
     if (!m_canvas)
         return;
-    const QString muted = ThemeManager::instance().isDark() ? QStringLiteral("#9CA3AF") : QStringLiteral("#64748B");
-    for (QWidget *label : std::as_const(m_legendLabels))
-        label->setStyleSheet(QStringLiteral("color: %1;").arg(muted));
     render();
 }
 

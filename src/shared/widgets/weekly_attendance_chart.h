@@ -48,5 +48,4 @@ private:
 
     QList<QVariantMap> m_data;
     ChartCanvas *m_canvas;
-    QList<QWidget *> m_legendLabels;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/theme/contrast.h"
 #include "core/theme/dark_theme.h"
 #include "core/theme/light_theme.h"
 
@@ -93,4 +94,59 @@ TEST(AppTheme, PaletteCarriesThePageSurfaceTextAndAccentColours)
         EXPECT_EQ(p.color(QPalette::Highlight), c.accent);
         EXPECT_EQ(p.color(QPalette::PlaceholderText), c.hint);
     }
+}
+
+TEST(AppTheme, FillsInEveryColourOfItsStyleSheet)
+{
+    for (const AppTheme &theme : {LightTheme::theme(), DarkTheme::theme()}) {
+        SCOPED_TRACE(theme.isDark() ? "dark" : "light");
+        const QRegularExpressionMatch left = QRegularExpression(QStringLiteral("\\{[A-Za-z]+\\}")).match(theme.styleSheet());
+        EXPECT_FALSE(left.hasMatch()) << left.captured().toStdString();
+    }
+}
+
+TEST(AppTheme, EveryTextColourReadsOnTheGroundItIsDrawnOn)
+{
+    for (const AppTheme &theme : {LightTheme::theme(), DarkTheme::theme()}) {
+        SCOPED_TRACE(theme.isDark() ? "dark" : "light");
+        const ComponentColors &c = theme.components;
+        const RoleColors &r = theme.roles;
+        const struct { const char *what; QColor text, ground; } cases[] = {
+            {"text on the page", c.text, theme.scaffoldBackground},
+            {"text on a card", c.text, c.surface},
+            {"muted text on the page", c.muted, theme.scaffoldBackground},
+            {"muted text on a card", c.muted, c.surface},
+            {"a plain message", r.onFilled, r.notice},
+            {"a success message", r.onFilled, r.success},
+            {"a failure message", r.onFilled, r.failure},
+            {"a warning message", r.onFilled, r.warning},
+            {"a destructive button", r.onFilled, r.danger},
+            {"a destructive button, hovered", r.onFilled, r.dangerHover},
+            {"a destructive menu entry", r.dangerText, c.surface},
+            {"a warning on a dialog", r.cautionText, c.surface},
+            {"the sidebar at its start", r.onFilled, r.brandStart},
+            {"the sidebar at its end", r.onFilled, r.brandEnd},
+            {"the avatar", r.onFilled, r.badgeEnd},
+            {"the active sidebar item", r.badgeStart, r.onFilled},
+            {"the offline banner", r.onFilled, r.offlineStart},
+            {"the filter panel's header", r.onFilled, r.filterStart},
+            {"the filter panel's button", r.onFilled, r.filterAction},
+            {"an empty list's headline", r.emptyTitle, theme.scaffoldBackground},
+            {"an empty list's explanation", r.emptyMessage, theme.scaffoldBackground},
+        };
+        for (const auto &k : cases)
+            EXPECT_GE(Contrast::ratio(k.text, k.ground), Contrast::bodyText) << k.what;
+    }
+}
+
+TEST(Contrast, MeasuresAsTheAccessibilityGuidelinesDoAndDarkensAFillUntilItsTextReads)
+{
+    EXPECT_NEAR(Contrast::ratio(Qt::black, Qt::white), 21.0, 1e-9);
+    EXPECT_NEAR(Contrast::ratio(Qt::white, Qt::white), 1.0, 1e-9);
+    EXPECT_NEAR(Contrast::ratio(QColor(0x767676), Qt::white), 4.54, 0.01);
+    // The frozen centre's light blue carries white text only once darkened; a dark fill stays.
+    const QColor frozen = Contrast::readableFill(QColor(0x38BDF8), Qt::white);
+    EXPECT_GE(Contrast::ratio(frozen, Qt::white), 4.5);
+    EXPECT_LT(Contrast::ratio(frozen, Qt::white), 5.0) << "no darker than it needs";
+    EXPECT_EQ(Contrast::readableFill(QColor(0x475569), Qt::white), QColor(0x475569));
 }

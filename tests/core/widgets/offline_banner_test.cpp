@@ -9,8 +9,10 @@
 #include "support/qt_printers.h"
 
 #include "core/offline/network_monitor.h"
+#include "core/theme/theme_manager.h"
 #include "platform/clock.h"
 #include "support/await.h"
+#include "support/readability.h"
 #include "support/scripted_host_lookup.h"
 #include "support/test_environment.h"
 
@@ -95,4 +97,16 @@ TEST_F(OfflineBannerTest, RetryProbesOnceAndHidesWhenTheMachineIsBackOnline)
     ASSERT_TRUE(QTest::qWaitFor([] { return NetworkMonitor::instance().isOnline(); }, 5'000));
     clock->advance(OfflineBanner::slideMs);
     EXPECT_FALSE(banner.banner()->isVisible());
+}
+
+TEST_F(OfflineBannerTest, ItsTextAndButtonReadOnTheOrangeBand)
+{
+    for (const ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
+        ThemeManager::instance().setThemeMode(mode);
+        QApplication::processEvents();
+        const QList<TextReading> readings = readTexts(banner.banner());
+        ASSERT_EQ(readings.size(), 2);
+        for (const TextReading &reading : readings)
+            EXPECT_GE(reading.contrast, 4.5) << reading.text.toStdString();
+    }
 }

@@ -14,7 +14,9 @@
 #include "core/widgets/shell_top_bar.h"
 #include "platform/service_locator.h"
 #include "support/await.h"
+#include "core/theme/theme_manager.h"
 #include "support/fake_backend.h"
+#include "support/readability.h"
 #include "support/scripted_host_lookup.h"
 #include "support/test_environment.h"
 #include "shared/widgets/widget_test_support.h"
@@ -63,6 +65,11 @@ TEST(ShellGallery, ShowsTheSignedInShellInArabicRightToLeftWithNothingCut)
     expectNothingClipped(shell->topBar());
 
     app.grab().save(testOutputDir(QStringLiteral("shell")) + QStringLiteral("/shell_ar_rtl.png"));
+    expectReadableTexts(shell, QStringLiteral("light"));
+    ThemeManager::instance().setThemeMode(ThemeMode::dark);
+    QApplication::processEvents();
+    app.grab().save(testOutputDir(QStringLiteral("shell")) + QStringLiteral("/shell_ar_rtl_dark.png"));
+    expectReadableTexts(shell, QStringLiteral("dark"));
     if (const int holdMs = qEnvironmentVariableIntValue("KESTROVA_GALLERY_HOLD_MS"); holdMs > 0)
         QTest::qWait(holdMs);
 }

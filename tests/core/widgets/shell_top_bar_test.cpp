@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include "core/theme/theme_manager.h"
+#include "shared/widgets/widget_test_support.h"
 #include "support/qt_printers.h"
+#include "support/readability.h"
 
 TEST(ShellTopBar, TakesTheWholeFirstCharacterOfTheNameForTheAvatar)
 {
@@ -85,4 +88,36 @@ TEST(ShellTopBar, ShowsTheAvatarAloneAndAMenuButtonOnNarrowWindows)
     QSignalSpy drawer(&bar, &ShellTopBar::drawerRequested);
     QTest::mouseClick(bar.findChild<QAbstractButton *>(QStringLiteral("shellMenuButton")), Qt::LeftButton);
     EXPECT_EQ(drawer.size(), 1);
+}
+
+TEST(ShellTopBar, EveryUserMenuEntryReadsClearlyOnTheMenuInBothThemes)
+{
+    for (const ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
+        const bool dark = mode == ThemeMode::dark;
+        SCOPED_TRACE(dark ? "dark" : "light");
+        ThemeManager::instance().setThemeMode(mode);
+        ShellTopBar bar;
+        bar.setDark(dark);
+        bar.setUser({QStringLiteral("سارة أحمد"), QStringLiteral("معلم مستقل")});
+        bar.resize(1000, 80);
+        bar.show();
+        QApplication::processEvents();
+        QTest::mouseClick(bar.findChild<QPushButton *>(QStringLiteral("shellUserButton")), Qt::LeftButton);
+        UserMenu *menu = bar.userMenu();
+        ASSERT_NE(menu, nullptr);
+        QApplication::processEvents();
+
+        const QList<TextReading> readings = readTexts(menu);
+        ASSERT_EQ(readings.size(), 3);
+        for (const TextReading &reading : readings)
+            EXPECT_GE(reading.contrast, 4.5) << reading.text.toStdString();
+        // Hovering an entry keeps it readable.
+        auto *settings = menu->findChild<QPushButton *>(QStringLiteral("userMenu_settings"));
+        QTest::mouseMove(settings);
+        QApplication::processEvents();
+        EXPECT_GE(readText(settings).contrast, 4.5);
+        menu->grab().save(testOutputDir(QStringLiteral("shell")) + QStringLiteral("/user_menu_%1.png")
+                                                                      .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")));
+        menu->close();
+    }
 }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/theme/theme_manager.h"
+#include "shared/widgets/widget_test_support.h"
 #include "support/qt_printers.h"
 
 #include <optional>
@@ -85,4 +87,34 @@ TEST(SignOutDialog, ClosingTheWindowCountsAsCancel)
     Asked asked(2);
     asked.dialog->reject();
     EXPECT_EQ(asked.choice, SignOutChoice::cancel);
+}
+
+TEST(SignOutDialog, ShowsEveryLetterOfItsTextsInEitherDirection)
+{
+    for (const char *language : {"ar", "en"}) {
+        SCOPED_TRACE(language);
+        ThemeManager::instance().setLanguage(QString::fromLatin1(language));
+        Asked asked(3);
+        ASSERT_TRUE(asked.dialog);
+        QApplication::processEvents();
+        const QImage shown = asked.dialog->grab().toImage();
+        shown.save(testOutputDir(QStringLiteral("shell")) +
+                   QStringLiteral("/sign_out_dialog_%1.png").arg(QString::fromLatin1(language)));
+        const QColor ground = shown.pixelColor(2, 2);
+        for (QLabel *label : asked.dialog->findChildren<QLabel *>()) {
+            SCOPED_TRACE(label->objectName().toStdString());
+            const QFontMetrics metrics(label->font());
+            const QRect needed = metrics.boundingRect(QRect(0, 0, label->contentsRect().width(), 10'000),
+                                                      Qt::TextWordWrap | Qt::AlignLeading, label->text());
+            EXPECT_LE(needed.height(), label->contentsRect().height()) << "a line is cut off";
+            EXPECT_TRUE(asked.dialog->rect().contains(label->geometry()));
+            // A letter cut at the label's side leaves ink in its outermost columns; a whole word
+            // never reaches them.
+            const QRect area = label->geometry();
+            for (const int x : {area.left(), area.right()})
+                for (int y = area.top(); y <= area.bottom(); ++y)
+                    ASSERT_EQ(shown.pixelColor(x, y), ground) << "ink at column " << x - area.left();
+        }
+        expectNothingClipped(asked.dialog);
+    }
 }

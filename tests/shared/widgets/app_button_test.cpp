@@ -30,7 +30,7 @@ TEST(AppButtonLook, ColoursOfEveryVariantPlainAndHovered)
         {"outlined", AppButtonType::outlined, Qt::transparent, accentAt(0.10), QColor(0x3B82F6), 1.5},
         {"text", AppButtonType::text, Qt::transparent, accentAt(0.10), QColor(0x3B82F6), 0},
         {"danger", AppButtonType::danger, QColor(0xEF4444), QColor(0xDC2626), Qt::white, 0},
-        {"success", AppButtonType::success, QColor(0x22C55E), QColor(0x16A34A), Qt::white, 0},
+        {"success", AppButtonType::success, QColor(0x16A34A), QColor(0x15803D), Qt::white, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

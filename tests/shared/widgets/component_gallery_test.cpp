@@ -19,6 +19,7 @@
 #include "shared/widgets/stat_card.h"
 #include "shared/widgets/student_distribution_chart.h"
 #include "shared/widgets/weekly_attendance_chart.h"
+#include "support/readability.h"
 #include "widget_test_support.h"
 
 #include <functional>
@@ -275,6 +276,7 @@ TEST_F(ComponentGallery, RendersEveryComponentInBothThemesAndDirections)
                 showAt(*widget, sample.size);
                 EXPECT_EQ(widget->layoutDirection(), ThemeManager::directionFor(QString::fromLatin1(language)));
                 expectNothingClipped(widget.get());
+                expectReadableTexts(widget.get(), QString::fromLatin1(sample.name));
                 const QString file = QStringLiteral("%1/%2_%3_%4.png")
                                          .arg(dir, QString::fromLatin1(sample.name),
                                               mode == ThemeMode::dark ? QStringLiteral("dark") : QStringLiteral("light"),

@@ -1,5 +1,6 @@
 #include "shared/widgets/snack_bar.h"
 
+#include <QLabel>
 #include <QVBoxLayout>
 
 #include "platform/clock.h"
@@ -56,4 +57,55 @@ TEST_F(SnackBarTest, ANewMessageReplacesTheOneShownAndOutlivesTheScreenThatShowe
     QApplication::processEvents();
     EXPECT_EQ(second->geometry().bottom(), 400 - 16 - 1);
     EXPECT_LE(second->width(), 500 - 32);
+}
+
+TEST_F(SnackBarTest, HoldsItsWholeMessageWithinItsInnerSpacingInEitherLanguage)
+{
+    const struct
+    {
+        const char *name;
+        const char *language;
+        QString message;
+        int lines;
+    } cases[] = {
+        {"short, Arabic", "ar", QStringLiteral("كلمة المرور غير صحيحة"), 1},
+        {"short, English", "en", QStringLiteral("Wrong password"), 1},
+        {"three lines, Arabic", "ar",
+         QStringLiteral("لا يمكن تسجيل الدخول بحساب آخر على هذا الجهاز: توجد تغييرات لم تتم مزامنتها بعد لحساب "
+                        "سابق. سجّل الدخول به أولاً لرفعها، أو وافق على حذفها نهائياً من هذا الجهاز ثم حاول مرة "
+                        "أخرى بعد التأكد من الاتصال بالإنترنت."),
+         3},
+        {"three lines, English", "en",
+         QStringLiteral("Another account cannot sign in on this computer yet: changes of an earlier account have not "
+                        "been synchronised. Sign in with that account first to upload them, or agree to delete them "
+                        "from this computer, then try again once the connection is back."),
+         3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ThemeManager::instance().setLanguage(QString::fromLatin1(c.language));
+        SnackBar *bar = SnackBar::show(screen, c.message, SnackBarKind::failure);
+        QApplication::processEvents();
+        QLabel *text = bar->messageLabel();
+        ASSERT_TRUE(text->isVisible());
+
+        const QFontMetrics metrics(text->font());
+        const QRect laidOut = metrics.boundingRect(QRect(0, 0, text->width(), 10'000),
+                                                   Qt::TextWordWrap | Qt::AlignLeading, c.message);
+        EXPECT_EQ(laidOut.height() / metrics.lineSpacing(), c.lines);
+        EXPECT_GE(text->height(), laidOut.height()) << "the message is cut";
+        EXPECT_GE(bar->height(), laidOut.height() + 2 * SnackBar::paddingY);
+        EXPECT_TRUE(bar->rect().contains(text->geometry()));
+        EXPECT_EQ(bar->geometry().bottom(), window.height() - 16 - 1);
+
+        // Nothing of the text reaches into the inner spacing above and below it.
+        const QImage shown = bar->grab().toImage();
+        const QColor ground = SnackBar::background(SnackBarKind::failure);
+        for (const int y : {4, shown.height() - 5})
+            for (int x = 12; x < shown.width() - 12; ++x)
+                ASSERT_EQ(shown.pixelColor(x, y), ground) << "row " << y << ", column " << x;
+        shown.save(testOutputDir(QStringLiteral("snack_bar")) + QStringLiteral("/%1_%2.png")
+                                                                  .arg(QString::fromLatin1(c.language))
+                                                                  .arg(c.lines));
+    }
 }

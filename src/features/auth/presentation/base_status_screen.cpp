@@ -10,31 +10,15 @@
 #include "core/theme/style_role.h"
 #include "features/auth/bloc/auth_bloc.h"
 
-namespace {
-
-QString rgba(QColor colour, qreal opacity)
-{
-    colour.setAlphaF(opacity);
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(colour.red())
-        .arg(colour.green())
-        .arg(colour.blue())
-        .arg(colour.alpha());
-}
-
-} // namespace
-
 BaseStatusScreen::BaseStatusScreen(AuthBloc &auth, const StatusScreenLook &look, QWidget *parent)
-    : StatusPage(look.icon, look.color, look.title, look.message, parent)
+    : StatusPage(look.icon, look.tone, look.title, look.message, parent)
     , m_auth(auth)
     , m_reasonBox(new QWidget)
     , m_reasonText(new QLabel)
 {
     m_reasonBox->setObjectName(QStringLiteral("reasonBox"));
-    m_reasonBox->setAttribute(Qt::WA_StyledBackground);
-    m_reasonBox->setStyleSheet(QStringLiteral("QWidget#reasonBox { border: 1px solid %1; border-radius: 8px;"
-                                              " background: %2; }")
-                                   .arg(rgba(look.color, 0.30), rgba(look.color, 0.05)));
+    StyleRole::set(m_reasonBox, StyleRole::statusReasonBox);
+    StyleRole::setState(m_reasonBox, "tone", look.tone);
     auto *heading = new QLabel(QStringLiteral("السبب:"));
     heading->setObjectName(QStringLiteral("reasonHeading"));
     heading->setFont(AppTypography::titleSmallStyle().withWeight(700).font());
@@ -53,9 +37,8 @@ BaseStatusScreen::BaseStatusScreen(AuthBloc &auth, const StatusScreenLook &look,
     StyleRole::set(signOutButton, StyleRole::outlinedButton);
     auto *actionButton = new QPushButton(look.actionLabel);
     actionButton->setObjectName(QStringLiteral("statusActionButton"));
-    actionButton->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; }"
-                                               " QPushButton:hover { background: %2; }")
-                                    .arg(look.color.name(), look.color.darker(110).name()));
+    StyleRole::set(actionButton, StyleRole::statusAction);
+    StyleRole::setState(actionButton, "tone", look.tone);
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(12);
     buttons->addWidget(signOutButton, 1);

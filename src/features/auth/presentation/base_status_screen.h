@@ -13,7 +13,7 @@ class QPushButton;
 struct StatusScreenLook
 {
     QString icon;
-    QColor color;
+    QString tone; // "rejected", "frozen" or "terminated": the theme's colour of that status
     QString title;
     QString message;
     QString actionLabel;

@@ -19,7 +19,7 @@ namespace {
 
 StatusScreenLook frozenLook()
 {
-    return {QStringLiteral("snowflake"), QColor(0x38BDF8), QStringLiteral("الحساب متوقف مؤقتاً"),
+    return {QStringLiteral("snowflake"), QStringLiteral("frozen"), QStringLiteral("الحساب متوقف مؤقتاً"),
             QStringLiteral("تم إيقاف تفعيل الحساب مؤقتاً بواسطة إدارة Kestrova. لن يتمكن الطلاب من التفاعل مع "
                            "النظام حتى يتم حل المشكلة."),
             QStringLiteral("تحديث الحالة")};

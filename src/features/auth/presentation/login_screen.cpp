@@ -12,6 +12,7 @@
 #include "core/providers/center_provider.h"
 #include "core/routing/route_table.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/style_role.h"
 #include "core/theme/theme_manager.h"
 #include "core/utils/responsive_utils.h"
 #include "features/auth/bloc/auth_bloc.h"
@@ -48,9 +49,10 @@ QLabel *schoolBadge()
     badge->setObjectName(QStringLiteral("brandBadge"));
     badge->setFixedSize(48, 48);
     badge->setAlignment(Qt::AlignCenter);
-    badge->setPixmap(AuthIcons::pixmap(QStringLiteral("school"), 28, Qt::white, badge->devicePixelRatioF()));
-    badge->setStyleSheet(QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #3B82F6,"
-                                        " stop:1 #1D4ED8); border-radius: 12px;"));
+    badge->setPixmap(AuthIcons::pixmap(QStringLiteral("school"), 28, ThemeManager::instance().theme().roles.onFilled,
+                                       badge->devicePixelRatioF()));
+    StyleRole::set(badge, StyleRole::brandBadge);
+    badge->setStyleSheet(QStringLiteral("border-radius: 12px;"));
     return badge;
 }
 
@@ -61,8 +63,10 @@ QWidget *featureItem(const QString &iconName, const QString &text)
     auto *box = new QLabel;
     box->setFixedSize(40, 40);
     box->setAlignment(Qt::AlignCenter);
-    box->setPixmap(AuthIcons::pixmap(iconName, 22, Qt::white, box->devicePixelRatioF()));
-    box->setStyleSheet(QStringLiteral("background: rgba(255, 255, 255, 38); border-radius: 10px;"));
+    box->setPixmap(
+        AuthIcons::pixmap(iconName, 22, ThemeManager::instance().theme().roles.onFilled, box->devicePixelRatioF()));
+    StyleRole::set(box, StyleRole::onColorTile);
+    box->setStyleSheet(QStringLiteral("border-radius: 10px;"));
     auto *row = new QHBoxLayout(item);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(14);
@@ -107,8 +111,7 @@ void LoginScreen::buildUi()
     m_title = textLabel(QStringLiteral("loginTitle"), AppTypography::headlineLargeStyle().withWeight(700));
     auto *subtitle = textLabel(QStringLiteral("loginSubtitle"), AppTypography::bodyLargeStyle());
     subtitle->setText(QStringLiteral("مرحباً بك في نظام إدارة الدروس والمجموعات"));
-    subtitle->setStyleSheet(
-        QStringLiteral("color: %1;").arg(ThemeManager::instance().theme().components.muted.name()));
+    StyleRole::set(subtitle, StyleRole::mutedText);
 
     m_typeSelector = new LoginTypeSelector;
 
@@ -212,7 +215,7 @@ void LoginScreen::buildBranding()
     content->addSpacing(8);
     content->addWidget(BrandingPanel::text(QStringLiteral("نظام المدرس المستقل"), 32, 700));
     content->addWidget(
-        BrandingPanel::text(QStringLiteral("أدر دروسك ومجموعاتك بكفاءة عالية\nمن مكان واحد"), 18, 400, 0.9));
+        BrandingPanel::text(QStringLiteral("أدر دروسك ومجموعاتك بكفاءة عالية\nمن مكان واحد"), 18, 400, true));
     content->addSpacing(24);
     auto *features = new QVBoxLayout;
     features->setSpacing(16);

@@ -8,6 +8,7 @@
 #include "core/routing/route_table.h"
 #include "core/supabase/supabase_client_manager.h"
 #include "core/theme/style_role.h"
+#include "core/theme/theme_manager.h"
 #include "features/auth/data/auth_service.h"
 #include "features/auth/presentation/widgets/auth_icons.h"
 #include "platform/async.h"
@@ -15,14 +16,8 @@
 #include "shared/widgets/app_button.h"
 #include "shared/widgets/app_icons.h"
 
-namespace {
-
-const QColor pendingBlue(0x3B82F6);
-
-} // namespace
-
 PendingApprovalScreen::PendingApprovalScreen(CenterProvider &center, QWidget *parent)
-    : StatusPage(QStringLiteral("hourglass"), pendingBlue, QStringLiteral("حسابك قيد المراجعة"),
+    : StatusPage(QStringLiteral("hourglass"), QStringLiteral("pending"), QStringLiteral("حسابك قيد المراجعة"),
                  QStringLiteral("تم استلام طلب تسجيلك بنجاح! نحن نقوم الآن بمراجعة بياناتك.\n"
                                 "يستغرق التفعيل عادةً من 1 إلى 24 ساعة خلال أوقات العمل الرسمية."),
                  parent)
@@ -38,14 +33,14 @@ PendingApprovalScreen::PendingApprovalScreen(CenterProvider &center, QWidget *pa
     auto *support =
         new AppButton(QStringLiteral("تواصل مع الدعم الفني"), AppButtonType::outlined, AppButtonSize::large);
     support->setObjectName(QStringLiteral("technicalSupportButton"));
-    support->setIcon(AuthIcons::icon(QStringLiteral("support"), pendingBlue));
+    support->setIcon(AuthIcons::icon(QStringLiteral("support"), statusColor()));
     support->setFullWidth(true);
 
-    auto *logout = new QPushButton(AuthIcons::icon(QStringLiteral("logout"), QColor(0x64748B)),
-                                   QStringLiteral("تسجيل الخروج والعودة لاحقاً"));
+    auto *logout = new QPushButton(
+        AuthIcons::icon(QStringLiteral("logout"), ThemeManager::instance().theme().components.muted),
+        QStringLiteral("تسجيل الخروج والعودة لاحقاً"));
     logout->setObjectName(QStringLiteral("logoutLaterButton"));
-    StyleRole::set(logout, StyleRole::textButton);
-    logout->setStyleSheet(QStringLiteral("QPushButton { color: #64748B; }"));
+    StyleRole::set(logout, StyleRole::mutedTextButton);
 
     cardLayout()->addWidget(m_checkButton);
     cardLayout()->addWidget(support);

@@ -7,7 +7,7 @@ namespace {
 
 StatusScreenLook rejectedLook()
 {
-    return {QStringLiteral("block"), QColor(0xEF4444), QStringLiteral("تم رفض الطلب"),
+    return {QStringLiteral("block"), QStringLiteral("rejected"), QStringLiteral("تم رفض الطلب"),
             QStringLiteral("نأسف، لقد تم رفض طلب تسجيل الحساب من قبل الإدارة."),
             QStringLiteral("تحديث الحالة")};
 }

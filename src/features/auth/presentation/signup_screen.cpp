@@ -10,6 +10,7 @@
 #include "core/l10n/app_strings.h"
 #include "core/routing/route_table.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/style_role.h"
 #include "core/theme/theme_manager.h"
 #include "core/utils/responsive_utils.h"
 #include "features/auth/bloc/auth_bloc.h"
@@ -124,8 +125,7 @@ void SignupScreen::buildUi()
     auto *subtitle = textLabel(QStringLiteral("signupSubtitle"),
                                QStringLiteral("سجل بياناتك للبدء في إدارة دروسك ومجموعاتك"),
                                AppTypography::bodyLargeStyle());
-    subtitle->setStyleSheet(
-        QStringLiteral("color: %1;").arg(ThemeManager::instance().theme().components.muted.name()));
+    StyleRole::set(subtitle, StyleRole::mutedText);
     m_formColumn->addWidget(subtitle);
     m_formColumn->addSpacing(8);
     m_formColumn->addLayout(m_fields);
@@ -163,14 +163,16 @@ void SignupScreen::buildBranding()
     badge->setFixedSize(96, 96);
     badge->setAlignment(Qt::AlignCenter);
     badge->setPixmap(
-        AuthIcons::pixmap(QStringLiteral("person_add"), 52, Qt::white, badge->devicePixelRatioF()));
-    badge->setStyleSheet(QStringLiteral("background: rgba(255, 255, 255, 38); border-radius: 24px;"));
+        AuthIcons::pixmap(QStringLiteral("person_add"), 52, ThemeManager::instance().theme().roles.onFilled,
+                          badge->devicePixelRatioF()));
+    StyleRole::set(badge, StyleRole::onColorTile);
+    badge->setStyleSheet(QStringLiteral("border-radius: 24px;"));
     QVBoxLayout *content = m_branding->content();
     content->addWidget(badge, 0, Qt::AlignHCenter);
     content->addSpacing(8);
     content->addWidget(BrandingPanel::text(QStringLiteral("انضم إلينا"), 32, 700));
     content->addWidget(BrandingPanel::text(
-        QStringLiteral("ابدأ رحلتك في تنظيم وإدارة دروسك ومجموعاتك\nبكل سهولة واحترافية"), 18, 400, 0.9));
+        QStringLiteral("ابدأ رحلتك في تنظيم وإدارة دروسك ومجموعاتك\nبكل سهولة واحترافية"), 18, 400, true));
 }
 
 void SignupScreen::resizeEvent(QResizeEvent *event)

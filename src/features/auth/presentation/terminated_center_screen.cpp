@@ -4,7 +4,7 @@ namespace {
 
 StatusScreenLook terminatedLook()
 {
-    return {QStringLiteral("warning"), QColor(0x475569), QStringLiteral("تم إنهاء الحساب"),
+    return {QStringLiteral("warning"), QStringLiteral("terminated"), QStringLiteral("تم إنهاء الحساب"),
             QStringLiteral("لقد تم إغلاق الحساب نهائياً. سيتم حذف جميع البيانات المتبقية بعد 90 يوماً من تاريخ "
                            "الإغلاق."),
             QStringLiteral("تسجيل الخروج")};

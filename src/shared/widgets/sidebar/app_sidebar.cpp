@@ -11,30 +11,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/theme/theme_manager.h"
 #include "platform/clock.h"
 #include "shared/widgets/sidebar/sidebar_item.h"
 
 namespace {
 
 constexpr qint64 frameMs = 16;
-
-const char *const pageStyle = R"(
-AppSidebar { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #1E3A8A, stop:1 #2563EB); }
-QLabel#brandName { color: white; font-weight: bold; font-size: 13pt; }
-QLabel#brandSubtitle { color: rgba(255, 255, 255, 180); font-size: 8pt; }
-QLabel#sectionHeader { color: rgba(255, 255, 255, 140); font-size: 8pt; font-weight: bold; padding: 10px 12px 4px 12px; }
-QFrame#sectionBar { background: rgba(255, 255, 255, 90); border: none; }
-QFrame#headerDivider { background: rgba(255, 255, 255, 60); border: none; }
-QToolButton#sidebarToggle { background: rgba(255, 255, 255, 38); color: white; border: none; border-radius: 8px; }
-QToolButton#sidebarLogo { border: none; background: transparent; }
-QPushButton#sidebarHelp { background: rgba(255, 255, 255, 30); color: white; border: none; border-radius: 12px;
-                          padding: 10px; text-align: left; }
-QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; border: none; }
-QScrollBar:vertical { width: 4px; background: transparent; margin: 0; }
-QScrollBar::handle:vertical { background: rgba(255, 255, 255, 80); border-radius: 2px; min-height: 24px; }
-QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }
-QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }
-)";
 
 // Stands for the program's logo: a rounded white square with the brand's initial.
 QPixmap logoPixmap(int size)
@@ -45,12 +28,13 @@ QPixmap logoPixmap(int size)
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
     shape.addRoundedRect(QRectF(0, 0, size, size), size / 4.0, size / 4.0);
-    painter.fillPath(shape, Qt::white);
+    const RoleColors &roles = ThemeManager::instance().theme().roles;
+    painter.fillPath(shape, roles.onFilled);
     QFont font = painter.font();
     font.setBold(true);
     font.setPixelSize(size / 2);
     painter.setFont(font);
-    painter.setPen(QColor(0x25, 0x63, 0xEB));
+    painter.setPen(roles.badgeStart);
     painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QStringLiteral("K"));
     return pixmap;
 }
@@ -69,7 +53,8 @@ AppSidebar::AppSidebar(bool isCollapsed, QWidget *parent)
     , m_width(isCollapsed ? collapsedWidth : expandedWidth)
 {
     setObjectName(QStringLiteral("appSidebar"));
-    setStyleSheet(QString::fromUtf8(pageStyle));
+    // Its look, the brand's gradient with white texts, is the theme's.
+    setAttribute(Qt::WA_StyledBackground);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_animation = new ClockTimer(this);

@@ -6,6 +6,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "core/theme/style_role.h"
+#include "core/theme/theme_manager.h"
+
 namespace {
 
 constexpr int tileSize = 32;
@@ -38,8 +41,6 @@ SidebarItem::SidebarItem(SidebarMenuItem item, const QString &title, bool isComp
     m_badge->setParent(m_iconTile);
     m_badge->setAlignment(Qt::AlignCenter);
     m_badge->setGeometry(tileSize - 18, 0, 18, 14);
-    m_badge->setStyleSheet(QStringLiteral("background: #EF4444; color: white; border: 1px solid white;"
-                                          "border-radius: 7px; font-size: 7pt; font-weight: bold;"));
     m_badge->hide();
 
     auto *row = new QHBoxLayout(this);
@@ -102,7 +103,10 @@ void SidebarItem::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()).adjusted(2, 1, -2, -1), 12, 12);
-    painter.fillPath(shape, m_isActive ? QColor(Qt::white) : QColor(255, 255, 255, 26));
+    QColor fill = ThemeManager::instance().theme().roles.onFilled;
+    if (!m_isActive)
+        fill.setAlphaF(0.10);
+    painter.fillPath(shape, fill);
 }
 
 void SidebarItem::enterEvent(QEnterEvent *event)
@@ -121,18 +125,10 @@ void SidebarItem::leaveEvent(QEvent *event)
 
 void SidebarItem::restyle()
 {
-    const bool bright = m_isActive || m_isHovered;
-    m_iconTile->setStyleSheet(
-        m_isActive ? QStringLiteral("border-radius: 8px; color: white; font-size: 12pt;"
-                                    "background: qlineargradient(x1:0, y1:0, x2:1, y2:1,"
-                                    " stop:0 #3B82F6, stop:1 #2563EB);")
-                   : QStringLiteral("border-radius: 8px; font-size: 12pt; color: %1;")
-                         .arg(bright ? QStringLiteral("white") : QStringLiteral("rgba(255, 255, 255, 200)")));
-    if (m_title) {
-        m_title->setStyleSheet(m_isActive ? QStringLiteral("color: #2563EB; font-weight: bold;")
-                                          : QStringLiteral("color: white;"));
-        m_marker->setStyleSheet(QStringLiteral("color: #2563EB;"));
+    // The theme's style sheet reads these states.
+    StyleRole::setState(this, "active", m_isActive);
+    StyleRole::setState(this, "hovered", m_isHovered);
+    if (m_marker)
         m_marker->setVisible(m_isActive);
-    }
     update();
 }

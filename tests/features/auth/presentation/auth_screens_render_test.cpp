@@ -9,7 +9,12 @@
 #include "features/auth/presentation/frozen_center_screen.h"
 #include "features/auth/presentation/login_screen.h"
 #include "features/auth/presentation/pending_approval_screen.h"
+#include "features/auth/presentation/rejected_center_screen.h"
 #include "features/auth/presentation/signup_screen.h"
+#include "features/auth/presentation/terminated_center_screen.h"
+#include "support/readability.h"
+
+#include <functional>
 
 namespace {
 
@@ -92,4 +97,43 @@ TEST_F(AuthScreensRenderTest, NarrowSignInSignUpAndStatusScreens)
 
     show(new PendingApprovalScreen(center), 1100, 760);
     save(QStringLiteral("pending_ar"));
+}
+
+TEST_F(AuthScreensRenderTest, EveryTextReadsOnItsGroundInBothThemes)
+{
+    LocalCacheService::instance().saveCenterId(QStringLiteral("c-1"));
+    LocalCacheService::instance().saveCenterData(QJsonObject{{"id", "c-1"},
+                                                             {"approval_status", "rejected"},
+                                                             {"rejection_reason", "بيانات المركز غير مكتملة"},
+                                                             {"freeze_reason", "لم يتم سداد الاشتراك الشهري"}});
+    await(center.finishFromLocalCache(QStringLiteral("offline")));
+    const struct
+    {
+        const char *name;
+        std::function<QWidget *()> make;
+        std::function<void()> act;
+    } screens[] = {
+        {"login", [this] { return new LoginScreen(*auth, center); }, [this] { click("loginButton"); }},
+        {"signup", [this] { return new SignupScreen(*auth); }, [this] { click("createAccountButton"); }},
+        {"pending", [this] { return new PendingApprovalScreen(center); }, [] {}},
+        {"rejected", [this] { return new RejectedCenterScreen(*auth, center); }, [] {}},
+        {"frozen", [this] { return new FrozenCenterScreen(*auth, center); }, [] {}},
+        {"terminated", [this] { return new TerminatedCenterScreen(*auth); }, [] {}},
+    };
+    for (const ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
+        const QString theme = mode == ThemeMode::dark ? QStringLiteral("dark") : QStringLiteral("light");
+        ThemeManager::instance().setThemeMode(mode);
+        for (const auto &s : screens) {
+            SCOPED_TRACE(QStringLiteral("%1, %2").arg(QString::fromLatin1(s.name), theme).toStdString());
+            QWidget *screen = s.make();
+            window.layout()->addWidget(screen);
+            window.resize(1280, 860);
+            window.show();
+            QApplication::processEvents();
+            s.act();
+            save(QStringLiteral("%1_%2").arg(QString::fromLatin1(s.name), theme));
+            expectReadableTexts(&window, QString::fromLatin1(s.name));
+            delete screen;
+        }
+    }
 }

@@ -6,6 +6,8 @@
 #include <QVBoxLayout>
 
 #include "core/theme/app_fonts.h"
+#include "core/theme/style_role.h"
+#include "core/theme/theme_manager.h"
 
 BrandingPanel::BrandingPanel(QWidget *parent)
     : QWidget(parent)
@@ -20,7 +22,7 @@ BrandingPanel::BrandingPanel(QWidget *parent)
     outer->addStretch(1);
 }
 
-QWidget *BrandingPanel::text(const QString &text, int pixelSize, int weight, qreal opacity)
+QWidget *BrandingPanel::text(const QString &text, int pixelSize, int weight, bool isSoft)
 {
     auto *label = new QLabel(text);
     QFont font(AppFonts::cairo);
@@ -29,10 +31,7 @@ QWidget *BrandingPanel::text(const QString &text, int pixelSize, int weight, qre
     label->setFont(font);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
-    QColor colour(Qt::white);
-    colour.setAlphaF(opacity);
-    label->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent;").arg(colour.name(QColor::HexArgb)));
+    StyleRole::set(label, isSoft ? StyleRole::onColorSoftText : StyleRole::onColorText);
     return label;
 }
 
@@ -42,14 +41,18 @@ void BrandingPanel::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF area = rect();
     QLinearGradient gradient(area.topLeft(), area.bottomRight());
-    gradient.setColorAt(0, QColor(0x3B82F6));
-    gradient.setColorAt(1, QColor(0x1E40AF));
+    const RoleColors &roles = ThemeManager::instance().theme().roles;
+    gradient.setColorAt(0, roles.brandStart);
+    gradient.setColorAt(1, roles.brandEnd);
     painter.fillRect(area, gradient);
 
     // The panel clips the circles, so only the parts inside its corners show.
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(255, 255, 255, 20));
+    QColor glow = roles.onFilled;
+    glow.setAlpha(20);
+    painter.setBrush(glow);
     painter.drawEllipse(QPointF(area.right() - 20, area.top() + 40), 160, 160);
-    painter.setBrush(QColor(255, 255, 255, 13));
+    glow.setAlpha(13);
+    painter.setBrush(glow);
     painter.drawEllipse(QPointF(area.left() + 30, area.bottom() - 30), 120, 120);
 }

@@ -16,8 +16,8 @@ public:
     // Where the screen puts its content, top to bottom, centred.
     QVBoxLayout *content() const { return m_content; }
 
-    // A white label in one of the panel's text sizes.
-    static QWidget *text(const QString &text, int pixelSize, int weight, qreal opacity = 1.0);
+    // A white label in one of the panel's text sizes; a soft one is slightly faded.
+    static QWidget *text(const QString &text, int pixelSize, int weight, bool isSoft = false);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

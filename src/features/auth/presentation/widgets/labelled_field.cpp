@@ -26,6 +26,7 @@ LabelledField::LabelledField(const QString &name, QWidget *parent)
     m_error->setObjectName(name + QStringLiteral("Error"));
     m_error->setWordWrap(true);
     m_error->setFont(AppTypography::bodySmallStyle().font());
+    StyleRole::set(m_error, StyleRole::errorText);
     m_error->hide();
 
     auto *column = new QVBoxLayout(this);
@@ -139,7 +140,6 @@ QString LabelledField::errorText() const
 void LabelledField::refreshIcons()
 {
     const ComponentColors &colors = ThemeManager::instance().theme().components;
-    m_error->setStyleSheet(QStringLiteral("color: %1;").arg(colors.inputErrorBorder.name()));
     if (!m_iconName.isEmpty()) {
         if (!m_leading)
             m_leading = m_input->addAction(QIcon(), QLineEdit::LeadingPosition);

@@ -7,6 +7,7 @@
 #include <QVariantAnimation>
 
 #include "core/theme/app_typography.h"
+#include "core/theme/style_role.h"
 #include "core/theme/theme_manager.h"
 
 namespace {
@@ -19,6 +20,7 @@ QPushButton *tab(const QString &objectName, const QString &text)
     button->setObjectName(objectName);
     button->setCursor(Qt::PointingHandCursor);
     button->setFlat(true);
+    StyleRole::set(button, StyleRole::segmentTab);
     button->setMinimumHeight(40);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return button;
@@ -67,14 +69,10 @@ void LoginTypeSelector::setPhoneLogin(bool isPhoneLogin)
 
 void LoginTypeSelector::refreshTabs()
 {
-    const ComponentColors &colors = ThemeManager::instance().theme().components;
     for (QPushButton *button : {m_teacherTab, m_assistantTab}) {
         const bool selected = (button == m_assistantTab) == m_isPhoneLogin;
         button->setFont(AppTypography::labelLargeStyle().withWeight(selected ? 700 : 500).font());
-        button->setStyleSheet(
-            QStringLiteral("QPushButton { background: transparent; border: none; padding: 8px;"
-                           " color: %1; } QPushButton:hover { background: transparent; }")
-                .arg((selected ? colors.text : colors.muted).name()));
+        StyleRole::setState(button, "selected", selected);
     }
     update();
 }

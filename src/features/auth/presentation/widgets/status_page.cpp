@@ -12,15 +12,15 @@
 #include "core/utils/screen_util.h"
 #include "features/auth/presentation/widgets/status_icon.h"
 
-StatusPage::StatusPage(const QString &iconName, const QColor &color, const QString &title,
+StatusPage::StatusPage(const QString &iconName, const QString &tone, const QString &title,
                        const QString &message, QWidget *parent)
     : QWidget(parent)
-    , m_color(color)
+    , m_color(ThemeManager::instance().theme().roles.statusColor(tone))
     , m_card(new QFrame)
     , m_cardLayout(new QVBoxLayout)
-    , m_icon(new StatusIcon(iconName, color))
+    , m_icon(new StatusIcon(iconName, m_color))
 {
-    setAttribute(Qt::WA_StyledBackground);
+    StyleRole::set(this, StyleRole::page);
     StyleRole::set(m_card, StyleRole::card);
     m_card->setObjectName(QStringLiteral("statusCard"));
 
@@ -48,7 +48,7 @@ StatusPage::StatusPage(const QString &iconName, const QColor &color, const QStri
 
     auto *inner = new QWidget;
     inner->setObjectName(QStringLiteral("statusPageBody"));
-    inner->setAttribute(Qt::WA_StyledBackground);
+    StyleRole::set(inner, StyleRole::page);
     auto *centred = new QHBoxLayout;
     centred->addStretch();
     centred->addWidget(m_card);
@@ -67,9 +67,6 @@ StatusPage::StatusPage(const QString &iconName, const QColor &color, const QStri
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->addWidget(scroll);
-
-    connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, &StatusPage::applyTheme);
-    applyTheme();
 }
 
 void StatusPage::resizeEvent(QResizeEvent *event)
@@ -79,8 +76,4 @@ void StatusPage::resizeEvent(QResizeEvent *event)
     m_card->setFixedWidth(qMin(qRound(ScreenUtil::w(500)), qMax(280, width() - 32)));
 }
 
-void StatusPage::applyTheme()
-{
-    const QString shade = ThemeManager::instance().theme().scaffoldBackground.name();
-    setStyleSheet(QStringLiteral("StatusPage, QWidget#statusPageBody { background: %1; }").arg(shade));
-}
+

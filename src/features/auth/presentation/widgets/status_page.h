@@ -14,7 +14,7 @@ class StatusPage : public QWidget
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(StatusPage)
 public:
-    StatusPage(const QString &iconName, const QColor &color, const QString &title, const QString &message,
+    StatusPage(const QString &iconName, const QString &tone, const QString &title, const QString &message,
                QWidget *parent = nullptr);
 
     QColor statusColor() const { return m_color; }
@@ -31,8 +31,6 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void applyTheme();
-
     QColor m_color;
     QWidget *m_card;
     QVBoxLayout *m_cardLayout;
