@@ -34,8 +34,9 @@ QString StudentsLocalSource::_composeKey()
 JsonFields StudentsLocalSource::_studentToMap(const Student &student)
 {
     using JsonWrite::orNull;
+    // Times are kept in UTC: their text reads back without a time-zone conversion per student.
     const auto isoOrNull = [](const std::optional<QDateTime> &value) {
-        return value ? QJsonValue(WireFormats::isoDateTime(*value)) : QJsonValue(QJsonValue::Null);
+        return value ? QJsonValue(WireFormats::isoDateTime(value->toUTC())) : QJsonValue(QJsonValue::Null);
     };
     return JsonFields{
         {"id", student.id},
@@ -49,7 +50,7 @@ JsonFields StudentsLocalSource::_studentToMap(const Student &student)
         {"subjectIds", QJsonArray::fromStringList(student.subjectIds)},
         {"parentId", orNull(student.parentId)},
         {"status", enumName(student.status)},
-        {"createdAt", WireFormats::isoDateTime(student.createdAt)},
+        {"createdAt", WireFormats::isoDateTime(student.createdAt.toUTC())},
         {"lastAttendance", isoOrNull(student.lastAttendance)},
         // Kept as well, so that a student saved again from the cache keeps them on the backend.
         {"parentPhone", orNull(student.parentPhone)},
@@ -67,29 +68,29 @@ Student StudentsLocalSource::_mapToStudent(const QJsonObject &map)
 {
     using namespace JsonRead;
     Student s;
-    s.id = strictText(field(map, "id")).value_or(QString());
-    s.name = strictText(field(map, "name")).value_or(QString());
-    s.phone = strictText(field(map, "phone")).value_or(QString());
-    s.studentCode = strictText(field(map, "studentNumber"));
-    s.email = strictText(field(map, "email"));
-    s.imageUrl = strictText(field(map, "imageUrl"));
-    s.address = strictText(field(map, "address")).value_or(QString());
-    s.stage = strictText(field(map, "stage")).value_or(QString());
-    const Field subjectIds = field(map, "subjectIds");
+    s.id = strictText(field(map, QStringLiteral("id"))).value_or(QString());
+    s.name = strictText(field(map, QStringLiteral("name"))).value_or(QString());
+    s.phone = strictText(field(map, QStringLiteral("phone"))).value_or(QString());
+    s.studentCode = strictText(field(map, QStringLiteral("studentNumber")));
+    s.email = strictText(field(map, QStringLiteral("email")));
+    s.imageUrl = strictText(field(map, QStringLiteral("imageUrl")));
+    s.address = strictText(field(map, QStringLiteral("address"))).value_or(QString());
+    s.stage = strictText(field(map, QStringLiteral("stage"))).value_or(QString());
+    const Field subjectIds = field(map, QStringLiteral("subjectIds"));
     strictArray(subjectIds);
     s.subjectIds = textList(subjectIds);
-    s.parentId = strictText(field(map, "parentId"));
+    s.parentId = strictText(field(map, QStringLiteral("parentId")));
     s.status = cachedStatus(map.value(QStringLiteral("status")));
-    s.createdAt = dateTimeOrNow(field(map, "createdAt"));
-    s.lastAttendance = dateTime(field(map, "lastAttendance"));
-    s.parentPhone = strictText(field(map, "parentPhone"));
-    s.gradeLevel = strictText(field(map, "gradeLevel"));
-    s.schoolName = strictText(field(map, "schoolName"));
-    s.academicYear = strictText(field(map, "academicYear"));
-    s.walletBalance = strictReal(field(map, "walletBalance")).value_or(0);
-    s.discountType = strictText(field(map, "discountType")).value_or(QStringLiteral("none"));
-    s.discountValue = strictReal(field(map, "discountValue")).value_or(0);
-    s.discountReason = strictText(field(map, "discountReason"));
+    s.createdAt = dateTimeOrNow(field(map, QStringLiteral("createdAt")));
+    s.lastAttendance = dateTime(field(map, QStringLiteral("lastAttendance")));
+    s.parentPhone = strictText(field(map, QStringLiteral("parentPhone")));
+    s.gradeLevel = strictText(field(map, QStringLiteral("gradeLevel")));
+    s.schoolName = strictText(field(map, QStringLiteral("schoolName")));
+    s.academicYear = strictText(field(map, QStringLiteral("academicYear")));
+    s.walletBalance = strictReal(field(map, QStringLiteral("walletBalance"))).value_or(0);
+    s.discountType = strictText(field(map, QStringLiteral("discountType"))).value_or(QStringLiteral("none"));
+    s.discountValue = strictReal(field(map, QStringLiteral("discountValue"))).value_or(0);
+    s.discountReason = strictText(field(map, QStringLiteral("discountReason")));
     return s;
 }
 
