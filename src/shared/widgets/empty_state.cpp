@@ -4,10 +4,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/theme/app_icons.h"
 #include "core/theme/app_typography.h"
 #include "core/theme/style_role.h"
 #include "core/theme/theme_manager.h"
-#include "shared/widgets/app_icons.h"
 
 EmptyState::EmptyState(const QString &title, const QString &message, const QString &actionLabel,
                        QWidget *parent)

@@ -7,6 +7,7 @@
 #include "core/providers/center_provider.h"
 #include "core/routing/route_table.h"
 #include "core/supabase/supabase_client_manager.h"
+#include "core/theme/app_icons.h"
 #include "core/theme/style_role.h"
 #include "core/theme/theme_manager.h"
 #include "features/auth/data/auth_service.h"
@@ -14,7 +15,6 @@
 #include "platform/async.h"
 #include "platform/clock.h"
 #include "shared/widgets/app_button.h"
-#include "shared/widgets/app_icons.h"
 
 PendingApprovalScreen::PendingApprovalScreen(CenterProvider &center, QWidget *parent)
     : StatusPage(QStringLiteral("hourglass"), QStringLiteral("pending"), QStringLiteral("حسابك قيد المراجعة"),

@@ -1,0 +1,120 @@
+#include "app/shell/sign_out_dialog.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "core/theme/theme_manager.h"
+#include "shared/widgets/widget_test_support.h"
+#include "support/qt_printers.h"
+
+#include <optional>
+
+namespace {
+
+struct Asked
+{
+    QWidget window;
+    std::optional<SignOutChoice> choice;
+    QPointer<SignOutDialog> dialog;
+
+    explicit Asked(int unsynced)
+    {
+        window.resize(800, 600);
+        window.show();
+        dialog = SignOutDialog::ask(&window, unsynced, [this](SignOutChoice c) { choice = c; });
+        QApplication::processEvents();
+    }
+
+    void click(const char *button)
+    {
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QString::fromLatin1(button)), Qt::LeftButton);
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+} // namespace
+
+TEST(SignOutDialog, AnswersWithTheButtonPressedAndGoesAway)
+{
+    const struct
+    {
+        const char *button;
+        SignOutChoice choice;
+    } cases[] = {
+        {"signOutCancelButton", SignOutChoice::cancel},
+        {"signOutConfirmButton", SignOutChoice::signOut},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.button);
+        Asked asked(0);
+        ASSERT_TRUE(asked.dialog);
+        EXPECT_TRUE(asked.dialog->isVisible());
+        EXPECT_EQ(asked.dialog->findChild<QLabel *>(QStringLiteral("signOutTitle"))->text(), QStringLiteral("تسجيل الخروج"));
+        EXPECT_EQ(asked.dialog->findChild<QLabel *>(QStringLiteral("signOutQuestion"))->text(),
+                  QStringLiteral("هل أنت متأكد من تسجيل الخروج؟"));
+        EXPECT_EQ(asked.dialog->findChild<QPushButton *>(QStringLiteral("signOutCancelButton"))->text(),
+                  QStringLiteral("إلغاء"));
+        EXPECT_EQ(asked.dialog->findChild<QPushButton *>(QStringLiteral("signOutConfirmButton"))->text(),
+                  QStringLiteral("تسجيل الخروج"));
+        // Nothing is lost, so nothing is offered besides the two answers.
+        EXPECT_EQ(asked.dialog->findChild<QLabel *>(QStringLiteral("signOutUnsyncedWarning")), nullptr);
+        EXPECT_EQ(asked.dialog->findChild<QPushButton *>(QStringLiteral("signOutSyncFirstButton")), nullptr);
+
+        asked.click(c.button);
+        EXPECT_EQ(asked.choice, c.choice);
+        EXPECT_TRUE(asked.dialog.isNull());
+    }
+}
+
+TEST(SignOutDialog, SaysHowManyChangesWouldBeLostAndOffersToSendThemFirst)
+{
+    Asked asked(3);
+    auto *warning = asked.dialog->findChild<QLabel *>(QStringLiteral("signOutUnsyncedWarning"));
+    ASSERT_NE(warning, nullptr);
+    EXPECT_EQ(warning->text(),
+              QStringLiteral("لديك 3 من التغييرات لم تتم مزامنتها بعد، وستُحذف من هذا الجهاز عند تسجيل الخروج."));
+    asked.click("signOutSyncFirstButton");
+    EXPECT_EQ(asked.choice, SignOutChoice::syncFirst);
+}
+
+TEST(SignOutDialog, ClosingTheWindowCountsAsCancel)
+{
+    Asked asked(2);
+    asked.dialog->reject();
+    EXPECT_EQ(asked.choice, SignOutChoice::cancel);
+}
+
+TEST(SignOutDialog, ShowsEveryLetterOfItsTextsInEitherDirection)
+{
+    for (const char *language : {"ar", "en"}) {
+        SCOPED_TRACE(language);
+        ThemeManager::instance().setLanguage(QString::fromLatin1(language));
+        Asked asked(3);
+        ASSERT_TRUE(asked.dialog);
+        QApplication::processEvents();
+        const QImage shown = asked.dialog->grab().toImage();
+        shown.save(testOutputDir(QStringLiteral("shell")) +
+                   QStringLiteral("/sign_out_dialog_%1.png").arg(QString::fromLatin1(language)));
+        const QColor ground = shown.pixelColor(2, 2);
+        for (QLabel *label : asked.dialog->findChildren<QLabel *>()) {
+            SCOPED_TRACE(label->objectName().toStdString());
+            const QFontMetrics metrics(label->font());
+            const QRect needed = metrics.boundingRect(QRect(0, 0, label->contentsRect().width(), 10'000),
+                                                      Qt::TextWordWrap | Qt::AlignLeading, label->text());
+            EXPECT_LE(needed.height(), label->contentsRect().height()) << "a line is cut off";
+            EXPECT_TRUE(asked.dialog->rect().contains(label->geometry()));
+            // A letter cut at the label's side leaves ink in its outermost columns; a whole word
+            // never reaches them.
+            const QRect area = label->geometry();
+            for (const int x : {area.left(), area.right()})
+                for (int y = area.top(); y <= area.bottom(); ++y)
+                    ASSERT_EQ(shown.pixelColor(x, y), ground) << "ink at column " << x - area.left();
+        }
+        expectNothingClipped(asked.dialog);
+    }
+}
