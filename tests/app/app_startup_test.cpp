@@ -146,7 +146,7 @@ TEST(AppStartup, ShowsTheErrorScreenInTheWholeWindowWhenTheDatabaseCannotBeOpene
     const QString shown = errorScreen->findChild<QPlainTextEdit *>(QStringLiteral("errorText"))->toPlainText();
     EXPECT_TRUE(shown.startsWith(QStringLiteral("تعذّر فتح قاعدة البيانات المحلية.\nالسبب: تعذّر فتح الملف أو إنشاؤه")))
         << shown.toStdString();
-    EXPECT_TRUE(shown.contains(QStringLiteral("مكان الملف: ") + file)) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("مكان الملف:\n") + file)) << shown.toStdString();
     EXPECT_TRUE(errorScreen->clipboardText().contains(shown));
     errorScreen->grab().save(testOutputDir(QStringLiteral("startup")) + QStringLiteral("/database_error_ar.png"));
 
@@ -175,7 +175,7 @@ TEST(AppStartup, SaysWhyTheDatabaseCannotBeOpenedInEnglishWhenThatIsTheChosenLan
     EXPECT_TRUE(shown.startsWith(QStringLiteral("The local database could not be opened.\nReason: The file could not "
                                                 "be opened or created")))
         << shown.toStdString();
-    EXPECT_TRUE(shown.contains(QStringLiteral("File: ") +
+    EXPECT_TRUE(shown.contains(QStringLiteral("File:\n") +
                                QDir(AppPaths::documents()).filePath(QStringLiteral("kestrova.sqlite"))));
     errorScreen->grab().save(testOutputDir(QStringLiteral("startup")) + QStringLiteral("/database_error_en.png"));
 }

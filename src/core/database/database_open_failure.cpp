@@ -53,10 +53,12 @@ QString DatabaseOpenFailure::describe(bool isArabic) const
 {
     const Wording reason = reasonFor(stage, code);
     const QString where = path.isEmpty() ? QStringLiteral("-") : QDir::toNativeSeparators(path);
+    // The path and SQLite's words stand on lines of their own: inside an Arabic line the bidirectional
+    // layout would move a path's leading "/" to its far end.
     if (isArabic) {
-        return QStringLiteral("تعذّر فتح قاعدة البيانات المحلية.\nالسبب: %1\nمكان الملف: %2\nالتفاصيل: %3")
+        return QStringLiteral("تعذّر فتح قاعدة البيانات المحلية.\nالسبب: %1\nمكان الملف:\n%2\nالتفاصيل:\n%3")
             .arg(QString::fromUtf16(reason.arabic), where, detail);
     }
-    return QStringLiteral("The local database could not be opened.\nReason: %1\nFile: %2\nDetails: %3")
+    return QStringLiteral("The local database could not be opened.\nReason: %1\nFile:\n%2\nDetails:\n%3")
         .arg(QString::fromUtf16(reason.english), where, detail);
 }

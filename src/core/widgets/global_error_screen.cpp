@@ -63,7 +63,7 @@ GlobalErrorScreen::GlobalErrorScreen(QString error, std::optional<QString> stack
     title->setWordWrap(true);
 
     auto *errorText = monospaceBox(QStringLiteral("errorText"), m_error);
-    errorText->setMaximumHeight(160);
+    errorText->setMaximumHeight(260);
 
     auto *copyButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton),
                                        QStringLiteral("نسخ الخطأ"));

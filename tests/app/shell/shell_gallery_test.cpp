@@ -3,19 +3,21 @@
 
 #include <gtest/gtest.h>
 
+#include "app/app_scope.h"
 #include "app/kestrova_app.h"
 #include "app/shell/app_shell.h"
 #include "app/shell/shell_top_bar.h"
 #include "core/database/app_database.h"
 #include "core/offline/network_monitor.h"
+#include "core/providers/settings_provider.h"
 #include "core/routing/app_router.h"
 #include "core/supabase/auth_client.h"
 #include "core/supabase/supabase_client_manager.h"
 #include "core/sync/sync_service.h"
+#include "core/theme/theme_manager.h"
 #include "platform/service_locator.h"
 #include "shared/widgets/widget_test_support.h"
 #include "support/await.h"
-#include "core/theme/theme_manager.h"
 #include "support/fake_backend.h"
 #include "support/readability.h"
 #include "support/scripted_host_lookup.h"
@@ -65,11 +67,24 @@ TEST(ShellGallery, ShowsTheSignedInShellInArabicRightToLeftWithNothingCut)
     expectNothingClipped(shell->topBar());
 
     app.grab().save(testOutputDir(QStringLiteral("shell")) + QStringLiteral("/shell_ar_rtl.png"));
-    expectReadableTexts(shell, QStringLiteral("light"));
-    ThemeManager::instance().setThemeMode(ThemeMode::dark);
-    QApplication::processEvents();
-    app.grab().save(testOutputDir(QStringLiteral("shell")) + QStringLiteral("/shell_ar_rtl_dark.png"));
-    expectReadableTexts(shell, QStringLiteral("dark"));
+
+    // Both themes in both languages, as the settings switch them, stay readable.
+    SettingsProvider &settings = app.scope().settings();
+    for (const char *language : {"ar", "en"}) {
+        for (const bool dark : {false, true}) {
+            const QString name = QStringLiteral("%1_%2").arg(QString::fromLatin1(language),
+                                                             dark ? QStringLiteral("dark") : QStringLiteral("light"));
+            SCOPED_TRACE(name.toStdString());
+            settings.setLocale(QString::fromLatin1(language));
+            settings.toggleTheme(dark);
+            QApplication::processEvents();
+            auto *shown = qobject_cast<AppShell *>(app.router().shell());
+            ASSERT_NE(shown, nullptr);
+            app.grab().save(testOutputDir(QStringLiteral("shell")) + QStringLiteral("/shell_%1.png").arg(name));
+            expectReadableTexts(shown, name);
+            expectNothingClipped(shown->topBar());
+        }
+    }
     if (const int holdMs = qEnvironmentVariableIntValue("KESTROVA_GALLERY_HOLD_MS"); holdMs > 0)
         QTest::qWait(holdMs);
 }

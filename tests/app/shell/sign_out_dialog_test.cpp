@@ -10,6 +10,7 @@
 #include "core/theme/theme_manager.h"
 #include "shared/widgets/widget_test_support.h"
 #include "support/qt_printers.h"
+#include "support/readability.h"
 
 #include <optional>
 
@@ -89,32 +90,38 @@ TEST(SignOutDialog, ClosingTheWindowCountsAsCancel)
     EXPECT_EQ(asked.choice, SignOutChoice::cancel);
 }
 
-TEST(SignOutDialog, ShowsEveryLetterOfItsTextsInEitherDirection)
+TEST(SignOutDialog, ShowsEveryLetterOfItsTextsReadablyInEitherDirectionAndTheme)
 {
-    for (const char *language : {"ar", "en"}) {
-        SCOPED_TRACE(language);
-        ThemeManager::instance().setLanguage(QString::fromLatin1(language));
-        Asked asked(3);
-        ASSERT_TRUE(asked.dialog);
-        QApplication::processEvents();
-        const QImage shown = asked.dialog->grab().toImage();
-        shown.save(testOutputDir(QStringLiteral("shell")) +
-                   QStringLiteral("/sign_out_dialog_%1.png").arg(QString::fromLatin1(language)));
-        const QColor ground = shown.pixelColor(2, 2);
-        for (QLabel *label : asked.dialog->findChildren<QLabel *>()) {
-            SCOPED_TRACE(label->objectName().toStdString());
-            const QFontMetrics metrics(label->font());
-            const QRect needed = metrics.boundingRect(QRect(0, 0, label->contentsRect().width(), 10'000),
-                                                      Qt::TextWordWrap | Qt::AlignLeading, label->text());
-            EXPECT_LE(needed.height(), label->contentsRect().height()) << "a line is cut off";
-            EXPECT_TRUE(asked.dialog->rect().contains(label->geometry()));
-            // A letter cut at the label's side leaves ink in its outermost columns; a whole word
-            // never reaches them.
-            const QRect area = label->geometry();
-            for (const int x : {area.left(), area.right()})
-                for (int y = area.top(); y <= area.bottom(); ++y)
-                    ASSERT_EQ(shown.pixelColor(x, y), ground) << "ink at column " << x - area.left();
+    for (const ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
+        for (const char *language : {"ar", "en"}) {
+            const QString name = QStringLiteral("%1_%2").arg(QString::fromLatin1(language),
+                                                             mode == ThemeMode::dark ? QStringLiteral("dark") : QStringLiteral("light"));
+            SCOPED_TRACE(name.toStdString());
+            ThemeManager::instance().apply(mode, QString::fromLatin1(language));
+            Asked asked(3);
+            ASSERT_TRUE(asked.dialog);
+            QApplication::processEvents();
+            const QImage shown = asked.dialog->grab().toImage();
+            shown.save(testOutputDir(QStringLiteral("shell")) + QStringLiteral("/sign_out_dialog_%1.png").arg(name));
+            const QColor ground = shown.pixelColor(2, 2);
+            for (QLabel *label : asked.dialog->findChildren<QLabel *>()) {
+                SCOPED_TRACE(label->objectName().toStdString());
+                const QFontMetrics metrics(label->font());
+                const QRect needed = metrics.boundingRect(QRect(0, 0, label->contentsRect().width(), 10'000),
+                                                          Qt::TextWordWrap | Qt::AlignLeading, label->text());
+                EXPECT_LE(needed.height(), label->contentsRect().height()) << "a line is cut off";
+                EXPECT_TRUE(asked.dialog->rect().contains(label->geometry()));
+                // A letter cut at the label's side leaves ink in its outermost columns; a whole word
+                // never reaches them.
+                const QRect area = label->geometry();
+                for (const int x : {area.left(), area.right()})
+                    for (int y = area.top(); y <= area.bottom(); ++y)
+                        ASSERT_EQ(shown.pixelColor(x, y), ground) << "ink at column " << x - area.left();
+            }
+            expectNothingClipped(asked.dialog);
+            expectReadableTexts(asked.dialog, name);
+            EXPECT_GE(readText(asked.dialog->findChild<QLabel *>(QStringLiteral("signOutUnsyncedWarning"))).contrast,
+                      Contrast::bodyText);
         }
-        expectNothingClipped(asked.dialog);
     }
 }

@@ -39,10 +39,11 @@ TEST(DatabaseOpenFailure, SaysWhatFailedAndWhereTheFileIsInTheUsersLanguage)
         const QString english = failure.describe(false);
         EXPECT_TRUE(arabic.startsWith(QStringLiteral("تعذّر فتح قاعدة البيانات المحلية."))) << arabic.toStdString();
         EXPECT_TRUE(arabic.contains(c.arabic)) << arabic.toStdString();
-        EXPECT_TRUE(arabic.contains(QStringLiteral("مكان الملف: ") + path)) << arabic.toStdString();
+        EXPECT_TRUE(arabic.contains(QStringLiteral("مكان الملف:\n") + path + QStringLiteral("\n")))
+            << arabic.toStdString();
         EXPECT_TRUE(english.startsWith(QStringLiteral("The local database could not be opened."))) << english.toStdString();
         EXPECT_TRUE(english.contains(c.english)) << english.toStdString();
-        EXPECT_TRUE(english.contains(QStringLiteral("File: ") + path)) << english.toStdString();
-        EXPECT_TRUE(english.endsWith(QStringLiteral("Details: sqlite says (code 14)"))) << english.toStdString();
+        EXPECT_TRUE(english.contains(QStringLiteral("File:\n") + path + QStringLiteral("\n"))) << english.toStdString();
+        EXPECT_TRUE(english.endsWith(QStringLiteral("Details:\nsqlite says (code 14)"))) << english.toStdString();
     }
 }

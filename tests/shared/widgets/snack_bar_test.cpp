@@ -3,8 +3,10 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "core/theme/theme_manager.h"
 #include "platform/clock.h"
 #include "support/qt_printers.h"
+#include "support/readability.h"
 #include "widget_test_support.h"
 
 namespace {
@@ -81,31 +83,36 @@ TEST_F(SnackBarTest, HoldsItsWholeMessageWithinItsInnerSpacingInEitherLanguage)
                         "from this computer, then try again once the connection is back."),
          3},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        ThemeManager::instance().setLanguage(QString::fromLatin1(c.language));
-        SnackBar *bar = SnackBar::show(screen, c.message, SnackBarKind::failure);
-        QApplication::processEvents();
-        QLabel *text = bar->messageLabel();
-        ASSERT_TRUE(text->isVisible());
+    for (const ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
+        for (const auto &c : cases) {
+            const QString theme = mode == ThemeMode::dark ? QStringLiteral("dark") : QStringLiteral("light");
+            SCOPED_TRACE(std::string(c.name) + ", " + theme.toStdString());
+            ThemeManager::instance().apply(mode, QString::fromLatin1(c.language));
+            SnackBar *bar = SnackBar::show(screen, c.message, SnackBarKind::failure);
+            QApplication::processEvents();
+            QLabel *text = bar->messageLabel();
+            ASSERT_TRUE(text->isVisible());
 
-        const QFontMetrics metrics(text->font());
-        const QRect laidOut = metrics.boundingRect(QRect(0, 0, text->width(), 10'000),
-                                                   Qt::TextWordWrap | Qt::AlignLeading, c.message);
-        EXPECT_EQ(laidOut.height() / metrics.lineSpacing(), c.lines);
-        EXPECT_GE(text->height(), laidOut.height()) << "the message is cut";
-        EXPECT_GE(bar->height(), laidOut.height() + 2 * SnackBar::paddingY);
-        EXPECT_TRUE(bar->rect().contains(text->geometry()));
-        EXPECT_EQ(bar->geometry().bottom(), window.height() - 16 - 1);
+            const QFontMetrics metrics(text->font());
+            const QRect laidOut = metrics.boundingRect(QRect(0, 0, text->width(), 10'000),
+                                                       Qt::TextWordWrap | Qt::AlignLeading, c.message);
+            EXPECT_EQ(laidOut.height() / metrics.lineSpacing(), c.lines);
+            EXPECT_GE(text->height(), laidOut.height()) << "the message is cut";
+            EXPECT_GE(bar->height(), laidOut.height() + 2 * SnackBar::paddingY);
+            EXPECT_TRUE(bar->rect().contains(text->geometry()));
+            EXPECT_EQ(bar->geometry().bottom(), window.height() - 16 - 1);
 
-        // Nothing of the text reaches into the inner spacing above and below it.
-        const QImage shown = bar->grab().toImage();
-        const QColor ground = SnackBar::background(SnackBarKind::failure);
-        for (const int y : {4, shown.height() - 5})
-            for (int x = 12; x < shown.width() - 12; ++x)
-                ASSERT_EQ(shown.pixelColor(x, y), ground) << "row " << y << ", column " << x;
-        shown.save(testOutputDir(QStringLiteral("snack_bar")) + QStringLiteral("/%1_%2.png")
-                                                                  .arg(QString::fromLatin1(c.language))
-                                                                  .arg(c.lines));
+            // Nothing of the text reaches into the inner spacing above and below it.
+            const QImage shown = bar->grab().toImage();
+            const QColor ground = SnackBar::background(SnackBarKind::failure);
+            for (const int y : {4, shown.height() - 5})
+                for (int x = 12; x < shown.width() - 12; ++x)
+                    ASSERT_EQ(shown.pixelColor(x, y), ground) << "row " << y << ", column " << x;
+            EXPECT_GE(readText(text).contrast, 4.5);
+            shown.save(testOutputDir(QStringLiteral("snack_bar")) + QStringLiteral("/%1_%2_lines_%3.png")
+                                                                      .arg(QString::fromLatin1(c.language))
+                                                                      .arg(c.lines)
+                                                                      .arg(theme));
+        }
     }
 }
