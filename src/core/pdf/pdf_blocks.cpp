@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/pdf/pdf_palette.h"
+
 namespace {
 
 // Gap kept between the two parts of an ends row.
@@ -56,6 +58,11 @@ PdfRule::PdfRule(double thickness, QColor colour, double bandHeight)
     , m_colour(std::move(colour))
     , m_band(std::max(thickness, bandHeight))
 {
+}
+
+std::unique_ptr<PdfRule> PdfRule::divider()
+{
+    return std::make_unique<PdfRule>(1, PdfPalette::lineGrey, 16);
 }
 
 void PdfRule::paint(PdfCanvas &canvas, const QRectF &box) const

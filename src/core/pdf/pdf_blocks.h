@@ -44,6 +44,8 @@ class PdfRule final : public PdfBlock
 {
 public:
     PdfRule(double thickness, QColor colour, double bandHeight = 0);
+    // The light line under a running header and over a running footer.
+    static std::unique_ptr<PdfRule> divider();
     double height(const PdfCanvas &, double) const override { return m_band; }
     void paint(PdfCanvas &canvas, const QRectF &box) const override;
 

@@ -85,6 +85,11 @@ std::vector<Page> paginate(const PdfCanvas &canvas, const PdfBlocks &body, doubl
 
 } // namespace
 
+QString PdfPageFrame::pageLabel(int page, int pageCount)
+{
+    return QStringLiteral("Page %1 of %2").arg(page).arg(pageCount);
+}
+
 QByteArray PdfPageFrame::write(const PdfFontFiles &fontFiles, const Setup &setup, const PdfBlocks &body)
 {
     const PdfFonts fonts = PdfFonts::load(fontFiles);

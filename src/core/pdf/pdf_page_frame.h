@@ -28,6 +28,9 @@ public:
         QString title {};
     };
 
+    // "Page 2 of 3".
+    static QString pageLabel(int page, int pageCount);
+
     // The bytes of the finished document; throws PdfException when a font does not load or the
     // document cannot be written.
     static QByteArray write(const PdfFontFiles &fonts, const Setup &setup, const PdfBlocks &body);

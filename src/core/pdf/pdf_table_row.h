@@ -24,6 +24,13 @@ struct PdfCell
     PdfTextStyle style {};
     PdfAlign align = PdfAlign::centre;
     double padding = 5;
+
+    // A heading row's cell: bold body text, centred.
+    static PdfCell heading(QString text) { return { std::move(text), { PdfTextStyle::bodySize, true } }; }
+    static PdfCell plain(QString text, PdfAlign align = PdfAlign::centre)
+    {
+        return { std::move(text), {}, align };
+    }
 };
 
 // One row of a table: its cells framed on every side, the text of each centred vertically. A table

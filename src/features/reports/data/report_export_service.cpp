@@ -2,15 +2,11 @@
 
 #include "core/pdf/pdf_blocks.h"
 #include "core/pdf/pdf_page_frame.h"
+#include "core/pdf/pdf_palette.h"
 #include "core/utils/wire_formats.h"
 #include "platform/clock.h"
 
 namespace {
-
-const QColor kBrandBlue(0x15, 0x65, 0xC0);
-const QColor kMutedGrey(0x75, 0x75, 0x75);
-const QColor kDividerGrey(0xE0, 0xE0, 0xE0);
-const QColor kHeaderRowBlue(0xE3, 0xF2, 0xFD);
 
 PdfTableLook studentsTableLook()
 {
@@ -60,11 +56,11 @@ PdfBlocks ReportExportService::_buildHeader(const QDateTime &printedAt)
 {
     PdfBlocks blocks;
     blocks << std::make_unique<PdfEndsRow>(
-        std::vector<PdfLine> { { QStringLiteral("Kestrova"), { 20, true, kBrandBlue } } },
+        std::vector<PdfLine> { { QStringLiteral("Kestrova"), { 20, true, PdfPalette::brandBlue } } },
         std::vector<PdfLine> { { WireFormats::calendarDate(printedAt) + QLatin1Char(' ')
                 + WireFormats::timeOfDay(printedAt.time()),
-            { 10, false, kMutedGrey } } });
-    blocks << std::make_unique<PdfRule>(1, kDividerGrey, 16);
+            { 10, false, PdfPalette::mutedGrey } } });
+    blocks << PdfRule::divider();
     blocks << std::make_unique<PdfSpace>(10);
     return blocks;
 }
@@ -72,9 +68,9 @@ PdfBlocks ReportExportService::_buildHeader(const QDateTime &printedAt)
 PdfBlocks ReportExportService::_buildFooter(int page, int pageCount)
 {
     PdfBlocks blocks;
-    blocks << std::make_unique<PdfRule>(1, kDividerGrey, 16);
-    blocks << std::make_unique<PdfText>(QStringLiteral("Page %1 of %2").arg(page).arg(pageCount),
-        PdfTextStyle { 10, false, kMutedGrey }, PdfAlign::centre);
+    blocks << PdfRule::divider();
+    blocks << std::make_unique<PdfText>(PdfPageFrame::pageLabel(page, pageCount),
+        PdfTextStyle { 10, false, PdfPalette::mutedGrey }, PdfAlign::centre);
     return blocks;
 }
 
@@ -86,7 +82,7 @@ PdfBlocks ReportExportService::_buildStudentsTable(const QList<Student> &student
         std::vector<PdfCell> { _buildHeaderCell(QStringLiteral("الاسم")),
             _buildHeaderCell(QStringLiteral("المرحلة")), _buildHeaderCell(QStringLiteral("الهاتف")),
             _buildHeaderCell(QStringLiteral("الحالة")) },
-        kHeaderRowBlue);
+        PdfPalette::headingRowBlue);
     heading->setKeepWithNext();
     rows << std::move(heading);
     for (const Student &student : students) {
@@ -101,10 +97,10 @@ PdfBlocks ReportExportService::_buildStudentsTable(const QList<Student> &student
 
 PdfCell ReportExportService::_buildHeaderCell(const QString &text)
 {
-    return { text, { PdfTextStyle::bodySize, true }, PdfAlign::centre, 5 };
+    return PdfCell::heading(text);
 }
 
 PdfCell ReportExportService::_buildCell(const QString &text)
 {
-    return { text, { PdfTextStyle::bodySize }, PdfAlign::centre, 5 };
+    return PdfCell::plain(text);
 }

@@ -4,19 +4,16 @@
 
 #include "core/pdf/pdf_blocks.h"
 #include "core/pdf/pdf_page_frame.h"
+#include "core/pdf/pdf_palette.h"
 #include "core/pdf/pdf_table_row.h"
 #include "core/utils/json_read.h"
 #include "core/utils/wire_formats.h"
 
 namespace {
 
-const QColor kBrandBlue(0x15, 0x65, 0xC0);
 const QColor kPaidGreen(0x38, 0x8E, 0x3C);
 const QColor kDueRed(0xD3, 0x2F, 0x2F);
-const QColor kSettledGrey(0x61, 0x61, 0x61);
 const QColor kBoxGrey(0xF5, 0xF5, 0xF5);
-const QColor kLineGrey(0xE0, 0xE0, 0xE0);
-const QColor kHeaderRowBlue(0xE3, 0xF2, 0xFD);
 constexpr double kPointsPerMillimetre = 72 / 25.4;
 // A4's own margins: 2 cm on every side.
 constexpr double kMargin = 20 * kPointsPerMillimetre;
@@ -37,7 +34,7 @@ double number(const QJsonObject &object, const QString &key)
 void addHeading(PdfBlocks &body, const QString &studentName)
 {
     body << std::make_unique<PdfEndsRow>(
-        std::vector<PdfLine> { { QStringLiteral("Kestrova"), { 24, true, kBrandBlue } },
+        std::vector<PdfLine> { { QStringLiteral("Kestrova"), { 24, true, PdfPalette::brandBlue } },
             { QStringLiteral("كشف حساب طالب"), { 16 } } },
         std::vector<PdfLine> { { studentName, { 20, true } } });
     body << std::make_unique<PdfSpace>(1 * kPointsPerMillimetre);
@@ -57,26 +54,22 @@ std::unique_ptr<PdfBlock> totalsBox(double paid, double due)
     };
     std::vector<PdfBlocks> columns;
     columns.push_back(total(QStringLiteral("المدفوع"), paid, kPaidGreen));
-    columns.push_back(total(QStringLiteral("المتبقي"), due, due > 0 ? kDueRed : kSettledGrey));
+    columns.push_back(total(QStringLiteral("المتبقي"), due, due > 0 ? kDueRed : PdfPalette::darkGrey));
     return std::make_unique<PdfBox>(std::make_unique<PdfColumns>(std::move(columns), 20),
         PdfBox::Look { 10, kBoxGrey, 0, Qt::transparent, 4 });
 }
 
 void addPayments(PdfBlocks &body, const QJsonArray &payments)
 {
-    const PdfTableLook look { { 1, 1, 1 }, 1, kLineGrey };
-    const auto heading = [](const QString &text) {
-        return PdfCell { text, { PdfTextStyle::bodySize, true }, PdfAlign::centre, 5 };
-    };
-    const auto cell = [](const QString &text) {
-        return PdfCell { text, { PdfTextStyle::bodySize }, PdfAlign::start, 5 };
-    };
+    const PdfTableLook look { { 1, 1, 1 }, 1, PdfPalette::lineGrey };
+    // The figures stand at the start of their cells.
+    const auto cell = [](const QString &text) { return PdfCell::plain(text, PdfAlign::start); };
     body << std::make_unique<PdfText>(QStringLiteral("آخر المعاملات"), PdfTextStyle { 16, true });
     body << std::make_unique<PdfSpace>(5);
     body << std::make_unique<PdfTableRow>(look,
-        std::vector<PdfCell> { heading(QStringLiteral("التاريخ")), heading(QStringLiteral("المبلغ")),
-            heading(QStringLiteral("المدفوع")) },
-        kHeaderRowBlue);
+        std::vector<PdfCell> { PdfCell::heading(QStringLiteral("التاريخ")),
+            PdfCell::heading(QStringLiteral("المبلغ")), PdfCell::heading(QStringLiteral("المدفوع")) },
+        PdfPalette::headingRowBlue);
     for (qsizetype i = 0; i < payments.size() && i < kPaymentRows; ++i) {
         const QJsonObject payment = payments.at(i).toObject();
         // The day the payment was made where the centre is; through UTC a payment made after local

@@ -2,6 +2,7 @@
 
 #include "core/pdf/pdf_blocks.h"
 #include "core/pdf/pdf_page_frame.h"
+#include "core/pdf/pdf_palette.h"
 #include "core/pdf/pdf_table_row.h"
 #include "core/utils/form_utils.h"
 #include "core/utils/json_read.h"
@@ -10,22 +11,11 @@
 
 namespace {
 
-const QColor kBrandBlue(0x15, 0x65, 0xC0);
-const QColor kDateGrey(0x61, 0x61, 0x61);
-const QColor kFooterGrey(0x75, 0x75, 0x75);
-const QColor kLabelGrey(0x42, 0x42, 0x42);
-const QColor kLineGrey(0xE0, 0xE0, 0xE0);
-const QColor kHeaderRowBlue(0xE3, 0xF2, 0xFD);
 constexpr int kAttendanceRows = 10;
 
 PdfTableLook tableLook()
 {
-    return { { 1, 1, 1 }, 1, kLineGrey };
-}
-
-std::unique_ptr<PdfBlock> divider()
-{
-    return std::make_unique<PdfRule>(1, kLineGrey, 16);
+    return { { 1, 1, 1 }, 1, PdfPalette::lineGrey };
 }
 
 // A section's title, heading row and first row go to a new page together.
@@ -38,19 +28,10 @@ void addTable(PdfBlocks &blocks, const QString &title, std::vector<PdfCell> head
     };
     blocks << keptWithNext(std::make_unique<PdfText>(title, PdfTextStyle { 16, true }));
     blocks << keptWithNext(std::make_unique<PdfSpace>(10));
-    blocks << keptWithNext(std::make_unique<PdfTableRow>(tableLook(), std::move(headings), kHeaderRowBlue));
+    blocks << keptWithNext(
+        std::make_unique<PdfTableRow>(tableLook(), std::move(headings), PdfPalette::headingRowBlue));
     for (auto &cells : rows)
         blocks << std::make_unique<PdfTableRow>(tableLook(), std::move(cells));
-}
-
-PdfCell headingCell(const QString &text)
-{
-    return { text, { PdfTextStyle::bodySize, true }, PdfAlign::centre, 5 };
-}
-
-PdfCell cell(const QString &text)
-{
-    return { text, { PdfTextStyle::bodySize }, PdfAlign::centre, 5 };
 }
 
 QString attendanceLabel(AttendanceStatus status)
@@ -98,12 +79,12 @@ PdfBlocks StudentExportService::_buildHeader(QDate printedOn)
 {
     PdfBlocks blocks;
     blocks << std::make_unique<PdfEndsRow>(
-        std::vector<PdfLine> { { QStringLiteral("Kestrova"), { 24, true, kBrandBlue } },
+        std::vector<PdfLine> { { QStringLiteral("Kestrova"), { 24, true, PdfPalette::brandBlue } },
             { QStringLiteral("منصة Kestrova - المعلم المستقل"), { 14 } } },
         std::vector<PdfLine> { { QStringLiteral("ملف الطالب"), { 18, true } },
             { QStringLiteral("تاريخ الطباعة: ") + WireFormats::calendarDate(printedOn),
-                { 10, false, kDateGrey } } });
-    blocks << divider();
+                { 10, false, PdfPalette::darkGrey } } });
+    blocks << PdfRule::divider();
     blocks << std::make_unique<PdfSpace>(10);
     return blocks;
 }
@@ -111,11 +92,12 @@ PdfBlocks StudentExportService::_buildHeader(QDate printedOn)
 PdfBlocks StudentExportService::_buildFooter(int page, int pageCount)
 {
     PdfBlocks blocks;
-    blocks << divider();
+    blocks << PdfRule::divider();
     blocks << std::make_unique<PdfEndsRow>(
-        std::vector<PdfLine> { { QStringLiteral("Kestrova Management System"), { 10, false, kFooterGrey } } },
         std::vector<PdfLine> {
-            { QStringLiteral("Page %1 of %2").arg(page).arg(pageCount), { 10, false, kFooterGrey } } });
+            { QStringLiteral("Kestrova Management System"), { 10, false, PdfPalette::mutedGrey } } },
+        std::vector<PdfLine> {
+            { PdfPageFrame::pageLabel(page, pageCount), { 10, false, PdfPalette::mutedGrey } } });
     return blocks;
 }
 
@@ -140,14 +122,14 @@ std::unique_ptr<PdfBlock> StudentExportService::_buildInfoSection(
     columns.push_back(std::move(first));
     columns.push_back(std::move(second));
     return std::make_unique<PdfBox>(std::make_unique<PdfColumns>(std::move(columns), 20),
-        PdfBox::Look { 10, std::nullopt, 1, kLineGrey, 4 });
+        PdfBox::Look { 10, std::nullopt, 1, PdfPalette::lineGrey, 4 });
 }
 
 std::unique_ptr<PdfBlock> StudentExportService::_buildInfoRow(const QString &label, const QString &value)
 {
     PdfBlocks row;
-    row << std::make_unique<PdfEndsRow>(
-        std::vector<PdfLine> { { label + QLatin1Char(':'), { PdfTextStyle::bodySize, true, kLabelGrey } } },
+    row << std::make_unique<PdfEndsRow>(std::vector<PdfLine> { { label + QLatin1Char(':'),
+                                            { PdfTextStyle::bodySize, true, PdfPalette::labelGrey } } },
         std::vector<PdfLine> { { value, { PdfTextStyle::bodySize } } });
     row << std::make_unique<PdfSpace>(4);
     return std::make_unique<PdfStack>(std::move(row));
@@ -157,9 +139,9 @@ PdfBlocks StudentExportService::_buildSubjectsSection(const QList<QJsonObject> &
 {
     std::vector<std::vector<PdfCell>> rows;
     if (courseRows.isEmpty()) {
-        PdfCell empty = cell(QStringLiteral("لا توجد مواد"));
+        PdfCell empty = PdfCell::plain(QStringLiteral("لا توجد مواد"));
         empty.padding = 10;
-        rows.push_back({ empty, cell(QString()), cell(QString()) });
+        rows.push_back({ empty, PdfCell::plain(QString()), PdfCell::plain(QString()) });
     }
     for (const QJsonObject &row : courseRows) {
         const QString name = JsonRead::text(
@@ -168,14 +150,14 @@ PdfBlocks StudentExportService::_buildSubjectsSection(const QList<QJsonObject> &
             JsonRead::firstPath(row, { { QStringLiteral("courses"), QStringLiteral("fee") } }));
         const QStringList teachers
             = JsonRead::textList(JsonRead::field(row, QStringLiteral("teacher_names")));
-        rows.push_back({ cell(name.isEmpty() ? QStringLiteral("-") : name),
-            cell(WireFormats::realText(fee) + QStringLiteral(" ج")),
-            cell(teachers.isEmpty() ? QStringLiteral("-") : teachers.join(QStringLiteral(", "))) });
+        rows.push_back({ PdfCell::plain(name.isEmpty() ? QStringLiteral("-") : name),
+            PdfCell::plain(WireFormats::realText(fee) + QStringLiteral(" ج")),
+            PdfCell::plain(teachers.isEmpty() ? QStringLiteral("-") : teachers.join(QStringLiteral(", "))) });
     }
     PdfBlocks blocks;
     addTable(blocks, QStringLiteral("المواد المسجلة"),
-        { headingCell(QStringLiteral("المادة")), headingCell(QStringLiteral("الرسوم")),
-            headingCell(QStringLiteral("المعلم")) },
+        { PdfCell::heading(QStringLiteral("المادة")), PdfCell::heading(QStringLiteral("الرسوم")),
+            PdfCell::heading(QStringLiteral("المعلم")) },
         std::move(rows));
     return blocks;
 }
@@ -185,13 +167,14 @@ PdfBlocks StudentExportService::_buildAttendanceSection(const QList<AttendanceRe
     std::vector<std::vector<PdfCell>> rows;
     for (const AttendanceRecord &record : records.mid(0, kAttendanceRows)) {
         const QString notes = record.notes.value_or(QString()).trimmed();
-        rows.push_back({ cell(WireFormats::calendarDate(record.date)), cell(attendanceLabel(record.status)),
-            cell(notes.isEmpty() ? QStringLiteral("-") : notes) });
+        rows.push_back({ PdfCell::plain(WireFormats::calendarDate(record.date)),
+            PdfCell::plain(attendanceLabel(record.status)),
+            PdfCell::plain(notes.isEmpty() ? QStringLiteral("-") : notes) });
     }
     PdfBlocks blocks;
     addTable(blocks, QStringLiteral("سجل الحضور (آخر 10)"),
-        { headingCell(QStringLiteral("التاريخ")), headingCell(QStringLiteral("الحالة")),
-            headingCell(QStringLiteral("ملاحظات")) },
+        { PdfCell::heading(QStringLiteral("التاريخ")), PdfCell::heading(QStringLiteral("الحالة")),
+            PdfCell::heading(QStringLiteral("ملاحظات")) },
         std::move(rows));
     return blocks;
 }
