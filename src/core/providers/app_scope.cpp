@@ -10,6 +10,7 @@
 #include "core/sync/sync_service.h"
 #include "features/auth/bloc/auth_bloc.h"
 #include "features/students/data/students_repository.h"
+#include "features/subjects/data/subjects_repository.h"
 #include "platform/async.h"
 #include "platform/service_locator.h"
 
@@ -75,6 +76,13 @@ StudentsRepository &AppScope::studentsRepository()
     if (!m_studentsRepository)
         m_studentsRepository = std::make_unique<StudentsRepository>(networkMonitor());
     return *m_studentsRepository;
+}
+
+SubjectsRepository &AppScope::subjectsRepository()
+{
+    if (!m_subjectsRepository)
+        m_subjectsRepository = std::make_unique<SubjectsRepository>(networkMonitor());
+    return *m_subjectsRepository;
 }
 
 void AppScope::consentToSignOut(int unsyncedChangesShown)
