@@ -1,24 +1,13 @@
 #include "features/subjects/data/subjects_local_source.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 
-#include "core/error/app_exceptions.h"
+#include <exception>
+
+#include "core/offline/cached_json_list.h"
 #include "core/providers/center_scope.h"
 #include "core/utils/json_read.h"
-#include "core/utils/wire_formats.h"
-#include "platform/clock.h"
 #include "platform/console.h"
-#include "platform/key_value_store.h"
-
-namespace {
-
-QString timestampKey(const QString &key)
-{
-    return key + QStringLiteral("_timestamp");
-}
-
-} // namespace
 
 QString SubjectsLocalSource::_composeKey()
 {
@@ -59,33 +48,20 @@ void SubjectsLocalSource::saveSubjects(const QList<Subject> &subjects) const
     QJsonArray array;
     for (const Subject &subject : subjects)
         array.append(_subjectToMap(subject).toObject());
-    const QString key = _composeKey();
-    KeyValueStore &store = KeyValueStore::instance();
-    store.setString(key, QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact)));
-    store.setString(timestampKey(key), WireFormats::isoDateTime(Clock::instance().now().toLocalTime()));
+    CachedJsonList::write(_composeKey(), array);
     Console::print(QStringLiteral("💾 [SubjectsLocal] Saved %1 subjects").arg(subjects.size()));
 }
 
 QList<Subject> SubjectsLocalSource::getSubjects() const
 {
-    const std::optional<QString> text = KeyValueStore::instance().getString(_composeKey());
-    if (!text || text->isEmpty())
-        return {};
     try {
-        QJsonParseError parseError;
-        const QJsonDocument document = QJsonDocument::fromJson(text->toUtf8(), &parseError);
-        if (parseError.error != QJsonParseError::NoError)
-            throw FormatException(parseError.errorString());
-        if (!document.isArray())
-            throw FormatException(QStringLiteral("the cached subjects are not a list"));
-        const QJsonArray array = document.array();
+        const QList<QJsonObject> entries = CachedJsonList::read(_composeKey());
+        if (entries.isEmpty())
+            return {};
         QList<Subject> subjects;
-        subjects.reserve(array.size());
-        for (const QJsonValue &element : array) {
-            if (!element.isObject())
-                throw FormatException(QStringLiteral("a cached subject is not an object"));
-            subjects.append(_mapToSubject(element.toObject()));
-        }
+        subjects.reserve(entries.size());
+        for (const QJsonObject &entry : entries)
+            subjects.append(_mapToSubject(entry));
         Console::print(QStringLiteral("💾 [SubjectsLocal] Loaded %1 subjects").arg(subjects.size()));
         return subjects;
     } catch (const std::exception &error) {
@@ -96,8 +72,5 @@ QList<Subject> SubjectsLocalSource::getSubjects() const
 
 std::optional<QDateTime> SubjectsLocalSource::getLastCacheTime() const
 {
-    const std::optional<QString> text = KeyValueStore::instance().getString(timestampKey(_composeKey()));
-    if (!text)
-        return std::nullopt;
-    return WireFormats::parseIsoDateTime(*text);
+    return CachedJsonList::writtenAt(_composeKey());
 }

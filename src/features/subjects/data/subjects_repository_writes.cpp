@@ -1,17 +1,14 @@
 #include "features/subjects/data/subjects_repository.h"
 
-#include <algorithm>
-
 #include "core/database/app_database.h"
 #include "core/database/batch.h"
 #include "core/error/app_exceptions.h"
 #include "core/offline/network_monitor.h"
-#include "core/supabase/transient_failure.h"
+#include "core/sync/record_changes.h"
 #include "core/sync/sync_operation.h"
-#include "core/sync/sync_service.h"
+#include "core/utils/records_by_id.h"
 #include "platform/console.h"
 #include "platform/ids.h"
-#include "platform/service_locator.h"
 
 namespace {
 
@@ -27,12 +24,7 @@ QJsonObject recordOf(const Subject &subject)
 void SubjectsRepository::_putInCache(const Subject &subject)
 {
     QList<Subject> subjects = m_local.getSubjects();
-    const auto it = std::find_if(subjects.begin(), subjects.end(),
-                                 [&](const Subject &cached) { return cached.id == subject.id; });
-    if (it != subjects.end())
-        *it = subject;
-    else
-        subjects.append(subject);
+    RecordsById::put(subjects, subject);
     m_local.saveSubjects(subjects);
 }
 
@@ -41,13 +33,9 @@ SubjectsRepository::LocalCopy SubjectsRepository::_takeLocalCopy(const QString &
     LocalCopy copy;
     copy.id = id;
     const QList<Subject> cached = m_local.getSubjects();
-    for (qsizetype i = 0; i < cached.size(); ++i) {
-        if (cached[i].id == id) {
-            copy.cached = cached[i];
-            copy.cachedIndex = i;
-            break;
-        }
-    }
+    copy.cachedIndex = RecordsById::indexOf(cached, id);
+    if (copy.cachedIndex >= 0)
+        copy.cached = cached[copy.cachedIndex];
     if (const std::shared_ptr<AppDatabase> db = _localDatabase()) {
         try {
             copy.row = db->subjects().selectOneOrNone(Subjects::id.equals(id));
@@ -60,11 +48,8 @@ SubjectsRepository::LocalCopy SubjectsRepository::_takeLocalCopy(const QString &
 void SubjectsRepository::_restoreLocalCopy(const LocalCopy &copy)
 {
     try {
-        // Only this subject's entry goes back: other writes may have changed the list meanwhile.
         QList<Subject> subjects = m_local.getSubjects();
-        subjects.removeIf([&](const Subject &subject) { return subject.id == copy.id; });
-        if (copy.cached)
-            subjects.insert(std::clamp<qsizetype>(copy.cachedIndex, 0, subjects.size()), *copy.cached);
+        RecordsById::restore(subjects, copy.id, copy.cached, copy.cachedIndex);
         m_local.saveSubjects(subjects);
 
         const std::shared_ptr<AppDatabase> db = _localDatabase();
@@ -76,28 +61,19 @@ void SubjectsRepository::_restoreLocalCopy(const LocalCopy &copy)
                 batch.insert(db->subjects(), *copy.row);
         });
     } catch (...) {
-        Console::print(QStringLiteral("⚠️ [SubjectsRepo] Error saving to local database: ") + errorText(std::current_exception()));
+        Console::print(QStringLiteral("⚠️ [SubjectsRepo] Error saving to local database: ")
+                       + errorText(std::current_exception()));
     }
 }
 
 void SubjectsRepository::_settleFailure(std::exception_ptr failure, const LocalCopy &before, const QString &line)
 {
-    if (!isTransientFailure(failure)) {
-        _restoreLocalCopy(before);
-        std::rethrow_exception(failure);
-    }
-    Console::print(line + errorText(failure));
+    RecordChanges::settleFailure(failure, [&] { _restoreLocalCopy(before); }, line);
 }
 
 void SubjectsRepository::_queueSyncOperation(SyncOperationType type, const QString &id, std::optional<QJsonObject> record)
 {
-    ServiceLocator &locator = ServiceLocator::instance();
-    if (!locator.isRegistered<SyncService>())
-        return;
-    locator.get<SyncService>()->addSyncOperation(
-        SyncOperation::pending(type, entity, id, SyncOperation::recordData(id, record)));
-    Console::print(QStringLiteral("🔄 [SubjectsRepo] Queued ") + textOf(type) + QStringLiteral(" operation for ") + entity
-                   + QStringLiteral(" (") + id + QLatin1Char(')'));
+    RecordChanges::queue(type, entity, id, record, QStringLiteral("SubjectsRepo"));
 }
 
 QCoro::Task<Subject> SubjectsRepository::addSubject(Subject subject)
