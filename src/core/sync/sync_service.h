@@ -34,9 +34,14 @@ struct UnsyncedChanges
 {
     int unsyncedRows = 0;
     int queuedOperations = 0;
+    // False when the local rows could not be counted (a damaged database): how many changes would
+    // be lost is unknown, never taken for none.
+    bool isCountKnown = true;
 
     int total() const { return unsyncedRows + queuedOperations; }
-    bool isEmpty() const { return total() == 0; }
+    bool isEmpty() const { return isCountKnown && total() == 0; }
+    // Whether a loss the user accepted (`accepted`) covers losing these.
+    bool isCoveredBy(const UnsyncedChanges &accepted) const;
 };
 
 // Why local data is about to be wiped: the user signs out (the changes are theirs and can still be
@@ -122,7 +127,8 @@ private:
     void _stopPeriodicSync();
     void onPeriodicTick();
     QCoro::Task<> _checkCenterActive();
-    void _countPendingChanges();
+    // Gives whether the count succeeded.
+    bool _countPendingChanges();
     int countUnsyncedRows();
 
     AppDatabase &m_database;

@@ -3,8 +3,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "core/error/app_exceptions.h"
 #include "core/supabase/supabase_client.h"
 #include "core/supabase/supabase_client_manager.h"
+#include "core/supabase/supabase_exceptions.h"
 
 QString AuthHelpers::separator()
 {
@@ -41,6 +43,30 @@ QString AuthHelpers::shown(const QJsonValue &value)
 QString AuthHelpers::shown(const std::optional<QString> &value)
 {
     return value.value_or(QStringLiteral("null"));
+}
+
+QString AuthHelpers::connectionFailureMessage()
+{
+    return QStringLiteral("خطأ في الاتصال بالإنترنت");
+}
+
+bool AuthHelpers::isConnectionFailure(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const AuthRetryableFetchException &) {
+        return true;
+    } catch (const AuthException &e) {
+        return e.statusCode() && *e.statusCode() >= 500;
+    } catch (const BackendException &e) {
+        return e.httpStatus() >= 500;
+    } catch (const NetworkException &) {
+        return true;
+    } catch (const TimeoutException &) {
+        return true;
+    } catch (...) {
+        return false;
+    }
 }
 
 QCoro::Task<bool> AuthHelpers::administers(QString userId, QString centerId)
