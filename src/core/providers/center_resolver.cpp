@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "core/providers/center_scope.h"
 #include "core/supabase/postgrest_builder.h"
 #include "core/supabase/supabase_client.h"
 
@@ -124,7 +125,7 @@ QCoro::Task<std::optional<ResolvedCenter>> CenterResolver::resolve(std::shared_p
     if (!userMetadata)
         co_return std::nullopt;
     observer->lookingUp(CenterSource::Metadata);
-    if (const std::optional<QString> centerId = metadataCenterId(*userMetadata)) {
+    if (const std::optional<QString> centerId = CenterScope::metadataCenterId(*userMetadata)) {
         ResolvedCenter resolved;
         resolved.source = CenterSource::Metadata;
         resolved.centerId = *centerId;
@@ -133,11 +134,4 @@ QCoro::Task<std::optional<ResolvedCenter>> CenterResolver::resolve(std::shared_p
     }
     observer->notFound(CenterSource::Metadata);
     co_return std::nullopt;
-}
-
-std::optional<QString> CenterResolver::metadataCenterId(const QJsonObject &userMetadata)
-{
-    if (const std::optional<QString> centerId = idText(userMetadata.value(QStringLiteral("center_id"))))
-        return centerId;
-    return idText(userMetadata.value(QStringLiteral("default_center_id")));
 }

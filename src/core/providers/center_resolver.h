@@ -46,7 +46,7 @@ public:
 // The one answer to "which centre does this user work in", asked by sign-in and by the centre
 // context so the two can never disagree. The backend's own rows decide first: the centre the user
 // administers (not deleted), an active teacher enrolment, an accepted student enrolment that was
-// not deleted; the user's metadata "center_id" (else "default_center_id") comes last. A failed
+// not deleted; the user's metadata comes last, read by CenterScope's rule. A failed
 // look-up counts as finding nothing; every request has a time limit.
 class CenterResolver final
 {
@@ -62,7 +62,4 @@ public:
                                                               std::optional<QJsonObject> userMetadata,
                                                               std::shared_ptr<CenterLookupObserver> observer = nullptr,
                                                               std::function<bool()> stillWanted = {});
-
-    // The centre id the metadata names: "center_id", else "default_center_id" (non-empty text).
-    static std::optional<QString> metadataCenterId(const QJsonObject &userMetadata);
 };

@@ -11,6 +11,7 @@
 #include "core/offline/center_status.h"
 #include "core/offline/local_cache_service.h"
 #include "core/offline/network_monitor.h"
+#include "core/providers/center_scope.h"
 #include "core/supabase/auth_client.h"
 #include "core/supabase/auth_types.h"
 #include "core/supabase/supabase_client.h"
@@ -18,7 +19,6 @@
 #include "platform/async.h"
 #include "platform/clock.h"
 #include "platform/console.h"
-#include "platform/key_value_store.h"
 
 namespace {
 
@@ -33,11 +33,6 @@ QString currentError()
 bool isSignedIn()
 {
     return SupabaseClientManager::currentUser().has_value();
-}
-
-std::optional<QString> savedCenterId()
-{
-    return KeyValueStore::instance().getString(QStringLiteral("selected_center_id"));
 }
 
 } // namespace
@@ -240,27 +235,7 @@ QCoro::Task<> SyncService::_checkCenterActive()
 
 std::optional<QString> SyncService::_getCenterId()
 {
-    try {
-        const std::optional<QString> saved = savedCenterId();
-        if (saved && !saved->isEmpty())
-            return saved;
-        const std::optional<AuthUser> user = SupabaseClientManager::currentUser();
-        if (!user)
-            return std::nullopt;
-        for (const char *key : {"center_id", "default_center_id"}) {
-            const QJsonValue value = user->userMetadata.value(QLatin1String(key));
-            if (value.isUndefined() || value.isNull())
-                continue;
-            if (!value.isString())
-                throw FormatException(QStringLiteral("metadata \"") + QLatin1String(key)
-                                      + QStringLiteral("\" is not text"));
-            return value.toString();
-        }
-        return std::nullopt;
-    } catch (...) {
-        Console::print(QStringLiteral("❌ [SyncService] Error getting center ID: ") + currentError());
-        return std::nullopt;
-    }
+    return CenterScope::currentCenterId();
 }
 
 int SyncService::countUnsyncedRows()
@@ -274,15 +249,13 @@ int SyncService::countUnsyncedRows()
                + m_database.attendance().count(Attendance::isSynced.equals(false)));
 }
 
-bool SyncService::_countPendingChanges()
+void SyncService::_countPendingChanges()
 {
     try {
         m_pendingChangesCount = countUnsyncedRows();
         notifyListeners();
-        return true;
     } catch (...) {
         Console::print(QStringLiteral("Error counting pending changes: ") + currentError());
-        return false;
     }
 }
 

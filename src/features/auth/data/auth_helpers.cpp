@@ -3,10 +3,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "core/error/app_exceptions.h"
 #include "core/supabase/supabase_client.h"
 #include "core/supabase/supabase_client_manager.h"
 #include "core/supabase/supabase_exceptions.h"
+#include "core/supabase/transient_failure.h"
 
 QString AuthHelpers::separator()
 {
@@ -52,20 +52,15 @@ QString AuthHelpers::connectionFailureMessage()
 
 bool AuthHelpers::isConnectionFailure(const std::exception_ptr &error)
 {
+    // The authentication service's failures are its own kind; the rest follow the data layers' rule.
     try {
         std::rethrow_exception(error);
     } catch (const AuthRetryableFetchException &) {
         return true;
     } catch (const AuthException &e) {
         return e.statusCode() && *e.statusCode() >= 500;
-    } catch (const BackendException &e) {
-        return e.httpStatus() >= 500;
-    } catch (const NetworkException &) {
-        return true;
-    } catch (const TimeoutException &) {
-        return true;
     } catch (...) {
-        return false;
+        return isTransientFailure(error);
     }
 }
 
