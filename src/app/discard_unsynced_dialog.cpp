@@ -60,10 +60,13 @@ QString DiscardUnsyncedDialog::question(const UnsyncedChanges &changes)
 QCoro::Task<bool> DiscardUnsyncedDialog::ask(QWidget *parent, UnsyncedChanges changes)
 {
     QPointer<DiscardUnsyncedDialog> dialog = new DiscardUnsyncedDialog(changes, parent);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
     dialog->open();
+    // Deleted only after the answer is read: the awaited signal reaches this coroutine through the
+    // event loop, and a dialog deleted on close would take that delivery with it.
     co_await qCoro(dialog.data(), &QDialog::finished);
-    // The dialog deletes itself once the event loop runs again; its answer is read first.
-    co_return dialog && dialog->m_agreed;
+    const bool agreed = dialog && dialog->m_agreed;
+    if (dialog)
+        dialog->deleteLater();
+    co_return agreed;
 }

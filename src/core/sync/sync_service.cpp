@@ -264,7 +264,7 @@ bool UnsyncedChanges::isCoveredBy(const UnsyncedChanges &accepted) const
     // Consent given without a count covers whatever there is; an unknown loss needs such consent.
     if (!accepted.isCountKnown)
         return true;
-    return isCountKnown && unsyncedRows <= accepted.unsyncedRows && queuedOperations <= accepted.queuedOperations;
+    return isCountKnown && total() <= accepted.total();
 }
 
 UnsyncedChanges SyncService::unsyncedChanges()

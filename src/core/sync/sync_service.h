@@ -40,7 +40,8 @@ struct UnsyncedChanges
 
     int total() const { return unsyncedRows + queuedOperations; }
     bool isEmpty() const { return isCountKnown && total() == 0; }
-    // Whether a loss the user accepted (`accepted`) covers losing these.
+    // Whether a loss the user accepted (`accepted`: at most that many, or however many there
+    // are when it was accepted without a count) covers losing these.
     bool isCoveredBy(const UnsyncedChanges &accepted) const;
 };
 
