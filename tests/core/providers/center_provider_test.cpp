@@ -12,12 +12,12 @@
 #include "core/supabase/supabase_client_manager.h"
 #include "core/sync/sync_service.h"
 #include "core/providers/center_provider_fixture.h"
+#include "core/routing/role_access.h"
 #include "platform/async.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/key_value_store.h"
 #include "platform/service_locator.h"
-#include "shared/widgets/sidebar/sidebar_menu.h"
 #include "support/await.h"
 #include "support/test_environment.h"
 
@@ -434,15 +434,15 @@ TEST_F(CenterProviderTest, ALoadFailureFallsBackOnTheCachedRow)
 
 namespace {
 
-// The menu entries the sidebar offers the role.
-QStringList menuKeys(const QString &role)
+// The manager's screens the sidebar and the router offer the role.
+QStringList gatedScreensOffered(const QString &role)
 {
-    QStringList keys;
-    for (const SidebarNode &node : app_sidebar::filteredNodes(role)) {
-        if (const auto *item = std::get_if<SidebarMenuItem>(&node))
-            keys << item->key;
+    QStringList offered;
+    for (const QString path : {"/settings", "/reports", "/groups", "/teachers"}) {
+        if (RoleAccess::mayOpen(role, path) && RoleAccess::mayUseMenuKey(role, path.mid(1)))
+            offered << path;
     }
-    return keys;
+    return offered;
 }
 
 } // namespace
@@ -455,7 +455,8 @@ TEST_F(CenterProviderTest, NoFailureShowsARoleTheServerDidNotGive)
     fake.table("teacher_enrollments")
         .insert(QJsonObject{{"teacher_user_id", staffId}, {"center_id", "c1"}, {"employment_status", "active"}});
     const QJsonObject down{{"code", "XX000"}, {"message", "Internal Server Error"}};
-    ASSERT_NE(menuKeys(CenterProvider::leastRole), menuKeys("owner"));
+    ASSERT_TRUE(gatedScreensOffered(CenterProvider::leastRole).isEmpty());
+    ASSERT_FALSE(gatedScreensOffered("owner").isEmpty());
 
     const struct
     {
@@ -516,7 +517,7 @@ TEST_F(CenterProviderTest, NoFailureShowsARoleTheServerDidNotGive)
         EXPECT_TRUE(center.isInitialized());
         EXPECT_EQ(center.role(), c.role);
         EXPECT_EQ(center.isManager(), c.role == "owner");
-        EXPECT_EQ(menuKeys(center.role()), menuKeys(c.role));
+        EXPECT_EQ(gatedScreensOffered(center.role()), gatedScreensOffered(c.role));
         await(SupabaseClientManager::auth().signOut());
     }
 }

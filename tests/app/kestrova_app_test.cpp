@@ -1,4 +1,4 @@
-#include "core/widgets/kestrova_app.h"
+#include "app/kestrova_app.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -10,27 +10,27 @@
 
 #include "support/qt_printers.h"
 
+#include "app/app_scope.h"
 #include "app/discard_unsynced_dialog.h"
 #include "core/database/app_database.h"
 #include "core/database/database_test_fixture.h"
+#include "core/l10n/app_strings.h"
 #include "core/offline/network_monitor.h"
+#include "core/providers/settings_provider.h"
+#include "core/routing/app_router.h"
 #include "core/supabase/supabase_client_manager.h"
+#include "core/sync/sync_service.h"
+#include "core/theme/theme_manager.h"
+#include "core/utils/screen_util.h"
 #include "features/auth/data/guarded_local_data_wiper.h"
 #include "platform/clock.h"
+#include "platform/key_value_store.h"
+#include "platform/service_locator.h"
 #include "shared/widgets/snack_bar.h"
 #include "support/await.h"
 #include "support/fake_backend.h"
 #include "support/fake_backend_client.h"
 #include "support/scripted_host_lookup.h"
-#include "core/l10n/app_strings.h"
-#include "core/providers/app_scope.h"
-#include "core/providers/settings_provider.h"
-#include "core/routing/app_router.h"
-#include "core/sync/sync_service.h"
-#include "core/theme/theme_manager.h"
-#include "core/utils/screen_util.h"
-#include "platform/key_value_store.h"
-#include "platform/service_locator.h"
 #include "support/test_environment.h"
 
 namespace {

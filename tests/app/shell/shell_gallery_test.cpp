@@ -3,21 +3,22 @@
 
 #include <gtest/gtest.h>
 
+#include "app/kestrova_app.h"
+#include "app/shell/app_shell.h"
+#include "app/shell/shell_top_bar.h"
 #include "core/database/app_database.h"
 #include "core/offline/network_monitor.h"
 #include "core/routing/app_router.h"
 #include "core/supabase/auth_client.h"
 #include "core/supabase/supabase_client_manager.h"
 #include "core/sync/sync_service.h"
-#include "core/widgets/app_shell.h"
-#include "core/widgets/kestrova_app.h"
-#include "core/widgets/shell_top_bar.h"
 #include "platform/service_locator.h"
+#include "shared/widgets/widget_test_support.h"
 #include "support/await.h"
 #include "support/fake_backend.h"
+#include "support/fake_backend_client.h"
 #include "support/scripted_host_lookup.h"
 #include "support/test_environment.h"
-#include "shared/widgets/widget_test_support.h"
 
 // The signed-in program as its user sees it, rendered into the test output (shell/*.png). With
 // KESTROVA_GALLERY_HOLD_MS set, the window stays up that long so that a screenshot of a real
@@ -25,8 +26,7 @@
 TEST(ShellGallery, ShowsTheSignedInShellInArabicRightToLeftWithNothingCut)
 {
     FakeBackend fake;
-    qputenv("KESTROVA_SUPABASE_URL", fake.url().toUtf8());
-    qputenv("KESTROVA_SUPABASE_ANON_KEY", fake.anonKey().toUtf8());
+    FakeBackendClient backend(fake);
     const QString userId = fake.createUser("sara@center.test", "secret1", QJsonObject{{"full_name", "سارة أحمد"}});
     fake.table("centers").insert(QJsonObject{{"id", "c-1"}, {"name", "مركز النور التعليمي"}, {"admin_user_id", userId},
                                              {"approval_status", "approved"}, {"is_active", true}});
@@ -37,10 +37,7 @@ TEST(ShellGallery, ShowsTheSignedInShellInArabicRightToLeftWithNothingCut)
     fake.registerProcedure("get_unread_notifications_count", [](const FakeCall &) { return FakeReply(QJsonValue(4)); });
     TestEnvironment::hostLookup().answerOnline();
     await(NetworkMonitor::instance().checkConnection());
-    await(SupabaseClientManager::initialize());
     await(SupabaseClientManager::auth().signInWithPassword("sara@center.test", "secret1"));
-    qunsetenv("KESTROVA_SUPABASE_URL");
-    qunsetenv("KESTROVA_SUPABASE_ANON_KEY");
 
     auto database = std::make_shared<AppDatabase>(TestEnvironment::tempPath() + QStringLiteral("/gallery.sqlite"));
     ServiceLocator::instance().registerSingleton<AppDatabase>(database);

@@ -1,4 +1,4 @@
-#include "core/widgets/app_shell.h"
+#include "app/shell/app_shell.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -11,19 +11,19 @@
 
 #include "support/qt_printers.h"
 
+#include "app/app_scope.h"
+#include "app/shell/offline_banner.h"
+#include "app/shell/shell_top_bar.h"
+#include "app/shell/sign_out_dialog.h"
 #include "core/database/app_database.h"
 #include "core/database/database_test_fixture.h"
 #include "core/offline/network_monitor.h"
-#include "core/providers/app_scope.h"
 #include "core/providers/center_provider.h"
 #include "core/routing/app_router.h"
 #include "core/supabase/auth_client.h"
 #include "core/supabase/supabase_client_manager.h"
 #include "core/sync/sync_service.h"
 #include "core/theme/theme_manager.h"
-#include "core/widgets/offline_banner.h"
-#include "core/widgets/shell_top_bar.h"
-#include "core/widgets/sign_out_dialog.h"
 #include "features/auth/data/guarded_local_data_wiper.h"
 #include "platform/clock.h"
 #include "platform/service_locator.h"
@@ -31,6 +31,7 @@
 #include "shared/widgets/sidebar/sidebar_item.h"
 #include "support/await.h"
 #include "support/fake_backend.h"
+#include "support/fake_backend_client.h"
 #include "support/scripted_host_lookup.h"
 #include "support/test_environment.h"
 
@@ -57,8 +58,6 @@ class ShellTest : public ::testing::Test
 protected:
     ShellTest()
     {
-        qputenv("KESTROVA_SUPABASE_URL", fake.url().toUtf8());
-        qputenv("KESTROVA_SUPABASE_ANON_KEY", fake.anonKey().toUtf8());
         for (const char *table : {"teacher_enrollments", "student_enrollments", "courses", "users", "teachers"})
             fake.table(table);
         fake.registerProcedure("get_my_permissions", [](const FakeCall &) { return FakeReply(QJsonArray{}); });
@@ -75,8 +74,6 @@ protected:
         shell.reset();
         router.reset();
         scope.reset();
-        qunsetenv("KESTROVA_SUPABASE_URL");
-        qunsetenv("KESTROVA_SUPABASE_ANON_KEY");
     }
 
     // Signs the user in and resolves the centre online before the shell is built.
@@ -88,7 +85,7 @@ protected:
         fake.registerProcedure("get_my_role", [role = setup.role](const FakeCall &) { return FakeReply(QJsonValue(role)); });
         TestEnvironment::hostLookup().answerOnline();
         await(NetworkMonitor::instance().checkConnection());
-        await(SupabaseClientManager::initialize());
+        FakeBackendClient::initialize();
         await(SupabaseClientManager::auth().signInWithPassword("user@center.test", "secret1"));
     }
 
@@ -162,6 +159,7 @@ protected:
 
     ScopedTestClock clock;
     FakeBackend fake;
+    FakeBackendClient backend{fake, FakeBackendClient::Start::EnvironmentOnly};
     int unreadCount = 0;
     std::shared_ptr<AppDatabase> database;
     std::unique_ptr<AppScope> scope;

@@ -1,4 +1,4 @@
-#include "core/services/app_startup.h"
+#include "app/app_startup.h"
 
 #include <QDir>
 #include <QLabel>
@@ -8,24 +8,25 @@
 
 #include "support/qt_printers.h"
 
+#include "app/kestrova_app.h"
+#include "app/shell/app_shell.h"
 #include "core/database/app_database.h"
 #include "core/database/database_test_fixture.h"
 #include "core/monitoring/app_logger.h"
 #include "core/routing/app_router.h"
 #include "core/supabase/auth_client.h"
 #include "core/supabase/supabase_client.h"
-#include "core/supabase/supabase_exceptions.h"
 #include "core/supabase/supabase_client_manager.h"
-#include "core/widgets/app_shell.h"
+#include "core/supabase/supabase_exceptions.h"
 #include "core/widgets/global_error_screen.h"
-#include "core/widgets/kestrova_app.h"
 #include "platform/app_paths.h"
 #include "platform/async.h"
-#include "platform/key_value_store.h"
 #include "platform/console.h"
+#include "platform/key_value_store.h"
 #include "platform/service_locator.h"
 #include "support/await.h"
 #include "support/fake_backend.h"
+#include "support/fake_backend_client.h"
 #include "support/scripted_host_lookup.h"
 #include "support/test_environment.h"
 
@@ -49,8 +50,6 @@ class BackendStartupTest : public ::testing::Test
 protected:
     BackendStartupTest()
     {
-        qputenv("KESTROVA_SUPABASE_URL", fake.url().toUtf8());
-        qputenv("KESTROVA_SUPABASE_ANON_KEY", fake.anonKey().toUtf8());
         userId = fake.createUser("teacher@center.test", "secret1",
                                  QJsonObject{{"full_name", "سارة أحمد"}, {"role", "center_admin"}});
         fake.table("centers").insert(QJsonObject{{"id", "c-1"}, {"name", "مركز النور"}, {"admin_user_id", userId},
@@ -62,21 +61,17 @@ protected:
         fake.registerProcedure("get_unread_notifications_count", [](const FakeCall &) { return FakeReply(QJsonValue(0)); });
         TestEnvironment::hostLookup().answerOnline();
     }
-    ~BackendStartupTest() override
-    {
-        qunsetenv("KESTROVA_SUPABASE_URL");
-        qunsetenv("KESTROVA_SUPABASE_ANON_KEY");
-    }
-
     // Signs in once, as an earlier run of the program did: the session stays in the secure store.
     void leaveAStoredSession()
     {
-        await(SupabaseClientManager::initialize());
+        FakeBackendClient::initialize();
         await(SupabaseClientManager::auth().signInWithPassword("teacher@center.test", "secret1"));
         SupabaseClientManager::reset();
     }
 
     FakeBackend fake;
+    // The program's own start-up initialises the client.
+    FakeBackendClient backend{fake, FakeBackendClient::Start::EnvironmentOnly};
     QString userId;
 };
 
