@@ -22,7 +22,7 @@ struct Asked
     std::optional<SignOutChoice> choice;
     QPointer<SignOutDialog> dialog;
 
-    explicit Asked(int unsynced)
+    explicit Asked(std::optional<int> unsynced)
     {
         window.resize(800, 600);
         window.show();
@@ -92,36 +92,59 @@ TEST(SignOutDialog, ClosingTheWindowCountsAsCancel)
 
 TEST(SignOutDialog, ShowsEveryLetterOfItsTextsReadablyInEitherDirectionAndTheme)
 {
-    for (const ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
-        for (const char *language : {"ar", "en"}) {
-            const QString name = QStringLiteral("%1_%2").arg(QString::fromLatin1(language),
-                                                             mode == ThemeMode::dark ? QStringLiteral("dark") : QStringLiteral("light"));
-            SCOPED_TRACE(name.toStdString());
-            ThemeManager::instance().apply(mode, QString::fromLatin1(language));
-            Asked asked(3);
-            ASSERT_TRUE(asked.dialog);
-            QApplication::processEvents();
-            const QImage shown = asked.dialog->grab().toImage();
-            shown.save(testOutputDir(QStringLiteral("shell")) + QStringLiteral("/sign_out_dialog_%1.png").arg(name));
-            const QColor ground = shown.pixelColor(2, 2);
-            for (QLabel *label : asked.dialog->findChildren<QLabel *>()) {
-                SCOPED_TRACE(label->objectName().toStdString());
-                const QFontMetrics metrics(label->font());
-                const QRect needed = metrics.boundingRect(QRect(0, 0, label->contentsRect().width(), 10'000),
-                                                          Qt::TextWordWrap | Qt::AlignLeading, label->text());
-                EXPECT_LE(needed.height(), label->contentsRect().height()) << "a line is cut off";
-                EXPECT_TRUE(asked.dialog->rect().contains(label->geometry()));
-                // A letter cut at the label's side leaves ink in its outermost columns; a whole word
-                // never reaches them.
-                const QRect area = label->geometry();
-                for (const int x : {area.left(), area.right()})
-                    for (int y = area.top(); y <= area.bottom(); ++y)
-                        ASSERT_EQ(shown.pixelColor(x, y), ground) << "ink at column " << x - area.left();
-            }
-            expectNothingClipped(asked.dialog);
-            expectReadableTexts(asked.dialog, name);
-            EXPECT_GE(readText(asked.dialog->findChild<QLabel *>(QStringLiteral("signOutUnsyncedWarning"))).contrast,
-                      Contrast::bodyText);
+    const struct
+    {
+        const char *name;
+        ThemeMode mode;
+        const char *language;
+        std::optional<int> unsynced;
+    } cases[] = {
+        {"ar_light", ThemeMode::light, "ar", 3},
+        {"en_light", ThemeMode::light, "en", 3},
+        {"ar_dark", ThemeMode::dark, "ar", 3},
+        {"en_dark", ThemeMode::dark, "en", 3},
+        {"ar_light_uncounted", ThemeMode::light, "ar", std::nullopt},
+        {"en_dark_uncounted", ThemeMode::dark, "en", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ThemeManager::instance().apply(c.mode, QString::fromLatin1(c.language));
+        Asked asked(c.unsynced);
+        ASSERT_TRUE(asked.dialog);
+        QApplication::processEvents();
+        const QImage shown = asked.dialog->grab().toImage();
+        shown.save(testOutputDir(QStringLiteral("shell")) + QStringLiteral("/sign_out_dialog_%1.png").arg(QLatin1String(c.name)));
+        const QColor ground = shown.pixelColor(2, 2);
+        for (QLabel *label : asked.dialog->findChildren<QLabel *>()) {
+            SCOPED_TRACE(label->objectName().toStdString());
+            const QFontMetrics metrics(label->font());
+            const QRect needed = metrics.boundingRect(QRect(0, 0, label->contentsRect().width(), 10'000),
+                                                      Qt::TextWordWrap | Qt::AlignLeading, label->text());
+            EXPECT_LE(needed.height(), label->contentsRect().height()) << "a line is cut off";
+            EXPECT_TRUE(asked.dialog->rect().contains(label->geometry()));
+            // A letter cut at the label's side leaves ink in its outermost columns; a whole word
+            // never reaches them.
+            const QRect area = label->geometry();
+            for (const int x : {area.left(), area.right()})
+                for (int y = area.top(); y <= area.bottom(); ++y)
+                    ASSERT_EQ(shown.pixelColor(x, y), ground) << "ink at column " << x - area.left();
         }
+        expectNothingClipped(asked.dialog);
+        expectReadableTexts(asked.dialog, QString::fromLatin1(c.name));
+        EXPECT_GE(readText(asked.dialog->findChild<QLabel *>(QStringLiteral("signOutUnsyncedWarning"))).contrast,
+                  Contrast::bodyText);
     }
+}
+
+TEST(SignOutDialog, AnUncountedLossIsStillAWarning)
+{
+    // The local rows could not be counted (a damaged database): that is no "nothing to lose".
+    Asked asked(std::nullopt);
+    auto *warning = asked.dialog->findChild<QLabel *>(QStringLiteral("signOutUnsyncedWarning"));
+    ASSERT_NE(warning, nullptr);
+    EXPECT_EQ(warning->text(), QStringLiteral("تعذّر عدّ التغييرات التي لم تتم مزامنتها بعد، وقد تُحذف تغييرات لم "
+                                              "تُرفع من هذا الجهاز عند تسجيل الخروج."));
+    EXPECT_NE(asked.dialog->findChild<QPushButton *>(QStringLiteral("signOutSyncFirstButton")), nullptr);
+    asked.click("signOutCancelButton");
+    EXPECT_EQ(asked.choice, SignOutChoice::cancel);
 }
