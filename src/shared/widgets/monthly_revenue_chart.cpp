@@ -147,12 +147,12 @@ QString MonthlyRevenueChart::tooltipHtml(int index) const
 {
     if (index < 0 || index >= m_data.size())
         return {};
-    const bool dark = ThemeManager::instance().isDark();
+    const ComponentColors &colors = ThemeManager::instance().theme().components;
     const QVariantMap &entry = m_data.at(index);
     return QStringLiteral("<div dir=\"ltr\" align=\"center\"><span style=\"font-weight:700; color:%1;\">%2</span><br/>"
-                          "<span style=\"color:#3B82F6; font-size:12px;\">%3</span></div>")
-        .arg(dark ? QStringLiteral("#F9FAFB") : QStringLiteral("#1E293B"),
-             entry.value(QStringLiteral("month")).toString().toHtmlEscaped(),
+                          "<span style=\"color:%3; font-size:12px;\">%4</span></div>")
+        .arg(colors.text.name(), entry.value(QStringLiteral("month")).toString().toHtmlEscaped(),
+             colors.accent.name(),
              RevenueChartScale::tooltipAmount(entry.value(QStringLiteral("revenue"))).toHtmlEscaped());
 }
 

@@ -170,12 +170,11 @@ QString WeeklyAttendanceChart::tooltipHtml(int index, int bar) const
 {
     if (index < 0 || index >= m_data.size())
         return {};
-    const bool dark = ThemeManager::instance().isDark();
     const QVariantMap &entry = m_data.at(index);
     const bool present = bar == 0;
     return QStringLiteral("<div dir=\"ltr\" align=\"center\"><span style=\"font-weight:700; color:%1;\">%2</span><br/>"
                           "<span style=\"color:%3; font-size:12px;\">%4</span></div>")
-        .arg(dark ? QStringLiteral("#F9FAFB") : QStringLiteral("#1E293B"),
+        .arg(ThemeManager::instance().theme().components.text.name(),
              entry.value(QStringLiteral("day")).toString().toHtmlEscaped(),
              (present ? kPresent : kAbsent).name(),
              AttendanceChartScale::tooltipCount(present, entry.value(present ? QStringLiteral("present") : QStringLiteral("absent"))));
