@@ -41,6 +41,13 @@ bool waitFor(const std::function<bool()> &condition)
     return QTest::qWaitFor(condition, 10'000);
 }
 
+// Lets the layouts settle (a wrapped text's height follows its width) before a render.
+void settle()
+{
+    for (int pass = 0; pass < 3; ++pass)
+        QApplication::processEvents();
+}
+
 QString shownLocation(AppStartup &startup)
 {
     return startup.app() ? startup.app()->router().location() : QStringLiteral("(no root view)");
@@ -143,6 +150,7 @@ TEST(AppStartup, ShowsTheErrorScreenInTheWholeWindowWhenTheDatabaseCannotBeOpene
         << shown.toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("مكان الملف:\n") + file)) << shown.toStdString();
     EXPECT_TRUE(errorScreen->clipboardText().contains(shown));
+    settle();
     errorScreen->grab().save(testOutputDir(QStringLiteral("startup")) + QStringLiteral("/database_error_ar.png"));
 
     const QStringList caught = console.lines().filter(QStringLiteral("🔥 Startup Error Caught: "));
@@ -172,6 +180,7 @@ TEST(AppStartup, SaysWhyTheDatabaseCannotBeOpenedInEnglishWhenThatIsTheChosenLan
         << shown.toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("File:\n") +
                                QDir(AppPaths::documents()).filePath(QStringLiteral("kestrova.sqlite"))));
+    settle();
     errorScreen->grab().save(testOutputDir(QStringLiteral("startup")) + QStringLiteral("/database_error_en.png"));
 }
 

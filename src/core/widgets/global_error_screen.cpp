@@ -6,19 +6,62 @@
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QAbstractTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QStyle>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QVBoxLayout>
+#include <QtMath>
 
 #include "core/theme/style_sheet_parts.h"
 #include "platform/clock.h"
 
 namespace {
 
-QPlainTextEdit *monospaceBox(const QString &objectName, const QString &text)
+// The error's box is as tall as its wrapped lines, up to a ceiling past which it scrolls: a fixed
+// height either scrolled a few lines or left most of the box empty.
+class FittedTextBox : public QPlainTextEdit
 {
-    auto *box = new QPlainTextEdit(text);
+public:
+    explicit FittedTextBox(const QString &text)
+        : QPlainTextEdit(text)
+    {
+        connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+                [this] { updateGeometry(); });
+    }
+
+    QSize sizeHint() const override
+    {
+        // Measured as the box itself decides whether to scroll: block by block, with the
+        // document's margin above and below and a pixel to spare.
+        const QAbstractTextDocumentLayout *layout = document()->documentLayout();
+        int lines = 0;
+        for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+            lines += int(layout->blockBoundingRect(block).height());
+        const qreal margin = document()->documentMargin();
+        const QMargins frame = contentsMargins(); // the frame's width included
+        const int height = lines + qCeil(2 * margin) + 1 + frame.top() + frame.bottom();
+        return {QPlainTextEdit::sizeHint().width(), height};
+    }
+
+    QSize minimumSizeHint() const override { return {QPlainTextEdit::minimumSizeHint().width(), 0}; }
+
+protected:
+    // A new width wraps the text anew; the layout learns of it only when asked again.
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QPlainTextEdit::resizeEvent(event);
+        if (event->size().width() != event->oldSize().width())
+            updateGeometry();
+    }
+};
+
+QPlainTextEdit *monospaceBox(const QString &objectName, const QString &text, bool fitted = false)
+{
+    QPlainTextEdit *box = fitted ? new FittedTextBox(text) : new QPlainTextEdit(text);
     box->setObjectName(objectName);
     box->setReadOnly(true);
     box->setLayoutDirection(Qt::LeftToRight);
@@ -62,8 +105,11 @@ GlobalErrorScreen::GlobalErrorScreen(QString error, std::optional<QString> stack
     title->setLayoutDirection(Qt::RightToLeft);
     title->setWordWrap(true);
 
-    auto *errorText = monospaceBox(QStringLiteral("errorText"), m_error);
+    auto *errorText = monospaceBox(QStringLiteral("errorText"), m_error, true);
     errorText->setMaximumHeight(260);
+    errorText->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    errorText->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    errorText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     auto *copyButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton),
                                        QStringLiteral("نسخ الخطأ"));

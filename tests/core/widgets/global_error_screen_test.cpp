@@ -1,10 +1,15 @@
 #include "core/widgets/global_error_screen.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTextDocument>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -67,4 +72,46 @@ TEST(GlobalErrorScreen, ShowsAFailedViewWithoutAStackAndClosesOnRequest)
     EXPECT_EQ(close->text(), QStringLiteral("إغلاق التطبيق"));
     QTest::mouseClick(close, Qt::LeftButton);
     EXPECT_EQ(closeRequests, 1);
+}
+
+// The error's box grows with the text it holds, so a message of a few lines shows whole; past its
+// ceiling it scrolls instead of pushing the buttons off the screen.
+TEST(GlobalErrorScreen, FitsTheErrorsBoxToItsLinesAndScrollsOnlyPastItsCeiling)
+{
+    const struct
+    {
+        const char *name;
+        QString error;
+        bool scrolls;
+    } cases[] = {
+        {"one line", QStringLiteral("database is locked"), false},
+        {"a sentence that wraps and a path",
+         QStringLiteral("تعذّر فتح قاعدة البيانات المحلية.\nالسبب: تعذّر فتح الملف أو إنشاؤه: قد يكون في مكانه "
+                        "مجلد، أو لا توجد صلاحية للكتابة هناك.\nمكان الملف:\n/home/someone/Documents/kestrova.sqlite"),
+         false},
+        {"forty lines", QStringLiteral("line\n").repeated(40), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        GlobalErrorScreen screen(c.error, std::nullopt, true);
+        screen.resize(1280, 800);
+        screen.show();
+        // The box's lines are known once it has its width; its height follows on the next pass.
+        for (int pass = 0; pass < 3; ++pass)
+            QApplication::processEvents();
+        auto *box = screen.findChild<QPlainTextEdit *>(QStringLiteral("errorText"));
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->verticalScrollBar()->isVisible(), c.scrolls);
+        EXPECT_EQ(box->verticalScrollBar()->maximum() > 0, c.scrolls);
+        // A short text leaves little room under it.
+        if (!c.scrolls) {
+            int shownLines = 0;
+            for (QTextBlock block = box->document()->begin(); block.isValid(); block = block.next())
+                shownLines += block.layout()->lineCount();
+            EXPECT_LE(box->viewport()->height(), (shownLines + 1) * box->fontMetrics().lineSpacing());
+        }
+        EXPECT_LE(box->height(), 260);
+        const QPushButton *close = screen.findChild<QPushButton *>(QStringLiteral("closeAppButton"));
+        EXPECT_TRUE(screen.rect().contains(QRect(close->mapTo(&screen, QPoint()), close->size())));
+    }
 }
