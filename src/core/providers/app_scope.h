@@ -9,6 +9,7 @@
 class AppDatabase;
 class AuthBloc;
 class CenterProvider;
+class GroupsRepository;
 class NetworkMonitor;
 class PermissionService;
 class SettingsProvider;
@@ -40,6 +41,7 @@ public:
     AuthBloc &authBloc();
     // Made at its first use; shared by every screen.
     StudentsRepository &studentsRepository();
+    GroupsRepository &groupsRepository();
 
     // The user confirmed signing out in a dialog that said `unsyncedChangesShown` changes would be
     // lost. Only such a sign-out may wipe changes the server has not taken; any other (a session
@@ -57,5 +59,6 @@ private:
     std::shared_ptr<SyncService> m_syncService;
     std::unique_ptr<AuthBloc> m_authBloc;
     std::unique_ptr<StudentsRepository> m_studentsRepository;
+    std::unique_ptr<GroupsRepository> m_groupsRepository;
     std::optional<int> m_signOutConsent;
 };

@@ -107,8 +107,9 @@ TEST(AppScope, NeedsTheDatabaseAndTheSyncEngineThatStartUpRegisters)
     EXPECT_THROW(AppScope scope, std::logic_error);
 }
 
-TEST_F(AppScopeTest, MakesOneStudentsRepositoryForEveryScreen)
+TEST_F(AppScopeTest, MakesOneRepositoryOfEachAreaForEveryScreen)
 {
     AppScope scope;
     EXPECT_EQ(&scope.studentsRepository(), &scope.studentsRepository());
+    EXPECT_EQ(&scope.groupsRepository(), &scope.groupsRepository());
 }

@@ -9,12 +9,12 @@
 #include "core/supabase/transient_failure.h"
 #include "core/sync/sync_operation.h"
 #include "core/sync/sync_service.h"
-#include "features/students/data/students_backend.h"
+#include "core/supabase/backend_requests.h"
 #include "platform/console.h"
 #include "platform/ids.h"
 #include "platform/service_locator.h"
 
-using StudentsBackend::currentError;
+using BackendRequests::currentError;
 
 namespace {
 
