@@ -1,23 +1,10 @@
 #include "features/groups/data/groups_local_source.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 
-#include "core/error/app_exceptions.h"
+#include "core/offline/json_list_cache.h"
 #include "core/providers/center_scope.h"
-#include "core/utils/wire_formats.h"
-#include "platform/clock.h"
 #include "platform/console.h"
-#include "platform/key_value_store.h"
-
-namespace {
-
-QString timestampKey(const QString &key)
-{
-    return key + QStringLiteral("_timestamp");
-}
-
-} // namespace
 
 QString GroupsLocalSource::_composeKey()
 {
@@ -27,24 +14,14 @@ QString GroupsLocalSource::_composeKey()
 
 QList<Group> GroupsLocalSource::getGroups() const
 {
-    const std::optional<QString> text = KeyValueStore::instance().getString(_composeKey());
-    if (!text || text->isEmpty())
-        return {};
     try {
-        QJsonParseError parseError;
-        const QJsonDocument document = QJsonDocument::fromJson(text->toUtf8(), &parseError);
-        if (parseError.error != QJsonParseError::NoError)
-            throw FormatException(parseError.errorString());
-        if (!document.isArray())
-            throw FormatException(QStringLiteral("the cached groups are not a list"));
-        const QJsonArray array = document.array();
+        const std::optional<QList<QJsonObject>> items = JsonListCache(_composeKey()).read();
+        if (!items)
+            return {};
         QList<Group> groups;
-        groups.reserve(array.size());
-        for (const QJsonValue &element : array) {
-            if (!element.isObject())
-                throw FormatException(QStringLiteral("a cached group is not an object"));
-            groups.append(Group::fromJson(element.toObject()));
-        }
+        groups.reserve(items->size());
+        for (const QJsonObject &item : *items)
+            groups.append(Group::fromJson(item));
         Console::print(QStringLiteral("💾 [GroupsLocal] Loaded %1 groups").arg(groups.size()));
         return groups;
     } catch (const std::exception &error) {
@@ -58,23 +35,17 @@ void GroupsLocalSource::saveGroups(const QList<Group> &groups) const
     QJsonArray array;
     for (const Group &group : groups)
         array.append(group.toJson().toObject());
-    const QString key = _composeKey();
-    KeyValueStore &store = KeyValueStore::instance();
-    store.setString(key, QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact)));
-    store.setString(timestampKey(key), WireFormats::isoDateTime(Clock::instance().now().toLocalTime()));
+    JsonListCache(_composeKey()).write(array);
     Console::print(QStringLiteral("💾 [GroupsLocal] Saved %1 groups").arg(groups.size()));
 }
 
 std::optional<QDateTime> GroupsLocalSource::getLastCacheTime() const
 {
-    const std::optional<QString> text = KeyValueStore::instance().getString(timestampKey(_composeKey()));
-    if (!text)
-        return std::nullopt;
-    return WireFormats::parseIsoDateTime(*text);
+    return JsonListCache(_composeKey()).writtenAt();
 }
 
 void GroupsLocalSource::clearCacheTime() const
 {
-    KeyValueStore::instance().remove(timestampKey(_composeKey()));
+    JsonListCache(_composeKey()).clearWrittenAt();
     Console::print(QStringLiteral("🗑️ [GroupsLocal] Cache time cleared — next read will fetch remote"));
 }

@@ -13,6 +13,7 @@
 #include "core/providers/center_scope.h"
 #include "core/supabase/backend_requests.h"
 #include "core/supabase/transient_failure.h"
+#include "core/sync/record_change_queue.h"
 #include "core/sync/sync_operation.h"
 #include "core/sync/sync_service.h"
 #include "platform/async.h"
@@ -99,8 +100,7 @@ GroupsRepository::GroupsRepository(NetworkMonitor &network, std::shared_ptr<Grou
 
 std::shared_ptr<AppDatabase> GroupsRepository::_localDatabase()
 {
-    ServiceLocator &locator = ServiceLocator::instance();
-    return locator.isRegistered<AppDatabase>() ? locator.get<AppDatabase>() : nullptr;
+    return ServiceLocator::instance().find<AppDatabase>();
 }
 
 QString GroupsRepository::_getCenterId() const
@@ -258,21 +258,15 @@ void GroupsRepository::_deleteFromDrift(const QString &id) const
 void GroupsRepository::_queueSyncOperation(SyncOperationType type, const QString &entity, const QString &recordId,
                                            std::optional<QJsonObject> record) const
 {
-    ServiceLocator &locator = ServiceLocator::instance();
-    if (!locator.isRegistered<SyncService>())
-        return;
-    locator.get<SyncService>()->addSyncOperation(
-        SyncOperation::pending(type, entity, recordId, SyncOperation::recordData(recordId, record)));
-    Console::print(QStringLiteral("🔄 [GroupsRepo] Queued ") + textOf(type) + QStringLiteral(" operation for ") + entity
-                   + QStringLiteral(" (") + recordId + QLatin1Char(')'));
+    queueRecordChange(QStringLiteral("GroupsRepo"), type, entity, recordId, record);
 }
 
 bool GroupsRepository::_isQueued(const QString &entity, const QString &recordId) const
 {
-    ServiceLocator &locator = ServiceLocator::instance();
-    if (!locator.isRegistered<SyncService>())
+    const std::shared_ptr<SyncService> engine = ServiceLocator::instance().find<SyncService>();
+    if (!engine)
         return false;
-    const QList<SyncOperation> pending = locator.get<SyncService>()->queue().getPendingOperations();
+    const QList<SyncOperation> pending = engine->queue().getPendingOperations();
     return std::any_of(pending.begin(), pending.end(), [&](const SyncOperation &operation) {
         return operation.tableName == entity && operation.recordId == recordId
                && operation.type != SyncOperationType::Delete;
@@ -328,16 +322,6 @@ void GroupsRepository::_restoreLocalCopy(const LocalGroupCopy &copy) const
     }
 }
 
-void GroupsRepository::_settleFailure(std::exception_ptr failure, const QString &line,
-                                      const std::function<void()> &undo) const
-{
-    if (!isTransientFailure(failure)) {
-        undo();
-        std::rethrow_exception(failure);
-    }
-    Console::print(line + errorText(failure));
-}
-
 QCoro::Task<Group> GroupsRepository::addGroup(Group group)
 {
     if (group.id.isEmpty()) {
@@ -364,7 +348,7 @@ QCoro::Task<Group> GroupsRepository::addGroup(Group group)
     } catch (...) {
         failure = std::current_exception();
     }
-    _settleFailure(failure, QStringLiteral("⚠️ [GroupsRepo] Online add failed, queueing offline: "),
+    settleWriteFailure(failure, QStringLiteral("⚠️ [GroupsRepo] Online add failed, queueing offline: "),
                    [&] { _restoreLocalCopy(before); });
     _queueSyncOperation(SyncOperationType::Create, groupsEntity, group.id, recordOf(group));
     co_return group;
@@ -397,7 +381,7 @@ QCoro::Task<> GroupsRepository::updateGroup(Group group)
     } catch (...) {
     }
     if (!waitsForCreation) {
-        _settleFailure(failure, QStringLiteral("⚠️ [GroupsRepo] Online update failed, queueing offline: "),
+        settleWriteFailure(failure, QStringLiteral("⚠️ [GroupsRepo] Online update failed, queueing offline: "),
                        [&] { _restoreLocalCopy(before); });
     }
     _queueSyncOperation(SyncOperationType::Update, groupsEntity, group.id, recordOf(group));
@@ -422,7 +406,7 @@ QCoro::Task<> GroupsRepository::deleteGroup(QString id)
     } catch (...) {
         failure = std::current_exception();
     }
-    _settleFailure(failure, QStringLiteral("⚠️ [GroupsRepo] Online delete failed, queueing offline: "),
+    settleWriteFailure(failure, QStringLiteral("⚠️ [GroupsRepo] Online delete failed, queueing offline: "),
                    [&] { _restoreLocalCopy(before); });
     _queueSyncOperation(SyncOperationType::Delete, groupsEntity, id);
 }

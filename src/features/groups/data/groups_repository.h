@@ -7,8 +7,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <exception>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -112,8 +110,6 @@ private:
     void _putInCache(const Group &group) const;
     QList<GroupEnrollment> _localMemberships(const QString &groupId, const QString &studentId) const;
     void _restoreMemberships(const QString &groupId, const QString &studentId, const QList<GroupEnrollment> &rows) const;
-    // A refusal is thrown on (after `undo`); a failure on the way is logged with `line`.
-    void _settleFailure(std::exception_ptr failure, const QString &line, const std::function<void()> &undo) const;
     // A queued create or update of the group is still waiting for the backend.
     bool _isQueued(const QString &entity, const QString &recordId) const;
     QCoro::Task<QString> _enroll(QString groupId, QString studentId, bool askBackend, bool *backendReached);

@@ -42,8 +42,7 @@ StudentsRepository::StudentsRepository(NetworkMonitor &network, std::shared_ptr<
 
 std::shared_ptr<AppDatabase> StudentsRepository::_localDatabase()
 {
-    ServiceLocator &locator = ServiceLocator::instance();
-    return locator.isRegistered<AppDatabase>() ? locator.get<AppDatabase>() : nullptr;
+    return ServiceLocator::instance().find<AppDatabase>();
 }
 
 QString StudentsRepository::_getCenterId() const

@@ -7,12 +7,11 @@
 #include "core/error/app_exceptions.h"
 #include "core/offline/network_monitor.h"
 #include "core/supabase/transient_failure.h"
+#include "core/sync/record_change_queue.h"
 #include "core/sync/sync_operation.h"
-#include "core/sync/sync_service.h"
 #include "core/supabase/backend_requests.h"
 #include "platform/console.h"
 #include "platform/ids.h"
-#include "platform/service_locator.h"
 
 using BackendRequests::currentError;
 
@@ -98,22 +97,12 @@ void StudentsRepository::_restoreLocalCopy(const LocalCopy &copy)
 
 void StudentsRepository::_settleFailure(std::exception_ptr failure, const LocalCopy &before, const QString &line)
 {
-    if (!isTransientFailure(failure)) {
-        _restoreLocalCopy(before);
-        std::rethrow_exception(failure);
-    }
-    Console::print(line + errorText(failure));
+    settleWriteFailure(failure, line, [&] { _restoreLocalCopy(before); });
 }
 
 void StudentsRepository::_queueSyncOperation(SyncOperationType type, const QString &id, std::optional<QJsonObject> record)
 {
-    ServiceLocator &locator = ServiceLocator::instance();
-    if (!locator.isRegistered<SyncService>())
-        return;
-    locator.get<SyncService>()->addSyncOperation(
-        SyncOperation::pending(type, entity, id, SyncOperation::recordData(id, record)));
-    Console::print(QStringLiteral("🔄 [StudentsRepo] Queued ") + textOf(type) + QStringLiteral(" operation for ") + entity
-                   + QStringLiteral(" (") + id + QLatin1Char(')'));
+    queueRecordChange(QStringLiteral("StudentsRepo"), type, entity, id, record);
 }
 
 QCoro::Task<QJsonObject> StudentsRepository::addStudent(Student student)
