@@ -7,7 +7,7 @@
 #include <array>
 #include <optional>
 
-#include "shared/models/enum_names.h"
+#include "core/utils/enum_names.h"
 
 // Which candidates the smart enrolment offers for a group.
 enum class StudentFilterType {
