@@ -11,6 +11,7 @@
 #include "features/auth/bloc/auth_bloc.h"
 #include "features/groups/data/groups_repository.h"
 #include "features/students/data/students_repository.h"
+#include "features/subjects/data/subjects_repository.h"
 #include "platform/async.h"
 #include "platform/service_locator.h"
 
@@ -83,6 +84,13 @@ GroupsRepository &AppScope::groupsRepository()
     if (!m_groupsRepository)
         m_groupsRepository = std::make_unique<GroupsRepository>(networkMonitor());
     return *m_groupsRepository;
+}
+
+SubjectsRepository &AppScope::subjectsRepository()
+{
+    if (!m_subjectsRepository)
+        m_subjectsRepository = std::make_unique<SubjectsRepository>(networkMonitor());
+    return *m_subjectsRepository;
 }
 
 void AppScope::consentToSignOut(int unsyncedChangesShown)

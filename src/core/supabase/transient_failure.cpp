@@ -6,7 +6,6 @@
 #include "core/error/record_not_found_exception.h"
 #include "core/supabase/supabase_exceptions.h"
 #include "platform/async.h"
-#include "platform/console.h"
 
 namespace {
 
@@ -76,13 +75,4 @@ void rethrowWithPrefix(const QString &prefix, std::exception_ptr cause)
     } catch (...) {
         throw std::runtime_error((prefix + errorText(cause)).toStdString());
     }
-}
-
-void settleWriteFailure(std::exception_ptr failure, const QString &line, const std::function<void()> &undo)
-{
-    if (!isTransientFailure(failure)) {
-        undo();
-        std::rethrow_exception(failure);
-    }
-    Console::print(line + errorText(failure));
 }

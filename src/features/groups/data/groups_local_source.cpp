@@ -2,7 +2,7 @@
 
 #include <QJsonArray>
 
-#include "core/offline/json_list_cache.h"
+#include "core/offline/cached_json_list.h"
 #include "core/providers/center_scope.h"
 #include "platform/console.h"
 
@@ -15,13 +15,13 @@ QString GroupsLocalSource::_composeKey()
 QList<Group> GroupsLocalSource::getGroups() const
 {
     try {
-        const std::optional<QList<QJsonObject>> items = JsonListCache(_composeKey()).read();
-        if (!items)
+        const QList<QJsonObject> entries = CachedJsonList::read(_composeKey());
+        if (entries.isEmpty())
             return {};
         QList<Group> groups;
-        groups.reserve(items->size());
-        for (const QJsonObject &item : *items)
-            groups.append(Group::fromJson(item));
+        groups.reserve(entries.size());
+        for (const QJsonObject &entry : entries)
+            groups.append(Group::fromJson(entry));
         Console::print(QStringLiteral("💾 [GroupsLocal] Loaded %1 groups").arg(groups.size()));
         return groups;
     } catch (const std::exception &error) {
@@ -35,17 +35,17 @@ void GroupsLocalSource::saveGroups(const QList<Group> &groups) const
     QJsonArray array;
     for (const Group &group : groups)
         array.append(group.toJson().toObject());
-    JsonListCache(_composeKey()).write(array);
+    CachedJsonList::write(_composeKey(), array);
     Console::print(QStringLiteral("💾 [GroupsLocal] Saved %1 groups").arg(groups.size()));
 }
 
 std::optional<QDateTime> GroupsLocalSource::getLastCacheTime() const
 {
-    return JsonListCache(_composeKey()).writtenAt();
+    return CachedJsonList::writtenAt(_composeKey());
 }
 
 void GroupsLocalSource::clearCacheTime() const
 {
-    JsonListCache(_composeKey()).clearWrittenAt();
+    CachedJsonList::forgetWrittenAt(_composeKey());
     Console::print(QStringLiteral("🗑️ [GroupsLocal] Cache time cleared — next read will fetch remote"));
 }

@@ -12,10 +12,10 @@
 #include "core/offline/network_monitor.h"
 #include "core/providers/center_scope.h"
 #include "core/supabase/backend_requests.h"
-#include "core/supabase/transient_failure.h"
-#include "core/sync/record_change_queue.h"
+#include "core/sync/record_changes.h"
 #include "core/sync/sync_operation.h"
 #include "core/sync/sync_service.h"
+#include "core/utils/records_by_id.h"
 #include "platform/async.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -82,12 +82,6 @@ GroupData rowOf(const Group &group, const QString &centerId, bool synced, const 
                      group.paymentMethod,
                      synced,
                      now};
-}
-
-qsizetype indexOf(const QList<Group> &groups, const QString &id)
-{
-    const auto it = std::find_if(groups.begin(), groups.end(), [&](const Group &group) { return group.id == id; });
-    return it == groups.end() ? -1 : it - groups.begin();
 }
 
 } // namespace
@@ -169,7 +163,7 @@ QList<Group> GroupsRepository::_mergeUnsyncedGroups(QList<Group> groups) const
             db->groups().select(Groups::isSynced.equals(false) && Groups::centerId.equals(_getCenterId()));
         // Each goes to the front: the last row read ends up first.
         for (const GroupData &row : rows) {
-            const qsizetype index = indexOf(cached, row.id);
+            const qsizetype index = RecordsById::indexOf(cached, row.id);
             const Group group = index >= 0 ? cached.at(index) : groupFromRow(row);
             if (group.id.isEmpty() || listed.contains(group.id))
                 continue;
@@ -201,7 +195,7 @@ QCoro::Task<FetchedGroup> GroupsRepository::fetchGroup(QString id)
         }
     }
     const QList<Group> cached = m_local.getGroups();
-    const qsizetype index = indexOf(cached, id);
+    const qsizetype index = RecordsById::indexOf(cached, id);
     if (index < 0)
         throw RecordNotFoundException(QStringLiteral("المجموعة غير موجودة محلياً"));
     co_return FetchedGroup{cached.at(index), false};
@@ -258,7 +252,7 @@ void GroupsRepository::_deleteFromDrift(const QString &id) const
 void GroupsRepository::_queueSyncOperation(SyncOperationType type, const QString &entity, const QString &recordId,
                                            std::optional<QJsonObject> record) const
 {
-    queueRecordChange(QStringLiteral("GroupsRepo"), type, entity, recordId, record);
+    RecordChanges::queue(type, entity, recordId, record, QStringLiteral("GroupsRepo"));
 }
 
 bool GroupsRepository::_isQueued(const QString &entity, const QString &recordId) const
@@ -276,11 +270,7 @@ bool GroupsRepository::_isQueued(const QString &entity, const QString &recordId)
 void GroupsRepository::_putInCache(const Group &group) const
 {
     QList<Group> groups = m_local.getGroups();
-    const qsizetype index = indexOf(groups, group.id);
-    if (index >= 0)
-        groups[index] = group;
-    else
-        groups.append(group);
+    RecordsById::put(groups, group);
     m_local.saveGroups(groups);
 }
 
@@ -289,7 +279,7 @@ GroupsRepository::LocalGroupCopy GroupsRepository::_takeLocalCopy(const QString 
     LocalGroupCopy copy;
     copy.id = id;
     const QList<Group> cached = m_local.getGroups();
-    copy.cachedIndex = indexOf(cached, id);
+    copy.cachedIndex = RecordsById::indexOf(cached, id);
     if (copy.cachedIndex >= 0)
         copy.cached = cached.at(copy.cachedIndex);
     if (const std::shared_ptr<AppDatabase> db = _localDatabase()) {
@@ -306,9 +296,7 @@ void GroupsRepository::_restoreLocalCopy(const LocalGroupCopy &copy) const
     try {
         // Only this group's entry goes back: other writes may have changed the list meanwhile.
         QList<Group> groups = m_local.getGroups();
-        groups.removeIf([&](const Group &group) { return group.id == copy.id; });
-        if (copy.cached)
-            groups.insert(std::clamp<qsizetype>(copy.cachedIndex, 0, groups.size()), *copy.cached);
+        RecordsById::restore(groups, copy.id, copy.cached, copy.cachedIndex);
         m_local.saveGroups(groups);
         if (const std::shared_ptr<AppDatabase> db = _localDatabase()) {
             db->transaction([&] {
@@ -348,8 +336,8 @@ QCoro::Task<Group> GroupsRepository::addGroup(Group group)
     } catch (...) {
         failure = std::current_exception();
     }
-    settleWriteFailure(failure, QStringLiteral("⚠️ [GroupsRepo] Online add failed, queueing offline: "),
-                   [&] { _restoreLocalCopy(before); });
+    RecordChanges::settleFailure(
+        failure, [&] { _restoreLocalCopy(before); }, QStringLiteral("⚠️ [GroupsRepo] Online add failed, queueing offline: "));
     _queueSyncOperation(SyncOperationType::Create, groupsEntity, group.id, recordOf(group));
     co_return group;
 }
@@ -381,8 +369,8 @@ QCoro::Task<> GroupsRepository::updateGroup(Group group)
     } catch (...) {
     }
     if (!waitsForCreation) {
-        settleWriteFailure(failure, QStringLiteral("⚠️ [GroupsRepo] Online update failed, queueing offline: "),
-                       [&] { _restoreLocalCopy(before); });
+        RecordChanges::settleFailure(
+            failure, [&] { _restoreLocalCopy(before); }, QStringLiteral("⚠️ [GroupsRepo] Online update failed, queueing offline: "));
     }
     _queueSyncOperation(SyncOperationType::Update, groupsEntity, group.id, recordOf(group));
 }
@@ -406,7 +394,7 @@ QCoro::Task<> GroupsRepository::deleteGroup(QString id)
     } catch (...) {
         failure = std::current_exception();
     }
-    settleWriteFailure(failure, QStringLiteral("⚠️ [GroupsRepo] Online delete failed, queueing offline: "),
-                   [&] { _restoreLocalCopy(before); });
+    RecordChanges::settleFailure(
+        failure, [&] { _restoreLocalCopy(before); }, QStringLiteral("⚠️ [GroupsRepo] Online delete failed, queueing offline: "));
     _queueSyncOperation(SyncOperationType::Delete, groupsEntity, id);
 }

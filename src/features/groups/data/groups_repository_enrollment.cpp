@@ -7,7 +7,7 @@
 #include "core/error/app_exceptions.h"
 #include "core/offline/network_monitor.h"
 #include "core/supabase/backend_requests.h"
-#include "core/supabase/transient_failure.h"
+#include "core/sync/record_changes.h"
 #include "core/sync/sync_operation.h"
 #include "core/utils/wire_formats.h"
 #include "features/students/data/students_local_source.h"
@@ -231,7 +231,8 @@ QCoro::Task<QString> GroupsRepository::_enroll(QString groupId, QString studentI
         } catch (...) {
             failure = std::current_exception();
         }
-        settleWriteFailure(failure, QStringLiteral("⚠️ [GroupsRepo] Online enrollment failed, queued: "), [] {});
+        RecordChanges::settleFailure(
+            failure, [] {}, QStringLiteral("⚠️ [GroupsRepo] Online enrollment failed, queued: "));
         if (backendReached)
             *backendReached = false;
     }
@@ -279,8 +280,8 @@ QCoro::Task<> GroupsRepository::withdrawStudentFromGroup(QString groupId, QStrin
     } catch (...) {
         failure = std::current_exception();
     }
-    settleWriteFailure(failure, QStringLiteral("⚠️ [GroupsRepo] Online withdrawal failed, queued: "),
-                   [&] { _restoreMemberships(groupId, studentId, before); });
+    RecordChanges::settleFailure(
+        failure, [&] { _restoreMemberships(groupId, studentId, before); }, QStringLiteral("⚠️ [GroupsRepo] Online withdrawal failed, queued: "));
     _queueSyncOperation(SyncOperationType::Update, enrollmentsEntity, recordId, membershipRecord(groupId, studentId));
 }
 
@@ -296,7 +297,8 @@ QCoro::Task<> GroupsRepository::transferStudentToGroup(QString oldGroupId, QStri
         } catch (...) {
             failure = std::current_exception();
         }
-        settleWriteFailure(failure, QStringLiteral("⚠️ [GroupsRepo] Online transfer failed: "), [] {});
+        RecordChanges::settleFailure(
+            failure, [] {}, QStringLiteral("⚠️ [GroupsRepo] Online transfer failed: "));
     }
     const QString localId = Ids::newUuid();
     _markEnrollmentInDrift(oldGroupId, studentId, QStringLiteral("transferred"), false);

@@ -2,7 +2,9 @@
 
 #include <QJsonArray>
 
-#include "core/offline/json_list_cache.h"
+#include <exception>
+
+#include "core/offline/cached_json_list.h"
 #include "core/providers/center_scope.h"
 #include "core/utils/json_read.h"
 #include "core/utils/wire_formats.h"
@@ -89,13 +91,13 @@ Student StudentsLocalSource::_mapToStudent(const QJsonObject &map)
 QList<Student> StudentsLocalSource::getStudents() const
 {
     try {
-        const std::optional<QList<QJsonObject>> items = JsonListCache(_composeKey()).read();
-        if (!items)
+        const QList<QJsonObject> entries = CachedJsonList::read(_composeKey());
+        if (entries.isEmpty())
             return {};
         QList<Student> students;
-        students.reserve(items->size());
-        for (const QJsonObject &item : *items)
-            students.append(_mapToStudent(item));
+        students.reserve(entries.size());
+        for (const QJsonObject &entry : entries)
+            students.append(_mapToStudent(entry));
         Console::print(QStringLiteral("💾 [StudentsLocal] Loaded %1 students").arg(students.size()));
         return students;
     } catch (const std::exception &error) {
@@ -109,11 +111,11 @@ void StudentsLocalSource::saveStudents(const QList<Student> &students) const
     QJsonArray array;
     for (const Student &student : students)
         array.append(_studentToMap(student).toObject());
-    JsonListCache(_composeKey()).write(array);
+    CachedJsonList::write(_composeKey(), array);
     Console::print(QStringLiteral("💾 [StudentsLocal] Saved %1 students").arg(students.size()));
 }
 
 std::optional<QDateTime> StudentsLocalSource::getLastCacheTime() const
 {
-    return JsonListCache(_composeKey()).writtenAt();
+    return CachedJsonList::writtenAt(_composeKey());
 }
