@@ -12,6 +12,7 @@ class CenterProvider;
 class NetworkMonitor;
 class PermissionService;
 class SettingsProvider;
+class SettingsRepository;
 class StudentsRepository;
 class SubjectsRepository;
 class SyncService;
@@ -42,6 +43,7 @@ public:
     // Made at its first use; shared by every screen.
     StudentsRepository &studentsRepository();
     SubjectsRepository &subjectsRepository();
+    SettingsRepository &settingsRepository();
 
     // The user confirmed signing out in a dialog that said `unsyncedChangesShown` changes would be
     // lost. Only such a sign-out may wipe changes the server has not taken; any other (a session
@@ -60,5 +62,6 @@ private:
     std::unique_ptr<AuthBloc> m_authBloc;
     std::unique_ptr<StudentsRepository> m_studentsRepository;
     std::unique_ptr<SubjectsRepository> m_subjectsRepository;
+    std::unique_ptr<SettingsRepository> m_settingsRepository;
     std::optional<int> m_signOutConsent;
 };
