@@ -19,7 +19,9 @@
 #include "core/offline/network_monitor.h"
 #include "core/providers/center_provider.h"
 #include "features/settings/data/settings_data_fixture.h"
+#include "features/settings/presentation/course_price_dialog.h"
 #include "features/settings/presentation/course_prices_screen.h"
+#include "core/theme/tone_colors.h"
 #include "features/subjects/data/subjects_repository.h"
 #include "shared/widgets/snack_bar.h"
 
@@ -41,6 +43,8 @@ public:
             simulations.append(call.params);
             return impactAnswer;
         });
+        // The screen's reads then come from the table the writes change.
+        fake.failRoute("GET", "/rest/v1/course_prices_view", 404);
         setOnline(true);
         new QVBoxLayout(&window);
         window.layout()->setContentsMargins(0, 0, 0, 0);
@@ -53,19 +57,29 @@ public:
                                      QJsonObject{{"name", "سنتر النور"},
                                                  {"billing_config", QJsonObject{{"billing_type", billingType}}},
                                                  {"secondary_stage_enabled", true}});
-        await(center.initialize());
+        if (center.isInitialized())
+            await(center.loadCenterData());
+        else
+            await(center.initialize());
         ASSERT_EQ(center.centerId(), std::optional<QString>(centerId));
     }
 
     CoursePricesScreen *open(std::optional<QString> preselected = std::nullopt, bool autoOpen = false,
                              int width = 1200, int height = 860)
     {
-        screen = new CoursePricesScreen(prices, subjects, center, std::move(preselected), autoOpen);
+        show(new CoursePricesScreen(prices, subjects, center, std::move(preselected), autoOpen), width, height);
+        drive([this] { return !screen->state().loading; });
+        return screen;
+    }
+
+    // Shows `shown` alone in the window.
+    void show(CoursePricesScreen *shown, int width = 1200, int height = 860)
+    {
+        screen = shown;
         window.layout()->addWidget(screen);
         window.resize(width, height);
         window.show();
-        drive([this] { return !screen->state().loading; });
-        return screen;
+        screen->show();
     }
 
     // Runs the event loop until `done` (ten seconds of real time at most, which fails the test),
@@ -149,6 +163,12 @@ public:
             QTest::sendKeyEvent(QTest::Click, input, Qt::Key_unknown, QString(ch), Qt::NoModifier);
     }
 
+    void typeIfShown(const QString &field, const QString &text)
+    {
+        if (visible<QLineEdit>(field))
+            type(field, text);
+    }
+
     void choose(const QString &comboName, const QString &item)
     {
         QComboBox *combo = find<QComboBox>(comboName);
@@ -162,6 +182,28 @@ public:
     {
         SnackBar *bar = SnackBar::current(&window);
         return bar ? bar->text() : QString();
+    }
+
+    // The open price dialog; none when it is closed.
+    QDialog *priceDialog() const { return visible<QDialog>("priceDialog"); }
+
+    // Opens the add dialog and waits for it.
+    QDialog *openAddDialog()
+    {
+        click("addPriceButton");
+        EXPECT_NE(priceDialog(), nullptr);
+        return priceDialog();
+    }
+
+    // Saves the open dialog and lets the answer and the reload arrive.
+    void save()
+    {
+        click("saveButton");
+        drive([this] {
+            auto *dialog = qobject_cast<CoursePriceDialog *>(priceDialog());
+            return !dialog || !dialog->isSaving();
+        });
+        drive([this] { return !screen->state().loading; });
     }
 
     // Opens every subject's card.

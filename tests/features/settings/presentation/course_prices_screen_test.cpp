@@ -91,7 +91,7 @@ TEST_F(CoursePricesListTest, ATeacherReadsThePricesWithoutAnyWriteControl)
         EXPECT_EQ(visible(control), nullptr) << control;
 
     // Nor when the list is empty.
-    fake.table("course_prices_view").clear();
+    fake.table("course_prices").clear();
     clock->advance(301'000);
     click("refreshButton");
     drive([this] { return !screen->state().loading; });
