@@ -87,7 +87,7 @@ CoursePriceDialog::CoursePriceDialog(CoursePriceDialogSetup setup, QWidget *owne
 {
     setObjectName(QStringLiteral("priceDialog"));
     setWindowTitle(m_editing ? QStringLiteral("تعديل السعر") : QStringLiteral("إضافة سعر جديد"));
-    setMinimumWidth(460);
+    setMinimumWidth(480);
 
     // A subject or grade the lists do not offer opens as no choice.
     std::optional<QString> subject = m_editing ? std::optional(m_editing->subjectName) : setup.subject;
@@ -161,6 +161,10 @@ CoursePriceDialog::CoursePriceDialog(CoursePriceDialogSetup setup, QWidget *owne
     scroll->setWidget(form);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // The form stands on the dialog's own surface.
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    // The whole form shows at once unless the window is too low for it; then it scrolls.
+    scroll->setMinimumHeight(qMin(form->sizeHint().height(), 560));
 
     const ToneColors purple = ToneColors::of(Tone::purple);
     auto *impact = new QPushButton(QStringLiteral("تحليل التأثير (Impact Analysis)"));

@@ -52,6 +52,8 @@ public:
                        QWidget *parent = nullptr);
 
     const CoursePricesState &state() const { return m_state; }
+    std::optional<QString> preselectedSubject() const { return m_preselectedSubject; }
+    bool autoOpenAddDialog() const { return m_autoOpenAddDialog; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -1,6 +1,8 @@
 #include "features/settings/presentation/subject_price_card.h"
 
 #include <QEvent>
+#include <QIcon>
+#include <QTransform>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
@@ -72,7 +74,13 @@ SubjectPriceCard::SubjectPriceCard(const QString &subjectName, const QList<Cours
     m_header->setAutoRaise(true);
     m_header->setCheckable(true);
     m_header->setIconSize(QSize(20, 20));
-    m_header->setIcon(AppIcons::icon(AppIcon::expandMore, ToneColors::of(Tone::grey).strong));
+    // The arrow points down while closed and up while open.
+    const QPixmap arrow = AppIcons::pixmap(AppIcon::expandMore, 20, ToneColors::of(Tone::grey).strong, devicePixelRatioF());
+    QIcon arrows;
+    arrows.addPixmap(arrow, QIcon::Normal, QIcon::Off);
+    arrows.addPixmap(arrow.transformed(QTransform().rotate(180)), QIcon::Normal, QIcon::On);
+    m_header->setIcon(arrows);
+    m_header->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
     m_header->setAccessibleName(subjectName);
     headingRow->addWidget(m_header);
 
