@@ -155,7 +155,7 @@ QCoro::Task<> CoursePricesScreen::loadData()
     if (!m_autoOpenAddDialog || !m_preselectedSubject || !canChange())
         co_return;
     co_await Async::delay(autoOpenDelayMs);
-    if (self)
+    if (self && !m_priceDialog)
         showPriceDialog(std::nullopt, m_preselectedSubject);
 }
 
@@ -273,6 +273,7 @@ void CoursePricesScreen::showPriceDialog(std::optional<CoursePrice> editing, std
 
     auto *dialog = new CoursePriceDialog(std::move(setup), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    m_priceDialog = dialog;
     QPointer<CoursePriceDialog> guarded(dialog);
     connect(dialog, &CoursePriceDialog::saveRequested, this,
             [this, guarded](const CoursePriceValues &values) { Async::start(savePrice(guarded, values)); });

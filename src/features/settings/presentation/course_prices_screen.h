@@ -82,6 +82,8 @@ private:
     // Only the newest load may store its answer.
     int m_loadGeneration = 0;
     QSet<QString> m_expandedSubjects;
+    // The price dialog while it is open; a load does not open a second one over it.
+    QPointer<CoursePriceDialog> m_priceDialog;
     QStackedLayout *m_body;
     AppButton *m_addButton;
 };

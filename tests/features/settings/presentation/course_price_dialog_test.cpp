@@ -317,6 +317,15 @@ TEST_F(CoursePriceDialogTest, OpenedForASubjectTheAddDialogFollowsEveryLoadAfter
     EXPECT_EQ(priceDialog(), nullptr);
     drive([this] { return priceDialog() != nullptr; });
     EXPECT_EQ(find<QComboBox>("subjectField")->currentText(), "Physics");
+    // A load while the dialog is open does not stack a second one on it.
+    click("refreshButton");
+    drive([this] { return !screen->state().loading; });
+    clock->advance(1000);
+    settle();
+    int open = 0;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        open += top->isVisible() && top->objectName() == "priceDialog";
+    EXPECT_EQ(open, 1);
     priceDialog()->close();
 
     // The add button itself opens without a subject.
