@@ -12,6 +12,7 @@
 class AppDatabase;
 class AuthBloc;
 class CenterProvider;
+class GroupsRepository;
 class NetworkMonitor;
 class PermissionService;
 class SettingsProvider;
@@ -43,6 +44,7 @@ public:
     AuthBloc &authBloc();
     // Made at its first use; shared by every screen.
     StudentsRepository &studentsRepository();
+    GroupsRepository &groupsRepository();
     SubjectsRepository &subjectsRepository();
     SettingsRepository &settingsRepository();
 
@@ -68,6 +70,7 @@ private:
     std::shared_ptr<SyncService> m_syncService;
     std::unique_ptr<AuthBloc> m_authBloc;
     std::unique_ptr<StudentsRepository> m_studentsRepository;
+    std::unique_ptr<GroupsRepository> m_groupsRepository;
     std::unique_ptr<SubjectsRepository> m_subjectsRepository;
     std::unique_ptr<SettingsRepository> m_settingsRepository;
     std::optional<UnsyncedChanges> m_signOutConsent;
