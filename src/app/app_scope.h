@@ -14,10 +14,13 @@ class AuthBloc;
 class CenterProvider;
 class NetworkMonitor;
 class PermissionService;
+class RoomsRepository;
+class ScheduleRepository;
 class SettingsProvider;
 class StudentsRepository;
 class SubjectsRepository;
 class SyncService;
+class TeachersRepository;
 
 // The root of the program's views: the shared services every screen reads, handed to each screen
 // by reference. The settings and the centre context exist from the root's first build (the centre
@@ -43,6 +46,9 @@ public:
     // Made at its first use; shared by every screen.
     StudentsRepository &studentsRepository();
     SubjectsRepository &subjectsRepository();
+    ScheduleRepository &scheduleRepository();
+    RoomsRepository &roomsRepository();
+    TeachersRepository &teachersRepository();
 
     // The user confirmed signing out in a dialog that showed `unsyncedChangesShown` (a count, or
     // that the count is unknown) as what would be lost. Only such a sign-out may wipe changes the
@@ -67,6 +73,9 @@ private:
     std::unique_ptr<AuthBloc> m_authBloc;
     std::unique_ptr<StudentsRepository> m_studentsRepository;
     std::unique_ptr<SubjectsRepository> m_subjectsRepository;
+    std::unique_ptr<ScheduleRepository> m_scheduleRepository;
+    std::unique_ptr<RoomsRepository> m_roomsRepository;
+    std::unique_ptr<TeachersRepository> m_teachersRepository;
     std::optional<UnsyncedChanges> m_signOutConsent;
     DiscardQuestion m_discardQuestion;
 };
