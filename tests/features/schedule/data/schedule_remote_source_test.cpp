@@ -10,7 +10,7 @@ class ScheduleRemoteSourceTest : public ScheduleDataTest
 protected:
     ScheduleRemoteSourceTest()
     {
-        fake.table("courses").insert(QJsonObject{{"id", "math"}, {"name", "Math"}, {"center_id", centerId}});
+        addBackendCourse("math", "Math");
         fake.table("classrooms").insert(QJsonObject{{"id", "r1"}, {"name", "Hall A"}, {"center_id", centerId}});
         fake.table("groups").insert(QJsonObject{{"id", "g1"}, {"group_name", "Group One"}, {"center_id", centerId}});
         fake.table("groups").insert(QJsonObject{
