@@ -12,6 +12,7 @@
 class AppDatabase;
 class AuthBloc;
 class CenterProvider;
+class GroupsRepository;
 class NetworkMonitor;
 class PermissionService;
 class RoomsRepository;
@@ -45,6 +46,7 @@ public:
     AuthBloc &authBloc();
     // Made at its first use; shared by every screen.
     StudentsRepository &studentsRepository();
+    GroupsRepository &groupsRepository();
     SubjectsRepository &subjectsRepository();
     ScheduleRepository &scheduleRepository();
     RoomsRepository &roomsRepository();
@@ -72,6 +74,7 @@ private:
     std::shared_ptr<SyncService> m_syncService;
     std::unique_ptr<AuthBloc> m_authBloc;
     std::unique_ptr<StudentsRepository> m_studentsRepository;
+    std::unique_ptr<GroupsRepository> m_groupsRepository;
     std::unique_ptr<SubjectsRepository> m_subjectsRepository;
     std::unique_ptr<ScheduleRepository> m_scheduleRepository;
     std::unique_ptr<RoomsRepository> m_roomsRepository;

@@ -56,3 +56,8 @@ std::optional<QDateTime> CachedJsonList::writtenAt(const QString &key, const QSt
         return std::nullopt;
     return WireFormats::parseIsoDateTime(*text);
 }
+
+void CachedJsonList::forgetWrittenAt(const QString &key)
+{
+    KeyValueStore::instance().remove(timestampKey(key, {}));
+}
