@@ -204,6 +204,19 @@ TEST_F(ScheduleRepositoryTest, AnAddWhoseBackendIsGoneIsKeptUnsyncedAndQueuedWit
     EXPECT_FALSE(localRow(added.id));
 }
 
+TEST_F(ScheduleRepositoryTest, AnAddAfterTheCacheWasDroppedDoesNotPassForTheWholeTimetable)
+{
+    setOnline(true);
+    addBackendSlot("remote");
+    await(repository.getSessions());
+    repository.invalidateCache();
+
+    await(repository.addSession(slot("new", "14:00", "15:00")));
+
+    EXPECT_EQ(idsOf(await(repository.getSessions())), (QStringList{"remote", "new"}));
+    EXPECT_EQ(fake.requestsTo("GET", "/rest/v1/schedules").size(), 2) << "the reload asked the backend";
+}
+
 TEST_F(ScheduleRepositoryTest, AWriteTheBackendRefusesFailsAndLeavesEverythingAsItWas)
 {
     const struct
