@@ -1,9 +1,9 @@
 #include "features/rooms/data/rooms_local_source.h"
 
 #include "core/database/app_database.h"
-#include "core/error/app_exceptions.h"
 #include "core/database/batch.h"
 #include "core/providers/center_scope.h"
+#include "core/supabase/backend_requests.h"
 #include "core/utils/enum_names.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -11,15 +11,12 @@
 
 namespace {
 
+using BackendRequests::currentError;
+
 std::shared_ptr<AppDatabase> localDatabase()
 {
     ServiceLocator &locator = ServiceLocator::instance();
     return locator.isRegistered<AppDatabase>() ? locator.get<AppDatabase>() : nullptr;
-}
-
-QString currentError()
-{
-    return errorText(std::current_exception());
 }
 
 } // namespace

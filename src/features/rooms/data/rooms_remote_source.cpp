@@ -5,33 +5,24 @@
 
 #include <stdexcept>
 
-#include "core/error/app_exceptions.h"
 #include "core/providers/center_scope.h"
+#include "core/supabase/backend_requests.h"
 #include "core/supabase/postgrest_builder.h"
-#include "core/supabase/supabase_client.h"
-#include "core/supabase/supabase_client_manager.h"
 #include "core/utils/enum_names.h"
 #include "platform/console.h"
 
 namespace {
 
-const QString classrooms = QStringLiteral("classrooms");
+using BackendRequests::currentError;
+using BackendRequests::from;
 
-PostgrestBuilder from(const QString &table)
-{
-    return SupabaseClientManager::client().from(table);
-}
+const QString classrooms = QStringLiteral("classrooms");
 
 QString requireCenterId(const std::optional<QString> &centerId)
 {
     if (!centerId)
         throw std::runtime_error("Center ID not found");
     return *centerId;
-}
-
-QString currentError()
-{
-    return errorText(std::current_exception());
 }
 
 // The columns a room write sets; Room::fromJson reads them back.

@@ -3,41 +3,32 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QSet>
 #include <QStringList>
 
 #include <stdexcept>
 
 #include "core/error/app_exceptions.h"
 #include "core/providers/center_scope.h"
+#include "core/supabase/backend_requests.h"
 #include "core/supabase/postgrest_builder.h"
-#include "core/supabase/supabase_client.h"
-#include "core/supabase/supabase_client_manager.h"
 #include "platform/console.h"
 #include "shared/data/mappers.h"
 #include "shared/models/week_days.h"
 
 namespace {
 
+using BackendRequests::currentError;
+using BackendRequests::from;
+
 const QString schedules = QStringLiteral("schedules");
 const QString listColumns = QStringLiteral("*,classrooms:classroom_id(name),groups:group_id(group_name,deleted_at)");
 const QString notifyProcedure = QStringLiteral("notify_group_schedule_change");
-
-PostgrestBuilder from(const QString &table)
-{
-    return SupabaseClientManager::client().from(table);
-}
 
 QString requireCenterId(const std::optional<QString> &centerId, const char *missing)
 {
     if (!centerId)
         throw std::runtime_error(missing);
     return *centerId;
-}
-
-QString currentError()
-{
-    return errorText(std::current_exception());
 }
 
 QString textOf(const QJsonValue &value)
@@ -161,10 +152,9 @@ QCoro::Task<> ScheduleRemoteSource::updateSession(ScheduleSession session)
     if (!session.groupId || session.groupId->isEmpty())
         co_return;
     try {
-        co_await SupabaseClientManager::client()
-            .rpc(notifyProcedure, notice(*session.groupId, QStringLiteral("📅 تحديث في موعد الحصة"),
-                                         QStringLiteral("تم تحديث موعد الحصة. يرجى التحقق من الجدول."), centerId))
-            .execute();
+        const QJsonObject params = notice(*session.groupId, QStringLiteral("📅 تحديث في موعد الحصة"),
+                                          QStringLiteral("تم تحديث موعد الحصة. يرجى التحقق من الجدول."), centerId);
+        co_await BackendRequests::rpc(notifyProcedure, params).execute();
     } catch (...) {
         Console::print(QStringLiteral("⚠️ [ScheduleRemote] Update Notification failed: ") + currentError());
     }
@@ -203,11 +193,10 @@ QCoro::Task<> ScheduleRemoteSource::deleteSession(QString id)
     if (courseName.isEmpty())
         courseName = QStringLiteral("المادة");
     try {
-        co_await SupabaseClientManager::client()
-            .rpc(notifyProcedure,
-                 notice(groupId, QStringLiteral("🚨 حصة ملغاة"),
-                        QStringLiteral("تم إلغاء حصة ") + courseName + QStringLiteral(" من جانب الأستاذ."), rowCenterId))
-            .execute();
+        const QJsonObject params = notice(groupId, QStringLiteral("🚨 حصة ملغاة"),
+                                          QStringLiteral("تم إلغاء حصة ") + courseName + QStringLiteral(" من جانب الأستاذ."),
+                                          rowCenterId);
+        co_await BackendRequests::rpc(notifyProcedure, params).execute();
     } catch (...) {
         Console::print(QStringLiteral("⚠️ [ScheduleRemote] Delete Notification failed: ") + currentError());
     }

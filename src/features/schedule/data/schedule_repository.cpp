@@ -3,9 +3,9 @@
 #include <QSet>
 
 #include "core/database/app_database.h"
-#include "core/error/app_exceptions.h"
 #include "core/offline/network_monitor.h"
 #include "core/providers/center_scope.h"
+#include "core/supabase/backend_requests.h"
 #include "core/utils/enum_names.h"
 #include "features/rooms/data/rooms_local_source.h"
 #include "platform/async.h"
@@ -15,13 +15,10 @@
 
 namespace {
 
+using BackendRequests::currentError;
+
 constexpr qint64 cacheLifetimeMs = 300'000;
 constexpr qint64 remoteTimeLimitMs = 30'000;
-
-QString currentError()
-{
-    return errorText(std::current_exception());
-}
 
 SessionStatus statusNamed(const QString &name)
 {
