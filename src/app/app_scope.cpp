@@ -12,6 +12,7 @@
 #include "features/groups/data/groups_repository.h"
 #include "features/rooms/data/rooms_repository.h"
 #include "features/schedule/data/schedule_repository.h"
+#include "features/settings/data/settings_repository.h"
 #include "features/students/data/students_repository.h"
 #include "features/subjects/data/subjects_repository.h"
 #include "features/teachers/data/teachers_repository.h"
@@ -115,6 +116,13 @@ TeachersRepository &AppScope::teachersRepository()
     if (!m_teachersRepository)
         m_teachersRepository = std::make_unique<TeachersRepository>();
     return *m_teachersRepository;
+}
+
+SettingsRepository &AppScope::settingsRepository()
+{
+    if (!m_settingsRepository)
+        m_settingsRepository = std::make_unique<SettingsRepository>(networkMonitor());
+    return *m_settingsRepository;
 }
 
 void AppScope::consentToSignOut(UnsyncedChanges unsyncedChangesShown)

@@ -18,6 +18,7 @@ class PermissionService;
 class RoomsRepository;
 class ScheduleRepository;
 class SettingsProvider;
+class SettingsRepository;
 class StudentsRepository;
 class SubjectsRepository;
 class SyncService;
@@ -51,6 +52,7 @@ public:
     ScheduleRepository &scheduleRepository();
     RoomsRepository &roomsRepository();
     TeachersRepository &teachersRepository();
+    SettingsRepository &settingsRepository();
 
     // The user confirmed signing out in a dialog that showed `unsyncedChangesShown` (a count, or
     // that the count is unknown) as what would be lost. Only such a sign-out may wipe changes the
@@ -79,6 +81,7 @@ private:
     std::unique_ptr<ScheduleRepository> m_scheduleRepository;
     std::unique_ptr<RoomsRepository> m_roomsRepository;
     std::unique_ptr<TeachersRepository> m_teachersRepository;
+    std::unique_ptr<SettingsRepository> m_settingsRepository;
     std::optional<UnsyncedChanges> m_signOutConsent;
     DiscardQuestion m_discardQuestion;
 };
