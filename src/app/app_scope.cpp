@@ -1,0 +1,93 @@
+#include "app/app_scope.h"
+
+#include "core/database/app_database.h"
+#include "core/offline/network_monitor.h"
+#include "core/providers/center_provider.h"
+#include "core/providers/settings_provider.h"
+#include "core/services/permission_service.h"
+#include "core/supabase/auth_client.h"
+#include "core/supabase/supabase_client_manager.h"
+#include "core/sync/sync_service.h"
+#include "features/auth/bloc/auth_bloc.h"
+#include "features/students/data/students_repository.h"
+#include "platform/async.h"
+#include "platform/service_locator.h"
+
+AppScope::AppScope(QObject *parent)
+    : QObject(parent)
+    , m_database(ServiceLocator::instance().get<AppDatabase>())
+    , m_syncService(ServiceLocator::instance().get<SyncService>())
+{
+    m_syncService->setWipeConfirmation(
+        [this](WipeCause cause, UnsyncedChanges remaining) { return answerWipe(cause, remaining); });
+    if (SupabaseClientManager::isInitialized()) {
+        SupabaseClientManager::auth().onAuthStateChange(this, [this](const AuthStateChange &change) {
+            if (change.event == AuthChangeEvent::SignedIn)
+                m_signOutConsent.reset();
+        });
+    }
+}
+
+AppScope::~AppScope()
+{
+    m_syncService->setWipeConfirmation(nullptr);
+}
+
+SettingsProvider &AppScope::settings()
+{
+    if (!m_settings)
+        m_settings = std::make_unique<SettingsProvider>();
+    return *m_settings;
+}
+
+CenterProvider &AppScope::centerProvider()
+{
+    if (!m_centerProvider) {
+        m_centerProvider = std::make_unique<CenterProvider>();
+        Async::start(m_centerProvider->initialize());
+    }
+    return *m_centerProvider;
+}
+
+PermissionService &AppScope::permissionService()
+{
+    return PermissionService::instance();
+}
+
+NetworkMonitor &AppScope::networkMonitor()
+{
+    if (!m_networkMonitor)
+        m_networkMonitor = NetworkMonitor::sharedInstance();
+    return *m_networkMonitor;
+}
+
+AuthBloc &AppScope::authBloc()
+{
+    if (!m_authBloc) {
+        m_authBloc = std::make_unique<AuthBloc>();
+        m_authBloc->add(AuthCheckRequested{});
+    }
+    return *m_authBloc;
+}
+
+StudentsRepository &AppScope::studentsRepository()
+{
+    if (!m_studentsRepository)
+        m_studentsRepository = std::make_unique<StudentsRepository>(networkMonitor());
+    return *m_studentsRepository;
+}
+
+void AppScope::consentToSignOut(int unsyncedChangesShown)
+{
+    m_signOutConsent = unsyncedChangesShown;
+}
+
+QCoro::Task<bool> AppScope::answerWipe(WipeCause cause, UnsyncedChanges remaining)
+{
+    // Another account's sign-in is answered as if nobody were asked: the changes stay.
+    if (cause != WipeCause::SignOut || !m_signOutConsent)
+        co_return false;
+    const int accepted = *m_signOutConsent;
+    m_signOutConsent.reset();
+    co_return remaining.total() <= accepted;
+}

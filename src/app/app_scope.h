@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QObject>
+
+#include <memory>
+#include <optional>
+
+class AppDatabase;
+class AuthBloc;
+class CenterProvider;
+class NetworkMonitor;
+class PermissionService;
+class SettingsProvider;
+class StudentsRepository;
+class SyncService;
+struct UnsyncedChanges;
+enum class WipeCause;
+
+// The root of the program's views: the shared services every screen reads, handed to each screen
+// by reference. The settings and the centre context exist from the root's first build (the centre
+// starts resolving at once); the sign-in state holder is made at its first read and checks the
+// current user at once. Everything here lives until the process ends.
+class AppScope final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(AppScope)
+public:
+    // Takes the local database and the sync engine that start-up registered in the service
+    // locator; throws std::logic_error when either is missing.
+    explicit AppScope(QObject *parent = nullptr);
+    ~AppScope() override;
+
+    SettingsProvider &settings();
+    CenterProvider &centerProvider();
+    PermissionService &permissionService();
+    NetworkMonitor &networkMonitor();
+    AppDatabase &database() { return *m_database; }
+    SyncService &syncService() { return *m_syncService; }
+    AuthBloc &authBloc();
+    // Made at its first use; shared by every screen.
+    StudentsRepository &studentsRepository();
+
+    // The user confirmed signing out in a dialog that said `unsyncedChangesShown` changes would be
+    // lost. Only such a sign-out may wipe changes the server has not taken; any other (a session
+    // the server ended, for one) keeps them for the next sign-in. The consent ends with the
+    // wipe's question or the next sign-in.
+    void consentToSignOut(int unsyncedChangesShown);
+
+private:
+    QCoro::Task<bool> answerWipe(WipeCause cause, UnsyncedChanges remaining);
+
+    std::unique_ptr<SettingsProvider> m_settings;
+    std::unique_ptr<CenterProvider> m_centerProvider;
+    std::shared_ptr<NetworkMonitor> m_networkMonitor;
+    std::shared_ptr<AppDatabase> m_database;
+    std::shared_ptr<SyncService> m_syncService;
+    std::unique_ptr<AuthBloc> m_authBloc;
+    std::unique_ptr<StudentsRepository> m_studentsRepository;
+    std::optional<int> m_signOutConsent;
+};

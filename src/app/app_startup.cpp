@@ -1,0 +1,169 @@
+#include "app/app_startup.h"
+
+#include <QEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "app/kestrova_app.h"
+#include "core/database/app_database.h"
+#include "core/error/app_error_hooks.h"
+#include "core/error/app_exceptions.h"
+#include "core/monitoring/app_logger.h"
+#include "core/monitoring/system_health_monitor.h"
+#include "core/offline/local_cache_service.h"
+#include "core/offline/network_monitor.h"
+#include "core/services/app_version_resolver.h"
+#include "core/supabase/supabase_client.h"
+#include "core/supabase/supabase_client_manager.h"
+#include "core/sync/sync_service.h"
+#include "core/widgets/global_error_screen.h"
+#include "features/auth/data/auth_service.h"
+#include "features/auth/data/expired_session.h"
+#include "features/auth/data/guarded_local_data_wiper.h"
+#include "platform/async.h"
+#include "platform/console.h"
+#include "platform/service_locator.h"
+
+AppStartup::AppStartup(QObject *parent) : QObject(parent) {}
+
+AppStartup::~AppStartup()
+{
+    // The root view's services go before the hooks that report their failures.
+    m_window.reset();
+    m_hooks.reset();
+}
+
+QCoro::Task<> AppStartup::run()
+{
+    try {
+        co_await runSteps();
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        const QString text = errorText(error);
+        Console::print(QStringLiteral("🔥 Startup Error Caught: ") + text);
+        m_hasFailed = true;
+        if (m_app) {
+            m_app->hide();
+            m_app->deleteLater();
+            m_app = nullptr;
+        }
+        if (!m_window)
+            m_window = std::make_unique<QWidget>();
+        showInWindow(new GlobalErrorScreen(text, std::nullopt, true));
+        co_return;
+    }
+    // After the first frame of the root view.
+    m_waitsForFirstFrame = true;
+    m_window->installEventFilter(this);
+    m_window->update();
+}
+
+QCoro::Task<> AppStartup::runSteps()
+{
+    setUpWindow();
+    co_await initializeBackend();
+    installHooks();
+    SystemHealthMonitor::startMonitoring();
+    SystemHealthMonitor::printComprehensiveReport();
+    createDatabase();
+
+    auto syncService = std::make_shared<SyncService>(*ServiceLocator::instance().get<AppDatabase>());
+    co_await syncService->initialize();
+    ServiceLocator::instance().registerSingleton<SyncService>(syncService);
+    // Every wipe of local data asks the engine first, so no unsynced change goes unasked.
+    ServiceLocator::instance().registerSingleton<LocalDataWiper>(std::make_shared<GuardedLocalDataWiper>(syncService));
+
+    ServiceLocator::instance().registerLazySingleton<NetworkMonitor>([] { return NetworkMonitor::sharedInstance(); });
+    LocalCacheService::instance().initialize();
+    co_await NetworkMonitor::instance().checkConnection();
+    NetworkMonitor::instance().startMonitoring();
+
+    auto *app = new KestrovaApp;
+    m_app = app;
+    showInWindow(app);
+}
+
+void AppStartup::setUpWindow()
+{
+    // The title is the window's only platform-specific preparation; the program starts without it.
+    try {
+        m_window = std::make_unique<QWidget>();
+        m_window->setObjectName(QStringLiteral("mainWindow"));
+        auto *layout = new QVBoxLayout(m_window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        m_window->resize(1280, 800);
+        m_window->setWindowTitle(windowTitle);
+    } catch (const std::exception &error) {
+        Console::print(QStringLiteral("ℹ️ [WindowManager] Skipped or failed on this platform: ")
+                       + QString::fromUtf8(error.what()));
+    }
+}
+
+QCoro::Task<> AppStartup::initializeBackend()
+{
+    try {
+        co_await SupabaseClientManager::initialize();
+        ServiceLocator::instance().registerLazySingleton<SupabaseClient>(
+            [] { return SupabaseClientManager::sharedClient(); });
+    } catch (...) {
+        Console::print(QStringLiteral("ℹ️ [Offline App] Operating in 100% Offline Mode without cloud connection."));
+    }
+}
+
+void AppStartup::installHooks()
+{
+    AppErrorHooks::Actions actions;
+    // A session the server ended is not the user signing out: the local data, and with it what
+    // was not synchronised yet, stays for the same user's next sign-in.
+    actions.signOutDeadSession = [] { return ExpiredSession::endSession(); };
+    m_hooks = std::make_unique<AppErrorHooks>(std::move(actions));
+    m_hooks->installFrameworkHook();
+    m_hooks->installAsyncHook();
+}
+
+void AppStartup::createDatabase()
+{
+    auto database = std::make_shared<AppDatabase>();
+    // Opened now rather than by the first screen that reads it: without its database the program
+    // would show empty screens and lose what is typed, so a file that cannot be opened stops
+    // start-up with the reason on screen.
+    try {
+        database->query(QStringLiteral("SELECT 1"));
+    } catch (const DatabaseException &) {
+    }
+    if (!database->isOpen()) {
+        throw DatabaseException(QStringLiteral("The local database could not be opened: ")
+                                + database->openError().value_or(QStringLiteral("unknown error")));
+    }
+    ServiceLocator::instance().registerSingleton<AppDatabase>(database);
+}
+
+void AppStartup::showInWindow(QWidget *content)
+{
+    QLayout *layout = m_window->layout();
+    if (!layout)
+        layout = new QVBoxLayout(m_window.get());
+    layout->addWidget(content);
+    m_window->show();
+}
+
+bool AppStartup::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window.get() && event->type() == QEvent::Paint && m_waitsForFirstFrame) {
+        m_waitsForFirstFrame = false;
+        m_window->removeEventFilter(this);
+        // Once this frame is on screen.
+        QTimer::singleShot(0, this, [this] { Async::start(runPostFrameSteps()); });
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+QCoro::Task<> AppStartup::runPostFrameSteps()
+{
+    QPointer<AppStartup> self(this);
+    Async::start(AuthService::syncIndependentTeacherIds());
+    const QString version = co_await AppVersionResolver::resolve();
+    AppLogger::info(QStringLiteral("🔍 Running silent background update check | currentVersion=") + version);
+    if (self)
+        emit self->postFrameStepsFinished();
+}

@@ -1,0 +1,301 @@
+#include "app/shell/shell_top_bar.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTextBoundaryFinder>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+#include "core/theme/app_icons.h"
+#include "core/utils/screen_util.h"
+
+namespace {
+
+const QColor accent(0x3B, 0x82, 0xF6);
+const QColor destructive(0xEF, 0x44, 0x44);
+
+QString barStyle(bool dark)
+{
+    const QString surface = dark ? QStringLiteral("rgba(30, 41, 59, 225)") : QStringLiteral("rgba(255, 255, 255, 230)");
+    const QString text = dark ? QStringLiteral("#F1F5F9") : QStringLiteral("#0F172A");
+    const QString muted = dark ? QStringLiteral("#94A3B8") : QStringLiteral("#64748B");
+    const QString tile = dark ? QStringLiteral("rgba(255, 255, 255, 20)") : QStringLiteral("rgba(59, 130, 246, 18)");
+    return QStringLiteral(R"(
+ShellTopBar { background: %1; border-radius: 16px; }
+QLabel#shellCenterName { color: %2; font-weight: bold; }
+QLabel#shellGreeting, QLabel#shellUserRole { color: %3; font-size: 9pt; }
+QLabel#shellUserName { color: %2; font-weight: bold; }
+QLabel#shellAvatar { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #3B82F6, stop:1 #6366F1);
+                     color: white; font-weight: bold; }
+QLabel#shellBadge { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #3B82F6, stop:1 #6366F1);
+                    border-radius: 10px; }
+QToolButton#shellMenuButton, QToolButton#shellNotificationsButton, QToolButton#shellMessagesButton {
+    background: %4; border: none; border-radius: 12px; }
+QToolButton:hover { background: rgba(59, 130, 246, 40); }
+QPushButton#shellUserButton { background: transparent; border: none; text-align: left; padding: 2px; }
+QFrame#shellDivider { background: %3; }
+)")
+        .arg(surface, text, muted, tile);
+}
+
+// A button whose face is a layout of labels (avatar, name, role): it is as large as they need.
+class UserButton final : public QPushButton
+{
+public:
+    QSize sizeHint() const override { return layout() ? layout()->sizeHint() : QPushButton::sizeHint(); }
+    QSize minimumSizeHint() const override { return layout() ? layout()->minimumSize() : QPushButton::minimumSizeHint(); }
+};
+
+int scaled(double designSize)
+{
+    return int(std::lround(ScreenUtil::r(designSize)));
+}
+
+} // namespace
+
+ShellTopBar::ShellTopBar(QWidget *parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("shellTopBar"));
+    setAttribute(Qt::WA_StyledBackground);
+    auto *shadow = new QGraphicsDropShadowEffect(this);
+    shadow->setBlurRadius(24);
+    shadow->setOffset(0, 4);
+    shadow->setColor(QColor(0, 0, 0, 28));
+    setGraphicsEffect(shadow);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    rebuild();
+}
+
+QString ShellTopBar::initialOf(const QString &name)
+{
+    if (name.isEmpty())
+        return QStringLiteral("م");
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, name);
+    const qsizetype end = graphemes.toNextBoundary();
+    return name.left(end > 0 ? end : 1);
+}
+
+QString ShellTopBar::greetingFor(bool dark)
+{
+    return dark ? QStringLiteral("مساء الخير") : QStringLiteral("صباح الخير");
+}
+
+void ShellTopBar::setMobile(bool mobile)
+{
+    if (mobile == m_isMobile)
+        return;
+    m_isMobile = mobile;
+    rebuild();
+}
+
+void ShellTopBar::setCenterName(const QString &name)
+{
+    m_centerName = name.isEmpty() ? QStringLiteral("Kestrova") : name;
+    if (m_centerNameLabel)
+        m_centerNameLabel->setText(m_centerName);
+}
+
+void ShellTopBar::setDark(bool dark)
+{
+    if (dark == m_isDark)
+        return;
+    m_isDark = dark;
+    rebuild();
+}
+
+void ShellTopBar::setUser(const ShellUser &user)
+{
+    if (user.name == m_user.name && user.roleLine == m_user.roleLine)
+        return;
+    m_user = user;
+    rebuild();
+}
+
+void ShellTopBar::setMenuOffers(bool profile, bool settings)
+{
+    m_offersProfile = profile;
+    m_offersSettings = settings;
+}
+
+void ShellTopBar::rebuild()
+{
+    // Out of the bar at once; deleted once the call that asked for the rebuild is over.
+    if (m_content) {
+        layout()->removeWidget(m_content);
+        m_content->hide();
+        m_content->setParent(nullptr);
+        m_content->deleteLater();
+    }
+    setStyleSheet(barStyle(m_isDark));
+    setFixedHeight(m_isMobile ? mobileHeight : int(std::lround(ScreenUtil::h(designHeight))));
+
+    m_content = new QWidget;
+    auto *row = new QHBoxLayout(m_content);
+    row->setContentsMargins(m_isMobile ? 8 : 16, 0, m_isMobile ? 8 : 16, 0);
+    row->setSpacing(m_isMobile ? 6 : 10);
+
+    m_centerNameLabel = new QLabel(m_centerName);
+    m_centerNameLabel->setObjectName(QStringLiteral("shellCenterName"));
+    // One line; a long name gives way to the buttons instead of pushing them out.
+    m_centerNameLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_centerNameLabel->setMinimumWidth(40);
+
+    if (m_isMobile) {
+        m_greetingLabel = nullptr;
+        auto *menuButton = actionButton(QStringLiteral("shellMenuButton"), AppIcon::menu, {});
+        connect(menuButton, &QToolButton::clicked, this, &ShellTopBar::drawerRequested);
+        row->addWidget(menuButton);
+        row->addWidget(m_centerNameLabel, 1);
+    } else {
+        auto *badge = new QLabel;
+        badge->setObjectName(QStringLiteral("shellBadge"));
+        const int side = scaled(40);
+        badge->setFixedSize(side, side);
+        badge->setAlignment(Qt::AlignCenter);
+        badge->setPixmap(AppIcons::pixmap(AppIcon::dashboard, side / 2, Qt::white, devicePixelRatioF()));
+        row->addWidget(badge);
+        auto *titles = new QVBoxLayout;
+        titles->setSpacing(0);
+        m_greetingLabel = new QLabel(greetingFor(m_isDark));
+        m_greetingLabel->setObjectName(QStringLiteral("shellGreeting"));
+        titles->addStretch(1);
+        titles->addWidget(m_greetingLabel);
+        titles->addWidget(m_centerNameLabel);
+        titles->addStretch(1);
+        row->addLayout(titles, 1);
+    }
+
+    auto *notifications = actionButton(QStringLiteral("shellNotificationsButton"), AppIcon::bell,
+                                       QStringLiteral("الإشعارات"));
+    connect(notifications, &QToolButton::clicked, this, &ShellTopBar::notificationsRequested);
+    row->addWidget(notifications);
+    auto *messages = actionButton(QStringLiteral("shellMessagesButton"), AppIcon::chat, QStringLiteral("الرسائل"));
+    connect(messages, &QToolButton::clicked, this, &ShellTopBar::messagesRequested);
+    row->addWidget(messages);
+    auto *divider = new QFrame;
+    divider->setObjectName(QStringLiteral("shellDivider"));
+    divider->setFixedSize(1, 28);
+    row->addWidget(divider);
+    row->addWidget(buildUserButton());
+
+    layout()->addWidget(m_content);
+}
+
+QToolButton *ShellTopBar::actionButton(const QString &name, AppIcon icon, const QString &tooltip)
+{
+    auto *button = new QToolButton;
+    button->setObjectName(name);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setToolTip(tooltip);
+    const int side = m_isMobile ? 38 : scaled(45);
+    const int iconSize = m_isMobile ? 20 : 22;
+    button->setFixedSize(side, side);
+    button->setIconSize(QSize(iconSize, iconSize));
+    button->setIcon(AppIcons::icon(icon, m_isDark ? QColor(0xE2, 0xE8, 0xF0) : accent));
+    return button;
+}
+
+QWidget *ShellTopBar::buildUserButton()
+{
+    m_userButton = new UserButton;
+    m_userButton->setObjectName(QStringLiteral("shellUserButton"));
+    m_userButton->setCursor(Qt::PointingHandCursor);
+    auto *row = new QHBoxLayout(m_userButton);
+    row->setContentsMargins(2, 2, 2, 2);
+    row->setSpacing(8);
+
+    auto *avatar = new QLabel(initialOf(m_user.name));
+    avatar->setObjectName(QStringLiteral("shellAvatar"));
+    const int side = m_isMobile ? 34 : scaled(40);
+    avatar->setFixedSize(side, side);
+    avatar->setAlignment(Qt::AlignCenter);
+    avatar->setStyleSheet(QStringLiteral("border-radius: %1px;").arg(side / 2));
+    row->addWidget(avatar);
+
+    if (!m_isMobile) {
+        auto *lines = new QVBoxLayout;
+        lines->setSpacing(0);
+        auto *name = new QLabel(m_user.name);
+        name->setObjectName(QStringLiteral("shellUserName"));
+        auto *role = new QLabel(m_user.roleLine);
+        role->setObjectName(QStringLiteral("shellUserRole"));
+        lines->addWidget(name);
+        lines->addWidget(role);
+        row->addLayout(lines);
+        auto *arrow = new QLabel;
+        arrow->setPixmap(AppIcons::pixmap(AppIcon::expandMore, 18, m_isDark ? Qt::white : QColor(0x64, 0x74, 0x8B),
+                                          devicePixelRatioF()));
+        row->addWidget(arrow);
+    }
+    connect(m_userButton, &QPushButton::clicked, this, &ShellTopBar::openUserMenu);
+    return m_userButton;
+}
+
+void ShellTopBar::openUserMenu()
+{
+    if (m_menu)
+        m_menu->deleteLater();
+    m_menu = new UserMenu(m_offersProfile, m_offersSettings, this);
+    connect(m_menu, &UserMenu::chosen, this, &ShellTopBar::menuActionChosen);
+    m_menu->adjustSize();
+    // Below the anchor, on its end side.
+    const QPoint anchor = m_userButton->mapToGlobal(QPoint(0, 0));
+    const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
+    const int x = rightToLeft ? anchor.x() : anchor.x() + m_userButton->width() - m_menu->width();
+    m_menu->move(x, anchor.y() + menuOffset);
+    m_menu->show();
+}
+
+UserMenu::UserMenu(bool offersProfile, bool offersSettings, QWidget *parent) : QFrame(parent, Qt::Popup)
+{
+    setObjectName(QStringLiteral("userMenu"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setStyleSheet(QStringLiteral(R"(
+UserMenu { background: palette(base); border: 1px solid rgba(100, 116, 139, 60); border-radius: 12px; }
+UserMenu QPushButton { border: none; background: transparent; padding: 8px 14px; text-align: left; }
+UserMenu QPushButton:hover { background: rgba(59, 130, 246, 30); }
+UserMenu QPushButton#userMenu_logout { color: #EF4444; }
+UserMenu QFrame#userMenuDivider { background: rgba(100, 116, 139, 60); }
+)"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(6, 6, 6, 6);
+    column->setSpacing(2);
+    const auto addEntry = [this, column](const QString &value, AppIcon icon, const QString &label, const QColor &color) {
+        auto *entry = new QPushButton(AppIcons::icon(icon, color), label);
+        entry->setObjectName(QStringLiteral("userMenu_") + value);
+        entry->setCursor(Qt::PointingHandCursor);
+        connect(entry, &QPushButton::clicked, this, [this, value] { choose(value); });
+        column->addWidget(entry);
+    };
+    const QColor plain(0x64, 0x74, 0x8B);
+    if (offersProfile)
+        addEntry(QStringLiteral("profile"), AppIcon::person, QStringLiteral("الملف الشخصي"), plain);
+    if (offersSettings)
+        addEntry(QStringLiteral("settings"), AppIcon::settings, QStringLiteral("الإعدادات"), plain);
+    if (offersProfile || offersSettings) {
+        auto *divider = new QFrame;
+        divider->setObjectName(QStringLiteral("userMenuDivider"));
+        divider->setFixedHeight(1);
+        column->addWidget(divider);
+    }
+    addEntry(QStringLiteral("logout"), AppIcon::logout, QStringLiteral("تسجيل الخروج"), destructive);
+}
+
+QStringList UserMenu::values() const
+{
+    QStringList shown;
+    for (QPushButton *entry : findChildren<QPushButton *>())
+        shown << entry->objectName().mid(QStringLiteral("userMenu_").size());
+    return shown;
+}
+
+void UserMenu::choose(const QString &value)
+{
+    close();
+    emit chosen(value);
+}

@@ -1,0 +1,255 @@
+#include "core/theme/app_icons.h"
+
+#include <QIconEngine>
+#include <QLineF>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+// Every icon is drawn on a 24 x 24 grid with a 2-wide rounded stroke, as the outlined icon sets
+// are.
+void strokeOn24Grid(QPainter &p, AppIcon icon)
+{
+    QPainterPath path;
+    switch (icon) {
+    case AppIcon::search:
+        path.addEllipse(QPointF(10, 10), 6, 6);
+        path.moveTo(14.5, 14.5);
+        path.lineTo(20, 20);
+        break;
+    case AppIcon::close:
+        path.moveTo(6, 6);
+        path.lineTo(18, 18);
+        path.moveTo(18, 6);
+        path.lineTo(6, 18);
+        break;
+    case AppIcon::filter:
+        path.moveTo(4, 5);
+        path.lineTo(20, 5);
+        path.lineTo(14, 12);
+        path.lineTo(14, 19);
+        path.lineTo(10, 17);
+        path.lineTo(10, 12);
+        path.closeSubpath();
+        break;
+    case AppIcon::refresh:
+        path.arcMoveTo(QRectF(5, 5, 14, 14), 60);
+        path.arcTo(QRectF(5, 5, 14, 14), 60, 290);
+        path.moveTo(15.5, 3.5);
+        path.lineTo(15.5, 6.9);
+        path.lineTo(12.1, 6.9);
+        break;
+    case AppIcon::check:
+        path.moveTo(5, 12.5);
+        path.lineTo(10, 17.5);
+        path.lineTo(19, 7);
+        break;
+    case AppIcon::add:
+        path.moveTo(12, 5);
+        path.lineTo(12, 19);
+        path.moveTo(5, 12);
+        path.lineTo(19, 12);
+        break;
+    case AppIcon::inbox:
+        path.addRoundedRect(QRectF(3.5, 3.5, 17, 17), 2, 2);
+        path.moveTo(3.5, 14);
+        path.lineTo(8, 14);
+        path.cubicTo(8.5, 16, 10, 17, 12, 17);
+        path.cubicTo(14, 17, 15.5, 16, 16, 14);
+        path.lineTo(20.5, 14);
+        break;
+    case AppIcon::arrowUp:
+        path.moveTo(12, 19);
+        path.lineTo(12, 5);
+        path.moveTo(6, 11);
+        path.lineTo(12, 5);
+        path.lineTo(18, 11);
+        break;
+    case AppIcon::arrowDown:
+        path.moveTo(12, 5);
+        path.lineTo(12, 19);
+        path.moveTo(6, 13);
+        path.lineTo(12, 19);
+        path.lineTo(18, 13);
+        break;
+    case AppIcon::sort:
+        path.moveTo(4, 7);
+        path.lineTo(20, 7);
+        path.moveTo(4, 12);
+        path.lineTo(14, 12);
+        path.moveTo(4, 17);
+        path.lineTo(9, 17);
+        break;
+    case AppIcon::clearAll:
+        path.moveTo(9, 7);
+        path.lineTo(20, 7);
+        path.moveTo(6.5, 12);
+        path.lineTo(17.5, 12);
+        path.moveTo(4, 17);
+        path.lineTo(15, 17);
+        break;
+    case AppIcon::calendar:
+        path.addRoundedRect(QRectF(4, 5.5, 16, 14.5), 2, 2);
+        path.moveTo(4, 10);
+        path.lineTo(20, 10);
+        path.moveTo(8, 3.5);
+        path.lineTo(8, 7);
+        path.moveTo(16, 3.5);
+        path.lineTo(16, 7);
+        break;
+    case AppIcon::menu:
+        path.moveTo(4, 7);
+        path.lineTo(20, 7);
+        path.moveTo(4, 12);
+        path.lineTo(20, 12);
+        path.moveTo(4, 17);
+        path.lineTo(20, 17);
+        break;
+    case AppIcon::dashboard:
+        path.addRoundedRect(QRectF(4, 4, 7, 9), 1.5, 1.5);
+        path.addRoundedRect(QRectF(13, 4, 7, 5), 1.5, 1.5);
+        path.addRoundedRect(QRectF(13, 11, 7, 9), 1.5, 1.5);
+        path.addRoundedRect(QRectF(4, 15, 7, 5), 1.5, 1.5);
+        break;
+    case AppIcon::bell:
+        path.moveTo(6, 17);
+        path.lineTo(6, 11);
+        path.cubicTo(6, 7.5, 8.5, 5, 12, 5);
+        path.cubicTo(15.5, 5, 18, 7.5, 18, 11);
+        path.lineTo(18, 17);
+        path.moveTo(4.5, 17);
+        path.lineTo(19.5, 17);
+        path.moveTo(10, 20);
+        path.lineTo(14, 20);
+        path.moveTo(12, 3);
+        path.lineTo(12, 5);
+        break;
+    case AppIcon::chat:
+        path.moveTo(5, 5);
+        path.lineTo(19, 5);
+        path.quadTo(20, 5, 20, 6);
+        path.lineTo(20, 15);
+        path.quadTo(20, 16, 19, 16);
+        path.lineTo(9, 16);
+        path.lineTo(5, 20);
+        path.lineTo(5, 16);
+        path.quadTo(4, 16, 4, 15);
+        path.lineTo(4, 6);
+        path.quadTo(4, 5, 5, 5);
+        break;
+    case AppIcon::person:
+        path.addEllipse(QPointF(12, 8), 4, 4);
+        path.moveTo(4.5, 20);
+        path.cubicTo(5.5, 15.5, 8.5, 14, 12, 14);
+        path.cubicTo(15.5, 14, 18.5, 15.5, 19.5, 20);
+        break;
+    case AppIcon::settings:
+        path.addEllipse(QPointF(12, 12), 3, 3);
+        for (int i = 0; i < 8; ++i) {
+            QLineF spoke(QPointF(12, 12), QPointF(12, 4));
+            spoke.setAngle(90 + i * 45);
+            spoke.setP1(spoke.pointAt(0.7));
+            path.moveTo(spoke.p1());
+            path.lineTo(spoke.p2());
+        }
+        path.addEllipse(QPointF(12, 12), 6, 6);
+        break;
+    case AppIcon::logout:
+        path.moveTo(10, 4);
+        path.lineTo(5, 4);
+        path.lineTo(5, 20);
+        path.lineTo(10, 20);
+        path.moveTo(10, 12);
+        path.lineTo(20, 12);
+        path.moveTo(16, 8);
+        path.lineTo(20, 12);
+        path.lineTo(16, 16);
+        break;
+    case AppIcon::expandMore:
+        path.moveTo(7, 10);
+        path.lineTo(12, 15);
+        path.lineTo(17, 10);
+        break;
+    case AppIcon::wifiOff:
+        path.arcMoveTo(QRectF(2, 6, 20, 20), 45);
+        path.arcTo(QRectF(2, 6, 20, 20), 45, 90);
+        path.arcMoveTo(QRectF(6, 10, 12, 12), 45);
+        path.arcTo(QRectF(6, 10, 12, 12), 45, 90);
+        path.addEllipse(QPointF(12, 18.5), 1, 1);
+        path.moveTo(4, 4);
+        path.lineTo(20, 20);
+        break;
+    }
+    p.drawPath(path);
+}
+
+class PaintedIconEngine final : public QIconEngine
+{
+public:
+    PaintedIconEngine(AppIcon icon, QColor color) : m_icon(icon), m_color(color) {}
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State) override
+    {
+        QColor color = m_color;
+        if (mode == QIcon::Disabled)
+            color.setAlphaF(color.alphaF() * 0.38);
+        AppIcons::paint(*painter, m_icon, rect, color);
+    }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        QPixmap pm(size);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        paint(&p, QRect(QPoint(), size), mode, state);
+        return pm;
+    }
+
+    QIconEngine *clone() const override { return new PaintedIconEngine(m_icon, m_color); }
+
+private:
+    AppIcon m_icon;
+    QColor m_color;
+};
+
+} // namespace
+
+void AppIcons::paint(QPainter &painter, AppIcon icon, const QRectF &rect, const QColor &color)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal side = qMin(rect.width(), rect.height());
+    painter.translate(rect.center().x() - side / 2, rect.center().y() - side / 2);
+    painter.scale(side / 24.0, side / 24.0);
+    painter.setPen(QPen(color, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    strokeOn24Grid(painter, icon);
+    painter.restore();
+}
+
+QIcon AppIcons::icon(AppIcon icon, const QColor &color)
+{
+    return QIcon(new PaintedIconEngine(icon, color));
+}
+
+QPixmap AppIcons::pixmap(AppIcon icon, int size, const QColor &color, qreal devicePixelRatio)
+{
+    QPixmap pm(QSize(size, size) * devicePixelRatio);
+    pm.setDevicePixelRatio(devicePixelRatio);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    paint(p, icon, QRectF(0, 0, size, size), color);
+    return pm;
+}
+
+QPixmap AppIcons::tinted(const QIcon &icon, int size, const QColor &color, qreal devicePixelRatio)
+{
+    QPixmap pm = icon.pixmap(QSize(size, size), devicePixelRatio);
+    if (pm.isNull())
+        return pm;
+    QPainter p(&pm);
+    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    p.fillRect(pm.rect(), color);
+    return pm;
+}

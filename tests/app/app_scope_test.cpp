@@ -1,0 +1,114 @@
+#include "app/app_scope.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "support/qt_printers.h"
+
+#include <stdexcept>
+
+#include "core/database/app_database.h"
+#include "core/database/database_test_fixture.h"
+#include "core/providers/center_provider.h"
+#include "core/supabase/auth_client.h"
+#include "core/supabase/supabase_client_manager.h"
+#include "core/sync/sync_service.h"
+#include "features/auth/bloc/auth_bloc.h"
+#include "platform/service_locator.h"
+#include "support/await.h"
+#include "support/fake_backend.h"
+#include "support/test_environment.h"
+
+namespace {
+
+class AppScopeTest : public ::testing::Test
+{
+protected:
+    AppScopeTest()
+    {
+        ServiceLocator::instance().registerSingleton<AppDatabase>(database);
+        ServiceLocator::instance().registerSingleton<SyncService>(sync);
+    }
+
+    void addUnsyncedStudents(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            database->students().insert(minimalStudent(QStringLiteral("s-") + QString::number(i)));
+    }
+
+    std::shared_ptr<AppDatabase> database =
+        std::make_shared<AppDatabase>(TestEnvironment::tempPath() + QStringLiteral("/scope.sqlite"));
+    std::shared_ptr<SyncService> sync = std::make_shared<SyncService>(*database);
+};
+
+} // namespace
+
+TEST_F(AppScopeTest, LetsOnlyASignOutTheUserConfirmedLoseUnsyncedChanges)
+{
+    AppScope scope;
+    addUnsyncedStudents(2);
+
+    // A sign-out nobody confirmed (a session the server ended) keeps the changes.
+    EXPECT_FALSE(await(sync->confirmWipe(WipeCause::SignOut)));
+
+    // The dialog said fewer changes would be lost than there are now.
+    scope.consentToSignOut(1);
+    EXPECT_FALSE(await(sync->confirmWipe(WipeCause::SignOut)));
+
+    scope.consentToSignOut(2);
+    EXPECT_TRUE(await(sync->confirmWipe(WipeCause::SignOut)));
+    // The wipe goes on (and drops the engine's memory of the answer); the consent is spent with it.
+    sync->discardQueuedOperations();
+    EXPECT_FALSE(await(sync->confirmWipe(WipeCause::SignOut))) << "one confirmation, one wipe";
+
+    // Another account's sign-in is not the user's sign-out.
+    scope.consentToSignOut(2);
+    EXPECT_FALSE(await(sync->confirmWipe(WipeCause::NewUserOrCenter)));
+}
+
+TEST_F(AppScopeTest, ForgetsAnUnusedSignOutConfirmationAtTheNextSignIn)
+{
+    FakeBackend fake;
+    qputenv("KESTROVA_SUPABASE_URL", fake.url().toUtf8());
+    qputenv("KESTROVA_SUPABASE_ANON_KEY", fake.anonKey().toUtf8());
+    fake.createUser("owner@center.test", "secret1");
+    await(SupabaseClientManager::initialize());
+    qunsetenv("KESTROVA_SUPABASE_URL");
+    qunsetenv("KESTROVA_SUPABASE_ANON_KEY");
+
+    AppScope scope;
+    addUnsyncedStudents(1);
+    scope.consentToSignOut(1);
+    await(SupabaseClientManager::auth().signInWithPassword("owner@center.test", "secret1"));
+    // Offline: nothing is pushed, the change stays unsynced.
+    EXPECT_FALSE(await(sync->confirmWipe(WipeCause::SignOut)));
+}
+
+TEST_F(AppScopeTest, MakesTheSignInStateHolderAtItsFirstReadAndChecksTheUserAtOnce)
+{
+    AppScope scope;
+    AuthBloc &bloc = scope.authBloc();
+    EXPECT_EQ(&scope.authBloc(), &bloc);
+    EXPECT_TRUE(QTest::qWaitFor([&bloc] { return bloc.state().status == AuthStatus::unauthenticated; }, 5'000));
+}
+
+TEST_F(AppScopeTest, StartsResolvingTheCentreWhenTheContextIsFirstRead)
+{
+    AppScope scope;
+    CenterProvider &center = scope.centerProvider();
+    EXPECT_EQ(&scope.centerProvider(), &center);
+    // Offline and nobody signed in: resolved at once from the (empty) local cache.
+    EXPECT_TRUE(QTest::qWaitFor([&center] { return center.isInitialized(); }, 5'000));
+}
+
+TEST(AppScope, NeedsTheDatabaseAndTheSyncEngineThatStartUpRegisters)
+{
+    EXPECT_THROW(AppScope scope, std::logic_error);
+}
+
+TEST_F(AppScopeTest, MakesOneStudentsRepositoryForEveryScreen)
+{
+    AppScope scope;
+    EXPECT_EQ(&scope.studentsRepository(), &scope.studentsRepository());
+}

@@ -1,0 +1,420 @@
+#include "app/shell/app_shell.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include "support/qt_printers.h"
+
+#include "app/app_scope.h"
+#include "app/shell/offline_banner.h"
+#include "app/shell/shell_top_bar.h"
+#include "app/shell/sign_out_dialog.h"
+#include "core/database/app_database.h"
+#include "core/database/database_test_fixture.h"
+#include "core/offline/network_monitor.h"
+#include "core/providers/center_provider.h"
+#include "core/routing/app_router.h"
+#include "core/supabase/auth_client.h"
+#include "core/supabase/supabase_client_manager.h"
+#include "core/sync/sync_service.h"
+#include "core/theme/theme_manager.h"
+#include "features/auth/data/guarded_local_data_wiper.h"
+#include "platform/clock.h"
+#include "platform/service_locator.h"
+#include "shared/widgets/sidebar/app_sidebar.h"
+#include "shared/widgets/sidebar/sidebar_item.h"
+#include "support/await.h"
+#include "support/fake_backend.h"
+#include "support/scripted_host_lookup.h"
+#include "support/test_environment.h"
+
+namespace {
+
+bool waitFor(const std::function<bool()> &condition)
+{
+    return QTest::qWaitFor(condition, 10'000);
+}
+
+// The user's centre as the backend holds it.
+struct CentreSetup
+{
+    QString role = QStringLiteral("owner");
+    QString approvalStatus = QStringLiteral("approved");
+    QJsonValue name = QStringLiteral("مركز النور");
+    QJsonObject metadata{{"full_name", "سارة أحمد"}, {"role", "center_admin"}};
+};
+
+// A signed-in user of a centre on the fake backend, the root scope over a real database and sync
+// engine, a router that the shell navigates with, and the shell itself as the window.
+class ShellTest : public ::testing::Test
+{
+protected:
+    ShellTest()
+    {
+        qputenv("KESTROVA_SUPABASE_URL", fake.url().toUtf8());
+        qputenv("KESTROVA_SUPABASE_ANON_KEY", fake.anonKey().toUtf8());
+        for (const char *table : {"teacher_enrollments", "student_enrollments", "courses", "users", "teachers"})
+            fake.table(table);
+        fake.registerProcedure("get_my_permissions", [](const FakeCall &) { return FakeReply(QJsonArray{}); });
+        fake.registerProcedure("get_unread_notifications_count",
+                               [this](const FakeCall &) { return FakeReply(QJsonValue(unreadCount)); });
+        database = std::make_shared<AppDatabase>(TestEnvironment::tempPath() + QStringLiteral("/shell.sqlite"));
+        ServiceLocator::instance().registerSingleton<AppDatabase>(database);
+        auto sync = std::make_shared<SyncService>(*database);
+        ServiceLocator::instance().registerSingleton<SyncService>(sync);
+        ServiceLocator::instance().registerSingleton<LocalDataWiper>(std::make_shared<GuardedLocalDataWiper>(sync));
+    }
+    ~ShellTest() override
+    {
+        shell.reset();
+        router.reset();
+        scope.reset();
+        qunsetenv("KESTROVA_SUPABASE_URL");
+        qunsetenv("KESTROVA_SUPABASE_ANON_KEY");
+    }
+
+    // Signs the user in and resolves the centre online before the shell is built.
+    void signIn(const CentreSetup &setup = {})
+    {
+        const QString userId = fake.createUser("user@center.test", "secret1", setup.metadata);
+        fake.table("centers").insert(QJsonObject{{"id", "c-1"}, {"name", setup.name}, {"admin_user_id", userId},
+                                                 {"approval_status", setup.approvalStatus}, {"is_active", true}});
+        fake.registerProcedure("get_my_role", [role = setup.role](const FakeCall &) { return FakeReply(QJsonValue(role)); });
+        TestEnvironment::hostLookup().answerOnline();
+        await(NetworkMonitor::instance().checkConnection());
+        await(SupabaseClientManager::initialize());
+        await(SupabaseClientManager::auth().signInWithPassword("user@center.test", "secret1"));
+    }
+
+    void build(int width, const QString &location = QStringLiteral("/students"))
+    {
+        scope = std::make_unique<AppScope>();
+        CenterProvider &center = scope->centerProvider();
+        ASSERT_TRUE(waitFor([&center] { return center.isInitialized() && !center.isLoading(); }));
+        router = std::make_unique<AppRouter>();
+        router->setSignInSource([] { return SignInSnapshot{SupabaseClientManager::currentUser().has_value(), false}; });
+        router->setCenterSource([&center] {
+            return CenterSnapshot{center.isInitialized(), center.centerId().value_or(QString()), center.approvalStatus(),
+                                  center.role()};
+        });
+        router->go(location);
+        shell = std::make_unique<AppShell>(*scope, *router, new QLabel(QStringLiteral("content")));
+        resize(width);
+        shell->show();
+        QApplication::processEvents();
+    }
+
+    void resize(int width)
+    {
+        shell->resize(width, 800);
+        QApplication::processEvents();
+    }
+
+    template<typename T = QWidget>
+    T *find(const QString &name) const
+    {
+        return shell->findChild<T *>(name);
+    }
+
+    QString shownText(const QString &name) const
+    {
+        auto *label = find<QLabel>(name);
+        return label && label->isVisible() ? label->text() : QStringLiteral("(not shown)");
+    }
+
+    QStringList shownSidebarTitles(AppSidebar *sidebar) const
+    {
+        QStringList titles;
+        for (SidebarItem *item : sidebar->findChildren<SidebarItem *>()) {
+            if (item->isVisibleTo(sidebar))
+                titles << item->item().key;
+        }
+        return titles;
+    }
+
+    // What stands in the shell's place: the status screen's name, or "shell".
+    QString shownInPlace() const
+    {
+        QWidget *status = shell->statusScreen();
+        if (!status || !status->isVisible())
+            return shell->topBar()->isVisible() ? QStringLiteral("shell") : QStringLiteral("(nothing)");
+        if (auto *name = status->findChild<QLabel *>(QStringLiteral("placeholderScreenName")))
+            return name->text();
+        return QString::fromLatin1(status->metaObject()->className());
+    }
+
+    SignOutDialog *openSignOutDialog()
+    {
+        QTest::mouseClick(find<QPushButton>(QStringLiteral("shellUserButton")), Qt::LeftButton);
+        UserMenu *menu = shell->topBar()->userMenu();
+        if (!menu)
+            return nullptr;
+        QTest::mouseClick(menu->findChild<QPushButton *>(QStringLiteral("userMenu_logout")), Qt::LeftButton);
+        QApplication::processEvents();
+        return shell->findChild<SignOutDialog *>();
+    }
+
+    ScopedTestClock clock;
+    FakeBackend fake;
+    int unreadCount = 0;
+    std::shared_ptr<AppDatabase> database;
+    std::unique_ptr<AppScope> scope;
+    std::unique_ptr<AppRouter> router;
+    std::unique_ptr<AppShell> shell;
+};
+
+} // namespace
+
+TEST_F(ShellTest, PutsTheSidebarInADrawerBelow600CollapsedBelow1024AndBesideTheContentFrom1024)
+{
+    signIn();
+    build(599);
+    EXPECT_EQ(shell->deviceType(), DeviceType::mobile);
+    EXPECT_EQ(shell->sidebar(), nullptr);
+    EXPECT_TRUE(find(QStringLiteral("shellMenuButton"))->isVisible());
+    EXPECT_TRUE(find(QStringLiteral("shellAvatar"))->isVisible());
+    EXPECT_EQ(find(QStringLiteral("shellUserName")), nullptr) << "the avatar alone on narrow windows";
+
+    QTest::mouseClick(find<QToolButton>(QStringLiteral("shellMenuButton")), Qt::LeftButton);
+    ASSERT_TRUE(shell->isDrawerOpen());
+    AppSidebar *drawer = shell->drawerSidebar();
+    ASSERT_NE(drawer, nullptr);
+    EXPECT_FALSE(drawer->isCollapsed());
+    // Choosing a screen changes what is behind the drawer and leaves it open.
+    QTest::mouseClick(drawer->itemFor(QStringLiteral("groups")), Qt::LeftButton);
+    EXPECT_EQ(router->location(), QStringLiteral("/groups"));
+    EXPECT_TRUE(shell->isDrawerOpen());
+    QTest::mouseClick(drawer->findChild<QToolButton *>(QStringLiteral("sidebarToggle")), Qt::LeftButton);
+    EXPECT_FALSE(shell->isDrawerOpen());
+
+    resize(600);
+    EXPECT_EQ(shell->deviceType(), DeviceType::tablet);
+    EXPECT_EQ(find(QStringLiteral("shellMenuButton")), nullptr);
+    ASSERT_NE(shell->sidebar(), nullptr);
+    EXPECT_EQ(shell->sidebar()->width(), AppSidebar::collapsedWidth);
+    EXPECT_EQ(shell->sidebar()->findChild<QToolButton *>(QStringLiteral("sidebarToggle")), nullptr);
+    QTest::mouseClick(shell->sidebar()->findChild<QToolButton *>(QStringLiteral("sidebarLogo")), Qt::LeftButton);
+    clock->advance(AppSidebar::resizeMs);
+    EXPECT_EQ(shell->sidebar()->width(), AppSidebar::collapsedWidth) << "a tablet's sidebar cannot be expanded";
+    EXPECT_TRUE(find(QStringLiteral("shellUserName"))->isVisible());
+
+    resize(1024);
+    EXPECT_EQ(shell->deviceType(), DeviceType::desktop);
+    AppSidebar *sidebar = shell->sidebar();
+    ASSERT_NE(sidebar, nullptr);
+    EXPECT_EQ(sidebar->width(), AppSidebar::expandedWidth);
+    // The sidebar stands at the start side: the right in Arabic.
+    EXPECT_GT(sidebar->mapTo(shell.get(), QPoint()).x(), shell->offlineBanner()->mapTo(shell.get(), QPoint()).x());
+
+    QTest::mouseClick(sidebar->findChild<QToolButton *>(QStringLiteral("sidebarToggle")), Qt::LeftButton);
+    clock->advance(AppSidebar::resizeMs);
+    EXPECT_EQ(sidebar->width(), AppSidebar::collapsedWidth);
+    router->go(QStringLiteral("/schedule"));
+    EXPECT_TRUE(shell->sidebar()->isCollapsed()) << "collapsing survives moving between screens";
+    QTest::mouseClick(shell->sidebar()->findChild<QToolButton *>(QStringLiteral("sidebarLogo")), Qt::LeftButton);
+    clock->advance(AppSidebar::resizeMs);
+    EXPECT_EQ(shell->sidebar()->width(), AppSidebar::expandedWidth);
+}
+
+TEST_F(ShellTest, ShowsTheCentresNameTheGreetingOfTheThemeAndTheUser)
+{
+    signIn();
+    build(1280);
+    EXPECT_EQ(shownText(QStringLiteral("shellCenterName")), QStringLiteral("مركز النور"));
+    EXPECT_EQ(shownText(QStringLiteral("shellGreeting")), QStringLiteral("صباح الخير"));
+    EXPECT_EQ(shownText(QStringLiteral("shellUserName")), QStringLiteral("سارة أحمد"));
+    EXPECT_EQ(shownText(QStringLiteral("shellAvatar")), QStringLiteral("س"));
+    EXPECT_EQ(shownText(QStringLiteral("shellUserRole")), QStringLiteral("owner"));
+
+    ThemeManager::instance().apply(ThemeMode::dark, QStringLiteral("ar"));
+    QApplication::processEvents();
+    EXPECT_EQ(shownText(QStringLiteral("shellGreeting")), QStringLiteral("مساء الخير"));
+
+    QTest::mouseClick(find<QToolButton>(QStringLiteral("shellNotificationsButton")), Qt::LeftButton);
+    EXPECT_EQ(router->location(), QStringLiteral("/notifications"));
+    EXPECT_EQ(find(QStringLiteral("shellNotificationsButton"))->toolTip(), QStringLiteral("الإشعارات"));
+    QTest::mouseClick(find<QToolButton>(QStringLiteral("shellMessagesButton")), Qt::LeftButton);
+    EXPECT_EQ(router->location(), QStringLiteral("/messages"));
+    EXPECT_TRUE(router->canPop()) << "messages open on top of the current screen";
+}
+
+TEST_F(ShellTest, NamesTheBarKestrovaForACentreWithAnEmptyName)
+{
+    CentreSetup setup;
+    setup.name = QString();
+    setup.role = QStringLiteral("teacher");
+    setup.metadata = {};
+    signIn(setup);
+    build(1280);
+    EXPECT_EQ(shownText(QStringLiteral("shellCenterName")), QStringLiteral("Kestrova"));
+    EXPECT_EQ(shownText(QStringLiteral("shellUserName")), QStringLiteral("مستخدم"));
+    EXPECT_EQ(shownText(QStringLiteral("shellAvatar")), QStringLiteral("م"));
+    EXPECT_EQ(shownText(QStringLiteral("shellUserRole")), QStringLiteral("معلم مستقل"));
+}
+
+TEST_F(ShellTest, TakesTheRoleFromTheCentreNotFromTheUsersOwnMetadata)
+{
+    CentreSetup setup;
+    setup.role = QStringLiteral("center_staff");
+    setup.metadata = {{"full_name", "سارة أحمد"}, {"role", "center_admin"}};
+    signIn(setup);
+    build(1280);
+
+    EXPECT_EQ(shownText(QStringLiteral("shellUserRole")), QStringLiteral("center_staff"));
+    EXPECT_EQ(shownSidebarTitles(shell->sidebar()),
+              (QStringList{"dashboard", "students", "quickFeeCollection", "payments", "attendance", "schedule"}));
+    QTest::mouseClick(find<QPushButton>(QStringLiteral("shellUserButton")), Qt::LeftButton);
+    ASSERT_NE(shell->topBar()->userMenu(), nullptr);
+    EXPECT_EQ(shell->topBar()->userMenu()->values(), QStringList{"logout"})
+        << "staff are not offered the screens the router refuses them";
+}
+
+TEST_F(ShellTest, OffersProfileSettingsAndSignOutAndOpensWhatIsChosen)
+{
+    signIn();
+    build(1280);
+    QTest::mouseClick(find<QPushButton>(QStringLiteral("shellUserButton")), Qt::LeftButton);
+    UserMenu *menu = shell->topBar()->userMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_EQ(menu->values(), (QStringList{"profile", "settings", "logout"}));
+    QTest::mouseClick(menu->findChild<QPushButton *>(QStringLiteral("userMenu_settings")), Qt::LeftButton);
+    EXPECT_EQ(router->location(), QStringLiteral("/settings"));
+    EXPECT_TRUE(router->canPop());
+
+    router->pop();
+    QTest::mouseClick(find<QPushButton>(QStringLiteral("shellUserButton")), Qt::LeftButton);
+    QTest::mouseClick(shell->topBar()->userMenu()->findChild<QPushButton *>(QStringLiteral("userMenu_profile")),
+                      Qt::LeftButton);
+    EXPECT_EQ(router->location(), QStringLiteral("/profile"));
+}
+
+TEST_F(ShellTest, ShowsTheStatusScreenInItsPlaceOnceTheCentreIsKnown)
+{
+    CentreSetup setup;
+    setup.approvalStatus = QStringLiteral("pending");
+    signIn(setup);
+    // The centre is still resolving: the shell shows itself whatever the status says.
+    fake.stallRoute(QStringLiteral("GET"), QStringLiteral("/rest/v1/centers"), 300);
+    scope = std::make_unique<AppScope>();
+    CenterProvider &center = scope->centerProvider();
+    center.setFrozen(true);
+    ASSERT_FALSE(center.isInitialized());
+    ASSERT_EQ(center.approvalStatus(), QStringLiteral("frozen"));
+    router = std::make_unique<AppRouter>();
+    shell = std::make_unique<AppShell>(*scope, *router, new QLabel(QStringLiteral("content")));
+    resize(1280);
+    shell->show();
+    EXPECT_EQ(shownInPlace(), QStringLiteral("shell"));
+
+    ASSERT_TRUE(waitFor([&center] { return center.isInitialized() && !center.isLoading(); }));
+    EXPECT_EQ(shownInPlace(), QStringLiteral("PendingApprovalScreen"));
+    EXPECT_FALSE(shell->topBar()->isVisible());
+}
+
+TEST_F(ShellTest, GivesWayToTheFrozenScreenWhenTheCentreIsFrozenAndComesBackWhenItIsNot)
+{
+    signIn();
+    build(1280);
+    EXPECT_EQ(shownInPlace(), QStringLiteral("shell"));
+    scope->centerProvider().setFrozen(true);
+    EXPECT_EQ(shownInPlace(), QStringLiteral("FrozenCenterScreen"));
+    scope->centerProvider().setFrozen(false);
+    EXPECT_EQ(shownInPlace(), QStringLiteral("shell"));
+}
+
+TEST_F(ShellTest, CancellingTheSignOutLeavesTheUserWhereTheyWere)
+{
+    signIn();
+    build(1280);
+    SignOutDialog *dialog = openSignOutDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("signOutQuestion"))->text(),
+              QStringLiteral("هل أنت متأكد من تسجيل الخروج؟"));
+    EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("signOutUnsyncedWarning")), nullptr);
+    QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("signOutCancelButton")), Qt::LeftButton);
+    QApplication::processEvents();
+
+    EXPECT_EQ(shell->findChild<SignOutDialog *>(), nullptr);
+    EXPECT_TRUE(SupabaseClientManager::currentUser().has_value());
+    EXPECT_EQ(router->location(), QStringLiteral("/students"));
+}
+
+TEST_F(ShellTest, ConfirmingTheSignOutSignsOutAndGoesToSignInAtOnce)
+{
+    signIn();
+    build(1280);
+    SignOutDialog *dialog = openSignOutDialog();
+    ASSERT_NE(dialog, nullptr);
+    QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("signOutConfirmButton")), Qt::LeftButton);
+
+    EXPECT_TRUE(waitFor([this] { return router->location() == QStringLiteral("/login"); })) << router->location().toStdString();
+    EXPECT_TRUE(waitFor([] { return !SupabaseClientManager::currentUser().has_value(); }));
+}
+
+TEST_F(ShellTest, ASignOutConfirmedOverUnsyncedChangesEmptiesTheDeviceAsTheDialogSaid)
+{
+    signIn();
+    build(1280);
+    database->students().insert(minimalStudent(QStringLiteral("s-1")));
+    // Offline nothing can be sent first.
+    TestEnvironment::hostLookup().failWithSocketError();
+    await(NetworkMonitor::instance().checkConnection());
+
+    SignOutDialog *dialog = openSignOutDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(dialog->findChild<QLabel *>(QStringLiteral("signOutUnsyncedWarning")), nullptr);
+    QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("signOutConfirmButton")), Qt::LeftButton);
+
+    EXPECT_TRUE(waitFor([this] { return database->students().count() == 0; }));
+    EXPECT_FALSE(SupabaseClientManager::currentUser().has_value());
+}
+
+TEST_F(ShellTest, SaysHowManyUnsyncedChangesASignOutWouldLoseAndOffersToSendThemFirst)
+{
+    signIn();
+    build(1280);
+    // Two students added on this device that the backend has not taken yet.
+    database->students().insert(minimalStudent(QStringLiteral("s-1")));
+    database->students().insert(minimalStudent(QStringLiteral("s-2")));
+    const int unsynced = scope->syncService().unsyncedChanges().total();
+    ASSERT_GE(unsynced, 2);
+
+    SignOutDialog *dialog = openSignOutDialog();
+    ASSERT_NE(dialog, nullptr);
+    auto *warning = dialog->findChild<QLabel *>(QStringLiteral("signOutUnsyncedWarning"));
+    ASSERT_NE(warning, nullptr);
+    EXPECT_EQ(warning->text(), SignOutDialog::unsyncedWarning(unsynced));
+    EXPECT_TRUE(warning->text().contains(QString::number(unsynced)));
+
+    QSignalSpy runs(&scope->syncService(), &SyncService::runFinished);
+    QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("signOutSyncFirstButton")), Qt::LeftButton);
+    EXPECT_TRUE(waitFor([&runs] { return runs.count() == 1; })) << "a synchronisation ran";
+    EXPECT_TRUE(SupabaseClientManager::currentUser().has_value()) << "the user stays signed in";
+    EXPECT_EQ(router->location(), QStringLiteral("/students"));
+}
+
+TEST_F(ShellTest, ShowsTheOfflineBannerOverTheContentButNotOverTheSidebar)
+{
+    signIn();
+    build(1280);
+    clock->advance(OfflineBanner::slideMs);
+    EXPECT_FALSE(shell->offlineBanner()->banner()->isVisible());
+
+    TestEnvironment::hostLookup().failWithSocketError();
+    await(NetworkMonitor::instance().checkConnection());
+    clock->advance(OfflineBanner::slideMs);
+    QWidget *banner = shell->offlineBanner()->banner();
+    EXPECT_TRUE(banner->isVisible());
+    const QRect bannerArea(banner->mapTo(shell.get(), QPoint()), banner->size());
+    const QRect sidebarArea(shell->sidebar()->mapTo(shell.get(), QPoint()), shell->sidebar()->size());
+    EXPECT_FALSE(bannerArea.intersects(sidebarArea));
+    EXPECT_TRUE(bannerArea.top() < shell->topBar()->mapTo(shell.get(), QPoint()).y()) << "above the top bar";
+}
