@@ -1,15 +1,20 @@
 // How fast the local database takes a whole roster: an insert-or-update batch of 10,000 students
 // through the typed layer, beside a plain prepared statement stepped in one transaction (the
-// most SQLite itself gives on this machine).
+// most SQLite itself gives on this machine). Both are timed in the CPU time of the thread, so that
+// the disk's flush at commit and other programs on a busy machine leave the ratio alone. Dates cost
+// differently by zone (with TZ unset the C library looks at the machine's zone file), so the runs repeat
+// under the machine's zone, UTC and Africa/Cairo, and each prints the typed/plain ratio for new and existing
+// rows.
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 #include "core/database/app_database.h"
@@ -18,7 +23,7 @@
 namespace {
 
 constexpr int kStudents = 10'000;
-constexpr int kRounds = 5;
+constexpr int kRounds = 7;
 
 QList<StudentsCompanion> roster(int round)
 {
@@ -41,6 +46,23 @@ QList<StudentsCompanion> roster(int round)
     return students;
 }
 
+// The CPU time this thread has used, in nanoseconds.
+class CpuTimer
+{
+public:
+    CpuTimer() { m_start = now(); }
+    qint64 nsecsElapsed() const { return now() - m_start; }
+
+private:
+    static qint64 now()
+    {
+        timespec time {};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+        return qint64(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+    }
+    qint64 m_start;
+};
+
 double rowsPerSecond(qint64 nanoseconds)
 {
     return double(kStudents) / (double(nanoseconds) / 1e9);
@@ -50,8 +72,7 @@ double rowsPerSecond(qint64 nanoseconds)
 double typedBatch(AppDatabase &db, int round)
 {
     const QList<StudentsCompanion> students = roster(round);
-    QElapsedTimer timer;
-    timer.start();
+    const CpuTimer timer;
     db.batch([&](Batch &batch) { batch.insertAll(db.students(), students, InsertMode::InsertOrUpdate); });
     return rowsPerSecond(timer.nsecsElapsed());
 }
@@ -76,8 +97,7 @@ double plainLoop(const QString &path, int round)
     }
     const qint64 now = QDateTime::currentSecsSinceEpoch();
 
-    QElapsedTimer timer;
-    timer.start();
+    const CpuTimer timer;
     sqlite3_stmt *statement = nullptr;
     sqlite3_prepare_v2(handle, sql, -1, &statement, nullptr);
     sqlite3_exec(handle, "BEGIN", nullptr, nullptr, nullptr);
@@ -111,8 +131,55 @@ double median(std::vector<double> values)
 
 void report(const char *what, const std::vector<double> &values)
 {
-    std::printf("%-48s median %9.0f rows/s   best %9.0f rows/s\n", what, median(values),
+    std::printf("  %-46s median %9.0f rows/s   best %9.0f rows/s\n", what, median(values),
         *std::max_element(values.begin(), values.end()));
+}
+
+struct Zone
+{
+    const char *label;
+    const char *tz; // null: TZ unset, the machine's own zone
+};
+
+struct Ratios
+{
+    double newRows;
+    double existingRows;
+};
+
+void useZone(const Zone &zone)
+{
+    if (zone.tz)
+        qputenv("TZ", zone.tz);
+    else
+        qunsetenv("TZ");
+    tzset();
+}
+
+Ratios measure(const QTemporaryDir &folder, const Zone &zone, int zoneIndex)
+{
+    std::vector<double> batchInsert, batchUpdate, loopInsert, loopUpdate;
+    for (int round = 0; round < kRounds; ++round) {
+        const QString name = QStringLiteral("%1-%2.sqlite").arg(zoneIndex).arg(round);
+        {
+            AppDatabase db(folder.filePath(QStringLiteral("typed-") + name));
+            db.students().count(); // opened and migrated before the clock starts, as for the plain loop
+            batchInsert.push_back(typedBatch(db, round)); // new rows: every one an insert
+            batchUpdate.push_back(typedBatch(db, round + 1)); // same keys: every one an update
+        }
+        {
+            const QString path = folder.filePath(QStringLiteral("plain-") + name);
+            AppDatabase(path).students().count(); // the same schema, created by the program
+            loopInsert.push_back(plainLoop(path, round));
+            loopUpdate.push_back(plainLoop(path, round + 1));
+        }
+    }
+    std::printf("%s\n", zone.label);
+    report("typed insert-or-update batch, new rows", batchInsert);
+    report("typed insert-or-update batch, existing rows", batchUpdate);
+    report("plain prepared statement loop, new rows", loopInsert);
+    report("plain prepared statement loop, existing rows", loopUpdate);
+    return { median(batchInsert) / median(loopInsert), median(batchUpdate) / median(loopUpdate) };
 }
 
 } // namespace
@@ -121,27 +188,28 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir folder;
+    const QByteArray machineZone = qgetenv("TZ");
+    const bool hasCairo = QFileInfo::exists(QStringLiteral("/usr/share/zoneinfo/Africa/Cairo"));
 
-    std::vector<double> batchInsert, batchUpdate, loopInsert, loopUpdate;
-    for (int round = 0; round < kRounds; ++round) {
-        {
-            const QString path = folder.filePath(QStringLiteral("typed-%1.sqlite").arg(round));
-            AppDatabase db(path);
-            batchInsert.push_back(typedBatch(db, round)); // new rows: every one an insert
-            batchUpdate.push_back(typedBatch(db, round + 1)); // same keys: every one an update
-        }
-        {
-            const QString path = folder.filePath(QStringLiteral("plain-%1.sqlite").arg(round));
-            AppDatabase(path).students().count(); // the same schema, created by the program
-            loopInsert.push_back(plainLoop(path, round));
-            loopUpdate.push_back(plainLoop(path, round + 1));
-        }
-    }
-
+    const Zone zones[] = {
+        { "machine's zone (TZ unset)", nullptr },
+        { "UTC (TZ=UTC)", "UTC" },
+        { hasCairo ? "Africa/Cairo (TZ=Africa/Cairo)" : "Africa/Cairo (no zone data here: read as UTC)",
+            "Africa/Cairo" },
+    };
     std::printf("%d students, %d rounds, SQLite %s\n", kStudents, kRounds, sqlite3_libversion());
-    report("typed insert-or-update batch, new rows", batchInsert);
-    report("typed insert-or-update batch, existing rows", batchUpdate);
-    report("plain prepared statement loop, new rows", loopInsert);
-    report("plain prepared statement loop, existing rows", loopUpdate);
+    std::vector<Ratios> ratios;
+    for (int i = 0; i < int(std::size(zones)); ++i) {
+        useZone(zones[i]);
+        ratios.push_back(measure(folder, zones[i], i));
+    }
+    if (machineZone.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", machineZone);
+
+    std::printf("\ntyped/plain (medians)                 new rows   existing rows\n");
+    for (int i = 0; i < int(std::size(zones)); ++i)
+        std::printf("  %-34s %8.2f %15.2f\n", zones[i].label, ratios[i].newRows, ratios[i].existingRows);
     return 0;
 }

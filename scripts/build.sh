@@ -4,5 +4,11 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/setup.sh"
 jobs="${KESTROVA_JOBS:-$(nproc)}"
-cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+# KESTROVA_DEBUG_INFO=OFF builds without debug information (CI does); unset keeps the build
+# folder's own choice, so the run and test commands share one build.
+args=()
+if [[ -n "${KESTROVA_DEBUG_INFO:-}" ]]; then
+    args+=("-DKESTROVA_DEBUG_INFO=$KESTROVA_DEBUG_INFO")
+fi
+cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${args[@]}" "$@" >/dev/null
 cmake --build "$root/build" --parallel "$jobs"

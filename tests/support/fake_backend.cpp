@@ -121,7 +121,9 @@ FakeReply FakeReply::empty(int status)
     return reply;
 }
 
-FakeBackend::FakeBackend(QObject *parent)
+FakeBackend::FakeBackend(QObject *parent) : FakeBackend(0, parent) {}
+
+FakeBackend::FakeBackend(quint16 port, QObject *parent)
     : QObject(parent)
     , m_anonKey(FakeAuth::makeToken(QJsonObject{{"iss", "supabase"},
                                                 {"ref", "kestrova-fake"},
@@ -139,6 +141,7 @@ FakeBackend::FakeBackend(QObject *parent)
         handle(std::move(exchange));
     });
     connect(m_server.get(), &FakeHttpServer::webSocketConnected, m_realtime.get(), &FakeRealtime::attach);
+    m_port = port;
     listen();
 }
 
@@ -351,7 +354,8 @@ void FakeBackend::listen()
 {
     const quint16 port = m_server->listen(m_port);
     if (port == 0)
-        throw std::runtime_error("the fake backend could not listen on 127.0.0.1");
+        throw std::runtime_error(
+            QStringLiteral("the fake backend could not listen on 127.0.0.1:%1").arg(m_port).toStdString());
     m_port = port;
 }
 

@@ -187,6 +187,8 @@ public:
     static constexpr int Never = -1;
 
     explicit FakeBackend(QObject *parent = nullptr);
+    // Listens on `port` (0: a free one); throws std::runtime_error when the port is taken.
+    explicit FakeBackend(quint16 port, QObject *parent = nullptr);
     ~FakeBackend() override;
 
     // "http://127.0.0.1:PORT"; the port stays the same across goAway()/comeBack().

@@ -10,6 +10,7 @@
 
 #include "core/database/condition.h"
 #include "core/database/sql_value.h"
+#include "core/utils/epoch_seconds.h"
 
 // The five kinds a column can have, and how each is stored:
 //  text     TEXT     the text
@@ -75,7 +76,7 @@ template<typename T> SqlValue storedForm(const T &value)
     if constexpr (std::is_same_v<T, bool>)
         return SqlValue(qint64(value ? 1 : 0));
     else if constexpr (std::is_same_v<T, QDateTime>)
-        return value.isValid() ? SqlValue(qint64(value.toSecsSinceEpoch())) : SqlValue();
+        return value.isValid() ? SqlValue(epochSecondsOf(value)) : SqlValue();
     else
         return SqlValue(value);
 }

@@ -7,7 +7,7 @@
 
 namespace {
 
-const QString kNow = QStringLiteral("(CAST(strftime('%s', CURRENT_TIMESTAMP) AS INTEGER))");
+const QString kDefaultNowSql = QStringLiteral("(CAST(strftime('%s', CURRENT_TIMESTAMP) AS INTEGER))");
 
 } // namespace
 
@@ -26,11 +26,11 @@ TEST(TableStatements, AreWrittenExactlyAsDeclared)
             "\"address\" TEXT NOT NULL DEFAULT '', \"stage\" TEXT NOT NULL, \"status\" TEXT NOT NULL, "
             "\"created_at\" "
             "INTEGER NOT NULL DEFAULT "
-                + kNow
+                + kDefaultNowSql
                 + ", \"last_attendance\" INTEGER NULL, \"is_synced\" INTEGER NOT NULL DEFAULT 0 CHECK "
                   "(\"is_synced\" IN (0, "
                   "1)), \"updated_at\" INTEGER NOT NULL DEFAULT "
-                + kNow + ", PRIMARY KEY (\"id\"));" },
+                + kDefaultNowSql + ", PRIMARY KEY (\"id\"));" },
         { StudentSubjectsTable::info(),
             "CREATE TABLE IF NOT EXISTS \"student_subjects\" (\"student_id\" TEXT NOT NULL REFERENCES "
             "students (id), "
@@ -44,7 +44,7 @@ TEST(TableStatements, AreWrittenExactlyAsDeclared)
             "DEFAULT 1 CHECK (\"is_active\" IN (0, 1)), \"is_synced\" INTEGER NOT NULL DEFAULT 0 CHECK "
             "(\"is_synced\" IN "
             "(0, 1)), \"updated_at\" INTEGER NOT NULL DEFAULT "
-                + kNow + ", PRIMARY KEY (\"id\"));" },
+                + kDefaultNowSql + ", PRIMARY KEY (\"id\"));" },
         { GroupEnrollmentsTable::info(),
             "CREATE TABLE IF NOT EXISTS \"group_enrollments\" (\"id\" TEXT NOT NULL, \"group_id\" TEXT NOT "
             "NULL "
@@ -53,7 +53,7 @@ TEST(TableStatements, AreWrittenExactlyAsDeclared)
             "NOT NULL, \"status\" TEXT NOT NULL, \"is_synced\" INTEGER NOT NULL DEFAULT 0 CHECK "
             "(\"is_synced\" IN (0, 1)), "
             "\"updated_at\" INTEGER NOT NULL DEFAULT "
-                + kNow + ", PRIMARY KEY (\"id\"));" },
+                + kDefaultNowSql + ", PRIMARY KEY (\"id\"));" },
         { GroupsTable::info(),
             "CREATE TABLE IF NOT EXISTS \"groups\" (\"id\" TEXT NOT NULL, \"center_id\" TEXT NOT NULL, "
             "\"course_id\" TEXT "
@@ -68,7 +68,7 @@ TEST(TableStatements, AreWrittenExactlyAsDeclared)
             "TEXT NOT NULL DEFAULT 'monthly', \"is_synced\" INTEGER NOT NULL DEFAULT 0 CHECK (\"is_synced\" "
             "IN (0, 1)), "
             "\"updated_at\" INTEGER NOT NULL DEFAULT "
-                + kNow + ", PRIMARY KEY (\"id\"));" },
+                + kDefaultNowSql + ", PRIMARY KEY (\"id\"));" },
         { MaterialSalesTable::info(),
             "CREATE TABLE IF NOT EXISTS \"material_sales\" (\"id\" TEXT NOT NULL, \"center_id\" TEXT NOT "
             "NULL, "
@@ -76,11 +76,11 @@ TEST(TableStatements, AreWrittenExactlyAsDeclared)
             "REFERENCES students "
             "(id), \"quantity\" INTEGER NOT NULL, \"total_price\" REAL NOT NULL, \"date\" INTEGER NOT NULL "
             "DEFAULT "
-                + kNow
+                + kDefaultNowSql
                 + ", \"is_paid\" INTEGER NOT NULL DEFAULT 1 CHECK (\"is_paid\" IN (0, 1)), \"is_synced\" "
                   "INTEGER NOT NULL "
                   "DEFAULT 0 CHECK (\"is_synced\" IN (0, 1)), \"updated_at\" INTEGER NOT NULL DEFAULT "
-                + kNow + ", PRIMARY KEY (\"id\"));" },
+                + kDefaultNowSql + ", PRIMARY KEY (\"id\"));" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.table.name.toStdString());

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "core/database/database_test_fixture.h"
+#include "support/scoped_time_zone.h"
 
 namespace {
 
@@ -188,6 +189,33 @@ TEST_F(DatabaseTest, StoresDatesAsWholeSecondsAndReadsThemBackAsLocalTime)
     // Conditions compare in the same stored form.
     EXPECT_EQ(db.students().count(Students::lastAttendance.isGreaterOrEqual(written.addMSecs(-987))), 1);
     EXPECT_EQ(db.students().count(Students::lastAttendance.isGreaterThan(written)), 0);
+}
+
+// A local date is stored in the zone in force when it is written, even after another zone was.
+TEST_F(DatabaseTest, StoresALocalDateInTheZoneInForceWhenWritten)
+{
+    const QDateTime localNoon(QDate(2026, 3, 1), QTime(12, 0), Qt::LocalTime);
+    const qint64 utcNoon = QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC).toSecsSinceEpoch();
+    const struct
+    {
+        const char *id;
+        const char *zone;
+        int hoursBehindUtc;
+        int matchingNoon;  // rows written at local noon in this zone
+    } cases[] = {{"st1", "EET-2", -2, 1}, {"st2", "EST5", 5, 1}, {"st3", "EET-2", -2, 2}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.zone);
+        ScopedTimeZone zone(c.zone);
+        StudentsCompanion student = minimalStudent(c.id);
+        student.lastAttendance = localNoon;
+        db.students().insert(student);
+
+        EXPECT_EQ(storedRow("students", "id", c.id).value("last_attendance"),
+                  SqlValue(utcNoon + c.hoursBehindUtc * 3600));
+        EXPECT_EQ(db.students().selectOne(Students::id.equals(c.id)).lastAttendance, localNoon);
+        EXPECT_EQ(db.students().count(Students::lastAttendance.equals(localNoon)), c.matchingNoon)
+            << "a condition compares in the zone in force too";
+    }
 }
 
 TEST_F(DatabaseTest, BooleanColumnsHoldOnlyZeroOrOne)

@@ -11,7 +11,7 @@
 
 namespace {
 
-const QDateTime march1 = QDateTime(QDate(2025, 3, 1), QTime(14, 5, 9, 123));
+const QDateTime reportTime = QDateTime(QDate(2025, 3, 1), QTime(14, 5, 9, 123));
 const QString doubleRule(63, QChar(0x2550));
 const QString singleRule(63, QChar(0x2500));
 
@@ -119,7 +119,7 @@ TEST(SystemHealthMonitor, CountsErrorsBySourceAndAveragesReportedTimes)
 
 TEST(SystemHealthMonitor, ChecksEveryFiveMinutesAndLogsTheOutcome)
 {
-    ScopedTestClock clock(march1);
+    ScopedTestClock clock(reportTime);
     SystemHealthMonitor::startMonitoring();
     ASSERT_EQ(AppLogger::getAllLogs().size(), 1);
     EXPECT_EQ(AppLogger::getAllLogs()[0].message, "🏥 بدء مراقبة صحة النظام (كل 5 دقائق)");
@@ -141,7 +141,7 @@ TEST(SystemHealthMonitor, ChecksEveryFiveMinutesAndLogsTheOutcome)
 
 TEST(SystemHealthMonitor, LogsTheFindingsOfABadCheck)
 {
-    ScopedTestClock clock(march1);
+    ScopedTestClock clock(reportTime);
     logInfos(1);
     logErrors(1, ErrorSource::backend);
     SystemHealthMonitor::startMonitoring();
@@ -162,7 +162,7 @@ TEST(SystemHealthMonitor, LogsTheFindingsOfABadCheck)
 
 TEST(SystemHealthMonitor, ACriticalCheckDoesNotWorsenTheNextOne)
 {
-    ScopedTestClock clock(march1);
+    ScopedTestClock clock(reportTime);
     logInfos(1);
     logErrors(1);
     SystemHealthMonitor::startMonitoring();
@@ -181,7 +181,7 @@ TEST(SystemHealthMonitor, ACriticalCheckDoesNotWorsenTheNextOne)
 
 TEST(SystemHealthMonitor, KeepsTheLastTwentyReports)
 {
-    ScopedTestClock clock(march1);
+    ScopedTestClock clock(reportTime);
     SystemHealthMonitor::startMonitoring();
     for (int check = 1; check <= 21; ++check) {
         logErrors(1);
@@ -195,7 +195,7 @@ TEST(SystemHealthMonitor, KeepsTheLastTwentyReports)
 
 TEST(SystemHealthMonitor, RestartingRunsOneTimerFromTheRestart)
 {
-    ScopedTestClock clock(march1);
+    ScopedTestClock clock(reportTime);
     SystemHealthMonitor::startMonitoring();
     clock->advance(200'000);
     SystemHealthMonitor::startMonitoring();
@@ -210,7 +210,7 @@ TEST(SystemHealthMonitor, RestartingRunsOneTimerFromTheRestart)
 
 TEST(SystemHealthMonitor, PrintsTheHealthReport)
 {
-    ScopedTestClock clock(march1);
+    ScopedTestClock clock(reportTime);
     ConsoleCapture console;
     SystemHealthMonitor::printHealthReport();
     logInfos(1);
@@ -240,7 +240,7 @@ TEST(SystemHealthMonitor, PrintsTheHealthReport)
 
 TEST(SystemHealthMonitor, PrintsTheComprehensiveReportPartByPart)
 {
-    ScopedTestClock clock(march1);
+    ScopedTestClock clock(reportTime);
     ConsoleCapture console;
     SystemHealthMonitor::printComprehensiveReport();
 
@@ -263,7 +263,7 @@ TEST(SystemHealthMonitor, PrintsTheComprehensiveReportPartByPart)
 
 TEST(JourneyTracker, SummarisesAnEmptyJourneyWithZeros)
 {
-    ScopedTestClock clock(march1);
+    ScopedTestClock clock(reportTime);
     ConsoleCapture console;
     JourneyTracker::printJourneySummary();
     ASSERT_EQ(console.lines().size(), 1);

@@ -13,7 +13,7 @@
 
 namespace {
 
-const QDateTime kStart(QDate(2026, 1, 15), QTime(10, 0), Qt::UTC);
+const QDateTime kRealtimeStart(QDate(2026, 1, 15), QTime(10, 0), Qt::UTC);
 
 QStringList idsOf(const QList<QJsonObject> &rows)
 {
@@ -54,7 +54,7 @@ protected:
 
     bool waitUntil(const std::function<bool()> &condition) { return QTest::qWaitFor(condition, 5000); }
 
-    ScopedTestClock clock{kStart};
+    ScopedTestClock clock{kRealtimeStart};
     FakeBackend fake;
     SupabaseClient client{fake.url(), fake.anonKey()};
     QString userId;

@@ -16,7 +16,7 @@
 
 namespace {
 
-const QDateTime kStart(QDate(2026, 1, 15), QTime(10, 0), Qt::UTC);
+const QDateTime kRestStart(QDate(2026, 1, 15), QTime(10, 0), Qt::UTC);
 
 QStringList idsOf(const QJsonArray &rows)
 {
@@ -58,7 +58,7 @@ protected:
         return outcome;
     }
 
-    ScopedTestClock clock{kStart};
+    ScopedTestClock clock{kRestStart};
     FakeBackend fake;
     SupabaseClient client{fake.url(), fake.anonKey()};
 };

@@ -5,15 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/utils/json_read.h"
-
-namespace {
-
-QJsonObject row(const char *json)
-{
-    return QJsonDocument::fromJson(QByteArray(json)).object();
-}
-
-} // namespace
+#include "shared/models/model_test_support.h"
 
 TEST(CenterUserFromJson, FallsBackToUnknownAndStaff)
 {

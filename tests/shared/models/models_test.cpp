@@ -8,15 +8,9 @@
 
 #include "core/utils/json_read.h"
 #include "platform/clock.h"
+#include "shared/models/model_test_support.h"
 
 namespace {
-
-QJsonObject row(const char *json)
-{
-    return QJsonDocument::fromJson(QByteArray(json)).object();
-}
-
-const QDateTime clockStart(QDate(2026, 1, 15), QTime(10, 0));
 
 Student fullStudent()
 {

@@ -5,13 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "core/utils/json_read.h"
+#include "shared/models/model_test_support.h"
 
 namespace {
-
-QJsonObject row(const char *json)
-{
-    return QJsonDocument::fromJson(QByteArray(json)).object();
-}
 
 ScheduleSession fullSlot()
 {

@@ -23,7 +23,7 @@ QList<FilterOption> studentFilters()
     };
 }
 
-QList<SortOption> studentSorts()
+QList<SortOption> nameAndStageSorts()
 {
     return {{QStringLiteral("name"), QStringLiteral("الاسم"), true},
             {QStringLiteral("stage"), QStringLiteral("المرحلة"), true}};
@@ -51,7 +51,7 @@ protected:
 TEST_F(SearchFilterBarTest, ANarrowWindowShowsOnlyTheSearchBar)
 {
     bar->setFilterOptions(studentFilters());
-    bar->setSortOptions(studentSorts());
+    bar->setSortOptions(nameAndStageSorts());
     bar->setActiveFilters({{QStringLiteral("stage"), QStringLiteral("primary")}});
     showWide(500);
     EXPECT_TRUE(shown("searchFilterButton"));
@@ -78,7 +78,7 @@ TEST_F(SearchFilterBarTest, OnAWideWindowThreeControlsOpenTheFilterPanel)
 
 TEST_F(SearchFilterBarTest, SortOptionsWithoutFilterOptionsShowNoSortControl)
 {
-    bar->setSortOptions(studentSorts());
+    bar->setSortOptions(nameAndStageSorts());
     showWide();
     EXPECT_FALSE(shown("searchFilterWideRow"));
     EXPECT_FALSE(shown("sortCombo"));
@@ -147,7 +147,7 @@ TEST_F(SearchFilterBarTest, ResetReportsAtOnceAndLeavesTheSheetOpenAndEmpty)
 TEST_F(SearchFilterBarTest, SearchTextAndSortChoiceReachTheScreen)
 {
     bar->setFilterOptions(studentFilters());
-    bar->setSortOptions(studentSorts());
+    bar->setSortOptions(nameAndStageSorts());
     showWide();
     QSignalSpy search(bar, &SearchFilterBar::searchChanged);
     QSignalSpy sort(bar, &SearchFilterBar::sortChanged);

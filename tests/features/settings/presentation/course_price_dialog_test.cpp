@@ -4,8 +4,6 @@ namespace {
 
 using CoursePriceDialogTest = CoursePricesScreenTest;
 
-const QString firstSecondary = QStringLiteral("الصف الأول الثانوي");
-
 QString labelOf(CoursePricesScreenTest &test, const QString &field)
 {
     QLabel *label = test.visible<QLabel>(field + "Label");

@@ -25,6 +25,9 @@
 #include "features/subjects/data/subjects_repository.h"
 #include "shared/widgets/snack_bar.h"
 
+// The grade most of the price tests use.
+inline const QString firstSecondary = QStringLiteral("الصف الأول الثانوي");
+
 // The settings' backend fixture (signed in, centre "c1", a real database, the test clock) with the
 // centre context resolved against it: the user's role comes from `role`, the billing type from
 // `billingType`. Screens are shown in a window and driven as a user would; time is virtual.

@@ -4,8 +4,6 @@ namespace {
 
 using CoursePricesListTest = CoursePricesScreenTest;
 
-const QString firstSecondary = QStringLiteral("الصف الأول الثانوي");
-
 } // namespace
 
 TEST_F(CoursePricesListTest, GroupsPricesBySubjectInTheLoadedOrderAndShowsEachRowsAmounts)

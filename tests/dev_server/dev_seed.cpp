@@ -1,0 +1,372 @@
+#include "dev_server/dev_seed.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QStringList>
+
+#include "core/constants/app_config.h"
+#include "core/utils/wire_formats.h"
+#include "features/auth/presentation/auth_form_validators.h"
+#include "support/fake_backend.h"
+
+namespace {
+
+const QString kPassword = QStringLiteral("kestrova123");
+
+const QString kCenter = QStringLiteral("c0000000-0000-4000-8000-000000000001");
+const QString kPendingCenter = QStringLiteral("c0000000-0000-4000-8000-000000000002");
+
+// Every table the program reads or writes by name: a request to a table the fake never made is
+// refused, as a real gateway refuses an unknown table.
+const char *const kTables[] = {
+    "users",
+    "centers",
+    "center_settings",
+    "teachers",
+    "teacher_enrollments",
+    "teacher_courses",
+    "students",
+    "student_enrollments",
+    "student_courses",
+    "student_group_enrollments",
+    "courses",
+    "course_prices",
+    "course_prices_view",
+    "groups",
+    "schedules",
+    "classrooms",
+    "rooms",
+    "attendance",
+    "attendance_sessions",
+    "student_billing_status",
+    "student_invoices",
+    "invoice_payments",
+    "expenses",
+    "audit_logs",
+    "notifications",
+    "device_tokens",
+    "support_tickets",
+    "support_messages",
+    "library_books",
+    "app_versions",
+    "subjects",
+    "payments",
+};
+
+// The relations the program embeds ("centers:center_id(name)", "courses(name)", ...).
+const char *const kForeignKeys[][3] = {
+    { "student_enrollments", "center_id", "centers" },
+    { "student_enrollments", "student_id", "students" },
+    { "student_courses", "student_id", "students" },
+    { "student_courses", "course_id", "courses" },
+    { "student_group_enrollments", "student_id", "students" },
+    { "student_group_enrollments", "group_id", "groups" },
+    { "teacher_enrollments", "center_id", "centers" },
+    { "teacher_enrollments", "teacher_id", "teachers" },
+    { "groups", "course_id", "courses" },
+    { "groups", "teacher_id", "teachers" },
+    { "schedules", "course_id", "courses" },
+    { "schedules", "teacher_id", "teachers" },
+    { "schedules", "classroom_id", "classrooms" },
+    { "schedules", "group_id", "groups" },
+};
+
+// What get_my_permissions answers for each role the centre's people hold.
+QJsonArray permissionsOf(const QString &role)
+{
+    if (role == u"owner" || role == u"manager")
+        return { "all" };
+    if (role == u"teacher")
+        return { "students.view", "groups.view", "attendance.view", "attendance.take" };
+    return { "students.view", "students.add", "students.edit", "groups.view", "attendance.view",
+        "attendance.take" };
+}
+
+QString isoDaysAgo(int days)
+{
+    return WireFormats::isoDateTime(QDateTime::currentDateTimeUtc().addDays(-days));
+}
+
+class Seeder
+{
+public:
+    explicit Seeder(FakeBackend &backend)
+        : m_backend(backend)
+    {
+    }
+
+    QList<DevAccount> run()
+    {
+        for (const char *name : kTables)
+            m_backend.table(QString::fromLatin1(name));
+        for (const auto &key : kForeignKeys)
+            m_backend.addForeignKey(
+                QString::fromLatin1(key[0]), QString::fromLatin1(key[1]), QString::fromLatin1(key[2]));
+        registerProcedures();
+
+        const QString owner = centreOwner(QStringLiteral("owner@nour.test"), QStringLiteral("أحمد سامي"),
+            QStringLiteral("01000000001"), kCenter);
+        m_backend.table("centers").insert(QJsonObject {
+            { "id", kCenter },
+            { "name", "سنتر النور التعليمي" },
+            { "admin_user_id", owner },
+            { "approval_status", "approved" },
+            { "is_active", true },
+            { "center_type", "center" },
+            { "phone", "0225550101" },
+            { "email", "info@nour.test" },
+            { "address", "١٢ شارع التحرير، الدقي، الجيزة" },
+            { "billing_config",
+                QJsonObject {
+                    { "billing_type", "monthly" }, { "grace_sessions", 2 }, { "max_debt_sessions", 4 } } },
+            { "created_at", isoDaysAgo(400) },
+        });
+        teacherRecord(owner, QStringLiteral("أحمد سامي"), QStringLiteral("owner@nour.test"), kCenter);
+
+        const QString receptionPhone = QStringLiteral("01000000002");
+        const QString receptionEmail
+            = AuthFormValidators::staffLoginEmail(receptionPhone, AppConfig::staffLoginDomain());
+        staffMember(receptionEmail, QStringLiteral("منى عادل"), receptionPhone,
+            QStringLiteral("center_staff"), kCenter);
+
+        const QString teacher = staffMember(QStringLiteral("teacher@nour.test"), QStringLiteral("خالد محمود"),
+            QStringLiteral("01000000003"), QStringLiteral("teacher"), kCenter);
+        teacherRecord(teacher, QStringLiteral("خالد محمود"), QStringLiteral("teacher@nour.test"), kCenter);
+
+        const QString pendingOwner = centreOwner(QStringLiteral("pending@amal.test"),
+            QStringLiteral("سارة فؤاد"), QStringLiteral("01000000004"), kPendingCenter);
+        m_backend.table("centers").insert(QJsonObject {
+            { "id", kPendingCenter },
+            { "name", "أكاديمية الأمل" },
+            { "admin_user_id", pendingOwner },
+            { "approval_status", "pending" },
+            { "is_active", false },
+            { "center_type", "center" },
+            { "created_at", isoDaysAgo(1) },
+        });
+
+        seedTeaching(owner, teacher);
+        seedNotifications(owner);
+
+        return {
+            { QStringLiteral("administrator (approved centre)"), QStringLiteral("owner@nour.test"),
+                QStringLiteral("owner@nour.test"), kPassword },
+            { QStringLiteral("reception staff (phone sign-in)"), receptionPhone, receptionEmail, kPassword },
+            { QStringLiteral("teacher"), QStringLiteral("teacher@nour.test"),
+                QStringLiteral("teacher@nour.test"), kPassword },
+            { QStringLiteral("owner of a centre awaiting approval"), QStringLiteral("pending@amal.test"),
+                QStringLiteral("pending@amal.test"), kPassword },
+        };
+    }
+
+private:
+    // The administrator of a centre: an account, its users row, and the centre names it as admin.
+    QString centreOwner(
+        const QString &email, const QString &name, const QString &phone, const QString &centerId)
+    {
+        const QString id = m_backend.createUser(email, kPassword,
+            QJsonObject { { "full_name", name }, { "role", "center_admin" }, { "phone", phone } });
+        m_backend.table("users").insert(QJsonObject { { "id", id }, { "email", email }, { "full_name", name },
+            { "phone", phone }, { "user_type", "center_admin" }, { "role", "center_admin" },
+            { "default_center_id", centerId }, { "is_active", true }, { "created_at", isoDaysAgo(400) } });
+        return id;
+    }
+
+    // A member of a centre's staff as the settings' team section creates one: the centre in the
+    // account's metadata and in its users row.
+    QString staffMember(const QString &email, const QString &name, const QString &phone, const QString &role,
+        const QString &centerId)
+    {
+        const QString id = m_backend.createUser(email, kPassword,
+            QJsonObject {
+                { "full_name", name }, { "role", role }, { "center_id", centerId }, { "phone", phone } });
+        m_backend.table("users").insert(QJsonObject { { "id", id }, { "email", email }, { "full_name", name },
+            { "phone", phone }, { "user_type", role }, { "role", role }, { "default_center_id", centerId },
+            { "is_active", true }, { "created_at", isoDaysAgo(200) } });
+        return id;
+    }
+
+    // A teachers row and the active employment that makes the user one of the centre's teachers.
+    void teacherRecord(
+        const QString &userId, const QString &name, const QString &email, const QString &centerId)
+    {
+        m_backend.table("teachers")
+            .insert(QJsonObject {
+                { "id", userId }, { "user_id", userId }, { "full_name", name }, { "email", email } });
+        m_backend.table("teacher_enrollments")
+            .insert(QJsonObject { { "teacher_user_id", userId }, { "teacher_id", userId },
+                { "center_id", centerId }, { "employment_status", "active" }, { "status", "active" } });
+    }
+
+    void seedTeaching(const QString &owner, const QString &teacher)
+    {
+        struct Subject
+        {
+            const char *id, *name, *code, *grade;
+            double fee;
+        };
+        const Subject subjects[] = {
+            { "s-math", "رياضيات", "MTH-10001", "الصف الثالث الثانوي", 350 },
+            { "s-physics", "فيزياء", "PHY-10002", "الصف الثالث الثانوي", 300 },
+            { "s-arabic", "لغة عربية", "ARB-10003", "الصف الثاني الثانوي", 250 },
+        };
+        for (const Subject &s : subjects)
+            m_backend.table("courses").insert(QJsonObject { { "id", s.id }, { "center_id", kCenter },
+                { "name", s.name }, { "code", s.code }, { "description", QJsonValue::Null }, { "fee", s.fee },
+                { "grade_level", s.grade }, { "is_active", true } });
+
+        struct Room
+        {
+            const char *id, *name, *number;
+            int capacity;
+        };
+        const Room rooms[] = { { "r-1", "القاعة الكبرى", "101", 40 }, { "r-2", "معمل العلوم", "102", 20 } };
+        for (const Room &r : rooms) {
+            const QJsonObject row { { "id", r.id }, { "name", r.name }, { "room_number", r.number },
+                { "capacity", r.capacity }, { "status", "available" },
+                { "equipment", QJsonArray { "سبورة" } } };
+            m_backend.table("rooms").insert(row);
+            QJsonObject classroom = row;
+            classroom.insert("center_id", kCenter);
+            m_backend.table("classrooms").insert(classroom);
+        }
+
+        // Days: 0 Saturday ... 6 Friday; timetable rows name them in English.
+        struct Group
+        {
+            const char *id, *name, *code, *course, *room;
+            QString teacherId;
+            int day;
+            const char *dayName, *start, *end;
+            double fee;
+        };
+        const Group groups[] = {
+            { "g-math-a", "رياضيات - مجموعة السبت", "MTH-A", "s-math", "r-1", owner, 0, "saturday", "16:00",
+                "18:00", 350 },
+            { "g-physics-a", "فيزياء - مجموعة الاثنين", "PHY-A", "s-physics", "r-2", teacher, 2, "monday",
+                "17:00", "19:00", 300 },
+            { "g-arabic-a", "لغة عربية - مجموعة الأربعاء", "ARB-A", "s-arabic", "r-1", teacher, 4,
+                "wednesday", "15:00", "16:30", 250 },
+        };
+        for (const Group &g : groups) {
+            const QString grade = g.course == QLatin1String("s-arabic")
+                ? QStringLiteral("الصف الثاني الثانوي")
+                : QStringLiteral("الصف الثالث الثانوي");
+            m_backend.table("groups").insert(QJsonObject { { "id", g.id }, { "center_id", kCenter },
+                { "course_id", g.course }, { "teacher_id", g.teacherId }, { "group_name", g.name },
+                { "group_code", g.code }, { "grade_level", grade }, { "description", QJsonValue::Null },
+                { "location_name", QJsonValue::Null }, { "max_students", 25 }, { "current_students", 0 },
+                { "day_of_week", g.day }, { "start_time", g.start }, { "end_time", g.end },
+                { "monthly_fee", g.fee }, { "status", "active" }, { "is_active", true },
+                { "group_type", "group" }, { "payment_method", "monthly" }, { "created_at", isoDaysAgo(90) },
+                { "updated_at", isoDaysAgo(90) } });
+            m_backend.table("schedules")
+                .insert(QJsonObject { { "course_id", g.course }, { "classroom_id", g.room },
+                    { "day_of_week", g.dayName }, { "start_time", g.start }, { "end_time", g.end },
+                    { "center_id", kCenter }, { "teacher_id", g.teacherId }, { "grade_level", grade },
+                    { "group_id", g.id }, { "status", "scheduled" } });
+        }
+
+        struct Student
+        {
+            const char *id, *name, *phone, *parentPhone, *grade, *group;
+        };
+        const Student students[] = {
+            { "st-1", "يوسف إبراهيم", "01110000001", "01210000001", "الصف الثالث الثانوي", "g-math-a" },
+            { "st-2", "مريم حسن", "01110000002", "01210000002", "الصف الثالث الثانوي", "g-physics-a" },
+            { "st-3", "عمر خالد", "01110000003", "01210000003", "الصف الثالث الثانوي", "g-math-a" },
+            { "st-4", "ليلى مصطفى", "01110000004", "01210000004", "الصف الثاني الثانوي", "g-arabic-a" },
+            { "st-5", "آدم طارق", "01110000005", "01210000005", "الصف الثاني الثانوي", "g-arabic-a" },
+        };
+        int number = 0;
+        for (const Student &s : students) {
+            ++number;
+            const QString code = QStringLiteral("STU-%1").arg(1000 + number);
+            m_backend.table("students")
+                .insert(QJsonObject { { "id", s.id }, { "center_id", kCenter }, { "student_code", code },
+                    { "full_name", s.name }, { "phone", s.phone }, { "parent_phone", s.parentPhone },
+                    { "address", "الجيزة" }, { "grade_level", s.grade }, { "discount_type", "none" },
+                    { "discount_value", 0 }, { "created_at", isoDaysAgo(60 - number) } });
+            m_backend.table("student_enrollments")
+                .insert(
+                    QJsonObject { { "student_id", s.id }, { "center_id", kCenter }, { "status", "accepted" },
+                        { "enrolled_at", isoDaysAgo(60 - number) }, { "grade_level", s.grade },
+                        { "invitation_code", QStringLiteral("INV-%1").arg(2000 + number) },
+                        { "parent_invitation_code", QStringLiteral("PAR-%1").arg(3000 + number) },
+                        { "deleted_at", QJsonValue::Null } });
+            const QJsonObject group = *m_backend.table("groups").find("id", QString::fromLatin1(s.group));
+            m_backend.table("student_courses")
+                .insert(QJsonObject { { "student_id", s.id }, { "course_id", group.value("course_id") },
+                    { "center_id", kCenter }, { "status", "active" } });
+            m_backend.table("student_group_enrollments")
+                .insert(
+                    QJsonObject { { "student_id", s.id }, { "group_id", s.group }, { "center_id", kCenter },
+                        { "status", "active" }, { "enrollment_date", isoDaysAgo(60 - number) } });
+            m_backend.table("groups").update("id", group.value("id"),
+                QJsonObject { { "current_students", group.value("current_students").toInt() + 1 } });
+        }
+    }
+
+    void seedNotifications(const QString &owner)
+    {
+        m_backend.table("notifications")
+            .insert(QJsonArray {
+                QJsonObject { { "user_id", owner }, { "center_id", kCenter }, { "title", "طالب جديد" },
+                    { "body", "تم تسجيل الطالب آدم طارق في مجموعة اللغة العربية" }, { "type", "info" },
+                    { "is_read", false }, { "created_at", isoDaysAgo(1) } },
+                QJsonObject { { "user_id", owner }, { "center_id", kCenter }, { "title", "تذكير" },
+                    { "body", "موعد تحصيل مصروفات الشهر" }, { "type", "reminder" }, { "is_read", false },
+                    { "created_at", isoDaysAgo(2) } } });
+    }
+
+    // The procedures answer from the tables, so rows added later count too.
+    void registerProcedures()
+    {
+        FakeBackend &backend = m_backend;
+        backend.registerProcedure("get_my_role", [&backend](const FakeCall &call) -> FakeReply {
+            return roleOf(backend, call.userId, call.params.value("p_center_id").toString());
+        });
+        backend.registerProcedure("get_my_permissions", [&backend](const FakeCall &call) -> FakeReply {
+            const QJsonValue role = roleOf(backend, call.userId, call.params.value("p_center_id").toString());
+            return role.isString() ? FakeReply(permissionsOf(role.toString())) : FakeReply(QJsonArray());
+        });
+        backend.registerProcedure(
+            "get_unread_notifications_count", [&backend](const FakeCall &call) -> FakeReply {
+                int unread = 0;
+                for (const QJsonObject &row : backend.table("notifications").findAll("user_id", call.userId))
+                    unread += row.value("is_read").toBool() ? 0 : 1;
+                return QJsonValue(unread);
+            });
+    }
+
+    // The caller's role in the centre: "owner" for its administrator, else the role of the users
+    // row that belongs to the centre, else "teacher" for an active employment; null for a stranger.
+    static QJsonValue roleOf(FakeBackend &backend, const QString &userId, const QString &centerId)
+    {
+        if (userId.isEmpty())
+            return QJsonValue::Null;
+        const std::optional<QJsonObject> center = backend.table("centers").find("id", centerId);
+        if (center && center->value("admin_user_id").toString() == userId)
+            return QStringLiteral("owner");
+        const std::optional<QJsonObject> user = backend.table("users").find("id", userId);
+        if (user && user->value("default_center_id").toString() == centerId)
+            return user->value("role");
+        for (const QJsonObject &row :
+            backend.table("teacher_enrollments").findAll("teacher_user_id", userId)) {
+            if (row.value("center_id").toString() == centerId
+                && row.value("employment_status").toString() == u"active")
+                return QStringLiteral("teacher");
+        }
+        return QJsonValue::Null;
+    }
+
+    FakeBackend &m_backend;
+};
+
+} // namespace
+
+QList<DevAccount> seedDevBackend(FakeBackend &backend)
+{
+    return Seeder(backend).run();
+}

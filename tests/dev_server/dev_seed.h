@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class FakeBackend;
+
+// One account of the development backend, as the server prints it at start.
+struct DevAccount
+{
+    QString who; // "administrator", "reception staff", ...
+    QString login; // what the sign-in screen takes (an e-mail, or a staff member's phone)
+    QString email; // the account's e-mail at the authentication service
+    QString password;
+};
+
+// Fills the backend with one approved centre and the people who work in it (an administrator,
+// reception staff, a teacher), a centre still waiting for approval with its owner, and the
+// centre's subjects, rooms, groups, timetable and students; registers the procedures that
+// sign-in and the centre context call. Gives the accounts, in the order they are printed.
+// Screens that need more rows add them here, so the whole seed stays in this one place.
+QList<DevAccount> seedDevBackend(FakeBackend &backend);

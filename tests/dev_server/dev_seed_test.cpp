@@ -1,0 +1,71 @@
+#include "dev_server/dev_seed.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "core/database/app_database.h"
+#include "core/offline/network_monitor.h"
+#include "core/providers/center_provider.h"
+#include "core/supabase/supabase_client_manager.h"
+#include "features/auth/data/auth_service.h"
+#include "platform/service_locator.h"
+#include "support/await.h"
+#include "support/fake_backend.h"
+#include "support/scripted_host_lookup.h"
+#include "support/test_environment.h"
+
+// The seed is what people start the program against by hand: every account it prints must get
+// through the program's own sign-in and centre resolution to the screen it is meant for.
+TEST(DevSeed, EveryAccountSignsInToItsCentreWithItsRole)
+{
+    FakeBackend fake;
+    const QList<DevAccount> accounts = seedDevBackend(fake);
+    qputenv("KESTROVA_SUPABASE_URL", fake.url().toUtf8());
+    qputenv("KESTROVA_SUPABASE_ANON_KEY", fake.anonKey().toUtf8());
+    await(SupabaseClientManager::initialize());
+    ServiceLocator::instance().registerSingleton<AppDatabase>(
+        std::make_shared<AppDatabase>(TestEnvironment::tempPath() + QStringLiteral("/dev.sqlite")));
+    TestEnvironment::hostLookup().answerOnline();
+    await(NetworkMonitor::instance().checkConnection());
+
+    const struct
+    {
+        QString who;
+        bool pending;
+        QString signInRole;
+        QString centreRole;
+        QString approval;
+        qint64 students;
+    } expected[] = {
+        { "administrator (approved centre)", false, "center_admin", "owner", "approved", 5 },
+        { "reception staff (phone sign-in)", false, "center_staff", "center_staff", "approved", 5 },
+        { "teacher", false, "teacher", "teacher", "approved", 5 },
+        { "owner of a centre awaiting approval", true, "center_admin", "owner", "pending", 0 },
+    };
+    ASSERT_EQ(accounts.size(), std::size(expected));
+    for (int i = 0; i < accounts.size(); ++i) {
+        const DevAccount &account = accounts.at(i);
+        const auto &want = expected[i];
+        SCOPED_TRACE(account.who.toStdString());
+        EXPECT_EQ(account.who, want.who);
+
+        const AuthResult result = await(AuthService::signInWithEmail(account.email, account.password));
+        EXPECT_EQ(result.isSuccess, !want.pending) << result.errorMessage.value_or(QString()).toStdString();
+        EXPECT_EQ(result.isPending, want.pending);
+        ASSERT_TRUE(result.userData.has_value());
+        EXPECT_EQ(result.userData->value("role").toString(), want.signInRole);
+
+        CenterProvider center;
+        await(center.initialize());
+        EXPECT_TRUE(center.hasCenter());
+        EXPECT_EQ(center.role(), want.centreRole);
+        EXPECT_EQ(center.approvalStatus(), want.approval);
+        EXPECT_EQ(
+            center.centerData().value_or(QJsonObject()).value("student_count").toInteger(), want.students);
+
+        await(AuthService::signOut());
+    }
+    qunsetenv("KESTROVA_SUPABASE_URL");
+    qunsetenv("KESTROVA_SUPABASE_ANON_KEY");
+}

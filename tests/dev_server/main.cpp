@@ -1,0 +1,69 @@
+// The fake backend of the tests as a server of its own, seeded with a centre and its people, so
+// that the real program can be started against it and used by hand (see the README's
+// development notes). It runs until stopped; nothing it holds is written to disk.
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <exception>
+
+#include "dev_server/dev_seed.h"
+#include "support/fake_backend.h"
+
+namespace {
+
+void print(const QString &line)
+{
+    std::printf("%s\n", line.toUtf8().constData());
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser options;
+    options.setApplicationDescription(QStringLiteral("Serves a seeded fake Kestrova backend on 127.0.0.1."));
+    options.addHelpOption();
+    const QCommandLineOption portOption(QStringLiteral("port"),
+        QStringLiteral("The port to listen on (default 54321)."), QStringLiteral("port"),
+        QStringLiteral("54321"));
+    options.addOption(portOption);
+    options.process(app);
+
+    bool isNumber = false;
+    const uint port = options.value(portOption).toUInt(&isNumber);
+    if (!isNumber || port == 0 || port > 65535) {
+        std::fprintf(stderr, "--port takes a number from 1 to 65535\n");
+        return 2;
+    }
+
+    try {
+        FakeBackend backend(quint16(port), nullptr);
+        const QList<DevAccount> accounts = seedDevBackend(backend);
+
+        print(QStringLiteral("Kestrova development backend listening on %1").arg(backend.url()));
+        print(QString());
+        print(QStringLiteral("Start the program against it:"));
+        print(QStringLiteral("  export KESTROVA_SUPABASE_URL=%1").arg(backend.url()));
+        print(QStringLiteral("  export KESTROVA_SUPABASE_ANON_KEY=%1").arg(backend.anonKey()));
+        print(QStringLiteral("  export KESTROVA_CONNECTIVITY_PROBE_HOST=localhost"));
+        print(QStringLiteral("  ./build/src/kestrova"));
+        print(QString());
+        print(QStringLiteral("Accounts (sign-in name / password):"));
+        for (const DevAccount &account : accounts) {
+            const QString login = account.login == account.email
+                ? account.login
+                : QStringLiteral("%1 (phone sign-in; %2)").arg(account.login, account.email);
+            print(QStringLiteral("  %1 %2 / %3")
+                      .arg(account.who + QLatin1Char(':'), -37)
+                      .arg(login, account.password));
+        }
+        std::fflush(stdout);
+        return QCoreApplication::exec();
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
+}
