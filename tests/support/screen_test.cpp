@@ -57,19 +57,12 @@ ScreenWindowTest::ScreenWindowTest()
                            [](const FakeCall &) { return FakeReply(QJsonArray{"all"}); });
     fake.registerProcedure(QStringLiteral("get_unread_notifications_count"),
                            [](const FakeCall &) { return FakeReply(QJsonValue(0)); });
-    qputenv("KESTROVA_SUPABASE_URL", fake.url().toUtf8());
-    qputenv("KESTROVA_SUPABASE_ANON_KEY", fake.anonKey().toUtf8());
-    await(SupabaseClientManager::initialize());
     setOnline(true);
     auto *layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
 }
 
-ScreenWindowTest::~ScreenWindowTest()
-{
-    qunsetenv("KESTROVA_SUPABASE_URL");
-    qunsetenv("KESTROVA_SUPABASE_ANON_KEY");
-}
+ScreenWindowTest::~ScreenWindowTest() = default;
 
 void ScreenWindowTest::setOnline(bool online)
 {

@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "shared/widgets/snack_bar.h"
 #include "support/fake_backend.h"
+#include "support/fake_backend_client.h"
 
 class AppDatabase;
 class AppRouter;
@@ -90,6 +91,7 @@ protected:
 
     ScopedTestClock clock;
     FakeBackend fake;
+    FakeBackendClient backendClient{fake};
     QWidget window;
 
 private:
