@@ -6,6 +6,7 @@
 #include "core/routing/route_table.h"
 #include "core/widgets/startup_loading_screen.h"
 #include "features/auth/presentation/auth_screens.h"
+#include "features/students/presentation/students_screen.h"
 
 namespace {
 
@@ -42,6 +43,10 @@ const QList<AppScreens::Entry> &AppScreens::all()
          }},
         {AppRoutes::centerTerminated,
          [](AppScope &scope, const RouteRequest &) { return AuthScreens::centerTerminated(scope.authBloc()); }},
+        {QStringLiteral("/students"),
+         [](AppScope &scope, const RouteRequest &) {
+             return new StudentsScreen(scope.studentsRepository(), scope.centerProvider());
+         }},
     };
     return entries;
 }

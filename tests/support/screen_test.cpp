@@ -3,6 +3,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLineEdit>
@@ -44,10 +45,32 @@ QWidget *plainShell(QWidget *content)
     return shell;
 }
 
+// Notes the text of every message bar that appears in a window.
+class SnackBarRecorder final : public QObject
+{
+public:
+    explicit SnackBarRecorder(QStringList &shown) : m_shown(shown) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ChildPolished) {
+            if (auto *bar = qobject_cast<SnackBar *>(static_cast<QChildEvent *>(event)->child()))
+                m_shown.append(bar->text());
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QStringList &m_shown;
+};
+
 } // namespace
 
 ScreenWindowTest::ScreenWindowTest()
+    : m_snackBarRecorder(std::make_unique<SnackBarRecorder>(m_snackBarsShown))
 {
+    window.installEventFilter(m_snackBarRecorder.get());
     for (const char *name : {"users", "centers", "teachers", "teacher_enrollments", "student_enrollments",
                              "student_courses", "courses", "groups", "notifications"})
         fake.table(QString::fromLatin1(name));
@@ -156,6 +179,20 @@ void ScreenWindowTest::click(QWidget *widget)
 {
     ASSERT_NE(widget, nullptr);
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+}
+
+void ScreenWindowTest::choose(const QString &combo, const QString &text)
+{
+    auto *box = find<QComboBox>(combo);
+    ASSERT_NE(box, nullptr);
+    const int target = box->findText(text);
+    ASSERT_GE(target, 0) << qPrintable(text);
+    box->setFocus();
+    while (box->currentIndex() < target)
+        QTest::keyClick(box, Qt::Key_Down);
+    while (box->currentIndex() > target)
+        QTest::keyClick(box, Qt::Key_Up);
+    QApplication::processEvents();
 }
 
 void ScreenWindowTest::scrollToEnd(QAbstractScrollArea *area, Qt::Orientation orientation)

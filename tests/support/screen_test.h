@@ -71,6 +71,8 @@ protected:
     void type(const QString &field, const QString &text);
     void click(const QString &button) { click(find<QAbstractButton>(button)); }
     static void click(QWidget *widget);
+    // Picks the entry that reads `text` in the combo box, with the arrow keys.
+    void choose(const QString &combo, const QString &text);
     // Scrolls the area to its far end as the End key would.
     static void scrollToEnd(QAbstractScrollArea *area, Qt::Orientation orientation = Qt::Vertical);
     // Turns the mouse wheel over the area, `notches` clicks towards its end.
@@ -78,6 +80,8 @@ protected:
 
     QString snackBarText() const;
     std::optional<SnackBarKind> snackBarKind() const;
+    // Every message shown in the window so far, oldest first, also those already replaced.
+    const QStringList &snackBarsShown() const { return m_snackBarsShown; }
 
     // Answers the date picker that is open with `date`, or cancels it; gives the first and last
     // dates it offered.
@@ -96,6 +100,9 @@ protected:
 
 private:
     QWidget *findWidget(const QString &name, const QMetaObject &type, bool visibleOnly) const;
+
+    QStringList m_snackBarsShown;
+    std::unique_ptr<QObject> m_snackBarRecorder;
 };
 
 // A screen as the program shows it: besides the window over the fake backend, a temporary database
