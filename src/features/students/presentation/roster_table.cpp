@@ -19,11 +19,6 @@ namespace {
 
 constexpr int headingHeight = 48;
 
-QString pick(const QString &arabic, const QString &english)
-{
-    return AppStrings::of().isArabic() ? arabic : english;
-}
-
 QLabel *heading(Qt::Alignment alignment)
 {
     auto *label = new QLabel;
@@ -95,7 +90,7 @@ void RosterTable::render()
     const AppStrings strings = AppStrings::of();
     const QString texts[] = {strings.studentName(),
                              strings.stage(),
-                             pick(QStringLiteral("رقم الهاتف"), QStringLiteral("Phone")),
+                             AppStrings::of().pick(u"رقم الهاتف", u"Phone"),
                              strings.lastAttendance(),
                              strings.status(),
                              strings.actions()};
@@ -105,9 +100,9 @@ void RosterTable::render()
     // The empty state takes its texts when it is made: a new language makes it anew.
     if (!m_empty || m_emptyIsArabic != strings.isArabic()) {
         delete m_empty;
-        m_empty = new EmptyState(pick(QStringLiteral("لا يوجد طلاب"), QStringLiteral("No students")),
-                                 pick(QStringLiteral("ابدأ بإضافة طلاب جدد لمجموعاتك"),
-                                      QStringLiteral("Start by adding new students to your groups")),
+        m_empty = new EmptyState(AppStrings::of().pick(u"لا يوجد طلاب", u"No students"),
+                                 AppStrings::of().pick(u"ابدأ بإضافة طلاب جدد لمجموعاتك",
+                                      u"Start by adding new students to your groups"),
                                  strings.addStudent());
         m_empty->setObjectName(QStringLiteral("studentsEmptyState"));
         connect(m_empty, &EmptyState::actionTriggered, this, &RosterTable::addRequested);

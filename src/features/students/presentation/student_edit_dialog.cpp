@@ -15,11 +15,6 @@
 
 namespace {
 
-QString pick(const QString &arabic, const QString &english)
-{
-    return AppStrings::of().isArabic() ? arabic : english;
-}
-
 QLabel *fieldLabel(const QString &text)
 {
     auto *label = new QLabel(text);
@@ -61,9 +56,9 @@ StudentEditDialog::StudentEditDialog(const Student &student, Save save, QWidget 
     m_nameError->setPalette(errorPalette);
     m_nameError->hide();
 
-    auto *cancel = new AppButton(pick(QStringLiteral("إلغاء"), QStringLiteral("Cancel")), AppButtonType::text);
+    auto *cancel = new AppButton(AppStrings::of().pick(u"إلغاء", u"Cancel"), AppButtonType::text);
     cancel->setObjectName(QStringLiteral("editCancelButton"));
-    auto *saveButton = new AppButton(pick(QStringLiteral("حفظ"), QStringLiteral("Save")), AppButtonType::primary);
+    auto *saveButton = new AppButton(AppStrings::of().pick(u"حفظ", u"Save"), AppButtonType::primary);
     saveButton->setObjectName(QStringLiteral("editSaveButton"));
     connect(cancel, &QAbstractButton::clicked, this, &QDialog::reject);
     connect(saveButton, &QAbstractButton::clicked, this, &StudentEditDialog::onSaveClicked);
@@ -77,12 +72,12 @@ StudentEditDialog::StudentEditDialog(const Student &student, Save save, QWidget 
     column->setSpacing(8);
     column->addLayout(titleRow);
     column->addSpacing(8);
-    column->addWidget(fieldLabel(pick(QStringLiteral("اسم الطالب"), QStringLiteral("Student Name"))));
+    column->addWidget(fieldLabel(AppStrings::of().pick(u"اسم الطالب", u"Student Name")));
     column->addWidget(m_name);
     column->addWidget(m_nameError);
-    column->addWidget(fieldLabel(pick(QStringLiteral("رقم الهاتف"), QStringLiteral("Phone"))));
+    column->addWidget(fieldLabel(AppStrings::of().pick(u"رقم الهاتف", u"Phone")));
     column->addWidget(m_phone);
-    column->addWidget(fieldLabel(pick(QStringLiteral("العنوان"), QStringLiteral("Address"))));
+    column->addWidget(fieldLabel(AppStrings::of().pick(u"العنوان", u"Address")));
     column->addWidget(m_address);
     column->addSpacing(8);
     column->addLayout(actions);

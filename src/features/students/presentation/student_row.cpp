@@ -32,11 +32,6 @@ namespace {
 constexpr int rowHeight = 72;
 constexpr qint64 phoneCopiedMs = 1000;
 
-QString pick(const QString &arabic, const QString &english)
-{
-    return AppStrings::of().isArabic() ? arabic : english;
-}
-
 std::optional<QString> codeOf(const QJsonObject &codes, const QString &key)
 {
     const QJsonValue value = codes.value(key);
@@ -207,12 +202,12 @@ void StudentRow::render()
         icon->setPixmap(RosterStyle::iconPixmap(QStringLiteral("copy"), 14, theme.components.muted, devicePixelRatioF()));
 
     m_lastAttendance->setText(s.lastAttendance ? FormUtils::timeAgo(*s.lastAttendance)
-                                               : pick(QStringLiteral("لم يحضر"), QStringLiteral("No attendance")));
+                                               : AppStrings::of().pick(u"لم يحضر", u"No attendance"));
     m_status->setContent(_getStatusText(s.status), _getStatusColor(s.status));
 
-    const QString tooltips[] = {QStringLiteral("أكواد الدعوة"), pick(QStringLiteral("عرض"), QStringLiteral("View")),
-                                pick(QStringLiteral("تعديل"), QStringLiteral("Edit")),
-                                pick(QStringLiteral("حذف"), QStringLiteral("Delete"))};
+    const QString tooltips[] = {QStringLiteral("أكواد الدعوة"), AppStrings::of().pick(u"عرض", u"View"),
+                                AppStrings::of().pick(u"تعديل", u"Edit"),
+                                AppStrings::of().pick(u"حذف", u"Delete")};
     for (int i = 0; i < m_actionButtons.size(); ++i)
         m_actionButtons[i]->setToolTip(tooltips[i]);
     update();
@@ -262,7 +257,7 @@ bool StudentRow::eventFilter(QObject *watched, QEvent *event)
 void StudentRow::copyPhone()
 {
     QGuiApplication::clipboard()->setText(m_student.phone);
-    SnackBar::show(this, pick(QStringLiteral("تم نسخ الرقم"), QStringLiteral("Phone copied")), SnackBarKind::info,
+    SnackBar::show(this, AppStrings::of().pick(u"تم نسخ الرقم", u"Phone copied"), SnackBarKind::info,
                    phoneCopiedMs);
 }
 

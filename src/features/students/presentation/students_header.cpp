@@ -17,11 +17,6 @@
 
 namespace {
 
-QString pick(const QString &arabic, const QString &english)
-{
-    return AppStrings::of().isArabic() ? arabic : english;
-}
-
 QWidget *group(const QList<QWidget *> &widgets)
 {
     auto *box = new QWidget;
@@ -93,16 +88,16 @@ void StudentsHeader::render()
     const AppTheme &theme = ThemeManager::instance().theme();
     m_title->setText(strings.studentManagement());
     m_refresh->setIcon(AppIcons::icon(AppIcon::refresh, theme.components.accent));
-    m_refresh->setToolTip(pick(QStringLiteral("تحديث"), QStringLiteral("Refresh")));
-    m_total->setContent(QString::number(m_totalCount) + u' ' + pick(QStringLiteral("الطلاب"), QStringLiteral("Students")),
+    m_refresh->setToolTip(AppStrings::of().pick(u"تحديث", u"Refresh"));
+    m_total->setContent(QString::number(m_totalCount) + u' ' + AppStrings::of().pick(u"الطلاب", u"Students"),
                         RosterStyle::blue);
-    m_active->setContent(QString::number(m_activeCount) + u' ' + pick(QStringLiteral("نشط"), QStringLiteral("Active")),
+    m_active->setContent(QString::number(m_activeCount) + u' ' + AppStrings::of().pick(u"نشط", u"Active"),
                          RosterStyle::green, QStringLiteral("check"));
-    m_overdue->setContent(QString::number(m_overdueCount) + u' ' + pick(QStringLiteral("متأخر"), QStringLiteral("Overdue")),
+    m_overdue->setContent(QString::number(m_overdueCount) + u' ' + AppStrings::of().pick(u"متأخر", u"Overdue"),
                           RosterStyle::red, QStringLiteral("warning"));
     m_export->setText(strings.export_());
     m_export->setIcon(RosterStyle::icon(QStringLiteral("download"), RosterStyle::blue));
-    m_add->setText(pick(QStringLiteral("إضافة طالب"), QStringLiteral("Add Student")));
+    m_add->setText(AppStrings::of().pick(u"إضافة طالب", u"Add Student"));
     m_add->setIcon(AppIcons::icon(AppIcon::add, Qt::white));
     m_print->setIcon(RosterStyle::icon(QStringLiteral("print"), RosterStyle::grey));
 }

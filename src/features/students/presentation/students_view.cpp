@@ -30,21 +30,16 @@
 
 namespace {
 
-QString pick(const QString &arabic, const QString &english)
-{
-    return AppStrings::of().isArabic() ? arabic : english;
-}
-
 QList<FilterOption> filterOptions()
 {
     const AppStrings strings = AppStrings::of();
-    FilterOption stage{QStringLiteral("stage"), pick(QStringLiteral("المرحلة"), QStringLiteral("Stage")),
+    FilterOption stage{QStringLiteral("stage"), AppStrings::of().pick(u"المرحلة", u"Stage"),
                        FilterType::dropdown, {{QString(), strings.all()}}};
     for (const QString &grade : EducationalStages::allGrades())
         stage.options.append({grade, grade});
-    FilterOption status{QStringLiteral("status"), pick(QStringLiteral("الحالة"), QStringLiteral("Status")),
+    FilterOption status{QStringLiteral("status"), AppStrings::of().pick(u"الحالة", u"Status"),
                         FilterType::dropdown,
-                        {{QString(), pick(QStringLiteral("الكل"), QStringLiteral("All"))},
+                        {{QString(), AppStrings::of().pick(u"الكل", u"All")},
                          {QStringLiteral("active"), strings.active()},
                          {QStringLiteral("suspended"), strings.suspended()},
                          {QStringLiteral("overdue"), strings.overdue()}}};
@@ -53,8 +48,8 @@ QList<FilterOption> filterOptions()
 
 QList<SortOption> sortOptions()
 {
-    return {{QStringLiteral("name"), pick(QStringLiteral("اسم الطالب"), QStringLiteral("Student Name")), true},
-            {QStringLiteral("stage"), pick(QStringLiteral("المرحلة"), QStringLiteral("Stage")), true},
+    return {{QStringLiteral("name"), AppStrings::of().pick(u"اسم الطالب", u"Student Name"), true},
+            {QStringLiteral("stage"), AppStrings::of().pick(u"المرحلة", u"Stage"), true},
             {QStringLiteral("created_at"), AppStrings::of().registrationDate(), true}};
 }
 
@@ -164,7 +159,7 @@ void StudentsView::render(const StudentsState &state)
     m_bar->setActiveFilters(activeFilters(state));
     m_table->setStudents(state.filteredStudents);
     m_loadMoreSpinner->setVisible(state.isLoadingMore);
-    m_allShown->setText(pick(QStringLiteral("ظهرت جميع النتائج"), QStringLiteral("All results shown")));
+    m_allShown->setText(AppStrings::of().pick(u"ظهرت جميع النتائج", u"All results shown"));
     m_allShown->setVisible(state.hasReachedMax && !state.students.isEmpty());
     QPalette muted = m_allShown->palette();
     muted.setColor(QPalette::WindowText, ThemeManager::instance().theme().components.muted);
@@ -243,7 +238,7 @@ void StudentsView::exportPdf()
     const AppStrings strings = AppStrings::of();
     const QList<Student> shown = m_bloc.state().filteredStudents;
     if (shown.isEmpty()) {
-        SnackBar::show(this, pick(QStringLiteral("لا يوجد طلاب"), QStringLiteral("No students")));
+        SnackBar::show(this, AppStrings::of().pick(u"لا يوجد طلاب", u"No students"));
         return;
     }
     SnackBar::show(this, strings.loading());
