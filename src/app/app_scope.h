@@ -12,6 +12,7 @@
 class AppDatabase;
 class AuthBloc;
 class CenterProvider;
+class GroupsRepository;
 class NetworkMonitor;
 class PermissionService;
 class SettingsProvider;
@@ -42,6 +43,7 @@ public:
     AuthBloc &authBloc();
     // Made at its first use; shared by every screen.
     StudentsRepository &studentsRepository();
+    GroupsRepository &groupsRepository();
     SubjectsRepository &subjectsRepository();
 
     // The user confirmed signing out in a dialog that showed `unsyncedChangesShown` (a count, or
@@ -66,6 +68,7 @@ private:
     std::shared_ptr<SyncService> m_syncService;
     std::unique_ptr<AuthBloc> m_authBloc;
     std::unique_ptr<StudentsRepository> m_studentsRepository;
+    std::unique_ptr<GroupsRepository> m_groupsRepository;
     std::unique_ptr<SubjectsRepository> m_subjectsRepository;
     std::optional<UnsyncedChanges> m_signOutConsent;
     DiscardQuestion m_discardQuestion;
