@@ -10,6 +10,7 @@
 #include "core/sync/sync_service.h"
 #include "features/auth/bloc/auth_bloc.h"
 #include "features/groups/data/groups_repository.h"
+#include "features/settings/data/settings_repository.h"
 #include "features/students/data/students_repository.h"
 #include "features/subjects/data/subjects_repository.h"
 #include "platform/async.h"
@@ -91,6 +92,13 @@ SubjectsRepository &AppScope::subjectsRepository()
     if (!m_subjectsRepository)
         m_subjectsRepository = std::make_unique<SubjectsRepository>(networkMonitor());
     return *m_subjectsRepository;
+}
+
+SettingsRepository &AppScope::settingsRepository()
+{
+    if (!m_settingsRepository)
+        m_settingsRepository = std::make_unique<SettingsRepository>(networkMonitor());
+    return *m_settingsRepository;
 }
 
 void AppScope::consentToSignOut(UnsyncedChanges unsyncedChangesShown)

@@ -16,6 +16,7 @@ class GroupsRepository;
 class NetworkMonitor;
 class PermissionService;
 class SettingsProvider;
+class SettingsRepository;
 class StudentsRepository;
 class SubjectsRepository;
 class SyncService;
@@ -45,6 +46,7 @@ public:
     StudentsRepository &studentsRepository();
     GroupsRepository &groupsRepository();
     SubjectsRepository &subjectsRepository();
+    SettingsRepository &settingsRepository();
 
     // The user confirmed signing out in a dialog that showed `unsyncedChangesShown` (a count, or
     // that the count is unknown) as what would be lost. Only such a sign-out may wipe changes the
@@ -70,6 +72,7 @@ private:
     std::unique_ptr<StudentsRepository> m_studentsRepository;
     std::unique_ptr<GroupsRepository> m_groupsRepository;
     std::unique_ptr<SubjectsRepository> m_subjectsRepository;
+    std::unique_ptr<SettingsRepository> m_settingsRepository;
     std::optional<UnsyncedChanges> m_signOutConsent;
     DiscardQuestion m_discardQuestion;
 };
