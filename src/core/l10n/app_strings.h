@@ -20,6 +20,11 @@ public:
 
     const QLocale &locale() const { return m_locale; }
     bool isArabic() const { return m_isArabic; }
+    // The Arabic text in Arabic, else the English one: for a screen's own pairs of texts.
+    QString pick(QStringView arabic, QStringView english) const
+    {
+        return (m_isArabic ? arabic : english).toString();
+    }
 
     // The week-day names in day-of-week order, Saturday (0) to Friday (6).
     QStringList daysList() const;
@@ -277,11 +282,6 @@ public:
     QString retry() const { return pick(u"إعادة المحاولة", u"Retry"); }
 
 private:
-    QString pick(QStringView arabic, QStringView english) const
-    {
-        return (m_isArabic ? arabic : english).toString();
-    }
-
     QLocale m_locale;
     bool m_isArabic;
 };

@@ -92,6 +92,15 @@ AppRouter::~AppRouter()
     settle(settlements);
 }
 
+AppRouter *AppRouter::of(const QWidget *widget)
+{
+    for (QWidget *above = widget ? widget->parentWidget() : nullptr; above; above = above->parentWidget()) {
+        if (auto *router = qobject_cast<AppRouter *>(above))
+            return router;
+    }
+    return nullptr;
+}
+
 void AppRouter::setScreen(const QString &pathPattern, ScreenFactory factory)
 {
     const RouteDefinition *route = AppRoutes::byPath(pathPattern);

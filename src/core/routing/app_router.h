@@ -52,6 +52,11 @@ public:
     explicit AppRouter(QWidget *parent = nullptr);
     ~AppRouter() override;
 
+    // The router `widget` is shown in (a screen, or a dialog opened over one), found by walking up
+    // its parents; nullptr outside a router. Screens look it up when they move, not when they are
+    // built: a page is placed into the router only after its factory returns.
+    static AppRouter *of(const QWidget *widget);
+
     // Sets the screen of the route with this path pattern ("/students/:id"). Throws
     // std::invalid_argument for a pattern that is not a route with a page of its own.
     void setScreen(const QString &pathPattern, ScreenFactory factory);

@@ -101,6 +101,11 @@ QString AppSearchBar::hintText() const
     return m_field->placeholderText();
 }
 
+void AppSearchBar::setHintText(const QString &hintText)
+{
+    m_field->setPlaceholderText(hintText);
+}
+
 // QLineEdit announces one edit through several signals; the value is reported once per change.
 void AppSearchBar::onFieldValueChanged()
 {

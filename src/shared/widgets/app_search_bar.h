@@ -19,6 +19,8 @@ public:
 
     QString text() const;
     QString hintText() const;
+    // A new hint, when the language changes.
+    void setHintText(const QString &hintText);
 
 signals:
     void changed(const QString &text);

@@ -92,6 +92,11 @@ void SearchFilterBar::setActiveFilters(const FilterValues &values)
     render();
 }
 
+void SearchFilterBar::setHintText(const QString &hintText)
+{
+    m_searchBar->setHintText(hintText);
+}
+
 FilterPanel *SearchFilterBar::filterPanel() const
 {
     return m_sheet ? qobject_cast<FilterPanel *>(m_sheet->content()) : nullptr;

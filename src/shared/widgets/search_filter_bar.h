@@ -30,6 +30,7 @@ public:
     void setSortOptions(const QList<SortOption> &options);
     // The screen's current filter values: the panel starts from them each time it opens.
     void setActiveFilters(const FilterValues &values);
+    void setHintText(const QString &hintText);
 
     AppSearchBar *searchBar() const { return m_searchBar; }
     SortWidget *sortWidget() const { return m_sort; }

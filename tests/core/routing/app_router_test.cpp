@@ -161,6 +161,28 @@ TEST_F(RouterFixture, BuildsRegisteredScreensFromTheirParametersAndExtraValue)
     EXPECT_THROW(router.setScreen(QStringLiteral("/expenses"), {}), std::invalid_argument);
 }
 
+TEST_F(RouterFixture, IsFoundFromAScreenInsideTheShellAndFromADialogOverIt)
+{
+    signInApproved();
+    int shells = 0;
+    router.setShell([&shells](QWidget *content) { return frameShell(content, shells); });
+    QPushButton *button = nullptr;
+    router.setScreen(QStringLiteral("/students"), [&button](const RouteRequest &) {
+        auto *page = new QWidget;
+        button = new QPushButton(page);
+        return page;
+    });
+    router.go(QStringLiteral("/students"));
+    ASSERT_NE(button, nullptr);
+    auto *dialog = new QWidget(button, Qt::Dialog);
+
+    EXPECT_EQ(AppRouter::of(button), &router);
+    EXPECT_EQ(AppRouter::of(dialog), &router);
+    QWidget outside;
+    EXPECT_EQ(AppRouter::of(&outside), nullptr);
+    EXPECT_EQ(AppRouter::of(nullptr), nullptr);
+}
+
 TEST_F(RouterFixture, ShowsTheErrorScreenInPlaceOfAScreenThatFailsToBuild)
 {
     signInApproved();

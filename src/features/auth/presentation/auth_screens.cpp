@@ -10,17 +10,11 @@
 
 namespace {
 
-// The router is looked up when the screen asks to move, not when it is built: a screen is placed
-// into the window after its factory returns.
 template<typename Screen> QWidget *followingRouter(Screen *screen)
 {
     QObject::connect(screen, &Screen::navigationRequested, screen, [screen](const QString &location) {
-        for (QWidget *above = screen->parentWidget(); above; above = above->parentWidget()) {
-            if (auto *router = qobject_cast<AppRouter *>(above)) {
-                router->go(location);
-                return;
-            }
-        }
+        if (AppRouter *router = AppRouter::of(screen))
+            router->go(location);
     });
     return screen;
 }

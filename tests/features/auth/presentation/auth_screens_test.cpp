@@ -1,60 +1,24 @@
 #include "features/auth/presentation/auth_screens.h"
 
-#include "auth_screen_fixture.h"
+#include <QLabel>
+
 #include "core/providers/center_provider.h"
 #include "core/routing/app_router.h"
 #include "core/routing/route_table.h"
 #include "core/supabase/auth_client.h"
+#include "core/supabase/supabase_client_manager.h"
+#include "features/auth/bloc/auth_bloc.h"
 #include "features/auth/presentation/pending_approval_screen.h"
-#include "platform/async.h"
+#include "support/await.h"
+#include "support/qt_printers.h"
+#include "support/screen_test.h"
 
 namespace {
 
-// The router as the program wires it: the six screens, a frame standing in for the shell, and
-// the guard reading the sign-in and the centre context.
-class AuthScreensInRouterTest : public AuthScreenTest
+// The program's own router and root scope, with the sign-in, sign-up and status screens it shows.
+class AuthScreensInRouterTest : public ScreenTest
 {
 protected:
-    AuthScreensInRouterTest()
-    {
-        router = new AppRouter;
-        window.layout()->addWidget(router);
-        router->setScreen(AppRoutes::login,
-                          [this](const RouteRequest &) { return AuthScreens::login(*auth, center); });
-        router->setScreen(AppRoutes::signup,
-                          [this](const RouteRequest &) { return AuthScreens::signup(*auth); });
-        router->setScreen(AppRoutes::pendingApproval,
-                          [this](const RouteRequest &) { return AuthScreens::pendingApproval(center); });
-        router->setScreen(AppRoutes::centerTerminated,
-                          [this](const RouteRequest &) { return AuthScreens::centerTerminated(*auth); });
-        router->setShell([](QWidget *content) {
-            auto *shell = new QWidget;
-            shell->setObjectName(QStringLiteral("testShell"));
-            auto *layout = new QVBoxLayout(shell);
-            layout->addWidget(content);
-            return shell;
-        });
-        router->setSignInSource([this] {
-            return SignInSnapshot{SupabaseClientManager::currentUser().has_value(),
-                                  auth->state().status == AuthStatus::loading};
-        });
-        router->setCenterSource([this] {
-            return CenterSnapshot{center.isInitialized(), center.centerId().value_or(QString()),
-                                  center.approvalStatus(), center.role()};
-        });
-        QObject::connect(&center, &CenterProvider::changed, router, &AppRouter::refresh);
-        SupabaseClientManager::auth().onAuthStateChange(router, [this](const AuthStateChange &change) {
-            if (change.event == AuthChangeEvent::SignedIn || change.event == AuthChangeEvent::SignedOut)
-                router->refresh();
-        });
-        // As at start-up: the context resolves at once and follows sign-ins from then on.
-        Async::start(center.initialize());
-        window.resize(1200, 900);
-        window.show();
-        router->start();
-        QApplication::processEvents();
-    }
-
     QString shownPage() const
     {
         QWidget *page = router->currentPage();
@@ -71,8 +35,8 @@ protected:
             && router->shell()->isAncestorOf(router->currentPage());
     }
 
-    CenterProvider center;
-    AppRouter *router = nullptr;
+    CenterProvider &center() { return centerProvider(); }
+    const AuthState &authState() { return authBloc().state(); }
 };
 
 } // namespace
@@ -85,10 +49,10 @@ TEST_F(AuthScreensInRouterTest, ASuccessfulSignInLandsOnTheDashboardInsideTheShe
     type("passwordField", kPassword);
     click("loginButton");
 
-    ASSERT_TRUE(drive([&] { return router->location() == AppRoutes::home && !center.isLoading(); }));
+    ASSERT_TRUE(drive([&] { return router->location() == AppRoutes::home && !center().isLoading(); }));
     EXPECT_TRUE(isInShell());
     EXPECT_EQ(shownPage(), QStringLiteral("DashboardScreen"));
-    EXPECT_EQ(center.centerId(), QStringLiteral("c-1"));
+    EXPECT_EQ(center().centerId(), QStringLiteral("c-1"));
     EXPECT_EQ(snackBarText(), QString());
 }
 
@@ -127,7 +91,7 @@ TEST_F(AuthScreensInRouterTest, ASignUpWaitsOnThePendingScreenUntilARecheckFinds
 
     ASSERT_TRUE(drive([&] {
         return router->location() == AppRoutes::pendingApproval
-            && auth->state().status == AuthStatus::pendingApproval && !center.isLoading();
+            && authState().status == AuthStatus::pendingApproval && !center().isLoading();
     }));
     EXPECT_EQ(shownPage(), QStringLiteral("pendingApprovalScreen"));
     EXPECT_FALSE(router->shell());
@@ -135,7 +99,7 @@ TEST_F(AuthScreensInRouterTest, ASignUpWaitsOnThePendingScreenUntilARecheckFinds
     fake.table("centers").update("id", "c-new",
                                  QJsonObject{{"approval_status", "approved"}, {"is_active", true}});
     clock->advance(PendingApprovalScreen::recheckMs);
-    ASSERT_TRUE(drive([&] { return router->location() == AppRoutes::home && !center.isLoading(); }));
+    ASSERT_TRUE(drive([&] { return router->location() == AppRoutes::home && !center().isLoading(); }));
     EXPECT_TRUE(isInShell());
     EXPECT_EQ(shownPage(), QStringLiteral("DashboardScreen"));
 }
@@ -144,11 +108,11 @@ TEST_F(AuthScreensInRouterTest, SigningOutOfATerminatedCentreEndsOnSignIn)
 {
     addCentreAdmin(QStringLiteral("closed@center.test"), QStringLiteral("c-9"), QStringLiteral("terminated"));
     await(SupabaseClientManager::auth().signInWithPassword(QStringLiteral("closed@center.test"), kPassword));
-    ASSERT_TRUE(drive([&] { return router->location() == AppRoutes::centerTerminated && !center.isLoading(); }));
+    ASSERT_TRUE(drive([&] { return router->location() == AppRoutes::centerTerminated && !center().isLoading(); }));
     EXPECT_EQ(shownPage(), QStringLiteral("terminatedCenterScreen"));
 
     click("signOutButton");
-    ASSERT_TRUE(drive([&] { return auth->state().status == AuthStatus::unauthenticated; }));
+    ASSERT_TRUE(drive([&] { return authState().status == AuthStatus::unauthenticated; }));
     EXPECT_FALSE(SupabaseClientManager::currentUser());
     EXPECT_EQ(router->location(), AppRoutes::login);
     EXPECT_EQ(shownPage(), QStringLiteral("loginScreen"));

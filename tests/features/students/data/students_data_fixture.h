@@ -25,6 +25,7 @@
 #include "support/await.h"
 #include "support/fake_backend.h"
 #include "support/fake_backend_client.h"
+#include "support/fake_students_roster.h"
 #include "support/qt_printers.h"
 #include "support/recording_group_enroller.h"
 #include "support/scripted_host_lookup.h"
@@ -80,43 +81,11 @@ public:
     void addBackendStudent(const QString &id, const QString &name, const QString &center = centerId,
                            QJsonObject enrollment = {}, QJsonObject row = {})
     {
-        if (!fake.table("students").find("id", id)) {
-            row.insert("id", id);
-            row.insert("full_name", name);
-            if (!row.contains("phone"))
-                row.insert("phone", "0100" + id);
-            row.insert("center_id", center);
-            fake.table("students").insert(row);
-        }
-        enrollment.insert("student_id", id);
-        enrollment.insert("center_id", center);
-        if (!enrollment.contains("status"))
-            enrollment.insert("status", "accepted");
-        fake.table("student_enrollments").insert(enrollment);
+        FakeStudentsRoster::addStudent(fake, id, name, center, std::move(enrollment), std::move(row));
     }
 
     // get_students_roster as the backend runs it: the centre's enrolled students, page by page.
-    void registerRoster()
-    {
-        fake.registerProcedure("get_students_roster", [this](const FakeCall &call) -> FakeReply {
-            rosterCalls.append(call.params);
-            QJsonArray all;
-            for (const QJsonObject &enrollment : fake.table("student_enrollments").rowList()) {
-                if (enrollment.value("center_id") != call.params.value("p_center_id"))
-                    continue;
-                QJsonObject row = fake.table("students").find("id", enrollment.value("student_id")).value_or(QJsonObject());
-                row.insert("grade_level", enrollment.value("grade_level"));
-                row.insert("status", StudentsRemoteSource::_mapEnrollmentStatus(enrollment.value("status")));
-                all.append(row);
-            }
-            const int page = call.params.value("p_page").toInt();
-            const int limit = call.params.value("p_limit").toInt();
-            QJsonArray rows;
-            for (int i = (page - 1) * limit; i < std::min<int>(all.size(), page * limit); ++i)
-                rows.append(all.at(i));
-            return rows;
-        });
-    }
+    void registerRoster() { FakeStudentsRoster::registerProcedure(fake, rosterCalls); }
 
     QStringList linesStartingWith(const QString &prefix) const
     {

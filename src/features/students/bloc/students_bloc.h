@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+#include "features/students/bloc/students_event.h"
+#include "features/students/bloc/students_state.h"
+#include "platform/bloc.h"
+
+class StudentsRepository;
+
+// How a quick edit or a deletion ended: `error` holds the failure's text, none when the
+// repository took the change (offline it is stored and queued, which counts as taken).
+struct StudentChangeOutcome
+{
+    enum class Kind {
+        updated,
+        deleted,
+    };
+    Kind kind = Kind::updated;
+    QString studentId;
+    QString studentName;
+    std::optional<QString> error;
+};
+
+// The roster's state holder: pages of 20 read through the repository, the search text and the two
+// filters sent with every read, sorting in memory, and quick edits and deletions. Only the newest
+// read of page 1 (a load, a search or a filter) is shown: an answer that a newer one overtook is
+// dropped, and so is a next page read for the list it replaced.
+class StudentsBloc final : public Bloc<StudentsEvent, StudentsState>
+{
+    Q_OBJECT
+public:
+    static constexpr int pageSize = 20;
+    static inline const QString allStages = QStringLiteral("الكل");
+    static inline const QString loadMoreFailurePrefix = QStringLiteral("Failed to load more students: ");
+
+    // `onDataChanged` runs after a deletion the repository took (the roster passes the centre's
+    // recount of its figures).
+    explicit StudentsBloc(StudentsRepository &repository, std::function<void()> onDataChanged = {},
+                          QObject *parent = nullptr);
+
+    // A copy of `students` ordered by the key, ascending by code unit: "name", "stage" or
+    // "created_at" (the registration time). No key, or an empty one, gives the list itself; another
+    // key gives it unsorted.
+    static QList<Student> _sortStudents(const QList<Student> &students, const std::optional<QString> &key);
+
+signals:
+    void changeFinished(const StudentChangeOutcome &outcome);
+
+private:
+    QCoro::Task<> onLoad(LoadStudents event);
+    QCoro::Task<> onLoadMore(LoadMoreStudents event);
+    QCoro::Task<> onSearch(SearchStudents event);
+    QCoro::Task<> onFilter(FilterStudents event);
+    QCoro::Task<> onSort(SortStudents event);
+    QCoro::Task<> onUpdate(UpdateStudent event);
+    QCoro::Task<> onDelete(DeleteStudent event);
+
+    // Reads page 1 for the state just emitted and shows it, unless a newer read began meanwhile.
+    QCoro::Task<> readFirstPage(quint64 generation);
+    QCoro::Task<QList<Student>> readPage(int page);
+    // The loaded students that pass the search text and the filters, in load order.
+    QList<Student> _applyFilters() const;
+
+    StudentsRepository &m_repository;
+    std::function<void()> m_onDataChanged;
+    // Every student loaded since the last read of page 1, in load order.
+    QList<Student> m_loaded;
+    // Bumped by every read of page 1.
+    quint64 m_generation = 0;
+};

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QFrame>
+#include <QHash>
+#include <QList>
+#include <QPointer>
+
+#include "shared/models/models.h"
+
+class EmptyState;
+class QLabel;
+class QScrollArea;
+class QStackedLayout;
+class QVBoxLayout;
+class StudentRow;
+class StudentsRepository;
+
+// The roster's table card: a heading row and one row per shown student on a strip at least 900
+// wide that scrolls sideways in narrower windows, or the empty state with its add action. Rows
+// are kept by student id, so a row stays (hover and all) while its student stays listed.
+class RosterTable final : public QFrame
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(RosterTable)
+public:
+    explicit RosterTable(StudentsRepository &repository, QWidget *parent = nullptr);
+
+    void setStudents(const QList<Student> &students);
+    // Texts and colours after a change of language or theme.
+    void render();
+
+    QScrollArea *strip() const { return m_strip; }
+    StudentRow *rowOf(const QString &studentId) const { return m_rows.value(studentId); }
+
+signals:
+    void viewRequested(const Student &student);
+    void editRequested(const Student &student);
+    void deleteRequested(const Student &student);
+    void addRequested();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QWidget *buildHeading();
+    StudentRow *makeRow(const Student &student);
+    void fitStripHeight();
+
+    StudentsRepository &m_repository;
+    QStackedLayout *m_pages;
+    QScrollArea *m_strip;
+    QWidget *m_stripContent;
+    QVBoxLayout *m_rowsLayout;
+    QList<QLabel *> m_headings;
+    QPointer<EmptyState> m_empty;
+    QWidget *m_emptyPage;
+    bool m_emptyIsArabic = true;
+    QHash<QString, StudentRow *> m_rows;
+    QList<StudentRow *> m_order;
+};

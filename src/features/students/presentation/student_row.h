@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QWidget>
+
+#include "shared/models/models.h"
+
+class ElidedLabel;
+class InitialsSquare;
+class QLabel;
+class QVariantAnimation;
+class StudentsRepository;
+class TintedPill;
+
+// One row of the roster table: the student across the six columns, tinted while the pointer is
+// over it, the phone copied by a click on its cell, and four actions: the invitation codes (read
+// afresh on every press), view, edit and delete, which the table answers.
+class StudentRow final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(StudentRow)
+public:
+    StudentRow(StudentsRepository &repository, const Student &student, QWidget *parent = nullptr);
+
+    const Student &student() const { return m_student; }
+    // The roster rebuilds with new fields; the row keeps its hover state.
+    void setStudent(const Student &student);
+    bool isHovered() const { return m_isHovered; }
+    // 0 at rest, 1 while hovered; the tint fades between them over 150 ms.
+    qreal hoverAmount() const { return m_hoverAmount; }
+
+    // Texts and colours after a change of language or theme.
+    void render();
+
+    // The status's text in the table's language and its colour.
+    static QString _getStatusText(StudentStatus status);
+    static QColor _getStatusColor(StudentStatus status);
+
+signals:
+    void viewRequested();
+    void editRequested();
+    void deleteRequested();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *buildStudentCell();
+    QWidget *buildPhoneCell();
+    QWidget *buildActions();
+    void setHovered(bool hovered);
+    void copyPhone();
+    QCoro::Task<> _showInvitationCodes();
+
+    StudentsRepository &m_repository;
+    Student m_student;
+    bool m_isHovered = false;
+    qreal m_hoverAmount = 0;
+    QVariantAnimation *m_hoverFade;
+    InitialsSquare *m_initials = nullptr;
+    ElidedLabel *m_name = nullptr;
+    ElidedLabel *m_email = nullptr;
+    TintedPill *m_stage = nullptr;
+    QLabel *m_phone = nullptr;
+    QLabel *m_lastAttendance = nullptr;
+    TintedPill *m_status = nullptr;
+    QList<QWidget *> m_actionButtons;
+};

@@ -1,0 +1,66 @@
+#include "features/students/presentation/widgets/tinted_pill.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+
+#include "core/theme/app_typography.h"
+#include "features/students/presentation/widgets/roster_style.h"
+
+namespace {
+
+constexpr int iconSize = 14;
+
+} // namespace
+
+TintedPill::TintedPill(const QString &objectName, QWidget *parent)
+    : QWidget(parent)
+    , m_icon(new QLabel(this))
+    , m_text(new QLabel(this))
+{
+    setObjectName(objectName);
+    m_text->setObjectName(objectName + QStringLiteral("Text"));
+    m_text->setFont(AppTypography::bodySmallStyle().withWeight(600).font());
+    m_text->setAlignment(Qt::AlignCenter);
+    m_icon->setFixedSize(iconSize, iconSize);
+    m_icon->hide();
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(8, 2, 8, 2);
+    row->setSpacing(4);
+    row->addWidget(m_icon);
+    row->addWidget(m_text);
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+}
+
+void TintedPill::setContent(const QString &text, const QColor &color, const QString &iconName)
+{
+    m_text->setText(text);
+    if (color != m_color) {
+        m_color = color;
+        QPalette palette = m_text->palette();
+        palette.setColor(QPalette::WindowText, color);
+        m_text->setPalette(palette);
+    }
+    if (iconName != m_iconName || !iconName.isEmpty()) {
+        m_iconName = iconName;
+        m_icon->setVisible(!iconName.isEmpty());
+        if (!iconName.isEmpty())
+            m_icon->setPixmap(RosterStyle::iconPixmap(iconName, iconSize, color, devicePixelRatioF()));
+    }
+    update();
+}
+
+QString TintedPill::text() const
+{
+    return m_text->text();
+}
+
+void TintedPill::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(RosterStyle::tint(m_color, 0.14));
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
+}
