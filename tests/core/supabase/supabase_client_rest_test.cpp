@@ -319,3 +319,30 @@ TEST_F(SupabaseRestTest, CallsServerFunctionsByName)
         EXPECT_TRUE(error.details().contains("model offline"));
     }
 }
+
+TEST_F(SupabaseRestTest, ClosingEndsWhatIsInFlightAtOnceAndRefusesLaterRequests)
+{
+    fake.stallRoute("GET", "/rest/v1/centers");
+    fake.stallRoute("POST", "/functions/v1/");
+    fake.registerFunction("slow", [](const FakeCall &) { return FakeReply(QJsonObject{}); });
+    auto read = startAndWaitForArrival(client.from("centers").eq("id", "c1").maybeSingle());
+    auto call = startAndWaitForArrival(client.functions().invoke("slow", QJsonObject{}));
+    // A request built before the close and sent after it.
+    PostgrestBuilder late = client.from("students");
+
+    client.close();
+    for (const auto *outcome : {read.get(), call.get()}) {
+        ASSERT_TRUE(outcome->has_value()) << "the caller went on before close() returned";
+        try {
+            std::rethrow_exception(**outcome);
+        } catch (const SupabaseNetworkException &error) {
+            EXPECT_EQ(QString::fromUtf8(error.what()), "SocketException: Connection aborted");
+        }
+    }
+
+    const qsizetype received = fake.requests().size();
+    EXPECT_THROW(await(late.rows()), SupabaseNetworkException);
+    EXPECT_THROW(await(client.from("students").rows()), SupabaseNetworkException);
+    EXPECT_THROW(await(client.auth().signInWithPassword("owner@center.test", "secret1")), AuthRetryableFetchException);
+    EXPECT_EQ(fake.requests().size(), received) << "nothing reached the server after the close";
+}
