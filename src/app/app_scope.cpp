@@ -9,6 +9,7 @@
 #include "core/supabase/supabase_client_manager.h"
 #include "core/sync/sync_service.h"
 #include "features/auth/bloc/auth_bloc.h"
+#include "features/students/data/students_repository.h"
 #include "platform/async.h"
 #include "platform/service_locator.h"
 
@@ -67,6 +68,13 @@ AuthBloc &AppScope::authBloc()
         m_authBloc->add(AuthCheckRequested{});
     }
     return *m_authBloc;
+}
+
+StudentsRepository &AppScope::studentsRepository()
+{
+    if (!m_studentsRepository)
+        m_studentsRepository = std::make_unique<StudentsRepository>(networkMonitor());
+    return *m_studentsRepository;
 }
 
 void AppScope::consentToSignOut(int unsyncedChangesShown)

@@ -12,6 +12,7 @@ class CenterProvider;
 class NetworkMonitor;
 class PermissionService;
 class SettingsProvider;
+class StudentsRepository;
 class SyncService;
 struct UnsyncedChanges;
 enum class WipeCause;
@@ -37,6 +38,8 @@ public:
     AppDatabase &database() { return *m_database; }
     SyncService &syncService() { return *m_syncService; }
     AuthBloc &authBloc();
+    // Made at its first use; shared by every screen.
+    StudentsRepository &studentsRepository();
 
     // The user confirmed signing out in a dialog that said `unsyncedChangesShown` changes would be
     // lost. Only such a sign-out may wipe changes the server has not taken; any other (a session
@@ -53,5 +56,6 @@ private:
     std::shared_ptr<AppDatabase> m_database;
     std::shared_ptr<SyncService> m_syncService;
     std::unique_ptr<AuthBloc> m_authBloc;
+    std::unique_ptr<StudentsRepository> m_studentsRepository;
     std::optional<int> m_signOutConsent;
 };

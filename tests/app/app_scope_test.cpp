@@ -106,3 +106,9 @@ TEST(AppScope, NeedsTheDatabaseAndTheSyncEngineThatStartUpRegisters)
 {
     EXPECT_THROW(AppScope scope, std::logic_error);
 }
+
+TEST_F(AppScopeTest, MakesOneStudentsRepositoryForEveryScreen)
+{
+    AppScope scope;
+    EXPECT_EQ(&scope.studentsRepository(), &scope.studentsRepository());
+}

@@ -125,6 +125,14 @@ SyncOperation SyncOperation::pending(SyncOperationType type, QString tableName, 
     return operation;
 }
 
+QJsonObject SyncOperation::recordData(const QString &recordId, const std::optional<QJsonObject> &record)
+{
+    QJsonObject data{{QStringLiteral("id"), recordId}};
+    if (record)
+        data.insert(QStringLiteral("record"), *record);
+    return data;
+}
+
 SyncOperation SyncOperation::copyWith(SyncOperationStatus newStatus, SyncOperationChanges changes) const
 {
     SyncOperation copy = *this;

@@ -10,6 +10,7 @@
 #include "core/error/app_exceptions.h"
 #include "core/offline/local_cache_service.h"
 #include "core/offline/network_monitor.h"
+#include "core/providers/center_scope.h"
 #include "core/supabase/auth_client.h"
 #include "core/supabase/auth_types.h"
 #include "core/supabase/supabase_client.h"
@@ -17,7 +18,6 @@
 #include "platform/async.h"
 #include "platform/clock.h"
 #include "platform/console.h"
-#include "platform/key_value_store.h"
 
 namespace {
 
@@ -32,11 +32,6 @@ QString currentError()
 bool isSignedIn()
 {
     return SupabaseClientManager::currentUser().has_value();
-}
-
-std::optional<QString> savedCenterId()
-{
-    return KeyValueStore::instance().getString(QStringLiteral("selected_center_id"));
 }
 
 // The status a centre row stands for, read as the centre context reads it.
@@ -241,27 +236,7 @@ QCoro::Task<> SyncService::_checkCenterActive()
 
 std::optional<QString> SyncService::_getCenterId()
 {
-    try {
-        const std::optional<QString> saved = savedCenterId();
-        if (saved && !saved->isEmpty())
-            return saved;
-        const std::optional<AuthUser> user = SupabaseClientManager::currentUser();
-        if (!user)
-            return std::nullopt;
-        for (const char *key : {"center_id", "default_center_id"}) {
-            const QJsonValue value = user->userMetadata.value(QLatin1String(key));
-            if (value.isUndefined() || value.isNull())
-                continue;
-            if (!value.isString())
-                throw FormatException(QStringLiteral("metadata \"") + QLatin1String(key)
-                                      + QStringLiteral("\" is not text"));
-            return value.toString();
-        }
-        return std::nullopt;
-    } catch (...) {
-        Console::print(QStringLiteral("❌ [SyncService] Error getting center ID: ") + currentError());
-        return std::nullopt;
-    }
+    return CenterScope::currentCenterId();
 }
 
 int SyncService::countUnsyncedRows()

@@ -102,8 +102,7 @@ public:
     QCoro::Task<bool> confirmWipe(WipeCause cause);
     void discardQueuedOperations();
 
-    // The centre the engine works for: the saved centre id, else the signed-in user's metadata
-    // "center_id", else its "default_center_id".
+    // The centre the engine works for (CenterScope::currentCenterId).
     std::optional<QString> _getCenterId();
 
     // Stops listening and timing.

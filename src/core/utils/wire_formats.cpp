@@ -39,6 +39,31 @@ QString trimExponent(QString text)
     return mantissa + QLatin1Char('e') + sign + exponent;
 }
 
+// Digits at `from` .. `from + count` as a number; -1 when any is not an ASCII digit.
+int digitsAt(QStringView text, qsizetype from, qsizetype count)
+{
+    int value = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+std::optional<QDateTime> parseCanonicalUtc(QStringView text)
+{
+    if (text.size() != 24 || text[4] != u'-' || text[7] != u'-' || text[10] != u'T' || text[13] != u':'
+        || text[16] != u':' || text[19] != u'.' || text[23] != u'Z')
+        return std::nullopt;
+    const QDate date(digitsAt(text, 0, 4), digitsAt(text, 5, 2), digitsAt(text, 8, 2));
+    const QTime time(digitsAt(text, 11, 2), digitsAt(text, 14, 2), digitsAt(text, 17, 2), digitsAt(text, 20, 3));
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    return QDateTime(date, time, Qt::UTC);
+}
+
 } // namespace
 
 namespace WireFormats {
@@ -51,6 +76,10 @@ QString isoDateTime(const QDateTime &value)
 
 std::optional<QDateTime> parseIsoDateTime(QStringView text)
 {
+    // The form this program writes for a UTC value, "2025-03-04T16:30:00.000Z", read without the
+    // expression below: caches of thousands of records are read on the UI thread.
+    if (const std::optional<QDateTime> utc = parseCanonicalUtc(text))
+        return utc;
     static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral(
         R"((\d{4})-(\d{2})-(\d{2}))"
         R"((?:[Tt ](\d{2}):(\d{2})(?::(\d{2})(?:[.,](\d+))?)?)"

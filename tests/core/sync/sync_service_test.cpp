@@ -390,12 +390,9 @@ TEST_F(SyncServiceTest, ResolvesTheCentreFromTheSavedIdThenTheMetadata)
     await(SupabaseClientManager::auth().refreshSession());
     EXPECT_EQ(engine->_getCenterId(), "d1");
 
-    fake.setUserMetadata(ownerId, QJsonObject{{"center_id", 7}});
+    fake.setUserMetadata(ownerId, QJsonObject{{"center_id", 7}, {"default_center_id", "d2"}});
     await(SupabaseClientManager::auth().refreshSession());
-    console.clear();
-    EXPECT_EQ(engine->_getCenterId(), std::nullopt);
-    ASSERT_EQ(console.lines().size(), 1);
-    EXPECT_TRUE(console.lines().first().startsWith("❌ [SyncService] Error getting center ID: "));
+    EXPECT_EQ(engine->_getCenterId(), "d2") << "a centre id that is not text counts as absent";
 }
 
 TEST_F(SyncServiceTest, ASignOutWipeIsAllowedOnceEverythingIsPushed)

@@ -62,7 +62,8 @@ TEST(WireFormatsIsoDateTime, ReadsTheFormsTheBackendAndTheCachesWrite)
 TEST(WireFormatsIsoDateTime, GivesNoneForTextThatIsNoDate)
 {
     for (const char *text : {"", "yesterday", "2025-13-01", "2025-02-30", "2025-03-04T25:00", "2025-03-04T18:61",
-                             "2025-3-4", "04/03/2025", "2025-03-04T18:30+25:00", "2025-03-04T18:30 garbage"}) {
+                             "2025-3-4", "04/03/2025", "2025-03-04T18:30+25:00", "2025-03-04T18:30 garbage",
+                             "2025-02-30T10:00:00.000Z", "2025-03-04T1a:30:00.000Z"}) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(WireFormats::parseIsoDateTime(QString::fromLatin1(text)).has_value());
     }

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+
+// A backend call either failed on the way (no answer, a time limit, no client, an overloaded or
+// unauthorised gateway: worth sending again unchanged later) or was refused by the backend (a
+// rule, a duplicate, a missing row: sending it again gives the same answer). Repositories queue a
+// change for later only after a transient failure; a refusal goes to the caller.
+
+// True for NetworkException, TimeoutException, SupabaseNotInitializedException and a
+// BackendException with HTTP status 401, 408, 429 or 5xx, also when wrapped by
+// rethrowWithPrefix; false for everything else.
+bool isTransientFailure(std::exception_ptr error);
+
+// Rethrows `cause` as the same kind of failure (backend codes and status kept) whose what() is
+// `prefix` followed by the cause's text: "فشل في إضافة الطالب: " + cause.
+[[noreturn]] void rethrowWithPrefix(const QString &prefix, std::exception_ptr cause);

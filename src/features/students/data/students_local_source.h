@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+#include "core/utils/json_write.h"
+#include "shared/models/models.h"
+
+// The current centre's roster as one JSON text in the preferences store, with the time of its
+// last write beside it: the students repository's fast path and offline source. Calls are
+// synchronous, so a caller reads, changes and writes the list with nothing in between.
+class StudentsLocalSource final
+{
+public:
+    // The cached roster; [] when nothing usable is cached (a corrupt text is logged).
+    QList<Student> getStudents() const;
+    // Replaces the cached roster and stamps the time; a failing store throws.
+    void saveStudents(const QList<Student> &students) const;
+    std::optional<QDateTime> getLastCacheTime() const;
+
+    // "cache_students", then "_" and the centre (CenterScope) when there is one.
+    static QString _composeKey();
+    // Every field of the student; the keys of the original thirteen first.
+    static JsonFields _studentToMap(const Student &student);
+    // Throws JsonReadError for a value of the wrong kind.
+    static Student _mapToStudent(const QJsonObject &map);
+};

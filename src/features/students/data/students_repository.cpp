@@ -1,0 +1,306 @@
+#include "features/students/data/students_repository.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+
+#include "core/database/app_database.h"
+#include "core/database/batch.h"
+#include "core/error/app_exceptions.h"
+#include "core/error/record_not_found_exception.h"
+#include "core/offline/network_monitor.h"
+#include "core/providers/center_scope.h"
+#include "features/students/data/students_backend.h"
+#include "features/students/data/students_roster_filter.h"
+#include "platform/async.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/service_locator.h"
+
+using StudentsBackend::currentError;
+
+namespace {
+
+constexpr qint64 cacheLifetimeMs = 300'000;
+constexpr qint64 wholeRosterTimeLimitMs = 30'000;
+// Above this many students a subject lookup reads the whole link table instead of an IN list.
+constexpr qsizetype subjectLookupListLimit = 500;
+
+bool isFirstPage(const StudentsQuery &query)
+{
+    return query.page.value_or(1) == 1;
+}
+
+} // namespace
+
+StudentsRepository::StudentsRepository(NetworkMonitor &network, std::shared_ptr<StudentsRemoteSource> remote)
+    : m_network(network)
+    , m_remote(std::move(remote))
+{
+}
+
+std::shared_ptr<AppDatabase> StudentsRepository::_localDatabase()
+{
+    ServiceLocator &locator = ServiceLocator::instance();
+    return locator.isRegistered<AppDatabase>() ? locator.get<AppDatabase>() : nullptr;
+}
+
+QString StudentsRepository::_getCenterId() const
+{
+    return CenterScope::currentCenterId().value_or(QString());
+}
+
+QList<Student> StudentsRepository::_sliceList(const QList<Student> &students, std::optional<int> page,
+                                              std::optional<int> limit)
+{
+    return StudentsRosterFilter::slice(students, page, limit);
+}
+
+QCoro::Task<QList<Student>> StudentsRepository::getStudents(StudentsQuery query)
+{
+    if (query.searchQuery && !query.searchQuery->isEmpty()) {
+        if (m_network.isOnline()) {
+            try {
+                co_return co_await m_remote->getStudents(query);
+            } catch (...) {
+                Console::print(QStringLiteral("❌ [StudentsRepo] Remote search failed: ") + currentError());
+            }
+        }
+        co_return _sliceList(StudentsRosterFilter::filtered(m_local.getStudents(), query), query.page, query.limit);
+    }
+
+    if ((query.isPaged() || query.status || query.gradeLevel) && m_network.isOnline()) {
+        try {
+            const QList<Student> page = co_await m_remote->getStudents(query);
+            // Students not yet on the backend lead the first page only, or every later page would
+            // repeat them.
+            co_return isFirstPage(query) ? _mergeUnsyncedStudents(page) : page;
+        } catch (...) {
+            Console::print(QStringLiteral("❌ [StudentsRepo] Remote paged fetch failed: ") + currentError());
+        }
+    }
+
+    const std::optional<QDateTime> cachedAt = m_local.getLastCacheTime();
+    if (cachedAt && cachedAt->msecsTo(Clock::instance().now()) < cacheLifetimeMs) {
+        const QList<Student> cached = m_local.getStudents();
+        if (!cached.isEmpty()) {
+            Console::print(QStringLiteral("⚡ [StudentsRepo] Returning cached data (%1)").arg(cached.size()));
+            co_return _sliceList(cached, query.page, query.limit);
+        }
+    }
+
+    if (m_network.isOnline()) {
+        try {
+            StudentsQuery pageOnly;
+            pageOnly.page = query.page;
+            pageOnly.limit = query.limit;
+            const QList<Student> fetched =
+                co_await Async::withTimeout(m_remote->getStudents(pageOnly), wholeRosterTimeLimitMs);
+            const QList<Student> merged = isFirstPage(query) ? _mergeUnsyncedStudents(fetched) : fetched;
+            if (!query.isPaged())
+                m_local.saveStudents(merged);
+            co_return merged;
+        } catch (...) {
+            Console::print(QStringLiteral("❌ [StudentsRepo] Remote fetch failed or timed out: ") + currentError());
+            co_return _sliceList(getOfflineStudents(), query.page, query.limit);
+        }
+    }
+
+    Console::print(QStringLiteral("📴 [StudentsRepo] Offline: Returning local data"));
+    co_return _sliceList(getOfflineStudents(), query.page, query.limit);
+}
+
+QList<Student> StudentsRepository::getOfflineStudents()
+{
+    QList<Student> students = m_local.getStudents();
+    const std::shared_ptr<AppDatabase> db = _localDatabase();
+    if (!db)
+        return students;
+    const bool cacheIsEmpty = students.isEmpty();
+    const QList<StudentData> rows =
+        cacheIsEmpty ? db->students().select() : db->students().select(Students::isSynced.equals(false));
+    QSet<QString> listed;
+    for (const Student &student : std::as_const(students))
+        listed.insert(student.id);
+    QList<StudentData> missing;
+    for (const StudentData &row : rows) {
+        if (!listed.contains(row.id))
+            missing.append(row);
+    }
+    if (missing.isEmpty())
+        return students;
+    students.append(_studentsFromRows(missing, cacheIsEmpty));
+    m_local.saveStudents(students);
+    return students;
+}
+
+QList<Student> StudentsRepository::_mergeUnsyncedStudents(QList<Student> students)
+{
+    const std::shared_ptr<AppDatabase> db = _localDatabase();
+    if (!db)
+        return students;
+    try {
+        QSet<QString> listed;
+        for (const Student &student : std::as_const(students))
+            listed.insert(student.id);
+        QList<StudentData> missing;
+        for (const StudentData &row : db->students().select(Students::isSynced.equals(false))) {
+            if (!listed.contains(row.id))
+                missing.append(row);
+        }
+        // The last row read ends up first.
+        for (const Student &student : _studentsFromRows(missing, false))
+            students.prepend(student);
+    } catch (...) {
+        Console::print(QStringLiteral("⚠️ [StudentsRepo] Error merging unsynced students: ") + currentError());
+    }
+    return students;
+}
+
+QList<Student> StudentsRepository::_studentsFromRows(const QList<StudentData> &rows, bool allSubjects) const
+{
+    const std::shared_ptr<AppDatabase> db = _localDatabase();
+    QHash<QString, QStringList> subjects;
+    if (db && !rows.isEmpty()) {
+        QList<StudentSubject> links;
+        if (allSubjects || rows.size() > subjectLookupListLimit) {
+            links = db->studentSubjects().select();
+        } else {
+            QList<QString> ids;
+            for (const StudentData &row : rows)
+                ids.append(row.id);
+            links = db->studentSubjects().select(StudentSubjects::studentId.isIn(ids));
+        }
+        for (const StudentSubject &link : std::as_const(links))
+            subjects[link.studentId].append(link.subjectId);
+    }
+    QList<Student> students;
+    students.reserve(rows.size());
+    for (const StudentData &row : rows)
+        students.append(_studentFromRow(row, subjects.value(row.id)));
+    return students;
+}
+
+Student StudentsRepository::_studentFromRow(const StudentData &row, const QStringList &subjectIds)
+{
+    Student s;
+    s.id = row.id;
+    s.name = row.name;
+    s.phone = row.phone;
+    s.email = row.email;
+    s.imageUrl = row.imageUrl;
+    s.address = row.address;
+    s.stage = row.stage;
+    s.parentPhone = row.parentPhone;
+    s.subjectIds = subjectIds;
+    s.status = enumFromName<StudentStatus>(row.status).value_or(StudentStatus::active);
+    s.createdAt = row.createdAt;
+    s.lastAttendance = row.lastAttendance;
+    return s;
+}
+
+void StudentsRepository::_saveToLocalDatabase(const QList<Student> &students, bool synced)
+{
+    const std::shared_ptr<AppDatabase> db = _localDatabase();
+    if (!db || students.isEmpty())
+        return;
+    try {
+        const QString centerId = _getCenterId();
+        const QDateTime now = Clock::instance().now();
+        db->batch([&](Batch &batch) {
+            for (const Student &student : students) {
+                StudentData row;
+                row.id = student.id;
+                row.centerId = centerId;
+                row.name = student.name;
+                row.phone = student.phone;
+                row.parentPhone = student.parentPhone ? student.parentPhone : student.parentId;
+                row.email = student.email;
+                row.imageUrl = student.imageUrl;
+                row.address = student.address;
+                row.stage = student.stage;
+                row.status = enumName(student.status);
+                row.createdAt = student.createdAt;
+                row.lastAttendance = student.lastAttendance;
+                row.isSynced = synced;
+                row.updatedAt = now;
+                batch.insert(db->students(), row, InsertMode::InsertOrUpdate);
+                // A student without subjects keeps the subject rows it has.
+                if (student.subjectIds.isEmpty())
+                    continue;
+                batch.deleteWhere(db->studentSubjects(), StudentSubjects::studentId.equals(student.id));
+                for (const QString &subjectId : student.subjectIds)
+                    batch.insert(db->studentSubjects(), StudentSubject{student.id, subjectId});
+            }
+        });
+    } catch (...) {
+        Console::print(QStringLiteral("⚠️ [StudentsRepo] Error saving to local database: ") + currentError());
+    }
+}
+
+void StudentsRepository::_deleteFromLocalDatabase(const QString &id)
+{
+    const std::shared_ptr<AppDatabase> db = _localDatabase();
+    if (!db)
+        return;
+    try {
+        db->batch([&](Batch &batch) {
+            batch.deleteWhere(db->studentSubjects(), StudentSubjects::studentId.equals(id));
+            batch.deleteWhere(db->students(), Students::id.equals(id));
+        });
+    } catch (...) {
+        Console::print(QStringLiteral("⚠️ [StudentsRepo] Error deleting from local database: ") + currentError());
+    }
+}
+
+QCoro::Task<Student> StudentsRepository::getStudent(QString id)
+{
+    if (m_network.isOnline())
+        co_return co_await m_remote->getStudent(id);
+    for (const Student &student : m_local.getStudents()) {
+        if (student.id == id)
+            co_return student;
+    }
+    throw RecordNotFoundException(QStringLiteral("Student not found locally"));
+}
+
+QCoro::Task<QStringList> StudentsRepository::getStudentSubjectIds(QString id)
+{
+    if (m_network.isOnline())
+        co_return co_await m_remote->getStudentSubjectIds(id);
+    for (const Student &student : m_local.getStudents()) {
+        if (student.id == id)
+            co_return student.subjectIds;
+    }
+    co_return QStringList{};
+}
+
+QCoro::Task<QList<QJsonObject>> StudentsRepository::getStudentSubjectsWithTeachers(QString id)
+{
+    if (!m_network.isOnline())
+        co_return QList<QJsonObject>{};
+    co_return co_await m_remote->getStudentSubjectsWithTeachers(id);
+}
+
+QCoro::Task<QJsonObject> StudentsRepository::getInvitationCodes(QString id)
+{
+    if (!m_network.isOnline())
+        co_return QJsonObject{{QStringLiteral("student_code"), QJsonValue::Null},
+                              {QStringLiteral("parent_code"), QJsonValue::Null}};
+    co_return co_await m_remote->getInvitationCodes(id);
+}
+
+QCoro::Task<std::optional<Student>> StudentsRepository::getStudentByBarcode(QString code)
+{
+    const QString scanned = code.trimmed();
+    if (m_network.isOnline()) {
+        if (std::optional<Student> found = co_await m_remote->getStudentByBarcode(scanned))
+            co_return found;
+    }
+    for (const Student &student : m_local.getStudents()) {
+        if (student.id == scanned || student.studentCode == scanned)
+            co_return student;
+    }
+    co_return std::nullopt;
+}

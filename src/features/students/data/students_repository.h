@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <exception>
+#include <memory>
+#include <optional>
+
+#include "core/database/students_table.h"
+#include "features/students/data/students_local_source.h"
+#include "features/students/data/students_remote_source.h"
+#include "shared/models/models.h"
+
+class AppDatabase;
+class NetworkMonitor;
+enum class SyncOperationType;
+
+// The one gateway through which screens read and change students. Writes land in the cache and
+// the local table first (unsynced), then go to the backend when online; offline, or after a
+// failure on the way, the change is queued for the sync engine. A change the backend refuses is
+// undone locally and its failure reaches the caller. The local database and the sync engine come
+// from the service locator at each use; steps that need an absent one are skipped.
+class StudentsRepository final
+{
+public:
+    explicit StudentsRepository(NetworkMonitor &network,
+                                std::shared_ptr<StudentsRemoteSource> remote = std::make_shared<StudentsRemoteSource>());
+
+    // Online, a search, a page or a filter asks the backend; a whole-roster read takes the cache
+    // while it is younger than 300 seconds. Offline, and when the backend fails, the cached and
+    // local students.
+    QCoro::Task<QList<Student>> getStudents(StudentsQuery query = {});
+    QCoro::Task<Student> getStudent(QString id);
+    // Online: the backend's map; otherwise {"success": true, "offline": true, "student_id": id}.
+    QCoro::Task<QJsonObject> addStudent(Student student);
+    QCoro::Task<> updateStudent(Student student);
+    QCoro::Task<> deleteStudent(QString id);
+    // The placement report, or [] when the backend was not asked or failed on the way.
+    QCoro::Task<PlacementReport> updateStudentSubjects(QString id, QStringList subjectIds);
+    QCoro::Task<QStringList> getStudentSubjectIds(QString id);
+    QCoro::Task<QList<QJsonObject>> getStudentSubjectsWithTeachers(QString id);
+    QCoro::Task<QJsonObject> getInvitationCodes(QString id);
+    QCoro::Task<std::optional<Student>> getStudentByBarcode(QString code);
+
+    // The cached roster with the local students it lacks (every local student when nothing is
+    // cached); stored back when it gained any.
+    QList<Student> getOfflineStudents();
+    static QList<Student> _sliceList(const QList<Student> &students, std::optional<int> page, std::optional<int> limit);
+    // The unsynced local students missing from `students`, put in front.
+    QList<Student> _mergeUnsyncedStudents(QList<Student> students);
+    // Writes the students' local rows (and their subject rows, when they have subjects) in one
+    // transaction; a failure is only logged.
+    void _saveToLocalDatabase(const QList<Student> &students, bool synced);
+    void _deleteFromLocalDatabase(const QString &id);
+    void _queueSyncOperation(SyncOperationType type, const QString &id, std::optional<QJsonObject> record);
+    QString _getCenterId() const;
+    static Student _studentFromRow(const StudentData &row, const QStringList &subjectIds);
+
+private:
+    // What the local step of a write replaced, so a refused write can put it back.
+    struct LocalCopy
+    {
+        QString id;
+        std::optional<Student> cached;
+        qsizetype cachedIndex = -1;
+        std::optional<StudentData> row;
+        QStringList subjectIds;
+    };
+
+    // The database registered in the service locator, or none.
+    static std::shared_ptr<AppDatabase> _localDatabase();
+    LocalCopy _takeLocalCopy(const QString &id) const;
+    void _restoreLocalCopy(const LocalCopy &copy);
+    // A refused write puts the local copy back and throws the refusal on; a failure on the way is
+    // logged with `line` and left for the queue.
+    void _settleFailure(std::exception_ptr failure, const LocalCopy &before, const QString &line);
+    // Replaces the cached student of the same id, or appends it.
+    void _putInCache(const Student &student);
+    QList<Student> _studentsFromRows(const QList<StudentData> &rows, bool allSubjects) const;
+
+    NetworkMonitor &m_network;
+    std::shared_ptr<StudentsRemoteSource> m_remote;
+    StudentsLocalSource m_local;
+};

@@ -1,0 +1,155 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <ostream>
+
+#include "core/database/app_database.h"
+#include "core/offline/network_monitor.h"
+#include "core/supabase/auth_client.h"
+#include "core/supabase/supabase_client_manager.h"
+#include "core/sync/sync_service.h"
+#include "features/students/data/students_remote_source.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/service_locator.h"
+#include "support/await.h"
+#include "support/fake_backend.h"
+#include "support/qt_printers.h"
+#include "support/recording_group_enroller.h"
+#include "support/scripted_host_lookup.h"
+#include "support/test_environment.h"
+
+// Lets failure messages show JSON as text.
+inline void PrintTo(const QJsonObject &object, std::ostream *out)
+{
+    *out << QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString();
+}
+
+// The real backend client against the fake backend, signed in as the owner of centre "c1"; a real
+// database file and a sync engine registered in the service locator; the test clock.
+class StudentsDataTest : public ::testing::Test
+{
+public:
+    static constexpr const char *centerId = "c1";
+
+    StudentsDataTest()
+    {
+        qputenv("KESTROVA_SUPABASE_URL", fake.url().toUtf8());
+        qputenv("KESTROVA_SUPABASE_ANON_KEY", fake.anonKey().toUtf8());
+        for (const char *name : {"students", "student_enrollments", "users", "student_courses", "courses", "groups",
+                                 "student_group_enrollments", "centers"})
+            fake.table(name);
+        fake.addForeignKey("student_courses", "course_id", "courses");
+        fake.addForeignKey("student_group_enrollments", "group_id", "groups");
+        int code = 0;
+        fake.table("student_enrollments").setDefault("invitation_code", [code]() mutable {
+            return QJsonValue(QStringLiteral("INV-%1").arg(++code));
+        });
+        fake.table("student_enrollments").setDefault("parent_invitation_code", [code]() mutable {
+            return QJsonValue(QStringLiteral("PAR-%1").arg(++code));
+        });
+        fake.table("centers").insert(QJsonObject{{"id", centerId}, {"is_active", true}, {"approval_status", "approved"}});
+        ownerId = fake.createUser("owner@center.test", "secret1", QJsonObject{{"center_id", centerId}});
+        await(SupabaseClientManager::initialize());
+        await(SupabaseClientManager::auth().signInWithPassword("owner@center.test", "secret1"));
+
+        database = std::make_shared<AppDatabase>(TestEnvironment::tempPath() + "/students.sqlite");
+        ServiceLocator::instance().registerSingleton<AppDatabase>(database);
+        sync = std::make_shared<SyncService>(*database);
+        ServiceLocator::instance().registerSingleton<SyncService>(sync);
+    }
+
+    ~StudentsDataTest() override
+    {
+        qunsetenv("KESTROVA_SUPABASE_URL");
+        qunsetenv("KESTROVA_SUPABASE_ANON_KEY");
+    }
+
+    static void setOnline(bool online)
+    {
+        if (online)
+            TestEnvironment::hostLookup().answerOnline();
+        else
+            TestEnvironment::hostLookup().failWithSocketError();
+        await(NetworkMonitor::instance().checkConnection());
+    }
+
+    // A student of the backend: its students row and its enrolment in `center`.
+    void addBackendStudent(const QString &id, const QString &name, const QString &center = centerId,
+                           QJsonObject enrollment = {}, QJsonObject row = {})
+    {
+        if (!fake.table("students").find("id", id)) {
+            row.insert("id", id);
+            row.insert("full_name", name);
+            if (!row.contains("phone"))
+                row.insert("phone", "0100" + id);
+            row.insert("center_id", center);
+            fake.table("students").insert(row);
+        }
+        enrollment.insert("student_id", id);
+        enrollment.insert("center_id", center);
+        if (!enrollment.contains("status"))
+            enrollment.insert("status", "accepted");
+        fake.table("student_enrollments").insert(enrollment);
+    }
+
+    // get_students_roster as the backend runs it: the centre's enrolled students, page by page.
+    void registerRoster()
+    {
+        fake.registerProcedure("get_students_roster", [this](const FakeCall &call) -> FakeReply {
+            rosterCalls.append(call.params);
+            QJsonArray all;
+            for (const QJsonObject &enrollment : fake.table("student_enrollments").rowList()) {
+                if (enrollment.value("center_id") != call.params.value("p_center_id"))
+                    continue;
+                QJsonObject row = fake.table("students").find("id", enrollment.value("student_id")).value_or(QJsonObject());
+                row.insert("grade_level", enrollment.value("grade_level"));
+                row.insert("status", StudentsRemoteSource::_mapEnrollmentStatus(enrollment.value("status")));
+                all.append(row);
+            }
+            const int page = call.params.value("p_page").toInt();
+            const int limit = call.params.value("p_limit").toInt();
+            QJsonArray rows;
+            for (int i = (page - 1) * limit; i < std::min<int>(all.size(), page * limit); ++i)
+                rows.append(all.at(i));
+            return rows;
+        });
+    }
+
+    QStringList linesStartingWith(const QString &prefix) const
+    {
+        QStringList found;
+        for (const QString &line : console.lines()) {
+            if (line.startsWith(prefix))
+                found.append(line);
+        }
+        return found;
+    }
+
+    static QStringList idsOf(const QList<Student> &students)
+    {
+        QStringList ids;
+        for (const Student &student : students)
+            ids.append(student.id);
+        return ids;
+    }
+
+    ScopedTestClock clock;
+    FakeBackend fake;
+    QString ownerId;
+    std::shared_ptr<AppDatabase> database;
+    std::shared_ptr<SyncService> sync;
+    std::shared_ptr<RecordingGroupEnroller> enroller = std::make_shared<RecordingGroupEnroller>();
+    QList<QJsonObject> rosterCalls;
+    ConsoleCapture console;
+};

@@ -1,0 +1,263 @@
+#include "features/students/data/students_repository.h"
+
+#include "core/error/app_exceptions.h"
+#include "core/error/record_not_found_exception.h"
+#include "core/sync/sync_operation.h"
+#include "features/students/data/students_data_fixture.h"
+
+namespace {
+
+class StudentsRepositoryTest : public StudentsDataTest
+{
+protected:
+    static Student student(const QString &id, const QString &name = "منى")
+    {
+        Student s;
+        s.id = id;
+        s.name = name;
+        s.phone = "0100" + id;
+        s.stage = "1ث";
+        s.createdAt = QDateTime(QDate(2025, 9, 1), QTime(9, 0));
+        return s;
+    }
+
+    // `count` students s01.. in the cache.
+    void cacheStudents(int count)
+    {
+        QList<Student> students;
+        for (int i = 1; i <= count; ++i)
+            students.append(student(QStringLiteral("s%1").arg(i, 2, 10, QLatin1Char('0'))));
+        local.saveStudents(students);
+    }
+
+    std::optional<Student> cached(const QString &id) const
+    {
+        for (const Student &s : local.getStudents()) {
+            if (s.id == id)
+                return s;
+        }
+        return std::nullopt;
+    }
+
+    std::optional<StudentData> localRow(const QString &id) const
+    {
+        return database->students().selectOneOrNone(Students::id.equals(id));
+    }
+
+    QList<SyncOperation> queued() const { return sync->queue().operations(); }
+
+    template<typename T>
+    std::exception_ptr failureOf(QCoro::Task<T> task)
+    {
+        try {
+            await(std::move(task));
+        } catch (...) {
+            return std::current_exception();
+        }
+        return nullptr;
+    }
+
+    StudentsLocalSource local;
+    StudentsRepository repository{NetworkMonitor::instance(), std::make_shared<StudentsRemoteSource>(enroller)};
+};
+
+} // namespace
+
+TEST_F(StudentsRepositoryTest, AnswersAWholeRosterReadFromTheCacheForFiveMinutes)
+{
+    setOnline(true);
+    registerRoster();
+    for (int i = 1; i <= 25; ++i)
+        addBackendStudent(QStringLiteral("s%1").arg(i), "طالب");
+
+    EXPECT_EQ(await(repository.getStudents()).size(), 25);
+    EXPECT_EQ(rosterCalls.size(), 1);
+
+    clock->advance(299'999);
+    EXPECT_EQ(await(repository.getStudents()).size(), 25);
+    EXPECT_TRUE(console.contains("⚡ [StudentsRepo] Returning cached data (25)"));
+    EXPECT_EQ(rosterCalls.size(), 1);
+
+    clock->advance(1);
+    EXPECT_EQ(await(repository.getStudents()).size(), 25);
+    EXPECT_EQ(rosterCalls.size(), 2) << "at 300 seconds the backend is asked again";
+}
+
+TEST_F(StudentsRepositoryTest, AWholeRosterReadThatRunsPastThirtySecondsGivesTheOfflineList)
+{
+    setOnline(true);
+    registerRoster();
+    cacheStudents(3);
+    clock->advance(300'000);
+    fake.stallRoute("POST", "/rest/v1/rpc/get_students_roster");
+
+    bool done = false;
+    QList<Student> students;
+    [](StudentsRepository &repo, bool &finished, QList<Student> &out) -> QCoro::Task<> {
+        out = co_await repo.getStudents();
+        finished = true;
+    }(repository, done, students);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !fake.requestsTo("POST", "/rest/v1/rpc").isEmpty(); }, 5000));
+    clock->advance(29'999);
+    EXPECT_FALSE(done);
+    clock->advance(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 5000));
+    EXPECT_EQ(students.size(), 3);
+    EXPECT_EQ(linesStartingWith("❌ [StudentsRepo] Remote fetch failed or timed out: ").size(), 1);
+}
+
+TEST_F(StudentsRepositoryTest, PagesAndSearchesTheOfflineList)
+{
+    cacheStudents(25);
+    clock->advance(300'000);
+    EXPECT_EQ(idsOf(await(repository.getStudents({.page = 2, .limit = 20}))),
+              (QStringList{"s21", "s22", "s23", "s24", "s25"}));
+    EXPECT_TRUE(await(repository.getStudents({.page = 3, .limit = 20})).isEmpty());
+    EXPECT_TRUE(console.contains("📴 [StudentsRepo] Offline: Returning local data"));
+
+    Student mona = student("m1", "Mona Adel");
+    mona.phone = "01234567890";
+    local.saveStudents({mona, student("m2", "Omar")});
+    EXPECT_EQ(idsOf(await(repository.getStudents({.searchQuery = "mona"}))), (QStringList{"m1"}));
+    EXPECT_EQ(idsOf(await(repository.getStudents({.searchQuery = "45678"}))), (QStringList{"m1"}));
+}
+
+TEST_F(StudentsRepositoryTest, UnsyncedLocalStudentsLeadTheFirstPageOnly)
+{
+    setOnline(true);
+    registerRoster();
+    for (const char *id : {"s1", "s2", "s3"})
+        addBackendStudent(id, "طالب");
+    repository._saveToLocalDatabase({student("new1"), student("new2")}, false);
+
+    EXPECT_EQ(idsOf(await(repository.getStudents({.page = 1, .limit = 2}))), (QStringList{"new2", "new1", "s1", "s2"}));
+    EXPECT_EQ(idsOf(await(repository.getStudents({.page = 2, .limit = 2}))), (QStringList{"s3"}));
+}
+
+TEST_F(StudentsRepositoryTest, AnAddOfflineOrOnTheWayIsKeptAndQueued)
+{
+    const struct
+    {
+        const char *name;
+        bool online;
+    } cases[] = {{"offline", false}, {"the backend is gone", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        sync->discardQueuedOperations();
+        setOnline(c.online);
+        if (c.online)
+            fake.goAway();
+        const QString id = QString::fromUtf8(c.name).left(3);
+        const QJsonObject result = await(repository.addStudent(student(id)));
+        EXPECT_EQ(result, (QJsonObject{{"success", true}, {"offline", true}, {"student_id", id}}));
+        ASSERT_EQ(queued().size(), 1);
+        EXPECT_EQ(queued()[0].type, SyncOperationType::Create);
+        EXPECT_EQ(queued()[0].tableName, "students");
+        EXPECT_EQ(queued()[0].data.value("id").toString(), id);
+        EXPECT_EQ(queued()[0].data.value("record").toObject().value("name").toString(), "منى");
+        EXPECT_TRUE(console.contains("🔄 [StudentsRepo] Queued SyncOperationType.create operation for students (" + id + ")"));
+        ASSERT_TRUE(localRow(id));
+        EXPECT_FALSE(localRow(id)->isSynced);
+        EXPECT_TRUE(cached(id));
+        if (fake.isAway())
+            fake.comeBack();
+    }
+}
+
+TEST_F(StudentsRepositoryTest, AnAddTheBackendRefusesLeavesNothingBehind)
+{
+    setOnline(true);
+    fake.failRoute("POST", "/rest/v1/students", 403);
+    const std::exception_ptr failure = failureOf(repository.addStudent(student("s1")));
+    ASSERT_TRUE(failure);
+    EXPECT_TRUE(errorText(failure).startsWith("فشل في إضافة الطالب: "));
+    EXPECT_FALSE(cached("s1"));
+    EXPECT_FALSE(localRow("s1"));
+    EXPECT_TRUE(queued().isEmpty());
+
+    fake.clearRouteRules();
+    registerRoster();
+    const QJsonObject added = await(repository.addStudent(student("s1")));
+    EXPECT_EQ(added.value("student_id").toString(), "s1");
+    EXPECT_TRUE(localRow("s1")->isSynced);
+    EXPECT_TRUE(cached("s1"));
+}
+
+TEST_F(StudentsRepositoryTest, ARefusedUpdatePutsThePreviousCopyBack)
+{
+    setOnline(true);
+    addBackendStudent("s1", "منى");
+    Student before = student("s1");
+    before.subjectIds = {"math"};
+    local.saveStudents({before});
+    repository._saveToLocalDatabase({before}, true);
+
+    Student after = before;
+    after.name = "منى أحمد";
+    after.subjectIds = {"physics"};
+    fake.failRoute("PATCH", "/rest/v1/students", 403);
+    EXPECT_TRUE(failureOf(repository.updateStudent(after)));
+    EXPECT_EQ(cached("s1")->name, "منى");
+    EXPECT_EQ(localRow("s1")->name, "منى");
+    EXPECT_TRUE(localRow("s1")->isSynced);
+    EXPECT_EQ(database->studentSubjects().select().size(), 1);
+    EXPECT_EQ(database->studentSubjects().select().first().subjectId, "math");
+    EXPECT_TRUE(queued().isEmpty());
+
+    fake.failRoute("PATCH", "/rest/v1/students", 503);
+    await(repository.updateStudent(after));
+    EXPECT_EQ(cached("s1")->name, "منى أحمد");
+    EXPECT_FALSE(localRow("s1")->isSynced);
+    ASSERT_EQ(queued().size(), 1);
+    EXPECT_EQ(queued()[0].type, SyncOperationType::Update);
+    EXPECT_TRUE(console.contains("⚠️ [StudentsRepo] Online update failed, queueing offline: "));
+}
+
+TEST_F(StudentsRepositoryTest, ARefusedDeleteKeepsTheStudentAndAnOfflineOneIsQueued)
+{
+    setOnline(true);
+    addBackendStudent("s1", "منى");
+    local.saveStudents({student("s0"), student("s1"), student("s2")});
+    repository._saveToLocalDatabase({student("s1")}, true);
+    fake.failRoute("DELETE", "/rest/v1/student_enrollments", 409);
+    EXPECT_TRUE(failureOf(repository.deleteStudent("s1")));
+    EXPECT_EQ(idsOf(local.getStudents()), (QStringList{"s0", "s1", "s2"}));
+    EXPECT_TRUE(localRow("s1"));
+
+    setOnline(false);
+    await(repository.deleteStudent("s1"));
+    EXPECT_EQ(idsOf(local.getStudents()), (QStringList{"s0", "s2"}));
+    EXPECT_FALSE(localRow("s1"));
+    ASSERT_EQ(queued().size(), 1);
+    EXPECT_EQ(queued()[0].data, (QJsonObject{{"id", "s1"}}));
+}
+
+TEST_F(StudentsRepositoryTest, SubjectRowsChangeOnlyWithAListOfSubjects)
+{
+    Student s = student("s1");
+    s.subjectIds = {"math", "physics"};
+    local.saveStudents({s});
+    repository._saveToLocalDatabase({s}, false);
+    s.subjectIds.clear();
+    await(repository.updateStudent(s));
+    EXPECT_EQ(database->studentSubjects().select().size(), 2) << "an empty subject list keeps the old rows";
+
+    const PlacementReport report = await(repository.updateStudentSubjects("s1", {"chemistry"}));
+    EXPECT_TRUE(report.isEmpty()) << "offline: no placement";
+    ASSERT_EQ(database->studentSubjects().select().size(), 1);
+    EXPECT_EQ(cached("s1")->subjectIds, (QStringList{"chemistry"}));
+    EXPECT_EQ(queued().last().data.value("record").toObject().value("subjectIds").toArray(), (QJsonArray{"chemistry"}));
+}
+
+TEST_F(StudentsRepositoryTest, FindsStudentsOfflineInTheCache)
+{
+    Student s = student("s1");
+    s.studentCode = "STD1700000000000";
+    local.saveStudents({s});
+    EXPECT_EQ(await(repository.getStudent("s1")).name, "منى");
+    EXPECT_THROW(await(repository.getStudent("nobody")), RecordNotFoundException);
+    EXPECT_EQ(await(repository.getStudentByBarcode(" STD1700000000000 "))->id, "s1");
+    EXPECT_EQ(await(repository.getStudentSubjectIds("nobody")), QStringList());
+    EXPECT_EQ(await(repository.getInvitationCodes("s1")),
+              (QJsonObject{{"student_code", QJsonValue::Null}, {"parent_code", QJsonValue::Null}}));
+}
