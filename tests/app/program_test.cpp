@@ -10,7 +10,6 @@
 #include "core/storage/secure_local_storage.h"
 #include "core/supabase/auth_client.h"
 #include "core/supabase/supabase_client_manager.h"
-#include "platform/key_value_store.h"
 #include "platform/secure_store.h"
 #include "support/await.h"
 #include "support/fake_backend.h"
