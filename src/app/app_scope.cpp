@@ -10,6 +10,7 @@
 #include "core/sync/sync_service.h"
 #include "features/auth/bloc/auth_bloc.h"
 #include "features/students/data/students_repository.h"
+#include "features/subjects/data/subjects_repository.h"
 #include "platform/async.h"
 #include "platform/service_locator.h"
 
@@ -77,17 +78,35 @@ StudentsRepository &AppScope::studentsRepository()
     return *m_studentsRepository;
 }
 
-void AppScope::consentToSignOut(int unsyncedChangesShown)
+SubjectsRepository &AppScope::subjectsRepository()
+{
+    if (!m_subjectsRepository)
+        m_subjectsRepository = std::make_unique<SubjectsRepository>(networkMonitor());
+    return *m_subjectsRepository;
+}
+
+void AppScope::consentToSignOut(UnsyncedChanges unsyncedChangesShown)
 {
     m_signOutConsent = unsyncedChangesShown;
 }
 
+void AppScope::setDiscardQuestion(DiscardQuestion question)
+{
+    m_discardQuestion = std::move(question);
+}
+
 QCoro::Task<bool> AppScope::answerWipe(WipeCause cause, UnsyncedChanges remaining)
 {
-    // Another account's sign-in is answered as if nobody were asked: the changes stay.
-    if (cause != WipeCause::SignOut || !m_signOutConsent)
+    if (cause == WipeCause::NewUserOrCenter) {
+        // The changes cannot be sent by the account signing in; only the user can give them up.
+        const DiscardQuestion question = m_discardQuestion;
+        if (!question)
+            co_return false;
+        co_return co_await question(remaining);
+    }
+    if (!m_signOutConsent)
         co_return false;
-    const int accepted = *m_signOutConsent;
+    const UnsyncedChanges accepted = *m_signOutConsent;
     m_signOutConsent.reset();
-    co_return remaining.total() <= accepted;
+    co_return remaining.isCoveredBy(accepted);
 }

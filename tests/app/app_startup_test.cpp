@@ -30,6 +30,7 @@
 #include "platform/service_locator.h"
 #include "support/await.h"
 #include "support/fake_backend.h"
+#include "support/fake_backend_client.h"
 #include "support/scripted_host_lookup.h"
 #include "support/test_environment.h"
 
@@ -53,26 +54,20 @@ class BackendStartupTest : public ::testing::Test
 protected:
     BackendStartupTest()
     {
-        qputenv("KESTROVA_SUPABASE_URL", fake.url().toUtf8());
-        qputenv("KESTROVA_SUPABASE_ANON_KEY", fake.anonKey().toUtf8());
         userId = seedApprovedCentre(fake);
         TestEnvironment::hostLookup().answerOnline();
     }
-    ~BackendStartupTest() override
-    {
-        qunsetenv("KESTROVA_SUPABASE_URL");
-        qunsetenv("KESTROVA_SUPABASE_ANON_KEY");
-    }
-
     // Signs in once, as an earlier run of the program did: the session stays in the secure store.
     void leaveAStoredSession()
     {
-        await(SupabaseClientManager::initialize());
+        FakeBackendClient::initialize();
         await(SupabaseClientManager::auth().signInWithPassword(approvedCentreEmail, approvedCentrePassword));
         SupabaseClientManager::reset();
     }
 
     FakeBackend fake;
+    // The program's own start-up initialises the client.
+    FakeBackendClient backend{fake, FakeBackendClient::Start::EnvironmentOnly};
     QString userId;
 };
 

@@ -13,6 +13,7 @@
 #include "platform/secure_store.h"
 #include "support/await.h"
 #include "support/fake_backend.h"
+#include "support/fake_backend_client.h"
 #include "support/test_environment.h"
 
 // Each test runs the program in a child process (tests/app/exit_probe_main.cpp), so that a crash
@@ -94,21 +95,12 @@ private:
 class ProgramExitTest : public ::testing::Test
 {
 protected:
-    ProgramExitTest()
-    {
-        qputenv("KESTROVA_SUPABASE_URL", fake.url().toUtf8());
-        qputenv("KESTROVA_SUPABASE_ANON_KEY", fake.anonKey().toUtf8());
-        seedApprovedCentre(fake);
-    }
-    ~ProgramExitTest() override
-    {
-        qunsetenv("KESTROVA_SUPABASE_URL");
-        qunsetenv("KESTROVA_SUPABASE_ANON_KEY");
-    }
+    ProgramExitTest() { seedApprovedCentre(fake); }
 
     QString root() const { return TestEnvironment::tempPath() + QStringLiteral("/program"); }
 
     FakeBackend fake;
+    FakeBackendClient backend{fake, FakeBackendClient::Start::EnvironmentOnly};
 };
 
 } // namespace
@@ -146,7 +138,7 @@ TEST_F(ProgramExitTest, EndsCleanlyWhenTheWindowIsClosedOnTheSignInPage)
 
 TEST_F(ProgramExitTest, EndsCleanlyFromTheStartUpErrorScreenWithAStoredSession)
 {
-    await(SupabaseClientManager::initialize());
+    FakeBackendClient::initialize();
     await(SupabaseClientManager::auth().signInWithPassword(approvedCentreEmail, approvedCentrePassword));
     const QString session = TestEnvironment::secureStore().values().value(SecureLocalStorage::sessionKey);
     ASSERT_FALSE(session.isEmpty());

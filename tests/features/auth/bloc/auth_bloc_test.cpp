@@ -12,6 +12,7 @@
 #include "platform/async.h"
 #include "platform/key_value_store.h"
 #include "platform/secure_store.h"
+#include "support/fake_backend_client.h"
 #include "support/scripted_host_lookup.h"
 
 // Lets GoogleTest name the statuses in its failure messages.
@@ -73,10 +74,9 @@ public:
     // A session stored by an earlier run, restored when the client starts.
     void restartWithStoredSession(const QString &userId)
     {
-        SupabaseClientManager::reset();
         await(SecureStore::instance().write(QStringLiteral("SUPABASE_PERSIST_SESSION_KEY"),
                                             QString::fromUtf8(QJsonDocument(fake.createSession(userId)).toJson())));
-        await(SupabaseClientManager::initialize());
+        FakeBackendClient::restart();
     }
 
     static void goOnline()

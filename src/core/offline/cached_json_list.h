@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// One area's cached records: a JSON list of objects as text in the preferences store under `key`,
+// with the local time of its last write under `key` + "_timestamp". The local sources of the data
+// layers keep their lists this way; each maps its own entries and prints its own lines.
+namespace CachedJsonList {
+
+// The stored entries; [] when the key is missing or holds the empty text. Throws FormatException
+// when the text is not a JSON list of objects.
+QList<QJsonObject> read(const QString &key);
+// Replaces the list and stamps the time; a failing store throws.
+void write(const QString &key, const QJsonArray &entries);
+// When the list was last written; none when never, or when the stamp does not parse.
+std::optional<QDateTime> writtenAt(const QString &key);
+
+} // namespace CachedJsonList
