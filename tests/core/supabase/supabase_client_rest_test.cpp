@@ -2,11 +2,13 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include "core/supabase/auth_client.h"
+#include "core/supabase/backend_reachability.h"
 #include "core/supabase/functions_client.h"
 #include "core/supabase/supabase_exceptions.h"
 #include "platform/async.h"
@@ -358,7 +360,9 @@ TEST_F(SupabaseRestTest, ClosingEndsWhatIsInFlightAtOnceAndRefusesLaterRequests)
     // A request built before the close and sent after it.
     PostgrestBuilder late = client.from("students");
 
+    QSignalSpy unreachable(&BackendReachability::instance(), &BackendReachability::unreachable);
     client.close();
+    EXPECT_EQ(unreachable.count(), 0) << "closing says nothing of the backend";
     for (const auto *outcome : {read.get(), call.get()}) {
         ASSERT_TRUE(outcome->has_value()) << "the caller went on before close() returned";
         try {
