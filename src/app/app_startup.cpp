@@ -31,8 +31,25 @@ AppStartup::AppStartup(QObject *parent) : QObject(parent) {}
 
 AppStartup::~AppStartup()
 {
+    shutdown();
+}
+
+void AppStartup::shutdown()
+{
+    if (m_isShutDown)
+        return;
+    m_isShutDown = true;
+    ServiceLocator &locator = ServiceLocator::instance();
+    if (locator.isRegistered<SyncService>())
+        locator.get<SyncService>()->dispose();
+    NetworkMonitor::instance().stopMonitoring();
+    // The callers of aborted requests resume now, while every screen and service they may still
+    // reach exists.
+    SupabaseClientManager::shutdown();
     // The root view's services go before the hooks that report their failures.
     m_window.reset();
+    // The last holders of the database and the sync engine: the file closes here.
+    locator.reset();
     m_hooks.reset();
 }
 
@@ -80,8 +97,6 @@ QCoro::Task<> AppStartup::runSteps()
     ServiceLocator::instance().registerLazySingleton<GroupEnroller>([] { return std::make_shared<GroupsRemoteSource>(); });
     ServiceLocator::instance().registerLazySingleton<NetworkMonitor>([] { return NetworkMonitor::sharedInstance(); });
     LocalCacheService::instance().initialize();
-    co_await NetworkMonitor::instance().checkConnection();
-    NetworkMonitor::instance().startMonitoring();
 
     auto *app = new KestrovaApp;
     m_app = app;
@@ -169,6 +184,9 @@ bool AppStartup::eventFilter(QObject *watched, QEvent *event)
 QCoro::Task<> AppStartup::runPostFrameSteps()
 {
     QPointer<AppStartup> self(this);
+    // The connectivity probe waits for the window: a name server that never answers must not keep
+    // the program from showing.
+    NetworkMonitor::instance().startMonitoring();
     Async::start(AuthService::syncIndependentTeacherIds());
     const QString version = co_await AppVersionResolver::resolve();
     AppLogger::info(QStringLiteral("🔍 Running silent background update check | currentVersion=") + version);

@@ -13,9 +13,9 @@ class AppErrorHooks;
 
 // The program's start-up, step by step and in order: the window, the failure hooks, the backend
 // client, the registrations of the shared services, the local database and the sync engine, the
-// centre cache and the first connectivity probe, then the root view; after its first frame the
-// housekeeping steps. A step that fails unexpectedly ends start-up with the error screen filling
-// the window.
+// centre cache, then the root view; after its first frame the connectivity probe and the
+// housekeeping steps. Nothing before the first frame waits on the network. A step that fails
+// unexpectedly ends start-up with the error screen filling the window.
 class AppStartup final : public QObject
 {
     Q_OBJECT
@@ -29,6 +29,13 @@ public:
     // Runs every step and shows the window; never throws. Returns once the root view (or the
     // error screen) is shown.
     QCoro::Task<> run();
+
+    // Ends what start-up began, in order, while the application object still exists: the sync
+    // engine's and the connectivity probe's timers stop, the backend client aborts its requests,
+    // closes its socket and deletes its network manager, the window and the root view go, and the
+    // shared services with the local database are released. Runs once (the program calls it on
+    // aboutToQuit; the destructor calls it too).
+    void shutdown();
 
     // The program's window, once step 3 has made it.
     QWidget *window() const { return m_window.get(); }
@@ -57,4 +64,5 @@ private:
     QPointer<KestrovaApp> m_app;
     bool m_hasFailed = false;
     bool m_waitsForFirstFrame = false;
+    bool m_isShutDown = false;
 };

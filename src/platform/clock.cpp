@@ -26,8 +26,10 @@ Clock &Clock::instance()
 {
     if (installedClock())
         return *installedClock();
-    static SystemClock system;
-    return system;
+    // Never destroyed: objects that the process's statics own stop their timers after main() has
+    // returned, and a clock destroyed before them would be touched after its end.
+    static auto *system = new SystemClock;
+    return *system;
 }
 
 void Clock::setInstance(Clock *clock)

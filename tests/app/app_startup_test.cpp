@@ -9,20 +9,24 @@
 
 #include "support/qt_printers.h"
 
+#include "app/approved_centre_backend.h"
 #include "app/kestrova_app.h"
 #include "app/shell/app_shell.h"
 #include "core/database/app_database.h"
 #include "core/database/database_test_fixture.h"
 #include "core/monitoring/app_logger.h"
+#include "core/offline/network_monitor.h"
 #include "core/routing/app_router.h"
 #include "core/supabase/auth_client.h"
 #include "core/supabase/supabase_client.h"
 #include "core/supabase/supabase_client_manager.h"
 #include "core/supabase/supabase_exceptions.h"
+#include "core/sync/sync_service.h"
 #include "core/widgets/global_error_screen.h"
 #include "features/groups/data/groups_remote_source.h"
 #include "platform/app_paths.h"
 #include "platform/async.h"
+#include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/key_value_store.h"
 #include "platform/service_locator.h"
@@ -60,22 +64,14 @@ class BackendStartupTest : public ::testing::Test
 protected:
     BackendStartupTest()
     {
-        userId = fake.createUser("teacher@center.test", "secret1",
-                                 QJsonObject{{"full_name", "سارة أحمد"}, {"role", "center_admin"}});
-        fake.table("centers").insert(QJsonObject{{"id", "c-1"}, {"name", "مركز النور"}, {"admin_user_id", userId},
-                                                 {"approval_status", "approved"}, {"is_active", true}});
-        for (const char *table : {"teacher_enrollments", "student_enrollments", "courses", "users", "teachers"})
-            fake.table(table);
-        fake.registerProcedure("get_my_role", [](const FakeCall &) { return FakeReply(QJsonValue("center_admin")); });
-        fake.registerProcedure("get_my_permissions", [](const FakeCall &) { return FakeReply(QJsonArray{"all"}); });
-        fake.registerProcedure("get_unread_notifications_count", [](const FakeCall &) { return FakeReply(QJsonValue(0)); });
+        userId = seedApprovedCentre(fake);
         TestEnvironment::hostLookup().answerOnline();
     }
     // Signs in once, as an earlier run of the program did: the session stays in the secure store.
     void leaveAStoredSession()
     {
         FakeBackendClient::initialize();
-        await(SupabaseClientManager::auth().signInWithPassword("teacher@center.test", "secret1"));
+        await(SupabaseClientManager::auth().signInWithPassword(approvedCentreEmail, approvedCentrePassword));
         SupabaseClientManager::reset();
     }
 
@@ -123,6 +119,28 @@ TEST(AppStartup, LogsTheRunningVersionAfterTheFirstFrame)
         messages << entry.message;
     EXPECT_TRUE(messages.contains(QStringLiteral("🔍 Running silent background update check | currentVersion=1.0.12+16")))
         << messages.join(u'\n').toStdString();
+}
+
+TEST(AppStartup, ShowsTheWindowAtOnceWhileTheConnectivityLookUpNeverAnswers)
+{
+    ScopedTestClock clock;
+    TestEnvironment::hostLookup().answerOnline();
+    TestEnvironment::hostLookup().hold();
+    AppStartup startup;
+    bool finished = false;
+    QObject::connect(&startup, &AppStartup::postFrameStepsFinished, [&finished] { finished = true; });
+    await(startup.run(), 2'000);
+
+    ASSERT_NE(startup.app(), nullptr);
+    EXPECT_TRUE(startup.window()->isVisible());
+    EXPECT_FALSE(NetworkMonitor::instance().hasChecked());
+    // The probe runs from the first frame on: every 30 seconds on the clock.
+    ASSERT_TRUE(waitFor([&finished] { return finished; }));
+    const int lookUps = TestEnvironment::hostLookup().lookupCount();
+    TestEnvironment::hostLookup().release();
+    clock->advance(30'000);
+    EXPECT_GT(TestEnvironment::hostLookup().lookupCount(), lookUps);
+    EXPECT_TRUE(NetworkMonitor::instance().isOnline());
 }
 
 TEST(AppStartup, ShowsTheErrorScreenInTheWholeWindowWhenTheDatabaseCannotBeOpened)
@@ -225,4 +243,34 @@ TEST_F(BackendStartupTest, ASessionTheServerEndedLeadsToSignInButKeepsWhatWasNot
     EXPECT_EQ(database->students().count(), 1);
     for (const LogEntry &entry : AppLogger::getAllLogs())
         EXPECT_NE(entry.message, QStringLiteral("Platform Global Error"));
+}
+
+TEST_F(BackendStartupTest, ShutsDownInOrderWhileTheApplicationStillRuns)
+{
+    leaveAStoredSession();
+    AppStartup startup;
+    await(startup.run());
+    ASSERT_TRUE(waitFor([&] { return shownLocation(startup) == QStringLiteral("/"); })) << shownLocation(startup).toStdString();
+    std::weak_ptr<AppDatabase> database = ServiceLocator::instance().get<AppDatabase>();
+    std::weak_ptr<SyncService> syncEngine = ServiceLocator::instance().get<SyncService>();
+    ASSERT_TRUE(syncEngine.lock()->isPeriodicSyncActive());
+
+    // A sign-out that the server never answers is still in flight.
+    fake.stallRoute(QStringLiteral("POST"), QStringLiteral("/auth/v1/logout"));
+    auto signOutEnded = std::make_shared<bool>(false);
+    Async::start([](std::shared_ptr<bool> ended) -> QCoro::Task<> {
+        try {
+            co_await SupabaseClientManager::auth().signOut();
+        } catch (...) {
+        }
+        *ended = true;
+    }(signOutEnded));
+    ASSERT_TRUE(waitFor([this] { return !fake.requestsTo(QStringLiteral("POST"), QStringLiteral("/auth/v1/logout")).isEmpty(); }));
+
+    startup.shutdown();
+    EXPECT_TRUE(*signOutEnded) << "the request was aborted and its caller went on";
+    EXPECT_FALSE(SupabaseClientManager::isInitialized());
+    EXPECT_EQ(startup.window(), nullptr);
+    EXPECT_TRUE(syncEngine.expired());
+    EXPECT_TRUE(database.expired()) << "the database file is closed";
 }

@@ -5,7 +5,7 @@
 
 #include <poppler-qt6.h>
 
-#include "shared/widgets/widget_test_support.h"
+#include "support/test_output.h"
 
 namespace {
 

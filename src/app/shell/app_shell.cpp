@@ -137,6 +137,8 @@ void AppShell::render()
             m_pages->removeWidget(m_statusScreen);
             m_statusScreen->hide();
             m_statusScreen->deleteLater();
+            // Gone for the shell from now on, though Qt deletes it only later.
+            m_statusScreen = nullptr;
         }
         m_statusRoute = statusRoute;
         if (!statusRoute.isEmpty()) {

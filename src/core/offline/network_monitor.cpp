@@ -1,5 +1,6 @@
 #include "core/offline/network_monitor.h"
 
+#include <QCoroSignal>
 #include <QHostAddress>
 #include <QPointer>
 
@@ -135,6 +136,18 @@ QCoro::Task<bool> NetworkMonitor::checkConnection()
         notifyListeners();
     }
     co_return m_isOnline;
+}
+
+QCoro::Task<bool> NetworkMonitor::firstVerdict()
+{
+    if (m_hasChecked)
+        co_return m_isOnline;
+    if (!m_isChecking)
+        co_return co_await checkConnection();
+    // The first verdict is always announced.
+    QPointer<NetworkMonitor> alive(this);
+    co_await qCoro(this, &ChangeNotifier::changed);
+    co_return alive && m_isOnline;
 }
 
 void NetworkMonitor::handleNetworkError(const QString &errorText)

@@ -36,6 +36,9 @@ public:
     void startMonitoring();
     // Runs one probe and gives the verdict; while a probe runs, gives the current verdict at once.
     QCoro::Task<bool> checkConnection();
+    // The verdict, once there is one: at once after the first probe, else when the running probe
+    // (or one started now) ends.
+    QCoro::Task<bool> firstVerdict();
     // A caught error that shows a network failure turns an online monitor offline until the next probe.
     void handleNetworkError(const QString &errorText);
     void handleNetworkError(const std::exception &error);

@@ -80,7 +80,7 @@ QCoro::Task<> forgetVerifier()
 
 } // namespace
 
-AuthClient::AuthClient(std::shared_ptr<QNetworkAccessManager> network, QUrl authUrl, QString anonKey,
+AuthClient::AuthClient(std::weak_ptr<QNetworkAccessManager> network, QUrl authUrl, QString anonKey,
                        AuthClientOptions options)
     : m_network(std::move(network))
     , m_authUrl(std::move(authUrl))

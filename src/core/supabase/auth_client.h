@@ -37,7 +37,7 @@ public:
     // Refresh this long before the access token expires.
     static constexpr qint64 refreshMarginSecs = 60;
 
-    AuthClient(std::shared_ptr<QNetworkAccessManager> network, QUrl authUrl, QString anonKey,
+    AuthClient(std::weak_ptr<QNetworkAccessManager> network, QUrl authUrl, QString anonKey,
                AuthClientOptions options);
     ~AuthClient() override;
     Q_DISABLE_COPY_MOVE(AuthClient)
@@ -90,7 +90,7 @@ private:
     void announce(AuthChangeEvent event);
     qint64 nowSecs() const;
 
-    std::shared_ptr<QNetworkAccessManager> m_network;
+    std::weak_ptr<QNetworkAccessManager> m_network;
     QUrl m_authUrl;
     QString m_anonKey;
     AuthClientOptions m_options;

@@ -11,7 +11,7 @@
 
 namespace {
 
-QCoro::Task<FunctionResponse> runInvoke(std::shared_ptr<QNetworkAccessManager> network,
+QCoro::Task<FunctionResponse> runInvoke(std::weak_ptr<QNetworkAccessManager> network,
                                         std::shared_ptr<AuthClient> auth, HttpRequest request, QString anonKey)
 {
     std::optional<QString> token;
@@ -38,7 +38,7 @@ QCoro::Task<FunctionResponse> runInvoke(std::shared_ptr<QNetworkAccessManager> n
 
 } // namespace
 
-FunctionsClient::FunctionsClient(std::shared_ptr<QNetworkAccessManager> network, std::shared_ptr<AuthClient> auth,
+FunctionsClient::FunctionsClient(std::weak_ptr<QNetworkAccessManager> network, std::shared_ptr<AuthClient> auth,
                                  QUrl functionsUrl, QString anonKey)
     : m_network(std::move(network))
     , m_auth(std::move(auth))

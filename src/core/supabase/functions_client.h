@@ -20,13 +20,13 @@ struct FunctionResponse
 class FunctionsClient final
 {
 public:
-    FunctionsClient(std::shared_ptr<QNetworkAccessManager> network, std::shared_ptr<AuthClient> auth,
+    FunctionsClient(std::weak_ptr<QNetworkAccessManager> network, std::shared_ptr<AuthClient> auth,
                     QUrl functionsUrl, QString anonKey);
 
     QCoro::Task<FunctionResponse> invoke(QString name, QJsonValue body = {}) const;
 
 private:
-    std::shared_ptr<QNetworkAccessManager> m_network;
+    std::weak_ptr<QNetworkAccessManager> m_network;
     std::shared_ptr<AuthClient> m_auth;
     QUrl m_functionsUrl;
     QString m_anonKey;

@@ -18,10 +18,11 @@ class AuthClient;
 class QNetworkAccessManager;
 
 // What a REST request needs from the client that made it. Held by value, so a request that is
-// still running keeps the network and the session alive.
+// still running keeps the session alive; the network belongs to the client, and a request whose
+// client has closed it fails as a connection aborted.
 struct PostgrestContext
 {
-    std::shared_ptr<QNetworkAccessManager> network;
+    std::weak_ptr<QNetworkAccessManager> network;
     std::shared_ptr<AuthClient> auth; // none: requests carry the anonymous key
     QUrl restUrl;                     // <project>/rest/v1
     QString anonKey;

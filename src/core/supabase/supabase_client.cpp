@@ -1,6 +1,8 @@
 #include "core/supabase/supabase_client.h"
 
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
 
 #include "core/supabase/auth_client.h"
 #include "core/supabase/functions_client.h"
@@ -28,9 +30,7 @@ SupabaseClient::SupabaseClient(QString projectUrl, QString anonKey, SupabaseClie
     , m_anonKey(std::move(anonKey))
     , m_eventContext(std::make_unique<QObject>())
 {
-    // A QObject without parent, shared with the requests still running when the client goes.
-    m_network = std::shared_ptr<QNetworkAccessManager>(new QNetworkAccessManager,
-                                                       [](QNetworkAccessManager *network) { network->deleteLater(); });
+    m_network = std::make_shared<QNetworkAccessManager>();
     m_auth = std::make_shared<AuthClient>(m_network, servicePath(m_projectUrl, QStringLiteral("/auth/v1")), m_anonKey,
                                           AuthClientOptions{options.sessionStorage, options.autoRefreshToken,
                                                             options.usePkce});
@@ -59,6 +59,30 @@ SupabaseClient::~SupabaseClient()
 QCoro::Task<> SupabaseClient::initialize()
 {
     return m_auth->initialize();
+}
+
+void SupabaseClient::close()
+{
+    m_realtime->disconnectSocket();
+    if (!m_network)
+        return;
+    // An abort finishes its reply at once and the caller goes on, which may send another request:
+    // abort what is running until nothing is (a few rounds; what a caller still sends after them
+    // goes with the manager).
+    for (int round = 0; round < 5; ++round) {
+        QList<QPointer<QNetworkReply>> running;
+        for (QNetworkReply *reply : m_network->findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly)) {
+            if (!reply->isFinished())
+                running.append(reply);
+        }
+        if (running.isEmpty())
+            break;
+        for (const QPointer<QNetworkReply> &reply : running) {
+            if (reply)
+                reply->abort();
+        }
+    }
+    m_network.reset();
 }
 
 PostgrestBuilder SupabaseClient::from(QString table) const

@@ -37,6 +37,11 @@ public:
 
     // Restores the stored session; it is the current one when this returns.
     QCoro::Task<> initialize();
+    // Ends the client's network work for good, while the event loop's objects still exist: every
+    // request in flight is aborted (its caller hears of an aborted connection and goes on at once),
+    // the realtime socket closes and the network manager is deleted. Later requests fail the same
+    // way. The destructor deletes the manager without aborting first.
+    void close();
 
     PostgrestBuilder from(QString table) const;
     PostgrestBuilder rpc(QString function, QJsonObject params = {}) const;
@@ -53,6 +58,7 @@ public:
 private:
     QUrl m_projectUrl;
     QString m_anonKey;
+    // Owned here alone: requests hold it weakly, so closing the client deletes it.
     std::shared_ptr<QNetworkAccessManager> m_network;
     std::shared_ptr<AuthClient> m_auth;
     std::unique_ptr<FunctionsClient> m_functions;

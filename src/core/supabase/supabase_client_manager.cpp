@@ -61,6 +61,13 @@ std::optional<AuthUser> SupabaseClientManager::currentUser()
     return installedClient()->auth().currentUser();
 }
 
+void SupabaseClientManager::shutdown()
+{
+    if (const std::shared_ptr<SupabaseClient> client = installedClient())
+        client->close();
+    installedClient().reset();
+}
+
 void SupabaseClientManager::reset()
 {
     installedClient().reset();

@@ -28,6 +28,9 @@ public:
     // Never throws.
     static std::optional<AuthUser> currentUser();
 
+    // Closes the client (SupabaseClient::close: requests in flight end, the network manager goes)
+    // and forgets it; for the end of the program, while the application object still exists.
+    static void shutdown();
     // Forgets the client (tests).
     static void reset();
 };

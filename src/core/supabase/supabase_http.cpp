@@ -4,6 +4,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 
 #include "core/supabase/backend_reachability.h"
 #include "core/supabase/supabase_exceptions.h"
@@ -38,6 +39,19 @@ QString describeNetworkError(QNetworkReply::NetworkError error, const QString &h
     }
 }
 
+// The reply, or nullptr when the manager's client has closed it. The manager is only borrowed for
+// the call: a request that waits does not keep it alive.
+QNetworkReply *start(const std::weak_ptr<QNetworkAccessManager> &network, const QNetworkRequest &outgoing,
+                     const HttpRequest &request)
+{
+    const std::shared_ptr<QNetworkAccessManager> manager = network.lock();
+    if (!manager)
+        return nullptr;
+    if (request.method == "HEAD")
+        return manager->head(outgoing);
+    return manager->sendCustomRequest(outgoing, request.method, request.body);
+}
+
 } // namespace
 
 QByteArray HttpRequest::header(const QByteArray &name) const
@@ -60,29 +74,31 @@ void HttpRequest::setHeader(const QByteArray &name, const QByteArray &value)
     headers.append({name, value});
 }
 
-QCoro::Task<HttpResponse> SupabaseHttp::send(std::shared_ptr<QNetworkAccessManager> network, HttpRequest request)
+QCoro::Task<HttpResponse> SupabaseHttp::send(std::weak_ptr<QNetworkAccessManager> network, HttpRequest request)
 {
     QNetworkRequest outgoing(request.url);
     for (const auto &[name, value] : request.headers)
         outgoing.setRawHeader(name, value);
 
     // Deleted later, never at once: an abort() on time-out finishes the reply inside its own signal
-    // emission, and this coroutine resumes and ends right there.
+    // emission, and this coroutine resumes and ends right there. A reply is a child of its manager,
+    // so a manager that goes deletes it too.
     struct DeleteLater
     {
         void operator()(QNetworkReply *reply) const { reply->deleteLater(); }
     };
-    std::unique_ptr<QNetworkReply, DeleteLater> reply;
-    if (request.method == "HEAD")
-        reply.reset(network->head(outgoing));
-    else
-        reply.reset(network->sendCustomRequest(outgoing, request.method, request.body));
+    std::unique_ptr<QNetworkReply, DeleteLater> reply(start(network, outgoing, request));
+    if (!reply)
+        throw SupabaseNetworkException(
+            describeNetworkError(QNetworkReply::OperationCanceledError, request.url.host()));
 
     bool timedOut = false;
     ClockTimer limit;
     if (request.timeoutMs > 0) {
-        QNetworkReply *running = reply.get();
+        QPointer<QNetworkReply> running = reply.get();
         QObject::connect(&limit, &ClockTimer::timeout, &limit, [&timedOut, running] {
+            if (!running)
+                return;
             timedOut = true;
             running->abort();
         });
@@ -100,7 +116,9 @@ QCoro::Task<HttpResponse> SupabaseHttp::send(std::shared_ptr<QNetworkAccessManag
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
         const QString failure = describeNetworkError(reply->error(), request.url.host());
-        reachability.reportUnreachable(failure);
+        // An abort here (the client closing) says nothing of the backend.
+        if (reply->error() != QNetworkReply::OperationCanceledError)
+            reachability.reportUnreachable(failure);
         throw SupabaseNetworkException(failure);
     }
     // A gateway's 502, 503 and 504 say that the backend behind it could not be reached.

@@ -39,8 +39,9 @@ struct HttpResponse
 namespace SupabaseHttp {
 
 // Sends the request and gives the server's answer, whatever its status. Throws
-// SupabaseNetworkException when no answer came and TimeoutException when the request's time limit
-// (on the clock) ran out first; the request is then aborted.
-QCoro::Task<HttpResponse> send(std::shared_ptr<QNetworkAccessManager> network, HttpRequest request);
+// SupabaseNetworkException when no answer came (also when the client that owns `network` has closed
+// it, or closes it meanwhile) and TimeoutException when the request's time limit (on the clock) ran
+// out first; the request is then aborted. The network manager is not kept alive while waiting.
+QCoro::Task<HttpResponse> send(std::weak_ptr<QNetworkAccessManager> network, HttpRequest request);
 
 } // namespace SupabaseHttp

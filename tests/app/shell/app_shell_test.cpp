@@ -325,6 +325,17 @@ TEST_F(ShellTest, GivesWayToTheFrozenScreenWhenTheCentreIsFrozenAndComesBackWhen
     EXPECT_EQ(shownInPlace(), QStringLiteral("FrozenCenterScreen"));
     scope->centerProvider().setFrozen(false);
     EXPECT_EQ(shownInPlace(), QStringLiteral("shell"));
+    // The screen that gave way is deleted later; the shell has already let go of it.
+    EXPECT_EQ(shell->statusScreen(), nullptr);
+    EXPECT_TRUE(shell->topBar()->isVisible());
+
+    // Frozen again before the event loop ran: a new screen, shown.
+    scope->centerProvider().setFrozen(true);
+    scope->centerProvider().setFrozen(false);
+    scope->centerProvider().setFrozen(true);
+    EXPECT_EQ(shownInPlace(), QStringLiteral("FrozenCenterScreen"));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(shownInPlace(), QStringLiteral("FrozenCenterScreen"));
 }
 
 TEST_F(ShellTest, CancellingTheSignOutLeavesTheUserWhereTheyWere)

@@ -13,7 +13,7 @@ using Items = QList<std::pair<QString, QString>>;
 
 PostgrestContext offlineContext()
 {
-    return PostgrestContext{nullptr, nullptr, QUrl(QStringLiteral("https://project.example/rest/v1")),
+    return PostgrestContext{{}, nullptr, QUrl(QStringLiteral("https://project.example/rest/v1")),
                             QStringLiteral("anon-key")};
 }
 

@@ -2,11 +2,13 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include "core/supabase/auth_client.h"
+#include "core/supabase/backend_reachability.h"
 #include "core/supabase/functions_client.h"
 #include "core/supabase/supabase_exceptions.h"
 #include "platform/async.h"
@@ -346,4 +348,33 @@ TEST_F(SupabaseRestTest, CallsServerFunctionsByName)
         EXPECT_EQ(error.status(), 500);
         EXPECT_TRUE(error.details().contains("model offline"));
     }
+}
+
+TEST_F(SupabaseRestTest, ClosingEndsWhatIsInFlightAtOnceAndRefusesLaterRequests)
+{
+    fake.stallRoute("GET", "/rest/v1/centers");
+    fake.stallRoute("POST", "/functions/v1/");
+    fake.registerFunction("slow", [](const FakeCall &) { return FakeReply(QJsonObject{}); });
+    auto read = startAndWaitForArrival(client.from("centers").eq("id", "c1").maybeSingle());
+    auto call = startAndWaitForArrival(client.functions().invoke("slow", QJsonObject{}));
+    // A request built before the close and sent after it.
+    PostgrestBuilder late = client.from("students");
+
+    QSignalSpy unreachable(&BackendReachability::instance(), &BackendReachability::unreachable);
+    client.close();
+    EXPECT_EQ(unreachable.count(), 0) << "closing says nothing of the backend";
+    for (const auto *outcome : {read.get(), call.get()}) {
+        ASSERT_TRUE(outcome->has_value()) << "the caller went on before close() returned";
+        try {
+            std::rethrow_exception(**outcome);
+        } catch (const SupabaseNetworkException &error) {
+            EXPECT_EQ(QString::fromUtf8(error.what()), "SocketException: Connection aborted");
+        }
+    }
+
+    const qsizetype received = fake.requests().size();
+    EXPECT_THROW(await(late.rows()), SupabaseNetworkException);
+    EXPECT_THROW(await(client.from("students").rows()), SupabaseNetworkException);
+    EXPECT_THROW(await(client.auth().signInWithPassword("owner@center.test", "secret1")), AuthRetryableFetchException);
+    EXPECT_EQ(fake.requests().size(), received) << "nothing reached the server after the close";
 }

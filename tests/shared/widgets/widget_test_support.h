@@ -3,10 +3,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStandardPaths>
 #include <QTest>
 #include <QWidget>
 
@@ -14,6 +12,7 @@
 
 #include "core/theme/theme_manager.h"
 #include "core/utils/screen_util.h"
+#include "support/test_output.h"
 
 // The component tests start, as every test does, from the light theme in Arabic and unscaled
 // design units; their windows are shown offscreen.
@@ -36,18 +35,6 @@ inline void typeText(QWidget *widget, const QString &text)
 {
     for (const QChar ch : text)
         QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-}
-
-// Where the renders go: $KESTROVA_TEST_OUTPUT (the build's test-output folder), else a temporary
-// folder.
-inline QString testOutputDir(const QString &sub)
-{
-    QString root = qEnvironmentVariable("KESTROVA_TEST_OUTPUT");
-    if (root.isEmpty())
-        root = QDir::temp().filePath(QStringLiteral("kestrova-test-output"));
-    QDir dir(root);
-    dir.mkpath(sub);
-    return dir.filePath(sub);
 }
 
 // Fails for every visible text control that is narrower than its text, or a label lower than

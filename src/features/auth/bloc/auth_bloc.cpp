@@ -62,7 +62,11 @@ QCoro::Task<> AuthBloc::onCheckRequested(AuthCheckRequested)
         }
         std::optional<QJsonObject> userData;
         bool fromBackend = false;
-        if (NetworkMonitor::instance().isOnline()) {
+        // At start-up the first connectivity probe may still be running: its verdict decides.
+        const bool online = co_await NetworkMonitor::instance().firstVerdict();
+        if (!alive || generation != m_generation || m_deciding > 0)
+            co_return;
+        if (online) {
             try {
                 userData = co_await AuthService::getCurrentUserData();
                 fromBackend = true;

@@ -155,6 +155,12 @@ QCoro::Task<AuthResult> runSignIn(QString email, QString password, std::shared_p
 
     AppLogger::auth(QStringLiteral("📍 الخطوة 2/8: جلب بيانات المستخدم من Database"));
     const std::optional<QJsonObject> userData = co_await AuthService::_fetchUserData(user.id);
+    // Signed out meanwhile: nothing is saved or wiped for a user who is no longer here.
+    const std::optional<AuthUser> current = SupabaseClientManager::currentUser();
+    if (!current || current->id != user.id) {
+        AppLogger::warning(QStringLiteral("⚠️ تم تسجيل الخروج أثناء تسجيل الدخول"));
+        co_return AuthResult::failure(QStringLiteral("فشل تسجيل الدخول"));
+    }
 
     AppLogger::auth(QStringLiteral("📍 الخطوة 3/8: التحقق من وجود المستخدم في النظام"));
     if (!userData) {

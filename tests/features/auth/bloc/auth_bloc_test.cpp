@@ -9,9 +9,10 @@
 #include "core/offline/network_monitor.h"
 #include "core/supabase/auth_client.h"
 #include "features/auth/auth_test_fixture.h"
-#include "support/fake_backend_client.h"
+#include "platform/async.h"
 #include "platform/key_value_store.h"
 #include "platform/secure_store.h"
+#include "support/fake_backend_client.h"
 #include "support/scripted_host_lookup.h"
 
 // Lets GoogleTest name the statuses in its failure messages.
@@ -146,6 +147,27 @@ TEST_F(AuthBlocTest, AStoredSessionOnlineIsAuthenticatedWithTheUsersData)
     EXPECT_EQ(log.statuses(), (QList{AuthStatus::loading, AuthStatus::authenticated}));
     EXPECT_EQ(bloc.state().userData->value("role").toString(), "center_admin");
     EXPECT_EQ(bloc.state().userData->value("center_id").toString(), "c1");
+}
+
+TEST_F(AuthBlocTest, AtStartUpWaitsForTheFirstConnectivityVerdictBeforeChoosingWhereTheDataComesFrom)
+{
+    restartWithStoredSession(ownerId);
+    LocalCacheService::instance().saveCenterData(QJsonObject{{"id", "c1"}, {"name", "مركز النور"}});
+    // The centre context has started the first probe; its look-up has not answered yet.
+    TestEnvironment::hostLookup().answerOnline();
+    TestEnvironment::hostLookup().hold();
+    Async::start(NetworkMonitor::instance().checkConnection());
+    AuthBloc bloc;
+    StateLog log(bloc);
+
+    bloc.add(AuthCheckRequested{});
+    QApplication::processEvents();
+    EXPECT_EQ(log.statuses(), (QList{AuthStatus::loading}));
+
+    TestEnvironment::hostLookup().release();
+    ASSERT_TRUE(log.waitForCount(2));
+    EXPECT_EQ(log.statuses(), (QList{AuthStatus::loading, AuthStatus::authenticated}));
+    EXPECT_EQ(bloc.state().userData->value("role").toString(), "center_admin") << "the backend's data, not the cache";
 }
 
 TEST_F(AuthBlocTest, SignInOutcomesNeverShowARefusedUserAsSignedIn)

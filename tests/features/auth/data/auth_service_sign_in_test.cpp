@@ -1,5 +1,7 @@
 #include "features/auth/data/auth_service.h"
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,6 +10,7 @@
 #include "core/supabase/auth_client.h"
 #include "features/auth/auth_test_fixture.h"
 #include "features/auth/data/local_data_wiper.h"
+#include "platform/async.h"
 #include "platform/key_value_store.h"
 
 namespace {
@@ -252,6 +255,28 @@ TEST_F(SignInTest, AFailureAfterThePasswordWasAcceptedEndsTheSession)
     EXPECT_EQ(SupabaseClientManager::currentUser(), std::nullopt);
     EXPECT_TRUE(sessionEnded());
     EXPECT_TRUE(logLines().contains(logLine(LogType::error, "❌ خطأ غير متوقع في تسجيل الدخول")));
+}
+
+TEST_F(SignInTest, ASignOutWhileTheUsersDataIsFetchedEndsTheSignInWithNothingSaved)
+{
+    const QString id = addAccount("owner@center.test");
+    addCenter("c1", id);
+    addProfile(id, "owner@center.test", {{"user_type", "center_admin"}});
+    fake.stallRoute("GET", "/rest/v1/users", 300);
+    // The server does not hear of the sign-out, so the token the fetch carries stays good there.
+    fake.failRoute("POST", "/auth/v1/logout", 503);
+    auto signIn = std::make_shared<std::optional<AuthResult>>();
+    Async::start([](std::shared_ptr<std::optional<AuthResult>> result) -> QCoro::Task<> {
+        *result = co_await AuthService::signInWithEmail("owner@center.test", password);
+    }(signIn));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !fake.requestsTo("GET", "/rest/v1/users").isEmpty(); }, 5000));
+
+    await(AuthService::signOut());
+    ASSERT_TRUE(QTest::qWaitFor([&signIn] { return signIn->has_value(); }, 5000));
+
+    EXPECT_FALSE((*signIn)->isSuccess);
+    EXPECT_EQ(SupabaseClientManager::currentUser(), std::nullopt);
+    EXPECT_EQ(KeyValueStore::instance().getString("selected_center_id"), std::nullopt);
 }
 
 TEST_F(SignInTest, SigningInAgainKeepsTheCentresDataAndAnotherCentreEmptiesIt)

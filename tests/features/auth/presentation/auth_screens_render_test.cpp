@@ -1,4 +1,3 @@
-#include <QDir>
 #include <QImage>
 
 #include "auth_screen_fixture.h"
@@ -15,24 +14,15 @@
 #include "support/readability.h"
 
 #include <functional>
+#include "support/test_output.h"
 
 namespace {
 
-// Renders the screens as a user sees them into $KESTROVA_TEST_OUTPUT/auth (run under a real X
+// Renders the screens as a user sees them into this run's output folder, auth/ (run under a real X
 // server with QT_QPA_PLATFORM=xcb to see them with the display's own font rendering).
 class AuthScreensRenderTest : public AuthScreenTest
 {
 protected:
-    static QString outputDir()
-    {
-        QString root = qEnvironmentVariable("KESTROVA_TEST_OUTPUT");
-        if (root.isEmpty())
-            root = QDir::temp().filePath(QStringLiteral("kestrova-test-output"));
-        QDir dir(root);
-        dir.mkpath(QStringLiteral("auth"));
-        return dir.filePath(QStringLiteral("auth"));
-    }
-
     void useLanguage(const QString &code)
     {
         AppStrings::setCurrentLocale(QLocale(code));
@@ -42,7 +32,7 @@ protected:
     QString save(const QString &name)
     {
         QApplication::processEvents();
-        const QString file = outputDir() + QLatin1Char('/') + name + QStringLiteral(".png");
+        const QString file = testOutputDir(QStringLiteral("auth")) + QLatin1Char('/') + name + QStringLiteral(".png");
         EXPECT_TRUE(window.grab().save(file)) << qPrintable(file);
         return file;
     }

@@ -1,29 +1,19 @@
 #include <QAbstractButton>
-#include <QDir>
 #include <QImage>
 #include <QLabel>
 
 #include "core/l10n/app_strings.h"
 #include "core/theme/theme_manager.h"
 #include "course_prices_screen_fixture.h"
+#include "support/test_output.h"
 
 namespace {
 
-// Renders the price list and the price dialog into $KESTROVA_TEST_OUTPUT/settings, in both layout
+// Renders the price list and the price dialog into this run's output folder "settings", in both layout
 // directions and both themes, and checks that no text is cut.
 class CoursePricesRenderTest : public CoursePricesScreenTest
 {
 protected:
-    static QString outputDir()
-    {
-        QString root = qEnvironmentVariable("KESTROVA_TEST_OUTPUT");
-        if (root.isEmpty())
-            root = QDir::temp().filePath(QStringLiteral("kestrova-test-output"));
-        QDir dir(root);
-        dir.mkpath(QStringLiteral("settings"));
-        return dir.filePath(QStringLiteral("settings"));
-    }
-
     static void useLook(const QString &language, ThemeMode mode)
     {
         AppStrings::setCurrentLocale(QLocale(language));
@@ -52,7 +42,7 @@ protected:
     void save(QWidget *what, const QString &name)
     {
         settle();
-        const QString file = outputDir() + QLatin1Char('/') + name + QStringLiteral(".png");
+        const QString file = testOutputDir(QStringLiteral("settings")) + QLatin1Char('/') + name + QStringLiteral(".png");
         EXPECT_TRUE(what->grab().save(file)) << qPrintable(file);
     }
 

@@ -1,0 +1,26 @@
+#include "app/program.h"
+
+#include <QFont>
+
+#include "app/app_startup.h"
+#include "app/kestrova_application.h"
+#include "core/theme/app_fonts.h"
+#include "platform/async.h"
+
+int Program::run(int &argc, char **argv, const std::function<void(AppStartup &)> &started)
+{
+    KestrovaApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Kestrova"));
+    QApplication::setOrganizationName(QStringLiteral("Kestrova"));
+    AppFonts::registerBundledFonts();
+    QApplication::setFont(QFont(AppFonts::cairo, 11));
+
+    AppStartup startup;
+    // The network, the timers and the database stop while the application object exists; what
+    // the process's statics still hold afterwards has nothing left to do.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &startup, &AppStartup::shutdown);
+    Async::start(startup.run());
+    if (started)
+        started(startup);
+    return app.exec();
+}
