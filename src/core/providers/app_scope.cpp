@@ -9,6 +9,8 @@
 #include "core/supabase/supabase_client_manager.h"
 #include "core/sync/sync_service.h"
 #include "features/auth/bloc/auth_bloc.h"
+#include "features/payments/data/expenses_repository.h"
+#include "features/payments/data/payment_repository.h"
 #include "features/students/data/students_repository.h"
 #include "platform/async.h"
 #include "platform/service_locator.h"
@@ -75,6 +77,20 @@ StudentsRepository &AppScope::studentsRepository()
     if (!m_studentsRepository)
         m_studentsRepository = std::make_unique<StudentsRepository>(networkMonitor());
     return *m_studentsRepository;
+}
+
+PaymentRepository &AppScope::paymentRepository()
+{
+    if (!m_paymentRepository)
+        m_paymentRepository = std::make_unique<PaymentRepository>(networkMonitor());
+    return *m_paymentRepository;
+}
+
+ExpensesRepository &AppScope::expensesRepository()
+{
+    if (!m_expensesRepository)
+        m_expensesRepository = std::make_unique<ExpensesRepository>(networkMonitor());
+    return *m_expensesRepository;
 }
 
 void AppScope::consentToSignOut(int unsyncedChangesShown)

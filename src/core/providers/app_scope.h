@@ -9,7 +9,9 @@
 class AppDatabase;
 class AuthBloc;
 class CenterProvider;
+class ExpensesRepository;
 class NetworkMonitor;
+class PaymentRepository;
 class PermissionService;
 class SettingsProvider;
 class StudentsRepository;
@@ -40,6 +42,8 @@ public:
     AuthBloc &authBloc();
     // Made at its first use; shared by every screen.
     StudentsRepository &studentsRepository();
+    PaymentRepository &paymentRepository();
+    ExpensesRepository &expensesRepository();
 
     // The user confirmed signing out in a dialog that said `unsyncedChangesShown` changes would be
     // lost. Only such a sign-out may wipe changes the server has not taken; any other (a session
@@ -57,5 +61,7 @@ private:
     std::shared_ptr<SyncService> m_syncService;
     std::unique_ptr<AuthBloc> m_authBloc;
     std::unique_ptr<StudentsRepository> m_studentsRepository;
+    std::unique_ptr<PaymentRepository> m_paymentRepository;
+    std::unique_ptr<ExpensesRepository> m_expensesRepository;
     std::optional<int> m_signOutConsent;
 };

@@ -20,6 +20,7 @@
 #include "features/auth/data/auth_service.h"
 #include "features/auth/data/expired_session.h"
 #include "features/auth/data/guarded_local_data_wiper.h"
+#include "features/expenses/expenses_di.h"
 #include "platform/async.h"
 #include "platform/console.h"
 #include "platform/service_locator.h"
@@ -62,6 +63,7 @@ QCoro::Task<> AppStartup::runSteps()
 {
     setUpWindow();
     co_await initializeBackend();
+    initExpensesFeature();
     installHooks();
     SystemHealthMonitor::startMonitoring();
     SystemHealthMonitor::printComprehensiveReport();

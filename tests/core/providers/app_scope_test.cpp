@@ -15,6 +15,8 @@
 #include "core/supabase/supabase_client_manager.h"
 #include "core/sync/sync_service.h"
 #include "features/auth/bloc/auth_bloc.h"
+#include "features/payments/data/expenses_repository.h"
+#include "features/payments/data/payment_repository.h"
 #include "platform/service_locator.h"
 #include "support/await.h"
 #include "support/fake_backend.h"
@@ -111,4 +113,11 @@ TEST_F(AppScopeTest, MakesOneStudentsRepositoryForEveryScreen)
 {
     AppScope scope;
     EXPECT_EQ(&scope.studentsRepository(), &scope.studentsRepository());
+}
+
+TEST_F(AppScopeTest, MakesOnePaymentAndOneExpensesRepositoryForEveryScreen)
+{
+    AppScope scope;
+    EXPECT_EQ(&scope.paymentRepository(), &scope.paymentRepository());
+    EXPECT_EQ(&scope.expensesRepository(), &scope.expensesRepository());
 }

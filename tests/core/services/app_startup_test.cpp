@@ -19,6 +19,7 @@
 #include "core/widgets/app_shell.h"
 #include "core/widgets/global_error_screen.h"
 #include "core/widgets/kestrova_app.h"
+#include "features/expenses/presentation/cubits/expenses/expenses_cubit.h"
 #include "platform/app_paths.h"
 #include "platform/async.h"
 #include "platform/key_value_store.h"
@@ -91,6 +92,7 @@ TEST(AppStartup, WithoutABackendRunsOfflineAndLandsOnTheSignInPage)
     EXPECT_FALSE(startup.hasFailed());
     EXPECT_TRUE(console.lines().contains(offlineLine));
     EXPECT_FALSE(ServiceLocator::instance().isRegistered<SupabaseClient>());
+    EXPECT_TRUE(ServiceLocator::instance().isRegistered<ExpensesCubit>()) << "the feature registrations ran";
     ASSERT_NE(startup.window(), nullptr);
     EXPECT_TRUE(startup.window()->isVisible());
     EXPECT_EQ(startup.window()->windowTitle(), QStringLiteral("Kestrova - منصة المعلم المستقل"));
