@@ -73,6 +73,30 @@ TEST_F(PaymentRepositoryTest, AnswersFromTheCacheForFiveMinutes)
     EXPECT_GT(dataRequests(), afterFirstRead) << "at 300 seconds the backend is asked again";
 }
 
+TEST_F(PaymentRepositoryTest, AReadThatRunsPastThirtySecondsGivesTheCacheAndLeavesItStale)
+{
+    setOnline(true);
+    local.savePayments({paid("p1", "s1", 100)});
+    clock->advance(300'000);
+    const std::optional<QDateTime> savedAt = local.getLastCacheTime();
+    fake.stallRoute("GET", "/rest/v1/invoice_payments");
+
+    bool done = false;
+    QList<Payment> payments;
+    [](PaymentRepository &repo, bool &finished, QList<Payment> &out) -> QCoro::Task<> {
+        out = co_await repo.getPayments();
+        finished = true;
+    }(repository, done, payments);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !fake.requestsTo("GET", "/rest/v1/invoice_payments").isEmpty(); }, 5000));
+    clock->advance(29'999);
+    EXPECT_FALSE(done);
+    clock->advance(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 5000));
+    EXPECT_EQ(idsOf(payments), (QStringList{"p1"}));
+    EXPECT_EQ(local.getLastCacheTime(), savedAt);
+    EXPECT_EQ(linesStartingWith("❌ [PaymentRepo] Remote fetch failed: ").size(), 1);
+}
+
 TEST_F(PaymentRepositoryTest, PutsOnlyUnsyncedPaymentsTheBackendLacksInFront)
 {
     const QDateTime backendPaidAt = at(2026, 1, 10, 12);
@@ -184,6 +208,10 @@ TEST_F(PaymentRepositoryTest, AnAddTheBackendRefusesLeavesNothingBehind)
     EXPECT_TRUE(errorText(refusal).contains("PostgrestException")) << errorText(refusal).toStdString();
     EXPECT_FALSE(cached("p1"));
     EXPECT_FALSE(localRow("p1"));
+    EXPECT_TRUE(queued().isEmpty());
+    EXPECT_TRUE(failureOf(repository.recordComplexPayment({}, "cash", std::nullopt, "s1", "منى", 450)));
+    EXPECT_TRUE(local.getPayments().isEmpty());
+    EXPECT_EQ(database->payments().count(), 0);
     EXPECT_TRUE(queued().isEmpty());
 
     fake.failRoute("POST", "/rest/v1/rpc/add_payment_to_invoice", 503);
