@@ -1,7 +1,7 @@
 #include <QFont>
 
-#include "core/services/app_startup.h"
-#include "core/services/kestrova_application.h"
+#include "app/app_startup.h"
+#include "app/kestrova_application.h"
 #include "core/theme/app_fonts.h"
 #include "platform/async.h"
 

@@ -9,8 +9,8 @@
 #include <memory>
 #include <optional>
 
+#include "core/providers/billing_config.h"
 #include "platform/change_notifier.h"
-#include "shared/models/billing_models.h"
 
 struct AuthStateChange;
 

@@ -10,8 +10,8 @@
 #include <cstddef>
 #include <optional>
 
+#include "core/utils/enum_names.h"
 #include "core/utils/json_write.h"
-#include "shared/models/enum_names.h"
 
 // The values every area exchanges. They are plain values: a copy is independent of its source, and
 // a copy with one field assigned (or an optional field reset) is how a caller changes or clears any

@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <optional>
 
+#include "core/utils/enum_names.h"
 #include "core/utils/json_write.h"
-#include "shared/models/enum_names.h"
 
 // What one line of a payment pays for.
 enum class PaymentItemType {

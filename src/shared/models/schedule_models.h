@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <optional>
 
+#include "core/utils/enum_names.h"
 #include "core/utils/json_write.h"
-#include "shared/models/enum_names.h"
 
 enum class SessionStatus {
     scheduled,

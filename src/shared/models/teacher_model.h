@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <optional>
 
-#include "shared/models/enum_names.h"
+#include "core/utils/enum_names.h"
 
 enum class SalaryType {
     fixed

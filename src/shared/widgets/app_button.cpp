@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "core/theme/app_fonts.h"
-#include "shared/widgets/app_icons.h"
+#include "core/theme/app_icons.h"
 #include "shared/widgets/circular_spinner.h"
 
 namespace {

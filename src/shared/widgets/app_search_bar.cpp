@@ -5,10 +5,10 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+#include "core/theme/app_icons.h"
 #include "core/theme/app_typography.h"
 #include "core/theme/style_role.h"
 #include "core/theme/theme_manager.h"
-#include "shared/widgets/app_icons.h"
 #include "shared/widgets/window_width_watcher.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/theme/app_icons.h"
 #include "core/theme/app_typography.h"
-#include "shared/widgets/app_icons.h"
 
 EmptyState::EmptyState(const QString &title, const QString &message, const QString &actionLabel,
                        QWidget *parent)

@@ -17,10 +17,10 @@
 
 #include <cmath>
 
+#include "core/theme/app_icons.h"
 #include "core/theme/app_typography.h"
 #include "core/theme/style_role.h"
 #include "core/theme/theme_manager.h"
-#include "shared/widgets/app_icons.h"
 #include "shared/widgets/date_picker_dialog.h"
 #include "shared/widgets/flow_layout.h"
 

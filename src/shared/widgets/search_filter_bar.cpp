@@ -5,10 +5,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/theme/app_icons.h"
 #include "core/theme/app_typography.h"
 #include "core/theme/style_role.h"
 #include "core/theme/theme_manager.h"
-#include "shared/widgets/app_icons.h"
 #include "shared/widgets/app_search_bar.h"
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/filter_panel.h"

@@ -5,8 +5,8 @@
 #include <QMenu>
 #include <QToolButton>
 
+#include "core/theme/app_icons.h"
 #include "core/theme/theme_manager.h"
-#include "shared/widgets/app_icons.h"
 #include "shared/widgets/window_width_watcher.h"
 
 namespace {

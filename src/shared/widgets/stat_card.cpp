@@ -8,9 +8,9 @@
 #include <cmath>
 
 #include "core/theme/app_fonts.h"
+#include "core/theme/app_icons.h"
 #include "core/theme/theme_manager.h"
 #include "core/utils/screen_util.h"
-#include "shared/widgets/app_icons.h"
 
 namespace {
 

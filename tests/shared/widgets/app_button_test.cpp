@@ -3,8 +3,8 @@
 #include <cmath>
 #include <QSignalSpy>
 
+#include "core/theme/app_icons.h"
 #include "shared/widgets/app_button.h"
-#include "shared/widgets/app_icons.h"
 #include "widget_test_support.h"
 
 namespace {

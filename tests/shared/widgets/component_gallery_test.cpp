@@ -6,9 +6,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "core/theme/app_icons.h"
 #include "core/theme/style_role.h"
 #include "shared/widgets/app_button.h"
-#include "shared/widgets/app_icons.h"
 #include "shared/widgets/app_search_bar.h"
 #include "shared/widgets/empty_state.h"
 #include "shared/widgets/filter_panel.h"

@@ -1,6 +1,6 @@
 #include <QVariantAnimation>
 
-#include "shared/widgets/app_icons.h"
+#include "core/theme/app_icons.h"
 #include "shared/widgets/stat_card.h"
 #include "widget_test_support.h"
 

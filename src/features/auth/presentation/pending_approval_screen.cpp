@@ -7,13 +7,13 @@
 #include "core/providers/center_provider.h"
 #include "core/routing/route_table.h"
 #include "core/supabase/supabase_client_manager.h"
+#include "core/theme/app_icons.h"
 #include "core/theme/style_role.h"
 #include "features/auth/data/auth_service.h"
 #include "features/auth/presentation/widgets/auth_icons.h"
 #include "platform/async.h"
 #include "platform/clock.h"
 #include "shared/widgets/app_button.h"
-#include "shared/widgets/app_icons.h"
 
 namespace {
 

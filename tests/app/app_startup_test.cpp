@@ -1,4 +1,4 @@
-#include "core/services/app_startup.h"
+#include "app/app_startup.h"
 
 #include <QDir>
 #include <QLabel>
@@ -8,22 +8,22 @@
 
 #include "support/qt_printers.h"
 
+#include "app/kestrova_app.h"
+#include "app/shell/app_shell.h"
 #include "core/database/app_database.h"
 #include "core/database/database_test_fixture.h"
 #include "core/monitoring/app_logger.h"
 #include "core/routing/app_router.h"
 #include "core/supabase/auth_client.h"
 #include "core/supabase/supabase_client.h"
-#include "core/supabase/supabase_exceptions.h"
 #include "core/supabase/supabase_client_manager.h"
-#include "core/widgets/app_shell.h"
+#include "core/supabase/supabase_exceptions.h"
 #include "core/widgets/global_error_screen.h"
-#include "core/widgets/kestrova_app.h"
 #include "features/expenses/presentation/cubits/expenses/expenses_cubit.h"
 #include "platform/app_paths.h"
 #include "platform/async.h"
-#include "platform/key_value_store.h"
 #include "platform/console.h"
+#include "platform/key_value_store.h"
 #include "platform/service_locator.h"
 #include "support/await.h"
 #include "support/fake_backend.h"

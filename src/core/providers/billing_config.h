@@ -6,8 +6,8 @@
 #include <array>
 #include <optional>
 
+#include "core/utils/enum_names.h"
 #include "core/utils/json_write.h"
-#include "shared/models/enum_names.h"
 
 // The centre's billing system: a monthly subscription ("شهري"), payment for each session
 // ("بالحصة"), each group by its own system ("مختلط"), or none ("معطّل").

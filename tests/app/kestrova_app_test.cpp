@@ -1,4 +1,4 @@
-#include "core/widgets/kestrova_app.h"
+#include "app/kestrova_app.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -7,9 +7,9 @@
 
 #include "support/qt_printers.h"
 
+#include "app/app_scope.h"
 #include "core/database/app_database.h"
 #include "core/l10n/app_strings.h"
-#include "core/providers/app_scope.h"
 #include "core/providers/settings_provider.h"
 #include "core/routing/app_router.h"
 #include "core/sync/sync_service.h"

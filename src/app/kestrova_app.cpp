@@ -1,18 +1,18 @@
-#include "core/widgets/kestrova_app.h"
+#include "app/kestrova_app.h"
 
 #include <QVBoxLayout>
 
+#include "app/app_scope.h"
+#include "app/app_screens.h"
+#include "app/shell/app_shell.h"
 #include "core/l10n/app_strings.h"
-#include "core/providers/app_scope.h"
 #include "core/providers/center_provider.h"
 #include "core/providers/settings_provider.h"
 #include "core/routing/app_router.h"
-#include "core/routing/app_screens.h"
 #include "core/supabase/auth_client.h"
 #include "core/supabase/supabase_client_manager.h"
 #include "core/theme/theme_manager.h"
 #include "core/utils/screen_util.h"
-#include "core/widgets/app_shell.h"
 #include "features/auth/bloc/auth_bloc.h"
 
 KestrovaApp::KestrovaApp(QWidget *parent)

@@ -3,21 +3,21 @@
 
 #include <gtest/gtest.h>
 
+#include "app/kestrova_app.h"
+#include "app/shell/app_shell.h"
+#include "app/shell/shell_top_bar.h"
 #include "core/database/app_database.h"
 #include "core/offline/network_monitor.h"
 #include "core/routing/app_router.h"
 #include "core/supabase/auth_client.h"
 #include "core/supabase/supabase_client_manager.h"
 #include "core/sync/sync_service.h"
-#include "core/widgets/app_shell.h"
-#include "core/widgets/kestrova_app.h"
-#include "core/widgets/shell_top_bar.h"
 #include "platform/service_locator.h"
+#include "shared/widgets/widget_test_support.h"
 #include "support/await.h"
 #include "support/fake_backend.h"
 #include "support/scripted_host_lookup.h"
 #include "support/test_environment.h"
-#include "shared/widgets/widget_test_support.h"
 
 // The signed-in program as its user sees it, rendered into the test output (shell/*.png). With
 // KESTROVA_GALLERY_HOLD_MS set, the window stays up that long so that a screenshot of a real

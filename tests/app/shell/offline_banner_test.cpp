@@ -1,4 +1,4 @@
-#include "core/widgets/offline_banner.h"
+#include "app/shell/offline_banner.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "core/providers/app_scope.h"
+#include "app/app_scope.h"
 
 #include "core/database/app_database.h"
 #include "core/offline/network_monitor.h"

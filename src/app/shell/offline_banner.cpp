@@ -1,4 +1,4 @@
-#include "core/widgets/offline_banner.h"
+#include "app/shell/offline_banner.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -10,9 +10,9 @@
 #include <cmath>
 
 #include "core/offline/network_monitor.h"
+#include "core/theme/app_icons.h"
 #include "platform/async.h"
 #include "platform/clock.h"
-#include "shared/widgets/app_icons.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/widgets/sign_out_dialog.h"
+#include "app/shell/sign_out_dialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,9 +1,10 @@
-#include "core/services/app_startup.h"
+#include "app/app_startup.h"
 
 #include <QEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/kestrova_app.h"
 #include "core/database/app_database.h"
 #include "core/error/app_error_hooks.h"
 #include "core/error/app_exceptions.h"
@@ -16,7 +17,6 @@
 #include "core/supabase/supabase_client_manager.h"
 #include "core/sync/sync_service.h"
 #include "core/widgets/global_error_screen.h"
-#include "core/widgets/kestrova_app.h"
 #include "features/auth/data/auth_service.h"
 #include "features/auth/data/expired_session.h"
 #include "features/auth/data/guarded_local_data_wiper.h"

@@ -1,4 +1,4 @@
-#include "core/widgets/app_shell.h"
+#include "app/shell/app_shell.h"
 
 #include <QHBoxLayout>
 #include <QJsonValue>
@@ -7,8 +7,11 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include "app/app_scope.h"
+#include "app/shell/offline_banner.h"
+#include "app/shell/shell_top_bar.h"
+#include "app/shell/sign_out_dialog.h"
 #include "core/offline/network_monitor.h"
-#include "core/providers/app_scope.h"
 #include "core/providers/center_provider.h"
 #include "core/routing/app_router.h"
 #include "core/routing/role_access.h"
@@ -16,9 +19,6 @@
 #include "core/supabase/supabase_client_manager.h"
 #include "core/sync/sync_service.h"
 #include "core/theme/theme_manager.h"
-#include "core/widgets/offline_banner.h"
-#include "core/widgets/shell_top_bar.h"
-#include "core/widgets/sign_out_dialog.h"
 #include "features/auth/bloc/auth_bloc.h"
 #include "platform/async.h"
 #include "shared/widgets/sidebar/app_sidebar.h"

@@ -1,4 +1,4 @@
-#include "core/widgets/shell_top_bar.h"
+#include "app/shell/shell_top_bar.h"
 
 #include <QLabel>
 #include <QPushButton>

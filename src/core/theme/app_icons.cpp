@@ -1,4 +1,4 @@
-#include "shared/widgets/app_icons.h"
+#include "core/theme/app_icons.h"
 
 #include <QIconEngine>
 #include <QLineF>

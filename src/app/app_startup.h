@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "core/widgets/kestrova_app.h"
+#include "app/kestrova_app.h"
 
 class AppErrorHooks;
 

@@ -1,4 +1,4 @@
-#include "core/services/kestrova_application.h"
+#include "app/kestrova_application.h"
 
 #include "core/error/app_error_hooks.h"
 

@@ -1,4 +1,4 @@
-#include "shared/models/billing_models.h"
+#include "core/providers/billing_config.h"
 
 #include "core/utils/json_read.h"
 

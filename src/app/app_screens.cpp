@@ -1,6 +1,6 @@
-#include "core/routing/app_screens.h"
+#include "app/app_screens.h"
 
-#include "core/providers/app_scope.h"
+#include "app/app_scope.h"
 #include "core/providers/center_provider.h"
 #include "core/routing/app_router.h"
 #include "core/routing/route_table.h"

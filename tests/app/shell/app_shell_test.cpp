@@ -1,4 +1,4 @@
-#include "core/widgets/app_shell.h"
+#include "app/shell/app_shell.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -11,19 +11,19 @@
 
 #include "support/qt_printers.h"
 
+#include "app/app_scope.h"
+#include "app/shell/offline_banner.h"
+#include "app/shell/shell_top_bar.h"
+#include "app/shell/sign_out_dialog.h"
 #include "core/database/app_database.h"
 #include "core/database/database_test_fixture.h"
 #include "core/offline/network_monitor.h"
-#include "core/providers/app_scope.h"
 #include "core/providers/center_provider.h"
 #include "core/routing/app_router.h"
 #include "core/supabase/auth_client.h"
 #include "core/supabase/supabase_client_manager.h"
 #include "core/sync/sync_service.h"
 #include "core/theme/theme_manager.h"
-#include "core/widgets/offline_banner.h"
-#include "core/widgets/shell_top_bar.h"
-#include "core/widgets/sign_out_dialog.h"
 #include "features/auth/data/guarded_local_data_wiper.h"
 #include "platform/clock.h"
 #include "platform/service_locator.h"

@@ -1,4 +1,4 @@
-#include "core/widgets/shell_top_bar.h"
+#include "app/shell/shell_top_bar.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -10,8 +10,8 @@
 
 #include <cmath>
 
+#include "core/theme/app_icons.h"
 #include "core/utils/screen_util.h"
-#include "shared/widgets/app_icons.h"
 
 namespace {
 
