@@ -1,7 +1,6 @@
 #include "features/payments/data/payment_repository.h"
 
 #include <QHash>
-#include <QSet>
 
 #include <algorithm>
 #include <cstdlib>

@@ -3,8 +3,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
-#include <stdexcept>
-
 #include "core/error/app_exceptions.h"
 #include "core/supabase/postgrest_builder.h"
 #include "core/supabase/supabase_client.h"
