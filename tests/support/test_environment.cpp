@@ -18,12 +18,15 @@
 #include "platform/key_value_store.h"
 #include "platform/secure_store.h"
 #include "platform/service_locator.h"
+#include "platform/share_service.h"
+#include "support/recording_share_service.h"
 #include "support/scripted_host_lookup.h"
 
 namespace {
 
 std::shared_ptr<MemoryKeyValueStore> g_keyValueStore;
 std::shared_ptr<MemorySecureStore> g_secureStore;
+std::shared_ptr<RecordingShareService> g_shareService;
 std::shared_ptr<ScriptedHostLookup> g_hostLookup;
 QString g_tempPath;
 
@@ -38,6 +41,8 @@ void TestEnvironment::OnTestStart(const ::testing::TestInfo &)
     g_secureStore = std::make_shared<MemorySecureStore>();
     KeyValueStore::setInstance(g_keyValueStore);
     SecureStore::setInstance(g_secureStore);
+    g_shareService = std::make_shared<RecordingShareService>();
+    ShareService::setInstance(g_shareService);
     ServiceLocator::instance().reset();
     g_hostLookup = std::make_shared<ScriptedHostLookup>();
     NetworkMonitor::resetInstance(g_hostLookup);
@@ -76,6 +81,11 @@ MemoryKeyValueStore &TestEnvironment::keyValueStore()
 MemorySecureStore &TestEnvironment::secureStore()
 {
     return *g_secureStore;
+}
+
+RecordingShareService &TestEnvironment::shareService()
+{
+    return *g_shareService;
 }
 
 ScriptedHostLookup &TestEnvironment::hostLookup()

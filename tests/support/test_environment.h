@@ -8,11 +8,13 @@
 
 class MemoryKeyValueStore;
 class MemorySecureStore;
+class RecordingShareService;
 class ScriptedHostLookup;
 
 // Gives every test a clean process: its own temporary folders, an empty memory preferences store
-// and secure store, the system clock, standard console output, an empty service locator and a new
-// connectivity monitor whose look-ups the test scripts (offline until told otherwise).
+// and secure store, a share service that records what is shared, the system clock, standard console
+// output, an empty service locator and a new connectivity monitor whose look-ups the test scripts
+// (offline until told otherwise).
 class TestEnvironment final : public ::testing::EmptyTestEventListener
 {
 public:
@@ -22,6 +24,7 @@ public:
     // The stores installed for the running test.
     static MemoryKeyValueStore &keyValueStore();
     static MemorySecureStore &secureStore();
+    static RecordingShareService &shareService();
     // The resolver behind the running test's connectivity monitor.
     static ScriptedHostLookup &hostLookup();
     // The running test's own temporary folder.

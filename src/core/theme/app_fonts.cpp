@@ -6,8 +6,12 @@
 // Resources compiled into a static library are only linked in when something names them.
 static void initBundledResources()
 {
-    Q_INIT_RESOURCE(fonts);
-    Q_INIT_RESOURCE(resources);
+    static const bool initialised = [] {
+        Q_INIT_RESOURCE(fonts);
+        Q_INIT_RESOURCE(resources);
+        return true;
+    }();
+    Q_UNUSED(initialised);
 }
 
 int AppFonts::registerBundledFonts()
@@ -23,4 +27,10 @@ int AppFonts::registerBundledFonts()
             ++registered;
     }
     return registered;
+}
+
+QString AppFonts::bundledFile(const QString &fileName)
+{
+    initBundledResources();
+    return QStringLiteral(":/fonts/") + fileName;
 }

@@ -14,4 +14,7 @@ inline const QString robotoMono = QStringLiteral("Roboto Mono");
 // Registers every bundled font file; returns how many were registered.
 int registerBundledFonts();
 
+// The resource path of one bundled file ("Cairo_700Bold.ttf" -> ":/fonts/Cairo_700Bold.ttf").
+QString bundledFile(const QString &fileName);
+
 } // namespace AppFonts

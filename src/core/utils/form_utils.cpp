@@ -1,5 +1,6 @@
 #include "core/utils/form_utils.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/clock.h"
@@ -78,4 +79,16 @@ QString FormUtils::formatPhone(const QString &phone)
         return digits.left(3) + QLatin1Char(' ') + digits.mid(3);
     return QLatin1Char('+') + digits.left(3) + QLatin1Char(' ') + digits.mid(3, 2) + QLatin1Char(' ')
            + digits.mid(5, 3) + QLatin1Char(' ') + digits.mid(8, 4);
+}
+
+QString FormUtils::fixedHalfUp(double value, int decimals)
+{
+    // Qt rounds the exact binary value and sends an exact half away from zero (the C library's
+    // printf would send it to the even digit: 12.5 -> "12").
+    QString text = fixed(value, decimals);
+    const bool roundsToZero = std::none_of(
+        text.cbegin(), text.cend(), [](QChar c) { return c >= QLatin1Char('1') && c <= QLatin1Char('9'); });
+    if (roundsToZero && text.startsWith(QLatin1Char('-')))
+        text.remove(0, 1);
+    return text;
 }

@@ -3,7 +3,7 @@
 #include <QDateTime>
 #include <QString>
 
-// The money, relative-time and phone texts the screens show; always Arabic.
+// The money, relative-time, phone and number texts the screens and documents show; always Arabic.
 class FormUtils final
 {
 public:
@@ -19,4 +19,8 @@ public:
     // "010 12345678" for 9 to 11 digits, "+201 01 234 5678" for 12 or more; shorter input comes
     // back as typed.
     static QString formatPhone(const QString &phone);
+    // `value` in fixed-point form with `decimals` digits after the point (none: no point), rounded
+    // from the exact value with an exact half rounded up, without grouping: 87.5 -> "87.5" (1),
+    // 12.5 -> "13" (0), 0.125 -> "0.13" (2). A result that rounds to zero never reads "-0".
+    static QString fixedHalfUp(double value, int decimals);
 };

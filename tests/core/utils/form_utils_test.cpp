@@ -99,3 +99,31 @@ TEST(FormUtils, GroupsThePhonesDigitsByTheirCount)
         EXPECT_EQ(FormUtils::formatPhone(QString::fromUtf8(c.input)), QString::fromUtf8(c.shown));
     }
 }
+
+TEST(FormUtils, WritesFixedPointFromTheExactValueWithHalvesUp)
+{
+    const struct
+    {
+        double value;
+        int decimals;
+        const char *text;
+    } cases[] = {
+        { 87.5, 1, "87.5" },
+        { 100, 1, "100.0" },
+        { 200.0 / 3, 1, "66.7" },
+        { 12.5, 0, "13" }, // the C library's printf gives "12"
+        { 2.5, 0, "3" },
+        { 0.5, 0, "1" },
+        { 0.125, 2, "0.13" },
+        { 1.005, 2, "1.00" }, // the double just below 1.005 is no half
+        { 87.45, 1, "87.5" }, // the double just above 87.45
+        { 1234567.25, 1, "1234567.3" },
+        { 0, 1, "0.0" },
+        { -0.04, 1, "0.0" },
+        { -2.5, 0, "-3" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(FormUtils::fixedHalfUp(c.value, c.decimals), QString::fromUtf8(c.text));
+    }
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+// A document could not be handed over: its name was refused, or it could not be saved or opened.
+class ShareException : public std::runtime_error
+{
+public:
+    explicit ShareException(const QString &message)
+        : std::runtime_error(message.toStdString())
+    {
+    }
+};
+
+// Hands a finished document to the user. One instance per process; tests install a recording one.
+class ShareService
+{
+public:
+    virtual ~ShareService() = default;
+
+    // Shares `bytes` as `prefix` + `variablePart` + ".pdf" ("profile_" and a student id). Only the
+    // letters, digits, "-" and "_" of the variable part are kept, so an id can never lead the file
+    // out of its folder; throws ShareException when nothing is left of it, or when the document
+    // cannot be saved or opened.
+    void sharePdf(const QByteArray &bytes, const QString &prefix, const QString &variablePart);
+
+    // The file name sharePdf gives; throws ShareException as it does.
+    static QString pdfFileName(const QString &prefix, const QString &variablePart);
+
+    static ShareService &instance();
+    // Installs the process-wide service; nullptr returns to the desktop's.
+    static void setInstance(std::shared_ptr<ShareService> service);
+
+protected:
+    // Hands over a document under a name already made safe.
+    virtual void deliver(const QByteArray &bytes, const QString &fileName) = 0;
+};
+
+// Saves the document in the documents folder, replacing a file of the same name, and opens it with
+// the desktop's viewer, from which the user prints or sends it.
+class DesktopShareService final : public ShareService
+{
+public:
+    // Opens a saved file; false when no viewer could be started.
+    using Opener = std::function<bool(const QString &path)>;
+
+    // Without an opener, the desktop's default handler for the file opens it.
+    explicit DesktopShareService(Opener opener = {});
+
+protected:
+    void deliver(const QByteArray &bytes, const QString &fileName) override;
+
+private:
+    Opener m_opener;
+};
