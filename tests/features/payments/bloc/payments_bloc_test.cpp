@@ -230,3 +230,24 @@ TEST_F(PaymentsBlocTest, ARecordedExpenseCountsAtOnce)
     EXPECT_EQ(bloc.state().monthlyExpenses, 150);
     EXPECT_EQ(bloc.state().netProfit, 250);
 }
+
+TEST(PaymentsState, APaymentWhoseStatusChangedIsANewState)
+{
+    Payment before;
+    before.id = "p1";
+    before.studentId = "s1";
+    before.amount = 500;
+    before.paidAmount = 300;
+    before.status = PaymentStatus::partial;
+    Payment after = before;
+    after.status = PaymentStatus::paid;
+    ASSERT_TRUE(before == after) << "payments are equal by id, student and month";
+
+    PaymentsState shown;
+    shown.payments = {before};
+    EXPECT_FALSE(shown == shown.copyWith({.payments = QList<Payment>{after}}));
+    EXPECT_TRUE(shown == shown.copyWith({.payments = QList<Payment>{before}}));
+    EXPECT_EQ(shown.copyWith({.statusFilter = PaymentStatus::paid}).copyWith({.statusFilter = std::optional<PaymentStatus>()}).statusFilter,
+              std::nullopt)
+        << "a change can clear the filter";
+}
