@@ -12,6 +12,7 @@
 #include "features/payments/data/expenses_repository.h"
 #include "features/payments/data/payment_repository.h"
 #include "features/students/data/students_repository.h"
+#include "features/subjects/data/subjects_repository.h"
 #include "platform/async.h"
 #include "platform/service_locator.h"
 
@@ -77,6 +78,13 @@ StudentsRepository &AppScope::studentsRepository()
     if (!m_studentsRepository)
         m_studentsRepository = std::make_unique<StudentsRepository>(networkMonitor());
     return *m_studentsRepository;
+}
+
+SubjectsRepository &AppScope::subjectsRepository()
+{
+    if (!m_subjectsRepository)
+        m_subjectsRepository = std::make_unique<SubjectsRepository>(networkMonitor());
+    return *m_subjectsRepository;
 }
 
 PaymentRepository &AppScope::paymentRepository()

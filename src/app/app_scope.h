@@ -15,6 +15,7 @@ class PaymentRepository;
 class PermissionService;
 class SettingsProvider;
 class StudentsRepository;
+class SubjectsRepository;
 class SyncService;
 struct UnsyncedChanges;
 enum class WipeCause;
@@ -42,6 +43,7 @@ public:
     AuthBloc &authBloc();
     // Made at its first use; shared by every screen.
     StudentsRepository &studentsRepository();
+    SubjectsRepository &subjectsRepository();
     PaymentRepository &paymentRepository();
     ExpensesRepository &expensesRepository();
 
@@ -61,6 +63,7 @@ private:
     std::shared_ptr<SyncService> m_syncService;
     std::unique_ptr<AuthBloc> m_authBloc;
     std::unique_ptr<StudentsRepository> m_studentsRepository;
+    std::unique_ptr<SubjectsRepository> m_subjectsRepository;
     std::unique_ptr<PaymentRepository> m_paymentRepository;
     std::unique_ptr<ExpensesRepository> m_expensesRepository;
     std::optional<int> m_signOutConsent;

@@ -79,6 +79,9 @@ constexpr std::size_t variantIndexOf(const std::variant<Ts...> *)
 enum class EventPolicy {
     Concurrent, // each event starts at once
     Sequential, // one at a time, in arrival order
+    // One at a time together with every other Serial event of the holder, whatever its type, in
+    // arrival order: a change never overlaps a load or another change.
+    Serial,
 };
 
 // A state holder driven by typed events: Event is a std::variant of event types, each with one
@@ -102,9 +105,12 @@ public:
             Async::start(handler.run(std::move(event)));
             return;
         }
-        handler.queue.push_back(std::move(event));
-        if (!handler.running)
-            Async::start(drain(index));
+        // Serial events of every type share one queue, kept under an index past the event types.
+        const std::size_t queueIndex = handler.policy == EventPolicy::Serial ? serialQueue : index;
+        Handler &queue = m_handlers[queueIndex];
+        queue.queue.push_back(std::move(event));
+        if (!queue.running)
+            Async::start(drain(queueIndex));
     }
 
 protected:
@@ -120,6 +126,9 @@ protected:
     }
 
 private:
+    // Past every event index: the queue of the Serial events.
+    static constexpr std::size_t serialQueue = std::variant_size_v<Event>;
+
     struct Handler
     {
         EventPolicy policy = EventPolicy::Concurrent;
@@ -135,8 +144,9 @@ private:
         while (!m_handlers[index].queue.empty() && !this->isClosed()) {
             Event next = std::move(m_handlers[index].queue.front());
             m_handlers[index].queue.pop_front();
+            const std::size_t type = next.index();
             try {
-                co_await m_handlers[index].run(std::move(next));
+                co_await m_handlers[type].run(std::move(next));
             } catch (...) {
                 Async::reportError(std::current_exception());
             }

@@ -109,15 +109,11 @@ TEST(AppScope, NeedsTheDatabaseAndTheSyncEngineThatStartUpRegisters)
     EXPECT_THROW(AppScope scope, std::logic_error);
 }
 
-TEST_F(AppScopeTest, MakesOneStudentsRepositoryForEveryScreen)
+TEST_F(AppScopeTest, MakesOneRepositoryOfEachAreaForEveryScreen)
 {
     AppScope scope;
     EXPECT_EQ(&scope.studentsRepository(), &scope.studentsRepository());
-}
-
-TEST_F(AppScopeTest, MakesOnePaymentAndOneExpensesRepositoryForEveryScreen)
-{
-    AppScope scope;
+    EXPECT_EQ(&scope.subjectsRepository(), &scope.subjectsRepository());
     EXPECT_EQ(&scope.paymentRepository(), &scope.paymentRepository());
     EXPECT_EQ(&scope.expensesRepository(), &scope.expensesRepository());
 }

@@ -16,7 +16,12 @@ struct Load
 struct Reset
 {
 };
-using CounterEvent = std::variant<Load, Reset>;
+// Appends its name at once, without waiting.
+struct Mark
+{
+    QString name;
+};
+using CounterEvent = std::variant<Load, Reset, Mark>;
 
 struct CounterState
 {
@@ -27,10 +32,11 @@ struct CounterState
 class RecordingBloc final : public Bloc<CounterEvent, CounterState>
 {
 public:
-    explicit RecordingBloc(EventPolicy policy) : Bloc(CounterState{})
+    explicit RecordingBloc(EventPolicy policy, EventPolicy markPolicy = EventPolicy::Concurrent) : Bloc(CounterState{})
     {
         on<Load>([this](Load event) { return onLoad(std::move(event)); }, policy);
         on<Reset>([this](Reset) { return onReset(); });
+        on<Mark>([this](Mark event) { return onMark(std::move(event)); }, markPolicy);
     }
 
 private:
@@ -43,6 +49,11 @@ private:
     QCoro::Task<> onReset()
     {
         emitState(CounterState{});
+        co_return;
+    }
+    QCoro::Task<> onMark(Mark event)
+    {
+        emitState({state().log + QStringList{"mark " + event.name}});
         co_return;
     }
 };
@@ -67,6 +78,32 @@ TEST(Bloc, RunsEventsByItsPolicy)
         ScopedTestClock clock;
         RecordingBloc bloc(c.policy);
         bloc.add(Load{"a", 1000});
+        bloc.add(Load{"b", 100});
+        clock->advance(5000);
+        EXPECT_EQ(bloc.state().log, c.expected);
+    }
+}
+
+TEST(Bloc, RunsSerialEventsOfEveryTypeOneAtATimeInArrivalOrder)
+{
+    const struct
+    {
+        const char *name;
+        EventPolicy loadPolicy;
+        EventPolicy markPolicy;
+        QStringList expected;
+    } cases[] = {
+        {"a sequential load lets a mark of another type pass", EventPolicy::Sequential, EventPolicy::Concurrent,
+         {"start a", "mark m", "end a", "start b", "end b"}},
+        {"serial: the mark waits for the load before it, the next load for the mark", EventPolicy::Serial,
+         EventPolicy::Serial, {"start a", "end a", "mark m", "start b", "end b"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedTestClock clock;
+        RecordingBloc bloc(c.loadPolicy, c.markPolicy);
+        bloc.add(Load{"a", 1000});
+        bloc.add(Mark{"m"});
         bloc.add(Load{"b", 100});
         clock->advance(5000);
         EXPECT_EQ(bloc.state().log, c.expected);

@@ -1,35 +1,39 @@
 #include "features/payments/data/expenses_local_source.h"
 
-#include <algorithm>
+#include <QJsonArray>
 
+#include "core/offline/cached_json_list.h"
+#include "core/utils/records_by_id.h"
 #include "features/payments/data/expense_local_mapper.h"
 
 QList<Expense> ExpensesLocalSource::getExpenses() const
 {
-    return m_list.read<Expense>(&_ExpenseLocalMapper::fromMap);
+    QList<Expense> expenses;
+    CachedJsonList::readEach(cacheKey, QStringLiteral("ExpensesLocal"),
+                             [&](const QJsonObject &entry) { expenses.append(_ExpenseLocalMapper::fromMap(entry)); });
+    return expenses;
 }
 
 void ExpensesLocalSource::saveExpenses(const QList<Expense> &expenses) const
 {
-    QList<QJsonObject> elements;
-    elements.reserve(expenses.size());
+    QJsonArray entries;
     for (const Expense &expense : expenses)
-        elements.append(_ExpenseLocalMapper::toMap(expense).toObject());
-    m_list.save(elements);
+        entries.append(_ExpenseLocalMapper::toMap(expense).toObject());
+    CachedJsonList::write(cacheKey, entries, cacheTimeKey);
 }
 
 std::optional<QDateTime> ExpensesLocalSource::getLastCacheTime() const
 {
-    return m_list.savedAt();
+    return CachedJsonList::stampAt(cacheTimeKey);
 }
 
 bool ExpensesLocalSource::replaceExpense(const QString &id, const Expense &stored) const
 {
     QList<Expense> expenses = getExpenses();
-    const auto it = std::find_if(expenses.begin(), expenses.end(), [&](const Expense &expense) { return expense.id == id; });
-    if (it == expenses.end())
+    const qsizetype index = RecordsById::indexOf(expenses, id);
+    if (index < 0)
         return false;
-    *it = stored;
+    expenses[index] = stored;
     saveExpenses(expenses);
     return true;
 }

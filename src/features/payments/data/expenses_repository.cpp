@@ -2,13 +2,12 @@
 
 #include <QSet>
 
-#include <algorithm>
-
 #include "core/error/app_exceptions.h"
 #include "core/offline/network_monitor.h"
-#include "core/supabase/transient_failure.h"
+#include "core/sync/record_changes.h"
 #include "core/sync/sync_operation.h"
 #include "core/sync/sync_service.h"
+#include "core/utils/records_by_id.h"
 #include "features/payments/data/expense_local_mapper.h"
 #include "platform/async.h"
 #include "platform/clock.h"
@@ -76,14 +75,10 @@ QCoro::Task<Expense> ExpensesRepository::addExpense(Expense expense)
     qsizetype beforeIndex = -1;
     try {
         QList<Expense> expenses = m_local.getExpenses();
-        const auto it = std::find_if(expenses.begin(), expenses.end(), [&](const Expense &cached) { return cached.id == expense.id; });
-        if (it != expenses.end()) {
-            before = *it;
-            beforeIndex = it - expenses.begin();
-            *it = expense;
-        } else {
-            expenses.append(expense);
-        }
+        beforeIndex = RecordsById::indexOf(expenses, expense.id);
+        if (beforeIndex >= 0)
+            before = expenses[beforeIndex];
+        RecordsById::put(expenses, expense);
         m_local.saveExpenses(expenses);
     } catch (...) {
         Console::print(QStringLiteral("⚠️ [ExpensesRepo] Local cache save failed: ") + currentError());
@@ -98,15 +93,13 @@ QCoro::Task<Expense> ExpensesRepository::addExpense(Expense expense)
         } catch (...) {
             failure = std::current_exception();
         }
-        if (!isTransientFailure(failure)) {
+        const auto putBack = [&] {
             QList<Expense> expenses = m_local.getExpenses();
-            expenses.removeIf([&](const Expense &cached) { return cached.id == expense.id; });
-            if (before)
-                expenses.insert(std::clamp<qsizetype>(beforeIndex, 0, expenses.size()), *before);
+            RecordsById::restore(expenses, expense.id, before, beforeIndex);
             m_local.saveExpenses(expenses);
-            std::rethrow_exception(failure);
-        }
-        Console::print(QStringLiteral("⚠️ [ExpensesRepo] Remote add failed, queued for sync: ") + errorText(failure));
+        };
+        RecordChanges::settleFailure(failure, putBack,
+                                     QStringLiteral("⚠️ [ExpensesRepo] Remote add failed, queued for sync: "));
     }
     _queueSyncOperation(expense.id, record);
     co_return expense;

@@ -11,6 +11,7 @@
 #include "core/providers/center_scope.h"
 #include "core/sync/sync_operation.h"
 #include "core/sync/sync_service.h"
+#include "core/utils/records_by_id.h"
 #include "platform/async.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -155,8 +156,8 @@ bool PaymentRepository::_neverLeftThisMachine(const QString &id) const
     if (m_listedByBackend.contains(id))
         return false;
     const QList<Payment> cached = m_local.getPayments();
-    const auto entry = std::find_if(cached.cbegin(), cached.cend(), [&](const Payment &payment) { return payment.id == id; });
-    if (entry != cached.cend() && isCharge(*entry))
+    const qsizetype index = RecordsById::indexOf(cached, id);
+    if (index >= 0 && isCharge(cached[index]))
         return true;
 
     ServiceLocator &locator = ServiceLocator::instance();

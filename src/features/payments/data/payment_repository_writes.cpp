@@ -1,14 +1,14 @@
 #include "features/payments/data/payment_repository.h"
 
-#include <algorithm>
 #include <stdexcept>
 
 #include "core/database/app_database.h"
 #include "core/error/app_exceptions.h"
 #include "core/offline/network_monitor.h"
-#include "core/supabase/transient_failure.h"
+#include "core/sync/record_changes.h"
 #include "core/sync/sync_operation.h"
 #include "core/sync/sync_service.h"
+#include "core/utils/records_by_id.h"
 #include "core/utils/wire_formats.h"
 #include "features/payments/data/payment_local_mapper.h"
 #include "platform/clock.h"
@@ -35,13 +35,10 @@ QJsonObject recordOf(const Payment &payment)
 void PaymentRepository::_putInCache(const Payment &payment, bool atFront)
 {
     QList<Payment> payments = m_local.getPayments();
-    const auto it = std::find_if(payments.begin(), payments.end(), [&](const Payment &cached) { return cached.id == payment.id; });
-    if (it != payments.end())
-        *it = payment;
-    else if (atFront)
+    if (atFront && RecordsById::indexOf(payments, payment.id) < 0)
         payments.prepend(payment);
     else
-        payments.append(payment);
+        RecordsById::put(payments, payment);
     m_local.savePayments(payments);
 }
 
@@ -55,10 +52,10 @@ void PaymentRepository::_removeFromCache(const QString &id)
 void PaymentRepository::updateCachedPayment(const Payment &payment)
 {
     QList<Payment> payments = m_local.getPayments();
-    const auto it = std::find_if(payments.begin(), payments.end(), [&](const Payment &cached) { return cached.id == payment.id; });
-    if (it == payments.end())
+    const qsizetype index = RecordsById::indexOf(payments, payment.id);
+    if (index < 0)
         return;
-    *it = payment;
+    payments[index] = payment;
     // A change of this machine's copy only: the list is no fresher for it.
     m_local.savePayments(payments, false);
 }
@@ -115,13 +112,9 @@ PaymentRepository::LocalCopy PaymentRepository::_takeLocalCopy(const QString &id
     LocalCopy copy;
     copy.id = id;
     const QList<Payment> cached = m_local.getPayments();
-    for (qsizetype i = 0; i < cached.size(); ++i) {
-        if (cached[i].id == id) {
-            copy.cached = cached[i];
-            copy.cachedIndex = i;
-            break;
-        }
-    }
+    copy.cachedIndex = RecordsById::indexOf(cached, id);
+    if (copy.cachedIndex >= 0)
+        copy.cached = cached[copy.cachedIndex];
     copy.row = _localRow(id);
     return copy;
 }
@@ -129,11 +122,8 @@ PaymentRepository::LocalCopy PaymentRepository::_takeLocalCopy(const QString &id
 void PaymentRepository::_restoreLocalCopy(const LocalCopy &copy)
 {
     try {
-        // Only this payment's entry goes back: other writes may have changed the list meanwhile.
         QList<Payment> payments = m_local.getPayments();
-        payments.removeIf([&](const Payment &payment) { return payment.id == copy.id; });
-        if (copy.cached)
-            payments.insert(std::clamp<qsizetype>(copy.cachedIndex, 0, payments.size()), *copy.cached);
+        RecordsById::restore(payments, copy.id, copy.cached, copy.cachedIndex);
         m_local.savePayments(payments);
 
         const std::shared_ptr<AppDatabase> db = _localDatabase();
@@ -151,22 +141,12 @@ void PaymentRepository::_restoreLocalCopy(const LocalCopy &copy)
 
 void PaymentRepository::_settleFailure(std::exception_ptr failure, const LocalCopy &before, const QString &line)
 {
-    if (!isTransientFailure(failure)) {
-        _restoreLocalCopy(before);
-        std::rethrow_exception(failure);
-    }
-    Console::print(line + errorText(failure));
+    RecordChanges::settleFailure(failure, [&] { _restoreLocalCopy(before); }, line);
 }
 
 void PaymentRepository::_queueSyncOperation(SyncOperationType type, const QString &id, std::optional<QJsonObject> record)
 {
-    ServiceLocator &locator = ServiceLocator::instance();
-    if (!locator.isRegistered<SyncService>())
-        return;
-    locator.get<SyncService>()->addSyncOperation(
-        SyncOperation::pending(type, entity, id, SyncOperation::recordData(id, record)));
-    Console::print(QStringLiteral("🔄 [PaymentRepo] Queued ") + textOf(type) + QStringLiteral(" operation for ") + entity
-                   + QStringLiteral(" (") + id + QLatin1Char(')'));
+    RecordChanges::queue(type, entity, id, record, QStringLiteral("PaymentRepo"));
 }
 
 QCoro::Task<Payment> PaymentRepository::addPayment(Payment payment)

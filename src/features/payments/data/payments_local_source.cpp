@@ -1,27 +1,33 @@
 #include "features/payments/data/payments_local_source.h"
 
+#include <QJsonArray>
+
+#include "core/offline/cached_json_list.h"
 #include "features/payments/data/payment_local_mapper.h"
+#include "platform/key_value_store.h"
 
 QList<Payment> PaymentsLocalSource::getPayments() const
 {
-    return m_list.read<Payment>(&_PaymentLocalMapper::fromMap);
+    QList<Payment> payments;
+    CachedJsonList::readEach(cacheKey, QStringLiteral("PaymentsLocal"),
+                             [&](const QJsonObject &entry) { payments.append(_PaymentLocalMapper::fromMap(entry)); });
+    return payments;
 }
 
 void PaymentsLocalSource::savePayments(const QList<Payment> &payments, bool renewTime) const
 {
-    QList<QJsonObject> elements;
-    elements.reserve(payments.size());
+    QJsonArray entries;
     for (const Payment &payment : payments)
-        elements.append(_PaymentLocalMapper::toMap(payment).toObject());
-    m_list.save(elements, renewTime);
+        entries.append(_PaymentLocalMapper::toMap(payment).toObject());
+    CachedJsonList::write(cacheKey, entries, renewTime ? cacheTimeKey : QString());
 }
 
 std::optional<QDateTime> PaymentsLocalSource::getLastCacheTime() const
 {
-    return m_list.savedAt();
+    return CachedJsonList::stampAt(cacheTimeKey);
 }
 
 void PaymentsLocalSource::markStale() const
 {
-    m_list.markStale();
+    KeyValueStore::instance().remove(cacheTimeKey);
 }

@@ -1,22 +1,16 @@
 #include "features/students/data/students_local_source.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 
-#include "core/error/app_exceptions.h"
+#include <exception>
+
+#include "core/offline/cached_json_list.h"
 #include "core/providers/center_scope.h"
 #include "core/utils/json_read.h"
 #include "core/utils/wire_formats.h"
-#include "platform/clock.h"
 #include "platform/console.h"
-#include "platform/key_value_store.h"
 
 namespace {
-
-QString timestampKey(const QString &key)
-{
-    return key + QStringLiteral("_timestamp");
-}
 
 StudentStatus cachedStatus(const QJsonValue &value)
 {
@@ -96,24 +90,14 @@ Student StudentsLocalSource::_mapToStudent(const QJsonObject &map)
 
 QList<Student> StudentsLocalSource::getStudents() const
 {
-    const std::optional<QString> text = KeyValueStore::instance().getString(_composeKey());
-    if (!text || text->isEmpty())
-        return {};
     try {
-        QJsonParseError parseError;
-        const QJsonDocument document = QJsonDocument::fromJson(text->toUtf8(), &parseError);
-        if (parseError.error != QJsonParseError::NoError)
-            throw FormatException(parseError.errorString());
-        if (!document.isArray())
-            throw FormatException(QStringLiteral("the cached roster is not a list"));
-        const QJsonArray array = document.array();
+        const QList<QJsonObject> entries = CachedJsonList::read(_composeKey());
+        if (entries.isEmpty())
+            return {};
         QList<Student> students;
-        students.reserve(array.size());
-        for (const QJsonValue &element : array) {
-            if (!element.isObject())
-                throw FormatException(QStringLiteral("a cached student is not an object"));
-            students.append(_mapToStudent(element.toObject()));
-        }
+        students.reserve(entries.size());
+        for (const QJsonObject &entry : entries)
+            students.append(_mapToStudent(entry));
         Console::print(QStringLiteral("💾 [StudentsLocal] Loaded %1 students").arg(students.size()));
         return students;
     } catch (const std::exception &error) {
@@ -127,17 +111,11 @@ void StudentsLocalSource::saveStudents(const QList<Student> &students) const
     QJsonArray array;
     for (const Student &student : students)
         array.append(_studentToMap(student).toObject());
-    const QString key = _composeKey();
-    KeyValueStore &store = KeyValueStore::instance();
-    store.setString(key, QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact)));
-    store.setString(timestampKey(key), WireFormats::isoDateTime(Clock::instance().now().toLocalTime()));
+    CachedJsonList::write(_composeKey(), array);
     Console::print(QStringLiteral("💾 [StudentsLocal] Saved %1 students").arg(students.size()));
 }
 
 std::optional<QDateTime> StudentsLocalSource::getLastCacheTime() const
 {
-    const std::optional<QString> text = KeyValueStore::instance().getString(timestampKey(_composeKey()));
-    if (!text)
-        return std::nullopt;
-    return WireFormats::parseIsoDateTime(*text);
+    return CachedJsonList::writtenAt(_composeKey());
 }

@@ -1,18 +1,15 @@
 #include "features/students/data/students_repository.h"
 
-#include <algorithm>
-
 #include "core/database/app_database.h"
 #include "core/database/batch.h"
 #include "core/error/app_exceptions.h"
 #include "core/offline/network_monitor.h"
-#include "core/supabase/transient_failure.h"
+#include "core/sync/record_changes.h"
 #include "core/sync/sync_operation.h"
-#include "core/sync/sync_service.h"
+#include "core/utils/records_by_id.h"
 #include "features/students/data/students_backend.h"
 #include "platform/console.h"
 #include "platform/ids.h"
-#include "platform/service_locator.h"
 
 using StudentsBackend::currentError;
 
@@ -37,12 +34,7 @@ QJsonObject recordOf(const Student &student)
 void StudentsRepository::_putInCache(const Student &student)
 {
     QList<Student> students = m_local.getStudents();
-    const auto it = std::find_if(students.begin(), students.end(),
-                                 [&](const Student &cached) { return cached.id == student.id; });
-    if (it != students.end())
-        *it = student;
-    else
-        students.append(student);
+    RecordsById::put(students, student);
     m_local.saveStudents(students);
 }
 
@@ -51,13 +43,9 @@ StudentsRepository::LocalCopy StudentsRepository::_takeLocalCopy(const QString &
     LocalCopy copy;
     copy.id = id;
     const QList<Student> cached = m_local.getStudents();
-    for (qsizetype i = 0; i < cached.size(); ++i) {
-        if (cached[i].id == id) {
-            copy.cached = cached[i];
-            copy.cachedIndex = i;
-            break;
-        }
-    }
+    copy.cachedIndex = RecordsById::indexOf(cached, id);
+    if (copy.cachedIndex >= 0)
+        copy.cached = cached[copy.cachedIndex];
     if (const std::shared_ptr<AppDatabase> db = _localDatabase()) {
         try {
             copy.row = db->students().selectOneOrNone(Students::id.equals(id));
@@ -72,11 +60,8 @@ StudentsRepository::LocalCopy StudentsRepository::_takeLocalCopy(const QString &
 void StudentsRepository::_restoreLocalCopy(const LocalCopy &copy)
 {
     try {
-        // Only this student's entry goes back: other writes may have changed the list meanwhile.
         QList<Student> students = m_local.getStudents();
-        students.removeIf([&](const Student &student) { return student.id == copy.id; });
-        if (copy.cached)
-            students.insert(std::clamp<qsizetype>(copy.cachedIndex, 0, students.size()), *copy.cached);
+        RecordsById::restore(students, copy.id, copy.cached, copy.cachedIndex);
         m_local.saveStudents(students);
 
         const std::shared_ptr<AppDatabase> db = _localDatabase();
@@ -98,22 +83,12 @@ void StudentsRepository::_restoreLocalCopy(const LocalCopy &copy)
 
 void StudentsRepository::_settleFailure(std::exception_ptr failure, const LocalCopy &before, const QString &line)
 {
-    if (!isTransientFailure(failure)) {
-        _restoreLocalCopy(before);
-        std::rethrow_exception(failure);
-    }
-    Console::print(line + errorText(failure));
+    RecordChanges::settleFailure(failure, [&] { _restoreLocalCopy(before); }, line);
 }
 
 void StudentsRepository::_queueSyncOperation(SyncOperationType type, const QString &id, std::optional<QJsonObject> record)
 {
-    ServiceLocator &locator = ServiceLocator::instance();
-    if (!locator.isRegistered<SyncService>())
-        return;
-    locator.get<SyncService>()->addSyncOperation(
-        SyncOperation::pending(type, entity, id, SyncOperation::recordData(id, record)));
-    Console::print(QStringLiteral("🔄 [StudentsRepo] Queued ") + textOf(type) + QStringLiteral(" operation for ") + entity
-                   + QStringLiteral(" (") + id + QLatin1Char(')'));
+    RecordChanges::queue(type, entity, id, record, QStringLiteral("StudentsRepo"));
 }
 
 QCoro::Task<QJsonObject> StudentsRepository::addStudent(Student student)

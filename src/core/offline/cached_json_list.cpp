@@ -1,0 +1,94 @@
+#include "core/offline/cached_json_list.h"
+
+#include <QJsonDocument>
+
+#include "core/error/app_exceptions.h"
+#include "core/utils/wire_formats.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/key_value_store.h"
+
+namespace {
+
+QString timestampKey(const QString &key)
+{
+    return key + QStringLiteral("_timestamp");
+}
+
+} // namespace
+
+QList<QJsonObject> CachedJsonList::read(const QString &key)
+{
+    const std::optional<QString> text = KeyValueStore::instance().getString(key);
+    if (!text || text->isEmpty())
+        return {};
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(text->toUtf8(), &parseError);
+    if (parseError.error != QJsonParseError::NoError)
+        throw FormatException(parseError.errorString());
+    if (!document.isArray())
+        throw FormatException(QStringLiteral("the cached entry is not a list"));
+    const QJsonArray array = document.array();
+    QList<QJsonObject> entries;
+    entries.reserve(array.size());
+    for (const QJsonValue &element : array) {
+        if (!element.isObject())
+            throw FormatException(QStringLiteral("a cached record is not an object"));
+        entries.append(element.toObject());
+    }
+    return entries;
+}
+
+void CachedJsonList::write(const QString &key, const QJsonArray &entries)
+{
+    write(key, entries, timestampKey(key));
+}
+
+std::optional<QDateTime> CachedJsonList::writtenAt(const QString &key)
+{
+    return stampAt(timestampKey(key));
+}
+
+void CachedJsonList::write(const QString &key, const QJsonArray &entries, const QString &stampKey)
+{
+    KeyValueStore &store = KeyValueStore::instance();
+    store.setString(key, QString::fromUtf8(QJsonDocument(entries).toJson(QJsonDocument::Compact)));
+    if (!stampKey.isEmpty())
+        store.setString(stampKey, WireFormats::isoDateTime(Clock::instance().now().toLocalTime()));
+}
+
+std::optional<QDateTime> CachedJsonList::stampAt(const QString &stampKey)
+{
+    const std::optional<QString> text = KeyValueStore::instance().getString(stampKey);
+    if (!text)
+        return std::nullopt;
+    return WireFormats::parseIsoDateTime(*text);
+}
+
+void CachedJsonList::readEach(const QString &key, const QString &tag, const std::function<void(const QJsonObject &)> &take)
+{
+    const auto report = [&](const QString &error) {
+        Console::print(QStringLiteral("❌ [") + tag + QStringLiteral("] Parse Error: ") + error);
+    };
+    const std::optional<QString> text = KeyValueStore::instance().getString(key);
+    if (!text || text->isEmpty())
+        return;
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(text->toUtf8(), &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isArray()) {
+        report(parseError.error != QJsonParseError::NoError ? parseError.errorString()
+                                                            : QStringLiteral("the cached entry is not a list"));
+        return;
+    }
+    for (const QJsonValue &element : document.array()) {
+        if (!element.isObject()) {
+            report(QStringLiteral("a cached record is not an object"));
+            continue;
+        }
+        try {
+            take(element.toObject());
+        } catch (...) {
+            report(errorText(std::current_exception()));
+        }
+    }
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// One area's cached records: a JSON list of objects as text in the preferences store under `key`,
+// with the local time of its last write under `key` + "_timestamp". The local sources of the data
+// layers keep their lists this way; each maps its own entries and prints its own lines.
+namespace CachedJsonList {
+
+// The stored entries; [] when the key is missing or holds the empty text. Throws FormatException
+// when the text is not a JSON list of objects.
+QList<QJsonObject> read(const QString &key);
+// Replaces the list and stamps the time; a failing store throws.
+void write(const QString &key, const QJsonArray &entries);
+// When the list was last written; none when never, or when the stamp does not parse.
+std::optional<QDateTime> writtenAt(const QString &key);
+
+// For a cache whose time stamp has a name of its own ("payments_cache_time"): writes the list and
+// stamps `stampKey`, or leaves every stamp as it is when `stampKey` is empty.
+void write(const QString &key, const QJsonArray &entries, const QString &stampKey);
+// The time under `stampKey`; none when absent or unreadable.
+std::optional<QDateTime> stampAt(const QString &stampKey);
+
+// For a cache where one bad entry must not cost the others: hands each stored object to `take`. An
+// element that is not an object, or that `take` throws for, is left out with the console line
+// "❌ [<tag>] Parse Error: " and the error; so is the whole text when it is not a JSON list.
+void readEach(const QString &key, const QString &tag, const std::function<void(const QJsonObject &)> &take);
+
+} // namespace CachedJsonList

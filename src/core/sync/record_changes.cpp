@@ -1,0 +1,30 @@
+#include "core/sync/record_changes.h"
+
+#include "core/error/app_exceptions.h"
+#include "core/supabase/transient_failure.h"
+#include "core/sync/sync_operation.h"
+#include "core/sync/sync_service.h"
+#include "platform/console.h"
+#include "platform/service_locator.h"
+
+void RecordChanges::settleFailure(std::exception_ptr failure, const std::function<void()> &undoLocal,
+                                  const QString &line)
+{
+    if (!isTransientFailure(failure)) {
+        undoLocal();
+        std::rethrow_exception(failure);
+    }
+    Console::print(line + errorText(failure));
+}
+
+void RecordChanges::queue(SyncOperationType type, const QString &entity, const QString &id,
+                          const std::optional<QJsonObject> &record, const QString &tag)
+{
+    ServiceLocator &locator = ServiceLocator::instance();
+    if (!locator.isRegistered<SyncService>())
+        return;
+    locator.get<SyncService>()->addSyncOperation(
+        SyncOperation::pending(type, entity, id, SyncOperation::recordData(id, record)));
+    Console::print(QStringLiteral("🔄 [") + tag + QStringLiteral("] Queued ") + textOf(type)
+                   + QStringLiteral(" operation for ") + entity + QStringLiteral(" (") + id + QLatin1Char(')'));
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+
+#include <exception>
+#include <functional>
+#include <optional>
+
+enum class SyncOperationType;
+
+// The steps every offline-first repository takes when a change of one of its records could not
+// reach the backend.
+namespace RecordChanges {
+
+// After a backend write failed: a refusal (not isTransientFailure) runs `undoLocal` and is thrown
+// on to the caller; a failure on the way is printed as `line` followed by its text, and returns,
+// for the caller to queue the change.
+void settleFailure(std::exception_ptr failure, const std::function<void()> &undoLocal, const QString &line);
+
+// Hands the change to the sync engine registered in the service locator (none registered: nothing
+// is queued or printed) with SyncOperation::recordData(id, record), and prints
+// "🔄 [<tag>] Queued SyncOperationType.create operation for <entity> (<id>)".
+void queue(SyncOperationType type, const QString &entity, const QString &id, const std::optional<QJsonObject> &record,
+           const QString &tag);
+
+} // namespace RecordChanges
