@@ -101,17 +101,28 @@ ExpensesRepository &AppScope::expensesRepository()
     return *m_expensesRepository;
 }
 
-void AppScope::consentToSignOut(int unsyncedChangesShown)
+void AppScope::consentToSignOut(UnsyncedChanges unsyncedChangesShown)
 {
     m_signOutConsent = unsyncedChangesShown;
 }
 
+void AppScope::setDiscardQuestion(DiscardQuestion question)
+{
+    m_discardQuestion = std::move(question);
+}
+
 QCoro::Task<bool> AppScope::answerWipe(WipeCause cause, UnsyncedChanges remaining)
 {
-    // Another account's sign-in is answered as if nobody were asked: the changes stay.
-    if (cause != WipeCause::SignOut || !m_signOutConsent)
+    if (cause == WipeCause::NewUserOrCenter) {
+        // The changes cannot be sent by the account signing in; only the user can give them up.
+        const DiscardQuestion question = m_discardQuestion;
+        if (!question)
+            co_return false;
+        co_return co_await question(remaining);
+    }
+    if (!m_signOutConsent)
         co_return false;
-    const int accepted = *m_signOutConsent;
+    const UnsyncedChanges accepted = *m_signOutConsent;
     m_signOutConsent.reset();
-    co_return remaining.total() <= accepted;
+    co_return remaining.isCoveredBy(accepted);
 }

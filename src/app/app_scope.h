@@ -3,8 +3,11 @@
 #include <QCoroTask>
 #include <QObject>
 
+#include <functional>
 #include <memory>
 #include <optional>
+
+#include "core/sync/sync_service.h"
 
 class AppDatabase;
 class AuthBloc;
@@ -17,8 +20,6 @@ class SettingsProvider;
 class StudentsRepository;
 class SubjectsRepository;
 class SyncService;
-struct UnsyncedChanges;
-enum class WipeCause;
 
 // The root of the program's views: the shared services every screen reads, handed to each screen
 // by reference. The settings and the centre context exist from the root's first build (the centre
@@ -47,11 +48,17 @@ public:
     PaymentRepository &paymentRepository();
     ExpensesRepository &expensesRepository();
 
-    // The user confirmed signing out in a dialog that said `unsyncedChangesShown` changes would be
-    // lost. Only such a sign-out may wipe changes the server has not taken; any other (a session
-    // the server ended, for one) keeps them for the next sign-in. The consent ends with the
-    // wipe's question or the next sign-in.
-    void consentToSignOut(int unsyncedChangesShown);
+    // The user confirmed signing out in a dialog that showed `unsyncedChangesShown` (a count, or
+    // that the count is unknown) as what would be lost. Only such a sign-out may wipe changes the
+    // server has not taken; any other (a session the server ended, for one) keeps them for the
+    // next sign-in. The consent ends with the wipe's question or the next sign-in.
+    void consentToSignOut(UnsyncedChanges unsyncedChangesShown);
+
+    // Asks the user whether changes on this device that the account now signing in cannot send
+    // (another account's, or an owner that cannot be told) may be deleted; true lets the sign-in
+    // go on. Without a question set they are kept and that sign-in is refused.
+    using DiscardQuestion = std::function<QCoro::Task<bool>(UnsyncedChanges changes)>;
+    void setDiscardQuestion(DiscardQuestion question);
 
 private:
     QCoro::Task<bool> answerWipe(WipeCause cause, UnsyncedChanges remaining);
@@ -66,5 +73,6 @@ private:
     std::unique_ptr<SubjectsRepository> m_subjectsRepository;
     std::unique_ptr<PaymentRepository> m_paymentRepository;
     std::unique_ptr<ExpensesRepository> m_expensesRepository;
-    std::optional<int> m_signOutConsent;
+    std::optional<UnsyncedChanges> m_signOutConsent;
+    DiscardQuestion m_discardQuestion;
 };

@@ -4,6 +4,7 @@
 
 #include "app/app_scope.h"
 #include "app/app_screens.h"
+#include "app/discard_unsynced_dialog.h"
 #include "app/shell/app_shell.h"
 #include "core/l10n/app_strings.h"
 #include "core/providers/center_provider.h"
@@ -26,6 +27,10 @@ KestrovaApp::KestrovaApp(QWidget *parent)
     AppStrings::setCurrentLocale(QLocale(settings.locale()));
     ThemeManager::instance().apply(settings.themeMode(), settings.locale());
     connect(&settings, &SettingsProvider::changed, this, &KestrovaApp::applySettings);
+
+    // Changes another account left unsynced go only when the user says so, over this window.
+    scope.setDiscardQuestion(
+        [this](UnsyncedChanges changes) { return DiscardUnsyncedDialog::ask(this, std::move(changes)); });
 
     CenterProvider &center = scope.centerProvider();
     m_router = new AppRouter;

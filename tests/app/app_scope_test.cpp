@@ -20,6 +20,7 @@
 #include "platform/service_locator.h"
 #include "support/await.h"
 #include "support/fake_backend.h"
+#include "support/fake_backend_client.h"
 #include "support/test_environment.h"
 
 namespace {
@@ -55,36 +56,56 @@ TEST_F(AppScopeTest, LetsOnlyASignOutTheUserConfirmedLoseUnsyncedChanges)
     EXPECT_FALSE(await(sync->confirmWipe(WipeCause::SignOut)));
 
     // The dialog said fewer changes would be lost than there are now.
-    scope.consentToSignOut(1);
+    scope.consentToSignOut(UnsyncedChanges{1, 0});
     EXPECT_FALSE(await(sync->confirmWipe(WipeCause::SignOut)));
 
-    scope.consentToSignOut(2);
+    scope.consentToSignOut(UnsyncedChanges{2, 0});
     EXPECT_TRUE(await(sync->confirmWipe(WipeCause::SignOut)));
     // The wipe goes on (and drops the engine's memory of the answer); the consent is spent with it.
     sync->discardQueuedOperations();
     EXPECT_FALSE(await(sync->confirmWipe(WipeCause::SignOut))) << "one confirmation, one wipe";
 
     // Another account's sign-in is not the user's sign-out.
-    scope.consentToSignOut(2);
+    scope.consentToSignOut(UnsyncedChanges{2, 0});
     EXPECT_FALSE(await(sync->confirmWipe(WipeCause::NewUserOrCenter)));
 }
 
 TEST_F(AppScopeTest, ForgetsAnUnusedSignOutConfirmationAtTheNextSignIn)
 {
     FakeBackend fake;
-    qputenv("KESTROVA_SUPABASE_URL", fake.url().toUtf8());
-    qputenv("KESTROVA_SUPABASE_ANON_KEY", fake.anonKey().toUtf8());
+    FakeBackendClient backend(fake);
     fake.createUser("owner@center.test", "secret1");
-    await(SupabaseClientManager::initialize());
-    qunsetenv("KESTROVA_SUPABASE_URL");
-    qunsetenv("KESTROVA_SUPABASE_ANON_KEY");
 
     AppScope scope;
     addUnsyncedStudents(1);
-    scope.consentToSignOut(1);
+    scope.consentToSignOut(UnsyncedChanges{1, 0});
     await(SupabaseClientManager::auth().signInWithPassword("owner@center.test", "secret1"));
-    // Offline: nothing is pushed, the change stays unsynced.
+    // Nothing takes the change (the engine has no push yet): it stays unsynced.
     EXPECT_FALSE(await(sync->confirmWipe(WipeCause::SignOut)));
+}
+
+TEST_F(AppScopeTest, AnotherAccountsChangesAreDeletedOnlyWhenTheUserSaysSo)
+{
+    AppScope scope;
+    addUnsyncedStudents(1);
+    EXPECT_FALSE(await(sync->confirmWipe(WipeCause::NewUserOrCenter))) << "nobody to ask: kept";
+
+    QList<UnsyncedChanges> asked;
+    bool answer = false;
+    scope.setDiscardQuestion([&](UnsyncedChanges changes) -> QCoro::Task<bool> {
+        asked << changes;
+        co_return answer;
+    });
+    EXPECT_FALSE(await(sync->confirmWipe(WipeCause::NewUserOrCenter)));
+    answer = true;
+    EXPECT_TRUE(await(sync->confirmWipe(WipeCause::NewUserOrCenter)));
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked.first().total(), 1) << "the question says how many";
+
+    // The user's own sign-out is never answered by that question.
+    sync->discardQueuedOperations(); // what the wipe that followed the answer does
+    EXPECT_FALSE(await(sync->confirmWipe(WipeCause::SignOut)));
+    EXPECT_EQ(asked.size(), 2);
 }
 
 TEST_F(AppScopeTest, MakesTheSignInStateHolderAtItsFirstReadAndChecksTheUserAtOnce)

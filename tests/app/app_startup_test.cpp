@@ -27,6 +27,7 @@
 #include "platform/service_locator.h"
 #include "support/await.h"
 #include "support/fake_backend.h"
+#include "support/fake_backend_client.h"
 #include "support/scripted_host_lookup.h"
 #include "support/test_environment.h"
 
@@ -50,8 +51,6 @@ class BackendStartupTest : public ::testing::Test
 protected:
     BackendStartupTest()
     {
-        qputenv("KESTROVA_SUPABASE_URL", fake.url().toUtf8());
-        qputenv("KESTROVA_SUPABASE_ANON_KEY", fake.anonKey().toUtf8());
         userId = fake.createUser("teacher@center.test", "secret1",
                                  QJsonObject{{"full_name", "سارة أحمد"}, {"role", "center_admin"}});
         fake.table("centers").insert(QJsonObject{{"id", "c-1"}, {"name", "مركز النور"}, {"admin_user_id", userId},
@@ -63,21 +62,17 @@ protected:
         fake.registerProcedure("get_unread_notifications_count", [](const FakeCall &) { return FakeReply(QJsonValue(0)); });
         TestEnvironment::hostLookup().answerOnline();
     }
-    ~BackendStartupTest() override
-    {
-        qunsetenv("KESTROVA_SUPABASE_URL");
-        qunsetenv("KESTROVA_SUPABASE_ANON_KEY");
-    }
-
     // Signs in once, as an earlier run of the program did: the session stays in the secure store.
     void leaveAStoredSession()
     {
-        await(SupabaseClientManager::initialize());
+        FakeBackendClient::initialize();
         await(SupabaseClientManager::auth().signInWithPassword("teacher@center.test", "secret1"));
         SupabaseClientManager::reset();
     }
 
     FakeBackend fake;
+    // The program's own start-up initialises the client.
+    FakeBackendClient backend{fake, FakeBackendClient::Start::EnvironmentOnly};
     QString userId;
 };
 

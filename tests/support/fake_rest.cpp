@@ -134,7 +134,13 @@ FakeRest::Plan FakeRest::plan(const FakeRequest &request, const QStringList &ign
             continue;
         }
         if (key == QLatin1String("columns")) {
-            plan.columns = value.split(',');
+            // Names may come quoted ("a","b"), as clients send them.
+            for (QString column : value.split(',')) {
+                column = column.trimmed();
+                if (column.size() >= 2 && column.startsWith('"') && column.endsWith('"'))
+                    column = column.mid(1, column.size() - 2);
+                plan.columns << column;
+            }
             continue;
         }
         const auto [path, name] = splitPath(key);
@@ -275,10 +281,19 @@ FakeReply FakeRest::insert(const FakeRequest &request, FakeTable &table)
         }
     }
     if (!plan.columns.isEmpty()) {
+        // The named columns are what is written: other keys are ignored, and a named column a row
+        // leaves out is null, or the column's default with "Prefer: missing=default".
+        const bool missingIsDefault = plan.prefer.value(QStringLiteral("missing")) == QLatin1String("default");
         for (QJsonObject &row : incoming) {
             for (const QString &key : row.keys()) {
                 if (!plan.columns.contains(key))
                     row.remove(key);
+            }
+            if (missingIsDefault)
+                continue;
+            for (const QString &column : std::as_const(plan.columns)) {
+                if (!row.contains(column))
+                    row.insert(column, QJsonValue::Null);
             }
         }
     }

@@ -344,6 +344,24 @@ TEST_F(FakeRestTest, RefusesBadInserts)
     }
 }
 
+TEST_F(FakeRestTest, ABatchNamingItsColumnsFillsWhatARowLeavesOut)
+{
+    fake.table("courses").setDefault("fee", QJsonValue(100));
+    const auto rows = [](const QString &first, const QString &second) {
+        return QJsonArray{QJsonObject{{"id", first}, {"name", "X"}},
+                          QJsonObject{{"id", second}, {"name", "Y"}, {"fee", 1}, {"extra", "not named"}}};
+    };
+    const QList<QPair<QString, QString>> named{{"columns", "\"id\",\"name\",\"fee\""}};
+    EXPECT_EQ(http.send("POST", "/rest/v1/courses", named, rows("m1", "m2")).status, 201);
+    EXPECT_EQ(fake.table("courses").find("id", "m1")->value("fee"), QJsonValue::Null) << "a left-out column is null";
+    EXPECT_EQ(fake.table("courses").find("id", "m2")->value("fee"), 1);
+    EXPECT_FALSE(fake.table("courses").find("id", "m2")->contains("extra")) << "keys not named are ignored";
+
+    EXPECT_EQ(http.send("POST", "/rest/v1/courses", named, rows("m3", "m4"), {{"Prefer", "missing=default"}}).status,
+              201);
+    EXPECT_EQ(fake.table("courses").find("id", "m3")->value("fee"), 100) << "or its default when asked";
+}
+
 TEST_F(FakeRestTest, DeclaredColumnsMakeUnknownOnesAnError)
 {
     fake.table("rooms").setColumns({"id", "name", "capacity"});

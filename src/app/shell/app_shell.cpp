@@ -266,9 +266,11 @@ void AppShell::onMenuAction(const QString &value)
 
 void AppShell::handleLogout()
 {
-    const int unsynced = m_scope.syncService().unsyncedChanges().total();
+    // A count that failed is shown as unknown, never as nothing to lose.
+    const UnsyncedChanges unsynced = m_scope.syncService().unsyncedChanges();
+    const std::optional<int> shown = unsynced.isCountKnown ? std::optional<int>(unsynced.total()) : std::nullopt;
     QPointer<AppShell> self(this);
-    SignOutDialog::ask(this, unsynced, [self, unsynced](SignOutChoice choice) {
+    SignOutDialog::ask(this, shown, [self, unsynced](SignOutChoice choice) {
         if (!self)
             return;
         switch (choice) {

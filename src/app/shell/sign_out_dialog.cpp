@@ -7,7 +7,7 @@
 
 #include "core/theme/style_role.h"
 
-SignOutDialog::SignOutDialog(int unsyncedChanges, QWidget *parent) : QDialog(parent)
+SignOutDialog::SignOutDialog(std::optional<int> unsyncedChanges, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("signOutDialog"));
     setWindowTitle(QStringLiteral("تسجيل الخروج"));
@@ -28,7 +28,7 @@ SignOutDialog::SignOutDialog(int unsyncedChanges, QWidget *parent) : QDialog(par
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    if (unsyncedChanges > 0) {
+    if (!unsyncedChanges || *unsyncedChanges > 0) {
         auto *warning = new QLabel(unsyncedWarning(unsyncedChanges));
         warning->setObjectName(QStringLiteral("signOutUnsyncedWarning"));
         warning->setWordWrap(true);
@@ -59,13 +59,17 @@ SignOutDialog::SignOutDialog(int unsyncedChanges, QWidget *parent) : QDialog(par
     column->addLayout(buttons);
 }
 
-QString SignOutDialog::unsyncedWarning(int unsyncedChanges)
+QString SignOutDialog::unsyncedWarning(std::optional<int> unsyncedChanges)
 {
+    if (!unsyncedChanges) {
+        return QStringLiteral("تعذّر عدّ التغييرات التي لم تتم مزامنتها بعد، وقد تُحذف تغييرات لم تُرفع من هذا الجهاز "
+                              "عند تسجيل الخروج.");
+    }
     return QStringLiteral("لديك %1 من التغييرات لم تتم مزامنتها بعد، وستُحذف من هذا الجهاز عند تسجيل الخروج.")
-        .arg(unsyncedChanges);
+        .arg(*unsyncedChanges);
 }
 
-SignOutDialog *SignOutDialog::ask(QWidget *parent, int unsyncedChanges, Done done)
+SignOutDialog *SignOutDialog::ask(QWidget *parent, std::optional<int> unsyncedChanges, Done done)
 {
     auto *dialog = new SignOutDialog(unsyncedChanges, parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);

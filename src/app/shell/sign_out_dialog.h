@@ -3,6 +3,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <optional>
 
 // What the user chose in the sign-out dialog.
 enum class SignOutChoice {
@@ -22,14 +23,15 @@ class SignOutDialog final : public QDialog
 public:
     using Done = std::function<void(SignOutChoice)>;
 
-    SignOutDialog(int unsyncedChanges, QWidget *parent = nullptr);
+    // `unsyncedChanges` none: they could not be counted, so some may be lost.
+    SignOutDialog(std::optional<int> unsyncedChanges, QWidget *parent = nullptr);
 
     // Opens the dialog over `parent`'s window; `done` hears the choice (closing the window counts
     // as cancel) and the dialog deletes itself. Nothing waits for it.
-    static SignOutDialog *ask(QWidget *parent, int unsyncedChanges, Done done);
+    static SignOutDialog *ask(QWidget *parent, std::optional<int> unsyncedChanges, Done done);
 
-    // "لديك 3 تغييرات ..." for a count above 0.
-    static QString unsyncedWarning(int unsyncedChanges);
+    // "لديك 3 تغييرات ..." for a count above 0; a warning that changes may be lost for none.
+    static QString unsyncedWarning(std::optional<int> unsyncedChanges);
 
 private:
     SignOutChoice m_choice = SignOutChoice::cancel;

@@ -1,5 +1,7 @@
 #include "core/constants/app_config.h"
 
+#include <QUrl>
+
 #include "build_config.h"
 
 namespace {
@@ -36,5 +38,10 @@ QString AppConfig::supportEmailAddress()
 
 QString AppConfig::connectivityProbeHost()
 {
-    return fromEnvironment("KESTROVA_CONNECTIVITY_PROBE_HOST", KESTROVA_CONNECTIVITY_PROBE_HOST);
+    const QString host = fromEnvironment("KESTROVA_CONNECTIVITY_PROBE_HOST", KESTROVA_CONNECTIVITY_PROBE_HOST);
+    if (!host.isEmpty())
+        return host;
+    // What matters is reaching the backend: on a closed network a public name may not resolve
+    // while the backend answers.
+    return QUrl(supabaseUrl().trimmed()).host();
 }

@@ -7,6 +7,7 @@
 
 #include "core/constants/app_config.h"
 #include "core/offline/host_lookup.h"
+#include "core/supabase/backend_reachability.h"
 #include "platform/async.h"
 #include "platform/console.h"
 
@@ -69,6 +70,26 @@ void NetworkMonitor::resetInstance(std::shared_ptr<HostLookup> lookup)
 NetworkMonitor::NetworkMonitor(std::shared_ptr<HostLookup> lookup) : m_lookup(std::move(lookup))
 {
     connect(&m_timer, &ClockTimer::timeout, this, [this] { Async::start(checkConnection()); });
+    // The backend's own answers are the surest sign: a request that gets no answer turns the
+    // monitor offline at once, one that gets an answer online, whatever the last probe said.
+    BackendReachability &backend = BackendReachability::instance();
+    connect(&backend, &BackendReachability::answered, this, [this] { applyVerdict(true, {}); });
+    connect(&backend, &BackendReachability::unreachable, this,
+            [this](const QString &reason) { applyVerdict(false, reason); });
+}
+
+void NetworkMonitor::applyVerdict(bool online, const QString &reason)
+{
+    const bool first = !m_hasChecked;
+    if (!first && online == m_isOnline)
+        return;
+    m_isOnline = online;
+    m_hasChecked = true;
+    if (online)
+        Console::print(QStringLiteral("✅ [NetworkMonitor] عاد الاتصال بالإنترنت"));
+    else
+        Console::print(QStringLiteral("❌ [NetworkMonitor] كُشف فقدان الاتصال من خطأ: ") + reason);
+    notifyListeners();
 }
 
 NetworkMonitor::~NetworkMonitor() = default;

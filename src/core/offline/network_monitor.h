@@ -11,8 +11,9 @@
 
 class HostLookup;
 
-// Whether the machine can reach the internet, judged by resolving a public host name at start-up and
-// every 30 seconds. Repositories read isOnline() before each backend call; listeners hear every
+// Whether the machine can reach the backend, judged by the backend's own requests as they happen
+// (no answer: offline at once; an answer: online) and by resolving the probe host (the backend's
+// host unless set otherwise) at start-up and every 30 seconds. Repositories read isOnline() before each backend call; listeners hear every
 // change of the verdict and the first verdict whatever it is. One instance per process.
 class NetworkMonitor final : public ChangeNotifier
 {
@@ -45,6 +46,8 @@ public:
 
 private:
     explicit NetworkMonitor(std::shared_ptr<HostLookup> lookup);
+    // A verdict from the backend's own requests (`reason`: why it was not reached).
+    void applyVerdict(bool online, const QString &reason);
     static bool _isNetworkError(const QString &errorText);
 
     std::shared_ptr<HostLookup> m_lookup;

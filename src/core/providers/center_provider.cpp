@@ -3,6 +3,7 @@
 #include <QJsonValue>
 
 #include "core/constants/educational_consts.h"
+#include "core/offline/center_status.h"
 #include "core/supabase/auth_types.h"
 #include "core/supabase/supabase_client_manager.h"
 #include "platform/console.h"
@@ -97,13 +98,7 @@ QString CenterProvider::rejectionReason() const
 
 QString CenterProvider::approvalStatus() const
 {
-    if (!m_centerData)
-        return QStringLiteral("approved");
-    const QJsonValue status = m_centerData->value(QStringLiteral("approval_status"));
-    if (status.isString())
-        return status.toString();
-    return m_centerData->value(QStringLiteral("is_active")).toBool(false) ? QStringLiteral("approved")
-                                                                          : QStringLiteral("rejected");
+    return m_centerData ? CenterStatus::approvalStatusOf(*m_centerData) : QStringLiteral("approved");
 }
 
 QString CenterProvider::centerType() const
@@ -204,7 +199,16 @@ void CenterProvider::clear()
     m_error.reset();
     m_isLoading = false;
     m_isInitialized = false;
+    forgetUser();
     notifyListeners();
+}
+
+void CenterProvider::forgetUser()
+{
+    m_lastUserId.reset();
+    m_role = leastRole;
+    m_permissions.clear();
+    m_unreadNotificationsCount = 0;
 }
 
 void CenterProvider::setFrozen(bool frozen)

@@ -82,7 +82,8 @@ public:
     QCoro::Task<> refresh();
     // Forgets the centre and resolves it again.
     QCoro::Task<> reinitialize();
-    // Forgets the centre; work still running for it is dropped.
+    // Forgets the centre and the user (role, permissions, unread count); work still running for
+    // them is dropped, and the next sign-in, even of the same user, resolves the centre afresh.
     void clear();
     void setFrozen(bool frozen);
     QCoro::Task<> loadUnreadNotificationsCount();
@@ -97,6 +98,27 @@ public:
     void updateUnreadCount(int count);
 
 private:
+    // The live counts of the centre's rows, read in one place for the load and the refresh.
+    struct CenterCounts
+    {
+        qint64 students = 0;
+        qint64 teachers = 0;
+        qint64 courses = 0;
+        qint64 groups = 0;
+    };
+    // One change of the centre's row: refused without a centre and, with `offlineRefusal`,
+    // offline; the row is updated with `values` (none: already changed another way), then the
+    // context reloads it from the backend.
+    struct CenterRowChange
+    {
+        std::optional<QJsonObject> values;
+        std::optional<QString> offlineRefusal;
+        // Held until the reload replaces it with the stored row's.
+        std::optional<BillingConfig> billingConfig;
+        QString doneLine;
+        QString failurePrefix;
+    };
+
     // The Arabic name of a billing type, as the console lines print it.
     static QString billingTypeLabel(BillingType type);
     void onAuthEvent(const AuthStateChange &change);
@@ -104,9 +126,15 @@ private:
     QCoro::Task<> runInitialize();
     QCoro::Task<> _initializeFromNetwork(int generation);
     QCoro::Task<> _loadRoleAndPermissions();
-    QCoro::Task<> loadLiveCounts(QString centerId);
+    // `timeLimitMs` 0: no limit.
+    static QCoro::Task<CenterCounts> readCounts(QString centerId, qint64 timeLimitMs);
+    void storeCounts(const CenterCounts &counts);
+    QCoro::Task<bool> changeCenterRow(CenterRowChange change);
     void setCenterRow(QJsonObject row);
     void applyCachedRole();
+    void forgetUser();
+    // Applies the frozen state that a freshly read centre row shows (see loadCenterData).
+    void applyFreezeVerdictOf(const QJsonObject &row);
     void applyBillingConfigOf(const QJsonObject &row);
     std::optional<QString> signedInUserId() const;
 
@@ -123,7 +151,9 @@ private:
     int m_initGeneration = 0;
     int m_unreadNotificationsCount = 0;
     QStringList m_permissions;
-    QString m_role = QStringLiteral("owner");
+    // Until the server has answered for this user and centre, the least role: nothing
+    // role-gated shows before a role is resolved.
+    QString m_role = leastRole;
     // The approval status the centre's row holds, so that lifting a freeze restores it.
     std::optional<QString> m_rowApprovalStatus;
 };

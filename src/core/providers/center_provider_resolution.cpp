@@ -5,8 +5,10 @@
 #include <QPointer>
 
 #include "core/error/app_exceptions.h"
+#include "core/offline/center_status.h"
 #include "core/offline/local_cache_service.h"
 #include "core/offline/network_monitor.h"
+#include "core/providers/center_resolver.h"
 #include "core/supabase/auth_client.h"
 #include "core/supabase/auth_types.h"
 #include "core/supabase/supabase_client.h"
@@ -61,6 +63,38 @@ QJsonObject centerParameter(const QString &centerId)
     return QJsonObject{{QStringLiteral("p_center_id"), centerId}};
 }
 
+// The context's console lines for each centre look-up.
+class ConsoleLookupReport final : public CenterLookupObserver
+{
+public:
+    void found(const ResolvedCenter &resolved) override
+    {
+        switch (resolved.source) {
+        case CenterSource::Administrator:
+            Console::print(QStringLiteral("✅ Found center as admin: ") + resolved.centerId + QStringLiteral(" (status: ")
+                           + resolved.row.value(QStringLiteral("approval_status")).toString() + QStringLiteral(")"));
+            return;
+        case CenterSource::Teacher:
+            Console::print(QStringLiteral("✅ Found center as teacher: ") + resolved.centerId);
+            return;
+        case CenterSource::Student:
+            Console::print(QStringLiteral("✅ Found center as student: ") + resolved.centerId);
+            return;
+        case CenterSource::Metadata:
+            Console::print(QStringLiteral("✅ Found center from metadata: ") + resolved.centerId);
+            return;
+        }
+    }
+    void failed(CenterSource source, std::exception_ptr error) override
+    {
+        const char *table = source == CenterSource::Administrator ? "centers"
+                            : source == CenterSource::Teacher     ? "teacher_enrollments"
+                                                                  : "student_enrollments";
+        Console::print(QStringLiteral("⚠️ ") + QLatin1String(table) + QStringLiteral(" query failed: ")
+                       + errorText(error));
+    }
+};
+
 } // namespace
 
 QCoro::Task<> CenterProvider::initialize()
@@ -93,6 +127,8 @@ void CenterProvider::onAuthEvent(const AuthStateChange &change)
         return;
     Console::print(QStringLiteral("🟢 [CenterProvider] New user detected: ") + userId + QStringLiteral(" (was: ")
                    + m_lastUserId.value_or(QStringLiteral("null")) + QStringLiteral(")"));
+    // Nothing of the previous user's rights carries over to this one.
+    forgetUser();
     Async::start(reinitialize());
 }
 
@@ -180,82 +216,15 @@ QCoro::Task<> CenterProvider::_initializeFromNetwork(int generation)
     // Found ids go to a local first: the cache may meanwhile have filled the context for the
     // loading screen's fail-safe, and the lookups must still run.
     QString found = m_centerId.value_or(QString());
-    SupabaseClient &client = SupabaseClientManager::client();
-
     if (found.isEmpty()) {
-        try {
-            const auto row = co_await client.from(QStringLiteral("centers"))
-                                 .select(QStringLiteral("id,approval_status"))
-                                 .eq(QStringLiteral("admin_user_id"), userId)
-                                 .isNull(QStringLiteral("deleted_at"))
-                                 .limit(1)
-                                 .timeout(timeLimitMs)
-                                 .maybeSingle();
-            if (!isCurrent())
-                co_return;
-            if (row) {
-                found = row->value(QStringLiteral("id")).toString();
-                Console::print(QStringLiteral("✅ Found center as admin: ") + found + QStringLiteral(" (status: ")
-                               + row->value(QStringLiteral("approval_status")).toString() + QStringLiteral(")"));
-            }
-        } catch (...) {
-            if (!isCurrent())
-                co_return;
-            Console::print(QStringLiteral("⚠️ centers query failed: ") + currentError());
-        }
-    }
-    if (found.isEmpty()) {
-        try {
-            const auto row = co_await client.from(QStringLiteral("teacher_enrollments"))
-                                 .select(QStringLiteral("center_id"))
-                                 .eq(QStringLiteral("teacher_user_id"), userId)
-                                 .eq(QStringLiteral("employment_status"), QStringLiteral("active"))
-                                 .limit(1)
-                                 .timeout(timeLimitMs)
-                                 .maybeSingle();
-            if (!isCurrent())
-                co_return;
-            if (row) {
-                found = row->value(QStringLiteral("center_id")).toString();
-                Console::print(QStringLiteral("✅ Found center as teacher: ") + found);
-            }
-        } catch (...) {
-            if (!isCurrent())
-                co_return;
-            Console::print(QStringLiteral("⚠️ teacher_enrollments query failed: ") + currentError());
-        }
-    }
-    if (found.isEmpty()) {
-        // Only an accepted enrolment that was not deleted makes a student a member of the centre,
-        // as at sign-in.
-        try {
-            const auto row = co_await client.from(QStringLiteral("student_enrollments"))
-                                 .select(QStringLiteral("center_id"))
-                                 .eq(QStringLiteral("student_user_id"), userId)
-                                 .eq(QStringLiteral("status"), QStringLiteral("accepted"))
-                                 .isNull(QStringLiteral("deleted_at"))
-                                 .limit(1)
-                                 .timeout(timeLimitMs)
-                                 .maybeSingle();
-            if (!isCurrent())
-                co_return;
-            if (row) {
-                found = row->value(QStringLiteral("center_id")).toString();
-                Console::print(QStringLiteral("✅ Found center as student: ") + found);
-            }
-        } catch (...) {
-            if (!isCurrent())
-                co_return;
-            Console::print(QStringLiteral("⚠️ student_enrollments query failed: ") + currentError());
-        }
-    }
-    if (found.isEmpty()) {
-        const QJsonValue fromMetadata = user->userMetadata.contains(QStringLiteral("center_id"))
-                                            ? user->userMetadata.value(QStringLiteral("center_id"))
-                                            : user->userMetadata.value(QStringLiteral("default_center_id"));
-        found = fromMetadata.isString() ? fromMetadata.toString() : QString();
-        if (!found.isEmpty())
-            Console::print(QStringLiteral("✅ Found center from metadata: ") + found);
+        std::optional<QJsonObject> metadata = user->userMetadata;
+        const std::optional<ResolvedCenter> resolved =
+            co_await CenterResolver::resolve(SupabaseClientManager::sharedClient(), userId, std::move(metadata),
+                                             std::make_shared<ConsoleLookupReport>(), isCurrent);
+        if (!isCurrent())
+            co_return;
+        if (resolved)
+            found = resolved->centerId;
     }
     if (found.isEmpty()) {
         found = savedCenterId().value_or(QString());
@@ -363,6 +332,7 @@ QCoro::Task<> CenterProvider::loadCenterData()
         }
         setCenterRow(*row);
         cache.saveCenterData(*row);
+        applyFreezeVerdictOf(*row);
         if (row->contains(QStringLiteral("billing_config"))) {
             applyBillingConfigOf(*row);
             Console::print(QStringLiteral("✅ Billing config loaded: ") + billingTypeLabel(m_billingConfig.billingType));
@@ -371,9 +341,18 @@ QCoro::Task<> CenterProvider::loadCenterData()
         if (!isCurrent())
             co_return;
         Async::start(loadUnreadNotificationsCount());
-        co_await loadLiveCounts(centerId);
-        if (!isCurrent())
-            co_return;
+        try {
+            const CenterCounts counts = co_await readCounts(centerId, timeLimitMs);
+            if (!isCurrent())
+                co_return;
+            storeCounts(counts);
+            Console::print(QStringLiteral("✅ Live counts loaded: Students=") + QString::number(counts.students)
+                           + QStringLiteral(", Teachers=") + QString::number(counts.teachers));
+        } catch (...) {
+            if (!isCurrent())
+                co_return;
+            Console::print(QStringLiteral("⚠️ Failed to fetch live counts: ") + currentError());
+        }
         m_error.reset();
         Console::print(QStringLiteral("✅ Center data loaded: ") + centerName());
     } catch (...) {
@@ -389,44 +368,24 @@ QCoro::Task<> CenterProvider::loadCenterData()
         }
         if (cache.isCenterFrozen())
             setFrozen(true);
+        // The role was not asked: what the server last gave this user here stands in, else the
+        // least role. A failure never raises it.
+        applyCachedRole();
     }
     m_isLoading = false;
     notifyListeners();
 }
 
-QCoro::Task<> CenterProvider::loadLiveCounts(QString centerId)
+void CenterProvider::applyFreezeVerdictOf(const QJsonObject &row)
 {
-    QPointer<CenterProvider> alive(this);
-    const int generation = m_initGeneration;
-    try {
-        SupabaseClient &client = SupabaseClientManager::client();
-        const qint64 students = co_await client.from(QStringLiteral("student_enrollments"))
-                                    .eq(QStringLiteral("center_id"), centerId)
-                                    .timeout(timeLimitMs)
-                                    .count();
-        const qint64 teachers = co_await client.from(QStringLiteral("teacher_enrollments"))
-                                    .eq(QStringLiteral("center_id"), centerId)
-                                    .eq(QStringLiteral("employment_status"), QStringLiteral("active"))
-                                    .timeout(timeLimitMs)
-                                    .count();
-        const qint64 courses = co_await client.from(QStringLiteral("courses"))
-                                   .eq(QStringLiteral("center_id"), centerId)
-                                   .timeout(timeLimitMs)
-                                   .count();
-        if (!alive || generation != m_initGeneration)
-            co_return;
-        QJsonObject row = m_centerData.value_or(QJsonObject());
-        row.insert(QStringLiteral("student_count"), students);
-        row.insert(QStringLiteral("teacher_count"), teachers);
-        row.insert(QStringLiteral("course_count"), courses);
-        m_centerData = row;
-        Console::print(QStringLiteral("✅ Live counts loaded: Students=") + QString::number(students)
-                       + QStringLiteral(", Teachers=") + QString::number(teachers));
-    } catch (...) {
-        if (!alive || generation != m_initGeneration)
-            co_return;
-        Console::print(QStringLiteral("⚠️ Failed to fetch live counts: ") + currentError());
-    }
+    // The row says what the sync engine's active check would: an approved centre that is inactive
+    // is frozen, an active one is not. A frozen state the check set holds until a check finds the
+    // centre active again, so a fresh row that does not say leaves the check's flag in force.
+    LocalCacheService &cache = LocalCacheService::instance();
+    if (const std::optional<bool> frozen = CenterStatus::frozenVerdictOf(row))
+        cache.setCenterFrozen(*frozen);
+    if (cache.isCenterFrozen())
+        setFrozen(true);
 }
 
 QCoro::Task<> CenterProvider::_loadRoleAndPermissions()
@@ -445,10 +404,10 @@ QCoro::Task<> CenterProvider::_loadRoleAndPermissions()
     try {
         const CachedCenterAccess known = cache.getCenterAccess(*userId, centerId);
         CachedCenterAccess resolved = known;
-        SupabaseClient &client = SupabaseClientManager::client();
+        const std::shared_ptr<SupabaseClient> client = SupabaseClientManager::sharedClient();
         const QJsonObject params = centerParameter(centerId);
         try {
-            const QJsonValue role = co_await client.rpc(QStringLiteral("get_my_role"), params).timeout(timeLimitMs).execute();
+            const QJsonValue role = co_await client->rpc(QStringLiteral("get_my_role"), params).timeout(timeLimitMs).execute();
             if (!isCurrent())
                 co_return;
             if (role.isString()) {
@@ -466,7 +425,7 @@ QCoro::Task<> CenterProvider::_loadRoleAndPermissions()
         }
         try {
             const QJsonValue permissions =
-                co_await client.rpc(QStringLiteral("get_my_permissions"), params).timeout(timeLimitMs).execute();
+                co_await client->rpc(QStringLiteral("get_my_permissions"), params).timeout(timeLimitMs).execute();
             if (!isCurrent())
                 co_return;
             if (permissions.isArray()) {

@@ -4,7 +4,6 @@
 #include <QPointer>
 
 #include "core/error/app_exceptions.h"
-#include "core/offline/local_cache_service.h"
 #include "core/offline/network_monitor.h"
 #include "core/supabase/supabase_client.h"
 #include "core/supabase/supabase_client_manager.h"
@@ -84,35 +83,13 @@ QCoro::Task<> CenterProvider::refreshCounts()
     const int generation = m_initGeneration;
     QPointer<CenterProvider> alive(this);
     try {
-        SupabaseClient &client = SupabaseClientManager::client();
-        // All four requests go out before the first answer is awaited.
-        auto students = client.from(QStringLiteral("student_enrollments"))
-                            .eq(QStringLiteral("center_id"), centerId)
-                            .count();
-        auto teachers = client.from(QStringLiteral("teacher_enrollments"))
-                            .eq(QStringLiteral("center_id"), centerId)
-                            .eq(QStringLiteral("employment_status"), QStringLiteral("active"))
-                            .count();
-        auto courses = client.from(QStringLiteral("courses")).eq(QStringLiteral("center_id"), centerId).count();
-        auto groups = client.from(QStringLiteral("groups"))
-                          .eq(QStringLiteral("center_id"), centerId)
-                          .eq(QStringLiteral("is_active"), true)
-                          .count();
-        const qint64 studentCount = co_await std::move(students);
-        const qint64 teacherCount = co_await std::move(teachers);
-        const qint64 courseCount = co_await std::move(courses);
-        const qint64 groupCount = co_await std::move(groups);
+        const CenterCounts counts = co_await readCounts(centerId, 0);
         if (!alive || generation != m_initGeneration)
             co_return;
-        QJsonObject row = m_centerData.value_or(QJsonObject());
-        row.insert(QStringLiteral("student_count"), studentCount);
-        row.insert(QStringLiteral("teacher_count"), teacherCount);
-        row.insert(QStringLiteral("course_count"), courseCount);
-        row.insert(QStringLiteral("group_count"), groupCount);
-        m_centerData = row;
-        Console::print(QStringLiteral("✅ [CenterProvider] Counts refreshed: S=") + QString::number(studentCount)
-                       + QStringLiteral(", T=") + QString::number(teacherCount) + QStringLiteral(", C=")
-                       + QString::number(courseCount) + QStringLiteral(", G=") + QString::number(groupCount));
+        storeCounts(counts);
+        Console::print(QStringLiteral("✅ [CenterProvider] Counts refreshed: S=") + QString::number(counts.students)
+                       + QStringLiteral(", T=") + QString::number(counts.teachers) + QStringLiteral(", C=")
+                       + QString::number(counts.courses) + QStringLiteral(", G=") + QString::number(counts.groups));
         notifyListeners();
     } catch (...) {
         if (!alive)
@@ -121,48 +98,55 @@ QCoro::Task<> CenterProvider::refreshCounts()
     }
 }
 
+QCoro::Task<CenterProvider::CenterCounts> CenterProvider::readCounts(QString centerId, qint64 timeLimitMs)
+{
+    const std::shared_ptr<SupabaseClient> client = SupabaseClientManager::sharedClient();
+    // All four requests go out before the first answer is awaited.
+    auto students = client->from(QStringLiteral("student_enrollments"))
+                        .eq(QStringLiteral("center_id"), centerId)
+                        .timeout(timeLimitMs)
+                        .count();
+    auto teachers = client->from(QStringLiteral("teacher_enrollments"))
+                        .eq(QStringLiteral("center_id"), centerId)
+                        .eq(QStringLiteral("employment_status"), QStringLiteral("active"))
+                        .timeout(timeLimitMs)
+                        .count();
+    auto courses = client->from(QStringLiteral("courses"))
+                       .eq(QStringLiteral("center_id"), centerId)
+                       .timeout(timeLimitMs)
+                       .count();
+    auto groups = client->from(QStringLiteral("groups"))
+                      .eq(QStringLiteral("center_id"), centerId)
+                      .eq(QStringLiteral("is_active"), true)
+                      .timeout(timeLimitMs)
+                      .count();
+    CenterCounts counts;
+    counts.students = co_await std::move(students);
+    counts.teachers = co_await std::move(teachers);
+    counts.courses = co_await std::move(courses);
+    counts.groups = co_await std::move(groups);
+    co_return counts;
+}
+
+void CenterProvider::storeCounts(const CenterCounts &counts)
+{
+    QJsonObject row = m_centerData.value_or(QJsonObject());
+    row.insert(QStringLiteral("student_count"), counts.students);
+    row.insert(QStringLiteral("teacher_count"), counts.teachers);
+    row.insert(QStringLiteral("course_count"), counts.courses);
+    row.insert(QStringLiteral("group_count"), counts.groups);
+    m_centerData = row;
+}
+
 QCoro::Task<bool> CenterProvider::updateCenterInfo(QString address, QString email, QString licenseNumber,
                                                    QString name, QString phone)
 {
-    if (!hasCenter()) {
-        m_error = QStringLiteral("No center ID");
-        co_return false;
-    }
-    const QString centerId = *m_centerId;
-    QPointer<CenterProvider> alive(this);
-    m_isLoading = true;
-    notifyListeners();
-    if (!NetworkMonitor::instance().isOnline()) {
-        m_error = QStringLiteral("يجب توفر اتصال بالإنترنت لتعديل البيانات");
-        m_isLoading = false;
-        notifyListeners();
-        co_return false;
-    }
-    try {
-        co_await SupabaseClientManager::client()
-            .from(QStringLiteral("centers"))
-            .update(centerInfoChanges(address, email, licenseNumber, name, phone))
-            .eq(QStringLiteral("id"), centerId)
-            .execute();
-        if (!alive)
-            co_return false;
-        co_await loadCenterData();
-        if (!alive)
-            co_return false;
-        Console::print(QStringLiteral("✅ Center info updated successfully"));
-        m_isLoading = false;
-        notifyListeners();
-        co_return true;
-    } catch (...) {
-        if (!alive)
-            co_return false;
-        const QString text = currentError();
-        Console::print(QStringLiteral("❌ Error updating center: ") + text);
-        m_error = text;
-        m_isLoading = false;
-        notifyListeners();
-        co_return false;
-    }
+    CenterRowChange change;
+    change.values = centerInfoChanges(address, email, licenseNumber, name, phone);
+    change.offlineRefusal = QStringLiteral("يجب توفر اتصال بالإنترنت لتعديل البيانات");
+    change.doneLine = QStringLiteral("✅ Center info updated successfully");
+    change.failurePrefix = QStringLiteral("❌ Error updating center: ");
+    co_return co_await changeCenterRow(std::move(change));
 }
 
 QCoro::Task<bool> CenterProvider::updateBillingConfig(BillingConfig config)
@@ -176,45 +160,22 @@ QCoro::Task<bool> CenterProvider::updateBillingConfig(BillingConfig config)
     m_isLoading = true;
     notifyListeners();
 
-    bool procedureFailed = false;
+    // The procedure first, offline too; when it fails, the row is written directly.
+    CenterRowChange change;
     try {
-        co_await SupabaseClientManager::client()
-            .rpc(QStringLiteral("update_center_billing_config"), billingParameters(centerId, config))
+        co_await SupabaseClientManager::sharedClient()
+            ->rpc(QStringLiteral("update_center_billing_config"), billingParameters(centerId, config))
             .execute();
     } catch (...) {
-        procedureFailed = true;
         Console::print(QStringLiteral("⚠️ RPC failed, using direct update: ") + currentError());
+        change.values = billingChanges(config);
     }
     if (!alive)
         co_return false;
-    try {
-        if (procedureFailed) {
-            co_await SupabaseClientManager::client()
-                .from(QStringLiteral("centers"))
-                .update(billingChanges(config))
-                .eq(QStringLiteral("id"), centerId)
-                .execute();
-            if (!alive)
-                co_return false;
-        }
-        m_billingConfig = config;
-        co_await loadCenterData();
-        if (!alive)
-            co_return false;
-        Console::print(QStringLiteral("✅ Billing config updated: ") + billingTypeLabel(config.billingType));
-        m_isLoading = false;
-        notifyListeners();
-        co_return true;
-    } catch (...) {
-        if (!alive)
-            co_return false;
-        const QString text = currentError();
-        Console::print(QStringLiteral("❌ Error updating billing config: ") + text);
-        m_error = text;
-        m_isLoading = false;
-        notifyListeners();
-        co_return false;
-    }
+    change.billingConfig = config;
+    change.doneLine = QStringLiteral("✅ Billing config updated: ") + billingTypeLabel(config.billingType);
+    change.failurePrefix = QStringLiteral("❌ Error updating billing config: ");
+    co_return co_await changeCenterRow(std::move(change));
 }
 
 QCoro::Task<bool> CenterProvider::updateEnabledStages(bool primary, bool preparatory, bool secondary)
@@ -223,35 +184,49 @@ QCoro::Task<bool> CenterProvider::updateEnabledStages(bool primary, bool prepara
         Console::print(QStringLiteral("⚠️ [CenterProvider] Cannot disable all stages — at least one required."));
         co_return false;
     }
-    if (!hasCenter())
+    CenterRowChange change;
+    change.values = stageChanges(primary, preparatory, secondary);
+    change.offlineRefusal = QStringLiteral("يجب توفر اتصال بالإنترنت لتعديل المراحل التعليمية");
+    change.doneLine = QStringLiteral("✅ [CenterProvider] Stages updated — primary:") + boolText(primary)
+                      + QStringLiteral(", prep:") + boolText(preparatory) + QStringLiteral(", sec:")
+                      + boolText(secondary);
+    change.failurePrefix = QStringLiteral("❌ [CenterProvider] Error updating enabled stages: ");
+    co_return co_await changeCenterRow(std::move(change));
+}
+
+QCoro::Task<bool> CenterProvider::changeCenterRow(CenterRowChange change)
+{
+    if (!hasCenter()) {
+        m_error = QStringLiteral("No center ID");
         co_return false;
+    }
     const QString centerId = *m_centerId;
     QPointer<CenterProvider> alive(this);
     m_isLoading = true;
     notifyListeners();
-    if (!NetworkMonitor::instance().isOnline()) {
-        m_error = QStringLiteral("يجب توفر اتصال بالإنترنت لتعديل المراحل التعليمية");
+    if (change.offlineRefusal && !NetworkMonitor::instance().isOnline()) {
+        m_error = *change.offlineRefusal;
         m_isLoading = false;
         notifyListeners();
         co_return false;
     }
     try {
-        co_await SupabaseClientManager::client()
-            .from(QStringLiteral("centers"))
-            .update(stageChanges(primary, preparatory, secondary))
-            .eq(QStringLiteral("id"), centerId)
-            .execute();
+        if (change.values) {
+            co_await SupabaseClientManager::sharedClient()
+                ->from(QStringLiteral("centers"))
+                .update(*change.values)
+                .eq(QStringLiteral("id"), centerId)
+                .execute();
+            if (!alive)
+                co_return false;
+        }
+        if (change.billingConfig)
+            m_billingConfig = *change.billingConfig;
+        // What the backend now holds is what the screens show (and what the cache keeps).
+        co_await loadCenterData();
         if (!alive)
             co_return false;
-        QJsonObject row = m_centerData.value_or(QJsonObject());
-        row.insert(QStringLiteral("primary_stage_enabled"), primary);
-        row.insert(QStringLiteral("prep_stage_enabled"), preparatory);
-        row.insert(QStringLiteral("secondary_stage_enabled"), secondary);
-        m_centerData = row;
-        LocalCacheService::instance().saveCenterData(row);
-        Console::print(QStringLiteral("✅ [CenterProvider] Stages updated — primary:") + boolText(primary)
-                       + QStringLiteral(", prep:") + boolText(preparatory) + QStringLiteral(", sec:")
-                       + boolText(secondary));
+        Console::print(change.doneLine);
         m_isLoading = false;
         notifyListeners();
         co_return true;
@@ -259,7 +234,7 @@ QCoro::Task<bool> CenterProvider::updateEnabledStages(bool primary, bool prepara
         if (!alive)
             co_return false;
         const QString text = currentError();
-        Console::print(QStringLiteral("❌ [CenterProvider] Error updating enabled stages: ") + text);
+        Console::print(change.failurePrefix + text);
         m_error = text;
         m_isLoading = false;
         notifyListeners();

@@ -25,8 +25,13 @@ std::optional<QString> CenterScope::currentCenterId()
     const std::optional<AuthUser> user = SupabaseClientManager::currentUser();
     if (!user)
         return std::nullopt;
+    return metadataCenterId(user->userMetadata);
+}
+
+std::optional<QString> CenterScope::metadataCenterId(const QJsonObject &userMetadata)
+{
     for (const char *key : {"center_id", "default_center_id"}) {
-        if (std::optional<QString> id = nonEmpty(user->userMetadata.value(QLatin1String(key))))
+        if (std::optional<QString> id = nonEmpty(userMetadata.value(QLatin1String(key))))
             return id;
     }
     return std::nullopt;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QString>
 
 #include <optional>
@@ -16,4 +17,6 @@ public:
 
     // None when nothing names a centre; never throws.
     static std::optional<QString> currentCenterId();
+    // The centre the user's metadata names: "center_id", else "default_center_id".
+    static std::optional<QString> metadataCenterId(const QJsonObject &userMetadata);
 };

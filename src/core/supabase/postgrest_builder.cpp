@@ -176,6 +176,33 @@ QCoro::Task<CountedRows> runRowsWithCount(PostgrestContext context, HttpRequest 
     co_return CountedRows{asRows(parseJson(response.body)), totalFrom(response)};
 }
 
+// The server takes the columns of a batch from its first row and refuses rows with other keys,
+// unless the request names the columns: then, for rows whose keys differ, every key of any row,
+// in the order first seen, each quoted.
+QStringList columnsOfMixedBatch(const QJsonValue &body)
+{
+    if (!body.isArray())
+        return {};
+    const QJsonArray rows = body.toArray();
+    QStringList columns;
+    bool mixed = false;
+    for (const QJsonValue &row : rows) {
+        const QStringList keys = row.toObject().keys();
+        if (!columns.isEmpty() && keys != rows.first().toObject().keys())
+            mixed = true;
+        for (const QString &key : keys) {
+            if (!columns.contains(key))
+                columns << key;
+        }
+    }
+    if (!mixed)
+        return {};
+    QStringList quoted;
+    for (const QString &column : std::as_const(columns))
+        quoted << QLatin1Char('"') + column + QLatin1Char('"');
+    return quoted;
+}
+
 } // namespace
 
 PostgrestBuilder::PostgrestBuilder(PostgrestContext context, QString table)
@@ -366,6 +393,10 @@ HttpRequest PostgrestBuilder::request(Shape shape) const
         query.append({QStringLiteral("offset"), QString::number(*m_offset)});
     if (!m_onConflict.isEmpty())
         query.append({QStringLiteral("on_conflict"), m_onConflict});
+    const QStringList batchColumns = m_method == "POST" && !m_isProcedure && m_body ? columnsOfMixedBatch(*m_body)
+                                                                                    : QStringList();
+    if (!batchColumns.isEmpty())
+        query.append({QStringLiteral("columns"), batchColumns.join(QLatin1Char(','))});
 
     QByteArray encodedQuery;
     for (const auto &[key, value] : query) {
@@ -391,6 +422,10 @@ HttpRequest PostgrestBuilder::request(Shape shape) const
         prefer << QStringLiteral("return=representation");
     if (!m_resolution.isEmpty())
         prefer << m_resolution;
+    // A row that leaves a named column out gets the column's default, as a one-row insert would,
+    // not null.
+    if (!batchColumns.isEmpty())
+        prefer << QStringLiteral("missing=default");
     if (shape == Shape::Count || shape == Shape::RowsWithCount)
         prefer << QStringLiteral("count=exact");
     if (!prefer.isEmpty())

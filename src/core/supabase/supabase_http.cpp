@@ -5,6 +5,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
+#include "core/supabase/backend_reachability.h"
 #include "core/supabase/supabase_exceptions.h"
 #include "platform/clock.h"
 
@@ -90,12 +91,23 @@ QCoro::Task<HttpResponse> SupabaseHttp::send(std::shared_ptr<QNetworkAccessManag
     if (!reply->isFinished())
         co_await reply.get();
     limit.stop();
-    if (timedOut)
+    BackendReachability &reachability = BackendReachability::instance();
+    if (timedOut) {
+        reachability.reportUnreachable(QStringLiteral("TimeoutException: the backend did not answer in time"));
         throw TimeoutException();
+    }
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid())
-        throw SupabaseNetworkException(describeNetworkError(reply->error(), request.url.host()));
+    if (!status.isValid()) {
+        const QString failure = describeNetworkError(reply->error(), request.url.host());
+        reachability.reportUnreachable(failure);
+        throw SupabaseNetworkException(failure);
+    }
+    // A gateway's 502, 503 and 504 say that the backend behind it could not be reached.
+    if (const int code = status.toInt(); code == 502 || code == 503 || code == 504)
+        reachability.reportUnreachable(QStringLiteral("SocketException: the backend is unreachable (HTTP %1)").arg(code));
+    else
+        reachability.reportAnswered();
 
     HttpResponse response;
     response.status = status.toInt();

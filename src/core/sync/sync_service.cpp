@@ -9,6 +9,7 @@
 
 #include "core/database/app_database.h"
 #include "core/error/app_exceptions.h"
+#include "core/offline/center_status.h"
 #include "core/offline/local_cache_service.h"
 #include "core/offline/network_monitor.h"
 #include "core/providers/center_scope.h"
@@ -33,16 +34,6 @@ QString currentError()
 bool isSignedIn()
 {
     return SupabaseClientManager::currentUser().has_value();
-}
-
-// The status a centre row stands for, read as the centre context reads it.
-QString approvalStatusOf(const QJsonObject &row)
-{
-    const QJsonValue status = row.value(QStringLiteral("approval_status"));
-    if (status.isString())
-        return status.toString();
-    return row.value(QStringLiteral("is_active")).toBool(false) ? QStringLiteral("approved")
-                                                                : QStringLiteral("rejected");
 }
 
 } // namespace
@@ -212,8 +203,16 @@ QCoro::Task<> SyncService::syncAll()
     if (!alive)
         co_return;
     if (!failure) {
+        // A count that fails leaves what is still unsynced unknown: that is no successful run.
+        try {
+            m_pendingChangesCount = countUnsyncedRows();
+        } catch (...) {
+            failure = std::current_exception();
+            Console::print(QStringLiteral("Error counting pending changes: ") + errorText(failure));
+        }
+    }
+    if (!failure) {
         m_status = SyncStatus::Success;
-        _countPendingChanges();
         Console::print(QStringLiteral("✅ Sync completed successfully"));
     } else {
         Console::print(QStringLiteral("❌ Sync failed: ") + errorText(failure));
@@ -240,12 +239,12 @@ QCoro::Task<> SyncService::_checkCenterActive()
                                                    .maybeSingle();
         if (!alive || !row)
             co_return;
-        const QJsonValue isActive = row->value(QStringLiteral("is_active"));
-        if (!isActive.isBool())
-            co_return;
         // Only an approved centre can be frozen. A pending centre is inactive until it is approved
         // and must keep its own screen; a rejected or terminated one must never pass as active.
-        const bool frozen = !isActive.toBool() && approvalStatusOf(*row) == QLatin1String("approved");
+        const std::optional<bool> verdict = CenterStatus::frozenVerdictOf(*row);
+        if (!verdict)
+            co_return;
+        const bool frozen = *verdict;
         if (frozen)
             Console::print(QStringLiteral("🚫 [Kill Switch] Center is suspended! Freezing app..."));
         LocalCacheService::instance().setCenterFrozen(frozen);
@@ -281,15 +280,23 @@ void SyncService::_countPendingChanges()
     }
 }
 
+bool UnsyncedChanges::isCoveredBy(const UnsyncedChanges &accepted) const
+{
+    // Consent given without a count covers whatever there is; an unknown loss needs such consent.
+    if (!accepted.isCountKnown)
+        return true;
+    return isCountKnown && total() <= accepted.total();
+}
+
 UnsyncedChanges SyncService::unsyncedChanges()
 {
     UnsyncedChanges changes;
     try {
         changes.unsyncedRows = countUnsyncedRows();
     } catch (...) {
-        // An unreadable database still must not pass for an empty one.
+        // An unreadable database must not pass for an empty one: the count is unknown.
         Console::print(QStringLiteral("Error counting pending changes: ") + currentError());
-        changes.unsyncedRows = std::max(0, m_pendingChangesCount - m_queue.pendingCount());
+        changes.isCountKnown = false;
     }
     changes.queuedOperations = m_queue.pendingCount();
     return changes;
@@ -332,11 +339,12 @@ QCoro::Task<bool> SyncService::confirmWipe(WipeCause cause)
     const std::optional<UnsyncedChanges> accepted = std::exchange(m_acceptedLoss, std::nullopt);
     if (remaining.isEmpty())
         co_return true;
-    if (accepted && remaining.unsyncedRows <= accepted->unsyncedRows
-        && remaining.queuedOperations <= accepted->queuedOperations)
+    if (accepted && remaining.isCoveredBy(*accepted))
         co_return true;
-    Console::print(QStringLiteral("⚠️ [SyncService] ") + QString::number(remaining.total())
-                   + QStringLiteral(" unsynced changes would be lost by this wipe"));
+    Console::print(remaining.isCountKnown ? QStringLiteral("⚠️ [SyncService] ") + QString::number(remaining.total())
+                                                + QStringLiteral(" unsynced changes would be lost by this wipe")
+                                          : QStringLiteral("⚠️ [SyncService] Unsynced changes could not be counted; "
+                                                           "this wipe may lose some"));
     if (!m_wipeConfirmation)
         co_return false;
     const bool confirmed = co_await m_wipeConfirmation(cause, remaining);

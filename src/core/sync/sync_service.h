@@ -34,9 +34,15 @@ struct UnsyncedChanges
 {
     int unsyncedRows = 0;
     int queuedOperations = 0;
+    // False when the local rows could not be counted (a damaged database): how many changes would
+    // be lost is unknown, never taken for none.
+    bool isCountKnown = true;
 
     int total() const { return unsyncedRows + queuedOperations; }
-    bool isEmpty() const { return total() == 0; }
+    bool isEmpty() const { return isCountKnown && total() == 0; }
+    // Whether a loss the user accepted (`accepted`: at most that many, or however many there
+    // are when it was accepted without a count) covers losing these.
+    bool isCoveredBy(const UnsyncedChanges &accepted) const;
 };
 
 // Why local data is about to be wiped: the user signs out (the changes are theirs and can still be

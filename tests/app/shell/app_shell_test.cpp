@@ -31,6 +31,7 @@
 #include "shared/widgets/sidebar/sidebar_item.h"
 #include "support/await.h"
 #include "support/fake_backend.h"
+#include "support/fake_backend_client.h"
 #include "support/scripted_host_lookup.h"
 #include "support/test_environment.h"
 
@@ -57,8 +58,6 @@ class ShellTest : public ::testing::Test
 protected:
     ShellTest()
     {
-        qputenv("KESTROVA_SUPABASE_URL", fake.url().toUtf8());
-        qputenv("KESTROVA_SUPABASE_ANON_KEY", fake.anonKey().toUtf8());
         for (const char *table : {"teacher_enrollments", "student_enrollments", "courses", "users", "teachers"})
             fake.table(table);
         fake.registerProcedure("get_my_permissions", [](const FakeCall &) { return FakeReply(QJsonArray{}); });
@@ -75,8 +74,6 @@ protected:
         shell.reset();
         router.reset();
         scope.reset();
-        qunsetenv("KESTROVA_SUPABASE_URL");
-        qunsetenv("KESTROVA_SUPABASE_ANON_KEY");
     }
 
     // Signs the user in and resolves the centre online before the shell is built.
@@ -88,7 +85,7 @@ protected:
         fake.registerProcedure("get_my_role", [role = setup.role](const FakeCall &) { return FakeReply(QJsonValue(role)); });
         TestEnvironment::hostLookup().answerOnline();
         await(NetworkMonitor::instance().checkConnection());
-        await(SupabaseClientManager::initialize());
+        FakeBackendClient::initialize();
         await(SupabaseClientManager::auth().signInWithPassword("user@center.test", "secret1"));
     }
 
@@ -162,6 +159,7 @@ protected:
 
     ScopedTestClock clock;
     FakeBackend fake;
+    FakeBackendClient backend{fake, FakeBackendClient::Start::EnvironmentOnly};
     int unreadCount = 0;
     std::shared_ptr<AppDatabase> database;
     std::unique_ptr<AppScope> scope;

@@ -16,6 +16,7 @@
 #include "shared/widgets/widget_test_support.h"
 #include "support/await.h"
 #include "support/fake_backend.h"
+#include "support/fake_backend_client.h"
 #include "support/scripted_host_lookup.h"
 #include "support/test_environment.h"
 
@@ -25,8 +26,7 @@
 TEST(ShellGallery, ShowsTheSignedInShellInArabicRightToLeftWithNothingCut)
 {
     FakeBackend fake;
-    qputenv("KESTROVA_SUPABASE_URL", fake.url().toUtf8());
-    qputenv("KESTROVA_SUPABASE_ANON_KEY", fake.anonKey().toUtf8());
+    FakeBackendClient backend(fake);
     const QString userId = fake.createUser("sara@center.test", "secret1", QJsonObject{{"full_name", "سارة أحمد"}});
     fake.table("centers").insert(QJsonObject{{"id", "c-1"}, {"name", "مركز النور التعليمي"}, {"admin_user_id", userId},
                                              {"approval_status", "approved"}, {"is_active", true}});
@@ -37,10 +37,7 @@ TEST(ShellGallery, ShowsTheSignedInShellInArabicRightToLeftWithNothingCut)
     fake.registerProcedure("get_unread_notifications_count", [](const FakeCall &) { return FakeReply(QJsonValue(4)); });
     TestEnvironment::hostLookup().answerOnline();
     await(NetworkMonitor::instance().checkConnection());
-    await(SupabaseClientManager::initialize());
     await(SupabaseClientManager::auth().signInWithPassword("sara@center.test", "secret1"));
-    qunsetenv("KESTROVA_SUPABASE_URL");
-    qunsetenv("KESTROVA_SUPABASE_ANON_KEY");
 
     auto database = std::make_shared<AppDatabase>(TestEnvironment::tempPath() + QStringLiteral("/gallery.sqlite"));
     ServiceLocator::instance().registerSingleton<AppDatabase>(database);

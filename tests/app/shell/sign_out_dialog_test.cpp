@@ -19,7 +19,7 @@ struct Asked
     std::optional<SignOutChoice> choice;
     QPointer<SignOutDialog> dialog;
 
-    explicit Asked(int unsynced)
+    explicit Asked(std::optional<int> unsynced)
     {
         window.resize(800, 600);
         window.show();
@@ -84,5 +84,18 @@ TEST(SignOutDialog, ClosingTheWindowCountsAsCancel)
 {
     Asked asked(2);
     asked.dialog->reject();
+    EXPECT_EQ(asked.choice, SignOutChoice::cancel);
+}
+
+TEST(SignOutDialog, AnUncountedLossIsStillAWarning)
+{
+    // The local rows could not be counted (a damaged database): that is no "nothing to lose".
+    Asked asked(std::nullopt);
+    auto *warning = asked.dialog->findChild<QLabel *>(QStringLiteral("signOutUnsyncedWarning"));
+    ASSERT_NE(warning, nullptr);
+    EXPECT_EQ(warning->text(), QStringLiteral("تعذّر عدّ التغييرات التي لم تتم مزامنتها بعد، وقد تُحذف تغييرات لم "
+                                              "تُرفع من هذا الجهاز عند تسجيل الخروج."));
+    EXPECT_NE(asked.dialog->findChild<QPushButton *>(QStringLiteral("signOutSyncFirstButton")), nullptr);
+    asked.click("signOutCancelButton");
     EXPECT_EQ(asked.choice, SignOutChoice::cancel);
 }

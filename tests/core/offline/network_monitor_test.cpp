@@ -11,7 +11,12 @@
 #include "platform/async.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "core/supabase/supabase_client.h"
+#include "core/supabase/supabase_client_manager.h"
+#include "core/supabase/supabase_exceptions.h"
 #include "support/await.h"
+#include "support/fake_backend.h"
+#include "support/fake_backend_client.h"
 #include "support/scripted_host_lookup.h"
 #include "support/test_environment.h"
 
@@ -235,4 +240,56 @@ TEST(NetworkMonitor, AProbeThatFindsTheHostAfterANetworkErrorAnnouncesTheReturn)
     EXPECT_TRUE(await(std::move(probe)));
     EXPECT_EQ(changed.count(), 2) << "offline by the error, then online by the probe";
     EXPECT_EQ(console.lines(), QStringList{backOnline});
+}
+
+TEST(NetworkMonitor, TheBackendsOwnAnswersDecideAtOnce)
+{
+    FakeBackend fake;
+    FakeBackendClient backend(fake);
+    fake.table("centers");
+    ConsoleCapture console;
+    NetworkMonitor &monitor = NetworkMonitor::instance();
+    QSignalSpy changed(&monitor, &ChangeNotifier::changed);
+    const auto ask = [] { await(SupabaseClientManager::client().from("centers").rows()); };
+
+    // A closed network where the probe's name does not resolve, while the backend answers.
+    EXPECT_FALSE(await(monitor.checkConnection()));
+    ask();
+    EXPECT_TRUE(monitor.isOnline());
+    EXPECT_EQ(console.lines().last(), backOnline);
+
+    // The backend's own error is still an answer; a gateway saying it is down is none.
+    fake.failRoute("GET", "/rest/v1/centers", 500);
+    EXPECT_THROW(ask(), PostgrestException);
+    EXPECT_TRUE(monitor.isOnline());
+    fake.failRoute("GET", "/rest/v1/centers", 503);
+    EXPECT_THROW(ask(), PostgrestException);
+    EXPECT_FALSE(monitor.isOnline());
+    fake.clearRouteRules();
+    ask();
+    EXPECT_TRUE(monitor.isOnline());
+
+    // The backend is gone while the name still resolves: offline with the first failed request.
+    TestEnvironment::hostLookup().answerOnline();
+    EXPECT_TRUE(await(monitor.checkConnection()));
+    const qsizetype heard = changed.count();
+    fake.goAway();
+    EXPECT_THROW(ask(), SupabaseNetworkException);
+    EXPECT_FALSE(monitor.isOnline());
+    EXPECT_EQ(changed.count(), heard + 1);
+    EXPECT_EQ(console.lines().last(),
+              QStringLiteral("❌ [NetworkMonitor] كُشف فقدان الاتصال من خطأ: SocketException: Connection refused"));
+}
+
+TEST(NetworkMonitor, ProbesTheBackendsHostUnlessToldOtherwise)
+{
+    FakeBackend fake;
+    FakeBackendClient backend(fake, FakeBackendClient::Start::EnvironmentOnly);
+    await(NetworkMonitor::instance().checkConnection());
+    EXPECT_EQ(TestEnvironment::hostLookup().hosts(), QStringList{"127.0.0.1"});
+
+    qputenv("KESTROVA_CONNECTIVITY_PROBE_HOST", "probe.example");
+    await(NetworkMonitor::instance().checkConnection());
+    qunsetenv("KESTROVA_CONNECTIVITY_PROBE_HOST");
+    EXPECT_EQ(TestEnvironment::hostLookup().hosts().last(), "probe.example");
 }

@@ -17,6 +17,7 @@
 #include "platform/console.h"
 #include "support/await.h"
 #include "support/fake_backend.h"
+#include "support/fake_backend_client.h"
 #include "support/scripted_host_lookup.h"
 #include "support/test_environment.h"
 
@@ -30,10 +31,9 @@ class CenterProviderTest : public ::testing::Test
 protected:
     CenterProviderTest()
     {
-        qputenv("KESTROVA_SUPABASE_URL", fake.url().toUtf8());
-        qputenv("KESTROVA_SUPABASE_ANON_KEY", fake.anonKey().toUtf8());
         for (const char *table : {"centers", "teacher_enrollments", "student_enrollments", "courses", "groups"})
             fake.table(table);
+        fake.addForeignKey("student_enrollments", "center_id", "centers");
         fake.registerProcedure("get_my_role", [this](const FakeCall &call) -> FakeReply {
             roleAskedFor << call.params.value("p_center_id").toString();
             return role;
@@ -41,12 +41,6 @@ protected:
         fake.registerProcedure("get_my_permissions", [this](const FakeCall &) -> FakeReply { return permissions; });
         fake.registerProcedure("get_unread_notifications_count",
                                [](const FakeCall &) -> FakeReply { return QJsonValue(3); });
-        await(SupabaseClientManager::initialize());
-    }
-    ~CenterProviderTest() override
-    {
-        qunsetenv("KESTROVA_SUPABASE_URL");
-        qunsetenv("KESTROVA_SUPABASE_ANON_KEY");
     }
 
     // An administrator of centre c1 (approved, billed per session) with two enrolments, one
@@ -76,8 +70,7 @@ protected:
     void startSignedInAs(const QString &email)
     {
         await(SupabaseClientManager::auth().signInWithPassword(email, "secret1"));
-        SupabaseClientManager::reset();
-        await(SupabaseClientManager::initialize());
+        FakeBackendClient::restart();
         ASSERT_TRUE(SupabaseClientManager::currentUser().has_value());
     }
     static void setOnline(bool online)
@@ -101,6 +94,7 @@ protected:
 
     ScopedTestClock clock;
     FakeBackend fake;
+    FakeBackendClient backendClient{fake};
     QJsonValue role = "owner";
     QJsonValue permissions = QJsonArray{"students.view", "payments.view"};
     QStringList roleAskedFor;

@@ -12,6 +12,7 @@
 #include "core/supabase/supabase_client_manager.h"
 #include "core/sync/sync_service.h"
 #include "core/providers/center_provider_fixture.h"
+#include "core/routing/role_access.h"
 #include "platform/async.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -25,7 +26,8 @@ TEST_F(CenterProviderTest, StartsEmptyAndReadsItsRowThroughTheAccessors)
     CenterProvider center;
     EXPECT_FALSE(center.isInitialized());
     EXPECT_FALSE(center.hasCenter());
-    EXPECT_EQ(center.role(), "owner");
+    EXPECT_EQ(center.role(), CenterProvider::leastRole) << "no role is resolved yet";
+    EXPECT_FALSE(center.isManager());
     EXPECT_EQ(center.centerName(), "المعلم");
     EXPECT_EQ(center.approvalStatus(), "approved");
     EXPECT_EQ(center.centerType(), "independent_teacher");
@@ -216,9 +218,9 @@ TEST_F(CenterProviderTest, AFailureNeverGrantsAHigherRole)
 
 TEST_F(CenterProviderTest, FinishesOfflineFromTheCache)
 {
-    setOnline(false);
     addAdministrator();
     startSignedInAs("owner@center.test");
+    setOnline(false);
 
     {
         CenterProvider nothingKnown;
@@ -256,8 +258,9 @@ TEST_F(CenterProviderTest, TheOnlineResolutionHasTimeLimitsOnTheClock)
     CenterProvider center;
     Async::start(center.initialize());
     ASSERT_TRUE(waitUntil([&] { return !fake.requestsTo("GET", "/rest/v1/centers").isEmpty(); }));
+    // Timers on the test clock fire inside advance(); nothing else can answer a stalled request.
     clock->advance(CenterProvider::requestTimeLimitMs - 1);
-    QTest::qWait(20);
+    QCoreApplication::processEvents();
     EXPECT_FALSE(center.isInitialized());
 
     clock->advance(1);
@@ -305,14 +308,14 @@ TEST_F(CenterProviderTest, AContextClearedBySignOutIsNotRefilledByALateLoad)
     ASSERT_TRUE(center.hasCenter());
 
     fake.stallRoute("GET", "/rest/v1/centers", 200, 1);
-    Async::start(center.refresh());
+    QCoro::Task<> refreshing = center.refresh();
     ASSERT_TRUE(waitUntil([&] { return fake.requestsTo("GET", "/rest/v1/centers").size() == 3; }));
     await(SupabaseClientManager::auth().signOut());
     EXPECT_TRUE(printed("🔴 [CenterProvider] Auth SignedOut - clearing data"));
     EXPECT_FALSE(center.hasCenter());
     const int generation = center.initGeneration();
 
-    QTest::qWait(400);
+    await(std::move(refreshing)); // the late answer has been handled
     EXPECT_FALSE(center.hasCenter());
     EXPECT_EQ(center.centerData(), std::nullopt);
     EXPECT_FALSE(center.isInitialized());
@@ -427,4 +430,148 @@ TEST_F(CenterProviderTest, ALoadFailureFallsBackOnTheCachedRow)
     await(center.loadCenterData());
     EXPECT_TRUE(printed("⚠️ Center not found with id: c1"));
     EXPECT_EQ(center.error(), "Center not found");
+}
+
+namespace {
+
+// The manager's screens the sidebar and the router offer the role.
+QStringList gatedScreensOffered(const QString &role)
+{
+    QStringList offered;
+    for (const QString path : {"/settings", "/reports", "/groups", "/teachers"}) {
+        if (RoleAccess::mayOpen(role, path) && RoleAccess::mayUseMenuKey(role, path.mid(1)))
+            offered << path;
+    }
+    return offered;
+}
+
+} // namespace
+
+TEST_F(CenterProviderTest, NoFailureShowsARoleTheServerDidNotGive)
+{
+    setOnline(true);
+    const QString ownerId = addAdministrator();
+    const QString staffId = fake.createUser("staff@center.test", "secret1");
+    fake.table("teacher_enrollments")
+        .insert(QJsonObject{{"teacher_user_id", staffId}, {"center_id", "c1"}, {"employment_status", "active"}});
+    const QJsonObject down{{"code", "XX000"}, {"message", "Internal Server Error"}};
+    ASSERT_TRUE(gatedScreensOffered(CenterProvider::leastRole).isEmpty());
+    ASSERT_FALSE(gatedScreensOffered("owner").isEmpty());
+
+    const struct
+    {
+        const char *name;
+        QString email;
+        std::function<void(CenterProvider &)> run;
+        QString role;
+    } cases[] = {
+        {"every REST call answered 500", "staff@center.test",
+         [&](CenterProvider &center) {
+             fake.failRoute("", "/rest/v1/", 500, down);
+             await(center.initialize());
+         },
+         CenterProvider::leastRole},
+        {"every REST call timing out", "staff@center.test",
+         [&](CenterProvider &center) {
+             fake.stallRoute("", "/rest/v1/");
+             Async::start(center.initialize());
+             ASSERT_TRUE(waitUntil([&] { return !fake.requestsTo("GET", "/rest/v1/").isEmpty(); }));
+             clock->advance(CenterProvider::requestTimeLimitMs);
+             ASSERT_TRUE(waitUntil([&] { return center.isInitialized(); }));
+         },
+         CenterProvider::leastRole},
+        {"offline, the role the server gave this user here before", "owner@center.test",
+         [&](CenterProvider &center) {
+             LocalCacheService::instance().saveCenterAccess(ownerId, "c1", {QString("owner"), QStringList{"all"}});
+             setOnline(false);
+             await(center.initialize());
+         },
+         "owner"},
+        {"offline, nothing resolved before", "owner@center.test",
+         [&](CenterProvider &center) {
+             setOnline(false);
+             await(center.initialize());
+         },
+         CenterProvider::leastRole},
+        {"signed out, then another user while the backend fails", "owner@center.test",
+         [&](CenterProvider &center) {
+             await(center.initialize());
+             ASSERT_EQ(center.role(), "owner");
+             await(SupabaseClientManager::auth().signOut());
+             EXPECT_EQ(center.role(), CenterProvider::leastRole) << "a sign-out forgets the role";
+             fake.failRoute("", "/rest/v1/", 500, down);
+             await(SupabaseClientManager::auth().signInWithPassword("staff@center.test", "secret1"));
+             ASSERT_TRUE(waitUntil([&] { return center.isInitialized(); }));
+         },
+         CenterProvider::leastRole},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        fake.clearRouteRules();
+        LocalCacheService::instance().clearAll();
+        KeyValueStore::instance().setString("selected_center_id", "c1");
+        setOnline(true);
+        startSignedInAs(c.email);
+        CenterProvider center;
+        c.run(center);
+        EXPECT_TRUE(center.isInitialized());
+        EXPECT_EQ(center.role(), c.role);
+        EXPECT_EQ(center.isManager(), c.role == "owner");
+        EXPECT_EQ(gatedScreensOffered(center.role()), gatedScreensOffered(c.role));
+        await(SupabaseClientManager::auth().signOut());
+    }
+}
+
+TEST_F(CenterProviderTest, TheSameUserSigningInAgainResolvesTheCentreAfresh)
+{
+    setOnline(true);
+    addAdministrator();
+    CenterProvider center;
+    await(center.initialize());
+    await(SupabaseClientManager::auth().signInWithPassword("owner@center.test", "secret1"));
+    ASSERT_TRUE(waitUntil([&] { return center.isInitialized() && center.hasCenter(); }));
+    ASSERT_EQ(center.approvalStatus(), "approved");
+
+    await(SupabaseClientManager::auth().signOut());
+    EXPECT_FALSE(center.isInitialized());
+    EXPECT_EQ(center.lastUserId(), std::nullopt) << "a sign-out forgets the user";
+
+    // Meanwhile the platform froze the centre: the next sign-in must see it.
+    fake.table("centers").update("id", "c1", QJsonObject{{"approval_status", "frozen"}, {"freeze_reason", "متأخرات"}});
+    console.clear();
+    await(SupabaseClientManager::auth().signInWithPassword("owner@center.test", "secret1"));
+    EXPECT_TRUE(printedStart("🟢 [CenterProvider] New user detected: "));
+    ASSERT_TRUE(waitUntil([&] { return center.isInitialized(); }));
+    EXPECT_EQ(center.centerName(), centerName) << "the row itself, not the offline placeholder";
+    EXPECT_EQ(center.approvalStatus(), "frozen");
+    EXPECT_EQ(center.freezeReason(), "متأخرات");
+}
+
+TEST_F(CenterProviderTest, AFreezeFoundByTheActiveCheckHoldsUntilACheckFindsTheCentreActive)
+{
+    setOnline(true);
+    addAdministrator();
+    // Approved, but suspended by the platform.
+    fake.table("centers").update("id", "c1", QJsonObject{{"is_active", false}});
+    startSignedInAs("owner@center.test");
+    KeyValueStore::instance().setString("selected_center_id", "c1");
+    AppDatabase db(TestEnvironment::tempPath() + "/kestrova.sqlite");
+    auto engine = std::make_shared<SyncService>(db);
+    ServiceLocator::instance().registerSingleton<SyncService>(engine);
+
+    // The restored session's run checks the centre before the context has loaded its row.
+    await(engine->syncAll());
+    ASSERT_TRUE(printed("🚫 [Kill Switch] Center is suspended! Freezing app..."));
+    CenterProvider center;
+    await(center.initialize());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(center.approvalStatus(), "frozen") << "the freshly loaded row does not lift the freeze";
+    await(center.refresh());
+    EXPECT_EQ(center.approvalStatus(), "frozen");
+
+    fake.table("centers").update("id", "c1", QJsonObject{{"is_active", true}});
+    await(center.refresh());
+    EXPECT_EQ(center.approvalStatus(), "approved");
+    EXPECT_FALSE(LocalCacheService::instance().isCenterFrozen());
+    ServiceLocator::instance().reset();
 }

@@ -187,8 +187,10 @@ TEST_F(CenterUpdatesTest, StagesNeedOneStageAndTheNetwork)
     ASSERT_EQ(centerUpdates().size(), 1);
     EXPECT_EQ(centerUpdates().first().json().toObject().value("prep_stage_enabled"), false);
     EXPECT_EQ(center.availableGrades(), EducationalStages::primaryGrades() + EducationalStages::secondaryGrades());
-    EXPECT_EQ(LocalCacheService::instance().getCenterData()->value("prep_stage_enabled"), false);
-    EXPECT_EQ(console.lines(), QStringList{"✅ [CenterProvider] Stages updated — primary:true, prep:false, sec:true"});
+    EXPECT_EQ(LocalCacheService::instance().getCenterData()->value("prep_stage_enabled"), false)
+        << "the reloaded row is what the cache keeps";
+    EXPECT_TRUE(printed("✅ Center data loaded: " + centerName));
+    EXPECT_EQ(console.lines().last(), "✅ [CenterProvider] Stages updated — primary:true, prep:false, sec:true");
 }
 
 TEST_F(CenterUpdatesTest, TheUnreadCountIsSetByTheNotificationsScreen)

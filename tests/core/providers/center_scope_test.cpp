@@ -10,6 +10,7 @@
 #include "platform/key_value_store.h"
 #include "support/await.h"
 #include "support/fake_backend.h"
+#include "support/fake_backend_client.h"
 #include "support/qt_printers.h"
 
 namespace {
@@ -17,20 +18,9 @@ namespace {
 class CenterScopeTest : public ::testing::Test
 {
 protected:
-    CenterScopeTest()
-    {
-        qputenv("KESTROVA_SUPABASE_URL", fake.url().toUtf8());
-        qputenv("KESTROVA_SUPABASE_ANON_KEY", fake.anonKey().toUtf8());
-        await(SupabaseClientManager::initialize());
-    }
-    ~CenterScopeTest() override
-    {
-        qunsetenv("KESTROVA_SUPABASE_URL");
-        qunsetenv("KESTROVA_SUPABASE_ANON_KEY");
-    }
-
     ScopedTestClock clock;
     FakeBackend fake;
+    FakeBackendClient backend{fake};
 };
 
 } // namespace

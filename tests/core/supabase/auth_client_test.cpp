@@ -15,6 +15,7 @@
 #include "platform/secure_store.h"
 #include "support/await.h"
 #include "support/fake_backend.h"
+#include "support/fake_backend_client.h"
 #include "support/test_environment.h"
 
 namespace {
@@ -329,21 +330,9 @@ TEST_F(AuthClientTest, UpdatesTheSignedInUser)
 class AuthAcrossRunsTest : public AuthClientTest
 {
 protected:
-    void SetUp() override
-    {
-        qputenv("KESTROVA_SUPABASE_URL", fake.url().toUtf8());
-        qputenv("KESTROVA_SUPABASE_ANON_KEY", fake.anonKey().toUtf8());
-    }
-    void TearDown() override
-    {
-        qunsetenv("KESTROVA_SUPABASE_URL");
-        qunsetenv("KESTROVA_SUPABASE_ANON_KEY");
-    }
-    void nextRun()
-    {
-        SupabaseClientManager::reset();
-        await(SupabaseClientManager::initialize());
-    }
+    static void nextRun() { FakeBackendClient::restart(); }
+
+    FakeBackendClient backendClient{fake, FakeBackendClient::Start::EnvironmentOnly};
 };
 
 TEST_F(AuthAcrossRunsTest, TheNextRunStartsSignedInWithTheKeptSession)

@@ -197,6 +197,34 @@ TEST_F(SupabaseRestTest, WritesRowsAndSaysWhatItTouched)
     EXPECT_EQ(fake.table("students").count(), 2);
 }
 
+TEST_F(SupabaseRestTest, ABatchWhoseRowsDifferInTheirKeysNamesItsColumns)
+{
+    FakeTable &payments = fake.table("payments");
+    payments.setColumns({"id", "amount", "notes", "method"});
+    payments.setDefault("method", QJsonValue("cash"));
+
+    // Rows with the same keys: the server takes the columns from the first row.
+    await(client.from("payments").insert(QJsonArray{QJsonObject{{"id", "p1"}, {"amount", 10}},
+                                                    QJsonObject{{"id", "p2"}, {"amount", 20}}}).execute());
+    EXPECT_FALSE(fake.requests().last().hasParam("columns"));
+
+    // One row leaves the notes out, another the amount: every key is named, and what a row leaves
+    // out takes the column's default, as a one-row insert would.
+    await(client.from("payments")
+              .insert(QJsonArray{QJsonObject{{"id", "p3"}, {"amount", 30}},
+                                 QJsonObject{{"id", "p4"}, {"notes", "خصم"}, {"method", "visa"}}})
+              .execute());
+    const FakeRequest sent = fake.requests().last();
+    EXPECT_EQ(sent.param("columns"), "\"amount\",\"id\",\"method\",\"notes\"");
+    EXPECT_TRUE(sent.header("Prefer").contains("missing=default")) << sent.header("Prefer").toStdString();
+    const auto isNull = [](const QJsonValue &value) { return value.isNull() || value.isUndefined(); };
+    EXPECT_EQ(payments.find("id", "p3")->value("method"), "cash");
+    EXPECT_TRUE(isNull(payments.find("id", "p3")->value("notes")));
+    EXPECT_EQ(payments.find("id", "p4")->value("method"), "visa");
+    EXPECT_TRUE(isNull(payments.find("id", "p4")->value("amount")));
+
+}
+
 TEST_F(SupabaseRestTest, CallsProceduresWithTheirParameters)
 {
     QJsonObject received;

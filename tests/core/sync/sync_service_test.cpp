@@ -1,10 +1,13 @@
 #include "core/sync/sync_service.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "core/database/app_database.h"
 #include "core/database/database_test_fixture.h"
@@ -18,6 +21,7 @@
 #include "platform/key_value_store.h"
 #include "support/await.h"
 #include "support/fake_backend.h"
+#include "support/fake_backend_client.h"
 #include "support/scripted_host_lookup.h"
 #include "support/test_environment.h"
 
@@ -62,16 +66,8 @@ class SyncServiceTest : public ::testing::Test
 protected:
     SyncServiceTest()
     {
-        qputenv("KESTROVA_SUPABASE_URL", fake.url().toUtf8());
-        qputenv("KESTROVA_SUPABASE_ANON_KEY", fake.anonKey().toUtf8());
         ownerId = fake.createUser("owner@center.test", "secret1", QJsonObject{{"center_id", "c1"}});
         fake.table("centers").insert(QJsonObject{{"id", "c1"}, {"is_active", true}, {"approval_status", "approved"}});
-        await(SupabaseClientManager::initialize());
-    }
-    ~SyncServiceTest() override
-    {
-        qunsetenv("KESTROVA_SUPABASE_URL");
-        qunsetenv("KESTROVA_SUPABASE_ANON_KEY");
     }
 
     std::unique_ptr<SyncService> makeEngine()
@@ -97,9 +93,15 @@ protected:
     }
     void addUnsyncedStudent(const QString &id) { db.students().insert(minimalStudent(id)); }
     int linesWith(const QString &line) const { return int(console.lines().count(line)); }
+    bool printedStart(const QString &start) const
+    {
+        return std::any_of(console.lines().cbegin(), console.lines().cend(),
+                           [&](const QString &line) { return line.startsWith(start); });
+    }
 
     ScopedTestClock clock;
     FakeBackend fake;
+    FakeBackendClient backendClient{fake};
     QString ownerId;
     AppDatabase db{TestEnvironment::tempPath() + "/kestrova.sqlite"};
     ConsoleCapture console;
@@ -129,8 +131,10 @@ TEST_F(SyncServiceTest, ASignInRunsAtOnceAndThenEveryFiveMinutesUntilSignOut)
 
     signOut();
     EXPECT_FALSE(engine->isPeriodicSyncActive());
+    // Due timers fire inside advance(): a tick would have started a run by now.
     clock->advance(3 * SyncService::periodMs);
-    QTest::qWait(50);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(engine->isRunning());
     EXPECT_EQ(runs.count(), 3) << "no tick after the sign-out";
 
     signIn();
@@ -142,8 +146,7 @@ TEST_F(SyncServiceTest, ASessionRestoredAtStartUpCountsAsASignIn)
 {
     signIn();
     // The next start of the program: the stored session comes back before the engine starts.
-    SupabaseClientManager::reset();
-    await(SupabaseClientManager::initialize());
+    FakeBackendClient::restart();
     ASSERT_TRUE(SupabaseClientManager::currentUser().has_value());
 
     auto engine = makeEngine();
@@ -165,15 +168,17 @@ TEST_F(SyncServiceTest, NothingRunsWithoutASignedInUser)
 
 TEST_F(SyncServiceTest, AReconnectRunsOnlyWhenSomethingWaits)
 {
-    setOnline(false);
     auto engine = makeEngine();
     QSignalSpy runs(engine.get(), &SyncService::runFinished);
     signIn();
     ASSERT_TRUE(waitForRuns(runs, 1));
+    setOnline(false);
     console.clear();
 
+    // The reconnect's scan runs at once when the monitor tells its listeners.
     setOnline(true);
-    QTest::qWait(50);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(engine->isRunning());
     EXPECT_EQ(console.lines().filter("Global Sync Listener"),
               (QStringList{"📶 [Global Sync Listener] Reconnected to Internet! Scanning local DB for unsynced changes...",
                            "ℹ️ [Global Sync Listener] No unsynced changes found upon reconnect."}));
@@ -232,8 +237,8 @@ TEST_F(SyncServiceTest, AQueuedChangeRunsAtOnceOnlyWhenOnline)
               QStringList{"📦 [Global Sync Listener] Operation added (create -> students). Pending count: 1"})
         << "the last run's count replaced the sum";
     EXPECT_EQ(engine->pendingChangesCount(), 1);
-    QTest::qWait(50);
-    EXPECT_EQ(runs.count(), 2) << "offline: queued, no run";
+    EXPECT_FALSE(engine->isRunning()) << "offline: queued, no run";
+    EXPECT_EQ(runs.count(), 2);
     EXPECT_EQ(engine->queue().pendingCount(), 2);
 }
 
@@ -291,7 +296,7 @@ TEST_F(SyncServiceTest, TwoTriggersAtOnceGiveOneRun)
     Async::start(engine->syncAll());
     Async::start(engine->syncAll());
     ASSERT_TRUE(waitForRuns(runs, 2));
-    QTest::qWait(150);
+    EXPECT_FALSE(engine->isRunning()) << "the second request was turned away, not queued";
     EXPECT_EQ(stage->runs, 1);
     EXPECT_EQ(linesWith(starting), 1);
     EXPECT_EQ(linesWith(skipping), 1);
@@ -368,11 +373,10 @@ TEST_F(SyncServiceTest, AFailedCentreCheckChangesNothingAndTheRunGoesOn)
     fake.stallRoute("GET", "/rest/v1/centers");
     console.clear();
     Async::start(engine->syncAll());
-    QTest::qWait(50);
     EXPECT_TRUE(engine->isRunning());
     clock->advance(30'000);
     ASSERT_TRUE(waitForRuns(runs, 3));
-    EXPECT_TRUE(console.lines().first().startsWith("⚠️ Error checking center status: "));
+    EXPECT_TRUE(printedStart("⚠️ Error checking center status: "));
     EXPECT_FALSE(engine->isRunning());
 }
 
@@ -462,3 +466,49 @@ TEST_F(SyncServiceTest, AWipeThatWouldLoseChangesWaitsForTheUsersAnswer)
     EXPECT_FALSE(KeyValueStore::instance().contains("sync_queue"));
 }
 
+
+TEST_F(SyncServiceTest, ACountThatFailsIsUnknownNeverZero)
+{
+    // A database whose table pages were overwritten: it opens, but reading the rows fails.
+    const QString path = TestEnvironment::tempPath() + "/damaged.sqlite";
+    {
+        AppDatabase filled(path);
+        filled.students().insert(minimalStudent("s1"));
+    }
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        constexpr qint64 pageSize = 4096;
+        ASSERT_GT(file.size(), 3 * pageSize);
+        file.seek(2 * pageSize);
+        file.write(QByteArray(file.size() - 2 * pageSize, char(0x5a)));
+    }
+    AppDatabase damaged(path);
+    SyncService engine(damaged);
+    await(engine.initialize());
+    QSignalSpy runs(&engine, &SyncService::runFinished);
+    signIn();
+    ASSERT_TRUE(waitForRuns(runs, 1));
+
+    EXPECT_EQ(engine.status(), SyncStatus::Failed);
+    EXPECT_FALSE(console.lines().contains(completed));
+    EXPECT_TRUE(printedStart("❌ Sync failed: "));
+    const UnsyncedChanges left = engine.unsyncedChanges();
+    EXPECT_FALSE(left.isCountKnown);
+    EXPECT_FALSE(left.isEmpty()) << "what cannot be counted may be lost";
+
+    // A wipe therefore asks, and a consent given to a count covers no unknown loss.
+    QList<UnsyncedChanges> asked;
+    engine.setWipeConfirmation([&](WipeCause, UnsyncedChanges remaining) -> QCoro::Task<bool> {
+        asked << remaining;
+        co_return false;
+    });
+    EXPECT_FALSE(await(engine.confirmWipe(WipeCause::NewUserOrCenter)));
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_FALSE(asked.first().isCountKnown);
+    EXPECT_FALSE(left.isCoveredBy(UnsyncedChanges{5, 0}));
+    UnsyncedChanges unknown;
+    unknown.isCountKnown = false;
+    EXPECT_TRUE(left.isCoveredBy(unknown));
+    engine.dispose();
+}

@@ -21,6 +21,7 @@
 #include "platform/service_locator.h"
 #include "support/await.h"
 #include "support/fake_backend.h"
+#include "support/fake_backend_client.h"
 #include "support/qt_printers.h"
 #include "support/test_environment.h"
 
@@ -39,20 +40,11 @@ public:
 
     AuthTest()
     {
-        qputenv("KESTROVA_SUPABASE_URL", fake.url().toUtf8());
-        qputenv("KESTROVA_SUPABASE_ANON_KEY", fake.anonKey().toUtf8());
-        await(SupabaseClientManager::initialize());
         for (const QString table : {"users", "centers", "student_enrollments", "teachers", "teacher_enrollments"})
             fake.table(table);
         fake.addForeignKey(QStringLiteral("student_enrollments"), QStringLiteral("center_id"), QStringLiteral("centers"));
         database = std::make_shared<AppDatabase>(TestEnvironment::tempPath() + QStringLiteral("/auth.sqlite"));
         ServiceLocator::instance().registerSingleton<AppDatabase>(database);
-    }
-
-    ~AuthTest() override
-    {
-        qunsetenv("KESTROVA_SUPABASE_URL");
-        qunsetenv("KESTROVA_SUPABASE_ANON_KEY");
     }
 
     // A confirmed account of the authentication service.
@@ -108,6 +100,7 @@ public:
 
     ScopedTestClock clock;
     FakeBackend fake;
+    FakeBackendClient backendClient{fake};
     std::shared_ptr<AppDatabase> database;
 };
 

@@ -25,6 +25,7 @@
 #include "shared/models/models.h"
 #include "support/await.h"
 #include "support/fake_backend.h"
+#include "support/fake_backend_client.h"
 #include "support/qt_printers.h"
 #include "support/scripted_host_lookup.h"
 #include "support/test_environment.h"
@@ -46,8 +47,6 @@ public:
 
     PaymentsDataTest()
     {
-        qputenv("KESTROVA_SUPABASE_URL", fake.url().toUtf8());
-        qputenv("KESTROVA_SUPABASE_ANON_KEY", fake.anonKey().toUtf8());
         for (const char *name : {"invoice_payments", "student_invoices", "students", "parents", "student_enrollments",
                                  "notifications", "expenses", "centers"})
             fake.table(name);
@@ -58,19 +57,12 @@ public:
 
         fake.setAccessTokenLifetime(365LL * 24 * 3600);
         ownerId = fake.createUser("owner@center.test", "secret1", QJsonObject{{"center_id", centerId}});
-        await(SupabaseClientManager::initialize());
         await(SupabaseClientManager::auth().signInWithPassword("owner@center.test", "secret1"));
 
         database = std::make_shared<AppDatabase>(TestEnvironment::tempPath() + "/payments.sqlite");
         ServiceLocator::instance().registerSingleton<AppDatabase>(database);
         sync = std::make_shared<SyncService>(*database);
         ServiceLocator::instance().registerSingleton<SyncService>(sync);
-    }
-
-    ~PaymentsDataTest() override
-    {
-        qunsetenv("KESTROVA_SUPABASE_URL");
-        qunsetenv("KESTROVA_SUPABASE_ANON_KEY");
     }
 
     static void setOnline(bool online)
@@ -194,6 +186,7 @@ public:
 
     ScopedTestClock clock;
     FakeBackend fake;
+    FakeBackendClient backend{fake};
     QString ownerId;
     std::shared_ptr<AppDatabase> database;
     std::shared_ptr<SyncService> sync;

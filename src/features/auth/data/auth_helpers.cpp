@@ -5,6 +5,8 @@
 
 #include "core/supabase/supabase_client.h"
 #include "core/supabase/supabase_client_manager.h"
+#include "core/supabase/supabase_exceptions.h"
+#include "core/supabase/transient_failure.h"
 
 QString AuthHelpers::separator()
 {
@@ -41,6 +43,25 @@ QString AuthHelpers::shown(const QJsonValue &value)
 QString AuthHelpers::shown(const std::optional<QString> &value)
 {
     return value.value_or(QStringLiteral("null"));
+}
+
+QString AuthHelpers::connectionFailureMessage()
+{
+    return QStringLiteral("خطأ في الاتصال بالإنترنت");
+}
+
+bool AuthHelpers::isConnectionFailure(const std::exception_ptr &error)
+{
+    // The authentication service's failures are its own kind; the rest follow the data layers' rule.
+    try {
+        std::rethrow_exception(error);
+    } catch (const AuthRetryableFetchException &) {
+        return true;
+    } catch (const AuthException &e) {
+        return e.statusCode() && *e.statusCode() >= 500;
+    } catch (...) {
+        return isTransientFailure(error);
+    }
 }
 
 QCoro::Task<bool> AuthHelpers::administers(QString userId, QString centerId)

@@ -19,6 +19,13 @@ std::optional<QString> textOf(const QJsonValue &value);
 QString shown(const QJsonValue &value);
 QString shown(const std::optional<QString> &value);
 
+// The message a user sees when the backend could not be reached or failed on its side.
+QString connectionFailureMessage();
+// Whether a failure is the connection's or the server's own (no answer, a time-out, a 5xx answer)
+// rather than the server refusing the request: its raw text ("Internal Server Error",
+// "ClientException: ...") is then no message for the user.
+bool isConnectionFailure(const std::exception_ptr &error);
+
 // Whether `userId` administers `centerId` by the backend's own row. Links that give access to a
 // centre (a teacher record enrolled in it, its rows stamped with a teacher) are made only on this
 // answer, never on a centre named in metadata, which the user can edit.

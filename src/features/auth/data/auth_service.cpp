@@ -18,8 +18,6 @@ using namespace AuthHelpers;
 
 namespace {
 
-const QString unexpectedErrorPrefix = QStringLiteral("حدث خطأ غير متوقع: ");
-
 QCoro::Task<AuthResult> runSignUp(QString email, QString fullName, QString password, QString phone)
 {
     AppLogger::auth(QStringLiteral("📍 الخطوة 1/11: تجهيز بيانات التسجيل"));
@@ -165,8 +163,13 @@ QCoro::Task<bool> AuthService::isCurrentUserSaved()
         AppLogger::error(QStringLiteral("❌ خطأ في التحقق من المستخدم"), error);
         co_return false;
     }
-    if (wipe)
-        co_await _clearAllLocalData(true);
+    if (wipe) {
+        try {
+            co_await _clearAllLocalData(true);
+        } catch (const std::exception &error) {
+            AppLogger::error(QStringLiteral("❌ خطأ في التحقق من المستخدم"), error);
+        }
+    }
     co_return same;
 }
 
@@ -193,8 +196,8 @@ QCoro::Task<std::optional<QString>> AuthService::getTeacherId()
         if (!user)
             co_return std::nullopt;
 
-        SupabaseClient &client = SupabaseClientManager::client();
-        const std::optional<QJsonObject> row = co_await client.from(QStringLiteral("teachers"))
+        const std::shared_ptr<SupabaseClient> client = SupabaseClientManager::sharedClient();
+        const std::optional<QJsonObject> row = co_await client->from(QStringLiteral("teachers"))
                                                    .select(QStringLiteral("id"))
                                                    .eq(QStringLiteral("user_id"), user->id)
                                                    .maybeSingle();
@@ -207,7 +210,7 @@ QCoro::Task<std::optional<QString>> AuthService::getTeacherId()
         AppLogger::info(QStringLiteral("➕ [AuthService] إنشاء سجل معلم جديد في جدول teachers..."));
         QJsonObject newTeacher;
         newTeacher.insert(QStringLiteral("user_id"), user->id);
-        const std::optional<QJsonObject> inserted = co_await client.from(QStringLiteral("teachers"))
+        const std::optional<QJsonObject> inserted = co_await client->from(QStringLiteral("teachers"))
                                                         .insert(newTeacher)
                                                         .select(QStringLiteral("id"))
                                                         .maybeSingle();
@@ -246,12 +249,12 @@ QCoro::Task<> AuthService::syncIndependentTeacherIds()
 
         AppLogger::info(QStringLiteral("🔄 [AuthService] بدء ربط السجلات الحالية بمعرف المعلم المستقل: ") + *teacherId
                         + QStringLiteral("..."));
-        SupabaseClient &client = SupabaseClientManager::client();
+        const std::shared_ptr<SupabaseClient> client = SupabaseClientManager::sharedClient();
         const QStringList tables{QStringLiteral("groups"), QStringLiteral("courses"), QStringLiteral("schedules")};
         QJsonObject change;
         change.insert(QStringLiteral("teacher_id"), *teacherId);
         for (const QString &table : tables) {
-            co_await client.from(table)
+            co_await client->from(table)
                 .update(change)
                 .eq(QStringLiteral("center_id"), *centerId)
                 .isNull(QStringLiteral("teacher_id"))
@@ -274,11 +277,11 @@ QCoro::Task<AuthResult> AuthService::signUp(QString email, QString fullName, QSt
         co_return co_await runSignUp(email, fullName, password, phone);
     } catch (const AuthException &error) {
         AppLogger::error(QStringLiteral("❌ AuthException في التسجيل"), error);
-        co_return AuthResult::failure(_translateAuthError(error.message()));
+        co_return AuthResult::failure(_failureMessage(std::current_exception()));
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         AppLogger::error(QStringLiteral("❌ خطأ غير متوقع في التسجيل"), error);
-        co_return AuthResult::failure(unexpectedErrorPrefix + errorText(error));
+        co_return AuthResult::failure(_failureMessage(error));
     }
 }
 
@@ -292,11 +295,11 @@ QCoro::Task<AuthResult> AuthService::resetPassword(QString email)
         co_return AuthResult::success(SupabaseClientManager::currentUser());
     } catch (const AuthException &error) {
         AppLogger::error(QStringLiteral("❌ فشلت عملية إعادة تعيين كلمة المرور"), error);
-        co_return AuthResult::failure(_translateAuthError(error.message()));
+        co_return AuthResult::failure(_failureMessage(std::current_exception()));
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         AppLogger::error(QStringLiteral("❌ خطأ غير متوقع"), error);
-        co_return AuthResult::failure(unexpectedErrorPrefix + errorText(error));
+        co_return AuthResult::failure(_failureMessage(error));
     }
 }
 

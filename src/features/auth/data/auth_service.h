@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <exception>
 #include <optional>
 
 #include "features/auth/data/auth_result.h"
@@ -43,6 +44,10 @@ public:
     static QCoro::Task<std::optional<QJsonObject>> _fetchUserData(QString userId);
     static QCoro::Task<> _ensureSoloTeacherLinked(QString userId, QString centerId, QJsonObject userData);
     static QString _translateAuthError(const QString &message);
+    // What the user is told of a failed sign-in, sign-up or reset: the connection message when the
+    // backend could not be reached or failed on its side, the translated refusal of the
+    // authentication service, else "حدث خطأ غير متوقع: " and the error.
+    static QString _failureMessage(const std::exception_ptr &error);
     static void _saveCenterIdToLocalStorage(const QString &centerId, const QString &userId);
     static void _clearSharedPreferences(bool full);
     static QCoro::Task<> _clearAllLocalData(bool full);

@@ -6,6 +6,7 @@
 
 #include "core/error/app_exceptions.h"
 #include "core/monitoring/app_logger.h"
+#include "core/providers/center_resolver.h"
 #include "core/supabase/auth_client.h"
 #include "core/supabase/supabase_client.h"
 #include "core/supabase/supabase_client_manager.h"
@@ -47,6 +48,84 @@ QJsonObject enrollmentRow(const QString &userId, const QString &teacherId, const
         {QStringLiteral("status"), QStringLiteral("active")},
     };
 }
+
+// The sign-in log's entries for each centre look-up.
+class SignInLookupLog final : public CenterLookupObserver
+{
+public:
+    void lookingUp(CenterSource source) override
+    {
+        switch (source) {
+        case CenterSource::Administrator:
+            AppLogger::database(QStringLiteral("🔍 البحث في centers (كـ admin)..."));
+            return;
+        case CenterSource::Teacher:
+            AppLogger::database(QStringLiteral("🔍 البحث في teacher_enrollments (كـ teacher)..."));
+            return;
+        case CenterSource::Student:
+            AppLogger::database(QStringLiteral("🔍 البحث في student_enrollments (كـ student)..."));
+            return;
+        case CenterSource::Metadata:
+            AppLogger::database(QStringLiteral("🔍 محاولة الحصول على center_id من Metadata..."));
+            return;
+        }
+    }
+    void found(const ResolvedCenter &resolved) override
+    {
+        switch (resolved.source) {
+        case CenterSource::Administrator:
+            AppLogger::success(QStringLiteral("✅ تم العثور على السنتر كـ center_admin"));
+            AppLogger::database(QStringLiteral("🏢 Center ID: ") + resolved.centerId);
+            AppLogger::database(QStringLiteral("🏢 Center Name: ") + shown(resolved.row.value(QStringLiteral("name"))));
+            AppLogger::database(QStringLiteral("📦 Center Data:"), resolved.row.toVariantMap());
+            return;
+        case CenterSource::Teacher:
+            AppLogger::success(QStringLiteral("✅ تم العثور على السنتر كـ teacher"));
+            AppLogger::database(QStringLiteral("🏢 Center ID: ") + resolved.centerId);
+            return;
+        case CenterSource::Student:
+            AppLogger::success(QStringLiteral("✅ تم العثور على السنتر كـ student"));
+            AppLogger::database(QStringLiteral("🏢 Center ID: ") + resolved.centerId);
+            AppLogger::database(QStringLiteral("📦 Enrollment Data:"), resolved.row.toVariantMap());
+            return;
+        case CenterSource::Metadata:
+            AppLogger::success(QStringLiteral("✅ تم العثور على center_id في Metadata: ") + resolved.centerId);
+            return;
+        }
+    }
+    void notFound(CenterSource source) override
+    {
+        switch (source) {
+        case CenterSource::Administrator:
+            AppLogger::info(QStringLiteral("ℹ️ لم يتم العثور على سنتر كـ admin"));
+            return;
+        case CenterSource::Teacher:
+            AppLogger::info(QStringLiteral("ℹ️ لم يتم العثور على enrollment للمعلم"));
+            return;
+        case CenterSource::Student:
+            AppLogger::info(QStringLiteral("ℹ️ لم يتم العثور على enrollment للطالب"));
+            return;
+        case CenterSource::Metadata:
+            AppLogger::warning(QStringLiteral("⚠️ لا يوجد center_id في Metadata"));
+            return;
+        }
+    }
+    void failed(CenterSource source, std::exception_ptr error) override
+    {
+        switch (source) {
+        case CenterSource::Administrator:
+            AppLogger::error(QStringLiteral("❌ خطأ في البحث في centers"), error);
+            return;
+        case CenterSource::Teacher:
+            AppLogger::error(QStringLiteral("❌ خطأ في البحث في teacher_enrollments"), error);
+            return;
+        case CenterSource::Student:
+        case CenterSource::Metadata:
+            AppLogger::error(QStringLiteral("❌ خطأ في البحث في student_enrollments"), error);
+            return;
+        }
+    }
+};
 
 struct SignInProgress
 {
@@ -142,7 +221,13 @@ QCoro::Task<AuthResult> AuthService::signInWithEmail(QString email, QString pass
         co_return co_await runSignIn(email, password, progress);
     } catch (const AuthException &error) {
         AppLogger::error(QStringLiteral("❌ AuthException في تسجيل الدخول"), error);
-        failed = AuthResult::failure(_translateAuthError(error.message()));
+        failed = AuthResult::failure(_failureMessage(std::current_exception()));
+    } catch (const LocalDataWipeFailedException &error) {
+        // The previous data is still here: nothing of this sign-in is kept, so the next attempt
+        // finds the same state and tries the wipe again.
+        AppLogger::error(QStringLiteral("❌ تعذّر مسح البيانات المحلية - تم إلغاء تسجيل الدخول"), error);
+        LocalDataWiper::current()->clearSharedPreferences(false);
+        failed = AuthResult::failure(QString::fromUtf8(error.what()));
     } catch (const UnsyncedChangesKeptException &error) {
         // The user chose to keep the previous account's unsynced changes: not an unexpected error.
         AppLogger::warning(QStringLiteral("⚠️ تم إلغاء تسجيل الدخول للإبقاء على تغييرات لم تُرفع"), error.count());
@@ -150,7 +235,7 @@ QCoro::Task<AuthResult> AuthService::signInWithEmail(QString email, QString pass
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         AppLogger::error(QStringLiteral("❌ خطأ غير متوقع في تسجيل الدخول"), error);
-        failed = AuthResult::failure(unexpectedErrorPrefix + errorText(error));
+        failed = AuthResult::failure(_failureMessage(error));
     }
     // Reporting a failure while the password's session stays open would leave the backend, and
     // everything listening to its sign-in event, with a user the screens were told is not in.
@@ -166,14 +251,15 @@ QCoro::Task<std::optional<QJsonObject>> AuthService::_fetchUserData(QString user
         AppLogger::database(QStringLiteral("🔍 بدء عملية جلب بيانات المستخدم"));
         AppLogger::database(QStringLiteral("🆔 User ID: ") + userId);
         AppLogger::database(separator());
-        SupabaseClient &client = SupabaseClientManager::client();
+        const std::shared_ptr<SupabaseClient> client = SupabaseClientManager::sharedClient();
 
         AppLogger::database(QStringLiteral("📍 الخطوة 1/4: البحث في جدول users"));
         std::optional<QJsonObject> record;
         try {
-            record = co_await client.from(QStringLiteral("users"))
+            record = co_await client->from(QStringLiteral("users"))
                          .select(QStringLiteral("*"))
                          .eq(QStringLiteral("id"), userId)
+                         .timeout(CenterResolver::requestTimeLimitMs)
                          .maybeSingle();
             if (record) {
                 AppLogger::success(QStringLiteral("✅ تم العثور على السجل في جدول users"));
@@ -213,87 +299,52 @@ QCoro::Task<std::optional<QJsonObject>> AuthService::_fetchUserData(QString user
         AppLogger::database(QStringLiteral("🎭 الدور الأولي: ") + shown(role));
 
         AppLogger::database(QStringLiteral("📍 الخطوة 3/4: البحث عن السنتر المرتبط"));
+        // The same look-ups as the centre context's, so that sign-in and the context never disagree.
+        const std::optional<AuthUser> current = SupabaseClientManager::currentUser();
+        // Named before the co_await: g++ 12 destroys temporaries of a conditional expression in a
+        // co_await's arguments twice.
+        std::optional<QJsonObject> metadata;
+        if (current)
+            metadata = current->userMetadata;
+        auto observer = std::make_shared<SignInLookupLog>();
+        const std::optional<ResolvedCenter> resolved =
+            co_await CenterResolver::resolve(client, userId, std::move(metadata), std::move(observer));
         std::optional<QString> centerId;
         QJsonValue center = QJsonValue::Null;
-
-        AppLogger::database(QStringLiteral("🔍 البحث في centers (كـ admin)..."));
-        try {
-            const std::optional<QJsonObject> row = co_await client.from(QStringLiteral("centers"))
-                                                       .select(QStringLiteral("id,name,is_active"))
-                                                       .eq(QStringLiteral("admin_user_id"), userId)
-                                                       .maybeSingle();
-            if (row) {
-                centerId = textOf(row->value(QStringLiteral("id")));
-                center = *row;
-                role = QStringLiteral("center_admin");
-                AppLogger::success(QStringLiteral("✅ تم العثور على السنتر كـ center_admin"));
-                AppLogger::database(QStringLiteral("🏢 Center ID: ") + shown(centerId));
-                AppLogger::database(QStringLiteral("🏢 Center Name: ") + shown(row->value(QStringLiteral("name"))));
-                AppLogger::database(QStringLiteral("📦 Center Data:"), row->toVariantMap());
-            } else {
-                AppLogger::info(QStringLiteral("ℹ️ لم يتم العثور على سنتر كـ admin"));
-            }
-        } catch (const std::exception &error) {
-            AppLogger::error(QStringLiteral("❌ خطأ في البحث في centers"), error);
+        if (resolved) {
+            centerId = resolved->centerId;
+            if (resolved->center)
+                center = *resolved->center;
         }
-
-        if (!centerId && (!role || *role == QLatin1String("student"))) {
-            AppLogger::database(QStringLiteral("🔍 البحث في student_enrollments (كـ student)..."));
+        const CenterSource source = resolved ? resolved->source : CenterSource::Metadata;
+        if (source == CenterSource::Administrator) {
+            role = QStringLiteral("center_admin");
+        } else if (source == CenterSource::Student) {
+            role = QStringLiteral("student");
+        } else if (source == CenterSource::Teacher) {
+            if (!role || *role == QLatin1String("guest"))
+                role = QStringLiteral("teacher");
+        } else if (current) {
+            // Only what the user's own metadata says is left: its role too. It may decide this
+            // sign-in, but it never creates a link to the centre it names (_ensureSoloTeacherLinked).
+            if (const std::optional<QString> metadataRole = textOf(current->userMetadata.value(QStringLiteral("role"))))
+                role = metadataRole;
+            else if (const std::optional<QString> userType = textOf(current->userMetadata.value(QStringLiteral("user_type"))))
+                role = userType;
+        }
+        if (centerId && center.isNull()) {
             try {
-                const std::optional<QJsonObject> row =
-                    co_await client.from(QStringLiteral("student_enrollments"))
-                        .select(QStringLiteral("center_id,status,centers:center_id(id,name,is_active)"))
-                        .eq(QStringLiteral("student_user_id"), userId)
-                        .eq(QStringLiteral("status"), QStringLiteral("accepted"))
-                        .isNull(QStringLiteral("deleted_at"))
-                        .limit(1)
-                        .maybeSingle();
-                if (row) {
-                    centerId = textOf(row->value(QStringLiteral("center_id")));
-                    const QJsonValue embedded = row->value(QStringLiteral("centers"));
-                    center = embedded.isObject() ? embedded : QJsonValue(QJsonValue::Null);
-                    role = QStringLiteral("student");
-                    AppLogger::success(QStringLiteral("✅ تم العثور على السنتر كـ student"));
-                    AppLogger::database(QStringLiteral("🏢 Center ID: ") + shown(centerId));
-                    AppLogger::database(QStringLiteral("📦 Enrollment Data:"), row->toVariantMap());
-                } else {
-                    AppLogger::info(QStringLiteral("ℹ️ لم يتم العثور على enrollment للطالب"));
-                }
+                const QJsonObject row = co_await client->from(QStringLiteral("centers"))
+                                            .select(QStringLiteral("id,name,is_active"))
+                                            .eq(QStringLiteral("id"), *centerId)
+                                            .timeout(CenterResolver::requestTimeLimitMs)
+                                            .single();
+                AppLogger::success(source == CenterSource::Metadata ? QStringLiteral("✅ تم جلب بيانات السنتر من Metadata")
+                                                                    : QStringLiteral("✅ تم جلب بيانات السنتر"));
+                AppLogger::database(QStringLiteral("📦 Center Data:"), row.toVariantMap());
+                center = row;
             } catch (const std::exception &error) {
-                AppLogger::error(QStringLiteral("❌ خطأ في البحث في student_enrollments"), error);
-            }
-        }
-
-        // The last fall-back: what the user's own metadata says. It may decide this sign-in, but
-        // it never creates a link to the centre it names (see _ensureSoloTeacherLinked).
-        if (!centerId) {
-            if (const std::optional<AuthUser> current = SupabaseClientManager::currentUser()) {
-                AppLogger::database(QStringLiteral("🔍 محاولة الحصول على center_id من Metadata..."));
-                const QJsonObject &metadata = current->userMetadata;
-                std::optional<QString> metadataCenterId = textOf(metadata.value(QStringLiteral("center_id")));
-                if (!metadataCenterId)
-                    metadataCenterId = textOf(metadata.value(QStringLiteral("default_center_id")));
-                if (const std::optional<QString> metadataRole = textOf(metadata.value(QStringLiteral("role"))))
-                    role = metadataRole;
-                else if (const std::optional<QString> userType = textOf(metadata.value(QStringLiteral("user_type"))))
-                    role = userType;
-                if (!metadataCenterId) {
-                    AppLogger::warning(QStringLiteral("⚠️ لا يوجد center_id في Metadata"));
-                } else {
-                    AppLogger::success(QStringLiteral("✅ تم العثور على center_id في Metadata: ") + *metadataCenterId);
-                    centerId = metadataCenterId;
-                    try {
-                        const QJsonObject row = co_await client.from(QStringLiteral("centers"))
-                                                    .select(QStringLiteral("id,name,is_active"))
-                                                    .eq(QStringLiteral("id"), *metadataCenterId)
-                                                    .single();
-                        AppLogger::success(QStringLiteral("✅ تم جلب بيانات السنتر من Metadata"));
-                        AppLogger::database(QStringLiteral("📦 Center Data:"), row.toVariantMap());
-                        center = row;
-                    } catch (const std::exception &error) {
-                        AppLogger::warning(QStringLiteral("⚠️ لم يتم جلب بيانات السنتر"), describe(error));
-                    }
-                }
+                AppLogger::warning(QStringLiteral("⚠️ لم يتم جلب بيانات السنتر"), describe(error));
             }
         }
 
@@ -333,13 +384,13 @@ QCoro::Task<> AuthService::_ensureSoloTeacherLinked(QString userId, QString cent
             AppLogger::info(QStringLiteral("ℹ️ المستخدم ليس مدير هذا السنتر - لا حاجة لربط المدرس المستقل"));
             co_return;
         }
-        SupabaseClient &client = SupabaseClientManager::client();
-        std::optional<QJsonObject> teacher = co_await client.from(QStringLiteral("teachers"))
+        const std::shared_ptr<SupabaseClient> client = SupabaseClientManager::sharedClient();
+        std::optional<QJsonObject> teacher = co_await client->from(QStringLiteral("teachers"))
                                                  .select(QStringLiteral("id,user_id"))
                                                  .eq(QStringLiteral("user_id"), userId)
                                                  .maybeSingle();
         if (!teacher) {
-            teacher = co_await client.from(QStringLiteral("teachers"))
+            teacher = co_await client->from(QStringLiteral("teachers"))
                           .select(QStringLiteral("id,user_id"))
                           .eq(QStringLiteral("id"), userId)
                           .maybeSingle();
@@ -353,14 +404,14 @@ QCoro::Task<> AuthService::_ensureSoloTeacherLinked(QString userId, QString cent
             const QJsonValue email = userData.value(QStringLiteral("email"));
             if (email.isString() && !email.toString().isEmpty())
                 row.insert(QStringLiteral("email"), email);
-            co_await client.from(QStringLiteral("teachers")).upsert(row).execute();
+            co_await client->from(QStringLiteral("teachers")).upsert(row).execute();
             AppLogger::success(QStringLiteral("✅ تم إنشاء سجل المعلم للمدرس المستقل في teachers بنجاح!"));
         } else {
             teacherId = textOf(teacher->value(QStringLiteral("id"))).value_or(userId);
             if (teacher->value(QStringLiteral("user_id")).toString() != userId) {
                 QJsonObject change;
                 change.insert(QStringLiteral("user_id"), userId);
-                co_await client.from(QStringLiteral("teachers"))
+                co_await client->from(QStringLiteral("teachers"))
                     .update(change)
                     .eq(QStringLiteral("id"), teacherId)
                     .execute();
@@ -368,7 +419,7 @@ QCoro::Task<> AuthService::_ensureSoloTeacherLinked(QString userId, QString cent
             }
         }
 
-        const std::optional<QJsonObject> enrollment = co_await client.from(QStringLiteral("teacher_enrollments"))
+        const std::optional<QJsonObject> enrollment = co_await client->from(QStringLiteral("teacher_enrollments"))
                                                           .select(QStringLiteral("id"))
                                                           .eq(QStringLiteral("teacher_user_id"), userId)
                                                           .eq(QStringLiteral("center_id"), centerId)
@@ -376,11 +427,26 @@ QCoro::Task<> AuthService::_ensureSoloTeacherLinked(QString userId, QString cent
         if (!enrollment) {
             AppLogger::database(QStringLiteral("⚙️ جاري إضافة رابط الـ enrollment للمدرس المستقل..."));
             const QJsonObject link = enrollmentRow(userId, teacherId, centerId);
-            co_await client.from(QStringLiteral("teacher_enrollments")).upsert(link).execute();
+            co_await client->from(QStringLiteral("teacher_enrollments")).upsert(link).execute();
             AppLogger::success(QStringLiteral("✅ تم إعداد teacher_enrollments للمدرس المستقل بنجاح!"));
         }
     } catch (const std::exception &error) {
         AppLogger::warning(QStringLiteral("⚠️ ملاحظة: لم نتمكن من مزامنة رابط المدرس المستقل تلقائيا: ") + describe(error));
+    }
+}
+
+QString AuthService::_failureMessage(const std::exception_ptr &error)
+{
+    // The server's own words are kept only for its refusals; a raw transport text
+    // ("ClientException: Connection closed...") or "Internal Server Error" tells the user nothing.
+    if (isConnectionFailure(error))
+        return connectionFailureMessage();
+    try {
+        std::rethrow_exception(error);
+    } catch (const AuthException &refusal) {
+        return _translateAuthError(refusal.message());
+    } catch (...) {
+        return unexpectedErrorPrefix + errorText(error);
     }
 }
 

@@ -12,7 +12,8 @@ namespace {
 // returns) left the rows, so their operations stay too.
 void discardQueueOnceWiped(SyncService &engine)
 {
-    if (engine.unsyncedChanges().unsyncedRows == 0)
+    const UnsyncedChanges left = engine.unsyncedChanges();
+    if (left.isCountKnown && left.unsyncedRows == 0)
         engine.discardQueuedOperations();
 }
 

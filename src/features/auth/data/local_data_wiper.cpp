@@ -8,6 +8,14 @@
 #include "platform/key_value_store.h"
 #include "platform/service_locator.h"
 
+LocalDataWipeFailedException::LocalDataWipeFailedException()
+    : std::runtime_error(QStringLiteral("تعذّر مسح البيانات المحلية السابقة من هذا الجهاز، فلم يكتمل تسجيل الدخول حتى لا "
+                                        "تختلط ببيانات حسابك. تأكد من أن مجلد بيانات البرنامج قابل للكتابة ثم حاول مرة "
+                                        "أخرى.")
+                             .toStdString())
+{
+}
+
 std::shared_ptr<LocalDataWiper> LocalDataWiper::current()
 {
     ServiceLocator &locator = ServiceLocator::instance();
@@ -55,7 +63,7 @@ QCoro::Task<> LocalDataWiper::clearAllLocalData(bool full)
         if (full) {
             if (const std::shared_ptr<AppDatabase> database = localDatabase()) {
                 AppLogger::database(QStringLiteral("🗑️ جاري مسح قاعدة البيانات المحلية..."));
-                database->clearAllData();
+                clearDatabase(*database);
                 AppLogger::success(QStringLiteral("✅ تم مسح قاعدة البيانات المحلية بالكامل"));
             }
             try {
@@ -67,10 +75,23 @@ QCoro::Task<> LocalDataWiper::clearAllLocalData(bool full)
             }
         }
         AppLogger::success(QStringLiteral("✅ اكتمل تنظيف البيانات المحلية"));
+    } catch (const LocalDataWipeFailedException &) {
+        throw;
     } catch (const std::exception &error) {
         AppLogger::error(QStringLiteral("❌ خطأ في تنظيف البيانات المحلية"), error);
     }
     co_return;
+}
+
+void LocalDataWiper::clearDatabase(AppDatabase &database)
+{
+    // A wipe that did not happen must not pass for one: the rows would show in the next account.
+    try {
+        database.clearAllData();
+    } catch (const std::exception &error) {
+        AppLogger::error(QStringLiteral("❌ تعذّر مسح قاعدة البيانات المحلية"), error);
+        throw LocalDataWipeFailedException();
+    }
 }
 
 QCoro::Task<> LocalDataWiper::cleanupLocalDatabaseForNewCenter(QString centerId)
@@ -88,12 +109,12 @@ QCoro::Task<> LocalDataWiper::cleanupLocalDatabaseForNewCenter(QString centerId)
             AppLogger::info(QStringLiteral("🗑️ تم اكتشاف سنتر مختلف - مسح البيانات القديمة"));
             AppLogger::database(QStringLiteral("   📦 السنتر القديم: ") + *lastCenterId);
             AppLogger::database(QStringLiteral("   📦 السنتر الجديد: ") + centerId);
-            database->clearAllData();
+            clearDatabase(*database);
             anotherCenterWiped = true;
             AppLogger::success(QStringLiteral("✅ تم مسح بيانات السنتر القديم"));
         } else if (!lastCenterId) {
             AppLogger::info(QStringLiteral("🆕 أول تسجيل دخول - تنظيف قاعدة البيانات"));
-            database->clearAllData();
+            clearDatabase(*database);
         } else {
             AppLogger::info(QStringLiteral("✅ نفس السنتر - لا حاجة للتنظيف"));
         }
@@ -116,6 +137,8 @@ QCoro::Task<> LocalDataWiper::cleanupLocalDatabaseForNewCenter(QString centerId)
         }
 
         store.setString(SavedIdentityKeys::lastCenterId, centerId);
+    } catch (const LocalDataWipeFailedException &) {
+        throw;
     } catch (const std::exception &error) {
         AppLogger::error(QStringLiteral("❌ خطأ في تنظيف قاعدة البيانات المحلية"), error);
     }

@@ -5,7 +5,17 @@
 
 #include <memory>
 
+#include <stdexcept>
+
 class AppDatabase;
+
+// The local database could not be emptied: another centre's or user's rows are still on this
+// device. What() is the message the user sees.
+class LocalDataWipeFailedException : public std::runtime_error
+{
+public:
+    LocalDataWipeFailedException();
+};
 
 // Empties what this machine keeps of a user and a centre: the saved ids, the whole preferences
 // store, the local database and the centre cache. Every wipe of the sign-in code goes through the
@@ -24,9 +34,16 @@ public:
     // Partial: the four id keys. Full: every key of the preferences store.
     virtual void clearSharedPreferences(bool full);
     // Partial: the id keys only (a new sign-in). Full: the whole preferences store, the local
-    // database and the centre cache (sign-out, another user found signed in).
+    // database and the centre cache (sign-out, another user found signed in). A local database
+    // that cannot be emptied throws LocalDataWipeFailedException.
     virtual QCoro::Task<> clearAllLocalData(bool full);
     // Before a centre's data is loaded: empties the local database and the key-value caches when
-    // they hold another centre's data, then remembers `centerId` as the centre they belong to.
+    // they hold another centre's data, then remembers `centerId` as the centre they belong to. A
+    // local database that cannot be emptied throws LocalDataWipeFailedException and nothing is
+    // remembered.
     virtual QCoro::Task<> cleanupLocalDatabaseForNewCenter(QString centerId);
+
+protected:
+    // Empties every table, or throws LocalDataWipeFailedException.
+    static void clearDatabase(AppDatabase &database);
 };

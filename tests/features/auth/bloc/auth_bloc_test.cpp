@@ -9,6 +9,7 @@
 #include "core/offline/network_monitor.h"
 #include "core/supabase/auth_client.h"
 #include "features/auth/auth_test_fixture.h"
+#include "support/fake_backend_client.h"
 #include "platform/key_value_store.h"
 #include "platform/secure_store.h"
 #include "support/scripted_host_lookup.h"
@@ -72,10 +73,9 @@ public:
     // A session stored by an earlier run, restored when the client starts.
     void restartWithStoredSession(const QString &userId)
     {
-        SupabaseClientManager::reset();
         await(SecureStore::instance().write(QStringLiteral("SUPABASE_PERSIST_SESSION_KEY"),
                                             QString::fromUtf8(QJsonDocument(fake.createSession(userId)).toJson())));
-        await(SupabaseClientManager::initialize());
+        FakeBackendClient::restart();
     }
 
     static void goOnline()

@@ -15,6 +15,7 @@ namespace {
 const QString separator = QString(63, QChar(0x2550));
 const QString noCentre = "لم يتم العثور على سنتر مرتبط بحسابك. تواصل مع الدعم.";
 const QString refusedRole = "هذا التطبيق مخصص لمديري السناتر والمعلمين والطلاب والموظفين فقط";
+const QString connectionMessage = "خطأ في الاتصال بالإنترنت";
 
 class SignInTest : public AuthTest
 {
@@ -116,12 +117,26 @@ TEST_F(SignInTest, DecidesEachOutcomeAndEndsTheSessionOfEveryRefusalWithoutWipin
         {"unconfirmed e-mail",
          [](SignInTest &t, const QString &email) { t.addAccount(email, {}, false); },
          password, false, false, "لم يتم تأكيد البريد الإلكتروني. تحقق من بريدك الإلكتروني", "", "", NeverOpened},
+        // The server's own words are shown only for its refusals, never a transport's raw text.
+        {"the authentication service failing on its side",
+         [](SignInTest &t, const QString &email) {
+             t.addAccount(email);
+             t.fake.failRoute("POST", "/auth/v1/token", 500, QJsonObject{{"message", "Internal Server Error"}});
+         },
+         password, false, false, connectionMessage, "", "", NeverOpened},
+        {"the connection dropped before an answer",
+         [](SignInTest &t, const QString &email) {
+             t.addAccount(email);
+             t.fake.failRoute("POST", "/auth/v1/token", 0);
+         },
+         password, false, false, connectionMessage, "", "", NeverOpened},
     };
     int index = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const QString email = QStringLiteral("user%1@center.test").arg(++index);
         fake.clearRequests();
+        fake.clearRouteRules();
         for (const QString table : {"users", "centers", "student_enrollments", "teachers", "teacher_enrollments"})
             fake.table(table).clear();
         KeyValueStore::instance().clear();
@@ -391,4 +406,48 @@ TEST(AuthServiceTranslation, GivesTheFirstMatchingRulesText)
     };
     for (const auto &c : cases)
         EXPECT_EQ(AuthService::_translateAuthError(c.message), c.text) << c.message.toStdString();
+}
+
+TEST_F(SignInTest, AWipeThatFailsStopsTheSignInAndSavesNothing)
+{
+    const QString id = addAccount("owner@center.test");
+    addProfile(id, "owner@center.test", {{"user_type", "center_admin"}});
+    addCenter("c1", id);
+    // Another account's student, and a database that can be read but no longer written (a
+    // documents folder turned read-only).
+    addLocalStudent();
+    database->execute("PRAGMA query_only = ON");
+
+    const AuthResult result = await(AuthService::signInWithEmail("owner@center.test", password));
+    EXPECT_FALSE(result.isSuccess);
+    EXPECT_FALSE(result.isPending);
+    EXPECT_EQ(result.errorMessage, QString::fromUtf8(LocalDataWipeFailedException().what()));
+    EXPECT_EQ(localStudentCount(), 1) << "the wipe really failed";
+    EXPECT_EQ(AuthService::getSavedCenterId(), std::nullopt) << "nothing of this sign-in is saved";
+    EXPECT_EQ(AuthService::getSavedUserId(), std::nullopt);
+    EXPECT_EQ(KeyValueStore::instance().getString("last_center_id"), std::nullopt);
+    EXPECT_FALSE(SupabaseClientManager::currentUser().has_value());
+    EXPECT_TRUE(sessionEnded());
+
+    // Once the folder is writable again, the same sign-in wipes and goes through.
+    database->execute("PRAGMA query_only = OFF");
+    EXPECT_TRUE(await(AuthService::signInWithEmail("owner@center.test", password)).isSuccess);
+    EXPECT_EQ(localStudentCount(), 0);
+}
+
+TEST_F(SignInTest, TheLookupsKeepTheirClientWhenTheProgramDropsIt)
+{
+    const QString id = addAccount("owner@center.test");
+    addProfile(id, "owner@center.test");
+    addCenter("c1", id);
+    fake.stallRoute("GET", "/rest/v1/users", 100, 1);
+    QCoro::Task<std::optional<QJsonObject>> fetching = AuthService::_fetchUserData(id);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !fake.requestsTo("GET", "/rest/v1/users").isEmpty(); }, 5000));
+
+    // As a reset between tests, or the program's shutdown, would.
+    SupabaseClientManager::reset();
+    const std::optional<QJsonObject> data = await(std::move(fetching));
+    ASSERT_TRUE(data.has_value());
+    EXPECT_EQ(data->value("center_id"), "c1");
+    EXPECT_EQ(data->value("role"), "center_admin");
 }

@@ -19,6 +19,7 @@
 #include "platform/service_locator.h"
 #include "support/await.h"
 #include "support/fake_backend.h"
+#include "support/fake_backend_client.h"
 #include "support/scripted_host_lookup.h"
 #include "support/test_environment.h"
 
@@ -30,15 +31,12 @@ class GuardedWipeTest : public ::testing::Test
 protected:
     GuardedWipeTest()
     {
-        qputenv("KESTROVA_SUPABASE_URL", fake.url().toUtf8());
-        qputenv("KESTROVA_SUPABASE_ANON_KEY", fake.anonKey().toUtf8());
         const QString a = fake.createUser("a@center.test", "secret1");
         const QString b = fake.createUser("b@center.test", "secret1");
         fake.table("centers").insert(QJsonArray{
             QJsonObject{{"id", "c1"}, {"name", "أ"}, {"is_active", true}, {"admin_user_id", a}},
             QJsonObject{{"id", "c2"}, {"name", "ب"}, {"is_active", true}, {"admin_user_id", b}},
         });
-        await(SupabaseClientManager::initialize());
         TestEnvironment::hostLookup().answerOnline();
         await(NetworkMonitor::instance().checkConnection());
 
@@ -55,8 +53,6 @@ protected:
     ~GuardedWipeTest() override
     {
         ServiceLocator::instance().reset();
-        qunsetenv("KESTROVA_SUPABASE_URL");
-        qunsetenv("KESTROVA_SUPABASE_ANON_KEY");
     }
 
     AuthResult signIn(const QString &email) { return await(AuthService::signInWithEmail(email, "secret1")); }
@@ -70,6 +66,7 @@ protected:
 
     ScopedTestClock clock;
     FakeBackend fake;
+    FakeBackendClient backendClient{fake};
     std::shared_ptr<AppDatabase> db = std::make_shared<AppDatabase>(TestEnvironment::tempPath() + "/kestrova.sqlite");
     std::shared_ptr<SyncService> engine = std::make_shared<SyncService>(*db);
     QList<std::pair<WipeCause, UnsyncedChanges>> questions;

@@ -24,6 +24,7 @@
 #include "shared/widgets/snack_bar.h"
 #include "support/await.h"
 #include "support/fake_backend.h"
+#include "support/fake_backend_client.h"
 #include "support/qt_printers.h"
 #include "support/scripted_host_lookup.h"
 #include "support/test_environment.h"
@@ -49,20 +50,11 @@ protected:
                                [](const FakeCall &) { return FakeReply(QJsonArray{"all"}); });
         fake.registerProcedure(QStringLiteral("get_unread_notifications_count"),
                                [](const FakeCall &) { return FakeReply(QJsonValue(0)); });
-        qputenv("KESTROVA_SUPABASE_URL", fake.url().toUtf8());
-        qputenv("KESTROVA_SUPABASE_ANON_KEY", fake.anonKey().toUtf8());
-        await(SupabaseClientManager::initialize());
         TestEnvironment::hostLookup().answerOnline();
         await(NetworkMonitor::instance().checkConnection());
         auth = std::make_unique<AuthBloc>();
         new QVBoxLayout(&window);
         window.layout()->setContentsMargins(0, 0, 0, 0);
-    }
-
-    ~AuthScreenTest() override
-    {
-        qunsetenv("KESTROVA_SUPABASE_URL");
-        qunsetenv("KESTROVA_SUPABASE_ANON_KEY");
     }
 
     // An administrator of centre `centerId` whose row carries `approvalStatus`.
@@ -169,6 +161,7 @@ protected:
 
     ScopedTestClock clock;
     FakeBackend fake;
+    FakeBackendClient backendClient{fake};
     std::unique_ptr<AuthBloc> auth;
     QStringList navigations;
     QWidget window;

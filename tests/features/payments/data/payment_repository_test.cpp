@@ -271,7 +271,7 @@ TEST_F(PaymentRepositoryTest, UndoesABackendPaymentOnlyOnlineAndOnlyOnceTheBacke
     EXPECT_TRUE(queued().isEmpty());
 
     setOnline(true);
-    fake.failRoute("POST", "/rest/v1/rpc/undo_payment_from_invoice", 503);
+    fake.failRoute("POST", "/rest/v1/rpc/undo_payment_from_invoice", 500);
     EXPECT_TRUE(failureOf(repository.deletePayment(backendId)));
     EXPECT_TRUE(cached(backendId)) << "a failed undo keeps the payment";
     EXPECT_TRUE(queued().isEmpty());

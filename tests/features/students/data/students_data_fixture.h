@@ -24,6 +24,7 @@
 #include "platform/service_locator.h"
 #include "support/await.h"
 #include "support/fake_backend.h"
+#include "support/fake_backend_client.h"
 #include "support/qt_printers.h"
 #include "support/recording_group_enroller.h"
 #include "support/scripted_host_lookup.h"
@@ -44,8 +45,6 @@ public:
 
     StudentsDataTest()
     {
-        qputenv("KESTROVA_SUPABASE_URL", fake.url().toUtf8());
-        qputenv("KESTROVA_SUPABASE_ANON_KEY", fake.anonKey().toUtf8());
         for (const char *name : {"students", "student_enrollments", "users", "student_courses", "courses", "groups",
                                  "student_group_enrollments", "centers"})
             fake.table(name);
@@ -60,19 +59,12 @@ public:
         });
         fake.table("centers").insert(QJsonObject{{"id", centerId}, {"is_active", true}, {"approval_status", "approved"}});
         ownerId = fake.createUser("owner@center.test", "secret1", QJsonObject{{"center_id", centerId}});
-        await(SupabaseClientManager::initialize());
         await(SupabaseClientManager::auth().signInWithPassword("owner@center.test", "secret1"));
 
         database = std::make_shared<AppDatabase>(TestEnvironment::tempPath() + "/students.sqlite");
         ServiceLocator::instance().registerSingleton<AppDatabase>(database);
         sync = std::make_shared<SyncService>(*database);
         ServiceLocator::instance().registerSingleton<SyncService>(sync);
-    }
-
-    ~StudentsDataTest() override
-    {
-        qunsetenv("KESTROVA_SUPABASE_URL");
-        qunsetenv("KESTROVA_SUPABASE_ANON_KEY");
     }
 
     static void setOnline(bool online)
@@ -146,6 +138,7 @@ public:
 
     ScopedTestClock clock;
     FakeBackend fake;
+    FakeBackendClient backend{fake};
     QString ownerId;
     std::shared_ptr<AppDatabase> database;
     std::shared_ptr<SyncService> sync;
