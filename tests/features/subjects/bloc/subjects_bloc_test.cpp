@@ -97,6 +97,8 @@ TEST_F(SubjectsBlocTest, AnOfflineAddEndsInSuccessWithTheNewSubjectListed)
 {
     bloc.add(LoadSubjects{});
     ASSERT_TRUE(reachStates(2));
+    // The prices read answered, which counts as being online; the add is made after the line drops.
+    setOnline(false);
     bloc.add(AddSubject{subject("", "Geography")});
     ASSERT_TRUE(reachStates(4));
     EXPECT_EQ(statuses(), (QList<SubjectsStatus>{loading, success, loading, success}));
