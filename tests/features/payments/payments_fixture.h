@@ -1,17 +1,14 @@
 #pragma once
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
-#include <exception>
 #include <memory>
 #include <optional>
-#include <ostream>
 
 #include "core/database/app_database.h"
 #include "core/offline/network_monitor.h"
@@ -26,14 +23,10 @@
 #include "support/await.h"
 #include "support/fake_backend.h"
 #include "support/fake_backend_client.h"
+#include "support/ids_of.h"
 #include "support/qt_printers.h"
 #include "support/scripted_host_lookup.h"
 #include "support/test_environment.h"
-
-inline void PrintTo(const QJsonObject &object, std::ostream *out)
-{
-    *out << QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString();
-}
 
 // The real backend client against the fake backend, signed in as the owner of centre "c1"; a real
 // database file and a sync engine in the service locator; the test clock (15 January 2026, 10:00,
@@ -63,15 +56,6 @@ public:
         ServiceLocator::instance().registerSingleton<AppDatabase>(database);
         sync = std::make_shared<SyncService>(*database);
         ServiceLocator::instance().registerSingleton<SyncService>(sync);
-    }
-
-    static void setOnline(bool online)
-    {
-        if (online)
-            TestEnvironment::hostLookup().answerOnline();
-        else
-            TestEnvironment::hostLookup().failWithSocketError();
-        await(NetworkMonitor::instance().checkConnection());
     }
 
     static QDateTime at(int year, int month, int day, int hour = 10)
@@ -149,40 +133,10 @@ public:
         fake.registerProcedure("recalculate_invoice_total", [](const FakeCall &) -> FakeReply { return FakeReply::empty(); });
     }
 
-    QStringList linesStartingWith(const QString &prefix) const
-    {
-        QStringList found;
-        for (const QString &line : console.lines()) {
-            if (line.startsWith(prefix))
-                found.append(line);
-        }
-        return found;
-    }
-
     QList<SyncOperation> queued() const { return sync->queue().operations(); }
-
-    template<typename T>
-    std::exception_ptr failureOf(QCoro::Task<T> task)
-    {
-        try {
-            await(std::move(task));
-        } catch (...) {
-            return std::current_exception();
-        }
-        return nullptr;
-    }
 
     // Requests that reached the backend's tables or procedures (sign-in and the like left out).
     int dataRequests() const { return int(fake.requestsTo("", "/rest/v1").size()); }
-
-    template<typename T>
-    static QStringList idsOf(const QList<T> &values)
-    {
-        QStringList ids;
-        for (const T &value : values)
-            ids.append(value.id);
-        return ids;
-    }
 
     ScopedTestClock clock;
     FakeBackend fake;

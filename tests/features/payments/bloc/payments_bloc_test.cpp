@@ -206,7 +206,7 @@ TEST_F(PaymentsBlocTest, AFailedRecordSaysSoAndChangesNothing)
     EXPECT_TRUE(bloc.state().errorMessage->startsWith("فشل تسجيل الدفعة: ")) << bloc.state().errorMessage->toStdString();
     EXPECT_EQ(bloc.state().status, PaymentsLoadingStatus::success);
 
-    setOnline(true);
+    TestEnvironment::setOnline(true);
     fake.failRoute("POST", "/rest/v1/rpc/add_payment_to_invoice", 403, QJsonObject{{"code", "42501"}, {"message", "not allowed"}});
     addAndSettle(RecordPayment{"p1", "s1", 100, PaymentMethod::cash});
     EXPECT_TRUE(bloc.state().errorMessage->startsWith("فشل تسجيل الدفعة: "));

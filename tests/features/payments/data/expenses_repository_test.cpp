@@ -48,7 +48,7 @@ TEST_F(ExpensesRepositoryTest, AnOfflineExpenseGetsAnIdAndIsQueuedWithItsRecord)
 
 TEST_F(ExpensesRepositoryTest, AnOnlineExpenseIsReplacedByTheBackendsRow)
 {
-    setOnline(true);
+    TestEnvironment::setOnline(true);
     local.saveExpenses({expense("e0", "كهرباء", 300)});
     const Expense stored = await(repository.addExpense(expense("", "إيجار", 1500)));
 
@@ -64,7 +64,7 @@ TEST_F(ExpensesRepositoryTest, AnOnlineExpenseIsReplacedByTheBackendsRow)
 
 TEST_F(ExpensesRepositoryTest, ARefusedExpenseLeavesTheCacheAsItWas)
 {
-    setOnline(true);
+    TestEnvironment::setOnline(true);
     local.saveExpenses({expense("e0", "كهرباء", 300)});
     fake.failRoute("POST", "/rest/v1/expenses", 403);
     EXPECT_TRUE(failureOf(repository.addExpense(expense("e1", "إيجار", 1500))));
@@ -84,7 +84,7 @@ TEST_F(ExpensesRepositoryTest, AnOnlineReadKeepsTheExpensesTheBackendDoesNotList
     fake.table("expenses").insert(QJsonObject{{"id", "b2"}, {"center_id", "c2"}, {"amount", 999}, {"date", "2026-01-10"}});
     const Expense offline = await(repository.addExpense(expense("", "إيجار", 1500)));
 
-    setOnline(true);
+    TestEnvironment::setOnline(true);
     clock->advance(300'000);
     const QList<Expense> expenses = await(repository.getExpenses());
     EXPECT_EQ(idsOf(expenses), (QStringList{"b1", offline.id}));
@@ -102,5 +102,5 @@ TEST_F(ExpensesRepositoryTest, SkipsAnUnreadableCachedExpenseAndKeepsTheRest)
     KeyValueStore::instance().setString("cached_expenses", QJsonDocument(elements).toJson());
 
     EXPECT_EQ(idsOf(await(repository.getExpenses())), (QStringList{"e1"}));
-    EXPECT_EQ(linesStartingWith("❌ [ExpensesLocal] Parse Error: ").size(), 1);
+    EXPECT_EQ(console.linesStartingWith("❌ [ExpensesLocal] Parse Error: ").size(), 1);
 }

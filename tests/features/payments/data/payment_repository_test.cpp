@@ -58,7 +58,7 @@ protected:
 
 TEST_F(PaymentRepositoryTest, AnswersFromTheCacheForFiveMinutes)
 {
-    setOnline(true);
+    TestEnvironment::setOnline(true);
     addBackendPayment("s1", 100, at(2026, 1, 10));
     EXPECT_EQ(await(repository.getPayments()).size(), 1);
     const int afterFirstRead = dataRequests();
@@ -75,7 +75,7 @@ TEST_F(PaymentRepositoryTest, AnswersFromTheCacheForFiveMinutes)
 
 TEST_F(PaymentRepositoryTest, AReadThatRunsPastThirtySecondsGivesTheCacheAndLeavesItStale)
 {
-    setOnline(true);
+    TestEnvironment::setOnline(true);
     local.savePayments({paid("p1", "s1", 100)});
     clock->advance(300'000);
     const std::optional<QDateTime> savedAt = local.getLastCacheTime();
@@ -94,7 +94,7 @@ TEST_F(PaymentRepositoryTest, AReadThatRunsPastThirtySecondsGivesTheCacheAndLeav
     ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 5000));
     EXPECT_EQ(idsOf(payments), (QStringList{"p1"}));
     EXPECT_EQ(local.getLastCacheTime(), savedAt);
-    EXPECT_EQ(linesStartingWith("❌ [PaymentRepo] Remote fetch failed: ").size(), 1);
+    EXPECT_EQ(console.linesStartingWith("❌ [PaymentRepo] Remote fetch failed: ").size(), 1);
 }
 
 TEST_F(PaymentRepositoryTest, PutsOnlyUnsyncedPaymentsTheBackendLacksInFront)
@@ -145,7 +145,7 @@ TEST_F(PaymentRepositoryTest, SkipsAnUnreadableCachedPaymentAndKeepsTheRest)
     KeyValueStore::instance().setString("cached_payments", QJsonDocument(elements).toJson());
 
     EXPECT_EQ(idsOf(local.getPayments()), (QStringList{"p2"}));
-    EXPECT_EQ(linesStartingWith("❌ [PaymentsLocal] Parse Error: ").size(), 1);
+    EXPECT_EQ(console.linesStartingWith("❌ [PaymentsLocal] Parse Error: ").size(), 1);
 
     KeyValueStore::instance().setString("cached_payments", "{not a list");
     EXPECT_TRUE(local.getPayments().isEmpty());
@@ -169,7 +169,7 @@ TEST_F(PaymentRepositoryTest, InvoiceChangesNeedTheBackendAndAreNeverQueued)
     EXPECT_TRUE(queued().isEmpty());
     EXPECT_EQ(dataRequests(), 0);
 
-    setOnline(true);
+    TestEnvironment::setOnline(true);
     fake.failRoute("POST", "/rest/v1/rpc/add_payment_to_invoice", 500);
     EXPECT_TRUE(failureOf(repository.addPaymentToInvoice(invoice, "cash", 150))) << "a failure reaches the caller";
     EXPECT_TRUE(queued().isEmpty());
@@ -181,7 +181,7 @@ TEST_F(PaymentRepositoryTest, InvoiceChangesNeedTheBackendAndAreNeverQueued)
 
 TEST_F(PaymentRepositoryTest, KeepsAChargeOnThisMachineOnly)
 {
-    setOnline(true);
+    TestEnvironment::setOnline(true);
     fake.clearRequests();
     const Payment owed = await(repository.addPayment(charge("", "s1", 80)));
     EXPECT_EQ(dataRequests(), 0);
@@ -201,7 +201,7 @@ TEST_F(PaymentRepositoryTest, KeepsAChargeOnThisMachineOnly)
 
 TEST_F(PaymentRepositoryTest, AnAddTheBackendRefusesLeavesNothingBehind)
 {
-    setOnline(true);
+    TestEnvironment::setOnline(true);
     fake.failRoute("POST", "/rest/v1/rpc/add_payment_to_invoice", 403);
     const std::exception_ptr refusal = failureOf(repository.addPayment(paid("p1", "s1", 100)));
     ASSERT_TRUE(refusal);
@@ -249,7 +249,7 @@ TEST_F(PaymentRepositoryTest, DeletesAPaymentTheBackendNeverHadWithoutAskingIt)
     EXPECT_EQ(sync->pendingChangesCount(), pendingBefore - 1);
     EXPECT_EQ(dataRequests(), 0);
 
-    setOnline(true);
+    TestEnvironment::setOnline(true);
     const Payment owed = await(repository.addPayment(charge("", "s1", 80)));
     await(repository.deletePayment(owed.id));
     EXPECT_FALSE(cached(owed.id));
@@ -258,19 +258,19 @@ TEST_F(PaymentRepositoryTest, DeletesAPaymentTheBackendNeverHadWithoutAskingIt)
 
 TEST_F(PaymentRepositoryTest, UndoesABackendPaymentOnlyOnlineAndOnlyOnceTheBackendAccepted)
 {
-    setOnline(true);
+    TestEnvironment::setOnline(true);
     const QString backendId = addBackendPayment("s1", 100, at(2026, 1, 10));
     await(repository.getPayments());
     EXPECT_TRUE(repository.canUndoPayment(backendId));
 
-    setOnline(false);
+    TestEnvironment::setOnline(false);
     const std::exception_ptr offline = failureOf(repository.deletePayment(backendId));
     ASSERT_TRUE(offline);
     EXPECT_EQ(errorText(offline), "يجب توفر اتصال بالإنترنت لتعديل البيانات");
     EXPECT_TRUE(cached(backendId));
     EXPECT_TRUE(queued().isEmpty());
 
-    setOnline(true);
+    TestEnvironment::setOnline(true);
     fake.failRoute("POST", "/rest/v1/rpc/undo_payment_from_invoice", 500);
     EXPECT_TRUE(failureOf(repository.deletePayment(backendId)));
     EXPECT_TRUE(cached(backendId)) << "a failed undo keeps the payment";
@@ -285,7 +285,7 @@ TEST_F(PaymentRepositoryTest, UndoesABackendPaymentOnlyOnlineAndOnlyOnceTheBacke
 
 TEST_F(PaymentRepositoryTest, AfterAnOnlineRecordTheNextReadListsTheBackendsPayment)
 {
-    setOnline(true);
+    TestEnvironment::setOnline(true);
     await(repository.getPayments());
     const QString invoiceId = await(repository.recordComplexPayment({PaymentItem::empty()}, "visa", std::nullopt, "s1",
                                                                     "منى", 450));
@@ -313,7 +313,7 @@ TEST_F(PaymentRepositoryTest, AfterAnOnlineRecordTheNextReadListsTheBackendsPaym
 TEST_F(PaymentRepositoryTest, AnUpdateThatFindsNoBackendPaymentStaysQueued)
 {
     const Payment stored = await(repository.addPayment(paid("", "s1", 100, at(2026, 1, 15))));
-    setOnline(true);
+    TestEnvironment::setOnline(true);
     Payment changed = stored;
     changed.notes = "تصحيح";
     await(repository.updatePayment(changed));

@@ -165,7 +165,7 @@ TEST_F(PaymentsRemoteSourceTest, ListsTheCentresPaymentsNewestFirstWithTheStuden
     payments = await(remote.getPayments());
     EXPECT_EQ(payments.size(), 3);
     EXPECT_EQ(payments[0].studentName, "") << "the names are lost, the payments are not";
-    EXPECT_EQ(linesStartingWith("⚠️ Failed to fetch student names: ").size(), 1);
+    EXPECT_EQ(console.linesStartingWith("⚠️ Failed to fetch student names: ").size(), 1);
 }
 
 TEST_F(PaymentsRemoteSourceTest, WithoutACentreReadsNothing)
@@ -226,5 +226,5 @@ TEST_F(PaymentsRemoteSourceTest, ReadsTheBalanceAsRealsAndSaysWhetherAnUpdateFou
     fake.failRoute("POST", "/rest/v1/rpc/undo_payment_from_invoice", 503);
     const std::exception_ptr failure = failureOf(remote.deletePayment(id));
     EXPECT_TRUE(isTransientFailure(failure)) << "a failure keeps its kind";
-    EXPECT_EQ(linesStartingWith("❌ [PaymentsRemote] Delete Error: ").size(), 1);
+    EXPECT_EQ(console.linesStartingWith("❌ [PaymentsRemote] Delete Error: ").size(), 1);
 }

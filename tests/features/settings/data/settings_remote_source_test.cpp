@@ -50,13 +50,13 @@ TEST_F(SettingsRemoteSourceTest, ReadsTheCentresActivePricesFromTheViewThenTheTa
     EXPECT_EQ(idsOf(await(settings.getCoursePrices(centerId))), expected);
     for (const FakeRequest &request : fake.requests())
         EXPECT_NE(request.path, "/rest/v1/course_prices") << "the table is asked only when the view fails";
-    EXPECT_TRUE(linesStartingWith("❌").isEmpty());
+    EXPECT_TRUE(console.linesStartingWith("❌").isEmpty());
 
     fake.failRoute("GET", "/rest/v1/course_prices_view", 404, QJsonObject{{"code", "42P01"}, {"message", "no view"}});
     EXPECT_EQ(idsOf(await(settings.getCoursePrices(centerId))), expected);
-    EXPECT_EQ(linesStartingWith("❌ [getCoursePrices] Error: ").size(), 1);
+    EXPECT_EQ(console.linesStartingWith("❌ [getCoursePrices] Error: ").size(), 1);
 
     fake.failRoute("GET", "/rest/v1/course_prices", 500);
     EXPECT_TRUE(await(settings.getCoursePrices(centerId)).isEmpty());
-    EXPECT_EQ(linesStartingWith("❌ [getCoursePrices] Fallback Error: ").size(), 1);
+    EXPECT_EQ(console.linesStartingWith("❌ [getCoursePrices] Fallback Error: ").size(), 1);
 }

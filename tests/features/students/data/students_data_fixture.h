@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
@@ -11,7 +10,6 @@
 
 #include <memory>
 #include <optional>
-#include <ostream>
 
 #include "core/database/app_database.h"
 #include "core/offline/network_monitor.h"
@@ -25,16 +23,11 @@
 #include "support/await.h"
 #include "support/fake_backend.h"
 #include "support/fake_backend_client.h"
+#include "support/ids_of.h"
 #include "support/qt_printers.h"
 #include "support/recording_group_enroller.h"
 #include "support/scripted_host_lookup.h"
 #include "support/test_environment.h"
-
-// Lets failure messages show JSON as text.
-inline void PrintTo(const QJsonObject &object, std::ostream *out)
-{
-    *out << QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString();
-}
 
 // The real backend client against the fake backend, signed in as the owner of centre "c1"; a real
 // database file and a sync engine registered in the service locator; the test clock.
@@ -67,14 +60,7 @@ public:
         ServiceLocator::instance().registerSingleton<SyncService>(sync);
     }
 
-    static void setOnline(bool online)
-    {
-        if (online)
-            TestEnvironment::hostLookup().answerOnline();
-        else
-            TestEnvironment::hostLookup().failWithSocketError();
-        await(NetworkMonitor::instance().checkConnection());
-    }
+    static void setOnline(bool online) { TestEnvironment::setOnline(online); }
 
     // A student of the backend: its students row and its enrolment in `center`.
     void addBackendStudent(const QString &id, const QString &name, const QString &center = centerId,
@@ -116,24 +102,6 @@ public:
                 rows.append(all.at(i));
             return rows;
         });
-    }
-
-    QStringList linesStartingWith(const QString &prefix) const
-    {
-        QStringList found;
-        for (const QString &line : console.lines()) {
-            if (line.startsWith(prefix))
-                found.append(line);
-        }
-        return found;
-    }
-
-    static QStringList idsOf(const QList<Student> &students)
-    {
-        QStringList ids;
-        for (const Student &student : students)
-            ids.append(student.id);
-        return ids;
     }
 
     ScopedTestClock clock;
