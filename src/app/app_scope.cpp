@@ -9,6 +9,7 @@
 #include "core/supabase/supabase_client_manager.h"
 #include "core/sync/sync_service.h"
 #include "features/auth/bloc/auth_bloc.h"
+#include "features/groups/data/groups_repository.h"
 #include "features/payments/data/expenses_repository.h"
 #include "features/payments/data/payment_repository.h"
 #include "features/students/data/students_repository.h"
@@ -78,6 +79,13 @@ StudentsRepository &AppScope::studentsRepository()
     if (!m_studentsRepository)
         m_studentsRepository = std::make_unique<StudentsRepository>(networkMonitor());
     return *m_studentsRepository;
+}
+
+GroupsRepository &AppScope::groupsRepository()
+{
+    if (!m_groupsRepository)
+        m_groupsRepository = std::make_unique<GroupsRepository>(networkMonitor());
+    return *m_groupsRepository;
 }
 
 SubjectsRepository &AppScope::subjectsRepository()

@@ -13,6 +13,7 @@ class AppDatabase;
 class AuthBloc;
 class CenterProvider;
 class ExpensesRepository;
+class GroupsRepository;
 class NetworkMonitor;
 class PaymentRepository;
 class PermissionService;
@@ -44,6 +45,7 @@ public:
     AuthBloc &authBloc();
     // Made at its first use; shared by every screen.
     StudentsRepository &studentsRepository();
+    GroupsRepository &groupsRepository();
     SubjectsRepository &subjectsRepository();
     PaymentRepository &paymentRepository();
     ExpensesRepository &expensesRepository();
@@ -70,6 +72,7 @@ private:
     std::shared_ptr<SyncService> m_syncService;
     std::unique_ptr<AuthBloc> m_authBloc;
     std::unique_ptr<StudentsRepository> m_studentsRepository;
+    std::unique_ptr<GroupsRepository> m_groupsRepository;
     std::unique_ptr<SubjectsRepository> m_subjectsRepository;
     std::unique_ptr<PaymentRepository> m_paymentRepository;
     std::unique_ptr<ExpensesRepository> m_expensesRepository;

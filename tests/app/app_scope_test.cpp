@@ -134,6 +134,7 @@ TEST_F(AppScopeTest, MakesOneRepositoryOfEachAreaForEveryScreen)
 {
     AppScope scope;
     EXPECT_EQ(&scope.studentsRepository(), &scope.studentsRepository());
+    EXPECT_EQ(&scope.groupsRepository(), &scope.groupsRepository());
     EXPECT_EQ(&scope.subjectsRepository(), &scope.subjectsRepository());
     EXPECT_EQ(&scope.paymentRepository(), &scope.paymentRepository());
     EXPECT_EQ(&scope.expensesRepository(), &scope.expensesRepository());

@@ -92,3 +92,8 @@ void CachedJsonList::readEach(const QString &key, const QString &tag, const std:
         }
     }
 }
+
+void CachedJsonList::forgetWrittenAt(const QString &key)
+{
+    KeyValueStore::instance().remove(timestampKey(key));
+}

@@ -21,6 +21,8 @@ QList<QJsonObject> read(const QString &key);
 void write(const QString &key, const QJsonArray &entries);
 // When the list was last written; none when never, or when the stamp does not parse.
 std::optional<QDateTime> writtenAt(const QString &key);
+// Forgets when the list was written, so that it no longer counts as fresh; the entries stay.
+void forgetWrittenAt(const QString &key);
 
 // For a cache whose time stamp has a name of its own ("payments_cache_time"): writes the list and
 // stamps `stampKey`, or leaves every stamp as it is when `stampKey` is empty.

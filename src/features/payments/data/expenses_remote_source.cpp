@@ -4,13 +4,14 @@
 
 #include <stdexcept>
 
-#include "core/error/app_exceptions.h"
 #include "core/providers/center_scope.h"
+#include "core/supabase/backend_requests.h"
 #include "core/supabase/postgrest_builder.h"
-#include "core/supabase/supabase_client.h"
-#include "core/supabase/supabase_client_manager.h"
 #include "platform/console.h"
 #include "shared/data/mappers.h"
+
+using BackendRequests::currentError;
+using BackendRequests::from;
 
 namespace {
 
@@ -32,8 +33,7 @@ QCoro::Task<QList<Expense>> ExpensesRemoteSource::getExpenses()
 {
     const QString centerId = requireCenter(_getCenterId());
     try {
-        const PostgrestBuilder read = SupabaseClientManager::client()
-                                          .from(QStringLiteral("expenses"))
+        const PostgrestBuilder read = from(QStringLiteral("expenses"))
                                           .select()
                                           .eq(QStringLiteral("center_id"), centerId)
                                           .order(QStringLiteral("date"), Qt::DescendingOrder);
@@ -44,7 +44,7 @@ QCoro::Task<QList<Expense>> ExpensesRemoteSource::getExpenses()
             expenses.append(ExpenseMapper::fromSupabase(row.toObject()));
         co_return expenses;
     } catch (...) {
-        Console::print(QStringLiteral("❌ [ExpensesRemote] Error: ") + errorText(std::current_exception()));
+        Console::print(QStringLiteral("❌ [ExpensesRemote] Error: ") + currentError());
         throw;
     }
 }
@@ -53,14 +53,13 @@ QCoro::Task<Expense> ExpensesRemoteSource::addExpense(Expense expense)
 {
     const QString centerId = requireCenter(_getCenterId());
     try {
-        const PostgrestBuilder insert = SupabaseClientManager::client()
-                                            .from(QStringLiteral("expenses"))
+        const PostgrestBuilder insert = from(QStringLiteral("expenses"))
                                             .insert(ExpenseMapper::toSupabase(expense, centerId).toObject())
                                             .select();
         const QJsonObject stored = co_await insert.single();
         co_return ExpenseMapper::fromSupabase(stored);
     } catch (...) {
-        Console::print(QStringLiteral("❌ [ExpensesRemote] Add Error: ") + errorText(std::current_exception()));
+        Console::print(QStringLiteral("❌ [ExpensesRemote] Add Error: ") + currentError());
         throw;
     }
 }

@@ -2,8 +2,8 @@
 
 #include <QSet>
 
-#include "core/error/app_exceptions.h"
 #include "core/offline/network_monitor.h"
+#include "core/supabase/backend_requests.h"
 #include "core/sync/record_changes.h"
 #include "core/sync/sync_operation.h"
 #include "core/sync/sync_service.h"
@@ -15,16 +15,13 @@
 #include "platform/ids.h"
 #include "platform/service_locator.h"
 
+using BackendRequests::currentError;
+
 namespace {
 
 constexpr qint64 cacheLifetimeMs = 300'000;
 constexpr qint64 backendReadTimeLimitMs = 30'000;
 const QString entity = QStringLiteral("expenses");
-
-QString currentError()
-{
-    return errorText(std::current_exception());
-}
 
 } // namespace
 

@@ -6,9 +6,9 @@
 #include <cstdlib>
 
 #include "core/database/app_database.h"
-#include "core/error/app_exceptions.h"
 #include "core/offline/network_monitor.h"
 #include "core/providers/center_scope.h"
+#include "core/supabase/backend_requests.h"
 #include "core/sync/sync_operation.h"
 #include "core/sync/sync_service.h"
 #include "core/utils/records_by_id.h"
@@ -17,16 +17,13 @@
 #include "platform/console.h"
 #include "platform/service_locator.h"
 
+using BackendRequests::currentError;
+
 namespace {
 
 constexpr qint64 cacheLifetimeMs = 300'000;
 constexpr qint64 backendReadTimeLimitMs = 30'000;
 constexpr qint64 lookAlikeWindowMs = 24 * 3'600'000;
-
-QString currentError()
-{
-    return errorText(std::current_exception());
-}
 
 // Another record of the same payment: the same student and amount, paid less than a day apart.
 bool looksAlike(const Payment &a, const Payment &b)

@@ -3,8 +3,8 @@
 #include <stdexcept>
 
 #include "core/database/app_database.h"
-#include "core/error/app_exceptions.h"
 #include "core/offline/network_monitor.h"
+#include "core/supabase/backend_requests.h"
 #include "core/sync/record_changes.h"
 #include "core/sync/sync_operation.h"
 #include "core/sync/sync_service.h"
@@ -16,14 +16,11 @@
 #include "platform/ids.h"
 #include "platform/service_locator.h"
 
+using BackendRequests::currentError;
+
 namespace {
 
 const QString entity = QStringLiteral("payments");
-
-QString currentError()
-{
-    return errorText(std::current_exception());
-}
 
 QJsonObject recordOf(const Payment &payment)
 {

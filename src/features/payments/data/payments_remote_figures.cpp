@@ -4,20 +4,18 @@
 #include <QJsonDocument>
 
 #include "core/error/app_exceptions.h"
+#include "core/supabase/backend_requests.h"
 #include "core/supabase/postgrest_builder.h"
-#include "core/supabase/supabase_client.h"
-#include "core/supabase/supabase_client_manager.h"
 #include "core/utils/json_read.h"
 #include "platform/console.h"
+
+using BackendRequests::currentError;
+using BackendRequests::from;
+using BackendRequests::rpc;
 
 // The backend's figures of a student or the centre: read only, most of them never failing.
 
 namespace {
-
-QString currentError()
-{
-    return errorText(std::current_exception());
-}
 
 QJsonObject zeroBalance()
 {
@@ -66,7 +64,7 @@ QCoro::Task<QJsonObject> PaymentsRemoteSource::getStudentBalance(QString student
             co_return zeroBalance();
         const QJsonObject params{{QStringLiteral("p_student_id"), studentId}, {QStringLiteral("p_center_id"), *centerId}};
         const QJsonValue answer =
-            co_await SupabaseClientManager::client().rpc(QStringLiteral("get_student_balance_summary"), params).execute();
+            co_await rpc(QStringLiteral("get_student_balance_summary"), params).execute();
         Console::print(QStringLiteral("   raw: ") + compact(answer));
         const QJsonObject row = firstRow(answer);
         QJsonObject balance;
@@ -86,8 +84,7 @@ QCoro::Task<QJsonObject> PaymentsRemoteSource::getSiblingInfo(QString studentId)
         const std::optional<QString> centerId = _getCenterId();
         if (!centerId)
             co_return noSiblings();
-        const PostgrestBuilder studentRead = SupabaseClientManager::client()
-                                                 .from(QStringLiteral("students"))
+        const PostgrestBuilder studentRead = from(QStringLiteral("students"))
                                                  .select(QStringLiteral("phone,full_name"))
                                                  .eq(QStringLiteral("id"), studentId);
         const std::optional<QJsonObject> student = co_await studentRead.maybeSingle();
@@ -100,8 +97,7 @@ QCoro::Task<QJsonObject> PaymentsRemoteSource::getSiblingInfo(QString studentId)
 
         QStringList acceptedIds;
         try {
-            const PostgrestBuilder enrollments = SupabaseClientManager::client()
-                                                     .from(QStringLiteral("student_enrollments"))
+            const PostgrestBuilder enrollments = from(QStringLiteral("student_enrollments"))
                                                      .select(QStringLiteral("student_id"))
                                                      .eq(QStringLiteral("center_id"), *centerId)
                                                      .eq(QStringLiteral("status"), QStringLiteral("accepted"));
@@ -116,8 +112,7 @@ QCoro::Task<QJsonObject> PaymentsRemoteSource::getSiblingInfo(QString studentId)
         if (acceptedIds.isEmpty())
             co_return noSiblings();
 
-        const PostgrestBuilder samePhone = SupabaseClientManager::client()
-                                               .from(QStringLiteral("students"))
+        const PostgrestBuilder samePhone = from(QStringLiteral("students"))
                                                .select(QStringLiteral("id,full_name"))
                                                .eq(QStringLiteral("phone"), phone.toString())
                                                .neq(QStringLiteral("id"), studentId)
@@ -150,7 +145,7 @@ QCoro::Task<QJsonObject> PaymentsRemoteSource::getStudentAccountStatement(QStrin
         Console::print(QStringLiteral("📊 [getStudentAccountStatement] Fetching for student: ") + studentId);
         const QJsonObject params{{QStringLiteral("p_student_id"), studentId}, {QStringLiteral("p_center_id"), centerId}};
         const QJsonValue answer =
-            co_await SupabaseClientManager::client().rpc(QStringLiteral("get_student_account_statement"), params).execute();
+            co_await rpc(QStringLiteral("get_student_account_statement"), params).execute();
         co_return requireMap(answer, QStringLiteral("get_student_account_statement"));
     } catch (...) {
         Console::print(QStringLiteral("❌ [getStudentAccountStatement] Error: ") + currentError());
@@ -171,7 +166,7 @@ QCoro::Task<QJsonObject> PaymentsRemoteSource::getCenterRevenueReport(int month,
             {QStringLiteral("p_year"), year},
         };
         const QJsonValue answer =
-            co_await SupabaseClientManager::client().rpc(QStringLiteral("get_center_revenue_report"), params).execute();
+            co_await rpc(QStringLiteral("get_center_revenue_report"), params).execute();
         const QJsonObject report = requireMap(answer, QStringLiteral("get_center_revenue_report"));
         Console::print(QStringLiteral("   Expected: ") + JsonRead::textOf(report.value(QStringLiteral("expected_revenue")))
                        + QStringLiteral(" جنيه"));

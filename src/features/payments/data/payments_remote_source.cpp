@@ -11,9 +11,8 @@
 #include "core/error/app_exceptions.h"
 #include "core/providers/center_scope.h"
 #include "core/services/notification_helper.h"
+#include "core/supabase/backend_requests.h"
 #include "core/supabase/postgrest_builder.h"
-#include "core/supabase/supabase_client.h"
-#include "core/supabase/supabase_client_manager.h"
 #include "core/utils/json_read.h"
 #include "core/utils/json_write.h"
 #include "core/utils/wire_formats.h"
@@ -22,26 +21,15 @@
 #include "shared/data/mappers.h"
 #include "shared/models/payment_month.h"
 
+using BackendRequests::currentError;
+using BackendRequests::from;
+using BackendRequests::rpc;
+
 namespace {
 
 const QString centerListColumns =
     QStringLiteral("*,student_invoices!inner(id,student_id,center_id,month,year,total_amount,status)");
 const QString studentListColumns = QStringLiteral("*,student_invoices!inner(id,student_id,center_id,month,year)");
-
-PostgrestBuilder table(const QString &name)
-{
-    return SupabaseClientManager::client().from(name);
-}
-
-PostgrestBuilder procedure(const QString &name, const QJsonObject &params)
-{
-    return SupabaseClientManager::client().rpc(name, params);
-}
-
-QString currentError()
-{
-    return errorText(std::current_exception());
-}
 
 QString amountText(const QJsonValue &value)
 {
@@ -123,7 +111,7 @@ QCoro::Task<QList<Payment>> PaymentsRemoteSource::getPayments()
 {
     const QString centerId = _requireCenterId();
     try {
-        const PostgrestBuilder read = table(QStringLiteral("invoice_payments"))
+        const PostgrestBuilder read = from(QStringLiteral("invoice_payments"))
                                           .select(centerListColumns)
                                           .eq(QStringLiteral("student_invoices.center_id"), centerId)
                                           .order(QStringLiteral("paid_at"), Qt::DescendingOrder);
@@ -142,7 +130,7 @@ QCoro::Task<QList<Payment>> PaymentsRemoteSource::getPayments()
         if (!studentIds.isEmpty()) {
             try {
                 const PostgrestBuilder namesRead =
-                    table(QStringLiteral("students")).select(QStringLiteral("id,full_name")).inFilter(QStringLiteral("id"), studentIds);
+                    from(QStringLiteral("students")).select(QStringLiteral("id,full_name")).inFilter(QStringLiteral("id"), studentIds);
                 for (const QJsonValue &row : co_await namesRead.rows()) {
                     const QJsonObject student = row.toObject();
                     names.insert(JsonRead::textOf(student.value(QStringLiteral("id"))),
@@ -171,7 +159,7 @@ QCoro::Task<QList<Payment>> PaymentsRemoteSource::getPaymentsByStudent(QString s
         const std::optional<QString> centerId = _getCenterId();
         if (!centerId)
             co_return QList<Payment>{};
-        const PostgrestBuilder read = table(QStringLiteral("invoice_payments"))
+        const PostgrestBuilder read = from(QStringLiteral("invoice_payments"))
                                           .select(studentListColumns)
                                           .eq(QStringLiteral("student_invoices.student_id"), studentId)
                                           .eq(QStringLiteral("student_invoices.center_id"), *centerId)
@@ -211,7 +199,7 @@ QCoro::Task<Payment> PaymentsRemoteSource::addPayment(Payment payment)
 QCoro::Task<> PaymentsRemoteSource::_notifyParent(QString centerId, QString studentId, double amount)
 {
     try {
-        const PostgrestBuilder read = table(QStringLiteral("students"))
+        const PostgrestBuilder read = from(QStringLiteral("students"))
                                           .select(QStringLiteral("parent_id,parents(user_id)"))
                                           .eq(QStringLiteral("id"), studentId);
         const std::optional<QJsonObject> student = co_await read.maybeSingle();
@@ -234,7 +222,7 @@ QCoro::Task<bool> PaymentsRemoteSource::updatePayment(Payment payment)
             {QStringLiteral("payment_method"), enumName(payment.method)},
             {QStringLiteral("notes"), JsonWrite::orNull(payment.notes)},
         };
-        const PostgrestBuilder update = table(QStringLiteral("invoice_payments"))
+        const PostgrestBuilder update = from(QStringLiteral("invoice_payments"))
                                             .update(changes)
                                             .eq(QStringLiteral("id"), payment.id)
                                             .select(QStringLiteral("id"));
@@ -251,7 +239,7 @@ QCoro::Task<> PaymentsRemoteSource::deletePayment(QString paymentId)
     try {
         Console::print(QStringLiteral("🌍 [PaymentsRemote] DB Call: undo_payment_from_invoice for ") + paymentId);
         const QJsonObject params{{QStringLiteral("p_payment_id"), paymentId}};
-        co_await procedure(QStringLiteral("undo_payment_from_invoice"), params).execute();
+        co_await rpc(QStringLiteral("undo_payment_from_invoice"), params).execute();
         Console::print(QStringLiteral("✅ [PaymentsRemote] Payment Deleted Successfully"));
     } catch (...) {
         Console::print(QStringLiteral("❌ [PaymentsRemote] Delete Error: ") + currentError());
@@ -270,7 +258,7 @@ QCoro::Task<QJsonObject> PaymentsRemoteSource::getOrCreateStudentInvoice(int mon
             {QStringLiteral("p_month"), month},
             {QStringLiteral("p_year"), year},
         };
-        const QJsonValue answer = co_await procedure(QStringLiteral("get_or_create_student_invoice"), params).execute();
+        const QJsonValue answer = co_await rpc(QStringLiteral("get_or_create_student_invoice"), params).execute();
         if (!answer.isObject())
             throw FormatException(QStringLiteral("get_or_create_student_invoice did not answer with a map"));
         QJsonObject invoice = answer.toObject();
@@ -282,7 +270,7 @@ QCoro::Task<QJsonObject> PaymentsRemoteSource::getOrCreateStudentInvoice(int mon
             bool readFailed = false;
             std::optional<QJsonObject> row;
             try {
-                const PostgrestBuilder read = table(QStringLiteral("student_invoices"))
+                const PostgrestBuilder read = from(QStringLiteral("student_invoices"))
                                                   .select(QStringLiteral("discount_amount,notes"))
                                                   .eq(QStringLiteral("id"), invoiceId.toString())
                                                   .eq(QStringLiteral("center_id"), centerId);
@@ -322,7 +310,7 @@ QCoro::Task<> PaymentsRemoteSource::addPaymentToInvoice(QString invoiceId, std::
             {QStringLiteral("p_notes"), JsonWrite::orNull(notes)},
             {QStringLiteral("p_center_id"), centerId},
         };
-        co_await procedure(QStringLiteral("add_payment_to_invoice"), params).execute();
+        co_await rpc(QStringLiteral("add_payment_to_invoice"), params).execute();
         Console::print(QStringLiteral("✅ [PaymentsRemote] Payment Recorded Successfully"));
     } catch (...) {
         Console::print(QStringLiteral("❌ [PaymentsRemote] addPaymentToInvoice Error: ") + currentError());
@@ -346,7 +334,7 @@ QCoro::Task<> PaymentsRemoteSource::recalculateInvoice(QString invoiceId)
 {
     try {
         const QJsonObject params{{QStringLiteral("p_invoice_id"), invoiceId}};
-        co_await procedure(QStringLiteral("recalculate_invoice_total"), params).execute();
+        co_await rpc(QStringLiteral("recalculate_invoice_total"), params).execute();
     } catch (...) {
         Console::print(QStringLiteral("❌ [PaymentsRemote] recalculateInvoice Error: ") + currentError());
         throw;
@@ -375,7 +363,7 @@ QCoro::Task<> PaymentsRemoteSource::applyDiscountToInvoice(QString discountType,
         Console::print(QStringLiteral("   type: ") + discountType + QStringLiteral(", value: ") + WireFormats::realText(value)
                        + QStringLiteral(", reason: ") + reason.value_or(QStringLiteral("null")));
         const QString centerId = _requireCenterId();
-        const PostgrestBuilder read = table(QStringLiteral("student_invoices"))
+        const PostgrestBuilder read = from(QStringLiteral("student_invoices"))
                                           .select(QStringLiteral("total_amount"))
                                           .eq(QStringLiteral("id"), invoiceId)
                                           .eq(QStringLiteral("center_id"), centerId);
@@ -387,7 +375,7 @@ QCoro::Task<> PaymentsRemoteSource::applyDiscountToInvoice(QString discountType,
             {QStringLiteral("discount_amount"), amount},
             {QStringLiteral("notes"), nonBlank(reason).value_or(discountType)},
         };
-        const PostgrestBuilder update = table(QStringLiteral("student_invoices"))
+        const PostgrestBuilder update = from(QStringLiteral("student_invoices"))
                                             .update(changes)
                                             .eq(QStringLiteral("id"), invoiceId)
                                             .eq(QStringLiteral("center_id"), centerId);
@@ -405,7 +393,7 @@ QCoro::Task<> PaymentsRemoteSource::removeDiscountFromInvoice(QString invoiceId)
     try {
         const QString centerId = _requireCenterId();
         const QJsonObject changes{{QStringLiteral("discount_amount"), 0}, {QStringLiteral("notes"), QJsonValue::Null}};
-        const PostgrestBuilder update = table(QStringLiteral("student_invoices"))
+        const PostgrestBuilder update = from(QStringLiteral("student_invoices"))
                                             .update(changes)
                                             .eq(QStringLiteral("id"), invoiceId)
                                             .eq(QStringLiteral("center_id"), centerId);
