@@ -12,8 +12,12 @@
 #include "features/groups/data/groups_repository.h"
 #include "features/payments/data/expenses_repository.h"
 #include "features/payments/data/payment_repository.h"
+#include "features/rooms/data/rooms_repository.h"
+#include "features/schedule/data/schedule_repository.h"
+#include "features/settings/data/settings_repository.h"
 #include "features/students/data/students_repository.h"
 #include "features/subjects/data/subjects_repository.h"
+#include "features/teachers/data/teachers_repository.h"
 #include "platform/async.h"
 #include "platform/service_locator.h"
 
@@ -107,6 +111,34 @@ ExpensesRepository &AppScope::expensesRepository()
     if (!m_expensesRepository)
         m_expensesRepository = std::make_unique<ExpensesRepository>(networkMonitor());
     return *m_expensesRepository;
+}
+
+ScheduleRepository &AppScope::scheduleRepository()
+{
+    if (!m_scheduleRepository)
+        m_scheduleRepository = std::make_unique<ScheduleRepository>(networkMonitor());
+    return *m_scheduleRepository;
+}
+
+RoomsRepository &AppScope::roomsRepository()
+{
+    if (!m_roomsRepository)
+        m_roomsRepository = std::make_unique<RoomsRepository>(networkMonitor());
+    return *m_roomsRepository;
+}
+
+TeachersRepository &AppScope::teachersRepository()
+{
+    if (!m_teachersRepository)
+        m_teachersRepository = std::make_unique<TeachersRepository>();
+    return *m_teachersRepository;
+}
+
+SettingsRepository &AppScope::settingsRepository()
+{
+    if (!m_settingsRepository)
+        m_settingsRepository = std::make_unique<SettingsRepository>(networkMonitor());
+    return *m_settingsRepository;
 }
 
 void AppScope::consentToSignOut(UnsyncedChanges unsyncedChangesShown)

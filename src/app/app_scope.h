@@ -17,10 +17,14 @@ class GroupsRepository;
 class NetworkMonitor;
 class PaymentRepository;
 class PermissionService;
+class RoomsRepository;
+class ScheduleRepository;
 class SettingsProvider;
+class SettingsRepository;
 class StudentsRepository;
 class SubjectsRepository;
 class SyncService;
+class TeachersRepository;
 
 // The root of the program's views: the shared services every screen reads, handed to each screen
 // by reference. The settings and the centre context exist from the root's first build (the centre
@@ -49,6 +53,10 @@ public:
     SubjectsRepository &subjectsRepository();
     PaymentRepository &paymentRepository();
     ExpensesRepository &expensesRepository();
+    ScheduleRepository &scheduleRepository();
+    RoomsRepository &roomsRepository();
+    TeachersRepository &teachersRepository();
+    SettingsRepository &settingsRepository();
 
     // The user confirmed signing out in a dialog that showed `unsyncedChangesShown` (a count, or
     // that the count is unknown) as what would be lost. Only such a sign-out may wipe changes the
@@ -76,6 +84,10 @@ private:
     std::unique_ptr<SubjectsRepository> m_subjectsRepository;
     std::unique_ptr<PaymentRepository> m_paymentRepository;
     std::unique_ptr<ExpensesRepository> m_expensesRepository;
+    std::unique_ptr<ScheduleRepository> m_scheduleRepository;
+    std::unique_ptr<RoomsRepository> m_roomsRepository;
+    std::unique_ptr<TeachersRepository> m_teachersRepository;
+    std::unique_ptr<SettingsRepository> m_settingsRepository;
     std::optional<UnsyncedChanges> m_signOutConsent;
     DiscardQuestion m_discardQuestion;
 };

@@ -138,4 +138,7 @@ TEST_F(AppScopeTest, MakesOneRepositoryOfEachAreaForEveryScreen)
     EXPECT_EQ(&scope.subjectsRepository(), &scope.subjectsRepository());
     EXPECT_EQ(&scope.paymentRepository(), &scope.paymentRepository());
     EXPECT_EQ(&scope.expensesRepository(), &scope.expensesRepository());
+    EXPECT_EQ(&scope.scheduleRepository(), &scope.scheduleRepository());
+    EXPECT_EQ(&scope.roomsRepository(), &scope.roomsRepository());
+    EXPECT_EQ(&scope.teachersRepository(), &scope.teachersRepository());
 }

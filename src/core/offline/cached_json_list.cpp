@@ -10,9 +10,9 @@
 
 namespace {
 
-QString timestampKey(const QString &key)
+QString timestampKey(const QString &key, const QString &stampKey)
 {
-    return key + QStringLiteral("_timestamp");
+    return stampKey.isEmpty() ? key + QStringLiteral("_timestamp") : stampKey;
 }
 
 } // namespace
@@ -39,30 +39,28 @@ QList<QJsonObject> CachedJsonList::read(const QString &key)
     return entries;
 }
 
-void CachedJsonList::write(const QString &key, const QJsonArray &entries)
+void CachedJsonList::replace(const QString &key, const QJsonArray &entries)
 {
-    write(key, entries, timestampKey(key));
-}
-
-std::optional<QDateTime> CachedJsonList::writtenAt(const QString &key)
-{
-    return stampAt(timestampKey(key));
+    KeyValueStore::instance().setString(key, QString::fromUtf8(QJsonDocument(entries).toJson(QJsonDocument::Compact)));
 }
 
 void CachedJsonList::write(const QString &key, const QJsonArray &entries, const QString &stampKey)
 {
-    KeyValueStore &store = KeyValueStore::instance();
-    store.setString(key, QString::fromUtf8(QJsonDocument(entries).toJson(QJsonDocument::Compact)));
-    if (!stampKey.isEmpty())
-        store.setString(stampKey, WireFormats::isoDateTime(Clock::instance().now().toLocalTime()));
+    replace(key, entries);
+    KeyValueStore::instance().setString(timestampKey(key, stampKey), WireFormats::isoDateTime(Clock::instance().now().toLocalTime()));
 }
 
-std::optional<QDateTime> CachedJsonList::stampAt(const QString &stampKey)
+std::optional<QDateTime> CachedJsonList::writtenAt(const QString &key, const QString &stampKey)
 {
-    const std::optional<QString> text = KeyValueStore::instance().getString(stampKey);
+    const std::optional<QString> text = KeyValueStore::instance().getString(timestampKey(key, stampKey));
     if (!text)
         return std::nullopt;
     return WireFormats::parseIsoDateTime(*text);
+}
+
+void CachedJsonList::forgetWrittenAt(const QString &key)
+{
+    KeyValueStore::instance().remove(timestampKey(key, {}));
 }
 
 void CachedJsonList::readEach(const QString &key, const QString &tag, const std::function<void(const QJsonObject &)> &take)
@@ -91,9 +89,4 @@ void CachedJsonList::readEach(const QString &key, const QString &tag, const std:
             report(errorText(std::current_exception()));
         }
     }
-}
-
-void CachedJsonList::forgetWrittenAt(const QString &key)
-{
-    KeyValueStore::instance().remove(timestampKey(key));
 }

@@ -24,7 +24,7 @@ void ExpensesLocalSource::saveExpenses(const QList<Expense> &expenses) const
 
 std::optional<QDateTime> ExpensesLocalSource::getLastCacheTime() const
 {
-    return CachedJsonList::stampAt(cacheTimeKey);
+    return CachedJsonList::writtenAt(cacheKey, cacheTimeKey);
 }
 
 bool ExpensesLocalSource::replaceExpense(const QString &id, const Expense &stored) const

@@ -19,12 +19,15 @@ void PaymentsLocalSource::savePayments(const QList<Payment> &payments, bool rene
     QJsonArray entries;
     for (const Payment &payment : payments)
         entries.append(_PaymentLocalMapper::toMap(payment).toObject());
-    CachedJsonList::write(cacheKey, entries, renewTime ? cacheTimeKey : QString());
+    if (renewTime)
+        CachedJsonList::write(cacheKey, entries, cacheTimeKey);
+    else
+        CachedJsonList::replace(cacheKey, entries);
 }
 
 std::optional<QDateTime> PaymentsLocalSource::getLastCacheTime() const
 {
-    return CachedJsonList::stampAt(cacheTimeKey);
+    return CachedJsonList::writtenAt(cacheKey, cacheTimeKey);
 }
 
 void PaymentsLocalSource::markStale() const

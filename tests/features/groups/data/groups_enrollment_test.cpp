@@ -202,7 +202,7 @@ TEST_F(GroupsEnrollmentTest, ABulkEnrolmentCountsRefusalsAsFailedAndQueuesOnlyWh
     fake.goAway();
     console.clear();
     EXPECT_EQ(await(repository.bulkEnrollStudents("g1", {"s3", "s4", "s5"})), (SmartEnrollmentResult{3, 3, 0}));
-    EXPECT_EQ(console.linesStartingWith("⚠️ [GroupsRepo] Online enrollment failed, queued: ").size(), 1);
+    EXPECT_EQ(linesStartingWith("⚠️ [GroupsRepo] Online enrollment failed, queued: ").size(), 1);
     EXPECT_EQ(queued().size(), 3);
     for (const char *student : {"s3", "s4", "s5"})
         EXPECT_FALSE(localMemberships(student).value(0).isSynced);
@@ -301,7 +301,7 @@ TEST_F(GroupsEnrollmentTest, ListsTheBackendsMembersThenTheUnsyncedLocalOnes)
     EXPECT_EQ(members[0].studentId, "s1");
     EXPECT_EQ(members[0].studentName, "منى");
     EXPECT_EQ(members[1].id, "local-1");
-    EXPECT_EQ(console.linesStartingWith("⚠️ [getGroupEnrollments] Skipping unreadable enrollment row: ").size(), 1);
+    EXPECT_EQ(linesStartingWith("⚠️ [getGroupEnrollments] Skipping unreadable enrollment row: ").size(), 1);
     EXPECT_TRUE(console.contains("✅ [GroupsRepo] Merged enrollments: 2 (remote: 1, unsynced-local: 1)"));
 
     setOnline(false);

@@ -61,6 +61,12 @@ public:
     }
 
     static void setOnline(bool online) { TestEnvironment::setOnline(online); }
+    QStringList linesStartingWith(const QString &prefix) const { return console.linesStartingWith(prefix); }
+    template<typename T>
+    static QStringList idsOf(const QList<T> &records)
+    {
+        return ::idsOf(records);
+    }
 
     // A student of the backend: its students row and its enrolment in `center`.
     void addBackendStudent(const QString &id, const QString &name, const QString &center = centerId,

@@ -92,6 +92,6 @@ TEST_F(StudentsLocalSourceTest, ACorruptCacheReadsAsEmpty)
         console.clear();
         cache(c.text);
         EXPECT_TRUE(local.getStudents().isEmpty());
-        EXPECT_EQ(console.linesStartingWith("⚠️ [StudentsLocal] Error loading students: ").size(), 1);
+        EXPECT_EQ(linesStartingWith("⚠️ [StudentsLocal] Error loading students: ").size(), 1);
     }
 }

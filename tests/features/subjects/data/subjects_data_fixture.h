@@ -65,6 +65,12 @@ public:
     }
 
     static void setOnline(bool online) { TestEnvironment::setOnline(online); }
+    QStringList linesStartingWith(const QString &prefix) const { return console.linesStartingWith(prefix); }
+    template<typename T>
+    static QStringList idsOf(const QList<T> &records)
+    {
+        return ::idsOf(records);
+    }
 
     // The signed-in user's teacher record, as the sign-in saves it.
     static void saveTeacherId(const QString &teacherId)

@@ -65,7 +65,7 @@ TEST_F(SubjectsLocalSourceTest, FillsMissingFieldsAndReadsABrokenEntryAsEmpty)
         console.clear();
         cache(text);
         EXPECT_TRUE(local.getSubjects().isEmpty());
-        EXPECT_EQ(console.linesStartingWith("⚠️ [SubjectsLocal] Error loading subjects: ").size(), 1);
+        EXPECT_EQ(linesStartingWith("⚠️ [SubjectsLocal] Error loading subjects: ").size(), 1);
     }
 
     KeyValueStore::instance().setString("cache_subjects_c1_timestamp", "yesterday-ish");

@@ -66,7 +66,7 @@ TEST_F(SubjectsRemoteSourceTest, WithoutACentreNothingIsAskedOfTheBackend)
     expectNoCenter(failureOf(remote.updateSubject(subject("s1"))));
     expectNoCenter(failureOf(remote.deleteSubject("s1")));
     EXPECT_TRUE(fake.requestsTo("", "/rest/v1/courses").isEmpty());
-    EXPECT_TRUE(console.linesStartingWith("❌").isEmpty());
+    EXPECT_TRUE(linesStartingWith("❌").isEmpty());
 }
 
 TEST_F(SubjectsRemoteSourceTest, AnAddWritesANewCodeAndLinksTheAddingTeacherWhenThereIsOne)
@@ -181,5 +181,5 @@ TEST_F(SubjectsRemoteSourceTest, DeletesOnlyThisCentresCourseAndPassesRefusalsOn
     fake.failRoute("DELETE", "/rest/v1/courses", 409, QJsonObject{{"code", "23503"}, {"message", "still referenced"}});
     const std::exception_ptr failure = failureOf(remote.deleteSubject("bio"));
     EXPECT_FALSE(isTransientFailure(failure));
-    EXPECT_EQ(console.linesStartingWith("❌ [deleteSubject] Error: ").size(), 1);
+    EXPECT_EQ(linesStartingWith("❌ [deleteSubject] Error: ").size(), 1);
 }

@@ -116,7 +116,7 @@ TEST_F(SubjectsRepositoryTest, ABackendThatAnswersTooLateGivesTheLocalData)
     fake.stallRoute("GET", "/rest/v1/courses");
 
     EXPECT_EQ(idsOf(readWhileTimePasses(30'000)), (QStringList{"a"}));
-    const QStringList lines = console.linesStartingWith("❌ [SubjectsRepo] Remote fetch failed or timed out: ");
+    const QStringList lines = linesStartingWith("❌ [SubjectsRepo] Remote fetch failed or timed out: ");
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines[0].contains("TimeoutException"));
 }
@@ -227,7 +227,7 @@ TEST_F(SubjectsRepositoryTest, AWriteThatFailsOnTheWayStaysUnsyncedAndQueued)
     ASSERT_EQ(queued().size(), 1);
     EXPECT_EQ(queued()[0].type, SyncOperationType::Update);
     EXPECT_EQ(queued()[0].data.value("record").toObject().value("name"), "Algebra");
-    EXPECT_EQ(console.linesStartingWith("⚠️ [SubjectsRepo] Remote update failed, queuing offline: ").size(), 1);
+    EXPECT_EQ(linesStartingWith("⚠️ [SubjectsRepo] Remote update failed, queuing offline: ").size(), 1);
 
     fake.goAway();
     const Subject added = await(repository.addSubject(subject("s2", "Physics")));
