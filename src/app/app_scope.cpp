@@ -10,6 +10,8 @@
 #include "core/sync/sync_service.h"
 #include "features/auth/bloc/auth_bloc.h"
 #include "features/groups/data/groups_repository.h"
+#include "features/payments/data/expenses_repository.h"
+#include "features/payments/data/payment_repository.h"
 #include "features/rooms/data/rooms_repository.h"
 #include "features/schedule/data/schedule_repository.h"
 #include "features/settings/data/settings_repository.h"
@@ -95,6 +97,20 @@ SubjectsRepository &AppScope::subjectsRepository()
     if (!m_subjectsRepository)
         m_subjectsRepository = std::make_unique<SubjectsRepository>(networkMonitor());
     return *m_subjectsRepository;
+}
+
+PaymentRepository &AppScope::paymentRepository()
+{
+    if (!m_paymentRepository)
+        m_paymentRepository = std::make_unique<PaymentRepository>(networkMonitor());
+    return *m_paymentRepository;
+}
+
+ExpensesRepository &AppScope::expensesRepository()
+{
+    if (!m_expensesRepository)
+        m_expensesRepository = std::make_unique<ExpensesRepository>(networkMonitor());
+    return *m_expensesRepository;
 }
 
 ScheduleRepository &AppScope::scheduleRepository()

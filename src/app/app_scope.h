@@ -12,8 +12,10 @@
 class AppDatabase;
 class AuthBloc;
 class CenterProvider;
+class ExpensesRepository;
 class GroupsRepository;
 class NetworkMonitor;
+class PaymentRepository;
 class PermissionService;
 class RoomsRepository;
 class ScheduleRepository;
@@ -49,6 +51,8 @@ public:
     StudentsRepository &studentsRepository();
     GroupsRepository &groupsRepository();
     SubjectsRepository &subjectsRepository();
+    PaymentRepository &paymentRepository();
+    ExpensesRepository &expensesRepository();
     ScheduleRepository &scheduleRepository();
     RoomsRepository &roomsRepository();
     TeachersRepository &teachersRepository();
@@ -78,6 +82,8 @@ private:
     std::unique_ptr<StudentsRepository> m_studentsRepository;
     std::unique_ptr<GroupsRepository> m_groupsRepository;
     std::unique_ptr<SubjectsRepository> m_subjectsRepository;
+    std::unique_ptr<PaymentRepository> m_paymentRepository;
+    std::unique_ptr<ExpensesRepository> m_expensesRepository;
     std::unique_ptr<ScheduleRepository> m_scheduleRepository;
     std::unique_ptr<RoomsRepository> m_roomsRepository;
     std::unique_ptr<TeachersRepository> m_teachersRepository;

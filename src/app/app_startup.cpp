@@ -22,6 +22,7 @@
 #include "features/auth/data/auth_service.h"
 #include "features/auth/data/expired_session.h"
 #include "features/auth/data/guarded_local_data_wiper.h"
+#include "features/expenses/expenses_di.h"
 #include "features/groups/data/groups_remote_source.h"
 #include "platform/async.h"
 #include "platform/console.h"
@@ -82,6 +83,7 @@ QCoro::Task<> AppStartup::runSteps()
 {
     setUpWindow();
     co_await initializeBackend();
+    initExpensesFeature();
     installHooks();
     SystemHealthMonitor::startMonitoring();
     SystemHealthMonitor::printComprehensiveReport();

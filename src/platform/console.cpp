@@ -39,6 +39,16 @@ ConsoleCapture::~ConsoleCapture()
     Console::setSink(nullptr);
 }
 
+QStringList ConsoleCapture::linesStartingWith(const QString &prefix) const
+{
+    QStringList found;
+    for (const QString &line : m_lines) {
+        if (line.startsWith(prefix))
+            found.append(line);
+    }
+    return found;
+}
+
 bool ConsoleCapture::contains(const QString &fragment) const
 {
     for (const QString &line : m_lines) {

@@ -29,6 +29,7 @@ public:
 
     const QStringList &lines() const { return m_lines; }
     bool contains(const QString &fragment) const;
+    QStringList linesStartingWith(const QString &prefix) const;
     void clear() { m_lines.clear(); }
 
 private:

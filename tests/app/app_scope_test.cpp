@@ -15,6 +15,8 @@
 #include "core/supabase/supabase_client_manager.h"
 #include "core/sync/sync_service.h"
 #include "features/auth/bloc/auth_bloc.h"
+#include "features/payments/data/expenses_repository.h"
+#include "features/payments/data/payment_repository.h"
 #include "platform/service_locator.h"
 #include "support/await.h"
 #include "support/fake_backend.h"
@@ -134,6 +136,8 @@ TEST_F(AppScopeTest, MakesOneRepositoryOfEachAreaForEveryScreen)
     EXPECT_EQ(&scope.studentsRepository(), &scope.studentsRepository());
     EXPECT_EQ(&scope.groupsRepository(), &scope.groupsRepository());
     EXPECT_EQ(&scope.subjectsRepository(), &scope.subjectsRepository());
+    EXPECT_EQ(&scope.paymentRepository(), &scope.paymentRepository());
+    EXPECT_EQ(&scope.expensesRepository(), &scope.expensesRepository());
     EXPECT_EQ(&scope.scheduleRepository(), &scope.scheduleRepository());
     EXPECT_EQ(&scope.roomsRepository(), &scope.roomsRepository());
     EXPECT_EQ(&scope.teachersRepository(), &scope.teachersRepository());

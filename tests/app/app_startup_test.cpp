@@ -23,6 +23,7 @@
 #include "core/supabase/supabase_exceptions.h"
 #include "core/sync/sync_service.h"
 #include "core/widgets/global_error_screen.h"
+#include "features/expenses/presentation/cubits/expenses/expenses_cubit.h"
 #include "features/groups/data/groups_remote_source.h"
 #include "platform/app_paths.h"
 #include "platform/async.h"
@@ -92,6 +93,7 @@ TEST(AppStartup, WithoutABackendRunsOfflineAndLandsOnTheSignInPage)
     EXPECT_FALSE(startup.hasFailed());
     EXPECT_TRUE(console.lines().contains(offlineLine));
     EXPECT_FALSE(ServiceLocator::instance().isRegistered<SupabaseClient>());
+    EXPECT_TRUE(ServiceLocator::instance().isRegistered<ExpensesCubit>()) << "the feature registrations ran";
     // The students' automatic placement enrols through the groups area.
     EXPECT_NE(std::dynamic_pointer_cast<GroupsRemoteSource>(ServiceLocator::instance().get<GroupEnroller>()), nullptr);
     ASSERT_NE(startup.window(), nullptr);

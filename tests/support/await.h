@@ -50,3 +50,15 @@ T await(QCoro::Task<T> task, int deadlineMs = 10'000)
     if constexpr (!std::is_void_v<T>)
         return std::move(*outcome->value);
 }
+
+// The exception a task ends with, or none when it ends normally.
+template<typename T>
+std::exception_ptr failureOf(QCoro::Task<T> task)
+{
+    try {
+        await(std::move(task));
+    } catch (...) {
+        return std::current_exception();
+    }
+    return nullptr;
+}

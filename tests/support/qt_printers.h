@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -23,4 +25,9 @@ inline void PrintTo(const QStringList &texts, std::ostream *out)
 inline void PrintTo(const QVariant &value, std::ostream *out)
 {
     *out << "QVariant(" << value.typeName() << ", \"" << value.toString().toStdString() << "\")";
+}
+
+inline void PrintTo(const QJsonObject &object, std::ostream *out)
+{
+    *out << QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString();
 }

@@ -19,6 +19,7 @@
 #include "platform/secure_store.h"
 #include "platform/service_locator.h"
 #include "platform/share_service.h"
+#include "support/await.h"
 #include "support/recording_share_service.h"
 #include "support/scripted_host_lookup.h"
 
@@ -91,6 +92,15 @@ RecordingShareService &TestEnvironment::shareService()
 ScriptedHostLookup &TestEnvironment::hostLookup()
 {
     return *g_hostLookup;
+}
+
+void TestEnvironment::setOnline(bool online)
+{
+    if (online)
+        g_hostLookup->answerOnline();
+    else
+        g_hostLookup->failWithSocketError();
+    await(NetworkMonitor::instance().checkConnection());
 }
 
 QString TestEnvironment::tempPath()

@@ -27,6 +27,8 @@ public:
     static RecordingShareService &shareService();
     // The resolver behind the running test's connectivity monitor.
     static ScriptedHostLookup &hostLookup();
+    // Scripts the look-ups to answer (or fail) and lets the monitor check at once.
+    static void setOnline(bool online);
     // The running test's own temporary folder.
     static QString tempPath();
 

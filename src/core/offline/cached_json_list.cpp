@@ -5,6 +5,7 @@
 #include "core/error/app_exceptions.h"
 #include "core/utils/wire_formats.h"
 #include "platform/clock.h"
+#include "platform/console.h"
 #include "platform/key_value_store.h"
 
 namespace {
@@ -60,4 +61,32 @@ std::optional<QDateTime> CachedJsonList::writtenAt(const QString &key, const QSt
 void CachedJsonList::forgetWrittenAt(const QString &key)
 {
     KeyValueStore::instance().remove(timestampKey(key, {}));
+}
+
+void CachedJsonList::readEach(const QString &key, const QString &tag, const std::function<void(const QJsonObject &)> &take)
+{
+    const auto report = [&](const QString &error) {
+        Console::print(QStringLiteral("❌ [") + tag + QStringLiteral("] Parse Error: ") + error);
+    };
+    const std::optional<QString> text = KeyValueStore::instance().getString(key);
+    if (!text || text->isEmpty())
+        return;
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(text->toUtf8(), &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isArray()) {
+        report(parseError.error != QJsonParseError::NoError ? parseError.errorString()
+                                                            : QStringLiteral("the cached entry is not a list"));
+        return;
+    }
+    for (const QJsonValue &element : document.array()) {
+        if (!element.isObject()) {
+            report(QStringLiteral("a cached record is not an object"));
+            continue;
+        }
+        try {
+            take(element.toObject());
+        } catch (...) {
+            report(errorText(std::current_exception()));
+        }
+    }
 }

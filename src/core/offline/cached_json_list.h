@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // One area's cached records: a JSON list of objects as text in the preferences store under `key`,
@@ -25,5 +26,10 @@ void replace(const QString &key, const QJsonArray &entries);
 std::optional<QDateTime> writtenAt(const QString &key, const QString &stampKey = {});
 // Forgets when the list was written, so that it no longer counts as fresh; the entries stay.
 void forgetWrittenAt(const QString &key);
+
+// For a cache where one bad entry must not cost the others: hands each stored object to `take`. An
+// element that is not an object, or that `take` throws for, is left out with the console line
+// "❌ [<tag>] Parse Error: " and the error; so is the whole text when it is not a JSON list.
+void readEach(const QString &key, const QString &tag, const std::function<void(const QJsonObject &)> &take);
 
 } // namespace CachedJsonList

@@ -3,6 +3,7 @@
 #include "core/supabase/backend_requests.h"
 #include "core/supabase/supabase_client_manager.h"
 #include "core/utils/json_write.h"
+#include "core/utils/wire_formats.h"
 #include "platform/console.h"
 
 namespace {
@@ -12,6 +13,11 @@ const QString groupType = QStringLiteral("group");
 QJsonObject groupsRoute()
 {
     return QJsonObject{{QStringLiteral("route"), QStringLiteral("/groups")}};
+}
+
+QJsonObject paymentsRoute()
+{
+    return QJsonObject{{QStringLiteral("route"), QStringLiteral("/payments")}};
 }
 
 } // namespace
@@ -40,6 +46,14 @@ QCoro::Task<> NotificationHelper::notifyTeacherNewStudent(QString centerId, QStr
                                  QStringLiteral("تم إضافة الطالب ") + studentName + QStringLiteral(" إلى مجموعة ")
                                      + groupName,
                                  groupType, QStringLiteral("teacher"), groupsRoute());
+}
+
+QCoro::Task<> NotificationHelper::notifyPaymentRecorded(QString centerId, QString recipientUserId, double amount)
+{
+    co_await _createNotification(recipientUserId, centerId, QStringLiteral("✅ تم تسجيل دفعة"),
+                                 QStringLiteral("تم تسجيل دفعة بقيمة ") + WireFormats::realText(amount)
+                                     + QStringLiteral(" جنيه بنجاح"),
+                                 QStringLiteral("payment"), QStringLiteral("parent"), paymentsRoute());
 }
 
 QCoro::Task<> NotificationHelper::_createNotification(QString userId, QString centerId, QString title, QString body,

@@ -19,6 +19,8 @@ public:
     static QCoro::Task<> notifyStudentRemovedFromGroup(QString centerId, QString groupName, QString studentUserId);
     static QCoro::Task<> notifyTeacherNewStudent(QString centerId, QString groupName, QString studentName,
                                                  QString teacherUserId);
+    // Tells a parent (`recipientUserId`) that a payment of `amount` pounds was recorded.
+    static QCoro::Task<> notifyPaymentRecorded(QString centerId, QString recipientUserId, double amount);
 
 private:
     // One insert of the ten columns; the sender is the signed-in user (null without one).

@@ -4,6 +4,7 @@
 #include <QJsonValue>
 #include <QPointer>
 
+#include <algorithm>
 #include <utility>
 
 #include "core/database/app_database.h"
@@ -138,6 +139,26 @@ void SyncService::addSyncOperation(SyncOperation operation)
             QStringLiteral("🌐 [Global Sync Listener] Online state confirmed! Executing synchronization immediately..."));
         Async::start(syncAll());
     }
+}
+
+int SyncService::discardQueuedOperationsOf(const QString &tableName, const QString &recordId)
+{
+    int dropped = 0;
+    const QList<SyncOperation> operations = m_queue.operations();
+    for (const SyncOperation &operation : operations) {
+        if (operation.tableName == tableName && operation.recordId == recordId) {
+            m_queue.removeOperation(operation.id);
+            ++dropped;
+        }
+    }
+    if (dropped == 0)
+        return 0;
+    m_pendingChangesCount = std::max(0, m_pendingChangesCount - dropped);
+    notifyListeners();
+    Console::print(QStringLiteral("🗑️ [Global Sync Listener] Dropped %1 queued operation(s) of ").arg(dropped) + tableName
+                   + QStringLiteral(" (") + recordId + QStringLiteral("). Pending count: ")
+                   + QString::number(m_pendingChangesCount));
+    return dropped;
 }
 
 void SyncService::addStage(std::shared_ptr<SyncStage> stage)

@@ -78,6 +78,9 @@ public:
     // Takes a change a repository could not send: queues it (kept across restarts) and starts a run
     // at once when online, signed in and no run is going.
     void addSyncOperation(SyncOperation operation);
+    // Drops every queued operation of one record (a record made and removed on this machine before
+    // the backend saw it) and lowers the pending count by as many; gives how many went.
+    int discardQueuedOperationsOf(const QString &tableName, const QString &recordId);
 
     SyncStatus status() const { return m_status; }
     // Unsynced local rows found by the last count, plus one for each operation added since.

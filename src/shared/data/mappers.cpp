@@ -9,15 +9,10 @@
 #include "core/utils/wire_formats.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "shared/models/month_names.h"
 #include "shared/models/week_days.h"
 
 namespace {
-
-const QStringList arabicMonths{
-    QStringLiteral("يناير"), QStringLiteral("فبراير"), QStringLiteral("مارس"),  QStringLiteral("أبريل"),
-    QStringLiteral("مايو"),  QStringLiteral("يونيو"),  QStringLiteral("يوليو"), QStringLiteral("أغسطس"),
-    QStringLiteral("سبتمبر"), QStringLiteral("أكتوبر"), QStringLiteral("نوفمبر"), QStringLiteral("ديسمبر"),
-};
 
 QJsonValue valueOrNull(const JsonRead::Field &field)
 {
@@ -150,7 +145,7 @@ Payment PaymentMapper::fromInvoicePayment(const QJsonObject &row, const QHash<QS
     if (month.isDouble()) {
         const double number = month.toDouble();
         if (number >= 1 && number <= 12 && number == std::floor(number))
-            label = arabicMonths.at(int(number) - 1);
+            label = MonthNames::arabicName(int(number));
     }
 
     Payment p;

@@ -73,14 +73,7 @@ protected:
         FakeBackendClient::restart();
         ASSERT_TRUE(SupabaseClientManager::currentUser().has_value());
     }
-    static void setOnline(bool online)
-    {
-        if (online)
-            TestEnvironment::hostLookup().answerOnline();
-        else
-            TestEnvironment::hostLookup().failWithSocketError();
-        await(NetworkMonitor::instance().checkConnection());
-    }
+    static void setOnline(bool online) { TestEnvironment::setOnline(online); }
     static bool waitUntil(const std::function<bool()> &condition)
     {
         return QTest::qWaitFor(condition, 5000);

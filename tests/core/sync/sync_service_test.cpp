@@ -78,14 +78,7 @@ protected:
     }
     void signIn() { await(SupabaseClientManager::auth().signInWithPassword("owner@center.test", "secret1")); }
     void signOut() { await(SupabaseClientManager::auth().signOut()); }
-    static void setOnline(bool online)
-    {
-        if (online)
-            TestEnvironment::hostLookup().answerOnline();
-        else
-            TestEnvironment::hostLookup().failWithSocketError();
-        await(NetworkMonitor::instance().checkConnection());
-    }
+    static void setOnline(bool online) { TestEnvironment::setOnline(online); }
     // Waits (in real time, for the fake's answers) until `count` runs have ended.
     static bool waitForRuns(QSignalSpy &runs, int count)
     {

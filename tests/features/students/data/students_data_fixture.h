@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
@@ -11,7 +10,6 @@
 
 #include <memory>
 #include <optional>
-#include <ostream>
 
 #include "core/database/app_database.h"
 #include "core/offline/network_monitor.h"
@@ -26,16 +24,11 @@
 #include "support/fake_backend.h"
 #include "support/fake_backend_client.h"
 #include "support/fake_students_roster.h"
+#include "support/ids_of.h"
 #include "support/qt_printers.h"
 #include "support/recording_group_enroller.h"
 #include "support/scripted_host_lookup.h"
 #include "support/test_environment.h"
-
-// Lets failure messages show JSON as text.
-inline void PrintTo(const QJsonObject &object, std::ostream *out)
-{
-    *out << QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString();
-}
 
 // The real backend client against the fake backend, signed in as the owner of centre "c1"; a real
 // database file and a sync engine registered in the service locator; the test clock.
@@ -68,13 +61,12 @@ public:
         ServiceLocator::instance().registerSingleton<SyncService>(sync);
     }
 
-    static void setOnline(bool online)
+    static void setOnline(bool online) { TestEnvironment::setOnline(online); }
+    QStringList linesStartingWith(const QString &prefix) const { return console.linesStartingWith(prefix); }
+    template<typename T>
+    static QStringList idsOf(const QList<T> &records)
     {
-        if (online)
-            TestEnvironment::hostLookup().answerOnline();
-        else
-            TestEnvironment::hostLookup().failWithSocketError();
-        await(NetworkMonitor::instance().checkConnection());
+        return ::idsOf(records);
     }
 
     // A student of the backend: its students row and its enrolment in `center`.
@@ -86,24 +78,6 @@ public:
 
     // get_students_roster as the backend runs it: the centre's enrolled students, page by page.
     void registerRoster() { FakeStudentsRoster::registerProcedure(fake, rosterCalls); }
-
-    QStringList linesStartingWith(const QString &prefix) const
-    {
-        QStringList found;
-        for (const QString &line : console.lines()) {
-            if (line.startsWith(prefix))
-                found.append(line);
-        }
-        return found;
-    }
-
-    static QStringList idsOf(const QList<Student> &students)
-    {
-        QStringList ids;
-        for (const Student &student : students)
-            ids.append(student.id);
-        return ids;
-    }
 
     ScopedTestClock clock;
     FakeBackend fake;

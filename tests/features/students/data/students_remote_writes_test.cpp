@@ -25,16 +25,6 @@ protected:
         return student;
     }
 
-    std::exception_ptr failureOf(QCoro::Task<QJsonObject> task)
-    {
-        try {
-            await(std::move(task));
-        } catch (...) {
-            return std::current_exception();
-        }
-        return nullptr;
-    }
-
     StudentsRemoteSource remote{enroller};
 };
 

@@ -46,17 +46,6 @@ protected:
 
     QList<SyncOperation> queued() const { return sync->queue().operations(); }
 
-    template<typename T>
-    std::exception_ptr failureOf(QCoro::Task<T> task)
-    {
-        try {
-            await(std::move(task));
-        } catch (...) {
-            return std::current_exception();
-        }
-        return nullptr;
-    }
-
     StudentsLocalSource local;
     StudentsRepository repository{NetworkMonitor::instance(), std::make_shared<StudentsRemoteSource>(enroller)};
 };
@@ -103,7 +92,7 @@ TEST_F(StudentsRepositoryTest, AWholeRosterReadThatRunsPastThirtySecondsGivesThe
     clock->advance(1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 5000));
     EXPECT_EQ(students.size(), 3);
-    EXPECT_EQ(linesStartingWith("❌ [StudentsRepo] Remote fetch failed or timed out: ").size(), 1);
+    EXPECT_EQ(console.linesStartingWith("❌ [StudentsRepo] Remote fetch failed or timed out: ").size(), 1);
 }
 
 TEST_F(StudentsRepositoryTest, PagesAndSearchesTheOfflineList)

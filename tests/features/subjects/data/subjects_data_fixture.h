@@ -27,6 +27,8 @@
 #include "shared/models/models.h"
 #include "support/await.h"
 #include "support/fake_backend.h"
+#include "support/fake_backend_client.h"
+#include "support/ids_of.h"
 #include "support/qt_printers.h"
 #include "support/scripted_host_lookup.h"
 #include "support/test_environment.h"
@@ -48,15 +50,12 @@ public:
 
     SubjectsDataTest()
     {
-        qputenv("KESTROVA_SUPABASE_URL", fake.url().toUtf8());
-        qputenv("KESTROVA_SUPABASE_ANON_KEY", fake.anonKey().toUtf8());
         for (const char *name : {"courses", "student_courses", "teacher_courses", "centers"})
             fake.table(name);
         fake.addForeignKey("student_courses", "course_id", "courses");
         fake.addForeignKey("teacher_courses", "course_id", "courses");
         fake.table("centers").insert(QJsonObject{{"id", centerId}, {"is_active", true}, {"approval_status", "approved"}});
         fake.createUser("owner@center.test", "secret1", QJsonObject{{"center_id", centerId}});
-        await(SupabaseClientManager::initialize());
         await(SupabaseClientManager::auth().signInWithPassword("owner@center.test", "secret1"));
 
         database = std::make_shared<AppDatabase>(TestEnvironment::tempPath() + "/subjects.sqlite");
@@ -65,19 +64,12 @@ public:
         ServiceLocator::instance().registerSingleton<SyncService>(sync);
     }
 
-    ~SubjectsDataTest() override
+    static void setOnline(bool online) { TestEnvironment::setOnline(online); }
+    QStringList linesStartingWith(const QString &prefix) const { return console.linesStartingWith(prefix); }
+    template<typename T>
+    static QStringList idsOf(const QList<T> &records)
     {
-        qunsetenv("KESTROVA_SUPABASE_URL");
-        qunsetenv("KESTROVA_SUPABASE_ANON_KEY");
-    }
-
-    static void setOnline(bool online)
-    {
-        if (online)
-            TestEnvironment::hostLookup().answerOnline();
-        else
-            TestEnvironment::hostLookup().failWithSocketError();
-        await(NetworkMonitor::instance().checkConnection());
+        return ::idsOf(records);
     }
 
     // The signed-in user's teacher record, as the sign-in saves it.
@@ -115,14 +107,6 @@ public:
         return s;
     }
 
-    static QStringList idsOf(const QList<Subject> &subjects)
-    {
-        QStringList ids;
-        for (const Subject &s : subjects)
-            ids.append(s.id);
-        return ids;
-    }
-
     std::optional<Subject> cached(const QString &id) const
     {
         for (const Subject &s : SubjectsLocalSource().getSubjects()) {
@@ -139,29 +123,9 @@ public:
 
     QList<SyncOperation> queued() const { return sync->queue().operations(); }
 
-    QStringList linesStartingWith(const QString &prefix) const
-    {
-        QStringList found;
-        for (const QString &line : console.lines()) {
-            if (line.startsWith(prefix))
-                found.append(line);
-        }
-        return found;
-    }
-
-    template<typename T>
-    static std::exception_ptr failureOf(QCoro::Task<T> task)
-    {
-        try {
-            await(std::move(task));
-        } catch (...) {
-            return std::current_exception();
-        }
-        return nullptr;
-    }
-
     ScopedTestClock clock;
     FakeBackend fake;
+    FakeBackendClient backend{fake};
     std::shared_ptr<AppDatabase> database;
     std::shared_ptr<SyncService> sync;
     ConsoleCapture console;

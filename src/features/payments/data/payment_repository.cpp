@@ -1,0 +1,220 @@
+#include "features/payments/data/payment_repository.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "core/database/app_database.h"
+#include "core/offline/network_monitor.h"
+#include "core/providers/center_scope.h"
+#include "core/supabase/backend_requests.h"
+#include "core/sync/sync_operation.h"
+#include "core/sync/sync_service.h"
+#include "core/utils/records_by_id.h"
+#include "platform/async.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/service_locator.h"
+
+using BackendRequests::currentError;
+
+namespace {
+
+constexpr qint64 cacheLifetimeMs = 300'000;
+constexpr qint64 backendReadTimeLimitMs = 30'000;
+constexpr qint64 lookAlikeWindowMs = 24 * 3'600'000;
+
+// Another record of the same payment: the same student and amount, paid less than a day apart.
+bool looksAlike(const Payment &a, const Payment &b)
+{
+    return a.studentId == b.studentId && a.amount == b.amount && a.paidDate && b.paidDate
+           && std::llabs(a.paidDate->msecsTo(*b.paidDate)) < lookAlikeWindowMs;
+}
+
+bool isOfStudent(const Payment &payment, const std::optional<QString> &studentId)
+{
+    return !studentId || payment.studentId == *studentId;
+}
+
+} // namespace
+
+PaymentRepository::PaymentRepository(NetworkMonitor &network, std::shared_ptr<PaymentsRemoteSource> remote)
+    : m_network(network)
+    , m_remote(std::move(remote))
+{
+}
+
+bool PaymentRepository::isCharge(const Payment &payment)
+{
+    return payment.paidAmount == 0 && payment.status != PaymentStatus::paid;
+}
+
+std::shared_ptr<AppDatabase> PaymentRepository::_localDatabase()
+{
+    ServiceLocator &locator = ServiceLocator::instance();
+    return locator.isRegistered<AppDatabase>() ? locator.get<AppDatabase>() : nullptr;
+}
+
+QString PaymentRepository::_getCenterId() const
+{
+    return CenterScope::currentCenterId().value_or(QString());
+}
+
+QCoro::Task<QList<Payment>> PaymentRepository::getPayments()
+{
+    const std::optional<QDateTime> cachedAt = m_local.getLastCacheTime();
+    if (cachedAt && cachedAt->msecsTo(Clock::instance().now()) < cacheLifetimeMs) {
+        const QList<Payment> cached = m_local.getPayments();
+        if (!cached.isEmpty()) {
+            Console::print(QStringLiteral("⚡ [PaymentRepo] Returning cached data (%1)").arg(cached.size()));
+            co_return cached;
+        }
+    }
+    if (!m_network.isOnline()) {
+        Console::print(QStringLiteral("📴 [PaymentRepo] Offline: Returning local data"));
+        co_return m_local.getPayments();
+    }
+    try {
+        const QList<Payment> fetched = co_await Async::withTimeout(m_remote->getPayments(), backendReadTimeLimitMs);
+        m_listedByBackend.clear();
+        for (const Payment &payment : fetched)
+            m_listedByBackend.insert(payment.id);
+        const QList<Payment> payments = _withCachedCharges(_mergeUnsyncedPayments(fetched), std::nullopt);
+        m_local.savePayments(payments);
+        co_return payments;
+    } catch (...) {
+        Console::print(QStringLiteral("❌ [PaymentRepo] Remote fetch failed: ") + currentError());
+    }
+    co_return m_local.getPayments();
+}
+
+QCoro::Task<QList<Payment>> PaymentRepository::getPaymentsByStudent(QString studentId)
+{
+    if (!m_network.isOnline()) {
+        QList<Payment> own = m_local.getPayments();
+        own.removeIf([&](const Payment &payment) { return payment.studentId != studentId; });
+        co_return own;
+    }
+    const QList<Payment> fetched = co_await m_remote->getPaymentsByStudent(studentId);
+    for (const Payment &payment : fetched)
+        m_listedByBackend.insert(payment.id);
+    co_return _withCachedCharges(_mergeUnsyncedPayments(fetched, studentId), studentId);
+}
+
+QList<Payment> PaymentRepository::_mergeUnsyncedPayments(QList<Payment> backend, std::optional<QString> studentId)
+{
+    const std::shared_ptr<AppDatabase> db = _localDatabase();
+    if (!db)
+        return backend;
+    const QList<Payment> listed = backend;
+    try {
+        QHash<QString, Payment> cached;
+        for (const Payment &payment : m_local.getPayments())
+            cached.insert(payment.id, payment);
+        for (const PaymentData &row : db->payments().select(Payments::isSynced.equals(false))) {
+            const auto local = cached.constFind(row.id);
+            if (local == cached.cend() || !isOfStudent(*local, studentId))
+                continue;
+            // Only the backend's list is compared: two real payments of the same amount made here
+            // on the same day are both kept.
+            const bool known = std::any_of(listed.cbegin(), listed.cend(), [&](const Payment &payment) {
+                return payment.id == local->id || looksAlike(payment, *local);
+            });
+            if (!known)
+                backend.prepend(*local);
+        }
+    } catch (...) {
+        Console::print(QStringLiteral("⚠️ [PaymentRepo] Error merging unsynced payments: ") + currentError());
+    }
+    return backend;
+}
+
+QList<Payment> PaymentRepository::_withCachedCharges(QList<Payment> payments, const std::optional<QString> &studentId) const
+{
+    QSet<QString> present;
+    for (const Payment &payment : std::as_const(payments))
+        present.insert(payment.id);
+    QList<Payment> charges;
+    for (const Payment &payment : m_local.getPayments()) {
+        if (isCharge(payment) && isOfStudent(payment, studentId) && !present.contains(payment.id))
+            charges.append(payment);
+    }
+    return charges + payments;
+}
+
+bool PaymentRepository::canUndoPayment(const QString &paymentId) const
+{
+    return m_listedByBackend.contains(paymentId) || _neverLeftThisMachine(paymentId);
+}
+
+bool PaymentRepository::_neverLeftThisMachine(const QString &id) const
+{
+    if (m_listedByBackend.contains(id))
+        return false;
+    const QList<Payment> cached = m_local.getPayments();
+    const qsizetype index = RecordsById::indexOf(cached, id);
+    if (index >= 0 && isCharge(cached[index]))
+        return true;
+
+    ServiceLocator &locator = ServiceLocator::instance();
+    if (locator.isRegistered<SyncService>()) {
+        bool created = false;
+        bool changed = false;
+        for (const SyncOperation &operation : locator.get<SyncService>()->queue().operations()) {
+            if (operation.tableName != QLatin1String("payments") || operation.recordId != id
+                || operation.status == SyncOperationStatus::Completed)
+                continue;
+            (operation.type == SyncOperationType::Create ? created : changed) = true;
+        }
+        if (created)
+            return true;
+        // An offline change of a payment the backend has.
+        if (changed)
+            return false;
+    }
+    const std::optional<PaymentData> row = _localRow(id);
+    return row && !row->isSynced;
+}
+
+QCoro::Task<QJsonObject> PaymentRepository::getOrCreateStudentInvoice(int month, QString studentId, int year)
+{
+    if (!m_network.isOnline())
+        co_return QJsonObject{};
+    co_return co_await m_remote->getOrCreateStudentInvoice(month, studentId, year);
+}
+
+QCoro::Task<> PaymentRepository::recalculateInvoice(QString invoiceId)
+{
+    if (!m_network.isOnline())
+        co_return;
+    co_await m_remote->recalculateInvoice(invoiceId);
+}
+
+QCoro::Task<QJsonObject> PaymentRepository::getStudentBalance(QString studentId)
+{
+    if (!m_network.isOnline())
+        co_return QJsonObject{{QStringLiteral("total_due"), 0.0}, {QStringLiteral("total_paid"), 0.0}, {QStringLiteral("balance"), 0.0}};
+    co_return co_await m_remote->getStudentBalance(studentId);
+}
+
+QCoro::Task<QJsonObject> PaymentRepository::getSiblingInfo(QString studentId)
+{
+    if (!m_network.isOnline())
+        co_return QJsonObject{{QStringLiteral("has_siblings"), false}, {QStringLiteral("sibling_count"), 0}};
+    co_return co_await m_remote->getSiblingInfo(studentId);
+}
+
+QCoro::Task<QJsonObject> PaymentRepository::getStudentAccountStatement(QString studentId)
+{
+    if (!m_network.isOnline())
+        co_return QJsonObject{};
+    co_return co_await m_remote->getStudentAccountStatement(studentId);
+}
+
+QCoro::Task<QJsonObject> PaymentRepository::getCenterRevenueReport(int month, int year)
+{
+    if (!m_network.isOnline())
+        co_return QJsonObject{};
+    co_return co_await m_remote->getCenterRevenueReport(month, year);
+}

@@ -1,0 +1,120 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QJsonObject>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <exception>
+#include <memory>
+#include <optional>
+
+#include "core/database/payments_table.h"
+#include "features/payments/data/payments_local_source.h"
+#include "features/payments/data/payments_remote_source.h"
+#include "shared/models/models.h"
+#include "shared/models/payment_models.h"
+
+class AppDatabase;
+class NetworkMonitor;
+enum class SyncOperationType;
+
+// The one gateway of every payment, invoice, balance and discount operation. A payment lands in
+// the payments cache and the local table first (unsynced), then goes to the backend when online;
+// offline, or after a failure on the way, its change is queued for the sync engine with the
+// payment's cache map as "record". A change the backend refuses is undone locally and reaches the
+// caller. A charge (money owed, none received) stays on this machine only. Invoices live in the
+// backend: their changes need a connection and are never queued. The local database and the sync
+// engine come from the service locator at each use; steps that need an absent one are skipped.
+class PaymentRepository final
+{
+public:
+    // The refusal of a change that only the backend can make.
+    static inline const QString onlineOnlyMessage = QStringLiteral("يجب توفر اتصال بالإنترنت لتعديل البيانات");
+
+    explicit PaymentRepository(NetworkMonitor &network,
+                               std::shared_ptr<PaymentsRemoteSource> remote = std::make_shared<PaymentsRemoteSource>());
+
+    // The cache while it is younger than 300 seconds and not empty; offline the cache; otherwise
+    // the backend's list (30 seconds at most) with this machine's unsynced payments and charges in
+    // front, stored as the new cache. A failed backend read gives the cache.
+    QCoro::Task<QList<Payment>> getPayments();
+    // Online the backend's list of the student with the student's own unsynced payments and
+    // charges in front; offline the student's cached payments.
+    QCoro::Task<QList<Payment>> getPaymentsByStudent(QString studentId);
+    // A payment without an id gets one. A charge is only cached. Online, the result is the payment
+    // as booked (its own id, status paid) and the cache is made stale so that the next read lists
+    // the backend's copy; offline or on the way, the stored payment, queued.
+    QCoro::Task<Payment> addPayment(Payment payment);
+    QCoro::Task<> updatePayment(Payment payment);
+    // A payment that never left this machine is removed here with its queued changes and nothing
+    // is sent; any other is undone on the backend first (online only), then removed here.
+    QCoro::Task<> deletePayment(QString paymentId);
+    // One payment of `totalAmount` on the student's invoice of this month. Gives the invoice id
+    // when the backend took it, else the local payment's id.
+    QCoro::Task<QString> recordComplexPayment(QList<PaymentItem> items, QString method, std::optional<QString> notes,
+                                              QString studentId, QString studentName, double totalAmount);
+    // Whether the payment may be undone: one that never left this machine, or one that the last
+    // backend read listed under this id (not a local copy that the backend keeps under its own id).
+    bool canUndoPayment(const QString &paymentId) const;
+    // Replaces the cached copy of a payment and nothing else (no row, request or queued change).
+    void updateCachedPayment(const Payment &payment);
+
+    // Backend only. Offline: an empty map.
+    QCoro::Task<QJsonObject> getOrCreateStudentInvoice(int month, QString studentId, int year);
+    // Backend only: offline they fail with onlineOnlyMessage; a backend failure reaches the caller.
+    QCoro::Task<> addPaymentToInvoice(QString invoiceId, QString method, double amount);
+    QCoro::Task<> applyDiscountToInvoice(QString discountType, QString invoiceId, std::optional<QString> reason,
+                                         double value);
+    QCoro::Task<> removeDiscountFromInvoice(QString invoiceId);
+    // Offline nothing happens.
+    QCoro::Task<> recalculateInvoice(QString invoiceId);
+    // Offline the neutral values of the remote source.
+    QCoro::Task<QJsonObject> getStudentBalance(QString studentId);
+    QCoro::Task<QJsonObject> getSiblingInfo(QString studentId);
+    QCoro::Task<QJsonObject> getStudentAccountStatement(QString studentId);
+    QCoro::Task<QJsonObject> getCenterRevenueReport(int month, int year);
+
+    // Money owed and nothing received yet (a per-session charge, a sale on credit): the backend
+    // has no record for it.
+    static bool isCharge(const Payment &payment);
+
+    // The unsynced local payments (of one student when given) that `backend` lacks, in front.
+    // They are compared with the backend's payments only: one it lists under the same id, or with
+    // the same student and amount paid less than 24 hours apart, is left out.
+    QList<Payment> _mergeUnsyncedPayments(QList<Payment> backend, std::optional<QString> studentId = std::nullopt);
+    void _queueSyncOperation(SyncOperationType type, const QString &id, std::optional<QJsonObject> record);
+    QString _getCenterId() const;
+
+private:
+    // What a write replaced locally, so that a refused write can put it back.
+    struct LocalCopy
+    {
+        QString id;
+        std::optional<Payment> cached;
+        qsizetype cachedIndex = -1;
+        std::optional<PaymentData> row;
+    };
+
+    static std::shared_ptr<AppDatabase> _localDatabase();
+    LocalCopy _takeLocalCopy(const QString &id) const;
+    void _restoreLocalCopy(const LocalCopy &copy);
+    // A refusal puts the local copy back and is thrown on; a failure on the way is logged with `line`.
+    void _settleFailure(std::exception_ptr failure, const LocalCopy &before, const QString &line);
+    // Replaces the cached payment of the same id, or adds it (at the front when asked).
+    void _putInCache(const Payment &payment, bool atFront = false);
+    void _removeFromCache(const QString &id);
+    void _saveLocalRow(const Payment &payment, bool synced);
+    void _deleteLocalRow(const QString &id);
+    std::optional<PaymentData> _localRow(const QString &id) const;
+    bool _neverLeftThisMachine(const QString &id) const;
+    // `payments` with the cached charges it lacks (of one student when given) in front.
+    QList<Payment> _withCachedCharges(QList<Payment> payments, const std::optional<QString> &studentId) const;
+
+    NetworkMonitor &m_network;
+    std::shared_ptr<PaymentsRemoteSource> m_remote;
+    PaymentsLocalSource m_local;
+    // The ids the backend's reads of this run listed.
+    QSet<QString> m_listedByBackend;
+};

@@ -1,0 +1,293 @@
+#include "features/payments/data/payment_repository.h"
+
+#include <stdexcept>
+
+#include "core/database/app_database.h"
+#include "core/offline/network_monitor.h"
+#include "core/supabase/backend_requests.h"
+#include "core/sync/record_changes.h"
+#include "core/sync/sync_operation.h"
+#include "core/sync/sync_service.h"
+#include "core/utils/records_by_id.h"
+#include "core/utils/wire_formats.h"
+#include "features/payments/data/payment_local_mapper.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/ids.h"
+#include "platform/service_locator.h"
+
+using BackendRequests::currentError;
+
+namespace {
+
+const QString entity = QStringLiteral("payments");
+
+QJsonObject recordOf(const Payment &payment)
+{
+    return _PaymentLocalMapper::toMap(payment).toObject();
+}
+
+} // namespace
+
+void PaymentRepository::_putInCache(const Payment &payment, bool atFront)
+{
+    QList<Payment> payments = m_local.getPayments();
+    if (atFront && RecordsById::indexOf(payments, payment.id) < 0)
+        payments.prepend(payment);
+    else
+        RecordsById::put(payments, payment);
+    m_local.savePayments(payments);
+}
+
+void PaymentRepository::_removeFromCache(const QString &id)
+{
+    QList<Payment> payments = m_local.getPayments();
+    if (payments.removeIf([&](const Payment &payment) { return payment.id == id; }) > 0)
+        m_local.savePayments(payments);
+}
+
+void PaymentRepository::updateCachedPayment(const Payment &payment)
+{
+    QList<Payment> payments = m_local.getPayments();
+    const qsizetype index = RecordsById::indexOf(payments, payment.id);
+    if (index < 0)
+        return;
+    payments[index] = payment;
+    // A change of this machine's copy only: the list is no fresher for it.
+    m_local.savePayments(payments, false);
+}
+
+std::optional<PaymentData> PaymentRepository::_localRow(const QString &id) const
+{
+    const std::shared_ptr<AppDatabase> db = _localDatabase();
+    if (!db)
+        return std::nullopt;
+    try {
+        return db->payments().selectOneOrNone(Payments::id.equals(id));
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+void PaymentRepository::_saveLocalRow(const Payment &payment, bool synced)
+{
+    const std::shared_ptr<AppDatabase> db = _localDatabase();
+    if (!db)
+        return;
+    try {
+        const QDateTime now = Clock::instance().now();
+        PaymentData row;
+        row.id = payment.id;
+        row.centerId = _getCenterId();
+        row.studentId = payment.studentId;
+        row.amount = PaymentsRemoteSource::receivedAmount(payment);
+        row.type = enumName(payment.method);
+        row.date = payment.paidDate.value_or(now);
+        row.description = payment.notes;
+        row.isSynced = synced;
+        row.updatedAt = now;
+        db->payments().insertOrUpdate(row);
+    } catch (...) {
+        Console::print(QStringLiteral("⚠️ [PaymentRepo] Error saving to local database: ") + currentError());
+    }
+}
+
+void PaymentRepository::_deleteLocalRow(const QString &id)
+{
+    const std::shared_ptr<AppDatabase> db = _localDatabase();
+    if (!db)
+        return;
+    try {
+        db->payments().deleteWhere(Payments::id.equals(id));
+    } catch (...) {
+        Console::print(QStringLiteral("⚠️ [PaymentRepo] Error deleting from local database: ") + currentError());
+    }
+}
+
+PaymentRepository::LocalCopy PaymentRepository::_takeLocalCopy(const QString &id) const
+{
+    LocalCopy copy;
+    copy.id = id;
+    const QList<Payment> cached = m_local.getPayments();
+    copy.cachedIndex = RecordsById::indexOf(cached, id);
+    if (copy.cachedIndex >= 0)
+        copy.cached = cached[copy.cachedIndex];
+    copy.row = _localRow(id);
+    return copy;
+}
+
+void PaymentRepository::_restoreLocalCopy(const LocalCopy &copy)
+{
+    try {
+        QList<Payment> payments = m_local.getPayments();
+        RecordsById::restore(payments, copy.id, copy.cached, copy.cachedIndex);
+        m_local.savePayments(payments);
+
+        const std::shared_ptr<AppDatabase> db = _localDatabase();
+        if (!db)
+            return;
+        db->transaction([&] {
+            db->payments().deleteWhere(Payments::id.equals(copy.id));
+            if (copy.row)
+                db->payments().insert(*copy.row);
+        });
+    } catch (...) {
+        Console::print(QStringLiteral("⚠️ [PaymentRepo] Error restoring the local copy: ") + currentError());
+    }
+}
+
+void PaymentRepository::_settleFailure(std::exception_ptr failure, const LocalCopy &before, const QString &line)
+{
+    RecordChanges::settleFailure(failure, [&] { _restoreLocalCopy(before); }, line);
+}
+
+void PaymentRepository::_queueSyncOperation(SyncOperationType type, const QString &id, std::optional<QJsonObject> record)
+{
+    RecordChanges::queue(type, entity, id, record, QStringLiteral("PaymentRepo"));
+}
+
+QCoro::Task<Payment> PaymentRepository::addPayment(Payment payment)
+{
+    if (payment.id.isEmpty())
+        payment.id = Ids::newUuid();
+    // The backend only books money received; what is owed stays here until it is paid.
+    if (isCharge(payment)) {
+        _putInCache(payment);
+        Console::print(QStringLiteral("💾 [PaymentRepo] Charge kept on this device (") + payment.id + QLatin1Char(')'));
+        co_return payment;
+    }
+    const LocalCopy before = _takeLocalCopy(payment.id);
+    _putInCache(payment);
+    _saveLocalRow(payment, false);
+    if (!m_network.isOnline()) {
+        _queueSyncOperation(SyncOperationType::Create, payment.id, recordOf(payment));
+        co_return payment;
+    }
+    std::exception_ptr failure;
+    try {
+        const Payment booked = co_await m_remote->addPayment(payment);
+        _saveLocalRow(payment, true);
+        // The backend keeps the payment under its own id: the next read lists that one.
+        m_local.markStale();
+        co_return booked;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    _settleFailure(failure, before, QStringLiteral("⚠️ [PaymentRepo] Remote add failed, falling back to offline queue: "));
+    _queueSyncOperation(SyncOperationType::Create, payment.id, recordOf(payment));
+    co_return payment;
+}
+
+QCoro::Task<> PaymentRepository::updatePayment(Payment payment)
+{
+    if (isCharge(payment)) {
+        _putInCache(payment);
+        co_return;
+    }
+    const LocalCopy before = _takeLocalCopy(payment.id);
+    _putInCache(payment);
+    _saveLocalRow(payment, false);
+    if (!m_network.isOnline()) {
+        _queueSyncOperation(SyncOperationType::Update, payment.id, recordOf(payment));
+        co_return;
+    }
+    std::exception_ptr failure;
+    try {
+        if (co_await m_remote->updatePayment(payment)) {
+            _saveLocalRow(payment, true);
+            co_return;
+        }
+        // Not on the backend yet (its create is still queued, or it was a charge): it stays
+        // unsynced, and the queued change sends it whole.
+        Console::print(QStringLiteral("⚠️ [PaymentRepo] The backend has no payment ") + payment.id + QStringLiteral(", queueing"));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        _settleFailure(failure, before, QStringLiteral("⚠️ [PaymentRepo] Remote update failed, queueing offline: "));
+    _queueSyncOperation(SyncOperationType::Update, payment.id, recordOf(payment));
+}
+
+QCoro::Task<> PaymentRepository::deletePayment(QString paymentId)
+{
+    if (_neverLeftThisMachine(paymentId)) {
+        _removeFromCache(paymentId);
+        _deleteLocalRow(paymentId);
+        if (ServiceLocator::instance().isRegistered<SyncService>())
+            ServiceLocator::instance().get<SyncService>()->discardQueuedOperationsOf(entity, paymentId);
+        Console::print(QStringLiteral("🗑️ [PaymentRepo] Removed a payment the backend never had (") + paymentId + QLatin1Char(')'));
+        co_return;
+    }
+    if (!m_network.isOnline())
+        throw std::runtime_error(onlineOnlyMessage.toStdString());
+    // The local copy goes only once the backend has undone the payment.
+    co_await m_remote->deletePayment(paymentId);
+    _removeFromCache(paymentId);
+    _deleteLocalRow(paymentId);
+    m_listedByBackend.remove(paymentId);
+    if (ServiceLocator::instance().isRegistered<SyncService>())
+        ServiceLocator::instance().get<SyncService>()->discardQueuedOperationsOf(entity, paymentId);
+}
+
+QCoro::Task<QString> PaymentRepository::recordComplexPayment(QList<PaymentItem> items, QString method,
+                                                             std::optional<QString> notes, QString studentId,
+                                                             QString studentName, double totalAmount)
+{
+    const QDateTime now = Clock::instance().now();
+    Payment payment;
+    payment.id = Ids::newUuid();
+    payment.studentId = studentId;
+    payment.studentName = studentName;
+    payment.amount = totalAmount;
+    payment.paidAmount = totalAmount;
+    payment.method = enumFromName<PaymentMethod>(method).value_or(PaymentMethod::cash);
+    payment.status = PaymentStatus::paid;
+    payment.month = QString::number(now.toLocalTime().date().month());
+    payment.paidDate = now;
+    payment.notes = notes;
+
+    const LocalCopy before = _takeLocalCopy(payment.id);
+    _putInCache(payment, true);
+    _saveLocalRow(payment, false);
+    if (!m_network.isOnline()) {
+        _queueSyncOperation(SyncOperationType::Create, payment.id, recordOf(payment));
+        co_return payment.id;
+    }
+    std::exception_ptr failure;
+    try {
+        const QString invoiceId = co_await m_remote->recordComplexPayment(items, method, notes, studentId, totalAmount);
+        _saveLocalRow(payment, true);
+        m_local.markStale();
+        co_return invoiceId;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    _settleFailure(failure, before, QStringLiteral("⚠️ [PaymentRepo] Complex payment remote failed, queueing offline: "));
+    _queueSyncOperation(SyncOperationType::Create, payment.id, recordOf(payment));
+    co_return payment.id;
+}
+
+QCoro::Task<> PaymentRepository::addPaymentToInvoice(QString invoiceId, QString method, double amount)
+{
+    Console::print(QStringLiteral("⚡ [PaymentRepo] calling addPaymentToInvoice (amount: ") + WireFormats::realText(amount)
+                   + QLatin1Char(')'));
+    if (!m_network.isOnline())
+        throw std::runtime_error(onlineOnlyMessage.toStdString());
+    co_await m_remote->addPaymentToInvoice(invoiceId, std::nullopt, method, amount);
+    m_local.markStale();
+}
+
+QCoro::Task<> PaymentRepository::applyDiscountToInvoice(QString discountType, QString invoiceId,
+                                                        std::optional<QString> reason, double value)
+{
+    if (!m_network.isOnline())
+        throw std::runtime_error(onlineOnlyMessage.toStdString());
+    co_await m_remote->applyDiscountToInvoice(discountType, invoiceId, reason, value);
+}
+
+QCoro::Task<> PaymentRepository::removeDiscountFromInvoice(QString invoiceId)
+{
+    if (!m_network.isOnline())
+        throw std::runtime_error(onlineOnlyMessage.toStdString());
+    co_await m_remote->removeDiscountFromInvoice(invoiceId);
+}

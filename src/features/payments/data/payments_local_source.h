@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+#include "shared/models/models.h"
+
+// The centre's payments as one JSON list in the preferences store ("cached_payments", saved at
+// "payments_cache_time"): the payment repository's fast path and offline source. Synchronous, so a
+// cache change reads, changes and writes with nothing in between. A cached payment that cannot be
+// read is left out with "❌ [PaymentsLocal] Parse Error: " and the error; the others stay.
+class PaymentsLocalSource final
+{
+public:
+    static inline const QString cacheKey = QStringLiteral("cached_payments");
+    static inline const QString cacheTimeKey = QStringLiteral("payments_cache_time");
+
+    // The readable cached payments; [] when none are cached.
+    QList<Payment> getPayments() const;
+    // Replaces the cached list and stamps the time (unless `renewTime` is false: a change that
+    // must not pass the list off as freshly read); a failing store throws.
+    void savePayments(const QList<Payment> &payments, bool renewTime = true) const;
+    std::optional<QDateTime> getLastCacheTime() const;
+    // The next read goes past the cache to the backend.
+    void markStale() const;
+};

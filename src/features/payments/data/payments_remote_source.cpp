@@ -1,0 +1,406 @@
+#include "features/payments/data/payments_remote_source.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "core/error/app_exceptions.h"
+#include "core/providers/center_scope.h"
+#include "core/services/notification_helper.h"
+#include "core/supabase/backend_requests.h"
+#include "core/supabase/postgrest_builder.h"
+#include "core/utils/json_read.h"
+#include "core/utils/json_write.h"
+#include "core/utils/wire_formats.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "shared/data/mappers.h"
+#include "shared/models/payment_month.h"
+
+using BackendRequests::currentError;
+using BackendRequests::from;
+using BackendRequests::rpc;
+
+namespace {
+
+const QString centerListColumns =
+    QStringLiteral("*,student_invoices!inner(id,student_id,center_id,month,year,total_amount,status)");
+const QString studentListColumns = QStringLiteral("*,student_invoices!inner(id,student_id,center_id,month,year)");
+
+QString amountText(const QJsonValue &value)
+{
+    return JsonRead::textOf(value) + QStringLiteral(" جنيه");
+}
+
+// The invoice id of a get_or_create_student_invoice answer; anything but a text fails.
+QString invoiceIdOf(const QJsonObject &invoice)
+{
+    const QJsonValue id = invoice.value(QStringLiteral("invoice_id"));
+    if (!id.isString())
+        throw FormatException(QStringLiteral("get_or_create_student_invoice gave no invoice id"));
+    return id.toString();
+}
+
+void printInvoiceRequest(const QString &studentId, int month, int year, const QString &centerId)
+{
+    Console::print(QStringLiteral("╔══ 🧾 [Invoice] get_or_create_student_invoice"));
+    Console::print(QStringLiteral("║ Student: ") + studentId);
+    Console::print(QStringLiteral("║ Period: %1/%2").arg(month).arg(year));
+    Console::print(QStringLiteral("║ Center: ") + centerId);
+}
+
+void printInvoice(const QJsonObject &invoice)
+{
+    Console::print(QStringLiteral("║ Student name: ") + JsonRead::textOf(invoice.value(QStringLiteral("student_name"))));
+    Console::print(QStringLiteral("║ Total: ") + amountText(invoice.value(QStringLiteral("total_amount"))));
+    Console::print(QStringLiteral("║ Paid: ") + amountText(invoice.value(QStringLiteral("paid_amount"))));
+    Console::print(QStringLiteral("║ Remaining: ") + amountText(invoice.value(QStringLiteral("remaining"))));
+    Console::print(QStringLiteral("║ Status: ") + JsonRead::textOf(invoice.value(QStringLiteral("status"))));
+    const QJsonArray items = invoice.value(QStringLiteral("items")).toArray();
+    if (items.isEmpty())
+        Console::print(QStringLiteral("      ⚠️ لا توجد مواد مسجل بها!"));
+    for (const QJsonValue &value : items) {
+        const QJsonObject item = value.toObject();
+        Console::print(QStringLiteral("      • ") + JsonRead::textOf(item.value(QStringLiteral("group_name"))) + QStringLiteral(" (")
+                       + JsonRead::textOf(item.value(QStringLiteral("course_name"))) + QStringLiteral("): ")
+                       + amountText(item.value(QStringLiteral("amount"))));
+    }
+    Console::print(QStringLiteral("╚══"));
+}
+
+QJsonArray itemsOf(const QJsonValue &items)
+{
+    QJsonArray copies;
+    for (const QJsonValue &item : items.toArray())
+        copies.append(item.toObject());
+    return copies;
+}
+
+std::optional<QString> nonBlank(const std::optional<QString> &text)
+{
+    if (!text || text->trimmed().isEmpty())
+        return std::nullopt;
+    return text;
+}
+
+} // namespace
+
+std::optional<QString> PaymentsRemoteSource::_getCenterId() const
+{
+    return CenterScope::currentCenterId();
+}
+
+QString PaymentsRemoteSource::_requireCenterId() const
+{
+    const std::optional<QString> centerId = _getCenterId();
+    if (!centerId)
+        throw std::runtime_error("Center ID not found");
+    return *centerId;
+}
+
+double PaymentsRemoteSource::receivedAmount(const Payment &payment)
+{
+    return payment.paidAmount > 0 ? payment.paidAmount : payment.amount;
+}
+
+QCoro::Task<QList<Payment>> PaymentsRemoteSource::getPayments()
+{
+    const QString centerId = _requireCenterId();
+    try {
+        const PostgrestBuilder read = from(QStringLiteral("invoice_payments"))
+                                          .select(centerListColumns)
+                                          .eq(QStringLiteral("student_invoices.center_id"), centerId)
+                                          .order(QStringLiteral("paid_at"), Qt::DescendingOrder);
+        const QJsonArray rows = co_await read.rows();
+
+        QStringList studentIds;
+        QSet<QString> seen;
+        for (const QJsonValue &row : rows) {
+            const QJsonValue id = row.toObject().value(QStringLiteral("student_invoices")).toObject().value(QStringLiteral("student_id"));
+            if (id.isString() && !id.toString().isEmpty() && !seen.contains(id.toString())) {
+                seen.insert(id.toString());
+                studentIds.append(id.toString());
+            }
+        }
+        QHash<QString, QString> names;
+        if (!studentIds.isEmpty()) {
+            try {
+                const PostgrestBuilder namesRead =
+                    from(QStringLiteral("students")).select(QStringLiteral("id,full_name")).inFilter(QStringLiteral("id"), studentIds);
+                for (const QJsonValue &row : co_await namesRead.rows()) {
+                    const QJsonObject student = row.toObject();
+                    names.insert(JsonRead::textOf(student.value(QStringLiteral("id"))),
+                                 JsonRead::text(JsonRead::field(student, QStringLiteral("full_name"))));
+                }
+            } catch (...) {
+                Console::print(QStringLiteral("⚠️ Failed to fetch student names: ") + currentError());
+                names.clear();
+            }
+        }
+
+        QList<Payment> payments;
+        payments.reserve(rows.size());
+        for (const QJsonValue &row : rows)
+            payments.append(PaymentMapper::fromInvoicePayment(row.toObject(), names));
+        co_return payments;
+    } catch (...) {
+        Console::print(QStringLiteral("❌ [PaymentsRemote] Error: ") + currentError());
+        throw;
+    }
+}
+
+QCoro::Task<QList<Payment>> PaymentsRemoteSource::getPaymentsByStudent(QString studentId)
+{
+    try {
+        const std::optional<QString> centerId = _getCenterId();
+        if (!centerId)
+            co_return QList<Payment>{};
+        const PostgrestBuilder read = from(QStringLiteral("invoice_payments"))
+                                          .select(studentListColumns)
+                                          .eq(QStringLiteral("student_invoices.student_id"), studentId)
+                                          .eq(QStringLiteral("student_invoices.center_id"), *centerId)
+                                          .order(QStringLiteral("paid_at"), Qt::DescendingOrder);
+        const QJsonArray rows = co_await read.rows();
+        QList<Payment> payments;
+        for (const QJsonValue &row : rows)
+            payments.append(PaymentMapper::fromInvoicePayment(row.toObject(), {}));
+        co_return payments;
+    } catch (...) {
+        Console::print(QStringLiteral("Error getting student payments: ") + currentError());
+        co_return QList<Payment>{};
+    }
+}
+
+QCoro::Task<Payment> PaymentsRemoteSource::addPayment(Payment payment)
+{
+    const QString centerId = _requireCenterId();
+    try {
+        // The invoice of the month the payment is for: a March fee paid in April is March's.
+        const QDate today = Clock::instance().now().toLocalTime().date();
+        const QDate month = PaymentMonth::of(payment).value_or(QDate(today.year(), today.month(), 1));
+        const QJsonObject invoice = co_await getOrCreateStudentInvoice(month.month(), payment.studentId, month.year());
+        const QString invoiceId = invoiceIdOf(invoice);
+        const double amount = receivedAmount(payment);
+        co_await addPaymentToInvoice(invoiceId, payment.notes, enumName(payment.method), amount);
+        co_await _notifyParent(centerId, payment.studentId, amount);
+        Payment::Changes changes;
+        changes.status = PaymentStatus::paid;
+        co_return payment.copyWith(changes);
+    } catch (...) {
+        Console::print(QStringLiteral("❌ [PaymentsRemote] Add Error: ") + currentError());
+        throw;
+    }
+}
+
+QCoro::Task<> PaymentsRemoteSource::_notifyParent(QString centerId, QString studentId, double amount)
+{
+    try {
+        const PostgrestBuilder read = from(QStringLiteral("students"))
+                                          .select(QStringLiteral("parent_id,parents(user_id)"))
+                                          .eq(QStringLiteral("id"), studentId);
+        const std::optional<QJsonObject> student = co_await read.maybeSingle();
+        if (!student)
+            co_return;
+        const QJsonValue parentUserId =
+            student->value(QStringLiteral("parents")).toObject().value(QStringLiteral("user_id"));
+        if (parentUserId.isString() && !parentUserId.toString().isEmpty())
+            co_await NotificationHelper::notifyPaymentRecorded(centerId, parentUserId.toString(), amount);
+    } catch (...) {
+        Console::print(QStringLiteral("⚠️ [PaymentsRemote] Payment notification failed: ") + currentError());
+    }
+}
+
+QCoro::Task<bool> PaymentsRemoteSource::updatePayment(Payment payment)
+{
+    try {
+        const QJsonObject changes{
+            {QStringLiteral("amount"), receivedAmount(payment)},
+            {QStringLiteral("payment_method"), enumName(payment.method)},
+            {QStringLiteral("notes"), JsonWrite::orNull(payment.notes)},
+        };
+        const PostgrestBuilder update = from(QStringLiteral("invoice_payments"))
+                                            .update(changes)
+                                            .eq(QStringLiteral("id"), payment.id)
+                                            .select(QStringLiteral("id"));
+        const QJsonArray matched = co_await update.rows();
+        co_return !matched.isEmpty();
+    } catch (...) {
+        Console::print(QStringLiteral("❌ [PaymentsRemote] Update Error: ") + currentError());
+        throw;
+    }
+}
+
+QCoro::Task<> PaymentsRemoteSource::deletePayment(QString paymentId)
+{
+    try {
+        Console::print(QStringLiteral("🌍 [PaymentsRemote] DB Call: undo_payment_from_invoice for ") + paymentId);
+        const QJsonObject params{{QStringLiteral("p_payment_id"), paymentId}};
+        co_await rpc(QStringLiteral("undo_payment_from_invoice"), params).execute();
+        Console::print(QStringLiteral("✅ [PaymentsRemote] Payment Deleted Successfully"));
+    } catch (...) {
+        Console::print(QStringLiteral("❌ [PaymentsRemote] Delete Error: ") + currentError());
+        throw;
+    }
+}
+
+QCoro::Task<QJsonObject> PaymentsRemoteSource::getOrCreateStudentInvoice(int month, QString studentId, int year)
+{
+    const QString centerId = _requireCenterId();
+    try {
+        printInvoiceRequest(studentId, month, year, centerId);
+        const QJsonObject params{
+            {QStringLiteral("p_student_id"), studentId},
+            {QStringLiteral("p_center_id"), centerId},
+            {QStringLiteral("p_month"), month},
+            {QStringLiteral("p_year"), year},
+        };
+        const QJsonValue answer = co_await rpc(QStringLiteral("get_or_create_student_invoice"), params).execute();
+        if (!answer.isObject())
+            throw FormatException(QStringLiteral("get_or_create_student_invoice did not answer with a map"));
+        QJsonObject invoice = answer.toObject();
+        invoice.insert(QStringLiteral("items"), itemsOf(invoice.value(QStringLiteral("items"))));
+        printInvoice(invoice);
+
+        const QJsonValue invoiceId = invoice.value(QStringLiteral("invoice_id"));
+        if (invoiceId.isString()) {
+            bool readFailed = false;
+            std::optional<QJsonObject> row;
+            try {
+                const PostgrestBuilder read = from(QStringLiteral("student_invoices"))
+                                                  .select(QStringLiteral("discount_amount,notes"))
+                                                  .eq(QStringLiteral("id"), invoiceId.toString())
+                                                  .eq(QStringLiteral("center_id"), centerId);
+                row = co_await read.maybeSingle();
+            } catch (...) {
+                readFailed = true;
+            }
+            if (readFailed) {
+                invoice.insert(QStringLiteral("discount_amount"), 0.0);
+                invoice.insert(QStringLiteral("notes"), QJsonValue::Null);
+            } else if (row) {
+                invoice.insert(QStringLiteral("discount_amount"),
+                               JsonRead::number(JsonRead::field(*row, QStringLiteral("discount_amount"))));
+                invoice.insert(QStringLiteral("notes"), JsonWrite::orNull(JsonRead::optionalText(
+                                                            JsonRead::field(*row, QStringLiteral("notes")))));
+            }
+        }
+        co_return invoice;
+    } catch (...) {
+        Console::print(QStringLiteral("❌ [Invoice] Error: ") + currentError());
+        throw;
+    }
+}
+
+QCoro::Task<> PaymentsRemoteSource::addPaymentToInvoice(QString invoiceId, std::optional<QString> notes, QString method,
+                                                        double amount)
+{
+    const QString centerId = _requireCenterId();
+    try {
+        Console::print(QStringLiteral("🌍 [PaymentsRemote] DB Call: add_payment_to_invoice"));
+        Console::print(QStringLiteral("   invoice: ") + invoiceId + QStringLiteral(", amount: ") + WireFormats::realText(amount)
+                       + QStringLiteral(", method: ") + method);
+        const QJsonObject params{
+            {QStringLiteral("p_invoice_id"), invoiceId},
+            {QStringLiteral("p_amount"), amount},
+            {QStringLiteral("p_method"), method},
+            {QStringLiteral("p_notes"), JsonWrite::orNull(notes)},
+            {QStringLiteral("p_center_id"), centerId},
+        };
+        co_await rpc(QStringLiteral("add_payment_to_invoice"), params).execute();
+        Console::print(QStringLiteral("✅ [PaymentsRemote] Payment Recorded Successfully"));
+    } catch (...) {
+        Console::print(QStringLiteral("❌ [PaymentsRemote] addPaymentToInvoice Error: ") + currentError());
+        throw;
+    }
+}
+
+QCoro::Task<QString> PaymentsRemoteSource::recordComplexPayment(QList<PaymentItem>, QString method,
+                                                                std::optional<QString> notes, QString studentId,
+                                                                double totalAmount)
+{
+    _requireCenterId();
+    const QDate today = Clock::instance().now().toLocalTime().date();
+    const QJsonObject invoice = co_await getOrCreateStudentInvoice(today.month(), studentId, today.year());
+    const QString invoiceId = invoiceIdOf(invoice);
+    co_await addPaymentToInvoice(invoiceId, notes, method, totalAmount);
+    co_return invoiceId;
+}
+
+QCoro::Task<> PaymentsRemoteSource::recalculateInvoice(QString invoiceId)
+{
+    try {
+        const QJsonObject params{{QStringLiteral("p_invoice_id"), invoiceId}};
+        co_await rpc(QStringLiteral("recalculate_invoice_total"), params).execute();
+    } catch (...) {
+        Console::print(QStringLiteral("❌ [PaymentsRemote] recalculateInvoice Error: ") + currentError());
+        throw;
+    }
+}
+
+double PaymentsRemoteSource::_discountAmount(const QString &discountType, double total, double value)
+{
+    const double ceiling = std::max(total, 0.0);
+    if (!std::isfinite(value))
+        value = 0;
+    if (discountType == QLatin1String("percentage") || discountType == QLatin1String("sibling")) {
+        const double share = std::clamp(value, 0.0, 100.0);
+        return std::min(std::round(total * share / 100), ceiling);
+    }
+    if (discountType == QLatin1String("full_exemption"))
+        return ceiling;
+    return std::clamp(value, 0.0, ceiling);
+}
+
+QCoro::Task<> PaymentsRemoteSource::applyDiscountToInvoice(QString discountType, QString invoiceId,
+                                                           std::optional<QString> reason, double value)
+{
+    try {
+        Console::print(QStringLiteral("🎟️ [Discount] Applying on invoice: ") + invoiceId);
+        Console::print(QStringLiteral("   type: ") + discountType + QStringLiteral(", value: ") + WireFormats::realText(value)
+                       + QStringLiteral(", reason: ") + reason.value_or(QStringLiteral("null")));
+        const QString centerId = _requireCenterId();
+        const PostgrestBuilder read = from(QStringLiteral("student_invoices"))
+                                          .select(QStringLiteral("total_amount"))
+                                          .eq(QStringLiteral("id"), invoiceId)
+                                          .eq(QStringLiteral("center_id"), centerId);
+        const QJsonObject row = co_await read.single();
+        const double total = JsonRead::number(JsonRead::field(row, QStringLiteral("total_amount")));
+        const double amount = _discountAmount(discountType, total, value);
+
+        const QJsonObject changes{
+            {QStringLiteral("discount_amount"), amount},
+            {QStringLiteral("notes"), nonBlank(reason).value_or(discountType)},
+        };
+        const PostgrestBuilder update = from(QStringLiteral("student_invoices"))
+                                            .update(changes)
+                                            .eq(QStringLiteral("id"), invoiceId)
+                                            .eq(QStringLiteral("center_id"), centerId);
+        co_await update.execute();
+        Console::print(QStringLiteral("✅ [Discount] Applied ") + WireFormats::realText(amount) + QStringLiteral(" جنيه on invoice ")
+                       + invoiceId);
+    } catch (...) {
+        Console::print(QStringLiteral("❌ [Discount] Error: ") + currentError());
+        throw;
+    }
+}
+
+QCoro::Task<> PaymentsRemoteSource::removeDiscountFromInvoice(QString invoiceId)
+{
+    try {
+        const QString centerId = _requireCenterId();
+        const QJsonObject changes{{QStringLiteral("discount_amount"), 0}, {QStringLiteral("notes"), QJsonValue::Null}};
+        const PostgrestBuilder update = from(QStringLiteral("student_invoices"))
+                                            .update(changes)
+                                            .eq(QStringLiteral("id"), invoiceId)
+                                            .eq(QStringLiteral("center_id"), centerId);
+        co_await update.execute();
+        Console::print(QStringLiteral("✅ [Discount] Removed discount from invoice ") + invoiceId);
+    } catch (...) {
+        Console::print(QStringLiteral("❌ [Discount] Remove Error: ") + currentError());
+        throw;
+    }
+}

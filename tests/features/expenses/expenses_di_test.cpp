@@ -1,0 +1,20 @@
+#include "features/expenses/expenses_di.h"
+
+#include <gtest/gtest.h>
+
+#include "features/expenses/data/repositories/expenses_repository_impl.h"
+#include "features/expenses/presentation/cubits/expenses/expenses_cubit.h"
+#include "platform/service_locator.h"
+
+TEST(ExpensesFeature, RegistersTheSliceWithoutMakingAnyOfIt)
+{
+    initExpensesFeature();
+    const ServiceLocator &locator = ServiceLocator::instance();
+    EXPECT_TRUE(locator.isRegistered<ExpensesLocalSourceContract>());
+    EXPECT_TRUE(locator.isRegistered<ExpensesRemoteSourceContract>());
+    EXPECT_TRUE(locator.isRegistered<ExpensesRepositoryContract>());
+    EXPECT_TRUE(locator.isRegistered<GetExpensesUseCase>());
+    EXPECT_TRUE(locator.isRegistered<AddExpenseUseCase>());
+    EXPECT_TRUE(locator.isRegistered<DeleteExpenseUseCase>());
+    EXPECT_TRUE(locator.isRegistered<ExpensesCubit>());
+}

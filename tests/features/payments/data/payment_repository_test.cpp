@@ -1,0 +1,347 @@
+#include "features/payments/data/payment_repository.h"
+
+#include <QTest>
+
+#include "core/error/app_exceptions.h"
+#include "core/sync/sync_operation.h"
+#include "features/payments/payments_fixture.h"
+#include "platform/key_value_store.h"
+
+namespace {
+
+class PaymentRepositoryTest : public PaymentsDataTest
+{
+protected:
+    static Payment paid(const QString &id, const QString &studentId, double amount,
+                        std::optional<QDateTime> paidDate = std::nullopt)
+    {
+        Payment p;
+        p.id = id;
+        p.studentId = studentId;
+        p.studentName = "منى";
+        p.amount = amount;
+        p.paidAmount = amount;
+        p.status = PaymentStatus::paid;
+        p.month = "يناير";
+        p.paidDate = paidDate;
+        return p;
+    }
+
+    // A per-session charge: owed, nothing received.
+    static Payment charge(const QString &id, const QString &studentId, double amount)
+    {
+        Payment p = paid(id, studentId, amount);
+        p.paidAmount = 0;
+        p.status = PaymentStatus::pending;
+        return p;
+    }
+
+    std::optional<Payment> cached(const QString &id) const
+    {
+        for (const Payment &p : local.getPayments()) {
+            if (p.id == id)
+                return p;
+        }
+        return std::nullopt;
+    }
+
+    std::optional<PaymentData> localRow(const QString &id) const
+    {
+        return database->payments().selectOneOrNone(Payments::id.equals(id));
+    }
+
+    PaymentsLocalSource local;
+    PaymentRepository repository{NetworkMonitor::instance()};
+};
+
+} // namespace
+
+TEST_F(PaymentRepositoryTest, AnswersFromTheCacheForFiveMinutes)
+{
+    TestEnvironment::setOnline(true);
+    addBackendPayment("s1", 100, at(2026, 1, 10));
+    EXPECT_EQ(await(repository.getPayments()).size(), 1);
+    const int afterFirstRead = dataRequests();
+
+    clock->advance(299'000);
+    EXPECT_EQ(await(repository.getPayments()).size(), 1);
+    EXPECT_EQ(dataRequests(), afterFirstRead);
+    EXPECT_TRUE(console.contains("⚡ [PaymentRepo] Returning cached data (1)"));
+
+    clock->advance(1'000);
+    await(repository.getPayments());
+    EXPECT_GT(dataRequests(), afterFirstRead) << "at 300 seconds the backend is asked again";
+}
+
+TEST_F(PaymentRepositoryTest, AReadThatRunsPastThirtySecondsGivesTheCacheAndLeavesItStale)
+{
+    TestEnvironment::setOnline(true);
+    local.savePayments({paid("p1", "s1", 100)});
+    clock->advance(300'000);
+    const std::optional<QDateTime> savedAt = local.getLastCacheTime();
+    fake.stallRoute("GET", "/rest/v1/invoice_payments");
+
+    bool done = false;
+    QList<Payment> payments;
+    [](PaymentRepository &repo, bool &finished, QList<Payment> &out) -> QCoro::Task<> {
+        out = co_await repo.getPayments();
+        finished = true;
+    }(repository, done, payments);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !fake.requestsTo("GET", "/rest/v1/invoice_payments").isEmpty(); }, 5000));
+    clock->advance(29'999);
+    EXPECT_FALSE(done);
+    clock->advance(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 5000));
+    EXPECT_EQ(idsOf(payments), (QStringList{"p1"}));
+    EXPECT_EQ(local.getLastCacheTime(), savedAt);
+    EXPECT_EQ(console.linesStartingWith("❌ [PaymentRepo] Remote fetch failed: ").size(), 1);
+}
+
+TEST_F(PaymentRepositoryTest, PutsOnlyUnsyncedPaymentsTheBackendLacksInFront)
+{
+    const QDateTime backendPaidAt = at(2026, 1, 10, 12);
+    const struct
+    {
+        const char *name;
+        QList<Payment> unsynced;
+        QStringList expected; // "backend" for the backend's payment
+    } cases[] = {
+        {"the same id", {paid("BACKEND", "s1", 100, backendPaidAt)}, {"backend"}},
+        {"the same student and amount 23 hours apart", {paid("l1", "s1", 100, backendPaidAt.addSecs(23 * 3600))}, {"backend"}},
+        {"25 hours apart", {paid("l1", "s1", 100, backendPaidAt.addSecs(25 * 3600))}, {"l1", "backend"}},
+        {"another student", {paid("l1", "s2", 100, backendPaidAt)}, {"l1", "backend"}},
+        {"two real payments alike", {paid("l1", "s3", 50, at(2026, 1, 12)), paid("l2", "s3", 50, at(2026, 1, 12, 11))},
+         {"l2", "l1", "backend"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        database->payments().deleteAll();
+        fake.table("invoice_payments").clear();
+        const QString backendId = addBackendPayment("s1", 100, backendPaidAt);
+        QList<Payment> unsynced;
+        for (Payment p : c.unsynced) {
+            if (p.id == "BACKEND")
+                p.id = backendId;
+            unsynced.append(p);
+        }
+        local.savePayments(unsynced);
+        for (const Payment &p : unsynced)
+            database->payments().insert(PaymentData{p.id, centerId, p.studentId, p.amount, "cash", *p.paidDate, {}, false, clock->now()});
+
+        const QList<Payment> merged = repository._mergeUnsyncedPayments(await(PaymentsRemoteSource().getPayments()));
+        QStringList expected = c.expected;
+        expected.replaceInStrings("backend", backendId);
+        EXPECT_EQ(idsOf(merged), expected);
+    }
+}
+
+TEST_F(PaymentRepositoryTest, SkipsAnUnreadableCachedPaymentAndKeepsTheRest)
+{
+    local.savePayments({paid("p1", "s1", 100), paid("p2", "s1", 200)});
+    QJsonArray elements = QJsonDocument::fromJson(KeyValueStore::instance().getString("cached_payments")->toUtf8()).array();
+    QJsonObject broken = elements[0].toObject();
+    broken.insert("amount", "100");
+    elements[0] = broken;
+    KeyValueStore::instance().setString("cached_payments", QJsonDocument(elements).toJson());
+
+    EXPECT_EQ(idsOf(local.getPayments()), (QStringList{"p2"}));
+    EXPECT_EQ(console.linesStartingWith("❌ [PaymentsLocal] Parse Error: ").size(), 1);
+
+    KeyValueStore::instance().setString("cached_payments", "{not a list");
+    EXPECT_TRUE(local.getPayments().isEmpty());
+}
+
+TEST_F(PaymentRepositoryTest, InvoiceChangesNeedTheBackendAndAreNeverQueued)
+{
+    const QString invoice = invoiceFor("s1", centerId, 1, 2026);
+    fake.clearRequests();
+    const auto offlineFailures = [&] {
+        return QList<std::exception_ptr>{
+            failureOf(repository.addPaymentToInvoice(invoice, "cash", 150)),
+            failureOf(repository.applyDiscountToInvoice("percentage", invoice, std::nullopt, 10)),
+            failureOf(repository.removeDiscountFromInvoice(invoice)),
+        };
+    };
+    for (const std::exception_ptr &failure : offlineFailures()) {
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(errorText(failure), "يجب توفر اتصال بالإنترنت لتعديل البيانات");
+    }
+    EXPECT_TRUE(queued().isEmpty());
+    EXPECT_EQ(dataRequests(), 0);
+
+    TestEnvironment::setOnline(true);
+    fake.failRoute("POST", "/rest/v1/rpc/add_payment_to_invoice", 500);
+    EXPECT_TRUE(failureOf(repository.addPaymentToInvoice(invoice, "cash", 150))) << "a failure reaches the caller";
+    EXPECT_TRUE(queued().isEmpty());
+    fake.clearRouteRules();
+    await(repository.addPaymentToInvoice(invoice, "visa", 150));
+    EXPECT_EQ(addCalls.last().value("p_method").toString(), "visa");
+    EXPECT_TRUE(addCalls.last().value("p_notes").isNull());
+}
+
+TEST_F(PaymentRepositoryTest, KeepsAChargeOnThisMachineOnly)
+{
+    TestEnvironment::setOnline(true);
+    fake.clearRequests();
+    const Payment owed = await(repository.addPayment(charge("", "s1", 80)));
+    EXPECT_EQ(dataRequests(), 0);
+    EXPECT_FALSE(owed.id.isEmpty());
+    EXPECT_EQ(owed.status, PaymentStatus::pending);
+    EXPECT_TRUE(addCalls.isEmpty()) << "add_payment_to_invoice books money received";
+    EXPECT_FALSE(localRow(owed.id));
+    EXPECT_TRUE(queued().isEmpty());
+    EXPECT_TRUE(repository.canUndoPayment(owed.id));
+
+    const QString backendId = addBackendPayment("s1", 100, at(2026, 1, 10));
+    clock->advance(300'000);
+    EXPECT_EQ(idsOf(await(repository.getPayments())), (QStringList{owed.id, backendId})) << "kept across an online read";
+    EXPECT_EQ(idsOf(await(repository.getPaymentsByStudent("s1"))), (QStringList{owed.id, backendId}));
+    EXPECT_TRUE(await(repository.getPaymentsByStudent("s2")).isEmpty());
+}
+
+TEST_F(PaymentRepositoryTest, AnAddTheBackendRefusesLeavesNothingBehind)
+{
+    TestEnvironment::setOnline(true);
+    fake.failRoute("POST", "/rest/v1/rpc/add_payment_to_invoice", 403);
+    const std::exception_ptr refusal = failureOf(repository.addPayment(paid("p1", "s1", 100)));
+    ASSERT_TRUE(refusal);
+    EXPECT_TRUE(errorText(refusal).contains("PostgrestException")) << errorText(refusal).toStdString();
+    EXPECT_FALSE(cached("p1"));
+    EXPECT_FALSE(localRow("p1"));
+    EXPECT_TRUE(queued().isEmpty());
+    EXPECT_TRUE(failureOf(repository.recordComplexPayment({}, "cash", std::nullopt, "s1", "منى", 450)));
+    EXPECT_TRUE(local.getPayments().isEmpty());
+    EXPECT_EQ(database->payments().count(), 0);
+    EXPECT_TRUE(queued().isEmpty());
+
+    fake.failRoute("POST", "/rest/v1/rpc/add_payment_to_invoice", 503);
+    const Payment kept = await(repository.addPayment(paid("p2", "s1", 100)));
+    EXPECT_EQ(kept.id, "p2");
+    EXPECT_FALSE(localRow("p2")->isSynced);
+    ASSERT_EQ(queued().size(), 1);
+    EXPECT_EQ(queued()[0].type, SyncOperationType::Create);
+    EXPECT_EQ(queued()[0].data.value("record").toObject().value("amount").toDouble(), 100);
+    EXPECT_TRUE(console.contains("⚠️ [PaymentRepo] Remote add failed, falling back to offline queue: "));
+}
+
+TEST_F(PaymentRepositoryTest, AnOfflineAddGetsAnIdAndIsQueuedWithItsRecord)
+{
+    const Payment stored = await(repository.addPayment(paid("", "s1", 100, at(2026, 1, 15))));
+    EXPECT_FALSE(stored.id.isEmpty());
+    ASSERT_TRUE(localRow(stored.id));
+    EXPECT_EQ(localRow(stored.id)->centerId, centerId);
+    ASSERT_EQ(queued().size(), 1);
+    EXPECT_EQ(queued()[0].recordId, stored.id);
+    EXPECT_EQ(queued()[0].data.value("record").toObject().value("studentId").toString(), "s1");
+    EXPECT_TRUE(console.contains("🔄 [PaymentRepo] Queued SyncOperationType.create operation for payments (" + stored.id + ")"));
+}
+
+TEST_F(PaymentRepositoryTest, DeletesAPaymentTheBackendNeverHadWithoutAskingIt)
+{
+    const Payment stored = await(repository.addPayment(paid("", "s1", 100, at(2026, 1, 15))));
+    const int pendingBefore = sync->pendingChangesCount();
+    fake.clearRequests();
+
+    await(repository.deletePayment(stored.id));
+    EXPECT_FALSE(cached(stored.id));
+    EXPECT_FALSE(localRow(stored.id));
+    EXPECT_TRUE(queued().isEmpty()) << "its queued create is dropped";
+    EXPECT_EQ(sync->pendingChangesCount(), pendingBefore - 1);
+    EXPECT_EQ(dataRequests(), 0);
+
+    TestEnvironment::setOnline(true);
+    const Payment owed = await(repository.addPayment(charge("", "s1", 80)));
+    await(repository.deletePayment(owed.id));
+    EXPECT_FALSE(cached(owed.id));
+    EXPECT_TRUE(undoCalls.isEmpty());
+}
+
+TEST_F(PaymentRepositoryTest, UndoesABackendPaymentOnlyOnlineAndOnlyOnceTheBackendAccepted)
+{
+    TestEnvironment::setOnline(true);
+    const QString backendId = addBackendPayment("s1", 100, at(2026, 1, 10));
+    await(repository.getPayments());
+    EXPECT_TRUE(repository.canUndoPayment(backendId));
+
+    TestEnvironment::setOnline(false);
+    const std::exception_ptr offline = failureOf(repository.deletePayment(backendId));
+    ASSERT_TRUE(offline);
+    EXPECT_EQ(errorText(offline), "يجب توفر اتصال بالإنترنت لتعديل البيانات");
+    EXPECT_TRUE(cached(backendId));
+    EXPECT_TRUE(queued().isEmpty());
+
+    TestEnvironment::setOnline(true);
+    fake.failRoute("POST", "/rest/v1/rpc/undo_payment_from_invoice", 500);
+    EXPECT_TRUE(failureOf(repository.deletePayment(backendId)));
+    EXPECT_TRUE(cached(backendId)) << "a failed undo keeps the payment";
+    EXPECT_TRUE(queued().isEmpty());
+
+    fake.clearRouteRules();
+    await(repository.deletePayment(backendId));
+    EXPECT_FALSE(cached(backendId));
+    EXPECT_EQ(undoCalls.last(), (QJsonObject{{"p_payment_id", backendId}}));
+    EXPECT_FALSE(fake.table("invoice_payments").find("id", backendId));
+}
+
+TEST_F(PaymentRepositoryTest, AfterAnOnlineRecordTheNextReadListsTheBackendsPayment)
+{
+    TestEnvironment::setOnline(true);
+    await(repository.getPayments());
+    const QString invoiceId = await(repository.recordComplexPayment({PaymentItem::empty()}, "visa", std::nullopt, "s1",
+                                                                    "منى", 450));
+    EXPECT_EQ(invoiceId, invoiceFor("s1", centerId, 1, 2026));
+    EXPECT_EQ(addCalls.last().value("p_method").toString(), "visa");
+    EXPECT_EQ(addCalls.last().value("p_amount").toDouble(), 450);
+
+    const QList<Payment> beforeRead = local.getPayments();
+    ASSERT_EQ(beforeRead.size(), 1);
+    const QString localId = beforeRead[0].id;
+    EXPECT_EQ(beforeRead[0].method, PaymentMethod::cash) << "\"visa\" is no PaymentMethod";
+    EXPECT_EQ(beforeRead[0].month, "1");
+    EXPECT_TRUE(localRow(localId)->isSynced);
+    EXPECT_EQ(database->payments().count(), 1) << "no row under the invoice id";
+    EXPECT_FALSE(repository.canUndoPayment(localId));
+
+    const QList<Payment> afterRead = await(repository.getPayments());
+    ASSERT_EQ(afterRead.size(), 1);
+    EXPECT_NE(afterRead[0].id, localId);
+    EXPECT_EQ(afterRead[0].amount, 450);
+    EXPECT_TRUE(repository.canUndoPayment(afterRead[0].id));
+    EXPECT_FALSE(repository.canUndoPayment(localId));
+}
+
+TEST_F(PaymentRepositoryTest, AnUpdateThatFindsNoBackendPaymentStaysQueued)
+{
+    const Payment stored = await(repository.addPayment(paid("", "s1", 100, at(2026, 1, 15))));
+    TestEnvironment::setOnline(true);
+    Payment changed = stored;
+    changed.notes = "تصحيح";
+    await(repository.updatePayment(changed));
+    EXPECT_FALSE(localRow(stored.id)->isSynced) << "its create has not reached the backend yet";
+    ASSERT_EQ(queued().size(), 2);
+    EXPECT_EQ(queued()[1].type, SyncOperationType::Update);
+    EXPECT_EQ(queued()[1].data.value("record").toObject().value("notes").toString(), "تصحيح");
+
+    const QString backendId = addBackendPayment("s1", 100, at(2026, 1, 10));
+    await(repository.updatePayment(paid(backendId, "s1", 120, at(2026, 1, 10))));
+    EXPECT_TRUE(localRow(backendId)->isSynced);
+    EXPECT_EQ(fake.table("invoice_payments").find("id", backendId)->value("amount").toDouble(), 120);
+
+    fake.failRoute("PATCH", "/rest/v1/invoice_payments", 403);
+    EXPECT_TRUE(failureOf(repository.updatePayment(paid(backendId, "s1", 130, at(2026, 1, 10)))));
+    EXPECT_EQ(cached(backendId)->amount, 120) << "a refused update puts the earlier copy back";
+    EXPECT_EQ(localRow(backendId)->amount, 120);
+    EXPECT_TRUE(localRow(backendId)->isSynced);
+}
+
+TEST_F(PaymentRepositoryTest, OfflineGivesTheStudentsCachedPaymentsAndNeutralFigures)
+{
+    local.savePayments({paid("p1", "s1", 100), paid("p2", "s2", 200), paid("p3", "s1", 300)});
+    EXPECT_EQ(idsOf(await(repository.getPaymentsByStudent("s1"))), (QStringList{"p1", "p3"}));
+    EXPECT_EQ(await(repository.getOrCreateStudentInvoice(1, "s1", 2026)), QJsonObject());
+    EXPECT_EQ(await(repository.getStudentBalance("s1")),
+              (QJsonObject{{"total_due", 0.0}, {"total_paid", 0.0}, {"balance", 0.0}}));
+    EXPECT_EQ(await(repository.getCenterRevenueReport(1, 2026)), QJsonObject());
+    await(repository.recalculateInvoice("inv"));
+    EXPECT_EQ(dataRequests(), 0);
+}
