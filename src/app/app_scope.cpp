@@ -9,6 +9,8 @@
 #include "core/supabase/supabase_client_manager.h"
 #include "core/sync/sync_service.h"
 #include "features/auth/bloc/auth_bloc.h"
+#include "features/groups/data/groups_repository.h"
+#include "features/settings/data/settings_repository.h"
 #include "features/students/data/students_repository.h"
 #include "features/subjects/data/subjects_repository.h"
 #include "platform/async.h"
@@ -78,11 +80,25 @@ StudentsRepository &AppScope::studentsRepository()
     return *m_studentsRepository;
 }
 
+GroupsRepository &AppScope::groupsRepository()
+{
+    if (!m_groupsRepository)
+        m_groupsRepository = std::make_unique<GroupsRepository>(networkMonitor());
+    return *m_groupsRepository;
+}
+
 SubjectsRepository &AppScope::subjectsRepository()
 {
     if (!m_subjectsRepository)
         m_subjectsRepository = std::make_unique<SubjectsRepository>(networkMonitor());
     return *m_subjectsRepository;
+}
+
+SettingsRepository &AppScope::settingsRepository()
+{
+    if (!m_settingsRepository)
+        m_settingsRepository = std::make_unique<SettingsRepository>(networkMonitor());
+    return *m_settingsRepository;
 }
 
 void AppScope::consentToSignOut(UnsyncedChanges unsyncedChangesShown)

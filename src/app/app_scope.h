@@ -12,9 +12,11 @@
 class AppDatabase;
 class AuthBloc;
 class CenterProvider;
+class GroupsRepository;
 class NetworkMonitor;
 class PermissionService;
 class SettingsProvider;
+class SettingsRepository;
 class StudentsRepository;
 class SubjectsRepository;
 class SyncService;
@@ -42,7 +44,9 @@ public:
     AuthBloc &authBloc();
     // Made at its first use; shared by every screen.
     StudentsRepository &studentsRepository();
+    GroupsRepository &groupsRepository();
     SubjectsRepository &subjectsRepository();
+    SettingsRepository &settingsRepository();
 
     // The user confirmed signing out in a dialog that showed `unsyncedChangesShown` (a count, or
     // that the count is unknown) as what would be lost. Only such a sign-out may wipe changes the
@@ -66,7 +70,9 @@ private:
     std::shared_ptr<SyncService> m_syncService;
     std::unique_ptr<AuthBloc> m_authBloc;
     std::unique_ptr<StudentsRepository> m_studentsRepository;
+    std::unique_ptr<GroupsRepository> m_groupsRepository;
     std::unique_ptr<SubjectsRepository> m_subjectsRepository;
+    std::unique_ptr<SettingsRepository> m_settingsRepository;
     std::optional<UnsyncedChanges> m_signOutConsent;
     DiscardQuestion m_discardQuestion;
 };

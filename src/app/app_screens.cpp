@@ -6,6 +6,7 @@
 #include "core/routing/route_table.h"
 #include "core/widgets/startup_loading_screen.h"
 #include "features/auth/presentation/auth_screens.h"
+#include "features/settings/presentation/course_prices_screen.h"
 
 namespace {
 
@@ -14,6 +15,20 @@ QWidget *startupLoading(AppScope &scope)
     CenterProvider &center = scope.centerProvider();
     return new StartupLoadingScreen({[&center] { return center.isInitialized(); },
                                      [&center](QString reason) { return center.finishFromLocalCache(std::move(reason)); }});
+}
+
+// The price list; the extra map {"preselectedSubject": name, "autoOpenAddDialog": true} opens the
+// add dialog for that subject once the list has loaded.
+QWidget *coursePrices(AppScope &scope, const RouteRequest &request)
+{
+    const QString subject = request.extraText(QStringLiteral("preselectedSubject"));
+    const QString autoOpenKey = QStringLiteral("autoOpenAddDialog");
+    const QVariant autoOpen = request.extra.typeId() == QMetaType::QVariantHash
+                                  ? request.extra.toHash().value(autoOpenKey)
+                                  : request.extra.toMap().value(autoOpenKey);
+    return new CoursePricesScreen(scope.settingsRepository(), scope.subjectsRepository(), scope.centerProvider(),
+                                  subject.isEmpty() ? std::nullopt : std::optional(subject),
+                                  autoOpen.typeId() == QMetaType::Bool && autoOpen.toBool());
 }
 
 } // namespace
@@ -42,6 +57,7 @@ const QList<AppScreens::Entry> &AppScreens::all()
          }},
         {AppRoutes::centerTerminated,
          [](AppScope &scope, const RouteRequest &) { return AuthScreens::centerTerminated(scope.authBloc()); }},
+        {AppRoutes::coursePrices, coursePrices},
     };
     return entries;
 }

@@ -20,6 +20,7 @@
 #include "features/auth/data/auth_service.h"
 #include "features/auth/data/expired_session.h"
 #include "features/auth/data/guarded_local_data_wiper.h"
+#include "features/groups/data/groups_remote_source.h"
 #include "platform/async.h"
 #include "platform/console.h"
 #include "platform/service_locator.h"
@@ -73,6 +74,8 @@ QCoro::Task<> AppStartup::runSteps()
     // Every wipe of local data asks the engine first, so no unsynced change goes unasked.
     ServiceLocator::instance().registerSingleton<LocalDataWiper>(std::make_shared<GuardedLocalDataWiper>(syncService));
 
+    // The students' automatic placement enrols through the groups area, with all its checks.
+    ServiceLocator::instance().registerLazySingleton<GroupEnroller>([] { return std::make_shared<GroupsRemoteSource>(); });
     ServiceLocator::instance().registerLazySingleton<NetworkMonitor>([] { return NetworkMonitor::sharedInstance(); });
     LocalCacheService::instance().initialize();
     co_await NetworkMonitor::instance().checkConnection();

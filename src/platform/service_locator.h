@@ -46,6 +46,13 @@ public:
         return std::static_pointer_cast<T>(resolve(typeid(T), typeid(T).name()));
     }
 
+    // The registered service, or nullptr when nothing of type T is registered.
+    template<typename T>
+    std::shared_ptr<T> find()
+    {
+        return isRegistered<T>() ? get<T>() : nullptr;
+    }
+
     template<typename T>
     void unregister()
     {

@@ -132,5 +132,6 @@ TEST_F(AppScopeTest, MakesOneRepositoryOfEachAreaForEveryScreen)
 {
     AppScope scope;
     EXPECT_EQ(&scope.studentsRepository(), &scope.studentsRepository());
+    EXPECT_EQ(&scope.groupsRepository(), &scope.groupsRepository());
     EXPECT_EQ(&scope.subjectsRepository(), &scope.subjectsRepository());
 }

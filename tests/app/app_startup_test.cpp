@@ -19,6 +19,7 @@
 #include "core/supabase/supabase_client_manager.h"
 #include "core/supabase/supabase_exceptions.h"
 #include "core/widgets/global_error_screen.h"
+#include "features/groups/data/groups_remote_source.h"
 #include "platform/app_paths.h"
 #include "platform/async.h"
 #include "platform/console.h"
@@ -86,6 +87,8 @@ TEST(AppStartup, WithoutABackendRunsOfflineAndLandsOnTheSignInPage)
     EXPECT_FALSE(startup.hasFailed());
     EXPECT_TRUE(console.lines().contains(offlineLine));
     EXPECT_FALSE(ServiceLocator::instance().isRegistered<SupabaseClient>());
+    // The students' automatic placement enrols through the groups area.
+    EXPECT_NE(std::dynamic_pointer_cast<GroupsRemoteSource>(ServiceLocator::instance().get<GroupEnroller>()), nullptr);
     ASSERT_NE(startup.window(), nullptr);
     EXPECT_TRUE(startup.window()->isVisible());
     EXPECT_EQ(startup.window()->windowTitle(), QStringLiteral("Kestrova - منصة المعلم المستقل"));

@@ -1,22 +1,6 @@
 #include "core/constants/educational_consts.h"
 
-#include <QByteArray>
-
-#include <cstdint>
-
-namespace {
-
-std::uint32_t fnv1a(const QByteArray &bytes)
-{
-    std::uint32_t hash = 2166136261u;
-    for (const char byte : bytes) {
-        hash ^= static_cast<std::uint8_t>(byte);
-        hash *= 16777619u;
-    }
-    return hash;
-}
-
-} // namespace
+#include "core/utils/stable_hash.h"
 
 const QStringList &EducationalStages::primaryGrades()
 {
@@ -97,5 +81,5 @@ const QList<QColor> &SubjectColors::colors()
 
 QColor SubjectColors::getColor(const QString &key)
 {
-    return colors().at(int(fnv1a(key.toUtf8()) % 12));
+    return colors().at(int(StableHash::fnv1a(key) % 12));
 }

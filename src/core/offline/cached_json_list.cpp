@@ -52,3 +52,8 @@ std::optional<QDateTime> CachedJsonList::writtenAt(const QString &key)
         return std::nullopt;
     return WireFormats::parseIsoDateTime(*text);
 }
+
+void CachedJsonList::forgetWrittenAt(const QString &key)
+{
+    KeyValueStore::instance().remove(timestampKey(key));
+}

@@ -20,5 +20,7 @@ QList<QJsonObject> read(const QString &key);
 void write(const QString &key, const QJsonArray &entries);
 // When the list was last written; none when never, or when the stamp does not parse.
 std::optional<QDateTime> writtenAt(const QString &key);
+// Forgets when the list was written, so that it no longer counts as fresh; the entries stay.
+void forgetWrittenAt(const QString &key);
 
 } // namespace CachedJsonList

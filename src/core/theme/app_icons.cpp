@@ -180,6 +180,109 @@ void strokeOn24Grid(QPainter &p, AppIcon icon)
         path.moveTo(4, 4);
         path.lineTo(20, 20);
         break;
+    case AppIcon::edit:
+        path.moveTo(4, 20);
+        path.lineTo(4, 16);
+        path.lineTo(15, 5);
+        path.lineTo(19, 9);
+        path.lineTo(8, 20);
+        path.closeSubpath();
+        path.moveTo(12.5, 7.5);
+        path.lineTo(16.5, 11.5);
+        break;
+    case AppIcon::remove:
+        path.moveTo(4, 7);
+        path.lineTo(20, 7);
+        path.moveTo(9, 7);
+        path.lineTo(9, 4);
+        path.lineTo(15, 4);
+        path.lineTo(15, 7);
+        path.moveTo(6, 7);
+        path.lineTo(7, 20);
+        path.lineTo(17, 20);
+        path.lineTo(18, 7);
+        path.moveTo(10, 11);
+        path.lineTo(10, 16);
+        path.moveTo(14, 11);
+        path.lineTo(14, 16);
+        break;
+    case AppIcon::book:
+        path.moveTo(5, 4);
+        path.lineTo(17, 4);
+        path.lineTo(17, 20);
+        path.lineTo(7, 20);
+        path.quadTo(5, 20, 5, 18);
+        path.closeSubpath();
+        path.moveTo(5, 17);
+        path.quadTo(5, 16, 7, 16);
+        path.lineTo(17, 16);
+        path.moveTo(9, 8);
+        path.lineTo(13, 8);
+        break;
+    case AppIcon::school:
+        path.moveTo(2.5, 9);
+        path.lineTo(12, 4.5);
+        path.lineTo(21.5, 9);
+        path.lineTo(12, 13.5);
+        path.closeSubpath();
+        path.moveTo(6.5, 11);
+        path.lineTo(6.5, 16);
+        path.quadTo(12, 20, 17.5, 16);
+        path.lineTo(17.5, 11);
+        path.moveTo(21.5, 9);
+        path.lineTo(21.5, 15);
+        break;
+    case AppIcon::money:
+        path.addRoundedRect(QRectF(3, 6.5, 18, 11), 2, 2);
+        path.addEllipse(QPointF(12, 12), 2.5, 2.5);
+        path.moveTo(6.5, 10);
+        path.lineTo(6.5, 14);
+        path.moveTo(17.5, 10);
+        path.lineTo(17.5, 14);
+        break;
+    case AppIcon::analytics:
+        path.addRoundedRect(QRectF(4, 4, 16, 16), 2, 2);
+        path.moveTo(8, 16);
+        path.lineTo(8, 12);
+        path.moveTo(12, 16);
+        path.lineTo(12, 8);
+        path.moveTo(16, 16);
+        path.lineTo(16, 13);
+        break;
+    case AppIcon::trendingUp:
+        path.moveTo(3, 17);
+        path.lineTo(9, 11);
+        path.lineTo(13, 15);
+        path.lineTo(21, 7);
+        path.moveTo(15, 7);
+        path.lineTo(21, 7);
+        path.lineTo(21, 13);
+        break;
+    case AppIcon::trendingDown:
+        path.moveTo(3, 7);
+        path.lineTo(9, 13);
+        path.lineTo(13, 9);
+        path.lineTo(21, 17);
+        path.moveTo(15, 17);
+        path.lineTo(21, 17);
+        path.lineTo(21, 11);
+        break;
+    case AppIcon::error:
+        path.addEllipse(QPointF(12, 12), 9, 9);
+        path.moveTo(12, 7.5);
+        path.lineTo(12, 13);
+        path.moveTo(12, 16.5);
+        path.lineTo(12, 16.6);
+        break;
+    case AppIcon::priceTag:
+        path.moveTo(3.5, 4.5);
+        path.lineTo(11, 4.5);
+        path.lineTo(20, 13.5);
+        path.lineTo(13.5, 20);
+        path.lineTo(3.5, 11);
+        path.closeSubpath();
+        path.addEllipse(QPointF(8, 9), 1.3, 1.3);
+        break;
     }
     p.drawPath(path);
 }

@@ -33,6 +33,17 @@ enum class AppIcon
     logout,
     expandMore,
     wifiOff,
+    // Lists of records and their actions
+    edit,
+    remove,
+    book,
+    school,
+    money,
+    analytics,
+    trendingUp,
+    trendingDown,
+    error,
+    priceTag,
 };
 
 namespace AppIcons {

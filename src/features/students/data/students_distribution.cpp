@@ -8,11 +8,11 @@
 
 #include "core/utils/grade_comparison.h"
 #include "core/utils/json_read.h"
-#include "features/students/data/students_backend.h"
+#include "core/supabase/backend_requests.h"
 #include "platform/console.h"
 #include "shared/data/group_enroller.h"
 
-using namespace StudentsBackend;
+using namespace BackendRequests;
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "core/supabase/transient_failure.h"
 #include "core/utils/json_read.h"
 #include "core/utils/wire_formats.h"
-#include "features/students/data/students_backend.h"
+#include "core/supabase/backend_requests.h"
 #include "features/students/data/students_roster_filter.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -25,7 +25,7 @@
 #include "shared/data/group_enroller.h"
 #include "shared/data/mappers.h"
 
-using namespace StudentsBackend;
+using namespace BackendRequests;
 
 namespace {
 

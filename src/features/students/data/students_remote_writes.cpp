@@ -7,11 +7,11 @@
 #include "core/supabase/transient_failure.h"
 #include "core/utils/json_write.h"
 #include "core/utils/wire_formats.h"
-#include "features/students/data/students_backend.h"
+#include "core/supabase/backend_requests.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 
-using namespace StudentsBackend;
+using namespace BackendRequests;
 
 namespace {
 

@@ -11,14 +11,14 @@
 #include "core/error/record_not_found_exception.h"
 #include "core/offline/network_monitor.h"
 #include "core/providers/center_scope.h"
-#include "features/students/data/students_backend.h"
+#include "core/supabase/backend_requests.h"
 #include "features/students/data/students_roster_filter.h"
 #include "platform/async.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/service_locator.h"
 
-using StudentsBackend::currentError;
+using BackendRequests::currentError;
 
 namespace {
 
@@ -42,8 +42,7 @@ StudentsRepository::StudentsRepository(NetworkMonitor &network, std::shared_ptr<
 
 std::shared_ptr<AppDatabase> StudentsRepository::_localDatabase()
 {
-    ServiceLocator &locator = ServiceLocator::instance();
-    return locator.isRegistered<AppDatabase>() ? locator.get<AppDatabase>() : nullptr;
+    return ServiceLocator::instance().find<AppDatabase>();
 }
 
 QString StudentsRepository::_getCenterId() const

@@ -4,14 +4,14 @@
 #include "core/database/batch.h"
 #include "core/error/app_exceptions.h"
 #include "core/offline/network_monitor.h"
+#include "core/supabase/backend_requests.h"
 #include "core/sync/record_changes.h"
 #include "core/sync/sync_operation.h"
 #include "core/utils/records_by_id.h"
-#include "features/students/data/students_backend.h"
 #include "platform/console.h"
 #include "platform/ids.h"
 
-using StudentsBackend::currentError;
+using BackendRequests::currentError;
 
 namespace {
 

@@ -9,9 +9,8 @@
 #include "core/error/app_exceptions.h"
 #include "core/error/record_not_found_exception.h"
 #include "core/providers/center_scope.h"
+#include "core/supabase/backend_requests.h"
 #include "core/supabase/postgrest_builder.h"
-#include "core/supabase/supabase_client.h"
-#include "core/supabase/supabase_client_manager.h"
 #include "core/supabase/supabase_exceptions.h"
 #include "core/supabase/transient_failure.h"
 #include "features/auth/data/auth_service.h"
@@ -25,22 +24,11 @@ const QString listColumns = QStringLiteral("*,teacher_courses(teacher_id),studen
 const QString oneColumns = QStringLiteral("*,teacher_courses(teacher_id)");
 const QString fetchFailedPrefix = QStringLiteral("فشل في جلب المادة: ");
 
-// The request holds what it needs by value: nothing refers to the client while it is awaited.
-PostgrestBuilder from(const QString &table)
-{
-    return SupabaseClientManager::client().from(table);
-}
-
 QString requireCenterId(const std::optional<QString> &centerId)
 {
     if (!centerId)
         throw std::runtime_error("Center ID غير موجود");
     return *centerId;
-}
-
-QString currentError()
-{
-    return errorText(std::current_exception());
 }
 
 // Students still taking the course: a link without a status counts as active.
@@ -56,6 +44,9 @@ int activeStudents(const QJsonArray &links)
 }
 
 } // namespace
+
+using BackendRequests::currentError;
+using BackendRequests::from;
 
 std::optional<QString> SubjectsRemoteSource::_getCenterId() const
 {

@@ -1,4 +1,4 @@
-#include "features/students/data/students_backend.h"
+#include "core/supabase/backend_requests.h"
 
 #include <exception>
 
@@ -6,12 +6,17 @@
 #include "core/supabase/supabase_client.h"
 #include "core/supabase/supabase_client_manager.h"
 
-PostgrestBuilder StudentsBackend::from(const QString &table)
+PostgrestBuilder BackendRequests::from(const QString &table)
 {
     return SupabaseClientManager::client().from(table);
 }
 
-QJsonValue StudentsBackend::firstPresent(std::initializer_list<QJsonValue> values)
+PostgrestBuilder BackendRequests::rpc(const QString &function, const QJsonObject &params)
+{
+    return SupabaseClientManager::client().rpc(function, params);
+}
+
+QJsonValue BackendRequests::firstPresent(std::initializer_list<QJsonValue> values)
 {
     for (const QJsonValue &value : values) {
         if (!value.isNull() && !value.isUndefined())
@@ -20,7 +25,7 @@ QJsonValue StudentsBackend::firstPresent(std::initializer_list<QJsonValue> value
     return QJsonValue(QJsonValue::Null);
 }
 
-QString StudentsBackend::currentError()
+QString BackendRequests::currentError()
 {
     return errorText(std::current_exception());
 }

@@ -1,0 +1,375 @@
+#include "features/groups/data/groups_repository.h"
+
+#include <QSet>
+
+#include "core/database/app_database.h"
+#include "core/database/batch.h"
+#include "core/error/app_exceptions.h"
+#include "core/offline/network_monitor.h"
+#include "core/supabase/backend_requests.h"
+#include "core/sync/record_changes.h"
+#include "core/sync/sync_operation.h"
+#include "core/utils/wire_formats.h"
+#include "features/students/data/students_local_source.h"
+#include "platform/async.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/ids.h"
+
+using BackendRequests::currentError;
+
+namespace {
+
+constexpr qint64 remoteReadTimeLimitMs = 30'000;
+const QString enrollmentsEntity = QStringLiteral("group_enrollments");
+const QString active = QStringLiteral("active");
+
+QJsonObject membershipRecord(const QString &groupId, const QString &studentId)
+{
+    return QJsonObject{{QStringLiteral("group_id"), groupId}, {QStringLiteral("student_id"), studentId}};
+}
+
+StudentGroupEnrollment enrollmentFromRow(const GroupEnrollment &row, const QString &centerId)
+{
+    StudentGroupEnrollment enrollment;
+    enrollment.id = row.id;
+    enrollment.studentId = row.studentId;
+    enrollment.groupId = row.groupId;
+    enrollment.centerId = centerId;
+    enrollment.enrollmentDate = WireFormats::parseIsoDateTime(row.enrollmentDate).value_or(row.updatedAt);
+    enrollment.status = enumFromName<EnrollmentStatus>(row.status).value_or(EnrollmentStatus::active);
+    enrollment.createdAt = row.updatedAt;
+    enrollment.updatedAt = row.updatedAt;
+    return enrollment;
+}
+
+} // namespace
+
+QList<StudentGroupEnrollment> GroupsRepository::_getLocalEnrollments(const QString &groupId) const
+{
+    const std::shared_ptr<AppDatabase> db = _localDatabase();
+    if (!db)
+        return {};
+    try {
+        const QString centerId = _getCenterId();
+        QList<StudentGroupEnrollment> enrollments;
+        for (const GroupEnrollment &row :
+             db->groupEnrollments().select(GroupEnrollments::groupId.equals(groupId) && GroupEnrollments::status.equals(active)))
+            enrollments.append(enrollmentFromRow(row, centerId));
+        return enrollments;
+    } catch (...) {
+        Console::print(QStringLiteral("⚠️ [GroupsRepo] _getLocalEnrollments error: ") + currentError());
+        return {};
+    }
+}
+
+void GroupsRepository::_saveEnrollmentToDrift(const QString &id, const QString &groupId, const QString &studentId,
+                                              const QDateTime &enrollmentDate, const QString &status, bool isSynced) const
+{
+    const std::shared_ptr<AppDatabase> db = _localDatabase();
+    if (!db)
+        return;
+    try {
+        db->groupEnrollments().insertOrUpdate(GroupEnrollment{id, groupId, studentId, WireFormats::isoDateTime(enrollmentDate),
+                                                              status, isSynced, Clock::instance().now()});
+    } catch (...) {
+        Console::print(QStringLiteral("⚠️ [GroupsRepo] _saveEnrollmentToDrift error: ") + currentError());
+    }
+}
+
+void GroupsRepository::_saveEnrollmentsToDrift(const QList<StudentGroupEnrollment> &enrollments) const
+{
+    const std::shared_ptr<AppDatabase> db = _localDatabase();
+    if (!db || enrollments.isEmpty())
+        return;
+    try {
+        const QDateTime now = Clock::instance().now();
+        db->batch([&](Batch &batch) {
+            for (const StudentGroupEnrollment &e : enrollments) {
+                batch.insert(db->groupEnrollments(),
+                             GroupEnrollment{e.id, e.groupId, e.studentId, WireFormats::isoDateTime(e.enrollmentDate),
+                                             enumName(e.status), true, now},
+                             InsertMode::InsertOrUpdate);
+            }
+        });
+    } catch (...) {
+        Console::print(QStringLiteral("⚠️ [GroupsRepo] _saveEnrollmentToDrift error: ") + currentError());
+    }
+}
+
+void GroupsRepository::_markEnrollmentInDrift(const QString &groupId, const QString &studentId, const QString &status,
+                                              bool isSynced) const
+{
+    const std::shared_ptr<AppDatabase> db = _localDatabase();
+    if (!db)
+        return;
+    try {
+        GroupEnrollmentsCompanion changes;
+        changes.status = status;
+        changes.isSynced = isSynced;
+        changes.updatedAt = Clock::instance().now();
+        db->groupEnrollments().update(changes, GroupEnrollments::groupId.equals(groupId)
+                                                   && GroupEnrollments::studentId.equals(studentId)
+                                                   && GroupEnrollments::status.equals(active));
+    } catch (...) {
+        Console::print(QStringLiteral("⚠️ [GroupsRepo] _markEnrollmentWithdrawnInDrift error: ") + currentError());
+    }
+}
+
+void GroupsRepository::_updateEnrollmentSyncStatus(const QStringList &ids) const
+{
+    const std::shared_ptr<AppDatabase> db = _localDatabase();
+    if (!db || ids.isEmpty())
+        return;
+    try {
+        GroupEnrollmentsCompanion changes;
+        changes.isSynced = true;
+        db->groupEnrollments().update(changes, GroupEnrollments::id.isIn(QList<QString>(ids.begin(), ids.end())));
+    } catch (...) {
+        Console::print(QStringLiteral("⚠️ [GroupsRepo] _updateEnrollmentSyncStatus error: ") + currentError());
+    }
+}
+
+QList<GroupEnrollment> GroupsRepository::_localMemberships(const QString &groupId, const QString &studentId) const
+{
+    const std::shared_ptr<AppDatabase> db = _localDatabase();
+    if (!db)
+        return {};
+    try {
+        return db->groupEnrollments().select(GroupEnrollments::groupId.equals(groupId)
+                                             && GroupEnrollments::studentId.equals(studentId));
+    } catch (...) {
+        return {};
+    }
+}
+
+void GroupsRepository::_restoreMemberships(const QString &groupId, const QString &studentId,
+                                           const QList<GroupEnrollment> &rows) const
+{
+    const std::shared_ptr<AppDatabase> db = _localDatabase();
+    if (!db)
+        return;
+    try {
+        db->batch([&](Batch &batch) {
+            batch.deleteWhere(db->groupEnrollments(), GroupEnrollments::groupId.equals(groupId)
+                                                          && GroupEnrollments::studentId.equals(studentId));
+            batch.insertAll(db->groupEnrollments(), rows);
+        });
+    } catch (...) {
+        Console::print(QStringLiteral("⚠️ [GroupsRepo] Could not put the local memberships back: ") + currentError());
+    }
+}
+
+QCoro::Task<QList<StudentGroupEnrollment>> GroupsRepository::getGroupEnrollments(QString groupId)
+{
+    const QList<StudentGroupEnrollment> local = _getLocalEnrollments(groupId);
+    Console::print(QStringLiteral("💾 [GroupsRepo] Local enrollments for ") + groupId
+                   + QStringLiteral(": %1").arg(local.size()));
+    if (!m_network.isOnline()) {
+        Console::print(QStringLiteral("📴 [GroupsRepo] Offline: returning %1 local enrollments").arg(local.size()));
+        co_return local;
+    }
+    try {
+        QSet<QString> unsyncedIds;
+        if (const std::shared_ptr<AppDatabase> db = _localDatabase()) {
+            for (const GroupEnrollment &row : db->groupEnrollments().select(
+                     GroupEnrollments::groupId.equals(groupId) && GroupEnrollments::isSynced.equals(false)))
+                unsyncedIds.insert(row.id);
+        }
+        QList<StudentGroupEnrollment> merged =
+            co_await Async::withTimeout(m_remote->getGroupEnrollments(groupId), remoteReadTimeLimitMs);
+        const qsizetype remoteCount = merged.size();
+        Console::print(QStringLiteral("🌐 [GroupsRepo] Remote enrollments for ") + groupId
+                       + QStringLiteral(": %1").arg(remoteCount));
+        _saveEnrollmentsToDrift(merged);
+        QSet<QString> remoteIds;
+        for (const StudentGroupEnrollment &enrollment : std::as_const(merged))
+            remoteIds.insert(enrollment.id);
+        qsizetype unsyncedCount = 0;
+        for (const StudentGroupEnrollment &enrollment : local) {
+            if (unsyncedIds.contains(enrollment.id) && !remoteIds.contains(enrollment.id)) {
+                merged.append(enrollment);
+                ++unsyncedCount;
+            }
+        }
+        Console::print(QStringLiteral("✅ [GroupsRepo] Merged enrollments: %1 (remote: %2, unsynced-local: %3)")
+                           .arg(merged.size())
+                           .arg(remoteCount)
+                           .arg(unsyncedCount));
+        co_return merged;
+    } catch (...) {
+        Console::print(QStringLiteral("⚠️ [GroupsRepo] Remote enrollments fetch failed for ") + groupId
+                       + QStringLiteral(" (") + currentError()
+                       + QStringLiteral("), falling back to %1 local records").arg(local.size()));
+    }
+    co_return local;
+}
+
+QCoro::Task<QList<QJsonObject>> GroupsRepository::getGroupPaymentStatus(QString groupId)
+{
+    if (!m_network.isOnline()) {
+        Console::print(QStringLiteral("📴 [GroupsRepo] getGroupPaymentStatus: offline — returning empty"));
+        co_return QList<QJsonObject>{};
+    }
+    co_return co_await m_remote->getGroupPaymentStatus(groupId);
+}
+
+QCoro::Task<QString> GroupsRepository::enrollStudentInGroup(QString groupId, QString studentId)
+{
+    co_return co_await _enroll(groupId, studentId, m_network.isOnline(), nullptr);
+}
+
+QCoro::Task<QString> GroupsRepository::_enroll(QString groupId, QString studentId, bool askBackend, bool *backendReached)
+{
+    if (askBackend) {
+        std::exception_ptr failure;
+        try {
+            const QString id = co_await m_remote->enrollStudentInGroup(groupId, studentId);
+            // Kept under the backend's id, so a later read of the group's members finds the same row.
+            _saveEnrollmentToDrift(id, groupId, studentId, Clock::instance().now(), active, true);
+            co_return id;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        RecordChanges::settleFailure(
+            failure, [] {}, QStringLiteral("⚠️ [GroupsRepo] Online enrollment failed, queued: "));
+        if (backendReached)
+            *backendReached = false;
+    }
+    const QString localId = Ids::newUuid();
+    _saveEnrollmentToDrift(localId, groupId, studentId, Clock::instance().now(), active, false);
+    _queueSyncOperation(SyncOperationType::Create, enrollmentsEntity, localId, membershipRecord(groupId, studentId));
+    co_return localId;
+}
+
+QCoro::Task<SmartEnrollmentResult> GroupsRepository::bulkEnrollStudents(QString groupId, QStringList studentIds)
+{
+    SmartEnrollmentResult result;
+    result.total = int(studentIds.size());
+    bool askBackend = m_network.isOnline();
+    for (const QString &studentId : studentIds) {
+        try {
+            co_await _enroll(groupId, studentId, askBackend, &askBackend);
+            ++result.successCount;
+        } catch (...) {
+            ++result.failedCount;
+        }
+    }
+    co_return result;
+}
+
+QCoro::Task<> GroupsRepository::withdrawStudentFromGroup(QString groupId, QString studentId)
+{
+    const QList<GroupEnrollment> before = _localMemberships(groupId, studentId);
+    _markEnrollmentInDrift(groupId, studentId, QStringLiteral("withdrawn"), false);
+    const QString recordId = groupId + QLatin1Char('-') + studentId;
+    if (!m_network.isOnline()) {
+        _queueSyncOperation(SyncOperationType::Update, enrollmentsEntity, recordId, membershipRecord(groupId, studentId));
+        co_return;
+    }
+    std::exception_ptr failure;
+    try {
+        co_await m_remote->withdrawStudentFromGroup(groupId, studentId);
+        QStringList withdrawn;
+        for (const GroupEnrollment &row : before) {
+            if (row.status == active)
+                withdrawn.append(row.id);
+        }
+        _updateEnrollmentSyncStatus(withdrawn);
+        co_return;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    RecordChanges::settleFailure(
+        failure, [&] { _restoreMemberships(groupId, studentId, before); }, QStringLiteral("⚠️ [GroupsRepo] Online withdrawal failed, queued: "));
+    _queueSyncOperation(SyncOperationType::Update, enrollmentsEntity, recordId, membershipRecord(groupId, studentId));
+}
+
+QCoro::Task<> GroupsRepository::transferStudentToGroup(QString oldGroupId, QString studentId, QString newGroupId)
+{
+    if (m_network.isOnline()) {
+        std::exception_ptr failure;
+        try {
+            const QString newId = co_await m_remote->transferStudentToGroup(oldGroupId, studentId, newGroupId);
+            _markEnrollmentInDrift(oldGroupId, studentId, QStringLiteral("transferred"), true);
+            _saveEnrollmentToDrift(newId, newGroupId, studentId, Clock::instance().now(), active, true);
+            co_return;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        RecordChanges::settleFailure(
+            failure, [] {}, QStringLiteral("⚠️ [GroupsRepo] Online transfer failed: "));
+    }
+    const QString localId = Ids::newUuid();
+    _markEnrollmentInDrift(oldGroupId, studentId, QStringLiteral("transferred"), false);
+    _saveEnrollmentToDrift(localId, newGroupId, studentId, Clock::instance().now(), active, false);
+    _queueSyncOperation(SyncOperationType::Create, QStringLiteral("group_enrollments_transfer"), localId,
+                        QJsonObject{{QStringLiteral("student_id"), studentId},
+                                    {QStringLiteral("from_group_id"), oldGroupId},
+                                    {QStringLiteral("to_group_id"), newGroupId}});
+    Console::print(QStringLiteral("🔄 [GroupsRepo] Transfer queued offline for student ") + studentId
+                   + QStringLiteral(" → group ") + newGroupId);
+}
+
+QCoro::Task<QList<SmartStudentOption>> GroupsRepository::getAvailableStudentsForGroup(CandidateSearch search)
+{
+    const bool online = m_network.isOnline();
+    Console::print(QStringLiteral("🌐 [GroupsRepo] getAvailableStudentsForGroup called"));
+    Console::print(QStringLiteral("   - groupId: ") + search.groupId + QStringLiteral(", filterType: ")
+                   + enumText(search.filterType) + QStringLiteral(", isOnline: ")
+                   + (online ? QStringLiteral("true") : QStringLiteral("false")));
+    if (online) {
+        try {
+            const QList<SmartStudentOption> found = co_await m_remote->getAvailableStudentsForGroup(search);
+            Console::print(QStringLiteral("🌐 [GroupsRepo] Remote call succeeded with %1 students").arg(found.size()));
+            co_return found;
+        } catch (...) {
+            Console::print(QStringLiteral("⚠️ [GroupsRepo] Remote available-students failed with exception: ")
+                           + currentError());
+            Console::print(QStringLiteral("   Falling back to local cache..."));
+        }
+    }
+    Console::print(QStringLiteral("📴 [GroupsRepo] Building available students list from local cache"));
+    const QList<SmartStudentOption> built = _buildAvailableStudentsOffline(search.groupId, search.searchQuery);
+    Console::print(QStringLiteral("📴 [GroupsRepo] Local cache returned %1 students").arg(built.size()));
+    co_return built;
+}
+
+QList<SmartStudentOption> GroupsRepository::_buildAvailableStudentsOffline(const QString &groupId,
+                                                                         const QString &searchQuery) const
+{
+    Console::print(QStringLiteral("📴 [GroupsRepo] _buildAvailableStudentsOffline starting for groupId: ") + groupId);
+    QSet<QString> members;
+    if (const std::shared_ptr<AppDatabase> db = _localDatabase()) {
+        try {
+            for (const GroupEnrollment &row : db->groupEnrollments().select(GroupEnrollments::groupId.equals(groupId)
+                                                                            && GroupEnrollments::status.equals(active)))
+                members.insert(row.studentId);
+            Console::print(QStringLiteral("ℹ️ [GroupsRepo] Local active members of the group: %1").arg(members.size()));
+        } catch (...) {
+            Console::print(QStringLiteral("⚠️ [GroupsRepo] Could not read local memberships: ") + currentError());
+        }
+    } else {
+        Console::print(QStringLiteral("⚠️ [GroupsRepo] Local database not registered; no local memberships"));
+    }
+
+    const QList<Student> roster = StudentsLocalSource().getStudents();
+    Console::print(QStringLiteral("📴 [GroupsRepo] Local cache returned total %1 students").arg(roster.size()));
+    const QString needle = searchQuery.toLower();
+    QList<SmartStudentOption> options;
+    for (const Student &student : roster) {
+        if (members.contains(student.id)) {
+            Console::print(QStringLiteral("📴 [GroupsRepo] Skipping student ") + student.name
+                           + QStringLiteral(" - already enrolled locally"));
+            continue;
+        }
+        if (!searchQuery.isEmpty() && !student.name.toLower().contains(needle) && !student.phone.contains(searchQuery)) {
+            Console::print(QStringLiteral("📴 [GroupsRepo] Skipping student ") + student.name
+                           + QStringLiteral(" - does not match searchQuery \"") + searchQuery + QLatin1Char('"'));
+            continue;
+        }
+        options.append(SmartStudentOption{student.id, student.name, student.phone, 0, false});
+    }
+    Console::print(QStringLiteral("📴 [GroupsRepo] Offline available students final count: %1").arg(options.size()));
+    return options;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+#include "features/settings/data/settings_local_source.h"
+#include "features/settings/data/settings_remote_source.h"
+
+class NetworkMonitor;
+
+// The centre's course prices and staff accounts, kept on the backend only. Reads come from the
+// preferences cache while it is younger than five minutes, and from it whatever its age while
+// offline; otherwise from the backend, cached anew. Writes and the price simulation work online
+// only (offline they fail at once with a MessageException) and refresh the cached list after a
+// write; a failed refresh is ignored. Holds no state of its own: any number may exist.
+class SettingsRepository final
+{
+public:
+    explicit SettingsRepository(NetworkMonitor &network);
+
+    QCoro::Task<QList<CoursePrice>> getCoursePrices(QString centerId);
+    // Gives the saved row's id.
+    QCoro::Task<QString> upsertCoursePrice(QString centerId, QString subjectName, double sessionPrice,
+                                           std::optional<QString> gradeLevel, std::optional<double> monthlyPrice,
+                                           qint64 sessionsPerMonth);
+    QCoro::Task<> deleteCoursePrice(QString priceId);
+    QCoro::Task<QJsonObject> simulatePriceImpact(QString centerId, QString subjectName,
+                                                 std::optional<QString> gradeLevel, double newPrice);
+    QCoro::Task<QList<CenterUser>> getCenterUsers();
+    // Gives the new account's initial password, to be shown once.
+    QCoro::Task<QString> addCenterUser(QString fullName, QString phone, QString role);
+
+private:
+    void requireOnline(const QString &refusal) const;
+    QCoro::Task<> refreshCoursePrices(QString centerId);
+    QCoro::Task<> refreshCenterUsers();
+
+    SettingsRemoteSource m_remote;
+    SettingsLocalSource m_local;
+    NetworkMonitor &m_network;
+};

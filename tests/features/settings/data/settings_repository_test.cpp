@@ -1,0 +1,145 @@
+#include "features/settings/data/settings_repository.h"
+
+#include "features/settings/data/settings_data_fixture.h"
+
+namespace {
+
+class SettingsRepositoryTest : public SettingsDataTest
+{
+protected:
+    SettingsRepositoryTest()
+    {
+        fake.table("users").insert(QJsonObject{{"id", "u1"}, {"full_name", "منى"}, {"role", "accountant"},
+                                               {"default_center_id", centerId}});
+        fake.registerProcedure("simulate_price_impact", [](const FakeCall &) {
+            return FakeReply(QJsonObject{{"impacted_invoices", 4}});
+        });
+        fake.registerProcedure("create_staff_user", [this](const FakeCall &call) {
+            fake.table("users").insert(QJsonObject{{"full_name", call.params.value("p_full_name")},
+                                                   {"role", call.params.value("p_role")},
+                                                   {"default_center_id", call.params.value("p_center_id")}});
+            return FakeReply();
+        });
+    }
+
+    int priceReads() const { return int(fake.requestsTo("GET", "/rest/v1/course_prices_view").size()); }
+    int userReads() const { return int(fake.requestsTo("GET", "/rest/v1/users").size()); }
+
+    SettingsLocalSource local;
+    SettingsRepository repository{NetworkMonitor::instance()};
+};
+
+CoursePrice cachedPrice(const QString &id)
+{
+    CoursePrice price;
+    price.id = id;
+    price.subjectName = "Cached";
+    return price;
+}
+
+} // namespace
+
+TEST_F(SettingsRepositoryTest, OfflineBothListsComeFromTheCacheWhateverItsAgeWithoutARequest)
+{
+    setOnline(false);
+    addPrice("p1", "Math");
+    fake.clearRequests();
+
+    EXPECT_TRUE(await(repository.getCoursePrices(centerId)).isEmpty());
+    EXPECT_TRUE(await(repository.getCenterUsers()).isEmpty());
+
+    local.saveCoursePrices(centerId, {cachedPrice("old")});
+    local.saveCenterUsers({CenterUser{.id = "u-old"}});
+    clock->advance(86'400'000);
+    EXPECT_EQ(idsOf(await(repository.getCoursePrices(centerId))), QStringList{"old"});
+    EXPECT_EQ(idsOf(await(repository.getCenterUsers())), QStringList{"u-old"});
+    EXPECT_TRUE(fake.requestsTo("", "/rest/v1").isEmpty());
+}
+
+TEST_F(SettingsRepositoryTest, OnlineACacheServesForJustUnderFiveMinutes)
+{
+    setOnline(true);
+    addPrice("p1", "Math");
+    local.saveCoursePrices(centerId, {cachedPrice("old")});
+    local.saveCenterUsers({CenterUser{.id = "u-old"}});
+
+    clock->advance(299'000);
+    EXPECT_EQ(idsOf(await(repository.getCoursePrices(centerId))), QStringList{"old"});
+    EXPECT_EQ(idsOf(await(repository.getCenterUsers())), QStringList{"u-old"});
+    EXPECT_EQ(priceReads() + userReads(), 0);
+
+    clock->advance(1000);
+    EXPECT_EQ(idsOf(await(repository.getCoursePrices(centerId))), QStringList{"p1"});
+    EXPECT_EQ(idsOf(await(repository.getCenterUsers())), QStringList{"u1"});
+    EXPECT_EQ(idsOf(local.getCoursePrices(centerId)), QStringList{"p1"});
+    EXPECT_EQ(local.getCoursePricesLastCacheTime(centerId), clock->now());
+    EXPECT_EQ(idsOf(local.getCenterUsers()), QStringList{"u1"});
+}
+
+TEST_F(SettingsRepositoryTest, AFreshButEmptyCacheAsksTheBackendAndAnEmptyAnswerIsCachedToo)
+{
+    setOnline(true);
+    local.saveCoursePrices(centerId, {});
+    local.saveCenterUsers({});
+
+    EXPECT_TRUE(await(repository.getCoursePrices(centerId)).isEmpty());
+    EXPECT_EQ(idsOf(await(repository.getCenterUsers())), QStringList{"u1"});
+    EXPECT_EQ(priceReads(), 1);
+    EXPECT_EQ(userReads(), 1);
+    EXPECT_TRUE(KeyValueStore::instance().contains("cache_settings_course_prices_c1"));
+}
+
+TEST_F(SettingsRepositoryTest, AGivenCentreReadsAndCachesItsOwnPrices)
+{
+    setOnline(true);
+    KeyValueStore::instance().setString("selected_center_id", centerId);
+    addPrice("p-c1", "Math");
+    addPrice("p-c2", "Physics", "c2");
+    local.saveCoursePrices(centerId, {cachedPrice("c1-cached")});
+
+    EXPECT_EQ(idsOf(await(repository.getCoursePrices("c2"))), QStringList{"p-c2"});
+    EXPECT_EQ(idsOf(local.getCoursePrices("c2")), QStringList{"p-c2"});
+    EXPECT_EQ(idsOf(local.getCoursePrices(centerId)), QStringList{"c1-cached"});
+}
+
+TEST_F(SettingsRepositoryTest, OfflineTheWritesAndTheSimulationAreRefusedWithoutARequest)
+{
+    setOnline(false);
+    fake.clearRequests();
+
+    EXPECT_EQ(refusalOf(repository.upsertCoursePrice(centerId, "Math", 50, {}, {}, 8)),
+              "Updating prices is only available online");
+    EXPECT_EQ(refusalOf(repository.deleteCoursePrice("p1")), "Deleting prices is only available online");
+    EXPECT_EQ(refusalOf(repository.simulatePriceImpact(centerId, "Math", {}, 400)),
+              "Price simulation is only available online");
+    EXPECT_EQ(refusalOf(repository.addCenterUser("A", "0100", "accountant")), "Adding users is only available online");
+    EXPECT_TRUE(fake.requests().isEmpty());
+}
+
+TEST_F(SettingsRepositoryTest, AWriteRefreshesTheCachedListAndAFailedOneLeavesIt)
+{
+    setOnline(true);
+    local.saveCoursePrices(centerId, {cachedPrice("stale")});
+    local.saveCenterUsers({CenterUser{.id = "stale"}});
+
+    fake.failRoute("POST", "/rest/v1/course_prices", 500);
+    EXPECT_TRUE(refusalOf(repository.upsertCoursePrice(centerId, "Math", 60, {}, 480, 8)));
+    EXPECT_EQ(idsOf(local.getCoursePrices(centerId)), QStringList{"stale"});
+    fake.clearRouteRules();
+
+    // The view is the backend's: the fake keeps it by hand.
+    addPrice("p1", "Math");
+    await(repository.upsertCoursePrice(centerId, "Physics", 60, {}, 480, 8));
+    EXPECT_EQ(idsOf(local.getCoursePrices(centerId)), QStringList{"p1"});
+
+    addPrice("p2", "Arabic");
+    await(repository.deleteCoursePrice("p1"));
+    EXPECT_EQ(fake.table("course_prices").find("id", "p1")->value("is_active"), false);
+    EXPECT_EQ(idsOf(local.getCoursePrices(centerId)), (QStringList{"p1", "p2"}));
+
+    const QString password = await(repository.addCenterUser("كريم", "0111", "reception"));
+    EXPECT_EQ(local.getCenterUsers().size(), 2);
+    EXPECT_FALSE(KeyValueStore::instance().getString("cache_settings_users_c1")->contains(password));
+
+    EXPECT_EQ(await(repository.simulatePriceImpact(centerId, "Math", {}, 400)).value("impacted_invoices"), 4);
+}

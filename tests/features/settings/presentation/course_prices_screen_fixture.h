@@ -1,0 +1,231 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <functional>
+#include <memory>
+
+#include "core/offline/network_monitor.h"
+#include "core/providers/center_provider.h"
+#include "features/settings/data/settings_data_fixture.h"
+#include "features/settings/presentation/course_price_dialog.h"
+#include "features/settings/presentation/course_prices_screen.h"
+#include "core/theme/tone_colors.h"
+#include "features/subjects/data/subjects_repository.h"
+#include "shared/widgets/snack_bar.h"
+
+// The settings' backend fixture (signed in, centre "c1", a real database, the test clock) with the
+// centre context resolved against it: the user's role comes from `role`, the billing type from
+// `billingType`. Screens are shown in a window and driven as a user would; time is virtual.
+class CoursePricesScreenTest : public SettingsDataTest
+{
+public:
+    CoursePricesScreenTest()
+    {
+        for (const char *name : {"teacher_enrollments", "student_enrollments", "groups", "notifications"})
+            fake.table(name);
+        fake.registerProcedure("get_my_role", [this](const FakeCall &) -> FakeReply { return role; });
+        fake.registerProcedure("get_my_permissions", [](const FakeCall &) -> FakeReply { return QJsonArray{"all"}; });
+        fake.registerProcedure("get_unread_notifications_count",
+                               [](const FakeCall &) -> FakeReply { return QJsonValue(0); });
+        fake.registerProcedure("simulate_price_impact", [this](const FakeCall &call) -> FakeReply {
+            simulations.append(call.params);
+            return impactAnswer;
+        });
+        // The screen's reads then come from the table the writes change.
+        fake.failRoute("GET", "/rest/v1/course_prices_view", 404);
+        setOnline(true);
+        new QVBoxLayout(&window);
+        window.layout()->setContentsMargins(0, 0, 0, 0);
+    }
+
+    // Resolves the centre context with `billingType` ("monthly", "per_session", "mixed").
+    void resolveCentre(const QString &billingType = "mixed")
+    {
+        fake.table("centers").update("id", centerId,
+                                     QJsonObject{{"name", "سنتر النور"},
+                                                 {"billing_config", QJsonObject{{"billing_type", billingType}}},
+                                                 {"secondary_stage_enabled", true}});
+        if (center.isInitialized())
+            await(center.loadCenterData());
+        else
+            await(center.initialize());
+        ASSERT_EQ(center.centerId(), std::optional<QString>(centerId));
+    }
+
+    CoursePricesScreen *open(std::optional<QString> preselected = std::nullopt, bool autoOpen = false,
+                             int width = 1200, int height = 860)
+    {
+        show(new CoursePricesScreen(prices, subjects, center, std::move(preselected), autoOpen), width, height);
+        drive([this] { return !screen->state().loading; });
+        return screen;
+    }
+
+    // Shows `shown` alone in the window.
+    void show(CoursePricesScreen *shown, int width = 1200, int height = 860)
+    {
+        screen = shown;
+        window.layout()->addWidget(screen);
+        window.resize(width, height);
+        window.show();
+        screen->show();
+    }
+
+    // Runs the event loop until `done` (ten seconds of real time at most, which fails the test),
+    // moving virtual time on by 20 ms for every 5 ms of real time.
+    bool drive(const std::function<bool()> &done)
+    {
+        QElapsedTimer real;
+        real.start();
+        while (!done()) {
+            if (real.elapsed() > 10'000) {
+                ADD_FAILURE() << "the condition did not come true in time";
+                return false;
+            }
+            QEventLoop slice;
+            QTimer::singleShot(5, &slice, &QEventLoop::quit);
+            slice.exec();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            clock->advance(20);
+        }
+        return true;
+    }
+
+    // Lets pending work run without moving time on.
+    static void settle()
+    {
+        for (int i = 0; i < 5; ++i) {
+            QApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+
+    // The visible widget of that name, in the window or in an open dialog; nullptr when none.
+    template<typename T = QWidget> T *visible(const QString &name) const
+    {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (!top->isVisible())
+                continue;
+            if (top->objectName() == name && qobject_cast<T *>(top))
+                return qobject_cast<T *>(top);
+            for (T *candidate : top->findChildren<T *>(name)) {
+                if (candidate->isVisibleTo(top))
+                    return candidate;
+            }
+        }
+        return nullptr;
+    }
+
+    template<typename T = QWidget> T *find(const QString &name) const
+    {
+        T *found = visible<T>(name);
+        EXPECT_NE(found, nullptr) << qPrintable(name);
+        return found;
+    }
+
+    QStringList texts(const QString &labelName) const
+    {
+        QStringList all;
+        for (QLabel *label : window.findChildren<QLabel *>(labelName)) {
+            if (label->isVisibleTo(&window))
+                all << label->text();
+        }
+        return all;
+    }
+
+    void click(const QString &button)
+    {
+        if (auto *target = find<QAbstractButton>(button))
+            QTest::mouseClick(target, Qt::LeftButton);
+        settle();
+    }
+
+    void type(const QString &field, const QString &text)
+    {
+        QLineEdit *input = find<QLineEdit>(field);
+        if (!input)
+            return;
+        input->setFocus();
+        input->selectAll();
+        QTest::keyClick(input, Qt::Key_Delete);
+        for (const QChar ch : text)
+            QTest::sendKeyEvent(QTest::Click, input, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+
+    void typeIfShown(const QString &field, const QString &text)
+    {
+        if (visible<QLineEdit>(field))
+            type(field, text);
+    }
+
+    void choose(const QString &comboName, const QString &item)
+    {
+        QComboBox *combo = find<QComboBox>(comboName);
+        ASSERT_NE(combo, nullptr);
+        const int index = combo->findText(item);
+        ASSERT_GE(index, 0) << qPrintable(item);
+        combo->setCurrentIndex(index);
+    }
+
+    QString snackBarText() const
+    {
+        SnackBar *bar = SnackBar::current(&window);
+        return bar ? bar->text() : QString();
+    }
+
+    // The open price dialog; none when it is closed.
+    QDialog *priceDialog() const { return visible<QDialog>("priceDialog"); }
+
+    // Opens the add dialog and waits for it.
+    QDialog *openAddDialog()
+    {
+        click("addPriceButton");
+        EXPECT_NE(priceDialog(), nullptr);
+        return priceDialog();
+    }
+
+    // Saves the open dialog and lets the answer and the reload arrive.
+    void save()
+    {
+        click("saveButton");
+        drive([this] {
+            auto *dialog = qobject_cast<CoursePriceDialog *>(priceDialog());
+            return !dialog || !dialog->isSaving();
+        });
+        drive([this] { return !screen->state().loading; });
+    }
+
+    // Opens every subject's card.
+    void expandAll()
+    {
+        for (QAbstractButton *header : window.findChildren<QAbstractButton *>("subjectHeader"))
+            header->setChecked(true);
+        settle();
+    }
+
+    // The active price rows of the backend's table.
+    QList<QJsonObject> activePrices()
+    {
+        return fake.table("course_prices").findAll("is_active", true);
+    }
+
+    QJsonValue role = "owner";
+    QJsonValue impactAnswer = QJsonObject{{"impacted_invoices", 0}, {"revenue_difference", 0}, {"sample_students", QJsonArray{}}};
+    QList<QJsonObject> simulations;
+    CenterProvider center;
+    SettingsRepository prices{NetworkMonitor::instance()};
+    SubjectsRepository subjects{NetworkMonitor::instance()};
+    QWidget window;
+    CoursePricesScreen *screen = nullptr;
+};
