@@ -7,6 +7,7 @@
 #include "core/widgets/startup_loading_screen.h"
 #include "features/auth/presentation/auth_screens.h"
 #include "features/settings/presentation/course_prices_screen.h"
+#include "features/subjects/presentation/subjects_screen.h"
 
 namespace {
 
@@ -58,6 +59,10 @@ const QList<AppScreens::Entry> &AppScreens::all()
         {AppRoutes::centerTerminated,
          [](AppScope &scope, const RouteRequest &) { return AuthScreens::centerTerminated(scope.authBloc()); }},
         {AppRoutes::coursePrices, coursePrices},
+        {AppRoutes::subjects,
+         [](AppScope &scope, const RouteRequest &) {
+             return new SubjectsScreen(scope.subjectsRepository(), scope.settingsRepository(), scope.centerProvider());
+         }},
     };
     return entries;
 }

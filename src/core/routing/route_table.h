@@ -41,6 +41,7 @@ inline const QString centerRejected = QStringLiteral("/center-rejected");
 inline const QString centerTerminated = QStringLiteral("/center-terminated");
 inline const QString home = QStringLiteral("/");
 inline const QString coursePrices = QStringLiteral("/settings/course-prices");
+inline const QString subjects = QStringLiteral("/subjects");
 
 // Every route, in matching order: the first route whose pattern fits a path wins, which is why the
 // fixed student routes stand before "/students/:id".
