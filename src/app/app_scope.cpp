@@ -10,9 +10,12 @@
 #include "core/sync/sync_service.h"
 #include "features/auth/bloc/auth_bloc.h"
 #include "features/groups/data/groups_repository.h"
+#include "features/rooms/data/rooms_repository.h"
+#include "features/schedule/data/schedule_repository.h"
 #include "features/settings/data/settings_repository.h"
 #include "features/students/data/students_repository.h"
 #include "features/subjects/data/subjects_repository.h"
+#include "features/teachers/data/teachers_repository.h"
 #include "platform/async.h"
 #include "platform/service_locator.h"
 
@@ -92,6 +95,27 @@ SubjectsRepository &AppScope::subjectsRepository()
     if (!m_subjectsRepository)
         m_subjectsRepository = std::make_unique<SubjectsRepository>(networkMonitor());
     return *m_subjectsRepository;
+}
+
+ScheduleRepository &AppScope::scheduleRepository()
+{
+    if (!m_scheduleRepository)
+        m_scheduleRepository = std::make_unique<ScheduleRepository>(networkMonitor());
+    return *m_scheduleRepository;
+}
+
+RoomsRepository &AppScope::roomsRepository()
+{
+    if (!m_roomsRepository)
+        m_roomsRepository = std::make_unique<RoomsRepository>(networkMonitor());
+    return *m_roomsRepository;
+}
+
+TeachersRepository &AppScope::teachersRepository()
+{
+    if (!m_teachersRepository)
+        m_teachersRepository = std::make_unique<TeachersRepository>();
+    return *m_teachersRepository;
 }
 
 SettingsRepository &AppScope::settingsRepository()

@@ -15,11 +15,14 @@ class CenterProvider;
 class GroupsRepository;
 class NetworkMonitor;
 class PermissionService;
+class RoomsRepository;
+class ScheduleRepository;
 class SettingsProvider;
 class SettingsRepository;
 class StudentsRepository;
 class SubjectsRepository;
 class SyncService;
+class TeachersRepository;
 
 // The root of the program's views: the shared services every screen reads, handed to each screen
 // by reference. The settings and the centre context exist from the root's first build (the centre
@@ -46,6 +49,9 @@ public:
     StudentsRepository &studentsRepository();
     GroupsRepository &groupsRepository();
     SubjectsRepository &subjectsRepository();
+    ScheduleRepository &scheduleRepository();
+    RoomsRepository &roomsRepository();
+    TeachersRepository &teachersRepository();
     SettingsRepository &settingsRepository();
 
     // The user confirmed signing out in a dialog that showed `unsyncedChangesShown` (a count, or
@@ -72,6 +78,9 @@ private:
     std::unique_ptr<StudentsRepository> m_studentsRepository;
     std::unique_ptr<GroupsRepository> m_groupsRepository;
     std::unique_ptr<SubjectsRepository> m_subjectsRepository;
+    std::unique_ptr<ScheduleRepository> m_scheduleRepository;
+    std::unique_ptr<RoomsRepository> m_roomsRepository;
+    std::unique_ptr<TeachersRepository> m_teachersRepository;
     std::unique_ptr<SettingsRepository> m_settingsRepository;
     std::optional<UnsyncedChanges> m_signOutConsent;
     DiscardQuestion m_discardQuestion;

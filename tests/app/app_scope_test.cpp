@@ -134,4 +134,7 @@ TEST_F(AppScopeTest, MakesOneRepositoryOfEachAreaForEveryScreen)
     EXPECT_EQ(&scope.studentsRepository(), &scope.studentsRepository());
     EXPECT_EQ(&scope.groupsRepository(), &scope.groupsRepository());
     EXPECT_EQ(&scope.subjectsRepository(), &scope.subjectsRepository());
+    EXPECT_EQ(&scope.scheduleRepository(), &scope.scheduleRepository());
+    EXPECT_EQ(&scope.roomsRepository(), &scope.roomsRepository());
+    EXPECT_EQ(&scope.teachersRepository(), &scope.teachersRepository());
 }

@@ -9,9 +9,9 @@
 
 namespace {
 
-QString timestampKey(const QString &key)
+QString timestampKey(const QString &key, const QString &stampKey)
 {
-    return key + QStringLiteral("_timestamp");
+    return stampKey.isEmpty() ? key + QStringLiteral("_timestamp") : stampKey;
 }
 
 } // namespace
@@ -38,16 +38,20 @@ QList<QJsonObject> CachedJsonList::read(const QString &key)
     return entries;
 }
 
-void CachedJsonList::write(const QString &key, const QJsonArray &entries)
+void CachedJsonList::replace(const QString &key, const QJsonArray &entries)
 {
-    KeyValueStore &store = KeyValueStore::instance();
-    store.setString(key, QString::fromUtf8(QJsonDocument(entries).toJson(QJsonDocument::Compact)));
-    store.setString(timestampKey(key), WireFormats::isoDateTime(Clock::instance().now().toLocalTime()));
+    KeyValueStore::instance().setString(key, QString::fromUtf8(QJsonDocument(entries).toJson(QJsonDocument::Compact)));
 }
 
-std::optional<QDateTime> CachedJsonList::writtenAt(const QString &key)
+void CachedJsonList::write(const QString &key, const QJsonArray &entries, const QString &stampKey)
 {
-    const std::optional<QString> text = KeyValueStore::instance().getString(timestampKey(key));
+    replace(key, entries);
+    KeyValueStore::instance().setString(timestampKey(key, stampKey), WireFormats::isoDateTime(Clock::instance().now().toLocalTime()));
+}
+
+std::optional<QDateTime> CachedJsonList::writtenAt(const QString &key, const QString &stampKey)
+{
+    const std::optional<QString> text = KeyValueStore::instance().getString(timestampKey(key, stampKey));
     if (!text)
         return std::nullopt;
     return WireFormats::parseIsoDateTime(*text);
@@ -55,5 +59,5 @@ std::optional<QDateTime> CachedJsonList::writtenAt(const QString &key)
 
 void CachedJsonList::forgetWrittenAt(const QString &key)
 {
-    KeyValueStore::instance().remove(timestampKey(key));
+    KeyValueStore::instance().remove(timestampKey(key, {}));
 }

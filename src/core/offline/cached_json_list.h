@@ -9,7 +9,7 @@
 #include <optional>
 
 // One area's cached records: a JSON list of objects as text in the preferences store under `key`,
-// with the local time of its last write under `key` + "_timestamp". The local sources of the data
+// with the local time of its last write under `stampKey` (by default `key` + "_timestamp"). The local sources of the data
 // layers keep their lists this way; each maps its own entries and prints its own lines.
 namespace CachedJsonList {
 
@@ -17,9 +17,12 @@ namespace CachedJsonList {
 // when the text is not a JSON list of objects.
 QList<QJsonObject> read(const QString &key);
 // Replaces the list and stamps the time; a failing store throws.
-void write(const QString &key, const QJsonArray &entries);
+void write(const QString &key, const QJsonArray &entries, const QString &stampKey = {});
+// Replaces the list and leaves its time stamp as it is: a local change does not make a list read
+// long ago look fresh.
+void replace(const QString &key, const QJsonArray &entries);
 // When the list was last written; none when never, or when the stamp does not parse.
-std::optional<QDateTime> writtenAt(const QString &key);
+std::optional<QDateTime> writtenAt(const QString &key, const QString &stampKey = {});
 // Forgets when the list was written, so that it no longer counts as fresh; the entries stay.
 void forgetWrittenAt(const QString &key);
 

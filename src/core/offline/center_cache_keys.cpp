@@ -1,5 +1,7 @@
 #include "core/offline/center_cache_keys.h"
 
+#include <algorithm>
+
 #include "platform/key_value_store.h"
 
 QStringList CenterCacheKeys::unprefixedKeys()
@@ -24,7 +26,12 @@ QStringList CenterCacheKeys::unprefixedKeys()
 
 bool CenterCacheKeys::isCenterCacheKey(const QString &key)
 {
-    return key.startsWith(QStringLiteral("cache_")) || unprefixedKeys().contains(key);
+    if (key.startsWith(QStringLiteral("cache_")))
+        return true;
+    const QStringList names = unprefixedKeys();
+    return std::any_of(names.begin(), names.end(), [&](const QString &name) {
+        return key == name || key.startsWith(name + QLatin1Char('_'));
+    });
 }
 
 void CenterCacheKeys::removeAll(KeyValueStore &store)

@@ -14,7 +14,8 @@ namespace CenterCacheKeys {
 // notifications and support tickets.
 QStringList unprefixedKeys();
 
-// Whether `key` holds a centre's cached records.
+// Whether `key` holds a centre's cached records: it starts with "cache_", or it is one of the
+// unprefixed keys, bare or followed by "_" and a centre id ("cached_schedule_sessions_c1").
 bool isCenterCacheKey(const QString &key);
 
 // Removes every centre cache key from `store`.

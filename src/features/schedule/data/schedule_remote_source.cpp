@@ -1,0 +1,252 @@
+#include "features/schedule/data/schedule_remote_source.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QStringList>
+
+#include <stdexcept>
+
+#include "core/error/app_exceptions.h"
+#include "core/providers/center_scope.h"
+#include "core/supabase/backend_requests.h"
+#include "core/supabase/postgrest_builder.h"
+#include "platform/console.h"
+#include "shared/data/mappers.h"
+#include "shared/models/week_days.h"
+
+namespace {
+
+using BackendRequests::currentError;
+using BackendRequests::from;
+
+const QString schedules = QStringLiteral("schedules");
+const QString listColumns = QStringLiteral("*,classrooms:classroom_id(name),groups:group_id(group_name,deleted_at)");
+const QString notifyProcedure = QStringLiteral("notify_group_schedule_change");
+
+QString requireCenterId(const std::optional<QString> &centerId, const char *missing)
+{
+    if (!centerId)
+        throw std::runtime_error(missing);
+    return *centerId;
+}
+
+QString textOf(const QJsonValue &value)
+{
+    return value.isString() ? value.toString() : QString();
+}
+
+// Minutes since midnight of "HH:MM"; a text that is not two whole numbers is a failure here.
+int minutesOf(const QString &time)
+{
+    const QStringList parts = time.split(QLatin1Char(':'));
+    bool hoursRead = false;
+    bool minutesRead = false;
+    const int hours = parts.value(0).toInt(&hoursRead, 10);
+    const int minutes = parts.value(1).toInt(&minutesRead, 10);
+    if (parts.size() < 2 || !hoursRead || !minutesRead)
+        throw FormatException(QStringLiteral("Invalid time: ") + time);
+    return hours * 60 + minutes;
+}
+
+QJsonObject notice(const QString &groupId, const QString &title, const QString &body, const QString &centerId)
+{
+    return QJsonObject{
+        {QStringLiteral("p_group_id"), groupId},
+        {QStringLiteral("p_title"), title},
+        {QStringLiteral("p_body"), body},
+        {QStringLiteral("p_type"), QStringLiteral("schedule")},
+        {QStringLiteral("p_center_id"), centerId},
+    };
+}
+
+} // namespace
+
+std::optional<QString> ScheduleRemoteSource::_getCenterId() const
+{
+    return CenterScope::currentCenterId();
+}
+
+QCoro::Task<QList<ScheduleSession>> ScheduleRemoteSource::getSessions()
+{
+    const QString centerId = requireCenterId(_getCenterId(), "Center ID غير موجود");
+    try {
+        const QJsonArray rows = co_await from(schedules)
+                                    .select(listColumns)
+                                    .eq(QStringLiteral("center_id"), centerId)
+                                    .isNull(QStringLiteral("deleted_at"))
+                                    .rows();
+
+        QStringList courseIds;
+        for (const QJsonValue &row : rows) {
+            const QJsonValue courseId = row.toObject().value(QStringLiteral("course_id"));
+            if (courseId.isString() && !courseIds.contains(courseId.toString()))
+                courseIds.append(courseId.toString());
+        }
+        QHash<QString, QString> courseNames;
+        if (!courseIds.isEmpty()) {
+            try {
+                const QJsonArray courses = co_await from(QStringLiteral("courses"))
+                                               .select(QStringLiteral("id, name"))
+                                               .eq(QStringLiteral("center_id"), centerId)
+                                               .inFilter(QStringLiteral("id"), courseIds)
+                                               .rows();
+                for (const QJsonValue &course : courses) {
+                    const QJsonObject object = course.toObject();
+                    courseNames.insert(textOf(object.value(QStringLiteral("id"))), textOf(object.value(QStringLiteral("name"))));
+                }
+            } catch (...) {
+                Console::print(QStringLiteral("⚠️ [ScheduleRemote] Failed to fetch course names: ") + currentError());
+            }
+        }
+
+        QList<ScheduleSession> sessions;
+        sessions.reserve(rows.size());
+        for (const QJsonValue &value : rows) {
+            QJsonObject row = value.toObject();
+            const QJsonObject group = row.value(QStringLiteral("groups")).toObject();
+            const QJsonValue groupDeletedAt = group.value(QStringLiteral("deleted_at"));
+            if (!groupDeletedAt.isNull() && !groupDeletedAt.isUndefined())
+                continue;
+            row.insert(QStringLiteral("subject_name"), courseNames.value(textOf(row.value(QStringLiteral("course_id")))));
+            row.insert(QStringLiteral("room_name"),
+                       textOf(row.value(QStringLiteral("classrooms")).toObject().value(QStringLiteral("name"))));
+            row.insert(QStringLiteral("group_name"), textOf(group.value(QStringLiteral("group_name"))));
+            sessions.append(ScheduleMapper::fromSupabase(row));
+        }
+        co_return sessions;
+    } catch (...) {
+        Console::print(QStringLiteral("❌ [ScheduleRemote] Error: ") + currentError());
+        throw;
+    }
+}
+
+QCoro::Task<ScheduleSession> ScheduleRemoteSource::addSession(ScheduleSession session)
+{
+    const QString centerId = requireCenterId(_getCenterId(), "Center ID غير موجود");
+    try {
+        QJsonObject row = ScheduleMapper::toSupabase(session, centerId).toObject();
+        if (!session.id.isEmpty())
+            row.insert(QStringLiteral("id"), session.id);
+        const QJsonObject stored = co_await from(schedules).insert(row).select(QStringLiteral("*")).single();
+        co_return ScheduleMapper::fromSupabase(stored);
+    } catch (...) {
+        Console::print(QStringLiteral("❌ [ScheduleRemote] Add Error: ") + currentError());
+        throw;
+    }
+}
+
+QCoro::Task<> ScheduleRemoteSource::updateSession(ScheduleSession session)
+{
+    const QString centerId = requireCenterId(_getCenterId(), "Center ID not found");
+    try {
+        co_await from(schedules)
+            .update(ScheduleMapper::toSupabase(session, centerId).toObject())
+            .eq(QStringLiteral("id"), session.id)
+            .eq(QStringLiteral("center_id"), centerId)
+            .execute();
+    } catch (...) {
+        Console::print(QStringLiteral("❌ [ScheduleRemote] Update Error: ") + currentError());
+        throw;
+    }
+    if (!session.groupId || session.groupId->isEmpty())
+        co_return;
+    try {
+        const QJsonObject params = notice(*session.groupId, QStringLiteral("📅 تحديث في موعد الحصة"),
+                                          QStringLiteral("تم تحديث موعد الحصة. يرجى التحقق من الجدول."), centerId);
+        co_await BackendRequests::rpc(notifyProcedure, params).execute();
+    } catch (...) {
+        Console::print(QStringLiteral("⚠️ [ScheduleRemote] Update Notification failed: ") + currentError());
+    }
+}
+
+QCoro::Task<> ScheduleRemoteSource::deleteSession(QString id)
+{
+    const QString centerId = requireCenterId(_getCenterId(), "Center ID not found");
+    // What the students are told needs the row as it was; without it the slot is still deleted.
+    std::optional<QJsonObject> before;
+    try {
+        before = co_await from(schedules)
+                     .select(QStringLiteral("group_id, center_id, courses(name)"))
+                     .eq(QStringLiteral("id"), id)
+                     .eq(QStringLiteral("center_id"), centerId)
+                     .maybeSingle();
+    } catch (...) {
+    }
+    try {
+        co_await from(schedules)
+            .deleteRows()
+            .eq(QStringLiteral("id"), id)
+            .eq(QStringLiteral("center_id"), centerId)
+            .execute();
+    } catch (...) {
+        Console::print(QStringLiteral("❌ [ScheduleRemote] Delete Error: ") + currentError());
+        throw;
+    }
+    if (!before)
+        co_return;
+    const QString groupId = textOf(before->value(QStringLiteral("group_id")));
+    const QString rowCenterId = textOf(before->value(QStringLiteral("center_id")));
+    if (groupId.isEmpty() || rowCenterId.isEmpty())
+        co_return;
+    QString courseName = textOf(before->value(QStringLiteral("courses")).toObject().value(QStringLiteral("name")));
+    if (courseName.isEmpty())
+        courseName = QStringLiteral("المادة");
+    try {
+        const QJsonObject params = notice(groupId, QStringLiteral("🚨 حصة ملغاة"),
+                                          QStringLiteral("تم إلغاء حصة ") + courseName + QStringLiteral(" من جانب الأستاذ."),
+                                          rowCenterId);
+        co_await BackendRequests::rpc(notifyProcedure, params).execute();
+    } catch (...) {
+        Console::print(QStringLiteral("⚠️ [ScheduleRemote] Delete Notification failed: ") + currentError());
+    }
+}
+
+QCoro::Task<QList<Room>> ScheduleRemoteSource::getRooms()
+{
+    const QString centerId = requireCenterId(_getCenterId(), "Center ID not found");
+    try {
+        const QJsonArray rows = co_await from(QStringLiteral("classrooms"))
+                                    .select()
+                                    .eq(QStringLiteral("center_id"), centerId)
+                                    .order(QStringLiteral("name"), Qt::DescendingOrder, false)
+                                    .rows();
+        QList<Room> rooms;
+        rooms.reserve(rows.size());
+        for (const QJsonValue &row : rows)
+            rooms.append(Room::fromJson(row.toObject()));
+        co_return rooms;
+    } catch (...) {
+        Console::print(QStringLiteral("❌ [ScheduleRemote] Get Rooms Error: ") + currentError());
+        throw;
+    }
+}
+
+QCoro::Task<QList<ScheduleSession>> ScheduleRemoteSource::checkScheduleConflict(qint64 dayOfWeek, QString startTime,
+                                                                                QString endTime)
+{
+    const std::optional<QString> centerId = _getCenterId();
+    if (!centerId)
+        co_return {};
+    try {
+        const int start = minutesOf(startTime);
+        const int end = minutesOf(endTime);
+        const QJsonArray rows = co_await from(schedules)
+                                    .select()
+                                    .eq(QStringLiteral("center_id"), *centerId)
+                                    .eq(QStringLiteral("day_of_week"), WeekDays::toBackend(dayOfWeek))
+                                    .isNull(QStringLiteral("deleted_at"))
+                                    .neq(QStringLiteral("status"), QStringLiteral("cancelled"))
+                                    .rows();
+        QList<ScheduleSession> overlapping;
+        for (const QJsonValue &row : rows) {
+            const ScheduleSession slot = ScheduleMapper::fromSupabase(row.toObject());
+            if (minutesOf(slot.startTime) < end && minutesOf(slot.endTime) > start)
+                overlapping.append(slot);
+        }
+        co_return overlapping;
+    } catch (...) {
+        Console::print(QStringLiteral("⚠️ [checkScheduleConflict] Error: ") + currentError());
+        co_return {};
+    }
+}
