@@ -1,10 +1,12 @@
 #pragma once
 
-#include <QDialog>
 #include <QString>
 
-// Asks whether a subject is to be deleted, naming it; `confirmed` when the user agrees.
-class SubjectDeleteDialog final : public QDialog
+#include "shared/widgets/confirm_dialog.h"
+
+// Asks whether a subject is to be deleted, naming it; `confirmed` when the user agrees, and the
+// dialog closes.
+class SubjectDeleteDialog final : public ConfirmDialog
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SubjectDeleteDialog)
@@ -13,7 +15,4 @@ public:
 
     // The question in the current language: ... subject "name"?
     static QString question(const QString &subjectName);
-
-signals:
-    void confirmed();
 };

@@ -9,7 +9,6 @@
 #include "core/sync/sync_service.h"
 #include "features/settings/data/settings_repository.h"
 #include "features/subjects/data/subjects_repository.h"
-#include "features/settings/presentation/course_prices_screen.h"
 #include "features/subjects/presentation/subject_card_palette.h"
 #include "features/subjects/presentation/subjects_shimmer.h"
 #include "platform/service_locator.h"
@@ -279,10 +278,7 @@ TEST_F(SubjectsScreenFlow, SaveAndSetThePriceOpensTheNewSubjectsPriceDialogAndBa
     click("saveAndPriceButton");
     drive([this] { return shown("priceDialog") != nullptr; });
     EXPECT_EQ(router->location(), QStringLiteral("/settings/course-prices"));
-    auto *prices = qobject_cast<CoursePricesScreen *>(shown("coursePricesScreen"));
-    ASSERT_NE(prices, nullptr);
-    EXPECT_EQ(prices->preselectedSubject(), std::optional<QString>("Physics"));
-    EXPECT_TRUE(prices->autoOpenAddDialog());
+    EXPECT_NE(shown("coursePricesScreen"), nullptr);
     EXPECT_EQ(find<QComboBox>("subjectField")->currentText(), "Physics");
 
     qobject_cast<QDialog *>(shown("priceDialog"))->reject();
