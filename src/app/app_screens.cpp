@@ -8,6 +8,7 @@
 #include "features/auth/presentation/auth_screens.h"
 #include "features/settings/presentation/course_prices_screen.h"
 #include "features/students/presentation/students_screen.h"
+#include "features/subjects/presentation/subjects_screen.h"
 
 namespace {
 
@@ -62,6 +63,10 @@ const QList<AppScreens::Entry> &AppScreens::all()
         {AppRoutes::students,
          [](AppScope &scope, const RouteRequest &) {
              return new StudentsScreen(scope.studentsRepository(), scope.centerProvider());
+         }},
+        {AppRoutes::subjects,
+         [](AppScope &scope, const RouteRequest &) {
+             return new SubjectsScreen(scope.subjectsRepository(), scope.settingsRepository(), scope.centerProvider());
          }},
     };
     return entries;

@@ -1,15 +1,12 @@
 #pragma once
 
-#include <QDialog>
-
 #include "shared/models/pricing_models.h"
-
-class AppButton;
+#include "shared/widgets/confirm_dialog.h"
 
 // Asks whether a price should be removed from the list ("حذف السعر"). The dialog only asks: its
 // owner removes the price on `confirmed` and closes the dialog when that worked, so a failure
 // leaves the question open for another try.
-class PriceRemovalDialog final : public QDialog
+class PriceRemovalDialog final : public ConfirmDialog
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(PriceRemovalDialog)
@@ -18,13 +15,4 @@ public:
 
     // "هل تريد حذف سعر "رياضيات - الصف الأول الثانوي"؟"
     static QString question(const CoursePrice &price);
-
-    // While the removal runs "حذف" shows a progress circle and takes no clicks.
-    void setBusy(bool busy);
-
-signals:
-    void confirmed();
-
-private:
-    AppButton *m_remove;
 };

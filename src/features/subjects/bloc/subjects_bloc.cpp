@@ -6,6 +6,7 @@
 
 #include "core/error/app_exceptions.h"
 #include "features/settings/data/settings_remote_source.h"
+#include "features/settings/data/settings_repository.h"
 #include "features/subjects/data/subjects_repository.h"
 
 namespace {
@@ -17,10 +18,12 @@ QString currentError()
 
 } // namespace
 
-SubjectsBloc::SubjectsBloc(QString centerId, SubjectsRepository &repository, QObject *parent)
+SubjectsBloc::SubjectsBloc(QString centerId, SubjectsRepository &repository, SettingsRepository *cachedPrices,
+                           QObject *parent)
     : Bloc(SubjectsState{}, parent)
     , m_centerId(std::move(centerId))
     , m_repository(repository)
+    , m_cachedPrices(cachedPrices)
 {
     on<LoadSubjects>([this](LoadSubjects event) { return _onLoadSubjects(event); }, EventPolicy::Serial);
     on<AddSubject>([this](AddSubject event) { return _onAddSubject(std::move(event)); }, EventPolicy::Serial);
@@ -41,7 +44,8 @@ QCoro::Task<> SubjectsBloc::_onLoadSubjects(LoadSubjects)
         // Both reads are sent before either answer is awaited; the price read never fails, so
         // both have ended before the subjects' failure, if any, is handled.
         QCoro::Task<QList<Subject>> subjectsRead = m_repository.getSubjects();
-        QCoro::Task<QList<CoursePrice>> pricesRead = settings.getCoursePrices(m_centerId);
+        QCoro::Task<QList<CoursePrice>> pricesRead =
+            m_cachedPrices ? m_cachedPrices->getCoursePrices(m_centerId) : settings.getCoursePrices(m_centerId);
         prices = co_await std::move(pricesRead);
         subjects = co_await std::move(subjectsRead);
     } catch (...) {

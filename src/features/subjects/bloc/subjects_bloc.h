@@ -8,6 +8,7 @@
 #include "features/subjects/bloc/subjects_state.h"
 #include "platform/bloc.h"
 
+class SettingsRepository;
 class SubjectsRepository;
 
 // The subjects screen's state holder: loads the centre's subjects with its course prices and hands
@@ -16,8 +17,11 @@ class SubjectsRepository;
 class SubjectsBloc final : public Bloc<SubjectsEvent, SubjectsState>
 {
 public:
-    // `repository` must outlive the holder (the root scope's one does).
-    SubjectsBloc(QString centerId, SubjectsRepository &repository, QObject *parent = nullptr);
+    // `repository` must outlive the holder (the root scope's one does). With `cachedPrices` the
+    // course prices are read through it, so that they are still shown offline from its cache;
+    // without, straight from the backend on every load (none offline).
+    SubjectsBloc(QString centerId, SubjectsRepository &repository, SettingsRepository *cachedPrices = nullptr,
+                 QObject *parent = nullptr);
 
 private:
     QCoro::Task<> _onLoadSubjects(LoadSubjects event);
@@ -29,4 +33,5 @@ private:
 
     QString m_centerId;
     SubjectsRepository &m_repository;
+    SettingsRepository *m_cachedPrices;
 };

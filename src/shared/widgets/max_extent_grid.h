@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+// Lays its cards out in equal columns no wider than a largest width, with a fixed gap both ways
+// and a fixed width-to-height ratio, as many columns as fit; its height follows from its width,
+// so it grows with its content inside a scrolling page. Cards run from the start side (the right
+// in a right-to-left layout).
+class MaxExtentGrid final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(MaxExtentGrid)
+public:
+    MaxExtentGrid(qreal maxColumnWidth, qreal spacing, qreal aspectRatio, QWidget *parent = nullptr);
+
+    // Takes the cards over (they become children) in the order given.
+    void setCards(const QList<QWidget *> &cards);
+    QList<QWidget *> cards() const;
+
+    // The number of columns at `width`: the fewest whose columns stay within the largest width.
+    int columnCount(int width) const;
+    QRect cardRect(int index, int width) const;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void place();
+
+    qreal m_maxColumnWidth;
+    qreal m_spacing;
+    qreal m_aspectRatio;
+    QList<QPointer<QWidget>> m_cards;
+};
