@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "core/theme/app_typography.h"
+#include "core/theme/contrast.h"
 #include "features/students/presentation/widgets/roster_style.h"
 
 namespace {
@@ -37,8 +38,15 @@ void TintedPill::setContent(const QString &text, const QColor &color, const QStr
     m_text->setText(text);
     if (color != m_color) {
         m_color = color;
+        // The pill's own colour can be too light to read on its faint tint over a light page, so
+        // the text takes the darkest shade of it that is needed to read well.
+        const QColor page = palette().color(QPalette::Window);
+        const qreal a = 0.14;
+        const QColor behind = QColor::fromRgbF(page.redF() * (1 - a) + color.redF() * a,
+                                               page.greenF() * (1 - a) + color.greenF() * a,
+                                               page.blueF() * (1 - a) + color.blueF() * a);
         QPalette palette = m_text->palette();
-        palette.setColor(QPalette::WindowText, color);
+        palette.setColor(QPalette::WindowText, Contrast::readableFill(color, behind));
         m_text->setPalette(palette);
     }
     if (iconName != m_iconName || !iconName.isEmpty()) {
