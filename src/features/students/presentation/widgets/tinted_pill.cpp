@@ -1,5 +1,6 @@
 #include "features/students/presentation/widgets/tinted_pill.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -36,19 +37,8 @@ TintedPill::TintedPill(const QString &objectName, QWidget *parent)
 void TintedPill::setContent(const QString &text, const QColor &color, const QString &iconName)
 {
     m_text->setText(text);
-    if (color != m_color) {
-        m_color = color;
-        // The pill's own colour can be too light to read on its faint tint over a light page, so
-        // the text takes the darkest shade of it that is needed to read well.
-        const QColor page = palette().color(QPalette::Window);
-        const qreal a = 0.14;
-        const QColor behind = QColor::fromRgbF(page.redF() * (1 - a) + color.redF() * a,
-                                               page.greenF() * (1 - a) + color.greenF() * a,
-                                               page.blueF() * (1 - a) + color.blueF() * a);
-        QPalette palette = m_text->palette();
-        palette.setColor(QPalette::WindowText, Contrast::readableFill(color, behind));
-        m_text->setPalette(palette);
-    }
+    m_color = color;
+    applyTextShade();
     if (iconName != m_iconName || !iconName.isEmpty()) {
         m_iconName = iconName;
         m_icon->setVisible(!iconName.isEmpty());
@@ -61,6 +51,32 @@ void TintedPill::setContent(const QString &text, const QColor &color, const QStr
 QString TintedPill::text() const
 {
     return m_text->text();
+}
+
+// The pill's own colour can be too faint to read on its tint (light page) or too deep (dark page),
+// so the text takes the nearest shade of it that reads well on what is behind it, again whenever
+// the theme changes the page.
+void TintedPill::applyTextShade()
+{
+    const QColor page = palette().color(QPalette::Window);
+    const qreal a = 0.14;
+    const QColor behind = QColor::fromRgbF(page.redF() * (1 - a) + m_color.redF() * a,
+                                           page.greenF() * (1 - a) + m_color.greenF() * a,
+                                           page.blueF() * (1 - a) + m_color.blueF() * a);
+    const bool lightPage = behind.lightnessF() > 0.5;
+    QColor shade = m_color;
+    for (int step = 0; step < 20 && Contrast::ratio(shade, behind) < Contrast::bodyText; ++step)
+        shade = lightPage ? shade.darker(110) : shade.lighter(110);
+    QPalette textPalette = m_text->palette();
+    textPalette.setColor(QPalette::WindowText, shade);
+    m_text->setPalette(textPalette);
+}
+
+void TintedPill::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && m_color.isValid())
+        applyTextShade();
 }
 
 void TintedPill::paintEvent(QPaintEvent *)

@@ -21,8 +21,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    void applyTextShade();
     QLabel *m_icon;
     QLabel *m_text;
     QColor m_color;
