@@ -60,6 +60,7 @@ const char *const kForeignKeys[][3] = {
     { "student_enrollments", "student_id", "students" },
     { "student_courses", "student_id", "students" },
     { "student_courses", "course_id", "courses" },
+    { "teacher_courses", "course_id", "courses" },
     { "student_group_enrollments", "student_id", "students" },
     { "student_group_enrollments", "group_id", "groups" },
     { "teacher_enrollments", "center_id", "centers" },
