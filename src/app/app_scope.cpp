@@ -78,53 +78,47 @@ AuthBloc &AppScope::authBloc()
     return *m_authBloc;
 }
 
+template <typename Repository>
+Repository &AppScope::madeOnFirstUse(std::unique_ptr<Repository> &slot)
+{
+    if (!slot)
+        slot = std::make_unique<Repository>(networkMonitor());
+    return *slot;
+}
+
 StudentsRepository &AppScope::studentsRepository()
 {
-    if (!m_studentsRepository)
-        m_studentsRepository = std::make_unique<StudentsRepository>(networkMonitor());
-    return *m_studentsRepository;
+    return madeOnFirstUse(m_studentsRepository);
 }
 
 GroupsRepository &AppScope::groupsRepository()
 {
-    if (!m_groupsRepository)
-        m_groupsRepository = std::make_unique<GroupsRepository>(networkMonitor());
-    return *m_groupsRepository;
+    return madeOnFirstUse(m_groupsRepository);
 }
 
 SubjectsRepository &AppScope::subjectsRepository()
 {
-    if (!m_subjectsRepository)
-        m_subjectsRepository = std::make_unique<SubjectsRepository>(networkMonitor());
-    return *m_subjectsRepository;
+    return madeOnFirstUse(m_subjectsRepository);
 }
 
 PaymentRepository &AppScope::paymentRepository()
 {
-    if (!m_paymentRepository)
-        m_paymentRepository = std::make_unique<PaymentRepository>(networkMonitor());
-    return *m_paymentRepository;
+    return madeOnFirstUse(m_paymentRepository);
 }
 
 ExpensesRepository &AppScope::expensesRepository()
 {
-    if (!m_expensesRepository)
-        m_expensesRepository = std::make_unique<ExpensesRepository>(networkMonitor());
-    return *m_expensesRepository;
+    return madeOnFirstUse(m_expensesRepository);
 }
 
 ScheduleRepository &AppScope::scheduleRepository()
 {
-    if (!m_scheduleRepository)
-        m_scheduleRepository = std::make_unique<ScheduleRepository>(networkMonitor());
-    return *m_scheduleRepository;
+    return madeOnFirstUse(m_scheduleRepository);
 }
 
 RoomsRepository &AppScope::roomsRepository()
 {
-    if (!m_roomsRepository)
-        m_roomsRepository = std::make_unique<RoomsRepository>(networkMonitor());
-    return *m_roomsRepository;
+    return madeOnFirstUse(m_roomsRepository);
 }
 
 TeachersRepository &AppScope::teachersRepository()
@@ -136,9 +130,7 @@ TeachersRepository &AppScope::teachersRepository()
 
 SettingsRepository &AppScope::settingsRepository()
 {
-    if (!m_settingsRepository)
-        m_settingsRepository = std::make_unique<SettingsRepository>(networkMonitor());
-    return *m_settingsRepository;
+    return madeOnFirstUse(m_settingsRepository);
 }
 
 void AppScope::consentToSignOut(UnsyncedChanges unsyncedChangesShown)

@@ -71,6 +71,10 @@ public:
     void setDiscardQuestion(DiscardQuestion question);
 
 private:
+    // The root's repositories are made on first use, each with the one network monitor.
+    template <typename Repository>
+    Repository &madeOnFirstUse(std::unique_ptr<Repository> &slot);
+
     QCoro::Task<bool> answerWipe(WipeCause cause, UnsyncedChanges remaining);
 
     std::unique_ptr<SettingsProvider> m_settings;
