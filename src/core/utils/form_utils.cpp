@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/clock.h"
 
@@ -91,4 +92,17 @@ QString FormUtils::fixedHalfUp(double value, int decimals)
     if (roundsToZero && text.startsWith(QLatin1Char('-')))
         text.remove(0, 1);
     return text;
+}
+
+qint64 FormUtils::wholePart(double amount)
+{
+    if (std::isnan(amount))
+        return 0;
+    // 2^63 is the first double past the range; converting it or more is undefined.
+    constexpr double limit = 9223372036854775808.0;
+    if (amount >= limit)
+        return std::numeric_limits<qint64>::max();
+    if (amount <= -limit)
+        return std::numeric_limits<qint64>::min();
+    return static_cast<qint64>(std::trunc(amount));
 }

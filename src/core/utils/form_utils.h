@@ -23,4 +23,7 @@ public:
     // from the exact value with an exact half rounded up, without grouping: 87.5 -> "87.5" (1),
     // 12.5 -> "13" (0), 0.125 -> "0.13" (2). A result that rounds to zero never reads "-0".
     static QString fixedHalfUp(double value, int decimals);
+    // The amount cut towards zero to its whole part, as lists and chips show fees: 412.9 -> 412,
+    // -12.5 -> -12. Not a number gives 0; amounts beyond the 64-bit range stop at its ends.
+    static qint64 wholePart(double amount);
 };

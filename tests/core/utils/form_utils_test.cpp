@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/clock.h"
 
 TEST(FormUtils, WritesShortMoneyInThousandsFromOneThousandUp)
@@ -125,5 +127,27 @@ TEST(FormUtils, WritesFixedPointFromTheExactValueWithHalvesUp)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(FormUtils::fixedHalfUp(c.value, c.decimals), QString::fromUtf8(c.text));
+    }
+}
+
+TEST(FormUtils, CutsAnAmountTowardsZeroToItsWholePart)
+{
+    const struct
+    {
+        double amount;
+        qint64 whole;
+    } cases[] = {
+        {412.9, 412},
+        {400.0, 400},
+        {0.99, 0},
+        {-0.5, 0},
+        {-12.5, -12},
+        {std::numeric_limits<double>::quiet_NaN(), 0},
+        {1e300, std::numeric_limits<qint64>::max()},
+        {-1e300, std::numeric_limits<qint64>::min()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.amount);
+        EXPECT_EQ(FormUtils::wholePart(c.amount), c.whole);
     }
 }
