@@ -7,6 +7,7 @@
 #include "core/widgets/startup_loading_screen.h"
 #include "features/auth/presentation/auth_screens.h"
 #include "features/settings/presentation/course_prices_screen.h"
+#include "features/students/presentation/invoice/smart_invoice_screen.h"
 #include "features/students/presentation/students_screen.h"
 #include "features/subjects/presentation/subjects_screen.h"
 
@@ -67,6 +68,13 @@ const QList<AppScreens::Entry> &AppScreens::all()
         {AppRoutes::subjects,
          [](AppScope &scope, const RouteRequest &) {
              return new SubjectsScreen(scope.subjectsRepository(), scope.settingsRepository(), scope.centerProvider());
+         }},
+        // Others open it by name with the extra map {"studentName": name}.
+        {AppRoutes::smartInvoice,
+         [](AppScope &scope, const RouteRequest &request) {
+             return new SmartInvoiceScreen(scope.paymentRepository(), scope.studentsRepository(),
+                                           request.pathParameter(QStringLiteral("studentId")),
+                                           request.extraText(QStringLiteral("studentName"), QStringLiteral("الطالب")));
          }},
     };
     return entries;

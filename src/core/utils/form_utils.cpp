@@ -106,3 +106,8 @@ qint64 FormUtils::wholePart(double amount)
         return std::numeric_limits<qint64>::min();
     return static_cast<qint64>(std::trunc(amount));
 }
+
+QString FormUtils::wholeCurrency(double amount, const QString &unit)
+{
+    return QString::number(wholePart(amount)) + unit;
+}

@@ -26,4 +26,7 @@ public:
     // The amount cut towards zero to its whole part, as lists and chips show fees: 412.9 -> 412,
     // -12.5 -> -12. Not a number gives 0; amounts beyond the 64-bit range stop at its ends.
     static qint64 wholePart(double amount);
+    // The whole part of the amount and its unit, as an invoice shows money: 350.75 -> "350 ج",
+    // -20 -> "-20 ج", -0.5 -> "0 ج"; `unit` " جنيه" spells the pound out.
+    static QString wholeCurrency(double amount, const QString &unit = QStringLiteral(" ج"));
 };

@@ -151,3 +151,25 @@ TEST(FormUtils, CutsAnAmountTowardsZeroToItsWholePart)
         EXPECT_EQ(FormUtils::wholePart(c.amount), c.whole);
     }
 }
+
+TEST(FormUtils, ShowsTheWholePartOfAnAmountWithItsUnit)
+{
+    const struct
+    {
+        double amount;
+        const char *unit;
+        const char *text;
+    } cases[] = {
+        {350.75, nullptr, "350 ج"},
+        {-20, nullptr, "-20 ج"},
+        {0, nullptr, "0 ج"},
+        {-0.5, nullptr, "0 ج"},
+        {120.6, " جنيه", "120 جنيه"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.amount);
+        const QString text = c.unit ? FormUtils::wholeCurrency(c.amount, QString::fromUtf8(c.unit))
+                                    : FormUtils::wholeCurrency(c.amount);
+        EXPECT_EQ(text, QString::fromUtf8(c.text));
+    }
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QColor>
+#include <QJsonObject>
+#include <QString>
+
+#include <functional>
+
+class QLabel;
+class QWidget;
+
+// The upper half of the invoice screen: the month bar, the student's balance over all months and
+// the card of the shown month's invoice with its lines and totals.
+namespace InvoiceOverview {
+
+// "مارس" for 3 (the English name in English).
+QString monthName(int month);
+
+// Previous month, the month's name and year, next month; the previous-month button sits at the
+// start of the line.
+QWidget *monthSelector(int month, int year, const std::function<void()> &previous, const std::function<void()> &next);
+
+// "total_due", "total_paid" and "balance" on an orange card when the student owes money, green otherwise.
+QWidget *balanceSummary(const QJsonObject &balance);
+
+// The invoice's status badge, lines and totals; the header's button runs `recalculate`.
+QWidget *invoiceCard(const QJsonObject &invoice, const std::function<void()> &recalculate);
+
+// A small coloured label over a tint, as badges and tags are.
+QLabel *tag(const QString &text, const QColor &strong, const QColor &tint);
+
+} // namespace InvoiceOverview

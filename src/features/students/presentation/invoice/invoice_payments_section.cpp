@@ -1,0 +1,181 @@
+#include "features/students/presentation/invoice/invoice_payments_section.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/l10n/app_strings.h"
+#include "core/theme/app_icons.h"
+#include "core/theme/style_role.h"
+#include "core/theme/tone_colors.h"
+#include "core/utils/form_utils.h"
+#include "features/students/presentation/invoice/invoice_reading.h"
+#include "shared/widgets/app_button.h"
+
+namespace {
+
+QString pick(QStringView arabic, QStringView english)
+{
+    return AppStrings::of().pick(arabic, english);
+}
+
+QFrame *divider()
+{
+    auto *line = new QFrame;
+    StyleRole::set(line, StyleRole::divider);
+    line->setFixedHeight(1);
+    return line;
+}
+
+QWidget *historyRow(const QJsonObject &payment, int index, const std::function<void(const QString &)> &voidPayment)
+{
+    const ToneColors green = ToneColors::of(Tone::green);
+    const QString method = InvoiceReading::text(payment, QStringLiteral("method"), QStringLiteral("cash"));
+    auto *row = new QWidget;
+    row->setObjectName(QStringLiteral("paymentRow_%1").arg(index));
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 8, 0, 8);
+    layout->setSpacing(12);
+
+    auto *icon = new QLabel;
+    icon->setFixedSize(40, 40);
+    icon->setAlignment(Qt::AlignCenter);
+    icon->setPixmap(InvoicePaymentsSection::methodIcon(method, green.strong).pixmap(22, 22));
+    icon->setStyleSheet(QStringLiteral("background: %1; border-radius: 8px;").arg(green.tint.name()));
+    layout->addWidget(icon);
+
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto *amount = new QLabel(FormUtils::wholeCurrency(InvoiceReading::number(payment, QStringLiteral("amount"))));
+    amount->setObjectName(QStringLiteral("paymentAmount"));
+    amount->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    auto *name = new QLabel(InvoicePaymentsSection::methodName(method));
+    name->setObjectName(QStringLiteral("paymentMethod"));
+    StyleRole::set(name, StyleRole::mutedText);
+    texts->addWidget(amount);
+    texts->addWidget(name);
+    layout->addLayout(texts, 1);
+
+    auto *date = new QLabel(InvoicePaymentsSection::paidDate(payment));
+    date->setObjectName(QStringLiteral("paymentDate"));
+    StyleRole::set(date, StyleRole::mutedText);
+    layout->addWidget(date);
+
+    auto *undo = new QToolButton;
+    undo->setObjectName(QStringLiteral("voidPaymentButton"));
+    undo->setToolTip(pick(u"تراجع عن عملية الدفع", u"Void this payment"));
+    undo->setIcon(AppIcons::icon(AppIcon::refresh, ToneColors::of(Tone::red).strong));
+    undo->setIconSize(QSize(20, 20));
+    undo->setAutoRaise(true);
+    const QString id = InvoiceReading::text(payment, QStringLiteral("id"));
+    QObject::connect(undo, &QToolButton::clicked, row, [voidPayment, id] { voidPayment(id); });
+    layout->addWidget(undo);
+    return row;
+}
+
+} // namespace
+
+const QStringList &InvoicePaymentsSection::offeredMethods()
+{
+    static const QStringList codes{QStringLiteral("cash"), QStringLiteral("wallet"), QStringLiteral("visa"),
+                                   QStringLiteral("vodafone_cash"), QStringLiteral("instapay")};
+    return codes;
+}
+
+QString InvoicePaymentsSection::chipLabel(const QString &method)
+{
+    if (method == u"vodafone_cash")
+        return pick(u"فودافون", u"Vodafone");
+    return methodName(method);
+}
+
+QString InvoicePaymentsSection::methodName(const QString &method)
+{
+    if (method == u"wallet")
+        return pick(u"محفظة", u"Wallet");
+    if (method == u"visa")
+        return pick(u"فيزا", u"Visa");
+    if (method == u"vodafone_cash")
+        return pick(u"فودافون كاش", u"Vodafone Cash");
+    if (method == u"instapay")
+        return pick(u"إنستا باي", u"InstaPay");
+    if (method == u"bank_transfer")
+        return pick(u"تحويل بنكي", u"Bank transfer");
+    return pick(u"نقدي", u"Cash");
+}
+
+QIcon InvoicePaymentsSection::methodIcon(const QString &method, const QColor &color)
+{
+    if (method == u"wallet" || method == u"vodafone_cash" || method == u"instapay")
+        return AppIcons::icon(AppIcon::person, color);
+    if (method == u"visa")
+        return AppIcons::icon(AppIcon::priceTag, color);
+    if (method == u"bank_transfer")
+        return AppIcons::icon(AppIcon::school, color);
+    return AppIcons::icon(AppIcon::money, color);
+}
+
+QWidget *InvoicePaymentsSection::paymentActions(const QJsonObject &invoice,
+                                                const std::function<void(std::optional<double>)> &pay)
+{
+    const double remaining = InvoiceReading::number(invoice, QStringLiteral("remaining"));
+    if (!(remaining > 0))
+        return nullptr;
+    auto *box = new QWidget;
+    box->setObjectName(QStringLiteral("paymentActions"));
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    auto *full = new AppButton(pick(u"دفع كامل", u"Pay in full"), AppButtonType::success);
+    full->setObjectName(QStringLiteral("payFullButton"));
+    full->setIcon(AppIcons::icon(AppIcon::money, Qt::white));
+    full->setFullWidth(true);
+    auto *partial = new AppButton(pick(u"دفع جزئي", u"Partial payment"), AppButtonType::outlined);
+    partial->setObjectName(QStringLiteral("payPartialButton"));
+    partial->setIcon(AppIcons::icon(AppIcon::money, ToneColors::of(Tone::blue).strong));
+    partial->setFullWidth(true);
+    row->addWidget(full, 1);
+    row->addWidget(partial, 1);
+    QObject::connect(full, &AppButton::clicked, box, [pay, remaining] { pay(remaining); });
+    QObject::connect(partial, &AppButton::clicked, box, [pay] { pay(std::nullopt); });
+    return box;
+}
+
+QString InvoicePaymentsSection::paidDate(const QJsonObject &payment)
+{
+    const std::optional<QDateTime> paidAt = JsonRead::dateTime(JsonRead::field(payment, QStringLiteral("paid_at")));
+    // The day the money was taken here: a payment made after local midnight belongs to that day.
+    return paidAt ? paidAt->toLocalTime().date().toString(QStringLiteral("yyyy/MM/dd")) : QString();
+}
+
+QWidget *InvoicePaymentsSection::paymentHistory(const QJsonObject &invoice,
+                                                const std::function<void(const QString &)> &voidPayment)
+{
+    const QList<QJsonObject> payments = InvoiceReading::maps(invoice, QStringLiteral("payments"));
+    if (payments.isEmpty())
+        return nullptr;
+    auto *card = new QFrame;
+    card->setObjectName(QStringLiteral("paymentHistory"));
+    StyleRole::set(card, StyleRole::card);
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(18, 14, 18, 10);
+    column->setSpacing(6);
+    auto *header = new QHBoxLayout;
+    auto *icon = new QLabel;
+    icon->setPixmap(AppIcons::pixmap(AppIcon::calendar, 22, ToneColors::of(Tone::blue).strong, 2.0));
+    icon->setFixedSize(22, 22);
+    icon->setScaledContents(true);
+    header->addWidget(icon);
+    auto *title = new QLabel(pick(u"سجل المدفوعات", u"Payment history"));
+    title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px;"));
+    header->addWidget(title, 1);
+    column->addLayout(header);
+    column->addWidget(divider());
+    for (qsizetype i = 0; i < payments.size(); ++i) {
+        if (i > 0)
+            column->addWidget(divider());
+        column->addWidget(historyRow(payments[i], int(i), voidPayment));
+    }
+    return card;
+}

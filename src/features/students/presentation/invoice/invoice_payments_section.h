@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QIcon>
+#include <QJsonObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+// The payment side of the invoice screen: the two payment buttons and the history of the
+// invoice's payments, each with its void button.
+namespace InvoicePaymentsSection {
+
+// The method codes the payment dialog offers, in its order.
+const QStringList &offeredMethods();
+// The dialog's chip label of an offered code.
+QString chipLabel(const QString &method);
+// The history's name of a method code; any unknown code reads as cash.
+QString methodName(const QString &method);
+QIcon methodIcon(const QString &method, const QColor &color);
+
+// "دفع كامل" and "دفع جزئي" while something remains to be paid, else nullptr. `pay` gets the
+// amount to start from (none for a partial payment).
+QWidget *paymentActions(const QJsonObject &invoice, const std::function<void(std::optional<double>)> &pay);
+
+// "paid_at" as the local calendar date "yyyy/MM/dd"; empty when absent or unreadable.
+QString paidDate(const QJsonObject &payment);
+
+// The history card, or nullptr without payments. `voidPayment` gets the payment's id text.
+QWidget *paymentHistory(const QJsonObject &invoice, const std::function<void(const QString &)> &voidPayment);
+
+} // namespace InvoicePaymentsSection
