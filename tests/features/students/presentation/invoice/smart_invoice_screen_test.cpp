@@ -176,6 +176,16 @@ TEST_F(SmartInvoiceScreenTest, StandingDiscountCarriesTheStudentsReasonAndSkipsS
     EXPECT_EQ(text("appliedDiscountText"), QStringLiteral("خصم مطبَّق: 75 جنيه"));
 }
 
+TEST_F(SmartInvoiceScreenTest, StandingDiscountFindsAnInvoiceNamedOnlyByItsId)
+{
+    setStudentDiscount("percentage", 10);
+    answers.insert(keyOf(1, 2026), {{"invoice_id", QJsonValue::Null}});
+    openInvoice();
+    ASSERT_FALSE(invoiceWrites().isEmpty());
+    EXPECT_EQ(invoiceWrites().first().param("id"), QStringLiteral("eq.") + invoiceIdOf(1, 2026));
+    EXPECT_EQ(calls("get_or_create_student_invoice").size(), 2);
+}
+
 TEST_F(SmartInvoiceScreenTest, AFailedStandingDiscountOnlyWritesItsLine)
 {
     setStudentDiscount("percentage", 10);
