@@ -1,6 +1,7 @@
 #include "app/app_screens.h"
 
 #include "app/app_scope.h"
+#include "app/shell/search_screen.h"
 #include "core/providers/center_provider.h"
 #include "core/routing/app_router.h"
 #include "core/routing/route_table.h"
@@ -61,6 +62,10 @@ const QList<AppScreens::Entry> &AppScreens::all()
         {AppRoutes::centerTerminated,
          [](AppScope &scope, const RouteRequest &) { return AuthScreens::centerTerminated(scope.authBloc()); }},
         {AppRoutes::coursePrices, coursePrices},
+        {AppRoutes::search,
+         [](AppScope &scope, const RouteRequest &) {
+             return new SearchScreen(scope.studentsRepository(), scope.groupsRepository(), scope.centerProvider());
+         }},
         {AppRoutes::students,
          [](AppScope &scope, const RouteRequest &) {
              return new StudentsScreen(scope.studentsRepository(), scope.centerProvider());

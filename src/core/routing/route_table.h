@@ -40,6 +40,7 @@ inline const QString centerFrozen = QStringLiteral("/center-frozen");
 inline const QString centerRejected = QStringLiteral("/center-rejected");
 inline const QString centerTerminated = QStringLiteral("/center-terminated");
 inline const QString home = QStringLiteral("/");
+inline const QString search = QStringLiteral("/search");
 inline const QString students = QStringLiteral("/students");
 inline const QString coursePrices = QStringLiteral("/settings/course-prices");
 inline const QString subjects = QStringLiteral("/subjects");

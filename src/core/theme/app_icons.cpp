@@ -18,6 +18,13 @@ void strokeOn24Grid(QPainter &p, AppIcon icon)
         path.moveTo(14.5, 14.5);
         path.lineTo(20, 20);
         break;
+    case AppIcon::searchOff:
+        path.addEllipse(QPointF(10, 10), 6, 6);
+        path.moveTo(14.5, 14.5);
+        path.lineTo(20, 20);
+        path.moveTo(3, 3);
+        path.lineTo(21, 21);
+        break;
     case AppIcon::close:
         path.moveTo(6, 6);
         path.lineTo(18, 18);
@@ -144,6 +151,18 @@ void strokeOn24Grid(QPainter &p, AppIcon icon)
         path.cubicTo(5.5, 15.5, 8.5, 14, 12, 14);
         path.cubicTo(15.5, 14, 18.5, 15.5, 19.5, 20);
         break;
+    case AppIcon::groups:
+        path.addEllipse(QPointF(12, 8), 3, 3);
+        path.moveTo(6.5, 19);
+        path.cubicTo(7, 15, 9.5, 13.5, 12, 13.5);
+        path.cubicTo(14.5, 13.5, 17, 15, 17.5, 19);
+        path.addEllipse(QPointF(5.5, 10), 2, 2);
+        path.moveTo(2, 17);
+        path.cubicTo(2.5, 14.5, 4, 13.5, 6, 13.8);
+        path.addEllipse(QPointF(18.5, 10), 2, 2);
+        path.moveTo(22, 17);
+        path.cubicTo(21.5, 14.5, 20, 13.5, 18, 13.8);
+        break;
     case AppIcon::settings:
         path.addEllipse(QPointF(12, 12), 3, 3);
         for (int i = 0; i < 8; ++i) {
@@ -170,6 +189,11 @@ void strokeOn24Grid(QPainter &p, AppIcon icon)
         path.moveTo(7, 10);
         path.lineTo(12, 15);
         path.lineTo(17, 10);
+        break;
+    case AppIcon::chevronForward:
+        path.moveTo(10, 7);
+        path.lineTo(15, 12);
+        path.lineTo(10, 17);
         break;
     case AppIcon::wifiOff:
         path.arcMoveTo(QRectF(2, 6, 20, 20), 45);

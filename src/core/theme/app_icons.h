@@ -12,6 +12,8 @@ class QRectF;
 enum class AppIcon
 {
     search,
+    // An empty search result
+    searchOff,
     close,
     filter,
     refresh,
@@ -29,9 +31,12 @@ enum class AppIcon
     bell,
     chat,
     person,
+    groups,
     settings,
     logout,
     expandMore,
+    // Points to where the reading goes: right in English, left in Arabic (mirrored by the caller).
+    chevronForward,
     wifiOff,
     // Lists of records and their actions
     edit,

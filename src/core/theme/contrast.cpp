@@ -31,3 +31,20 @@ QColor Contrast::readableFill(const QColor &fill, const QColor &text, double lea
         darker = darker.darker(104);
     return darker;
 }
+
+QColor Contrast::readableShade(const QColor &color, const QColor &behind, double least)
+{
+    const bool lightBehind = behind.lightnessF() > 0.5;
+    QColor shade = color;
+    for (int step = 0; step < 20 && ratio(shade, behind) < least; ++step)
+        shade = lightBehind ? shade.darker(110) : shade.lighter(110);
+    return shade;
+}
+
+QColor Contrast::blend(const QColor &page, const QColor &color, double opacity)
+{
+    const double a = std::clamp(opacity, 0.0, 1.0);
+    return QColor::fromRgbF(float(page.redF() * (1 - a) + color.redF() * a),
+                            float(page.greenF() * (1 - a) + color.greenF() * a),
+                            float(page.blueF() * (1 - a) + color.blueF() * a));
+}

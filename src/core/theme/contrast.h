@@ -14,4 +14,11 @@ double ratio(const QColor &a, const QColor &b);
 // `fill` darkened just enough for `text` on it to reach `least` (unchanged when it already does).
 QColor readableFill(const QColor &fill, const QColor &text, double least = bodyText);
 
+// The nearest shade of `color` that reads on `behind` with at least `least`: darker on a light
+// background, lighter on a dark one (unchanged when it already reads).
+QColor readableShade(const QColor &color, const QColor &behind, double least = bodyText);
+
+// `color` laid over `page` with the given opacity, as a tinted box paints it.
+QColor blend(const QColor &page, const QColor &color, double opacity);
+
 } // namespace Contrast

@@ -18,7 +18,7 @@
 #include "core/utils/form_utils.h"
 #include "features/students/data/students_repository.h"
 #include "features/students/presentation/invitation_codes_dialog.h"
-#include "features/students/presentation/widgets/elided_label.h"
+#include "shared/widgets/elided_label.h"
 #include "features/students/presentation/widgets/initials_square.h"
 #include "features/students/presentation/widgets/roster_columns.h"
 #include "features/students/presentation/widgets/roster_style.h"

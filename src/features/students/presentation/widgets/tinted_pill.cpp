@@ -58,17 +58,9 @@ QString TintedPill::text() const
 // the theme changes the page.
 void TintedPill::applyTextShade()
 {
-    const QColor page = palette().color(QPalette::Window);
-    const qreal a = 0.14;
-    const QColor behind = QColor::fromRgbF(page.redF() * (1 - a) + m_color.redF() * a,
-                                           page.greenF() * (1 - a) + m_color.greenF() * a,
-                                           page.blueF() * (1 - a) + m_color.blueF() * a);
-    const bool lightPage = behind.lightnessF() > 0.5;
-    QColor shade = m_color;
-    for (int step = 0; step < 20 && Contrast::ratio(shade, behind) < Contrast::bodyText; ++step)
-        shade = lightPage ? shade.darker(110) : shade.lighter(110);
+    const QColor behind = Contrast::blend(palette().color(QPalette::Window), m_color, 0.14);
     QPalette textPalette = m_text->palette();
-    textPalette.setColor(QPalette::WindowText, shade);
+    textPalette.setColor(QPalette::WindowText, Contrast::readableShade(m_color, behind));
     m_text->setPalette(textPalette);
 }
 

@@ -1,4 +1,4 @@
-#include "features/students/presentation/widgets/elided_label.h"
+#include "shared/widgets/elided_label.h"
 
 #include <QEvent>
 
