@@ -6,6 +6,7 @@
 #include "core/routing/route_table.h"
 #include "core/widgets/startup_loading_screen.h"
 #include "features/auth/presentation/auth_screens.h"
+#include "features/payments/presentation/payments_screen.h"
 #include "features/settings/presentation/course_prices_screen.h"
 #include "features/students/presentation/students_screen.h"
 #include "features/subjects/presentation/subjects_screen.h"
@@ -67,6 +68,11 @@ const QList<AppScreens::Entry> &AppScreens::all()
         {AppRoutes::subjects,
          [](AppScope &scope, const RouteRequest &) {
              return new SubjectsScreen(scope.subjectsRepository(), scope.settingsRepository(), scope.centerProvider());
+         }},
+        {QStringLiteral("/payments"),
+         [](AppScope &scope, const RouteRequest &) {
+             return new PaymentsScreen(scope.expensesRepository(), scope.paymentRepository(),
+                                       scope.studentsRepository(), scope.centerProvider());
          }},
     };
     return entries;
