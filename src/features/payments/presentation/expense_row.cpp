@@ -18,11 +18,13 @@ ExpenseRow::ExpenseRow(const Expense &expense, QWidget *parent)
     icon->setPixmap(AppIcons::pixmap(AppIcon::inbox, 20, red, devicePixelRatioF()));
     auto *title = new QLabel(expense.title);
     title->setObjectName(QStringLiteral("expenseTitle"));
+    title->setAlignment(PaymentsStyle::cellAlignment());
     title->setMinimumWidth(80);
     title->setStyleSheet(QStringLiteral("font-weight: 600;"));
 
     auto *amount = new QLabel(PaymentTexts::wholeAmount(expense.amount));
     amount->setObjectName(QStringLiteral("expenseAmount"));
+    amount->setAlignment(PaymentsStyle::cellAlignment());
     amount->setFixedWidth(amountWidth);
     amount->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(red.name()));
 
@@ -32,16 +34,18 @@ ExpenseRow::ExpenseRow(const Expense &expense, QWidget *parent)
     categoryCell->setFixedWidth(categoryWidth);
     auto *categoryBox = new QHBoxLayout(categoryCell);
     categoryBox->setContentsMargins(0, 0, 0, 0);
-    categoryBox->addWidget(category);
+    categoryBox->addWidget(category, 0, Qt::AlignVCenter);
     categoryBox->addStretch(1);
 
     auto *method = new QLabel(PaymentTexts::method(expense.method));
     method->setObjectName(QStringLiteral("expenseMethod"));
+    method->setAlignment(PaymentsStyle::cellAlignment());
     method->setFixedWidth(methodWidth);
 
     const QDate day = expense.date.toLocalTime().date();
     auto *date = new QLabel(QStringLiteral("%1/%2/%3").arg(day.day()).arg(day.month()).arg(day.year()));
     date->setObjectName(QStringLiteral("expenseDate"));
+    date->setAlignment(PaymentsStyle::cellAlignment());
     date->setFixedWidth(dateWidth);
 
     auto *row = new QHBoxLayout(this);

@@ -12,15 +12,14 @@ LazyRowList::LazyRowList(int count, RowFactory makeRow, QWidget *parent)
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Always there, so that the rows' columns line up with the header row above the list.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     auto *content = new QWidget;
-    content->setAutoFillBackground(false);
     m_column = new QVBoxLayout(content);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
     m_column->addStretch(1);
     setWidget(content);
-    viewport()->setAutoFillBackground(false);
-    content->setAttribute(Qt::WA_TranslucentBackground);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &LazyRowList::fill);
     connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &LazyRowList::fill);
     // The first batch at once, so that what a test or a user sees first is there.

@@ -19,6 +19,7 @@ QLabel *cellLabel(const QString &name, const QString &text)
 {
     auto *label = new QLabel(text);
     label->setObjectName(name);
+    label->setAlignment(PaymentsStyle::cellAlignment());
     return label;
 }
 
@@ -81,7 +82,7 @@ PaymentRow::PaymentRow(const Payment &payment, QWidget *parent)
     status->setObjectName(QStringLiteral("paymentStatus"));
     auto *statusBox = new QHBoxLayout;
     statusBox->setContentsMargins(0, 0, 0, 0);
-    statusBox->addWidget(status);
+    statusBox->addWidget(status, 0, Qt::AlignVCenter);
     statusBox->addStretch(1);
     auto *statusCell = new QWidget;
     statusCell->setFixedWidth(statusWidth);

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -115,6 +116,12 @@ void styleChip(QAbstractButton *chip, Tone tone, bool selected)
                             .arg((selected ? colors.filled : grey.border).name(),
                                  selected ? colors.filled.name() : QStringLiteral("transparent"),
                                  (selected ? colors.onFilled : grey.strong).name()));
+}
+
+Qt::Alignment cellAlignment()
+{
+    const bool rightToLeft = QGuiApplication::layoutDirection() == Qt::RightToLeft;
+    return Qt::AlignAbsolute | Qt::AlignVCenter | (rightToLeft ? Qt::AlignRight : Qt::AlignLeft);
 }
 
 QLabel *pill(const QString &text, Tone tone)

@@ -29,6 +29,9 @@ void paintBand(QWidget *band, Tone tone, int radius = 0);
 void styleChoice(QAbstractButton *choice, AppIcon icon, bool chosen);
 // A filter chip: filled with its tone and white text when selected, else outlined in grey.
 void styleChip(QAbstractButton *chip, Tone tone, bool selected);
+// The start of a cell in the current reading direction, whatever the direction of the text in it
+// (a Latin name or a figure on an Arabic page still starts at the right).
+Qt::Alignment cellAlignment();
 // A small rounded label on the tone's tint.
 QLabel *pill(const QString &text, Tone tone);
 

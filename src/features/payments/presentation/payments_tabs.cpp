@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "core/l10n/app_strings.h"
@@ -31,6 +32,7 @@ QLabel *headerCell(const QString &text, int width = 0)
     auto *label = new QLabel(text);
     StyleRole::set(label, StyleRole::mutedText);
     label->setStyleSheet(QStringLiteral("font-weight: 600;"));
+    label->setAlignment(PaymentsStyle::cellAlignment());
     if (width > 0)
         label->setFixedWidth(width);
     return label;
@@ -40,7 +42,9 @@ QWidget *headerRow(const QList<QPair<QLabel *, int>> &cells)
 {
     auto *row = new QWidget;
     auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(12, 8, 12, 8);
+    // The list below keeps a scroll bar at its end: the fixed columns stand clear of it here too.
+    const int scrollBar = row->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    layout->setContentsMargins(12, 8, 12 + scrollBar, 8);
     layout->setSpacing(8);
     for (const auto &[cell, stretch] : cells)
         layout->addWidget(cell, stretch);

@@ -95,6 +95,9 @@ RecordExpenseDialog::RecordExpenseDialog(QWidget *parent)
     save->setObjectName(QStringLiteral("saveExpenseButton"));
     auto *actions = new QHBoxLayout;
     actions->setSpacing(12);
+    // Cancel takes a third of the row, the main action the rest.
+    cancel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    save->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     actions->addWidget(cancel, 1);
     actions->addWidget(save, 2);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

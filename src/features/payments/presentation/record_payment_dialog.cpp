@@ -52,6 +52,9 @@ RecordPaymentDialog::RecordPaymentDialog(const Payment &payment, QWidget *parent
     record->setObjectName(QStringLiteral("savePaymentButton"));
     auto *actions = new QHBoxLayout;
     actions->setSpacing(12);
+    // Cancel takes a third of the row, the main action the rest.
+    cancel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    record->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     actions->addWidget(cancel, 1);
     actions->addWidget(record, 2);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
