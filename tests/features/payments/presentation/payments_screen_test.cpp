@@ -14,6 +14,7 @@
 #include "payments_screen_fixture.h"
 #include "shared/widgets/monthly_revenue_chart.h"
 #include "shared/widgets/stat_card.h"
+#include "support/await.h"
 
 namespace {
 
@@ -172,8 +173,17 @@ TEST_F(PaymentsScreenTest, CardsShowThisMonthsMoneyAndTheChartNeedsAWideWindow)
 TEST_F(PaymentsScreenTest, RecordingAPaymentTakesOnlyAPositiveAmountAndConfirmsWhatWasStored)
 {
     openPayments({payment("due", "منى", 500, 0, PaymentStatus::pending, std::nullopt)});
+    for (const char *closer : {"cancelButton", "closeButton"}) {
+        SCOPED_TRACE(closer);
+        ASSERT_NE(openRecordDialog("due"), nullptr);
+        type("paymentAmountField", "100");
+        click(QString::fromLatin1(closer));
+        settle();
+        EXPECT_EQ(shown("recordPaymentDialog"), nullptr);
+    }
     QDialog *dialog = openRecordDialog("due");
     ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(find<QLineEdit>("paymentAmountField")->text(), "") << "a closed dialog keeps nothing";
     EXPECT_EQ(labelText("recordPaymentRemaining"), "متبقي: 500 ج");
 
     for (const char *typed : {"0", "-5", "abc", ""}) {
@@ -274,6 +284,12 @@ TEST_F(PaymentsScreenTest, RecordingAnExpenseChecksItsFieldsOnSave)
 TEST_F(PaymentsScreenTest, HeaderActionsGoToTheirScreensAndF5LoadsAgain)
 {
     openPayments({payment("a", "منى", 300, 300, PaymentStatus::paid)});
+    EXPECT_EQ(labelText("billingChip"), "شهري");
+    fake.table("centers").update("id", "c1", QJsonObject{{"billing_config", QJsonObject{{"billing_type", "per_session"}}}});
+    await(centerProvider().loadCenterData());
+    settle();
+    EXPECT_EQ(labelText("billingChip"), "بالحصة") << "the chip follows the centre context";
+
     PaymentsLocalSource().savePayments({payment("a", "منى", 300, 300, PaymentStatus::paid),
                                         payment("b", "سارة", 200, 200, PaymentStatus::paid)});
     QTest::keyClick(find<QWidget>("paymentsScroll"), Qt::Key_F5);
