@@ -7,6 +7,7 @@
 #include "core/routing/route_table.h"
 #include "core/widgets/startup_loading_screen.h"
 #include "features/auth/presentation/auth_screens.h"
+#include "features/payments/presentation/payments_screen.h"
 #include "features/settings/presentation/course_prices_screen.h"
 #include "features/students/presentation/invoice/smart_invoice_screen.h"
 #include "features/students/presentation/students_screen.h"
@@ -80,6 +81,11 @@ const QList<AppScreens::Entry> &AppScreens::all()
              return new SmartInvoiceScreen(scope.paymentRepository(), scope.studentsRepository(),
                                            request.pathParameter(QStringLiteral("studentId")),
                                            request.extraText(QStringLiteral("studentName"), QStringLiteral("الطالب")));
+         }},
+        {QStringLiteral("/payments"),
+         [](AppScope &scope, const RouteRequest &) {
+             return new PaymentsScreen(scope.expensesRepository(), scope.paymentRepository(),
+                                       scope.studentsRepository(), scope.centerProvider());
          }},
     };
     return entries;

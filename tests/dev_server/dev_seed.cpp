@@ -71,6 +71,7 @@ const char *const kForeignKeys[][3] = {
     { "schedules", "teacher_id", "teachers" },
     { "schedules", "classroom_id", "classrooms" },
     { "schedules", "group_id", "groups" },
+    { "invoice_payments", "invoice_id", "student_invoices" },
 };
 
 // What get_my_permissions answers for each role the centre's people hold.
@@ -149,6 +150,7 @@ public:
 
         seedTeaching(owner, teacher);
         seedNotifications(owner);
+        seedMoney();
 
         return {
             { QStringLiteral("administrator (approved centre)"), QStringLiteral("owner@nour.test"),
@@ -307,6 +309,50 @@ private:
             m_backend.table("groups").update("id", group.value("id"),
                 QJsonObject { { "current_students", group.value("current_students").toInt() + 1 } });
         }
+    }
+
+    // This month's and last month's fees of three students, paid in part or in full, and three
+    // expenses, for the payments screen.
+    void seedMoney()
+    {
+        const QDate today = QDate::currentDate();
+        const struct
+        {
+            const char *student;
+            int monthsBack;
+            double total, paid;
+            const char *method;
+        } fees[] = {
+            { "st-1", 0, 600, 600, "cash" },
+            { "st-2", 0, 600, 350.5, "vodafoneCash" },
+            { "st-3", 0, 450, 450, "instaPay" },
+            { "st-1", 1, 600, 600, "bankTransfer" },
+            { "st-4", 1, 500, 500, "cash" },
+        };
+        int number = 0;
+        for (const auto &fee : fees) {
+            ++number;
+            const QDate month = today.addMonths(-fee.monthsBack);
+            const QString invoice = QStringLiteral("inv-%1").arg(number);
+            m_backend.table("student_invoices")
+                .insert(QJsonObject { { "id", invoice }, { "student_id", fee.student }, { "center_id", kCenter },
+                    { "month", month.month() }, { "year", month.year() }, { "total_amount", fee.total },
+                    { "status", fee.paid < fee.total ? "partial" : "paid" } });
+            m_backend.table("invoice_payments")
+                .insert(QJsonObject { { "invoice_id", invoice }, { "amount", fee.paid },
+                    { "payment_method", fee.method }, { "paid_at", isoDaysAgo(fee.monthsBack * 30 + number % 3) } });
+        }
+        m_backend.table("expenses")
+            .insert(QJsonArray {
+                QJsonObject { { "center_id", kCenter }, { "expense_type", "fixed" }, { "category", "rent" },
+                    { "amount", 3000 }, { "description", "إيجار المقر" }, { "date", today.toString(Qt::ISODate) } },
+                QJsonObject { { "center_id", kCenter }, { "expense_type", "fixed" }, { "category", "utilities" },
+                    { "amount", 420.75 }, { "description", "كهرباء ومياه" },
+                    { "date", today.addDays(-3).toString(Qt::ISODate) } },
+                QJsonObject { { "center_id", kCenter }, { "expense_type", "educational" }, { "category", "supplies" },
+                    { "amount", 180 }, { "description", "أقلام وسبورات" },
+                    { "date", today.addDays(-40).toString(Qt::ISODate) } },
+            });
     }
 
     void seedNotifications(const QString &owner)

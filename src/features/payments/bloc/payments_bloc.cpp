@@ -200,13 +200,15 @@ QCoro::Task<> PaymentsBloc::_onRecordPayment(RecordPayment event)
                 payment = follows;
         }
         Console::print(QStringLiteral("✅ [PaymentsBloc] Payment updated successfully"));
+        emitState(state().copyWith({.lastRecord = RecordOutcome{event.ticket, true}}));
         Console::print(QStringLiteral("🔄 [PaymentsBloc] Reloading payments..."));
         add(LoadPayments{});
     } catch (...) {
         const QString error = currentError();
         Console::print(QStringLiteral("❌ [PaymentsBloc] RecordPayment Error: ") + error);
         if (alive)
-            emitState(state().copyWith({.errorMessage = QStringLiteral("فشل تسجيل الدفعة: ") + error}));
+            emitState(state().copyWith({.errorMessage = QStringLiteral("فشل تسجيل الدفعة: ") + error,
+                                        .lastRecord = RecordOutcome{event.ticket, false}}));
     }
 }
 
@@ -236,12 +238,14 @@ QCoro::Task<> PaymentsBloc::_onRecordExpense(RecordExpense event)
         changes.expenses = std::move(expenses);
         changes.monthlyExpenses = stats.value(QStringLiteral("expenses"));
         changes.netProfit = stats.value(QStringLiteral("profit"));
+        changes.lastRecord = RecordOutcome{event.ticket, true};
         emitState(state().copyWith(std::move(changes)));
         add(LoadPayments{});
     } catch (...) {
         const QString error = currentError();
         Console::print(QStringLiteral("❌ [PaymentsBloc] RecordExpense Error: ") + error);
         if (alive)
-            emitState(state().copyWith({.errorMessage = QStringLiteral("فشل تسجيل المصروف: ") + error}));
+            emitState(state().copyWith({.errorMessage = QStringLiteral("فشل تسجيل المصروف: ") + error,
+                                        .lastRecord = RecordOutcome{event.ticket, false}}));
     }
 }

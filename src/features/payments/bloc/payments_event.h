@@ -27,6 +27,9 @@ struct RecordPayment
     QString studentId;
     double amount = 0;
     PaymentMethod method = PaymentMethod::cash;
+    // Chosen by the sender to recognise this write's outcome in PaymentsState::lastRecord; 0 when
+    // nobody waits for it.
+    quint64 ticket = 0;
     bool operator==(const RecordPayment &) const = default;
 };
 
@@ -37,6 +40,8 @@ struct RecordExpense
     ExpenseCategory category = ExpenseCategory::other;
     PaymentMethod method = PaymentMethod::cash;
     QString description;
+    // As RecordPayment::ticket.
+    quint64 ticket = 0;
     bool operator==(const RecordExpense &) const = default;
 };
 

@@ -48,6 +48,8 @@ PaymentsState PaymentsState::copyWith(Changes changes) const
     take(next.netProfit, changes.netProfit);
     take(next.overdueCount, changes.overdueCount);
     take(next.monthlyRevenueChart, changes.monthlyRevenueChart);
+    if (changes.lastRecord)
+        next.lastRecord = changes.lastRecord;
     return next;
 }
 
@@ -58,5 +60,5 @@ bool PaymentsState::operator==(const PaymentsState &other) const
            && expenses == other.expenses && statusFilter == other.statusFilter && errorMessage == other.errorMessage
            && monthlyRevenue == other.monthlyRevenue && monthlyExpenses == other.monthlyExpenses
            && netProfit == other.netProfit && overdueCount == other.overdueCount
-           && monthlyRevenueChart == other.monthlyRevenueChart;
+           && monthlyRevenueChart == other.monthlyRevenueChart && lastRecord == other.lastRecord;
 }

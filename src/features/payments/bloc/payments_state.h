@@ -15,6 +15,16 @@ enum class PaymentsLoadingStatus {
     failure,
 };
 
+// How the last record write (RecordPayment or RecordExpense) ended, so that a screen confirms a
+// write only once it was stored.
+struct RecordOutcome
+{
+    // The event's ticket.
+    quint64 ticket = 0;
+    bool stored = false;
+    bool operator==(const RecordOutcome &) const = default;
+};
+
 // What the payments screen shows. Immutable; equal when every field is equal, each payment
 // compared field by field (a payment whose status changed is a change).
 struct PaymentsState
@@ -35,6 +45,8 @@ struct PaymentsState
     int overdueCount = 0;
     // The last six months, oldest first: {"month": Arabic name, "revenue": real}.
     QList<QVariantMap> monthlyRevenueChart;
+    // None until a record write has ended.
+    std::optional<RecordOutcome> lastRecord;
 
     // Replacements; a field left empty keeps its value. `statusFilter` holds an optional itself,
     // so that a change can set the filter to none.
@@ -52,6 +64,7 @@ struct PaymentsState
         std::optional<double> netProfit{};
         std::optional<int> overdueCount{};
         std::optional<QList<QVariantMap>> monthlyRevenueChart{};
+        std::optional<RecordOutcome> lastRecord{};
     };
 
     PaymentsState copyWith(Changes changes) const;

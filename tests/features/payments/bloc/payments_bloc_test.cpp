@@ -220,6 +220,30 @@ TEST_F(PaymentsBlocTest, AFailedRecordSaysSoAndChangesNothing)
     EXPECT_TRUE(bloc.state().expenses.isEmpty());
 }
 
+TEST_F(PaymentsBlocTest, ARecordSaysWhetherItWasStoredUnderItsSendersTicket)
+{
+    paymentsCache.savePayments({payment("p1", 500, 300, at(2026, 1, 5), PaymentStatus::partial)});
+    load();
+    EXPECT_EQ(bloc.state().lastRecord, std::nullopt);
+
+    addAndSettle(RecordPayment{"p1", "s1", 100, PaymentMethod::cash, 7});
+    EXPECT_EQ(bloc.state().lastRecord, (RecordOutcome{7, true}));
+    addAndSettle(RecordExpense{"إيجار", 900, ExpenseCategory::rent, PaymentMethod::cash, "", 8});
+    EXPECT_EQ(bloc.state().lastRecord, (RecordOutcome{8, true}));
+
+    // The same refusal twice is two outcomes, though its message stays the same.
+    for (const quint64 ticket : {9, 10}) {
+        addAndSettle(RecordPayment{"unknown", "s1", 100, PaymentMethod::cash, ticket});
+        EXPECT_EQ(bloc.state().lastRecord, (RecordOutcome{ticket, false}));
+        EXPECT_TRUE(bloc.state().errorMessage->startsWith("فشل تسجيل الدفعة: "));
+    }
+    paymentsCache.savePayments({payment("p1", 500, 300, at(2026, 1, 5), PaymentStatus::partial),
+                                payment("p2", 80, 80, at(2026, 1, 6))});
+    load();
+    EXPECT_EQ(bloc.state().payments.size(), 2);
+    EXPECT_EQ(bloc.state().lastRecord, (RecordOutcome{10, false})) << "a load leaves the last outcome as it was";
+}
+
 TEST_F(PaymentsBlocTest, ARecordedExpenseCountsAtOnce)
 {
     paymentsCache.savePayments({payment("p1", 400, 400, at(2026, 1, 5))});
