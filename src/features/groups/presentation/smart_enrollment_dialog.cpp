@@ -375,6 +375,8 @@ QWidget *SmartEnrollmentDialog::buildListView()
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
+    // The list's own buttons stay low, so more candidates fit.
+    m_listView->setStyleSheet(QStringLiteral("QPushButton[styleRole=\"textButton\"] { padding: 4px 10px; }"));
     auto *column = new QVBoxLayout(m_listView);
     column->setContentsMargins(16, 8, 16, 0);
     column->setSpacing(6);

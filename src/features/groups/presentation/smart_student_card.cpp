@@ -71,12 +71,12 @@ SmartStudentCard::SmartStudentCard(SmartStudentOption student, bool selected, QW
     m_phone->setVisible(!m_phone->text().isEmpty());
 
     auto *texts = new QVBoxLayout;
-    texts->setSpacing(2);
+    texts->setSpacing(0);
     texts->addWidget(m_name);
     texts->addWidget(m_phone);
 
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(12 + shadowRoom, 10 + shadowRoom, 12 + shadowRoom, 10 + shadowRoom);
+    row->setContentsMargins(12 + shadowRoom, 7 + shadowRoom, 12 + shadowRoom, 7 + shadowRoom);
     row->setSpacing(12);
     row->addWidget(buildLeading());
     row->addWidget(m_avatar);
@@ -95,6 +95,16 @@ SmartStudentCard::SmartStudentCard(SmartStudentOption student, bool selected, QW
         row->addWidget(badge);
     }
     applyColors();
+    alignTexts();
+}
+
+// A Latin name or a phone number would follow its own direction; every line starts at the card's
+// reading edge instead.
+void SmartStudentCard::alignTexts()
+{
+    const Qt::Alignment start = Qt::AlignAbsolute | Qt::AlignVCenter | (isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft);
+    m_name->setAlignment(start);
+    m_phone->setAlignment(start);
 }
 
 QWidget *SmartStudentCard::buildLeading()
@@ -142,6 +152,8 @@ void SmartStudentCard::changeEvent(QEvent *event)
     QFrame::changeEvent(event);
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
         applyColors();
+    if (event->type() == QEvent::LayoutDirectionChange)
+        alignTexts();
 }
 
 void SmartStudentCard::applyColors()

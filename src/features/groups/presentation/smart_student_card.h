@@ -38,6 +38,7 @@ protected:
 private:
     QWidget *buildLeading();
     void applyColors();
+    void alignTexts();
 
     SmartStudentOption m_student;
     bool m_selected;

@@ -1,7 +1,7 @@
 #include "features/groups/data/groups_repository.h"
 
 #include "features/groups/data/groups_data_fixture.h"
-#include "features/students/data/students_local_source.h"
+#include "features/groups/smart_enrollment_scenario.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ protected:
 
     void addStudent(const QString &id, const QString &name, const QJsonValue &grade, const QString &phone)
     {
-        addBackendStudent(id, name, centerId, {{"grade_level", grade}}, {{"phone", phone}});
+        SmartEnrollmentScenario::addStudent(fake, centerId, id, name, grade, phone);
     }
 
     QStringList namesFor(CandidateSearch search)
@@ -164,18 +164,7 @@ TEST_F(GroupsCandidateSearchTest, ReadsTheGroupsOfManyMembershipsInListsOfAHundr
 
 TEST_F(GroupsCandidateSearchTest, OfflineOrWithoutTheGroupTheCachedRosterIsOffered)
 {
-    Student zed;
-    zed.id = "zed";
-    zed.name = "Zed";
-    zed.phone = "0111";
-    Student amal;
-    amal.id = "amal";
-    amal.name = "أمل";
-    amal.phone = "0122";
-    Student member;
-    member.id = "member";
-    member.name = "Member";
-    StudentsLocalSource().saveStudents({zed, amal, member});
+    SmartEnrollmentScenario::saveOfflineRoster();
     repository._saveEnrollmentToDrift("m1", "target", "member", clock->now(), "active", true);
 
     const auto offered = [&](const QString &searchText) {

@@ -13,10 +13,10 @@
 #include "features/groups/data/groups_repository.h"
 #include "features/groups/presentation/smart_enrollment_dialog.h"
 #include "features/groups/presentation/smart_student_card.h"
+#include "features/groups/smart_enrollment_scenario.h"
 #include "platform/console.h"
 #include "shared/widgets/app_button.h"
 #include "support/await.h"
-#include "support/fake_students_roster.h"
 #include "support/screen_test.h"
 
 // Centre "c1" over the fake backend with the groups area's tables: the target group meets on
@@ -73,7 +73,7 @@ protected:
 
     void addStudent(const QString &id, const QString &name, const QJsonValue &grade, const QString &phone)
     {
-        FakeStudentsRoster::addStudent(fake, id, name, centre, {{"grade_level", grade}}, {{"phone", phone}});
+        SmartEnrollmentScenario::addStudent(fake, centre, id, name, grade, phone);
     }
 
     void addMembership(const QString &studentId, const QString &groupId)

@@ -1,6 +1,5 @@
 #include "smart_enrollment_dialog_fixture.h"
 
-#include "features/students/data/students_local_source.h"
 
 namespace {
 
@@ -230,18 +229,7 @@ TEST_F(SmartEnrollmentEnrolment, WhileTheRequestIsHeldTheButtonSaysSoAndTakesNoC
 
 TEST_F(SmartEnrollmentEnrolment, OfflineTheRosterIsOfferedAndEnrolmentsAreQueued)
 {
-    Student zed;
-    zed.id = "zed";
-    zed.name = "Zed";
-    zed.phone = "0111";
-    Student amal;
-    amal.id = "amal";
-    amal.name = "أمل";
-    amal.phone = "0122";
-    Student member;
-    member.id = "member";
-    member.name = "Member";
-    StudentsLocalSource().saveStudents({zed, amal, member});
+    SmartEnrollmentScenario::saveOfflineRoster();
     repository._saveEnrollmentToDrift("m1", "target", "member", clock->now(), "active", true);
     setOnline(false);
     fake.goAway();
