@@ -123,12 +123,13 @@ protected:
         return group;
     }
 
-    // Opens the dialog and waits for its first load to end.
-    SmartEnrollmentDialog *openDialog(Group group = targetGroup())
+    // Opens the dialog and, unless told otherwise, waits for its first load to end.
+    SmartEnrollmentDialog *openDialog(Group group = targetGroup(), bool waitForLoad = true)
     {
         dialog = SmartEnrollmentDialog::showFor(&window, std::move(group), [this] { ++enrolledCalls; }, repository,
                                                 centerProvider());
-        waitForList();
+        if (waitForLoad)
+            waitForList();
         return dialog;
     }
 

@@ -155,6 +155,16 @@ TEST_F(SmartEnrollmentSelection, TypingNarrowsAtOnceWithoutAskingAndClearingRest
     EXPECT_FALSE(isShown("smartEnrollmentClearSearch"));
 }
 
+TEST_F(SmartEnrollmentSelection, TextTypedWhileLoadingNarrowsTheListThatArrives)
+{
+    fake.stallRoute("GET", "/rest/v1/student_enrollments", 300, 1);
+    openDialog(targetGroup(), false);
+    EXPECT_TRUE(isShown("smartEnrollmentLoading"));
+    type("smartEnrollmentSearch", "al");
+    waitForList();
+    EXPECT_EQ(cardNames(), QStringList{"Alice"});
+}
+
 TEST_F(SmartEnrollmentEnrolment, SendsEveryChosenIdInOrderAndActsOnTheOutcome)
 {
     const struct
@@ -225,6 +235,21 @@ TEST_F(SmartEnrollmentEnrolment, WhileTheRequestIsHeldTheButtonSaysSoAndTakesNoC
     drive([this] { return !dialog; });
     EXPECT_EQ(fake.requestsTo("POST", "/rest/v1/student_group_enrollments").size(), 1) << "one press, one enrolment";
     EXPECT_EQ(snackBarText(), "تم تسجيل 1 طالب بنجاح! ✅");
+}
+
+TEST_F(SmartEnrollmentEnrolment, AnEnrolmentThatOutlivesTheDialogEndsQuietly)
+{
+    openDialog();
+    click(card("Alice"));
+    fake.stallRoute("POST", "/rest/v1/student_group_enrollments", 300, 1);
+    click("smartEnrollmentEnroll");
+    drive([this] { return !fake.requestsTo("POST", "/rest/v1/student_group_enrollments").isEmpty(); });
+
+    click("smartEnrollmentCancel");
+    drive([this] { return !dialog; });
+    drive([this] { return fake.table("student_group_enrollments").findAll("student_id", "alice").size() == 1; });
+    settle(1000);
+    EXPECT_EQ(enrolledCalls, 0) << "the dialog that would have passed it on is gone";
 }
 
 TEST_F(SmartEnrollmentEnrolment, OfflineTheRosterIsOfferedAndEnrolmentsAreQueued)
