@@ -19,6 +19,7 @@
 #include "core/theme/tone_colors.h"
 #include "core/utils/enum_names.h"
 #include "features/groups/data/groups_repository.h"
+#include "features/groups/presentation/smart_enrollment_empty_view.h"
 #include "features/groups/presentation/smart_enrollment_header.h"
 #include "features/groups/presentation/smart_student_card.h"
 #include "platform/async.h"
@@ -127,7 +128,7 @@ QCoro::Task<> SmartEnrollmentDialog::_loadStudents()
     Console::print(QStringLiteral("🔍 ") + tag + QStringLiteral("Calling getAvailableStudentsForGroup"));
     Console::print(QStringLiteral("   - filterType: ") + enumText(search.filterType));
     Console::print(QStringLiteral("   - searchQuery: ") + quoted(search.searchQuery));
-    QString failure;
+    std::optional<QString> failure;
     QList<SmartStudentOption> students;
     bool widened = false;
     try {
@@ -144,19 +145,20 @@ QCoro::Task<> SmartEnrollmentDialog::_loadStudents()
         }
     } catch (...) {
         failure = errorText(std::current_exception());
-        printFailure(QStringLiteral("❌ ") + tag + QStringLiteral("Error loading students: "), failure);
+        printFailure(QStringLiteral("❌ ") + tag + QStringLiteral("Error loading students: "), *failure);
     }
     // A closed dialog, or a newer load under way, leaves this answer unused.
     if (!self || generation != m_loadGeneration)
         co_return;
     m_state._isLoading = false;
-    if (!failure.isNull()) {
-        render();
-        SnackBar::show(messageHost(), QStringLiteral("فشل تحميل الطلاب: ") + failure);
-        co_return;
-    }
     if (widened)
         m_state._showAllStudents = true;
+    if (failure) {
+        // The list keeps what the last load gave.
+        render();
+        SnackBar::show(messageHost(), QStringLiteral("فشل تحميل الطلاب: ") + *failure);
+        co_return;
+    }
     m_state.takeLoad(students);
     Console::print(QStringLiteral("✅ ") + tag + QStringLiteral("State updated with %1 students").arg(students.size()));
     render();
@@ -310,7 +312,9 @@ QWidget *SmartEnrollmentDialog::_buildStudentsList()
     m_views->setObjectName(QStringLiteral("smartEnrollmentViews"));
     m_views->addWidget(buildLoadingView());
     m_views->addWidget(buildListView());
-    m_views->addWidget(buildEmptyView());
+    m_emptyView = new SmartEnrollmentEmptyView;
+    connect(m_emptyView, &SmartEnrollmentEmptyView::showAllRequested, this, &SmartEnrollmentDialog::_toggleShowAll);
+    m_views->addWidget(m_emptyView);
     return m_views;
 }
 
@@ -386,48 +390,6 @@ QWidget *SmartEnrollmentDialog::buildListView()
     return m_listView;
 }
 
-QWidget *SmartEnrollmentDialog::buildEmptyView()
-{
-    m_emptyView = new QWidget;
-    m_emptyView->setObjectName(QStringLiteral("smartEnrollmentEmpty"));
-    m_emptyIcon = new QLabel;
-    m_emptyIcon->setFixedSize(64, 64);
-    m_emptyIcon->setAlignment(Qt::AlignCenter);
-    m_emptyMessage = new QLabel;
-    m_emptyMessage->setObjectName(QStringLiteral("smartEnrollmentEmptyMessage"));
-    m_emptyMessage->setAlignment(Qt::AlignCenter);
-    StyleRole::set(m_emptyMessage, StyleRole::emptyTitle);
-
-    m_emptyExplanation = new QWidget;
-    auto *lines = new QVBoxLayout(m_emptyExplanation);
-    lines->setContentsMargins(0, 0, 0, 0);
-    lines->setSpacing(2);
-    for (const QString &line : {QStringLiteral("يُعرض هنا الطلاب المسجلون في المادة فقط."),
-                                QStringLiteral("إذا كنت تريد إضافة طالب غير مسجل في المادة:")}) {
-        auto *label = new QLabel(line);
-        label->setObjectName(QStringLiteral("smartEnrollmentEmptyExplanation"));
-        label->setAlignment(Qt::AlignCenter);
-        StyleRole::set(label, StyleRole::emptyMessage);
-        lines->addWidget(label);
-    }
-    m_showAll = new QPushButton(QStringLiteral("عرض جميع الطلاب المسجلين"));
-    m_showAll->setObjectName(QStringLiteral("smartEnrollmentShowAll"));
-    m_showAll->setCursor(Qt::PointingHandCursor);
-    StyleRole::set(m_showAll, StyleRole::outlinedButton);
-    connect(m_showAll, &QPushButton::clicked, this, &SmartEnrollmentDialog::_toggleShowAll);
-
-    auto *column = new QVBoxLayout(m_emptyView);
-    column->setContentsMargins(24, 16, 24, 16);
-    column->setSpacing(10);
-    column->addStretch(1);
-    column->addWidget(m_emptyIcon, 0, Qt::AlignHCenter);
-    column->addWidget(m_emptyMessage, 0, Qt::AlignHCenter);
-    column->addWidget(m_emptyExplanation, 0, Qt::AlignHCenter);
-    column->addWidget(m_showAll, 0, Qt::AlignHCenter);
-    column->addStretch(1);
-    return m_emptyView;
-}
-
 QWidget *SmartEnrollmentDialog::buildFooter()
 {
     auto *footer = new QFrame;
@@ -470,7 +432,6 @@ void SmartEnrollmentDialog::applyTheme()
     m_allNoticeIcon->setPixmap(AppIcons::pixmap(AppIcon::error, 18, orange.deep, ratio));
     m_selectAll->setIcon(AppIcons::icon(AppIcon::check, theme.components.accent));
     m_clearSelection->setIcon(AppIcons::icon(AppIcon::close, theme.components.accent));
-    m_showAll->setIcon(AppIcons::icon(AppIcon::person, theme.components.accent));
     m_selectedBadge->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 12px; padding: 4px "
                                                   "12px; font-weight: bold; }")
                                        .arg(blue.tint.name(), blue.deep.name()));
@@ -497,7 +458,7 @@ void SmartEnrollmentDialog::render()
     m_selectAll->setVisible(m_state.canSelectMore());
     m_clearSelection->setVisible(!m_state._selectedStudentIds.isEmpty());
     renderCards();
-    renderEmptyView();
+    m_emptyView->render(m_state._showAllStudents, !m_state._searchText.isEmpty());
 
     m_selectedBadge->setVisible(!m_state._selectedStudentIds.isEmpty());
     m_selectedBadge->setText(QString::number(m_state._selectedStudentIds.size()) + QStringLiteral(" محدد"));
@@ -529,19 +490,4 @@ void SmartEnrollmentDialog::renderCards()
         m_cards.append(card);
     }
     m_cardIds = ids;
-}
-
-void SmartEnrollmentDialog::renderEmptyView()
-{
-    const bool all = m_state._showAllStudents;
-    if (!m_state._searchText.isEmpty())
-        m_emptyMessage->setText(QStringLiteral("لا يوجد طلاب بهذا البحث"));
-    else if (all)
-        m_emptyMessage->setText(QStringLiteral("جميع الطلاب مسجلون بالفعل في المجموعة"));
-    else
-        m_emptyMessage->setText(QStringLiteral("لا يوجد طلاب مسجلون في مادة هذه المجموعة"));
-    m_emptyIcon->setPixmap(AppIcons::pixmap(all ? AppIcon::person : AppIcon::search, 56,
-                                            ThemeManager::instance().theme().roles.emptyIcon, devicePixelRatioF()));
-    m_emptyExplanation->setVisible(!all);
-    m_showAll->setVisible(!all);
 }

@@ -22,6 +22,7 @@ class QPushButton;
 class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
+class SmartEnrollmentEmptyView;
 class SmartStudentCard;
 
 // Enrols several students into one group at once. It offers the students of the group's subject
@@ -63,12 +64,10 @@ private:
     QWidget *_buildStudentsList();
     QWidget *buildLoadingView();
     QWidget *buildListView();
-    QWidget *buildEmptyView();
     QWidget *buildFooter();
     void applyTheme();
     void render();
     void renderCards();
-    void renderEmptyView();
     // Messages show in the window the dialog was opened over, so they outlive the dialog.
     QWidget *messageHost();
 
@@ -86,7 +85,7 @@ private:
     QStackedWidget *m_views = nullptr;
     QWidget *m_loadingView = nullptr;
     QWidget *m_listView = nullptr;
-    QWidget *m_emptyView = nullptr;
+    SmartEnrollmentEmptyView *m_emptyView = nullptr;
     QFrame *m_allNotice = nullptr;
     QLabel *m_allNoticeIcon = nullptr;
     QLabel *m_count = nullptr;
@@ -95,10 +94,6 @@ private:
     QVBoxLayout *m_cardsColumn = nullptr;
     QList<SmartStudentCard *> m_cards;
     QStringList m_cardIds;
-    QLabel *m_emptyIcon = nullptr;
-    QLabel *m_emptyMessage = nullptr;
-    QWidget *m_emptyExplanation = nullptr;
-    QPushButton *m_showAll = nullptr;
     QLabel *m_selectedBadge = nullptr;
     QPushButton *m_cancel = nullptr;
     CircularSpinner *m_enrollSpinner = nullptr;
