@@ -18,6 +18,19 @@ inline void addStudent(FakeBackend &fake, const QString &centerId, const QString
     FakeStudentsRoster::addStudent(fake, id, name, centerId, {{"grade_level", grade}}, {{"phone", phone}});
 }
 
+// The candidates of a group for the first secondary grade: "Alice" (grade "1ث"), "bob" (the
+// group's grade), "سارة" (no grade), "Adam" (the second secondary grade) and "Member", each with
+// a phone of its own.
+inline void addCandidates(FakeBackend &fake, const QString &centerId)
+{
+    const QString firstSecondary = QStringLiteral("الصف الأول الثانوي");
+    addStudent(fake, centerId, "alice", "Alice", QStringLiteral("1ث"), "01001110000");
+    addStudent(fake, centerId, "bob", "bob", firstSecondary, "01002220000");
+    addStudent(fake, centerId, "sara", QStringLiteral("سارة"), QJsonValue::Null, "01003330000");
+    addStudent(fake, centerId, "adam", "Adam", QStringLiteral("الصف الثاني الثانوي"), "01004440000");
+    addStudent(fake, centerId, "member", "Member", firstSecondary, "01005550000");
+}
+
 // The cached roster in this order: "Zed" (0111), "أمل" (0122) and "Member" (no phone).
 inline void saveOfflineRoster()
 {

@@ -16,12 +16,8 @@ protected:
         addBackendGroup("target", {{"day_of_week", 0}, {"start_time", "16:00"}, {"end_time", "17:30"},
                                    {"grade_level", firstSecondary}});
         addBackendGroup("morning", {{"day_of_week", 0}, {"start_time", "10:00"}});
-        addStudent("alice", "Alice", "1ث", "01001110000");
-        addStudent("bob", "bob", firstSecondary, "01002220000");
-        addStudent("sara", "سارة", QJsonValue::Null, "01003330000");
-        addStudent("adam", "Adam", "الصف الثاني الثانوي", "01004440000");
+        SmartEnrollmentScenario::addCandidates(fake, centerId);
         addBackendMembership("adam", "morning");
-        addStudent("member", "Member", firstSecondary, "01005550000");
         addBackendMembership("member", "target");
         addBackendStudent("refused", "Refused", centerId, {{"status", "rejected"}});
         addBackendStudent("elsewhere", "Elsewhere", "c2");

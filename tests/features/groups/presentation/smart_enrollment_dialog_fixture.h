@@ -44,11 +44,7 @@ protected:
         addBackendGroup("target", {{"day_of_week", 0}, {"start_time", "16:00"}, {"end_time", "17:30"},
                                    {"grade_level", firstSecondary}});
         addBackendGroup("morning", {{"day_of_week", 0}, {"start_time", "10:00"}});
-        addStudent("alice", "Alice", "1ث", "01001110000");
-        addStudent("bob", "bob", firstSecondary, "01002220000");
-        addStudent("sara", "سارة", QJsonValue::Null, "01003330000");
-        addStudent("adam", "Adam", "الصف الثاني الثانوي", "01004440000");
-        addStudent("member", "Member", firstSecondary, "01005550000");
+        SmartEnrollmentScenario::addCandidates(fake, centre);
         addBaseMemberships();
         // The subject's only active student is in the group already.
         addCourseStudent("member");
@@ -69,11 +65,6 @@ protected:
         for (auto it = fields.begin(); it != fields.end(); ++it)
             row.insert(it.key(), it.value());
         fake.table("groups").insert(row);
-    }
-
-    void addStudent(const QString &id, const QString &name, const QJsonValue &grade, const QString &phone)
-    {
-        SmartEnrollmentScenario::addStudent(fake, centre, id, name, grade, phone);
     }
 
     void addMembership(const QString &studentId, const QString &groupId)
