@@ -1,7 +1,7 @@
 #include "features/groups/data/groups_repository.h"
 
 #include "features/groups/data/groups_data_fixture.h"
-#include "features/students/data/students_local_source.h"
+#include "features/groups/smart_enrollment_scenario.h"
 
 namespace {
 
@@ -16,12 +16,8 @@ protected:
         addBackendGroup("target", {{"day_of_week", 0}, {"start_time", "16:00"}, {"end_time", "17:30"},
                                    {"grade_level", firstSecondary}});
         addBackendGroup("morning", {{"day_of_week", 0}, {"start_time", "10:00"}});
-        addStudent("alice", "Alice", "1ث", "01001110000");
-        addStudent("bob", "bob", firstSecondary, "01002220000");
-        addStudent("sara", "سارة", QJsonValue::Null, "01003330000");
-        addStudent("adam", "Adam", "الصف الثاني الثانوي", "01004440000");
+        SmartEnrollmentScenario::addCandidates(fake, centerId);
         addBackendMembership("adam", "morning");
-        addStudent("member", "Member", firstSecondary, "01005550000");
         addBackendMembership("member", "target");
         addBackendStudent("refused", "Refused", centerId, {{"status", "rejected"}});
         addBackendStudent("elsewhere", "Elsewhere", "c2");
@@ -29,7 +25,7 @@ protected:
 
     void addStudent(const QString &id, const QString &name, const QJsonValue &grade, const QString &phone)
     {
-        addBackendStudent(id, name, centerId, {{"grade_level", grade}}, {{"phone", phone}});
+        SmartEnrollmentScenario::addStudent(fake, centerId, id, name, grade, phone);
     }
 
     QStringList namesFor(CandidateSearch search)
@@ -164,18 +160,7 @@ TEST_F(GroupsCandidateSearchTest, ReadsTheGroupsOfManyMembershipsInListsOfAHundr
 
 TEST_F(GroupsCandidateSearchTest, OfflineOrWithoutTheGroupTheCachedRosterIsOffered)
 {
-    Student zed;
-    zed.id = "zed";
-    zed.name = "Zed";
-    zed.phone = "0111";
-    Student amal;
-    amal.id = "amal";
-    amal.name = "أمل";
-    amal.phone = "0122";
-    Student member;
-    member.id = "member";
-    member.name = "Member";
-    StudentsLocalSource().saveStudents({zed, amal, member});
+    SmartEnrollmentScenario::saveOfflineRoster();
     repository._saveEnrollmentToDrift("m1", "target", "member", clock->now(), "active", true);
 
     const auto offered = [&](const QString &searchText) {
