@@ -48,13 +48,17 @@ ScheduleSession slotOfGroup(const Group &group)
     return slot;
 }
 
-QScrollArea *scrolling(QWidget *content)
+QScrollArea *scrolling(QWidget *content, const QString &name)
 {
     auto *area = new QScrollArea;
+    area->setObjectName(name);
     area->setWidget(content);
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The steps lie on the dialog's own ground.
+    area->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
     return area;
 }
 
@@ -95,8 +99,8 @@ AddEditGroupDialog::AddEditGroupDialog(GroupDialogServices services, std::option
     contentColumn->setContentsMargins(0, 0, 0, 0);
     contentColumn->setSpacing(0);
     contentColumn->addWidget(progressIndicator());
-    m_pages->addWidget(scrolling(m_basics));
-    m_pages->addWidget(scrolling(m_schedule));
+    m_pages->addWidget(scrolling(m_basics, QStringLiteral("basicsScroll")));
+    m_pages->addWidget(scrolling(m_schedule, QStringLiteral("scheduleScroll")));
     contentColumn->addWidget(m_pages, 1);
     m_body->addWidget(loading);
     m_body->addWidget(content);
@@ -390,12 +394,15 @@ void AddEditGroupDialog::refresh()
 void AddEditGroupDialog::restyle()
 {
     const AppTheme &theme = ThemeManager::instance().theme();
+    // The dark theme's primary is light: the band takes a deep blue so its white texts stay readable.
     const QColor primary = theme.primaryColor;
+    const QColor band = theme.isDark() ? ToneColors::of(Tone::blue).filled.darker(140) : primary;
     const QColor grey = ToneColors::of(Tone::grey).strong;
     const QColor greyTint = ToneColors::of(Tone::grey).tint;
-    setStyleSheet(QStringLiteral("QDialog#addEditGroupDialog { background-color: %1; }")
+    setStyleSheet(QStringLiteral("QDialog#addEditGroupDialog { background-color: %1; } "
+                                 "QWidget#groupBasicsForm, QWidget#groupScheduleStep { background: transparent; }")
                       .arg(theme.isDark() ? QStringLiteral("#0F172A") : QStringLiteral("#FFFFFF")));
-    m_header->setStyleSheet(QStringLiteral("QFrame#groupDialogHeader { background-color: %1; }").arg(primary.name()));
+    m_header->setStyleSheet(QStringLiteral("QFrame#groupDialogHeader { background-color: %1; }").arg(band.name()));
     for (int step = 0; step < m_stepMarks.size(); ++step) {
         const bool reached = m_currentStep >= step;
         m_stepMarks[step]->setStyleSheet(QStringLiteral("QLabel { background-color: %1; color: %2; border-radius: 15px; "

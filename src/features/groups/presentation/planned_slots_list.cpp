@@ -85,11 +85,11 @@ QWidget *PlannedSlotsList::row(const ScheduleSession &slot, int index)
     day->setObjectName(QStringLiteral("slotDay"));
     StyleRole::set(day, StyleRole::dialogTitle);
     texts->addWidget(day);
-    auto *times = new QLabel(QStringLiteral("🕓 ") + SlotTimes::display(slot.startTime) + QStringLiteral("  ➔  ")
+    auto *times = new QLabel(SlotTimes::display(slot.startTime) + QStringLiteral("  ➔  ")
                              + SlotTimes::display(slot.endTime));
     times->setObjectName(QStringLiteral("slotTimes"));
     texts->addWidget(times);
-    auto *room = new QLabel(QStringLiteral("📍 ") + (slot.roomName.isEmpty() ? QStringLiteral("بدون قاعة") : slot.roomName));
+    auto *room = new QLabel((slot.roomName.isEmpty() ? QStringLiteral("بدون قاعة") : slot.roomName));
     room->setObjectName(QStringLiteral("slotRoom"));
     StyleRole::set(room, StyleRole::mutedText);
     texts->addWidget(room);
@@ -99,13 +99,13 @@ QWidget *PlannedSlotsList::row(const ScheduleSession &slot, int index)
     edit->setObjectName(QStringLiteral("editSlotButton"));
     edit->setToolTip(QStringLiteral("تعديل هذا الموعد"));
     edit->setIcon(AppIcons::icon(AppIcon::edit, ToneColors::of(Tone::blue).strong));
-    edit->setFlat(true);
+    StyleRole::set(edit, StyleRole::textButton);
     line->addWidget(edit);
     auto *remove = new QPushButton;
     remove->setObjectName(QStringLiteral("deleteSlotButton"));
     remove->setToolTip(QStringLiteral("حذف الموعد"));
     remove->setIcon(AppIcons::icon(AppIcon::remove, ToneColors::of(Tone::red).strong));
-    remove->setFlat(true);
+    StyleRole::set(remove, StyleRole::textButton);
     line->addWidget(remove);
     connect(edit, &QPushButton::clicked, this, [this, index] { emit editRequested(index); });
     connect(remove, &QPushButton::clicked, this, [this, index] { emit removeRequested(index); });

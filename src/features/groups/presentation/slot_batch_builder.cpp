@@ -9,6 +9,8 @@
 #include <QVBoxLayout>
 
 #include "core/theme/style_role.h"
+#include "core/theme/theme_manager.h"
+#include "core/theme/tone_colors.h"
 #include "features/schedule/domain/slot_times.h"
 #include "shared/models/week_days.h"
 #include "shared/widgets/app_button.h"
@@ -111,11 +113,11 @@ SlotBatchBuilder::SlotBatchBuilder(QWidget *parent)
     column->setSpacing(10);
 
     auto *titleRow = new QHBoxLayout;
-    auto *title = new QLabel(QStringLiteral("✨ أداة إضافة المواعيد السريعة"));
+    auto *title = new QLabel(QStringLiteral("أداة إضافة المواعيد السريعة"));
     StyleRole::set(title, StyleRole::dialogTitle);
     titleRow->addWidget(title, 1);
     m_daysBadge->setObjectName(QStringLiteral("selectedDaysBadge"));
-    StyleRole::set(m_daysBadge, StyleRole::brandBadge);
+
     titleRow->addWidget(m_daysBadge);
     column->addLayout(titleRow);
 
@@ -177,6 +179,7 @@ SlotBatchBuilder::SlotBatchBuilder(QWidget *parent)
     addRow->addWidget(m_addButton, 1);
     column->addLayout(addRow);
     connect(m_addButton, &AppButton::clicked, this, &SlotBatchBuilder::addRequested);
+    connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, &SlotBatchBuilder::refresh);
     refresh();
 }
 
@@ -273,6 +276,10 @@ void SlotBatchBuilder::refresh()
     const QList<int> &days = m_settings.selectedDays;
     m_daysBadge->setText(QString::number(days.size()) + QStringLiteral(" أيام محددة"));
     m_daysBadge->setVisible(!days.isEmpty());
+    const ToneColors blue = ToneColors::of(Tone::blue);
+    m_daysBadge->setStyleSheet(QStringLiteral("QLabel { background-color: %1; color: %2; border-radius: 10px; "
+                                              "padding: 2px 10px; font-weight: bold; }")
+                                   .arg(blue.tint.name(), blue.deep.name()));
     for (int i = 0; i < m_presetChips.size(); ++i)
         m_presetChips[i]->setChecked(days == presets()[i].days);
     for (int day = 0; day < m_dayChips.size(); ++day) {
@@ -284,7 +291,7 @@ void SlotBatchBuilder::refresh()
     m_perDayChip->setChecked(m_settings.usePerDayConfig);
 
     m_uniform->setVisible(!m_settings.usePerDayConfig);
-    m_startButton->setText(QStringLiteral("🕓 ") + SlotTimes::display(SlotTimes::minutesOf(m_settings.startTime)));
+    m_startButton->setText(SlotTimes::display(SlotTimes::minutesOf(m_settings.startTime)));
     for (int i = 0; i < m_quickChips.size(); ++i)
         m_quickChips[i]->setChecked(m_settings.startTime == QTime(quickTimes()[i].hour, 0));
     for (int i = 0; i < m_durationChips.size(); ++i)
@@ -353,7 +360,7 @@ QWidget *SlotBatchBuilder::perDayCard(int day)
     column->addLayout(head);
 
     auto *row = new QHBoxLayout;
-    auto *start = new QPushButton(QStringLiteral("🕓 ") + SlotTimes::display(SlotTimes::minutesOf(own.startTime)));
+    auto *start = new QPushButton(SlotTimes::display(SlotTimes::minutesOf(own.startTime)));
     start->setObjectName(QStringLiteral("perDayStart%1").arg(day));
     StyleRole::set(start, StyleRole::outlinedButton);
     connect(start, &QPushButton::clicked, this, [this, day] {

@@ -199,7 +199,7 @@ TEST_F(GroupDialog, AnEditReplacesOnlyWhatTheFormShows)
     // No slot rows on the backend: the group's own day and times stand for its slot.
     ASSERT_EQ(planned().size(), 1);
     EXPECT_EQ(planned().first().subjectName, "مادة غير محددة");
-    EXPECT_EQ(plannedRows(), QStringList{"الإثنين | 🕓 5:00 م  ➔  6:30 م | 📍 بدون قاعة"});
+    EXPECT_EQ(plannedRows(), QStringList{"الإثنين | 5:00 م  ➔  6:30 م | بدون قاعة"});
     EXPECT_EQ(find<QAbstractButton>("nextButton")->text(), "حفظ التعديلات");
     save();
     ASSERT_TRUE(saved);
@@ -239,7 +239,7 @@ TEST_F(GroupDialog, AnEditedGroupsScheduleOpensOnlyWithItsFreshSlots)
     EXPECT_EQ(dialog->currentStep(), 0);
     drive([this] { return find<QWidget>("nextButton")->isEnabled(); });
     nextStep();
-    EXPECT_EQ(plannedRows(), QStringList{"الخميس | 🕓 10:00 ص  ➔  11:00 ص | 📍 R1"});
+    EXPECT_EQ(plannedRows(), QStringList{"الخميس | 10:00 ص  ➔  11:00 ص | R1"});
 }
 
 TEST_F(GroupDialog, AFailedSaveKeepsEverythingEntered)

@@ -1,3 +1,5 @@
+#include <QAbstractScrollArea>
+
 #include "group_dialog_fixture.h"
 
 namespace {
@@ -23,10 +25,18 @@ TEST_F(GroupDialogRender, TheBasicsTheScheduleAndTheWarnings)
     nextStep();
     addBatch();
     ASSERT_EQ(planned().size(), 2);
-    EXPECT_EQ(renderAll("groups", "group_dialog_schedule", [this]() -> QWidget * { return dialog; }).size(), 4);
+    EXPECT_EQ(warningLines(), (QStringList{"✅ تم إضافة 2 مواعيد بنجاح.", "• يوم الثلاثاء: المعلم مشغول مع (مجموعة أخرى)"}));
+    const QStringList schedule = renderAll("groups", "group_dialog_schedule", [this]() -> QWidget * {
+        // The planned slots are below the builder.
+        scrollToEnd(find<QAbstractScrollArea>("scheduleScroll"));
+        return dialog;
+    });
+    EXPECT_EQ(schedule.size(), 4);
 
+    // Sunday fits; Tuesday is taken in that room by the first batch.
     click("presetChip1");
     addBatch();
+    EXPECT_EQ(planned().size(), 3);
     EXPECT_EQ(renderAll("groups", "group_dialog_warnings", [this]() -> QWidget * { return shown("slotWarningsDialog"); })
                   .size(),
               4);

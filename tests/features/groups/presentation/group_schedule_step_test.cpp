@@ -34,7 +34,7 @@ TEST_F(GroupSlots, ABatchPlansEachChosenDayOnceAndARepeatIsRefusedByTheRoom)
     EXPECT_EQ(find<QAbstractButton>("addSlotsButton")->text(), "إضافة المواعيد المحددة (2 يوم)");
     addBatch();
     EXPECT_EQ(dialogNotice(), "✅ تم إضافة 2 مواعيد جديدة بنجاح");
-    EXPECT_EQ(plannedRows(), (QStringList{"السبت | 🕓 4:00 م  ➔  5:30 م | 📍 R1", "الثلاثاء | 🕓 4:00 م  ➔  5:30 م | 📍 R1"}));
+    EXPECT_EQ(plannedRows(), (QStringList{"السبت | 4:00 م  ➔  5:30 م | R1", "الثلاثاء | 4:00 م  ➔  5:30 م | R1"}));
     for (const ScheduleSession &slot : planned()) {
         EXPECT_EQ(slot.startTime, "16:00");
         EXPECT_EQ(slot.endTime, "17:30");
@@ -104,7 +104,7 @@ TEST_F(GroupSlots, ASlotEndsByMidnightWhichIsKeptAs2400)
         }
         ASSERT_EQ(planned().size(), 1);
         EXPECT_EQ(planned().first().endTime, *c.end);
-        EXPECT_EQ(plannedRows(), QStringList{"السبت | 🕓 10:30 م  ➔  12:00 ص | 📍 R1"});
+        EXPECT_EQ(plannedRows(), QStringList{"السبت | 10:30 م  ➔  12:00 ص | R1"});
     }
     EXPECT_EQ(find<QLabel>("endTimeText")->text(), "ينتهي الموعد الساعة: 12:00 ص");
 
@@ -198,7 +198,7 @@ TEST_F(GroupSlots, AnEditIsCheckedAgainstThePlannedSlotsAndARoomlessSlotKeepsIts
     nextStep();
     addBatch();  // Saturday and Tuesday at 16:00 in R1
     ASSERT_EQ(planned().size(), 3);
-    EXPECT_EQ(plannedRows().value(1), "الأحد | 🕓 10:00 ص  ➔  11:00 ص | 📍 بدون قاعة");
+    EXPECT_EQ(plannedRows().value(1), "الأحد | 10:00 ص  ➔  11:00 ص | بدون قاعة");
 
     click(rowButtons("editSlotButton").value(1));
     EXPECT_EQ(find<QComboBox>("slotRoomField")->currentText(), "بدون قاعة");
@@ -215,8 +215,8 @@ TEST_F(GroupSlots, AnEditIsCheckedAgainstThePlannedSlotsAndARoomlessSlotKeepsIts
     choose("slotRoomField", "بدون قاعة");
     click("slotEditSave");
     drive([this] { return shown("plannedSlotEditDialog") == nullptr; });
-    EXPECT_EQ(plannedRows(), (QStringList{"السبت | 🕓 4:00 م  ➔  5:30 م | 📍 R1", "السبت | 🕓 4:30 م  ➔  5:00 م | 📍 بدون قاعة",
-                                          "الثلاثاء | 🕓 4:00 م  ➔  5:30 م | 📍 R1"}));
+    EXPECT_EQ(plannedRows(), (QStringList{"السبت | 4:00 م  ➔  5:30 م | R1", "السبت | 4:30 م  ➔  5:00 م | بدون قاعة",
+                                          "الثلاثاء | 4:00 م  ➔  5:30 م | R1"}));
     EXPECT_EQ(planned().value(1).roomId, "");
 }
 
@@ -278,7 +278,7 @@ TEST_F(GroupSlots, PerDayTimingKeepsEachDaysOwnStartAndRoom)
     click("perDayTimingChip");
     addBatch();
     ASSERT_EQ(planned().size(), 2);
-    EXPECT_EQ(plannedRows(), (QStringList{"السبت | 🕓 9:00 ص  ➔  11:00 ص | 📍 R1", "الجمعة | 🕓 6:00 م  ➔  7:30 م | 📍 R2"}));
+    EXPECT_EQ(plannedRows(), (QStringList{"السبت | 9:00 ص  ➔  11:00 ص | R1", "الجمعة | 6:00 م  ➔  7:30 م | R2"}));
 }
 
 TEST_F(GroupSlots, AFailedOverlapQueryOnlyWritesItsLineAndTheSlotIsAdded)
