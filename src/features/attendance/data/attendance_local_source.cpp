@@ -78,7 +78,8 @@ void AttendanceLocalSource::saveAttendance(const QDateTime &date, const QList<At
     QJsonArray entries;
     for (const AttendanceRecord &record : records)
         entries.append(toMap(record));
-    CachedJsonList::write(dayListKey(date), entries);
+    // Day lists have no freshness window: no time stamp, one write.
+    CachedJsonList::replace(dayListKey(date), entries);
     Console::print(QStringLiteral("💾 [AttendanceLocal] Saved %1 records for ").arg(records.size())
                    + AttendanceRemoteSource::dayText(date));
 }

@@ -71,7 +71,8 @@ void printBulkBanner(const QList<QJsonObject> &rows, const QString &centerId)
 
 QString AttendanceRemoteSource::dayText(const QDateTime &value)
 {
-    return WireFormats::isoDateTime(value).section(QLatin1Char('T'), 0, 0);
+    // The date part of the value's own ISO-8601 text: date() is already in the value's own zone.
+    return value.date().toString(Qt::ISODate);
 }
 
 std::optional<QString> AttendanceRemoteSource::_getCenterId() const

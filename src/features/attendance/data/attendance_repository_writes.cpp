@@ -1,6 +1,7 @@
 #include "features/attendance/data/attendance_repository.h"
 
 #include "core/database/app_database.h"
+#include "core/database/batch.h"
 #include "core/offline/network_monitor.h"
 #include "core/supabase/backend_requests.h"
 #include "core/sync/record_changes.h"
@@ -45,23 +46,24 @@ void AttendanceRepository::_saveLocalRows(const QList<AttendanceRecord> &records
     try {
         const QDateTime now = Clock::instance().now();
         const QString centerId = _getCenterId();
-        db->transaction([&] {
-            for (const AttendanceRecord &record : records) {
-                AttendanceData row;
-                row.id = record.id;
-                row.centerId = centerId;
-                row.studentId = record.studentId;
-                row.sessionId = record.sessionId.value_or(QString());
-                row.date = record.date;
-                row.status = enumName(record.status);
-                row.notes = record.notes.value_or(QString());
-                row.checkInTime = record.checkInTime;
-                row.checkOutTime = record.checkOutTime;
-                row.isSynced = synced;
-                row.updatedAt = now;
-                db->attendance().insertOrUpdate(row);
-            }
-        });
+        QList<AttendanceData> rows;
+        rows.reserve(records.size());
+        for (const AttendanceRecord &record : records) {
+            AttendanceData row;
+            row.id = record.id;
+            row.centerId = centerId;
+            row.studentId = record.studentId;
+            row.sessionId = record.sessionId.value_or(QString());
+            row.date = record.date;
+            row.status = enumName(record.status);
+            row.notes = record.notes.value_or(QString());
+            row.checkInTime = record.checkInTime;
+            row.checkOutTime = record.checkOutTime;
+            row.isSynced = synced;
+            row.updatedAt = now;
+            rows.append(row);
+        }
+        db->batch([&](Batch &batch) { batch.insertAll(db->attendance(), rows, InsertMode::InsertOrUpdate); });
     } catch (...) {
         Console::print(QStringLiteral("⚠️ [AttendanceRepo] Error saving to local database: ") + currentError());
     }
@@ -84,7 +86,7 @@ void AttendanceRepository::_mergeIntoDayLists(const QList<AttendanceRecord> &rec
     QList<QDateTime> days;
     QHash<QString, QList<AttendanceRecord>> byDay;
     for (const AttendanceRecord &record : records) {
-        const QString key = AttendanceLocalSource::dayListKey(record.date);
+        const QString key = AttendanceRemoteSource::dayText(record.date);
         if (!byDay.contains(key)) {
             days.append(record.date);
             byDay.insert(key, m_local.getAttendanceByDate(record.date));
@@ -92,7 +94,7 @@ void AttendanceRepository::_mergeIntoDayLists(const QList<AttendanceRecord> &rec
         RecordsById::put(byDay[key], record);
     }
     for (const QDateTime &day : std::as_const(days))
-        m_local.saveAttendance(day, byDay.value(AttendanceLocalSource::dayListKey(day)));
+        m_local.saveAttendance(day, byDay.value(AttendanceRemoteSource::dayText(day)));
 }
 
 void AttendanceRepository::_removeFromDayLists(const QString &id)
@@ -110,19 +112,29 @@ AttendanceRepository::LocalCopy AttendanceRepository::_takeLocalCopy(const QList
                                                                       const QStringList &ids) const
 {
     LocalCopy copy;
-    QSet<QString> keys;
+    QHash<QString, AttendanceData> rows;
+    if (const std::shared_ptr<AppDatabase> db = _localDatabase()) {
+        try {
+            for (const AttendanceData &row : db->attendance().select(Attendance::id.isIn(ids)))
+                rows.insert(row.id, row);
+        } catch (...) {
+            Console::print(QStringLiteral("⚠️ [AttendanceRepo] Error reading the local rows: ") + currentError());
+        }
+    }
     QList<QDateTime> days;
     for (const AttendanceRecord &record : records)
         days.append(record.date);
     for (const QString &id : ids) {
-        const std::optional<AttendanceData> row = _localRow(id);
-        copy.rows.append({id, row});
-        if (row)
+        const auto row = rows.constFind(id);
+        copy.rows.append({id, row == rows.cend() ? std::nullopt : std::optional(*row)});
+        if (row != rows.cend())
             days.append(row->date.toLocalTime());
     }
+    QSet<QString> keys;
     for (const QDateTime &day : std::as_const(days)) {
-        if (!keys.contains(AttendanceLocalSource::dayListKey(day))) {
-            keys.insert(AttendanceLocalSource::dayListKey(day));
+        const QString key = AttendanceRemoteSource::dayText(day);
+        if (!keys.contains(key)) {
+            keys.insert(key);
             copy.dayLists.append({day, m_local.getAttendanceByDate(day)});
         }
     }
@@ -185,8 +197,10 @@ QCoro::Task<> AttendanceRepository::addBulkAttendance(QList<AttendanceRecord> re
         }
         _settleFailure(failure, before, QStringLiteral("⚠️ [AttendanceRepo] Online bulk attendance failed, queued offline: "));
     }
+    QList<QPair<QString, std::optional<QJsonObject>>> changes;
     for (const AttendanceRecord &record : std::as_const(records))
-        _queueSyncOperation(SyncOperationType::Create, record);
+        changes.append({record.id, AttendanceLocalSource::toMap(record)});
+    RecordChanges::queueAll(SyncOperationType::Create, entity, changes, QStringLiteral("AttendanceRepo"));
 }
 
 QCoro::Task<> AttendanceRepository::updateAttendance(AttendanceRecord record)
