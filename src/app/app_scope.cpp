@@ -9,6 +9,7 @@
 #include "core/supabase/supabase_client_manager.h"
 #include "core/sync/sync_service.h"
 #include "features/auth/bloc/auth_bloc.h"
+#include "features/attendance/data/attendance_repository.h"
 #include "features/groups/data/groups_repository.h"
 #include "features/payments/data/expenses_repository.h"
 #include "features/payments/data/payment_repository.h"
@@ -131,6 +132,11 @@ TeachersRepository &AppScope::teachersRepository()
 SettingsRepository &AppScope::settingsRepository()
 {
     return madeOnFirstUse(m_settingsRepository);
+}
+
+AttendanceRepository &AppScope::attendanceRepository()
+{
+    return madeOnFirstUse(m_attendanceRepository);
 }
 
 void AppScope::consentToSignOut(UnsyncedChanges unsyncedChangesShown)

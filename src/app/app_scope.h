@@ -10,6 +10,7 @@
 #include "core/sync/sync_service.h"
 
 class AppDatabase;
+class AttendanceRepository;
 class AuthBloc;
 class CenterProvider;
 class ExpensesRepository;
@@ -57,6 +58,7 @@ public:
     RoomsRepository &roomsRepository();
     TeachersRepository &teachersRepository();
     SettingsRepository &settingsRepository();
+    AttendanceRepository &attendanceRepository();
 
     // The user confirmed signing out in a dialog that showed `unsyncedChangesShown` (a count, or
     // that the count is unknown) as what would be lost. Only such a sign-out may wipe changes the
@@ -92,6 +94,7 @@ private:
     std::unique_ptr<RoomsRepository> m_roomsRepository;
     std::unique_ptr<TeachersRepository> m_teachersRepository;
     std::unique_ptr<SettingsRepository> m_settingsRepository;
+    std::unique_ptr<AttendanceRepository> m_attendanceRepository;
     std::optional<UnsyncedChanges> m_signOutConsent;
     DiscardQuestion m_discardQuestion;
 };

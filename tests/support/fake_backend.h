@@ -128,6 +128,10 @@ public:
     void setDefault(const QString &column, const QJsonValue &value);
     void setColumns(const QStringList &columns);
     const QStringList &columns() const { return m_columns; }
+    // Columns of the SQL type date: a written date-time text keeps only its calendar day
+    // ("2026-01-15T10:00:00+02:00" is stored "2026-01-15"), as the database casts it.
+    void setDateColumns(const QStringList &columns);
+    void castValues(QJsonObject &row) const;
 
     // Used by the fake's gateway.
     struct UniqueKey
@@ -155,6 +159,7 @@ private:
     QList<UniqueKey> m_uniqueKeys;
     QHash<QString, std::function<QJsonValue()>> m_defaults;
     QStringList m_columns;
+    QStringList m_dateColumns;
     std::function<void(const QString &, const QJsonObject &, const QJsonObject &)> m_listener;
 };
 

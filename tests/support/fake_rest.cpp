@@ -297,8 +297,10 @@ FakeReply FakeRest::insert(const FakeRequest &request, FakeTable &table)
             }
         }
     }
-    for (const QJsonObject &row : std::as_const(incoming))
+    for (QJsonObject &row : incoming) {
         checkColumns(table, row.keys());
+        table.castValues(row);
+    }
 
     const QString resolution = plan.prefer.value(QStringLiteral("resolution"));
     const bool upsert = resolution == QLatin1String("merge-duplicates")
@@ -368,8 +370,9 @@ FakeReply FakeRest::update(const FakeRequest &request, FakeTable &table)
     const QJsonValue body = request.json();
     if (!body.isObject())
         return FakeReply::error(400, QStringLiteral("PGRST102"), QStringLiteral("Empty or invalid json"));
-    const QJsonObject changes = body.toObject();
+    QJsonObject changes = body.toObject();
     checkColumns(table, changes.keys());
+    table.castValues(changes);
     const FakeQuery::Scope root = plan.scopes.value(QString());
     if (root.filters.isEmpty())
         return FakeReply::error(400, QStringLiteral("21000"), QStringLiteral("UPDATE requires a WHERE clause"));

@@ -27,6 +27,7 @@ void FakeTable::setRows(const QJsonArray &rows)
 
 QJsonObject FakeTable::insert(QJsonObject row)
 {
+    castValues(row);
     applyDefaults(row);
     QList<QJsonObject> next = m_rows;
     next.append(row);
@@ -125,6 +126,20 @@ QList<FakeTable::UniqueKey> FakeTable::uniqueKeys() const
         keys.append({m_primaryKey, m_name + QStringLiteral("_pkey")});
     keys.append(m_uniqueKeys);
     return keys;
+}
+
+void FakeTable::setDateColumns(const QStringList &columns)
+{
+    m_dateColumns = columns;
+}
+
+void FakeTable::castValues(QJsonObject &row) const
+{
+    for (const QString &column : m_dateColumns) {
+        const QJsonValue value = row.value(column);
+        if (value.isString())
+            row.insert(column, value.toString().left(10));
+    }
 }
 
 void FakeTable::applyDefaults(QJsonObject &row) const

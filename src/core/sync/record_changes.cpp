@@ -28,3 +28,19 @@ void RecordChanges::queue(SyncOperationType type, const QString &entity, const Q
     Console::print(QStringLiteral("🔄 [") + tag + QStringLiteral("] Queued ") + textOf(type)
                    + QStringLiteral(" operation for ") + entity + QStringLiteral(" (") + id + QLatin1Char(')'));
 }
+
+void RecordChanges::queueAll(SyncOperationType type, const QString &entity,
+                             const QList<QPair<QString, std::optional<QJsonObject>>> &records, const QString &tag)
+{
+    ServiceLocator &locator = ServiceLocator::instance();
+    if (!locator.isRegistered<SyncService>() || records.isEmpty())
+        return;
+    QList<SyncOperation> operations;
+    operations.reserve(records.size());
+    for (const auto &[id, record] : records)
+        operations.append(SyncOperation::pending(type, entity, id, SyncOperation::recordData(id, record)));
+    locator.get<SyncService>()->addSyncOperations(std::move(operations));
+    for (const auto &[id, record] : records)
+        Console::print(QStringLiteral("🔄 [") + tag + QStringLiteral("] Queued ") + textOf(type)
+                       + QStringLiteral(" operation for ") + entity + QStringLiteral(" (") + id + QLatin1Char(')'));
+}

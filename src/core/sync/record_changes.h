@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QList>
+#include <QPair>
 #include <QString>
 
 #include <exception>
@@ -23,5 +25,10 @@ void settleFailure(std::exception_ptr failure, const std::function<void()> &undo
 // "🔄 [<tag>] Queued SyncOperationType.create operation for <entity> (<id>)".
 void queue(SyncOperationType type, const QString &entity, const QString &id, const std::optional<QJsonObject> &record,
            const QString &tag);
+
+// The same for the changes of one batch, handed to the sync engine together; `records` pairs
+// each record id with its map (none for a delete).
+void queueAll(SyncOperationType type, const QString &entity,
+              const QList<QPair<QString, std::optional<QJsonObject>>> &records, const QString &tag);
 
 } // namespace RecordChanges

@@ -36,6 +36,15 @@ void SyncQueue::addOperation(SyncOperation operation)
     save();
 }
 
+void SyncQueue::addOperations(QList<SyncOperation> operations)
+{
+    if (operations.isEmpty())
+        return;
+    m_operations.append(std::move(operations));
+    sortByCreation(m_operations);
+    save();
+}
+
 QList<SyncOperation> SyncQueue::getPendingOperations() const
 {
     QList<SyncOperation> pending;

@@ -18,6 +18,8 @@ public:
 
     // Appends the operation and keeps the queue in order of creation (equal times keep their order).
     void addOperation(SyncOperation operation);
+    // The same for a batch, written to the store once.
+    void addOperations(QList<SyncOperation> operations);
     // The pending and failed operations, in queue order.
     QList<SyncOperation> getPendingOperations() const;
     // Replaces, in place, the first operation with the same id; nothing happens when there is none.

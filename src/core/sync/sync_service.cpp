@@ -141,6 +141,30 @@ void SyncService::addSyncOperation(SyncOperation operation)
     }
 }
 
+void SyncService::addSyncOperations(QList<SyncOperation> operations)
+{
+    if (operations.isEmpty())
+        return;
+    QStringList lines;
+    for (const SyncOperation &operation : std::as_const(operations)) {
+        ++m_pendingChangesCount;
+        lines.append(QStringLiteral("📦 [Global Sync Listener] Operation added (") + nameOf(operation.type)
+                     + QStringLiteral(" -> ") + operation.tableName + QStringLiteral("). Pending count: ")
+                     + QString::number(m_pendingChangesCount));
+    }
+    m_queue.addOperations(std::move(operations));
+    notifyListeners();
+    for (const QString &line : std::as_const(lines))
+        Console::print(line);
+    if (!NetworkMonitor::instance().isOnline())
+        return;
+    if (isSignedIn() && !m_isRunning) {
+        Console::print(
+            QStringLiteral("🌐 [Global Sync Listener] Online state confirmed! Executing synchronization immediately..."));
+        Async::start(syncAll());
+    }
+}
+
 int SyncService::discardQueuedOperationsOf(const QString &tableName, const QString &recordId)
 {
     int dropped = 0;

@@ -78,6 +78,8 @@ public:
     // Takes a change a repository could not send: queues it (kept across restarts) and starts a run
     // at once when online, signed in and no run is going.
     void addSyncOperation(SyncOperation operation);
+    // The same for the changes of one batch (a session's marks): stored at once, one run started.
+    void addSyncOperations(QList<SyncOperation> operations);
     // Drops every queued operation of one record (a record made and removed on this machine before
     // the backend saw it) and lowers the pending count by as many; gives how many went.
     int discardQueuedOperationsOf(const QString &tableName, const QString &recordId);

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <exception>
 #include <memory>
 #include <optional>
 
@@ -56,7 +57,8 @@ public:
 
     // Memberships.
     // Online the backend's active memberships followed by the unsynced local ones; offline, or
-    // when the backend fails, the local ones.
+    // when the backend fails, the local ones. Fails only when neither could be read: no answer
+    // is not the same as no members.
     QCoro::Task<QList<StudentGroupEnrollment>> getGroupEnrollments(QString groupId);
     // [] offline.
     QCoro::Task<QList<QJsonObject>> getGroupPaymentStatus(QString groupId);
@@ -87,7 +89,8 @@ public:
     void _saveEnrollmentToDrift(const QString &id, const QString &groupId, const QString &studentId,
                                 const QDateTime &enrollmentDate, const QString &status, bool isSynced) const;
     void _saveEnrollmentsToDrift(const QList<StudentGroupEnrollment> &enrollments) const;
-    QList<StudentGroupEnrollment> _getLocalEnrollments(const QString &groupId) const;
+    // A failed read gives [] and, when `failure` is given, stores the error there.
+    QList<StudentGroupEnrollment> _getLocalEnrollments(const QString &groupId, std::exception_ptr *failure = nullptr) const;
     // The student's active rows in the group get `status`.
     void _markEnrollmentInDrift(const QString &groupId, const QString &studentId, const QString &status,
                                 bool isSynced) const;

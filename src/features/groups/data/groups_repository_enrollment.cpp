@@ -45,12 +45,13 @@ StudentGroupEnrollment enrollmentFromRow(const GroupEnrollment &row, const QStri
 
 } // namespace
 
-QList<StudentGroupEnrollment> GroupsRepository::_getLocalEnrollments(const QString &groupId) const
+QList<StudentGroupEnrollment> GroupsRepository::_getLocalEnrollments(const QString &groupId,
+                                                                     std::exception_ptr *failure) const
 {
-    const std::shared_ptr<AppDatabase> db = _localDatabase();
-    if (!db)
-        return {};
     try {
+        const std::shared_ptr<AppDatabase> db = _localDatabase();
+        if (!db)
+            return {};
         const QString centerId = _getCenterId();
         QList<StudentGroupEnrollment> enrollments;
         for (const GroupEnrollment &row :
@@ -59,6 +60,8 @@ QList<StudentGroupEnrollment> GroupsRepository::_getLocalEnrollments(const QStri
         return enrollments;
     } catch (...) {
         Console::print(QStringLiteral("⚠️ [GroupsRepo] _getLocalEnrollments error: ") + currentError());
+        if (failure)
+            *failure = std::current_exception();
         return {};
     }
 }
@@ -162,11 +165,14 @@ void GroupsRepository::_restoreMemberships(const QString &groupId, const QString
 
 QCoro::Task<QList<StudentGroupEnrollment>> GroupsRepository::getGroupEnrollments(QString groupId)
 {
-    const QList<StudentGroupEnrollment> local = _getLocalEnrollments(groupId);
+    std::exception_ptr localFailure;
+    const QList<StudentGroupEnrollment> local = _getLocalEnrollments(groupId, &localFailure);
     Console::print(QStringLiteral("💾 [GroupsRepo] Local enrollments for ") + groupId
                    + QStringLiteral(": %1").arg(local.size()));
     if (!m_network.isOnline()) {
         Console::print(QStringLiteral("📴 [GroupsRepo] Offline: returning %1 local enrollments").arg(local.size()));
+        if (localFailure)
+            std::rethrow_exception(localFailure);
         co_return local;
     }
     try {
@@ -202,6 +208,8 @@ QCoro::Task<QList<StudentGroupEnrollment>> GroupsRepository::getGroupEnrollments
                        + QStringLiteral(" (") + currentError()
                        + QStringLiteral("), falling back to %1 local records").arg(local.size()));
     }
+    if (localFailure)
+        std::rethrow_exception(localFailure);
     co_return local;
 }
 

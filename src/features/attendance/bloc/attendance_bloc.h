@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include "features/attendance/bloc/attendance_event.h"
+#include "features/attendance/bloc/attendance_state.h"
+#include "platform/bloc.h"
+
+class AttendanceRepository;
+class GroupsRepository;
+class ScheduleRepository;
+class StudentsRepository;
+
+// Manual attendance. Marking: a date gives that weekday's timetable slots, a slot gives the
+// students of its group with the marks already saved for it, and a submit saves every listed
+// student (unmarked ones as absent) as one batch. The log: one date's saved records and figures,
+// with corrections and deletions.
+class AttendanceBloc final : public Bloc<AttendanceEvent, AttendanceState>
+{
+public:
+    AttendanceBloc(AttendanceRepository &attendance, GroupsRepository &groups, ScheduleRepository &schedule,
+                   StudentsRepository &students, QObject *parent = nullptr);
+
+    // The timetable's day numbering: Saturday 0 to Friday 6, from the date's own calendar fields.
+    static int dayIndexOf(const QDateTime &date);
+
+private:
+    QCoro::Task<> _onSetContext(SetAttendanceContext event);
+    QCoro::Task<> _onSelectSession(SelectSession event);
+    QCoro::Task<> _onUpdateStudentStatus(UpdateStudentStatus event);
+    QCoro::Task<> _onMarkAll(MarkAllStudents event);
+    QCoro::Task<> _onMarkRemaining(MarkRemainingStudents event);
+    QCoro::Task<> _onClearAllMarks(ClearAllMarks event);
+    QCoro::Task<> _onSubmit(SubmitAttendance event);
+    QCoro::Task<> _onLoadAttendance(LoadAttendance event);
+    QCoro::Task<> _onLoadAttendanceByDate(LoadAttendanceByDate event);
+    QCoro::Task<> _onChangeSelectedDate(ChangeSelectedDate event);
+    QCoro::Task<> _onDeleteAttendance(DeleteAttendanceRecord event);
+    QCoro::Task<> _onUpdateSavedRecord(UpdateSavedAttendanceRecord event);
+
+    // The students of the session's group; the grade rule when the session names no group that
+    // can be found. Throws when the group's memberships cannot be read.
+    QCoro::Task<QList<Student>> _eligibleStudents(ScheduleSession session, QList<Student> roster);
+    // Whether a load begun for this session and date is still what the screen shows.
+    bool _isStillSelected(const QString &sessionId, const QDateTime &date) const;
+
+    AttendanceRepository &m_attendance;
+    GroupsRepository &m_groups;
+    ScheduleRepository &m_schedule;
+    StudentsRepository &m_students;
+};

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+#include <variant>
+
+#include "shared/models/models.h"
+#include "shared/models/schedule_models.h"
+
+// Starts the marking flow for a date (and a group, when the screen was opened for one).
+struct SetAttendanceContext
+{
+    QDateTime date;
+    std::optional<QString> subjectId{};
+    std::optional<QString> groupId{};
+};
+
+struct SelectSession
+{
+    ScheduleSession session;
+};
+
+struct UpdateStudentStatus
+{
+    QString studentId;
+    AttendanceStatus status = AttendanceStatus::present;
+};
+
+// Every listed student gets the status, marks already set included.
+struct MarkAllStudents
+{
+    AttendanceStatus status = AttendanceStatus::present;
+};
+
+// Every listed student without a mark gets the status.
+struct MarkRemainingStudents
+{
+    AttendanceStatus status = AttendanceStatus::present;
+};
+
+struct ClearAllMarks
+{
+};
+
+struct SubmitAttendance
+{
+};
+
+struct ResetAttendance
+{
+};
+
+struct LoadAttendance
+{
+};
+
+struct ChangeSelectedDate
+{
+    QDateTime date;
+};
+
+struct LoadAttendanceByDate
+{
+    QDateTime date;
+};
+
+struct DeleteAttendanceRecord
+{
+    QString recordId;
+};
+
+struct UpdateSavedAttendanceRecord
+{
+    QString recordId;
+    AttendanceStatus status = AttendanceStatus::present;
+};
+
+using AttendanceEvent =
+    std::variant<SetAttendanceContext, SelectSession, UpdateStudentStatus, MarkAllStudents, MarkRemainingStudents,
+                 ClearAllMarks, SubmitAttendance, ResetAttendance, LoadAttendance, ChangeSelectedDate,
+                 LoadAttendanceByDate, DeleteAttendanceRecord, UpdateSavedAttendanceRecord>;

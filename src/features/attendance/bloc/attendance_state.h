@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QString>
+
+#include <optional>
+
+#include "shared/models/models.h"
+#include "shared/models/schedule_models.h"
+
+// Where the marking flow stands.
+enum class AttendanceStep {
+    selectingContext,
+    selectingSession,
+    marking,
+    submitting,
+    success,
+};
+
+// Where the log's load stands.
+enum class AttendanceLoadingStatus {
+    initial,
+    loading,
+    success,
+    failure,
+};
+
+// What the take-attendance and log screens show. Immutable; equal when every field is equal.
+struct AttendanceState
+{
+    AttendanceStep step = AttendanceStep::selectingContext;
+    // The group that limits the sessions offered.
+    std::optional<QString> selectedGroupId;
+    std::optional<ScheduleSession> selectedSession;
+    QList<ScheduleSession> availableSessions;
+    // The students eligible for the selected session, in roster order.
+    QList<Student> students;
+    // The marks set so far; a student without an entry is waiting (saved as absent).
+    QMap<QString, AttendanceStatus> attendanceMap;
+    AttendanceLoadingStatus status = AttendanceLoadingStatus::initial;
+    QDateTime selectedDate;
+    // The log: the saved records of `selectedDate` and their statistics ({} offline).
+    QList<AttendanceRecord> records;
+    QJsonObject stats;
+    std::optional<QString> errorMessage;
+
+    // Dated now.
+    static AttendanceState initial();
+
+    // Replacements; a field left empty keeps its value.
+    struct Changes
+    {
+        std::optional<AttendanceStep> step{};
+        std::optional<QString> selectedGroupId{};
+        std::optional<ScheduleSession> selectedSession{};
+        std::optional<QList<ScheduleSession>> availableSessions{};
+        std::optional<QList<Student>> students{};
+        std::optional<QMap<QString, AttendanceStatus>> attendanceMap{};
+        std::optional<AttendanceLoadingStatus> status{};
+        std::optional<QDateTime> selectedDate{};
+        std::optional<QList<AttendanceRecord>> records{};
+        std::optional<QJsonObject> stats{};
+        std::optional<QString> errorMessage{};
+    };
+    AttendanceState copyWith(Changes changes) const;
+
+    // While the log holds records, its counts; otherwise the marks' counts.
+    int presentCount() const;
+    int absentCount() const;
+    int lateCount() const;
+    int excusedCount() const;
+    // Present records as a share of all records, in percent; 0 without records.
+    double attendanceRate() const;
+
+    bool operator==(const AttendanceState &other) const = default;
+
+private:
+    int countOf(AttendanceStatus status) const;
+};

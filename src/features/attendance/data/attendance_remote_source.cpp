@@ -1,0 +1,349 @@
+#include "features/attendance/data/attendance_remote_source.h"
+
+#include <QJsonArray>
+
+#include <stdexcept>
+
+#include "core/error/app_exceptions.h"
+#include "core/providers/center_scope.h"
+#include "core/supabase/backend_requests.h"
+#include "core/supabase/postgrest_builder.h"
+#include "core/supabase/supabase_client_manager.h"
+#include "core/utils/json_read.h"
+#include "core/utils/wire_formats.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "shared/data/mappers.h"
+
+using BackendRequests::currentError;
+using BackendRequests::from;
+using BackendRequests::rpc;
+
+namespace {
+
+const QString table = QStringLiteral("attendance");
+const QString joinedColumns = QStringLiteral(
+    "*,students(full_name),lessons(title,subject_id,subjects(name)),groups(group_name,course_id,courses(name))");
+const QString studentColumns = QStringLiteral("*,students(full_name)");
+const QString separator = QString(63, QChar(0x2550));
+
+QList<AttendanceRecord> recordsOf(const QJsonArray &rows)
+{
+    QList<AttendanceRecord> records;
+    records.reserve(rows.size());
+    for (const QJsonValue &row : rows)
+        records.append(AttendanceMapper::fromSupabase(row.toObject()));
+    return records;
+}
+
+QJsonObject objectReply(const QJsonValue &reply, const QString &procedure)
+{
+    if (!reply.isObject())
+        throw FormatException(procedure + QStringLiteral(" did not answer with an object"));
+    return reply.toObject();
+}
+
+QString textReply(const QJsonValue &reply, const QString &procedure)
+{
+    if (!reply.isString())
+        throw FormatException(procedure + QStringLiteral(" did not answer with a text"));
+    return reply.toString();
+}
+
+void printBulkBanner(const QList<QJsonObject> &rows, const QString &centerId)
+{
+    Console::print(separator);
+    Console::print(QStringLiteral("📡 [AttendanceRemote] addBulkAttendance STARTED"));
+    Console::print(QStringLiteral("   📊 Records count: %1").arg(rows.size()));
+    Console::print(QStringLiteral("   🏢 Center ID: ") + centerId);
+    Console::print(QStringLiteral("   📋 Data to upsert:"));
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QJsonObject &row = rows[i];
+        Console::print(QStringLiteral("      [%1] student_id: %2, session_id: %3, status: %4")
+                           .arg(i)
+                           .arg(JsonRead::textOf(row.value(QStringLiteral("student_id"))),
+                                JsonRead::textOf(row.value(QStringLiteral("session_id"))),
+                                JsonRead::textOf(row.value(QStringLiteral("status")))));
+    }
+}
+
+} // namespace
+
+QString AttendanceRemoteSource::dayText(const QDateTime &value)
+{
+    // The date part of the value's own ISO-8601 text: date() is already in the value's own zone.
+    return value.date().toString(Qt::ISODate);
+}
+
+std::optional<QString> AttendanceRemoteSource::_getCenterId() const
+{
+    return CenterScope::currentCenterId();
+}
+
+QString AttendanceRemoteSource::_requireCenterId(const char *missing) const
+{
+    const std::optional<QString> centerId = _getCenterId();
+    if (!centerId)
+        throw std::runtime_error(missing);
+    return *centerId;
+}
+
+QCoro::Task<> AttendanceRemoteSource::addBulkAttendance(QList<AttendanceRecord> records)
+{
+    const std::optional<QString> centerId = _getCenterId();
+    if (!centerId) {
+        Console::print(QStringLiteral("❌ [AttendanceRemote] Center ID is null or empty!"));
+        throw std::runtime_error("Center ID غير موجود");
+    }
+    QList<QJsonObject> rows;
+    QJsonArray body;
+    for (const AttendanceRecord &record : std::as_const(records)) {
+        rows.append(AttendanceMapper::toSupabase(record, *centerId).toObject());
+        body.append(rows.last());
+    }
+    printBulkBanner(rows, *centerId);
+    try {
+        Console::print(QStringLiteral("📡 [AttendanceRemote] Calling Supabase upsert..."));
+        // The row's own id is the conflict target: a record saved twice replaces its row.
+        co_await from(table).upsert(body, QStringLiteral("id")).execute();
+        Console::print(QStringLiteral("✅ [AttendanceRemote] addBulkAttendance COMPLETED successfully"));
+        Console::print(separator);
+    } catch (...) {
+        Console::print(QStringLiteral("❌ [AttendanceRemote] Bulk Add Error: ") + currentError());
+        throw;
+    }
+}
+
+QCoro::Task<> AttendanceRemoteSource::addAttendance(AttendanceRecord record)
+{
+    co_await addBulkAttendance(QList<AttendanceRecord>(1, record));
+}
+
+QCoro::Task<bool> AttendanceRemoteSource::updateAttendance(AttendanceRecord record)
+{
+    const QString centerId = _requireCenterId("Center ID not found");
+    try {
+        const PostgrestBuilder update = from(table)
+                                            .update(AttendanceMapper::toSupabase(record, centerId).toObject())
+                                            .eq(QStringLiteral("id"), record.id)
+                                            .eq(QStringLiteral("center_id"), centerId)
+                                            .select(QStringLiteral("id"));
+        co_return !(co_await update.rows()).isEmpty();
+    } catch (...) {
+        Console::print(QStringLiteral("❌ [AttendanceRemote] Update Error: ") + currentError());
+        throw;
+    }
+}
+
+QCoro::Task<> AttendanceRemoteSource::deleteAttendance(QString recordId)
+{
+    const QString centerId = _requireCenterId("Center ID not found");
+    try {
+        co_await from(table)
+            .deleteRows()
+            .eq(QStringLiteral("id"), recordId)
+            .eq(QStringLiteral("center_id"), centerId)
+            .execute();
+    } catch (...) {
+        Console::print(QStringLiteral("❌ [AttendanceRemote] Delete Error: ") + currentError());
+        throw;
+    }
+}
+
+QCoro::Task<QList<AttendanceRecord>> AttendanceRemoteSource::getAttendance()
+{
+    const QString centerId = _requireCenterId("Center ID not found");
+    try {
+        const PostgrestBuilder read = from(table)
+                                          .select(joinedColumns)
+                                          .eq(QStringLiteral("center_id"), centerId)
+                                          .order(QStringLiteral("date"), Qt::DescendingOrder)
+                                          .limit(500);
+        co_return recordsOf(co_await read.rows());
+    } catch (...) {
+        Console::print(QStringLiteral("❌ [AttendanceRemote] Get Error: ") + currentError());
+        throw;
+    }
+}
+
+QCoro::Task<QList<AttendanceRecord>> AttendanceRemoteSource::getAttendanceByDate(QDateTime date)
+{
+    const QString centerId = _requireCenterId("Center ID غير موجود");
+    try {
+        const PostgrestBuilder read = from(table)
+                                          .select(joinedColumns)
+                                          .eq(QStringLiteral("center_id"), centerId)
+                                          .eq(QStringLiteral("date"), dayText(date));
+        co_return recordsOf(co_await read.rows());
+    } catch (...) {
+        Console::print(QStringLiteral("❌ [AttendanceRemote] Error: ") + currentError());
+        throw;
+    }
+}
+
+QCoro::Task<QList<AttendanceRecord>> AttendanceRemoteSource::getAttendanceRange(QDateTime start, QDateTime end)
+{
+    const QString centerId = _requireCenterId("Center ID غير موجود");
+    try {
+        const PostgrestBuilder read = from(table)
+                                          .select(joinedColumns)
+                                          .eq(QStringLiteral("center_id"), centerId)
+                                          .gte(QStringLiteral("date"), dayText(start))
+                                          .lte(QStringLiteral("date"), dayText(end));
+        co_return recordsOf(co_await read.rows());
+    } catch (...) {
+        Console::print(QStringLiteral("❌ [AttendanceRemote] Range Error: ") + currentError());
+        throw;
+    }
+}
+
+QCoro::Task<QJsonObject> AttendanceRemoteSource::getAttendanceStats(std::optional<QDateTime> date)
+{
+    const std::optional<QString> centerId = _getCenterId();
+    if (!centerId)
+        co_return QJsonObject{};
+    try {
+        PostgrestBuilder read = from(table).select(QStringLiteral("status")).eq(QStringLiteral("center_id"), *centerId);
+        if (date)
+            read.eq(QStringLiteral("date"), dayText(*date));
+        const QJsonArray rows = co_await read.rows();
+        int present = 0;
+        for (const QJsonValue &row : rows) {
+            if (row.toObject().value(QStringLiteral("status")).toString() == QLatin1String("present"))
+                ++present;
+        }
+        const int total = int(rows.size());
+        co_return QJsonObject{{QStringLiteral("total"), total},
+                              {QStringLiteral("present"), present},
+                              {QStringLiteral("rate"), total == 0 ? 0.0 : double(present) / total * 100}};
+    } catch (...) {
+    }
+    co_return QJsonObject{};
+}
+
+QCoro::Task<QList<AttendanceRecord>> AttendanceRemoteSource::getAttendanceByStudent(QString studentId)
+{
+    const std::optional<QString> centerId = _getCenterId();
+    if (!centerId)
+        co_return QList<AttendanceRecord>{};
+    try {
+        const PostgrestBuilder read = from(table)
+                                          .select(studentColumns)
+                                          .eq(QStringLiteral("student_id"), studentId)
+                                          .eq(QStringLiteral("center_id"), *centerId)
+                                          .order(QStringLiteral("date"), Qt::DescendingOrder);
+        co_return recordsOf(co_await read.rows());
+    } catch (...) {
+        Console::print(QStringLiteral("Error getting student attendance: ") + currentError());
+    }
+    co_return QList<AttendanceRecord>{};
+}
+
+QCoro::Task<QJsonObject> AttendanceRemoteSource::startAttendanceSession(QString groupId)
+{
+    const QString centerId = _requireCenterId("Center ID not found");
+    const std::optional<AuthUser> user = SupabaseClientManager::currentUser();
+    if (!user)
+        throw std::runtime_error("User not logged in");
+    try {
+        const QJsonObject params{{QStringLiteral("p_group_id"), groupId},
+                                 {QStringLiteral("p_center_id"), centerId},
+                                 {QStringLiteral("p_created_by"), user->id},
+                                 {QStringLiteral("p_duration_minutes"), 90},
+                                 {QStringLiteral("p_on_time_minutes"), 15}};
+        QJsonValue reply = co_await rpc(QStringLiteral("start_attendance_session"), params).execute();
+        if (reply.isArray()) {
+            const QJsonArray sessions = reply.toArray();
+            if (sessions.isEmpty())
+                throw std::runtime_error("Failed to start session: No data returned");
+            reply = sessions.first();
+        }
+        co_return objectReply(reply, QStringLiteral("start_attendance_session"));
+    } catch (...) {
+        Console::print(QStringLiteral("Error starting attendance session: ") + currentError());
+        throw;
+    }
+}
+
+QCoro::Task<QJsonObject> AttendanceRemoteSource::getAttendanceSessionStatus(QString sessionId)
+{
+    try {
+        const QJsonObject params{{QStringLiteral("p_session_id"), sessionId}};
+        co_return objectReply(co_await rpc(QStringLiteral("get_attendance_session_status"), params).execute(),
+                              QStringLiteral("get_attendance_session_status"));
+    } catch (...) {
+        Console::print(QStringLiteral("Error getting session status: ") + currentError());
+        throw;
+    }
+}
+
+QCoro::Task<> AttendanceRemoteSource::endAttendanceSession(QString sessionId)
+{
+    try {
+        const QJsonObject params{{QStringLiteral("p_session_id"), sessionId}};
+        co_await rpc(QStringLiteral("end_attendance_session"), params).execute();
+    } catch (...) {
+        Console::print(QStringLiteral("Error ending session: ") + currentError());
+        throw;
+    }
+}
+
+QCoro::Task<QString> AttendanceRemoteSource::generateSessionQr(QString sessionId)
+{
+    try {
+        const QJsonObject params{{QStringLiteral("p_session_id"), sessionId}};
+        co_return textReply(co_await rpc(QStringLiteral("generate_session_qr"), params).execute(),
+                            QStringLiteral("generate_session_qr"));
+    } catch (...) {
+        Console::print(QStringLiteral("Error generating session QR: ") + currentError());
+        throw;
+    }
+}
+
+QCoro::Task<QString> AttendanceRemoteSource::generateUniversalQr()
+{
+    try {
+        co_return textReply(co_await rpc(QStringLiteral("generate_universal_qr"), QJsonObject{}).execute(),
+                            QStringLiteral("generate_universal_qr"));
+    } catch (...) {
+        Console::print(QStringLiteral("Error generating universal QR: ") + currentError());
+        throw;
+    }
+}
+
+QCoro::Task<std::optional<QString>> AttendanceRemoteSource::fetchUniversalQrKey()
+{
+    const std::optional<QString> centerId = _getCenterId();
+    if (!centerId)
+        co_return std::nullopt;
+    try {
+        const std::optional<QJsonObject> row = co_await from(QStringLiteral("center_settings"))
+                                                   .select(QStringLiteral("universal_qr_key"))
+                                                   .eq(QStringLiteral("center_id"), *centerId)
+                                                   .limit(1)
+                                                   .maybeSingle();
+        const QJsonValue key = row ? row->value(QStringLiteral("universal_qr_key")) : QJsonValue();
+        if (key.isString() && !key.toString().isEmpty())
+            co_return key.toString();
+    } catch (...) {
+        Console::print(QStringLiteral("⚠️ Not allowed to read key directly or table empty: ") + currentError());
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<QJsonObject> AttendanceRemoteSource::createSmartSession(QString groupId, QDateTime opensAt,
+                                                                    QDateTime onTimeUntil, QDateTime closesAt)
+{
+    try {
+        const QJsonObject row{{QStringLiteral("group_id"), groupId},
+                              {QStringLiteral("opens_at"), WireFormats::isoDateTime(opensAt)},
+                              {QStringLiteral("closes_at"), WireFormats::isoDateTime(closesAt)},
+                              {QStringLiteral("on_time_until"), WireFormats::isoDateTime(onTimeUntil)},
+                              {QStringLiteral("status"), QStringLiteral("scheduled")},
+                              {QStringLiteral("created_at"), WireFormats::isoDateTime(Clock::instance().now())}};
+        co_return co_await from(QStringLiteral("attendance_sessions")).insert(row).select().single();
+    } catch (...) {
+        Console::print(QStringLiteral("Error creating smart session: ") + currentError());
+        throw;
+    }
+}

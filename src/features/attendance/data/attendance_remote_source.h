@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+#include "shared/models/models.h"
+
+// The attendance area's gateway to the backend: the `attendance` table, the live QR session
+// procedures, scheduled smart sessions and the centre's QR key. Every centre query is scoped by
+// CenterScope; failures keep their kind (isTransientFailure). Holds no state: the attendance
+// repository and the sync engine each make their own.
+class AttendanceRemoteSource final
+{
+public:
+    // "YYYY-MM-DD" of a date-time in its own zone: what the backend compares `date` with.
+    static QString dayText(const QDateTime &value);
+
+    std::optional<QString> _getCenterId() const;
+
+    // Upserts one row per record on `id`, so a record saved again replaces its row. Fails with
+    // "Center ID غير موجود" without a centre (nothing is sent).
+    QCoro::Task<> addBulkAttendance(QList<AttendanceRecord> records);
+    QCoro::Task<> addAttendance(AttendanceRecord record);
+    // Writes the whole row of the record's id; true when the centre had such a row.
+    QCoro::Task<bool> updateAttendance(AttendanceRecord record);
+    // Removes the centre's row with the id; an unknown id changes nothing.
+    QCoro::Task<> deleteAttendance(QString recordId);
+
+    // The centre's newest 500 records, for synchronisation.
+    QCoro::Task<QList<AttendanceRecord>> getAttendance();
+    QCoro::Task<QList<AttendanceRecord>> getAttendanceByDate(QDateTime date);
+    // Both end days included.
+    QCoro::Task<QList<AttendanceRecord>> getAttendanceRange(QDateTime start, QDateTime end);
+    // {"total", "present", "rate"} of the centre's rows (of one day when given); {} without a
+    // centre or when the read fails.
+    QCoro::Task<QJsonObject> getAttendanceStats(std::optional<QDateTime> date = std::nullopt);
+    // Newest first; [] without a centre or when the read fails.
+    QCoro::Task<QList<AttendanceRecord>> getAttendanceByStudent(QString studentId);
+
+    // The live session as the backend started it.
+    QCoro::Task<QJsonObject> startAttendanceSession(QString groupId);
+    QCoro::Task<QJsonObject> getAttendanceSessionStatus(QString sessionId);
+    QCoro::Task<> endAttendanceSession(QString sessionId);
+    QCoro::Task<QString> generateSessionQr(QString sessionId);
+    QCoro::Task<QString> generateUniversalQr();
+    // None when the centre has no key, no settings row, or the read is refused.
+    QCoro::Task<std::optional<QString>> fetchUniversalQrKey();
+    // The inserted `attendance_sessions` row.
+    QCoro::Task<QJsonObject> createSmartSession(QString groupId, QDateTime opensAt, QDateTime onTimeUntil,
+                                                QDateTime closesAt);
+
+private:
+    QString _requireCenterId(const char *missing) const;
+};

@@ -1,0 +1,235 @@
+#include "features/attendance/data/attendance_repository.h"
+
+#include <QCryptographicHash>
+#include <QSet>
+
+#include <stdexcept>
+
+#include "core/database/app_database.h"
+#include "core/offline/network_monitor.h"
+#include "core/providers/center_scope.h"
+#include "core/supabase/backend_requests.h"
+#include "features/payments/data/payment_repository.h"
+#include "platform/async.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/ids.h"
+#include "platform/service_locator.h"
+
+using BackendRequests::currentError;
+
+namespace {
+
+constexpr qint64 dayReadTimeLimitMs = 30'000;
+constexpr qint64 universalQrWindowSeconds = 15;
+
+QDateTime startOfLocalDay(QDate day)
+{
+    return QDateTime(day, QTime(0, 0));
+}
+
+} // namespace
+
+AttendanceRepository::AttendanceRepository(NetworkMonitor &network, std::shared_ptr<AttendanceRemoteSource> remote)
+    : m_network(network)
+    , m_remote(std::move(remote))
+{
+}
+
+std::shared_ptr<AppDatabase> AttendanceRepository::_localDatabase()
+{
+    ServiceLocator &locator = ServiceLocator::instance();
+    return locator.isRegistered<AppDatabase>() ? locator.get<AppDatabase>() : nullptr;
+}
+
+QString AttendanceRepository::_getCenterId() const
+{
+    return CenterScope::currentCenterId().value_or(QString());
+}
+
+QCoro::Task<QList<AttendanceRecord>> AttendanceRepository::getAttendanceByDate(QDateTime date)
+{
+    const QList<AttendanceRecord> cached = m_local.getAttendanceByDate(date);
+    if (!m_network.isOnline()) {
+        Console::print(QStringLiteral("📴 [AttendanceRepo] Returning local data"));
+        co_return cached;
+    }
+    try {
+        QList<AttendanceRecord> merged =
+            co_await Async::withTimeout(m_remote->getAttendanceByDate(date), dayReadTimeLimitMs);
+        QSet<QString> listed;
+        for (const AttendanceRecord &record : std::as_const(merged))
+            listed.insert(record.id);
+        // Marks the backend has not taken yet: without them a desk that saved offline would see
+        // its students as unmarked.
+        for (const AttendanceRecord &record : _unsyncedOn(date, m_local.getAttendanceByDate(date))) {
+            if (!listed.contains(record.id))
+                merged.append(record);
+        }
+        m_local.saveAttendance(date, merged);
+        co_return merged;
+    } catch (...) {
+        Console::print(QStringLiteral("❌ [AttendanceRepo] Remote fetch failed or timed out: ") + currentError());
+    }
+    co_return cached;
+}
+
+QList<AttendanceRecord> AttendanceRepository::_unsyncedOn(const QDateTime &date,
+                                                          const QList<AttendanceRecord> &dayList) const
+{
+    const std::shared_ptr<AppDatabase> db = _localDatabase();
+    if (!db)
+        return {};
+    const QDate day = date.date();
+    QHash<QString, AttendanceRecord> listed;
+    for (const AttendanceRecord &record : dayList)
+        listed.insert(record.id, record);
+    QList<AttendanceRecord> records;
+    for (const AttendanceData &row :
+         db->attendance().select(Attendance::isSynced.equals(false) && Attendance::centerId.equals(_getCenterId())
+                                     && Attendance::date.isGreaterOrEqual(startOfLocalDay(day))
+                                     && Attendance::date.isLessThan(startOfLocalDay(day.addDays(1))))) {
+        if (const auto it = listed.constFind(row.id); it != listed.cend()) {
+            records.append(*it);
+            continue;
+        }
+        AttendanceRecord record;
+        record.id = row.id;
+        record.studentId = row.studentId;
+        if (const auto student = db->students().selectOneOrNone(Students::id.equals(row.studentId)))
+            record.studentName = student->name;
+        if (row.sessionId && !row.sessionId->isEmpty())
+            record.sessionId = row.sessionId;
+        record.date = row.date.toLocalTime();
+        record.status = enumFromName<AttendanceStatus>(row.status).value_or(AttendanceStatus::present);
+        if (row.notes && !row.notes->isEmpty())
+            record.notes = row.notes;
+        record.checkInTime = row.checkInTime;
+        record.checkOutTime = row.checkOutTime;
+        records.append(record);
+    }
+    return records;
+}
+
+QList<AttendanceData> AttendanceRepository::localRecordsOn(const QString &studentId, const QString &sessionId,
+                                                           QDate day) const
+{
+    const std::shared_ptr<AppDatabase> db = _localDatabase();
+    if (!db)
+        return {};
+    QList<AttendanceData> rows = db->attendance().select(
+        Attendance::studentId.equals(studentId) && Attendance::centerId.equals(_getCenterId())
+        && Attendance::date.isGreaterOrEqual(startOfLocalDay(day))
+        && Attendance::date.isLessThan(startOfLocalDay(day.addDays(1))));
+    rows.removeIf([&](const AttendanceData &row) { return row.sessionId.value_or(QString()) != sessionId; });
+    return rows;
+}
+
+QCoro::Task<QList<AttendanceRecord>> AttendanceRepository::getAttendanceRange(QDateTime start, QDateTime end)
+{
+    if (!m_network.isOnline())
+        co_return QList<AttendanceRecord>{};
+    try {
+        co_return co_await m_remote->getAttendanceRange(start, end);
+    } catch (...) {
+        Console::print(QStringLiteral("❌ [AttendanceRepo] Range fetch failed: ") + currentError());
+    }
+    co_return QList<AttendanceRecord>{};
+}
+
+QCoro::Task<QJsonObject> AttendanceRepository::getAttendanceStats(std::optional<QDateTime> date)
+{
+    if (!m_network.isOnline())
+        co_return QJsonObject{};
+    co_return co_await m_remote->getAttendanceStats(date);
+}
+
+QCoro::Task<QList<AttendanceRecord>> AttendanceRepository::getAttendanceByStudent(QString studentId)
+{
+    if (!m_network.isOnline())
+        co_return QList<AttendanceRecord>{};
+    co_return co_await m_remote->getAttendanceByStudent(studentId);
+}
+
+QJsonObject AttendanceRepository::_offlineSession(const QString &groupId)
+{
+    return QJsonObject{{QStringLiteral("id"), Ids::newUuid()},
+                       {QStringLiteral("group_id"), groupId},
+                       {QStringLiteral("status"), QStringLiteral("active")},
+                       {QStringLiteral("offline"), true}};
+}
+
+QCoro::Task<QJsonObject> AttendanceRepository::startAttendanceSession(QString groupId)
+{
+    if (m_network.isOnline()) {
+        try {
+            co_return co_await m_remote->startAttendanceSession(groupId);
+        } catch (...) {
+            Console::print(QStringLiteral("⚠️ [AttendanceRepo] Remote session start failed: ") + currentError());
+        }
+    }
+    co_return _offlineSession(groupId);
+}
+
+QCoro::Task<QJsonObject> AttendanceRepository::getAttendanceSessionStatus(QString sessionId)
+{
+    if (!m_network.isOnline())
+        co_return QJsonObject{{QStringLiteral("status"), QStringLiteral("active")}, {QStringLiteral("offline"), true}};
+    co_return co_await m_remote->getAttendanceSessionStatus(sessionId);
+}
+
+QCoro::Task<> AttendanceRepository::endAttendanceSession(QString sessionId)
+{
+    if (!m_network.isOnline())
+        throw std::runtime_error(PaymentRepository::onlineOnlyMessage.toStdString());
+    co_await m_remote->endAttendanceSession(sessionId);
+}
+
+QCoro::Task<QJsonObject> AttendanceRepository::createSmartSession(QDateTime closesAt, QString groupId,
+                                                                  QDateTime onTimeUntil, QDateTime opensAt)
+{
+    if (m_network.isOnline()) {
+        try {
+            co_return co_await m_remote->createSmartSession(groupId, opensAt, onTimeUntil, closesAt);
+        } catch (...) {
+            Console::print(QStringLiteral("⚠️ [AttendanceRepo] Remote create smart session failed: ") + currentError());
+        }
+    }
+    co_return _offlineSession(groupId);
+}
+
+QCoro::Task<QString> AttendanceRepository::getSessionQr(QString sessionId)
+{
+    if (m_network.isOnline()) {
+        try {
+            co_return co_await m_remote->generateSessionQr(sessionId);
+        } catch (...) {
+        }
+    }
+    co_return QStringLiteral("SESSION:") + sessionId + QLatin1Char(':')
+        + QString::number(Clock::instance().now().toMSecsSinceEpoch());
+}
+
+QString AttendanceRepository::offlineUniversalQr(const QString &key, qint64 epochMs)
+{
+    const QString window = QString::number(epochMs / 1000 / universalQrWindowSeconds);
+    const QByteArray digest = QCryptographicHash::hash((key + window).toUtf8(), QCryptographicHash::Md5).toHex();
+    return QStringLiteral("UNIVERSAL:DEFAULT:") + window + QLatin1Char(':') + QString::fromLatin1(digest);
+}
+
+QCoro::Task<QString> AttendanceRepository::getUniversalQr()
+{
+    if (m_network.isOnline()) {
+        try {
+            if (const std::optional<QString> key = co_await m_remote->fetchUniversalQrKey())
+                co_await m_local.saveUniversalQrKey(*key);
+            co_return co_await m_remote->generateUniversalQr();
+        } catch (...) {
+            Console::print(QStringLiteral("⚠️ [AttendanceRepo] Online QR gen failed, trying offline: ") + currentError());
+        }
+    }
+    const std::optional<QString> key = co_await m_local.getUniversalQrKey();
+    if (!key)
+        throw std::runtime_error("No internet and no cached key for Offline QR");
+    co_return offlineUniversalQr(*key, Clock::instance().now().toMSecsSinceEpoch());
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QDate>
+#include <QDateTime>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+#include <exception>
+#include <memory>
+#include <optional>
+
+#include "core/database/attendance_table.h"
+#include "features/attendance/data/attendance_local_source.h"
+#include "features/attendance/data/attendance_remote_source.h"
+#include "shared/models/models.h"
+
+class AppDatabase;
+class NetworkMonitor;
+enum class SyncOperationType;
+
+// The one gateway through which screens and state holders read and write attendance. A record
+// lands in its day's list and the local table first (unsynced), then goes to the backend when
+// online; offline, or after a failure on the way, its change is queued for the sync engine with
+// the record's day-list map. A change the backend refuses is undone locally and reaches the caller.
+// The live QR operations have offline stand-ins so the QR screens work without the cloud. The
+// local database and the sync engine come from the service locator at each use; steps that need an
+// absent one are skipped.
+class AttendanceRepository final
+{
+public:
+    explicit AttendanceRepository(NetworkMonitor &network,
+                                  std::shared_ptr<AttendanceRemoteSource> remote = std::make_shared<AttendanceRemoteSource>());
+
+    // Records without an id get one. Each record is merged by id into its own day's list.
+    QCoro::Task<> addBulkAttendance(QList<AttendanceRecord> records);
+    QCoro::Task<> updateAttendance(AttendanceRecord record);
+    QCoro::Task<> deleteAttendance(QString recordId);
+
+    // Online the backend's records of the day (30 seconds at most) with this machine's unsynced
+    // records of that day added, stored as the day list; offline, or when that fails, the day list.
+    QCoro::Task<QList<AttendanceRecord>> getAttendanceByDate(QDateTime date);
+    // Online only; [] offline or when the backend fails.
+    QCoro::Task<QList<AttendanceRecord>> getAttendanceRange(QDateTime start, QDateTime end);
+    // {"total", "present", "rate"} online; {} offline or when the backend fails.
+    QCoro::Task<QJsonObject> getAttendanceStats(std::optional<QDateTime> date = std::nullopt);
+    QCoro::Task<QList<AttendanceRecord>> getAttendanceByStudent(QString studentId);
+    // The local rows of the current centre for one student and slot on a calendar day (this
+    // machine's marks, synced or not). An empty `sessionId` matches rows without a slot.
+    QList<AttendanceData> localRecordsOn(const QString &studentId, const QString &sessionId, QDate day) const;
+
+    // Offline, or when the backend cannot start one: {"id", "group_id", "status": "active", "offline": true}.
+    QCoro::Task<QJsonObject> startAttendanceSession(QString groupId);
+    // Offline {"status": "active", "offline": true}; a backend failure reaches the caller.
+    QCoro::Task<QJsonObject> getAttendanceSessionStatus(QString sessionId);
+    // Needs the backend: offline it fails with PaymentRepository::onlineOnlyMessage, and a
+    // backend failure reaches the caller, so a screen never reports an open session as ended.
+    QCoro::Task<> endAttendanceSession(QString sessionId);
+    QCoro::Task<QJsonObject> createSmartSession(QDateTime closesAt, QString groupId, QDateTime onTimeUntil,
+                                                QDateTime opensAt);
+    // Online the backend's text; offline or when it fails "SESSION:<id>:<ms since 1970>".
+    QCoro::Task<QString> getSessionQr(QString sessionId);
+    // Online the backend's text (caching the centre's key); offline the text of the cached key
+    // for the current 15-second window. Without a cached key it fails with
+    // "No internet and no cached key for Offline QR".
+    QCoro::Task<QString> getUniversalQr();
+
+    // "UNIVERSAL:DEFAULT:<w>:<md5 of key + w>" with w the 15-second window of `epochMs`.
+    static QString offlineUniversalQr(const QString &key, qint64 epochMs);
+
+    QString _getCenterId() const;
+    void _queueSyncOperation(SyncOperationType type, const AttendanceRecord &record);
+
+private:
+    // What a write replaced locally, so that a refused write can put it back.
+    struct LocalCopy
+    {
+        QList<QPair<QDateTime, QList<AttendanceRecord>>> dayLists;
+        QList<QPair<QString, std::optional<AttendanceData>>> rows;
+    };
+
+    static std::shared_ptr<AppDatabase> _localDatabase();
+    LocalCopy _takeLocalCopy(const QList<AttendanceRecord> &records, const QStringList &ids) const;
+    void _restoreLocalCopy(const LocalCopy &copy);
+    void _settleFailure(std::exception_ptr failure, const LocalCopy &before, const QString &line);
+    // Puts each record into its own day's list by id.
+    void _mergeIntoDayLists(const QList<AttendanceRecord> &records);
+    void _removeFromDayLists(const QString &id);
+    void _saveLocalRows(const QList<AttendanceRecord> &records, bool synced);
+    void _deleteLocalRow(const QString &id);
+    std::optional<AttendanceData> _localRow(const QString &id) const;
+    // The unsynced local records of the day, as the day list has them or rebuilt from the row.
+    QList<AttendanceRecord> _unsyncedOn(const QDateTime &date, const QList<AttendanceRecord> &dayList) const;
+    static QJsonObject _offlineSession(const QString &groupId);
+
+    NetworkMonitor &m_network;
+    std::shared_ptr<AttendanceRemoteSource> m_remote;
+    AttendanceLocalSource m_local;
+};

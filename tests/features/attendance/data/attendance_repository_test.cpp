@@ -1,0 +1,272 @@
+#include "features/attendance/data/attendance_repository.h"
+
+#include "core/sync/sync_operation.h"
+#include "features/attendance/attendance_fixture.h"
+#include "platform/key_value_store.h"
+#include "platform/secure_store.h"
+#include "support/scripted_host_lookup.h"
+
+namespace {
+
+class AttendanceRepositoryTest : public AttendanceDataTest
+{
+protected:
+    QStringList dayIds(const QDateTime &day) const
+    {
+        QStringList ids;
+        for (const AttendanceRecord &record : local.getAttendanceByDate(day))
+            ids << record.id;
+        return ids;
+    }
+
+    QStringList localIds() const
+    {
+        QStringList ids;
+        for (const AttendanceData &row : localRows())
+            ids << row.id;
+        ids.sort();
+        return ids;
+    }
+
+    // The failure reaches the caller with its text (a backend's refusal: within the client's form).
+    void expectFailure(QCoro::Task<> task, const QString &text)
+    {
+        try {
+            await(std::move(task));
+            ADD_FAILURE() << "expected the failure " << text.toStdString();
+        } catch (const std::exception &error) {
+            EXPECT_TRUE(QString::fromUtf8(error.what()).contains(text)) << error.what();
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(AttendanceRepositoryTest, OfflineBatchesOfOneDayAllStayInItsList)
+{
+    await(repository.addBulkAttendance({mark("r1", "s1", at(15, 9))}));
+    await(repository.addBulkAttendance({mark("r2", "s2", at(15, 11)), mark("r1", "s1", at(15, 9), AttendanceStatus::late)}));
+
+    EXPECT_EQ(dayIds(at(15)), (QStringList{"r1", "r2"}));
+    EXPECT_EQ(local.getAttendanceByDate(at(15)).first().status, AttendanceStatus::late) << "merged by id";
+    QStringList keys = TestEnvironment::keyValueStore().keys().filter("cache_attendance_");
+    keys.removeIf([](const QString &key) { return key.endsWith("_timestamp"); });
+    EXPECT_EQ(keys, QStringList{"cache_attendance_2026-01-15_c1"});
+    EXPECT_EQ(await(repository.getAttendanceByDate(at(15, 18))).size(), 2);
+}
+
+TEST_F(AttendanceRepositoryTest, ABatchOverTwoDatesLandsInEachDaysList)
+{
+    await(repository.addBulkAttendance({mark("r1", "s1", at(14)), mark("r2", "s1", at(15))}));
+
+    EXPECT_EQ(dayIds(at(14)), QStringList{"r1"});
+    EXPECT_EQ(dayIds(at(15)), QStringList{"r2"});
+}
+
+TEST_F(AttendanceRepositoryTest, AnOfflineSaveQueuesOneCreatePerRecordWithItsDayListMap)
+{
+    AttendanceRecord unnamed = mark("", "s2", at(15), AttendanceStatus::absent);
+    await(repository.addBulkAttendance({mark("r1", "s1", at(15)), unnamed}));
+
+    const QList<SyncOperation> operations = queued();
+    ASSERT_EQ(operations.size(), 2);
+    const QStringList ids = dayIds(at(15));
+    ASSERT_EQ(ids.size(), 2);
+    EXPECT_FALSE(ids[1].isEmpty()) << "a record without an id gets one";
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(operations[i].type, SyncOperationType::Create);
+        EXPECT_EQ(operations[i].tableName, "attendance");
+        EXPECT_EQ(operations[i].recordId, ids[i]);
+        EXPECT_EQ(operations[i].data.value("id"), ids[i]);
+        EXPECT_EQ(operations[i].data.value("record").toObject(), AttendanceLocalSource::toMap(local.getAttendanceByDate(at(15))[i]));
+    }
+    EXPECT_EQ(localIds().size(), 2);
+    for (const AttendanceData &row : localRows()) {
+        EXPECT_FALSE(row.isSynced);
+        EXPECT_EQ(row.centerId, centerId);
+    }
+}
+
+TEST_F(AttendanceRepositoryTest, AnOnlineSaveReachesTheBackendOnceAndMarksRowsSynced)
+{
+    TestEnvironment::setOnline(true);
+    await(repository.addBulkAttendance({mark("r1", "s1", at(15)), mark("r2", "s2", at(15))}));
+    await(repository.addBulkAttendance({mark("r1", "s1", at(15), AttendanceStatus::absent)}));
+
+    EXPECT_EQ(backendIds(), (QStringList{"r1", "r2"}));
+    EXPECT_TRUE(queued().isEmpty());
+    for (const AttendanceData &row : localRows())
+        EXPECT_TRUE(row.isSynced);
+}
+
+TEST_F(AttendanceRepositoryTest, ARefusedSaveFailsAndPutsTheLocalCopyBack)
+{
+    TestEnvironment::setOnline(true);
+    await(repository.addBulkAttendance({mark("r1", "s1", at(15))}));
+    fake.failRoute("POST", "/rest/v1/attendance", 403,
+                   QJsonObject{{"code", "42501"}, {"message", "permission denied for table attendance"}});
+
+    expectFailure(repository.addBulkAttendance({mark("r1", "s1", at(15), AttendanceStatus::absent), mark("r2", "s2", at(15))}),
+                  "permission denied for table attendance");
+
+    EXPECT_EQ(dayIds(at(15)), QStringList{"r1"});
+    EXPECT_EQ(local.getAttendanceByDate(at(15)).first().status, AttendanceStatus::present);
+    EXPECT_EQ(localIds(), QStringList{"r1"});
+    EXPECT_EQ(localRows().first().status, "present");
+    EXPECT_TRUE(localRows().first().isSynced);
+    EXPECT_TRUE(queued().isEmpty());
+}
+
+TEST_F(AttendanceRepositoryTest, ASaveThatCannotReachTheBackendIsQueued)
+{
+    TestEnvironment::setOnline(true);
+    fake.failRoute("POST", "/rest/v1/attendance", 503);
+
+    await(repository.addBulkAttendance({mark("r1", "s1", at(15))}));
+
+    EXPECT_EQ(dayIds(at(15)), QStringList{"r1"});
+    EXPECT_FALSE(localRows().first().isSynced);
+    ASSERT_EQ(queued().size(), 1);
+    EXPECT_TRUE(console.contains("⚠️ [AttendanceRepo] Online bulk attendance failed, queued offline: "));
+}
+
+TEST_F(AttendanceRepositoryTest, RefusedCorrectionsAndDeletionsChangeNothingLocally)
+{
+    TestEnvironment::setOnline(true);
+    await(repository.addBulkAttendance({mark("r1", "s1", at(15), AttendanceStatus::absent)}));
+    fake.failRoute("PATCH", "/rest/v1/attendance", 403, QJsonObject{{"code", "42501"}, {"message", "refused"}});
+    fake.failRoute("DELETE", "/rest/v1/attendance", 403, QJsonObject{{"code", "42501"}, {"message", "refused"}});
+
+    expectFailure(repository.updateAttendance(mark("r1", "s1", at(15), AttendanceStatus::late)), "refused");
+    expectFailure(repository.deleteAttendance("r1"), "refused");
+
+    EXPECT_EQ(dayIds(at(15)), QStringList{"r1"});
+    EXPECT_EQ(local.getAttendanceByDate(at(15)).first().status, AttendanceStatus::absent);
+    ASSERT_EQ(localRows().size(), 1);
+    EXPECT_EQ(localRows().first().status, "absent");
+    EXPECT_TRUE(queued().isEmpty());
+    EXPECT_EQ(fake.table("attendance").find("id", "r1")->value("status"), "absent");
+}
+
+TEST_F(AttendanceRepositoryTest, OfflineCorrectionsShowAtOnceAndAreQueued)
+{
+    await(repository.addBulkAttendance({mark("r1", "s1", at(15), AttendanceStatus::absent), mark("r2", "s2", at(15))}));
+
+    await(repository.updateAttendance(mark("r1", "s1", at(15), AttendanceStatus::excused)));
+    await(repository.deleteAttendance("r2"));
+
+    EXPECT_EQ(dayIds(at(15)), QStringList{"r1"});
+    EXPECT_EQ(local.getAttendanceByDate(at(15)).first().status, AttendanceStatus::excused);
+    EXPECT_EQ(localIds(), QStringList{"r1"});
+    const QList<SyncOperation> operations = queued();
+    ASSERT_EQ(operations.size(), 4);
+    EXPECT_EQ(operations[2].type, SyncOperationType::Update);
+    EXPECT_EQ(operations[2].data.value("record").toObject().value("status"), "excused");
+    EXPECT_EQ(operations[3].type, SyncOperationType::Delete);
+    EXPECT_EQ(operations[3].data, (QJsonObject{{"id", "r2"}}));
+}
+
+TEST_F(AttendanceRepositoryTest, AnOnlineDayReadAddsThatDaysUnsyncedRows)
+{
+    fake.table("students").insert(QJsonObject{{"id", "s1"}, {"full_name", "منى"}});
+    fake.table("attendance").insert(QJsonObject{
+        {"id", "b1"}, {"student_id", "s1"}, {"date", "2026-01-15"}, {"status", "present"}, {"center_id", centerId}});
+    // Saved here while offline; the day's list was lost since (another centre's session, a wipe).
+    await(repository.addBulkAttendance({mark("u1", "s2", at(15, 8), AttendanceStatus::late), mark("u2", "s3", at(14))}));
+    TestEnvironment::keyValueStore().remove("cache_attendance_2026-01-15_c1");
+
+    TestEnvironment::setOnline(true);
+    fake.failRoute("POST", "/rest/v1/attendance", 503);
+    const QList<AttendanceRecord> day = await(repository.getAttendanceByDate(at(15, 20)));
+
+    ASSERT_EQ(day.size(), 2);
+    EXPECT_EQ(day[0].id, "b1");
+    EXPECT_EQ(day[0].studentName, "منى");
+    EXPECT_EQ(day[1].id, "u1");
+    EXPECT_EQ(day[1].status, AttendanceStatus::late);
+    EXPECT_EQ(day[1].sessionId, QString("slot1"));
+    EXPECT_EQ(dayIds(at(15)), (QStringList{"b1", "u1"})) << "stored as the day's list";
+
+    fake.goAway();
+    EXPECT_EQ(await(repository.getAttendanceByDate(at(15))).size(), 2) << "a failed read gives the day's list";
+}
+
+TEST_F(AttendanceRepositoryTest, OfflineReadsOfFiguresAreEmpty)
+{
+    EXPECT_EQ(await(repository.getAttendanceStats(at(15))), QJsonObject{});
+    EXPECT_TRUE(await(repository.getAttendanceRange(at(1), at(15))).isEmpty());
+    EXPECT_TRUE(await(repository.getAttendanceByStudent("s1")).isEmpty());
+    EXPECT_TRUE(fake.requestsTo("", "/rest/v1").isEmpty());
+}
+
+TEST(AttendanceOfflineQr, TheUniversalTextFollowsTheFifteenSecondWindow)
+{
+    const struct
+    {
+        qint64 epochMs;
+        const char *text;
+    } cases[] = {
+        {1700000000000, "UNIVERSAL:DEFAULT:113333333:5c02cba6b21c02fadda55fc2a3cf4849"},
+        {1700000009999, "UNIVERSAL:DEFAULT:113333333:5c02cba6b21c02fadda55fc2a3cf4849"},
+        {1700000010000, "UNIVERSAL:DEFAULT:113333334:7572250913fbde6ec5e8157101e365c4"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.epochMs);
+        EXPECT_EQ(AttendanceRepository::offlineUniversalQr("abc123", c.epochMs), c.text);
+    }
+}
+
+TEST_F(AttendanceRepositoryTest, TheCentreQrKeyIsCachedInTheSecureStoreOnly)
+{
+    clock->setNow(QDateTime::fromMSecsSinceEpoch(1700000000000));
+    try {
+        await(repository.getUniversalQr());
+        ADD_FAILURE() << "no key was ever cached";
+    } catch (const std::exception &error) {
+        EXPECT_STREQ(error.what(), "No internet and no cached key for Offline QR");
+    }
+
+    fake.table("center_settings").insert(QJsonObject{{"id", "cs1"}, {"center_id", centerId}, {"universal_qr_key", "abc123"}});
+    TestEnvironment::setOnline(true);
+    EXPECT_EQ(await(repository.getUniversalQr()), "UNIVERSAL:SERVER");
+    EXPECT_EQ(TestEnvironment::secureStore().values().value("universal_qr_key_c1"), "abc123");
+    for (const QString &key : TestEnvironment::keyValueStore().keys())
+        EXPECT_NE(TestEnvironment::keyValueStore().getString(key).value_or(""), "abc123") << key.toStdString();
+    for (const QString &line : console.lines())
+        EXPECT_FALSE(line.contains("abc123")) << line.toStdString();
+
+    TestEnvironment::setOnline(false);
+    EXPECT_EQ(await(repository.getUniversalQr()), "UNIVERSAL:DEFAULT:113333333:5c02cba6b21c02fadda55fc2a3cf4849");
+
+    TestEnvironment::setOnline(true);
+    fake.failRoute("POST", "/rest/v1/rpc/generate_universal_qr", 500);
+    EXPECT_EQ(await(repository.getUniversalQr()), "UNIVERSAL:DEFAULT:113333333:5c02cba6b21c02fadda55fc2a3cf4849")
+        << "a failing backend falls back to the cached key";
+}
+
+TEST_F(AttendanceRepositoryTest, LiveSessionsHaveOfflineStandIns)
+{
+    clock->setNow(QDateTime::fromMSecsSinceEpoch(1700000000000));
+    EXPECT_EQ(await(repository.getSessionQr("s1")), "SESSION:s1:1700000000000");
+
+    const QJsonObject started = await(repository.startAttendanceSession("g1"));
+    EXPECT_FALSE(started.value("id").toString().isEmpty());
+    EXPECT_EQ(started.value("group_id"), "g1");
+    EXPECT_EQ(started.value("status"), "active");
+    EXPECT_EQ(started.value("offline"), true);
+    EXPECT_EQ(await(repository.getAttendanceSessionStatus("s1")), (QJsonObject{{"status", "active"}, {"offline", true}}));
+    expectFailure(repository.endAttendanceSession("s1"), "يجب توفر اتصال بالإنترنت لتعديل البيانات");
+    EXPECT_TRUE(procedureCalls.isEmpty());
+
+    TestEnvironment::setOnline(true);
+    EXPECT_EQ(await(repository.getSessionQr("s1")), "SESSION:s1:signed");
+    EXPECT_EQ(await(repository.startAttendanceSession("g1")).value("id"), "live1");
+    await(repository.endAttendanceSession("s1"));
+    EXPECT_EQ(procedureCalls.last().first, "end_attendance_session");
+
+    fake.failRoute("POST", "/rest/v1/rpc/end_attendance_session", 500);
+    EXPECT_ANY_THROW(await(repository.endAttendanceSession("s1"))) << "an open session is never reported ended";
+    fake.failRoute("POST", "/rest/v1/rpc/generate_session_qr", 500);
+    EXPECT_EQ(await(repository.getSessionQr("s1")), "SESSION:s1:1700000000000");
+}
