@@ -29,6 +29,10 @@ public:
             fake.table(name);
         fake.addForeignKey("invoice_payments", "invoice_id", "student_invoices");
         fake.addForeignKey("students", "parent_id", "parents");
+        fake.addForeignKey("teacher_courses", "course_id", "courses");
+        fake.addForeignKey("schedules", "course_id", "courses");
+        fake.addForeignKey("schedules", "group_id", "groups");
+        fake.registerProcedure("notify_group_schedule_change", [](const FakeCall &) { return FakeReply(); });
         registerRoster();
         fake.registerProcedure("get_or_create_student_invoice", [this](const FakeCall &call) -> FakeReply {
             return QJsonObject{{"invoice_id", invoiceFor(call.params.value("p_student_id").toString(),
