@@ -79,6 +79,16 @@ public:
         return ended;
     }
     void runSync() { await(sync->syncAll()); }
+    // A run whose operations may wait for their retries: the clock moves on while it goes.
+    void runSyncLettingRetriesPass()
+    {
+        const std::shared_ptr<bool> ended = startRun();
+        for (int step = 0; step < 300 && !*ended; ++step) {
+            QTest::qWait(5);
+            clock->advance(1'000);
+        }
+        ASSERT_TRUE(*ended);
+    }
 
     bool waitForLine(const QString &prefix)
     {
