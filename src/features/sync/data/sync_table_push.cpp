@@ -51,73 +51,63 @@ QCoro::Task<> SyncTablePush::_pushChanges(SyncService &engine)
 
 QCoro::Task<> SyncTablePush::_pushStudents(SyncService &engine)
 {
-    const TableTexts texts{QStringLiteral("students"), QStringLiteral(" students..."),
-                           QStringLiteral("Error pushing student "), QStringLiteral("Error in _pushStudents: ")};
-    QStringList ids;
-    try {
-        ids = unsyncedIds(engine.database().students(), Students::isSynced);
-    } catch (...) {
-        Console::print(texts.tableFailure + errorText(std::current_exception()));
-        throw;
-    }
-    co_await pushRows(engine, texts, ids, &RecordPush::student);
+    AppDatabase &db = engine.database();
+    co_await pushTable(engine,
+                       {QStringLiteral("students"), QStringLiteral(" students..."), QStringLiteral("Error pushing student "),
+                        QStringLiteral("Error in _pushStudents: "), true},
+                       [&db] { return unsyncedIds(db.students(), Students::isSynced); }, &RecordPush::student);
 }
 
 QCoro::Task<> SyncTablePush::_pushSubjects(SyncService &engine)
 {
-    const TableTexts texts{QStringLiteral("subjects"), QStringLiteral(" subjects..."),
-                           QStringLiteral("Error pushing subject "), QStringLiteral("Error in _pushSubjects: ")};
-    QStringList ids;
-    try {
-        ids = unsyncedIds(engine.database().subjects(), Subjects::isSynced);
-    } catch (...) {
-        Console::print(texts.tableFailure + errorText(std::current_exception()));
-        throw;
-    }
-    co_await pushRows(engine, texts, ids, &RecordPush::subject);
+    AppDatabase &db = engine.database();
+    co_await pushTable(engine,
+                       {QStringLiteral("subjects"), QStringLiteral(" subjects..."), QStringLiteral("Error pushing subject "),
+                        QStringLiteral("Error in _pushSubjects: "), true},
+                       [&db] { return unsyncedIds(db.subjects(), Subjects::isSynced); }, &RecordPush::subject);
 }
 
 QCoro::Task<> SyncTablePush::_pushSessions(SyncService &engine)
 {
-    const TableTexts texts{QStringLiteral("sessions"), QStringLiteral(" sessions..."),
-                           QStringLiteral("Error pushing session "), QStringLiteral("Error in _pushSessions: ")};
-    QStringList ids;
-    try {
-        ids = unsyncedIds(engine.database().sessions(), Sessions::isSynced);
-    } catch (...) {
-        Console::print(texts.tableFailure + errorText(std::current_exception()));
-        throw;
-    }
-    co_await pushRows(engine, texts, ids, &RecordPush::session);
+    AppDatabase &db = engine.database();
+    co_await pushTable(engine,
+                       {QStringLiteral("sessions"), QStringLiteral(" sessions..."), QStringLiteral("Error pushing session "),
+                        QStringLiteral("Error in _pushSessions: "), true},
+                       [&db] { return unsyncedIds(db.sessions(), Sessions::isSynced); }, &RecordPush::session);
 }
 
 QCoro::Task<> SyncTablePush::_pushGroups(SyncService &engine)
 {
     // A failure of the groups as a whole is only written: payments still go.
-    const TableTexts texts{QStringLiteral("groups"), QStringLiteral(" groups..."),
-                           QStringLiteral("⚠️ Failed to push group "), QStringLiteral("Error in _pushGroups: ")};
-    QStringList ids;
-    try {
-        ids = unsyncedIds(engine.database().groups(), Groups::isSynced);
-    } catch (...) {
-        Console::print(texts.tableFailure + errorText(std::current_exception()));
-        co_return;
-    }
-    co_await pushRows(engine, texts, ids, &RecordPush::group);
+    AppDatabase &db = engine.database();
+    co_await pushTable(engine,
+                       {QStringLiteral("groups"), QStringLiteral(" groups..."), QStringLiteral("⚠️ Failed to push group "),
+                        QStringLiteral("Error in _pushGroups: "), false},
+                       [&db] { return unsyncedIds(db.groups(), Groups::isSynced); }, &RecordPush::group);
 }
 
 QCoro::Task<> SyncTablePush::_pushPayments(SyncService &engine)
 {
-    const TableTexts texts{QStringLiteral("payments"), QStringLiteral(" payments..."),
-                           QStringLiteral("Error pushing payment "), QStringLiteral("Error in _pushPayments: ")};
+    AppDatabase &db = engine.database();
+    co_await pushTable(engine,
+                       {QStringLiteral("payments"), QStringLiteral(" payments..."), QStringLiteral("Error pushing payment "),
+                        QStringLiteral("Error in _pushPayments: "), true},
+                       [&db] { return unsyncedIds(db.payments(), Payments::isSynced); }, &RecordPush::payment);
+}
+
+QCoro::Task<> SyncTablePush::pushTable(SyncService &engine, TableTexts texts, std::function<QStringList()> readIds,
+                                       Send send)
+{
     QStringList ids;
     try {
-        ids = unsyncedIds(engine.database().payments(), Payments::isSynced);
+        ids = readIds();
     } catch (...) {
         Console::print(texts.tableFailure + errorText(std::current_exception()));
-        throw;
+        if (texts.failsThePush)
+            throw;
+        co_return;
     }
-    co_await pushRows(engine, texts, ids, &RecordPush::payment);
+    co_await pushRows(engine, std::move(texts), std::move(ids), send);
 }
 
 QCoro::Task<> SyncTablePush::pushRows(SyncService &engine, TableTexts texts, QStringList ids, Send send)

@@ -1,8 +1,12 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
+#include <optional>
 
 #include "core/sync/sync_service.h"
 
@@ -32,8 +36,10 @@ private:
         QString countLabel;      // " students..."
         QString rowFailure;      // "Error pushing student "
         QString tableFailure;    // "Error in _pushStudents: "
+        bool failsThePush;       // whether a table that cannot be read fails the whole push
     };
     using Send = QCoro::Task<> (RecordPush::*)(QString, std::optional<QJsonObject>);
 
+    QCoro::Task<> pushTable(SyncService &engine, TableTexts texts, std::function<QStringList()> readIds, Send send);
     QCoro::Task<> pushRows(SyncService &engine, TableTexts texts, QStringList ids, Send send);
 };

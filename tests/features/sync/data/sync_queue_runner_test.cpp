@@ -142,3 +142,25 @@ TEST_F(SyncQueueRunnerTest, StopsThePassAndFailsTheRunWhenTheBackendCannotBeReac
     EXPECT_EQ(queuedOperation(first.id)->retryCount, 3);
     EXPECT_EQ(queuedOperation(second.id)->status, SyncOperationStatus::Pending);
 }
+
+TEST_F(SyncQueueRunnerTest, CountsARecordTheBackendNoLongerHasAsDeleted)
+{
+    const struct
+    {
+        const char *name;
+        QString table;
+    } cases[] = {
+        {"a payment", "payments"},
+        {"a timetable slot", "schedules"},
+        {"a subject", "courses"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const SyncOperation gone = queue(SyncOperationType::Delete, c.table, "missing-1");
+
+        runSync();
+
+        EXPECT_FALSE(queuedOperation(gone.id));
+        EXPECT_TRUE(console.lines().contains("✅ Successfully deleted record missing-1 from " + c.table));
+    }
+}

@@ -53,6 +53,11 @@ public:
                                     {"paid_at", WireFormats::isoDateTime(Clock::instance().now())}});
             return FakeReply::empty();
         });
+        fake.registerProcedure("undo_payment_from_invoice", [this](const FakeCall &call) -> FakeReply {
+            if (fake.table("invoice_payments").remove("id", call.params.value("p_payment_id")) == 0)
+                return FakeReply::error(400, "P0002", "Payment not found");
+            return FakeReply::empty();
+        });
         sync->addStage(std::make_shared<SyncQueueRunner>());
         sync->addStage(std::make_shared<SyncTablePush>());
         sync->addStage(std::make_shared<SyncPull>());

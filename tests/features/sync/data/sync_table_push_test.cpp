@@ -89,3 +89,36 @@ TEST_F(SyncTablePushTest, KeepsWhatTheBackendHoldsAndTheRowDoesNot)
     EXPECT_TRUE(fake.table("schedules").find("id", "g2-slot")) << "a group push without its slots leaves them";
     EXPECT_EQ(fake.table("schedules").findAll("group_id", "g2").size(), 1);
 }
+
+TEST_F(SyncTablePushTest, NeverInsertsARowWhoseUpdateWasRefusedOrFailedOnTheWay)
+{
+    const struct
+    {
+        const char *name;
+        int status;
+    } cases[] = {
+        {"refused", 403},
+        {"failed on the way", 503},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        fake.clearRouteRules();
+        fake.clearRequests();
+        fake.failWhere([](const FakeRequest &request) {
+            return request.method == "PATCH" && request.path == "/rest/v1/schedules";
+        }, c.status, QJsonObject{{"code", "42501"}, {"message", "no"}});
+        fake.failWhere([](const FakeRequest &request) {
+            return request.method == "GET" && request.path == "/rest/v1/student_enrollments";
+        }, c.status, QJsonObject{{"code", "42501"}, {"message", "no"}});
+
+        runSync();
+
+        EXPECT_TRUE(fake.requestsTo("POST", "/rest/v1/schedules").isEmpty());
+        EXPECT_TRUE(fake.requestsTo("POST", "/rest/v1/students").isEmpty());
+        EXPECT_EQ(console.linesStartingWith("Error pushing session slot1: ").size(), 1);
+        EXPECT_EQ(console.linesStartingWith("Error pushing student s1: ").size(), 1);
+        EXPECT_FALSE(database->sessions().selectOne(Sessions::id.equals("slot1")).isSynced);
+        EXPECT_FALSE(database->students().selectOne(Students::id.equals("s1")).isSynced);
+        console.clear();
+    }
+}
