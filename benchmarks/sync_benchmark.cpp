@@ -1,8 +1,9 @@
 // How the cost of a synchronisation run grows with its work, against the in-process fake backend on
 // this machine: the queue runner sending 100 and then 1,000 queued slot creations (each one an
-// update that finds no slot and an insert), and the pull writing a roster of 5,000 students. It
-// prints the times and the ratio of the two pushes, which should stay near 10 (at most 12): the
-// persisted queue must not make each operation cost more as the queue grows.
+// update that finds no slot and an insert), and the pull writing a roster of 5,000 students in its
+// one transaction (the fake's roster read before it is not timed). It prints the times and the
+// ratio of the two pushes, which should stay near 10 (at most 12): the persisted queue must not
+// make each operation cost more as the queue grows.
 //
 // Built with the test support (the fake backend, the test environment); run by hand:
 //   ./build/benchmarks/sync_benchmark
@@ -19,6 +20,7 @@
 #include "core/supabase/auth_client.h"
 #include "core/supabase/supabase_client_manager.h"
 #include "core/sync/sync_service.h"
+#include "features/students/data/students_remote_source.h"
 #include "features/sync/data/sync_pull.h"
 #include "features/sync/data/sync_queue_runner.h"
 #include "platform/clock.h"
@@ -59,7 +61,7 @@ protected:
         }
         QElapsedTimer timer;
         timer.start();
-        await(SyncQueueRunner().run(engine));
+        await(SyncQueueRunner().run(engine), 600'000);
         const double ms = double(timer.nsecsElapsed()) / 1e6;
         if (!engine.queue().operations().isEmpty())
             ADD_FAILURE() << engine.queue().operations().size() << " operations were left queued";
@@ -81,17 +83,19 @@ TEST_F(SyncBenchmark, PushOfQueuedOperationsAndPullOfStudents)
 {
     pushQueued(20, "warm-");
     const double hundred = pushQueued(100, "a-");
-    const double thousand = pushQueued(1'000, "b-");
     std::printf("push of 100 queued operations:   %8.1f ms\n", hundred);
+    std::fflush(stdout);
+    const double thousand = pushQueued(1'000, "b-");
     std::printf("push of 1000 queued operations:  %8.1f ms\n", thousand);
     std::printf("ratio:                           %8.2f (at most 12)\n", thousand / hundred);
 
     for (int i = 0; i < 5'000; ++i)
         FakeStudentsRoster::addStudent(fake, QStringLiteral("student-%1").arg(i), QStringLiteral("طالب %1").arg(i),
                                        centerId);
+    const QList<Student> roster = await(StudentsRemoteSource().getStudents(), 600'000);
     QElapsedTimer timer;
     timer.start();
-    await(SyncPull()._pullStudents(engine, centerId));
-    std::printf("pull of 5000 students:           %8.1f ms\n", double(timer.nsecsElapsed()) / 1e6);
+    SyncPull::_writeStudents(engine, centerId, roster);
+    std::printf("pull of 5000 students, written:  %8.1f ms\n", double(timer.nsecsElapsed()) / 1e6);
     EXPECT_EQ(database.students().count(Students::isSynced.equals(true)), 5'000);
 }

@@ -73,47 +73,52 @@ QCoro::Task<> SyncPull::_pullStudents(SyncService &engine, QString centerId)
     }
     Console::print(QStringLiteral("Pulling ") + QString::number(students.size())
                    + QStringLiteral(" students from server..."));
-    AppDatabase &db = engine.database();
-    const QStringList names{QStringLiteral("students")};
     try {
-        db.transaction([&] {
-            const QDateTime now = Clock::instance().now();
-            for (const Student &student : std::as_const(students)) {
-                try {
-                    const auto local = db.students().selectOneOrNone(Students::id.equals(student.id));
-                    if ((local && !local->isSynced) || QueuedRecord::hasPendingDelete(engine.queue(), names, student.id))
-                        continue;
-                    StudentsCompanion row;
-                    row.centerId = centerId;
-                    row.name = student.name;
-                    row.phone = student.phone;
-                    row.parentPhone = student.parentPhone ? student.parentPhone : student.parentId;
-                    row.email = student.email;
-                    row.imageUrl = student.imageUrl;
-                    row.address = student.address;
-                    row.stage = student.stage;
-                    row.status = enumName(student.status);
-                    row.lastAttendance = student.lastAttendance;
-                    row.isSynced = true;
-                    row.updatedAt = now;
-                    if (local) {
-                        db.students().update(row, Students::id.equals(student.id));
-                        continue;
-                    }
-                    row.id = student.id;
-                    row.createdAt = student.createdAt;
-                    db.students().insert(row);
-                    for (const QString &subjectId : student.subjectIds)
-                        db.studentSubjects().insert(StudentSubject{student.id, subjectId});
-                } catch (...) {
-                    Console::print(QStringLiteral("Error pulling student ") + student.id + QStringLiteral(": ")
-                                   + currentError());
-                }
-            }
-        });
+        _writeStudents(engine, centerId, students);
     } catch (...) {
         Console::print(QStringLiteral("Error in _pullStudents: ") + currentError());
     }
+}
+
+void SyncPull::_writeStudents(SyncService &engine, const QString &centerId, const QList<Student> &students)
+{
+    AppDatabase &db = engine.database();
+    const QStringList names{QStringLiteral("students")};
+    db.transaction([&] {
+        const QDateTime now = Clock::instance().now();
+        for (const Student &student : students) {
+            try {
+                const auto local = db.students().selectOneOrNone(Students::id.equals(student.id));
+                if ((local && !local->isSynced) || QueuedRecord::hasPendingDelete(engine.queue(), names, student.id))
+                    continue;
+                StudentsCompanion row;
+                row.centerId = centerId;
+                row.name = student.name;
+                row.phone = student.phone;
+                row.parentPhone = student.parentPhone ? student.parentPhone : student.parentId;
+                row.email = student.email;
+                row.imageUrl = student.imageUrl;
+                row.address = student.address;
+                row.stage = student.stage;
+                row.status = enumName(student.status);
+                row.lastAttendance = student.lastAttendance;
+                row.isSynced = true;
+                row.updatedAt = now;
+                if (local) {
+                    db.students().update(row, Students::id.equals(student.id));
+                    continue;
+                }
+                row.id = student.id;
+                row.createdAt = student.createdAt;
+                db.students().insert(row);
+                for (const QString &subjectId : student.subjectIds)
+                    db.studentSubjects().insert(StudentSubject{student.id, subjectId});
+            } catch (...) {
+                Console::print(QStringLiteral("Error pulling student ") + student.id + QStringLiteral(": ")
+                               + currentError());
+            }
+        }
+    });
 }
 
 QCoro::Task<> SyncPull::_pullSubjects(SyncService &engine, QString centerId)

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QList>
 #include <QString>
 
 #include "core/sync/sync_service.h"
+#include "shared/models/models.h"
 
 class AppDatabase;
 
@@ -23,4 +25,6 @@ public:
     QCoro::Task<> _pullSessions(SyncService &engine, QString centerId);
     QCoro::Task<> _pullGroups(SyncService &engine, QString centerId);
     QCoro::Task<> _pullPayments(SyncService &engine, QString centerId);
+    // Writes the roster read by _pullStudents in one transaction.
+    static void _writeStudents(SyncService &engine, const QString &centerId, const QList<Student> &students);
 };
