@@ -9,6 +9,7 @@
 //   ./build/benchmarks/sync_benchmark
 
 #include <QElapsedTimer>
+#include <QJsonArray>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
@@ -81,6 +82,12 @@ protected:
 
 TEST_F(SyncBenchmark, PushOfQueuedOperationsAndPullOfStudents)
 {
+    // The fake scans a table's rows for every request; rows of other centres make both pushes meet a
+    // table of about the same size, so the ratio shows the engine's growth, not the fake's.
+    QJsonArray others;
+    for (int i = 0; i < 1'000; ++i)
+        others.append(QJsonObject{{"id", QStringLiteral("other-%1").arg(i)}, {"center_id", "c2"}, {"course_id", "math"}});
+    fake.table("schedules").setRows(others);
     pushQueued(20, "warm-");
     const double hundred = pushQueued(100, "a-");
     std::printf("push of 100 queued operations:   %8.1f ms\n", hundred);
