@@ -24,6 +24,9 @@
 #include "features/auth/data/guarded_local_data_wiper.h"
 #include "features/expenses/expenses_di.h"
 #include "features/groups/data/groups_remote_source.h"
+#include "features/sync/data/sync_pull.h"
+#include "features/sync/data/sync_queue_runner.h"
+#include "features/sync/data/sync_table_push.h"
 #include "platform/async.h"
 #include "platform/console.h"
 #include "platform/service_locator.h"
@@ -90,6 +93,9 @@ QCoro::Task<> AppStartup::runSteps()
     createDatabase();
 
     auto syncService = std::make_shared<SyncService>(*ServiceLocator::instance().get<AppDatabase>());
+    syncService->addStage(std::make_shared<SyncQueueRunner>());
+    syncService->addStage(std::make_shared<SyncTablePush>());
+    syncService->addStage(std::make_shared<SyncPull>());
     co_await syncService->initialize();
     ServiceLocator::instance().registerSingleton<SyncService>(syncService);
     // Every wipe of local data asks the engine first, so no unsynced change goes unasked.

@@ -25,6 +25,9 @@
 #include "core/widgets/global_error_screen.h"
 #include "features/expenses/presentation/cubits/expenses/expenses_cubit.h"
 #include "features/groups/data/groups_remote_source.h"
+#include "features/sync/data/sync_pull.h"
+#include "features/sync/data/sync_queue_runner.h"
+#include "features/sync/data/sync_table_push.h"
 #include "platform/app_paths.h"
 #include "platform/async.h"
 #include "platform/clock.h"
@@ -106,6 +109,18 @@ TEST(AppStartup, WithoutABackendRunsOfflineAndLandsOnTheSignInPage)
     EXPECT_EQ(shownLocation(startup), QStringLiteral("/login"));
     startup.app()->router().go(QStringLiteral("/signup"));
     EXPECT_EQ(shownLocation(startup), QStringLiteral("/signup"));
+}
+
+TEST(AppStartup, GivesTheSyncEngineItsStagesInTheOrderOfARun)
+{
+    AppStartup startup;
+    await(startup.run());
+
+    const QList<std::shared_ptr<SyncStage>> stages = ServiceLocator::instance().get<SyncService>()->stages();
+    ASSERT_EQ(stages.size(), 3);
+    EXPECT_NE(std::dynamic_pointer_cast<SyncQueueRunner>(stages[0]), nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<SyncTablePush>(stages[1]), nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<SyncPull>(stages[2]), nullptr);
 }
 
 TEST(AppStartup, LogsTheRunningVersionAfterTheFirstFrame)

@@ -53,8 +53,11 @@ struct SyncOperationChanges
     std::optional<int> retryCount = std::nullopt;
 };
 
-// One change to local data that the backend has not taken yet. The engine reads the current local
-// row by recordId when it sends the change; `data` only describes it.
+// One change to local data that the backend has not taken yet. `data` holds "id" (the record id)
+// and, for a create or an update, "record": the record as its area caches it. The engine sends the
+// columns of the current local row by recordId and takes from the newest waiting "record" of the
+// same record whatever the row does not keep; entities without a local row (memberships,
+// transfers, expenses) are sent from "record" alone.
 struct SyncOperation
 {
     QString id;

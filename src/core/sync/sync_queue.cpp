@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 
 #include <algorithm>
+#include <numeric>
 
 #include "platform/key_value_store.h"
 
@@ -16,10 +17,15 @@ bool isPending(const SyncOperation &operation)
     return operation.status == SyncOperationStatus::Pending || operation.status == SyncOperationStatus::Failed;
 }
 
-void sortByCreation(QList<SyncOperation> &operations)
+// Whether a restart must see this state; an attempt under way is stored as it was before.
+bool isWorthStoring(const SyncOperation &operation)
 {
-    std::stable_sort(operations.begin(), operations.end(),
-                     [](const SyncOperation &a, const SyncOperation &b) { return a.createdAt < b.createdAt; });
+    return operation.status != SyncOperationStatus::InProgress && operation.status != SyncOperationStatus::Completed;
+}
+
+QByteArray storedForm(const SyncOperation &operation)
+{
+    return QJsonDocument(operation.toJson()).toJson(QJsonDocument::Compact);
 }
 
 } // namespace
@@ -31,8 +37,7 @@ SyncQueue::SyncQueue()
 
 void SyncQueue::addOperation(SyncOperation operation)
 {
-    m_operations.append(std::move(operation));
-    sortByCreation(m_operations);
+    insertInOrder(std::move(operation));
     save();
 }
 
@@ -58,13 +63,25 @@ void SyncQueue::updateOperation(SyncOperation operation)
                            [&](const SyncOperation &queued) { return queued.id == operation.id; });
     if (it == m_operations.end())
         return;
+    const bool stores = isWorthStoring(operation);
+    if (stores)
+        m_stored[it - m_operations.begin()] = storedForm(operation);
     *it = std::move(operation);
-    save();
+    if (stores)
+        save();
 }
 
 void SyncQueue::removeOperation(const QString &id)
 {
-    if (m_operations.removeIf([&](const SyncOperation &queued) { return queued.id == id; }) > 0)
+    bool removed = false;
+    for (qsizetype i = m_operations.size() - 1; i >= 0; --i) {
+        if (m_operations[i].id != id)
+            continue;
+        m_operations.removeAt(i);
+        m_stored.removeAt(i);
+        removed = true;
+    }
+    if (removed)
         save();
 }
 
@@ -76,6 +93,7 @@ int SyncQueue::pendingCount() const
 void SyncQueue::clear()
 {
     m_operations.clear();
+    m_stored.clear();
     KeyValueStore::instance().remove(storageKey);
 }
 
@@ -92,16 +110,31 @@ void SyncQueue::load()
         // The program closed during this attempt; the change has not been confirmed, so it is due again.
         if (operation->status == SyncOperationStatus::InProgress)
             operation->status = SyncOperationStatus::Pending;
-        m_operations.append(std::move(*operation));
+        insertInOrder(std::move(*operation));
     }
-    sortByCreation(m_operations);
+}
+
+void SyncQueue::insertInOrder(SyncOperation operation)
+{
+    // After the last one created no later (the usual case: at the end), so equal times keep their order.
+    qsizetype at = m_operations.size();
+    while (at > 0 && operation.createdAt < m_operations[at - 1].createdAt)
+        --at;
+    m_stored.insert(at, storedForm(operation));
+    m_operations.insert(at, std::move(operation));
 }
 
 void SyncQueue::save() const
 {
-    QJsonArray entries;
-    for (const SyncOperation &operation : m_operations)
-        entries.append(operation.toJson());
-    KeyValueStore::instance().setString(storageKey,
-                                        QString::fromUtf8(QJsonDocument(entries).toJson(QJsonDocument::Compact)));
+    QByteArray text;
+    text.reserve(std::accumulate(m_stored.cbegin(), m_stored.cend(), qsizetype(2),
+                                 [](qsizetype sum, const QByteArray &entry) { return sum + entry.size() + 1; }));
+    text.append('[');
+    for (qsizetype i = 0; i < m_stored.size(); ++i) {
+        if (i > 0)
+            text.append(',');
+        text.append(m_stored[i]);
+    }
+    text.append(']');
+    KeyValueStore::instance().setString(storageKey, QString::fromUtf8(text));
 }

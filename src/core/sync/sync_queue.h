@@ -1,13 +1,15 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
 #include "core/sync/sync_operation.h"
 
 // The synchronisation engine's queued changes, earliest first. The queue is kept in the preferences
-// store and written after every change, so a change queued before the program closed is still
-// there on the next start.
+// store and written after every change that a restart must see, so a change queued before the
+// program closed is still there on the next start. An attempt under way (in progress, or completed
+// and about to be removed) is not written: after a restart the operation is due again as it was.
 class SyncQueue final
 {
 public:
@@ -32,7 +34,11 @@ public:
 
 private:
     void load();
+    void insertInOrder(SyncOperation operation);
     void save() const;
 
     QList<SyncOperation> m_operations;
+    // Each operation as it is stored, beside it: a save joins them instead of writing every
+    // operation out again, so a long queue does not make each change cost more.
+    QList<QByteArray> m_stored;
 };

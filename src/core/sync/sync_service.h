@@ -95,6 +95,7 @@ public:
     bool isPeriodicSyncActive() const;
 
     void addStage(std::shared_ptr<SyncStage> stage);
+    const QList<std::shared_ptr<SyncStage>> &stages() const { return m_stages; }
 
     // The frozen/unfrozen broadcast of the centre check: true when the centre was found suspended,
     // false when found active (or in a state the frozen screen must not cover). Each value reaches

@@ -112,6 +112,11 @@ QCoro::Task<QList<QJsonObject>> GroupsRemoteSource::getGroupPaymentStatus(QStrin
     }
 }
 
+QString GroupsRemoteSource::alreadyEnrolledText()
+{
+    return alreadyEnrolled;
+}
+
 QCoro::Task<QString> GroupsRemoteSource::enrollStudentInGroup(QString groupId, QString studentId,
                                                               std::optional<QString> notes)
 {

@@ -80,6 +80,8 @@ public:
     // when the group has a fee and tells the student and the teacher. Gives the membership's id.
     QCoro::Task<QString> enrollStudentInGroup(QString groupId, QString studentId,
                                               std::optional<QString> notes = std::nullopt) override;
+    // The refusal of an enrolment whose student is already a member of the group.
+    static QString alreadyEnrolledText();
     // One student after the other; a failure counts the student as failed.
     QCoro::Task<SmartEnrollmentResult> bulkEnrollStudents(QString groupId, QStringList studentIds);
     QCoro::Task<> withdrawStudentFromGroup(QString groupId, QString studentId);

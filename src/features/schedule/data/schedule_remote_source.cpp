@@ -136,21 +136,27 @@ QCoro::Task<ScheduleSession> ScheduleRemoteSource::addSession(ScheduleSession se
     }
 }
 
-QCoro::Task<> ScheduleRemoteSource::updateSession(ScheduleSession session)
+QCoro::Task<bool> ScheduleRemoteSource::updateSession(ScheduleSession session, QStringList keptColumns)
 {
     const QString centerId = requireCenterId(_getCenterId(), "Center ID not found");
+    bool matched = false;
     try {
-        co_await from(schedules)
-            .update(ScheduleMapper::toSupabase(session, centerId).toObject())
-            .eq(QStringLiteral("id"), session.id)
-            .eq(QStringLiteral("center_id"), centerId)
-            .execute();
+        QJsonObject changes = ScheduleMapper::toSupabase(session, centerId).toObject();
+        for (const QString &column : std::as_const(keptColumns))
+            changes.remove(column);
+        const QJsonArray rows = co_await from(schedules)
+                                    .update(changes)
+                                    .eq(QStringLiteral("id"), session.id)
+                                    .eq(QStringLiteral("center_id"), centerId)
+                                    .select(QStringLiteral("id"))
+                                    .rows();
+        matched = !rows.isEmpty();
     } catch (...) {
         Console::print(QStringLiteral("❌ [ScheduleRemote] Update Error: ") + currentError());
         throw;
     }
-    if (!session.groupId || session.groupId->isEmpty())
-        co_return;
+    if (!matched || !session.groupId || session.groupId->isEmpty())
+        co_return matched;
     try {
         const QJsonObject params = notice(*session.groupId, QStringLiteral("📅 تحديث في موعد الحصة"),
                                           QStringLiteral("تم تحديث موعد الحصة. يرجى التحقق من الجدول."), centerId);
@@ -158,6 +164,7 @@ QCoro::Task<> ScheduleRemoteSource::updateSession(ScheduleSession session)
     } catch (...) {
         Console::print(QStringLiteral("⚠️ [ScheduleRemote] Update Notification failed: ") + currentError());
     }
+    co_return matched;
 }
 
 QCoro::Task<> ScheduleRemoteSource::deleteSession(QString id)

@@ -3,6 +3,7 @@
 #include <QCoroTask>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -25,9 +26,11 @@ public:
     // Inserts the slot (under its id when it has one) and gives the stored row, which carries no
     // names. Fails with "Center ID غير موجود" without a centre.
     QCoro::Task<ScheduleSession> addSession(ScheduleSession session);
-    // Writes the centre's slot of that id; a slot in a group tells the group's students (a failed
-    // notice is only logged). Fails with "Center ID not found" without a centre.
-    QCoro::Task<> updateSession(ScheduleSession session);
+    // Writes the centre's slot of that id, all but the backend columns named in `keptColumns`
+    // ("teacher_id", "grade_level"), which stay as the backend has them; gives whether the backend
+    // had the slot. A changed slot in a group tells the group's students (a failed notice is only
+    // logged). Fails with "Center ID not found" without a centre.
+    QCoro::Task<bool> updateSession(ScheduleSession session, QStringList keptColumns = {});
     // Deletes the centre's slot; the students of its group are told with the subject's name.
     // Fails with "Center ID not found" without a centre.
     QCoro::Task<> deleteSession(QString id);

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QJsonObject>
+#include <QString>
+
+#include <optional>
+
+class AppDatabase;
+
+// Replays what the groups and expenses repositories queued beside a local copy that the backend
+// does not keep under the same id: enrolments, withdrawals, transfers and expenses. The backend's
+// own checks run again; an enrolment or transfer it refuses is not tried again, and its local
+// membership is put back as the backend has it.
+class MembershipReplay final
+{
+public:
+    explicit MembershipReplay(AppDatabase &database);
+
+    // `localId` is the membership the repository stored; on success it is kept under the backend's id.
+    QCoro::Task<> enroll(QString localId, std::optional<QJsonObject> record);
+    QCoro::Task<> withdraw(std::optional<QJsonObject> record);
+    QCoro::Task<> transfer(QString localId, std::optional<QJsonObject> record);
+    // The stored expense replaces the cached copy `localId`.
+    QCoro::Task<> addExpense(QString localId, std::optional<QJsonObject> record);
+
+private:
+    void keepUnderBackendId(const QString &localId, const QString &backendId, const QString &groupId,
+                            const QString &studentId);
+    void removeMembership(const QString &localId);
+    void settleMemberships(const QString &groupId, const QString &studentId, const QString &fromStatus,
+                           const QString &toStatus);
+
+    AppDatabase &m_database;
+};

@@ -1,0 +1,269 @@
+#include "features/sync/data/sync_pull.h"
+
+#include <QPointer>
+
+#include "core/database/app_database.h"
+#include "core/error/app_exceptions.h"
+#include "core/utils/enum_names.h"
+#include "features/groups/data/groups_remote_source.h"
+#include "features/payments/data/payments_remote_source.h"
+#include "features/schedule/data/schedule_remote_source.h"
+#include "features/students/data/students_remote_source.h"
+#include "features/subjects/data/subjects_remote_source.h"
+#include "features/sync/data/queued_record.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+
+namespace {
+
+QString currentError()
+{
+    return errorText(std::current_exception());
+}
+
+// Whether the pull may write the record: its local row carries no change of its own and no
+// delete of it waits in the queue.
+template<typename TableType, typename IdColumn>
+bool mayWrite(const TableType &table, const IdColumn &id, const QString &recordId, const SyncQueue &queue,
+              const QStringList &entityNames)
+{
+    if (QueuedRecord::hasPendingDelete(queue, entityNames, recordId))
+        return false;
+    const auto local = table.selectOneOrNone(id.equals(recordId));
+    return !local || local->isSynced;
+}
+
+} // namespace
+
+QCoro::Task<> SyncPull::run(SyncService &engine)
+{
+    co_await _pullChanges(engine);
+}
+
+QCoro::Task<> SyncPull::_pullChanges(SyncService &engine)
+{
+    Console::print(QStringLiteral("📥 Pulling changes from server..."));
+    const std::optional<QString> centerId = engine._getCenterId();
+    if (!centerId || centerId->isEmpty()) {
+        Console::print(QStringLiteral("❌ Error pulling changes: Center ID not found"));
+        co_return;
+    }
+    QPointer<SyncService> alive(&engine);
+    co_await _pullStudents(engine, *centerId);
+    if (alive)
+        co_await _pullSubjects(engine, *centerId);
+    if (alive)
+        co_await _pullSessions(engine, *centerId);
+    if (alive)
+        co_await _pullGroups(engine, *centerId);
+    if (alive)
+        co_await _pullPayments(engine, *centerId);
+    if (alive)
+        Console::print(QStringLiteral("✅ Pull completed successfully"));
+}
+
+QCoro::Task<> SyncPull::_pullStudents(SyncService &engine, QString centerId)
+{
+    QList<Student> students;
+    try {
+        students = co_await StudentsRemoteSource().getStudents();
+    } catch (...) {
+        Console::print(QStringLiteral("Error in _pullStudents: ") + currentError());
+        co_return;
+    }
+    Console::print(QStringLiteral("Pulling ") + QString::number(students.size())
+                   + QStringLiteral(" students from server..."));
+    try {
+        _writeStudents(engine, centerId, students);
+    } catch (...) {
+        Console::print(QStringLiteral("Error in _pullStudents: ") + currentError());
+    }
+}
+
+void SyncPull::_writeStudents(SyncService &engine, const QString &centerId, const QList<Student> &students)
+{
+    AppDatabase &db = engine.database();
+    const QStringList names{QStringLiteral("students")};
+    db.transaction([&] {
+        const QDateTime now = Clock::instance().now();
+        for (const Student &student : students) {
+            try {
+                const auto local = db.students().selectOneOrNone(Students::id.equals(student.id));
+                if ((local && !local->isSynced) || QueuedRecord::hasPendingDelete(engine.queue(), names, student.id))
+                    continue;
+                StudentsCompanion row;
+                row.centerId = centerId;
+                row.name = student.name;
+                row.phone = student.phone;
+                row.parentPhone = student.parentPhone ? student.parentPhone : student.parentId;
+                row.email = student.email;
+                row.imageUrl = student.imageUrl;
+                row.address = student.address;
+                row.stage = student.stage;
+                row.status = enumName(student.status);
+                row.lastAttendance = student.lastAttendance;
+                row.isSynced = true;
+                row.updatedAt = now;
+                if (local) {
+                    db.students().update(row, Students::id.equals(student.id));
+                    continue;
+                }
+                row.id = student.id;
+                row.createdAt = student.createdAt;
+                db.students().insert(row);
+                for (const QString &subjectId : student.subjectIds)
+                    db.studentSubjects().insert(StudentSubject{student.id, subjectId});
+            } catch (...) {
+                Console::print(QStringLiteral("Error pulling student ") + student.id + QStringLiteral(": ")
+                               + currentError());
+            }
+        }
+    });
+}
+
+QCoro::Task<> SyncPull::_pullSubjects(SyncService &engine, QString centerId)
+{
+    QList<Subject> subjects;
+    try {
+        subjects = co_await SubjectsRemoteSource().getSubjects();
+    } catch (...) {
+        Console::print(QStringLiteral("Error in _pullSubjects: ") + currentError());
+        co_return;
+    }
+    Console::print(QStringLiteral("Pulling ") + QString::number(subjects.size())
+                   + QStringLiteral(" subjects from server..."));
+    AppDatabase &db = engine.database();
+    const QStringList names{QStringLiteral("subjects"), QStringLiteral("courses")};
+    try {
+        db.transaction([&] {
+            const QDateTime now = Clock::instance().now();
+            for (const Subject &subject : std::as_const(subjects)) {
+                try {
+                    if (!mayWrite(db.subjects(), Subjects::id, subject.id, engine.queue(), names))
+                        continue;
+                    db.subjects().insertOrUpdate(SubjectData{subject.id, centerId, subject.name, subject.description,
+                                                             subject.fee, subject.isActive, true, now});
+                } catch (...) {
+                    Console::print(QStringLiteral("Error pulling subject ") + subject.id + QStringLiteral(": ")
+                                   + currentError());
+                }
+            }
+        });
+    } catch (...) {
+        Console::print(QStringLiteral("Error in _pullSubjects: ") + currentError());
+    }
+}
+
+QCoro::Task<> SyncPull::_pullSessions(SyncService &engine, QString centerId)
+{
+    QList<ScheduleSession> sessions;
+    try {
+        sessions = co_await ScheduleRemoteSource().getSessions();
+    } catch (...) {
+        Console::print(QStringLiteral("Error in _pullSessions: ") + currentError());
+        co_return;
+    }
+    Console::print(QStringLiteral("Pulling ") + QString::number(sessions.size())
+                   + QStringLiteral(" sessions from server..."));
+    AppDatabase &db = engine.database();
+    const QStringList names{QStringLiteral("sessions"), QStringLiteral("schedules")};
+    try {
+        db.transaction([&] {
+            const QDateTime now = Clock::instance().now();
+            for (const ScheduleSession &slot : std::as_const(sessions)) {
+                try {
+                    if (!mayWrite(db.sessions(), Sessions::id, slot.id, engine.queue(), names))
+                        continue;
+                    // The group is the local row's own: a new row has none.
+                    SessionsCompanion row;
+                    row.id = slot.id;
+                    row.centerId = centerId;
+                    row.subjectId = slot.subjectId;
+                    row.roomId = slot.roomId;
+                    row.dayOfWeek = slot.dayOfWeek;
+                    row.startTime = slot.startTime;
+                    row.endTime = slot.endTime;
+                    row.status = enumName(slot.status);
+                    row.isSynced = true;
+                    row.updatedAt = now;
+                    db.sessions().insertOrUpdate(row);
+                } catch (...) {
+                    Console::print(QStringLiteral("Error pulling session ") + slot.id + QStringLiteral(": ")
+                                   + currentError());
+                }
+            }
+        });
+    } catch (...) {
+        Console::print(QStringLiteral("Error in _pullSessions: ") + currentError());
+    }
+}
+
+QCoro::Task<> SyncPull::_pullGroups(SyncService &engine, QString centerId)
+{
+    Console::print(QStringLiteral("📥 Pulling groups from server..."));
+    AppDatabase &db = engine.database();
+    const QStringList names{QStringLiteral("groups")};
+    try {
+        const QList<Group> groups = co_await GroupsRemoteSource().getGroups();
+        // All or none: a row that fails undoes the groups of this pull.
+        db.transaction([&] {
+            for (const Group &group : groups) {
+                if (!mayWrite(db.groups(), Groups::id, group.id, engine.queue(), names))
+                    continue;
+                GroupsCompanion row;
+                row.id = group.id;
+                row.centerId = centerId;
+                row.courseId = group.courseId;
+                row.groupName = group.groupName;
+                row.groupCode = group.groupCode;
+                row.gradeLevel = group.gradeLevel;
+                row.description = group.description;
+                row.maxStudents = group.maxStudents;
+                row.currentStudents = group.currentStudents;
+                row.monthlyFee = group.monthlyFee;
+                row.status = enumName(group.status);
+                row.isActive = group.isActive;
+                row.isSynced = true;
+                row.updatedAt = group.updatedAt;
+                db.groups().insertOrUpdate(row);
+            }
+        });
+        Console::print(QStringLiteral("✅ Pulled ") + QString::number(groups.size()) + QStringLiteral(" groups."));
+    } catch (...) {
+        Console::print(QStringLiteral("Error in _pullGroups: ") + currentError());
+    }
+}
+
+QCoro::Task<> SyncPull::_pullPayments(SyncService &engine, QString centerId)
+{
+    QList<Payment> payments;
+    try {
+        payments = co_await PaymentsRemoteSource().getPayments();
+    } catch (...) {
+        Console::print(QStringLiteral("Error in _pullPayments: ") + currentError());
+        co_return;
+    }
+    Console::print(QStringLiteral("Pulling ") + QString::number(payments.size())
+                   + QStringLiteral(" payments from server..."));
+    AppDatabase &db = engine.database();
+    const QStringList names{QStringLiteral("payments")};
+    try {
+        db.transaction([&] {
+            const QDateTime now = Clock::instance().now();
+            for (const Payment &payment : std::as_const(payments)) {
+                try {
+                    if (!mayWrite(db.payments(), Payments::id, payment.id, engine.queue(), names))
+                        continue;
+                    db.payments().insertOrUpdate(PaymentData{payment.id, centerId, payment.studentId, payment.amount,
+                                                             enumName(payment.method), payment.paidDate.value_or(now),
+                                                             payment.notes, true, now});
+                } catch (...) {
+                    Console::print(QStringLiteral("Error pulling payment ") + payment.id + QStringLiteral(": ")
+                                   + currentError());
+                }
+            }
+        });
+    } catch (...) {
+        Console::print(QStringLiteral("Error in _pullPayments: ") + currentError());
+    }
+}

@@ -1,0 +1,101 @@
+#include "features/sync/data/sync_pull.h"
+
+#include "features/sync/data/sync_stages_fixture.h"
+
+namespace {
+
+class SyncPullTest : public SyncStagesTest
+{
+protected:
+    qint64 countOf(const QString &table)
+    {
+        return database->query(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(table)).first().at(0).toInteger();
+    }
+};
+
+} // namespace
+
+TEST_F(SyncPullTest, WritesANewStudentWithItsSubjectsAndLeavesAKnownStudentsSubjects)
+{
+    fake.registerProcedure("get_students_roster", [](const FakeCall &call) -> FakeReply {
+        if (call.params.value("p_page").toInt() > 1)
+            return QJsonArray{};
+        return QJsonArray{QJsonObject{{"id", "s9"}, {"name", "سارة"}, {"phone", "01000000009"}, {"status", "accepted"},
+                                      {"subjectIds", QJsonArray{"math", "physics", "chemistry"}}},
+                          QJsonObject{{"id", "s1"}, {"name", "منى الجديدة"}, {"phone", "01000000001"}, {"status", "accepted"},
+                                      {"subjectIds", QJsonArray{"math", "physics"}}}};
+    });
+    database->students().insert(StudentData{"s1", centerId, "منى", "01000000001", {}, {}, {}, "", "", "active",
+                                            QDateTime(QDate(2025, 9, 1), QTime(9, 0)), {}, true, updatedAt});
+    database->studentSubjects().insert(StudentSubject{"s1", "arabic"});
+
+    runSync();
+
+    const StudentData added = database->students().selectOne(Students::id.equals("s9"));
+    EXPECT_TRUE(added.isSynced);
+    EXPECT_EQ(added.centerId, centerId);
+    EXPECT_EQ(database->studentSubjects().select(StudentSubjects::studentId.equals("s9")).size(), 3);
+    const StudentData known = database->students().selectOne(Students::id.equals("s1"));
+    EXPECT_EQ(known.name, "منى الجديدة");
+    EXPECT_EQ(known.createdAt, QDateTime(QDate(2025, 9, 1), QTime(9, 0))) << "a known student keeps its creation time";
+    EXPECT_EQ(known.updatedAt, clock->now());
+    EXPECT_EQ(database->studentSubjects().select(StudentSubjects::studentId.equals("s1")).size(), 1);
+}
+
+TEST_F(SyncPullTest, WritesNoGroupOfThePullWhenOneOfThemFails)
+{
+    for (const char *id : {"g1", "g2", "g3"})
+        addBackendGroup(id);
+    database->execute("CREATE TRIGGER refuse_g3 BEFORE INSERT ON groups WHEN NEW.id = 'g3' "
+                      "BEGIN SELECT RAISE(ABORT, 'disk said no'); END");
+
+    runSync();
+
+    EXPECT_EQ(countOf("groups"), 0);
+    EXPECT_EQ(console.linesStartingWith("Error in _pullGroups: ").size(), 1);
+    EXPECT_EQ(sync->status(), SyncStatus::Success) << "a kind that fails to pull does not fail the run";
+}
+
+TEST_F(SyncPullTest, GoesOnWithTheNextKindsWhenTheSubjectsCannotBeRead)
+{
+    addBackendGroup("g1");
+    fake.failRoute("GET", "/rest/v1/courses", 500);
+
+    runSync();
+
+    EXPECT_EQ(console.linesStartingWith("Error in _pullSubjects: ").size(), 1);
+    EXPECT_TRUE(database->groups().selectOneOrNone(Groups::id.equals("g1")));
+    EXPECT_TRUE(console.lines().contains("✅ Pull completed successfully"));
+}
+
+TEST_F(SyncPullTest, KeepsALocalChangeTheBackendHasNotTakenYet)
+{
+    addBackendGroup("g1", QJsonObject{{"group_name", "الاسم على الخادم"}});
+    addUnsyncedGroup("g1");
+    // The push of the group fails this run, so the pull meets the row still unsynced.
+    fake.failWhere([](const FakeRequest &request) { return request.method == "PATCH" && request.path == "/rest/v1/groups"; },
+                   400, QJsonObject{{"code", "42501"}, {"message", "not allowed"}});
+
+    runSync();
+
+    const GroupData kept = database->groups().selectOne(Groups::id.equals("g1"));
+    EXPECT_TRUE(console.lines().contains("✅ Pulled 1 groups."));
+    EXPECT_FALSE(kept.isSynced);
+    EXPECT_EQ(kept.groupName, "مجموعة g1");
+}
+
+TEST_F(SyncPullTest, WritesNothingWithoutACentre)
+{
+    fake.createUser("nocentre@center.test", "secret1");
+    await(SupabaseClientManager::auth().signInWithPassword("nocentre@center.test", "secret1"));
+    addBackendGroup("g1");
+    addBackendStudent("s1", "منى");
+
+    runSync();
+
+    EXPECT_TRUE(console.lines().contains("❌ Error pulling changes: Center ID not found"));
+    for (const char *table : {"students", "subjects", "sessions", "groups", "payments"}) {
+        SCOPED_TRACE(table);
+        EXPECT_EQ(countOf(table), 0);
+    }
+}
