@@ -45,8 +45,9 @@ void SyncQueue::addOperations(QList<SyncOperation> operations)
 {
     if (operations.isEmpty())
         return;
-    m_operations.append(std::move(operations));
-    sortByCreation(m_operations);
+    // Each goes in with its stored form, which the one save below joins.
+    for (SyncOperation &operation : operations)
+        insertInOrder(std::move(operation));
     save();
 }
 

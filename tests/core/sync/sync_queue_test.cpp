@@ -106,6 +106,20 @@ TEST(SyncQueue, KeepsEveryQueuedChangeAcrossARestart)
     EXPECT_EQ(reopened.pendingCount(), 2);
 }
 
+TEST(SyncQueue, ABatchTakesItsPlacesByCreationAndSurvivesARestart)
+{
+    {
+        SyncQueue queue;
+        queue.addOperation(operation("b", morning.addSecs(2)));
+        queue.addOperations({operation("c", morning.addSecs(3)), operation("a", morning.addSecs(1))});
+        EXPECT_EQ(idsOf(queue.operations()), (QStringList{"a", "b", "c"}));
+        queue.removeOperation("b");
+    }
+    SyncQueue reopened;
+    EXPECT_EQ(idsOf(reopened.operations()), (QStringList{"a", "c"}));
+    EXPECT_EQ(reopened.operations().at(1), operation("c", morning.addSecs(3)));
+}
+
 TEST(SyncQueue, AnAttemptCutShortByTheProgramClosingIsDueAgain)
 {
     {
