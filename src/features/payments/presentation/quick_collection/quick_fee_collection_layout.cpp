@@ -17,6 +17,7 @@
 #include "core/utils/wire_formats.h"
 #include "features/payments/data/payment_repository.h"
 #include "features/payments/presentation/quick_collection/quick_action_card.h"
+#include "features/payments/presentation/quick_collection/quick_desk_style.h"
 #include "features/payments/presentation/quick_collection/quick_fee_rules.h"
 #include "features/payments/presentation/quick_collection/quick_student_box.h"
 #include "features/payments/presentation/quick_collection/today_log_panel.h"
@@ -25,38 +26,10 @@
 #include "shared/widgets/app_button.h"
 #include "shared/widgets/loading_indicator.h"
 
+using QuickDeskStyle::iconLabel;
+using QuickDeskStyle::pillStyle;
+
 namespace {
-
-QLabel *iconLabel(AppIcon icon, const QColor &color, int size, const QWidget *context)
-{
-    auto *label = new QLabel;
-    label->setPixmap(AppIcons::pixmap(icon, size, color, context->devicePixelRatioF()));
-    label->setAlignment(Qt::AlignCenter);
-    return label;
-}
-
-QLabel *sectionHeading(const QString &text)
-{
-    auto *heading = new QLabel(text);
-    heading->setWordWrap(true);
-    heading->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold;"));
-    return heading;
-}
-
-QString pillStyle(const ToneColors &tone)
-{
-    return QStringLiteral("background: %1; color: %2; border: 1px solid %3; border-radius: 10px; padding: 5px 12px; "
-                          "font-weight: bold;")
-        .arg(tone.tint.name(), tone.deep.name(), tone.border.name());
-}
-
-QFrame *sectionCard(const QString &name)
-{
-    auto *card = new QFrame;
-    card->setObjectName(name);
-    StyleRole::set(card, StyleRole::card);
-    return card;
-}
 
 QString money(double amount)
 {
@@ -109,7 +82,9 @@ void QuickFeeCollectionScreen::buildUi()
 QWidget *QuickFeeCollectionScreen::buildHeader()
 {
     const ToneColors blue = ToneColors::of(Tone::blue);
-    auto *header = sectionCard(QStringLiteral("quickDeskHeader"));
+    auto *header = new QFrame;
+    header->setObjectName(QStringLiteral("quickDeskHeader"));
+    StyleRole::set(header, StyleRole::card);
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(14, 12, 16, 12);
     row->setSpacing(12);
@@ -165,12 +140,13 @@ QWidget *QuickFeeCollectionScreen::buildHeader()
 
 QWidget *QuickFeeCollectionScreen::_buildCoursePriceSelector()
 {
-    auto *card = sectionCard(QStringLiteral("priceSection"));
-    auto *column = new QVBoxLayout(card);
-    column->setContentsMargins(18, 16, 18, 16);
-    column->setSpacing(12);
+    QWidget *card = nullptr;
+    QVBoxLayout *column = QuickDeskStyle::section(card, QStringLiteral("priceSection"), QString());
     auto *headingRow = new QHBoxLayout;
-    headingRow->addWidget(sectionHeading(QStringLiteral("1. تحديد المادة / المجموعة المستهدفة")), 1);
+    auto *heading = new QLabel(QStringLiteral("1. تحديد المادة / المجموعة المستهدفة"));
+    heading->setWordWrap(true);
+    heading->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold;"));
+    headingRow->addWidget(heading, 1);
     m_activeBadge = new QLabel(QStringLiteral("تسعير نشط"));
     m_activeBadge->setObjectName(QStringLiteral("activePricingBadge"));
     headingRow->addWidget(m_activeBadge);
@@ -208,11 +184,9 @@ QWidget *QuickFeeCollectionScreen::_buildCoursePriceSelector()
 
 QWidget *QuickFeeCollectionScreen::_buildStudentSelector()
 {
-    auto *card = sectionCard(QStringLiteral("studentSection"));
-    auto *column = new QVBoxLayout(card);
-    column->setContentsMargins(18, 16, 18, 16);
-    column->setSpacing(12);
-    column->addWidget(sectionHeading(QStringLiteral("2. اختيار الطالب (أو مسح باركود الكارنيه)")));
+    QWidget *card = nullptr;
+    QVBoxLayout *column = QuickDeskStyle::section(card, QStringLiteral("studentSection"),
+                                                  QStringLiteral("2. اختيار الطالب (أو مسح باركود الكارنيه)"));
     m_studentBox = new QuickStudentBox;
     connect(m_studentBox, &QuickStudentBox::clicked, this, [this] { Async::start(_showSmartStudentPicker()); });
     connect(m_studentBox, &QuickStudentBox::clearRequested, this, [this] {
@@ -225,11 +199,9 @@ QWidget *QuickFeeCollectionScreen::_buildStudentSelector()
 
 QWidget *QuickFeeCollectionScreen::_buildQuickActionCards()
 {
-    auto *card = sectionCard(QStringLiteral("paySection"));
-    auto *column = new QVBoxLayout(card);
-    column->setContentsMargins(18, 16, 18, 16);
-    column->setSpacing(12);
-    column->addWidget(sectionHeading(QStringLiteral("3. إتمام السداد الفوري (ضغطة واحدة للتسجيل)")));
+    QWidget *card = nullptr;
+    QVBoxLayout *column = QuickDeskStyle::section(card, QStringLiteral("paySection"),
+                                                  QStringLiteral("3. إتمام السداد الفوري (ضغطة واحدة للتسجيل)"));
 
     m_monthlyCard = new QuickActionCard(AppIcon::calendar, Tone::blue, QStringLiteral("سداد اشتراك شهر"));
     m_monthlyCard->setObjectName(QStringLiteral("monthlyCard"));

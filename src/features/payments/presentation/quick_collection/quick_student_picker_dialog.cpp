@@ -13,6 +13,7 @@
 
 #include "core/error/app_exceptions.h"
 #include "core/theme/app_icons.h"
+#include "features/payments/presentation/quick_collection/quick_desk_style.h"
 #include "core/theme/style_role.h"
 #include "core/theme/tone_colors.h"
 #include "features/payments/presentation/quick_collection/quick_picker_model.h"
@@ -20,17 +21,7 @@
 #include "platform/async.h"
 #include "shared/widgets/loading_indicator.h"
 
-namespace {
-
-QLabel *iconLabel(AppIcon icon, const QColor &color, int size, const QWidget *context)
-{
-    auto *label = new QLabel;
-    label->setPixmap(AppIcons::pixmap(icon, size, color, context->devicePixelRatioF()));
-    label->setAlignment(Qt::AlignCenter);
-    return label;
-}
-
-} // namespace
+using QuickDeskStyle::iconLabel;
 
 _QuickStudentPickerDialog::_QuickStudentPickerDialog(StudentsRepository &students, std::optional<QString> gradeLevel,
                                                      QSet<QString> paidStudentIds, QWidget *parent)

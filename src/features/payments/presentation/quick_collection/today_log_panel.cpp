@@ -8,28 +8,15 @@
 #include <QVBoxLayout>
 
 #include "core/theme/app_icons.h"
+#include "features/payments/presentation/quick_collection/quick_desk_style.h"
 #include "core/theme/style_role.h"
 #include "core/theme/tone_colors.h"
 #include "core/utils/wire_formats.h"
 #include "features/payments/presentation/quick_collection/quick_fee_rules.h"
 #include "platform/clock.h"
 
-namespace {
-
-QLabel *iconLabel(AppIcon icon, const QColor &color, int size, const QWidget *context)
-{
-    auto *label = new QLabel;
-    label->setPixmap(AppIcons::pixmap(icon, size, color, context->devicePixelRatioF()));
-    return label;
-}
-
-QString pillStyle(const ToneColors &tone)
-{
-    return QStringLiteral("background: %1; color: %2; border-radius: 10px; padding: 3px 10px; font-weight: bold;")
-        .arg(tone.tint.name(), tone.deep.name());
-}
-
-} // namespace
+using QuickDeskStyle::iconLabel;
+using QuickDeskStyle::pillStyle;
 
 TodayLogPanel::TodayLogPanel(QWidget *parent)
     : QFrame(parent)

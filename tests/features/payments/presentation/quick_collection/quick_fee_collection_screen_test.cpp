@@ -299,6 +299,51 @@ TEST_F(QuickDeskFlow, TheTypedAmountReplacesTheCardsAndNothingIsBookedForNoMoney
     }
 }
 
+TEST_F(QuickDeskFlow, ARecordTheBackendRefusesKeepsTheStudentAndTheFields)
+{
+    addPrice("p1", "Math");
+    addStudent("s1", "Ali");
+    signInToCentre(centre);
+    openDesk();
+    pickStudent("Ali");
+    click("optionsToggle");
+    type("amountField", "150");
+    type("notesField", QStringLiteral("دفع جزئي"));
+    fake.failRoute("POST", "/rest/v1/rpc/add_payment_to_invoice", 400,
+                   QJsonObject{{"code", "P0001"}, {"message", "Invoice is closed"}});
+
+    tap(sessionCard());
+    EXPECT_TRUE(snackBarText().startsWith(QStringLiteral("خطأ في حفظ المعاملة: "))) << qPrintable(snackBarText());
+    EXPECT_TRUE(snackBarText().contains("Invoice is closed"));
+    EXPECT_EQ(snackBarKind(), SnackBarKind::failure);
+    ASSERT_TRUE(desk()->selectedStudent());
+    EXPECT_EQ(find<QLineEdit>("amountField")->text(), "150");
+    EXPECT_EQ(find<QLineEdit>("notesField")->text(), QStringLiteral("دفع جزئي"));
+    EXPECT_EQ(sessionCard()->mode(), QuickActionCard::Mode::enabled) << "a second try is one tap away";
+    EXPECT_TRUE(sync->queue().operations().isEmpty()) << "a refused payment is not queued";
+    EXPECT_TRUE(logIds(find<QWidget>("todayLogPanel")).isEmpty());
+}
+
+TEST_F(QuickDeskFlow, ALocalCopyThatTheBackendKeepsUnderItsOwnIdOffersNoUndo)
+{
+    addPrice("p1", "Math");
+    addStudent("s1", "Ali");
+    signInToCentre(centre);
+    openDesk();
+    pickStudent("Ali");
+    // The payment reaches the backend, but the read that follows fails: the log shows this
+    // machine's copy, which the backend knows under another id.
+    fake.failRoute("GET", "/rest/v1/invoice_payments", 503);
+
+    tap(monthlyCard());
+    ASSERT_EQ(addCalls.size(), 1);
+    const QStringList listed = logIds(find<QWidget>("todayLogPanel"));
+    ASSERT_EQ(listed.size(), 1);
+    EXPECT_FALSE(fake.table("invoice_payments").find("id", listed.first())) << "the local copy's own id";
+    EXPECT_EQ(labelText("todayTotal"), QStringLiteral("إجمالي تحصيلات اليوم: 400.0 ج.م"));
+    EXPECT_EQ(find<QFrame>("logEntry_" + listed.first())->findChild<QToolButton *>("undoButton"), nullptr);
+}
+
 TEST_F(QuickDeskFlow, TheLogListsMoneyReceivedTodayAndAnUndoWaitsForItsConfirmation)
 {
     addPrice("p1", "Math");
