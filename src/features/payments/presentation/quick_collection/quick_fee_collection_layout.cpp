@@ -125,7 +125,7 @@ QWidget *QuickFeeCollectionScreen::buildHeader()
     m_totalLabel->setObjectName(QStringLiteral("todayTotal"));
     pillRow->addWidget(iconLabel(AppIcon::money, ToneColors::of(Tone::green).strong, 20, this));
     pillRow->addWidget(m_totalLabel);
-    row->addWidget(totalPill);
+    row->addWidget(totalPill, 0, Qt::AlignVCenter);
 
     auto *refresh = new QToolButton;
     refresh->setObjectName(QStringLiteral("refreshButton"));

@@ -1,5 +1,6 @@
 #include "features/payments/presentation/quick_collection/quick_student_box.h"
 
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -18,7 +19,9 @@ QuickStudentBox::QuickStudentBox(QWidget *parent)
     , m_hint(new QLabel(QStringLiteral("يمكنك كتابة أي حرف من الاسم أو رقم الهاتف للوصول الفوري")))
     , m_stage(new QLabel)
     , m_phone(new QLabel)
-    , m_searchTag(new QLabel(QStringLiteral("بحث سريع")))
+    , m_searchTag(new QFrame)
+    , m_searchIcon(new QLabel)
+    , m_searchText(new QLabel(QStringLiteral("بحث سريع")))
     , m_clear(new QToolButton)
 {
     setObjectName(QStringLiteral("studentBox"));
@@ -49,7 +52,12 @@ QuickStudentBox::QuickStudentBox(QWidget *parent)
     tags->addStretch(1);
     texts->addLayout(tags);
     row->addLayout(texts, 1);
-    row->addWidget(m_searchTag);
+    auto *tag = new QHBoxLayout(m_searchTag);
+    tag->setContentsMargins(10, 5, 10, 5);
+    tag->setSpacing(6);
+    tag->addWidget(m_searchIcon);
+    tag->addWidget(m_searchText);
+    row->addWidget(m_searchTag, 0, Qt::AlignVCenter);
     row->addWidget(m_clear);
 
     connect(m_clear, &QToolButton::clicked, this, &QuickStudentBox::clearRequested);
@@ -84,9 +92,9 @@ void QuickStudentBox::restyle()
     m_stage->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 6px; padding: 2px 8px;")
                                .arg(blue.tint.name(), blue.deep.name()));
     m_phone->setStyleSheet(QStringLiteral("color: %1;").arg(grey.strong.name()));
-    m_searchTag->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 4px 10px; "
-                                              "font-weight: 600;")
-                                   .arg(blue.tint.name(), blue.deep.name()));
+    m_searchTag->setStyleSheet(QStringLiteral("#quickSearchTag { background: %1; border-radius: 8px; }").arg(blue.tint.name()));
+    m_searchText->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(blue.deep.name()));
+    m_searchIcon->setPixmap(AppIcons::pixmap(AppIcon::search, 16, blue.deep, ratio));
     m_clear->setIcon(AppIcons::icon(AppIcon::close, ToneColors::of(Tone::red).strong));
     update();
 }

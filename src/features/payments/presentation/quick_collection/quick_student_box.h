@@ -6,6 +6,7 @@
 
 #include "shared/models/models.h"
 
+class QFrame;
 class QLabel;
 class QToolButton;
 
@@ -37,6 +38,8 @@ private:
     QLabel *m_hint;
     QLabel *m_stage;
     QLabel *m_phone;
-    QLabel *m_searchTag;
+    QFrame *m_searchTag;
+    QLabel *m_searchIcon;
+    QLabel *m_searchText;
     QToolButton *m_clear;
 };

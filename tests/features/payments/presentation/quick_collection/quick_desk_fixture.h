@@ -11,7 +11,6 @@
 #include <QTest>
 #include <QVariantMap>
 
-#include "app/app_scope.h"
 #include "core/offline/network_monitor.h"
 #include "core/routing/app_router.h"
 #include "core/utils/wire_formats.h"
@@ -218,6 +217,9 @@ protected:
         settle(100);
     }
 
+    // A second gateway over the same payments cache and database, as the barcode check-in writes
+    // through the root's one.
+    PaymentRepository otherDesk{NetworkMonitor::instance()};
     QList<QJsonObject> rosterCalls;
     QHash<QString, QJsonArray> invoiceItems;
     QList<QJsonObject> addCalls;

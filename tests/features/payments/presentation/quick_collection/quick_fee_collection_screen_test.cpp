@@ -118,10 +118,10 @@ TEST_F(QuickDeskFlow, WithoutACentreTheErrorViewOffersARetry)
     signInToCentre(centre);
     fake.clearRequests();
     CenterProvider noCentre;
+    SettingsRepository prices{NetworkMonitor::instance()};
     QWidget host;
     auto *layout = new QVBoxLayout(&host);
-    auto *screen = new QuickFeeCollectionScreen(scope->paymentRepository(), scope->settingsRepository(),
-                                                scope->studentsRepository(), noCentre);
+    auto *screen = new QuickFeeCollectionScreen(otherDesk, prices, studentsRepository(), noCentre);
     layout->addWidget(screen);
     host.resize(1200, 800);
     host.show();
@@ -354,8 +354,10 @@ TEST_F(QuickDeskFlow, TheLogListsMoneyReceivedTodayAndAnUndoWaitsForItsConfirmat
     addBackendPayment("s1", 100, QDateTime(QDate(2026, 1, 14), QTime(18, 0)));
     signInToCentre(centre);
     // The barcode check-in keeps a session's charge after the payments were read.
-    await(scope->paymentRepository().getPayments());
-    await(scope->paymentRepository().addPayment(pendingCharge("s1", 60)));
+    await(otherDesk.getPayments());
+    await(otherDesk.addPayment(pendingCharge("s1", 60)));
+    // Once the cache has aged, the desk reads the backend's list itself (the charge stays in front).
+    clock->advance(301'000);
     openDesk();
 
     auto *panel = find<QWidget>("todayLogPanel");

@@ -39,8 +39,8 @@ TEST_F(QuickPickerFlow, OffersOnlyStudentsWhoHaveNotPaidAndReturnsTheOneChosen)
     charge.amount = 50;
     charge.status = PaymentStatus::pending;
     charge.dueDate = onDay(15, 9);
-    await(scope->paymentRepository().getPayments());
-    await(scope->paymentRepository().addPayment(charge));
+    await(otherDesk.getPayments());
+    await(otherDesk.addPayment(charge));
     openDesk();
 
     openPicker();
