@@ -8,6 +8,7 @@
 #include "core/widgets/startup_loading_screen.h"
 #include "features/auth/presentation/auth_screens.h"
 #include "features/payments/presentation/payments_screen.h"
+#include "features/payments/presentation/quick_collection/quick_fee_collection_screen.h"
 #include "features/settings/presentation/course_prices_screen.h"
 #include "features/students/presentation/invoice/smart_invoice_screen.h"
 #include "features/students/presentation/students_screen.h"
@@ -34,6 +35,18 @@ QWidget *coursePrices(AppScope &scope, const RouteRequest &request)
     return new CoursePricesScreen(scope.settingsRepository(), scope.subjectsRepository(), scope.centerProvider(),
                                   subject.isEmpty() ? std::nullopt : std::optional(subject),
                                   autoOpen.typeId() == QMetaType::Bool && autoOpen.toBool());
+}
+
+// The fee desk; an extra map may name "teacherId", "subjectName" and "studentId".
+QWidget *quickFeeCollection(AppScope &scope, const RouteRequest &request)
+{
+    const auto optionalText = [&request](const char *key) -> std::optional<QString> {
+        const QString text = request.extraText(QString::fromLatin1(key));
+        return text.isEmpty() ? std::nullopt : std::optional(text);
+    };
+    return new QuickFeeCollectionScreen(scope.paymentRepository(), scope.settingsRepository(),
+                                        scope.studentsRepository(), scope.centerProvider(), optionalText("teacherId"),
+                                        optionalText("subjectName"), optionalText("studentId"));
 }
 
 } // namespace
@@ -87,6 +100,7 @@ const QList<AppScreens::Entry> &AppScreens::all()
              return new PaymentsScreen(scope.expensesRepository(), scope.paymentRepository(),
                                        scope.studentsRepository(), scope.centerProvider());
          }},
+        {QStringLiteral("/quick-collection"), quickFeeCollection},
     };
     return entries;
 }

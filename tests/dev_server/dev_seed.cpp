@@ -9,6 +9,7 @@
 #include "core/utils/wire_formats.h"
 #include "features/auth/presentation/auth_form_validators.h"
 #include "support/fake_backend.h"
+#include "support/fake_students_roster.h"
 
 namespace {
 
@@ -151,6 +152,7 @@ public:
         seedTeaching(owner, teacher);
         seedNotifications(owner);
         seedMoney();
+        seedFeeDesk();
 
         return {
             { QStringLiteral("administrator (approved centre)"), QStringLiteral("owner@nour.test"),
@@ -365,6 +367,50 @@ private:
                 QJsonObject { { "user_id", owner }, { "center_id", kCenter }, { "title", "تذكير" },
                     { "body", "موعد تحصيل مصروفات الشهر" }, { "type", "reminder" }, { "is_read", false },
                     { "created_at", isoDaysAgo(2) } } });
+    }
+
+    // The fee desk: two prices, the roster the picker reads and the invoice procedures a fee is
+    // booked through (one invoice per student and month, a payment is one invoice_payments row).
+    void seedFeeDesk()
+    {
+        FakeBackend &backend = m_backend;
+        backend.table("course_prices_view")
+            .insert(QJsonArray {
+                QJsonObject { { "id", "p-math" }, { "center_id", kCenter }, { "subject_name", "رياضيات" },
+                    { "grade_level", "الصف الثالث الثانوي" }, { "session_price", 50 },
+                    { "sessions_per_month", 8 }, { "is_active", true } },
+                QJsonObject { { "id", "p-arabic" }, { "center_id", kCenter }, { "subject_name", "لغة عربية" },
+                    { "grade_level", "الصف الثاني الثانوي" }, { "session_price", 40 }, { "monthly_price", 250 },
+                    { "sessions_per_month", 8 }, { "is_active", true } } });
+        static QList<QJsonObject> rosterCalls;
+        FakeStudentsRoster::registerProcedure(backend, rosterCalls);
+        backend.registerProcedure("get_or_create_student_invoice", [&backend](const FakeCall &call) -> FakeReply {
+            const QJsonObject &p = call.params;
+            for (const QJsonObject &invoice : backend.table("student_invoices").findAll("student_id", p.value("p_student_id"))) {
+                if (invoice.value("month") == p.value("p_month") && invoice.value("year") == p.value("p_year"))
+                    return QJsonObject { { "invoice_id", invoice.value("id") }, { "items", QJsonArray() } };
+            }
+            const QJsonObject created = backend.table("student_invoices")
+                                            .insert(QJsonObject { { "student_id", p.value("p_student_id") },
+                                                { "center_id", p.value("p_center_id") }, { "month", p.value("p_month") },
+                                                { "year", p.value("p_year") }, { "total_amount", 0 },
+                                                { "status", "pending" }, { "discount_amount", 0 } });
+            return QJsonObject { { "invoice_id", created.value("id") }, { "items", QJsonArray() } };
+        });
+        backend.registerProcedure("add_payment_to_invoice", [&backend](const FakeCall &call) -> FakeReply {
+            backend.table("invoice_payments")
+                .insert(QJsonObject { { "invoice_id", call.params.value("p_invoice_id") },
+                    { "amount", call.params.value("p_amount") }, { "payment_method", call.params.value("p_method") },
+                    { "notes", call.params.value("p_notes") },
+                    { "paid_at", WireFormats::isoDateTime(QDateTime::currentDateTimeUtc()) } });
+            return FakeReply::empty();
+        });
+        backend.registerProcedure("undo_payment_from_invoice", [&backend](const FakeCall &call) -> FakeReply {
+            if (backend.table("invoice_payments").remove("id", call.params.value("p_payment_id")) == 0)
+                return FakeReply::error(400, "P0002", "Payment not found");
+            return FakeReply::empty();
+        });
+        backend.registerProcedure("recalculate_invoice_total", [](const FakeCall &) { return FakeReply::empty(); });
     }
 
     // The procedures answer from the tables, so rows added later count too.

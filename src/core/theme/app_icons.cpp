@@ -307,6 +307,70 @@ void strokeOn24Grid(QPainter &p, AppIcon icon)
         path.closeSubpath();
         path.addEllipse(QPointF(8, 9), 1.3, 1.3);
         break;
+    case AppIcon::bolt:
+        path.moveTo(13.5, 3);
+        path.lineTo(5.5, 13.5);
+        path.lineTo(11.5, 13.5);
+        path.lineTo(10.5, 21);
+        path.lineTo(18.5, 10.5);
+        path.lineTo(12.5, 10.5);
+        path.closeSubpath();
+        break;
+    case AppIcon::clock:
+        path.addEllipse(QPointF(12, 12), 9, 9);
+        path.moveTo(12, 7);
+        path.lineTo(12, 12);
+        path.lineTo(15.5, 14);
+        break;
+    case AppIcon::undo:
+        path.moveTo(8.5, 5.5);
+        path.lineTo(4.5, 9.5);
+        path.lineTo(8.5, 13.5);
+        path.moveTo(4.5, 9.5);
+        path.lineTo(14, 9.5);
+        path.cubicTo(17.5, 9.5, 20, 12, 20, 14.75);
+        path.cubicTo(20, 17.5, 17.5, 20, 14, 20);
+        path.lineTo(9, 20);
+        break;
+    case AppIcon::info:
+        path.addEllipse(QPointF(12, 12), 9, 9);
+        path.moveTo(12, 11);
+        path.lineTo(12, 16.5);
+        path.moveTo(12, 7.5);
+        path.lineTo(12, 7.6);
+        break;
+    case AppIcon::barcode:
+        path.moveTo(3.5, 8);
+        path.lineTo(3.5, 4.5);
+        path.lineTo(7, 4.5);
+        path.moveTo(17, 4.5);
+        path.lineTo(20.5, 4.5);
+        path.lineTo(20.5, 8);
+        path.moveTo(20.5, 16);
+        path.lineTo(20.5, 19.5);
+        path.lineTo(17, 19.5);
+        path.moveTo(7, 19.5);
+        path.lineTo(3.5, 19.5);
+        path.lineTo(3.5, 16);
+        for (const qreal x : {8.0, 11.0, 13.0, 16.0}) {
+            path.moveTo(x, 8.5);
+            path.lineTo(x, 15.5);
+        }
+        break;
+    case AppIcon::arrowForward:
+        path.moveTo(5, 12);
+        path.lineTo(19, 12);
+        path.moveTo(13, 6);
+        path.lineTo(19, 12);
+        path.lineTo(13, 18);
+        break;
+    case AppIcon::arrowBack:
+        path.moveTo(19, 12);
+        path.lineTo(5, 12);
+        path.moveTo(11, 6);
+        path.lineTo(5, 12);
+        path.lineTo(11, 18);
+        break;
     }
     p.drawPath(path);
 }

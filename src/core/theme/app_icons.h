@@ -49,6 +49,14 @@ enum class AppIcon
     trendingDown,
     error,
     priceTag,
+    // The fee desk: its till, the log of the day and the barcode reader
+    bolt,
+    clock,
+    undo,
+    info,
+    barcode,
+    arrowForward,
+    arrowBack,
 };
 
 namespace AppIcons {

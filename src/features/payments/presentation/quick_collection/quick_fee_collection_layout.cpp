@@ -1,0 +1,376 @@
+#include "features/payments/presentation/quick_collection/quick_fee_collection_screen.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QStackedLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/routing/app_router.h"
+#include "core/theme/app_icons.h"
+#include "core/theme/style_role.h"
+#include "core/theme/theme_manager.h"
+#include "core/theme/tone_colors.h"
+#include "core/utils/wire_formats.h"
+#include "features/payments/data/payment_repository.h"
+#include "features/payments/presentation/quick_collection/quick_action_card.h"
+#include "features/payments/presentation/quick_collection/quick_desk_style.h"
+#include "features/payments/presentation/quick_collection/quick_fee_rules.h"
+#include "features/payments/presentation/quick_collection/quick_student_box.h"
+#include "features/payments/presentation/quick_collection/today_log_panel.h"
+#include "platform/async.h"
+#include "platform/clock.h"
+#include "shared/widgets/app_button.h"
+#include "shared/widgets/loading_indicator.h"
+
+using QuickDeskStyle::iconLabel;
+using QuickDeskStyle::pillStyle;
+
+namespace {
+
+QString money(double amount)
+{
+    return WireFormats::realText(amount) + QuickFeeCollectionScreen::currency;
+}
+
+} // namespace
+
+void QuickFeeCollectionScreen::buildUi()
+{
+    m_body = new QStackedLayout(this);
+    m_loadingPage = new LoadingIndicator;
+    m_loadingPage->setObjectName(QStringLiteral("quickDeskLoading"));
+    m_body->addWidget(m_loadingPage);
+
+    m_readyPage = new QWidget;
+    m_readyPage->setObjectName(QStringLiteral("quickDeskPage"));
+    auto *page = new QVBoxLayout(m_readyPage);
+    page->setContentsMargins(16, 12, 16, 16);
+    page->setSpacing(14);
+    page->addWidget(buildHeader());
+
+    auto *mainColumn = new QWidget;
+    auto *sections = new QVBoxLayout(mainColumn);
+    sections->setContentsMargins(0, 0, 4, 0);
+    sections->setSpacing(14);
+    sections->addWidget(_buildCoursePriceSelector());
+    sections->addWidget(_buildStudentSelector());
+    sections->addWidget(_buildQuickActionCards());
+    sections->addStretch(1);
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("quickDeskScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(mainColumn);
+
+    m_logPanel = new TodayLogPanel;
+    connect(m_logPanel, &TodayLogPanel::undoRequested, this, &QuickFeeCollectionScreen::confirmUndo);
+    auto *columns = new QHBoxLayout;
+    columns->setSpacing(16);
+    columns->addWidget(scroll, 1);
+    columns->addWidget(m_logPanel);
+    page->addLayout(columns, 1);
+    m_body->addWidget(m_readyPage);
+
+    connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, &QuickFeeCollectionScreen::render);
+}
+
+QWidget *QuickFeeCollectionScreen::buildHeader()
+{
+    const ToneColors blue = ToneColors::of(Tone::blue);
+    auto *header = new QFrame;
+    header->setObjectName(QStringLiteral("quickDeskHeader"));
+    StyleRole::set(header, StyleRole::card);
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(14, 12, 16, 12);
+    row->setSpacing(12);
+
+    m_backButton = new QToolButton;
+    m_backButton->setObjectName(QStringLiteral("backButton"));
+    m_backButton->setAutoRaise(true);
+    m_backButton->setIconSize(QSize(22, 22));
+    m_backButton->hide();
+    connect(m_backButton, &QToolButton::clicked, this, [this] {
+        if (AppRouter *router = AppRouter::of(this))
+            router->pop();
+    });
+    row->addWidget(m_backButton);
+
+    QLabel *bolt = iconLabel(AppIcon::bolt, blue.strong, 28, this);
+    bolt->setFixedSize(48, 48);
+    bolt->setStyleSheet(QStringLiteral("background: %1; border-radius: 12px;").arg(blue.tint.name()));
+    row->addWidget(bolt);
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    auto *title = new QLabel(QStringLiteral("تحصيل الرسوم السريع"));
+    title->setObjectName(QStringLiteral("quickDeskTitle"));
+    title->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: bold;"));
+    auto *subtitle = new QLabel(QStringLiteral("التسجيل الفوري لاشتراكات الأشهر أو الحصص اليومية بضغطة زر وبدون قيود"));
+    subtitle->setWordWrap(true);
+    StyleRole::set(subtitle, StyleRole::mutedText);
+    titles->addWidget(title);
+    titles->addWidget(subtitle);
+    row->addLayout(titles, 1);
+
+    auto *totalPill = new QFrame;
+    totalPill->setObjectName(QStringLiteral("todayTotalPill"));
+    auto *pillRow = new QHBoxLayout(totalPill);
+    pillRow->setContentsMargins(12, 6, 12, 6);
+    pillRow->setSpacing(8);
+    m_totalLabel = new QLabel;
+    m_totalLabel->setObjectName(QStringLiteral("todayTotal"));
+    pillRow->addWidget(iconLabel(AppIcon::money, ToneColors::of(Tone::green).strong, 20, this));
+    pillRow->addWidget(m_totalLabel);
+    row->addWidget(totalPill, 0, Qt::AlignVCenter);
+
+    auto *refresh = new QToolButton;
+    refresh->setObjectName(QStringLiteral("refreshButton"));
+    refresh->setToolTip(QStringLiteral("تحديث البيانات"));
+    refresh->setAutoRaise(true);
+    refresh->setIconSize(QSize(22, 22));
+    refresh->setIcon(AppIcons::icon(AppIcon::refresh, ToneColors::of(Tone::grey).strong));
+    connect(refresh, &QToolButton::clicked, this, [this] { Async::start(_loadInitialData()); });
+    row->addWidget(refresh);
+    return header;
+}
+
+QWidget *QuickFeeCollectionScreen::_buildCoursePriceSelector()
+{
+    QWidget *card = nullptr;
+    QVBoxLayout *column = QuickDeskStyle::section(card, QStringLiteral("priceSection"), QString());
+    auto *headingRow = new QHBoxLayout;
+    auto *heading = new QLabel(QStringLiteral("1. تحديد المادة / المجموعة المستهدفة"));
+    heading->setWordWrap(true);
+    heading->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold;"));
+    headingRow->addWidget(heading, 1);
+    m_activeBadge = new QLabel(QStringLiteral("تسعير نشط"));
+    m_activeBadge->setObjectName(QStringLiteral("activePricingBadge"));
+    headingRow->addWidget(m_activeBadge);
+    column->addLayout(headingRow);
+
+    m_priceSelector = new QComboBox;
+    m_priceSelector->setObjectName(QStringLiteral("priceSelector"));
+    m_priceSelector->setPlaceholderText(QStringLiteral("اختر المادة لتطبيق التسعير التلقائي..."));
+    m_priceSelector->setMinimumHeight(44);
+    connect(m_priceSelector, &QComboBox::activated, this, [this](int index) {
+        if (index < 0 || index >= m_coursePrices.size())
+            return;
+        m_selectedPrice = m_coursePrices.at(index);
+        render();
+    });
+    column->addWidget(m_priceSelector);
+
+    m_priceChips = new QWidget;
+    auto *chips = new QHBoxLayout(m_priceChips);
+    chips->setContentsMargins(0, 0, 0, 0);
+    chips->setSpacing(10);
+    m_monthlyChip = new QLabel;
+    m_monthlyChip->setObjectName(QStringLiteral("monthlyPriceChip"));
+    m_sessionChip = new QLabel;
+    m_sessionChip->setObjectName(QStringLiteral("sessionPriceChip"));
+    chips->addWidget(iconLabel(AppIcon::calendar, ToneColors::of(Tone::blue).strong, 18, this));
+    chips->addWidget(m_monthlyChip);
+    chips->addSpacing(8);
+    chips->addWidget(iconLabel(AppIcon::clock, ToneColors::of(Tone::orange).strong, 18, this));
+    chips->addWidget(m_sessionChip);
+    chips->addStretch(1);
+    column->addWidget(m_priceChips);
+    return card;
+}
+
+QWidget *QuickFeeCollectionScreen::_buildStudentSelector()
+{
+    QWidget *card = nullptr;
+    QVBoxLayout *column = QuickDeskStyle::section(card, QStringLiteral("studentSection"),
+                                                  QStringLiteral("2. اختيار الطالب (أو مسح باركود الكارنيه)"));
+    m_studentBox = new QuickStudentBox;
+    connect(m_studentBox, &QuickStudentBox::clicked, this, [this] { Async::start(_showSmartStudentPicker()); });
+    connect(m_studentBox, &QuickStudentBox::clearRequested, this, [this] {
+        m_selectedStudent.reset();
+        render();
+    });
+    column->addWidget(m_studentBox);
+    return card;
+}
+
+QWidget *QuickFeeCollectionScreen::_buildQuickActionCards()
+{
+    QWidget *card = nullptr;
+    QVBoxLayout *column = QuickDeskStyle::section(card, QStringLiteral("paySection"),
+                                                  QStringLiteral("3. إتمام السداد الفوري (ضغطة واحدة للتسجيل)"));
+
+    m_monthlyCard = new QuickActionCard(AppIcon::calendar, Tone::blue, QStringLiteral("سداد اشتراك شهر"));
+    m_monthlyCard->setObjectName(QStringLiteral("monthlyCard"));
+    m_sessionCard = new QuickActionCard(AppIcon::clock, Tone::orange, QStringLiteral("سداد الحصة الحالية"));
+    m_sessionCard->setObjectName(QStringLiteral("sessionCard"));
+    m_sessionCard->setSubtitle(QStringLiteral("تسجيل رسوم حصة اليوم مباشرة"));
+    connect(m_monthlyCard, &QuickActionCard::clicked, this,
+            [this] { Async::start(_recordQuickPayment(PaymentItemType::monthlySubscription)); });
+    connect(m_sessionCard, &QuickActionCard::clicked, this,
+            [this] { Async::start(_recordQuickPayment(PaymentItemType::session)); });
+    auto *cards = new QHBoxLayout;
+    cards->setSpacing(14);
+    cards->addWidget(m_monthlyCard, 1);
+    cards->addWidget(m_sessionCard, 1);
+    column->addLayout(cards);
+    column->addWidget(buildOptions());
+    return card;
+}
+
+QWidget *QuickFeeCollectionScreen::buildOptions()
+{
+    auto *box = new QFrame;
+    box->setObjectName(QStringLiteral("optionsSection"));
+    StyleRole::set(box, StyleRole::outlinedCard);
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(12, 8, 12, 10);
+    column->setSpacing(8);
+    m_optionsToggle = new QToolButton;
+    m_optionsToggle->setObjectName(QStringLiteral("optionsToggle"));
+    m_optionsToggle->setText(QStringLiteral("خيارات إضافية: تعديل المبلغ أو إضافة ملاحظات الخصم (اختياري)"));
+    m_optionsToggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_optionsToggle->setCheckable(true);
+    m_optionsToggle->setAutoRaise(true);
+    m_optionsToggle->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_optionsToggle->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; font-weight: 600; }"));
+    column->addWidget(m_optionsToggle);
+
+    m_optionsBody = new QWidget;
+    m_optionsBody->setObjectName(QStringLiteral("optionsBody"));
+    auto *fields = new QHBoxLayout(m_optionsBody);
+    fields->setContentsMargins(0, 0, 0, 0);
+    fields->setSpacing(12);
+    const auto labelled = [](const QString &label, QLineEdit *field) {
+        auto *holder = new QWidget;
+        auto *stack = new QVBoxLayout(holder);
+        stack->setContentsMargins(0, 0, 0, 0);
+        stack->setSpacing(4);
+        auto *caption = new QLabel(label);
+        caption->setWordWrap(true);
+        StyleRole::set(caption, StyleRole::fieldLabel);
+        stack->addWidget(caption);
+        stack->addWidget(field);
+        return holder;
+    };
+    m_amountController = new QLineEdit;
+    m_amountController->setObjectName(QStringLiteral("amountField"));
+    m_amountController->setPlaceholderText(QStringLiteral("مثال: 150"));
+    m_amountController->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    m_notesController = new QLineEdit;
+    m_notesController->setObjectName(QStringLiteral("notesField"));
+    m_notesController->setPlaceholderText(QStringLiteral("مثال: خصم تفوق أو دفع جزئي..."));
+    fields->addWidget(labelled(QStringLiteral("المبلغ المحصّل فعلياً (عوضاً عن التلقائي)"), m_amountController), 1);
+    fields->addWidget(labelled(QStringLiteral("ملاحظة أو سبب الخصم (ستظهر في كشف الحساب)"), m_notesController), 2);
+    m_optionsBody->hide();
+    column->addWidget(m_optionsBody);
+    connect(m_optionsToggle, &QToolButton::toggled, this, [this](bool open) {
+        m_optionsBody->setVisible(open);
+        render();
+    });
+    return box;
+}
+
+QWidget *QuickFeeCollectionScreen::errorView(const QString &message)
+{
+    auto *view = new QWidget;
+    view->setObjectName(QStringLiteral("quickDeskError"));
+    auto *column = new QVBoxLayout(view);
+    column->setSpacing(14);
+    column->addStretch(1);
+    column->addWidget(iconLabel(AppIcon::error, ToneColors::of(Tone::red).strong, 64, this));
+    auto *text = new QLabel(message);
+    text->setObjectName(QStringLiteral("quickDeskErrorText"));
+    text->setAlignment(Qt::AlignCenter);
+    text->setWordWrap(true);
+    column->addWidget(text);
+    auto *retry = new AppButton(QStringLiteral("إعادة المحاولة"));
+    retry->setObjectName(QStringLiteral("retryButton"));
+    retry->setIcon(AppIcons::icon(AppIcon::refresh, Qt::white));
+    connect(retry, &AppButton::clicked, this, [this] { Async::start(_loadInitialData()); });
+    column->addWidget(retry, 0, Qt::AlignCenter);
+    column->addStretch(1);
+    return view;
+}
+
+void QuickFeeCollectionScreen::render()
+{
+    if (m_errorPage && (m_isLoading || !m_errorMessage)) {
+        m_errorPage->deleteLater();
+        m_errorPage.clear();
+    }
+    if (m_isLoading) {
+        m_body->setCurrentWidget(m_loadingPage);
+        return;
+    }
+    if (m_errorMessage) {
+        if (!m_errorPage) {
+            m_errorPage = errorView(*m_errorMessage);
+            m_body->addWidget(m_errorPage);
+        }
+        m_body->setCurrentWidget(m_errorPage);
+        return;
+    }
+    m_body->setCurrentWidget(m_readyPage);
+
+    const ToneColors green = ToneColors::of(Tone::green);
+    const ToneColors blue = ToneColors::of(Tone::blue);
+    const ToneColors orange = ToneColors::of(Tone::orange);
+    m_backButton->setIcon(AppIcons::icon(layoutDirection() == Qt::RightToLeft ? AppIcon::arrowForward : AppIcon::arrowBack,
+                                         ToneColors::of(Tone::grey).strong));
+    m_totalLabel->setText(QStringLiteral("إجمالي تحصيلات اليوم: ") + money(_todayTotalAmount()));
+    m_totalLabel->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(green.deep.name()));
+    m_totalLabel->parentWidget()->setStyleSheet(QStringLiteral("#todayTotalPill { background: %1; border: 1px solid %2; "
+                                                               "border-radius: 18px; }")
+                                                    .arg(green.tint.name(), green.border.name()));
+
+    // Section 1: the prices.
+    m_priceSelector->blockSignals(true);
+    m_priceSelector->clear();
+    int selectedIndex = -1;
+    for (int i = 0; i < m_coursePrices.size(); ++i) {
+        const CoursePrice &price = m_coursePrices.at(i);
+        m_priceSelector->addItem(price.gradeLevel ? price.subjectName + QStringLiteral(" • ") + *price.gradeLevel
+                                                  : price.subjectName);
+        if (m_selectedPrice && price.id == m_selectedPrice->id)
+            selectedIndex = i;
+    }
+    m_priceSelector->setCurrentIndex(selectedIndex);
+    m_priceSelector->blockSignals(false);
+    m_activeBadge->setVisible(m_selectedPrice.has_value());
+    m_activeBadge->setStyleSheet(pillStyle(green));
+    m_priceChips->setVisible(m_selectedPrice.has_value());
+    if (m_selectedPrice) {
+        m_monthlyChip->setText(QStringLiteral("الاشتراك الشهري: ") + money(QuickFeeRules::monthlyAmountOf(*m_selectedPrice)));
+        m_sessionChip->setText(QStringLiteral("سعر الحصة: ") + money(m_selectedPrice->sessionPrice));
+    }
+    m_monthlyChip->setStyleSheet(pillStyle(blue));
+    m_sessionChip->setStyleSheet(pillStyle(orange));
+
+    // Section 2: the student.
+    m_studentBox->setStudent(m_selectedStudent);
+
+    // Section 3: the cards follow the price and the invoice, never the typed amount.
+    const QDate today = Clock::instance().now().toLocalTime().date();
+    m_monthlyCard->setSubtitle(QStringLiteral("تسجيل دفعة شهر ") + QString::number(today.month())
+                               + QStringLiteral(" الفورية"));
+    m_monthlyCard->setAmountText(money(QuickFeeRules::monthlyCardAmount(m_selectedPrice, m_studentInvoice)));
+    m_monthlyCard->setProRateReason(QuickFeeRules::isProRated(m_selectedPrice, m_studentInvoice)
+                                        ? QStringLiteral("تم احتساب المبلغ جزئياً لأن الطالب انضم بعد بداية الشهر")
+                                        : QString());
+    m_sessionCard->setAmountText(money(m_selectedPrice ? m_selectedPrice->sessionPrice : 0.0));
+    const bool ready = m_selectedPrice && m_selectedStudent;
+    const QuickActionCard::Mode mode = !ready     ? QuickActionCard::Mode::disabled
+                                       : m_isSaving ? QuickActionCard::Mode::saving
+                                                    : QuickActionCard::Mode::enabled;
+    m_monthlyCard->setMode(mode);
+    m_sessionCard->setMode(mode);
+    m_optionsToggle->setIcon(AppIcons::icon(m_optionsToggle->isChecked() ? AppIcon::arrowUp : AppIcon::expandMore,
+                                            ToneColors::of(Tone::grey).strong));
+
+    m_logPanel->setPayments(m_todayPayments,
+                            [this](const Payment &payment) { return m_payments.canUndoPayment(payment.id); });
+}

@@ -1,0 +1,134 @@
+#include "features/payments/presentation/quick_collection/quick_fee_rules.h"
+
+#include <QJsonArray>
+
+#include <algorithm>
+#include <cmath>
+
+#include "features/payments/data/payment_repository.h"
+
+namespace QuickFeeRules {
+
+double monthlyAmountOf(const CoursePrice &price)
+{
+    return price.monthlyPrice ? *price.monthlyPrice : price.sessionPrice * double(price.sessionsPerMonth);
+}
+
+std::optional<QJsonObject> invoiceItemFor(const std::optional<QJsonObject> &invoice,
+                                          const std::optional<CoursePrice> &price)
+{
+    if (!invoice || !price)
+        return std::nullopt;
+    const QJsonArray items = invoice->value(QStringLiteral("items")).toArray();
+    for (const QJsonValue &item : items) {
+        const QJsonObject map = item.toObject();
+        const QJsonValue name = map.value(QStringLiteral("course_name"));
+        if (name.isString() && name.toString() == price->subjectName)
+            return map;
+    }
+    return std::nullopt;
+}
+
+double monthlyCardAmount(const std::optional<CoursePrice> &price, const std::optional<QJsonObject> &invoice)
+{
+    if (!price)
+        return 0;
+    const std::optional<QJsonObject> item = invoiceItemFor(invoice, price);
+    if (item && item->value(QStringLiteral("amount")).isDouble())
+        return item->value(QStringLiteral("amount")).toDouble();
+    return monthlyAmountOf(*price);
+}
+
+bool isProRated(const std::optional<CoursePrice> &price, const std::optional<QJsonObject> &invoice)
+{
+    const std::optional<QJsonObject> item = invoiceItemFor(invoice, price);
+    if (!item)
+        return false;
+    const QJsonValue factor = item->value(QStringLiteral("proration_factor"));
+    return factor.isDouble() && factor.toDouble() < 1;
+}
+
+std::optional<double> typedAmount(const QString &text)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+double amountToRecord(PaymentItemType type, const CoursePrice &price, const std::optional<QJsonObject> &invoice,
+                      const QString &typed)
+{
+    double amount = type == PaymentItemType::monthlySubscription ? monthlyCardAmount(price, invoice) : price.sessionPrice;
+    if (const std::optional<double> replacement = typedAmount(typed))
+        amount = *replacement;
+    return amount;
+}
+
+double shownAmount(const Payment &payment)
+{
+    return payment.paidAmount > 0 ? payment.paidAmount : payment.amount;
+}
+
+QDateTime dateOf(const Payment &payment, const QDateTime &now)
+{
+    if (payment.paidDate)
+        return *payment.paidDate;
+    if (payment.dueDate)
+        return *payment.dueDate;
+    return now;
+}
+
+QList<Payment> todaysReceived(QList<Payment> payments, const QDateTime &now)
+{
+    const QDate today = now.toLocalTime().date();
+    payments.removeIf([&](const Payment &payment) {
+        return PaymentRepository::isCharge(payment) || dateOf(payment, now).toLocalTime().date() != today;
+    });
+    std::stable_sort(payments.begin(), payments.end(), [&](const Payment &a, const Payment &b) {
+        return dateOf(a, now) > dateOf(b, now);
+    });
+    return payments;
+}
+
+QSet<QString> paidStudentIds(const QList<Payment> &payments, const QDateTime &now)
+{
+    const QDate today = now.toLocalTime().date();
+    QSet<QString> ids;
+    for (const Payment &payment : payments) {
+        if (PaymentRepository::isCharge(payment))
+            continue;
+        const std::optional<QDateTime> at = payment.paidDate ? payment.paidDate : payment.dueDate;
+        if (!at)
+            continue;
+        const QDate day = at->toLocalTime().date();
+        const bool subscriptionThisMonth = payment.notes && payment.notes->contains(QStringLiteral("اشتراك"))
+                                           && day.year() == today.year() && day.month() == today.month();
+        if (subscriptionThisMonth || day == today)
+            ids.insert(payment.studentId);
+    }
+    return ids;
+}
+
+std::optional<CoursePrice> preselection(const QList<CoursePrice> &validPrices,
+                                        const std::optional<QString> &subjectName,
+                                        const std::optional<QString> &teacherId)
+{
+    if (validPrices.isEmpty())
+        return std::nullopt;
+    if (subjectName) {
+        if (!teacherId) {
+            for (const CoursePrice &price : validPrices) {
+                if (price.subjectName == *subjectName)
+                    return price;
+            }
+        }
+        return validPrices.first();
+    }
+    if (validPrices.size() == 1)
+        return validPrices.first();
+    return std::nullopt;
+}
+
+} // namespace QuickFeeRules

@@ -1,0 +1,220 @@
+#include "features/payments/presentation/quick_collection/quick_student_picker_dialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QStackedLayout>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/error/app_exceptions.h"
+#include "core/theme/app_icons.h"
+#include "features/payments/presentation/quick_collection/quick_desk_style.h"
+#include "core/theme/style_role.h"
+#include "core/theme/tone_colors.h"
+#include "features/payments/presentation/quick_collection/quick_picker_model.h"
+#include "features/students/data/students_repository.h"
+#include "platform/async.h"
+#include "shared/widgets/loading_indicator.h"
+
+using QuickDeskStyle::iconLabel;
+
+_QuickStudentPickerDialog::_QuickStudentPickerDialog(StudentsRepository &students, std::optional<QString> gradeLevel,
+                                                     QSet<QString> paidStudentIds, QWidget *parent)
+    : QDialog(parent)
+    , m_students(students)
+    , m_gradeLevel(std::move(gradeLevel))
+    , m_paidStudentIds(std::move(paidStudentIds))
+    , m_search(new QLineEdit)
+    , m_filterLine(new QLabel)
+    , m_body(new QStackedLayout)
+    , m_list(new QListView)
+    , m_model(new QuickPickerModel(this))
+    , m_error(new QLabel)
+    , m_empty(new QWidget)
+    , m_loading(new LoadingIndicator)
+{
+    setObjectName(QStringLiteral("quickStudentPicker"));
+    setModal(true);
+    setFixedSize(boxWidth, boxHeight);
+
+    m_search->setObjectName(QStringLiteral("pickerSearchField"));
+    m_search->setPlaceholderText(QStringLiteral("ابحث بالاسم أو الهاتف (أو امسح الباركود)..."));
+    m_filterLine->setObjectName(QStringLiteral("pickerFilterLine"));
+    m_filterLine->setWordWrap(true);
+    StyleRole::set(m_filterLine, StyleRole::cautionText);
+
+    m_list->setObjectName(QStringLiteral("pickerList"));
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(new QuickPickerDelegate(m_list));
+    m_list->setUniformItemSizes(true);
+    m_list->setMouseTracking(true);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    m_error->setObjectName(QStringLiteral("pickerError"));
+    m_error->setAlignment(Qt::AlignCenter);
+    m_error->setWordWrap(true);
+    auto *emptyColumn = new QVBoxLayout(m_empty);
+    m_empty->setObjectName(QStringLiteral("pickerEmpty"));
+    emptyColumn->addStretch(1);
+    emptyColumn->addWidget(iconLabel(AppIcon::search, ToneColors::of(Tone::grey).strong, 56, this));
+    auto *emptyText = new QLabel(QStringLiteral("لا يوجد طلاب مطابقين للبحث"));
+    emptyText->setObjectName(QStringLiteral("pickerEmptyText"));
+    emptyText->setAlignment(Qt::AlignCenter);
+    emptyText->setStyleSheet(QStringLiteral("color: %1;").arg(ToneColors::of(Tone::grey).strong.name()));
+    emptyColumn->addWidget(emptyText);
+    emptyColumn->addStretch(1);
+    for (QWidget *page : {m_loading, static_cast<QWidget *>(m_error), m_empty, static_cast<QWidget *>(m_list)})
+        m_body->addWidget(page);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 18, 20, 12);
+    column->setSpacing(12);
+    column->addWidget(buildHeader());
+    auto *searchRow = new QHBoxLayout;
+    searchRow->setSpacing(8);
+    searchRow->addWidget(iconLabel(AppIcon::barcode, ToneColors::of(Tone::grey).strong, 24, this));
+    searchRow->addWidget(m_search, 1);
+    column->addLayout(searchRow);
+    column->addWidget(m_filterLine);
+    auto *divider = new QFrame;
+    StyleRole::set(divider, StyleRole::divider);
+    column->addWidget(divider);
+    column->addLayout(m_body, 1);
+
+    connect(m_search, &QLineEdit::textChanged, this, &_QuickStudentPickerDialog::_filterStudents);
+    connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) { choose(index.row()); });
+    render();
+    Async::start(_loadStudents());
+}
+
+_QuickStudentPickerDialog::~_QuickStudentPickerDialog() = default;
+
+QWidget *_QuickStudentPickerDialog::buildHeader()
+{
+    auto *header = new QWidget;
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    row->addWidget(iconLabel(AppIcon::search, ToneColors::of(Tone::blue).strong, 28, this), 0, Qt::AlignTop);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto *title = new QLabel(QStringLiteral("اختيار الطالب للسداد"));
+    title->setObjectName(QStringLiteral("pickerTitle"));
+    StyleRole::set(title, StyleRole::dialogTitle);
+    auto *subtitle = new QLabel(QStringLiteral("يمكنك استخدام قارئ الباركود أو الكتابة السريعة للاسم/الهاتف"));
+    subtitle->setWordWrap(true);
+    StyleRole::set(subtitle, StyleRole::mutedText);
+    texts->addWidget(title);
+    texts->addWidget(subtitle);
+    row->addLayout(texts, 1);
+    auto *close = new QToolButton;
+    close->setObjectName(QStringLiteral("pickerCloseButton"));
+    close->setIcon(AppIcons::icon(AppIcon::close, ToneColors::of(Tone::grey).strong));
+    close->setIconSize(QSize(22, 22));
+    close->setAutoRaise(true);
+    connect(close, &QToolButton::clicked, this, &QDialog::reject);
+    row->addWidget(close, 0, Qt::AlignTop);
+    return header;
+}
+
+void _QuickStudentPickerDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_focusGiven)
+        return;
+    m_focusGiven = true;
+    // Once the first frame is up, so that a barcode reader's keys land in the field.
+    QTimer::singleShot(0, m_search, [search = m_search] {
+        search->activateWindow();
+        search->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+QCoro::Task<> _QuickStudentPickerDialog::_loadStudents()
+{
+    QPointer<_QuickStudentPickerDialog> self(this);
+    StudentsRepository &repository = m_students;
+    QList<Student> students;
+    try {
+        students = co_await repository.getStudents(StudentsQuery{.limit = 1000, .searchQuery = QString()});
+    } catch (...) {
+        const QString message = errorText(std::current_exception()).replace(QStringLiteral("Exception: "), QString());
+        if (!self)
+            co_return;
+        m_errorMessage = message;
+        m_isLoading = false;
+        render();
+        co_return;
+    }
+    if (!self)
+        co_return;
+    // The backend's first page holds 1000; the local fall-backs may hold more, never offered.
+    if (students.size() > 1000)
+        students.resize(1000);
+    students.removeIf([this](const Student &student) { return m_paidStudentIds.contains(student.id); });
+    m_allStudents = students;
+    m_filteredStudents = students;
+    if (m_gradeLevel && !m_gradeLevel->isEmpty()) {
+        QList<Student> ofGrade = students;
+        ofGrade.removeIf([this](const Student &student) { return student.stage != *m_gradeLevel; });
+        if (!ofGrade.isEmpty())
+            m_filteredStudents = ofGrade;
+    }
+    m_isLoading = false;
+    // Keys typed while the list loaded are applied to it.
+    if (!m_search->text().isEmpty()) {
+        _filterStudents(m_search->text());
+        co_return;
+    }
+    render();
+}
+
+void _QuickStudentPickerDialog::_filterStudents(const QString &text)
+{
+    const QString lowered = text.toLower();
+    m_filteredStudents.clear();
+    for (const Student &student : std::as_const(m_allStudents)) {
+        const bool textMatch = text.isEmpty() || student.name.toLower().contains(lowered) || student.phone.contains(text);
+        const bool gradeMatch = !m_gradeLevel || !text.isEmpty() || student.stage == *m_gradeLevel;
+        if (textMatch && gradeMatch)
+            m_filteredStudents.append(student);
+    }
+    render();
+}
+
+void _QuickStudentPickerDialog::choose(int row)
+{
+    if (row < 0 || row >= m_filteredStudents.size())
+        return;
+    const Student student = m_filteredStudents.at(row);
+    accept();
+    emit studentChosen(student);
+}
+
+void _QuickStudentPickerDialog::render()
+{
+    m_filterLine->setVisible(m_gradeLevel && m_search->text().isEmpty());
+    if (m_gradeLevel) {
+        m_filterLine->setText(QStringLiteral("تم الفلتار تلقائياً لطلاب (") + *m_gradeLevel
+                              + QStringLiteral(") - اكتب للبحث في كل المراحل"));
+    }
+    m_model->setStudents(m_filteredStudents);
+    if (m_isLoading) {
+        m_body->setCurrentWidget(m_loading);
+    } else if (m_errorMessage) {
+        m_error->setText(*m_errorMessage);
+        m_error->setStyleSheet(QStringLiteral("font-weight: bold; color: %1;").arg(ToneColors::of(Tone::red).strong.name()));
+        m_body->setCurrentWidget(m_error);
+    } else if (m_filteredStudents.isEmpty()) {
+        m_body->setCurrentWidget(m_empty);
+    } else {
+        m_body->setCurrentWidget(m_list);
+    }
+}

@@ -1,0 +1,228 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QTest>
+#include <QVariantMap>
+
+#include "core/offline/network_monitor.h"
+#include "core/routing/app_router.h"
+#include "core/utils/wire_formats.h"
+#include "features/payments/data/payment_repository.h"
+#include "features/payments/presentation/quick_collection/quick_action_card.h"
+#include "features/payments/presentation/quick_collection/quick_fee_collection_screen.h"
+#include "features/payments/presentation/quick_collection/quick_picker_model.h"
+#include "features/payments/presentation/quick_collection/quick_student_picker_dialog.h"
+#include "platform/clock.h"
+#include "support/await.h"
+#include "support/fake_students_roster.h"
+#include "support/qt_printers.h"
+#include "support/screen_test.h"
+
+// The fee desk at "/quick-collection" in the program's router, signed in to centre "c1" over the
+// fake backend: course prices in "course_prices_view", students through get_students_roster, and
+// invoices kept as the backend keeps them (one per student and month, a payment is one
+// invoice_payments row). Today is 15 January 2026.
+class QuickDeskTest : public ScreenTest
+{
+protected:
+    static inline const QString centre = QStringLiteral("c1");
+    static inline const QString route = QStringLiteral("/quick-collection");
+
+    QuickDeskTest()
+    {
+        for (const char *name : {"course_prices_view", "course_prices", "invoice_payments", "student_invoices", "students",
+                                 "parents"})
+            fake.table(QString::fromLatin1(name));
+        fake.addForeignKey("invoice_payments", "invoice_id", "student_invoices");
+        fake.addForeignKey("students", "parent_id", "parents");
+        FakeStudentsRoster::registerProcedure(fake, rosterCalls);
+        registerInvoiceProcedures();
+    }
+
+    void addPrice(const QString &id, const QString &subjectName, QJsonObject fields = {})
+    {
+        fields.insert("id", id);
+        fields.insert("center_id", centre);
+        fields.insert("subject_name", subjectName);
+        if (!fields.contains("is_active"))
+            fields.insert("is_active", true);
+        if (!fields.contains("session_price"))
+            fields.insert("session_price", 50);
+        if (!fields.contains("sessions_per_month"))
+            fields.insert("sessions_per_month", 8);
+        fake.table("course_prices_view").insert(fields);
+    }
+
+    void addStudent(const QString &id, const QString &name, const QString &grade = QStringLiteral("الصف الأول الثانوي"),
+                    const QString &phone = {})
+    {
+        QJsonObject row;
+        if (!phone.isEmpty())
+            row.insert("phone", phone);
+        FakeStudentsRoster::addStudent(fake, id, name, centre, QJsonObject{{"grade_level", grade}}, row);
+    }
+
+    QString invoiceFor(const QString &studentId, int month = 1, int year = 2026)
+    {
+        for (const QJsonObject &invoice : fake.table("student_invoices").rowList()) {
+            if (invoice.value("student_id") == studentId && invoice.value("month").toInt() == month
+                && invoice.value("year").toInt() == year)
+                return invoice.value("id").toString();
+        }
+        const QString id = QStringLiteral("inv-%1-%2-%3").arg(studentId).arg(year).arg(month);
+        fake.table("student_invoices")
+            .insert(QJsonObject{{"id", id}, {"student_id", studentId}, {"center_id", centre}, {"month", month},
+                                {"year", year}, {"total_amount", 400}, {"status", "pending"}, {"discount_amount", 0}});
+        return id;
+    }
+
+    // A payment the backend already holds; gives its id.
+    QString addBackendPayment(const QString &studentId, double amount, const QDateTime &paidAt,
+                              const QString &notes = {})
+    {
+        QJsonObject row{{"invoice_id", invoiceFor(studentId, paidAt.date().month(), paidAt.date().year())},
+                        {"amount", amount},
+                        {"payment_method", "cash"},
+                        {"paid_at", WireFormats::isoDateTime(paidAt)}};
+        if (!notes.isEmpty())
+            row.insert("notes", notes);
+        return fake.table("invoice_payments").insert(row).value("id").toString();
+    }
+
+    void registerInvoiceProcedures()
+    {
+        fake.registerProcedure("get_or_create_student_invoice", [this](const FakeCall &call) -> FakeReply {
+            const QString studentId = call.params.value("p_student_id").toString();
+            const QString id = invoiceFor(studentId, call.params.value("p_month").toInt(), call.params.value("p_year").toInt());
+            return QJsonObject{{"invoice_id", id},
+                               {"student_name", studentId},
+                               {"total_amount", 400},
+                               {"paid_amount", 0},
+                               {"remaining", 400},
+                               {"status", "pending"},
+                               {"items", invoiceItems.value(studentId)}};
+        });
+        fake.registerProcedure("add_payment_to_invoice", [this](const FakeCall &call) -> FakeReply {
+            addCalls.append(call.params);
+            fake.table("invoice_payments")
+                .insert(QJsonObject{{"invoice_id", call.params.value("p_invoice_id")},
+                                    {"amount", call.params.value("p_amount")},
+                                    {"payment_method", call.params.value("p_method")},
+                                    {"notes", call.params.value("p_notes")},
+                                    {"paid_at", WireFormats::isoDateTime(Clock::instance().now())}});
+            return FakeReply::empty();
+        });
+        fake.registerProcedure("undo_payment_from_invoice", [this](const FakeCall &call) -> FakeReply {
+            undoCalls.append(call.params);
+            if (fake.table("invoice_payments").remove("id", call.params.value("p_payment_id")) == 0)
+                return FakeReply::error(400, "P0002", "Payment not found");
+            return FakeReply::empty();
+        });
+        fake.registerProcedure("recalculate_invoice_total", [this](const FakeCall &call) -> FakeReply {
+            recalculated.append(call.params.value("p_invoice_id").toString());
+            return FakeReply::empty();
+        });
+    }
+
+    // Opens the desk as the sidebar does (or with an extra map) and waits until it has loaded.
+    void openDesk(const QVariantMap &extra = {})
+    {
+        resize(1400, 900);
+        router->go(route, extra.isEmpty() ? QVariant() : QVariant(extra));
+        waitUntilLoaded();
+    }
+
+    void waitUntilLoaded()
+    {
+        drive([this] {
+            QuickFeeCollectionScreen *shown = desk();
+            return shown && shown->isVisible() && !shown->isLoading() && !shown->isSaving();
+        });
+        settle(100);
+    }
+
+    QuickFeeCollectionScreen *desk() const
+    {
+        return qobject_cast<QuickFeeCollectionScreen *>(shown(QStringLiteral("quickFeeCollectionScreen")));
+    }
+    QuickActionCard *monthlyCard() const { return find<QuickActionCard>(QStringLiteral("monthlyCard")); }
+    QuickActionCard *sessionCard() const { return find<QuickActionCard>(QStringLiteral("sessionCard")); }
+    QString labelText(const QString &name) const
+    {
+        auto *label = find<QLabel>(name);
+        return label && label->isVisible() ? label->text() : QString();
+    }
+
+    _QuickStudentPickerDialog *picker() const
+    {
+        return qobject_cast<_QuickStudentPickerDialog *>(shown(QStringLiteral("quickStudentPicker")));
+    }
+
+    // Taps the student box and waits until the picker has read the students.
+    _QuickStudentPickerDialog *openPicker()
+    {
+        click(find<QWidget>(QStringLiteral("studentBox")));
+        drive([this] { return picker() && !picker()->isLoading(); });
+        settle(50);
+        return picker();
+    }
+
+    // The names the picker lists, top to bottom.
+    QStringList pickerNames() const
+    {
+        QStringList names;
+        if (_QuickStudentPickerDialog *open = picker()) {
+            for (const Student &student : open->filteredStudents())
+                names.append(student.name);
+        }
+        return names;
+    }
+
+    // Clicks the "تحديد" button of the listed student of that name.
+    void choosePickerStudent(const QString &name)
+    {
+        auto *list = find<QListView>(QStringLiteral("pickerList"));
+        ASSERT_NE(list, nullptr);
+        const int row = int(pickerNames().indexOf(name));
+        ASSERT_GE(row, 0) << qPrintable(name);
+        const QRect rowRect = list->visualRect(list->model()->index(row, 0));
+        const QRect button = QuickPickerDelegate::chooseButtonRect(rowRect, list->layoutDirection());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, button.center());
+        drive([this] { return picker() == nullptr; });
+    }
+
+    // Picks the student through the picker and waits for the invoice read that follows.
+    void pickStudent(const QString &name)
+    {
+        const qsizetype invoiceReads = fake.requestsTo("POST", "/rest/v1/rpc/get_or_create_student_invoice").size();
+        openPicker();
+        choosePickerStudent(name);
+        if (NetworkMonitor::instance().isOnline())
+            drive([&] { return fake.requestsTo("POST", "/rest/v1/rpc/get_or_create_student_invoice").size() > invoiceReads; });
+        settle(200);
+    }
+
+    // Taps a card and waits until the desk has finished recording.
+    void tap(QuickActionCard *card)
+    {
+        click(card);
+        drive([this] { return desk() && !desk()->isSaving(); });
+        settle(100);
+    }
+
+    // A second gateway over the same payments cache and database, as the barcode check-in writes
+    // through the root's one.
+    PaymentRepository otherDesk{NetworkMonitor::instance()};
+    QList<QJsonObject> rosterCalls;
+    QHash<QString, QJsonArray> invoiceItems;
+    QList<QJsonObject> addCalls;
+    QList<QJsonObject> undoCalls;
+    QStringList recalculated;
+};
