@@ -6,6 +6,7 @@
 #include "core/routing/route_table.h"
 #include "core/widgets/startup_loading_screen.h"
 #include "features/auth/presentation/auth_screens.h"
+#include "features/payments/presentation/record_payment_screen.h"
 #include "features/settings/presentation/course_prices_screen.h"
 #include "features/students/presentation/students_screen.h"
 #include "features/subjects/presentation/subjects_screen.h"
@@ -31,6 +32,17 @@ QWidget *coursePrices(AppScope &scope, const RouteRequest &request)
     return new CoursePricesScreen(scope.settingsRepository(), scope.subjectsRepository(), scope.centerProvider(),
                                   subject.isEmpty() ? std::nullopt : std::optional(subject),
                                   autoOpen.typeId() == QMetaType::Bool && autoOpen.toBool());
+}
+
+// The payment form; a Student as the extra value is chosen at once (the attendance screen's
+// blocked-student dialog sends one).
+QWidget *recordPayment(AppScope &scope, const RouteRequest &request)
+{
+    std::optional<Student> initial;
+    if (request.extra.metaType() == QMetaType::fromType<Student>())
+        initial = request.extra.value<Student>();
+    return new RecordPaymentScreen(scope.paymentRepository(), scope.studentsRepository(), scope.centerProvider(),
+                                   std::move(initial));
 }
 
 } // namespace
@@ -68,6 +80,7 @@ const QList<AppScreens::Entry> &AppScreens::all()
          [](AppScope &scope, const RouteRequest &) {
              return new SubjectsScreen(scope.subjectsRepository(), scope.settingsRepository(), scope.centerProvider());
          }},
+        {AppRoutes::recordPayment, recordPayment},
     };
     return entries;
 }
