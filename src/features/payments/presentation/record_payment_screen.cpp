@@ -233,6 +233,7 @@ QWidget *RecordPaymentScreen::buildStudentCard()
                                        .arg(green.tint.name(), green.deep.name()));
     m_studentName = new QLabel;
     m_studentName->setObjectName(QStringLiteral("studentName"));
+    m_studentName->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_studentSubtitle = new QLabel(strings.pick(u"طالب", u"Student"));
     StyleRole::set(m_studentSubtitle, StyleRole::mutedText);
     auto *texts = new QVBoxLayout;

@@ -143,7 +143,10 @@ QWidget *SmartStudentPickerDialog::buildHeader()
     chipsArea->setWidgetResizable(true);
     chipsArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     chipsArea->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    chipsArea->viewport()->setAutoFillBackground(false);
+    m_chipsArea = chipsArea;
     m_chips = new QWidget;
+    m_chips->setAutoFillBackground(false);
     auto *chipsRow = new QHBoxLayout(m_chips);
     chipsRow->setContentsMargins(0, 0, 0, 0);
     chipsRow->setSpacing(8);
@@ -219,7 +222,9 @@ QWidget *SmartStudentPickerDialog::buildBody()
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
     m_list = new QWidget;
+    m_list->setAutoFillBackground(false);
     m_listLayout = new QVBoxLayout(m_list);
     m_listLayout->setContentsMargins(0, 0, 0, 0);
     m_listLayout->setSpacing(2);
@@ -316,6 +321,8 @@ void SmartStudentPickerDialog::rebuildGradeChips()
         row->addWidget(button);
     }
     static_cast<QHBoxLayout *>(row)->addStretch(1);
+    // One row of chips, with room for the scroll bar when they do not fit.
+    m_chipsArea->setFixedHeight(all->sizeHint().height() + 14);
 }
 
 void SmartStudentPickerDialog::rebuildTiles()

@@ -65,6 +65,7 @@ private:
     QString m_highlight;
 
     QLineEdit *_searchController = nullptr;
+    QWidget *m_chipsArea = nullptr;
     QWidget *m_chips = nullptr;
     QLabel *m_count = nullptr;
     QPushButton *m_countGrade = nullptr;

@@ -39,23 +39,38 @@ StudentListTile::StudentListTile(Student student, QWidget *parent)
     m_name = new QLabel;
     m_name->setObjectName(QStringLiteral("studentTileName"));
     m_name->setTextFormat(Qt::RichText);
+    // Placed by the page's direction, whatever the script of the name.
+    m_name->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setHighlightText(QString());
 
-    QStringList details;
-    if (!m_student.phone.isEmpty())
-        details.append(QStringLiteral("☎ ") + m_student.phone);
+    // One line: the phone, then the grade without its "الصف ".
+    auto *details = new QWidget;
+    details->setObjectName(QStringLiteral("studentTileDetails"));
+    auto *detailsRow = new QHBoxLayout(details);
+    detailsRow->setContentsMargins(0, 0, 0, 0);
+    detailsRow->setSpacing(4);
+    const QColor muted = ToneColors::of(Tone::grey).strong;
+    if (!m_student.phone.isEmpty()) {
+        auto *phone = new QLabel(QStringLiteral("☎ ") + m_student.phone);
+        StyleRole::set(phone, StyleRole::mutedText);
+        detailsRow->addWidget(phone);
+        detailsRow->addSpacing(10);
+    }
     if (!m_student.stage.isEmpty()) {
         QString stage = m_student.stage;
         if (stage.startsWith(gradePrefix))
             stage.remove(0, gradePrefix.size());
-        details.append(QStringLiteral("🎓 ") + stage);
+        auto *school = new QLabel;
+        school->setPixmap(AppIcons::pixmap(AppIcon::school, 14, muted, devicePixelRatioF()));
+        detailsRow->addWidget(school);
+        auto *grade = new QLabel(stage);
+        StyleRole::set(grade, StyleRole::mutedText);
+        grade->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        grade->setMinimumWidth(0);
+        detailsRow->addWidget(grade, 1);
+    } else {
+        detailsRow->addStretch(1);
     }
-    auto *subtitle = new QLabel(details.join(QStringLiteral("   ")));
-    subtitle->setObjectName(QStringLiteral("studentTileDetails"));
-    StyleRole::set(subtitle, StyleRole::mutedText);
-    subtitle->setMinimumWidth(0);
-    subtitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-
     auto *arrow = new QLabel;
     arrow->setPixmap(AppIcons::pixmap(AppIcon::expandMore, 18, ToneColors::of(Tone::grey).strong,
                                       devicePixelRatioF())
@@ -64,14 +79,14 @@ StudentListTile::StudentListTile(Student student, QWidget *parent)
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(m_name);
-    texts->addWidget(subtitle);
+    texts->addWidget(details);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 8, 12, 8);
     row->setSpacing(12);
     row->addWidget(avatar);
     row->addLayout(texts, 1);
     row->addWidget(arrow);
-    for (QLabel *label : {avatar, m_name, subtitle, arrow})
+    for (QLabel *label : findChildren<QLabel *>())
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
