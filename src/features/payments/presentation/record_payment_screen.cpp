@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -233,7 +234,9 @@ QWidget *RecordPaymentScreen::buildStudentCard()
                                        .arg(green.tint.name(), green.deep.name()));
     m_studentName = new QLabel;
     m_studentName->setObjectName(QStringLiteral("studentName"));
-    m_studentName->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // The start of the line in the program's direction, whatever the script of the name.
+    m_studentName->setAlignment((QGuiApplication::layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft)
+                                | Qt::AlignAbsolute | Qt::AlignVCenter);
     m_studentSubtitle = new QLabel(strings.pick(u"طالب", u"Student"));
     StyleRole::set(m_studentSubtitle, StyleRole::mutedText);
     auto *texts = new QVBoxLayout;

@@ -143,10 +143,11 @@ QWidget *SmartStudentPickerDialog::buildHeader()
     chipsArea->setWidgetResizable(true);
     chipsArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     chipsArea->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    chipsArea->viewport()->setAutoFillBackground(false);
+    // The chips and the list stand on the dialog's own colour.
+    chipsArea->setStyleSheet(QStringLiteral("#gradeChips, #gradeChips > QWidget, #gradeChipsContent { background: transparent; }"));
     m_chipsArea = chipsArea;
     m_chips = new QWidget;
-    m_chips->setAutoFillBackground(false);
+    m_chips->setObjectName(QStringLiteral("gradeChipsContent"));
     auto *chipsRow = new QHBoxLayout(m_chips);
     chipsRow->setContentsMargins(0, 0, 0, 0);
     chipsRow->setSpacing(8);
@@ -222,9 +223,9 @@ QWidget *SmartStudentPickerDialog::buildBody()
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setStyleSheet(QStringLiteral("#pickerList, #pickerList > QWidget, #pickerListContent { background: transparent; }"));
     m_list = new QWidget;
-    m_list->setAutoFillBackground(false);
+    m_list->setObjectName(QStringLiteral("pickerListContent"));
     m_listLayout = new QVBoxLayout(m_list);
     m_listLayout->setContentsMargins(0, 0, 0, 0);
     m_listLayout->setSpacing(2);

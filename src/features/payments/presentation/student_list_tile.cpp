@@ -1,5 +1,6 @@
 #include "features/payments/presentation/student_list_tile.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -12,6 +13,13 @@
 namespace {
 
 const QString gradePrefix = QStringLiteral("الصف ");
+
+// The start of the line in the program's direction, whatever the script of the text.
+Qt::Alignment leading()
+{
+    return (QGuiApplication::layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute
+           | Qt::AlignVCenter;
+}
 
 QString semiBold(const QString &html)
 {
@@ -39,8 +47,7 @@ StudentListTile::StudentListTile(Student student, QWidget *parent)
     m_name = new QLabel;
     m_name->setObjectName(QStringLiteral("studentTileName"));
     m_name->setTextFormat(Qt::RichText);
-    // Placed by the page's direction, whatever the script of the name.
-    m_name->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_name->setAlignment(leading());
     setHighlightText(QString());
 
     // One line: the phone, then the grade without its "الصف ".
@@ -66,6 +73,7 @@ StudentListTile::StudentListTile(Student student, QWidget *parent)
         auto *grade = new QLabel(stage);
         StyleRole::set(grade, StyleRole::mutedText);
         grade->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        grade->setAlignment(leading());
         grade->setMinimumWidth(0);
         detailsRow->addWidget(grade, 1);
     } else {

@@ -19,7 +19,6 @@
 #include "features/payments/presentation/smart_payment_item_card.h"
 #include "features/payments/presentation/smart_student_picker_dialog.h"
 #include "features/payments/presentation/student_list_tile.h"
-#include "app/app_scope.h"
 #include "core/theme/style_role.h"
 #include "platform/async.h"
 #include "platform/clock.h"

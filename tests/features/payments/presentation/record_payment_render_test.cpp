@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "core/offline/network_monitor.h"
 #include "features/payments/data/payment_repository.h"
 #include "support/readability.h"
 
@@ -17,10 +18,11 @@ TEST_F(RecordPaymentRenderTest, TheFormUnderPerSessionBilling)
 {
     signInToCentre(centre);
     setBilling("per_session");
+    PaymentRepository payments(NetworkMonitor::instance());
     std::unique_ptr<RecordPaymentScreen> screen;
     const QStringList files = renderAll("payments", "record_payment_form", [&]() -> QWidget * {
         // Alone, outside the router, the chosen student stays on the form with its items.
-        screen = std::make_unique<RecordPaymentScreen>(scope->paymentRepository(), studentsRepository(),
+        screen = std::make_unique<RecordPaymentScreen>(payments, studentsRepository(),
                                                        centerProvider(), student("s1", "منى علي"));
         screen->resize(1100, 1000);
         screen->show();

@@ -1,5 +1,7 @@
 #include "features/payments/presentation/record_payment_fixture.h"
 
+#include <QGraphicsOpacityEffect>
+
 #include "core/l10n/app_strings.h"
 #include "features/payments/presentation/payment_item_kinds.h"
 
@@ -201,4 +203,16 @@ TEST_F(RecordPaymentTest, TheBackArrowLeavesWithoutAnAnswer)
     click(QStringLiteral("backButton"));
     drive([this] { return router->location() == QStringLiteral("/payments"); });
     EXPECT_TRUE(paymentCalls.isEmpty());
+}
+
+TEST_F(RecordPaymentTest, TheFormFadesInOnTheClock)
+{
+    signInToCentre(centre);
+    router->go(formPath);
+    drive([this] { return router->location() == formPath && shown("recordPaymentBody"); });
+    auto *fade = qobject_cast<QGraphicsOpacityEffect *>(find("recordPaymentBody")->graphicsEffect());
+    ASSERT_NE(fade, nullptr);
+    EXPECT_LT(fade->opacity(), 1.0);
+    settle(RecordPaymentScreen::fadeMs);
+    EXPECT_EQ(find("recordPaymentBody")->graphicsEffect(), nullptr);
 }
