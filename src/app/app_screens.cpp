@@ -9,6 +9,7 @@
 #include "features/auth/presentation/auth_screens.h"
 #include "features/payments/presentation/payments_screen.h"
 #include "features/payments/presentation/quick_collection/quick_fee_collection_screen.h"
+#include "features/payments/presentation/record_payment_screen.h"
 #include "features/settings/presentation/course_prices_screen.h"
 #include "features/students/presentation/invoice/smart_invoice_screen.h"
 #include "features/students/presentation/students_screen.h"
@@ -47,6 +48,17 @@ QWidget *quickFeeCollection(AppScope &scope, const RouteRequest &request)
     return new QuickFeeCollectionScreen(scope.paymentRepository(), scope.settingsRepository(),
                                         scope.studentsRepository(), scope.centerProvider(), optionalText("teacherId"),
                                         optionalText("subjectName"), optionalText("studentId"));
+}
+
+// The payment form; a Student as the extra value is chosen at once (the attendance screen's
+// blocked-student dialog sends one).
+QWidget *recordPayment(AppScope &scope, const RouteRequest &request)
+{
+    std::optional<Student> initial;
+    if (request.extra.metaType() == QMetaType::fromType<Student>())
+        initial = request.extra.value<Student>();
+    return new RecordPaymentScreen(scope.paymentRepository(), scope.studentsRepository(), scope.centerProvider(),
+                                   std::move(initial));
 }
 
 } // namespace
@@ -101,6 +113,7 @@ const QList<AppScreens::Entry> &AppScreens::all()
                                        scope.studentsRepository(), scope.centerProvider());
          }},
         {QStringLiteral("/quick-collection"), quickFeeCollection},
+        {AppRoutes::recordPayment, recordPayment},
     };
     return entries;
 }

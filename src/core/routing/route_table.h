@@ -45,6 +45,7 @@ inline const QString students = QStringLiteral("/students");
 inline const QString coursePrices = QStringLiteral("/settings/course-prices");
 inline const QString subjects = QStringLiteral("/subjects");
 inline const QString smartInvoice = QStringLiteral("/students/smart-invoice/:studentId");
+inline const QString recordPayment = QStringLiteral("/payments/record");
 
 // Every route, in matching order: the first route whose pattern fits a path wins, which is why the
 // fixed student routes stand before "/students/:id".

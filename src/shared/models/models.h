@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 
@@ -173,6 +174,8 @@ private:
     static StudentStatus _parseStatus(const QJsonValue &value);
 };
 bool operator==(const Student &a, const Student &b);
+// A student travels as a route's extra value.
+Q_DECLARE_METATYPE(Student)
 std::size_t qHash(const Student &value, std::size_t seed = 0);
 
 // A subject the centre teaches (a course on the backend). Equal by id, name, student count and

@@ -1,0 +1,388 @@
+#include "features/payments/presentation/smart_student_picker_dialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSet>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/constants/educational_consts.h"
+#include "core/error/app_exceptions.h"
+#include "core/l10n/app_strings.h"
+#include "core/theme/app_icons.h"
+#include "core/theme/style_role.h"
+#include "core/theme/tone_colors.h"
+#include "features/payments/presentation/student_list_tile.h"
+#include "features/students/data/students_repository.h"
+#include "platform/async.h"
+#include "platform/console.h"
+#include "shared/widgets/app_button.h"
+#include "shared/widgets/circular_spinner.h"
+
+namespace {
+
+enum BodyPage {
+    loadingPage,
+    errorPage,
+    emptyPage,
+    listPage,
+};
+
+QLabel *iconLabel(AppIcon icon, int size, const QColor &color, qreal ratio)
+{
+    auto *label = new QLabel;
+    label->setPixmap(AppIcons::pixmap(icon, size, color, ratio));
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+QPushButton *chip(const QString &name, const QString &text)
+{
+    auto *button = new QPushButton(text);
+    button->setObjectName(name);
+    button->setCheckable(true);
+    button->setCursor(Qt::PointingHandCursor);
+    StyleRole::set(button, StyleRole::chip);
+    return button;
+}
+
+} // namespace
+
+SmartStudentPickerDialog::SmartStudentPickerDialog(StudentsRepository &students, Chosen chosen, QWidget *parent)
+    : QDialog(parent)
+    , m_students(students)
+    , m_chosen(std::move(chosen))
+    , _grades(EducationalStages::allGrades())
+{
+    setObjectName(QStringLiteral("studentPickerDialog"));
+    setWindowTitle(AppStrings::of().pick(u"اختر الطالب", u"Choose a student"));
+    resize(500, 600);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 16, 20, 16);
+    column->setSpacing(12);
+    column->addWidget(buildHeader());
+    column->addWidget(buildBody(), 1);
+    render();
+    QMetaObject::invokeMethod(this, [this] { Async::start(_loadStudents()); }, Qt::QueuedConnection);
+}
+
+SmartStudentPickerDialog::~SmartStudentPickerDialog() = default;
+
+SmartStudentPickerDialog *SmartStudentPickerDialog::open(QWidget *parent, StudentsRepository &students, Chosen chosen)
+{
+    auto *dialog = new SmartStudentPickerDialog(students, std::move(chosen), parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setModal(true);
+    dialog->show();
+    return dialog;
+}
+
+QString SmartStudentPickerDialog::gradeLabel(const QString &grade)
+{
+    static const QString prefix = QStringLiteral("الصف ");
+    QString label = grade;
+    const qsizetype at = label.indexOf(prefix);
+    if (at >= 0)
+        label.remove(at, prefix.size());
+    return label;
+}
+
+QWidget *SmartStudentPickerDialog::buildHeader()
+{
+    const AppStrings strings = AppStrings::of();
+    const qreal ratio = devicePixelRatioF();
+    auto *header = new QWidget;
+    auto *column = new QVBoxLayout(header);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+
+    auto *titleRow = new QHBoxLayout;
+    titleRow->addWidget(iconLabel(AppIcon::person, 26, ToneColors::of(Tone::blue).strong, ratio));
+    auto *title = new QLabel(strings.pick(u"اختر الطالب", u"Choose a student"));
+    title->setObjectName(QStringLiteral("pickerTitle"));
+    StyleRole::set(title, StyleRole::dialogTitle);
+    titleRow->addWidget(title, 1);
+    auto *close = new QToolButton;
+    close->setObjectName(QStringLiteral("pickerClose"));
+    close->setIcon(AppIcons::icon(AppIcon::close, ToneColors::of(Tone::grey).strong));
+    close->setAutoRaise(true);
+    close->setToolTip(strings.pick(u"إغلاق", u"Close"));
+    connect(close, &QToolButton::clicked, this, &QDialog::reject);
+    titleRow->addWidget(close);
+    column->addLayout(titleRow);
+
+    _searchController = new QLineEdit;
+    _searchController->setObjectName(QStringLiteral("pickerSearch"));
+    _searchController->setPlaceholderText(strings.pick(u"ابحث بالاسم أو رقم الهاتف...", u"Search by name or phone..."));
+    connect(_searchController, &QLineEdit::textChanged, this, &SmartStudentPickerDialog::_filterStudents);
+    auto *clear = new QToolButton;
+    clear->setObjectName(QStringLiteral("pickerSearchClear"));
+    clear->setIcon(AppIcons::icon(AppIcon::close, ToneColors::of(Tone::grey).strong));
+    clear->setAutoRaise(true);
+    clear->setToolTip(strings.pick(u"مسح", u"Clear"));
+    clear->hide();
+    connect(clear, &QToolButton::clicked, _searchController, &QLineEdit::clear);
+    connect(_searchController, &QLineEdit::textChanged, clear,
+            [clear](const QString &text) { clear->setVisible(!text.isEmpty()); });
+    auto *searchRow = new QHBoxLayout;
+    searchRow->setSpacing(6);
+    searchRow->addWidget(iconLabel(AppIcon::search, 20, ToneColors::of(Tone::grey).strong, ratio));
+    searchRow->addWidget(_searchController, 1);
+    searchRow->addWidget(clear);
+    column->addLayout(searchRow);
+
+    auto *chipsArea = new QScrollArea;
+    chipsArea->setObjectName(QStringLiteral("gradeChips"));
+    chipsArea->setFrameShape(QFrame::NoFrame);
+    chipsArea->setWidgetResizable(true);
+    chipsArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    chipsArea->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // The chips and the list stand on the dialog's own colour.
+    chipsArea->setStyleSheet(QStringLiteral("#gradeChips, #gradeChips > QWidget, #gradeChipsContent { background: transparent; }"));
+    m_chipsArea = chipsArea;
+    m_chips = new QWidget;
+    m_chips->setObjectName(QStringLiteral("gradeChipsContent"));
+    auto *chipsRow = new QHBoxLayout(m_chips);
+    chipsRow->setContentsMargins(0, 0, 0, 0);
+    chipsRow->setSpacing(8);
+    chipsArea->setWidget(m_chips);
+    column->addWidget(chipsArea);
+
+    auto *countRow = new QHBoxLayout;
+    m_count = new QLabel;
+    m_count->setObjectName(QStringLiteral("pickerCount"));
+    StyleRole::set(m_count, StyleRole::mutedText);
+    countRow->addWidget(m_count);
+    m_countGrade = new QPushButton;
+    m_countGrade->setObjectName(QStringLiteral("pickerCountGrade"));
+    m_countGrade->setCursor(Qt::PointingHandCursor);
+    StyleRole::set(m_countGrade, StyleRole::chip);
+    connect(m_countGrade, &QPushButton::clicked, this, [this] { setGrade(std::nullopt); });
+    countRow->addWidget(m_countGrade);
+    countRow->addStretch(1);
+    column->addLayout(countRow);
+
+    auto *divider = new QFrame;
+    StyleRole::set(divider, StyleRole::divider);
+    column->addWidget(divider);
+    rebuildGradeChips();
+    return header;
+}
+
+QWidget *SmartStudentPickerDialog::buildBody()
+{
+    const AppStrings strings = AppStrings::of();
+    const qreal ratio = devicePixelRatioF();
+    m_body = new QStackedWidget;
+    m_body->setObjectName(QStringLiteral("pickerBody"));
+
+    auto *loading = new QWidget;
+    auto *loadingColumn = new QVBoxLayout(loading);
+    auto *spinner = new CircularSpinner;
+    spinner->setObjectName(QStringLiteral("pickerLoading"));
+    loadingColumn->addWidget(spinner, 0, Qt::AlignCenter);
+    m_body->insertWidget(loadingPage, loading);
+
+    auto *error = new QWidget;
+    auto *errorColumn = new QVBoxLayout(error);
+    errorColumn->addStretch(1);
+    errorColumn->addWidget(iconLabel(AppIcon::error, 48, ToneColors::of(Tone::red).strong, ratio));
+    m_errorText = new QLabel;
+    m_errorText->setObjectName(QStringLiteral("pickerError"));
+    m_errorText->setAlignment(Qt::AlignCenter);
+    m_errorText->setWordWrap(true);
+    errorColumn->addWidget(m_errorText);
+    auto *retry = new AppButton(strings.pick(u"إعادة المحاولة", u"Retry"), AppButtonType::primary);
+    retry->setObjectName(QStringLiteral("pickerRetry"));
+    retry->setIcon(AppIcons::icon(AppIcon::refresh, Qt::white));
+    connect(retry, &AppButton::clicked, this, [this] { Async::start(_loadStudents()); });
+    errorColumn->addWidget(retry, 0, Qt::AlignCenter);
+    errorColumn->addStretch(1);
+    m_body->insertWidget(errorPage, error);
+
+    auto *empty = new QWidget;
+    auto *emptyColumn = new QVBoxLayout(empty);
+    emptyColumn->addStretch(1);
+    emptyColumn->addWidget(iconLabel(AppIcon::search, 48, ToneColors::of(Tone::grey).strong, ratio));
+    m_emptyText = new QLabel;
+    m_emptyText->setObjectName(QStringLiteral("pickerEmpty"));
+    m_emptyText->setAlignment(Qt::AlignCenter);
+    StyleRole::set(m_emptyText, StyleRole::emptyMessage);
+    emptyColumn->addWidget(m_emptyText);
+    emptyColumn->addStretch(1);
+    m_body->insertWidget(emptyPage, empty);
+
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("pickerList"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("#pickerList, #pickerList > QWidget, #pickerListContent { background: transparent; }"));
+    m_list = new QWidget;
+    m_list->setObjectName(QStringLiteral("pickerListContent"));
+    m_listLayout = new QVBoxLayout(m_list);
+    m_listLayout->setContentsMargins(0, 0, 0, 0);
+    m_listLayout->setSpacing(2);
+    m_listLayout->addStretch(1);
+    scroll->setWidget(m_list);
+    m_body->insertWidget(listPage, scroll);
+    return m_body;
+}
+
+void SmartStudentPickerDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_focusedOnce)
+        return;
+    m_focusedOnce = true;
+    // After the first frame, as the field cannot take the focus before the window is shown.
+    QTimer::singleShot(0, this, [this] { _searchController->setFocus(Qt::OtherFocusReason); });
+}
+
+QCoro::Task<> SmartStudentPickerDialog::_loadStudents()
+{
+    const int generation = ++m_loadGeneration;
+    _isLoading = true;
+    _error.reset();
+    render();
+    QPointer<SmartStudentPickerDialog> self(this);
+    try {
+        StudentsQuery query;
+        query.limit = 1000;
+        query.searchQuery = QString();
+        QList<Student> students = co_await m_students.getStudents(query);
+        if (!self || generation != m_loadGeneration)
+            co_return;
+        _allStudents = students;
+        _filteredStudents = std::move(students);
+        _isLoading = false;
+        m_highlight = _searchController->text();
+        rebuildGradeChips();
+        rebuildTiles();
+    } catch (...) {
+        const QString error = errorText(std::current_exception());
+        Console::print(QStringLiteral("❌ Error loading students: ") + error);
+        if (!self || generation != m_loadGeneration)
+            co_return;
+        _error = error;
+        _isLoading = false;
+    }
+    render();
+}
+
+void SmartStudentPickerDialog::_filterStudents(const QString &text)
+{
+    _filteredStudents.clear();
+    const QString lowered = text.toLower();
+    for (const Student &student : std::as_const(_allStudents)) {
+        const bool matches =
+            text.isEmpty() || student.name.toLower().contains(lowered) || student.phone.contains(text);
+        const bool inGrade = !_selectedGrade || student.stage == *_selectedGrade;
+        if (matches && inGrade)
+            _filteredStudents.append(student);
+    }
+    m_highlight = text;
+    render();
+}
+
+void SmartStudentPickerDialog::setGrade(const std::optional<QString> &grade)
+{
+    _selectedGrade = grade;
+    _filterStudents(_searchController->text());
+}
+
+void SmartStudentPickerDialog::rebuildGradeChips()
+{
+    QLayout *row = m_chips->layout();
+    while (QLayoutItem *item = row->takeAt(0)) {
+        if (item->widget())
+            item->widget()->deleteLater();
+        delete item;
+    }
+    QPushButton *all = chip(QStringLiteral("gradeChipAll"), AppStrings::of().pick(u"الكل", u"All"));
+    connect(all, &QPushButton::clicked, this, [this] { setGrade(std::nullopt); });
+    row->addWidget(all);
+    QSet<QString> stages;
+    for (const Student &student : std::as_const(_allStudents))
+        stages.insert(student.stage);
+    for (const QString &grade : _grades) {
+        if (!stages.contains(grade))
+            continue;
+        QPushButton *button = chip(QStringLiteral("gradeChip"), gradeLabel(grade));
+        button->setProperty("grade", grade);
+        connect(button, &QPushButton::clicked, this, [this, grade] {
+            setGrade(_selectedGrade == grade ? std::nullopt : std::optional(grade));
+        });
+        row->addWidget(button);
+    }
+    static_cast<QHBoxLayout *>(row)->addStretch(1);
+    // One row of chips, with room for the scroll bar when they do not fit.
+    m_chipsArea->setFixedHeight(all->sizeHint().height() + 14);
+}
+
+void SmartStudentPickerDialog::rebuildTiles()
+{
+    qDeleteAll(m_tiles);
+    m_tiles.clear();
+    for (const Student &student : std::as_const(_allStudents)) {
+        auto *tile = new StudentListTile(student, m_list);
+        connect(tile, &StudentListTile::clicked, this, [this, tile] { choose(tile->student()); });
+        m_listLayout->insertWidget(m_listLayout->count() - 1, tile);
+        m_tiles.append(tile);
+    }
+}
+
+void SmartStudentPickerDialog::render()
+{
+    for (QPushButton *button : m_chips->findChildren<QPushButton *>()) {
+        const QVariant grade = button->property("grade");
+        button->setChecked(grade.isValid() ? _selectedGrade == grade.toString() : !_selectedGrade);
+        StyleRole::setState(button, "selected", button->isChecked());
+    }
+    m_count->setText(QString::number(_filteredStudents.size()) + AppStrings::of().pick(u" طالب", u" students"));
+    m_countGrade->setVisible(_selectedGrade.has_value());
+    if (_selectedGrade)
+        m_countGrade->setText(gradeLabel(*_selectedGrade) + QStringLiteral("  ✕"));
+
+    if (_isLoading) {
+        m_body->setCurrentIndex(loadingPage);
+        return;
+    }
+    if (_error) {
+        m_errorText->setText(AppStrings::of().pick(u"حدث خطأ: ", u"An error occurred: ") + *_error);
+        m_body->setCurrentIndex(errorPage);
+        return;
+    }
+    if (_filteredStudents.isEmpty()) {
+        m_emptyText->setText(_searchController->text().isEmpty()
+                                 ? AppStrings::of().pick(u"لا يوجد طلاب", u"No students")
+                                 : AppStrings::of().pick(u"لا توجد نتائج للبحث", u"No search results"));
+        m_body->setCurrentIndex(emptyPage);
+        return;
+    }
+    // The tiles stay; the filter shows the ones it kept, in the loaded order.
+    QSet<QString> shown;
+    for (const Student &student : std::as_const(_filteredStudents))
+        shown.insert(student.id);
+    for (StudentListTile *tile : std::as_const(m_tiles)) {
+        const bool visible = shown.contains(tile->student().id);
+        if (visible)
+            tile->setHighlightText(m_highlight);
+        tile->setVisible(visible);
+    }
+    m_body->setCurrentIndex(listPage);
+}
+
+void SmartStudentPickerDialog::choose(const Student &student)
+{
+    Chosen chosen = m_chosen;
+    accept();
+    if (chosen)
+        chosen(student);
+}

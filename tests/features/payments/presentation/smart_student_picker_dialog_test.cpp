@@ -1,0 +1,150 @@
+#include "features/payments/presentation/record_payment_fixture.h"
+
+#include "core/database/app_database.h"
+
+namespace {
+
+const QString firstSecondary = QStringLiteral("الصف الأول الثانوي");
+const QString thirdPreparatory = QStringLiteral("الصف الثالث الإعدادي");
+
+// The picker opened over the signed-in window, as the payment form opens it.
+class StudentPickerTest : public RecordPaymentTest
+{
+protected:
+    void openPicker()
+    {
+        SmartStudentPickerDialog::open(&window, studentsRepository(), [this](const Student &s) { picked = s; });
+        drive([this] {
+            return shown("studentPickerDialog") && !shown("pickerLoading");
+        });
+    }
+
+    QStringList shownNames() const
+    {
+        QStringList names;
+        for (StudentListTile *tile : find("studentPickerDialog")->findChildren<StudentListTile *>()) {
+            if (tile->isVisible())
+                names.append(tile->student().name);
+        }
+        return names;
+    }
+
+    QStringList chipLabels() const
+    {
+        QStringList labels;
+        for (QAbstractButton *chip : find("gradeChips")->findChildren<QAbstractButton *>())
+            labels.append(chip->text());
+        return labels;
+    }
+
+    QAbstractButton *chip(const QString &label) const
+    {
+        for (QAbstractButton *candidate : find("gradeChips")->findChildren<QAbstractButton *>()) {
+            if (candidate->text() == label)
+                return candidate;
+        }
+        ADD_FAILURE() << qPrintable(label);
+        return nullptr;
+    }
+
+    std::optional<Student> picked;
+};
+
+} // namespace
+
+TEST_F(StudentPickerTest, SearchesNamesInAnyCaseAndPhonesAsTypedAndMarksTheMatch)
+{
+    addStudent("s1", "Ali Hassan", firstSecondary, "01011112222");
+    addStudent("s2", "Mona ALI", thirdPreparatory, "01233334444");
+    addStudent("s3", "Omar Said", {}, "01055556666");
+    signInToCentre(centre);
+    openPicker();
+    EXPECT_EQ(shownNames(), (QStringList{"Ali Hassan", "Mona ALI", "Omar Said"}));
+    EXPECT_EQ(text("pickerCount"), "3 طالب");
+    EXPECT_TRUE(find("pickerSearch")->hasFocus());
+
+    type("pickerSearch", "ali");
+    EXPECT_EQ(shownNames(), (QStringList{"Ali Hassan", "Mona ALI"}));
+    EXPECT_EQ(text("pickerCount"), "2 طالب");
+    EXPECT_TRUE(tile("Ali Hassan")->findChild<QLabel *>("studentTileName")->text().contains("#FFF59D\">Ali</span>"));
+    EXPECT_TRUE(tile("Mona ALI")->findChild<QLabel *>("studentTileName")->text().contains("#FFF59D\">ALI</span>"));
+
+    type("pickerSearch", "0105");
+    EXPECT_EQ(shownNames(), QStringList{"Omar Said"});
+    type("pickerSearch", " 0105");
+    EXPECT_EQ(text("pickerEmpty"), "لا توجد نتائج للبحث");
+    type("pickerSearch", "");
+    click(tile("Mona ALI"));
+    ASSERT_TRUE(picked);
+    EXPECT_EQ(picked->id, "s2");
+    settle();
+    EXPECT_EQ(shown("studentPickerDialog"), nullptr);
+}
+
+TEST_F(StudentPickerTest, OffersAChipOnlyForGradesSomeStudentHas)
+{
+    addStudent("s1", "Ali Hassan", firstSecondary);
+    addStudent("s2", "Mona Ali", thirdPreparatory);
+    addStudent("s3", "Omar Said", firstSecondary);
+    addStudent("s4", "Hoda Samy", "سنة أولى");
+    signInToCentre(centre);
+    openPicker();
+    EXPECT_EQ(chipLabels(), (QStringList{"الكل", "الثالث الإعدادي", "الأول الثانوي"}));
+    EXPECT_FALSE(shown("pickerCountGrade"));
+
+    click(chip("الأول الثانوي"));
+    EXPECT_EQ(shownNames(), (QStringList{"Ali Hassan", "Omar Said"}));
+    EXPECT_EQ(text("pickerCount"), "2 طالب");
+    EXPECT_TRUE(chip("الأول الثانوي")->isChecked());
+    EXPECT_FALSE(chip("الكل")->isChecked());
+    EXPECT_TRUE(find<QAbstractButton>("pickerCountGrade")->text().startsWith("الأول الثانوي"));
+    type("pickerSearch", "omar");
+    EXPECT_EQ(shownNames(), QStringList{"Omar Said"});
+
+    // The chosen chip again clears the grade; so does the mark beside the count.
+    click(chip("الأول الثانوي"));
+    EXPECT_EQ(shownNames(), QStringList{"Omar Said"});
+    EXPECT_TRUE(chip("الكل")->isChecked());
+    type("pickerSearch", "");
+    click(chip("الثالث الإعدادي"));
+    EXPECT_EQ(shownNames(), QStringList{"Mona Ali"});
+    click("pickerCountGrade");
+    EXPECT_EQ(shownNames().size(), 4);
+    EXPECT_FALSE(shown("pickerCountGrade"));
+
+    click("pickerClose");
+    settle();
+    EXPECT_FALSE(picked);
+}
+
+TEST_F(StudentPickerTest, AFailedReadShowsTheErrorAndRetryRecovers)
+{
+    addStudent("s1", "Ali Hassan", firstSecondary);
+    signInToCentre(centre);
+    // With the backend gone and nothing cached, the students come from the local table, which
+    // cannot be read.
+    fake.goAway();
+    database->execute("ALTER TABLE students RENAME TO students_away");
+    openPicker();
+    EXPECT_TRUE(text("pickerError").startsWith("حدث خطأ: ")) << qPrintable(text("pickerError"));
+    EXPECT_TRUE(shownNames().isEmpty());
+    type("pickerSearch", "zzz");
+
+    database->execute("ALTER TABLE students_away RENAME TO students");
+    fake.comeBack();
+    setOnline(true);
+    click("pickerRetry");
+    drive([this] { return !shown("pickerLoading"); });
+    // Everything loaded is shown until the search or the grade changes.
+    EXPECT_EQ(shownNames(), QStringList{"Ali Hassan"});
+    EXPECT_EQ(text("pickerCount"), "1 طالب");
+    EXPECT_FALSE(shown("pickerError"));
+}
+
+TEST_F(StudentPickerTest, ACentreWithoutStudentsSaysSo)
+{
+    signInToCentre(centre);
+    openPicker();
+    EXPECT_EQ(text("pickerEmpty"), "لا يوجد طلاب");
+    EXPECT_EQ(text("pickerCount"), "0 طالب");
+}
