@@ -158,6 +158,14 @@ QCoro::Task<QVariant> AppRouter::pushNamed(QString name, QHash<QString, QString>
     co_return outcome->value();
 }
 
+QCoro::Task<QVariant> AppRouter::pushPage(QWidget *page)
+{
+    const std::shared_ptr<PushOutcome> outcome = pushBuiltPage(page);
+    if (!outcome->isSettled())
+        co_await qCoro(outcome.get(), &PushOutcome::settled);
+    co_return outcome->value();
+}
+
 bool AppRouter::canPop() const
 {
     return m_stack.size() > 1;
@@ -246,6 +254,30 @@ std::shared_ptr<PushOutcome> AppRouter::pushEntry(const QString &location, const
     }
     Entry entry = makeEntry(target, extra);
     entry.outcome = outcome;
+    m_stack.push_back(std::move(entry));
+    showTop();
+    return outcome;
+}
+
+std::shared_ptr<PushOutcome> AppRouter::pushBuiltPage(QWidget *page)
+{
+    auto outcome = std::make_shared<PushOutcome>();
+    if (m_stack.empty()) {
+        page->deleteLater();
+        outcome->settle({});
+        return outcome;
+    }
+    // The page stands under the current location and in the current page's place.
+    const Entry &below = m_stack.back();
+    Entry entry;
+    entry.location = below.location;
+    entry.route = below.route;
+    entry.outcome = outcome;
+    if (below.route && below.route->isInShell)
+        m_shellContent->addWidget(page);
+    else
+        m_pages->addWidget(page);
+    entry.page = page;
     m_stack.push_back(std::move(entry));
     showTop();
     return outcome;

@@ -81,6 +81,11 @@ public:
     QCoro::Task<QVariant> push(QString location, QVariant extra = {});
     QCoro::Task<QVariant> pushNamed(QString name, QHash<QString, QString> pathParameters = {},
                                     QVariant extra = {});
+    // Shows a page that has no route of its own (built by the screen that opens it) on top of the
+    // current page, in the same place (inside the shell when the current page is), and gives back
+    // what it pops with, like push. The location does not change; the router owns the page. With no
+    // page shown the new one is dropped and the answer is an invalid QVariant at once.
+    QCoro::Task<QVariant> pushPage(QWidget *page);
     bool canPop() const;
     // Closes the top page, handing `result` to the one who pushed it. The last page stays.
     void pop(const QVariant &result = {});
@@ -118,6 +123,7 @@ private:
     QString resolve(const QString &location) const;
     void replaceStack(const QString &location, const QVariant &extra);
     std::shared_ptr<PushOutcome> pushEntry(const QString &location, const QVariant &extra);
+    std::shared_ptr<PushOutcome> pushBuiltPage(QWidget *page);
     Entry makeEntry(const QString &location, const QVariant &extra);
     QWidget *buildScreen(const RouteDefinition &route, const RouteRequest &request);
     void ensureShell();

@@ -238,6 +238,37 @@ TEST_F(RouterFixture, GivesThePusherWhatThePushedPagePopsWith)
     EXPECT_EQ(router.location(), QStringLiteral("/pending-approval"));
 }
 
+TEST_F(RouterFixture, PushesABuiltPageInTheShellAndGivesThePusherWhatItPopsWith)
+{
+    int shells = 0;
+    router.setShell([&shells](QWidget *content) { return frameShell(content, shells); });
+    signInApproved();
+    router.go(QStringLiteral("/groups"));
+    QPointer<QWidget> groups = router.currentPage();
+
+    auto *details = new QWidget;
+    details->setObjectName(QStringLiteral("groupDetailsPage"));
+    auto *back = new QPushButton(QStringLiteral("back"), details);
+    QObject::connect(back, &QPushButton::clicked, details, [details] { AppRouter::of(details)->pop(QStringLiteral("changed")); });
+    auto answer = router.pushPage(details);
+    EXPECT_EQ(shownScreen(), QStringLiteral("groupDetailsPage"));
+    EXPECT_EQ(router.location(), QStringLiteral("/groups")) << "a page without a route keeps the location";
+    EXPECT_TRUE(router.shell()->isAncestorOf(details)) << "it shows inside the shell";
+    EXPECT_EQ(shells, 1);
+    EXPECT_TRUE(router.canPop());
+
+    QTest::mouseClick(back, Qt::LeftButton);
+    EXPECT_EQ(await(std::move(answer), 1000), QVariant(QStringLiteral("changed")));
+    EXPECT_EQ(router.currentPage(), groups.data());
+    deleteDiscardedPages();
+
+    // Going elsewhere closes a pushed page without an answer.
+    auto abandoned = router.pushPage(new QWidget);
+    router.go(QStringLiteral("/students"));
+    EXPECT_FALSE(await(std::move(abandoned), 1000).isValid());
+    EXPECT_FALSE(router.canPop());
+}
+
 TEST_F(RouterFixture, OpensAChildRouteOverItsParent)
 {
     signInApproved();
