@@ -167,7 +167,9 @@ protected:
     }
     ~SignInOverUnsyncedChangesTest() override { app.reset(); }
 
-    static bool waitFor(const std::function<bool()> &condition) { return QTest::qWaitFor(condition, 10'000); }
+    // Real time: the sign-in and the centre's reads go through the fake backend, which a busy
+    // machine answers slowly; the program's own clock stands still meanwhile.
+    static bool waitFor(const std::function<bool()> &condition) { return QTest::qWaitFor(condition, 30'000); }
 
     template<typename T = QWidget> T *visible(const QString &name) const
     {

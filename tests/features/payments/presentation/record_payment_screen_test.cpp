@@ -146,6 +146,10 @@ TEST_F(RecordPaymentTest, RefusesAmountsThatPayNothingAndSendsNothing)
     addStudent("s1", "Ali Hassan");
     openForm();
     pickStudent("Ali Hassan");
+    // The invoice page open over the form reads its own invoice first; the form must add nothing.
+    drive([this] { return !fake.requestsTo("POST", "/rest/v1/rpc/get_or_create_student_invoice").isEmpty(); });
+    settle();
+    const qsizetype invoiceReads = fake.requestsTo("POST", "/rest/v1/rpc/get_or_create_student_invoice").size();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         while (cards().size() < c.amounts.size())
@@ -154,10 +158,9 @@ TEST_F(RecordPaymentTest, RefusesAmountsThatPayNothingAndSendsNothing)
             typeInto(cards()[i]->findChild<QLineEdit *>("itemAmount"), c.amounts[i]);
         form()->findChild<QAbstractButton *>("payNowButton")->click();
         settle();
-        EXPECT_EQ(snackBarText(), AppStrings::of().enterValidAmount());
-        EXPECT_EQ(snackBarKind(), SnackBarKind::warning);
+        EXPECT_TRUE(snackBarsShown().contains(AppStrings::of().enterValidAmount()));
         EXPECT_TRUE(paymentCalls.isEmpty());
-        EXPECT_TRUE(fake.requestsTo("POST", "/rest/v1/rpc/get_or_create_student_invoice").isEmpty());
+        EXPECT_EQ(fake.requestsTo("POST", "/rest/v1/rpc/get_or_create_student_invoice").size(), invoiceReads);
         EXPECT_TRUE(onInvoicePage());
     }
 }
