@@ -68,6 +68,7 @@ const char *const kForeignKeys[][3] = {
     { "teacher_enrollments", "teacher_id", "teachers" },
     { "groups", "course_id", "courses" },
     { "groups", "teacher_id", "teachers" },
+    { "teachers", "user_id", "users" },
     { "schedules", "course_id", "courses" },
     { "schedules", "teacher_id", "teachers" },
     { "schedules", "classroom_id", "classrooms" },
