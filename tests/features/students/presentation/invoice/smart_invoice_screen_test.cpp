@@ -1,5 +1,6 @@
 #include <QTest>
 
+#include "core/offline/network_monitor.h"
 #include "core/theme/tone_colors.h"
 
 #include "features/students/data/removed_invoice_discounts.h"
@@ -225,7 +226,10 @@ TEST_F(SmartInvoiceScreenTest, ARemovedDiscountStaysRemovedOnThatInvoiceOnly)
 TEST_F(SmartInvoiceScreenTest, AnInvoiceOpenedOfflineIsNotShownAsPaidUp)
 {
     signInToCentre(QString::fromLatin1(centerId));
+    // The reads that the sign-in started answer first: a late answer would put the program back online.
+    settle(1000);
     setOnline(false);
+    ASSERT_FALSE(NetworkMonitor::instance().isOnline());
     open(QStringLiteral("/students/smart-invoice/s1"));
     waitUntilLoaded();
     EXPECT_EQ(text("invoiceErrorText"), SmartInvoiceScreen::offlineMessage);
