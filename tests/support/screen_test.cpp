@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimeEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -27,6 +28,7 @@
 #include "core/theme/theme_manager.h"
 #include "platform/service_locator.h"
 #include "shared/widgets/date_picker_dialog.h"
+#include "shared/widgets/time_picker_dialog.h"
 #include "shared/widgets/widget_test_support.h"
 #include "support/await.h"
 #include "support/scripted_host_lookup.h"
@@ -246,6 +248,24 @@ std::pair<QDate, QDate> ScreenWindowTest::answerDatePicker(std::optional<QDate> 
     }
     QApplication::processEvents();
     return range;
+}
+
+QTime ScreenWindowTest::answerTimePicker(std::optional<QTime> time)
+{
+    auto *picker = qobject_cast<TimePickerDialog *>(findWidget(QStringLiteral("timePickerDialog"),
+                                                                TimePickerDialog::staticMetaObject, true));
+    EXPECT_NE(picker, nullptr) << "no time picker is open";
+    if (!picker)
+        return {};
+    const QTime offered = picker->time();
+    if (time) {
+        picker->field()->setTime(*time);
+        picker->accept();
+    } else {
+        picker->reject();
+    }
+    QApplication::processEvents();
+    return offered;
 }
 
 QStringList ScreenWindowTest::renderAll(const QString &folder, const QString &name, const std::function<QWidget *()> &show)

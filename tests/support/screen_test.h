@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QDate>
 #include <QString>
+#include <QTime>
 #include <QStringList>
 #include <QWidget>
 
@@ -86,6 +87,8 @@ protected:
     // Answers the date picker that is open with `date`, or cancels it; gives the first and last
     // dates it offered.
     std::pair<QDate, QDate> answerDatePicker(std::optional<QDate> date);
+    // Answers the time picker that is open with `time`, or cancels it; gives the time it offered.
+    QTime answerTimePicker(std::optional<QTime> time);
 
     // Shows what `show` gives (the window when it gives nullptr or is empty) in the light and the
     // dark theme, in Arabic and in English, saves each as `name` + "_ar_light.png" (and so on) in

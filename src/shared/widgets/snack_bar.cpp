@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 
 #include "core/theme/app_typography.h"
 #include "core/theme/style_role.h"
@@ -95,6 +96,24 @@ SnackBar::SnackBar(QWidget *window, const QString &message, SnackBarKind kind, q
 QString SnackBar::text() const
 {
     return m_label->text();
+}
+
+void SnackBar::setAction(const QString &label, std::function<void()> onTap)
+{
+    auto *action = new QPushButton(label, this);
+    action->setObjectName(QStringLiteral("snackBarAction"));
+    action->setCursor(Qt::PointingHandCursor);
+    action->setFlat(true);
+    action->setStyleSheet(QStringLiteral("QPushButton { color: #FACC15; background: transparent; border: none; "
+                                         "font-weight: bold; padding: 0 8px; }"));
+    connect(action, &QPushButton::clicked, this, [this, onTap = std::move(onTap)] {
+        dismiss();
+        onTap();
+    });
+    layout()->addWidget(action);
+    // The bar is already on screen: a child added now stays hidden unless shown.
+    action->show();
+    place();
 }
 
 bool SnackBar::eventFilter(QObject *watched, QEvent *event)

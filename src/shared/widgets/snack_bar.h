@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QFrame>
 
+#include <functional>
+
 class ClockTimer;
 class QLabel;
 
@@ -38,6 +40,8 @@ public:
     QString text() const;
     // The label that holds the message.
     QLabel *messageLabel() const { return m_label; }
+    // Adds a button (in yellow, "snackBarAction") that runs `onTap` and takes the bar away.
+    void setAction(const QString &label, std::function<void()> onTap);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
