@@ -275,7 +275,7 @@ void AddSessionDialog::buildUi()
     footer->addWidget(add);
     outer->addLayout(footer);
     setMaximumWidth(450);
-    resize(450, 640);
+    resize(450, 760);
 }
 
 QWidget *AddSessionDialog::buildHead()
@@ -316,7 +316,7 @@ QWidget *AddSessionDialog::field(const QString &label, QWidget *input, const QSt
     caption->setObjectName(name + QStringLiteral("Label"));
     caption->setStyleSheet(QStringLiteral("font-weight: bold;"));
     input->setObjectName(name);
-    input->setMinimumHeight(36);
+    input->setMinimumHeight(42);
     column->addWidget(caption);
     column->addWidget(input);
     return box;

@@ -248,7 +248,7 @@ QWidget *ScheduleView::_buildModernScheduleGrid(const ScheduleState &state)
     grid->setVerticalSpacing(6);
     const QColor grey = ToneColors::of(Tone::grey).strong;
 
-    auto *timeHead = new QLabel(QStringLiteral("🕒 ") + strings.time());
+    auto *timeHead = new QLabel(strings.time());
     timeHead->setObjectName(QStringLiteral("gridTimeHeading"));
     timeHead->setFixedWidth(timeColumnWidth);
     timeHead->setAlignment(Qt::AlignCenter);
@@ -319,7 +319,7 @@ QWidget *ScheduleView::_buildSubjectLegend(const ScheduleState &state)
     QFrame *legend = card(QStringLiteral("subjectLegend"));
     auto *column = new QVBoxLayout(legend);
     column->setContentsMargins(20, 16, 20, 16);
-    auto *title = new QLabel(QStringLiteral("🎨 دليل المواد"));
+    auto *title = new QLabel(QStringLiteral("دليل المواد"));
     title->setObjectName(QStringLiteral("legendTitle"));
     title->setStyleSheet(QStringLiteral("font-weight: bold;"));
     column->addWidget(title);

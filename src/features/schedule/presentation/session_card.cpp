@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "core/constants/educational_consts.h"
+#include "core/theme/app_icons.h"
 #include "core/utils/enum_names.h"
 #include "features/schedule/domain/slot_times.h"
 #include "platform/console.h"
@@ -19,6 +20,21 @@ QLabel *line(const QString &text, const QString &name, const QString &style = {}
     label->setObjectName(name);
     label->setStyleSheet(QStringLiteral("color: white; background: transparent; font-size: 11px;") + style);
     return label;
+}
+
+// An icon in white before the text; the text label carries `name`.
+QWidget *iconLine(AppIcon icon, const QString &text, const QString &name, const QWidget *context)
+{
+    auto *box = new QWidget;
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    auto *mark = new QLabel;
+    mark->setPixmap(AppIcons::pixmap(icon, 12, Qt::white, context->devicePixelRatioF()));
+    mark->setStyleSheet(QStringLiteral("background: transparent;"));
+    row->addWidget(mark);
+    row->addWidget(line(text, name), 1);
+    return box;
 }
 
 } // namespace
@@ -62,18 +78,19 @@ SessionCard::SessionCard(ScheduleSession session, QWidget *parent) : QFrame(pare
     } else {
         column->addWidget(subject);
     }
-    column->addWidget(line(QStringLiteral("👤 ") + m_session.teacherName.value_or(QString()), QStringLiteral("sessionTeacher")));
+    column->addWidget(iconLine(AppIcon::person, m_session.teacherName.value_or(QString()), QStringLiteral("sessionTeacher"), this));
     auto *place = new QHBoxLayout;
     place->setSpacing(4);
     if (m_session.gradeLevel && !m_session.gradeLevel->isEmpty()) {
         place->addWidget(line(*m_session.gradeLevel, QStringLiteral("sessionGrade"),
                               QStringLiteral("background: rgba(255,255,255,0.25); border-radius: 4px; padding: 0 3px;")));
     }
-    place->addWidget(line(QStringLiteral("🚪 ") + m_session.roomName, QStringLiteral("sessionRoom")), 1);
+    place->addWidget(iconLine(AppIcon::school, m_session.roomName, QStringLiteral("sessionRoom"), this), 1);
     column->addLayout(place);
-    column->addWidget(line(QStringLiteral("🕒 ") + SlotTimes::display(m_session.startTime) + QStringLiteral(" - ")
-                               + SlotTimes::display(m_session.endTime),
-                           QStringLiteral("sessionTimes")));
+    column->addWidget(iconLine(AppIcon::calendar,
+                               SlotTimes::display(m_session.startTime) + QStringLiteral(" - ")
+                                   + SlotTimes::display(m_session.endTime),
+                               QStringLiteral("sessionTimes"), this));
 }
 
 void SessionCard::mouseReleaseEvent(QMouseEvent *event)

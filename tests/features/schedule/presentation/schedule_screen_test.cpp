@@ -107,8 +107,8 @@ TEST_F(ScheduleScreenView, PlacesSlotsByStartHourAndCountsThemAll)
         SessionCard *shownCard = card(id);
         return shownCard ? shownCard->findChild<QLabel *>("sessionTimes")->text() : QString();
     };
-    EXPECT_EQ(timesOf("early"), QStringLiteral("🕒 8:05 ص - 12:30 م"));
-    EXPECT_EQ(timesOf("wrapped"), QStringLiteral("🕒 10:00 م - 12:15 ص"));
+    EXPECT_EQ(timesOf("early"), QStringLiteral("8:05 ص - 12:30 م"));
+    EXPECT_EQ(timesOf("wrapped"), QStringLiteral("10:00 م - 12:15 ص"));
 }
 
 TEST_F(ScheduleScreenView, GradeChipsFilterTheGridButNotTheCount)
