@@ -1,7 +1,7 @@
 # Fails when a source or test file includes against the layer direction:
 #   platform <- core <- shared <- features <- app
 # A layer includes only itself and the layers to its left; a feature includes another feature
-# only through that feature's data/ or bloc/ headers, never its screens. Tests are held to the
+# only through that feature's data/, domain/ or bloc/ headers, never its screens. Tests are held to the
 # layer they mirror (tests/core/... like src/core/...); tests/support and src/main.cpp are free.
 #
 #   cmake -DKESTROVA_SOURCE_ROOT=<checkout> -P cmake/CheckIncludeDirection.cmake
@@ -56,9 +56,10 @@ foreach(file ${files})
             if(target_depth GREATER 3)
                 list(GET target_parts 2 target_folder)
             endif()
-            if(NOT target_feature STREQUAL feature AND NOT target_folder MATCHES "^(data|bloc)$")
+            # The domain folder holds the types and pure rules the data headers speak in.
+            if(NOT target_feature STREQUAL feature AND NOT target_folder MATCHES "^(data|bloc|domain)$")
                 list(APPEND violations
-                    "${relative}: a feature includes another only through its data or bloc headers, not ${target}")
+                    "${relative}: a feature includes another only through its data, domain or bloc headers, not ${target}")
             endif()
         endif()
     endforeach()

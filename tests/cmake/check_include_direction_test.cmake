@@ -15,6 +15,7 @@ set(cases
     "src/features/students/presentation/a.cpp|features/students/presentation/b.h|pass"
     "src/features/students/presentation/a.cpp|features/auth/bloc/auth_bloc.h|pass"
     "src/features/students/data/a.cpp|features/auth/data/auth_service.h|pass"
+    "src/features/groups/presentation/a.cpp|features/schedule/domain/schedule_validator.h|pass"
     "src/features/students/presentation/a.cpp|features/auth/presentation/login_screen.h|fail"
     "src/features/students/a.cpp|features/auth/auth.h|fail"
     "src/features/students/bloc/a.h|app/app_scope.h|fail"

@@ -388,21 +388,26 @@ void AddEditGroupDialog::refresh()
                                        : QStringLiteral("إتمام وإنشاء"));
     m_main->setLoading(m_isSaving);
     m_main->setEnabled(!m_isLoading && !m_isSaving && !(m_currentStep == 0 && m_freshSlotsPending));
-    restyle();
+    styleSteps();
 }
 
 void AddEditGroupDialog::restyle()
 {
     const AppTheme &theme = ThemeManager::instance().theme();
     // The dark theme's primary is light: the band takes a deep blue so its white texts stay readable.
-    const QColor primary = theme.primaryColor;
-    const QColor band = theme.isDark() ? ToneColors::of(Tone::blue).filled.darker(140) : primary;
-    const QColor grey = ToneColors::of(Tone::grey).strong;
-    const QColor greyTint = ToneColors::of(Tone::grey).tint;
+    const QColor band = theme.isDark() ? ToneColors::of(Tone::blue).filled.darker(140) : theme.primaryColor;
     setStyleSheet(QStringLiteral("QDialog#addEditGroupDialog { background-color: %1; } "
                                  "QWidget#groupBasicsForm, QWidget#groupScheduleStep { background: transparent; }")
                       .arg(theme.isDark() ? QStringLiteral("#0F172A") : QStringLiteral("#FFFFFF")));
     m_header->setStyleSheet(QStringLiteral("QFrame#groupDialogHeader { background-color: %1; }").arg(band.name()));
+    styleSteps();
+}
+
+void AddEditGroupDialog::styleSteps()
+{
+    const QColor primary = ThemeManager::instance().theme().primaryColor;
+    const QColor grey = ToneColors::of(Tone::grey).strong;
+    const QColor greyTint = ToneColors::of(Tone::grey).tint;
     for (int step = 0; step < m_stepMarks.size(); ++step) {
         const bool reached = m_currentStep >= step;
         m_stepMarks[step]->setStyleSheet(QStringLiteral("QLabel { background-color: %1; color: %2; border-radius: 15px; "

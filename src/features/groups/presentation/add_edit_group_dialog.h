@@ -63,6 +63,8 @@ private:
     void onMainClicked();
     void refresh();
     void restyle();
+    // The step marks and their line follow the step shown.
+    void styleSteps();
 
     GroupDialogServices m_services;
     std::optional<Group> m_group;

@@ -12,7 +12,7 @@
 #include "features/groups/presentation/slot_warnings_dialog.h"
 #include "features/schedule/data/schedule_repository.h"
 #include "features/schedule/domain/schedule_validator.h"
-#include "features/schedule/domain/slot_times.h"
+#include "core/utils/slot_times.h"
 #include "platform/async.h"
 #include "platform/console.h"
 #include "platform/ids.h"

@@ -8,7 +8,7 @@
 #include "core/theme/app_icons.h"
 #include "core/theme/style_role.h"
 #include "core/theme/tone_colors.h"
-#include "features/schedule/domain/slot_times.h"
+#include "core/utils/slot_times.h"
 #include "shared/models/week_days.h"
 
 PlannedSlotsList::PlannedSlotsList(QWidget *parent)

@@ -11,7 +11,7 @@
 #include "core/theme/style_role.h"
 #include "core/theme/theme_manager.h"
 #include "core/theme/tone_colors.h"
-#include "features/schedule/domain/slot_times.h"
+#include "core/utils/slot_times.h"
 #include "shared/models/week_days.h"
 #include "shared/widgets/app_button.h"
 #include "shared/widgets/circular_spinner.h"

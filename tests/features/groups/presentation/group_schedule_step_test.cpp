@@ -2,7 +2,7 @@
 #include <QComboBox>
 
 #include "features/groups/presentation/slot_batch_builder.h"
-#include "features/schedule/domain/slot_times.h"
+#include "core/utils/slot_times.h"
 #include "group_dialog_fixture.h"
 #include "platform/console.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "features/schedule/domain/slot_times.h"
+#include "core/utils/slot_times.h"
 
 TEST(SlotTimes, AnEndIsTheStartPlusTheRoundedDurationAndMustStayWithinTheDay)
 {

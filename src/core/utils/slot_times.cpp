@@ -1,4 +1,4 @@
-#include "features/schedule/domain/slot_times.h"
+#include "core/utils/slot_times.h"
 
 #include <QStringList>
 
