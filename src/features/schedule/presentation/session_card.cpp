@@ -8,7 +8,7 @@
 #include "core/constants/educational_consts.h"
 #include "core/theme/app_icons.h"
 #include "core/utils/enum_names.h"
-#include "features/schedule/domain/slot_times.h"
+#include "core/utils/slot_times.h"
 #include "platform/console.h"
 #include "shared/widgets/elided_label.h"
 
