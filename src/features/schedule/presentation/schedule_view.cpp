@@ -38,7 +38,7 @@
 namespace {
 
 constexpr int timeColumnWidth = 84;
-constexpr int dayColumnMinWidth = 128;
+constexpr int dayColumnMinWidth = 108;
 constexpr qint64 gradeWarningMs = 3000;
 
 QFrame *card(const QString &name)

@@ -22,7 +22,8 @@ QLabel *line(const QString &text, const QString &name, const QString &style = {}
     return label;
 }
 
-// An icon in white before the text; the text label carries `name`.
+// An icon in white before the text, which ends in "…" when the column is narrow; the text label
+// carries `name`.
 QWidget *iconLine(AppIcon icon, const QString &text, const QString &name, const QWidget *context)
 {
     auto *box = new QWidget;
@@ -33,7 +34,10 @@ QWidget *iconLine(AppIcon icon, const QString &text, const QString &name, const 
     mark->setPixmap(AppIcons::pixmap(icon, 12, Qt::white, context->devicePixelRatioF()));
     mark->setStyleSheet(QStringLiteral("background: transparent;"));
     row->addWidget(mark);
-    row->addWidget(line(text, name), 1);
+    auto *label = new ElidedLabel(name);
+    label->setStyleSheet(QStringLiteral("color: white; background: transparent; font-size: 11px;"));
+    label->setFullText(text);
+    row->addWidget(label, 1);
     return box;
 }
 

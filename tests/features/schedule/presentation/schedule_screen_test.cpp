@@ -3,6 +3,7 @@
 #include "core/l10n/app_strings.h"
 #include "features/schedule/presentation/schedule_calendar.h"
 #include "platform/console.h"
+#include "shared/widgets/elided_label.h"
 #include "schedule_screen_fixture.h"
 
 namespace {
@@ -105,7 +106,7 @@ TEST_F(ScheduleScreenView, PlacesSlotsByStartHourAndCountsThemAll)
     // Times on the 12-hour clock.
     auto timesOf = [this](const QString &id) {
         SessionCard *shownCard = card(id);
-        return shownCard ? shownCard->findChild<QLabel *>("sessionTimes")->text() : QString();
+        return shownCard ? shownCard->findChild<ElidedLabel *>("sessionTimes")->fullText() : QString();
     };
     EXPECT_EQ(timesOf("early"), QStringLiteral("8:05 ص - 12:30 م"));
     EXPECT_EQ(timesOf("wrapped"), QStringLiteral("10:00 م - 12:15 ص"));
