@@ -13,6 +13,7 @@
 #include "features/settings/presentation/course_prices_screen.h"
 #include "features/students/presentation/invoice/smart_invoice_screen.h"
 #include "features/students/presentation/students_screen.h"
+#include "features/schedule/presentation/schedule_screen.h"
 #include "features/subjects/presentation/subjects_screen.h"
 
 namespace {
@@ -114,6 +115,12 @@ const QList<AppScreens::Entry> &AppScreens::all()
          }},
         {QStringLiteral("/quick-collection"), quickFeeCollection},
         {AppRoutes::recordPayment, recordPayment},
+        {QStringLiteral("/schedule"),
+         [](AppScope &scope, const RouteRequest &) {
+             return new ScheduleScreen({scope.groupsRepository(), scope.roomsRepository(), scope.scheduleRepository(),
+                                        scope.subjectsRepository(), scope.teachersRepository()},
+                                       scope.centerProvider());
+         }},
     };
     return entries;
 }
