@@ -10,10 +10,10 @@
 #include "features/payments/presentation/payments_screen.h"
 #include "features/payments/presentation/quick_collection/quick_fee_collection_screen.h"
 #include "features/payments/presentation/record_payment_screen.h"
+#include "features/schedule/presentation/schedule_screen.h"
 #include "features/settings/presentation/course_prices_screen.h"
 #include "features/students/presentation/invoice/smart_invoice_screen.h"
 #include "features/students/presentation/students_screen.h"
-#include "features/schedule/presentation/schedule_screen.h"
 #include "features/subjects/presentation/subjects_screen.h"
 
 namespace {
