@@ -11,6 +11,7 @@
 #include "features/payments/presentation/quick_collection/quick_fee_collection_screen.h"
 #include "features/payments/presentation/record_payment_screen.h"
 #include "features/settings/presentation/course_prices_screen.h"
+#include "features/students/presentation/add_student/add_student_screen.h"
 #include "features/students/presentation/invoice/smart_invoice_screen.h"
 #include "features/students/presentation/students_screen.h"
 #include "features/subjects/presentation/subjects_screen.h"
@@ -59,6 +60,16 @@ QWidget *recordPayment(AppScope &scope, const RouteRequest &request)
         initial = request.extra.value<Student>();
     return new RecordPaymentScreen(scope.paymentRepository(), scope.studentsRepository(), scope.centerProvider(),
                                    std::move(initial));
+}
+
+// The student form; a Student as the extra value is edited, none adds a new one.
+QWidget *addStudent(AppScope &scope, const RouteRequest &request)
+{
+    std::optional<Student> edited;
+    if (request.extra.metaType() == QMetaType::fromType<Student>())
+        edited = request.extra.value<Student>();
+    return new AddStudentScreen(scope.studentsRepository(), scope.subjectsRepository(), scope.centerProvider(),
+                                std::move(edited));
 }
 
 } // namespace
@@ -114,6 +125,7 @@ const QList<AppScreens::Entry> &AppScreens::all()
          }},
         {QStringLiteral("/quick-collection"), quickFeeCollection},
         {AppRoutes::recordPayment, recordPayment},
+        {QStringLiteral("/students/add"), addStudent},
     };
     return entries;
 }
