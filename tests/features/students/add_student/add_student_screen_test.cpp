@@ -236,6 +236,32 @@ TEST_F(AddStudentTest, AnEditClearsEmptiedFieldsKeepsEnrolmentsAndPopsWithTrue)
     EXPECT_EQ(fake.table("student_courses").find("course_id", "b")->value("status").toString(), "active");
 }
 
+TEST_F(AddStudentTest, AnEditThatAddsASubjectPlacesTheStudentBeforeClosing)
+{
+    addStudent("s1", "Ali", QJsonObject{{"phone", "01012345678"}});
+    addSubject("a", "Arabic");
+    addSubject("b", "Biology");
+    addGroup("ga", "a");
+    fake.table("student_courses")
+        .insert(QJsonObject{{"student_id", "s1"}, {"course_id", "b"}, {"center_id", centre}, {"status", "active"}});
+    signInToCentre(centre);
+    Student student = await(studentsRepository().getStudent("s1"));
+    student.phone = QStringLiteral("01012345678");
+    student.parentPhone = QStringLiteral("01112345678");
+    student.stage = grade;
+    openEdit(student);
+    chooseSubject("a");
+    save();
+
+    ASSERT_TRUE(drive([this] { return shown("placementReportDialog"); }));
+    EXPECT_EQ(text("placementDetail0"), "تم التسكين في: مجموعة ga");
+    EXPECT_FALSE(shown("placementDetail1")) << "the subject kept is not placed again";
+    EXPECT_FALSE(result.has_value());
+    click("placementContinue");
+    ASSERT_TRUE(drive([this] { return result.has_value(); }));
+    EXPECT_EQ(*result, QVariant(true));
+}
+
 TEST_F(AddStudentTest, TheDiscountPreviewFollowsTheTypeAndTheValueFieldTakesOnlyADecimal)
 {
     openForm();

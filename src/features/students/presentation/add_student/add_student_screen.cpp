@@ -319,15 +319,20 @@ QWidget *AddStudentScreen::_buildDiscountCard()
 
     auto *tiles = new QHBoxLayout;
     tiles->setSpacing(10);
-    const QList<std::pair<QString, QString>> types{{none, QStringLiteral("⊘\nبدون خصم")},
-                                                   {percentage, QStringLiteral("%\nنسبة مئوية (%)")},
-                                                   {fixedAmount, QStringLiteral("$\nمبلغ ثابت (ج.م)")}};
-    for (const auto &[type, label] : types) {
+    const struct
+    {
+        QString type;
+        QString label;
+        AppIcon icon;
+    } types[] = {{none, QStringLiteral("بدون خصم"), AppIcon::close},
+                 {percentage, QStringLiteral("نسبة مئوية (%)"), AppIcon::analytics},
+                 {fixedAmount, QStringLiteral("مبلغ ثابت (ج.م)"), AppIcon::money}};
+    for (const auto &[type, label, icon] : types) {
         auto *tile = new QPushButton(label);
         tile->setObjectName(QStringLiteral("discountType_") + type);
         StyleRole::set(tile, StyleRole::chip);
+        tile->setIcon(AppIcons::icon(icon, ToneColors::of(Tone::green).strong));
         tile->setCheckable(true);
-        tile->setMinimumHeight(64);
         tile->setProperty("discountType", type);
         connect(tile, &QPushButton::clicked, this, [this, type] { setDiscountType(type); });
         tiles->addWidget(tile, 1);
@@ -553,6 +558,7 @@ QCoro::Task<> AddStudentScreen::_loadInitialData()
         co_return;
     _subjects = std::move(subjects);
     _existingStudents = std::move(students);
+    m_loadedSubjectIds = ids;
     for (const QString &id : std::as_const(ids)) {
         if (!_selectedSubjectIds.contains(id))
             _selectedSubjectIds.append(id);
@@ -841,7 +847,10 @@ QCoro::Task<> AddStudentScreen::_handleSave()
             edited.email = trimmedOrNone(_emailController);
             edited.address = _addressController->text().trimmed();
             edited.stage = _selectedStage;
-            edited.subjectIds = _selectedSubjectIds;
+            // Chosen subjects go in through the placement (as for an add), which places only the
+            // courses new to the student; none chosen changes no enrolment.
+            const QStringList chosen = _selectedSubjectIds;
+            edited.subjectIds = chosen.isEmpty() ? chosen : m_loadedSubjectIds;
             edited.parentPhone = parentPhone;
             edited.schoolName = trimmedOrNone(_schoolNameController);
             edited.academicYear = trimmedOrNone(_academicYearController);
@@ -849,8 +858,8 @@ QCoro::Task<> AddStudentScreen::_handleSave()
             edited.discountValue = value;
             edited.discountReason = trimmedOrNone(_discountReasonController);
             co_await students->updateStudent(edited);
-            if (!edited.subjectIds.isEmpty())
-                rows = co_await students->updateStudentSubjects(edited.id, edited.subjectIds);
+            if (!chosen.isEmpty())
+                rows = co_await students->updateStudentSubjects(edited.id, chosen);
             if (!self)
                 co_return;
             if (!rows.isEmpty())

@@ -93,6 +93,8 @@ private:
     bool _isLoadingData = true;
     QString _discountType = QStringLiteral("none");
     QStringList _selectedSubjectIds;
+    // The edited student's subjects as loaded, before any choice in the form.
+    QStringList m_loadedSubjectIds;
     QString _selectedStage;
     QList<Subject> _subjects;
     QList<Student> _existingStudents;

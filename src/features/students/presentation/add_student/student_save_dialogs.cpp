@@ -124,7 +124,7 @@ QCoro::Task<> placementReport(QWidget *parent, QList<QJsonObject> rows)
     auto *column = new QVBoxLayout(dialog);
     column->setContentsMargins(24, 20, 24, 20);
     column->setSpacing(12);
-    auto *title = new QLabel(QStringLiteral("✨ تقرير التوزيع الذكي"));
+    auto *title = new QLabel(QStringLiteral("تقرير التوزيع الذكي"));
     StyleRole::set(title, StyleRole::dialogTitle);
     column->addWidget(title);
     auto *intro = new QLabel(QStringLiteral("بناءً على خوارزمية \"الموفر الذكي\"، تم توزيع الطالب كالتالي:"));
