@@ -12,6 +12,7 @@
 #include "features/payments/presentation/record_payment_screen.h"
 #include "features/schedule/presentation/schedule_screen.h"
 #include "features/settings/presentation/course_prices_screen.h"
+#include "features/students/presentation/add_student/add_student_screen.h"
 #include "features/students/presentation/invoice/smart_invoice_screen.h"
 #include "features/students/presentation/students_screen.h"
 #include "features/subjects/presentation/subjects_screen.h"
@@ -60,6 +61,16 @@ QWidget *recordPayment(AppScope &scope, const RouteRequest &request)
         initial = request.extra.value<Student>();
     return new RecordPaymentScreen(scope.paymentRepository(), scope.studentsRepository(), scope.centerProvider(),
                                    std::move(initial));
+}
+
+// The student form; a Student as the extra value is edited, none adds a new one.
+QWidget *addStudent(AppScope &scope, const RouteRequest &request)
+{
+    std::optional<Student> edited;
+    if (request.extra.metaType() == QMetaType::fromType<Student>())
+        edited = request.extra.value<Student>();
+    return new AddStudentScreen(scope.studentsRepository(), scope.subjectsRepository(), scope.centerProvider(),
+                                std::move(edited));
 }
 
 } // namespace
@@ -121,6 +132,7 @@ const QList<AppScreens::Entry> &AppScreens::all()
                                         scope.subjectsRepository(), scope.teachersRepository()},
                                        scope.centerProvider());
          }},
+        {QStringLiteral("/students/add"), addStudent},
     };
     return entries;
 }

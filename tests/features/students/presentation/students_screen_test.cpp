@@ -304,13 +304,14 @@ TEST_F(StudentsScreenTest, ReloadsWhenTheAddPageClosesAndOpensAStudentsDetails)
     ASSERT_TRUE(drive([this] { return router->location() == "/students"; }));
     waitUntilIdle();
     EXPECT_EQ(shownNames(), (QStringList{"Omar", "Ali"}));
-    EXPECT_EQ(rosterCalls.size(), 2);
+    // The opening read, the add form's read for its duplicate-name check, and the reload.
+    EXPECT_EQ(rosterCalls.size(), 3);
 
     click(actionOf("s2", "viewButton"));
     ASSERT_TRUE(drive([this] { return router->location() == "/students/s2"; }));
     router->pop();
     ASSERT_TRUE(drive([this] { return router->location() == "/students"; }));
-    EXPECT_EQ(rosterCalls.size(), 2) << "coming back from the details reads nothing";
+    EXPECT_EQ(rosterCalls.size(), 3) << "coming back from the details reads nothing";
 }
 
 TEST_F(StudentsScreenTest, OfflinePagesAndSearchesTheStoredStudentsAndQueuesChanges)
