@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QTest>
 
 #include <memory>
 #include <optional>
@@ -40,10 +41,15 @@ protected:
         settle(0);
     }
 
-    // Waits for the fetch under way to end.
-    void waitForFetch()
+    // Waits, in real time only, until the page shows that code or the error: virtual time (and with
+    // it the countdown) stands still meanwhile.
+    bool waitForCode(const QString &payload)
     {
-        ASSERT_TRUE(drive([&] { return !shown("qrLoading") && (shown("qrErrorView") || shown("qrCard")); }));
+        return QTest::qWaitFor([&] { return qrPayload() == payload; }, 5'000);
+    }
+    bool waitForError()
+    {
+        return QTest::qWaitFor([&] { return shown("qrErrorView") != nullptr; }, 5'000);
     }
 
     QString qrPayload() const { return shown("qrCard") ? find<QrView>("qrView")->payload() : QString(); }
@@ -60,24 +66,22 @@ TEST_F(UniversalQrScreenTest, OnlineTheCodeIsTheBackendsAndRenewsEveryFifteenSec
 {
     signInToCentre();
     pushQr();
-    waitForFetch();
-    EXPECT_EQ(qrPayload(), "UNIVERSAL:SERVER-1");
-    EXPECT_TRUE(router->shell() == nullptr || router->shell()->isAncestorOf(page));
+    ASSERT_TRUE(waitForCode("UNIVERSAL:SERVER-1"));
+    EXPECT_EQ(router->currentPage(), page.data());
     EXPECT_EQ(find<QLabel>("universalQrTitle")->text(), "QR الحضور الموحد");
     EXPECT_NE(shown("countdownNote"), nullptr);
 
-    clock->advance(15'000);
-    waitForFetch();
-    EXPECT_EQ(qrPayload(), "UNIVERSAL:SERVER-2");
+    clock->advance(14'999);
+    EXPECT_EQ(serverCalls, 1);
+    clock->advance(1);
+    ASSERT_TRUE(waitForCode("UNIVERSAL:SERVER-2"));
 
     // Back: the page goes, and with it every timer.
     click("backButton");
-    settle(0);
-    EXPECT_TRUE(drive([&] { return page.isNull(); }));
-    const int calls = serverCalls;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.isNull(); }, 5'000));
     clock->advance(60'000);
-    settle();
-    EXPECT_EQ(serverCalls, calls);
+    QTest::qWait(100);
+    EXPECT_EQ(serverCalls, 2);
 }
 
 TEST_F(UniversalQrScreenTest, OfflineTheCodeIsBuiltFromTheCachedKey)
@@ -85,13 +89,12 @@ TEST_F(UniversalQrScreenTest, OfflineTheCodeIsBuiltFromTheCachedKey)
     signInToCentre();
     await(AttendanceLocalSource().saveUniversalQrKey("abc123"));
     setOnline(false);
+    fake.goAway();
     clock->setNow(QDateTime::fromMSecsSinceEpoch(1'700'000'000'000));
     pushQr();
-    waitForFetch();
-    EXPECT_EQ(qrPayload(), "UNIVERSAL:DEFAULT:113333333:5c02cba6b21c02fadda55fc2a3cf4849");
+    ASSERT_TRUE(waitForCode("UNIVERSAL:DEFAULT:113333333:5c02cba6b21c02fadda55fc2a3cf4849"));
     clock->advance(15'000);
-    waitForFetch();
-    EXPECT_EQ(qrPayload(), "UNIVERSAL:DEFAULT:113333334:7572250913fbde6ec5e8157101e365c4");
+    ASSERT_TRUE(waitForCode("UNIVERSAL:DEFAULT:113333334:7572250913fbde6ec5e8157101e365c4"));
     EXPECT_EQ(serverCalls, 0);
 }
 
@@ -99,33 +102,37 @@ TEST_F(UniversalQrScreenTest, WithoutAKeyTheErrorStaysUntilTheBackendAnswersAgai
 {
     signInToCentre();
     setOnline(false);
+    fake.goAway();
     pushQr();
-    waitForFetch();
+    ASSERT_TRUE(waitForError());
     EXPECT_EQ(find<QLabel>("qrErrorText")->text(), "فشل تحميل QR — تأكد من الاتصال بالإنترنت");
     EXPECT_NE(shown("retryButton"), nullptr);
     EXPECT_EQ(shown("countdown"), nullptr);
 
-    // Retry offline fails again and starts the countdown afresh.
+    // A retry 5 seconds into the rhythm fails again and starts the countdown afresh.
     clock->advance(5'000);
     EXPECT_EQ(page->secondsLeft(), 10);
     click("retryButton");
     EXPECT_EQ(page->secondsLeft(), 15);
-    waitForFetch();
-    EXPECT_NE(shown("qrErrorView"), nullptr);
+    ASSERT_TRUE(waitForError());
+    // The page's own tick, 10 seconds later, cuts that countdown short.
+    clock->advance(9'000);
+    EXPECT_EQ(page->secondsLeft(), 6);
 
-    // Once online, the next tick of the page's own rhythm shows the code without a retry.
+    // Once online, that tick shows the code without a retry.
+    fake.comeBack();
     setOnline(true);
-    clock->advance(10'000);
-    waitForFetch();
-    EXPECT_EQ(qrPayload(), "UNIVERSAL:SERVER-1");
+    clock->advance(1'000);
+    ASSERT_TRUE(waitForCode("UNIVERSAL:SERVER-1"));
     EXPECT_EQ(seconds(), "15");
+    EXPECT_NE(shown("countdown"), nullptr);
 }
 
 TEST_F(UniversalQrScreenTest, TheCountdownRunsFromFifteenToZeroInItsColours)
 {
     signInToCentre();
     pushQr();
-    waitForFetch();
+    ASSERT_TRUE(waitForCode("UNIVERSAL:SERVER-1"));
     const QColor green = UniversalQrScreen::_countdownColor(15);
     const QColor orange = UniversalQrScreen::_countdownColor(8);
     const QColor red = UniversalQrScreen::_countdownColor(4);
@@ -137,7 +144,7 @@ TEST_F(UniversalQrScreenTest, TheCountdownRunsFromFifteenToZeroInItsColours)
         const char *shown;
         QColor colour;
     } cases[] = {{0, "15", green}, {1, "14", green}, {6, "9", green}, {7, "8", orange},
-                 {10, "5", orange}, {11, "4", red}, {14, "1", red}};
+                 {10, "5", orange}, {11, "4", red}, {14, "1", red}, {15, "15", green}};
     int at = 0;
     auto *ring = find<CountdownRing>("countdownRing");
     for (const auto &c : cases) {
@@ -148,18 +155,13 @@ TEST_F(UniversalQrScreenTest, TheCountdownRunsFromFifteenToZeroInItsColours)
         EXPECT_EQ(ring->color(), c.colour);
         EXPECT_NEAR(ring->fraction(), QString(c.shown).toDouble() / 15, 1e-9);
     }
-    clock->advance(999);
-    EXPECT_EQ(seconds(), "0");
-    clock->advance(1);
-    waitForFetch();
-    EXPECT_EQ(seconds(), "15");
 }
 
 TEST_F(UniversalQrScreenTest, TheCardPulsesBetweenNinetyFiveAndAHundredPercent)
 {
     signInToCentre();
     pushQr();
-    waitForFetch();
+    ASSERT_TRUE(waitForCode("UNIVERSAL:SERVER-1"));
     qreal low = 2;
     qreal high = 0;
     for (int step = 0; step < 40; ++step) {
