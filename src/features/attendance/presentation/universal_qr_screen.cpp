@@ -167,7 +167,8 @@ UniversalQrScreen::UniversalQrScreen(AttendanceRepository &attendance, QWidget *
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: %1; }").arg(pageColor.name()));
     scroll->setWidget(content);
-    banner->setMaximumWidth(560);
+    // A fixed width lets the wrapped line take the height it needs.
+    banner->setFixedWidth(520);
     column->setAlignment(banner, Qt::AlignHCenter);
 
     auto *page = new QVBoxLayout(this);

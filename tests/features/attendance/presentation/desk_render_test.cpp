@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/app_scope.h"
+#include "core/theme/style_role.h"
 #include "features/attendance/data/attendance_local_source.h"
 #include "features/attendance/presentation/universal_qr_screen.h"
 #include "support/await.h"
@@ -16,19 +17,27 @@ using DeskRenderTest = DeskTest;
 
 TEST_F(DeskRenderTest, TheDeskWithAPaidAndADebtorCheckIn)
 {
+    std::unique_ptr<FastBarcodeAttendanceScreen> desk;
     renderAll("attendance", "barcode_desk", [&]() -> QWidget * {
-        // Each language and theme opens the desk afresh, so each starts with an empty list.
-        open(route, 1280, 860);
-        window.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
-        drive([&] { return shown("groupSelector") != nullptr; });
-        settle(4'000);
-        scan("STD-s1");
-        settle(4'000);
-        scan("s2");
-        EXPECT_EQ(recentNames().size(), 2);
-        expectReadableTexts(&window, "barcode desk");
-        return nullptr;
+        // A fresh desk in each language and theme, on a day of its own so that nobody is checked in yet.
+        clock->setNow(clock->now().addDays(1));
+        desk = std::make_unique<FastBarcodeAttendanceScreen>(scope->attendanceRepository(), scope->groupsRepository(),
+                                                             scope->paymentRepository(), scope->studentsRepository());
+        StyleRole::set(desk.get(), StyleRole::page);
+        desk->resize(1280, 860);
+        desk->show();
+        desk->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(desk.get()));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return desk->findChild<QWidget *>("groupSelector")->isVisible(); }));
+        for (const QString code : {"STD-s1", "s2"}) {
+            QTest::keyClicks(QApplication::focusWidget(), code);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return desk->bloc().state().as<FastBarcodeResult>() != nullptr; }));
+        }
+        settle();
+        EXPECT_EQ(desk->recentResults().size(), 2);
+        expectReadableTexts(desk.get(), "barcode desk");
+        return desk.get();
     });
 }
 
