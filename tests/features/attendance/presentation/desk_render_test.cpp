@@ -2,7 +2,10 @@
 
 #include <memory>
 
-#include "app/app_scope.h"
+#include "core/offline/network_monitor.h"
+#include "features/attendance/data/attendance_repository.h"
+#include "features/groups/data/groups_repository.h"
+#include "features/payments/data/payment_repository.h"
 #include "core/theme/style_role.h"
 #include "features/attendance/data/attendance_local_source.h"
 #include "features/attendance/presentation/universal_qr_screen.h"
@@ -11,7 +14,13 @@
 
 namespace {
 
-using DeskRenderTest = DeskTest;
+class DeskRenderTest : public DeskTest
+{
+protected:
+    AttendanceRepository attendance{NetworkMonitor::instance()};
+    GroupsRepository groups{NetworkMonitor::instance()};
+    PaymentRepository payments{NetworkMonitor::instance()};
+};
 
 } // namespace
 
@@ -21,8 +30,7 @@ TEST_F(DeskRenderTest, TheDeskWithAPaidAndADebtorCheckIn)
     renderAll("attendance", "barcode_desk", [&]() -> QWidget * {
         // A fresh desk in each language and theme, on a day of its own so that nobody is checked in yet.
         clock->setNow(clock->now().addDays(1));
-        desk = std::make_unique<FastBarcodeAttendanceScreen>(scope->attendanceRepository(), scope->groupsRepository(),
-                                                             scope->paymentRepository(), scope->studentsRepository());
+        desk = std::make_unique<FastBarcodeAttendanceScreen>(attendance, groups, payments, studentsRepository());
         StyleRole::set(desk.get(), StyleRole::page);
         desk->resize(1280, 860);
         desk->show();
@@ -50,7 +58,7 @@ TEST_F(DeskRenderTest, TheCentreQrWithItsRing)
     fake.goAway();
     std::unique_ptr<UniversalQrScreen> page;
     renderAll("attendance", "centre_qr", [&]() -> QWidget * {
-        page = std::make_unique<UniversalQrScreen>(scope->attendanceRepository());
+        page = std::make_unique<UniversalQrScreen>(attendance);
         page->resize(1100, 860);
         page->show();
         EXPECT_TRUE(QTest::qWaitFor([&] { return page->findChild<QWidget *>("qrCard")->isVisible(); }, 5'000));

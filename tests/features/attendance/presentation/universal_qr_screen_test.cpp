@@ -7,7 +7,8 @@
 #include <memory>
 #include <optional>
 
-#include "app/app_scope.h"
+#include "core/offline/network_monitor.h"
+#include "features/attendance/data/attendance_repository.h"
 #include "core/routing/app_router.h"
 #include "features/attendance/data/attendance_local_source.h"
 #include "features/attendance/presentation/universal_qr_widgets.h"
@@ -36,7 +37,7 @@ protected:
     void pushQr()
     {
         open(QStringLiteral("/attendance/fast-barcode"));
-        page = new UniversalQrScreen(scope->attendanceRepository());
+        page = new UniversalQrScreen(attendance);
         answer.emplace(router->pushPage(page));
         settle(0);
     }
@@ -55,6 +56,7 @@ protected:
     QString qrPayload() const { return shown("qrCard") ? find<QrView>("qrView")->payload() : QString(); }
     QString seconds() const { return find<QLabel>("countdownSeconds")->text(); }
 
+    AttendanceRepository attendance{NetworkMonitor::instance()};
     QPointer<UniversalQrScreen> page;
     std::optional<QCoro::Task<QVariant>> answer;
     int serverCalls = 0;
