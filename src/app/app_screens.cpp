@@ -6,6 +6,7 @@
 #include "core/routing/app_router.h"
 #include "core/routing/route_table.h"
 #include "core/widgets/startup_loading_screen.h"
+#include "features/attendance/presentation/fast_barcode_attendance_screen.h"
 #include "features/auth/presentation/auth_screens.h"
 #include "features/payments/presentation/payments_screen.h"
 #include "features/payments/presentation/quick_collection/quick_fee_collection_screen.h"
@@ -133,6 +134,11 @@ const QList<AppScreens::Entry> &AppScreens::all()
                                        scope.centerProvider());
          }},
         {QStringLiteral("/students/add"), addStudent},
+        {QStringLiteral("/attendance/fast-barcode"),
+         [](AppScope &scope, const RouteRequest &) {
+             return new FastBarcodeAttendanceScreen(scope.attendanceRepository(), scope.groupsRepository(),
+                                                    scope.paymentRepository(), scope.studentsRepository());
+         }},
     };
     return entries;
 }
