@@ -14,6 +14,7 @@
 #include "core/offline/network_monitor.h"
 #include "core/routing/app_router.h"
 #include "core/theme/app_icons.h"
+#include "core/theme/app_typography.h"
 #include "core/theme/style_role.h"
 #include "core/utils/json_read.h"
 #include "core/utils/wire_formats.h"
@@ -288,8 +289,7 @@ QWidget *QRAttendanceScreen::buildOfflineView()
     message->setObjectName(QStringLiteral("qrOfflineText"));
     message->setAlignment(Qt::AlignCenter);
     message->setWordWrap(true);
-    QFont font = message->font();
-    font.setPointSize(font.pointSize() + 3);
+    QFont font = AppTypography::titleLargeStyle().font();
     font.setBold(true);
     message->setFont(font);
     column->addWidget(message);
@@ -339,8 +339,7 @@ QWidget *QRAttendanceScreen::buildQrPane()
     auto *title = new QLabel(QStringLiteral("امسح للحضور"));
     title->setObjectName(QStringLiteral("scanTitle"));
     title->setAlignment(Qt::AlignCenter);
-    QFont big = title->font();
-    big.setPointSize(big.pointSize() + 10);
+    QFont big = AppTypography::headlineMediumStyle().font();
     big.setBold(true);
     title->setFont(big);
     column->addWidget(title);
@@ -381,8 +380,7 @@ QWidget *QRAttendanceScreen::buildStatusPane()
     column->setSpacing(10);
 
     auto *heading = new QLabel(QStringLiteral("إحصائيات الحضور"));
-    QFont headingFont = heading->font();
-    headingFont.setPointSize(headingFont.pointSize() + 3);
+    QFont headingFont = AppTypography::titleMediumStyle().font();
     headingFont.setBold(true);
     heading->setFont(headingFont);
     column->addWidget(heading);
@@ -479,7 +477,7 @@ void QRAttendanceScreen::render()
 
 void QRAttendanceScreen::renderCountdown()
 {
-    m_countdown->setText(QStringLiteral("⏱ ") + SessionTexts::countdown(m_remainingSeconds));
+    m_countdown->setText(SessionTexts::countdown(m_remainingSeconds));
     const Tone tone = m_remainingSeconds / 60 >= 5 ? Tone::blue : Tone::red;
     const ToneColors colors = ToneColors::of(tone);
     m_countdown->setProperty("tone", int(tone));

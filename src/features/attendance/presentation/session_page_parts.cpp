@@ -9,6 +9,7 @@
 #include "core/routing/app_router.h"
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_icons.h"
+#include "core/theme/app_typography.h"
 #include "core/theme/style_role.h"
 #include "core/theme/theme_manager.h"
 
@@ -59,8 +60,7 @@ QFrame *figureCard(const QString &caption, Tone tone, const QString &valueName, 
     *value = new QLabel(QStringLiteral("0"));
     (*value)->setObjectName(valueName);
     (*value)->setAlignment(Qt::AlignCenter);
-    QFont big = (*value)->font();
-    big.setPointSize(20);
+    QFont big = AppTypography::headlineSmallStyle().font();
     big.setBold(true);
     (*value)->setFont(big);
     setTextTone(*value, tone);

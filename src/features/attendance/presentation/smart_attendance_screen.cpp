@@ -13,6 +13,7 @@
 #include "core/error/app_exceptions.h"
 #include "core/routing/app_router.h"
 #include "core/theme/app_icons.h"
+#include "core/theme/app_typography.h"
 #include "core/theme/style_role.h"
 #include "core/utils/json_read.h"
 #include "core/utils/wire_formats.h"
@@ -225,10 +226,9 @@ QWidget *SmartAttendanceScreen::buildSessionPane()
     extend->setObjectName(QStringLiteral("extendButton"));
     extend->setIcon(AppIcons::icon(AppIcon::clock, ToneColors::of(Tone::blue).strong));
     buttons->addWidget(extend);
-    auto *end = new AppButton(QStringLiteral("إنهاء الجلسة"), AppButtonType::outlined);
+    auto *end = new AppButton(QStringLiteral("إنهاء الجلسة"), AppButtonType::danger);
     end->setObjectName(QStringLiteral("endSessionButton"));
-    end->setStyleSheet(QStringLiteral("color: %1; border-color: %1;").arg(ToneColors::of(Tone::red).strong.name()));
-    end->setIcon(AppIcons::icon(AppIcon::close, ToneColors::of(Tone::red).strong));
+    end->setIcon(AppIcons::icon(AppIcon::close, Qt::white));
     connect(end, &QAbstractButton::clicked, this, &SmartAttendanceScreen::_endSession);
     buttons->addWidget(end);
     buttons->addStretch(1);
@@ -281,8 +281,7 @@ QWidget *SmartAttendanceScreen::buildLivePane()
     divider->setFixedHeight(1);
     column->addWidget(divider);
     auto *heading = new QLabel(QStringLiteral("سجل الحضور اللحظي"));
-    QFont bold = heading->font();
-    bold.setPointSize(bold.pointSize() + 2);
+    QFont bold = AppTypography::titleMediumStyle().font();
     bold.setBold(true);
     heading->setFont(bold);
     column->addWidget(heading);
@@ -327,7 +326,7 @@ void SmartAttendanceScreen::renderStatus()
     m_presentBar->setValue(total < 1 ? 0 : int(qBound(0.0, double(present) / double(total), 1.0) * 1000));
     m_rate->setText(QStringLiteral("نسبة الحضور: ") + rateText(status.value(QStringLiteral("attendance_rate")))
                     + QLatin1Char('%'));
-    m_timeLeft->setText(QStringLiteral("⏱ ") + SessionTexts::fullClock(whole("time_remaining_seconds")));
+    m_timeLeft->setText(SessionTexts::fullClock(whole("time_remaining_seconds")));
     const ToneColors blue = ToneColors::of(Tone::blue);
     m_timeLeft->setStyleSheet(QStringLiteral("color: %1; background: %2; border: 1px solid %3; border-radius: 18px; "
                                              "padding: 6px 18px;")

@@ -23,7 +23,7 @@ TEST_F(LiveSessionTest, CountsDownToTheClosingTimeInBlueThenRed)
         setSession(item.secondsLeft);
         QRAttendanceScreen *page = pushLive();
         ASSERT_NE(page, nullptr);
-        EXPECT_EQ(clockText("countdownPill"), item.shown);
+        EXPECT_EQ(label("countdownPill"), item.shown);
         EXPECT_EQ(tone("countdownPill"), item.tone);
         leave(page);
     }
@@ -31,11 +31,11 @@ TEST_F(LiveSessionTest, CountsDownToTheClosingTimeInBlueThenRed)
     // Each second takes one off, and a closed door stays at zero.
     setSession(2);
     pushLive();
-    EXPECT_EQ(clockText("countdownPill"), "00:02");
+    EXPECT_EQ(label("countdownPill"), "00:02");
     pass(1000);
-    EXPECT_EQ(clockText("countdownPill"), "00:01");
+    EXPECT_EQ(label("countdownPill"), "00:01");
     pass(3000);
-    EXPECT_EQ(clockText("countdownPill"), "00:00");
+    EXPECT_EQ(label("countdownPill"), "00:00");
 }
 
 TEST_F(LiveSessionTest, ShowsTheCodeTimesAndArrivalsInLocalTime)

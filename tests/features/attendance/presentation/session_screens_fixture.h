@@ -138,8 +138,6 @@ protected:
         auto *shownLabel = qobject_cast<QLabel *>(shown(name));
         return shownLabel ? shownLabel->text() : QString();
     }
-    // A clock text without its leading symbol.
-    QString clockText(const QString &name) const { return label(name).section(QLatin1Char(' '), -1); }
     std::optional<Tone> tone(const QString &name) const
     {
         auto *shownLabel = qobject_cast<QLabel *>(shown(name));

@@ -49,7 +49,7 @@ TEST_F(SmartSessionTest, ShowsTheFiguresAndArrivalsAsPolled)
     EXPECT_EQ(label("totalFigure"), "8");
     EXPECT_EQ(find<QProgressBar>("presentBar")->value(), 375);
     EXPECT_EQ(label("rateText"), "نسبة الحضور: 37.5%");
-    EXPECT_EQ(clockText("timeLeftPill"), "01:30:00");
+    EXPECT_EQ(label("timeLeftPill"), "01:30:00");
     EXPECT_EQ(shown("offlineNotice"), nullptr);
 
     const QList<CheckInRow *> arrivals = rows();
@@ -77,7 +77,7 @@ TEST_F(SmartSessionTest, ShowsTheFiguresAndArrivalsAsPolled)
         status = item.status;
         pass(SmartAttendanceScreen::statusIntervalMs);
         ASSERT_TRUE(QTest::qWaitFor([&] { return label("rateText") == item.rate; }, 3000));
-        EXPECT_EQ(clockText("timeLeftPill"), "00:00:00");
+        EXPECT_EQ(label("timeLeftPill"), "00:00:00");
         EXPECT_TRUE(rows().isEmpty());
     }
     EXPECT_EQ(find<QProgressBar>("presentBar")->value(), 0);
@@ -145,7 +145,7 @@ TEST_F(SmartSessionTest, OfflineSaysTheFiguresAreStaleAndRefusesToEnd)
     EXPECT_EQ(find<QrView>("smartQr")->payload(), "SESSION:s1:" + QString::number(before));
     EXPECT_EQ(label("offlineNotice"), "غير متصل - الأرقام غير محدثة");
     EXPECT_EQ(label("presentFigure"), "0");
-    EXPECT_EQ(clockText("timeLeftPill"), "00:00:00");
+    EXPECT_EQ(label("timeLeftPill"), "00:00:00");
 
     pass(SmartAttendanceScreen::qrIntervalMs);
     ASSERT_TRUE(QTest::qWaitFor(
