@@ -11,7 +11,7 @@
 
 #include <optional>
 
-#include "app/app_scope.h"
+#include "core/offline/network_monitor.h"
 #include "core/routing/app_router.h"
 #include "core/theme/tone_colors.h"
 #include "core/utils/wire_formats.h"
@@ -94,7 +94,7 @@ protected:
     QRAttendanceScreen *pushLive()
     {
         QPointer<QRAttendanceScreen> page =
-            new QRAttendanceScreen(scope->attendanceRepository(), QStringLiteral("g1"), QStringLiteral("فيزياء أ"));
+            new QRAttendanceScreen(attendance, QStringLiteral("g1"), QStringLiteral("فيزياء أ"));
         Async::start(router->pushPage(page));
         EXPECT_TRUE(QTest::qWaitFor([&] { return !page || !page->isLoading(); }, 5000));
         if (page && shown(QStringLiteral("qrSessionRunning"))) {
@@ -107,7 +107,7 @@ protected:
     SmartAttendanceScreen *pushSmart(bool waitForStatus = true)
     {
         QPointer<SmartAttendanceScreen> page =
-            new SmartAttendanceScreen(scope->attendanceRepository(), QStringLiteral("فيزياء أ"), QStringLiteral("s1"));
+            new SmartAttendanceScreen(attendance, QStringLiteral("فيزياء أ"), QStringLiteral("s1"));
         Async::start(router->pushPage(page));
         EXPECT_TRUE(QTest::qWaitFor([&] { return !page || page->qrText().has_value(); }, 5000));
         if (waitForStatus)
@@ -174,6 +174,8 @@ protected:
     }
 
     ScopedTimeZone zone{"Africa/Cairo"};
+    // A gateway as the root builds it, over the same database and backend client.
+    AttendanceRepository attendance{NetworkMonitor::instance()};
     QJsonObject session;
     QJsonObject status{{"total_students", 0}, {"present_count", 0}, {"late_count", 0}, {"absent_count", 0}};
     QStringList qrTexts;
