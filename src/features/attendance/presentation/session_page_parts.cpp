@@ -1,0 +1,98 @@
+#include "features/attendance/presentation/session_page_parts.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/routing/app_router.h"
+#include "core/theme/app_fonts.h"
+#include "core/theme/app_icons.h"
+#include "core/theme/app_typography.h"
+#include "core/theme/style_role.h"
+#include "core/theme/theme_manager.h"
+
+namespace SessionPageParts {
+
+QFrame *topBar(QWidget *page, const QString &title, QHBoxLayout **actions)
+{
+    auto *bar = new QFrame;
+    bar->setObjectName(QStringLiteral("sessionTopBar"));
+    StyleRole::set(bar, StyleRole::topBar);
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(8, 6, 12, 6);
+    row->setSpacing(8);
+
+    auto *back = new QToolButton;
+    back->setObjectName(QStringLiteral("backButton"));
+    back->setAutoRaise(true);
+    back->setIconSize(QSize(22, 22));
+    back->setToolTip(QStringLiteral("عودة"));
+    back->setIcon(AppIcons::icon(page->layoutDirection() == Qt::RightToLeft ? AppIcon::arrowForward : AppIcon::arrowBack,
+                                 page->palette().color(QPalette::WindowText)));
+    QObject::connect(back, &QToolButton::clicked, page, [page] {
+        if (AppRouter *router = AppRouter::of(page))
+            router->pop();
+    });
+    row->addWidget(back);
+
+    auto *titleLabel = new QLabel(title);
+    titleLabel->setObjectName(QStringLiteral("sessionTitle"));
+    StyleRole::set(titleLabel, StyleRole::topBarTitle);
+    titleLabel->setAlignment(Qt::AlignCenter);
+    titleLabel->setWordWrap(true);
+    row->addWidget(titleLabel, 1);
+
+    *actions = new QHBoxLayout;
+    (*actions)->setSpacing(6);
+    row->addLayout(*actions);
+    return bar;
+}
+
+QFrame *figureCard(const QString &caption, Tone tone, const QString &valueName, QLabel **value)
+{
+    auto *card = new QFrame;
+    StyleRole::set(card, StyleRole::card);
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(10, 8, 10, 8);
+    column->setSpacing(2);
+    *value = new QLabel(QStringLiteral("0"));
+    (*value)->setObjectName(valueName);
+    (*value)->setAlignment(Qt::AlignCenter);
+    QFont big = AppTypography::headlineSmallStyle().font();
+    big.setBold(true);
+    (*value)->setFont(big);
+    setTextTone(*value, tone);
+    column->addWidget(*value);
+    auto *captionLabel = new QLabel(caption);
+    captionLabel->setAlignment(Qt::AlignCenter);
+    StyleRole::set(captionLabel, StyleRole::mutedText);
+    column->addWidget(captionLabel);
+    return card;
+}
+
+void setTextTone(QLabel *label, Tone tone)
+{
+    label->setProperty("tone", QVariant::fromValue(int(tone)));
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(ToneColors::of(tone).strong.name()));
+}
+
+QFrame *whiteCard()
+{
+    auto *card = new QFrame;
+    card->setObjectName(QStringLiteral("qrCard"));
+    card->setStyleSheet(QStringLiteral("#qrCard { background: #FFFFFF; border-radius: 16px; border: 1px solid #E0E0E0; }"
+                                       "#qrCard QLabel { color: #1B5E20; }"));
+    return card;
+}
+
+void useMonospace(QLabel *label, int pointSize)
+{
+    QFont mono(AppFonts::robotoMono);
+    mono.setPointSize(pointSize);
+    mono.setBold(true);
+    label->setFont(mono);
+}
+
+} // namespace SessionPageParts

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QJsonValue>
+#include <QString>
+
+#include <optional>
+
+// The clock and time-of-day texts of the QR session screens.
+namespace SessionTexts {
+
+// "MM:SS" under an hour, else "HH:MM:SS"; a negative duration reads as zero.
+QString countdown(qint64 seconds);
+// Always "HH:MM:SS", the hours not wrapped at 24.
+QString fullClock(qint64 seconds);
+// The time of day of an ISO-8601 text in the local zone ("04:00 PM", or "04:00:09 PM" with
+// seconds), in the English clock format; none for an absent or unreadable value.
+std::optional<QString> timeOfDay(const QJsonValue &value, bool withSeconds = false);
+
+} // namespace SessionTexts
