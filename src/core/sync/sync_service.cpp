@@ -125,20 +125,7 @@ QCoro::Task<> SyncService::reactToReconnect()
 
 void SyncService::addSyncOperation(SyncOperation operation)
 {
-    const QString typeName = nameOf(operation.type);
-    const QString tableName = operation.tableName;
-    m_queue.addOperation(std::move(operation));
-    ++m_pendingChangesCount;
-    notifyListeners();
-    Console::print(QStringLiteral("📦 [Global Sync Listener] Operation added (") + typeName + QStringLiteral(" -> ")
-                   + tableName + QStringLiteral("). Pending count: ") + QString::number(m_pendingChangesCount));
-    if (!NetworkMonitor::instance().isOnline())
-        return;
-    if (isSignedIn() && !m_isRunning) {
-        Console::print(
-            QStringLiteral("🌐 [Global Sync Listener] Online state confirmed! Executing synchronization immediately..."));
-        Async::start(syncAll());
-    }
+    addSyncOperations({std::move(operation)});
 }
 
 void SyncService::addSyncOperations(QList<SyncOperation> operations)
