@@ -8,7 +8,6 @@ class ExpensesRepository;
 class PaymentRepository;
 class PaymentsBloc;
 class PaymentsView;
-class QStackedLayout;
 class StudentsRepository;
 
 // The route's screen: without a centre in the centre context only a notice that the account's
@@ -27,15 +26,12 @@ public:
     PaymentsBloc *bloc() const { return m_bloc; }
 
 private:
-    void follow();
-    QWidget *noCentreView();
+    QWidget *makePage();
 
     ExpensesRepository &m_expenses;
     PaymentRepository &m_payments;
     StudentsRepository &m_students;
     CenterProvider &m_center;
-    QStackedLayout *m_stack;
     PaymentsBloc *m_bloc = nullptr;
-    QPointer<QWidget> m_noCentre;
     QPointer<PaymentsView> m_view;
 };

@@ -5,7 +5,6 @@
 
 class CenterProvider;
 class GroupsRepository;
-class QStackedLayout;
 class RoomsRepository;
 class ScheduleBloc;
 class ScheduleRepository;
@@ -37,13 +36,10 @@ public:
     ScheduleBloc *bloc() const { return m_bloc; }
 
 private:
-    void follow();
-    QWidget *noCentreView();
+    QWidget *makePage();
 
     Repositories m_repositories;
     CenterProvider &m_center;
-    QStackedLayout *m_stack;
     ScheduleBloc *m_bloc = nullptr;
-    QPointer<QWidget> m_noCentre;
     QPointer<ScheduleView> m_view;
 };

@@ -1,14 +1,11 @@
 #include "features/subjects/presentation/subjects_screen.h"
 
-#include <QLabel>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 #include "core/providers/center_provider.h"
-#include "core/theme/app_icons.h"
-#include "core/theme/tone_colors.h"
 #include "features/subjects/bloc/subjects_bloc.h"
 #include "features/subjects/presentation/subjects_view.h"
+#include "shared/widgets/centre_gate.h"
 
 SubjectsScreen::SubjectsScreen(SubjectsRepository &repository, SettingsRepository &prices, CenterProvider &center,
                                QWidget *parent)
@@ -16,51 +13,20 @@ SubjectsScreen::SubjectsScreen(SubjectsRepository &repository, SettingsRepositor
     , m_repository(repository)
     , m_prices(prices)
     , m_center(center)
-    , m_stack(new QStackedLayout(this))
 {
     setObjectName(QStringLiteral("subjectsScreen"));
-    connect(&m_center, &CenterProvider::changed, this, &SubjectsScreen::follow);
-    follow();
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new CentreGate(m_center, [this](const QString &centerId) { return makePage(centerId); }));
 }
 
-void SubjectsScreen::follow()
+QWidget *SubjectsScreen::makePage(const QString &centerId)
 {
-    const std::optional<QString> centerId = m_center.centerId();
-    const bool known = centerId && !centerId->isEmpty();
-    if (known && !m_bloc) {
-        m_bloc = new SubjectsBloc(*centerId, m_repository, &m_prices, this);
-        m_view = new SubjectsView(*m_bloc, m_center);
-        m_stack->addWidget(m_view);
-        // Sent once the screen has been placed in its window, so that a load failing at once
-        // still has a window for its notice.
-        QMetaObject::invokeMethod(
-            m_bloc, [bloc = m_bloc] { bloc->add(LoadSubjects{}); }, Qt::QueuedConnection);
-    }
-    if (known) {
-        m_stack->setCurrentWidget(m_view);
-        return;
-    }
-    if (!m_noCentre) {
-        m_noCentre = noCentreView();
-        m_stack->addWidget(m_noCentre);
-    }
-    m_stack->setCurrentWidget(m_noCentre);
-}
-
-QWidget *SubjectsScreen::noCentreView()
-{
-    auto *view = new QWidget;
-    view->setObjectName(QStringLiteral("noCentreView"));
-    auto *column = new QVBoxLayout(view);
-    column->addStretch(1);
-    auto *icon = new QLabel;
-    icon->setPixmap(AppIcons::pixmap(AppIcon::school, 64, ToneColors::of(Tone::grey).strong, devicePixelRatioF()));
-    icon->setAlignment(Qt::AlignCenter);
-    column->addWidget(icon);
-    auto *text = new QLabel(QStringLiteral("لم يتم العثور على بيانات الحساب"));
-    text->setObjectName(QStringLiteral("noCentreText"));
-    text->setAlignment(Qt::AlignCenter);
-    column->addWidget(text);
-    column->addStretch(1);
-    return view;
+    m_bloc = new SubjectsBloc(centerId, m_repository, &m_prices, this);
+    m_view = new SubjectsView(*m_bloc, m_center);
+    // Sent once the screen has been placed in its window, so that a load failing at once
+    // still has a window for its notice.
+    QMetaObject::invokeMethod(
+        m_bloc, [bloc = m_bloc] { bloc->add(LoadSubjects{}); }, Qt::QueuedConnection);
+    return m_view;
 }

@@ -4,7 +4,6 @@
 #include <QWidget>
 
 class CenterProvider;
-class QStackedLayout;
 class SettingsRepository;
 class SubjectsBloc;
 class SubjectsRepository;
@@ -26,14 +25,11 @@ public:
     SubjectsBloc *bloc() const { return m_bloc; }
 
 private:
-    void follow();
-    QWidget *noCentreView();
+    QWidget *makePage(const QString &centerId);
 
     SubjectsRepository &m_repository;
     SettingsRepository &m_prices;
     CenterProvider &m_center;
-    QStackedLayout *m_stack;
     SubjectsBloc *m_bloc = nullptr;
-    QPointer<QWidget> m_noCentre;
     QPointer<SubjectsView> m_view;
 };
