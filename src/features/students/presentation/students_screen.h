@@ -5,7 +5,6 @@
 #include <memory>
 
 class CenterProvider;
-class QLabel;
 class StudentsBloc;
 class StudentsRepository;
 class StudentsView;
@@ -27,11 +26,10 @@ public:
     StudentsView *view() const { return m_view; }
 
 private:
-    void render();
+    QWidget *makePage();
 
     StudentsRepository &m_repository;
     CenterProvider &m_center;
-    QLabel *m_noCenter;
     std::unique_ptr<StudentsBloc> m_bloc;
     StudentsView *m_view = nullptr;
 };

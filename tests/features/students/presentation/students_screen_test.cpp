@@ -33,14 +33,14 @@ TEST_F(StudentsScreenTest, WithoutACentreShowsOnlyItsNoteAndBuildsTheRosterOnceT
     standalone.resize(1000, 700);
     standalone.show();
     settle();
-    EXPECT_TRUE(standalone.findChild<QLabel *>("noCenterText")->isVisible());
-    EXPECT_EQ(standalone.findChild<QLabel *>("noCenterText")->text(), QStringLiteral("لم يتم العثور على بيانات الحساب"));
+    EXPECT_TRUE(standalone.findChild<QLabel *>("noCentreText")->isVisible());
+    EXPECT_EQ(standalone.findChild<QLabel *>("noCentreText")->text(), QStringLiteral("لم يتم العثور على بيانات الحساب"));
     EXPECT_EQ(standalone.bloc(), nullptr);
 
     addStudents(3);
     signInToCentre(centerId);
     ASSERT_TRUE(drive([&] { return standalone.view() && standalone.bloc()->state().status == StudentsStatus::success; }));
-    EXPECT_FALSE(standalone.findChild<QLabel *>("noCenterText")->isVisible());
+    EXPECT_FALSE(standalone.findChild<QLabel *>("noCentreText")->isVisible());
     EXPECT_EQ(rosterCalls.size(), 1);
     EXPECT_EQ(rosterCalls[0].value("p_center_id").toString(), centerId);
 }
@@ -50,7 +50,7 @@ TEST_F(StudentsScreenTest, ASignedInUserWithoutACentreGetsTheNoteAndNothingIsRea
     signInWithoutCentre();
     open("/students");
     settle();
-    EXPECT_EQ(labelText("noCenterText"), QStringLiteral("لم يتم العثور على بيانات الحساب"));
+    EXPECT_EQ(labelText("noCentreText"), QStringLiteral("لم يتم العثور على بيانات الحساب"));
     EXPECT_EQ(shown("studentsView"), nullptr);
     EXPECT_TRUE(rosterCalls.isEmpty());
 }
