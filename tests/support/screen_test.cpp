@@ -30,6 +30,7 @@
 #include "shared/widgets/date_picker_dialog.h"
 #include "shared/widgets/time_picker_dialog.h"
 #include "shared/widgets/widget_test_support.h"
+#include "support/virtual_time.h"
 #include "support/await.h"
 #include "support/scripted_host_lookup.h"
 #include "support/test_environment.h"
@@ -121,20 +122,7 @@ QString ScreenWindowTest::addCentreAdmin(const QString &email, const QString &ce
 
 bool ScreenWindowTest::drive(const std::function<bool()> &done)
 {
-    QElapsedTimer real;
-    real.start();
-    while (!done()) {
-        if (real.elapsed() > 10'000) {
-            ADD_FAILURE() << "the condition did not come true in time";
-            return false;
-        }
-        QEventLoop slice;
-        QTimer::singleShot(5, &slice, &QEventLoop::quit);
-        slice.exec();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        clock->advance(20);
-    }
-    return true;
+    return driveVirtualTime(*clock, done);
 }
 
 void ScreenWindowTest::settle(int virtualMs)

@@ -250,8 +250,9 @@ TEST_F(CoursePriceDialogTest, TheImpactResultShowsTheInvoicesTheRevenueAndTheStu
         EXPECT_EQ(find<QLabel>("impactSummary")->text(), c.summary);
         QLabel *difference = visible<QLabel>("revenueDifferenceLabel");
         EXPECT_EQ(difference ? difference->text() : QString(), c.difference);
-        if (difference)
+        if (difference) {
             EXPECT_TRUE(difference->styleSheet().contains(ToneColors::of(c.tone).deep.name()));
+        }
         QStringList chips;
         for (QLabel *chip : visible("priceImpactDialog")->findChildren<QLabel *>("sampleStudentChip"))
             chips << chip->text();

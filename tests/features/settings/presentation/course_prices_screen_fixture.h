@@ -24,6 +24,7 @@
 #include "core/theme/tone_colors.h"
 #include "features/subjects/data/subjects_repository.h"
 #include "shared/widgets/snack_bar.h"
+#include "support/virtual_time.h"
 
 // The grade most of the price tests use.
 inline const QString firstSecondary = QStringLiteral("الصف الأول الثانوي");
@@ -85,25 +86,7 @@ public:
         screen->show();
     }
 
-    // Runs the event loop until `done` (ten seconds of real time at most, which fails the test),
-    // moving virtual time on by 20 ms for every 5 ms of real time.
-    bool drive(const std::function<bool()> &done)
-    {
-        QElapsedTimer real;
-        real.start();
-        while (!done()) {
-            if (real.elapsed() > 10'000) {
-                ADD_FAILURE() << "the condition did not come true in time";
-                return false;
-            }
-            QEventLoop slice;
-            QTimer::singleShot(5, &slice, &QEventLoop::quit);
-            slice.exec();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            clock->advance(20);
-        }
-        return true;
-    }
+    bool drive(const std::function<bool()> &done) { return driveVirtualTime(*clock, done); }
 
     // Lets pending work run without moving time on.
     static void settle()
