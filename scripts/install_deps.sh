@@ -11,7 +11,7 @@ packages=(
     qcoro-qt6-dev qtkeychain-qt6-dev
     libqrencode-dev libpoppler-qt6-dev libsqlite3-dev sqlite3
     libgtest-dev libgmock-dev googletest
-    poppler-utils xvfb xauth fonts-dejavu-core zbar-tools
+    poppler-utils xvfb xauth fonts-dejavu-core fonts-noto-color-emoji zbar-tools
 )
 if ! command -v npm >/dev/null 2>&1; then
     packages+=(nodejs npm)
