@@ -27,13 +27,6 @@ QColor withAlpha(QColor c, qreal opacity)
     return c;
 }
 
-QColor mixed(const QColor &base, const QColor &over, qreal amount)
-{
-    return QColor::fromRgbF(base.redF() + (over.redF() - base.redF()) * amount,
-                            base.greenF() + (over.greenF() - base.greenF()) * amount,
-                            base.blueF() + (over.blueF() - base.blueF()) * amount);
-}
-
 } // namespace
 
 // Material's state layers: 8% of the content colour while hovered, 12% while pressed.
@@ -245,13 +238,13 @@ QString AppTheme::styleSheet() const
         {QStringLiteral("accent"), c.accent},
         {QStringLiteral("onAccent"), colorScheme.onPrimary},
         {QStringLiteral("accentFill"), accentFill},
-        {QStringLiteral("accentHover"), mixed(accentFill, colorScheme.onPrimary, 0.08)},
-        {QStringLiteral("accentPressed"), mixed(accentFill, colorScheme.onPrimary, 0.12)},
+        {QStringLiteral("accentHover"), Contrast::blend(accentFill, colorScheme.onPrimary, 0.08)},
+        {QStringLiteral("accentPressed"), Contrast::blend(accentFill, colorScheme.onPrimary, 0.12)},
         {QStringLiteral("accentOverlayHover"), withAlpha(c.accent, 0.08)},
         {QStringLiteral("accentOverlayPressed"), withAlpha(c.accent, 0.12)},
         {QStringLiteral("disabledFill"), withAlpha(c.text, 0.12)},
         {QStringLiteral("chip"), c.chipBackground},
-        {QStringLiteral("chipHover"), mixed(c.chipBackground, c.text, 0.08)},
+        {QStringLiteral("chipHover"), Contrast::blend(c.chipBackground, c.text, 0.08)},
         {QStringLiteral("chipSelected"), c.chipSelected},
         {QStringLiteral("chipDisabled"), c.chipDisabled},
         {QStringLiteral("chipLabel"), c.chipLabel},
