@@ -8,6 +8,7 @@
 #include "core/widgets/startup_loading_screen.h"
 #include "features/attendance/presentation/fast_barcode_attendance_screen.h"
 #include "features/auth/presentation/auth_screens.h"
+#include "features/groups/presentation/groups_management/groups_management_screen.h"
 #include "features/payments/presentation/payments_screen.h"
 #include "features/payments/presentation/quick_collection/quick_fee_collection_screen.h"
 #include "features/payments/presentation/record_payment_screen.h"
@@ -134,6 +135,12 @@ const QList<AppScreens::Entry> &AppScreens::all()
                                        scope.centerProvider());
          }},
         {QStringLiteral("/students/add"), addStudent},
+        {QStringLiteral("/groups"),
+         [](AppScope &scope, const RouteRequest &) {
+             return new GroupsManagementScreen({scope.groupsRepository(), scope.subjectsRepository(),
+                                                scope.scheduleRepository(), scope.attendanceRepository(),
+                                                scope.centerProvider()});
+         }},
         {QStringLiteral("/attendance/fast-barcode"),
          [](AppScope &scope, const RouteRequest &) {
              return new FastBarcodeAttendanceScreen(scope.attendanceRepository(), scope.groupsRepository(),
