@@ -1,5 +1,6 @@
 #include "features/groups/presentation/groups_management/groups_filter_chips.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QScrollArea>
@@ -52,7 +53,8 @@ QScrollArea *GroupsFilterChips::row(const QString &name, QHBoxLayout **chips)
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     area->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto *content = new QWidget;
-    content->setAutoFillBackground(false);
+    content->setObjectName(name + QStringLiteral("Content"));
+    area->setStyleSheet(QStringLiteral("QScrollArea#%1, QWidget#%1Content { background: transparent; }").arg(name));
     area->viewport()->setAutoFillBackground(false);
     *chips = new QHBoxLayout(content);
     (*chips)->setContentsMargins(0, 2, 0, 2);
@@ -129,10 +131,9 @@ void GroupsFilterChips::showChoices(const QStringList &grades, const QList<Subje
     m_subjectChips->addStretch(1);
     m_subjectRow->setVisible(!subjects.isEmpty());
 
-    for (QScrollArea *area : {m_mainRow, m_subjectRow}) {
-        area->widget()->adjustSize();
-        area->setFixedHeight(area->widget()->sizeHint().height() + area->horizontalScrollBar()->sizeHint().height());
-    }
+    // Room for one line of chips and, below it, the sideways scroll bar when they overflow.
+    for (QScrollArea *area : {m_mainRow, m_subjectRow})
+        area->setFixedHeight(chipHeight + 4 + area->horizontalScrollBar()->sizeHint().height());
     m_mainRow->horizontalScrollBar()->setValue(scrolled);
 }
 
@@ -141,17 +142,19 @@ QPushButton *GroupsFilterChips::_buildFilterChip(bool selected, const QString &l
 {
     const QColor colour = accent.value_or(ToneColors::of(Tone::blue).strong);
     const ToneColors grey = ToneColors::of(Tone::grey);
+    const QString text = QApplication::palette().color(QPalette::WindowText).name();
     auto *chip = new QPushButton(label);
+    chip->setFixedHeight(chipHeight);
     chip->setCheckable(true);
     chip->setChecked(selected);
     chip->setCursor(Qt::PointingHandCursor);
     chip->setProperty("selected", selected);
-    chip->setStyleSheet(selected ? QStringLiteral("QPushButton { background: %1; border: 2px solid %2; border-radius: 16px;"
-                                                  " padding: 6px 14px; font-weight: bold; }")
-                                       .arg(rgba(colour, 0.15), colour.name())
-                                 : QStringLiteral("QPushButton { background: transparent; border: 1px solid %1;"
-                                                  " border-radius: 16px; padding: 6px 14px; font-weight: normal; }")
-                                       .arg(grey.border.name()));
+    chip->setStyleSheet(selected ? QStringLiteral("QPushButton { color: %3; background: %1; border: 2px solid %2; border-radius: 16px;"
+                                                  " padding: 0 14px; font-weight: bold; }")
+                                       .arg(rgba(colour, 0.15), colour.name(), text)
+                                 : QStringLiteral("QPushButton { color: %2; background: transparent; border: 1px solid %1;"
+                                                  " border-radius: 16px; padding: 0 14px; font-weight: normal; }")
+                                       .arg(grey.border.name(), text));
     // The check state follows the filters alone: the screen shows the chips again after each tap.
     connect(chip, &QPushButton::clicked, chip, [chip, selected, onTap = std::move(onTap)] {
         chip->setChecked(selected);

@@ -24,6 +24,8 @@ class GroupsFilterChips final : public QWidget
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(GroupsFilterChips)
 public:
+    static constexpr int chipHeight = 34;
+
     explicit GroupsFilterChips(QWidget *parent = nullptr);
 
     void showChoices(const QStringList &grades, const QList<SubjectChoice> &subjects, const GroupFilters &filters);
