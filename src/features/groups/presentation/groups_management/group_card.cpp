@@ -19,26 +19,12 @@
 #include "features/groups/domain/groups_summary.h"
 #include "shared/widgets/elided_label.h"
 #include "shared/widgets/flow_layout.h"
+#include "features/groups/presentation/groups_management/groups_screen_style.h"
+
+using GroupsScreenStyle::iconLabel;
+using GroupsScreenStyle::rgba;
 
 namespace {
-
-QLabel *iconLabel(AppIcon icon, const QColor &color, int size, const QWidget *context)
-{
-    auto *label = new QLabel;
-    label->setPixmap(AppIcons::pixmap(icon, size, color, context->devicePixelRatioF()));
-    label->setAlignment(Qt::AlignCenter);
-    return label;
-}
-
-QString rgba(QColor color, double alpha)
-{
-    color.setAlphaF(float(alpha));
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(color.alphaF(), 0, 'f', 2);
-}
 
 // Teal and the chips' other colours that the shared tones lack, in the active theme.
 QColor teal(bool dark)

@@ -10,18 +10,11 @@
 #include "core/constants/educational_consts.h"
 #include "core/theme/theme_manager.h"
 #include "core/theme/tone_colors.h"
+#include "features/groups/presentation/groups_management/groups_screen_style.h"
+
+using GroupsScreenStyle::rgba;
 
 namespace {
-
-QString rgba(QColor color, double alpha)
-{
-    color.setAlphaF(float(alpha));
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(color.alphaF(), 0, 'f', 2);
-}
 
 QColor indigo(bool dark)
 {

@@ -11,19 +11,14 @@
 #include "core/theme/style_role.h"
 #include "core/utils/screen_util.h"
 #include "shared/widgets/app_button.h"
+#include "features/groups/presentation/groups_management/groups_screen_style.h"
+
+using GroupsScreenStyle::iconLabel;
 
 namespace {
 
 const QColor bannerStart(0x4338CA);
 const QColor bannerEnd(0x6D28D9);
-
-QLabel *iconLabel(AppIcon icon, const QColor &color, int size, const QWidget *context)
-{
-    auto *label = new QLabel;
-    label->setPixmap(AppIcons::pixmap(icon, size, color, context->devicePixelRatioF()));
-    label->setAlignment(Qt::AlignCenter);
-    return label;
-}
 
 QToolButton *bannerButton(const QString &name, AppIcon icon, const QString &tip)
 {

@@ -8,28 +8,10 @@
 #include "core/theme/theme_manager.h"
 #include "core/theme/tone_colors.h"
 #include "core/utils/screen_util.h"
+#include "features/groups/presentation/groups_management/groups_screen_style.h"
 
-namespace {
-
-QLabel *iconLabel(AppIcon icon, const QColor &color, int size, const QWidget *context)
-{
-    auto *label = new QLabel;
-    label->setPixmap(AppIcons::pixmap(icon, size, color, context->devicePixelRatioF()));
-    label->setAlignment(Qt::AlignCenter);
-    return label;
-}
-
-QString rgba(QColor color, double alpha)
-{
-    color.setAlphaF(float(alpha));
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(color.alphaF(), 0, 'f', 2);
-}
-
-} // namespace
+using GroupsScreenStyle::iconLabel;
+using GroupsScreenStyle::rgba;
 
 QColor GroupsInsightsPanel::colorOf(GroupInsightKind kind, bool dark)
 {

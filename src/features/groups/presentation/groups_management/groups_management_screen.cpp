@@ -18,8 +18,6 @@
 #include "core/theme/tone_colors.h"
 #include "core/utils/responsive_utils.h"
 #include "core/utils/screen_util.h"
-#include "features/attendance/presentation/qr_attendance_screen.h"
-#include "features/attendance/presentation/universal_qr_screen.h"
 #include "features/groups/data/groups_repository.h"
 #include "features/groups/presentation/add_edit_group_dialog.h"
 #include "features/groups/presentation/groups_management/card_entrance.h"
@@ -78,9 +76,10 @@ bool containsLower(const std::optional<QString> &text, const QString &lowered)
 
 } // namespace
 
-GroupsManagementScreen::GroupsManagementScreen(GroupsScreenServices services, QWidget *parent)
+GroupsManagementScreen::GroupsManagementScreen(GroupsScreenServices services, GroupsScreenPages pages, QWidget *parent)
     : QWidget(parent)
     , m_services(services)
+    , m_pages(std::move(pages))
     , m_entrance(new CardEntrance(this))
     , m_scroll(new QScrollArea)
     , m_header(new GroupsHeader)
@@ -247,14 +246,16 @@ QCoro::Task<> GroupsManagementScreen::_showGroupDetails(Group group)
 
 void GroupsManagementScreen::openAttendance(const Group &group)
 {
-    if (AppRouter *router = AppRouter::of(this))
-        Async::start(router->pushPage(new QRAttendanceScreen(m_services.attendance, group.id, group.groupName)));
+    AppRouter *router = AppRouter::of(this);
+    if (router && m_pages.liveAttendance)
+        Async::start(router->pushPage(m_pages.liveAttendance(group)));
 }
 
 void GroupsManagementScreen::openCentreQr()
 {
-    if (AppRouter *router = AppRouter::of(this))
-        Async::start(router->pushPage(new UniversalQrScreen(m_services.attendance)));
+    AppRouter *router = AppRouter::of(this);
+    if (router && m_pages.centreQr)
+        Async::start(router->pushPage(m_pages.centreQr()));
 }
 
 void GroupsManagementScreen::_confirmDeleteGroup(const Group &group)

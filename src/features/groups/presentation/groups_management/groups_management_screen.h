@@ -6,13 +6,14 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 #include "features/groups/data/groups_remote_source.h"
 #include "features/groups/domain/groups_insights.h"
 #include "features/groups/presentation/groups_management/groups_filter_chips.h"
 #include "shared/models/group_models.h"
 
 class AppButton;
-class AttendanceRepository;
 class CardEntrance;
 class CenterProvider;
 class EntranceSlot;
@@ -33,8 +34,17 @@ struct GroupsScreenServices
     GroupsRepository &groups;
     SubjectsRepository &subjects;
     ScheduleRepository &schedule;
-    AttendanceRepository &attendance;
     CenterProvider &center;
+};
+
+// The attendance pages the screen opens, built by the composition root; a missing one is not
+// offered.
+struct GroupsScreenPages
+{
+    // The live QR attendance session of one group.
+    std::function<QWidget *(const Group &group)> liveAttendance;
+    // The centre-wide attendance QR code.
+    std::function<QWidget *()> centreQr;
 };
 
 // The centre's groups at a glance: the banner with its figures, the smart insights, the search
@@ -49,7 +59,7 @@ class GroupsManagementScreen final : public QWidget
 public:
     static constexpr int fabMargin = 24;
 
-    explicit GroupsManagementScreen(GroupsScreenServices services, QWidget *parent = nullptr);
+    GroupsManagementScreen(GroupsScreenServices services, GroupsScreenPages pages, QWidget *parent = nullptr);
     ~GroupsManagementScreen() override;
 
     const QList<Group> &loadedGroups() const { return m_groups; }
@@ -94,6 +104,7 @@ private:
     void placeFab();
 
     GroupsScreenServices m_services;
+    GroupsScreenPages m_pages;
     QList<Group> m_groups;
     bool m_loading = false;
     GroupFilters m_filters;

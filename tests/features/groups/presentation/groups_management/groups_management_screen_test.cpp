@@ -5,7 +5,6 @@
 
 #include "core/sync/sync_service.h"
 #include "core/theme/tone_colors.h"
-#include "features/attendance/presentation/qr_attendance_screen.h"
 #include "features/groups/presentation/groups_management/card_entrance.h"
 #include "groups_screen_fixture.h"
 #include "platform/async.h"
@@ -374,10 +373,16 @@ TEST_F(GroupsScreenFlow, QrButtonsOpenTheCentreCodeAndTheGroupsLiveSession)
     settle();
 
     chooseFromMenu(card("Algebra"), "attendanceAction");
-    auto *session = qobject_cast<QRAttendanceScreen *>(shown("qrAttendanceScreen"));
+    QWidget *session = shown("qrAttendanceScreen");
     ASSERT_NE(session, nullptr);
-    EXPECT_EQ(session->groupId, "g1");
-    EXPECT_EQ(session->groupName, "Algebra");
+    QStringList texts;
+    for (QLabel *label : session->findChildren<QLabel *>())
+        texts.append(label->text());
+    EXPECT_TRUE(texts.contains(QStringLiteral("حضور Algebra"))) << qPrintable(texts.join(" | "));
+    // The page starts the group's live session itself.
+    drive([this] { return !fake.requestsTo("POST", "/rest/v1/rpc/start_attendance_session").isEmpty(); });
+    EXPECT_EQ(fake.requestsTo("POST", "/rest/v1/rpc/start_attendance_session").first().json().toObject().value("p_group_id"),
+              "g1");
 }
 
 TEST_F(GroupsScreenFlow, F5ReloadsFromTheBackend)
