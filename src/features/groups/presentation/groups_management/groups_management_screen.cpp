@@ -1,5 +1,6 @@
 #include "features/groups/presentation/groups_management/groups_management_screen.h"
 
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +25,7 @@
 #include "features/groups/presentation/groups_management/group_card.h"
 #include "features/groups/presentation/groups_management/groups_header.h"
 #include "features/groups/presentation/groups_management/groups_insights_panel.h"
+#include "features/groups/presentation/groups_management/groups_screen_style.h"
 #include "features/subjects/data/subjects_repository.h"
 #include "platform/async.h"
 #include "platform/console.h"
@@ -66,6 +68,24 @@ void clearLayout(QVBoxLayout *layout)
             widget->deleteLater();
         }
         delete item;
+    }
+}
+
+// Puts a red warning sign before the question's title.
+void markWithWarning(QDialog *dialog)
+{
+    auto *column = qobject_cast<QBoxLayout *>(dialog->layout());
+    for (QLabel *label : dialog->findChildren<QLabel *>()) {
+        if (!column || label->property(StyleRole::property).toString() != QLatin1String(StyleRole::dialogTitle))
+            continue;
+        auto *titleRow = new QWidget;
+        auto *row = new QHBoxLayout(titleRow);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(8);
+        row->addWidget(GroupsScreenStyle::iconLabel(AppIcon::error, ToneColors::of(Tone::red).strong, 24, dialog));
+        delete column->replaceWidget(label, titleRow);
+        row->addWidget(label, 1);
+        return;
     }
 }
 
@@ -268,6 +288,7 @@ void GroupsManagementScreen::_confirmDeleteGroup(const Group &group)
                                       QStringLiteral("cancelDeleteButton"), QStringLiteral("confirmDeleteButton")},
                                      true, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    markWithWarning(dialog);
     connect(dialog, &ConfirmDialog::confirmed, this, [this, group] { Async::start(deleteConfirmed(group)); });
     dialog->open();
 }
