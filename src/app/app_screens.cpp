@@ -7,7 +7,10 @@
 #include "core/routing/route_table.h"
 #include "core/widgets/startup_loading_screen.h"
 #include "features/attendance/presentation/fast_barcode_attendance_screen.h"
+#include "features/attendance/presentation/qr_attendance_screen.h"
+#include "features/attendance/presentation/universal_qr_screen.h"
 #include "features/auth/presentation/auth_screens.h"
+#include "features/groups/presentation/groups_management/groups_management_screen.h"
 #include "features/payments/presentation/payments_screen.h"
 #include "features/payments/presentation/quick_collection/quick_fee_collection_screen.h"
 #include "features/payments/presentation/record_payment_screen.h"
@@ -74,6 +77,21 @@ QWidget *addStudent(AppScope &scope, const RouteRequest &request)
                                 std::move(edited));
 }
 
+// The groups screen, which opens the attendance area's live session and centre QR pages.
+QWidget *groupsManagement(AppScope &scope, const RouteRequest &)
+{
+    AttendanceRepository &attendance = scope.attendanceRepository();
+    GroupsScreenPages pages{
+        [&attendance](const Group &group) -> QWidget * {
+            return new QRAttendanceScreen(attendance, group.id, group.groupName);
+        },
+        [&attendance]() -> QWidget * { return new UniversalQrScreen(attendance); },
+    };
+    return new GroupsManagementScreen({scope.groupsRepository(), scope.subjectsRepository(), scope.scheduleRepository(),
+                                       scope.centerProvider()},
+                                      std::move(pages));
+}
+
 } // namespace
 
 const QList<AppScreens::Entry> &AppScreens::all()
@@ -134,6 +152,7 @@ const QList<AppScreens::Entry> &AppScreens::all()
                                        scope.centerProvider());
          }},
         {QStringLiteral("/students/add"), addStudent},
+        {QStringLiteral("/groups"), groupsManagement},
         {QStringLiteral("/attendance/fast-barcode"),
          [](AppScope &scope, const RouteRequest &) {
              return new FastBarcodeAttendanceScreen(scope.attendanceRepository(), scope.groupsRepository(),

@@ -432,6 +432,16 @@ private:
                     unread += row.value("is_read").toBool() ? 0 : 1;
                 return QJsonValue(unread);
             });
+        // A deleted group stays as a row marked deleted, as the backend keeps it.
+        backend.registerProcedure("safe_delete_group", [&backend](const FakeCall &call) -> FakeReply {
+            const QJsonValue id = call.params.value("p_group_id");
+            const std::optional<QJsonObject> group = backend.table("groups").find("id", id);
+            if (!group || group->value("center_id") != call.params.value("p_center_id"))
+                return FakeReply::error(400, "P0002", "Group not found");
+            backend.table("groups").update(
+                "id", id, QJsonObject { { "deleted_at", WireFormats::isoDateTime(QDateTime::currentDateTimeUtc()) } });
+            return QJsonValue(true);
+        });
     }
 
     // The caller's role in the centre: "owner" for its administrator, else the role of the users

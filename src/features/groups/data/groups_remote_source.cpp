@@ -30,11 +30,18 @@ void logError(const QString &text)
     Console::print(QStringLiteral("❌ [GroupsRemote] Error: ") + text);
 }
 
-// A group row with the name of its embedded course under "course_name", as Group::fromJson reads it.
-QJsonObject withCourseName(QJsonObject row)
+// A group row with the names of its embedded course and teacher under "course_name" and
+// "teacher_name", as Group::fromJson reads them; a teacher name the row carries itself is kept.
+QJsonObject withDisplayNames(QJsonObject row)
 {
     const JsonRead::Field course = JsonRead::firstPath(row, {{QStringLiteral("courses"), QStringLiteral("name")}});
     row.insert(QStringLiteral("course_name"), course.isPresent() ? course.value : QJsonValue(QJsonValue::Null));
+    if (!JsonRead::field(row, QStringLiteral("teacher_name")).isPresent()) {
+        const JsonRead::Field teacher = JsonRead::firstPath(
+            row, {{QStringLiteral("teachers"), QStringLiteral("users"), QStringLiteral("full_name")}});
+        if (teacher.isPresent())
+            row.insert(QStringLiteral("teacher_name"), teacher.value);
+    }
     return row;
 }
 
@@ -171,7 +178,7 @@ QCoro::Task<QList<Group>> GroupsRemoteSource::getGroups(GroupFilters filters)
         QList<Group> groups;
         groups.reserve(rows.size());
         for (const QJsonValue &row : rows)
-            groups.append(Group::fromJson(withCourseName(row.toObject())));
+            groups.append(Group::fromJson(withDisplayNames(row.toObject())));
         co_return groups;
     } catch (...) {
         logError(currentError());
@@ -198,7 +205,7 @@ QCoro::Task<Group> GroupsRemoteSource::getGroup(QString id)
                                         .eq(QStringLiteral("group_id"), id)
                                         .eq(QStringLiteral("center_id"), *centerId)
                                         .rows();
-        const QJsonObject groupRow = withCourseName(*row);
+        const QJsonObject groupRow = withDisplayNames(*row);
         const QString courseName = JsonRead::text(JsonRead::field(groupRow, QStringLiteral("course_name")));
         QList<ScheduleSession> slotList;
         for (const QJsonValue &slot : slotData)

@@ -159,6 +159,26 @@ TEST_F(GroupsRemoteSourceTest, ListsTheCentresLiveGroupsNewestFirstWithTheGivenF
     EXPECT_TRUE(await(remote.getGroups({.courseId = "physics"})).isEmpty());
 }
 
+TEST_F(GroupsRemoteSourceTest, GroupsCarryTheirTeachersNameFromTheEmbeddedUser)
+{
+    fake.table("users").insert(QJsonObject{{"id", "u-ahmed"}, {"full_name", "Ahmed Samir"}});
+    fake.table("teachers").insert(QJsonObject{{"id", "t-ahmed"}, {"user_id", "u-ahmed"}});
+    fake.table("teachers").insert(QJsonObject{{"id", "t-nouser"}});
+    addBackendGroup("taught", {{"teacher_id", "t-ahmed"}});
+    addBackendGroup("named", {{"teacher_id", "t-ahmed"}, {"teacher_name", "Mr. Ahmed"}});
+    addBackendGroup("nouser", {{"teacher_id", "t-nouser"}});
+    addBackendGroup("none");
+
+    QMap<QString, std::optional<QString>> names;
+    for (const Group &group : await(remote.getGroups()))
+        names.insert(group.id, group.teacherName);
+    EXPECT_EQ(names.value("taught"), "Ahmed Samir");
+    EXPECT_EQ(names.value("named"), "Mr. Ahmed") << "a name the row carries itself is kept";
+    EXPECT_EQ(names.value("nouser"), std::nullopt);
+    EXPECT_EQ(names.value("none"), std::nullopt);
+    EXPECT_EQ(await(remote.getGroup("taught")).teacherName, "Ahmed Samir");
+}
+
 TEST_F(GroupsRemoteSourceTest, AnUpdateReplacesTheSlotsAndPutsThemBackWhenTheNewOnesAreRefused)
 {
     await(remote.addGroup(newGroup("g1", "الأولى", {slot(0, "16:00", "17:00"), slot(2, "16:00", "17:00")})));
