@@ -46,7 +46,7 @@ ManageSubjectsDialog::ManageSubjectsDialog(const QList<Subject> &subjects, QStri
         auto *subtitle = new QLabel(pick(u"حسب جدول الأسعار", u"Per the price list"));
         StyleRole::set(subtitle, StyleRole::mutedText);
         subtitle->setContentsMargins(26, 0, 26, 0);
-        rowLayout->addWidget(box);
+        rowLayout->addWidget(box, 0, Qt::AlignLeading);
         rowLayout->addWidget(subtitle);
         rows->addWidget(row);
         const QString id = subject.id;
