@@ -269,8 +269,9 @@ QWidget *StudentDetailsScreen::_buildHeader(const Student &student)
     auto *stage = new QLabel(student.stage);
     stage->setObjectName(QStringLiteral("headerStage"));
     StyleRole::set(stage, StyleRole::mutedText);
-    names->addWidget(name);
-    names->addWidget(stage);
+    // Each text keeps to the start of the page whatever its own script (an Arabic name in English).
+    names->addWidget(name, 0, Qt::AlignLeading);
+    names->addWidget(stage, 0, Qt::AlignLeading);
     row->addLayout(names, 1);
     auto *status = new TintedPill(QStringLiteral("studentStatus"));
     const bool isActive = student.status == StudentStatus::active;

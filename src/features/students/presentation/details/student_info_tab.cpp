@@ -110,8 +110,8 @@ void _BillingStatusCard::setConfig(const BillingConfig &config)
     auto *lineLabel = new QLabel(line);
     lineLabel->setObjectName(QStringLiteral("billingLine"));
     StyleRole::set(lineLabel, StyleRole::mutedText);
-    texts->addWidget(titleLabel);
-    texts->addWidget(lineLabel);
+    texts->addWidget(titleLabel, 0, Qt::AlignLeading);
+    texts->addWidget(lineLabel, 0, Qt::AlignLeading);
     auto *textHolder = new QWidget;
     textHolder->setLayout(texts);
     texts->setContentsMargins(0, 0, 0, 0);

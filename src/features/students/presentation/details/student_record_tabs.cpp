@@ -78,8 +78,8 @@ QWidget *attendanceRow(const QString &objectName, const AttendanceRecord &record
     auto *notes = new QLabel(record.notes.value_or(QString()));
     notes->setObjectName(QStringLiteral("attendanceNotes"));
     StyleRole::set(notes, StyleRole::mutedText);
-    texts->addWidget(date);
-    texts->addWidget(notes);
+    texts->addWidget(date, 0, Qt::AlignLeading);
+    texts->addWidget(notes, 0, Qt::AlignLeading);
     layout->addLayout(texts, 1);
     auto *status = new QLabel(enumName(record.status));
     status->setObjectName(QStringLiteral("attendanceStatus"));
@@ -112,8 +112,8 @@ QWidget *paymentRow(const QString &objectName, const Payment &payment, qreal rat
                            + (payment.dueDate ? WireFormats::calendarDate(*payment.dueDate) : QStringLiteral("-")));
     due->setObjectName(QStringLiteral("paymentDue"));
     StyleRole::set(due, StyleRole::mutedText);
-    texts->addWidget(month);
-    texts->addWidget(due);
+    texts->addWidget(month, 0, Qt::AlignLeading);
+    texts->addWidget(due, 0, Qt::AlignLeading);
     layout->addLayout(texts, 1);
 
     auto *amounts = new QVBoxLayout;

@@ -88,8 +88,8 @@ _SubjectRow::_SubjectRow(const QString &objectName, const Content &content, QWid
     auto *teacher = new QLabel(pick(u"المعلم: ", u"Teacher: ") + content.teacherText);
     teacher->setObjectName(QStringLiteral("subjectTeacher"));
     StyleRole::set(teacher, StyleRole::mutedText);
-    names->addWidget(name);
-    names->addWidget(teacher);
+    names->addWidget(name, 0, Qt::AlignLeading);
+    names->addWidget(teacher, 0, Qt::AlignLeading);
     row->addLayout(names, 1);
 
     auto *schedule = new QLabel(content.scheduleText);

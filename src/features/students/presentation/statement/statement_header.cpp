@@ -23,12 +23,10 @@ QString pick(QStringView arabic, QStringView english)
     return AppStrings::of().pick(arabic, english);
 }
 
-QToolButton *whiteAction(const QString &objectName, const QString &text, const QIcon &icon)
+QToolButton *whiteAction(const QString &objectName, const QIcon &icon)
 {
     auto *button = new QToolButton;
     button->setObjectName(objectName);
-    button->setText(text);
-    button->setToolTip(text);
     button->setIcon(icon);
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setAutoRaise(true);
@@ -52,24 +50,19 @@ void paintWhite(QLabel *label, int alpha = 255)
 StatementHeader::StatementHeader(const QString &studentName, QWidget *parent)
     : QWidget(parent)
     , m_back(new QToolButton)
-    , m_export(whiteAction(QStringLiteral("exportPdfButton"), pick(u"تصدير PDF", u"Export PDF"),
-                           RosterStyle::icon(QStringLiteral("download"), Qt::white)))
-    , m_share(whiteAction(QStringLiteral("shareButton"), pick(u"مشاركة", u"Share"),
-                          RosterStyle::icon(QStringLiteral("print"), Qt::white)))
+    , m_export(whiteAction(QStringLiteral("exportPdfButton"), RosterStyle::icon(QStringLiteral("download"), Qt::white)))
+    , m_share(whiteAction(QStringLiteral("shareButton"), RosterStyle::icon(QStringLiteral("print"), Qt::white)))
+    , m_title(new QLabel)
     , m_name(new QLabel(studentName))
 {
     setObjectName(QStringLiteral("statementHeader"));
     setFixedHeight(expandedHeight);
     m_back->setObjectName(QStringLiteral("backButton"));
-    m_back->setToolTip(pick(u"رجوع", u"Back"));
     m_back->setAutoRaise(true);
-    m_back->setIcon(AppIcons::icon(AppStrings::of().isArabic() ? AppIcon::arrowForward : AppIcon::arrowBack, Qt::white));
     m_back->setIconSize(QSize(22, 22));
-
-    auto *title = new QLabel(pick(u"كشف الحساب", u"Account statement"));
-    title->setObjectName(QStringLiteral("statementTitle"));
-    title->setFont(AppTypography::titleLargeStyle().withWeight(700).font());
-    paintWhite(title);
+    m_title->setObjectName(QStringLiteral("statementTitle"));
+    m_title->setFont(AppTypography::titleLargeStyle().withWeight(700).font());
+    paintWhite(m_title);
     m_name->setObjectName(QStringLiteral("statementStudentName"));
     m_name->setFont(AppTypography::titleLargeStyle().withWeight(600).font());
     paintWhite(m_name, 230);
@@ -78,12 +71,26 @@ StatementHeader::StatementHeader(const QString &studentName, QWidget *parent)
     column->setContentsMargins(12, 8, 20, 14);
     auto *bar = new QHBoxLayout;
     bar->addWidget(m_back);
-    bar->addWidget(title, 1);
+    bar->addWidget(m_title, 1);
     bar->addWidget(m_export);
     bar->addWidget(m_share);
     column->addLayout(bar);
     column->addStretch(1);
-    column->addWidget(m_name);
+    column->addWidget(m_name, 0, Qt::AlignLeading);
+    retranslate();
+}
+
+void StatementHeader::retranslate()
+{
+    const bool arabic = AppStrings::of().isArabic();
+    m_back->setToolTip(pick(u"رجوع", u"Back"));
+    // Back points where the reading came from: right in Arabic, left in English.
+    m_back->setIcon(AppIcons::icon(arabic ? AppIcon::arrowForward : AppIcon::arrowBack, Qt::white));
+    m_title->setText(pick(u"كشف الحساب", u"Account statement"));
+    m_export->setText(pick(u"تصدير PDF", u"Export PDF"));
+    m_export->setToolTip(m_export->text());
+    m_share->setText(pick(u"مشاركة", u"Share"));
+    m_share->setToolTip(m_share->text());
 }
 
 void StatementHeader::setScrolled(int offset)

@@ -20,6 +20,8 @@ public:
     QToolButton *backButton() const { return m_back; }
     QToolButton *exportButton() const { return m_export; }
     QToolButton *shareButton() const { return m_share; }
+    // Texts and arrow of the language now chosen.
+    void retranslate();
     // `offset` pixels scrolled: the band loses as many, down to its toolbar.
     void setScrolled(int offset);
 
@@ -30,5 +32,6 @@ private:
     QToolButton *m_back;
     QToolButton *m_export;
     QToolButton *m_share;
+    QLabel *m_title;
     QLabel *m_name;
 };

@@ -150,8 +150,8 @@ QWidget *listCard(const QString &objectName, AppIcon icon, const QString &title,
     auto *subtitleLabel = new QLabel(subtitle);
     subtitleLabel->setObjectName(QStringLiteral("cardSubtitle"));
     StyleRole::set(subtitleLabel, StyleRole::mutedText);
-    texts->addWidget(titleLabel);
-    texts->addWidget(subtitleLabel);
+    texts->addWidget(titleLabel, 0, Qt::AlignLeading);
+    texts->addWidget(subtitleLabel, 0, Qt::AlignLeading);
     row->addLayout(texts, 1);
     if (trailing)
         row->addWidget(trailing);

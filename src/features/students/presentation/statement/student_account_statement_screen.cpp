@@ -127,6 +127,7 @@ QCoro::Task<> StudentAccountStatementScreen::_loadAccountStatement()
 
 void StudentAccountStatementScreen::render()
 {
+    m_header->retranslate();
     while (QLayoutItem *old = m_body->takeAt(0)) {
         if (QWidget *page = old->widget()) {
             page->hide();
