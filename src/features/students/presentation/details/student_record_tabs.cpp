@@ -108,8 +108,11 @@ QWidget *paymentRow(const QString &objectName, const Payment &payment, qreal rat
     auto *month = new QLabel(payment.month);
     month->setObjectName(QStringLiteral("paymentMonth"));
     month->setFont(AppTypography::titleSmallStyle().withWeight(700).font());
+    // The mark keeps the date's digits and dashes in one left-to-right run after an Arabic label.
+    const QChar leftToRightMark(0x200E);
     auto *due = new QLabel(pick(u"استحقاق: ", u"Due: ")
-                           + (payment.dueDate ? WireFormats::calendarDate(*payment.dueDate) : QStringLiteral("-")));
+                           + (payment.dueDate ? leftToRightMark + WireFormats::calendarDate(*payment.dueDate)
+                                              : QStringLiteral("-")));
     due->setObjectName(QStringLiteral("paymentDue"));
     StyleRole::set(due, StyleRole::mutedText);
     texts->addWidget(month, 0, Qt::AlignLeading);

@@ -146,8 +146,10 @@ protected:
         QStringList texts;
         if (QWidget *holder = find<QWidget>(name)) {
             for (const QLabel *label : holder->findChildren<QLabel *>()) {
-                if (!label->text().isEmpty())
-                    texts.append(label->text());
+                // Direction marks are not read: they only order what is shown.
+                const QString read = QString(label->text()).remove(QChar(0x200E));
+                if (!read.isEmpty())
+                    texts.append(read);
             }
         }
         return texts;

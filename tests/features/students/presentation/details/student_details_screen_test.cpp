@@ -8,7 +8,6 @@
 #include "core/offline/network_monitor.h"
 #include "platform/console.h"
 #include "features/payments/data/payments_local_source.h"
-#include "features/payments/presentation/record_payment_screen.h"
 #include "features/students/data/students_local_source.h"
 #include "features/students/presentation/details/student_avatar.h"
 #include "features/students/presentation/details/tinted_panel.h"
@@ -170,11 +169,18 @@ TEST_F(StudentDetailsScreenTest, BuyingSessionsOpensThePaymentFormForTheStudent)
     pushDetails();
     click("buySessionsButton");
     drive([this] { return router->location() == QStringLiteral("/payments/record"); });
-    auto *form = qobject_cast<RecordPaymentScreen *>(router->currentPage());
+    QWidget *form = router->currentPage();
     ASSERT_NE(form, nullptr);
-    drive([form] { return form->selectedStudent().has_value(); });
-    ASSERT_TRUE(form->selectedStudent().has_value());
-    EXPECT_EQ(form->selectedStudent()->id, QStringLiteral("s1"));
+    EXPECT_EQ(form->objectName(), QStringLiteral("recordPaymentScreen"));
+    // The form opens with the student chosen: the name shows on it.
+    const auto showsStudent = [form] {
+        for (const QLabel *label : form->findChildren<QLabel *>()) {
+            if (label->text().contains(QStringLiteral("منى")))
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(drive(showsStudent));
 }
 
 TEST_F(StudentDetailsScreenTest, TopBarOpensTheInvoiceAndTheStatementWithTheStudentsName)
