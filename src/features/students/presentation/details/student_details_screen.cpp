@@ -287,6 +287,8 @@ QWidget *StudentDetailsScreen::tabs()
     box->setObjectName(QStringLiteral("studentTabs"));
     box->tabBar()->setUsesScrollButtons(true);
     box->tabBar()->setExpanding(false);
+    // The surrounding card draws the box: the pane keeps no frame of its own.
+    box->setDocumentMode(true);
     const Student &student = *m_state.student;
     auto *info = new _InfoTab(student, m_state.attendanceRate, m_services.center.billingConfig());
     m_billingCard = info->billingCard();
@@ -333,7 +335,8 @@ QWidget *StudentDetailsScreen::contentView()
     tabsBox->setObjectName(QStringLiteral("studentTabsBox"));
     StyleRole::set(tabsBox, StyleRole::outlinedCard);
     auto *tabsLayout = new QVBoxLayout(tabsBox);
-    tabsLayout->setContentsMargins(0, 0, 0, 0);
+    // Inside the card's border, so its rounded corners stay whole.
+    tabsLayout->setContentsMargins(1, 1, 1, 1);
     tabsLayout->addWidget(tabs());
     content->addWidget(tabsBox);
     content->addStretch(1);

@@ -1,5 +1,6 @@
 #include "features/students/presentation/details/student_record_tabs.h"
 
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
@@ -61,7 +62,7 @@ QLabel *iconLabel(AppIcon icon, const QColor &color, qreal ratio, int size = 20)
 
 QWidget *attendanceRow(const QString &objectName, const AttendanceRecord &record, qreal ratio)
 {
-    auto *row = new QWidget;
+    auto *row = new QFrame;
     row->setObjectName(objectName);
     StyleRole::set(row, StyleRole::outlinedCard);
     auto *layout = new QHBoxLayout(row);
@@ -90,7 +91,7 @@ QWidget *attendanceRow(const QString &objectName, const AttendanceRecord &record
 QWidget *paymentRow(const QString &objectName, const Payment &payment, qreal ratio)
 {
     const _PaymentsTab::StatusStyle style = _PaymentsTab::styleOf(payment.status);
-    auto *row = new QWidget;
+    auto *row = new QFrame;
     row->setObjectName(objectName);
     StyleRole::set(row, StyleRole::outlinedCard);
     auto *layout = new QHBoxLayout(row);

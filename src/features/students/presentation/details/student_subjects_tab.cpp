@@ -65,7 +65,7 @@ std::optional<_SubjectRow::Content> _SubjectRow::contentOf(const QJsonObject &co
 }
 
 _SubjectRow::_SubjectRow(const QString &objectName, const Content &content, QWidget *parent)
-    : QWidget(parent)
+    : QFrame(parent)
 {
     setObjectName(objectName);
     StyleRole::set(this, StyleRole::outlinedCard);

@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <QFrame>
 #include <QWidget>
 
 #include <functional>
@@ -13,7 +14,7 @@ class StudentsRepository;
 class SubjectsRepository;
 
 // One enrolled course: name, teacher, schedule, fee and status.
-class _SubjectRow final : public QWidget
+class _SubjectRow final : public QFrame
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(_SubjectRow)

@@ -1,5 +1,6 @@
 #include "features/students/presentation/statement/statement_sections.h"
 
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QLabel>
@@ -109,7 +110,7 @@ QWidget *section(const QString &objectName, AppIcon icon, const QColor &iconColo
 
 QWidget *emptyCard(const QString &objectName, const QString &text, qreal ratio)
 {
-    auto *card = new QWidget;
+    auto *card = new QFrame;
     card->setObjectName(objectName);
     StyleRole::set(card, StyleRole::outlinedCard);
     auto *column = new QVBoxLayout(card);
@@ -129,7 +130,7 @@ QWidget *emptyCard(const QString &objectName, const QString &text, qreal ratio)
 QWidget *listCard(const QString &objectName, AppIcon icon, const QString &title, const QString &subtitle,
                   QWidget *trailing, qreal ratio)
 {
-    auto *card = new QWidget;
+    auto *card = new QFrame;
     card->setObjectName(objectName);
     StyleRole::set(card, StyleRole::outlinedCard);
     auto *row = new QHBoxLayout(card);
