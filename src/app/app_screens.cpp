@@ -17,7 +17,9 @@
 #include "features/schedule/presentation/schedule_screen.h"
 #include "features/settings/presentation/course_prices_screen.h"
 #include "features/students/presentation/add_student/add_student_screen.h"
+#include "features/students/presentation/details/student_details_screen.h"
 #include "features/students/presentation/invoice/smart_invoice_screen.h"
+#include "features/students/presentation/statement/student_account_statement_screen.h"
 #include "features/students/presentation/students_screen.h"
 #include "features/subjects/presentation/subjects_screen.h"
 
@@ -153,6 +155,20 @@ const QList<AppScreens::Entry> &AppScreens::all()
          }},
         {QStringLiteral("/students/add"), addStudent},
         {QStringLiteral("/groups"), groupsManagement},
+        {QStringLiteral("/students/:id"),
+         [](AppScope &scope, const RouteRequest &request) {
+             return new StudentDetailsScreen({scope.studentsRepository(), scope.attendanceRepository(),
+                                              scope.paymentRepository(), scope.subjectsRepository(),
+                                              scope.centerProvider()},
+                                             request.pathParameter(QStringLiteral("id")));
+         }},
+        // The details screen opens it by name with the extra map {"name": name}.
+        {QStringLiteral("/students/account-statement/:id"),
+         [](AppScope &scope, const RouteRequest &request) {
+             return new StudentAccountStatementScreen(scope.paymentRepository(),
+                                                      request.pathParameter(QStringLiteral("id")),
+                                                      request.extraText(QStringLiteral("name"), QStringLiteral("الطالب")));
+         }},
         {QStringLiteral("/attendance/fast-barcode"),
          [](AppScope &scope, const RouteRequest &) {
              return new FastBarcodeAttendanceScreen(scope.attendanceRepository(), scope.groupsRepository(),

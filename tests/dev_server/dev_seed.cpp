@@ -5,6 +5,8 @@
 #include <QJsonObject>
 #include <QStringList>
 
+#include <algorithm>
+
 #include "core/constants/app_config.h"
 #include "core/utils/wire_formats.h"
 #include "features/auth/presentation/auth_form_validators.h"
@@ -61,6 +63,7 @@ const char *const kForeignKeys[][3] = {
     { "student_enrollments", "student_id", "students" },
     { "student_courses", "student_id", "students" },
     { "student_courses", "course_id", "courses" },
+    { "attendance", "student_id", "students" },
     { "teacher_courses", "course_id", "courses" },
     { "student_group_enrollments", "student_id", "students" },
     { "student_group_enrollments", "group_id", "groups" },
@@ -412,6 +415,30 @@ private:
             return FakeReply::empty();
         });
         backend.registerProcedure("recalculate_invoice_total", [](const FakeCall &) { return FakeReply::empty(); });
+        // A student's account: what the invoices ask, what their payments gave, the subjects taken.
+        backend.registerProcedure("get_student_account_statement", [&backend](const FakeCall &call) -> FakeReply {
+            const QJsonValue student = call.params.value("p_student_id");
+            double due = 0;
+            double paid = 0;
+            QJsonArray payments;
+            for (const QJsonObject &invoice : backend.table("student_invoices").findAll("student_id", student)) {
+                due += invoice.value("total_amount").toDouble();
+                for (const QJsonObject &payment : backend.table("invoice_payments").findAll("invoice_id", invoice.value("id"))) {
+                    paid += payment.value("amount").toDouble();
+                    payments.append(QJsonObject { { "amount", payment.value("amount") },
+                        { "paid_amount", payment.value("amount") }, { "created_at", payment.value("paid_at") } });
+                }
+            }
+            QJsonArray enrollments;
+            for (const QJsonObject &taken : backend.table("student_courses").findAll("student_id", student)) {
+                const QJsonObject course = backend.table("courses").find("id", taken.value("course_id")).value_or(QJsonObject());
+                enrollments.append(QJsonObject { { "groups", QJsonObject { { "group_name", "" },
+                                                      { "courses", QJsonObject { { "name", course.value("name") } } } } },
+                    { "calculated_fee", course.value("fee") } });
+            }
+            return QJsonObject { { "total_paid", paid }, { "total_due", std::max(0.0, due - paid) },
+                { "enrollments", enrollments }, { "payments", payments } };
+        });
     }
 
     // The procedures answer from the tables, so rows added later count too.

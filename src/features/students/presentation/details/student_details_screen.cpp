@@ -1,0 +1,386 @@
+#include "features/students/presentation/details/student_details_screen.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QStackedLayout>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/error/app_exceptions.h"
+#include "core/l10n/app_strings.h"
+#include "core/providers/center_provider.h"
+#include "core/routing/app_router.h"
+#include "core/theme/app_typography.h"
+#include "core/theme/style_role.h"
+#include "core/theme/theme_manager.h"
+#include "core/theme/tone_colors.h"
+#include "core/utils/screen_util.h"
+#include "features/attendance/data/attendance_repository.h"
+#include "features/payments/data/payment_repository.h"
+#include "features/students/data/student_export_service.h"
+#include "features/students/data/students_repository.h"
+#include "features/students/presentation/details/student_avatar.h"
+#include "features/students/presentation/details/student_info_tab.h"
+#include "features/students/presentation/details/student_record_tabs.h"
+#include "features/students/presentation/details/student_subjects_tab.h"
+#include "features/students/presentation/widgets/roster_style.h"
+#include "features/students/presentation/widgets/tinted_pill.h"
+#include "platform/async.h"
+#include "platform/console.h"
+#include "platform/share_service.h"
+#include "shared/widgets/app_button.h"
+#include "shared/widgets/loading_indicator.h"
+#include "shared/widgets/snack_bar.h"
+
+namespace {
+
+const QColor activeGreen{0x22, 0xC5, 0x5E};
+
+QString pick(QStringView arabic, QStringView english)
+{
+    return AppStrings::of().pick(arabic, english);
+}
+
+QToolButton *barAction(const QString &objectName, const QString &tooltip, const QIcon &icon)
+{
+    auto *button = new QToolButton;
+    button->setObjectName(objectName);
+    button->setToolTip(tooltip);
+    button->setAccessibleName(tooltip);
+    button->setIcon(icon);
+    button->setIconSize(QSize(22, 22));
+    button->setAutoRaise(true);
+    return button;
+}
+
+} // namespace
+
+StudentDetailsScreen::StudentDetailsScreen(Services services, QString studentId, QWidget *parent)
+    : QWidget(parent)
+    , m_services(services)
+    , m_studentId(std::move(studentId))
+    , m_body(new QStackedLayout(this))
+{
+    setObjectName(QStringLiteral("studentDetailsScreen"));
+    // The billing card follows the centre's settings without a new load.
+    connect(&m_services.center, &CenterProvider::changed, this, [this] {
+        if (m_billingCard)
+            m_billingCard->setConfig(m_services.center.billingConfig());
+    });
+    // Colours and texts are chosen as the page is built: a new theme or language builds it again.
+    connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, &StudentDetailsScreen::render);
+    connect(new QShortcut(QKeySequence::Refresh, this), &QShortcut::activated, this, &StudentDetailsScreen::reload);
+    render();
+    Async::start(_loadData());
+}
+
+std::optional<double> StudentDetailsScreen::attendanceRateOf(const QList<AttendanceRecord> &records)
+{
+    if (records.isEmpty())
+        return std::nullopt;
+    const auto attended = std::count_if(records.begin(), records.end(), [](const AttendanceRecord &record) {
+        return record.status == AttendanceStatus::present || record.status == AttendanceStatus::late;
+    });
+    return double(attended) / double(records.size()) * 100.0;
+}
+
+void StudentDetailsScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // A load that ended before the router placed the page could not know whether it was pushed.
+    const AppRouter *router = AppRouter::of(this);
+    if (m_back)
+        m_back->setVisible(router && router->canPop());
+}
+
+void StudentDetailsScreen::reload()
+{
+    Async::start(_loadData());
+}
+
+QCoro::Task<> StudentDetailsScreen::_loadData()
+{
+    const int generation = ++m_loadGeneration;
+    QPointer<StudentDetailsScreen> self(this);
+    // A load overtaken by a later one (a retry, a saved change) stores nothing more.
+    const auto isCurrent = [&self, this, generation] { return self && generation == m_loadGeneration; };
+    m_state.isLoading = true;
+    m_state.error.reset();
+    render();
+    try {
+        Student student = co_await m_services.students.getStudent(m_studentId);
+        if (!isCurrent())
+            co_return;
+        m_state.student = std::move(student);
+        QList<QJsonObject> courseRows = co_await m_services.students.getStudentSubjectsWithTeachers(m_studentId);
+        if (!isCurrent())
+            co_return;
+        m_state.courseRows = std::move(courseRows);
+        QList<AttendanceRecord> records = co_await m_services.attendance.getAttendanceByStudent(m_studentId);
+        if (!isCurrent())
+            co_return;
+        if (const std::optional<double> rate = attendanceRateOf(records))
+            m_state.attendanceRate = *rate;
+        m_state.attendanceRecords = std::move(records);
+        QList<Payment> payments = co_await m_services.payments.getPaymentsByStudent(m_studentId);
+        if (!isCurrent())
+            co_return;
+        m_state.payments = std::move(payments);
+    } catch (...) {
+        const QString error = errorText(std::current_exception());
+        Console::print(QStringLiteral("Error loading student details: ") + error);
+        if (!isCurrent())
+            co_return;
+        m_state.error = pick(u"فشل تحميل بيانات الطالب: ", u"Failed to load the student's data: ") + error;
+    }
+    m_state.isLoading = false;
+    render();
+}
+
+void StudentDetailsScreen::render()
+{
+    while (QLayoutItem *old = m_body->takeAt(0)) {
+        if (QWidget *page = old->widget()) {
+            page->hide();
+            page->deleteLater();
+        }
+        delete old;
+    }
+    QWidget *page = nullptr;
+    if (m_state.isLoading) {
+        page = new LoadingIndicator;
+        page->setObjectName(QStringLiteral("studentDetailsLoading"));
+    } else if (m_state.error) {
+        page = errorView(*m_state.error);
+    } else if (!m_state.student) {
+        page = notFoundView();
+    } else {
+        page = contentView();
+    }
+    m_body->addWidget(page);
+    m_body->setCurrentWidget(page);
+}
+
+QWidget *StudentDetailsScreen::topBar(bool withActions)
+{
+    auto *bar = new QFrame;
+    bar->setObjectName(QStringLiteral("studentDetailsTopBar"));
+    StyleRole::set(bar, StyleRole::topBar);
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(12, 8, 12, 8);
+    const QColor iconColor = ToneColors::of(Tone::grey).strong;
+    // The shell has no back control of its own: a pushed page brings one.
+    auto *back = new QToolButton;
+    back->setObjectName(QStringLiteral("backButton"));
+    back->setArrowType(AppStrings::of().isArabic() ? Qt::RightArrow : Qt::LeftArrow);
+    back->setToolTip(pick(u"رجوع", u"Back"));
+    back->setAutoRaise(true);
+    const AppRouter *router = AppRouter::of(this);
+    back->setVisible(router && router->canPop());
+    connect(back, &QToolButton::clicked, this, [this] {
+        if (AppRouter *router = AppRouter::of(this))
+            router->pop();
+    });
+    row->addWidget(back);
+    m_back = back;
+    auto *title = new QLabel(withActions ? pick(u"تفاصيل الطالب", u"Student details") : QString());
+    title->setObjectName(QStringLiteral("studentDetailsTitle"));
+    StyleRole::set(title, StyleRole::topBarTitle);
+    row->addWidget(title, 1);
+    if (!withActions)
+        return bar;
+
+    const Student student = *m_state.student;
+    QToolButton *invoice = barAction(QStringLiteral("smartInvoiceAction"), pick(u"الفاتورة الذكية", u"Smart invoice"),
+                                     AppIcons::icon(AppIcon::money, iconColor));
+    QToolButton *exportProfile = barAction(QStringLiteral("exportProfileAction"), pick(u"تصدير الملف", u"Export profile"),
+                                           RosterStyle::icon(QStringLiteral("print"), iconColor));
+    QToolButton *statement = barAction(QStringLiteral("accountStatementAction"), pick(u"كشف حساب", u"Account statement"),
+                                       AppIcons::icon(AppIcon::inbox, iconColor));
+    QToolButton *edit = barAction(QStringLiteral("editStudentAction"), pick(u"تعديل", u"Edit"),
+                                  RosterStyle::icon(QStringLiteral("edit"), iconColor));
+    for (QToolButton *action : {invoice, exportProfile, statement, edit})
+        row->addWidget(action);
+    connect(invoice, &QToolButton::clicked, this, [this, student] {
+        openNamed(QStringLiteral("smartInvoice"), {{QStringLiteral("studentId"), student.id}},
+                  QVariantMap{{QStringLiteral("studentName"), student.name}});
+    });
+    connect(exportProfile, &QToolButton::clicked, this, &StudentDetailsScreen::_exportProfile);
+    connect(statement, &QToolButton::clicked, this, [this, student] {
+        openNamed(QStringLiteral("studentAccountStatement"), {{QStringLiteral("id"), student.id}},
+                  QVariantMap{{QStringLiteral("name"), student.name}});
+    });
+    connect(edit, &QToolButton::clicked, this, [this] { Async::start(_openEditForm()); });
+    return bar;
+}
+
+void StudentDetailsScreen::openNamed(const QString &name, const QHash<QString, QString> &parameters,
+                                     const QVariant &extra)
+{
+    if (AppRouter *router = AppRouter::of(this))
+        Async::start(router->pushNamed(name, parameters, extra));
+}
+
+QCoro::Task<> StudentDetailsScreen::_openEditForm()
+{
+    AppRouter *router = AppRouter::of(this);
+    if (!router || !m_state.student)
+        co_return;
+    QPointer<StudentDetailsScreen> self(this);
+    const QVariant result =
+        co_await router->pushNamed(QStringLiteral("addStudent"), {}, QVariant::fromValue(*m_state.student));
+    if (self && result.isValid())
+        reload();
+}
+
+void StudentDetailsScreen::_exportProfile()
+{
+    if (!m_state.student)
+        return;
+    try {
+        const QByteArray bytes = StudentExportService::generateStudentProfilePdf(
+            *m_state.student, m_state.courseRows, m_state.attendanceRecords, m_state.attendanceRate);
+        ShareService::instance().sharePdf(bytes, QStringLiteral("profile_"), m_state.student->id);
+    } catch (...) {
+        SnackBar::show(this, pick(u"فشل التصدير: ", u"Export failed: ") + errorText(std::current_exception()),
+                       SnackBarKind::failure);
+    }
+}
+
+QWidget *StudentDetailsScreen::_buildHeader(const Student &student)
+{
+    auto *header = new QWidget;
+    header->setObjectName(QStringLiteral("studentHeader"));
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(16);
+    row->addWidget(new StudentAvatar(student.name, student.imageUrl, qRound(ScreenUtil::r(32))));
+    auto *names = new QVBoxLayout;
+    names->setSpacing(2);
+    auto *name = new QLabel(student.name);
+    name->setObjectName(QStringLiteral("headerName"));
+    name->setFont(AppTypography::headlineSmallStyle().withWeight(700).font());
+    auto *stage = new QLabel(student.stage);
+    stage->setObjectName(QStringLiteral("headerStage"));
+    StyleRole::set(stage, StyleRole::mutedText);
+    // Each text keeps to the start of the page whatever its own script (an Arabic name in English).
+    names->addWidget(name, 0, Qt::AlignLeading);
+    names->addWidget(stage, 0, Qt::AlignLeading);
+    row->addLayout(names, 1);
+    auto *status = new TintedPill(QStringLiteral("studentStatus"));
+    const bool isActive = student.status == StudentStatus::active;
+    status->setContent(QStringLiteral("● ") + enumName(student.status),
+                       isActive ? activeGreen : ToneColors::of(Tone::grey).strong);
+    row->addWidget(status, 0, Qt::AlignTop);
+    return header;
+}
+
+QWidget *StudentDetailsScreen::tabs()
+{
+    auto *box = new QTabWidget;
+    box->setObjectName(QStringLiteral("studentTabs"));
+    box->tabBar()->setUsesScrollButtons(true);
+    box->tabBar()->setExpanding(false);
+    // The surrounding card draws the box: the pane keeps no frame of its own.
+    box->setDocumentMode(true);
+    const Student &student = *m_state.student;
+    auto *info = new _InfoTab(student, m_state.attendanceRate, m_services.center.billingConfig());
+    m_billingCard = info->billingCard();
+    connect(info, &_InfoTab::phoneCopyRequested, this, [this](const QString &phone) {
+        QApplication::clipboard()->setText(phone);
+        SnackBar::show(this, pick(u"تم نسخ رقم الهاتف", u"Phone number copied"));
+    });
+    connect(info, &_InfoTab::buySessionsRequested, this, [this, student] {
+        if (AppRouter *router = AppRouter::of(this))
+            Async::start(router->push(QStringLiteral("/payments/record"), QVariant::fromValue(student)));
+    });
+    box->addTab(info, pick(u"المعلومات", u"Information"));
+    box->addTab(new _SubjectsTab(m_services.students, m_services.subjects, m_state.courseRows, m_studentId,
+                                 [this] { reload(); }),
+                pick(u"المواد", u"Subjects"));
+    box->addTab(new _AttendanceTab(m_state.attendanceRecords), pick(u"الحضور", u"Attendance"));
+    box->addTab(new _GradesTab, pick(u"الدرجات", u"Grades"));
+    box->addTab(new _PaymentsTab(m_state.payments), pick(u"المدفوعات", u"Payments"));
+    box->setCurrentIndex(m_currentTab);
+    m_tabs = box;
+    connect(box, &QTabWidget::currentChanged, this, [this, box](int index) {
+        if (box == m_tabs && index >= 0)
+            m_currentTab = index;
+    });
+    box->setFixedHeight(qRound(ScreenUtil::h(500)) + box->tabBar()->sizeHint().height());
+    return box;
+}
+
+QWidget *StudentDetailsScreen::contentView()
+{
+    auto *view = new QWidget;
+    view->setObjectName(QStringLiteral("studentDetailsContent"));
+    auto *column = new QVBoxLayout(view);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(topBar(true));
+
+    auto *inner = new QWidget;
+    auto *content = new QVBoxLayout(inner);
+    content->setContentsMargins(16, 16, 16, 24);
+    content->setSpacing(16);
+    content->addWidget(_buildHeader(*m_state.student));
+    auto *tabsBox = new QFrame;
+    tabsBox->setObjectName(QStringLiteral("studentTabsBox"));
+    StyleRole::set(tabsBox, StyleRole::outlinedCard);
+    auto *tabsLayout = new QVBoxLayout(tabsBox);
+    // Inside the card's border, so its rounded corners stay whole.
+    tabsLayout->setContentsMargins(1, 1, 1, 1);
+    tabsLayout->addWidget(tabs());
+    content->addWidget(tabsBox);
+    content->addStretch(1);
+
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("studentDetailsPage"));
+    scroll->setWidget(inner);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    column->addWidget(scroll, 1);
+    return view;
+}
+
+QWidget *StudentDetailsScreen::errorView(const QString &text)
+{
+    auto *view = new QWidget;
+    view->setObjectName(QStringLiteral("studentDetailsErrorView"));
+    auto *column = new QVBoxLayout(view);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(topBar(false));
+    column->addStretch(1);
+    auto *icon = new QLabel;
+    icon->setPixmap(AppIcons::pixmap(AppIcon::error, 64, ToneColors::of(Tone::red).strong, devicePixelRatioF()));
+    icon->setAlignment(Qt::AlignCenter);
+    column->addWidget(icon);
+    auto *message = new QLabel(text);
+    message->setObjectName(QStringLiteral("studentDetailsErrorText"));
+    message->setAlignment(Qt::AlignCenter);
+    message->setWordWrap(true);
+    message->setContentsMargins(24, 0, 24, 0);
+    column->addWidget(message);
+    auto *retry = new AppButton(pick(u"إعادة المحاولة", u"Retry"));
+    retry->setObjectName(QStringLiteral("retryButton"));
+    retry->setIcon(AppIcons::icon(AppIcon::refresh, Qt::white));
+    connect(retry, &AppButton::clicked, this, &StudentDetailsScreen::reload);
+    column->addWidget(retry, 0, Qt::AlignCenter);
+    column->addStretch(1);
+    return view;
+}
+
+QWidget *StudentDetailsScreen::notFoundView()
+{
+    auto *label = new QLabel(pick(u"الطالب غير موجود", u"Student not found"));
+    label->setObjectName(QStringLiteral("studentNotFoundText"));
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
