@@ -220,10 +220,15 @@ TEST_F(StudentDetailsScreenTest, AnEditFormThatReturnsAResultReloadsTheStudent)
     click("editStudentAction");
     drive([this] { return router->location() == QStringLiteral("/students/add"); });
     router->pop(true);
-    drive([this] { return router->location() == QStringLiteral("/students/s1"); });
+    // The reload starts once the form's result has been handed back, after the route changed.
+    ASSERT_TRUE(drive([this] {
+        auto *name = qobject_cast<QLabel *>(shown(QStringLiteral("headerName")));
+        return name && name->text() == QStringLiteral("منى أحمد");
+    }));
     waitUntilLoaded();
-    EXPECT_EQ(text("headerName"), QStringLiteral("منى أحمد"));
-    EXPECT_EQ(find<QTabWidget>("studentTabs")->currentIndex(), 4) << "a reload keeps the tab";
+    auto *tabs = find<QTabWidget>("studentTabs");
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->currentIndex(), 4) << "a reload keeps the tab";
 }
 
 TEST_F(StudentDetailsScreenTest, ExportHandsTheProfileToTheShareService)
