@@ -11,6 +11,7 @@
 #include "features/auth/bloc/auth_bloc.h"
 #include "features/attendance/data/attendance_repository.h"
 #include "features/groups/data/groups_repository.h"
+#include "features/groups/presentation/group_details/group_details_services.h"
 #include "features/payments/data/expenses_repository.h"
 #include "features/payments/data/payment_repository.h"
 #include "features/rooms/data/rooms_repository.h"
@@ -35,10 +36,17 @@ AppScope::AppScope(QObject *parent)
                 m_signOutConsent.reset();
         });
     }
+    // The group page is opened by other screens with the group alone.
+    ServiceLocator::instance().registerLazySingleton<GroupDetailsServices>([this] {
+        return std::make_shared<GroupDetailsServices>(GroupDetailsServices{groupsRepository(), roomsRepository(),
+                                                                           scheduleRepository(), subjectsRepository(),
+                                                                           attendanceRepository(), centerProvider()});
+    });
 }
 
 AppScope::~AppScope()
 {
+    ServiceLocator::instance().unregister<GroupDetailsServices>();
     m_syncService->setWipeConfirmation(nullptr);
 }
 
