@@ -25,14 +25,8 @@ GroupDetailsHeader::GroupDetailsHeader(QWidget *parent)
     m_title->setObjectName(QStringLiteral("groupTitle"));
     m_title->setWordWrap(true);
     StyleRole::set(m_title, StyleRole::onColorText);
-    QFont titleFont = m_title->font();
-    titleFont.setBold(true);
-    // The theme gives fonts in pixels.
-    if (titleFont.pixelSize() > 0)
-        titleFont.setPixelSize(titleFont.pixelSize() * 3 / 2);
-    else
-        titleFont.setPointSizeF(titleFont.pointSizeF() * 1.5);
-    m_title->setFont(titleFont);
+    // The theme's style sheet sets label fonts, so the size goes through a sheet too.
+    m_title->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: bold;"));
 
     auto *top = new QHBoxLayout;
     top->setSpacing(8);

@@ -125,10 +125,7 @@ void GroupDetailsScreen::buildUi()
     m_tabs->addTab(m_schedule, AppIcons::icon(AppIcon::calendar, ToneColors::of(Tone::purple).strong), QStringLiteral("الجدول"));
     m_tabs->addTab(m_statistics, AppIcons::icon(AppIcon::analytics, ToneColors::of(Tone::purple).strong),
                    QStringLiteral("الإحصائيات"));
-    QFont tabFont = m_tabs->tabBar()->font();
-    tabFont.setBold(true);
-    m_tabs->tabBar()->setFont(tabFont);
-    m_tabs->tabBar()->setExpanding(true);
+    m_tabs->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { font-weight: bold; }"));
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

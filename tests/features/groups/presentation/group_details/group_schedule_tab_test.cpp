@@ -220,6 +220,23 @@ TEST_F(GroupScheduleTabTest, ADeleteAsksFirstThenSavesTheGroupWithoutTheSlot)
     EXPECT_TRUE(find<QWidget>("addSlotButton")->isEnabled());
 }
 
+TEST_F(GroupScheduleTabTest, ASaveTheBackendRefusesKeepsTheSlots)
+{
+    addGroup(mathGroup());
+    addSlot("a", "g1", "saturday", "16:00:00", "18:00:00");
+    addSlot("b", "g1", "monday", "10:00:00", "11:00:00");
+    openSchedule();
+    fake.failRoute("PATCH", "/rest/v1/groups", 400, QJsonObject{{"code", "23514"}, {"message", "check violation"}});
+
+    click("deleteSlotButton0");
+    const QString notice = noticeAfter([&] { click(waitFor("deleteSlotConfirm")); });
+    EXPECT_TRUE(notice.startsWith("فشل حذف الموعد: ")) << qPrintable(notice);
+    EXPECT_EQ(page->state()._group.sessions.size(), 2);
+    EXPECT_EQ(slotTimes(), (QStringList{"السبت 4:00 م - 6:00 م", "الإثنين 10:00 ص - 11:00 ص"}));
+    EXPECT_EQ(slotRows().size(), 2);
+    EXPECT_TRUE(find<QWidget>("deleteSlotButton0")->isEnabled());
+}
+
 TEST_F(GroupScheduleTabTest, TheAttendanceCardStartsASessionOrTheMarkingScreen)
 {
     addGroup(mathGroup());

@@ -69,6 +69,14 @@ TEST_F(GroupStudentsTabTest, AWithdrawalAsksFirstThenReloadsWithoutTheStudent)
     settle();
     EXPECT_EQ(activeMembers("g1").size(), 2);
 
+    // A withdrawal the backend refuses leaves the student listed.
+    fake.failRoute("PATCH", "/rest/v1/student_group_enrollments", 403,
+                   QJsonObject{{"code", "42501"}, {"message", "permission denied"}}, 1);
+    chooseInMenu(card("أحمد"), "withdrawAction");
+    const QString refused = noticeAfter([&] { click(waitFor("withdrawConfirm")); });
+    EXPECT_TRUE(refused.startsWith("فشل سحب الطالب: ")) << qPrintable(refused);
+    EXPECT_EQ(cardNames().size(), 2);
+
     chooseInMenu(card("أحمد"), "withdrawAction");
     EXPECT_EQ(noticeAfter([&] { click(waitFor("withdrawConfirm")); }), "تم سحب الطالب بنجاح");
     waitUntilLoaded();
