@@ -10,6 +10,7 @@
 #include "core/sync/sync_service.h"
 #include "features/auth/bloc/auth_bloc.h"
 #include "features/attendance/data/attendance_repository.h"
+#include "features/attendance/presentation/smart_attendance_screen.h"
 #include "features/groups/data/groups_repository.h"
 #include "features/groups/presentation/group_details/group_details_services.h"
 #include "features/payments/data/expenses_repository.h"
@@ -38,9 +39,12 @@ AppScope::AppScope(QObject *parent)
     }
     // The group page is opened by other screens with the group alone.
     ServiceLocator::instance().registerLazySingleton<GroupDetailsServices>([this] {
-        return std::make_shared<GroupDetailsServices>(GroupDetailsServices{groupsRepository(), roomsRepository(),
-                                                                           scheduleRepository(), subjectsRepository(),
-                                                                           attendanceRepository(), centerProvider()});
+        AttendanceRepository &attendance = attendanceRepository();
+        return std::make_shared<GroupDetailsServices>(GroupDetailsServices{
+            groupsRepository(), roomsRepository(), scheduleRepository(), subjectsRepository(), attendance,
+            centerProvider(), [&attendance](const QString &groupName, const QString &sessionId) -> QWidget * {
+                return new SmartAttendanceScreen(attendance, groupName, sessionId);
+            }});
     });
 }
 

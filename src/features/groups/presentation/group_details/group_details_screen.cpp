@@ -15,7 +15,6 @@
 #include "core/theme/tone_colors.h"
 #include "core/utils/slot_times.h"
 #include "features/attendance/data/attendance_repository.h"
-#include "features/attendance/presentation/smart_attendance_screen.h"
 #include "features/groups/data/groups_repository.h"
 #include "features/groups/presentation/add_edit_group_dialog.h"
 #include "features/groups/presentation/group_details/group_details_header.h"
@@ -360,9 +359,11 @@ QCoro::Task<> GroupDetailsScreen::checkAndSave(QPointer<GroupSlotDialog> dialog,
 {
     if (!dialog)
         co_return;
-    if (!canChangeSlots()) {
-        dialog->refuse(m_state.isSavingSlot ? QStringLiteral("جارٍ حفظ تعديل سابق، حاول بعد قليل")
-                                            : GroupScheduleTab::notLoadedNotice());
+    // Another change is being saved: the dialog stays open for another try.
+    if (m_state.isSavingSlot)
+        co_return;
+    if (!m_state.slotsFromBackend) {
+        dialog->refuse(GroupScheduleTab::notLoadedNotice());
         co_return;
     }
     if (draft.endsPastMidnight()) {
@@ -612,10 +613,11 @@ QCoro::Task<> GroupDetailsScreen::_startSmartAttendance()
         SnackBar::show(this, QStringLiteral("فشل بدء الحضور الذكي: ") + *error, SnackBarKind::failure);
         co_return;
     }
-    if (AppRouter *router = AppRouter::of(this)) {
-        const QString sessionId = session.value(QStringLiteral("id")).toVariant().toString();
-        co_await router->pushPage(new SmartAttendanceScreen(m_services.attendance, m_state._group.groupName, sessionId));
-    }
+    AppRouter *router = AppRouter::of(this);
+    if (!router || !m_services.smartAttendancePage)
+        co_return;
+    const QString sessionId = session.value(QStringLiteral("id")).toVariant().toString();
+    co_await router->pushPage(m_services.smartAttendancePage(m_state._group.groupName, sessionId));
 }
 
 QCoro::Task<> GroupDetailsScreen::openManualAttendance()

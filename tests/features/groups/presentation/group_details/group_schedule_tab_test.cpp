@@ -1,7 +1,7 @@
 #include <QComboBox>
+#include <QJsonDocument>
 
 #include "core/utils/slot_times.h"
-#include "features/attendance/presentation/smart_attendance_screen.h"
 #include "features/groups/presentation/group_details/group_details_fixture.h"
 #include "features/schedule/data/schedule_local_source.h"
 
@@ -257,13 +257,14 @@ TEST_F(GroupScheduleTabTest, TheAttendanceCardStartsASessionOrTheMarkingScreen)
 
     const QDateTime now = Clock::instance().now();
     click("smartAttendanceButton");
-    drive([&] { return router->currentPage() && qobject_cast<SmartAttendanceScreen *>(router->currentPage()); });
-    auto *smart = qobject_cast<SmartAttendanceScreen *>(router->currentPage());
-    ASSERT_NE(smart, nullptr);
+    drive([&] { return router->currentPage() && router->currentPage()->objectName() == "smartAttendanceScreen"; });
     ASSERT_EQ(fake.table("attendance_sessions").count(), 1);
     const QJsonObject session = fake.table("attendance_sessions").rowList().first();
-    EXPECT_EQ(smart->sessionId, session.value("id").toString());
-    EXPECT_EQ(smart->groupName, "مجموعة g1");
+    EXPECT_EQ(label("sessionTitle"), "الحضور الذكي - مجموعة g1");
+    // The live page asks for the codes of the session the backend made.
+    drive([&] { return !fake.requestsTo("POST", "/rest/v1/rpc/generate_session_qr").isEmpty(); });
+    const FakeRequest qr = fake.requestsTo("POST", "/rest/v1/rpc/generate_session_qr").first();
+    EXPECT_EQ(QJsonDocument::fromJson(qr.body).object().value("p_session_id"), session.value("id"));
     EXPECT_EQ(session.value("group_id"), "g1");
     EXPECT_EQ(QDateTime::fromString(session.value("on_time_until").toString(), Qt::ISODateWithMs).secsTo(
                   QDateTime::fromString(session.value("closes_at").toString(), Qt::ISODateWithMs)),
