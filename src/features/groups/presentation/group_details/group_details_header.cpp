@@ -57,11 +57,12 @@ void GroupDetailsHeader::setGroup(const Group &group)
     }
     m_chipIcons.clear();
     const QString count = group.maxStudents > 0
-                              ? QString::number(group.currentStudents) + u'/' + QString::number(group.maxStudents)
-                              : QString::number(group.currentStudents) + QStringLiteral(" طالب");
+        ? QString::number(group.currentStudents) + u'/' + QString::number(group.maxStudents)
+        : QString::number(group.currentStudents) + QStringLiteral(" طالب");
     m_chips->addWidget(_buildHeaderChip(AppIcon::groups, count, QStringLiteral("groupCountChip")));
     if (group.teacherName)
-        m_chips->addWidget(_buildHeaderChip(AppIcon::person, *group.teacherName, QStringLiteral("groupTeacherChip")));
+        m_chips->addWidget(
+            _buildHeaderChip(AppIcon::person, *group.teacherName, QStringLiteral("groupTeacherChip")));
     m_chips->addStretch(1);
     applyTheme();
 }
@@ -75,7 +76,7 @@ QWidget *GroupDetailsHeader::_buildHeaderChip(AppIcon icon, const QString &text,
     row->setSpacing(6);
     auto *iconHolder = new QLabel;
     iconHolder->setFixedSize(18, 18);
-    m_chipIcons.append({iconHolder, icon});
+    m_chipIcons.append({ iconHolder, icon });
     auto *label = new QLabel(text);
     label->setObjectName(name);
     StyleRole::set(label, StyleRole::onColorText);
@@ -102,10 +103,11 @@ void GroupDetailsHeader::applyTheme()
     const QColor onFilled = ThemeManager::instance().theme().roles.onFilled;
     const ToneColors purple = ToneColors::of(Tone::purple);
     const ToneColors blue = ToneColors::of(Tone::blue);
-    setStyleSheet(QStringLiteral("QFrame#groupDetailsHeader { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, "
-                                 "stop:0 %1, stop:1 %2); }"
-                                 "QFrame#groupHeaderChip { background: rgba(255, 255, 255, 0.2); border-radius: 14px; }"
-                                 "QToolButton { background: rgba(255, 255, 255, 0.16); border-radius: 18px; color: %3; }")
+    setStyleSheet(QStringLiteral(
+        "QFrame#groupDetailsHeader { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, "
+        "stop:0 %1, stop:1 %2); }"
+        "QFrame#groupHeaderChip { background: rgba(255, 255, 255, 0.2); border-radius: 14px; }"
+        "QToolButton { background: rgba(255, 255, 255, 0.16); border-radius: 18px; color: %3; }")
                       .arg(purple.filled.name(), blue.filled.name(), onFilled.name()));
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     m_back->setIcon(AppIcons::icon(rtl ? AppIcon::arrowForward : AppIcon::arrowBack, onFilled));

@@ -55,7 +55,8 @@ private:
     QCoro::Task<QList<Room>> roomsForDialog();
     void openSlotDialog(GroupSlotDialog *dialog, std::optional<int> position);
     // Refuses a slot past midnight or in a room that is taken, then saves it.
-    QCoro::Task<> checkAndSave(QPointer<GroupSlotDialog> dialog, std::optional<int> position, GroupSlotDraft draft);
+    QCoro::Task<> checkAndSave(
+        QPointer<GroupSlotDialog> dialog, std::optional<int> position, GroupSlotDraft draft);
     QCoro::Task<> _addNewSession(ScheduleSession slot);
     QCoro::Task<> _updateSession(int position, ScheduleSession slot);
     void _deleteSession(int position);

@@ -28,5 +28,5 @@ struct GroupDetailsServices
     // name.
     std::function<QWidget *(const QString &groupName, const QString &sessionId)> smartAttendancePage;
 
-    GroupDialogServices dialog() const { return {groups, subjects, schedule, center}; }
+    GroupDialogServices dialog() const { return { groups, subjects, schedule, center }; }
 };

@@ -57,7 +57,8 @@ GroupScheduleTab::GroupScheduleTab(QWidget *parent)
     slotsColumn->setSpacing(10);
     auto *top = new QHBoxLayout;
     top->addWidget(heading(QStringLiteral("مواعيد المجموعة")), 1);
-    m_add = iconButton(QStringLiteral("addSlotButton"), QStringLiteral("إضافة ميعاد"), AppIcon::add, Tone::purple);
+    m_add = iconButton(
+        QStringLiteral("addSlotButton"), QStringLiteral("إضافة ميعاد"), AppIcon::add, Tone::purple);
     connect(m_add, &QToolButton::clicked, this, &GroupScheduleTab::addRequested);
     top->addWidget(m_add);
     slotsColumn->addLayout(top);
@@ -129,12 +130,13 @@ void GroupScheduleTab::render(const Group &group, bool slotsReadable, bool isSav
     StyleRole::set(box, StyleRole::outlinedCard);
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(14, 10, 14, 10);
-    column->addWidget(_buildScheduleRow(QStringLiteral("اليوم"), group.dayName(), QStringLiteral("groupDay")));
+    column->addWidget(
+        _buildScheduleRow(QStringLiteral("اليوم"), group.dayName(), QStringLiteral("groupDay")));
     if (group.startTime && group.endTime)
         column->addWidget(_buildScheduleRow(QStringLiteral("الوقت"),
-                                            GroupSlotTexts::formatTime(group.startTime) + QStringLiteral(" - ")
-                                                + GroupSlotTexts::formatTime(group.endTime),
-                                            QStringLiteral("groupTime")));
+            GroupSlotTexts::formatTime(group.startTime) + QStringLiteral(" - ")
+                + GroupSlotTexts::formatTime(group.endTime),
+            QStringLiteral("groupTime")));
     m_slots->addWidget(box);
 }
 
@@ -147,11 +149,13 @@ QWidget *GroupScheduleTab::_buildSessionItem(const ScheduleSession &slot, int po
     column->setContentsMargins(14, 8, 14, 10);
     column->setSpacing(4);
     auto *top = new QHBoxLayout;
-    top->addWidget(_buildScheduleRow(QStringLiteral("اليوم"), WeekDays::arabicName(slot.dayOfWeek), QStringLiteral("slotDay")), 1);
-    auto *edit = iconButton(QStringLiteral("editSlotButton") + QString::number(position), QStringLiteral("تعديل الموعد"),
-                            AppIcon::edit, Tone::blue);
-    auto *remove = iconButton(QStringLiteral("deleteSlotButton") + QString::number(position), QStringLiteral("حذف الموعد"),
-                              AppIcon::remove, Tone::red);
+    top->addWidget(_buildScheduleRow(QStringLiteral("اليوم"), WeekDays::arabicName(slot.dayOfWeek),
+                       QStringLiteral("slotDay")),
+        1);
+    auto *edit = iconButton(QStringLiteral("editSlotButton") + QString::number(position),
+        QStringLiteral("تعديل الموعد"), AppIcon::edit, Tone::blue);
+    auto *remove = iconButton(QStringLiteral("deleteSlotButton") + QString::number(position),
+        QStringLiteral("حذف الموعد"), AppIcon::remove, Tone::red);
     edit->setEnabled(editable);
     remove->setEnabled(editable);
     connect(edit, &QToolButton::clicked, this, [this, position] { emit editRequested(position); });
@@ -160,11 +164,12 @@ QWidget *GroupScheduleTab::_buildSessionItem(const ScheduleSession &slot, int po
     top->addWidget(remove);
     column->addLayout(top);
     column->addWidget(_buildScheduleRow(QStringLiteral("الوقت"),
-                                        GroupSlotTexts::formatTime(slot.startTime) + QStringLiteral(" - ")
-                                            + GroupSlotTexts::formatTime(slot.endTime),
-                                        QStringLiteral("slotTime")));
+        GroupSlotTexts::formatTime(slot.startTime) + QStringLiteral(" - ")
+            + GroupSlotTexts::formatTime(slot.endTime),
+        QStringLiteral("slotTime")));
     if (!slot.roomName.isEmpty())
-        column->addWidget(_buildScheduleRow(QStringLiteral("القاعة"), slot.roomName, QStringLiteral("slotRoom")));
+        column->addWidget(
+            _buildScheduleRow(QStringLiteral("القاعة"), slot.roomName, QStringLiteral("slotRoom")));
     return box;
 }
 

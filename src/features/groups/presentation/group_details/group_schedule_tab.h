@@ -22,7 +22,10 @@ public:
     // `slotsReadable`: the slots shown are the backend's, so a change keeps the others.
     void render(const Group &group, bool slotsReadable, bool isSaving);
 
-    static QString notLoadedNotice() { return QStringLiteral("لا يمكن تعديل المواعيد قبل تحميلها من الخادم"); }
+    static QString notLoadedNotice()
+    {
+        return QStringLiteral("لا يمكن تعديل المواعيد قبل تحميلها من الخادم");
+    }
 
 signals:
     void smartAttendanceRequested();

@@ -21,7 +21,8 @@ GroupSlotDialog::GroupSlotDialog(Mode mode, GroupSlotDraft draft, const QList<Ro
     , m_error(new QLabel)
     , m_save(new QPushButton(mode == Mode::add ? QStringLiteral("إضافة") : QStringLiteral("حفظ التعديلات")))
 {
-    const QString titleText = mode == Mode::add ? QStringLiteral("إضافة ميعاد جديد") : QStringLiteral("تعديل الموعد");
+    const QString titleText
+        = mode == Mode::add ? QStringLiteral("إضافة ميعاد جديد") : QStringLiteral("تعديل الموعد");
     setObjectName(QStringLiteral("groupSlotDialog"));
     setWindowTitle(titleText);
     setMinimumWidth(380);
@@ -59,7 +60,8 @@ GroupSlotDialog::GroupSlotDialog(Mode mode, GroupSlotDraft draft, const QList<Ro
 
     column->addWidget(fieldLabel(QStringLiteral("القاعة (اختياري)")));
     m_room->setObjectName(QStringLiteral("slotRoomField"));
-    m_room->addItem(mode == Mode::add ? QStringLiteral("بدون قاعة (افتراضي)") : QStringLiteral("بدون قاعة"), QString());
+    m_room->addItem(
+        mode == Mode::add ? QStringLiteral("بدون قاعة (افتراضي)") : QStringLiteral("بدون قاعة"), QString());
     // A room that is not among those loaded stays the slot's until another entry is picked.
     int shownRoom = m_draft.roomId ? -1 : 0;
     for (const Room &room : rooms) {

@@ -18,12 +18,11 @@ class GroupSlotDialog final : public QDialog
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(GroupSlotDialog)
 public:
-    enum class Mode
-    {
+    enum class Mode {
         add,
         edit,
     };
-    static constexpr int durations[] = {30, 45, 60, 90, 120};
+    static constexpr int durations[] = { 30, 45, 60, 90, 120 };
 
     GroupSlotDialog(Mode mode, GroupSlotDraft draft, const QList<Room> &rooms, QWidget *parent = nullptr);
 

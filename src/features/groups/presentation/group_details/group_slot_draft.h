@@ -13,9 +13,9 @@ struct GroupSlotDraft
     static constexpr int defaultDuration = 60;
 
     qint64 day = 0;
-    QTime start{12, 0};
-    std::optional<QString> roomId{};
-    std::optional<QString> roomName{};
+    QTime start { 12, 0 };
+    std::optional<QString> roomId {};
+    std::optional<QString> roomName {};
     int duration = defaultDuration;
 
     // A new slot: Saturday at noon, no room, an hour.

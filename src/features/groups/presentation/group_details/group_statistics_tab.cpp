@@ -63,10 +63,14 @@ GroupStatisticsTab::GroupStatisticsTab(QWidget *parent)
     capacityColumn->addWidget(m_bar);
     auto *figures = new QHBoxLayout;
     figures->setSpacing(8);
-    figures->addWidget(_buildStatItem(QStringLiteral("الحالي"), Tone::blue, QStringLiteral("statCurrent"), &m_current), 1);
-    figures->addWidget(_buildStatItem(QStringLiteral("الأقصى"), Tone::purple, QStringLiteral("statMax"), &m_max), 1);
-    figures->addWidget(_buildStatItem(QStringLiteral("المتاح"), Tone::green, QStringLiteral("statFree"), &m_free), 1);
-    figures->addWidget(_buildStatItem(QStringLiteral("النسبة"), Tone::orange, QStringLiteral("statPercent"), &m_percent), 1);
+    figures->addWidget(
+        _buildStatItem(QStringLiteral("الحالي"), Tone::blue, QStringLiteral("statCurrent"), &m_current), 1);
+    figures->addWidget(
+        _buildStatItem(QStringLiteral("الأقصى"), Tone::purple, QStringLiteral("statMax"), &m_max), 1);
+    figures->addWidget(
+        _buildStatItem(QStringLiteral("المتاح"), Tone::green, QStringLiteral("statFree"), &m_free), 1);
+    figures->addWidget(
+        _buildStatItem(QStringLiteral("النسبة"), Tone::orange, QStringLiteral("statPercent"), &m_percent), 1);
     capacityColumn->addLayout(figures);
     column->addWidget(capacity);
 
@@ -79,8 +83,10 @@ GroupStatisticsTab::GroupStatisticsTab(QWidget *parent)
     revenueColumn->addWidget(cardTitle(QStringLiteral("الإيرادات المتوقعة")));
     auto *amounts = new QHBoxLayout;
     amounts->setSpacing(8);
-    amounts->addWidget(_buildRevenueItem(QStringLiteral("شهرياً"), QStringLiteral("revenueMonthly"), &m_monthly), 1);
-    amounts->addWidget(_buildRevenueItem(QStringLiteral("لكل طالب"), QStringLiteral("revenuePerStudent"), &m_perStudent), 1);
+    amounts->addWidget(
+        _buildRevenueItem(QStringLiteral("شهرياً"), QStringLiteral("revenueMonthly"), &m_monthly), 1);
+    amounts->addWidget(
+        _buildRevenueItem(QStringLiteral("لكل طالب"), QStringLiteral("revenuePerStudent"), &m_perStudent), 1);
     revenueColumn->addLayout(amounts);
     column->addWidget(m_revenueCard);
     column->addStretch(1);
@@ -118,7 +124,8 @@ void GroupStatisticsTab::setGroup(const Group &group)
     applyTheme();
 }
 
-QWidget *GroupStatisticsTab::_buildStatItem(const QString &label, Tone tone, const QString &name, QLabel **value)
+QWidget *GroupStatisticsTab::_buildStatItem(
+    const QString &label, Tone tone, const QString &name, QLabel **value)
 {
     auto *item = new QWidget;
     auto *column = new QVBoxLayout(item);
@@ -129,7 +136,7 @@ QWidget *GroupStatisticsTab::_buildStatItem(const QString &label, Tone tone, con
     (*value)->setAlignment(Qt::AlignCenter);
     (*value)->setProperty("tone", int(tone));
     scaleFont(*value, 1.6, true);
-    m_toned.append({*value, tone});
+    m_toned.append({ *value, tone });
     auto *caption = new QLabel(label);
     caption->setAlignment(Qt::AlignCenter);
     StyleRole::set(caption, StyleRole::mutedText);
@@ -151,7 +158,7 @@ QWidget *GroupStatisticsTab::_buildRevenueItem(const QString &label, const QStri
     (*amount)->setObjectName(name);
     (*amount)->setAlignment(Qt::AlignCenter);
     scaleFont(*amount, 1.4, true);
-    m_toned.append({*amount, Tone::green});
+    m_toned.append({ *amount, Tone::green });
     column->addWidget(caption);
     column->addWidget(*amount);
     return item;

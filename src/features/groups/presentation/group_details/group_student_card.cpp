@@ -62,7 +62,8 @@ QString PaymentMark::amountText() const
     return QStringLiteral("متبقي: جنيه ") + FormUtils::fixedHalfUp(remaining, 0);
 }
 
-GroupStudentCard::GroupStudentCard(const StudentGroupEnrollment &enrollment, const PaymentMark &mark, QWidget *parent)
+GroupStudentCard::GroupStudentCard(
+    const StudentGroupEnrollment &enrollment, const PaymentMark &mark, QWidget *parent)
     : QFrame(parent)
     , m_enrollment(enrollment)
     , m_mark(mark)
@@ -141,11 +142,13 @@ void GroupStudentCard::openMenu()
     m_menu->setAttribute(Qt::WA_DeleteOnClose);
     m_menu->setLayoutDirection(layoutDirection());
     m_menu->setStyleSheet(QStringLiteral("QMenu::item { min-height: 36px; padding: 6px 16px; }"));
-    QAction *transfer = m_menu->addAction(AppIcons::icon(AppIcon::arrowForward, ToneColors::of(Tone::blue).strong),
-                                          QStringLiteral("نقل لمجموعة أخرى"));
+    QAction *transfer
+        = m_menu->addAction(AppIcons::icon(AppIcon::arrowForward, ToneColors::of(Tone::blue).strong),
+            QStringLiteral("نقل لمجموعة أخرى"));
     transfer->setObjectName(QStringLiteral("transferAction"));
-    QAction *withdraw = m_menu->addAction(AppIcons::icon(AppIcon::logout, ToneColors::of(Tone::orange).strong),
-                                          QStringLiteral("سحب من المجموعة"));
+    QAction *withdraw
+        = m_menu->addAction(AppIcons::icon(AppIcon::logout, ToneColors::of(Tone::orange).strong),
+            QStringLiteral("سحب من المجموعة"));
     withdraw->setObjectName(QStringLiteral("withdrawAction"));
     connect(transfer, &QAction::triggered, this, [this] { emit transferRequested(m_enrollment); });
     connect(withdraw, &QAction::triggered, this, [this] { emit withdrawRequested(m_enrollment); });
@@ -164,13 +167,15 @@ void GroupStudentCard::applyTheme()
     const ToneColors markTone = ToneColors::of(m_mark.tone());
     const ToneColors green = ToneColors::of(Tone::green);
     if (auto *avatar = findChild<QLabel *>(QStringLiteral("studentAvatar")))
-        avatar->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 21px; font-weight: bold;")
-                                  .arg(purple.tint.name(), purple.deep.name()));
+        avatar->setStyleSheet(
+            QStringLiteral("background: %1; color: %2; border-radius: 21px; font-weight: bold;")
+                .arg(purple.tint.name(), purple.deep.name()));
     if (auto *chip = findChild<QLabel *>(QStringLiteral("paymentMark")))
         chip->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 2px 8px;")
                                 .arg(markTone.tint.name(), markTone.deep.name()));
     if (m_mark.isPaid())
-        setStyleSheet(QStringLiteral("QFrame#groupStudentCard { border: 1px solid %1; }").arg(green.border.name()));
+        setStyleSheet(
+            QStringLiteral("QFrame#groupStudentCard { border: 1px solid %1; }").arg(green.border.name()));
     if (m_collect)
         m_collect->setIcon(AppIcons::icon(AppIcon::money, green.strong));
     m_menuButton->setIcon(AppIcons::icon(AppIcon::menu, ToneColors::of(Tone::grey).strong));

@@ -10,7 +10,6 @@
 #include "core/theme/tone_colors.h"
 #include "shared/models/group_models.h"
 
-
 class QToolButton;
 
 // How one student stands with this month's fee, from the group's payment status row.
@@ -38,7 +37,8 @@ class GroupStudentCard final : public QFrame
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(GroupStudentCard)
 public:
-    GroupStudentCard(const StudentGroupEnrollment &enrollment, const PaymentMark &mark, QWidget *parent = nullptr);
+    GroupStudentCard(
+        const StudentGroupEnrollment &enrollment, const PaymentMark &mark, QWidget *parent = nullptr);
 
     const StudentGroupEnrollment &enrollment() const { return m_enrollment; }
     QMenu *menu() const { return m_menu; }

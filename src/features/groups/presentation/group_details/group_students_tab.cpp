@@ -32,7 +32,7 @@ GroupStudentsTab::GroupStudentsTab(QWidget *parent)
     scroll->setFrameShape(QFrame::NoFrame);
     m_list = scroll;
 
-    for (QWidget *view : {m_loading, m_failure, m_empty, m_list})
+    for (QWidget *view : { m_loading, m_failure, m_empty, m_list })
         m_views->addWidget(view);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -61,9 +61,9 @@ void GroupStudentsTab::render(const _GroupDetailsScreenState &state)
     m_cards.clear();
     for (const StudentGroupEnrollment &enrollment : state._enrollments) {
         const auto row = state._paymentStatusByStudent.constFind(enrollment.studentId);
-        auto *card = new GroupStudentCard(enrollment, PaymentMark::of(row == state._paymentStatusByStudent.cend()
-                                                                          ? std::nullopt
-                                                                          : std::optional(*row)));
+        auto *card = new GroupStudentCard(enrollment,
+            PaymentMark::of(
+                row == state._paymentStatusByStudent.cend() ? std::nullopt : std::optional(*row)));
         connect(card, &GroupStudentCard::collectRequested, this, &GroupStudentsTab::collectRequested);
         connect(card, &GroupStudentCard::transferRequested, this, &GroupStudentsTab::transferRequested);
         connect(card, &GroupStudentCard::withdrawRequested, this, &GroupStudentsTab::withdrawRequested);
@@ -75,25 +75,26 @@ void GroupStudentsTab::render(const _GroupDetailsScreenState &state)
 
 QWidget *GroupStudentsTab::buildFailureView()
 {
-    QWidget *view = centredView(QStringLiteral("studentsFailure"), QStringLiteral("☁"), QStringLiteral("تعذّر تحميل قائمة الطلاب"),
-                                QStringLiteral("تحقق من الاتصال وأعد المحاولة"), QStringLiteral("retryButton"),
-                                QStringLiteral("إعادة المحاولة"));
+    QWidget *view = centredView(QStringLiteral("studentsFailure"), QStringLiteral("☁"),
+        QStringLiteral("تعذّر تحميل قائمة الطلاب"), QStringLiteral("تحقق من الاتصال وأعد المحاولة"),
+        QStringLiteral("retryButton"), QStringLiteral("إعادة المحاولة"));
     connect(view->findChild<AppButton *>(QStringLiteral("retryButton")), &AppButton::clicked, this,
-            &GroupStudentsTab::retryRequested);
+        &GroupStudentsTab::retryRequested);
     return view;
 }
 
 QWidget *GroupStudentsTab::buildEmptyView()
 {
-    QWidget *view = centredView(QStringLiteral("studentsEmpty"), QStringLiteral("👥"), QStringLiteral("لا يوجد طلاب في هذه المجموعة"),
-                                QString(), QStringLiteral("addStudentButton"), QStringLiteral("إضافة طالب"));
+    QWidget *view = centredView(QStringLiteral("studentsEmpty"), QStringLiteral("👥"),
+        QStringLiteral("لا يوجد طلاب في هذه المجموعة"), QString(), QStringLiteral("addStudentButton"),
+        QStringLiteral("إضافة طالب"));
     connect(view->findChild<AppButton *>(QStringLiteral("addStudentButton")), &AppButton::clicked, this,
-            &GroupStudentsTab::enrollRequested);
+        &GroupStudentsTab::enrollRequested);
     return view;
 }
 
 QWidget *GroupStudentsTab::centredView(const QString &name, const QString &icon, const QString &title,
-                                       const QString &message, const QString &buttonName, const QString &buttonText)
+    const QString &message, const QString &buttonName, const QString &buttonText)
 {
     auto *view = new QWidget;
     view->setObjectName(name);

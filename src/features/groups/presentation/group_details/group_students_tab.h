@@ -31,8 +31,8 @@ signals:
 private:
     QWidget *buildFailureView();
     QWidget *buildEmptyView();
-    QWidget *centredView(const QString &name, const QString &icon, const QString &title, const QString &message,
-                         const QString &buttonName, const QString &buttonText);
+    QWidget *centredView(const QString &name, const QString &icon, const QString &title,
+        const QString &message, const QString &buttonName, const QString &buttonText);
 
     QStackedWidget *m_views;
     QWidget *m_loading;

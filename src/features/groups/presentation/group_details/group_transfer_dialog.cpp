@@ -7,7 +7,8 @@
 
 #include "core/theme/style_role.h"
 
-GroupTransferDialog::GroupTransferDialog(const QString &studentName, const QList<Group> &targets, QWidget *parent)
+GroupTransferDialog::GroupTransferDialog(
+    const QString &studentName, const QList<Group> &targets, QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("transferDialog"));
@@ -29,7 +30,8 @@ GroupTransferDialog::GroupTransferDialog(const QString &studentName, const QList
     entries->setContentsMargins(0, 0, 0, 0);
     entries->setSpacing(6);
     for (const Group &target : targets) {
-        auto *entry = new QPushButton(target.groupName + u'\n' + target.dayName() + u' ' + target.startTime.value_or(QString()));
+        auto *entry = new QPushButton(
+            target.groupName + u'\n' + target.dayName() + u' ' + target.startTime.value_or(QString()));
         entry->setObjectName(QStringLiteral("transferTarget_") + target.id);
         StyleRole::set(entry, StyleRole::outlinedButton);
         entry->setMinimumHeight(52);

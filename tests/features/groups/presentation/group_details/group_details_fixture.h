@@ -29,9 +29,9 @@ protected:
 
     GroupDetailsTest()
     {
-        for (const char *name : {"students", "student_group_enrollments", "schedules", "classrooms", "teachers",
-                                 "attendance_sessions", "student_courses", "student_enrollments", "teacher_courses",
-                                 "course_prices"})
+        for (const char *name : { "students", "student_group_enrollments", "schedules", "classrooms",
+                 "teachers", "attendance_sessions", "student_courses", "student_enrollments",
+                 "teacher_courses", "course_prices" })
             fake.table(QString::fromLatin1(name));
         fake.addForeignKey("groups", "course_id", "courses");
         fake.addForeignKey("groups", "teacher_id", "teachers");
@@ -42,11 +42,18 @@ protected:
         fake.addForeignKey("student_courses", "course_id", "courses");
         fake.addForeignKey("student_enrollments", "student_id", "students");
         fake.addForeignKey("teacher_courses", "course_id", "courses");
-        fake.table("courses").insert(QJsonObject{{"id", "math"}, {"name", "رياضيات"}, {"center_id", centre}, {"fee", 150}});
-        fake.table("courses").insert(QJsonObject{{"id", "physics"}, {"name", "فيزياء"}, {"center_id", centre}, {"fee", 200}});
-        fake.table("classrooms").insert(QJsonObject{{"id", "r1"}, {"name", "قاعة 1"}, {"capacity", 30}, {"center_id", centre}});
-        fake.table("classrooms").insert(QJsonObject{{"id", "r2"}, {"name", "قاعة 2"}, {"capacity", 20}, {"center_id", centre}});
-        fake.registerProcedure("get_group_payment_status", [this](const FakeCall &) -> FakeReply { return paymentRows; });
+        fake.table("courses").insert(
+            QJsonObject { { "id", "math" }, { "name", "رياضيات" }, { "center_id", centre }, { "fee", 150 } });
+        fake.table("courses").insert(QJsonObject {
+            { "id", "physics" }, { "name", "فيزياء" }, { "center_id", centre }, { "fee", 200 } });
+        fake.table("classrooms")
+            .insert(QJsonObject {
+                { "id", "r1" }, { "name", "قاعة 1" }, { "capacity", 30 }, { "center_id", centre } });
+        fake.table("classrooms")
+            .insert(QJsonObject {
+                { "id", "r2" }, { "name", "قاعة 2" }, { "capacity", 20 }, { "center_id", centre } });
+        fake.registerProcedure(
+            "get_group_payment_status", [this](const FakeCall &) -> FakeReply { return paymentRows; });
         Console::setSink([this](const QString &line) { console.append(line); });
     }
 
@@ -55,12 +62,12 @@ protected:
     void SetUp() override
     {
         signInToCentre(centre);
-        fake.table("centers").update("id", centre, QJsonObject{{"center_type", "center"}});
+        fake.table("centers").update("id", centre, QJsonObject { { "center_type", "center" } });
     }
 
     // A group of "math" as the groups list hands it over.
-    static Group mathGroup(const QString &id = QStringLiteral("g1"), qint64 maxStudents = 20, qint64 currentStudents = 2,
-                           std::optional<double> fee = 150)
+    static Group mathGroup(const QString &id = QStringLiteral("g1"), qint64 maxStudents = 20,
+        qint64 currentStudents = 2, std::optional<double> fee = 150)
     {
         Group group;
         group.id = id;
@@ -81,15 +88,11 @@ protected:
     // The group's row on the backend, with the same values.
     void addGroup(const Group &group)
     {
-        QJsonObject row{{"id", group.id},
-                        {"center_id", centre},
-                        {"course_id", group.courseId},
-                        {"group_name", group.groupName},
-                        {"teacher_name", group.teacherName ? QJsonValue(*group.teacherName) : QJsonValue()},
-                        {"status", "active"},
-                        {"max_students", group.maxStudents},
-                        {"current_students", group.currentStudents},
-                        {"created_at", "2026-01-01T10:00:00Z"}};
+        QJsonObject row { { "id", group.id }, { "center_id", centre }, { "course_id", group.courseId },
+            { "group_name", group.groupName },
+            { "teacher_name", group.teacherName ? QJsonValue(*group.teacherName) : QJsonValue() },
+            { "status", "active" }, { "max_students", group.maxStudents },
+            { "current_students", group.currentStudents }, { "created_at", "2026-01-01T10:00:00Z" } };
         if (group.monthlyFee)
             row.insert("monthly_fee", *group.monthlyFee);
         if (group.dayOfWeek)
@@ -102,31 +105,35 @@ protected:
     }
 
     // A weekly slot on the backend's timetable; `day` as the backend writes it ("saturday").
-    void addSlot(const QString &id, const QString &groupId, const QString &day, const QString &start, const QString &end,
-                 const QString &room = {}, const QString &status = QStringLiteral("scheduled"))
+    void addSlot(const QString &id, const QString &groupId, const QString &day, const QString &start,
+        const QString &end, const QString &room = {}, const QString &status = QStringLiteral("scheduled"))
     {
-        QJsonObject row{{"id", id},           {"center_id", centre}, {"group_id", groupId}, {"course_id", "math"},
-                        {"day_of_week", day}, {"start_time", start}, {"end_time", end},     {"status", status}};
+        QJsonObject row { { "id", id }, { "center_id", centre }, { "group_id", groupId },
+            { "course_id", "math" }, { "day_of_week", day }, { "start_time", start }, { "end_time", end },
+            { "status", status } };
         if (!room.isEmpty())
             row.insert("classroom_id", room);
         fake.table("schedules").insert(row);
     }
 
     // A student of the centre who is an active member of the group.
-    void addMember(const QString &studentId, const QString &name, const QString &groupId = QStringLiteral("g1"))
+    void addMember(
+        const QString &studentId, const QString &name, const QString &groupId = QStringLiteral("g1"))
     {
-        fake.table("students").insert(QJsonObject{{"id", studentId}, {"full_name", name}, {"center_id", centre},
-                                                  {"status", "active"}, {"phone", "0100000000"}});
+        fake.table("students")
+            .insert(QJsonObject { { "id", studentId }, { "full_name", name }, { "center_id", centre },
+                { "status", "active" }, { "phone", "0100000000" } });
         fake.table("student_group_enrollments")
-            .insert(QJsonObject{{"id", "m-" + studentId}, {"student_id", studentId}, {"group_id", groupId},
-                                {"center_id", centre}, {"status", "active"}, {"enrollment_date", "2026-01-02"},
-                                {"created_at", "2026-01-02T09:00:00Z"}, {"updated_at", "2026-01-02T09:00:00Z"}});
+            .insert(QJsonObject { { "id", "m-" + studentId }, { "student_id", studentId },
+                { "group_id", groupId }, { "center_id", centre }, { "status", "active" },
+                { "enrollment_date", "2026-01-02" }, { "created_at", "2026-01-02T09:00:00Z" },
+                { "updated_at", "2026-01-02T09:00:00Z" } });
     }
 
     void setPayment(const QString &studentId, const QString &status, double total, double remaining)
     {
-        paymentRows.append(QJsonObject{{"student_id", studentId}, {"invoice_status", status}, {"total_amount", total},
-                                       {"remaining", remaining}});
+        paymentRows.append(QJsonObject { { "student_id", studentId }, { "invoice_status", status },
+            { "total_amount", total }, { "remaining", remaining } });
     }
 
     // Pushes the page for `group` and, unless told otherwise, waits for its first load.
@@ -149,7 +156,8 @@ protected:
     void showTab(int index)
     {
         auto *tabs = find<QTabWidget>("groupTabs");
-        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier, tabs->tabBar()->tabRect(index).center());
+        QTest::mouseClick(
+            tabs->tabBar(), Qt::LeftButton, Qt::NoModifier, tabs->tabBar()->tabRect(index).center());
         settle();
     }
 
@@ -228,7 +236,10 @@ protected:
         return shown(name);
     }
 
-    qsizetype requests(const QString &method, const QString &path) const { return fake.requestsTo(method, path).size(); }
+    qsizetype requests(const QString &method, const QString &path) const
+    {
+        return fake.requestsTo(method, path).size();
+    }
 
     QPointer<GroupDetailsScreen> page;
     QJsonArray paymentRows;

@@ -69,12 +69,12 @@ TEST_F(GroupDetailsOffline, SmartAttendanceNeedsTheNetworkButMarkingByHandDoesNo
     showTab(1);
     QWidget *before = router->currentPage();
     EXPECT_EQ(noticeAfter([&] { click("smartAttendanceButton"); }),
-              "فشل بدء الحضور الذكي: لا يمكن بدء جلسة حضور مباشرة بدون اتصال بالإنترنت");
+        "فشل بدء الحضور الذكي: لا يمكن بدء جلسة حضور مباشرة بدون اتصال بالإنترنت");
     EXPECT_EQ(router->currentPage(), before);
 
     click("manualAttendanceButton");
     drive([&] { return router->location() == "/attendance/take"; });
-    EXPECT_EQ(markingRequests, QStringList{"g1"});
+    EXPECT_EQ(markingRequests, QStringList { "g1" });
 }
 
 } // namespace

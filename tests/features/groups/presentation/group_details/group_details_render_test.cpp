@@ -22,18 +22,19 @@ TEST_F(GroupDetailsRender, EveryTabReadsInBothLanguagesAndThemes)
     {
         const char *name;
         int tab;
-    } tabs[] = {{"students", 0}, {"schedule", 1}, {"statistics", 2}};
+    } tabs[] = { { "students", 0 }, { "schedule", 1 }, { "statistics", 2 } };
     for (const auto &tab : tabs) {
         SCOPED_TRACE(tab.name);
-        const QStringList files = renderAll("group_details", QString::fromLatin1(tab.name), [&]() -> QWidget * {
-            if (page) {
-                router->pop();
-                settle();
-            }
-            openPage(mathGroup());
-            showTab(tab.tab);
-            return nullptr;
-        });
+        const QStringList files
+            = renderAll("group_details", QString::fromLatin1(tab.name), [&]() -> QWidget * {
+                  if (page) {
+                      router->pop();
+                      settle();
+                  }
+                  openPage(mathGroup());
+                  showTab(tab.tab);
+                  return nullptr;
+              });
         EXPECT_EQ(files.size(), 4);
     }
 }

@@ -22,11 +22,11 @@ TEST_F(GroupDetailsFrame, FiguresFollowTheGroupsCapacityAndFee)
         bool red;
         QString monthly, perStudent;
     } cases[] = {
-        {"no limit", 0, 12, std::nullopt, "12 طالب", "بدون حد", "غير محدود", "—", 0, false, {}, {}},
-        {"over capacity", 12, 13, std::nullopt, "13/12", "12", "-1", "108%", 1000, true, {}, {}},
-        {"two of three", 3, 2, std::nullopt, "2/3", "3", "1", "67%", 666, false, {}, {}},
-        {"a fee for ten", 20, 10, 150, "10/20", "20", "10", "50%", 500, false, "1500.0 ج", "150.0 ج"},
-        {"a fee of nothing", 20, 10, 0, "10/20", "20", "10", "50%", 500, false, "0.0 ج", "0.0 ج"},
+        { "no limit", 0, 12, std::nullopt, "12 طالب", "بدون حد", "غير محدود", "—", 0, false, {}, {} },
+        { "over capacity", 12, 13, std::nullopt, "13/12", "12", "-1", "108%", 1000, true, {}, {} },
+        { "two of three", 3, 2, std::nullopt, "2/3", "3", "1", "67%", 666, false, {}, {} },
+        { "a fee for ten", 20, 10, 150, "10/20", "20", "10", "50%", 500, false, "1500.0 ج", "150.0 ج" },
+        { "a fee of nothing", 20, 10, 0, "10/20", "20", "10", "50%", 500, false, "0.0 ج", "0.0 ج" },
     };
     int n = 0;
     for (const auto &c : cases) {
@@ -109,7 +109,8 @@ TEST_F(GroupDetailsFrame, DeletingAsksFirstThenClosesThePage)
 {
     addGroup(mathGroup());
     fake.registerProcedure("safe_delete_group", [this](const FakeCall &call) -> FakeReply {
-        fake.table("groups").update("id", call.params.value("p_group_id"), QJsonObject{{"deleted_at", "2026-01-15T08:00:00Z"}});
+        fake.table("groups").update(
+            "id", call.params.value("p_group_id"), QJsonObject { { "deleted_at", "2026-01-15T08:00:00Z" } });
         return QJsonValue(true);
     });
     openPage(mathGroup());
@@ -119,7 +120,8 @@ TEST_F(GroupDetailsFrame, DeletingAsksFirstThenClosesThePage)
     click(waitFor("optionDeleteGroup"));
     auto *question = qobject_cast<QLabel *>(waitFor("deleteGroupQuestion"));
     ASSERT_NE(question, nullptr);
-    EXPECT_EQ(question->text(), "هل أنت متأكد من حذف مجموعة \"مجموعة g1\"؟\nسيتم حذف جميع البيانات والمواعيد المرتبطة بها.");
+    EXPECT_EQ(question->text(),
+        "هل أنت متأكد من حذف مجموعة \"مجموعة g1\"؟\nسيتم حذف جميع البيانات والمواعيد المرتبطة بها.");
     click("deleteGroupCancel");
     settle();
     EXPECT_FALSE(page.isNull());
@@ -153,7 +155,7 @@ TEST_F(GroupDetailsFrame, AFailedStudentsReadShowsTheFailureAndRetryRecovers)
     fake.clearRouteRules();
     click("retryButton");
     waitUntilLoaded();
-    EXPECT_EQ(cardNames(), QStringList{"أحمد"});
+    EXPECT_EQ(cardNames(), QStringList { "أحمد" });
     EXPECT_EQ(shown("studentsFailure"), nullptr);
 }
 
@@ -164,7 +166,7 @@ TEST_F(GroupDetailsFrame, AGroupThatCannotBeReadStillFillsTheTabs)
     openPage(mathGroup());
     EXPECT_FALSE(console.filter("⚠️ [GroupDetails] Failed to refresh group details: ").isEmpty());
     EXPECT_EQ(label("groupTitle"), "مجموعة g1");
-    EXPECT_EQ(cardNames(), QStringList{"أحمد"});
+    EXPECT_EQ(cardNames(), QStringList { "أحمد" });
     showTab(1);
     EXPECT_EQ(label("groupDay"), "السبت");
     EXPECT_EQ(label("groupTime"), "4:00 م - 6:00 م");
@@ -187,10 +189,10 @@ TEST_F(GroupDetailsFrame, ASlowLoadFinishingAfterANewerOneChangesNothing)
     // The message's reload starts a second load, which ends first.
     click("snackBarAction");
     drive([&] { return !page->state()._isLoading; });
-    EXPECT_EQ(cardNames(), QStringList{"أحمد"});
+    EXPECT_EQ(cardNames(), QStringList { "أحمد" });
     QTest::qWait(2000);
     settle();
-    EXPECT_EQ(cardNames(), QStringList{"أحمد"});
+    EXPECT_EQ(cardNames(), QStringList { "أحمد" });
     EXPECT_FALSE(page->state()._enrollmentsLoadFailed);
 
     EXPECT_EQ(shown("studentsFailure"), nullptr);

@@ -22,7 +22,7 @@ protected:
         QStringList times;
         for (int i = 0; shown(QStringLiteral("slotBox%1").arg(i)); ++i)
             times.append(textIn(shown(QStringLiteral("slotBox%1").arg(i)), "slotDay") + u' '
-                         + textIn(shown(QStringLiteral("slotBox%1").arg(i)), "slotTime"));
+                + textIn(shown(QStringLiteral("slotBox%1").arg(i)), "slotTime"));
         return times;
     }
 
@@ -81,7 +81,7 @@ TEST_F(GroupScheduleTabTest, ANewSlotEndsItsLengthAfterItsStartAndStopsAtMidnigh
     addSlot("a", "g1", "saturday", "16:00:00", "18:00:00");
     openSchedule();
     cacheTimetable();
-    EXPECT_EQ(slotTimes(), QStringList{"السبت 4:00 م - 6:00 م"});
+    EXPECT_EQ(slotTimes(), QStringList { "السبت 4:00 م - 6:00 م" });
 
     openAdd();
     EXPECT_EQ(label("slotDialogTitle"), "إضافة ميعاد جديد");
@@ -98,7 +98,7 @@ TEST_F(GroupScheduleTabTest, ANewSlotEndsItsLengthAfterItsStartAndStopsAtMidnigh
     const QString notice = noticeAfter([&] { saveDialog(); });
     EXPECT_EQ(notice, "تم إضافة الميعاد بنجاح");
     EXPECT_EQ(shown("groupSlotDialog"), nullptr);
-    EXPECT_EQ(slotTimes(), (QStringList{"السبت 4:00 م - 6:00 م", "الإثنين 10:00 ص - 12:00 م"}));
+    EXPECT_EQ(slotTimes(), (QStringList { "السبت 4:00 م - 6:00 م", "الإثنين 10:00 ص - 12:00 م" }));
     ASSERT_EQ(slotRows().size(), 2);
     EXPECT_EQ(slotRow("10:00").value("end_time").toString().left(5), "12:00");
     EXPECT_EQ(slotRow("10:00").value("day_of_week"), "monday");
@@ -142,9 +142,10 @@ TEST_F(GroupScheduleTabTest, TimesAndDaysReadAsStoredOrFallBack)
 {
     addGroup(mathGroup());
     addSlot("a", "g1", "saturday", "16:30:00", "18:00:00", "r2");
-    fake.table("schedules").insert(QJsonObject{{"id", "b"}, {"center_id", centre}, {"group_id", "g1"},
-                                               {"course_id", "math"}, {"day_of_week", 7}, {"start_time", "بعد العصر"},
-                                               {"end_time", ""}, {"status", "scheduled"}});
+    fake.table("schedules")
+        .insert(QJsonObject { { "id", "b" }, { "center_id", centre }, { "group_id", "g1" },
+            { "course_id", "math" }, { "day_of_week", 7 }, { "start_time", "بعد العصر" }, { "end_time", "" },
+            { "status", "scheduled" } });
     openSchedule();
     EXPECT_EQ(textIn(shown("slotBox0"), "slotTime"), "4:30 م - 6:00 م");
     EXPECT_EQ(textIn(shown("slotBox0"), "slotRoom"), "قاعة 2");
@@ -170,13 +171,15 @@ TEST_F(GroupScheduleTabTest, ARoomThatIsTakenAtThatTimeIsRefused)
     pickStart(QTime(17, 0));
     choose("slotRoomField", "قاعة 1");
     saveDialog();
-    EXPECT_TRUE(dialogError().startsWith("القاعة مشغولة في هذا التوقيت بواسطة ")) << qPrintable(dialogError());
+    EXPECT_TRUE(dialogError().startsWith("القاعة مشغولة في هذا التوقيت بواسطة "))
+        << qPrintable(dialogError());
 
     choose("slotDayField", "الإثنين");
     pickStart(QTime(11, 0));
     choose("slotRoomField", "قاعة 2");
     saveDialog();
-    EXPECT_TRUE(dialogError().startsWith("القاعة مشغولة في هذا التوقيت بواسطة ")) << qPrintable(dialogError());
+    EXPECT_TRUE(dialogError().startsWith("القاعة مشغولة في هذا التوقيت بواسطة "))
+        << qPrintable(dialogError());
     EXPECT_EQ(requests("PATCH", "/rest/v1/groups"), 0);
 
     // The same time in this group's own room 1 on Monday is free.
@@ -195,7 +198,7 @@ TEST_F(GroupScheduleTabTest, ADeleteAsksFirstThenSavesTheGroupWithoutTheSlot)
 
     click("deleteSlotButton1");
     EXPECT_EQ(qobject_cast<QLabel *>(waitFor("deleteSlotQuestion"))->text(),
-              "هل أنت متأكد من حذف موعد يوم الإثنين الساعة 10:00 ص؟");
+        "هل أنت متأكد من حذف موعد يوم الإثنين الساعة 10:00 ص؟");
     click("deleteSlotCancel");
     settle();
     EXPECT_EQ(slotRows().size(), 2);
@@ -213,7 +216,7 @@ TEST_F(GroupScheduleTabTest, ADeleteAsksFirstThenSavesTheGroupWithoutTheSlot)
     drive([&] { return !page->state().isSavingSlot; });
     settle();
     EXPECT_EQ(snackBarText(), "تم حذف الموعد بنجاح");
-    EXPECT_EQ(slotTimes(), QStringList{"السبت 4:00 م - 6:00 م"});
+    EXPECT_EQ(slotTimes(), QStringList { "السبت 4:00 م - 6:00 م" });
     ASSERT_EQ(slotRows().size(), 1);
     EXPECT_TRUE(slotRows().first().value("start_time").toString().startsWith("16:00"));
     EXPECT_FALSE(timetableCached());
@@ -226,13 +229,14 @@ TEST_F(GroupScheduleTabTest, ASaveTheBackendRefusesKeepsTheSlots)
     addSlot("a", "g1", "saturday", "16:00:00", "18:00:00");
     addSlot("b", "g1", "monday", "10:00:00", "11:00:00");
     openSchedule();
-    fake.failRoute("PATCH", "/rest/v1/groups", 400, QJsonObject{{"code", "23514"}, {"message", "check violation"}});
+    fake.failRoute("PATCH", "/rest/v1/groups", 400,
+        QJsonObject { { "code", "23514" }, { "message", "check violation" } });
 
     click("deleteSlotButton0");
     const QString notice = noticeAfter([&] { click(waitFor("deleteSlotConfirm")); });
     EXPECT_TRUE(notice.startsWith("فشل حذف الموعد: ")) << qPrintable(notice);
     EXPECT_EQ(page->state()._group.sessions.size(), 2);
-    EXPECT_EQ(slotTimes(), (QStringList{"السبت 4:00 م - 6:00 م", "الإثنين 10:00 ص - 11:00 ص"}));
+    EXPECT_EQ(slotTimes(), (QStringList { "السبت 4:00 م - 6:00 م", "الإثنين 10:00 ص - 11:00 ص" }));
     EXPECT_EQ(slotRows().size(), 2);
     EXPECT_TRUE(find<QWidget>("deleteSlotButton0")->isEnabled());
 }
@@ -251,13 +255,15 @@ TEST_F(GroupScheduleTabTest, TheAttendanceCardStartsASessionOrTheMarkingScreen)
 
     click("manualAttendanceButton");
     drive([&] { return router->location() == "/attendance/take"; });
-    EXPECT_EQ(markingRequests, QStringList{"g1"});
+    EXPECT_EQ(markingRequests, QStringList { "g1" });
     router->pop();
     settle();
 
     const QDateTime now = Clock::instance().now();
     click("smartAttendanceButton");
-    drive([&] { return router->currentPage() && router->currentPage()->objectName() == "smartAttendanceScreen"; });
+    drive([&] {
+        return router->currentPage() && router->currentPage()->objectName() == "smartAttendanceScreen";
+    });
     ASSERT_EQ(fake.table("attendance_sessions").count(), 1);
     const QJsonObject session = fake.table("attendance_sessions").rowList().first();
     EXPECT_EQ(label("sessionTitle"), "الحضور الذكي - مجموعة g1");
@@ -266,10 +272,11 @@ TEST_F(GroupScheduleTabTest, TheAttendanceCardStartsASessionOrTheMarkingScreen)
     const FakeRequest qr = fake.requestsTo("POST", "/rest/v1/rpc/generate_session_qr").first();
     EXPECT_EQ(QJsonDocument::fromJson(qr.body).object().value("p_session_id"), session.value("id"));
     EXPECT_EQ(session.value("group_id"), "g1");
-    EXPECT_EQ(QDateTime::fromString(session.value("on_time_until").toString(), Qt::ISODateWithMs).secsTo(
-                  QDateTime::fromString(session.value("closes_at").toString(), Qt::ISODateWithMs)),
-              75 * 60);
-    EXPECT_LE(qAbs(QDateTime::fromString(session.value("opens_at").toString(), Qt::ISODateWithMs).secsTo(now)), 5);
+    EXPECT_EQ(QDateTime::fromString(session.value("on_time_until").toString(), Qt::ISODateWithMs)
+                  .secsTo(QDateTime::fromString(session.value("closes_at").toString(), Qt::ISODateWithMs)),
+        75 * 60);
+    EXPECT_LE(
+        qAbs(QDateTime::fromString(session.value("opens_at").toString(), Qt::ISODateWithMs).secsTo(now)), 5);
 }
 
 } // namespace

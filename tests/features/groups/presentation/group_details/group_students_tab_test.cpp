@@ -32,11 +32,11 @@ TEST_F(GroupStudentsTabTest, EachCardShowsTheMonthsFeeMark)
         Tone tone;
         bool collect;
     } cases[] = {
-        {"s1", "أحمد", "paid", 300, 0, "مدفوع", "جنيه 300", Tone::green, false},
-        {"s2", "بسمة", "partial", 300, 120.4, "جزئي", "متبقي: جنيه 120", Tone::orange, true},
-        {"s3", "كريم", "pending", 0, 0, "معلق", "", Tone::red, false},
-        {"s4", "دينا", "overdue", 200, 200, "معلق", "متبقي: جنيه 200", Tone::red, true},
-        {"s5", "عمر", nullptr, 0, 0, "معلق", "", Tone::red, false},
+        { "s1", "أحمد", "paid", 300, 0, "مدفوع", "جنيه 300", Tone::green, false },
+        { "s2", "بسمة", "partial", 300, 120.4, "جزئي", "متبقي: جنيه 120", Tone::orange, true },
+        { "s3", "كريم", "pending", 0, 0, "معلق", "", Tone::red, false },
+        { "s4", "دينا", "overdue", 200, 200, "معلق", "متبقي: جنيه 200", Tone::red, true },
+        { "s5", "عمر", nullptr, 0, 0, "معلق", "", Tone::red, false },
     };
     for (const auto &c : cases) {
         addMember(c.id, c.name);
@@ -64,14 +64,15 @@ TEST_F(GroupStudentsTabTest, AWithdrawalAsksFirstThenReloadsWithoutTheStudent)
     openPage(mathGroup());
 
     chooseInMenu(card("أحمد"), "withdrawAction");
-    EXPECT_EQ(qobject_cast<QLabel *>(waitFor("withdrawQuestion"))->text(), "هل أنت متأكد من سحب الطالب أحمد من المجموعة؟");
+    EXPECT_EQ(qobject_cast<QLabel *>(waitFor("withdrawQuestion"))->text(),
+        "هل أنت متأكد من سحب الطالب أحمد من المجموعة؟");
     click("withdrawCancel");
     settle();
     EXPECT_EQ(activeMembers("g1").size(), 2);
 
     // A withdrawal the backend refuses leaves the student listed.
     fake.failRoute("PATCH", "/rest/v1/student_group_enrollments", 403,
-                   QJsonObject{{"code", "42501"}, {"message", "permission denied"}}, 1);
+        QJsonObject { { "code", "42501" }, { "message", "permission denied" } }, 1);
     chooseInMenu(card("أحمد"), "withdrawAction");
     const QString refused = noticeAfter([&] { click(waitFor("withdrawConfirm")); });
     EXPECT_TRUE(refused.startsWith("فشل سحب الطالب: ")) << qPrintable(refused);
@@ -80,7 +81,7 @@ TEST_F(GroupStudentsTabTest, AWithdrawalAsksFirstThenReloadsWithoutTheStudent)
     chooseInMenu(card("أحمد"), "withdrawAction");
     EXPECT_EQ(noticeAfter([&] { click(waitFor("withdrawConfirm")); }), "تم سحب الطالب بنجاح");
     waitUntilLoaded();
-    EXPECT_EQ(cardNames(), QStringList{"بسمة"});
+    EXPECT_EQ(cardNames(), QStringList { "بسمة" });
     EXPECT_EQ(fake.table("student_group_enrollments").find("student_id", "s1")->value("status"), "withdrawn");
 }
 
@@ -113,7 +114,7 @@ TEST_F(GroupStudentsTabTest, ATransferGoesToAnotherGroupOfTheSubjectOnce)
             targets.append(entry->text());
     }
     targets.sort();
-    QStringList expected{"مجموعة الأحد\nالأحد 10:00", "مجموعة الثلاثاء\nالثلاثاء 16:00"};
+    QStringList expected { "مجموعة الأحد\nالأحد 10:00", "مجموعة الثلاثاء\nالثلاثاء 16:00" };
     expected.sort();
     EXPECT_EQ(targets, expected);
 
@@ -172,11 +173,13 @@ TEST_F(GroupStudentsTabTest, ClosingTheFeeDeskReloadsTheMarks)
     EXPECT_EQ(deskRequests.first().value("studentId"), "s2");
 
     // The fee is taken at the desk, which closes without a result.
-    paymentRows = QJsonArray{QJsonObject{{"student_id", "s2"}, {"invoice_status", "paid"}, {"total_amount", 300},
-                                         {"remaining", 0}}};
+    paymentRows = QJsonArray { QJsonObject {
+        { "student_id", "s2" }, { "invoice_status", "paid" }, { "total_amount", 300 }, { "remaining", 0 } } };
     router->pop();
-    drive([&] { return page && page->isVisible() && !page->state()._isLoading && !cards().isEmpty()
-                       && textIn(card("بسمة"), "paymentMark") == "مدفوع"; });
+    drive([&] {
+        return page && page->isVisible() && !page->state()._isLoading && !cards().isEmpty()
+            && textIn(card("بسمة"), "paymentMark") == "مدفوع";
+    });
     EXPECT_EQ(textIn(card("بسمة"), "paymentAmount"), "جنيه 300");
     EXPECT_EQ(card("بسمة")->findChild<QWidget *>("quickCollectButton"), nullptr);
 }
