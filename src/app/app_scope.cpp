@@ -10,7 +10,9 @@
 #include "core/sync/sync_service.h"
 #include "features/auth/bloc/auth_bloc.h"
 #include "features/attendance/data/attendance_repository.h"
+#include "features/attendance/presentation/smart_attendance_screen.h"
 #include "features/groups/data/groups_repository.h"
+#include "features/groups/presentation/group_details/group_details_services.h"
 #include "features/payments/data/expenses_repository.h"
 #include "features/payments/data/payment_repository.h"
 #include "features/rooms/data/rooms_repository.h"
@@ -35,10 +37,20 @@ AppScope::AppScope(QObject *parent)
                 m_signOutConsent.reset();
         });
     }
+    // The group page is opened by other screens with the group alone.
+    ServiceLocator::instance().registerLazySingleton<GroupDetailsServices>([this] {
+        AttendanceRepository &attendance = attendanceRepository();
+        return std::make_shared<GroupDetailsServices>(GroupDetailsServices{
+            groupsRepository(), roomsRepository(), scheduleRepository(), subjectsRepository(), attendance,
+            centerProvider(), [&attendance](const QString &groupName, const QString &sessionId) -> QWidget * {
+                return new SmartAttendanceScreen(attendance, groupName, sessionId);
+            }});
+    });
 }
 
 AppScope::~AppScope()
 {
+    ServiceLocator::instance().unregister<GroupDetailsServices>();
     m_syncService->setWipeConfirmation(nullptr);
 }
 

@@ -311,7 +311,8 @@ private:
             m_backend.table("student_group_enrollments")
                 .insert(
                     QJsonObject { { "student_id", s.id }, { "group_id", s.group }, { "center_id", kCenter },
-                        { "status", "active" }, { "enrollment_date", isoDaysAgo(60 - number) } });
+                        { "status", "active" }, { "enrollment_date", isoDaysAgo(60 - number) },
+                        { "created_at", isoDaysAgo(60 - number) }, { "updated_at", isoDaysAgo(60 - number) } });
             m_backend.table("groups").update("id", group.value("id"),
                 QJsonObject { { "current_students", group.value("current_students").toInt() + 1 } });
         }
@@ -438,6 +439,27 @@ private:
             }
             return QJsonObject { { "total_paid", paid }, { "total_due", std::max(0.0, due - paid) },
                 { "enrollments", enrollments }, { "payments", payments } };
+        });
+        // The month's invoice of each active member of a group, as the group page marks fees.
+        backend.registerProcedure("get_group_payment_status", [&backend](const FakeCall &call) -> FakeReply {
+            const QJsonObject &p = call.params;
+            QJsonArray rows;
+            for (const QJsonObject &member : backend.table("student_group_enrollments").findAll("group_id", p.value("p_group_id"))) {
+                if (member.value("status") != QLatin1String("active"))
+                    continue;
+                for (const QJsonObject &invoice : backend.table("student_invoices").findAll("student_id", member.value("student_id"))) {
+                    if (invoice.value("month") != p.value("p_month") || invoice.value("year") != p.value("p_year"))
+                        continue;
+                    double paid = 0;
+                    for (const QJsonObject &payment : backend.table("invoice_payments").findAll("invoice_id", invoice.value("id")))
+                        paid += payment.value("amount").toDouble();
+                    const double total = invoice.value("total_amount").toDouble();
+                    rows.append(QJsonObject { { "student_id", member.value("student_id") },
+                        { "invoice_status", invoice.value("status") }, { "total_amount", total },
+                        { "remaining", total - paid } });
+                }
+            }
+            return rows;
         });
     }
 

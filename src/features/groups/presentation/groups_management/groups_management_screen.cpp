@@ -21,6 +21,7 @@
 #include "core/utils/screen_util.h"
 #include "features/groups/data/groups_repository.h"
 #include "features/groups/presentation/add_edit_group_dialog.h"
+#include "features/groups/presentation/group_details/group_details_screen.h"
 #include "features/groups/presentation/groups_management/card_entrance.h"
 #include "features/groups/presentation/groups_management/group_card.h"
 #include "features/groups/presentation/groups_management/groups_header.h"
@@ -36,27 +37,10 @@
 
 namespace {
 
-// The page a card opens for its group. Until the group's own details screen is wired in here, a
-// plain page that names it, with a way back.
+// The page a card opens for its group.
 QWidget *groupDetailsPage(const Group &group)
 {
-    auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("groupDetailsPage"));
-    auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(24, 24, 24, 24);
-    auto *back = new QToolButton;
-    back->setObjectName(QStringLiteral("groupDetailsBack"));
-    back->setIcon(AppIcons::icon(AppIcon::arrowBack, ToneColors::of(Tone::grey).strong));
-    QObject::connect(back, &QToolButton::clicked, page, [page] {
-        if (AppRouter *router = AppRouter::of(page))
-            router->pop();
-    });
-    column->addWidget(back, 0, Qt::AlignLeading);
-    auto *title = new QLabel(QStringLiteral("GroupDetailsScreen: ") + group.groupName);
-    title->setObjectName(QStringLiteral("groupDetailsTitle"));
-    column->addWidget(title, 0, Qt::AlignCenter);
-    column->addStretch(1);
-    return page;
+    return new GroupDetailsScreen(group);
 }
 
 void clearLayout(QVBoxLayout *layout)

@@ -250,11 +250,11 @@ TEST_F(GroupsScreenFlow, FiguresAndInsightsFollowTheLoadedGroupsAndTheirActionsA
         }
     }
     settle();
-    ASSERT_NE(shown("groupDetailsPage"), nullptr);
-    EXPECT_TRUE(find<QLabel>("groupDetailsTitle")->text().endsWith("Best"));
+    ASSERT_NE(shown("groupDetailsScreen"), nullptr);
+    EXPECT_TRUE(find<QLabel>("groupTitle")->text().endsWith("Best"));
 
     // No insight panel over an empty list.
-    click("groupDetailsBack");
+    click("backButton");
     waitUntilLoaded();
     fake.table("groups").clear();
     Async::start(screen()->refresh());
@@ -351,11 +351,11 @@ TEST_F(GroupsScreenFlow, DialogsReloadOnlyAfterASaveAndTheDetailsPageAlways)
     // The details page: whatever it hands back, the list is read again when it closes.
     QTest::mouseClick(card("Algebra"), Qt::LeftButton);
     settle();
-    ASSERT_NE(shown("groupDetailsPage"), nullptr);
-    EXPECT_EQ(find<QLabel>("groupDetailsTitle")->text(), QStringLiteral("GroupDetailsScreen: Algebra"));
+    ASSERT_NE(shown("groupDetailsScreen"), nullptr);
+    EXPECT_EQ(find<QLabel>("groupTitle")->text(), QStringLiteral("Algebra"));
     fake.table("groups").update("id", "g1", QJsonObject{{"group_name", "Algebra II"}});
     clock->advance(6 * 60 * 1000);
-    click("groupDetailsBack");
+    click("backButton");
     waitUntilLoaded();
     EXPECT_EQ(cardNames(), QStringList{"Algebra II"});
 }
