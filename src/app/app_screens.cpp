@@ -6,7 +6,9 @@
 #include "core/routing/app_router.h"
 #include "core/routing/route_table.h"
 #include "core/widgets/startup_loading_screen.h"
+#include "features/attendance/presentation/attendance_screen.h"
 #include "features/attendance/presentation/fast_barcode_attendance_screen.h"
+#include "features/attendance/presentation/take_attendance_screen.h"
 #include "features/auth/presentation/auth_screens.h"
 #include "features/payments/presentation/payments_screen.h"
 #include "features/payments/presentation/quick_collection/quick_fee_collection_screen.h"
@@ -74,6 +76,16 @@ QWidget *addStudent(AppScope &scope, const RouteRequest &request)
                                 std::move(edited));
 }
 
+// Marking; the group pages push it with the extra map {"groupId": id}, which also gives it a way
+// back.
+QWidget *takeAttendance(AppScope &scope, const RouteRequest &request)
+{
+    const QString groupId = request.extraText(QStringLiteral("groupId"));
+    return new TakeAttendanceScreen({scope.attendanceRepository(), scope.groupsRepository(), scope.scheduleRepository(),
+                                     scope.studentsRepository()},
+                                    scope.centerProvider(), groupId.isEmpty() ? std::nullopt : std::optional(groupId));
+}
+
 } // namespace
 
 const QList<AppScreens::Entry> &AppScreens::all()
@@ -139,6 +151,13 @@ const QList<AppScreens::Entry> &AppScreens::all()
              return new FastBarcodeAttendanceScreen(scope.attendanceRepository(), scope.groupsRepository(),
                                                     scope.paymentRepository(), scope.studentsRepository());
          }},
+        {QStringLiteral("/attendance"),
+         [](AppScope &scope, const RouteRequest &) {
+             return new AttendanceScreen({scope.attendanceRepository(), scope.groupsRepository(),
+                                          scope.scheduleRepository(), scope.studentsRepository()},
+                                         scope.centerProvider());
+         }},
+        {QStringLiteral("/attendance/take"), takeAttendance},
     };
     return entries;
 }
