@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QShortcut>
+#include <QKeyEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -60,11 +60,17 @@ AttendanceLogView::AttendanceLogView(AttendanceBloc &bloc, QWidget *parent)
     layout->addWidget(m_scroll);
     m_lastError = m_bloc.state().errorMessage;
 
-    auto *refresh = new QShortcut(QKeySequence::Refresh, this);
-    connect(refresh, &QShortcut::activated, this, [this] { m_bloc.add(LoadAttendance{}); });
     connect(&m_bloc, &StateHolderBase::stateChanged, this, &AttendanceLogView::onState);
     connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, [this] { render(m_bloc.state()); });
     render(m_bloc.state());
+}
+
+void AttendanceLogView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Refresh) || event->key() == Qt::Key_F5)
+        m_bloc.add(LoadAttendance{});
+    else
+        QWidget::keyPressEvent(event);
 }
 
 void AttendanceLogView::onState()

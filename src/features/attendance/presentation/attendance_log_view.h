@@ -22,6 +22,9 @@ public:
     // The state holder outlives the view.
     explicit AttendanceLogView(AttendanceBloc &bloc, QWidget *parent = nullptr);
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     void onState();
     void render(const AttendanceState &state);

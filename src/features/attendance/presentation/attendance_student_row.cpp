@@ -194,11 +194,9 @@ void AttendanceStudentRow::render()
                                     .arg(avatarSize / 2));
     }
     m_name->setText(m_student.name);
-    QFont nameFont = m_name->font();
-    nameFont.setBold(true);
-    nameFont.setStrikeOut(blocked);
-    m_name->setFont(nameFont);
-    m_name->setStyleSheet(blocked ? QStringLiteral("color: %1;").arg(blockedRed.name()) : QString());
+    m_name->setStyleSheet(blocked ? QStringLiteral("font-weight: bold; text-decoration: line-through; color: %1;")
+                                        .arg(blockedRed.name())
+                                  : QStringLiteral("font-weight: bold;"));
 
     m_billing->setVisible(perSession);
     m_spinner->setVisible(m_state.isLoading);

@@ -54,6 +54,7 @@ protected:
         fake.addForeignKey("attendance", "lesson_id", "lessons");
         fake.addForeignKey("attendance", "group_id", "groups");
         fake.addForeignKey("lessons", "subject_id", "subjects");
+        fake.addForeignKey("groups", "course_id", "courses");
         fake.addForeignKey("student_group_enrollments", "student_id", "students");
         fake.setAccessTokenLifetime(365LL * 24 * 3600);
         clock->setNow(QDateTime(QDate(2026, 1, 17), QTime(10, 0)));
