@@ -7,6 +7,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QKeyEvent>
+#include <QShowEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -63,6 +64,23 @@ AttendanceLogView::AttendanceLogView(AttendanceBloc &bloc, QWidget *parent)
     connect(&m_bloc, &StateHolderBase::stateChanged, this, &AttendanceLogView::onState);
     connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, [this] { render(m_bloc.state()); });
     render(m_bloc.state());
+}
+
+void AttendanceLogView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The log stays below the marking screen it leads to; coming back (after a save) it must show
+    // the day as it now stands.
+    if (m_hidden && !event->spontaneous())
+        m_bloc.add(LoadAttendance{});
+    m_hidden = false;
+}
+
+void AttendanceLogView::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (!event->spontaneous())
+        m_hidden = true;
 }
 
 void AttendanceLogView::keyPressEvent(QKeyEvent *event)

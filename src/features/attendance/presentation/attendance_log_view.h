@@ -24,6 +24,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void onState();
@@ -39,5 +41,8 @@ private:
 
     AttendanceBloc &m_bloc;
     std::optional<QString> m_lastError;
+    // Hidden by the page shown over it (not yet shown counts as not hidden: the first load is sent
+    // by the screen).
+    bool m_hidden = false;
     QScrollArea *m_scroll;
 };

@@ -132,6 +132,11 @@ TEST_F(TakeAttendanceTest, SavingStoresUnmarkedStudentsAbsentAndLandsOnTheLog)
     EXPECT_EQ(saved, (QMap<QString, QString>{{"s1", "absent"}, {"s2", "late"}, {"s3", "absent"}}));
     EXPECT_TRUE(snackBarsShown().contains("تم حفظ الحضور"));
     EXPECT_EQ(snackBarKind(), SnackBarKind::success);
+
+    // The log waited below the marking screen since it opened; it shows the day as now saved.
+    auto *log = qobject_cast<AttendanceScreen *>(shown("attendanceScreen"));
+    ASSERT_NE(log, nullptr);
+    ASSERT_TRUE(drive([&] { return log->bloc() && log->bloc()->state().records.size() == 3; }));
 }
 
 TEST_F(TakeAttendanceTest, AFailedSaveKeepsEveryMarkAndShowsWhy)
