@@ -13,6 +13,7 @@
 #include "core/theme/style_role.h"
 #include "core/theme/tone_colors.h"
 #include "features/attendance/presentation/attendance_status_look.h"
+#include "shared/widgets/elided_label.h"
 
 namespace {
 
@@ -47,8 +48,8 @@ AttendanceRecordRow::AttendanceRecordRow(const AttendanceRecord &record, QWidget
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto *name = new QLabel(record.studentName);
-    name->setObjectName(QStringLiteral("recordName"));
+    auto *name = new ElidedLabel(QStringLiteral("recordName"));
+    name->setFullText(record.studentName);
     name->setStyleSheet(QStringLiteral("font-weight: bold;"));
     texts->addWidget(name);
     if (record.checkInTime) {
@@ -78,7 +79,7 @@ AttendanceRecordRow::AttendanceRecordRow(const AttendanceRecord &record, QWidget
                                        " font-weight: bold;")
                             .arg(ground.name(QColor::HexArgb),
                                  Contrast::readableShade(look.color, palette().color(QPalette::Window)).name()));
-    row->addWidget(pill);
+    row->addWidget(pill, 0, Qt::AlignVCenter);
 
     auto *menu = new QToolButton;
     menu->setObjectName(QStringLiteral("recordMenuButton"));

@@ -22,6 +22,7 @@
 #include "platform/async.h"
 #include "platform/console.h"
 #include "shared/widgets/circular_spinner.h"
+#include "shared/widgets/elided_label.h"
 #include "shared/widgets/snack_bar.h"
 
 namespace {
@@ -119,8 +120,7 @@ void AttendanceStudentRow::buildUi()
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    m_name = new QLabel;
-    m_name->setObjectName(QStringLiteral("studentName"));
+    m_name = new ElidedLabel(QStringLiteral("studentName"));
     texts->addWidget(m_name);
     m_billing = new QWidget;
     auto *billing = new QHBoxLayout(m_billing);
@@ -193,7 +193,7 @@ void AttendanceStudentRow::render()
                                     .arg(blue.tint.name(), blue.deep.name())
                                     .arg(avatarSize / 2));
     }
-    m_name->setText(m_student.name);
+    m_name->setFullText(m_student.name);
     m_name->setStyleSheet(blocked ? QStringLiteral("font-weight: bold; text-decoration: line-through; color: %1;")
                                         .arg(blockedRed.name())
                                   : QStringLiteral("font-weight: bold;"));

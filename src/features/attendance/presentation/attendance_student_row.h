@@ -13,6 +13,7 @@ class CenterProvider;
 class QLabel;
 class QVariantAnimation;
 class CircularSpinner;
+class ElidedLabel;
 class StatusChip;
 struct StudentBillingStatus;
 
@@ -87,7 +88,7 @@ private:
 
     QWidget *m_content = nullptr;
     QLabel *m_avatar = nullptr;
-    QLabel *m_name = nullptr;
+    ElidedLabel *m_name = nullptr;
     QWidget *m_billing = nullptr;
     QLabel *m_billingIcon = nullptr;
     QLabel *m_billingText = nullptr;

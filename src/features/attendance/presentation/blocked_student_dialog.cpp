@@ -29,10 +29,11 @@ QPushButton *pillButton(const QString &text, const QString &name, const QColor &
     auto *button = new QPushButton(text);
     button->setObjectName(name);
     button->setCursor(Qt::PointingHandCursor);
-    button->setMinimumHeight(56);
+    button->setFixedHeight(56);
     button->setMinimumWidth(180);
     button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 28px;"
-                                         " font-size: 18px; font-weight: bold; padding: 0 28px; }")
+                                         " font-size: 18px; font-weight: bold; padding: 0 28px; min-height: 56px;"
+                                         " max-height: 56px; }")
                               .arg(background.name(), foreground.name()));
     return button;
 }
@@ -68,7 +69,8 @@ BlockedStudentDialog::BlockedStudentDialog(const QString &studentName, qint64 ma
     box->setObjectName(QStringLiteral("blockedReasonBox"));
     box->setAttribute(Qt::WA_StyledBackground);
     box->setStyleSheet(QStringLiteral("#blockedReasonBox { background: rgba(255, 255, 255, 38); border-radius: 16px; }"));
-    box->setMaximumWidth(620);
+    // A fixed width lets the wrapped lines take the height they need.
+    box->setFixedWidth(560);
     auto *boxColumn = new QVBoxLayout(box);
     boxColumn->setContentsMargins(24, 18, 24, 18);
     boxColumn->setSpacing(10);
