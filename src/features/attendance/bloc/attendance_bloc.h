@@ -19,6 +19,15 @@ class StudentsRepository;
 class AttendanceBloc final : public Bloc<AttendanceEvent, AttendanceState>
 {
 public:
+    // What the attendance screens build their holder from; the root's, outliving the screens.
+    struct Repositories
+    {
+        AttendanceRepository &attendance;
+        GroupsRepository &groups;
+        ScheduleRepository &schedule;
+        StudentsRepository &students;
+    };
+
     AttendanceBloc(AttendanceRepository &attendance, GroupsRepository &groups, ScheduleRepository &schedule,
                    StudentsRepository &students, QObject *parent = nullptr);
 

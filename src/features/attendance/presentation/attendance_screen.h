@@ -2,12 +2,9 @@
 
 #include <QWidget>
 
-class AttendanceBloc;
-class AttendanceRepository;
+#include "features/attendance/bloc/attendance_bloc.h"
+
 class CenterProvider;
-class GroupsRepository;
-class ScheduleRepository;
-class StudentsRepository;
 
 // The route's attendance log: without a centre in the centre context only the notice that the
 // account's data was not found (and no state holder); once a centre is known, the log of today.
@@ -16,13 +13,7 @@ class AttendanceScreen final : public QWidget
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AttendanceScreen)
 public:
-    struct Repositories
-    {
-        AttendanceRepository &attendance;
-        GroupsRepository &groups;
-        ScheduleRepository &schedule;
-        StudentsRepository &students;
-    };
+    using Repositories = AttendanceBloc::Repositories;
 
     // The repositories and the centre context are the root's and outlive the screen.
     AttendanceScreen(Repositories repositories, CenterProvider &center, QWidget *parent = nullptr);

@@ -6,20 +6,16 @@
 
 #include <optional>
 
+#include "features/attendance/bloc/attendance_bloc.h"
 #include "features/attendance/bloc/attendance_state.h"
 
-class AttendanceBloc;
-class AttendanceRepository;
 class CenterProvider;
-class GroupsRepository;
 class MarkingPanel;
 class MarkingStatsBar;
 class QLabel;
 class QStackedLayout;
 class QToolButton;
 class QVBoxLayout;
-class ScheduleRepository;
-class StudentsRepository;
 class AppButton;
 
 // Taking attendance by hand: a day, one of that weekday's timetable sessions, a mark for every
@@ -30,13 +26,7 @@ class TakeAttendanceScreen final : public QWidget
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TakeAttendanceScreen)
 public:
-    struct Repositories
-    {
-        AttendanceRepository &attendance;
-        GroupsRepository &groups;
-        ScheduleRepository &schedule;
-        StudentsRepository &students;
-    };
+    using Repositories = AttendanceBloc::Repositories;
 
     // The repositories and the centre context are the root's and outlive the screen.
     TakeAttendanceScreen(Repositories repositories, CenterProvider &center, std::optional<QString> groupId,
