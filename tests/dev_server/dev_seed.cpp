@@ -312,6 +312,13 @@ private:
             m_backend.table("groups").update("id", group.value("id"),
                 QJsonObject { { "current_students", group.value("current_students").toInt() + 1 } });
         }
+        // Saturday's mathematics group has a debtor the marking screen refuses and one it warns of.
+        m_backend.table("student_billing_status")
+            .insert(QJsonObject { { "student_id", "st-3" }, { "group_id", "g-math-a" },
+                { "payment_status", "blocked" }, { "sessions_debt", 6 }, { "sessions_remaining", 0 } });
+        m_backend.table("student_billing_status")
+            .insert(QJsonObject { { "student_id", "st-1" }, { "group_id", "g-math-a" },
+                { "payment_status", "warning" }, { "sessions_debt", 3 }, { "sessions_remaining", 0 } });
     }
 
     // This month's and last month's fees of three students, paid in part or in full, and three

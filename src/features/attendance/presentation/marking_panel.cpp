@@ -142,13 +142,19 @@ QWidget *MarkingPanel::buildAllMarked()
     return box;
 }
 
+void MarkingPanel::forgetRows()
+{
+    for (const QPointer<AttendanceStudentRow> &row : std::as_const(m_rows))
+        delete row.data();
+    m_rows.clear();
+    m_rowsKey.clear();
+}
+
 void MarkingPanel::render(const AttendanceState &state)
 {
     const QString key = rowsKeyOf(state);
     if (key != m_rowsKey) {
-        for (const QPointer<AttendanceStudentRow> &row : std::as_const(m_rows))
-            delete row.data();
-        m_rows.clear();
+        forgetRows();
         m_rowsKey = key;
     }
     const std::optional<QString> groupId = state.selectedSession ? state.selectedSession->groupId : std::nullopt;

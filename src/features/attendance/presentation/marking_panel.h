@@ -25,6 +25,8 @@ public:
     explicit MarkingPanel(CenterProvider &center, QWidget *parent = nullptr);
 
     void render(const AttendanceState &state);
+    // Drops the rows, so that the next list reads every student's billing again (a refresh).
+    void forgetRows();
 
 signals:
     void markRemainingPresent();

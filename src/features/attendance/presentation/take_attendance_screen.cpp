@@ -267,6 +267,9 @@ void TakeAttendanceScreen::render(const AttendanceState &state)
                                   .arg(blue.tint.name(), blue.deep.name()));
 
     const bool marking = state.step == AttendanceStep::marking;
+    // A new day or a refresh lists its students afresh, billing included.
+    if (state.step == AttendanceStep::selectingContext)
+        m_marking->forgetRows();
     m_stats->setVisible(marking);
     m_saveBar->setVisible(marking);
     if (marking)

@@ -95,6 +95,14 @@ TEST_F(StudentRowTest, QuickPaymentOpensThePaymentFormForTheStudentAndLeavesHimW
     router->pop();
     settle();
     EXPECT_TRUE(waitingIds().contains("s2"));
+    EXPECT_EQ(billingLabel("s2"), "موقف للدين (5 حصص)") << "coming back reads nothing";
+
+    // Paid: a refresh lists the session afresh and reads the billing again.
+    fake.table("student_billing_status").update("student_id", "s2", QJsonObject{{"payment_status", "ok"}, {"sessions_debt", 0}, {"sessions_remaining", 8}});
+    click("refreshButton");
+    ASSERT_TRUE(drive([&] { return isMarking() && shown("swipe_student_s2"); }));
+    settleBilling();
+    EXPECT_EQ(billingLabel("s2"), "نشط (8 حصص)");
 }
 
 TEST_F(StudentRowTest, TheLabelAndTheCheckFollowTheBillingRow)
