@@ -53,6 +53,7 @@ const char *const kTables[] = {
     "app_versions",
     "subjects",
     "payments",
+    "lessons",
 };
 
 // The relations the program embeds ("centers:center_id(name)", "courses(name)", ...).
@@ -74,6 +75,10 @@ const char *const kForeignKeys[][3] = {
     { "schedules", "classroom_id", "classrooms" },
     { "schedules", "group_id", "groups" },
     { "invoice_payments", "invoice_id", "student_invoices" },
+    { "attendance", "student_id", "students" },
+    { "attendance", "lesson_id", "lessons" },
+    { "attendance", "group_id", "groups" },
+    { "lessons", "subject_id", "subjects" },
 };
 
 // What get_my_permissions answers for each role the centre's people hold.
@@ -107,6 +112,8 @@ public:
         for (const auto &key : kForeignKeys)
             m_backend.addForeignKey(
                 QString::fromLatin1(key[0]), QString::fromLatin1(key[1]), QString::fromLatin1(key[2]));
+        // The backend keeps an attendance mark's date as a calendar day.
+        m_backend.table(QStringLiteral("attendance")).setDateColumns({ QStringLiteral("date") });
         registerProcedures();
 
         const QString owner = centreOwner(QStringLiteral("owner@nour.test"), QStringLiteral("أحمد سامي"),
@@ -308,7 +315,8 @@ private:
             m_backend.table("student_group_enrollments")
                 .insert(
                     QJsonObject { { "student_id", s.id }, { "group_id", s.group }, { "center_id", kCenter },
-                        { "status", "active" }, { "enrollment_date", isoDaysAgo(60 - number) } });
+                        { "status", "active" }, { "enrollment_date", isoDaysAgo(60 - number) },
+                        { "created_at", isoDaysAgo(60 - number) }, { "updated_at", isoDaysAgo(60 - number) } });
             m_backend.table("groups").update("id", group.value("id"),
                 QJsonObject { { "current_students", group.value("current_students").toInt() + 1 } });
         }
