@@ -34,11 +34,6 @@ namespace {
 const QString takeRoute = QStringLiteral("/attendance/take");
 const QColor accentBlue(0x3B, 0x82, 0xF6);
 
-QString plainDate(const QDate &date)
-{
-    return QStringLiteral("%1/%2/%3").arg(date.day()).arg(date.month()).arg(date.year());
-}
-
 // Corrections are the log's own failures; a failed load shows what the holder still has.
 bool isCorrectionFailure(const QString &message)
 {
@@ -153,7 +148,7 @@ QWidget *AttendanceLogView::buildHeader(const AttendanceState &state)
     auto *calendar = new QLabel;
     calendar->setPixmap(AppIcons::pixmap(AppIcon::calendar, 16, blue.strong, devicePixelRatioF()));
     pillRow->addWidget(calendar);
-    auto *date = new QLabel(plainDate(state.selectedDate.date()));
+    auto *date = new QLabel(state.selectedDate.date().toString(QStringLiteral("d/M/yyyy")));
     date->setObjectName(QStringLiteral("logDate"));
     date->setStyleSheet(QStringLiteral("color: %1; font-weight: bold; background: transparent;").arg(blue.deep.name()));
     pillRow->addWidget(date);

@@ -35,12 +35,6 @@ const QString logRoute = QStringLiteral("/attendance");
 const QDate firstPickable(2020, 1, 1);
 const QDate lastPickable(2030, 1, 1);
 
-// 5/3/2025: day, month and year without leading zeros.
-QString plainDate(const QDate &date)
-{
-    return QStringLiteral("%1/%2/%3").arg(date.day()).arg(date.month()).arg(date.year());
-}
-
 QWidget *centredMessage(AppIcon icon, const QString &text, const QString &name)
 {
     auto *page = new QWidget;
@@ -259,7 +253,7 @@ void TakeAttendanceScreen::giveFeedback(const AttendanceState &state)
 void TakeAttendanceScreen::render(const AttendanceState &state)
 {
     const QDate shown = state.selectedDate.date();
-    m_dateButton->setText(plainDate(shown));
+    m_dateButton->setText(shown.toString(QStringLiteral("d/M/yyyy")));
     m_todayTag->setVisible(shown == Clock::instance().now().date());
     const ToneColors blue = ToneColors::of(Tone::blue);
     m_todayTag->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 2px 8px;"
