@@ -6,9 +6,11 @@
 #include "core/routing/app_router.h"
 #include "core/routing/route_table.h"
 #include "core/widgets/startup_loading_screen.h"
+#include "features/attendance/presentation/attendance_screen.h"
 #include "features/attendance/presentation/fast_barcode_attendance_screen.h"
 #include "features/attendance/presentation/qr_attendance_screen.h"
 #include "features/attendance/presentation/universal_qr_screen.h"
+#include "features/attendance/presentation/take_attendance_screen.h"
 #include "features/auth/presentation/auth_screens.h"
 #include "features/groups/presentation/groups_management/groups_management_screen.h"
 #include "features/payments/presentation/payments_screen.h"
@@ -94,6 +96,16 @@ QWidget *groupsManagement(AppScope &scope, const RouteRequest &)
                                       std::move(pages));
 }
 
+// Marking; the group pages push it with the extra map {"groupId": id}, which also gives it a way
+// back.
+QWidget *takeAttendance(AppScope &scope, const RouteRequest &request)
+{
+    const QString groupId = request.extraText(QStringLiteral("groupId"));
+    return new TakeAttendanceScreen({scope.attendanceRepository(), scope.groupsRepository(), scope.scheduleRepository(),
+                                     scope.studentsRepository()},
+                                    scope.centerProvider(), groupId.isEmpty() ? std::nullopt : std::optional(groupId));
+}
+
 } // namespace
 
 const QList<AppScreens::Entry> &AppScreens::all()
@@ -174,6 +186,13 @@ const QList<AppScreens::Entry> &AppScreens::all()
              return new FastBarcodeAttendanceScreen(scope.attendanceRepository(), scope.groupsRepository(),
                                                     scope.paymentRepository(), scope.studentsRepository());
          }},
+        {QStringLiteral("/attendance"),
+         [](AppScope &scope, const RouteRequest &) {
+             return new AttendanceScreen({scope.attendanceRepository(), scope.groupsRepository(),
+                                          scope.scheduleRepository(), scope.studentsRepository()},
+                                         scope.centerProvider());
+         }},
+        {QStringLiteral("/attendance/take"), takeAttendance},
     };
     return entries;
 }

@@ -55,6 +55,7 @@ const char *const kTables[] = {
     "app_versions",
     "subjects",
     "payments",
+    "lessons",
 };
 
 // The relations the program embeds ("centers:center_id(name)", "courses(name)", ...).
@@ -77,6 +78,10 @@ const char *const kForeignKeys[][3] = {
     { "schedules", "classroom_id", "classrooms" },
     { "schedules", "group_id", "groups" },
     { "invoice_payments", "invoice_id", "student_invoices" },
+    { "attendance", "student_id", "students" },
+    { "attendance", "lesson_id", "lessons" },
+    { "attendance", "group_id", "groups" },
+    { "lessons", "subject_id", "subjects" },
 };
 
 // What get_my_permissions answers for each role the centre's people hold.
@@ -110,6 +115,8 @@ public:
         for (const auto &key : kForeignKeys)
             m_backend.addForeignKey(
                 QString::fromLatin1(key[0]), QString::fromLatin1(key[1]), QString::fromLatin1(key[2]));
+        // The backend keeps an attendance mark's date as a calendar day.
+        m_backend.table(QStringLiteral("attendance")).setDateColumns({ QStringLiteral("date") });
         registerProcedures();
 
         const QString owner = centreOwner(QStringLiteral("owner@nour.test"), QStringLiteral("أحمد سامي"),
@@ -316,6 +323,13 @@ private:
             m_backend.table("groups").update("id", group.value("id"),
                 QJsonObject { { "current_students", group.value("current_students").toInt() + 1 } });
         }
+        // Saturday's mathematics group has a debtor the marking screen refuses and one it warns of.
+        m_backend.table("student_billing_status")
+            .insert(QJsonObject { { "student_id", "st-3" }, { "group_id", "g-math-a" },
+                { "payment_status", "blocked" }, { "sessions_debt", 6 }, { "sessions_remaining", 0 } });
+        m_backend.table("student_billing_status")
+            .insert(QJsonObject { { "student_id", "st-1" }, { "group_id", "g-math-a" },
+                { "payment_status", "warning" }, { "sessions_debt", 3 }, { "sessions_remaining", 0 } });
     }
 
     // This month's and last month's fees of three students, paid in part or in full, and three

@@ -61,8 +61,8 @@ AttendanceBloc::AttendanceBloc(AttendanceRepository &attendance, GroupsRepositor
     on<SetAttendanceContext>([this](SetAttendanceContext event) { return _onSetContext(std::move(event)); });
     on<SelectSession>([this](SelectSession event) { return _onSelectSession(std::move(event)); });
     on<UpdateStudentStatus>([this](UpdateStudentStatus event) { return _onUpdateStudentStatus(std::move(event)); });
-    on<MarkAllStudents>([this](MarkAllStudents event) { return _onMarkAll(event); });
-    on<MarkRemainingStudents>([this](MarkRemainingStudents event) { return _onMarkRemaining(event); });
+    on<MarkAllStudents>([this](MarkAllStudents event) { return _onMarkAll(std::move(event)); });
+    on<MarkRemainingStudents>([this](MarkRemainingStudents event) { return _onMarkRemaining(std::move(event)); });
     on<ClearAllMarks>([this](ClearAllMarks event) { return _onClearAllMarks(event); });
     // One at a time: a second submit reuses the ids the first one saved.
     on<SubmitAttendance>([this](SubmitAttendance event) { return _onSubmit(event); }, EventPolicy::Sequential);
@@ -231,8 +231,10 @@ QCoro::Task<> AttendanceBloc::_onUpdateStudentStatus(UpdateStudentStatus event)
 QCoro::Task<> AttendanceBloc::_onMarkAll(MarkAllStudents event)
 {
     QMap<QString, AttendanceStatus> marks = state().attendanceMap;
-    for (const Student &student : state().students)
-        marks.insert(student.id, event.status);
+    for (const Student &student : state().students) {
+        if (!event.keep.contains(student.id))
+            marks.insert(student.id, event.status);
+    }
     emitState(state().copyWith({.attendanceMap = marks}));
     co_return;
 }
@@ -241,7 +243,7 @@ QCoro::Task<> AttendanceBloc::_onMarkRemaining(MarkRemainingStudents event)
 {
     QMap<QString, AttendanceStatus> marks = state().attendanceMap;
     for (const Student &student : state().students) {
-        if (!marks.contains(student.id))
+        if (!marks.contains(student.id) && !event.keep.contains(student.id))
             marks.insert(student.id, event.status);
     }
     emitState(state().copyWith({.attendanceMap = marks}));
@@ -329,9 +331,20 @@ QCoro::Task<> AttendanceBloc::_onLoadAttendanceByDate(LoadAttendanceByDate event
     }
 }
 
+void AttendanceBloc::_forgetError()
+{
+    // A correction that fails the same way as the last one must still be reported as new.
+    if (!state().errorMessage)
+        return;
+    AttendanceState next = state();
+    next.errorMessage.reset();
+    emitState(next);
+}
+
 QCoro::Task<> AttendanceBloc::_onUpdateSavedRecord(UpdateSavedAttendanceRecord event)
 {
     QPointer<StateHolderBase> alive(this);
+    _forgetError();
     try {
         const QList<AttendanceRecord> &records = state().records;
         const auto found = std::find_if(records.cbegin(), records.cend(),
@@ -353,6 +366,7 @@ QCoro::Task<> AttendanceBloc::_onUpdateSavedRecord(UpdateSavedAttendanceRecord e
 QCoro::Task<> AttendanceBloc::_onDeleteAttendance(DeleteAttendanceRecord event)
 {
     QPointer<StateHolderBase> alive(this);
+    _forgetError();
     try {
         co_await m_attendance.deleteAttendance(event.recordId);
         if (alive)

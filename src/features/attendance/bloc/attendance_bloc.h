@@ -19,6 +19,15 @@ class StudentsRepository;
 class AttendanceBloc final : public Bloc<AttendanceEvent, AttendanceState>
 {
 public:
+    // What the attendance screens build their holder from; the root's, outliving the screens.
+    struct Repositories
+    {
+        AttendanceRepository &attendance;
+        GroupsRepository &groups;
+        ScheduleRepository &schedule;
+        StudentsRepository &students;
+    };
+
     AttendanceBloc(AttendanceRepository &attendance, GroupsRepository &groups, ScheduleRepository &schedule,
                    StudentsRepository &students, QObject *parent = nullptr);
 
@@ -42,6 +51,8 @@ private:
     // The students of the session's group; the grade rule when the session names no group that
     // can be found. Throws when the group's memberships cannot be read.
     QCoro::Task<QList<Student>> _eligibleStudents(ScheduleSession session, QList<Student> roster);
+    // Clears the last failure's message before a correction.
+    void _forgetError();
     // Whether a load begun for this session and date is still what the screen shows.
     bool _isStillSelected(const QString &sessionId, const QDateTime &date) const;
 

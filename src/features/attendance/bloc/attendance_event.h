@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -28,16 +29,19 @@ struct UpdateStudentStatus
     AttendanceStatus status = AttendanceStatus::present;
 };
 
-// Every listed student gets the status, marks already set included.
+// Every listed student gets the status, marks already set included; the students of `keep` stay
+// as they are (debtors the billing check refuses).
 struct MarkAllStudents
 {
     AttendanceStatus status = AttendanceStatus::present;
+    QSet<QString> keep{};
 };
 
-// Every listed student without a mark gets the status.
+// Every listed student without a mark gets the status, but those of `keep`.
 struct MarkRemainingStudents
 {
     AttendanceStatus status = AttendanceStatus::present;
+    QSet<QString> keep{};
 };
 
 struct ClearAllMarks

@@ -1,0 +1,198 @@
+#include "features/attendance/presentation/marking_panel.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/l10n/app_strings.h"
+#include "core/theme/app_icons.h"
+#include "core/theme/style_role.h"
+#include "core/theme/tone_colors.h"
+#include "features/attendance/bloc/attendance_state.h"
+#include "features/attendance/presentation/attendance_student_row.h"
+#include "shared/widgets/app_button.h"
+
+namespace {
+
+QWidget *divider()
+{
+    auto *line = new QWidget;
+    line->setFixedHeight(1);
+    StyleRole::set(line, StyleRole::divider);
+    return line;
+}
+
+// The rows belong to one session of one day.
+QString rowsKeyOf(const AttendanceState &state)
+{
+    return state.selectedSession ? state.selectedSession->id + u'|' + state.selectedDate.date().toString(Qt::ISODate)
+                                 : QString();
+}
+
+} // namespace
+
+MarkingPanel::MarkingPanel(CenterProvider &center, QWidget *parent)
+    : QWidget(parent)
+    , m_center(center)
+{
+    setObjectName(QStringLiteral("markingPanel"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    column->addWidget(buildToolbar());
+    auto *hint = new QLabel(
+        QStringLiteral("💡 تلميح: يمكنك السحب سريعاً يميناً أو يساراً على اسم الطالب لتسجيل الحضور أو الغياب"));
+    hint->setObjectName(QStringLiteral("swipeHint"));
+    hint->setWordWrap(true);
+    StyleRole::set(hint, StyleRole::mutedText);
+    column->addWidget(hint);
+    column->addWidget(divider());
+
+    auto *scroll = m_waitingScroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("waitingScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *list = new QWidget;
+    auto *listColumn = new QVBoxLayout(list);
+    listColumn->setContentsMargins(0, 0, 0, 0);
+    listColumn->setSpacing(0);
+    m_heading = new QLabel;
+    m_heading->setObjectName(QStringLiteral("waitingHeading"));
+    listColumn->addWidget(m_heading);
+    m_rowsBox = new QWidget;
+    m_rowsLayout = new QVBoxLayout(m_rowsBox);
+    m_rowsLayout->setContentsMargins(0, 0, 0, 0);
+    m_rowsLayout->setSpacing(0);
+    listColumn->addWidget(m_rowsBox);
+    // Room to scroll the last row clear of the save bar.
+    listColumn->addSpacing(100);
+    listColumn->addStretch(1);
+    scroll->setWidget(list);
+    column->addWidget(scroll, 1);
+
+    m_allMarked = buildAllMarked();
+    column->addWidget(m_allMarked, 1);
+}
+
+QWidget *MarkingPanel::buildToolbar()
+{
+    const AppStrings strings = AppStrings::of();
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("markingToolbar"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *bar = new QWidget;
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 4, 0, 4);
+    row->setSpacing(8);
+
+    auto *remaining = new AppButton(QStringLiteral("تسجيل الباقي حضور"), AppButtonType::primary, AppButtonSize::small);
+    remaining->setObjectName(QStringLiteral("markRemainingButton"));
+    remaining->setIcon(AppIcons::icon(AppIcon::bolt, Qt::white));
+    connect(remaining, &AppButton::clicked, this, &MarkingPanel::markRemainingPresent);
+    row->addWidget(remaining);
+
+    auto *allPresent = new AppButton(strings.markAllPresent(), AppButtonType::outlined, AppButtonSize::small);
+    allPresent->setObjectName(QStringLiteral("markAllPresentButton"));
+    allPresent->setStyleSheet(QStringLiteral("color: %1;").arg(ToneColors::of(Tone::green).strong.name()));
+    connect(allPresent, &AppButton::clicked, this, &MarkingPanel::markAllPresent);
+    row->addWidget(allPresent);
+
+    auto *allAbsent = new AppButton(strings.markAllAbsent(), AppButtonType::outlined, AppButtonSize::small);
+    allAbsent->setObjectName(QStringLiteral("markAllAbsentButton"));
+    connect(allAbsent, &AppButton::clicked, this, &MarkingPanel::markAllAbsent);
+    row->addWidget(allAbsent);
+
+    auto *clear = new QToolButton;
+    clear->setObjectName(QStringLiteral("clearMarksButton"));
+    clear->setAutoRaise(true);
+    clear->setToolTip(QStringLiteral("تفريغ الاختيارات"));
+    clear->setIcon(AppIcons::icon(AppIcon::clearAll, ToneColors::of(Tone::grey).strong));
+    connect(clear, &QToolButton::clicked, this, &MarkingPanel::clearMarks);
+    row->addWidget(clear);
+    row->addStretch(1);
+    scroll->setWidget(bar);
+    scroll->setFixedHeight(bar->sizeHint().height() + 4);
+    return scroll;
+}
+
+QWidget *MarkingPanel::buildAllMarked()
+{
+    auto *box = new QWidget;
+    box->setObjectName(QStringLiteral("allMarkedMessage"));
+    auto *column = new QVBoxLayout(box);
+    column->setAlignment(Qt::AlignCenter);
+    auto *icon = new QLabel;
+    icon->setAlignment(Qt::AlignCenter);
+    icon->setPixmap(AppIcons::pixmap(AppIcon::check, 64, ToneColors::of(Tone::green).strong, devicePixelRatioF()));
+    column->addWidget(icon);
+    auto *title = new QLabel(QStringLiteral("تم تحضير جميع الطلاب!"));
+    title->setObjectName(QStringLiteral("allMarkedTitle"));
+    title->setAlignment(Qt::AlignCenter);
+    title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 18px;"));
+    column->addWidget(title);
+    auto *note = new QLabel(QStringLiteral("سيتم تغييب باقي الطلاب عند حفظ التحضير"));
+    note->setObjectName(QStringLiteral("allMarkedNote"));
+    note->setAlignment(Qt::AlignCenter);
+    StyleRole::set(note, StyleRole::mutedText);
+    column->addWidget(note);
+    return box;
+}
+
+void MarkingPanel::forgetRows()
+{
+    for (const QPointer<AttendanceStudentRow> &row : std::as_const(m_rows))
+        delete row.data();
+    m_rows.clear();
+    m_rowsKey.clear();
+}
+
+void MarkingPanel::render(const AttendanceState &state)
+{
+    const QString key = rowsKeyOf(state);
+    if (key != m_rowsKey) {
+        forgetRows();
+        m_rowsKey = key;
+    }
+    const std::optional<QString> groupId = state.selectedSession ? state.selectedSession->groupId : std::nullopt;
+
+    // Clear the layout (rows stay alive) and lay the waiting students out in the list's order.
+    while (QLayoutItem *item = m_rowsLayout->takeAt(0)) {
+        if (QWidget *widget = item->widget(); widget && widget->objectName() == u"rowDivider")
+            widget->deleteLater();
+        delete item;
+    }
+    for (const QPointer<AttendanceStudentRow> &row : std::as_const(m_rows)) {
+        if (row)
+            row->hide();
+    }
+    int waiting = 0;
+    for (const Student &student : state.students) {
+        if (state.attendanceMap.contains(student.id))
+            continue;
+        QPointer<AttendanceStudentRow> &row = m_rows[student.id];
+        if (!row) {
+            const QString id = student.id;
+            row = new AttendanceStudentRow(student, std::nullopt, groupId, m_center,
+                                           [this, id](AttendanceStatus status) { emit statusChosen(id, status); });
+        } else {
+            row->setStudent(student, groupId);
+        }
+        if (waiting > 0) {
+            QWidget *line = divider();
+            line->setObjectName(QStringLiteral("rowDivider"));
+            m_rowsLayout->addWidget(line);
+        }
+        m_rowsLayout->addWidget(row);
+        row->show();
+        ++waiting;
+    }
+    m_heading->setText(QStringLiteral("في الانتظار: %1 طالب").arg(waiting));
+    m_heading->setStyleSheet(QStringLiteral("color: %1; font-weight: bold; padding: 8px 16px;")
+                                 .arg(ToneColors::of(Tone::blue).strong.name()));
+    m_waitingScroll->setVisible(waiting > 0);
+    m_allMarked->setVisible(waiting == 0);
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+
+#include "shared/models/models.h"
+
+class AttendanceStudentRow;
+class CenterProvider;
+class QLabel;
+class QScrollArea;
+class QVBoxLayout;
+struct AttendanceState;
+
+// The marking step with students: the toolbar of bulk marks, the swipe hint, and the students
+// still waiting, one row each (or the all-marked message). A student's row lives as long as the
+// session is shown, so its billing is read once, not on every mark.
+class MarkingPanel final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(MarkingPanel)
+public:
+    // The centre context is the root's and outlives the panel.
+    explicit MarkingPanel(CenterProvider &center, QWidget *parent = nullptr);
+
+    void render(const AttendanceState &state);
+    // Drops the rows, so that the next list reads every student's billing again (a refresh).
+    void forgetRows();
+
+signals:
+    void markRemainingPresent();
+    void markAllPresent();
+    void markAllAbsent();
+    void clearMarks();
+    // A mark that passed the row's billing check.
+    void statusChosen(const QString &studentId, AttendanceStatus status);
+
+private:
+    QWidget *buildToolbar();
+    QWidget *buildAllMarked();
+
+    CenterProvider &m_center;
+    QString m_rowsKey;
+    QHash<QString, QPointer<AttendanceStudentRow>> m_rows;
+    QScrollArea *m_waitingScroll = nullptr;
+    QLabel *m_heading = nullptr;
+    QWidget *m_rowsBox = nullptr;
+    QVBoxLayout *m_rowsLayout = nullptr;
+    QWidget *m_allMarked = nullptr;
+};

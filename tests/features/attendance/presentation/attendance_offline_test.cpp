@@ -1,0 +1,71 @@
+#include "features/attendance/presentation/marking_fixture.h"
+
+#include "core/sync/sync_queue.h"
+#include "features/attendance/presentation/attendance_stat_card.h"
+
+namespace {
+
+// Marking with no connection and the backend gone: everything comes from this machine.
+class OfflineMarkingTest : public AttendanceScreensTest
+{
+protected:
+    void SetUp() override
+    {
+        billPerSession(4);
+        setRoster({student("s1", "Ali"), student("s2", "Mona"), student("s3", "Omar")});
+        setTimetable({slot("sat-g1", 0, "g1", "رياضيات"), slot("sat-g2", 0, "g2", "فيزياء"), slot("sun-g1", 1, "g1", "كيمياء")});
+        setBilling("s2", "blocked", 6);
+        setOnline(false);
+        fake.goAway();
+    }
+};
+
+} // namespace
+
+TEST_F(OfflineMarkingTest, TheDayIsMarkedFromTheCachesAndTheSaveWaitsInTheQueue)
+{
+    openMarking([&] { return markingState().availableSessions.size() == 2; });
+    click(find<QWidget>("sessionCard_sat-g1"));
+    ASSERT_TRUE(drive([&] { return isMarking(); }));
+    settleBilling();
+
+    for (const char *id : {"s1", "s2", "s3"}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(row(id)->findChild<QLabel *>("billingLabel")->text(), "نشط (0 حصص)");
+        const QString line = QStringLiteral("⚠️ Error loading billing status for student ") + QString::fromLatin1(id) + ": ";
+        EXPECT_TRUE(std::any_of(console.cbegin(), console.cend(), [&](const QString &l) { return l.startsWith(line); }));
+    }
+
+    clickInRow("s2", "presentChip");
+    EXPECT_EQ(shown("blockedStudentDialog"), nullptr) << "an unread billing lets the student in";
+    clickInRow("s3", "excusedChip");
+    click("saveAttendanceButton");
+    ASSERT_TRUE(drive([&] { return router->location() == logRoute; }));
+    EXPECT_TRUE(snackBarsShown().contains("تم حفظ الحضور"));
+
+    const QList<SyncOperation> queued = sync->queue().operations();
+    ASSERT_EQ(queued.size(), 3);
+    QStringList students;
+    for (const SyncOperation &operation : queued) {
+        EXPECT_EQ(operation.type, SyncOperationType::Create);
+        EXPECT_EQ(operation.tableName, "attendance");
+        students << operation.data.value("record").toObject().value("studentId").toString();
+    }
+    students.sort();
+    EXPECT_EQ(students, (QStringList{"s1", "s2", "s3"}));
+
+    // The log lists what this machine stored for the day.
+    auto *log = qobject_cast<AttendanceScreen *>(shown("attendanceScreen"));
+    ASSERT_NE(log, nullptr);
+    ASSERT_TRUE(drive([&] { return log->bloc() && log->bloc()->state().status == AttendanceLoadingStatus::success; }));
+    settle();
+    QStringList names;
+    for (QLabel *label : window.findChildren<QLabel *>("recordName")) {
+        if (label->isVisible())
+            names << label->text();
+    }
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"Ali", "Mona", "Omar"}));
+    for (const auto &[card, value] : {std::pair{"statPresent", "1"}, {"statAbsent", "1"}, {"statExcused", "1"}})
+        EXPECT_EQ(find<AttendanceStatCard>(QString::fromLatin1(card))->value(), QString::fromLatin1(value)) << card;
+}

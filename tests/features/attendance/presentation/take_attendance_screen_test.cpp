@@ -1,0 +1,215 @@
+#include "features/attendance/presentation/marking_fixture.h"
+
+#include <QProgressBar>
+
+namespace {
+
+class TakeAttendanceTest : public AttendanceScreensTest
+{
+protected:
+    QStringList shownSessionCards() const
+    {
+        QStringList ids;
+        for (QWidget *card : window.findChildren<QWidget *>()) {
+            if (card->objectName().startsWith("sessionCard_") && card->isVisible())
+                ids << card->objectName().mid(QStringLiteral("sessionCard_").size());
+        }
+        ids.sort();
+        return ids;
+    }
+
+    QList<Student> students(int count)
+    {
+        QList<Student> list;
+        for (int i = 1; i <= count; ++i)
+            list << student(QString("s%1").arg(i), QString("طالب %1").arg(i));
+        return list;
+    }
+};
+
+} // namespace
+
+TEST_F(TakeAttendanceTest, ARouteOpensOnTodaysSlotsOfEveryGroupAndAnArrowMovesToTheNextDay)
+{
+    setTimetable({slot("sat-g1", 0, "g1", "رياضيات"), slot("sat-g2", 0, "g2", "فيزياء", "18:00"),
+                  slot("sun-g1", 1, "g1", "كيمياء"), slot("sun-g2", 1, "g2", "أحياء"), slot("sun-g3", 1, "g2", "عربي")});
+    openMarking([&] { return markingState().availableSessions.size() == 2; });
+
+    EXPECT_EQ(textOf("dateButton"), "17/1/2026");
+    EXPECT_EQ(textOf("todayTag"), "اليوم");
+    EXPECT_EQ(textOf("selectSessionHeading"), "اختر الحصة");
+    EXPECT_EQ(shownSessionCards(), (QStringList{"sat-g1", "sat-g2"}));
+    EXPECT_EQ(find<QWidget>("sessionCard_sat-g2")->findChild<QLabel *>("sessionDetail")->text(), "18:00 - قاعة 1");
+    EXPECT_EQ(shown("backButton"), nullptr) << "the route's screen lives in the shell, which leads back";
+    EXPECT_EQ(shown("saveBar"), nullptr);
+
+    click("nextDayButton");
+    ASSERT_TRUE(drive([&] { return shownSessionCards().size() == 3; }));
+    EXPECT_EQ(textOf("dateButton"), "18/1/2026");
+    EXPECT_EQ(shown("todayTag"), nullptr);
+
+    // A card picks its session.
+    click(find<QWidget>("sessionCard_sun-g2"));
+    ASSERT_TRUE(drive([&] { return isMarking(); }));
+    EXPECT_EQ(markingState().selectedSession->id, "sun-g2");
+
+    // A day without slots says so.
+    click("previousDayButton");
+    click("previousDayButton");
+    ASSERT_TRUE(drive([&] { return markingState().selectedDate.date() == QDate(2026, 1, 16); }));
+    settle();
+    EXPECT_EQ(textOf("noSessionsText"), "لا توجد حصص اليوم");
+}
+
+TEST_F(TakeAttendanceTest, PushedForAGroupWithOneSlotTodayItListsTheStudentsAtOnceAndLeadsBack)
+{
+    setRoster({student("s1", "Ali"), student("s2", "Mona")});
+    setTimetable({slot("sat-g1", 0, "g1", "رياضيات"), slot("sat-g2", 0, "g2", "فيزياء"), slot("sun-g1", 1, "g1", "كيمياء"),
+                  slot("sun-g2", 1, "g2", "أحياء")});
+    open(logRoute);
+    std::optional<QCoro::Task<QVariant>> answer;
+    answer.emplace(router->push(takeRoute, QVariantMap{{"groupId", "g1"}}));
+    ASSERT_TRUE(drive([&] { return isMarking(); }));
+    settleBilling();
+    EXPECT_EQ(markingState().selectedSession->id, "sat-g1");
+    EXPECT_NE(shown("swipe_student_s1"), nullptr);
+    EXPECT_EQ(textOf("waitingHeading"), "في الانتظار: 2 طالب");
+
+    // Another day offers the sessions of every group.
+    click("nextDayButton");
+    ASSERT_TRUE(drive([&] { return shownSessionCards() == QStringList{"sun-g1", "sun-g2"}; }));
+
+    click("backButton");
+    ASSERT_TRUE(drive([&] { return answer->isReady(); }));
+    EXPECT_EQ(router->location(), logRoute);
+}
+
+TEST_F(TakeAttendanceTest, TheFiguresFollowTheMarksAndASaveLandsOnTheLog)
+{
+    setRoster(students(8));
+    setTimetable({slot("sat-g1", 0, "g1", "رياضيات")});
+    openMarkingList();
+    EXPECT_EQ(textOf("statsTitle"), "الإحصائيات الذكية (0 / 8 طالب)");
+    EXPECT_EQ(textOf("remainingChip"), "❓ متبقي: 8");
+
+    clickInRow("s1", "presentChip");
+    EXPECT_EQ(textOf("statsTitle"), "الإحصائيات الذكية (1 / 8 طالب)");
+    EXPECT_EQ(textOf("rateTag"), "نسبة الحضور: 13%") << "12.5 rounds half up";
+    EXPECT_EQ(textOf("remainingChip"), "❓ متبقي: 7");
+    EXPECT_EQ(textOf("presentCountChip"), "✅ الحضور: 1");
+    EXPECT_EQ(shown("swipe_student_s1"), nullptr) << "a marked student leaves the waiting list";
+    EXPECT_EQ(textOf("waitingHeading"), "في الانتظار: 7 طالب");
+
+    clickInRow("s2", "lateChip");
+    EXPECT_EQ(textOf("lateCountChip"), "⏳ تأخير: 1");
+    EXPECT_EQ(textOf("rateTag"), "نسبة الحضور: 13%") << "late is not present";
+
+    click("markAllAbsentButton");
+    settle();
+    EXPECT_EQ(textOf("absentCountChip"), "❌ الغياب: 8");
+    EXPECT_EQ(shown("remainingChip"), nullptr);
+    EXPECT_EQ(textOf("allMarkedTitle"), "تم تحضير جميع الطلاب!");
+    EXPECT_TRUE(find<QProgressBar>("markedProgress")->property("complete").toBool());
+
+    click("clearMarksButton");
+    settle();
+    EXPECT_EQ(textOf("waitingHeading"), "في الانتظار: 8 طالب");
+    EXPECT_FALSE(find<QProgressBar>("markedProgress")->property("complete").toBool());
+}
+
+TEST_F(TakeAttendanceTest, SavingStoresUnmarkedStudentsAbsentAndLandsOnTheLog)
+{
+    setRoster(students(3));
+    setTimetable({slot("sat-g1", 0, "g1", "رياضيات")});
+    openMarkingList();
+    clickInRow("s2", "lateChip");
+    click("saveAttendanceButton");
+    ASSERT_TRUE(drive([&] { return router->location() == logRoute; }));
+
+    QMap<QString, QString> saved;
+    for (const QJsonObject &row : fake.table("attendance").rowList())
+        saved.insert(row.value("student_id").toString(), row.value("status").toString());
+    EXPECT_EQ(saved, (QMap<QString, QString>{{"s1", "absent"}, {"s2", "late"}, {"s3", "absent"}}));
+    EXPECT_TRUE(snackBarsShown().contains("تم حفظ الحضور"));
+    EXPECT_EQ(snackBarKind(), SnackBarKind::success);
+
+    // The log waited below the marking screen since it opened; it shows the day as now saved.
+    auto *log = qobject_cast<AttendanceScreen *>(shown("attendanceScreen"));
+    ASSERT_NE(log, nullptr);
+    ASSERT_TRUE(drive([&] { return log->bloc() && log->bloc()->state().records.size() == 3; }));
+}
+
+TEST_F(TakeAttendanceTest, AFailedSaveKeepsEveryMarkAndShowsWhy)
+{
+    setRoster(students(3));
+    setTimetable({slot("sat-g1", 0, "g1", "رياضيات")});
+    openMarkingList();
+    clickInRow("s1", "presentChip");
+    fake.failRoute("POST", "/rest/v1/attendance", 403, QJsonObject{{"code", "42501"}, {"message", "not allowed"}});
+    click("saveAttendanceButton");
+    ASSERT_TRUE(drive([&] { return snackBarText().startsWith("Failed to save: "); }));
+    EXPECT_EQ(snackBarKind(), SnackBarKind::failure);
+    EXPECT_TRUE(snackBarText().contains("not allowed"));
+    EXPECT_EQ(router->location(), takeRoute);
+    EXPECT_EQ(textOf("statsTitle"), "الإحصائيات الذكية (1 / 3 طالب)");
+    EXPECT_EQ(textOf("waitingHeading"), "في الانتظار: 2 طالب");
+    EXPECT_NE(shown("saveAttendanceButton"), nullptr) << "saving can be tried again";
+}
+
+TEST_F(TakeAttendanceTest, ASessionWithoutStudentsCountsNothing)
+{
+    setTimetable({slot("sat-g1", 0, "g1", "رياضيات")});
+    openMarkingList();
+    EXPECT_EQ(textOf("noStudentsText"), "لا يوجد طلاب");
+    EXPECT_EQ(textOf("statsTitle"), "الإحصائيات الذكية (0 / 0 طالب)");
+    EXPECT_EQ(textOf("rateTag"), "نسبة الحضور: 0%");
+    EXPECT_EQ(shown("remainingChip"), nullptr);
+    EXPECT_FALSE(find<QProgressBar>("markedProgress")->property("complete").toBool());
+}
+
+TEST_F(TakeAttendanceTest, TheArrowsMoveOneCalendarDayAcrossAChangeOfTheClocks)
+{
+    const struct
+    {
+        const char *name;
+        QDateTime from;
+        const char *next;
+        const char *previous;
+    } cases[] = {
+        {"spring: midnight of Friday 24 April is skipped", QDateTime(QDate(2026, 4, 23), QTime(23, 30)), "24/4/2026", "22/4/2026"},
+        {"autumn: the last hour of Thursday 29 October repeats", QDateTime(QDate(2026, 10, 29), QTime(0, 30)), "30/10/2026", "28/10/2026"},
+    };
+    setTimetable({});
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        clock->setNow(c.from);
+        openMarking([&] { return markingState().selectedDate == c.from; });
+        click("nextDayButton");
+        EXPECT_EQ(textOf("dateButton"), QString::fromUtf8(c.next));
+        click("previousDayButton");
+        click("previousDayButton");
+        EXPECT_EQ(textOf("dateButton"), QString::fromUtf8(c.previous));
+        EXPECT_EQ(markingState().selectedDate.time(), c.from.time()) << "the time of day stays";
+        router->go(logRoute);
+        settle();
+    }
+}
+
+TEST_F(TakeAttendanceTest, ThePickerOffersTheCentresYearsAndACancelSendsNothing)
+{
+    setTimetable({slot("sat-g1", 0, "g1", "رياضيات"), slot("mon-g1", 2, "g1", "فيزياء"), slot("mon-g2", 2, "g2", "كيمياء")});
+    openMarking([&] { return isMarking(); });
+
+    click("dateButton");
+    const auto [first, last] = answerDatePicker(std::nullopt);
+    EXPECT_EQ(first, QDate(2020, 1, 1));
+    EXPECT_EQ(last, QDate(2030, 1, 1));
+    settle();
+    EXPECT_EQ(textOf("dateButton"), "17/1/2026");
+    EXPECT_TRUE(isMarking());
+
+    click("dateButton");
+    answerDatePicker(QDate(2026, 1, 19));
+    ASSERT_TRUE(drive([&] { return shownSessionCards() == QStringList{"mon-g1", "mon-g2"}; }));
+    EXPECT_EQ(textOf("dateButton"), "19/1/2026");
+}
