@@ -25,13 +25,20 @@ class SyncStagesTest : public GroupsDataTest
 public:
     SyncStagesTest()
     {
-        for (const char *name : {"invoice_payments", "student_invoices", "expenses", "parents", "teacher_courses"})
+        for (const char *name : {"invoice_payments", "student_invoices", "expenses", "parents", "teacher_courses", "lessons",
+                                 "subjects"})
             fake.table(name);
         fake.addForeignKey("invoice_payments", "invoice_id", "student_invoices");
         fake.addForeignKey("students", "parent_id", "parents");
         fake.addForeignKey("teacher_courses", "course_id", "courses");
         fake.addForeignKey("schedules", "course_id", "courses");
         fake.addForeignKey("schedules", "group_id", "groups");
+        // Attendance as the pull reads it: a calendar day, with its student, lesson and group.
+        fake.table("attendance").setDateColumns({"date"});
+        fake.addForeignKey("attendance", "student_id", "students");
+        fake.addForeignKey("attendance", "lesson_id", "lessons");
+        fake.addForeignKey("attendance", "group_id", "groups");
+        fake.addForeignKey("lessons", "subject_id", "subjects");
         fake.registerProcedure("notify_group_schedule_change", [](const FakeCall &) { return FakeReply(); });
         registerRoster();
         fake.registerProcedure("get_or_create_student_invoice", [this](const FakeCall &call) -> FakeReply {
