@@ -68,14 +68,32 @@ QStringList RevenueChartScale::leftLabels(double maxY)
 {
     constexpr int lines = 5;
     constexpr int mostDecimals = 6;
+    QList<double> values;
+    for (int k = 0; k <= lines; ++k)
+        values.append(maxY * k / lines);
+    // A label with "k" never reads like one without, so each kind takes the fewest decimals that
+    // keep its own labels apart: 336, 672, 1k, 1.3k rather than 336.2, 672.4, 1k, 1.3k.
+    const auto decimalsFor = [&values](bool thousands) {
+        for (int decimals = 0; decimals < mostDecimals; ++decimals) {
+            QSet<QString> seen;
+            bool apart = true;
+            for (const double value : values) {
+                if (value == 0 || (value >= 1000) != thousands)
+                    continue;
+                const QString text = leftLabel(value, decimals);
+                apart = apart && !seen.contains(text);
+                seen.insert(text);
+            }
+            if (apart)
+                return decimals;
+        }
+        return mostDecimals;
+    };
+    const int plainDecimals = decimalsFor(false);
+    const int thousandDecimals = decimalsFor(true);
     QStringList labels;
-    for (int decimals = 0; decimals <= mostDecimals; ++decimals) {
-        labels.clear();
-        for (int k = 0; k <= lines; ++k)
-            labels.append(leftLabel(maxY * k / lines, decimals));
-        if (QSet<QString>(labels.cbegin(), labels.cend()).size() == labels.size())
-            break;
-    }
+    for (const double value : std::as_const(values))
+        labels.append(leftLabel(value, value >= 1000 ? thousandDecimals : plainDecimals));
     return labels;
 }
 
