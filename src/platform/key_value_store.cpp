@@ -77,6 +77,16 @@ void KeyValueStore::setInstance(std::shared_ptr<KeyValueStore> store)
     installedStore() = std::move(store);
 }
 
+KeyValueStore::Batch::Batch(KeyValueStore &store) : m_store(store)
+{
+    m_store.beginBatch();
+}
+
+KeyValueStore::Batch::~Batch()
+{
+    m_store.endBatch();
+}
+
 std::optional<QVariant> MemoryKeyValueStore::read(const QString &key) const
 {
     auto it = m_values.constFind(key);
@@ -100,13 +110,13 @@ bool SettingsKeyValueStore::contains(const QString &key) const
 void SettingsKeyValueStore::remove(const QString &key)
 {
     m_settings->remove(key);
-    m_settings->sync();
+    store();
 }
 
 void SettingsKeyValueStore::clear()
 {
     m_settings->clear();
-    m_settings->sync();
+    store();
 }
 
 QStringList SettingsKeyValueStore::keys() const
@@ -124,5 +134,17 @@ std::optional<QVariant> SettingsKeyValueStore::read(const QString &key) const
 void SettingsKeyValueStore::write(const QString &key, const QVariant &value)
 {
     m_settings->setValue(key, value);
-    m_settings->sync();
+    store();
+}
+
+void SettingsKeyValueStore::endBatch()
+{
+    if (--m_batchDepth == 0)
+        m_settings->sync();
+}
+
+void SettingsKeyValueStore::store()
+{
+    if (m_batchDepth == 0)
+        m_settings->sync();
 }

@@ -33,9 +33,26 @@ public:
     // the preferences file.
     static void setInstance(std::shared_ptr<KeyValueStore> store);
 
+    // Keeps the writes made while it lives (to any store, readable at once as always) from the
+    // disk until the outermost batch ends, then stores them in one go: a save that changes several
+    // keys rewrites the preferences file once. Never held across a suspension.
+    class Batch final
+    {
+    public:
+        explicit Batch(KeyValueStore &store = KeyValueStore::instance());
+        ~Batch();
+        Batch(const Batch &) = delete;
+        Batch &operator=(const Batch &) = delete;
+
+    private:
+        KeyValueStore &m_store;
+    };
+
 protected:
     virtual std::optional<QVariant> read(const QString &key) const = 0;
     virtual void write(const QString &key, const QVariant &value) = 0;
+    virtual void beginBatch() {}
+    virtual void endBatch() {}
 };
 
 class MemoryKeyValueStore final : public KeyValueStore
@@ -69,7 +86,13 @@ public:
 protected:
     std::optional<QVariant> read(const QString &key) const override;
     void write(const QString &key, const QVariant &value) override;
+    void beginBatch() override { ++m_batchDepth; }
+    void endBatch() override;
 
 private:
+    // Writes the file unless a batch is open.
+    void store();
+
     std::unique_ptr<QSettings> m_settings;
+    int m_batchDepth = 0;
 };

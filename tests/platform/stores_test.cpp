@@ -3,6 +3,7 @@
 
 #include <QCoroTask>
 #include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,44 @@ TEST(SettingsKeyValueStore, KeepsTypedValuesAcrossInstances)
     EXPECT_EQ(reopened.getInt("language_code"), std::nullopt) << "a text is not a number";
     reopened.clear();
     EXPECT_TRUE(reopened.keys().isEmpty());
+}
+
+// A save that changes several keys writes the file once, when its outermost batch ends; the
+// store itself answers with the new values at once.
+TEST(SettingsKeyValueStore, ABatchReachesTheFileWhenItsOutermostScopeEnds)
+{
+    const QString file = TestEnvironment::tempPath() + "/batched.ini";
+    SettingsKeyValueStore store(file);
+    store.setString("kept", "before");
+    // The file's own text: another QSettings of this process would share the store's unsaved values.
+    const auto onDisk = [&](const QString &key) -> QString {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        for (const QByteArray &line : f.readAll().split('\n')) {
+            if (line.startsWith(key.toUtf8() + '='))
+                return QString::fromUtf8(line.mid(key.size() + 1)).trimmed();
+        }
+        return {};
+    };
+    {
+        KeyValueStore::Batch outer(store);
+        store.setString("day_list", "[1,2]");
+        {
+            KeyValueStore::Batch inner(store);
+            store.setString("sync_queue", "[3]");
+            store.remove("kept");
+        }
+        EXPECT_EQ(store.getString("sync_queue"), "[3]");
+        EXPECT_FALSE(store.contains("kept"));
+        EXPECT_EQ(onDisk("day_list"), "") << "an inner batch does not write";
+        EXPECT_EQ(onDisk("kept"), "before");
+    }
+    EXPECT_EQ(onDisk("day_list"), "\"[1,2]\"");
+    EXPECT_EQ(onDisk("sync_queue"), "[3]");
+    EXPECT_EQ(onDisk("kept"), "");
+    store.setString("after", "x");
+    EXPECT_EQ(onDisk("after"), "x") << "writes outside a batch go to the file at once again";
 }
 
 TEST(KeyValueStore, OneProcessWideInstanceSeesEveryWrite)

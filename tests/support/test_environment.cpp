@@ -65,11 +65,14 @@ void TestEnvironment::OnTestEnd(const ::testing::TestInfo &)
     // Let deleteLater() and queued work of this test finish before the next one starts.
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ServiceLocator::instance().reset();
-    NetworkMonitor::resetInstance();
-    SupabaseClientManager::reset();
     Console::setSink(nullptr);
     Async::setErrorHook(nullptr);
+    // Closed as the program closes it at its end: work the test left running (a sign-out waiting
+    // for the backend) ends its requests now, while the services it reaches exist, instead of
+    // keeping the client alive and starting a request on Qt's network thread as the process exits.
+    SupabaseClientManager::shutdown();
+    ServiceLocator::instance().reset();
+    NetworkMonitor::resetInstance();
     AppPaths::setRootOverride(QString());
     m_dir.reset();
 }

@@ -1,5 +1,7 @@
 #include "shared/widgets/chart_canvas.h"
 
+#include <algorithm>
+
 #include <QChart>
 #include <QGraphicsLayout>
 #include <QLineSeries>
@@ -64,7 +66,7 @@ void ChartCanvas::setRanges(double minX, double maxX, double maxY, double gridIn
     m_axisX->setTickInterval(1);
     m_axisY->setRange(0, maxY);
     m_axisY->setTickInterval(gridInterval);
-    viewport()->update();
+    layoutPlot();
 }
 
 void ChartCanvas::setGridColor(const QColor &color)
@@ -91,11 +93,26 @@ QPointF ChartCanvas::toWidget(double x, double y) const
     return mapFromScene(chart()->mapToPosition(QPointF(x, y), m_reference));
 }
 
+QRectF ChartCanvas::bottomLabelRect(const Label &label) const
+{
+    const QFontMetrics fm(labelFont(m_bottomStrip.fontSize));
+    const qreal w = fm.horizontalAdvance(label.text) + 4;
+    const qreal left = std::clamp(toWidget(label.at, 0).x() - w / 2, 0.0, std::max(0.0, width() - w));
+    return QRectF(left, chart()->plotArea().bottom() + m_bottomStrip.gap, w, m_bottomStrip.size - m_bottomStrip.gap);
+}
+
 // The plot leaves the label strips free; a little room stays above and to the right so the dots
-// and the top grid line are not cut.
+// and the top grid line are not cut, and a label standing at the right end of the plot keeps room
+// to sit centred under its point.
 void ChartCanvas::layoutPlot()
 {
-    chart()->setMargins(QMargins(m_leftStrip.size, 6, 8, m_bottomStrip.size));
+    const QFontMetrics fm(labelFont(m_bottomStrip.fontSize));
+    int right = 8;
+    for (const Label &label : std::as_const(m_bottomLabels)) {
+        if (label.at >= m_axisX->max())
+            right = std::max(right, (fm.horizontalAdvance(label.text) + 4 + 1) / 2);
+    }
+    chart()->setMargins(QMargins(m_leftStrip.size, 6, right, m_bottomStrip.size));
     viewport()->update();
 }
 
@@ -106,7 +123,6 @@ void ChartCanvas::drawForeground(QPainter *painter, const QRectF &)
     if (m_overlay)
         m_overlay(*painter);
 
-    const QRectF plot = chart()->plotArea();
     painter->setFont(labelFont(m_leftStrip.fontSize));
     painter->setPen(m_leftStrip.color);
     const int lineHeight = QFontMetrics(painter->font()).height();
@@ -117,13 +133,7 @@ void ChartCanvas::drawForeground(QPainter *painter, const QRectF &)
     }
     painter->setFont(labelFont(m_bottomStrip.fontSize));
     painter->setPen(m_bottomStrip.color);
-    const QFontMetrics fm(painter->font());
-    for (const Label &label : std::as_const(m_bottomLabels)) {
-        const QPointF at = toWidget(label.at, 0);
-        const int w = fm.horizontalAdvance(label.text) + 4;
-        painter->drawText(QRectF(at.x() - w / 2.0, plot.bottom() + m_bottomStrip.gap, w,
-                                 m_bottomStrip.size - m_bottomStrip.gap),
-                          Qt::AlignHCenter | Qt::AlignTop, label.text);
-    }
+    for (const Label &label : std::as_const(m_bottomLabels))
+        painter->drawText(bottomLabelRect(label), Qt::AlignHCenter | Qt::AlignTop, label.text);
     painter->restore();
 }

@@ -47,6 +47,9 @@ public:
     void setOverlayPainter(std::function<void(QPainter &)> paint) { m_overlay = std::move(paint); }
     // A point of the plot in widget coordinates.
     QPointF toWidget(double x, double y) const;
+    // Where a bottom label is written: centred under its position, moved inwards where that would
+    // run past the widget's edge.
+    QRectF bottomLabelRect(const Label &label) const;
 
 protected:
     void drawForeground(QPainter *painter, const QRectF &rect) override;

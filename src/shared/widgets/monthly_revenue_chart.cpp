@@ -5,6 +5,7 @@
 #include <QCursor>
 #include <QLineSeries>
 #include <QScatterSeries>
+#include <QSet>
 #include <QToolTip>
 #include <QValueAxis>
 
@@ -45,13 +46,55 @@ QPair<double, double> RevenueChartScale::xRange(int count)
     return {-0.5, 0.5};
 }
 
-QString RevenueChartScale::leftLabel(double value)
+QString RevenueChartScale::leftLabel(double value, int decimals)
 {
     if (value == 0)
         return {};
-    if (value >= 1000)
-        return QString::number(static_cast<long long>(std::trunc(value / 1000))) + QLatin1Char('k');
-    return QString::number(static_cast<long long>(std::trunc(value)));
+    const bool thousands = value >= 1000;
+    const double scale = std::pow(10.0, decimals);
+    // The small allowance keeps 1.44 * 100 from cutting down to 143.
+    const double cut = std::trunc((thousands ? value / 1000 : value) * scale + 1e-6) / scale;
+    QString text = QString::number(cut, 'f', decimals);
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    return thousands ? text + QLatin1Char('k') : text;
+}
+
+QStringList RevenueChartScale::leftLabels(double maxY)
+{
+    constexpr int lines = 5;
+    constexpr int mostDecimals = 6;
+    QList<double> values;
+    for (int k = 0; k <= lines; ++k)
+        values.append(maxY * k / lines);
+    // A label with "k" never reads like one without, so each kind takes the fewest decimals that
+    // keep its own labels apart: 336, 672, 1k, 1.3k rather than 336.2, 672.4, 1k, 1.3k.
+    const auto decimalsFor = [&values](bool thousands) {
+        for (int decimals = 0; decimals < mostDecimals; ++decimals) {
+            QSet<QString> seen;
+            bool apart = true;
+            for (const double value : values) {
+                if (value == 0 || (value >= 1000) != thousands)
+                    continue;
+                const QString text = leftLabel(value, decimals);
+                apart = apart && !seen.contains(text);
+                seen.insert(text);
+            }
+            if (apart)
+                return decimals;
+        }
+        return mostDecimals;
+    };
+    const int plainDecimals = decimalsFor(false);
+    const int thousandDecimals = decimalsFor(true);
+    QStringList labels;
+    for (const double value : std::as_const(values))
+        labels.append(leftLabel(value, value >= 1000 ? thousandDecimals : plainDecimals));
+    return labels;
 }
 
 QString RevenueChartScale::tooltipAmount(const QVariant &revenue)
@@ -124,10 +167,9 @@ void MonthlyRevenueChart::render()
     m_canvas->setGridColor(alpha(QColor(dark ? 0x374151 : 0xE2E8F0), 0.5));
 
     QList<ChartCanvas::Label> left;
-    for (int k = 0; k <= 5; ++k) {
-        const double at = maxY * k / 5;
-        left.append({at, RevenueChartScale::leftLabel(at)});
-    }
+    const QStringList leftTexts = RevenueChartScale::leftLabels(maxY);
+    for (int k = 0; k < leftTexts.size(); ++k)
+        left.append({maxY * k / (leftTexts.size() - 1), leftTexts.at(k)});
     m_canvas->setLeftLabels({45, 0, 10, QColor(dark ? 0x6B7280 : 0x94A3B8)}, left);
 
     QList<ChartCanvas::Label> bottom;

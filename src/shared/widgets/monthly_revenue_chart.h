@@ -19,8 +19,12 @@ double maxY(const QList<double> &revenues);
 double interval(double maxY);
 // 0 to the last entry; a list of one entry or none still gets a range that runs forwards.
 QPair<double, double> xRange(int count);
-// Left label: nothing at 0, whole thousands with "k" from 1000, the whole number below.
-QString leftLabel(double value);
+// Left label: nothing at 0, thousands with "k" from 1000, the number itself below; `decimals`
+// digits after the point with the rest cut off, trailing zeros dropped (2400 gives 2k at 0, 2.4k at 1).
+QString leftLabel(double value, int decimals = 0);
+// The labels of the six grid lines from 0 to maxY, with the fewest decimals that tell every line
+// from its neighbours (a range of 1800 reads 360, 720, 1k, 1.4k, 1.8k rather than 1k three times).
+QStringList leftLabels(double maxY);
 // The amount line of a point's tooltip: "12.5 ألف ج" from 1000, "750.0 ج" below.
 QString tooltipAmount(const QVariant &revenue);
 

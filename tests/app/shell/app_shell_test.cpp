@@ -17,6 +17,7 @@
 #include "app/shell/sign_out_dialog.h"
 #include "core/database/app_database.h"
 #include "core/database/database_test_fixture.h"
+#include "core/monitoring/app_logger.h"
 #include "core/offline/network_monitor.h"
 #include "core/providers/center_provider.h"
 #include "core/routing/app_router.h"
@@ -366,6 +367,35 @@ TEST_F(ShellTest, ConfirmingTheSignOutSignsOutAndGoesToSignInAtOnce)
 
     EXPECT_TRUE(waitFor([this] { return router->location() == QStringLiteral("/login"); })) << router->location().toStdString();
     EXPECT_TRUE(waitFor([] { return !SupabaseClientManager::currentUser().has_value(); }));
+}
+
+// The sign-out goes on after the user is on the sign-in page. When the program ends before the
+// backend has answered it, closing the client ends the request there and then: a request left
+// running used to be started by Qt's network thread while the process was exiting, and crashed it.
+TEST_F(ShellTest, ASignOutStillWaitingForTheBackendEndsWhenTheProgramCloses)
+{
+    signIn();
+    build(1280);
+    fake.stallRoute("POST", "/auth/v1/logout");
+    SignOutDialog *dialog = openSignOutDialog();
+    ASSERT_NE(dialog, nullptr);
+    QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("signOutConfirmButton")), Qt::LeftButton);
+    EXPECT_EQ(router->location(), QStringLiteral("/login"));
+    ASSERT_TRUE(waitFor([this] { return !fake.requestsTo("POST", "/auth/v1/logout").isEmpty(); }));
+    const auto signOutEnded = [] {
+        for (const LogEntry &entry : AppLogger::getAllLogs()) {
+            if (entry.message == QStringLiteral("⚠️ خطأ في تسجيل الخروج (تم التجاهل)"))
+                return true;
+        }
+        return false;
+    };
+    QTest::qWait(50);
+    EXPECT_FALSE(signOutEnded()) << "the backend has not answered";
+
+    SupabaseClientManager::shutdown();
+
+    EXPECT_TRUE(signOutEnded()) << "the request ended with the client";
+    EXPECT_FALSE(SupabaseClientManager::currentUser().has_value());
 }
 
 TEST_F(ShellTest, ASignOutConfirmedOverUnsyncedChangesEmptiesTheDeviceAsTheDialogSaid)

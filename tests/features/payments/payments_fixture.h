@@ -23,6 +23,7 @@
 #include "support/await.h"
 #include "support/fake_backend.h"
 #include "support/fake_backend_client.h"
+#include "support/fake_invoices.h"
 #include "support/ids_of.h"
 #include "support/qt_printers.h"
 #include "support/scripted_host_lookup.h"
@@ -46,7 +47,11 @@ public:
         fake.addForeignKey("invoice_payments", "invoice_id", "student_invoices");
         fake.addForeignKey("students", "parent_id", "parents");
         fake.table("centers").insert(QJsonObject{{"id", centerId}, {"is_active", true}, {"approval_status", "approved"}});
-        registerInvoiceProcedures();
+        invoices.shapeAnswer = [this](QJsonObject &answer, const QString &) {
+            answer.insert("student_name", QStringLiteral("منى"));
+            if (!invoiceItems.isEmpty())
+                answer.insert("items", invoiceItems);
+        };
 
         fake.setAccessTokenLifetime(365LL * 24 * 3600);
         ownerId = fake.createUser("owner@center.test", "secret1", QJsonObject{{"center_id", centerId}});
@@ -67,7 +72,7 @@ public:
     QString addBackendPayment(const QString &studentId, double amount, const QDateTime &paidAt, int month = 1,
                               const QString &center = centerId)
     {
-        const QString invoiceId = invoiceFor(studentId, center, month, 2026);
+        const QString invoiceId = invoices.invoiceFor(studentId, month, 2026, center);
         return fake.table("invoice_payments")
             .insert(QJsonObject{{"invoice_id", invoiceId},
                                 {"amount", amount},
@@ -75,62 +80,6 @@ public:
                                 {"paid_at", WireFormats::isoDateTime(paidAt)}})
             .value("id")
             .toString();
-    }
-
-    QString invoiceFor(const QString &studentId, const QString &center, int month, int year)
-    {
-        for (const QJsonObject &invoice : fake.table("student_invoices").rowList()) {
-            if (invoice.value("student_id") == studentId && invoice.value("center_id") == center
-                && invoice.value("month").toInt() == month && invoice.value("year").toInt() == year)
-                return invoice.value("id").toString();
-        }
-        const QString id = QStringLiteral("inv-%1-%2-%3-%4").arg(center, studentId).arg(year).arg(month);
-        fake.table("student_invoices")
-            .insert(QJsonObject{{"id", id},
-                                {"student_id", studentId},
-                                {"center_id", center},
-                                {"month", month},
-                                {"year", year},
-                                {"total_amount", invoiceTotal},
-                                {"status", "pending"},
-                                {"discount_amount", 0}});
-        return id;
-    }
-
-    void registerInvoiceProcedures()
-    {
-        fake.registerProcedure("get_or_create_student_invoice", [this](const FakeCall &call) -> FakeReply {
-            invoiceCalls.append(call.params);
-            const QString id = invoiceFor(call.params.value("p_student_id").toString(),
-                                          call.params.value("p_center_id").toString(),
-                                          call.params.value("p_month").toInt(), call.params.value("p_year").toInt());
-            QJsonObject answer{{"invoice_id", id},
-                               {"student_name", "منى"},
-                               {"total_amount", invoiceTotal},
-                               {"paid_amount", 0},
-                               {"remaining", invoiceTotal},
-                               {"status", "pending"}};
-            if (!invoiceItems.isEmpty())
-                answer.insert("items", invoiceItems);
-            return answer;
-        });
-        fake.registerProcedure("add_payment_to_invoice", [this](const FakeCall &call) -> FakeReply {
-            addCalls.append(call.params);
-            fake.table("invoice_payments")
-                .insert(QJsonObject{{"invoice_id", call.params.value("p_invoice_id")},
-                                    {"amount", call.params.value("p_amount")},
-                                    {"payment_method", call.params.value("p_method")},
-                                    {"notes", call.params.value("p_notes")},
-                                    {"paid_at", WireFormats::isoDateTime(Clock::instance().now())}});
-            return FakeReply::empty();
-        });
-        fake.registerProcedure("undo_payment_from_invoice", [this](const FakeCall &call) -> FakeReply {
-            undoCalls.append(call.params);
-            if (fake.table("invoice_payments").remove("id", call.params.value("p_payment_id")) == 0)
-                return FakeReply::error(400, "P0002", "Payment not found");
-            return FakeReply::empty();
-        });
-        fake.registerProcedure("recalculate_invoice_total", [](const FakeCall &) -> FakeReply { return FakeReply::empty(); });
     }
 
     QList<SyncOperation> queued() const { return sync->queue().operations(); }
@@ -144,11 +93,8 @@ public:
     QString ownerId;
     std::shared_ptr<AppDatabase> database;
     std::shared_ptr<SyncService> sync;
-    // What get_or_create_student_invoice answers.
-    double invoiceTotal = 250;
+    // get_or_create_student_invoice names the student منى and lists `invoiceItems` when there are any.
+    FakeInvoices invoices{fake, centerId};
     QJsonArray invoiceItems;
-    QList<QJsonObject> invoiceCalls;
-    QList<QJsonObject> addCalls;
-    QList<QJsonObject> undoCalls;
     ConsoleCapture console;
 };

@@ -2,6 +2,7 @@
 #include <QScatterSeries>
 #include <QValueAxis>
 
+#include "core/theme/theme_manager.h"
 #include "shared/widgets/chart_canvas.h"
 #include "shared/widgets/monthly_revenue_chart.h"
 #include "widget_test_support.h"
@@ -41,13 +42,46 @@ TEST(RevenueChartScale, RangeIntervalAndLeftLabels)
         const double maxY = RevenueChartScale::maxY(c.revenues);
         EXPECT_DOUBLE_EQ(maxY, c.maxY);
         EXPECT_DOUBLE_EQ(RevenueChartScale::interval(maxY), c.maxY / 5);
-        QStringList labels;
-        for (int k = 0; k <= 5; ++k)
-            labels.append(RevenueChartScale::leftLabel(maxY * k / 5));
-        EXPECT_EQ(labels, c.labels);
+        EXPECT_EQ(RevenueChartScale::leftLabels(maxY), c.labels);
     }
     EXPECT_EQ(RevenueChartScale::leftLabel(2400), QStringLiteral("2k"));
+    EXPECT_EQ(RevenueChartScale::leftLabel(2400, 1), QStringLiteral("2.4k"));
+    EXPECT_EQ(RevenueChartScale::leftLabel(1440, 2), QStringLiteral("1.44k"));
     EXPECT_EQ(RevenueChartScale::leftLabel(999.9), QStringLiteral("999"));
+}
+
+// Small ranges used to write "1k" on three lines at once (1080, 1440 and 1800 all cut to 1k).
+TEST(RevenueChartScale, EveryGridLineHasALabelOfItsOwnInRisingOrder)
+{
+    const struct { double largest; QStringList labels; } cases[] = {
+        {1500, {"", "360", "720", "1k", "1.4k", "1.8k"}},
+        {2, {"", "0.4", "0.9", "1.4", "1.9", "2.4"}},
+        {1000, {"", "240", "480", "720", "960", "1k"}},
+        {2500, {"", "600", "1.2k", "1.8k", "2.4k", "3k"}},
+        {1400.6, {"", "336", "672", "1k", "1.3k", "1.6k"}},
+        {7, {}}, {50, {}}, {833, {}}, {900, {}}, {1250, {}}, {1700, {}}, {4100, {}}, {8000, {}},
+        {12345, {}}, {99999, {}}, {250000, {}}, {1234567, {}}, {0.01, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.largest);
+        const QStringList labels = RevenueChartScale::leftLabels(RevenueChartScale::maxY({c.largest}));
+        ASSERT_EQ(labels.size(), 6);
+        EXPECT_EQ(labels.first(), QString());
+        if (!c.labels.isEmpty())
+            EXPECT_EQ(labels, c.labels);
+        double previous = 0;
+        for (int k = 1; k < labels.size(); ++k) {
+            QString text = labels.at(k);
+            const bool thousands = text.endsWith(u'k');
+            if (thousands)
+                text.chop(1);
+            bool ok = false;
+            const double value = text.toDouble(&ok) * (thousands ? 1000 : 1);
+            ASSERT_TRUE(ok) << labels.at(k).toStdString();
+            EXPECT_GT(value, previous) << labels.join(u' ').toStdString();
+            previous = value;
+        }
+    }
 }
 
 TEST(RevenueChartScale, TooltipAmounts)
@@ -109,4 +143,35 @@ TEST_F(MonthlyRevenueChartTest, AnEmptyListDrawsEmptyAxes)
     EXPECT_TRUE(canvas->bottomLabels().isEmpty());
     EXPECT_EQ(canvas->chart()->findChild<QScatterSeries *>()->count(), 0);
     EXPECT_EQ(chart.tooltipHtml(0), QString());
+}
+
+// The last month stands at the right end of the plot; its label used to run past the chart.
+TEST_F(MonthlyRevenueChartTest, EveryMonthLabelStaysInsideTheChartUnderItsPoint)
+{
+    const struct { const char *language; QStringList months; } cases[] = {
+        {"ar", {"يوليو", "أغسطس", "سبتمبر", "أكتوبر", "نوفمبر", "ديسمبر"}},
+        {"en", {"July", "August", "September", "October", "November", "December"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.language);
+        ThemeManager::instance().apply(ThemeMode::light, QString::fromLatin1(c.language));
+        QList<QVariantMap> data;
+        for (int i = 0; i < c.months.size(); ++i)
+            data.append(month(c.months.at(i), 900.0 * (i + 1)));
+        MonthlyRevenueChart chart(data);
+        showAt(chart, {380, 300});
+        ChartCanvas *canvas = chart.canvas();
+        const QRectF inside = canvas->rect();
+        ASSERT_EQ(canvas->bottomLabels().size(), 6);
+        for (const ChartCanvas::Label &label : canvas->bottomLabels()) {
+            SCOPED_TRACE(label.text.toStdString());
+            const QRectF drawn = canvas->bottomLabelRect(label);
+            EXPECT_TRUE(inside.contains(drawn)) << drawn.left() << ".." << drawn.right() << " in " << inside.width();
+            EXPECT_NEAR(drawn.center().x(), canvas->toWidget(label.at, 0).x(), 1.0);
+        }
+        expectNothingClipped(&chart);
+        const QString file = testOutputDir(QStringLiteral("widgets")) + QStringLiteral("/monthly_revenue_chart_")
+                             + QString::fromLatin1(c.language) + QStringLiteral(".png");
+        EXPECT_TRUE(chart.grab().save(file)) << qPrintable(file);
+    }
 }

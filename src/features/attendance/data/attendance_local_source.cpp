@@ -84,6 +84,26 @@ void AttendanceLocalSource::saveAttendance(const QDateTime &date, const QList<At
                    + AttendanceRemoteSource::dayText(date));
 }
 
+QList<QJsonObject> AttendanceLocalSource::dayListEntries(const QDateTime &date) const
+{
+    try {
+        return CachedJsonList::read(dayListKey(date));
+    } catch (...) {
+        Console::print(QStringLiteral("⚠️ [AttendanceLocal] Error loading: ") + BackendRequests::currentError());
+    }
+    return {};
+}
+
+void AttendanceLocalSource::saveDayListEntries(const QDateTime &date, const QList<QJsonObject> &entries) const
+{
+    QJsonArray array;
+    for (const QJsonObject &entry : entries)
+        array.append(entry);
+    CachedJsonList::replace(dayListKey(date), array);
+    Console::print(QStringLiteral("💾 [AttendanceLocal] Saved %1 records for ").arg(entries.size())
+                   + AttendanceRemoteSource::dayText(date));
+}
+
 QList<AttendanceRecord> AttendanceLocalSource::getAttendanceByDate(const QDateTime &date) const
 {
     try {

@@ -24,6 +24,10 @@ public:
     void saveAttendance(const QDateTime &date, const QList<AttendanceRecord> &records) const;
     // The day list; [] when absent, empty or unreadable.
     QList<AttendanceRecord> getAttendanceByDate(const QDateTime &date) const;
+    // The same list as stored, each entry in the form toMap() gives, with nothing read back into
+    // a record; and its replacement. For changes that add or replace whole entries.
+    QList<QJsonObject> dayListEntries(const QDateTime &date) const;
+    void saveDayListEntries(const QDateTime &date, const QList<QJsonObject> &entries) const;
 
     QCoro::Task<> saveUniversalQrKey(QString key) const;
     // None when no key is kept for the current centre or the store refuses.

@@ -84,8 +84,8 @@ private:
     LocalCopy _takeLocalCopy(const QList<AttendanceRecord> &records, const QStringList &ids) const;
     void _restoreLocalCopy(const LocalCopy &copy);
     void _settleFailure(std::exception_ptr failure, const LocalCopy &before, const QString &line);
-    // Puts each record into its own day's list by id.
-    void _mergeIntoDayLists(const QList<AttendanceRecord> &records);
+    // Puts each record, as its map (toMap, same order), into its own day's list by id.
+    void _mergeIntoDayLists(const QList<AttendanceRecord> &records, const QList<QJsonObject> &maps);
     void _removeFromDayLists(const QString &id);
     void _saveLocalRows(const QList<AttendanceRecord> &records, bool synced);
     void _deleteLocalRow(const QString &id);

@@ -10,12 +10,31 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/ids.h"
+#include "platform/key_value_store.h"
 
 using BackendRequests::currentError;
 
 namespace {
 
 const QString entity = QStringLiteral("attendance");
+
+QList<QJsonObject> mapsOf(const QList<AttendanceRecord> &records)
+{
+    QList<QJsonObject> maps;
+    maps.reserve(records.size());
+    for (const AttendanceRecord &record : records)
+        maps.append(AttendanceLocalSource::toMap(record));
+    return maps;
+}
+
+void queueCreations(const QList<AttendanceRecord> &records, const QList<QJsonObject> &maps)
+{
+    QList<QPair<QString, std::optional<QJsonObject>>> changes;
+    changes.reserve(records.size());
+    for (qsizetype i = 0; i < records.size(); ++i)
+        changes.append({records[i].id, maps[i]});
+    RecordChanges::queueAll(SyncOperationType::Create, entity, changes, QStringLiteral("AttendanceRepo"));
+}
 
 } // namespace
 
@@ -44,7 +63,8 @@ void AttendanceRepository::_saveLocalRows(const QList<AttendanceRecord> &records
     if (!db || records.isEmpty())
         return;
     try {
-        const QDateTime now = Clock::instance().now();
+        // In UTC, so the rows' one shared time is not looked up in the local zone once per row.
+        const QDateTime now = Clock::instance().now().toUTC();
         const QString centerId = _getCenterId();
         QList<AttendanceData> rows;
         rows.reserve(records.size());
@@ -81,20 +101,38 @@ void AttendanceRepository::_deleteLocalRow(const QString &id)
     }
 }
 
-void AttendanceRepository::_mergeIntoDayLists(const QList<AttendanceRecord> &records)
+void AttendanceRepository::_mergeIntoDayLists(const QList<AttendanceRecord> &records, const QList<QJsonObject> &maps)
 {
-    QList<QDateTime> days;
-    QHash<QString, QList<AttendanceRecord>> byDay;
-    for (const AttendanceRecord &record : records) {
-        const QString key = AttendanceRemoteSource::dayText(record.date);
-        if (!byDay.contains(key)) {
-            days.append(record.date);
-            byDay.insert(key, m_local.getAttendanceByDate(record.date));
+    struct DayList
+    {
+        QDateTime day;
+        QList<QJsonObject> entries;
+        QHash<QString, qsizetype> indexById;
+    };
+    QList<DayList> lists;
+    QHash<QString, qsizetype> listByDay;
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const QString key = AttendanceRemoteSource::dayText(records[i].date);
+        auto found = listByDay.constFind(key);
+        if (found == listByDay.cend()) {
+            DayList list{records[i].date, m_local.dayListEntries(records[i].date), {}};
+            for (qsizetype at = list.entries.size() - 1; at >= 0; --at)
+                list.indexById.insert(list.entries[at].value(QStringLiteral("id")).toString(), at);
+            lists.append(std::move(list));
+            found = listByDay.insert(key, lists.size() - 1);
         }
-        RecordsById::put(byDay[key], record);
+        DayList &list = lists[*found];
+        // The first entry with the id is replaced; a new id is appended.
+        const auto existing = list.indexById.constFind(records[i].id);
+        if (existing != list.indexById.cend()) {
+            list.entries[*existing] = maps[i];
+        } else {
+            list.indexById.insert(records[i].id, list.entries.size());
+            list.entries.append(maps[i]);
+        }
     }
-    for (const QDateTime &day : std::as_const(days))
-        m_local.saveAttendance(day, byDay.value(AttendanceRemoteSource::dayText(day)));
+    for (const DayList &list : std::as_const(lists))
+        m_local.saveDayListEntries(list.day, list.entries);
 }
 
 void AttendanceRepository::_removeFromDayLists(const QString &id)
@@ -183,31 +221,36 @@ QCoro::Task<> AttendanceRepository::addBulkAttendance(QList<AttendanceRecord> re
             record.id = Ids::newUuid();
         ids.append(record.id);
     }
-    const LocalCopy before = _takeLocalCopy(records, ids);
-    _mergeIntoDayLists(records);
-    _saveLocalRows(records, false);
-    if (m_network.isOnline()) {
-        std::exception_ptr failure;
-        try {
-            co_await m_remote->addBulkAttendance(records);
-            _saveLocalRows(records, true);
-            co_return;
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        _settleFailure(failure, before, QStringLiteral("⚠️ [AttendanceRepo] Online bulk attendance failed, queued offline: "));
+    // One map per record serves the day list and the queued change alike.
+    const QList<QJsonObject> maps = mapsOf(records);
+    if (!m_network.isOnline()) {
+        // Nothing to undo offline; the day list and the queued changes reach the disk in one write.
+        KeyValueStore::Batch oneWrite;
+        _mergeIntoDayLists(records, maps);
+        _saveLocalRows(records, false);
+        queueCreations(records, maps);
+        co_return;
     }
-    QList<QPair<QString, std::optional<QJsonObject>>> changes;
-    for (const AttendanceRecord &record : std::as_const(records))
-        changes.append({record.id, AttendanceLocalSource::toMap(record)});
-    RecordChanges::queueAll(SyncOperationType::Create, entity, changes, QStringLiteral("AttendanceRepo"));
+    const LocalCopy before = _takeLocalCopy(records, ids);
+    _mergeIntoDayLists(records, maps);
+    _saveLocalRows(records, false);
+    std::exception_ptr failure;
+    try {
+        co_await m_remote->addBulkAttendance(records);
+        _saveLocalRows(records, true);
+        co_return;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    _settleFailure(failure, before, QStringLiteral("⚠️ [AttendanceRepo] Online bulk attendance failed, queued offline: "));
+    queueCreations(records, maps);
 }
 
 QCoro::Task<> AttendanceRepository::updateAttendance(AttendanceRecord record)
 {
     const QList<AttendanceRecord> changed(1, record);
     const LocalCopy before = _takeLocalCopy(changed, QStringList(1, record.id));
-    _mergeIntoDayLists(changed);
+    _mergeIntoDayLists(changed, mapsOf(changed));
     _saveLocalRows(changed, false);
     if (m_network.isOnline()) {
         std::exception_ptr failure;

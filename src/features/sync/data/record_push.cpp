@@ -3,6 +3,8 @@
 #include "core/database/app_database.h"
 #include "core/error/app_exceptions.h"
 #include "core/error/record_not_found_exception.h"
+#include "features/attendance/data/attendance_local_source.h"
+#include "features/attendance/data/attendance_remote_source.h"
 #include "features/groups/data/groups_remote_source.h"
 #include "features/payments/data/payment_local_mapper.h"
 #include "features/payments/data/payments_remote_source.h"
@@ -165,6 +167,21 @@ QCoro::Task<> RecordPush::payment(QString id, std::optional<QJsonObject> record)
     if (!co_await remote.updatePayment(payment))
         co_await remote.addPayment(payment);
     SyncedRows::markPaymentSynced(m_database, id);
+}
+
+QCoro::Task<> RecordPush::attendance(QString id, std::optional<QJsonObject> record)
+{
+    const std::optional<AttendanceData> row = m_database.attendance().selectOneOrNone(Attendance::id.equals(id));
+    if (!row || row->isSynced)
+        co_return;
+    AttendanceRecord mark = record ? AttendanceLocalSource::fromMap(*record) : AttendanceRecord{};
+    SyncedRows::overlay(mark, *row);
+    mark.studentName = studentName(row->studentId);
+
+    AttendanceRemoteSource remote;
+    if (!co_await remote.updateAttendance(mark))
+        co_await remote.addAttendance(mark);
+    SyncedRows::markAttendanceSynced(m_database, id);
 }
 
 QCoro::Task<> RecordPush::room(QString id, bool isCreation)

@@ -5,6 +5,7 @@
 #include "core/database/app_database.h"
 #include "core/error/app_exceptions.h"
 #include "core/utils/enum_names.h"
+#include "features/attendance/data/attendance_remote_source.h"
 #include "features/groups/data/groups_remote_source.h"
 #include "features/payments/data/payments_remote_source.h"
 #include "features/schedule/data/schedule_remote_source.h"
@@ -58,6 +59,8 @@ QCoro::Task<> SyncPull::_pullChanges(SyncService &engine)
         co_await _pullGroups(engine, *centerId);
     if (alive)
         co_await _pullPayments(engine, *centerId);
+    if (alive)
+        co_await _pullAttendance(engine, *centerId);
     if (alive)
         Console::print(QStringLiteral("✅ Pull completed successfully"));
 }
@@ -265,5 +268,40 @@ QCoro::Task<> SyncPull::_pullPayments(SyncService &engine, QString centerId)
         });
     } catch (...) {
         Console::print(QStringLiteral("Error in _pullPayments: ") + currentError());
+    }
+}
+
+QCoro::Task<> SyncPull::_pullAttendance(SyncService &engine, QString centerId)
+{
+    QList<AttendanceRecord> records;
+    try {
+        records = co_await AttendanceRemoteSource().getAttendance();
+    } catch (...) {
+        Console::print(QStringLiteral("Error in _pullAttendance: ") + currentError());
+        co_return;
+    }
+    Console::print(QStringLiteral("Pulling ") + QString::number(records.size())
+                   + QStringLiteral(" attendance records from server..."));
+    AppDatabase &db = engine.database();
+    const QStringList names{QStringLiteral("attendance")};
+    try {
+        db.transaction([&] {
+            const QDateTime now = Clock::instance().now();
+            for (const AttendanceRecord &record : std::as_const(records)) {
+                try {
+                    if (!mayWrite(db.attendance(), Attendance::id, record.id, engine.queue(), names))
+                        continue;
+                    db.attendance().insertOrUpdate(AttendanceData{record.id, centerId, record.studentId,
+                                                                  record.sessionId, record.date,
+                                                                  enumName(record.status), record.notes,
+                                                                  record.checkInTime, record.checkOutTime, true, now});
+                } catch (...) {
+                    Console::print(QStringLiteral("Error pulling attendance ") + record.id + QStringLiteral(": ")
+                                   + currentError());
+                }
+            }
+        });
+    } catch (...) {
+        Console::print(QStringLiteral("Error in _pullAttendance: ") + currentError());
     }
 }

@@ -8,6 +8,7 @@
 #include "core/error/app_exceptions.h"
 #include "core/supabase/transient_failure.h"
 #include "core/utils/json_read.h"
+#include "features/attendance/data/attendance_remote_source.h"
 #include "features/groups/data/groups_remote_source.h"
 #include "features/payments/data/payments_remote_source.h"
 #include "features/rooms/data/rooms_remote_source.h"
@@ -182,6 +183,8 @@ QCoro::Task<> SyncQueueRunner::_pushRecord(SyncService &engine, SyncOperation op
             co_await push.group(id, record);
         } else if (is(name, {"payments"})) {
             co_await push.payment(id, record);
+        } else if (is(name, {"attendance"})) {
+            co_await push.attendance(id, record);
         } else if (is(name, {"group_enrollments"}) && isCreation) {
             co_await replay.enroll(id, record);
         } else if (is(name, {"group_enrollments"})) {
@@ -229,6 +232,9 @@ QCoro::Task<> SyncQueueRunner::_deleteRecord(SyncService &, SyncOperation operat
             }
             if (failure && !isMissingPayment(failure))
                 std::rethrow_exception(failure);
+        } else if (is(name, {"attendance"})) {
+            // The backend deletes by filter: a mark it no longer has is simply gone.
+            co_await AttendanceRemoteSource().deleteAttendance(id);
         } else {
             const QString text = QStringLiteral("Unsupported table type for delete: ") + name;
             Console::print(text);

@@ -42,6 +42,8 @@ QCoro::Task<> SyncTablePush::_pushChanges(SyncService &engine)
             co_await _pushGroups(engine);
         if (alive)
             co_await _pushPayments(engine);
+        if (alive)
+            co_await _pushAttendance(engine);
     } catch (...) {
         Console::print(QStringLiteral("❌ Error pushing changes: ") + errorText(std::current_exception()));
         throw;
@@ -93,6 +95,15 @@ QCoro::Task<> SyncTablePush::_pushPayments(SyncService &engine)
                        {QStringLiteral("payments"), QStringLiteral(" payments..."), QStringLiteral("Error pushing payment "),
                         QStringLiteral("Error in _pushPayments: "), true},
                        [&db] { return unsyncedIds(db.payments(), Payments::isSynced); }, &RecordPush::payment);
+}
+
+QCoro::Task<> SyncTablePush::_pushAttendance(SyncService &engine)
+{
+    AppDatabase &db = engine.database();
+    co_await pushTable(engine,
+                       {QStringLiteral("attendance"), QStringLiteral(" attendance records..."),
+                        QStringLiteral("Error pushing attendance "), QStringLiteral("Error in _pushAttendance: "), true},
+                       [&db] { return unsyncedIds(db.attendance(), Attendance::isSynced); }, &RecordPush::attendance);
 }
 
 QCoro::Task<> SyncTablePush::pushTable(SyncService &engine, TableTexts texts, std::function<QStringList()> readIds,

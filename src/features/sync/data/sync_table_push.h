@@ -13,7 +13,7 @@
 class RecordPush;
 
 // The second stage of a run: sends every local row still marked unsynced in students, subjects,
-// timetable slots, groups and payments, in that order, and marks each synced once sent. A row that
+// timetable slots, groups, payments and attendance, in that order, and marks each synced once sent. A row that
 // fails stays unsynced for the next run and the others go on. A queued copy of the same record
 // still waiting lends its fields, so the table push and the queue send a record alike.
 class SyncTablePush final : public SyncStage
@@ -27,6 +27,7 @@ public:
     QCoro::Task<> _pushSessions(SyncService &engine);
     QCoro::Task<> _pushGroups(SyncService &engine);
     QCoro::Task<> _pushPayments(SyncService &engine);
+    QCoro::Task<> _pushAttendance(SyncService &engine);
 
 private:
     // What the console calls one table's rows and their failures.

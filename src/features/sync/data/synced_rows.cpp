@@ -91,6 +91,18 @@ void SyncedRows::overlay(Payment &payment, const PaymentData &row)
     payment.notes = row.description;
 }
 
+void SyncedRows::overlay(AttendanceRecord &record, const AttendanceData &row)
+{
+    record.id = row.id;
+    record.studentId = row.studentId;
+    record.sessionId = row.sessionId && !row.sessionId->isEmpty() ? row.sessionId : std::nullopt;
+    record.date = row.date.toLocalTime();
+    record.status = enumOr(row.status, AttendanceStatus::absent);
+    record.notes = row.notes && !row.notes->isEmpty() ? row.notes : std::nullopt;
+    record.checkInTime = row.checkInTime;
+    record.checkOutTime = row.checkOutTime;
+}
+
 void SyncedRows::markStudentSynced(AppDatabase &database, const QString &id)
 {
     markSynced(database.students(), Students::id, id);
@@ -119,4 +131,9 @@ void SyncedRows::markPaymentSynced(AppDatabase &database, const QString &id)
 void SyncedRows::markRoomSynced(AppDatabase &database, const QString &id)
 {
     markSynced(database.rooms(), Rooms::id, id);
+}
+
+void SyncedRows::markAttendanceSynced(AppDatabase &database, const QString &id)
+{
+    markSynced(database.attendance(), Attendance::id, id);
 }

@@ -8,6 +8,7 @@
 #include "shared/models/schedule_models.h"
 
 class AppDatabase;
+struct AttendanceData;
 struct GroupData;
 struct PaymentData;
 struct Session;
@@ -24,6 +25,8 @@ void overlay(Subject &subject, const SubjectData &row);
 void overlay(ScheduleSession &slot, const Session &row);
 void overlay(Group &group, const GroupData &row);
 void overlay(Payment &payment, const PaymentData &row);
+// An empty slot or note in the row is none; an unknown status is absent.
+void overlay(AttendanceRecord &record, const AttendanceData &row);
 
 void markStudentSynced(AppDatabase &database, const QString &id);
 void markSubjectSynced(AppDatabase &database, const QString &id);
@@ -31,5 +34,6 @@ void markSessionSynced(AppDatabase &database, const QString &id);
 void markGroupSynced(AppDatabase &database, const QString &id);
 void markPaymentSynced(AppDatabase &database, const QString &id);
 void markRoomSynced(AppDatabase &database, const QString &id);
+void markAttendanceSynced(AppDatabase &database, const QString &id);
 
 } // namespace SyncedRows

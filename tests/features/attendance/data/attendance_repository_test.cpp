@@ -1,5 +1,7 @@
 #include "features/attendance/data/attendance_repository.h"
 
+#include <QFile>
+
 #include "core/sync/sync_operation.h"
 #include "features/attendance/attendance_fixture.h"
 #include "platform/key_value_store.h"
@@ -86,6 +88,30 @@ TEST_F(AttendanceRepositoryTest, AnOfflineSaveQueuesOneCreatePerRecordWithItsDay
         EXPECT_FALSE(row.isSynced);
         EXPECT_EQ(row.centerId, centerId);
     }
+}
+
+// An offline save writes its day list and its queued changes to the preferences file together:
+// both are there, in the file itself, once the save has returned.
+TEST_F(AttendanceRepositoryTest, AnOfflineSaveIsInThePreferencesFileWhenItReturns)
+{
+    const QString path = TestEnvironment::tempPath() + "/prefs.ini";
+    auto file = std::make_shared<SettingsKeyValueStore>(path);
+    for (const QString &key : TestEnvironment::keyValueStore().keys()) {
+        if (const auto text = TestEnvironment::keyValueStore().getString(key))
+            file->setString(key, *text);
+    }
+    KeyValueStore::setInstance(file);
+
+    await(repository.addBulkAttendance({mark("r1", "s1", at(15)), mark("r2", "s2", at(15))}));
+
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray text = written.readAll();
+    EXPECT_TRUE(text.contains("cache_attendance_2026-01-15_c1=")) << text.left(400).toStdString();
+    EXPECT_TRUE(text.contains("sync_queue="));
+    EXPECT_GE(text.count("r2"), 2) << "in the day list and in the queued change";
+    EXPECT_EQ(local.getAttendanceByDate(at(15)).size(), 2);
+    EXPECT_EQ(queued().size(), 2);
 }
 
 TEST_F(AttendanceRepositoryTest, AnOnlineSaveReachesTheBackendOnceAndMarksRowsSynced)

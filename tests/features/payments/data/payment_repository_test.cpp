@@ -153,7 +153,7 @@ TEST_F(PaymentRepositoryTest, SkipsAnUnreadableCachedPaymentAndKeepsTheRest)
 
 TEST_F(PaymentRepositoryTest, InvoiceChangesNeedTheBackendAndAreNeverQueued)
 {
-    const QString invoice = invoiceFor("s1", centerId, 1, 2026);
+    const QString invoice = invoices.invoiceFor("s1", 1, 2026, centerId);
     fake.clearRequests();
     const auto offlineFailures = [&] {
         return QList<std::exception_ptr>{
@@ -175,8 +175,8 @@ TEST_F(PaymentRepositoryTest, InvoiceChangesNeedTheBackendAndAreNeverQueued)
     EXPECT_TRUE(queued().isEmpty());
     fake.clearRouteRules();
     await(repository.addPaymentToInvoice(invoice, "visa", 150));
-    EXPECT_EQ(addCalls.last().value("p_method").toString(), "visa");
-    EXPECT_TRUE(addCalls.last().value("p_notes").isNull());
+    EXPECT_EQ(invoices.addCalls.last().value("p_method").toString(), "visa");
+    EXPECT_TRUE(invoices.addCalls.last().value("p_notes").isNull());
 }
 
 TEST_F(PaymentRepositoryTest, KeepsAChargeOnThisMachineOnly)
@@ -187,7 +187,7 @@ TEST_F(PaymentRepositoryTest, KeepsAChargeOnThisMachineOnly)
     EXPECT_EQ(dataRequests(), 0);
     EXPECT_FALSE(owed.id.isEmpty());
     EXPECT_EQ(owed.status, PaymentStatus::pending);
-    EXPECT_TRUE(addCalls.isEmpty()) << "add_payment_to_invoice books money received";
+    EXPECT_TRUE(invoices.addCalls.isEmpty()) << "add_payment_to_invoice books money received";
     EXPECT_FALSE(localRow(owed.id));
     EXPECT_TRUE(queued().isEmpty());
     EXPECT_TRUE(repository.canUndoPayment(owed.id));
@@ -253,7 +253,7 @@ TEST_F(PaymentRepositoryTest, DeletesAPaymentTheBackendNeverHadWithoutAskingIt)
     const Payment owed = await(repository.addPayment(charge("", "s1", 80)));
     await(repository.deletePayment(owed.id));
     EXPECT_FALSE(cached(owed.id));
-    EXPECT_TRUE(undoCalls.isEmpty());
+    EXPECT_TRUE(invoices.undoCalls.isEmpty());
 }
 
 TEST_F(PaymentRepositoryTest, UndoesABackendPaymentOnlyOnlineAndOnlyOnceTheBackendAccepted)
@@ -279,7 +279,7 @@ TEST_F(PaymentRepositoryTest, UndoesABackendPaymentOnlyOnlineAndOnlyOnceTheBacke
     fake.clearRouteRules();
     await(repository.deletePayment(backendId));
     EXPECT_FALSE(cached(backendId));
-    EXPECT_EQ(undoCalls.last(), (QJsonObject{{"p_payment_id", backendId}}));
+    EXPECT_EQ(invoices.undoCalls.last(), (QJsonObject{{"p_payment_id", backendId}}));
     EXPECT_FALSE(fake.table("invoice_payments").find("id", backendId));
 }
 
@@ -289,9 +289,9 @@ TEST_F(PaymentRepositoryTest, AfterAnOnlineRecordTheNextReadListsTheBackendsPaym
     await(repository.getPayments());
     const QString invoiceId = await(repository.recordComplexPayment({PaymentItem::empty()}, "visa", std::nullopt, "s1",
                                                                     "منى", 450));
-    EXPECT_EQ(invoiceId, invoiceFor("s1", centerId, 1, 2026));
-    EXPECT_EQ(addCalls.last().value("p_method").toString(), "visa");
-    EXPECT_EQ(addCalls.last().value("p_amount").toDouble(), 450);
+    EXPECT_EQ(invoiceId, invoices.invoiceFor("s1", 1, 2026, centerId));
+    EXPECT_EQ(invoices.addCalls.last().value("p_method").toString(), "visa");
+    EXPECT_EQ(invoices.addCalls.last().value("p_amount").toDouble(), 450);
 
     const QList<Payment> beforeRead = local.getPayments();
     ASSERT_EQ(beforeRead.size(), 1);

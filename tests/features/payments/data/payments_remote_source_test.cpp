@@ -47,8 +47,8 @@ TEST(PaymentsRemoteDiscount, TakesAShareTheWholeOrAnAmountWithinTheTotal)
 
 TEST_F(PaymentsRemoteSourceTest, WritesAndRemovesADiscountOnTheCentresInvoice)
 {
-    const QString invoice = invoiceFor("s1", centerId, 1, 2026);
-    const QString otherCentres = invoiceFor("s1", "c2", 1, 2026);
+    const QString invoice = invoices.invoiceFor("s1", 1, 2026, centerId);
+    const QString otherCentres = invoices.invoiceFor("s1", 1, 2026, "c2");
 
     await(remote.applyDiscountToInvoice("percentage", invoice, std::nullopt, 12.5));
     EXPECT_EQ(fake.table("student_invoices").find("id", invoice)->value("discount_amount").toDouble(), 31);
@@ -69,7 +69,7 @@ TEST_F(PaymentsRemoteSourceTest, WritesAndRemovesADiscountOnTheCentresInvoice)
 
 TEST_F(PaymentsRemoteSourceTest, GivesTheInvoiceMapWithItsListAndItsDiscount)
 {
-    const QString invoice = invoiceFor("s1", centerId, 1, 2026);
+    const QString invoice = invoices.invoiceFor("s1", 1, 2026, centerId);
     fake.table("student_invoices").update("id", invoice, QJsonObject{{"discount_amount", 40}, {"notes", "أخوة"}});
 
     QJsonObject map = await(remote.getOrCreateStudentInvoice(1, "s1", 2026));
@@ -78,7 +78,7 @@ TEST_F(PaymentsRemoteSourceTest, GivesTheInvoiceMapWithItsListAndItsDiscount)
     EXPECT_EQ(map.value("discount_amount").toDouble(), 40);
     EXPECT_EQ(map.value("notes").toString(), "أخوة");
     EXPECT_TRUE(console.contains("      ⚠️ لا توجد مواد مسجل بها!"));
-    EXPECT_EQ(invoiceCalls.last(),
+    EXPECT_EQ(invoices.invoiceCalls.last(),
               (QJsonObject{{"p_student_id", "s1"}, {"p_center_id", centerId}, {"p_month", 1}, {"p_year", 2026}}));
 
     invoiceItems = QJsonArray{QJsonObject{{"group_name", "أ"}, {"course_name", "رياضيات"}, {"amount", 200}}};
@@ -116,9 +116,9 @@ TEST_F(PaymentsRemoteSourceTest, BooksAPaymentOnTheInvoiceOfItsOwnMonthUnderItsO
         const Payment booked = await(remote.addPayment(sent));
         EXPECT_EQ(booked.id, "local-1") << "never the invoice's id";
         EXPECT_EQ(booked.status, PaymentStatus::paid);
-        EXPECT_EQ(invoiceCalls.last().value("p_month").toInt(), c.month);
-        EXPECT_EQ(addCalls.last().value("p_invoice_id").toString(), invoiceFor("s1", centerId, c.month, 2026));
-        EXPECT_EQ(addCalls.last().value("p_method").toString(), "vodafoneCash");
+        EXPECT_EQ(invoices.invoiceCalls.last().value("p_month").toInt(), c.month);
+        EXPECT_EQ(invoices.addCalls.last().value("p_invoice_id").toString(), invoices.invoiceFor("s1", c.month, 2026, centerId));
+        EXPECT_EQ(invoices.addCalls.last().value("p_method").toString(), "vodafoneCash");
     }
     const QJsonObject notice = fake.table("notifications").rowList().last();
     EXPECT_EQ(notice.value("user_id").toString(), "parent-user");
@@ -132,11 +132,11 @@ TEST_F(PaymentsRemoteSourceTest, BooksTheMoneyReceivedNotTheAmountDue)
     partial.paidAmount = 300;
     partial.status = PaymentStatus::partial;
     await(remote.addPayment(partial));
-    EXPECT_EQ(addCalls.last().value("p_amount").toDouble(), 300);
+    EXPECT_EQ(invoices.addCalls.last().value("p_amount").toDouble(), 300);
 
     fake.failRoute("POST", "/rest/v1/notifications", 500);
     await(remote.addPayment(payment("local-2", 100)));
-    EXPECT_EQ(addCalls.size(), 2) << "a failed notice does not fail the payment";
+    EXPECT_EQ(invoices.addCalls.size(), 2) << "a failed notice does not fail the payment";
 }
 
 TEST_F(PaymentsRemoteSourceTest, ListsTheCentresPaymentsNewestFirstWithTheStudentsNames)

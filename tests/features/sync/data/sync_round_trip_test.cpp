@@ -76,9 +76,9 @@ TEST_F(SyncRoundTripTest, InsertsASlotAndAPaymentMadeOfflineOnceAndMarksThemSync
 
     EXPECT_TRUE(fake.table("schedules").find("id", "slot-new"));
     EXPECT_TRUE(database->sessions().selectOne(Sessions::id.equals("slot-new")).isSynced);
-    ASSERT_EQ(addPaymentCalls.size(), 1) << "the queued creation sends it; the table push finds it synced";
-    EXPECT_EQ(addPaymentCalls.first().value("p_invoice_id"), "inv-s1-2025-12");
-    EXPECT_EQ(addPaymentCalls.first().value("p_method"), "instaPay");
+    ASSERT_EQ(invoices.addCalls.size(), 1) << "the queued creation sends it; the table push finds it synced";
+    EXPECT_EQ(invoices.addCalls.first().value("p_invoice_id"), "inv-s1-2025-12");
+    EXPECT_EQ(invoices.addCalls.first().value("p_method"), "instaPay");
     EXPECT_TRUE(database->payments().selectOne(Payments::id.equals("pay-new")).isSynced);
     EXPECT_TRUE(sync->queue().operations().isEmpty());
 }

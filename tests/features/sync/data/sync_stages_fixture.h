@@ -9,68 +9,40 @@
 #include <memory>
 
 #include "core/monitoring/app_logger.h"
-#include "core/utils/wire_formats.h"
 #include "features/groups/data/groups_data_fixture.h"
 #include "features/sync/data/sync_pull.h"
 #include "features/sync/data/sync_queue_runner.h"
 #include "features/sync/data/sync_table_push.h"
 #include "platform/async.h"
+#include "support/fake_invoices.h"
 
 // The groups' data fixture (the real client against the fake backend, signed in as the owner of
 // centre "c1", a real database file, the test clock) with the engine's three stages added as the
-// program's start-up adds them, the students roster procedure, and the invoice procedures of the
-// backend: one invoice per student, month and year; a payment is one invoice_payments row.
+// program's start-up adds them, the students roster procedure, and the backend's invoices.
 class SyncStagesTest : public GroupsDataTest
 {
 public:
     SyncStagesTest()
     {
-        for (const char *name : {"invoice_payments", "student_invoices", "expenses", "parents", "teacher_courses"})
+        for (const char *name : {"invoice_payments", "student_invoices", "expenses", "parents", "teacher_courses", "lessons",
+                                 "subjects"})
             fake.table(name);
         fake.addForeignKey("invoice_payments", "invoice_id", "student_invoices");
         fake.addForeignKey("students", "parent_id", "parents");
         fake.addForeignKey("teacher_courses", "course_id", "courses");
         fake.addForeignKey("schedules", "course_id", "courses");
         fake.addForeignKey("schedules", "group_id", "groups");
+        // Attendance as the pull reads it: a calendar day, with its student, lesson and group.
+        fake.table("attendance").setDateColumns({"date"});
+        fake.addForeignKey("attendance", "student_id", "students");
+        fake.addForeignKey("attendance", "lesson_id", "lessons");
+        fake.addForeignKey("attendance", "group_id", "groups");
+        fake.addForeignKey("lessons", "subject_id", "subjects");
         fake.registerProcedure("notify_group_schedule_change", [](const FakeCall &) { return FakeReply(); });
         registerRoster();
-        fake.registerProcedure("get_or_create_student_invoice", [this](const FakeCall &call) -> FakeReply {
-            return QJsonObject{{"invoice_id", invoiceFor(call.params.value("p_student_id").toString(),
-                                                         call.params.value("p_month").toInt(),
-                                                         call.params.value("p_year").toInt())},
-                               {"total_amount", 250},
-                               {"paid_amount", 0},
-                               {"remaining", 250},
-                               {"status", "pending"}};
-        });
-        fake.registerProcedure("add_payment_to_invoice", [this](const FakeCall &call) -> FakeReply {
-            addPaymentCalls.append(call.params);
-            fake.table("invoice_payments")
-                .insert(QJsonObject{{"invoice_id", call.params.value("p_invoice_id")},
-                                    {"amount", call.params.value("p_amount")},
-                                    {"payment_method", call.params.value("p_method")},
-                                    {"notes", call.params.value("p_notes")},
-                                    {"paid_at", WireFormats::isoDateTime(Clock::instance().now())}});
-            return FakeReply::empty();
-        });
-        fake.registerProcedure("undo_payment_from_invoice", [this](const FakeCall &call) -> FakeReply {
-            if (fake.table("invoice_payments").remove("id", call.params.value("p_payment_id")) == 0)
-                return FakeReply::error(400, "P0002", "Payment not found");
-            return FakeReply::empty();
-        });
         sync->addStage(std::make_shared<SyncQueueRunner>());
         sync->addStage(std::make_shared<SyncTablePush>());
         sync->addStage(std::make_shared<SyncPull>());
-    }
-
-    QString invoiceFor(const QString &studentId, int month, int year)
-    {
-        const QString id = QStringLiteral("inv-%1-%2-%3").arg(studentId).arg(year).arg(month);
-        if (!fake.table("student_invoices").find("id", id))
-            fake.table("student_invoices")
-                .insert(QJsonObject{{"id", id}, {"student_id", studentId}, {"center_id", centerId}, {"month", month},
-                                    {"year", year}, {"status", "pending"}, {"discount_amount", 0}});
-        return id;
     }
 
     // Starts a run as a trigger does; the flag turns true when it has ended.
@@ -140,5 +112,5 @@ public:
 
     // A time the rows were changed at, apart from the clock, so a write of updatedAt shows.
     const QDateTime updatedAt = QDateTime(QDate(2026, 1, 2), QTime(8, 0));
-    QList<QJsonObject> addPaymentCalls;
+    FakeInvoices invoices{fake, centerId};
 };

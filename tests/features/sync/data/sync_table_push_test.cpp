@@ -58,7 +58,7 @@ TEST_F(SyncTablePushTest, SendsTheTablesInOrderAndMarksOnlyTheSentRowsSynced)
     EXPECT_TRUE(fake.table("schedules").find("id", "slot1"));
     EXPECT_TRUE(fake.table("groups").find("id", "g2"));
     EXPECT_FALSE(fake.table("groups").find("id", "g1"));
-    EXPECT_EQ(addPaymentCalls.size(), 1);
+    EXPECT_EQ(invoices.addCalls.size(), 1);
     EXPECT_EQ(sync->status(), SyncStatus::Success) << "one group that fails does not fail the run";
 }
 

@@ -21,6 +21,7 @@
 #include "features/payments/presentation/quick_collection/quick_student_picker_dialog.h"
 #include "platform/clock.h"
 #include "support/await.h"
+#include "support/fake_invoices.h"
 #include "support/fake_students_roster.h"
 #include "support/qt_printers.h"
 #include "support/screen_test.h"
@@ -43,7 +44,11 @@ protected:
         fake.addForeignKey("invoice_payments", "invoice_id", "student_invoices");
         fake.addForeignKey("students", "parent_id", "parents");
         FakeStudentsRoster::registerProcedure(fake, rosterCalls);
-        registerInvoiceProcedures();
+        invoices.total = 400;
+        invoices.shapeAnswer = [this](QJsonObject &answer, const QString &studentId) {
+            answer.insert("student_name", studentId);
+            answer.insert("items", invoiceItems.value(studentId));
+        };
     }
 
     void addPrice(const QString &id, const QString &subjectName, QJsonObject fields = {})
@@ -69,66 +74,17 @@ protected:
         FakeStudentsRoster::addStudent(fake, id, name, centre, QJsonObject{{"grade_level", grade}}, row);
     }
 
-    QString invoiceFor(const QString &studentId, int month = 1, int year = 2026)
-    {
-        for (const QJsonObject &invoice : fake.table("student_invoices").rowList()) {
-            if (invoice.value("student_id") == studentId && invoice.value("month").toInt() == month
-                && invoice.value("year").toInt() == year)
-                return invoice.value("id").toString();
-        }
-        const QString id = QStringLiteral("inv-%1-%2-%3").arg(studentId).arg(year).arg(month);
-        fake.table("student_invoices")
-            .insert(QJsonObject{{"id", id}, {"student_id", studentId}, {"center_id", centre}, {"month", month},
-                                {"year", year}, {"total_amount", 400}, {"status", "pending"}, {"discount_amount", 0}});
-        return id;
-    }
-
     // A payment the backend already holds; gives its id.
     QString addBackendPayment(const QString &studentId, double amount, const QDateTime &paidAt,
                               const QString &notes = {})
     {
-        QJsonObject row{{"invoice_id", invoiceFor(studentId, paidAt.date().month(), paidAt.date().year())},
+        QJsonObject row{{"invoice_id", invoices.invoiceFor(studentId, paidAt.date().month(), paidAt.date().year())},
                         {"amount", amount},
                         {"payment_method", "cash"},
                         {"paid_at", WireFormats::isoDateTime(paidAt)}};
         if (!notes.isEmpty())
             row.insert("notes", notes);
         return fake.table("invoice_payments").insert(row).value("id").toString();
-    }
-
-    void registerInvoiceProcedures()
-    {
-        fake.registerProcedure("get_or_create_student_invoice", [this](const FakeCall &call) -> FakeReply {
-            const QString studentId = call.params.value("p_student_id").toString();
-            const QString id = invoiceFor(studentId, call.params.value("p_month").toInt(), call.params.value("p_year").toInt());
-            return QJsonObject{{"invoice_id", id},
-                               {"student_name", studentId},
-                               {"total_amount", 400},
-                               {"paid_amount", 0},
-                               {"remaining", 400},
-                               {"status", "pending"},
-                               {"items", invoiceItems.value(studentId)}};
-        });
-        fake.registerProcedure("add_payment_to_invoice", [this](const FakeCall &call) -> FakeReply {
-            addCalls.append(call.params);
-            fake.table("invoice_payments")
-                .insert(QJsonObject{{"invoice_id", call.params.value("p_invoice_id")},
-                                    {"amount", call.params.value("p_amount")},
-                                    {"payment_method", call.params.value("p_method")},
-                                    {"notes", call.params.value("p_notes")},
-                                    {"paid_at", WireFormats::isoDateTime(Clock::instance().now())}});
-            return FakeReply::empty();
-        });
-        fake.registerProcedure("undo_payment_from_invoice", [this](const FakeCall &call) -> FakeReply {
-            undoCalls.append(call.params);
-            if (fake.table("invoice_payments").remove("id", call.params.value("p_payment_id")) == 0)
-                return FakeReply::error(400, "P0002", "Payment not found");
-            return FakeReply::empty();
-        });
-        fake.registerProcedure("recalculate_invoice_total", [this](const FakeCall &call) -> FakeReply {
-            recalculated.append(call.params.value("p_invoice_id").toString());
-            return FakeReply::empty();
-        });
     }
 
     // Opens the desk as the sidebar does (or with an extra map) and waits until it has loaded.
@@ -221,8 +177,7 @@ protected:
     // through the root's one.
     PaymentRepository otherDesk{NetworkMonitor::instance()};
     QList<QJsonObject> rosterCalls;
+    FakeInvoices invoices{fake, centre};
+    // The items get_or_create_student_invoice lists for each student.
     QHash<QString, QJsonArray> invoiceItems;
-    QList<QJsonObject> addCalls;
-    QList<QJsonObject> undoCalls;
-    QStringList recalculated;
 };

@@ -74,7 +74,7 @@ TEST_F(QuickDeskFlow, AValidPriceShowsItsMonthlyAndSessionAmountsAndTheCardsWait
         click(card);
     }
     settle();
-    EXPECT_TRUE(addCalls.isEmpty());
+    EXPECT_TRUE(invoices.addCalls.isEmpty());
     EXPECT_EQ(labelText("todayTotal"), QStringLiteral("إجمالي تحصيلات اليوم: 0.0 ج.م"));
     EXPECT_EQ(find<QWidget>("backButton")->isVisible(), false) << "opened from the sidebar there is no way back";
 }
@@ -163,8 +163,8 @@ TEST_F(QuickDeskFlow, AProratedInvoiceItemSetsTheMonthlyAmountAndItsMark)
     EXPECT_EQ(monthlyCard()->mode(), QuickActionCard::Mode::enabled);
 
     tap(monthlyCard());
-    ASSERT_EQ(addCalls.size(), 1);
-    EXPECT_EQ(addCalls.last().value("p_amount").toDouble(), 250);
+    ASSERT_EQ(invoices.addCalls.size(), 1);
+    EXPECT_EQ(invoices.addCalls.last().value("p_amount").toDouble(), 250);
 }
 
 TEST_F(QuickDeskFlow, AnInvoiceThatAnswersAfterAnotherStudentWasPickedIsDropped)
@@ -207,13 +207,13 @@ TEST_F(QuickDeskFlow, AMonthlyRecordBooksThePriceWithItsNotesAndClearsTheStudent
     type("amountField", "");
 
     tap(monthlyCard());
-    ASSERT_EQ(addCalls.size(), 1);
-    const QString invoice = invoiceFor("s1");
-    EXPECT_EQ(addCalls[0].value("p_invoice_id").toString(), invoice);
-    EXPECT_EQ(addCalls[0].value("p_amount").toDouble(), 400);
-    EXPECT_EQ(addCalls[0].value("p_method").toString(), "cash");
-    EXPECT_EQ(addCalls[0].value("p_notes").toString(), QStringLiteral("اشتراك شهر: Math - خصم أخوة"));
-    EXPECT_TRUE(recalculated.contains(invoice));
+    ASSERT_EQ(invoices.addCalls.size(), 1);
+    const QString invoice = invoices.invoiceFor("s1", 1, 2026);
+    EXPECT_EQ(invoices.addCalls[0].value("p_invoice_id").toString(), invoice);
+    EXPECT_EQ(invoices.addCalls[0].value("p_amount").toDouble(), 400);
+    EXPECT_EQ(invoices.addCalls[0].value("p_method").toString(), "cash");
+    EXPECT_EQ(invoices.addCalls[0].value("p_notes").toString(), QStringLiteral("اشتراك شهر: Math - خصم أخوة"));
+    EXPECT_TRUE(invoices.recalculated.contains(invoice));
     EXPECT_TRUE(snackBarsShown().contains(QStringLiteral("تم تسجيل مبلغ 400.0 ج.م للطالب (Ali) بنجاح")));
     EXPECT_FALSE(desk()->selectedStudent());
     EXPECT_EQ(labelText("studentBoxTitle"), QStringLiteral("اضغط للبحث عن طالب أو استخدم قارئ الباركود..."));
@@ -236,9 +236,9 @@ TEST_F(QuickDeskFlow, AMonthlyRecordBooksThePriceWithItsNotesAndClearsTheStudent
 
     click(undo);
     click("confirmUndoButton");
-    drive([this] { return !undoCalls.isEmpty(); });
+    drive([this] { return !invoices.undoCalls.isEmpty(); });
     waitUntilLoaded();
-    EXPECT_EQ(undoCalls.last().value("p_payment_id").toString(), bookedId);
+    EXPECT_EQ(invoices.undoCalls.last().value("p_payment_id").toString(), bookedId);
     EXPECT_TRUE(snackBarsShown().contains(QStringLiteral("تم التراجع عن الدفع بنجاح")));
     EXPECT_TRUE(logIds(find<QWidget>("todayLogPanel")).isEmpty());
     EXPECT_EQ(labelText("todayTotal"), QStringLiteral("إجمالي تحصيلات اليوم: 0.0 ج.م"));
@@ -279,17 +279,17 @@ TEST_F(QuickDeskFlow, TheTypedAmountReplacesTheCardsAndNothingIsBookedForNoMoney
         pickStudent(name);
         click("optionsToggle");
         type("amountField", QString::fromUtf8(c.typed));
-        const qsizetype before = addCalls.size();
+        const qsizetype before = invoices.addCalls.size();
 
         tap(c.monthly ? monthlyCard() : sessionCard());
         if (c.booked > 0) {
-            ASSERT_EQ(addCalls.size(), before + 1);
-            EXPECT_EQ(addCalls.last().value("p_amount").toDouble(), c.booked);
-            EXPECT_EQ(addCalls.last().value("p_notes").toString(),
+            ASSERT_EQ(invoices.addCalls.size(), before + 1);
+            EXPECT_EQ(invoices.addCalls.last().value("p_amount").toDouble(), c.booked);
+            EXPECT_EQ(invoices.addCalls.last().value("p_notes").toString(),
                       (c.monthly ? QStringLiteral("اشتراك شهر: ") : QStringLiteral("حصة مباشر: ")) + c.price);
             EXPECT_TRUE(find<QLineEdit>("amountField")->text().isEmpty());
         } else {
-            EXPECT_EQ(addCalls.size(), before);
+            EXPECT_EQ(invoices.addCalls.size(), before);
             EXPECT_EQ(snackBarText(), refused);
             EXPECT_EQ(snackBarKind(), SnackBarKind::warning);
             ASSERT_TRUE(desk()->selectedStudent()) << "the selection stays for a corrected amount";
@@ -336,7 +336,7 @@ TEST_F(QuickDeskFlow, ALocalCopyThatTheBackendKeepsUnderItsOwnIdOffersNoUndo)
     fake.failRoute("GET", "/rest/v1/invoice_payments", 503);
 
     tap(monthlyCard());
-    ASSERT_EQ(addCalls.size(), 1);
+    ASSERT_EQ(invoices.addCalls.size(), 1);
     const QStringList listed = logIds(find<QWidget>("todayLogPanel"));
     ASSERT_EQ(listed.size(), 1);
     EXPECT_FALSE(fake.table("invoice_payments").find("id", listed.first())) << "the local copy's own id";
@@ -373,7 +373,7 @@ TEST_F(QuickDeskFlow, TheLogListsMoneyReceivedTodayAndAnUndoWaitsForItsConfirmat
               QStringLiteral("هل أنت متأكد من رغبتك في إلغاء هذا التحصيل؟ سيتم خصمه من الفاتورة."));
     click("cancelUndoButton");
     settle();
-    EXPECT_TRUE(undoCalls.isEmpty());
+    EXPECT_TRUE(invoices.undoCalls.isEmpty());
     EXPECT_EQ(logIds(panel), (QStringList{late, early}));
 
     // Refused by the backend: the message, the entry kept, nothing reloaded.
@@ -433,7 +433,7 @@ TEST_F(QuickDeskFlow, OfflineTheDeskWorksFromThePriceAndKeepsWhatOnlyTheBackendC
     waitUntilLoaded();
     EXPECT_EQ(logIds(find<QWidget>("todayLogPanel")), QStringList{backendPayment});
     EXPECT_TRUE(sync->queue().operations().isEmpty());
-    EXPECT_TRUE(undoCalls.isEmpty());
+    EXPECT_TRUE(invoices.undoCalls.isEmpty());
 }
 
 TEST_F(QuickDeskFlow, OfflineWithoutCachedPricesTheCardsStayDisabledAtZero)

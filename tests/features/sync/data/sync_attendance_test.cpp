@@ -1,0 +1,173 @@
+#include "features/sync/data/sync_queue_runner.h"
+
+#include "features/attendance/data/attendance_repository.h"
+#include "features/sync/data/sync_stages_fixture.h"
+
+// Attendance marked offline through the repository, then runs once the backend is reachable.
+namespace {
+
+class SyncAttendanceTest : public SyncStagesTest
+{
+protected:
+    SyncAttendanceTest()
+    {
+        for (const char *id : {"s1", "s2", "s3"})
+            addBackendStudent(id, QStringLiteral("طالب ") + id);
+        setOnline(false);
+    }
+
+    static AttendanceRecord mark(const QString &id, const QString &studentId, AttendanceStatus status)
+    {
+        AttendanceRecord record;
+        record.id = id;
+        record.studentId = studentId;
+        record.studentName = QStringLiteral("طالب ") + studentId;
+        record.sessionId = QStringLiteral("slot1");
+        record.date = QDateTime(QDate(2026, 1, 15), QTime(10, 0));
+        record.status = status;
+        return record;
+    }
+
+    // What the backend holds per student: its status.
+    QMap<QString, QString> backendStatuses()
+    {
+        QMap<QString, QString> statuses;
+        for (const QJsonObject &row : fake.table("attendance").rowList()) {
+            EXPECT_FALSE(statuses.contains(row.value("student_id").toString())) << "one row per student";
+            statuses.insert(row.value("student_id").toString(), row.value("status").toString());
+        }
+        return statuses;
+    }
+
+    QStringList unsyncedLocalIds() const
+    {
+        QStringList ids;
+        for (const AttendanceData &row : database->attendance().select(Attendance::isSynced.equals(false)))
+            ids.append(row.id);
+        return ids;
+    }
+
+    void reconnectAndSync()
+    {
+        setOnline(true);
+        runSyncLettingRetriesPass();
+    }
+
+    AttendanceRepository attendance{NetworkMonitor::instance()};
+};
+
+} // namespace
+
+TEST_F(SyncAttendanceTest, MarksSavedOfflineReachTheBackendOncePerStudentAndLeaveNothingQueued)
+{
+    await(attendance.addBulkAttendance({mark("a1", "s1", AttendanceStatus::present),
+                                        mark("a2", "s2", AttendanceStatus::absent),
+                                        mark("a3", "s3", AttendanceStatus::late)}));
+    ASSERT_EQ(sync->queue().operations().size(), 3);
+    ASSERT_EQ(unsyncedLocalIds().size(), 3);
+
+    reconnectAndSync();
+
+    EXPECT_EQ(backendStatuses(), (QMap<QString, QString>{{"s1", "present"}, {"s2", "absent"}, {"s3", "late"}}));
+    const QJsonObject row = *fake.table("attendance").find("id", "a1");
+    EXPECT_EQ(row.value("center_id"), centerId);
+    EXPECT_EQ(row.value("session_id"), "slot1");
+    EXPECT_EQ(row.value("date"), "2026-01-15");
+    EXPECT_TRUE(unsyncedLocalIds().isEmpty());
+    EXPECT_TRUE(sync->queue().operations().isEmpty());
+    EXPECT_EQ(sync->status(), SyncStatus::Success);
+    EXPECT_TRUE(console.linesStartingWith("Unsupported table type").isEmpty());
+}
+
+TEST_F(SyncAttendanceTest, AnOfflineCorrectionAndDeletionAreReplayed)
+{
+    setOnline(true);
+    await(attendance.addBulkAttendance({mark("a1", "s1", AttendanceStatus::present),
+                                        mark("a2", "s2", AttendanceStatus::present)}));
+    ASSERT_EQ(fake.table("attendance").rowList().size(), 2);
+    setOnline(false);
+
+    AttendanceRecord corrected = mark("a1", "s1", AttendanceStatus::excused);
+    corrected.notes = QStringLiteral("عذر طبي");
+    await(attendance.updateAttendance(corrected));
+    await(attendance.deleteAttendance("a2"));
+    // A mark someone else already removed from the backend counts as deleted.
+    await(attendance.addBulkAttendance({mark("a3", "s3", AttendanceStatus::present)}));
+    await(attendance.deleteAttendance("a3"));
+    ASSERT_EQ(sync->queue().operations().size(), 4);
+
+    reconnectAndSync();
+
+    EXPECT_EQ(backendStatuses(), (QMap<QString, QString>{{"s1", "excused"}}));
+    EXPECT_EQ(fake.table("attendance").find("id", "a1")->value("notes"), "عذر طبي");
+    EXPECT_TRUE(database->attendance().selectOne(Attendance::id.equals("a1")).isSynced);
+    EXPECT_FALSE(database->attendance().selectOneOrNone(Attendance::id.equals("a2")));
+    EXPECT_TRUE(sync->queue().operations().isEmpty());
+}
+
+TEST_F(SyncAttendanceTest, AMarkTheBackendRefusesStaysQueuedAndUnsyncedForTheNextRun)
+{
+    await(attendance.addBulkAttendance({mark("a1", "s1", AttendanceStatus::present)}));
+    fake.failWhere([](const FakeRequest &request) { return request.path == "/rest/v1/attendance" && request.method != "GET"; },
+                   403, QJsonObject{{"code", "42501"}, {"message", "permission denied for table attendance"}});
+
+    reconnectAndSync();
+
+    const QList<SyncOperation> kept = sync->queue().operations();
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(kept.first().recordId, "a1");
+    EXPECT_EQ(kept.first().status, SyncOperationStatus::Failed);
+    EXPECT_EQ(kept.first().retryCount, 3);
+    EXPECT_EQ(unsyncedLocalIds(), QStringList{"a1"});
+    EXPECT_FALSE(console.linesStartingWith("Error pushing attendance a1").isEmpty());
+
+    fake.clearRouteRules();
+    runSync();
+
+    EXPECT_EQ(backendStatuses(), (QMap<QString, QString>{{"s1", "present"}}));
+    EXPECT_TRUE(unsyncedLocalIds().isEmpty());
+    EXPECT_TRUE(sync->queue().operations().isEmpty());
+}
+
+TEST_F(SyncAttendanceTest, AnUnsyncedRowWithoutAQueuedChangeIsSentByTheTablePush)
+{
+    // Rows left unsynced with no queued change of their own (a queue dropped or given up on).
+    database->attendance().insert(AttendanceData{"a1", centerId, "s1", "slot1", QDateTime(QDate(2026, 1, 15), QTime(10, 0)),
+                                                 "late", {}, {}, {}, false, updatedAt});
+    database->attendance().insert(AttendanceData{"a2", centerId, "s2", "", QDateTime(QDate(2026, 1, 15), QTime(10, 0)),
+                                                 "unknown", "", {}, {}, false, updatedAt});
+
+    reconnectAndSync();
+
+    EXPECT_EQ(backendStatuses(), (QMap<QString, QString>{{"s1", "late"}, {"s2", "absent"}}));
+    EXPECT_TRUE(fake.table("attendance").find("id", "a2")->value("session_id").isNull());
+    EXPECT_TRUE(unsyncedLocalIds().isEmpty());
+    const AttendanceData row = database->attendance().selectOne(Attendance::id.equals("a1"));
+    EXPECT_EQ(row.status, "late") << "the table push leaves the row's own columns";
+}
+
+TEST_F(SyncAttendanceTest, ThePullBringsOtherDesksMarksWithoutOverwritingUnsentOnes)
+{
+    fake.table("attendance").insert(QJsonObject{{"id", "b1"}, {"center_id", centerId}, {"student_id", "s2"},
+                                                {"session_id", "slot1"}, {"date", "2026-01-14"}, {"status", "absent"}});
+    fake.table("attendance").insert(QJsonObject{{"id", "b2"}, {"center_id", "c2"}, {"student_id", "s3"},
+                                                {"date", "2026-01-14"}, {"status", "present"}});
+    await(attendance.addBulkAttendance({mark("a1", "s1", AttendanceStatus::late)}));
+    // The backend's copy of a1 is older than the change waiting here.
+    fake.table("attendance").insert(QJsonObject{{"id", "a1"}, {"center_id", centerId}, {"student_id", "s1"},
+                                                {"date", "2026-01-15"}, {"status", "present"}});
+    fake.failWhere([](const FakeRequest &request) { return request.path == "/rest/v1/attendance" && request.method != "GET"; },
+                   403, QJsonObject{{"code", "42501"}, {"message", "permission denied for table attendance"}});
+
+    reconnectAndSync();
+
+    const AttendanceData pulled = database->attendance().selectOne(Attendance::id.equals("b1"));
+    EXPECT_TRUE(pulled.isSynced);
+    EXPECT_EQ(pulled.centerId, centerId);
+    EXPECT_EQ(pulled.status, "absent");
+    EXPECT_EQ(pulled.sessionId, "slot1");
+    EXPECT_FALSE(database->attendance().selectOneOrNone(Attendance::id.equals("b2"))) << "another centre's mark";
+    const AttendanceData kept = database->attendance().selectOne(Attendance::id.equals("a1"));
+    EXPECT_FALSE(kept.isSynced);
+    EXPECT_EQ(kept.status, "late");
+}

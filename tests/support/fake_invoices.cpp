@@ -1,0 +1,68 @@
+#include "support/fake_invoices.h"
+
+#include "core/utils/wire_formats.h"
+#include "platform/clock.h"
+#include "support/fake_backend.h"
+
+FakeInvoices::FakeInvoices(FakeBackend &fake, QString defaultCenterId)
+    : m_fake(fake)
+    , m_defaultCenterId(std::move(defaultCenterId))
+{
+    fake.registerProcedure("get_or_create_student_invoice", [this](const FakeCall &call) -> FakeReply {
+        invoiceCalls.append(call.params);
+        const QString studentId = call.params.value("p_student_id").toString();
+        QJsonObject answer{{"invoice_id", invoiceFor(studentId, call.params.value("p_month").toInt(),
+                                                     call.params.value("p_year").toInt(),
+                                                     call.params.value("p_center_id").toString())},
+                           {"total_amount", total},
+                           {"paid_amount", 0},
+                           {"remaining", total},
+                           {"status", "pending"}};
+        if (shapeAnswer)
+            shapeAnswer(answer, studentId);
+        return answer;
+    });
+    fake.registerProcedure("add_payment_to_invoice", [this](const FakeCall &call) -> FakeReply {
+        addCalls.append(call.params);
+        m_fake.table("invoice_payments")
+            .insert(QJsonObject{{"invoice_id", call.params.value("p_invoice_id")},
+                                {"amount", call.params.value("p_amount")},
+                                {"payment_method", call.params.value("p_method")},
+                                {"notes", call.params.value("p_notes")},
+                                {"paid_at", WireFormats::isoDateTime(Clock::instance().now())}});
+        return FakeReply::empty();
+    });
+    fake.registerProcedure("undo_payment_from_invoice", [this](const FakeCall &call) -> FakeReply {
+        undoCalls.append(call.params);
+        if (m_fake.table("invoice_payments").remove("id", call.params.value("p_payment_id")) == 0)
+            return FakeReply::error(400, "P0002", "Payment not found");
+        return FakeReply::empty();
+    });
+    fake.registerProcedure("recalculate_invoice_total", [this](const FakeCall &call) -> FakeReply {
+        recalculated.append(call.params.value("p_invoice_id").toString());
+        return FakeReply::empty();
+    });
+}
+
+QString FakeInvoices::invoiceFor(const QString &studentId, int month, int year, const QString &centerId)
+{
+    const QString centre = centerId.isEmpty() ? m_defaultCenterId : centerId;
+    for (const QJsonObject &invoice : m_fake.table("student_invoices").rowList()) {
+        if (invoice.value("student_id") == studentId && invoice.value("center_id") == centre
+            && invoice.value("month").toInt() == month && invoice.value("year").toInt() == year)
+            return invoice.value("id").toString();
+    }
+    QString id = QStringLiteral("inv-%1-%2-%3").arg(studentId).arg(year).arg(month);
+    if (centre != m_defaultCenterId)
+        id += u'-' + centre;
+    m_fake.table("student_invoices")
+        .insert(QJsonObject{{"id", id},
+                            {"student_id", studentId},
+                            {"center_id", centre},
+                            {"month", month},
+                            {"year", year},
+                            {"total_amount", total},
+                            {"status", "pending"},
+                            {"discount_amount", 0}});
+    return id;
+}

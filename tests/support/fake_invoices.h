@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class FakeBackend;
+
+// The backend's monthly invoices over the fake's tables: get_or_create_student_invoice keeps one
+// student_invoices row per student, centre, month and year; add_payment_to_invoice makes a payment
+// one invoice_payments row, undo_payment_from_invoice removes it (P0002 when there is none), and
+// recalculate_invoice_total changes nothing. Every call is recorded.
+class FakeInvoices final
+{
+public:
+    // Registers the four procedures on `fake`; this object must outlive their use.
+    // Calls that name no centre book on `defaultCenterId`.
+    FakeInvoices(FakeBackend &fake, QString defaultCenterId);
+
+    // The invoice's id, made on first ask: "inv-<student>-<year>-<month>", followed by "-<centre>"
+    // for a centre other than the default one.
+    QString invoiceFor(const QString &studentId, int month, int year, const QString &centerId = {});
+
+    // The total of new invoices and of every answer (nothing paid, all of it remaining, pending).
+    double total = 250;
+    // Adds to or changes an answer of get_or_create_student_invoice before it is sent (a name,
+    // the invoice's items), given the student asked for.
+    std::function<void(QJsonObject &answer, const QString &studentId)> shapeAnswer;
+
+    QList<QJsonObject> invoiceCalls;
+    QList<QJsonObject> addCalls;
+    QList<QJsonObject> undoCalls;
+    QStringList recalculated;
+
+private:
+    FakeBackend &m_fake;
+    QString m_defaultCenterId;
+};
