@@ -67,8 +67,9 @@ TEST(RevenueChartScale, EveryGridLineHasALabelOfItsOwnInRisingOrder)
         const QStringList labels = RevenueChartScale::leftLabels(RevenueChartScale::maxY({c.largest}));
         ASSERT_EQ(labels.size(), 6);
         EXPECT_EQ(labels.first(), QString());
-        if (!c.labels.isEmpty())
+        if (!c.labels.isEmpty()) {
             EXPECT_EQ(labels, c.labels);
+        }
         double previous = 0;
         for (int k = 1; k < labels.size(); ++k) {
             QString text = labels.at(k);

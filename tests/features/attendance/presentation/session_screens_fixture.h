@@ -110,8 +110,9 @@ protected:
             new SmartAttendanceScreen(attendance, QStringLiteral("فيزياء أ"), QStringLiteral("s1"));
         Async::start(router->pushPage(page));
         EXPECT_TRUE(QTest::qWaitFor([&] { return !page || page->qrText().has_value(); }, 5000));
-        if (waitForStatus)
+        if (waitForStatus) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return !page || !page->isLoading(); }, 5000));
+        }
         QTest::qWait(50);
         return page;
     }

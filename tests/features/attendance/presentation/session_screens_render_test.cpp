@@ -13,7 +13,7 @@ void closeTopSession(AppRouter *router, QWidget *window)
             && page->isVisible()) {
             QPointer<QWidget> watched(page);
             router->pop();
-            QTest::qWaitFor([&] { return watched.isNull(); }, 3000);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return watched.isNull(); }, 3000));
             return;
         }
     }

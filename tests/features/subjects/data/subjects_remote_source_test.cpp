@@ -95,8 +95,9 @@ TEST_F(SubjectsRemoteSourceTest, AnAddWritesANewCodeAndLinksTheAddingTeacherWhen
         EXPECT_TRUE(sent.value("code").toString().startsWith("MAT-"));
         EXPECT_EQ(sent.value("center_id"), "c1");
         EXPECT_FALSE(stored.id.isEmpty());
-        if (*c.subjectId)
+        if (*c.subjectId) {
             EXPECT_EQ(stored.id, c.subjectId);
+        }
         const std::optional<QJsonObject> row = fake.table("courses").find("id", stored.id);
         ASSERT_TRUE(row);
         const QList<QJsonObject> links = fake.table("teacher_courses").rowList();

@@ -36,8 +36,9 @@ TEST_F(SyncTablePushTest, SendsTheTablesInOrderAndMarksOnlyTheSentRowsSynced)
     for (qsizetype i = 0; i < order.size(); ++i) {
         SCOPED_TRACE(order[i].toStdString());
         ASSERT_GE(indexOfLine(order[i]), 0);
-        if (i > 0)
+        if (i > 0) {
             EXPECT_LT(indexOfLine(order[i - 1]), indexOfLine(order[i]));
+        }
     }
     const QStringList groupFailures = console.linesStartingWith("⚠️ Failed to push group g1: ");
     ASSERT_EQ(groupFailures.size(), 1);
