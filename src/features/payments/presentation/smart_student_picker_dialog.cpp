@@ -301,8 +301,11 @@ void SmartStudentPickerDialog::rebuildGradeChips()
 {
     QLayout *row = m_chips->layout();
     while (QLayoutItem *item = row->takeAt(0)) {
-        if (item->widget())
-            item->widget()->deleteLater();
+        // Hidden at once: the old chip stays a child until its deletion runs.
+        if (QWidget *old = item->widget()) {
+            old->hide();
+            old->deleteLater();
+        }
         delete item;
     }
     QPushButton *all = chip(QStringLiteral("gradeChipAll"), AppStrings::of().pick(u"الكل", u"All"));

@@ -118,7 +118,10 @@ TEST_F(RecordPaymentTest, RecordsTheItemsTotalOnThisMonthsInvoice)
     typeText(payment->findChild<QPlainTextEdit *>("generalNotes"), "دفعة يناير");
 
     payment->findChild<QAbstractButton *>("payNowButton")->click();
-    drive([this] { return !paymentCalls.isEmpty() && router->location() == formPath; });
+    // Back on the form once the invoice shown after the payment has closed and the form was reset.
+    drive([this] {
+        return !paymentCalls.isEmpty() && router->location() == formPath && form() && !form()->selectedStudent();
+    });
 
     ASSERT_EQ(paymentCalls.size(), 1);
     EXPECT_EQ(paymentCalls.first().value("p_invoice_id").toString(), "inv-s1-2026-1");

@@ -32,15 +32,17 @@ protected:
     QStringList chipLabels() const
     {
         QStringList labels;
-        for (QAbstractButton *chip : find("gradeChips")->findChildren<QAbstractButton *>())
-            labels.append(chip->text());
+        for (QAbstractButton *chip : find("gradeChips")->findChildren<QAbstractButton *>()) {
+            if (!chip->isHidden())
+                labels.append(chip->text());
+        }
         return labels;
     }
 
     QAbstractButton *chip(const QString &label) const
     {
         for (QAbstractButton *candidate : find("gradeChips")->findChildren<QAbstractButton *>()) {
-            if (candidate->text() == label)
+            if (!candidate->isHidden() && candidate->text() == label)
                 return candidate;
         }
         ADD_FAILURE() << qPrintable(label);
