@@ -38,6 +38,7 @@ protected:
 
     ScreenWindowTest();
     ~ScreenWindowTest() override;
+    void TearDown() override;
 
     // The connectivity probe's answer from now on, checked at once.
     static void setOnline(bool online);
@@ -54,6 +55,8 @@ protected:
     bool drive(const std::function<bool()> &done);
     // Lets queued work and `virtualMs` of virtual time pass.
     void settle(int virtualMs = 200);
+    // Lets the requests still running be answered (a few seconds at most).
+    void finishRunningRequests();
 
     // The widget of that object name in the window or in a window opened over it, the visible one
     // when there are several (a page the router just left may still wait for its deletion with

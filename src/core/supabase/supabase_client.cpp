@@ -1,5 +1,7 @@
 #include "core/supabase/supabase_client.h"
 
+#include <algorithm>
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
@@ -83,6 +85,14 @@ void SupabaseClient::close()
         }
     }
     m_network.reset();
+}
+
+bool SupabaseClient::hasRunningRequests() const
+{
+    if (!m_network)
+        return false;
+    const QList<QNetworkReply *> replies = m_network->findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly);
+    return std::any_of(replies.begin(), replies.end(), [](const QNetworkReply *reply) { return !reply->isFinished(); });
 }
 
 PostgrestBuilder SupabaseClient::from(QString table) const

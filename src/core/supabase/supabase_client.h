@@ -42,6 +42,8 @@ public:
     // the realtime socket closes and the network manager is deleted. Later requests fail the same
     // way. The destructor deletes the manager without aborting first.
     void close();
+    // Whether a request sent through the client is still waiting for its answer.
+    bool hasRunningRequests() const;
 
     PostgrestBuilder from(QString table) const;
     PostgrestBuilder rpc(QString function, QJsonObject params = {}) const;
