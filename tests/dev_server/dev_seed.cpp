@@ -64,7 +64,6 @@ const char *const kForeignKeys[][3] = {
     { "student_enrollments", "student_id", "students" },
     { "student_courses", "student_id", "students" },
     { "student_courses", "course_id", "courses" },
-    { "attendance", "student_id", "students" },
     { "teacher_courses", "course_id", "courses" },
     { "student_group_enrollments", "student_id", "students" },
     { "student_group_enrollments", "group_id", "groups" },

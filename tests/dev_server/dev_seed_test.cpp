@@ -7,6 +7,7 @@
 #include "core/database/app_database.h"
 #include "core/offline/network_monitor.h"
 #include "core/providers/center_provider.h"
+#include "core/supabase/supabase_client.h"
 #include "core/supabase/supabase_client_manager.h"
 #include "features/auth/data/auth_service.h"
 #include "platform/service_locator.h"
@@ -66,6 +67,37 @@ TEST(DevSeed, EveryAccountSignsInToItsCentreWithItsRole)
 
         await(AuthService::signOut());
     }
+    qunsetenv("KESTROVA_SUPABASE_URL");
+    qunsetenv("KESTROVA_SUPABASE_ANON_KEY");
+}
+
+// Every embedding the screens ask of the seeded tables resolves to one relation (a relation
+// declared twice makes the backend refuse the read as ambiguous).
+TEST(DevSeed, TheScreensEmbeddedReadsResolve)
+{
+    FakeBackend fake;
+    seedDevBackend(fake);
+    qputenv("KESTROVA_SUPABASE_URL", fake.url().toUtf8());
+    qputenv("KESTROVA_SUPABASE_ANON_KEY", fake.anonKey().toUtf8());
+    await(SupabaseClientManager::initialize());
+    const struct
+    {
+        const char *table;
+        const char *columns;
+    } reads[] = {
+        { "attendance", "*,students(full_name)" },
+        { "groups", "*, courses(name), teachers(users(full_name))" },
+        { "schedules", "*, courses(name), classrooms(name), groups(group_name)" },
+        { "student_group_enrollments", "*, students(full_name)" },
+    };
+    for (const auto &read : reads) {
+        SCOPED_TRACE(read.table);
+        EXPECT_NO_THROW(await(SupabaseClientManager::client()
+                                  .from(QString::fromLatin1(read.table))
+                                  .select(QString::fromLatin1(read.columns))
+                                  .rows()));
+    }
+    SupabaseClientManager::shutdown();
     qunsetenv("KESTROVA_SUPABASE_URL");
     qunsetenv("KESTROVA_SUPABASE_ANON_KEY");
 }
