@@ -16,6 +16,7 @@
 #include "core/theme/style_role.h"
 #include "core/theme/theme_manager.h"
 #include "shared/widgets/color_swatch.h"
+#include "shared/widgets/layout_clearing.h"
 
 namespace {
 
@@ -206,10 +207,7 @@ void StudentDistributionChart::styleSlices()
 
 void StudentDistributionChart::rebuildLegend()
 {
-    while (QLayoutItem *item = m_legendRows->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    LayoutClearing::clearNow(m_legendRows);
     for (int i = 0; i < m_data.size(); ++i) {
         const QVariantMap &entry = m_data.at(i);
         auto *line = new QWidget(m_legend);

@@ -21,6 +21,7 @@
 #include "platform/async.h"
 #include "platform/clock.h"
 #include "shared/widgets/date_picker_dialog.h"
+#include "shared/widgets/layout_clearing.h"
 #include "shared/widgets/loading_indicator.h"
 #include "shared/widgets/snack_bar.h"
 
@@ -29,15 +30,6 @@ namespace {
 QString pick(QStringView arabic, QStringView english)
 {
     return AppStrings::of().pick(arabic, english);
-}
-
-void clearLayout(QLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        // At once: no signal of these widgets is being handled while they are replaced.
-        delete item->widget();
-        delete item;
-    }
 }
 
 QLabel *iconLabel(AppIcon icon, int size, const QColor &color, const QWidget *screen)
@@ -278,7 +270,7 @@ void FastBarcodeAttendanceScreen::renderDate()
 
 void FastBarcodeAttendanceScreen::renderOutcome()
 {
-    clearLayout(m_outcome);
+    LayoutClearing::clearNow(m_outcome);
     const FastBarcodeState &state = m_bloc->state();
     if (state.as<FastBarcodeProcessing>()) {
         m_outcome->addWidget(new LoadingIndicator, 1);
@@ -332,7 +324,7 @@ void FastBarcodeAttendanceScreen::renderOutcome()
 
 void FastBarcodeAttendanceScreen::renderRecent()
 {
-    clearLayout(m_recentRows);
+    LayoutClearing::clearNow(m_recentRows);
     if (m_recent.isEmpty()) {
         auto *empty = new QLabel(pick(u"لا توجد مسوحات سابقة اليوم", u"No scans yet today"));
         empty->setObjectName(QStringLiteral("noRecentResults"));

@@ -26,6 +26,7 @@
 #include "platform/console.h"
 #include "shared/widgets/app_button.h"
 #include "shared/widgets/date_picker_dialog.h"
+#include "shared/widgets/layout_clearing.h"
 #include "shared/widgets/loading_indicator.h"
 #include "shared/widgets/snack_bar.h"
 
@@ -288,11 +289,7 @@ void TakeAttendanceScreen::render(const AttendanceState &state)
 
 void TakeAttendanceScreen::renderSessions(const AttendanceState &state)
 {
-    while (QLayoutItem *item = m_sessionsList->takeAt(0)) {
-        if (QWidget *widget = item->widget())
-            widget->deleteLater();
-        delete item;
-    }
+    LayoutClearing::clearLater(m_sessionsList);
     auto *heading = new QLabel(AppStrings::of().selectSession());
     heading->setObjectName(QStringLiteral("selectSessionHeading"));
     heading->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px;"));

@@ -10,6 +10,7 @@
 #include "core/theme/tone_colors.h"
 #include "core/utils/slot_times.h"
 #include "shared/models/week_days.h"
+#include "shared/widgets/layout_clearing.h"
 
 PlannedSlotsList::PlannedSlotsList(QWidget *parent)
     : QWidget(parent)
@@ -61,13 +62,7 @@ void PlannedSlotsList::setSlots(const QList<ScheduleSession> &sessions)
     m_count->setText(QStringLiteral("المواعيد المضافة في الجدول (") + QString::number(sessions.size()) + QStringLiteral(")"));
     m_clearAll->setVisible(!sessions.isEmpty());
     m_empty->setVisible(sessions.isEmpty());
-    while (QLayoutItem *item = m_rows->takeAt(0)) {
-        if (QWidget *old = item->widget()) {
-            old->hide();
-            old->deleteLater();
-        }
-        delete item;
-    }
+    LayoutClearing::clearLater(m_rows);
     for (int i = 0; i < sessions.size(); ++i)
         m_rows->addWidget(row(sessions[i], i));
 }

@@ -16,6 +16,7 @@
 #include "shared/widgets/app_button.h"
 #include "shared/widgets/circular_spinner.h"
 #include "shared/widgets/flow_layout.h"
+#include "shared/widgets/layout_clearing.h"
 #include "shared/widgets/time_picker_dialog.h"
 
 namespace {
@@ -321,13 +322,7 @@ void SlotBatchBuilder::refresh()
 
 void SlotBatchBuilder::rebuildPerDay()
 {
-    while (QLayoutItem *item = m_perDayColumn->takeAt(0)) {
-        if (QWidget *old = item->widget()) {
-            old->hide();
-            old->deleteLater();
-        }
-        delete item;
-    }
+    LayoutClearing::clearLater(m_perDayColumn);
     if (m_settings.selectedDays.isEmpty()) {
         auto *hint = new QLabel(QStringLiteral("💡 يرجى تحديد الأيام أعلاه لتخصيص توقيت وقاعة كل يوم بشكل منفصل."));
         hint->setObjectName(QStringLiteral("perDayHint"));

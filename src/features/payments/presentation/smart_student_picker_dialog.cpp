@@ -24,6 +24,7 @@
 #include "platform/console.h"
 #include "shared/widgets/app_button.h"
 #include "shared/widgets/circular_spinner.h"
+#include "shared/widgets/layout_clearing.h"
 
 namespace {
 
@@ -300,14 +301,7 @@ void SmartStudentPickerDialog::setGrade(const std::optional<QString> &grade)
 void SmartStudentPickerDialog::rebuildGradeChips()
 {
     QLayout *row = m_chips->layout();
-    while (QLayoutItem *item = row->takeAt(0)) {
-        // Hidden at once: the old chip stays a child until its deletion runs.
-        if (QWidget *old = item->widget()) {
-            old->hide();
-            old->deleteLater();
-        }
-        delete item;
-    }
+    LayoutClearing::clearLater(row);
     QPushButton *all = chip(QStringLiteral("gradeChipAll"), AppStrings::of().pick(u"الكل", u"All"));
     connect(all, &QPushButton::clicked, this, [this] { setGrade(std::nullopt); });
     row->addWidget(all);

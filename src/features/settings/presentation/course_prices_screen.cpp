@@ -23,6 +23,7 @@
 #include "platform/async.h"
 #include "shared/widgets/app_button.h"
 #include "shared/widgets/circular_spinner.h"
+#include "shared/widgets/layout_clearing.h"
 #include "shared/widgets/loading_indicator.h"
 #include "shared/widgets/snack_bar.h"
 
@@ -162,11 +163,7 @@ QCoro::Task<> CoursePricesScreen::loadData()
 void CoursePricesScreen::render(const CoursePricesState &state)
 {
     m_state = state;
-    while (QLayoutItem *old = m_body->takeAt(0)) {
-        if (QWidget *page = old->widget())
-            page->deleteLater();
-        delete old;
-    }
+    LayoutClearing::clearLater(m_body);
 
     QWidget *page = nullptr;
     if (state.loading) {

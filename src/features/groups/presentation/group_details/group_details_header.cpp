@@ -8,6 +8,7 @@
 #include "core/theme/style_role.h"
 #include "core/theme/theme_manager.h"
 #include "core/theme/tone_colors.h"
+#include "shared/widgets/layout_clearing.h"
 
 GroupDetailsHeader::GroupDetailsHeader(QWidget *parent)
     : QFrame(parent)
@@ -51,10 +52,7 @@ GroupDetailsHeader::GroupDetailsHeader(QWidget *parent)
 void GroupDetailsHeader::setGroup(const Group &group)
 {
     m_title->setText(group.groupName);
-    while (QLayoutItem *item = m_chips->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    LayoutClearing::clearNow(m_chips);
     m_chipIcons.clear();
     const QString count = group.maxStudents > 0
         ? QString::number(group.currentStudents) + u'/' + QString::number(group.maxStudents)

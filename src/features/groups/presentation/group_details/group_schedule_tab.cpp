@@ -13,6 +13,7 @@
 #include "features/groups/presentation/group_details/group_slot_draft.h"
 #include "shared/models/week_days.h"
 #include "shared/widgets/app_button.h"
+#include "shared/widgets/layout_clearing.h"
 
 namespace {
 
@@ -195,11 +196,5 @@ QWidget *GroupScheduleTab::_buildScheduleRow(const QString &label, const QString
 void GroupScheduleTab::clearSlots()
 {
     // A slot's own button may be what asked for the redraw: its box goes once that click is over.
-    while (QLayoutItem *item = m_slots->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    LayoutClearing::clearLater(m_slots);
 }

@@ -11,6 +11,7 @@
 #include "core/theme/theme_manager.h"
 #include "core/theme/tone_colors.h"
 #include "features/groups/presentation/groups_management/groups_screen_style.h"
+#include "shared/widgets/layout_clearing.h"
 
 using GroupsScreenStyle::rgba;
 
@@ -58,11 +59,7 @@ QScrollArea *GroupsFilterChips::row(const QString &name, QHBoxLayout **chips)
 
 void GroupsFilterChips::clear(QHBoxLayout *chips)
 {
-    while (QLayoutItem *item = chips->takeAt(0)) {
-        if (QWidget *widget = item->widget())
-            widget->deleteLater();
-        delete item;
-    }
+    LayoutClearing::clearLater(chips);
 }
 
 GroupFilters GroupsFilterChips::toggledStatus(GroupFilters filters, GroupStatus status)

@@ -12,6 +12,7 @@
 #include "core/utils/screen_util.h"
 #include "shared/widgets/app_button.h"
 #include "features/groups/presentation/groups_management/groups_screen_style.h"
+#include "shared/widgets/layout_clearing.h"
 
 using GroupsScreenStyle::iconLabel;
 
@@ -84,10 +85,7 @@ GroupsHeader::GroupsHeader(QWidget *parent)
 
 void GroupsHeader::setFigures(const GroupsFigures &figures)
 {
-    while (QLayoutItem *item = m_figures->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    LayoutClearing::clearNow(m_figures);
     const struct
     {
         const char *name;

@@ -32,6 +32,7 @@
 #include "platform/console.h"
 #include "shared/widgets/app_button.h"
 #include "shared/widgets/confirm_dialog.h"
+#include "shared/widgets/layout_clearing.h"
 #include "shared/widgets/loading_indicator.h"
 #include "shared/widgets/snack_bar.h"
 
@@ -41,18 +42,6 @@ namespace {
 QWidget *groupDetailsPage(const Group &group)
 {
     return new GroupDetailsScreen(group);
-}
-
-void clearLayout(QVBoxLayout *layout)
-{
-    // Hidden now, deleted later: the click that led here may still be running in one of them.
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
 }
 
 // Puts a red warning sign before the question's title.
@@ -342,7 +331,7 @@ void GroupsManagementScreen::render()
 
 void GroupsManagementScreen::renderInsights()
 {
-    clearLayout(m_insightsHost);
+    LayoutClearing::clearLater(m_insightsHost);
     if (m_groups.isEmpty())
         return;
     if (QWidget *panel = _buildSmartInsights())
@@ -356,7 +345,7 @@ void GroupsManagementScreen::renderChips()
 
 void GroupsManagementScreen::renderBody()
 {
-    clearLayout(m_bodyHost);
+    LayoutClearing::clearLater(m_bodyHost);
     m_cardSlots.clear();
     if (m_loading) {
         auto *loading = new QWidget;

@@ -35,6 +35,7 @@
 #include "platform/console.h"
 #include "platform/share_service.h"
 #include "shared/widgets/app_button.h"
+#include "shared/widgets/layout_clearing.h"
 #include "shared/widgets/loading_indicator.h"
 #include "shared/widgets/snack_bar.h"
 
@@ -145,13 +146,7 @@ QCoro::Task<> StudentDetailsScreen::_loadData()
 
 void StudentDetailsScreen::render()
 {
-    while (QLayoutItem *old = m_body->takeAt(0)) {
-        if (QWidget *page = old->widget()) {
-            page->hide();
-            page->deleteLater();
-        }
-        delete old;
-    }
+    LayoutClearing::clearLater(m_body);
     QWidget *page = nullptr;
     if (m_state.isLoading) {
         page = new LoadingIndicator;

@@ -14,6 +14,7 @@
 #include "core/utils/form_utils.h"
 #include "features/students/presentation/widgets/roster_style.h"
 #include "shared/widgets/app_button.h"
+#include "shared/widgets/layout_clearing.h"
 
 namespace {
 
@@ -60,11 +61,7 @@ _BillingStatusCard::_BillingStatusCard(const BillingConfig &config, QWidget *par
 
 void _BillingStatusCard::clear()
 {
-    while (QLayoutItem *item = layout()->takeAt(0)) {
-        if (QWidget *widget = item->widget())
-            widget->deleteLater();
-        delete item;
-    }
+    LayoutClearing::clearLater(layout());
 }
 
 void _BillingStatusCard::setConfig(const BillingConfig &config)

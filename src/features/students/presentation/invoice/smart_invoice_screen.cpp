@@ -35,6 +35,7 @@
 #include "shared/widgets/app_button.h"
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/confirm_dialog.h"
+#include "shared/widgets/layout_clearing.h"
 #include "shared/widgets/loading_indicator.h"
 #include "shared/widgets/snack_bar.h"
 
@@ -421,18 +422,10 @@ void SmartInvoiceScreen::_confirmRemoveDiscount(const QString &invoiceId)
 
 void SmartInvoiceScreen::render()
 {
-    while (QLayoutItem *old = m_monthBar->takeAt(0)) {
-        if (QWidget *selector = old->widget())
-            selector->deleteLater();
-        delete old;
-    }
+    LayoutClearing::clearLater(m_monthBar);
     m_monthBar->addWidget(InvoiceOverview::monthSelector(
         m_state.month, m_state.year, [this] { moveMonth(-1); }, [this] { moveMonth(1); }));
-    while (QLayoutItem *old = m_body->takeAt(0)) {
-        if (QWidget *page = old->widget())
-            page->deleteLater();
-        delete old;
-    }
+    LayoutClearing::clearLater(m_body);
     QWidget *page = nullptr;
     if (m_state.isLoading) {
         page = new LoadingIndicator;

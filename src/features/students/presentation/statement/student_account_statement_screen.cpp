@@ -27,6 +27,7 @@
 #include "platform/clock.h"
 #include "platform/share_service.h"
 #include "shared/widgets/app_button.h"
+#include "shared/widgets/layout_clearing.h"
 #include "shared/widgets/loading_indicator.h"
 #include "shared/widgets/snack_bar.h"
 
@@ -128,13 +129,7 @@ QCoro::Task<> StudentAccountStatementScreen::_loadAccountStatement()
 void StudentAccountStatementScreen::render()
 {
     m_header->retranslate();
-    while (QLayoutItem *old = m_body->takeAt(0)) {
-        if (QWidget *page = old->widget()) {
-            page->hide();
-            page->deleteLater();
-        }
-        delete old;
-    }
+    LayoutClearing::clearLater(m_body);
     QWidget *page = nullptr;
     if (m_state.isLoading) {
         page = new LoadingIndicator;

@@ -146,7 +146,8 @@ TEST_F(GroupsScreenFlow, AChipClickedWhileASlowLoadRunsEndsWithTheNewerFiltersGr
     // The active list answers late, after the full list that was asked for later.
     fake.stallWhere([](const FakeRequest &request) { return request.param("status") == u"eq.active"; }, 800, 1);
     clickChip(QStringLiteral("✅ نشطة"));
-    settle(0);
+    // No time passes: only the rebuilt chips are shown.
+    QCoreApplication::processEvents();
     clickChip(QStringLiteral("🔴 ممتلئة"));
     waitUntilLoaded();
     EXPECT_EQ(cardNames(), QStringList{"Full one"});
