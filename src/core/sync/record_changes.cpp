@@ -20,13 +20,7 @@ void RecordChanges::settleFailure(std::exception_ptr failure, const std::functio
 void RecordChanges::queue(SyncOperationType type, const QString &entity, const QString &id,
                           const std::optional<QJsonObject> &record, const QString &tag)
 {
-    ServiceLocator &locator = ServiceLocator::instance();
-    if (!locator.isRegistered<SyncService>())
-        return;
-    locator.get<SyncService>()->addSyncOperation(
-        SyncOperation::pending(type, entity, id, SyncOperation::recordData(id, record)));
-    Console::print(QStringLiteral("🔄 [") + tag + QStringLiteral("] Queued ") + textOf(type)
-                   + QStringLiteral(" operation for ") + entity + QStringLiteral(" (") + id + QLatin1Char(')'));
+    queueAll(type, entity, {{id, record}}, tag);
 }
 
 void RecordChanges::queueAll(SyncOperationType type, const QString &entity,
