@@ -34,6 +34,13 @@ namespace {
 const QString takeRoute = QStringLiteral("/attendance/take");
 const QColor accentBlue(0x3B, 0x82, 0xF6);
 
+// A status's figure in the colour, icon and name its records carry in the list.
+AttendanceStatCard::Item statusItem(AttendanceStatus status, int count)
+{
+    const AttendanceStatusLook look = AttendanceStatusLook::of(status);
+    return {look.text, QString::number(count), look.color, look.icon};
+}
+
 // Corrections are the log's own failures; a failed load shows what the holder still has.
 bool isCorrectionFailure(const QString &message)
 {
@@ -192,7 +199,6 @@ QWidget *AttendanceLogView::takeAttendanceButton(const QString &name)
 QWidget *AttendanceLogView::buildStatsCards(const AttendanceState &state)
 {
     const AppStrings strings = AppStrings::of();
-    const bool dark = ThemeManager::instance().isDark();
     auto *strip = new QWidget;
     strip->setObjectName(QStringLiteral("attendanceStats"));
     auto *row = new QHBoxLayout(strip);
@@ -203,16 +209,16 @@ QWidget *AttendanceLogView::buildStatsCards(const AttendanceState &state)
         const char *name;
         AttendanceStatCard::Item item;
     } figures[] = {
-        {"statPresent", {strings.present(), QString::number(state.presentCount()), QColor(0x22, 0xC5, 0x5E), AppIcon::check}},
-        {"statAbsent", {strings.absent(), QString::number(state.absentCount()), QColor(0xEF, 0x44, 0x44), AppIcon::close}},
-        {"statLate", {strings.late(), QString::number(state.lateCount()), QColor(0xF5, 0x9E, 0x0B), AppIcon::clock}},
-        {"statExcused", {strings.excused(), QString::number(state.excusedCount()), QColor(0x0E, 0xA5, 0xE9), AppIcon::info}},
+        {"statPresent", statusItem(AttendanceStatus::present, state.presentCount())},
+        {"statAbsent", statusItem(AttendanceStatus::absent, state.absentCount())},
+        {"statLate", statusItem(AttendanceStatus::late, state.lateCount())},
+        {"statExcused", statusItem(AttendanceStatus::excused, state.excusedCount())},
         {"statRate",
          {strings.attendanceRate(), FormUtils::fixedHalfUp(state.attendanceRate(), 1) + QStringLiteral("%"), accentBlue,
           AppIcon::trendingUp}},
     };
     for (const auto &figure : figures) {
-        auto *card = new AttendanceStatCard(figure.item, dark);
+        auto *card = new AttendanceStatCard(figure.item);
         card->setObjectName(QString::fromLatin1(figure.name));
         row->addWidget(card, 1);
     }

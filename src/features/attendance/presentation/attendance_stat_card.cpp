@@ -8,7 +8,7 @@
 
 #include "core/theme/style_role.h"
 
-AttendanceStatCard::AttendanceStatCard(const Item &item, bool isDark, QWidget *parent)
+AttendanceStatCard::AttendanceStatCard(const Item &item, QWidget *parent)
     : QFrame(parent)
     , m_color(item.color)
     , m_value(new QLabel(item.value))
@@ -29,7 +29,6 @@ AttendanceStatCard::AttendanceStatCard(const Item &item, bool isDark, QWidget *p
     column->addLayout(head);
     m_value->setObjectName(QStringLiteral("statValue"));
     // The value reads in the theme's text colour; the card's tone is its edge and icon.
-    setProperty("dark", isDark);
     m_value->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 24px;"));
     column->addWidget(m_value);
 }

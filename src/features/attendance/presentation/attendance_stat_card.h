@@ -22,7 +22,7 @@ public:
         AppIcon icon;
     };
 
-    AttendanceStatCard(const Item &item, bool isDark, QWidget *parent = nullptr);
+    AttendanceStatCard(const Item &item, QWidget *parent = nullptr);
 
     QString value() const;
 

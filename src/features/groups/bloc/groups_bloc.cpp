@@ -51,11 +51,11 @@ QCoro::Task<> GroupsBloc::onLoad(LoadGroups)
         QList<Group> groups = co_await m_repository.getGroups();
         if (!alive)
             co_return;
-        m_allGroups = groups;
         // The search text may have changed while the groups were read.
+        QList<Group> filtered = matching(groups, state().searchQuery);
         emitState(state().copyWith({.status = GroupsStatus::success,
                                     .groups = std::move(groups),
-                                    .filteredGroups = matching(m_allGroups, state().searchQuery)}));
+                                    .filteredGroups = std::move(filtered)}));
     } catch (...) {
         if (!alive)
             co_return;
@@ -65,6 +65,6 @@ QCoro::Task<> GroupsBloc::onLoad(LoadGroups)
 
 QCoro::Task<> GroupsBloc::onSearch(SearchGroups event)
 {
-    emitState(state().copyWith({.filteredGroups = matching(m_allGroups, event.query), .searchQuery = event.query}));
+    emitState(state().copyWith({.filteredGroups = matching(state().groups, event.query), .searchQuery = event.query}));
     co_return;
 }

@@ -27,6 +27,4 @@ private:
     QCoro::Task<> onSearch(SearchGroups event);
 
     GroupsRepository &m_repository;
-    // Every group of the last successful load.
-    QList<Group> m_allGroups;
 };

@@ -28,17 +28,6 @@ QColor blend(const QColor &from, const QColor &to, qreal t)
                             from.blueF() + (to.blueF() - from.blueF()) * t, from.alphaF() + (to.alphaF() - from.alphaF()) * t);
 }
 
-// The candidate's colour can be too faint on its own light tint (or too deep on a dark page): the
-// initials take the nearest shade of it that reads there.
-QColor readableShade(const QColor &color, const QColor &behind)
-{
-    const bool lightGround = behind.lightnessF() > 0.5;
-    QColor shade = color;
-    for (int step = 0; step < 20 && Contrast::ratio(shade, behind) < Contrast::bodyText; ++step)
-        shade = lightGround ? shade.darker(110) : shade.lighter(110);
-    return shade;
-}
-
 } // namespace
 
 SmartStudentCard::SmartStudentCard(SmartStudentOption student, bool selected, QWidget *parent)
@@ -163,7 +152,7 @@ void SmartStudentCard::applyColors()
     const QColor color = m_student.avatarColor();
     const QColor tint = blend(surface, color, theme.isDark() ? 0.22 : 0.14);
     m_avatar->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: %3px; font-weight: bold; }")
-                                .arg(tint.name(), readableShade(color, tint).name())
+                                .arg(tint.name(), Contrast::readableShade(color, tint).name())
                                 .arg(avatarSize / 2));
     m_phone->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(theme.components.muted.name()));
     if (m_conflictBadge) {

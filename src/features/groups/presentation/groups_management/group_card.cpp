@@ -191,8 +191,7 @@ QWidget *GroupCard::buildInfoChips()
     }
     if (m_group.monthlyFee && *m_group.monthlyFee > 0) {
         flow->addWidget(_buildInfoChip(QStringLiteral("feeChip"), ToneColors::of(Tone::orange).strong, AppIcon::money,
-                                       dark, QString::number(FormUtils::wholePart(*m_group.monthlyFee))
-                                                 + QStringLiteral(" ج")));
+                                       dark, FormUtils::wholeCurrency(*m_group.monthlyFee)));
     }
     return chips;
 }

@@ -19,6 +19,7 @@
 #include "core/theme/tone_colors.h"
 #include "core/utils/responsive_utils.h"
 #include "core/utils/screen_util.h"
+#include "features/groups/bloc/groups_bloc.h"
 #include "features/groups/data/groups_repository.h"
 #include "features/groups/presentation/add_edit_group_dialog.h"
 #include "features/groups/presentation/group_details/group_details_screen.h"
@@ -60,11 +61,6 @@ void markWithWarning(QDialog *dialog)
         row->addWidget(label, 1);
         return;
     }
-}
-
-bool containsLower(const std::optional<QString> &text, const QString &lowered)
-{
-    return text && text->toLower().contains(lowered);
 }
 
 } // namespace
@@ -134,16 +130,7 @@ GroupsManagementScreen::~GroupsManagementScreen() = default;
 
 QList<Group> GroupsManagementScreen::_filteredGroups() const
 {
-    if (m_searchText.isEmpty())
-        return m_groups;
-    const QString wanted = m_searchText.toLower();
-    QList<Group> shown;
-    for (const Group &group : m_groups) {
-        if (group.groupName.toLower().contains(wanted) || containsLower(group.teacherName, wanted)
-            || containsLower(group.courseName, wanted))
-            shown.append(group);
-    }
-    return shown;
+    return GroupsBloc::matching(m_groups, m_searchText);
 }
 
 QList<GroupInsight> GroupsManagementScreen::_analyzeGroups() const

@@ -12,6 +12,7 @@
 #include "core/theme/tone_colors.h"
 #include "core/utils/form_utils.h"
 #include "features/students/presentation/invoice/invoice_reading.h"
+#include "shared/models/month_names.h"
 
 using InvoiceReading::number;
 
@@ -188,13 +189,9 @@ QWidget *balanceItem(const QString &label, double amount, const QString &name)
 
 QString InvoiceOverview::monthName(int month)
 {
-    static const QStringList arabic{QStringLiteral("يناير"), QStringLiteral("فبراير"), QStringLiteral("مارس"),
-                                    QStringLiteral("أبريل"), QStringLiteral("مايو"),  QStringLiteral("يونيو"),
-                                    QStringLiteral("يوليو"), QStringLiteral("أغسطس"), QStringLiteral("سبتمبر"),
-                                    QStringLiteral("أكتوبر"), QStringLiteral("نوفمبر"), QStringLiteral("ديسمبر")};
     if (month < 1 || month > 12)
         return {};
-    return AppStrings::of().isArabic() ? arabic[month - 1] : QLocale(QLocale::English).monthName(month);
+    return AppStrings::of().isArabic() ? MonthNames::arabicName(month) : QLocale(QLocale::English).monthName(month);
 }
 
 QLabel *InvoiceOverview::tag(const QString &text, const QColor &strong, const QColor &tint)
