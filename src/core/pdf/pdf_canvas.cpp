@@ -90,6 +90,9 @@ QFont PdfCanvas::font(const PdfTextStyle &style) const
     // Outlines go into the document as they are designed; hinting would bend the spacing to the
     // writer's grid.
     font.setHintingPreference(QFont::PreferNoHinting);
+    // Only the bundled faces go into a document: the invisible direction marks around numbers have
+    // no glyph in them, and a system font that has one would otherwise be embedded for nothing.
+    font.setStyleStrategy(QFont::NoFontMerging);
     return font;
 }
 
