@@ -3,6 +3,7 @@
 #include "core/l10n/app_strings.h"
 #include "core/theme/theme_manager.h"
 #include "dashboard_views_fixture.h"
+#include "shared/widgets/elided_label.h"
 #include "shared/widgets/stat_card.h"
 
 namespace {
@@ -19,22 +20,6 @@ protected:
 
     StatCard *card(const QString &name) const { return find<StatCard>(name); }
 };
-
-DashboardStats dayFigures()
-{
-    DashboardStats stats;
-    stats.studentCount = 42;
-    stats.courseCount = 4;
-    stats.todayRevenue = 1250;
-    stats.todaySessionsCount = 6;
-    stats.completedSessions = 2;
-    stats.attendanceRate = 87.5;
-    stats.groupCount = 9;
-    stats.fullGroups = 1;
-    stats.nextSessionTime = QStringLiteral("16:00");
-    stats.nextSessionName = QStringLiteral("فيزياء - مجموعة الاثنين");
-    return stats;
-}
 
 } // namespace
 
@@ -81,7 +66,7 @@ TEST_F(StatsDeckTest, TheNextSessionCardShowsPlaceholdersWhenNothingIsLeftToday)
     deck->setStats(dayFigures(), 3, 20);
     settle();
     EXPECT_EQ(textOf("nextSessionTime"), "16:00");
-    EXPECT_EQ(textOf("nextSessionName"), "فيزياء - مجموعة الاثنين");
+    EXPECT_EQ(find<ElidedLabel>("nextSessionName")->fullText(), "فيزياء - مجموعة الاثنين (الصف الثالث الثانوي)");
 }
 
 TEST_F(StatsDeckTest, TheGeneralFiguresReadAsTheCentreCountsThem)

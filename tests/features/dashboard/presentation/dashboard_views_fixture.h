@@ -12,6 +12,7 @@
 #include "core/sync/sync_service.h"
 #include "platform/async.h"
 #include "platform/service_locator.h"
+#include "shared/models/models.h"
 #include "support/await.h"
 #include "support/qt_printers.h"
 #include "support/screen_test.h"
@@ -64,6 +65,23 @@ protected:
         window.show();
         settle(50);
         return view;
+    }
+
+    // A manager's day: every figure set, a next session with a long name.
+    static DashboardStats dayFigures()
+    {
+        DashboardStats stats;
+        stats.studentCount = 42;
+        stats.courseCount = 4;
+        stats.todayRevenue = 1250;
+        stats.todaySessionsCount = 6;
+        stats.completedSessions = 2;
+        stats.attendanceRate = 87.5;
+        stats.groupCount = 9;
+        stats.fullGroups = 1;
+        stats.nextSessionTime = QStringLiteral("16:00");
+        stats.nextSessionName = QStringLiteral("فيزياء - مجموعة الاثنين (الصف الثالث الثانوي)");
+        return stats;
     }
 
     QString textOf(const QString &label) const

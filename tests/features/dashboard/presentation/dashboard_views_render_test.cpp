@@ -22,17 +22,7 @@ TEST_F(DashboardViewsRender, TheUpperHalfOfTheDashboardAtTwoWidths)
     clock->setNow(QDateTime(QDate(2026, 1, 16), QTime(9, 30)));
     for (const char *id : {"s1", "s2"})
         sync->addSyncOperation(SyncOperation::pending(SyncOperationType::Create, "students", id, {}));
-    DashboardStats stats;
-    stats.studentCount = 128;
-    stats.courseCount = 6;
-    stats.todayRevenue = 3450;
-    stats.todaySessionsCount = 7;
-    stats.completedSessions = 3;
-    stats.attendanceRate = 91.4;
-    stats.groupCount = 14;
-    stats.fullGroups = 2;
-    stats.nextSessionTime = QStringLiteral("16:00");
-    stats.nextSessionName = QStringLiteral("فيزياء - مجموعة الاثنين (الصف الثالث الثانوي)");
+    const DashboardStats stats = dayFigures();
 
     for (const int width : {1280, 390}) {
         SCOPED_TRACE(width);
