@@ -15,13 +15,12 @@ using DashboardViewsRender = DashboardViewsTest;
 } // namespace
 
 // Written into the test-output folder "dashboard": the header, the quick actions and the deck of a
-// manager with two changes waiting, at 1280 and at 390 wide, in Arabic and English, light and dark.
+// manager's day, online with nothing left to send, at 1280 and at 390 wide, in Arabic and English,
+// light and dark.
 TEST_F(DashboardViewsRender, TheUpperHalfOfTheDashboardAtTwoWidths)
 {
     signIn("owner");
     clock->setNow(QDateTime(QDate(2026, 1, 16), QTime(9, 30)));
-    for (const char *id : {"s1", "s2"})
-        sync->addSyncOperation(SyncOperation::pending(SyncOperationType::Create, "students", id, {}));
     const DashboardStats stats = dayFigures();
 
     for (const int width : {1280, 390}) {
