@@ -9,6 +9,7 @@
 #include "core/supabase/supabase_client_manager.h"
 #include "core/sync/sync_service.h"
 #include "features/auth/bloc/auth_bloc.h"
+#include "features/dashboard/data/dashboard_repository.h"
 #include "features/attendance/data/attendance_repository.h"
 #include "features/attendance/presentation/smart_attendance_screen.h"
 #include "features/groups/data/groups_repository.h"
@@ -91,11 +92,11 @@ AuthBloc &AppScope::authBloc()
     return *m_authBloc;
 }
 
-template <typename Repository>
-Repository &AppScope::madeOnFirstUse(std::unique_ptr<Repository> &slot)
+template <typename Repository, typename... More>
+Repository &AppScope::madeOnFirstUse(std::unique_ptr<Repository> &slot, More &&...more)
 {
     if (!slot)
-        slot = std::make_unique<Repository>(networkMonitor());
+        slot = std::make_unique<Repository>(networkMonitor(), std::forward<More>(more)...);
     return *slot;
 }
 
@@ -149,6 +150,11 @@ SettingsRepository &AppScope::settingsRepository()
 AttendanceRepository &AppScope::attendanceRepository()
 {
     return madeOnFirstUse(m_attendanceRepository);
+}
+
+DashboardRepository &AppScope::dashboardRepository()
+{
+    return madeOnFirstUse(m_dashboardRepository, m_database);
 }
 
 void AppScope::consentToSignOut(UnsyncedChanges unsyncedChangesShown)

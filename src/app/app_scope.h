@@ -13,6 +13,7 @@ class AppDatabase;
 class AttendanceRepository;
 class AuthBloc;
 class CenterProvider;
+class DashboardRepository;
 class ExpensesRepository;
 class GroupsRepository;
 class NetworkMonitor;
@@ -59,6 +60,7 @@ public:
     TeachersRepository &teachersRepository();
     SettingsRepository &settingsRepository();
     AttendanceRepository &attendanceRepository();
+    DashboardRepository &dashboardRepository();
 
     // The user confirmed signing out in a dialog that showed `unsyncedChangesShown` (a count, or
     // that the count is unknown) as what would be lost. Only such a sign-out may wipe changes the
@@ -73,9 +75,10 @@ public:
     void setDiscardQuestion(DiscardQuestion question);
 
 private:
-    // The root's repositories are made on first use, each with the one network monitor.
-    template <typename Repository>
-    Repository &madeOnFirstUse(std::unique_ptr<Repository> &slot);
+    // The root's repositories are made on first use, each with the one network monitor (and
+    // `more`, when a repository takes more).
+    template <typename Repository, typename... More>
+    Repository &madeOnFirstUse(std::unique_ptr<Repository> &slot, More &&...more);
 
     QCoro::Task<bool> answerWipe(WipeCause cause, UnsyncedChanges remaining);
 
@@ -95,6 +98,7 @@ private:
     std::unique_ptr<TeachersRepository> m_teachersRepository;
     std::unique_ptr<SettingsRepository> m_settingsRepository;
     std::unique_ptr<AttendanceRepository> m_attendanceRepository;
+    std::unique_ptr<DashboardRepository> m_dashboardRepository;
     std::optional<UnsyncedChanges> m_signOutConsent;
     DiscardQuestion m_discardQuestion;
 };

@@ -1,6 +1,8 @@
 #include "dev_server/dev_seed.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QLocale>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QStringList>
@@ -9,6 +11,7 @@
 
 #include "core/constants/app_config.h"
 #include "core/utils/wire_formats.h"
+#include "shared/models/month_names.h"
 #include "features/auth/presentation/auth_form_validators.h"
 #include "support/fake_backend.h"
 #include "support/fake_students_roster.h"
@@ -163,6 +166,7 @@ public:
         seedNotifications(owner);
         seedMoney();
         seedFeeDesk();
+        registerDashboardSummary();
 
         return {
             { QStringLiteral("administrator (approved centre)"), QStringLiteral("owner@nour.test"),
@@ -473,6 +477,157 @@ private:
                 }
             }
             return rows;
+        });
+    }
+
+    // The dashboard's summary of the approved centre: its counts, today's timetable, the open
+    // invoices and the money received are read from the tables at each call, so what is added by
+    // hand shows; the weeks and months before the seed, the centre's pulse and the forecast are
+    // fixed figures. Any other centre gets an empty summary.
+    void registerDashboardSummary()
+    {
+        FakeBackend &backend = m_backend;
+        backend.registerProcedure("get_dashboard_summary", [&backend](const FakeCall &call) -> FakeReply {
+            if (call.params.value("p_center_id").toString() != kCenter)
+                return QJsonObject();
+            const QDateTime now = QDateTime::currentDateTime();
+            const QDate today = now.date();
+            const auto ofCentre = [&backend](const char *table) {
+                return backend.table(QString::fromLatin1(table)).findAll("center_id", kCenter);
+            };
+            const auto nameOf = [&backend](const char *table, const QJsonValue &id, const char *column) {
+                return backend.table(QString::fromLatin1(table)).find("id", id).value_or(QJsonObject()).value(
+                    QString::fromLatin1(column));
+            };
+
+            int students = 0;
+            QHash<QString, int> perStage;
+            for (const QJsonObject &enrolment : ofCentre("student_enrollments")) {
+                if (!enrolment.value("deleted_at").toString().isEmpty())
+                    continue;
+                ++students;
+                const QString grade = enrolment.value("grade_level").toString();
+                perStage[grade.contains(QStringLiteral("الثانوي")) ? QStringLiteral("الثانوية")
+                                                                   : QStringLiteral("الإعدادية")] += 1;
+            }
+            int groups = 0, fullGroups = 0;
+            for (const QJsonObject &group : ofCentre("groups")) {
+                if (!group.value("is_active").toBool() || !group.value("deleted_at").toString().isEmpty())
+                    continue;
+                ++groups;
+                fullGroups += group.value("current_students").toInt() >= group.value("max_students").toInt();
+            }
+
+            // Today's slots in time order; a slot whose end has passed is held.
+            const QString weekday = QLocale(QLocale::English).dayName(today.dayOfWeek()).toLower();
+            QList<QJsonObject> todays;
+            for (const QJsonObject &slot : ofCentre("schedules")) {
+                if (slot.value("day_of_week").toString() == weekday)
+                    todays.append(slot);
+            }
+            std::sort(todays.begin(), todays.end(), [](const QJsonObject &a, const QJsonObject &b) {
+                return a.value("start_time").toString() < b.value("start_time").toString();
+            });
+            const QString clock = now.toString("HH:mm");
+            QJsonArray sessions;
+            int completed = 0;
+            QJsonValue nextTime = QJsonValue::Null, nextName = QJsonValue::Null;
+            for (const QJsonObject &slot : todays) {
+                const bool held = slot.value("end_time").toString() <= clock;
+                completed += held;
+                const QJsonValue subject = nameOf("courses", slot.value("course_id"), "name");
+                if (nextTime.isNull() && slot.value("start_time").toString() > clock) {
+                    nextTime = slot.value("start_time");
+                    nextName = subject;
+                }
+                sessions.append(QJsonObject { { "id", slot.value("id") }, { "subjectId", slot.value("course_id") },
+                    { "subjectName", subject }, { "teacherId", slot.value("teacher_id") },
+                    { "teacherName", nameOf("teachers", slot.value("teacher_id"), "full_name") },
+                    { "roomId", slot.value("classroom_id") },
+                    { "roomName", nameOf("classrooms", slot.value("classroom_id"), "name") },
+                    { "startTime", slot.value("start_time") }, { "endTime", slot.value("end_time") },
+                    { "groupName", nameOf("groups", slot.value("group_id"), "group_name") },
+                    { "status", held ? "completed" : "scheduled" } });
+            }
+
+            double todayRevenue = 0, monthRevenue = 0, pending = 0;
+            QJsonArray overdue;
+            for (const QJsonObject &invoice : ofCentre("student_invoices")) {
+                double paid = 0;
+                for (const QJsonObject &payment : backend.table("invoice_payments").findAll("invoice_id", invoice.value("id"))) {
+                    const QDate on = WireFormats::parseIsoDateTime(payment.value("paid_at").toString())
+                                         .value_or(QDateTime()).date();
+                    paid += payment.value("amount").toDouble();
+                    todayRevenue += on == today ? payment.value("amount").toDouble() : 0;
+                    monthRevenue += on.year() == today.year() && on.month() == today.month()
+                        ? payment.value("amount").toDouble()
+                        : 0;
+                }
+                const double remaining = invoice.value("total_amount").toDouble() - paid;
+                if (remaining <= 0)
+                    continue;
+                pending += remaining;
+                overdue.append(QJsonObject { { "id", invoice.value("id") }, { "studentId", invoice.value("student_id") },
+                    { "studentName", nameOf("students", invoice.value("student_id"), "full_name") },
+                    { "amount", remaining },
+                    { "dueDate", QDate(invoice.value("year").toInt(), invoice.value("month").toInt(), 5)
+                                     .toString(Qt::ISODate) } });
+            }
+
+            QJsonArray week;
+            const int present[] = { 11, 9, 12, 8, 10, 12, 7 };
+            for (int back = 6; back >= 0; --back)
+                week.append(QJsonObject { { "date", today.addDays(-back).toString(Qt::ISODate) },
+                    { "present", present[back] }, { "absent", back % 3 } });
+            QJsonArray months;
+            const double earlier[] = { 0, 4200, 5100, 4650, 5800, 6100 };
+            for (int back = 5; back >= 0; --back)
+                months.append(QJsonObject { { "month", MonthNames::arabicName(today.addMonths(-back).month()) },
+                    { "revenue", back == 0 ? monthRevenue : earlier[back] } });
+            QJsonArray distribution;
+            for (auto it = perStage.cbegin(); it != perStage.cend(); ++it)
+                distribution.append(QJsonObject { { "stage", it.key() }, { "count", it.value() } });
+            QJsonArray notifications;
+            for (const QJsonObject &row : ofCentre("notifications"))
+                notifications.append(QJsonObject { { "id", row.value("id") }, { "title", row.value("title") },
+                    { "body", row.value("body") }, { "type", row.value("type") },
+                    { "created_at", row.value("created_at") }, { "is_read", row.value("is_read") } });
+
+            return QJsonObject {
+                { "student_count", students },
+                { "active_students", students },
+                { "teacher_count", int(ofCentre("teacher_enrollments").size()) },
+                { "course_count", int(ofCentre("courses").size()) },
+                { "today_revenue", todayRevenue },
+                { "monthly_revenue_total", monthRevenue },
+                { "today_sessions_count", int(sessions.size()) },
+                { "completed_sessions", completed },
+                { "attendance_rate", 86.5 },
+                { "group_count", groups },
+                { "full_groups", fullGroups },
+                { "next_session_time", nextTime },
+                { "next_session_name", nextName },
+                { "today_sessions_list", sessions },
+                { "overdue_invoices_list", overdue },
+                { "weekly_attendance_chart", week },
+                { "monthly_revenue_chart", months },
+                { "student_distribution", distribution },
+                { "recent_notifications", notifications },
+                { "center_pulse",
+                    QJsonObject { { "score", 78 }, { "is_new_center", false }, { "status", "healthy" },
+                        { "message", "التحصيل منتظم هذا الشهر؛ تابع الفواتير المفتوحة" },
+                        { "checklist",
+                            QJsonObject { { "has_courses", true }, { "has_groups", true }, { "has_students", true },
+                                { "has_invoices", true } } } } },
+                { "financial_forecast",
+                    QJsonObject { { "has_data", true }, { "status", "on_track" },
+                        { "message", "الإيراد المتوقع أعلى من الشهر الماضي" },
+                        { "tips", QJsonArray { "ذكّر أولياء الأمور بالفواتير المفتوحة" } },
+                        { "current_revenue", monthRevenue }, { "projected_revenue", monthRevenue * 1.6 },
+                        { "last_month_revenue", earlier[1] }, { "pending_invoices", pending },
+                        { "growth_percent", 12.5 }, { "days_passed", today.day() },
+                        { "days_total", today.daysInMonth() } } },
+            };
         });
     }
 

@@ -1,5 +1,7 @@
 #include "dev_server/dev_seed.h"
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,6 +11,8 @@
 #include "core/providers/center_provider.h"
 #include "core/supabase/supabase_client.h"
 #include "core/supabase/supabase_client_manager.h"
+#include "features/dashboard/bloc/dashboard_bloc.h"
+#include "features/dashboard/data/dashboard_repository.h"
 #include "features/auth/data/auth_service.h"
 #include "platform/service_locator.h"
 #include "support/await.h"
@@ -97,6 +101,42 @@ TEST(DevSeed, TheScreensEmbeddedReadsResolve)
                                   .select(QString::fromLatin1(read.columns))
                                   .rows()));
     }
+    SupabaseClientManager::shutdown();
+    qunsetenv("KESTROVA_SUPABASE_URL");
+    qunsetenv("KESTROVA_SUPABASE_ANON_KEY");
+}
+
+// The dashboard's summary of the approved centre goes through the program's repository and state
+// holder without a value of a kind the dashboard refuses; the tables' own rows are counted.
+TEST(DevSeed, TheDashboardSummaryOfTheApprovedCentreLoads)
+{
+    FakeBackend fake;
+    seedDevBackend(fake);
+    qputenv("KESTROVA_SUPABASE_URL", fake.url().toUtf8());
+    qputenv("KESTROVA_SUPABASE_ANON_KEY", fake.anonKey().toUtf8());
+    await(SupabaseClientManager::initialize());
+    TestEnvironment::hostLookup().answerOnline();
+    await(NetworkMonitor::instance().checkConnection());
+
+    DashboardRepository repository(NetworkMonitor::instance(), nullptr);
+    const QString centre = QStringLiteral("c0000000-0000-4000-8000-000000000001");
+    DashboardBloc bloc(repository, centre);
+    bloc.add(LoadDashboard{});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bloc.state().status == DashboardStatus::success; }, 5000))
+        << bloc.state().errorMessage.value_or(QString()).toStdString();
+    const DashboardState &state = bloc.state();
+    EXPECT_EQ(state.stats->studentCount, 5);
+    EXPECT_EQ(state.stats->courseCount, 3);
+    EXPECT_EQ(state.stats->groupCount, 3);
+    EXPECT_EQ(state.overduePayments.size(), 1);
+    EXPECT_EQ(state.weeklyAttendance.size(), 7);
+    EXPECT_EQ(state.monthlyRevenue.size(), 6);
+    EXPECT_EQ(state.recentNotifications.size(), 2);
+    EXPECT_EQ(state.centerPulse.value("score"), 78);
+    EXPECT_FALSE(state.financialForecast.isEmpty());
+
+    const QString pending = QStringLiteral("c0000000-0000-4000-8000-000000000002");
+    EXPECT_TRUE(await(repository.getDashboardSummary(pending)).isEmpty());
     SupabaseClientManager::shutdown();
     qunsetenv("KESTROVA_SUPABASE_URL");
     qunsetenv("KESTROVA_SUPABASE_ANON_KEY");

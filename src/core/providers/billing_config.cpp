@@ -57,6 +57,21 @@ QString BillingConfig::monthlyModeArabic() const
     return QStringLiteral("كل شهر كامل (30 يوم)");
 }
 
+QString BillingConfig::billingTypeArabic(BillingType type)
+{
+    switch (type) {
+    case BillingType::monthly:
+        return QStringLiteral("شهري");
+    case BillingType::perSession:
+        return QStringLiteral("بالحصة");
+    case BillingType::mixed:
+        return QStringLiteral("مختلط");
+    case BillingType::disabled:
+        break;
+    }
+    return QStringLiteral("معطّل");
+}
+
 QString BillingConfig::billingTypeWireName(BillingType type)
 {
     switch (type) {

@@ -72,5 +72,7 @@ struct BillingConfig
 
     // The backend's texts of the enumerations.
     static QString billingTypeWireName(BillingType type);
+    // "شهري", "بالحصة", "مختلط" or "معطّل", in every language.
+    static QString billingTypeArabic(BillingType type);
     static QString monthlyPaymentModeWireName(MonthlyPaymentMode mode);
 };

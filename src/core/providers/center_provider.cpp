@@ -41,17 +41,7 @@ bool stageEnabled(const std::optional<QJsonObject> &row, const char *key)
 
 QString CenterProvider::billingTypeLabel(BillingType type)
 {
-    switch (type) {
-    case BillingType::monthly:
-        return QStringLiteral("شهري");
-    case BillingType::perSession:
-        return QStringLiteral("بالحصة");
-    case BillingType::mixed:
-        return QStringLiteral("مختلط");
-    case BillingType::disabled:
-        return QStringLiteral("معطّل");
-    }
-    return {};
+    return BillingConfig::billingTypeArabic(type);
 }
 
 const QString CenterProvider::leastRole = QStringLiteral("center_staff");

@@ -45,17 +45,7 @@ QLabel *bandChip(const QString &name, const QString &text)
 
 QString PaymentsHeader::billingText(BillingType billing)
 {
-    switch (billing) {
-    case BillingType::monthly:
-        return QStringLiteral("شهري");
-    case BillingType::perSession:
-        return QStringLiteral("بالحصة");
-    case BillingType::mixed:
-        return QStringLiteral("مختلط");
-    case BillingType::disabled:
-        break;
-    }
-    return QStringLiteral("معطّل");
+    return BillingConfig::billingTypeArabic(billing);
 }
 
 PaymentsHeader::PaymentsHeader(qsizetype payments, qsizetype expenses, BillingType billing, QWidget *parent)

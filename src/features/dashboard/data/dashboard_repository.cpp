@@ -1,0 +1,184 @@
+#include "features/dashboard/data/dashboard_repository.h"
+
+#include <QJsonDocument>
+#include <QJsonParseError>
+
+#include "core/database/app_database.h"
+#include "core/offline/network_monitor.h"
+#include "core/supabase/backend_requests.h"
+#include "core/utils/json_read.h"
+#include "core/utils/wire_formats.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/key_value_store.h"
+
+using BackendRequests::currentError;
+
+namespace {
+
+// What this device holds of one centre, whatever the backend has taken of it yet.
+struct LocalFigures
+{
+    qint64 students = 0;
+    qint64 subjects = 0;
+    qint64 groups = 0;
+    double todayRevenue = 0;
+};
+
+LocalFigures readLocalFigures(AppDatabase &database, const QString &centerId, QDate today)
+{
+    LocalFigures figures;
+    figures.students = database.students().count(Students::centerId.equals(centerId));
+    figures.subjects = database.subjects().count(Subjects::centerId.equals(centerId));
+    figures.groups = database.groups().count(Groups::centerId.equals(centerId));
+    // Only the day's rows are read, not the centre's whole history of payments.
+    const Condition todays = Payments::centerId.equals(centerId)
+                             && Payments::date.isGreaterOrEqual(today.startOfDay())
+                             && Payments::date.isLessThan(today.addDays(1).startOfDay());
+    for (const PaymentData &row : database.payments().select(todays))
+        figures.todayRevenue += row.amount;
+    return figures;
+}
+
+// Online the larger of the two figures stands; offline the local one. A backend figure of another
+// kind than a number throws JsonReadError.
+void overlay(QJsonObject &summary, const QString &key, double local, bool online)
+{
+    if (online) {
+        const double remote = JsonRead::strictReal(JsonRead::field(summary, key)).value_or(0);
+        if (local <= remote)
+            return;
+    }
+    summary.insert(key, local);
+}
+
+} // namespace
+
+DashboardRepository::DashboardRepository(NetworkMonitor &network, std::shared_ptr<AppDatabase> database,
+                                         std::shared_ptr<DashboardRemoteSource> remote)
+    : m_network(network)
+    , m_database(std::move(database))
+    , m_remote(std::move(remote))
+{
+}
+
+QCoro::Task<QJsonObject> DashboardRepository::getDashboardSummary(QString centerId, bool forceRefresh)
+{
+    if (!m_network.isOnline()) {
+        Console::print(QStringLiteral("📴 [DashboardRepo] Offline: trying local cache…"));
+        const std::optional<QJsonObject> cached = _loadFromCache(centerId);
+        if (!cached) {
+            Console::print(QStringLiteral("⚠️  [DashboardRepo] No cache available offline, returning local figures only"));
+            co_return _enrichWithDriftStats({}, centerId);
+        }
+        Console::print(QStringLiteral("✅ [DashboardRepo] Serving cached dashboard offline with local overlay"));
+        co_return _enrichWithDriftStats(*cached, centerId);
+    }
+
+    if (!forceRefresh) {
+        const std::optional<QJsonObject> cached = _loadFromCache(centerId);
+        if (cached && _isCacheFresh(centerId)) {
+            Console::print(QStringLiteral("⚡ [DashboardRepo] Serving fresh cache with local overlay"));
+            co_return _enrichWithDriftStats(*cached, centerId);
+        }
+    }
+
+    std::optional<QJsonObject> answer;
+    try {
+        answer = co_await m_remote->getDashboardSummary(centerId);
+    } catch (...) {
+        Console::print(QStringLiteral("❌ [DashboardRepo] Remote fetch failed: ") + currentError());
+    }
+    if (answer) {
+        _saveToCache(*answer, centerId);
+        Console::print(QStringLiteral("✅ [DashboardRepo] Remote dashboard loaded & cached"));
+        co_return _enrichWithDriftStats(*answer, centerId);
+    }
+    const std::optional<QJsonObject> stale = _loadFromCache(centerId);
+    if (!stale)
+        co_return _enrichWithDriftStats({}, centerId);
+    Console::print(QStringLiteral("♻️  [DashboardRepo] Serving stale cache as fallback"));
+    co_return _enrichWithDriftStats(*stale, centerId);
+}
+
+std::optional<QJsonObject> DashboardRepository::_loadFromCache(const QString &centerId) const
+{
+    try {
+        const KeyValueStore &store = KeyValueStore::instance();
+        const QString data = store.getString(cacheDataKey).value_or(QString());
+        if (data.isEmpty())
+            return std::nullopt;
+        // A cache without a centre (an older one) is served to any centre.
+        const std::optional<QString> cachedCenter = store.getString(cacheCenterKey);
+        if (cachedCenter && *cachedCenter != centerId) {
+            Console::print(QStringLiteral("⚠️  [DashboardRepo] Cache center mismatch (cached: %1, requested: %2)")
+                               .arg(*cachedCenter, centerId));
+            return std::nullopt;
+        }
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(data.toUtf8(), &error);
+        if (error.error != QJsonParseError::NoError) {
+            Console::print(QStringLiteral("⚠️  [DashboardRepo] Failed to read cache: ") + error.errorString());
+            return std::nullopt;
+        }
+        if (!document.isObject())
+            return std::nullopt;
+        return document.object();
+    } catch (...) {
+        Console::print(QStringLiteral("⚠️  [DashboardRepo] Failed to read cache: ") + currentError());
+        return std::nullopt;
+    }
+}
+
+bool DashboardRepository::_isCacheFresh(const QString &centerId) const
+{
+    try {
+        const KeyValueStore &store = KeyValueStore::instance();
+        const std::optional<qint64> storedAt = store.getInt(cacheTimeKey);
+        if (!storedAt)
+            return false;
+        const std::optional<QString> cachedCenter = store.getString(cacheCenterKey);
+        if (cachedCenter && *cachedCenter != centerId)
+            return false;
+        return Clock::instance().now().toMSecsSinceEpoch() - *storedAt < cacheLifetimeMs;
+    } catch (...) {
+        return false;
+    }
+}
+
+void DashboardRepository::_saveToCache(const QJsonObject &summary, const QString &centerId)
+{
+    try {
+        KeyValueStore &store = KeyValueStore::instance();
+        const KeyValueStore::Batch oneWrite(store);
+        store.setString(cacheDataKey, QString::fromUtf8(QJsonDocument(summary).toJson(QJsonDocument::Compact)));
+        store.setInt(cacheTimeKey, Clock::instance().now().toMSecsSinceEpoch());
+        store.setString(cacheCenterKey, centerId);
+    } catch (...) {
+        Console::print(QStringLiteral("⚠️  [DashboardRepo] Failed to save cache: ") + currentError());
+    }
+}
+
+// The device's counts of students, subjects and groups and the money it received today replace
+// the backend's figures offline, and online wherever they are larger (rows the backend has not
+// taken yet). Only the given centre's rows count: an empty centre id adds nothing, rather than
+// the rows of every centre this device has held. A failure keeps the figures overlaid so far.
+QJsonObject DashboardRepository::_enrichWithDriftStats(QJsonObject summary, const QString &centerId) const
+{
+    if (!m_database || centerId.isEmpty())
+        return summary;
+    try {
+        const LocalFigures local = readLocalFigures(*m_database, centerId, Clock::instance().now().date());
+        const bool online = m_network.isOnline();
+        overlay(summary, QStringLiteral("student_count"), double(local.students), online);
+        overlay(summary, QStringLiteral("course_count"), double(local.subjects), online);
+        overlay(summary, QStringLiteral("group_count"), double(local.groups), online);
+        overlay(summary, QStringLiteral("today_revenue"), local.todayRevenue, online);
+        Console::print(QStringLiteral("⚡ [DashboardRepo] Enriched stats: Students=%1, TodayRevenue=%2")
+                           .arg(local.students)
+                           .arg(WireFormats::realText(local.todayRevenue)));
+    } catch (...) {
+        Console::print(QStringLiteral("⚠️ [DashboardRepo] Local overlay failed: ") + currentError());
+    }
+    return summary;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QJsonObject>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+#include "features/dashboard/data/dashboard_remote_source.h"
+
+class AppDatabase;
+class NetworkMonitor;
+
+// The centre's dashboard summary: the backend's answer kept for two minutes in the preferences
+// (one cache per machine, marked with its centre), the last cached answer when the backend fails
+// or the machine is offline, and always the counts of this device's own rows laid over it, so that
+// what was added offline shows at once. It never fails: at worst the local figures alone.
+class DashboardRepository final
+{
+public:
+    static constexpr qint64 cacheLifetimeMs = 120'000;
+    static inline const QString cacheDataKey = QStringLiteral("dashboard_cache_data");
+    static inline const QString cacheTimeKey = QStringLiteral("dashboard_cache_time");
+    static inline const QString cacheCenterKey = QStringLiteral("dashboard_cache_center");
+
+    // Without a database the summaries go out without the local overlay.
+    DashboardRepository(NetworkMonitor &network, std::shared_ptr<AppDatabase> database,
+                        std::shared_ptr<DashboardRemoteSource> remote = std::make_shared<DashboardRemoteSource>());
+
+    // `forceRefresh` skips only the freshness check, not the fall-backs.
+    QCoro::Task<QJsonObject> getDashboardSummary(QString centerId, bool forceRefresh = false);
+
+private:
+    // The cached summary of `centerId`; none when absent, of another centre or unreadable.
+    std::optional<QJsonObject> _loadFromCache(const QString &centerId) const;
+    bool _isCacheFresh(const QString &centerId) const;
+    void _saveToCache(const QJsonObject &summary, const QString &centerId);
+    // The summary with the local figures laid over it (see the .cpp for the rule).
+    QJsonObject _enrichWithDriftStats(QJsonObject summary, const QString &centerId) const;
+
+    NetworkMonitor &m_network;
+    std::shared_ptr<AppDatabase> m_database;
+    std::shared_ptr<DashboardRemoteSource> m_remote;
+};

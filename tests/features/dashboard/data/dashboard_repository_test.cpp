@@ -1,0 +1,219 @@
+#include "features/dashboard/data/dashboard_repository.h"
+
+#include <QJsonArray>
+
+#include "core/database/app_database.h"
+#include "core/sync/sync_service.h"
+#include "features/dashboard/dashboard_data_fixture.h"
+#include "features/payments/data/payment_repository.h"
+#include "platform/service_locator.h"
+#include "support/scoped_time_zone.h"
+
+namespace {
+
+class DashboardRepositoryTest : public DashboardDataTest
+{
+protected:
+    QJsonObject summary(const QString &centerId, bool forceRefresh = false)
+    {
+        return await(repository.getDashboardSummary(centerId, forceRefresh));
+    }
+
+    DashboardRepository repository{NetworkMonitor::instance(), database};
+};
+
+const QJsonObject cachedA{{"student_count", 7}, {"next_session_name", "cached"}};
+const QJsonObject backendA{{"student_count", 9}, {"next_session_name", "backend A"}};
+const QJsonObject backendB{{"student_count", 4}, {"next_session_name", "backend B"}};
+// Offline the (empty) local table's figures replace the four overlaid ones.
+const QJsonObject localZeros{{"student_count", 0}, {"course_count", 0}, {"group_count", 0}, {"today_revenue", 0}};
+const QJsonObject cachedAOffline{{"student_count", 0}, {"course_count", 0}, {"group_count", 0}, {"today_revenue", 0},
+                                 {"next_session_name", "cached"}};
+
+} // namespace
+
+TEST_F(DashboardRepositoryTest, ServesTheCacheOfItsOwnCentreAsLongAsItMayAndNoOtherCentresEver)
+{
+    const struct
+    {
+        const char *name;
+        qint64 cacheAgeMs;
+        bool online;
+        bool forced;
+        bool backendFails;
+        QString asking;
+        int requests;
+        QJsonObject answer;
+        const char *line;
+    } cases[] = {
+        {"fresh for 119 s", 119'000, true, false, false, centerA, 0, cachedA,
+         "⚡ [DashboardRepo] Serving fresh cache with local overlay"},
+        {"stale at 120 s", 120'000, true, false, false, centerA, 1, backendA,
+         "✅ [DashboardRepo] Remote dashboard loaded & cached"},
+        {"forced past a fresh cache", 1'000, true, true, false, centerA, 1, backendA,
+         "✅ [DashboardRepo] Remote dashboard loaded & cached"},
+        {"forced, the backend fails: the same cache", 1'000, true, true, true, centerA, 1, cachedA,
+         "♻️  [DashboardRepo] Serving stale cache as fallback"},
+        {"the backend fails: a cache a day old", 86'400'000, true, false, true, centerA, 1, cachedA,
+         "♻️  [DashboardRepo] Serving stale cache as fallback"},
+        {"offline: a cache a day old", 86'400'000, false, false, false, centerA, 0, cachedAOffline,
+         "✅ [DashboardRepo] Serving cached dashboard offline with local overlay"},
+        {"another centre online: its own answer", 1'000, true, false, false, centerB, 1, backendB,
+         "⚠️  [DashboardRepo] Cache center mismatch (cached: c1, requested: c2)"},
+        {"another centre offline: nothing", 1'000, false, false, false, centerB, 0, localZeros,
+         "⚠️  [DashboardRepo] Cache center mismatch (cached: c1, requested: c2)"},
+        {"another centre, the backend fails: nothing", 1'000, true, false, true, centerB, 1, {},
+         "⚠️  [DashboardRepo] Cache center mismatch (cached: c1, requested: c2)"},
+    };
+    summaries = {{centerA, backendA}, {centerB, backendB}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        setOnline(c.online);
+        failing = c.backendFails;
+        fake.clearRequests();
+        console.clear();
+        cacheSummary(cachedA, centerA, c.cacheAgeMs);
+
+        EXPECT_EQ(summary(c.asking, c.forced), c.answer);
+        const QList<FakeRequest> calls = summaryCalls();
+        ASSERT_EQ(calls.size(), c.requests);
+        if (!calls.isEmpty()) {
+            EXPECT_EQ(calls.first().json(), QJsonObject({{"p_center_id", c.asking}}));
+        }
+        EXPECT_TRUE(console.contains(QString::fromUtf8(c.line))) << console.lines().join('\n').toStdString();
+    }
+}
+
+TEST_F(DashboardRepositoryTest, WithoutAnyCacheAFailingBackendOrNoNetworkGiveTheLocalFiguresAlone)
+{
+    addStudents(centerA, 3);
+    failing = true;
+    setOnline(true);
+    EXPECT_EQ(summary(centerA), QJsonObject({{"student_count", 3}})) << "online only a larger local figure is laid over";
+    const QString error = "PostgrestException(message: summary failed, code: XX000, details: null, hint: null)";
+    EXPECT_TRUE(console.contains("❌ [DashboardRemote] Error: " + error));
+    EXPECT_TRUE(console.contains("❌ [DashboardRepo] Remote fetch failed: " + error));
+
+    setOnline(false);
+    EXPECT_EQ(summary(centerA), QJsonObject({{"student_count", 3}, {"course_count", 0}, {"group_count", 0},
+                                             {"today_revenue", 0}}));
+    EXPECT_TRUE(console.contains("⚠️  [DashboardRepo] No cache available offline, returning local figures only"));
+    EXPECT_TRUE(console.contains("⚡ [DashboardRepo] Enriched stats: Students=3, TodayRevenue=0.0"));
+}
+
+TEST_F(DashboardRepositoryTest, TheCacheHoldsTheBackendsOwnAnswerNeverTheOverlay)
+{
+    setOnline(true);
+    addStudents(centerA, 12);
+    summaries = {{centerA, QJsonObject{{"student_count", 10}, {"weekly_attendance_chart", QJsonArray{}}}}};
+    EXPECT_EQ(summary(centerA).value("student_count"), 12);
+
+    EXPECT_EQ(cachedSummary(), summaries.value(centerA));
+    EXPECT_EQ(KeyValueStore::instance().getString(DashboardRepository::cacheCenterKey), centerA);
+    EXPECT_EQ(KeyValueStore::instance().getInt(DashboardRepository::cacheTimeKey), clock->now().toMSecsSinceEpoch());
+
+    // The overlay is laid over the cache again on every read.
+    addStudents(centerA, 1);
+    clock->advance(60'000);
+    EXPECT_EQ(summary(centerA).value("student_count"), 13);
+    EXPECT_EQ(summaryCalls().size(), 1);
+}
+
+TEST_F(DashboardRepositoryTest, TheLocalRowsOfTheCentreOverlayTheBackendsFigures)
+{
+    const struct
+    {
+        const char *name;
+        bool online;
+        QString centerId;
+        QJsonObject backend;
+        QJsonObject expected;
+    } cases[] = {
+        {"a larger local count wins online", true, centerA,
+         {{"student_count", 10}, {"course_count", 1}, {"group_count", 5}, {"today_revenue", 100.5}},
+         {{"student_count", 12}, {"course_count", 2}, {"group_count", 5}, {"today_revenue", 150}}},
+        {"a larger backend count stays", true, centerA,
+         {{"student_count", 15}, {"course_count", 3}, {"group_count", 6}, {"today_revenue", 400}},
+         {{"student_count", 15}, {"course_count", 3}, {"group_count", 6}, {"today_revenue", 400}}},
+        {"offline the local figures replace the cached ones", false, centerA,
+         {{"student_count", 15}, {"course_count", 3}, {"group_count", 6}, {"today_revenue", 400}},
+         {{"student_count", 12}, {"course_count", 2}, {"group_count", 1}, {"today_revenue", 150}}},
+        {"another centre's rows count for it alone", true, centerB,
+         {{"student_count", 1}},
+         {{"student_count", 5}, {"today_revenue", 70}}},
+        {"an empty centre id adds nothing", true, QString(),
+         {{"student_count", 1}},
+         {{"student_count", 1}}},
+        {"an empty centre id adds nothing offline", false, QString(),
+         {{"student_count", 1}},
+         {{"student_count", 1}}},
+    };
+    addStudents(centerA, 12);
+    addSubject(centerA);
+    addSubject(centerA);
+    addGroup(centerA);
+    addPayment(centerA, 100, clock->now().addSecs(-3600));
+    addPayment(centerA, 50, clock->now());
+    addStudents(centerB, 5);
+    addPayment(centerB, 70, clock->now());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        cacheSummary(c.backend, c.centerId, 0);
+        setOnline(c.online);
+        EXPECT_EQ(summary(c.centerId), c.expected);
+    }
+}
+
+TEST_F(DashboardRepositoryTest, AFigureOfAnotherKindStopsTheOverlayThereAndKeepsWhatCameBefore)
+{
+    addStudents(centerA, 12);
+    addSubject(centerA);
+    addSubject(centerA);
+    setOnline(true);
+    cacheSummary({{"student_count", 10}, {"course_count", "1"}, {"group_count", 0}}, centerA, 0);
+
+    const QJsonObject answer = summary(centerA);
+    EXPECT_EQ(answer.value("student_count"), 12);
+    EXPECT_EQ(answer.value("course_count"), "1") << "left for the state holder to refuse";
+    EXPECT_FALSE(answer.contains("today_revenue"));
+    EXPECT_TRUE(console.contains("⚠️ [DashboardRepo] Local overlay failed: \"course_count\" must be a number, not text"));
+}
+
+TEST_F(DashboardRepositoryTest, WithoutADatabaseTheBackendsAnswerGoesOutAsItCame)
+{
+    setOnline(true);
+    addStudents(centerA, 12);
+    summaries = {{centerA, backendA}};
+    DashboardRepository withoutDatabase(NetworkMonitor::instance(), nullptr);
+    EXPECT_EQ(await(withoutDatabase.getDashboardSummary(centerA)), backendA);
+}
+
+TEST_F(DashboardRepositoryTest, TodaysRevenueIsTheMoneyReceivedOnTheLocalCalendarDay)
+{
+    const ScopedTimeZone cairo("Africa/Cairo");
+    clock->setNow(QDateTime(QDate(2026, 1, 15), QTime(10, 0)));
+    const QDate today = clock->now().date();
+    addPayment(centerA, 1000, QDateTime(today.addDays(-1), QTime(23, 59, 59)));
+    addPayment(centerA, 200, QDateTime(today, QTime(0, 0)));
+    addPayment(centerA, 30, QDateTime(today, QTime(23, 59, 59)));
+    addPayment(centerA, 4000, QDateTime(today.addDays(1), QTime(0, 0)));
+
+    // A charge is owed, not received: it is kept without a local row and adds nothing.
+    KeyValueStore::instance().setString(QStringLiteral("selected_center_id"), centerA);
+    ServiceLocator::instance().registerSingleton<AppDatabase>(database);
+    ServiceLocator::instance().registerSingleton<SyncService>(std::make_shared<SyncService>(*database));
+    PaymentRepository payments(NetworkMonitor::instance());
+    Payment charge;
+    charge.studentId = QStringLiteral("s1");
+    charge.amount = 500;
+    charge.status = PaymentStatus::pending;
+    charge.paidDate = clock->now();
+    await(payments.addPayment(charge));
+    Payment received = charge;
+    received.paidAmount = 120;
+    received.status = PaymentStatus::partial;
+    await(payments.addPayment(received));
+
+    EXPECT_EQ(summary(centerA).value("today_revenue"), 350);
+    EXPECT_TRUE(console.contains("⚡ [DashboardRepo] Enriched stats: Students=0, TodayRevenue=350.0"));
+}
