@@ -305,6 +305,12 @@ void FakeBackend::failWhere(std::function<bool(const FakeRequest &)> predicate, 
     addRule({RouteRule::Kind::Fail, {}, {}, std::move(predicate), times, status, body});
 }
 
+void FakeBackend::answerWithText(const QString &method, const QString &pathPrefix, int status, const QByteArray &text,
+                                 int times)
+{
+    addRule({RouteRule::Kind::Fail, method, pathPrefix, {}, times, status, {}, Never, text});
+}
+
 void FakeBackend::stallRoute(const QString &method, const QString &pathPrefix, int delayMs, int times)
 {
     addRule({RouteRule::Kind::Stall, method, pathPrefix, {}, times, 0, {}, delayMs});
@@ -417,6 +423,8 @@ void FakeBackend::handle(std::shared_ptr<FakeExchange> exchange)
     case RouteRule::Kind::Fail:
         if (rule->status == 0) {
             exchange->drop();
+        } else if (rule->text) {
+            exchange->respond(rule->status, {{"Content-Type", "text/html"}}, *rule->text);
         } else {
             const QJsonValue body = rule->body.isUndefined() || rule->body.isNull()
                                         ? QJsonValue(QJsonObject{{"code", QString::number(rule->status)},

@@ -265,6 +265,10 @@ public:
                    int times = Always);
     void failWhere(std::function<bool(const FakeRequest &)> predicate, int status, const QJsonValue &body = {},
                    int times = Always);
+    // Answers `status` with `text` as it stands, as HTML: what a proxy or a broken gateway sends in
+    // place of JSON. Nothing of the request is carried out.
+    void answerWithText(const QString &method, const QString &pathPrefix, int status, const QByteArray &text,
+                        int times = Always);
     // Holds the request for `delayMs` of real time before carrying it out and answering; Never holds
     // it until the client gives up.
     void stallRoute(const QString &method, const QString &pathPrefix, int delayMs = Never, int times = Always);
@@ -305,6 +309,7 @@ private:
         int status = 0;
         QJsonValue body;
         int delayMs = Never;
+        std::optional<QByteArray> text; // sent as it stands in place of `body`
     };
 
     void handle(std::shared_ptr<FakeExchange> exchange);

@@ -252,6 +252,9 @@ QCoro::Task<AuthResult> AuthService::signInWithEmail(QString email, QString pass
 
 QCoro::Task<std::optional<QJsonObject>> AuthService::_fetchUserData(QString userId)
 {
+    // Set while the centre is looked up: a look-up that could not answer leaves the user's centre
+    // unknown, which is no "user without a centre" and goes to the caller as the failure it is.
+    bool lookingUpCenter = false;
     try {
         AppLogger::database(separator());
         AppLogger::database(QStringLiteral("🔍 بدء عملية جلب بيانات المستخدم"));
@@ -313,8 +316,10 @@ QCoro::Task<std::optional<QJsonObject>> AuthService::_fetchUserData(QString user
         if (current)
             metadata = current->userMetadata;
         auto observer = std::make_shared<SignInLookupLog>();
+        lookingUpCenter = true;
         const std::optional<ResolvedCenter> resolved =
             co_await CenterResolver::resolve(client, userId, std::move(metadata), std::move(observer));
+        lookingUpCenter = false;
         std::optional<QString> centerId;
         QJsonValue center = QJsonValue::Null;
         if (resolved) {
@@ -378,6 +383,8 @@ QCoro::Task<std::optional<QJsonObject>> AuthService::_fetchUserData(QString user
         co_return QJsonObject(result);
     } catch (const std::exception &error) {
         AppLogger::error(QStringLiteral("❌ خطأ في جلب بيانات المستخدم"), error);
+        if (lookingUpCenter)
+            throw;
         co_return std::nullopt;
     }
 }

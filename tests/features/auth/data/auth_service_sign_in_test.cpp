@@ -413,6 +413,40 @@ TEST_F(SignInTest, FailedLookupsOnlyNarrowWhatIsFound)
     EXPECT_TRUE(lines.contains(logLine(LogType::warning, "⚠️ لم يتم جلب بيانات السنتر")));
 }
 
+TEST_F(SignInTest, LookUpsThatCouldNotAnswerNeverSayThereIsNoCentre)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(FakeBackend &)> breakBackend;
+        QString message;
+    } cases[] = {
+        {"answers of 500", [](FakeBackend &f) { f.failRoute("GET", "/rest/v1/", 500); }, connectionMessage},
+        {"answers that are not JSON",
+         [](FakeBackend &f) { f.answerWithText("GET", "/rest/v1/", 200, "<html><body>Welcome</body></html>"); },
+         "حدث خطأ غير متوقع: PostgrestException(message: The backend's answer could not be read: it is not JSON"},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString email = QString("owner%1@center.test").arg(++n);
+        const QString id = addAccount(email);
+        addProfile(id, email, {{"user_type", "center_admin"}});
+        addCenter(QString("c%1").arg(n), id);
+        fake.clearRouteRules();
+        c.breakBackend(fake);
+
+        const AuthResult result = await(AuthService::signInWithEmail(email, password));
+
+        EXPECT_FALSE(result.isSuccess);
+        ASSERT_TRUE(result.errorMessage.has_value());
+        EXPECT_TRUE(result.errorMessage->startsWith(c.message)) << result.errorMessage->toStdString();
+        EXPECT_FALSE(logLines().contains(logLine(LogType::error, "❌ لم يتم العثور على سنتر مرتبط بالمستخدم")));
+        EXPECT_FALSE(SupabaseClientManager::currentUser().has_value()) << "the password's session is closed";
+        fake.clearRouteRules();
+    }
+}
+
 TEST(AuthServiceTranslation, GivesTheFirstMatchingRulesText)
 {
     const struct

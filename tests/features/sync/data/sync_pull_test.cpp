@@ -1,6 +1,7 @@
 #include "features/sync/data/sync_pull.h"
 
 #include "features/sync/data/sync_stages_fixture.h"
+#include "platform/local_storage_status.h"
 
 namespace {
 
@@ -53,7 +54,9 @@ TEST_F(SyncPullTest, WritesNoGroupOfThePullWhenOneOfThemFails)
 
     EXPECT_EQ(countOf("groups"), 0);
     EXPECT_EQ(console.linesStartingWith("Error in _pullGroups: ").size(), 1);
-    EXPECT_EQ(sync->status(), SyncStatus::Success) << "a kind that fails to pull does not fail the run";
+    EXPECT_EQ(sync->status(), SyncStatus::Failed) << "groups that could not be written fail the run";
+    EXPECT_TRUE(console.lines().contains("❌ Error pulling changes: not every kind was pulled: groups"));
+    EXPECT_FALSE(console.lines().contains("✅ Sync completed successfully"));
 }
 
 TEST_F(SyncPullTest, GoesOnWithTheNextKindsWhenTheSubjectsCannotBeRead)
@@ -65,7 +68,57 @@ TEST_F(SyncPullTest, GoesOnWithTheNextKindsWhenTheSubjectsCannotBeRead)
 
     EXPECT_EQ(console.linesStartingWith("Error in _pullSubjects: ").size(), 1);
     EXPECT_TRUE(database->groups().selectOneOrNone(Groups::id.equals("g1")));
-    EXPECT_TRUE(console.lines().contains("✅ Pull completed successfully"));
+    // The other kinds came, but the run did not bring everything: it says so.
+    EXPECT_FALSE(console.lines().contains("✅ Pull completed successfully"));
+    EXPECT_TRUE(console.lines().contains("❌ Error pulling changes: not every kind was pulled: subjects"));
+    EXPECT_EQ(sync->status(), SyncStatus::Failed);
+}
+
+TEST_F(SyncPullTest, AWriteThisMachineRefusesStopsThePullFailsTheRunAndIsToldOnce)
+{
+    // A roster too big for what the disk has left, so that a full disk shows too.
+    fake.registerProcedure("get_students_roster", [](const FakeCall &call) -> FakeReply {
+        QJsonArray page;
+        if (call.params.value("p_page").toInt() > 1)
+            return page;
+        for (int i = 0; i < 200; ++i)
+            page.append(QJsonObject{{"id", QStringLiteral("s%1").arg(i)}, {"name", "طالب"}, {"phone", "01000000009"},
+                                    {"status", "accepted"}, {"address", QString(2000, QLatin1Char('x'))}});
+        return page;
+    });
+    addBackendGroup("g1");
+    const struct
+    {
+        const char *name;
+        QString refusal;
+        QString storageLine;
+    } cases[] = {
+        // What SQLite does with a file it could open for reading only.
+        {"a read-only database", "PRAGMA query_only = ON", "❌ Sync failed: attempt to write a readonly database (code 8)"},
+        // A disk with no room left, for this file alone.
+        {"a full disk", "PRAGMA max_page_count = %1", "❌ Sync failed: database or disk is full (code 13)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 pages = database->query("PRAGMA page_count").first().at(0).toInteger();
+        database->query(c.refusal.contains("%1") ? c.refusal.arg(pages) : c.refusal);
+        LocalStorageStatus::reset();
+        console.clear();
+
+        runSync();
+
+        EXPECT_EQ(sync->status(), SyncStatus::Failed);
+        EXPECT_TRUE(console.lines().contains(c.storageLine)) << console.lines().join('\n').toStdString();
+        EXPECT_LE(console.linesStartingWith("Error pulling student ").size(), 1) << "the pull stops at the first refusal";
+        EXPECT_TRUE(console.linesStartingWith("Error in _pullGroups").isEmpty()) << "no kind is tried after it";
+        EXPECT_FALSE(console.contains("cannot commit"));
+        EXPECT_FALSE(console.lines().contains("✅ Pull completed successfully"));
+        EXPECT_FALSE(console.lines().contains("✅ Sync completed successfully"));
+        EXPECT_EQ(console.linesStartingWith("❌ [Storage] ").size(), 1);
+        EXPECT_TRUE(LocalStorageStatus::instance().problem().has_value());
+        EXPECT_EQ(countOf("students"), 0) << "the roster's transaction was undone";
+        database->query("PRAGMA query_only = OFF");
+    }
 }
 
 TEST_F(SyncPullTest, KeepsALocalChangeTheBackendHasNotTakenYet)
@@ -94,6 +147,7 @@ TEST_F(SyncPullTest, WritesNothingWithoutACentre)
     runSync();
 
     EXPECT_TRUE(console.lines().contains("❌ Error pulling changes: Center ID not found"));
+    EXPECT_EQ(sync->status(), SyncStatus::Failed);
     for (const char *table : {"students", "subjects", "sessions", "groups", "payments"}) {
         SCOPED_TRACE(table);
         EXPECT_EQ(countOf(table), 0);
