@@ -1,9 +1,13 @@
 #pragma once
 
+#include <QCoroTask>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <initializer_list>
 
 #include "core/supabase/postgrest_builder.h"
@@ -16,6 +20,15 @@ namespace BackendRequests {
 // client while it is awaited.
 PostgrestBuilder from(const QString &table);
 PostgrestBuilder rpc(const QString &function, const QJsonObject &params);
+
+// The most ids one `in` list carries: a longer list makes an address that gateways refuse.
+inline constexpr qsizetype idsPerRequest = 100;
+
+// The rows that `read` asks for, in pieces of at most idsPerRequest of `ids`, joined in the order of
+// the pieces. Every piece is sent before the first answer is awaited; the first piece that fails
+// fails the whole read. No ids give no rows without a request.
+QCoro::Task<QJsonArray> rowsInPieces(const QStringList &ids,
+                                     const std::function<PostgrestBuilder(const QStringList &piece)> &read);
 
 // The first of the values that is present (neither missing nor null); null when none is.
 QJsonValue firstPresent(std::initializer_list<QJsonValue> values);

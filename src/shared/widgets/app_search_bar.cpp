@@ -129,10 +129,17 @@ void AppSearchBar::reportText()
     emit changed(m_field->text());
 }
 
+void AppSearchBar::setFilterButtonsShown(bool shown)
+{
+    m_filterButtonsShown = shown;
+    m_filterButton->setVisible(shown);
+    applyWidth(m_width->isWide());
+}
+
 void AppSearchBar::applyWidth(bool wide)
 {
-    m_divider->setVisible(wide);
-    m_filterTextButton->setVisible(wide);
+    m_divider->setVisible(wide && m_filterButtonsShown);
+    m_filterTextButton->setVisible(wide && m_filterButtonsShown);
 }
 
 void AppSearchBar::applyTheme()

@@ -21,6 +21,9 @@ public:
     QString hintText() const;
     // A new hint, when the language changes.
     void setHintText(const QString &hintText);
+    // Shows or hides the filter buttons (shown at first); a screen whose filters stand beside the
+    // bar hides them.
+    void setFilterButtonsShown(bool shown);
 
 signals:
     void changed(const QString &text);
@@ -40,6 +43,7 @@ private:
     QFrame *m_divider;
     QToolButton *m_filterTextButton;
     WindowWidthWatcher *m_width;
+    bool m_filterButtonsShown = true;
     // The field's value as last reported: text, cursor, selection start and length.
     QString m_lastText;
     int m_lastCursor = 0;

@@ -2,9 +2,7 @@
 
 #include <QScrollArea>
 
-#include <functional>
-
-class QVBoxLayout;
+#include "shared/widgets/lazy_column.h"
 
 // A scrolling column of rows that builds its rows as they are about to come into view, a batch at
 // a time, so that a long list opens as quickly as a short one.
@@ -13,22 +11,13 @@ class LazyRowList final : public QScrollArea
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(LazyRowList)
 public:
-    static constexpr int batchSize = 30;
+    static constexpr int batchSize = LazyColumn::batchSize;
 
-    using RowFactory = std::function<QWidget *(int index)>;
+    using RowFactory = LazyColumn::RowFactory;
     LazyRowList(int count, RowFactory makeRow, QWidget *parent = nullptr);
 
-    int builtRows() const { return m_built; }
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
+    int builtRows() const { return m_column->builtRows(); }
 
 private:
-    // Builds the next batch while the end of what is built is less than a page away.
-    void fill();
-
-    int m_count;
-    RowFactory m_makeRow;
-    QVBoxLayout *m_column;
-    int m_built = 0;
+    LazyColumn *m_column;
 };
