@@ -16,6 +16,7 @@
 #include "features/groups/presentation/group_details/group_details_services.h"
 #include "features/payments/data/expenses_repository.h"
 #include "features/payments/data/payment_repository.h"
+#include "features/reports/data/reports_repository.h"
 #include "features/rooms/data/rooms_repository.h"
 #include "features/schedule/data/schedule_repository.h"
 #include "features/settings/data/settings_repository.h"
@@ -155,6 +156,13 @@ AttendanceRepository &AppScope::attendanceRepository()
 DashboardRepository &AppScope::dashboardRepository()
 {
     return madeOnFirstUse(m_dashboardRepository, m_database);
+}
+
+ReportsRepository &AppScope::reportsRepository()
+{
+    if (!m_reportsRepository)
+        m_reportsRepository = std::make_unique<ReportsRepository>();
+    return *m_reportsRepository;
 }
 
 void AppScope::consentToSignOut(UnsyncedChanges unsyncedChangesShown)

@@ -19,6 +19,7 @@ class GroupsRepository;
 class NetworkMonitor;
 class PaymentRepository;
 class PermissionService;
+class ReportsRepository;
 class RoomsRepository;
 class ScheduleRepository;
 class SettingsProvider;
@@ -61,6 +62,7 @@ public:
     SettingsRepository &settingsRepository();
     AttendanceRepository &attendanceRepository();
     DashboardRepository &dashboardRepository();
+    ReportsRepository &reportsRepository();
 
     // The user confirmed signing out in a dialog that showed `unsyncedChangesShown` (a count, or
     // that the count is unknown) as what would be lost. Only such a sign-out may wipe changes the
@@ -99,6 +101,7 @@ private:
     std::unique_ptr<SettingsRepository> m_settingsRepository;
     std::unique_ptr<AttendanceRepository> m_attendanceRepository;
     std::unique_ptr<DashboardRepository> m_dashboardRepository;
+    std::unique_ptr<ReportsRepository> m_reportsRepository;
     std::optional<UnsyncedChanges> m_signOutConsent;
     DiscardQuestion m_discardQuestion;
 };

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/constants/app_config.h"
 #include "core/utils/wire_formats.h"
@@ -167,6 +168,8 @@ public:
         seedMoney();
         seedFeeDesk();
         registerDashboardSummary();
+        seedAuditLogs(owner, teacher);
+        registerStudentProfitability();
 
         return {
             { QStringLiteral("administrator (approved centre)"), QStringLiteral("owner@nour.test"),
@@ -628,6 +631,83 @@ private:
                         { "growth_percent", 12.5 }, { "days_passed", today.day() },
                         { "days_total", today.daysInMonth() } } },
             };
+        });
+    }
+
+    // The centre's audit trail as the backend's triggers write it: changes to prices, expenses and
+    // the teachers' pay, the newest an hour old, the oldest written by no signed-in user.
+    void seedAuditLogs(const QString &owner, const QString &teacher)
+    {
+        m_backend.addForeignKey("audit_logs", "user_id", "users");
+        const auto hoursAgo = [](int hours) {
+            return WireFormats::isoDateTime(QDateTime::currentDateTimeUtc().addSecs(-3600LL * hours));
+        };
+        const QJsonValue nobody = QJsonValue::Null;
+        const struct
+        {
+            QJsonValue user;
+            const char *action, *table;
+            int hours;
+            QJsonValue before, after;
+        } entries[] = {
+            { owner, "UPDATE", "course_prices", 1,
+                QJsonObject { { "subject_name", "رياضيات" }, { "session_price", 45 } },
+                QJsonObject { { "subject_name", "رياضيات" }, { "session_price", 50 } } },
+            { owner, "INSERT", "expenses", 26, nobody,
+                QJsonObject { { "description", "إيجار المقر" }, { "amount", 3000 } } },
+            { teacher, "UPDATE", "teacher_salary_tiers", 75, QJsonObject { { "percentage", 40 } },
+                QJsonObject { { "percentage", 45 } } },
+            { owner, "DELETE", "teacher_bonuses", 150,
+                QJsonObject { { "teacher_name", "خالد محمود" }, { "amount", 500 } }, nobody },
+            { nobody, "INSERT", "invoice_payments", 240, nobody,
+                QJsonObject { { "amount", 600 }, { "payment_method", "cash" } } },
+        };
+        for (const auto &entry : entries)
+            m_backend.table("audit_logs")
+                .insert(QJsonObject { { "center_id", kCenter }, { "user_id", entry.user },
+                    { "action_type", entry.action }, { "table_name", entry.table },
+                    { "created_at", hoursAgo(entry.hours) }, { "old_data", entry.before },
+                    { "new_data", entry.after } });
+    }
+
+    // Each student of the approved centre, most paid first: paid against invoiced from the invoice
+    // tables, the active courses, and a verdict by how much of what was invoiced was paid (a
+    // student never invoiced is watched). Another centre has no rows.
+    void registerStudentProfitability()
+    {
+        FakeBackend &backend = m_backend;
+        backend.registerProcedure("get_student_profitability", [&backend](const FakeCall &call) -> FakeReply {
+            if (call.params.value("p_center_id").toString() != kCenter)
+                return QJsonArray();
+            QList<QJsonObject> rows;
+            for (const QJsonObject &student : backend.table("students").findAll("center_id", kCenter)) {
+                double invoiced = 0, paid = 0;
+                for (const QJsonObject &invoice : backend.table("student_invoices").findAll("student_id", student.value("id"))) {
+                    invoiced += invoice.value("total_amount").toDouble();
+                    for (const QJsonObject &payment : backend.table("invoice_payments").findAll("invoice_id", invoice.value("id")))
+                        paid += payment.value("amount").toDouble();
+                }
+                int courses = 0;
+                for (const QJsonObject &taken : backend.table("student_courses").findAll("student_id", student.value("id")))
+                    courses += taken.value("status").toString() == u"active";
+                const double reliability = invoiced > 0 ? std::round(paid / invoiced * 1000) / 10 : 0;
+                const char *status = invoiced <= 0 ? "monitor"
+                    : reliability >= 95            ? "star"
+                    : reliability >= 80            ? "good"
+                    : reliability >= 50            ? "monitor"
+                                                   : "drain";
+                rows.append(QJsonObject { { "student_id", student.value("id") },
+                    { "student_name", student.value("full_name") }, { "total_paid", paid },
+                    { "total_invoiced", invoiced }, { "active_courses_count", courses },
+                    { "payment_reliability", reliability }, { "status", status } });
+            }
+            std::stable_sort(rows.begin(), rows.end(), [](const QJsonObject &a, const QJsonObject &b) {
+                return a.value("total_paid").toDouble() > b.value("total_paid").toDouble();
+            });
+            QJsonArray answer;
+            for (const QJsonObject &row : rows)
+                answer.append(row);
+            return answer;
         });
     }
 

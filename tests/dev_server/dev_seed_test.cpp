@@ -14,6 +14,7 @@
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/data/dashboard_repository.h"
 #include "features/auth/data/auth_service.h"
+#include "features/reports/data/reports_repository.h"
 #include "platform/service_locator.h"
 #include "support/await.h"
 #include "support/fake_backend.h"
@@ -137,6 +138,44 @@ TEST(DevSeed, TheDashboardSummaryOfTheApprovedCentreLoads)
 
     const QString pending = QStringLiteral("c0000000-0000-4000-8000-000000000002");
     EXPECT_TRUE(await(repository.getDashboardSummary(pending)).isEmpty());
+    SupabaseClientManager::shutdown();
+    qunsetenv("KESTROVA_SUPABASE_URL");
+    qunsetenv("KESTROVA_SUPABASE_ANON_KEY");
+}
+
+// The reports' reads of the approved centre go through the program's repository: its students,
+// its audit trail with the acting users' names, and the profitability of each student.
+TEST(DevSeed, TheReportsOfTheApprovedCentreLoad)
+{
+    FakeBackend fake;
+    seedDevBackend(fake);
+    qputenv("KESTROVA_SUPABASE_URL", fake.url().toUtf8());
+    qputenv("KESTROVA_SUPABASE_ANON_KEY", fake.anonKey().toUtf8());
+    await(SupabaseClientManager::initialize());
+    const QString centre = QStringLiteral("c0000000-0000-4000-8000-000000000001");
+    ReportsRepository repository;
+
+    const QList<Student> students = await(repository.getStudentsReport(centre, {}));
+    ASSERT_EQ(students.size(), 5);
+    EXPECT_EQ(students.first().name, "آدم طارق");
+
+    const QList<AuditLogEntry> trail = await(repository.getRecentAuditLogs(centre));
+    ASSERT_EQ(trail.size(), 5);
+    EXPECT_EQ(trail.first().tableName, "course_prices");
+    EXPECT_EQ(trail.first().userFullName, "أحمد سامي");
+    EXPECT_EQ(trail.last().userFullName, std::nullopt);
+    EXPECT_TRUE(trail.first().createdAt > trail.last().createdAt);
+
+    const QList<StudentProfitability> rows = await(repository.getStudentProfitabilityReport(centre));
+    ASSERT_EQ(rows.size(), 5);
+    EXPECT_EQ(rows.first().studentName, "يوسف إبراهيم");
+    EXPECT_EQ(rows.first().totalPaid, 1200);
+    EXPECT_EQ(rows.first().status, "star");
+    QStringList verdicts;
+    for (const StudentProfitability &row : rows)
+        verdicts.append(row.status.value_or(QString()));
+    EXPECT_TRUE(verdicts.contains("monitor"));
+    EXPECT_TRUE(await(repository.getStudentProfitabilityReport("another")).isEmpty());
     SupabaseClientManager::shutdown();
     qunsetenv("KESTROVA_SUPABASE_URL");
     qunsetenv("KESTROVA_SUPABASE_ANON_KEY");

@@ -1,0 +1,114 @@
+#include "features/reports/data/reports_repository.h"
+
+#include <QJsonArray>
+#include <QSet>
+
+#include <optional>
+
+#include "core/error/app_exceptions.h"
+#include "core/supabase/backend_requests.h"
+#include "features/reports/data/report_rows.h"
+#include "features/reports/data/students_report_merge.h"
+#include "features/students/data/students_remote_source.h"
+#include "platform/console.h"
+
+using namespace BackendRequests;
+
+namespace {
+
+const QString profitabilityProcedure = QStringLiteral("get_student_profitability");
+
+// The distinct texts of `column` in row order; rows without one are passed over.
+QStringList distinctIds(const QJsonArray &rows, const QString &column)
+{
+    QStringList ids;
+    QSet<QString> seen;
+    for (const QJsonValue &row : rows) {
+        const QJsonValue id = row.toObject().value(column);
+        if (id.isString() && !seen.contains(id.toString())) {
+            seen.insert(id.toString());
+            ids.append(id.toString());
+        }
+    }
+    return ids;
+}
+
+QCoro::Task<QJsonArray> rowsWithIds(QString table, QString columns, QStringList ids)
+{
+    return rowsInPieces(std::move(ids), [table, columns](const QStringList &piece) {
+        return from(table).select(columns).inFilter(QStringLiteral("id"), piece);
+    });
+}
+
+} // namespace
+
+QCoro::Task<QList<Student>> ReportsRepository::getStudentsReport(QString centerId, StudentsReportFilters filters)
+{
+    try {
+        PostgrestBuilder request = from(QStringLiteral("student_enrollments"))
+                                       .select(QStringLiteral("student_user_id, student_id, status, enrolled_at, grade_level"))
+                                       .eq(QStringLiteral("center_id"), centerId)
+                                       .isNull(QStringLiteral("deleted_at"));
+        if (filters.status)
+            request.eq(QStringLiteral("status"), StudentsRemoteSource::_enrollmentStatusOf(*filters.status));
+        const QJsonArray enrollments = co_await request.rows();
+        if (enrollments.isEmpty())
+            co_return QList<Student>{};
+
+        // Both reads are sent before either answer is awaited.
+        QCoro::Task<QJsonArray> usersRead = rowsWithIds(QStringLiteral("users"),
+                                                         QStringLiteral("id, full_name, email, phone, avatar_url"),
+                                                         distinctIds(enrollments, QStringLiteral("student_user_id")));
+        QCoro::Task<QJsonArray> studentsRead =
+            rowsWithIds(QStringLiteral("students"), QStringLiteral("*"), distinctIds(enrollments, QStringLiteral("student_id")));
+        const QJsonArray users = co_await std::move(usersRead);
+        const QJsonArray students = co_await std::move(studentsRead);
+        co_return StudentsReportMerge::build(enrollments, users, students, filters);
+    } catch (...) {
+        Console::print(QStringLiteral("Error fetching students report: ") + currentError());
+        throw;
+    }
+}
+
+QCoro::Task<QList<AuditLogEntry>> ReportsRepository::getRecentAuditLogs(QString centerId)
+{
+    try {
+        const QJsonArray rows = co_await from(QStringLiteral("audit_logs"))
+                                    .select(QStringLiteral("*, users(full_name)"))
+                                    .eq(QStringLiteral("center_id"), centerId)
+                                    .order(QStringLiteral("created_at"), Qt::DescendingOrder)
+                                    .limit(50)
+                                    .rows();
+        QList<AuditLogEntry> entries;
+        entries.reserve(rows.size());
+        for (const QJsonValue &row : rows)
+            entries.append(ReportRows::auditLogEntry(row.toObject()));
+        co_return entries;
+    } catch (...) {
+        Console::print(QStringLiteral("Error fetching audit logs: ") + currentError());
+        throw;
+    }
+}
+
+QCoro::Task<QList<StudentProfitability>> ReportsRepository::getStudentProfitabilityReport(QString centerId)
+{
+    try {
+        // (The parameters are built apart: GCC 12 cannot compile a braced list inside a co_await.)
+        const QJsonObject params{{QStringLiteral("p_center_id"), centerId}};
+        const QJsonValue answer = co_await rpc(profitabilityProcedure, params).execute();
+        if (!answer.isArray())
+            throw FormatException(profitabilityProcedure + QStringLiteral(" did not answer a list"));
+        QList<StudentProfitability> rows;
+        rows.reserve(answer.toArray().size());
+        for (const QJsonValue &row : answer.toArray()) {
+            if (!row.isObject())
+                throw FormatException(profitabilityProcedure + QStringLiteral(" answered a row that is not an object"));
+            rows.append(ReportRows::studentProfitability(row.toObject()));
+        }
+        co_return rows;
+    } catch (...) {
+        Console::print(QStringLiteral("Error fetching student profitability (") + profitabilityProcedure
+                       + QStringLiteral("): ") + currentError());
+        throw;
+    }
+}
