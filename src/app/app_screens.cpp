@@ -16,6 +16,7 @@
 #include "features/payments/presentation/payments_screen.h"
 #include "features/payments/presentation/quick_collection/quick_fee_collection_screen.h"
 #include "features/payments/presentation/record_payment_screen.h"
+#include "features/reports/presentation/students_report_screen.h"
 #include "features/schedule/presentation/schedule_screen.h"
 #include "features/settings/presentation/course_prices_screen.h"
 #include "features/students/presentation/add_student/add_student_screen.h"
@@ -193,6 +194,8 @@ const QList<AppScreens::Entry> &AppScreens::all()
                                          scope.centerProvider());
          }},
         {QStringLiteral("/attendance/take"), takeAttendance},
+        {QStringLiteral("/reports/students"),
+         [](AppScope &scope, const RouteRequest &) { return new StudentsReportScreen(scope.centerProvider()); }},
     };
     return entries;
 }
