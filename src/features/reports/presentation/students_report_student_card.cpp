@@ -91,11 +91,12 @@ Tone StudentsReportStudentCard::statusTone(StudentStatus status)
 void StudentsReportStudentCard::applyTheme()
 {
     const ToneColors colors = ToneColors::of(m_tone);
-    m_initials->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: %3px; font-weight: bold;"
-                                             " font-size: 15px; }")
-                                  .arg(colors.tint.name(), colors.strong.name())
+    // The outline keeps the grey tint apart from a dark card of the same shade.
+    m_initials->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border: 1px solid %3;"
+                                             " border-radius: %4px; font-weight: bold; font-size: 15px; }")
+                                  .arg(colors.tint.name(), colors.strong.name(), colors.border.name())
                                   .arg(avatarSize / 2));
-    m_badge->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 10px; padding: 4px 12px;"
-                                          " font-weight: 600; font-size: 12px; }")
-                               .arg(colors.tint.name(), colors.strong.name()));
+    m_badge->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border: 1px solid %3; border-radius: 10px;"
+                                          " padding: 4px 12px; font-weight: 600; font-size: 12px; }")
+                               .arg(colors.tint.name(), colors.strong.name(), colors.border.name()));
 }
