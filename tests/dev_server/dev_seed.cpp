@@ -10,6 +10,7 @@
 #include "core/constants/app_config.h"
 #include "core/utils/wire_formats.h"
 #include "features/auth/presentation/auth_form_validators.h"
+#include "support/fake_attendance.h"
 #include "support/fake_backend.h"
 #include "support/fake_students_roster.h"
 
@@ -77,10 +78,6 @@ const char *const kForeignKeys[][3] = {
     { "schedules", "classroom_id", "classrooms" },
     { "schedules", "group_id", "groups" },
     { "invoice_payments", "invoice_id", "student_invoices" },
-    { "attendance", "student_id", "students" },
-    { "attendance", "lesson_id", "lessons" },
-    { "attendance", "group_id", "groups" },
-    { "lessons", "subject_id", "subjects" },
 };
 
 // What get_my_permissions answers for each role the centre's people hold.
@@ -114,8 +111,13 @@ public:
         for (const auto &key : kForeignKeys)
             m_backend.addForeignKey(
                 QString::fromLatin1(key[0]), QString::fromLatin1(key[1]), QString::fromLatin1(key[2]));
-        // The backend keeps an attendance mark's date as a calendar day.
-        m_backend.table(QStringLiteral("attendance")).setDateColumns({ QStringLiteral("date") });
+        FakeAttendance::declareTable(m_backend);
+        // A membership the program makes gets its time stamps from the database, as the backend's
+        // columns default to the time of the insert.
+        for (const char *column : { "created_at", "updated_at" })
+            m_backend.table(QStringLiteral("student_group_enrollments"))
+                .setDefault(QString::fromLatin1(column),
+                    [] { return QJsonValue(WireFormats::isoDateTime(QDateTime::currentDateTimeUtc())); });
         registerProcedures();
 
         const QString owner = centreOwner(QStringLiteral("owner@nour.test"), QStringLiteral("أحمد سامي"),
