@@ -13,6 +13,7 @@
 #include "core/utils/wire_formats.h"
 #include "shared/models/month_names.h"
 #include "features/auth/presentation/auth_form_validators.h"
+#include "support/fake_attendance.h"
 #include "support/fake_backend.h"
 #include "support/fake_students_roster.h"
 
@@ -80,10 +81,6 @@ const char *const kForeignKeys[][3] = {
     { "schedules", "classroom_id", "classrooms" },
     { "schedules", "group_id", "groups" },
     { "invoice_payments", "invoice_id", "student_invoices" },
-    { "attendance", "student_id", "students" },
-    { "attendance", "lesson_id", "lessons" },
-    { "attendance", "group_id", "groups" },
-    { "lessons", "subject_id", "subjects" },
 };
 
 // What get_my_permissions answers for each role the centre's people hold.
@@ -117,8 +114,13 @@ public:
         for (const auto &key : kForeignKeys)
             m_backend.addForeignKey(
                 QString::fromLatin1(key[0]), QString::fromLatin1(key[1]), QString::fromLatin1(key[2]));
-        // The backend keeps an attendance mark's date as a calendar day.
-        m_backend.table(QStringLiteral("attendance")).setDateColumns({ QStringLiteral("date") });
+        FakeAttendance::declareTable(m_backend);
+        // A membership the program makes gets its time stamps from the database, as the backend's
+        // columns default to the time of the insert.
+        for (const char *column : { "created_at", "updated_at" })
+            m_backend.table(QStringLiteral("student_group_enrollments"))
+                .setDefault(QString::fromLatin1(column),
+                    [] { return QJsonValue(WireFormats::isoDateTime(QDateTime::currentDateTimeUtc())); });
         registerProcedures();
 
         const QString owner = centreOwner(QStringLiteral("owner@nour.test"), QStringLiteral("أحمد سامي"),

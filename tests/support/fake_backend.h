@@ -131,6 +131,10 @@ public:
     // Columns of the SQL type date: a written date-time text keeps only its calendar day
     // ("2026-01-15T10:00:00+02:00" is stored "2026-01-15"), as the database casts it.
     void setDateColumns(const QStringList &columns);
+    // A column the backend fills from another whenever a write gives the other and leaves this
+    // one out, as a trigger would; it takes part in conflict targets like any written column.
+    void fillFrom(const QString &column, const QString &source);
+    // Dates cut to their day, filled columns filled: what the database makes of a written row.
     void castValues(QJsonObject &row) const;
 
     // Used by the fake's gateway.
@@ -160,6 +164,7 @@ private:
     QHash<QString, std::function<QJsonValue()>> m_defaults;
     QStringList m_columns;
     QStringList m_dateColumns;
+    QList<std::pair<QString, QString>> m_filledColumns; // column, source
     std::function<void(const QString &, const QJsonObject &, const QJsonObject &)> m_listener;
 };
 

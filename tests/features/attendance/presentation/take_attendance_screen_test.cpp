@@ -167,6 +167,24 @@ TEST_F(TakeAttendanceTest, ASessionWithoutStudentsCountsNothing)
     EXPECT_FALSE(find<QProgressBar>("markedProgress")->property("complete").toBool());
 }
 
+TEST_F(TakeAttendanceTest, AMemberListThatCannotBeReadShowsWhyAndNoEmptyClass)
+{
+    StudentsLocalSource().saveStudents(students(2));
+    // The group's rows on the backend lack their time stamps, and this machine keeps none of them.
+    for (const char *id : {"s1", "s2"})
+        fake.table("student_group_enrollments")
+            .insert(QJsonObject{{"student_id", id}, {"group_id", "g1"}, {"center_id", "c1"}, {"status", "active"},
+                                {"enrollment_date", "2026-01-02"}});
+    setTimetable({slot("sat-g1", 0, "g1", "رياضيات")});
+
+    open(takeRoute, 1280, 860);
+    ASSERT_TRUE(drive([&] { return snackBarText().startsWith("Error loading students: "); }));
+    EXPECT_EQ(snackBarKind(), SnackBarKind::failure);
+    EXPECT_FALSE(isMarking());
+    EXPECT_EQ(shown("noStudentsText"), nullptr);
+    EXPECT_EQ(shown("saveAttendanceButton"), nullptr) << "nothing to save as absent";
+}
+
 TEST_F(TakeAttendanceTest, TheArrowsMoveOneCalendarDayAcrossAChangeOfTheClocks)
 {
     const struct

@@ -8,8 +8,10 @@
 #include <stdexcept>
 
 #include "core/supabase/auth_client.h"
+#include "core/sync/sync_service.h"
 #include "features/auth/auth_test_fixture.h"
 #include "features/auth/data/local_data_wiper.h"
+#include "features/sync/data/sync_pull.h"
 #include "platform/async.h"
 #include "platform/key_value_store.h"
 
@@ -296,6 +298,28 @@ TEST_F(SignInTest, SigningInAgainKeepsTheCentresDataAndAnotherCentreEmptiesIt)
     EXPECT_TRUE(await(AuthService::signInWithEmail("second@center.test", password)).isSuccess);
     EXPECT_EQ(localStudentCount(), 0);
     EXPECT_EQ(KeyValueStore::instance().getString("last_center_id"), "c2");
+}
+
+TEST_F(SignInTest, TheCentresGroupMembersReachThisMachineRightAfterTheSignIn)
+{
+    // The centre is found from the backend's rows only, so the run the sign-in event starts cannot
+    // know it yet.
+    const QString owner = addAccount("owner@center.test");
+    addCenter("c1", owner);
+    fake.table("student_group_enrollments")
+        .insert(QJsonObject{{"student_id", "s1"}, {"group_id", "g1"}, {"center_id", "c1"}, {"status", "active"},
+                            {"enrollment_date", "2026-01-02"}, {"created_at", "2026-01-02T09:00:00Z"},
+                            {"updated_at", "2026-01-02T09:00:00Z"}});
+    auto sync = std::make_shared<SyncService>(*database);
+    sync->addStage(std::make_shared<SyncPull>());
+    ServiceLocator::instance().registerSingleton<SyncService>(sync);
+    await(sync->initialize());
+
+    ASSERT_TRUE(await(AuthService::signInWithEmail("owner@center.test", password)).isSuccess);
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return database->groupEnrollments().count() == 1; }, 5000));
+    EXPECT_EQ(database->groupEnrollments().select().value(0).studentId, "s1");
+    sync->dispose();
 }
 
 TEST_F(SignInTest, LogsEveryStepOfAnAdministratorsFirstSignInInOrder)
