@@ -1,5 +1,10 @@
 #include "support/fake_backend_client.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTest>
+
+#include "core/supabase/supabase_client.h"
 #include "core/supabase/supabase_client_manager.h"
 #include "support/await.h"
 #include "support/fake_backend.h"
@@ -27,4 +32,23 @@ void FakeBackendClient::restart()
 {
     SupabaseClientManager::reset();
     initialize();
+}
+
+bool FakeBackendClient::waitForAnswers(int deadlineMs)
+{
+    const auto running = [] {
+        return SupabaseClientManager::isInitialized() && SupabaseClientManager::sharedClient()->hasRunningRequests();
+    };
+    const QDeadlineTimer deadline(deadlineMs);
+    // An answer may resume work that sends the next request: done once a pass over the queued
+    // events leaves nothing on the way.
+    for (;;) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (!running())
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        (void)QTest::qWaitFor([&] { return !running(); }, int(qMax<qint64>(1, deadline.remainingTime())));
+    }
 }
