@@ -1,8 +1,8 @@
 #include "support/fake_backend_client.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QTest>
+#include <QEventLoop>
+#include <QTimer>
 
 #include "core/supabase/supabase_client.h"
 #include "core/supabase/supabase_client_manager.h"
@@ -39,7 +39,10 @@ bool FakeBackendClient::waitForAnswers(int deadlineMs)
     const auto running = [] {
         return SupabaseClientManager::isInitialized() && SupabaseClientManager::sharedClient()->hasRunningRequests();
     };
-    const QDeadlineTimer deadline(deadlineMs);
+    // Ends a wait for events that nothing else would end.
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.start(deadlineMs);
     // An answer may resume work that sends the next request: done once a pass over the queued
     // events leaves nothing on the way.
     for (;;) {
@@ -47,8 +50,8 @@ bool FakeBackendClient::waitForAnswers(int deadlineMs)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (!running())
             return true;
-        if (deadline.hasExpired())
+        if (!deadline.isActive())
             return false;
-        (void)QTest::qWaitFor([&] { return !running(); }, int(qMax<qint64>(1, deadline.remainingTime())));
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
 }
