@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QTextCharFormat>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -41,6 +42,22 @@ QString isolateNumbers(const QString &text)
     return isolated;
 }
 
+// The isolating marks have no glyph in the document's faces: merged with the machine's fonts, the
+// first installed font that has one would be embedded in the document for these invisible marks.
+QList<QTextLayout::FormatRange> unmergedMarks(const QString &text, const QFont &font)
+{
+    QFont own = font;
+    own.setStyleStrategy(QFont::NoFontMerging);
+    QTextCharFormat format;
+    format.setFont(own);
+    QList<QTextLayout::FormatRange> marks;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\u2066' || text[i] == u'\u2069')
+            marks.append({int(i), 1, format});
+    }
+    return marks;
+}
+
 // Room added to every line, so that a text measured at its natural width is never wrapped by the
 // rounding between points and device units.
 constexpr double kLineSlack = 1;
@@ -54,6 +71,8 @@ LaidText layOut(QString text, const QFont &font, QPaintDevice *device, double wi
     if (rtl)
         text = isolateNumbers(text);
     LaidText laid { std::make_unique<QTextLayout>(text, font, device), 0 };
+    if (rtl)
+        laid.layout->setFormats(unmergedMarks(text, font));
     QTextOption option;
     option.setTextDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
     // Absolute: the side was chosen from the document's direction, not the text's.
