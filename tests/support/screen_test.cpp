@@ -4,14 +4,10 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
-#include <QThread>
 #include <QTimeEdit>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -24,7 +20,6 @@
 #include "core/routing/app_router.h"
 #include "core/routing/route_table.h"
 #include "core/supabase/auth_client.h"
-#include "core/supabase/supabase_client.h"
 #include "core/supabase/supabase_client_manager.h"
 #include "core/sync/sync_service.h"
 #include "core/theme/theme_manager.h"
@@ -102,16 +97,7 @@ void ScreenWindowTest::finishRunningRequests()
 {
     // Work a test leaves running (a reload after its last step) is answered now, while the objects
     // awaiting it exist, and not in the next test, after they are gone.
-    if (!SupabaseClientManager::isInitialized())
-        return;
-    const std::shared_ptr<SupabaseClient> client = SupabaseClientManager::sharedClient();
-    QElapsedTimer real;
-    real.start();
-    while (client->hasRunningRequests() && real.elapsed() < 3'000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    QCoreApplication::sendPostedEvents();
+    FakeBackendClient::waitForAnswers(3'000);
 }
 
 void ScreenWindowTest::setOnline(bool online)

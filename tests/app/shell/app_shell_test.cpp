@@ -306,7 +306,7 @@ TEST_F(ShellTest, ShowsTheStatusScreenInItsPlaceOnceTheCentreIsKnown)
     setup.approvalStatus = QStringLiteral("pending");
     signIn(setup);
     // The centre is still resolving: the shell shows itself whatever the status says.
-    fake.stallRoute(QStringLiteral("GET"), QStringLiteral("/rest/v1/centers"), 300);
+    const std::shared_ptr<FakeGate> centre = fake.holdRoute(QStringLiteral("GET"), QStringLiteral("/rest/v1/centers"));
     scope = std::make_unique<AppScope>();
     CenterProvider &center = scope->centerProvider();
     center.setFrozen(true);
@@ -318,6 +318,9 @@ TEST_F(ShellTest, ShowsTheStatusScreenInItsPlaceOnceTheCentreIsKnown)
     shell->show();
     EXPECT_EQ(shownInPlace(), QStringLiteral("shell"));
 
+    ASSERT_TRUE(waitFor([&] { return centre->waiting() > 0; }));
+    fake.clearRouteRules();
+    centre->release();
     ASSERT_TRUE(waitFor([&center] { return center.isInitialized() && !center.isLoading(); }));
     EXPECT_EQ(shownInPlace(), QStringLiteral("PendingApprovalScreen"));
     EXPECT_FALSE(shell->topBar()->isVisible());

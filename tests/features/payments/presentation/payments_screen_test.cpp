@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTest>
 
 #include "core/offline/network_monitor.h"
@@ -181,7 +182,7 @@ TEST_F(PaymentsScreenTest, RecordingAPaymentTakesOnlyAPositiveAmountAndConfirmsW
         settle();
         EXPECT_EQ(shown("recordPaymentDialog"), nullptr);
     }
-    QDialog *dialog = openRecordDialog("due");
+    const QPointer<QDialog> dialog = openRecordDialog("due");
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(find<QLineEdit>("paymentAmountField")->text(), "") << "a closed dialog keeps nothing";
     EXPECT_EQ(labelText("recordPaymentRemaining"), "متبقي: 500 ج");
@@ -198,13 +199,15 @@ TEST_F(PaymentsScreenTest, RecordingAPaymentTakesOnlyAPositiveAmountAndConfirmsW
     EXPECT_TRUE(booked.isEmpty());
 
     // The backend takes its time: nothing is confirmed before it has the payment.
-    fake.stallRoute("POST", "/rest/v1/rpc/add_payment_to_invoice", 400, 1);
+    const std::shared_ptr<FakeGate> booking = fake.holdRoute("POST", "/rest/v1/rpc/add_payment_to_invoice", 1);
     type("paymentAmountField", "250.75");
     click("method_vodafoneCash");
     click("savePaymentButton");
     settle(20);
-    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(shown("recordPaymentDialog"), nullptr) << "the dialog closes while the backend books";
+    ASSERT_TRUE(drive([&] { return booking->waiting() == 1; }));
     EXPECT_FALSE(snackBarsShown().contains("تم تسجيل الدفعة: 250 ج"));
+    booking->release();
     ASSERT_TRUE(waitForMessage("تم تسجيل الدفعة: 250 ج"));
     ASSERT_EQ(booked.size(), 1);
     EXPECT_EQ(booked[0].value("p_amount").toDouble(), 250.75);

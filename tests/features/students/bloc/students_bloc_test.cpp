@@ -134,15 +134,17 @@ TEST_F(StudentsBlocTest, ShowsOnlyTheNewestFirstPageWhateverOrderTheAnswersCome)
     addBackendStudent("s1", "Ali");
     addBackendStudent("s2", "Alia");
     addBackendStudent("s3", "Amal");
-    fake.stallWhere([](const FakeRequest &request) { return request.json().toObject().value("p_search_query") == "a"; },
-                    400);
+    const std::shared_ptr<FakeGate> first = fake.holdWhere(
+        [](const FakeRequest &request) { return request.json().toObject().value("p_search_query") == "a"; });
 
     bloc.add(SearchStudents{"a"});
     bloc.add(SearchStudents{"al"});
     bloc.add(SearchStudents{"ali"});
-    ASSERT_TRUE(QTest::qWaitFor([this] { return rosterCalls.size() == 3; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rosterCalls.size() == 2 && first->waiting() == 1; }, 5000));
     waitUntilIdle();
-    QTest::qWait(600); // the answer for "a" arrives last
+    first->release(); // the answer for "a" arrives last
+    ASSERT_TRUE(FakeBackendClient::waitForAnswers());
+    ASSERT_EQ(rosterCalls.size(), 3);
 
     EXPECT_EQ(bloc.state().searchQuery, "ali");
     EXPECT_EQ(names(bloc.state().filteredStudents), (QStringList{"Ali", "Alia"}));
@@ -152,11 +154,14 @@ TEST_F(StudentsBlocTest, DropsANextPageReadForTheListASearchReplaced)
 {
     addStudents(30);
     send(LoadStudents{});
-    fake.stallWhere([](const FakeRequest &request) { return request.json().toObject().value("p_page") == 2; }, 400);
+    const std::shared_ptr<FakeGate> nextPage =
+        fake.holdWhere([](const FakeRequest &request) { return request.json().toObject().value("p_page") == 2; });
     bloc.add(LoadMoreStudents{});
     ASSERT_TRUE(bloc.state().isLoadingMore);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return nextPage->waiting() == 1; }, 5000));
     send(SearchStudents{QStringLiteral("طالب 3")});
-    QTest::qWait(600);
+    nextPage->release();
+    ASSERT_TRUE(FakeBackendClient::waitForAnswers());
 
     EXPECT_FALSE(bloc.state().isLoadingMore);
     EXPECT_EQ(names(bloc.state().students), (QStringList{QStringLiteral("طالب 3"), QStringLiteral("طالب 30")}));

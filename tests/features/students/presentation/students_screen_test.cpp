@@ -139,13 +139,15 @@ TEST_F(StudentsScreenTest, QuickTypingEndsOnTheListOfTheLastText)
     addStudent("s3", "Amal");
     addStudent("s4", "Omar");
     openRoster();
-    fake.stallWhere([](const FakeRequest &request) { return request.json().toObject().value("p_search_query") == "a"; },
-                    500);
+    const std::shared_ptr<FakeGate> first = fake.holdWhere(
+        [](const FakeRequest &request) { return request.json().toObject().value("p_search_query") == "a"; });
 
     type("searchField", "ali");
-    ASSERT_TRUE(drive([this] { return rosterCalls.size() == 4; }));
+    ASSERT_TRUE(drive([&] { return rosterCalls.size() == 3 && first->waiting() == 1; }));
     waitUntilIdle();
-    settle(3000); // the answer for "a" comes last
+    first->release(); // the answer for "a" comes last
+    ASSERT_TRUE(FakeBackendClient::waitForAnswers());
+    settle();
     EXPECT_EQ(shownNames(), (QStringList{"Ali", "Alia"}));
     QStringList searched;
     for (const FakeRequest &request : fake.requestsTo("POST", "/rest/v1/rpc/get_students_roster"))
