@@ -56,7 +56,12 @@ void ElidedLabel::changeEvent(QEvent *event)
 
 void ElidedLabel::elide()
 {
-    const QString shown = fontMetrics().elidedText(m_fullText, Qt::ElideRight, contentsRect().width());
+    // Measured as sizeHint() measures: a label given its size hint shows its whole text (elidedText
+    // alone may cut a joined script a pixel early).
+    const int room = contentsRect().width();
+    const QString shown = fontMetrics().horizontalAdvance(m_fullText) <= room
+        ? m_fullText
+        : fontMetrics().elidedText(m_fullText, Qt::ElideRight, room);
     setText(shown);
     setToolTip(shown == m_fullText ? QString() : m_fullText);
 }
