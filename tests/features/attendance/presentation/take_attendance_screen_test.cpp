@@ -21,6 +21,26 @@ protected:
         return ids;
     }
 
+    // Three students of Saturday's one session, the second marked late, saved; the log is shown.
+    void saveThreeWithOneLate()
+    {
+        setRoster(students(3));
+        setTimetable({slot("sat-g1", 0, "g1", "رياضيات")});
+        openMarkingList();
+        clickInRow("s2", "lateChip");
+        click("saveAttendanceButton");
+        ASSERT_TRUE(drive([&] { return router->location() == logRoute; }));
+    }
+
+    // The backend's marks by student.
+    QMap<QString, QString> savedMarks()
+    {
+        QMap<QString, QString> saved;
+        for (const QJsonObject &row : fake.table("attendance").rowList())
+            saved.insert(row.value("student_id").toString(), row.value("status").toString());
+        return saved;
+    }
+
     QList<Student> students(int count)
     {
         QList<Student> list;
@@ -122,17 +142,9 @@ TEST_F(TakeAttendanceTest, TheFiguresFollowTheMarksAndASaveLandsOnTheLog)
 
 TEST_F(TakeAttendanceTest, SavingStoresUnmarkedStudentsAbsentAndLandsOnTheLog)
 {
-    setRoster(students(3));
-    setTimetable({slot("sat-g1", 0, "g1", "رياضيات")});
-    openMarkingList();
-    clickInRow("s2", "lateChip");
-    click("saveAttendanceButton");
-    ASSERT_TRUE(drive([&] { return router->location() == logRoute; }));
+    ASSERT_NO_FATAL_FAILURE(saveThreeWithOneLate());
 
-    QMap<QString, QString> saved;
-    for (const QJsonObject &row : fake.table("attendance").rowList())
-        saved.insert(row.value("student_id").toString(), row.value("status").toString());
-    EXPECT_EQ(saved, (QMap<QString, QString>{{"s1", "absent"}, {"s2", "late"}, {"s3", "absent"}}));
+    EXPECT_EQ(savedMarks(), (QMap<QString, QString>{{"s1", "absent"}, {"s2", "late"}, {"s3", "absent"}}));
     EXPECT_TRUE(snackBarsShown().contains("تم حفظ الحضور"));
     EXPECT_EQ(snackBarKind(), SnackBarKind::success);
 
@@ -144,12 +156,7 @@ TEST_F(TakeAttendanceTest, SavingStoresUnmarkedStudentsAbsentAndLandsOnTheLog)
 
 TEST_F(TakeAttendanceTest, ASavedMarkShowsOnItsNamedChipAndChangesThereAlone)
 {
-    setRoster(students(3));
-    setTimetable({slot("sat-g1", 0, "g1", "رياضيات")});
-    openMarkingList();
-    clickInRow("s2", "lateChip");
-    click("saveAttendanceButton");
-    ASSERT_TRUE(drive([&] { return router->location() == logRoute; }));
+    ASSERT_NO_FATAL_FAILURE(saveThreeWithOneLate());
 
     openMarking([&] { return isMarking() && markingState().attendanceMap.size() == 3; });
     EXPECT_NE(shown("allMarkedMessage"), nullptr);
@@ -175,10 +182,7 @@ TEST_F(TakeAttendanceTest, ASavedMarkShowsOnItsNamedChipAndChangesThereAlone)
     EXPECT_EQ(textOf("presentCountChip"), "✅ الحضور: 1");
     click("saveAttendanceButton");
     ASSERT_TRUE(drive([&] { return router->location() == logRoute; }));
-    QMap<QString, QString> saved;
-    for (const QJsonObject &record : fake.table("attendance").rowList())
-        saved.insert(record.value("student_id").toString(), record.value("status").toString());
-    EXPECT_EQ(saved, (QMap<QString, QString>{{"s1", "present"}, {"s2", "late"}, {"s3", "absent"}}));
+    EXPECT_EQ(savedMarks(), (QMap<QString, QString>{{"s1", "present"}, {"s2", "late"}, {"s3", "absent"}}));
 }
 
 TEST_F(TakeAttendanceTest, AFailedSaveKeepsEveryMarkAndShowsWhy)
