@@ -23,6 +23,7 @@
 #include "core/supabase/supabase_client_manager.h"
 #include "core/sync/sync_service.h"
 #include "core/theme/theme_manager.h"
+#include "features/auth/data/auth_service.h"
 #include "platform/service_locator.h"
 #include "shared/widgets/date_picker_dialog.h"
 #include "shared/widgets/time_picker_dialog.h"
@@ -335,6 +336,13 @@ void ScreenTest::signInWithoutCentre()
     fake.createUser(email, kPassword);
     await(SupabaseClientManager::auth().signInWithPassword(email, kPassword));
     waitForCentre([] { return true; });
+}
+
+void ScreenTest::signInAs(const QString &email, const QString &password)
+{
+    const AuthResult result = await(AuthService::signInWithEmail(email, password));
+    ASSERT_TRUE(result.isSuccess) << qPrintable(result.errorMessage.value_or(QString()));
+    waitForCentre([this] { return scope->centerProvider().hasCenter(); });
 }
 
 void ScreenTest::waitForCentre(const std::function<bool()> &resolved)

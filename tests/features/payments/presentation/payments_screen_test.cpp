@@ -5,14 +5,17 @@
 #include <QPointer>
 #include <QTest>
 
+#include "core/l10n/app_strings.h"
 #include "core/offline/network_monitor.h"
 #include "core/providers/center_provider.h"
 #include "core/routing/app_router.h"
 #include "core/sync/sync_service.h"
+#include "core/theme/theme_manager.h"
 #include "features/payments/data/expenses_repository.h"
 #include "features/payments/data/payment_repository.h"
 #include "features/payments/presentation/expense_row.h"
 #include "payments_screen_fixture.h"
+#include "shared/widgets/chart_canvas.h"
 #include "shared/widgets/monthly_revenue_chart.h"
 #include "shared/widgets/stat_card.h"
 #include "support/await.h"
@@ -169,6 +172,32 @@ TEST_F(PaymentsScreenTest, CardsShowThisMonthsMoneyAndTheChartNeedsAWideWindow)
     resize(600);
     settle();
     EXPECT_NE(shown("revenueChart"), nullptr);
+}
+
+TEST_F(PaymentsScreenTest, TheRevenueChartNamesItselfAndItsMonthsInTheInterfacesLanguage)
+{
+    openPayments({payment("a", "منى", 300, 300, PaymentStatus::paid, at(2026, 1, 3))}, {});
+    const auto chartTexts = [this] {
+        auto *chart = qobject_cast<MonthlyRevenueChart *>(shown("revenueChart"));
+        EXPECT_NE(chart, nullptr);
+        QStringList texts{chart ? chart->title() : QString()};
+        for (const ChartCanvas::Label &label : chart ? chart->canvas()->bottomLabels() : QList<ChartCanvas::Label>())
+            texts << label.text;
+        return texts;
+    };
+    EXPECT_EQ(chartTexts(), (QStringList{"الإيرادات الشهرية", "أغس", "سبت", "أكت", "نوف", "ديس", "ينا"}));
+
+    AppStrings::setCurrentLocale(QLocale(QLocale::English));
+    ThemeManager::instance().apply(ThemeMode::light, QStringLiteral("en"));
+    settle();
+    EXPECT_EQ(chartTexts(), (QStringList{"Monthly Revenue", "Aug", "Sep", "Oct", "Nov", "Dec", "Jan"}));
+    auto *chart = qobject_cast<MonthlyRevenueChart *>(shown("revenueChart"));
+    ASSERT_NE(chart, nullptr);
+    EXPECT_TRUE(chart->tooltipHtml(5).contains("January"));
+
+    AppStrings::setCurrentLocale(QLocale(QLocale::Arabic));
+    ThemeManager::instance().reset();
+    settle();
 }
 
 TEST_F(PaymentsScreenTest, RecordingAPaymentTakesOnlyAPositiveAmountAndConfirmsWhatWasStored)
