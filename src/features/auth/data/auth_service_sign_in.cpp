@@ -1,6 +1,8 @@
 #include "features/auth/data/auth_service.h"
 
+#include <QCoroSignal>
 #include <QJsonValue>
+#include <QPointer>
 
 #include <memory>
 
@@ -11,8 +13,11 @@
 #include "core/supabase/supabase_client.h"
 #include "core/supabase/supabase_client_manager.h"
 #include "core/supabase/supabase_exceptions.h"
+#include "core/sync/sync_service.h"
 #include "features/auth/data/auth_helpers.h"
 #include "features/auth/data/guarded_local_data_wiper.h"
+#include "platform/async.h"
+#include "platform/service_locator.h"
 
 using namespace AuthHelpers;
 
@@ -127,6 +132,23 @@ public:
     }
 };
 
+// The run the sign-in event started went ahead before this centre was saved, and before a new
+// centre's wipe: one more run, once that one has ended, brings the centre's rows to this machine,
+// so that its groups' members are here for offline work from the first minutes on.
+void syncTheSignedInCentre()
+{
+    ServiceLocator &locator = ServiceLocator::instance();
+    if (!locator.isRegistered<SyncService>())
+        return;
+    // Not kept alive by this wait: an engine that goes first takes the run with it.
+    Async::start([](QPointer<SyncService> engine) -> QCoro::Task<> {
+        if (engine && engine->isRunning())
+            co_await qCoro(engine.data(), &SyncService::runFinished);
+        if (engine)
+            co_await engine->syncAll();
+    }(locator.get<SyncService>().get()));
+}
+
 struct SignInProgress
 {
     bool sessionOpened = false;
@@ -202,6 +224,8 @@ QCoro::Task<AuthResult> runSignIn(QString email, QString password, std::shared_p
 
     AppLogger::auth(QStringLiteral("📍 الخطوة 7/8: تنظيف قاعدة البيانات المحلية"));
     co_await AuthService::_cleanupLocalDatabaseForNewCenter(*centerId);
+
+    syncTheSignedInCentre();
 
     AppLogger::auth(QStringLiteral("📍 الخطوة 8/8: اكتمال تسجيل الدخول"));
     AppLogger::info(separator());

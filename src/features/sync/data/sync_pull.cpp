@@ -1,6 +1,7 @@
 #include "features/sync/data/sync_pull.h"
 
 #include <QPointer>
+#include <QSet>
 
 #include <stdexcept>
 
@@ -8,6 +9,7 @@
 #include "core/database/database_exception.h"
 #include "core/error/app_exceptions.h"
 #include "core/utils/enum_names.h"
+#include "core/utils/wire_formats.h"
 #include "features/attendance/data/attendance_remote_source.h"
 #include "features/groups/data/groups_remote_source.h"
 #include "features/payments/data/payments_remote_source.h"
@@ -76,6 +78,8 @@ QCoro::Task<> SyncPull::_pullChanges(SyncService &engine)
             note(co_await _pullSessions(engine, *centerId), "sessions");
         if (alive)
             note(co_await _pullGroups(engine, *centerId), "groups");
+        if (alive)
+            note(co_await _pullEnrollments(engine), "group enrollments");
         if (alive)
             note(co_await _pullPayments(engine, *centerId), "payments");
         if (alive)
@@ -219,7 +223,6 @@ QCoro::Task<bool> SyncPull::_pullSessions(SyncService &engine, QString centerId)
                 try {
                     if (!mayWrite(db.sessions(), Sessions::id, slot.id, engine.queue(), names))
                         continue;
-                    // The group is the local row's own: a new row has none.
                     SessionsCompanion row;
                     row.id = slot.id;
                     row.centerId = centerId;
@@ -229,6 +232,10 @@ QCoro::Task<bool> SyncPull::_pullSessions(SyncService &engine, QString centerId)
                     row.startTime = slot.startTime;
                     row.endTime = slot.endTime;
                     row.status = enumName(slot.status);
+                    // The slot's group, so that offline its session lists the group's members; a
+                    // slot the backend gives without one keeps the local row's.
+                    if (slot.groupId && !slot.groupId->isEmpty())
+                        row.groupId = slot.groupId;
                     row.isSynced = true;
                     row.updatedAt = now;
                     db.sessions().insertOrUpdate(row);
@@ -285,6 +292,60 @@ QCoro::Task<bool> SyncPull::_pullGroups(SyncService &engine, QString centerId)
         co_return false;
     }
     co_return true;
+}
+
+QCoro::Task<bool> SyncPull::_pullEnrollments(SyncService &engine)
+{
+    // The database keeps whole seconds: a row written during this second counts as written after the read.
+    QDateTime readFrom = Clock::instance().now();
+    readFrom.setTime(QTime(readFrom.time().hour(), readFrom.time().minute(), readFrom.time().second()));
+    QList<StudentGroupEnrollment> enrollments;
+    try {
+        enrollments = co_await GroupsRemoteSource().getActiveEnrollments();
+    } catch (...) {
+        Console::print(QStringLiteral("Error in _pullEnrollments: ") + currentError());
+        co_return false;
+    }
+    Console::print(QStringLiteral("Pulling ") + QString::number(enrollments.size())
+                   + QStringLiteral(" group enrollments from server..."));
+    try {
+        _writeEnrollments(engine.database(), enrollments, readFrom);
+    } catch (...) {
+        Console::print(QStringLiteral("Error in _pullEnrollments: ") + currentError());
+        rethrowIfStorageFailure();
+        co_return false;
+    }
+    co_return true;
+}
+
+void SyncPull::_writeEnrollments(AppDatabase &db, const QList<StudentGroupEnrollment> &enrollments,
+                                 const QDateTime &readFrom)
+{
+    const QString active = QStringLiteral("active");
+    db.transaction([&] {
+        QSet<QString> unsynced;
+        for (const GroupEnrollment &row : db.groupEnrollments().select(GroupEnrollments::isSynced.equals(false)))
+            unsynced.insert(row.id);
+        const QDateTime now = Clock::instance().now();
+        QSet<QString> listed;
+        for (const StudentGroupEnrollment &enrollment : enrollments) {
+            listed.insert(enrollment.id);
+            // A membership changed here and not yet sent keeps the change.
+            if (unsynced.contains(enrollment.id))
+                continue;
+            db.groupEnrollments().insertOrUpdate(GroupEnrollment{enrollment.id, enrollment.groupId, enrollment.studentId,
+                                                                 WireFormats::isoDateTime(enrollment.enrollmentDate),
+                                                                 enumName(enrollment.status), true, now});
+        }
+        GroupEnrollmentsCompanion ended;
+        ended.status = QStringLiteral("withdrawn");
+        ended.updatedAt = now;
+        for (const GroupEnrollment &row : db.groupEnrollments().select(GroupEnrollments::isSynced.equals(true)
+                                                                       && GroupEnrollments::status.equals(active))) {
+            if (!listed.contains(row.id) && row.updatedAt < readFrom)
+                db.groupEnrollments().update(ended, GroupEnrollments::id.equals(row.id));
+        }
+    });
 }
 
 QCoro::Task<bool> SyncPull::_pullPayments(SyncService &engine, QString centerId)
