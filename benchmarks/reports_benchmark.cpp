@@ -6,6 +6,12 @@
 //
 // Built with the test support (the fake backend, the test environment); run by hand:
 //   ./build/benchmarks/reports_benchmark
+//
+// On the shared 8-core build machine, December 2026, under other builds: 76 requests for one
+// report (1 of enrolments, 25 of users, 50 of students rows; the longest query 4,560 bytes); the
+// merge, filter and sort alone 42.5 ms median with no filter, 33.5 ms with a search, 35.6 ms with
+// one grade. The whole read over the in-process fake took 6.4 s, nearly all of it the fake
+// answering its `in` lists, which a real backend does by index.
 
 #include <QElapsedTimer>
 #include <QJsonArray>

@@ -24,11 +24,11 @@
 #include "support/test_output.h"
 
 // Every screen, dialog and sheet of the daily work (students, groups, timetable and subjects,
-// attendance, payments) opened in a 1024 by 700 window, with the program's own shell around it and
-// over the development seed, in Arabic and in English: the window keeps its size, a dialog fits
-// inside it, and every button and text of what is open can be reached by scrolling up or down, never
-// cut off by the window or by an area it lies in (rows of chips that scroll sideways by design are
-// named).
+// attendance, payments, the students report) opened in a 1024 by 700 window, with the program's
+// own shell around it and over the development seed, in Arabic and in English: the window keeps
+// its size, a dialog fits inside it, and every button and text of what is open can be reached by
+// scrolling up or down, never cut off by the window or by an area it lies in (rows of chips that
+// scroll sideways by design are named).
 
 namespace {
 
@@ -320,6 +320,7 @@ const FitCase fitCases[] = {
     {"record expense", "/payments", {"recordExpenseButton"}},
     {"record payment", "/payments/record"},
     {"payment student picker", "/payments/record", {"studentPickerRow"}},
+    {"students report", "/reports/students"},
 };
 
 } // namespace

@@ -26,6 +26,11 @@ StudentsReportHeader::StudentsReportHeader(QWidget *parent)
     m_export->setObjectName(QStringLiteral("exportPdfButton"));
     m_export->setToolTip(QStringLiteral("تصدير PDF"));
     m_export->setAutoRaise(true);
+    // A light veil under the pointer: the style's own hover fills the button white, hiding the
+    // white icon.
+    m_export->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 22px; background: transparent; }"
+                                           " QToolButton:hover { background: rgba(255, 255, 255, 46); }"
+                                           " QToolButton:pressed { background: rgba(255, 255, 255, 80); }"));
     m_export->setIconSize(QSize(24, 24));
     m_export->setFixedSize(44, 44);
     m_export->setCursor(Qt::PointingHandCursor);
