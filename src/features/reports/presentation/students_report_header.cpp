@@ -25,6 +25,7 @@ StudentsReportHeader::StudentsReportHeader(QWidget *parent)
     m_title->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: bold;"));
     m_export->setObjectName(QStringLiteral("exportPdfButton"));
     m_export->setToolTip(QStringLiteral("تصدير PDF"));
+    m_export->setAccessibleName(m_export->toolTip());
     m_export->setAutoRaise(true);
     // A light veil under the pointer: the style's own hover fills the button white, hiding the
     // white icon.
