@@ -4,7 +4,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "core/utils/responsive_utils.h"
+#include "core/widgets/responsive_utils.h"
 #include "shared/widgets/sidebar/app_sidebar.h"
 
 class AppRouter;
