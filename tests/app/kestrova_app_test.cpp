@@ -21,7 +21,7 @@
 #include "core/supabase/supabase_client_manager.h"
 #include "core/sync/sync_service.h"
 #include "core/theme/theme_manager.h"
-#include "core/utils/screen_util.h"
+#include "core/widgets/screen_util.h"
 #include "features/auth/data/guarded_local_data_wiper.h"
 #include "platform/clock.h"
 #include "platform/key_value_store.h"

@@ -16,7 +16,7 @@
 #include "core/offline/network_monitor.h"
 #include "core/providers/center_provider.h"
 #include "core/routing/app_router.h"
-#include "core/routing/role_access.h"
+#include "core/providers/role_access.h"
 #include "core/routing/route_table.h"
 #include "core/supabase/supabase_client_manager.h"
 #include "core/sync/sync_service.h"
