@@ -4,6 +4,7 @@
 #include <QSettings>
 
 #include "platform/app_paths.h"
+#include "platform/local_storage_status.h"
 #include "platform/private_files.h"
 
 namespace {
@@ -140,11 +141,31 @@ void SettingsKeyValueStore::write(const QString &key, const QVariant &value)
 void SettingsKeyValueStore::endBatch()
 {
     if (--m_batchDepth == 0)
-        m_settings->sync();
+        store();
 }
 
 void SettingsKeyValueStore::store()
 {
-    if (m_batchDepth == 0)
-        m_settings->sync();
+    if (m_batchDepth > 0)
+        return;
+    m_settings->sync();
+    checkWritten();
+}
+
+void SettingsKeyValueStore::checkWritten()
+{
+    // QSettings keeps the first error it met: once the file refused a write, later writes are not
+    // trusted to have reached it either.
+    if (m_settings->status() == QSettings::NoError) {
+        m_writeFailure.reset();
+        return;
+    }
+    const QFileInfo file(m_settings->fileName());
+    const bool mayWrite = file.exists() ? file.isWritable() : QFileInfo(file.absolutePath()).isWritable();
+    m_writeFailure = mayWrite ? QStringLiteral("the preferences file could not be written")
+                              : QStringLiteral("the preferences file or its folder may not be written");
+    LocalStorageStatus::instance().report({LocalStorageStatus::Store::preferences,
+                                           mayWrite ? LocalStorageStatus::Cause::diskError
+                                                    : LocalStorageStatus::Cause::noPermission,
+                                           m_settings->fileName(), *m_writeFailure});
 }

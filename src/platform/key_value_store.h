@@ -27,6 +27,9 @@ public:
     virtual void remove(const QString &key) = 0;
     virtual void clear() = 0;
     virtual QStringList keys() const = 0;
+    // Why the latest write did not reach the disk; none when it did (and always for a store in
+    // memory). A write that did not reach the disk is still read back for the rest of the run.
+    virtual std::optional<QString> writeFailure() const { return std::nullopt; }
 
     static KeyValueStore &instance();
     // Installs the process-wide store (tests install a MemoryKeyValueStore); nullptr returns to
@@ -71,7 +74,8 @@ private:
     QVariantMap m_values;
 };
 
-// The preferences file: an INI file in the app-data folder.
+// The preferences file: an INI file in the app-data folder. A write the file refused is told to
+// LocalStorageStatus.
 class SettingsKeyValueStore final : public KeyValueStore
 {
 public:
@@ -82,6 +86,7 @@ public:
     void remove(const QString &key) override;
     void clear() override;
     QStringList keys() const override;
+    std::optional<QString> writeFailure() const override { return m_writeFailure; }
 
 protected:
     std::optional<QVariant> read(const QString &key) const override;
@@ -92,7 +97,9 @@ protected:
 private:
     // Writes the file unless a batch is open.
     void store();
+    void checkWritten();
 
     std::unique_ptr<QSettings> m_settings;
     int m_batchDepth = 0;
+    std::optional<QString> m_writeFailure;
 };

@@ -1,6 +1,8 @@
 #include "app/app_startup.h"
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -17,6 +19,7 @@
 #include "core/monitoring/app_logger.h"
 #include "core/offline/network_monitor.h"
 #include "core/routing/app_router.h"
+#include "core/storage/secure_local_storage.h"
 #include "core/supabase/auth_client.h"
 #include "core/supabase/supabase_client.h"
 #include "core/supabase/supabase_client_manager.h"
@@ -33,8 +36,10 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/key_value_store.h"
+#include "platform/secure_store.h"
 #include "platform/service_locator.h"
 #include "support/await.h"
+#include "support/fake_auth.h"
 #include "support/fake_backend.h"
 #include "support/fake_backend_client.h"
 #include "support/scripted_host_lookup.h"
@@ -290,4 +295,40 @@ TEST_F(BackendStartupTest, ShutsDownInOrderWhileTheApplicationStillRuns)
     EXPECT_EQ(startup.window(), nullptr);
     EXPECT_TRUE(syncEngine.expired());
     EXPECT_TRUE(database.expired()) << "the database file is closed";
+}
+
+TEST_F(BackendStartupTest, ATokenTheBackendRefusesWhoseRefreshIsRefusedTooEndsTheSessionKeepingTheQueue)
+{
+    leaveAStoredSession();
+    // The stored session's tokens are no longer good: the access token was signed with a key the
+    // backend no longer takes, and its refresh token was revoked.
+    const QString stored = *await(SecureStore::instance().read(SecureLocalStorage::sessionKey));
+    QJsonObject session = QJsonDocument::fromJson(stored.toUtf8()).object();
+    const QString refusedToken = FakeAuth::makeToken(QJsonObject{{"sub", userId}, {"role", "authenticated"}});
+    session.insert("access_token", refusedToken);
+    session.insert("refresh_token", "revoked-refresh-token");
+    await(SecureStore::instance().write(SecureLocalStorage::sessionKey,
+                                        QString::fromUtf8(QJsonDocument(session).toJson(QJsonDocument::Compact))));
+    // An expense recorded offline in the last run, still queued.
+    const SyncOperation queued = SyncOperation::pending(SyncOperationType::Create, "expenses", "e-1",
+                                                        SyncOperation::recordData("e-1"));
+    KeyValueStore::instance().setString("sync_queue", QString::fromUtf8(QJsonDocument(QJsonArray{queued.toJson()})
+                                                                            .toJson(QJsonDocument::Compact)));
+    fake.clearRequests();
+    ConsoleCapture console;
+    AppStartup startup;
+    await(startup.run());
+
+    ASSERT_TRUE(waitFor([&] { return shownLocation(startup) == QStringLiteral("/login"); }))
+        << shownLocation(startup).toStdString();
+    EXPECT_FALSE(SupabaseClientManager::currentUser().has_value());
+    EXPECT_FALSE(await(SecureStore::instance().read(SecureLocalStorage::sessionKey)).has_value());
+    EXPECT_EQ(fake.requestsTo("POST", "/auth/v1/token").size(), 1) << "one refresh, refused";
+    EXPECT_EQ(ServiceLocator::instance().get<SyncService>()->queue().pendingCount(), 1) << "the queue is kept";
+    EXPECT_TRUE(KeyValueStore::instance().getString("sync_queue")->contains("e-1"));
+    // A secret never reaches a console line or a log entry.
+    for (const QString &line : console.lines())
+        EXPECT_FALSE(line.contains(refusedToken) || line.contains("revoked-refresh-token")) << line.toStdString();
+    for (const LogEntry &entry : AppLogger::getAllLogs())
+        EXPECT_FALSE(entry.message.contains(refusedToken)) << entry.message.toStdString();
 }

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/local_storage_status.h"
 #include "support/await.h"
+#include "support/read_only_file.h"
 #include "support/test_environment.h"
 
 TEST(SettingsKeyValueStore, KeepsTypedValuesAcrossInstances)
@@ -99,4 +101,29 @@ TEST(KeychainSecureStore, KeepsSecretsInMemoryWhereTheSystemHasNoSecretService)
     EXPECT_TRUE(written.isEmpty()) << "nothing was written to a plain file";
     KeychainSecureStore nextRun(QStringLiteral("KestrovaTest"));
     EXPECT_EQ(await(nextRun.read("SUPABASE_PERSIST_SESSION_KEY")), std::nullopt);
+}
+
+TEST(SettingsKeyValueStore, AWriteTheFileRefusesIsToldAndStillReadBackForTheRun)
+{
+    const QString file = TestEnvironment::tempPath() + QStringLiteral("/prefs.ini");
+    SettingsKeyValueStore store(file);
+    store.setString(QStringLiteral("selected_center_id"), QStringLiteral("c1"));
+    EXPECT_EQ(store.writeFailure(), std::nullopt);
+    ReadOnlyFile readOnly(file);
+    if (!readOnly.isReadOnly())
+        GTEST_SKIP() << "this machine lets the test write any file";
+
+    store.setString(QStringLiteral("selected_center_id"), QStringLiteral("c2"));
+
+    EXPECT_TRUE(store.writeFailure().has_value()) << "the write did not reach the file";
+    EXPECT_EQ(store.getString(QStringLiteral("selected_center_id")), QStringLiteral("c2"));
+    const std::optional<LocalStorageStatus::Problem> problem = LocalStorageStatus::instance().problem();
+    ASSERT_TRUE(problem.has_value());
+    EXPECT_EQ(problem->store, LocalStorageStatus::Store::preferences);
+    EXPECT_EQ(problem->cause, LocalStorageStatus::Cause::noPermission);
+    EXPECT_EQ(problem->path, file);
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray kept = written.readAll();
+    EXPECT_TRUE(kept.contains("c1") && !kept.contains("c2")) << "the file kept what it had: " << kept.toStdString();
 }

@@ -6,6 +6,7 @@
 #include <QWebSocket>
 
 #include <stdexcept>
+#include <utility>
 
 #include "platform/clock.h"
 #include "support/fake_auth.h"
@@ -305,6 +306,12 @@ void FakeBackend::failWhere(std::function<bool(const FakeRequest &)> predicate, 
     addRule({RouteRule::Kind::Fail, {}, {}, std::move(predicate), times, status, body});
 }
 
+void FakeBackend::answerWithText(const QString &method, const QString &pathPrefix, int status, const QByteArray &text,
+                                 int times)
+{
+    addRule({RouteRule::Kind::Fail, method, pathPrefix, {}, times, status, {}, Never, text});
+}
+
 void FakeBackend::stallRoute(const QString &method, const QString &pathPrefix, int delayMs, int times)
 {
     addRule({RouteRule::Kind::Stall, method, pathPrefix, {}, times, 0, {}, delayMs});
@@ -318,6 +325,31 @@ void FakeBackend::stallWhere(std::function<bool(const FakeRequest &)> predicate,
 void FakeBackend::loseReply(const QString &method, const QString &pathPrefix, int times)
 {
     addRule({RouteRule::Kind::LoseReply, method, pathPrefix, {}, times, 0, {}, Never});
+}
+
+std::shared_ptr<FakeGate> FakeBackend::holdRoute(const QString &method, const QString &pathPrefix, int times)
+{
+    auto gate = std::make_shared<FakeGate>();
+    gate->m_backend = this;
+    addRule({RouteRule::Kind::Hold, method, pathPrefix, {}, times, 0, {}, Never, std::nullopt, gate});
+    return gate;
+}
+
+std::shared_ptr<FakeGate> FakeBackend::holdWhere(std::function<bool(const FakeRequest &)> predicate, int times)
+{
+    auto gate = std::make_shared<FakeGate>();
+    gate->m_backend = this;
+    addRule({RouteRule::Kind::Hold, {}, {}, std::move(predicate), times, 0, {}, Never, std::nullopt, gate});
+    return gate;
+}
+
+void FakeGate::release()
+{
+    const QList<Held> held = std::exchange(m_held, {});
+    for (const Held &waiting : held) {
+        if (m_backend && waiting.exchange->isOpen())
+            m_backend->process(waiting.exchange, waiting.request, false);
+    }
 }
 
 void FakeBackend::clearRouteRules()
@@ -417,6 +449,8 @@ void FakeBackend::handle(std::shared_ptr<FakeExchange> exchange)
     case RouteRule::Kind::Fail:
         if (rule->status == 0) {
             exchange->drop();
+        } else if (rule->text) {
+            exchange->respond(rule->status, {{"Content-Type", "text/html"}}, *rule->text);
         } else {
             const QJsonValue body = rule->body.isUndefined() || rule->body.isNull()
                                         ? QJsonValue(QJsonObject{{"code", QString::number(rule->status)},
@@ -438,6 +472,9 @@ void FakeBackend::handle(std::shared_ptr<FakeExchange> exchange)
         return;
     case RouteRule::Kind::LoseReply:
         process(exchange, request, true);
+        return;
+    case RouteRule::Kind::Hold:
+        rule->gate->m_held.append({exchange, request});
         return;
     }
 }

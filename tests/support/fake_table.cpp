@@ -133,8 +133,17 @@ void FakeTable::setDateColumns(const QStringList &columns)
     m_dateColumns = columns;
 }
 
+void FakeTable::fillFrom(const QString &column, const QString &source)
+{
+    m_filledColumns.append({column, source});
+}
+
 void FakeTable::castValues(QJsonObject &row) const
 {
+    for (const auto &[column, source] : m_filledColumns) {
+        if (row.contains(source) && !row.contains(column))
+            row.insert(column, row.value(source));
+    }
     for (const QString &column : m_dateColumns) {
         const QJsonValue value = row.value(column);
         if (value.isString())

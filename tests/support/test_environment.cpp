@@ -16,6 +16,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/key_value_store.h"
+#include "platform/local_storage_status.h"
 #include "platform/secure_store.h"
 #include "platform/service_locator.h"
 #include "platform/share_service.h"
@@ -42,6 +43,7 @@ void TestEnvironment::OnTestStart(const ::testing::TestInfo &)
     g_secureStore = std::make_shared<MemorySecureStore>();
     KeyValueStore::setInstance(g_keyValueStore);
     SecureStore::setInstance(g_secureStore);
+    LocalStorageStatus::reset();
     g_shareService = std::make_shared<RecordingShareService>();
     ShareService::setInstance(g_shareService);
     ServiceLocator::instance().reset();

@@ -9,8 +9,10 @@
 
 #include "app/app_scope.h"
 #include "app/shell/guarded_sign_out.h"
+#include "app/shell/local_storage_notice.h"
 #include "app/shell/offline_banner.h"
 #include "app/shell/shell_top_bar.h"
+#include "core/l10n/app_strings.h"
 #include "core/offline/network_monitor.h"
 #include "core/providers/center_provider.h"
 #include "core/routing/app_router.h"
@@ -18,6 +20,7 @@
 #include "core/routing/route_table.h"
 #include "core/supabase/supabase_client_manager.h"
 #include "core/theme/theme_manager.h"
+#include "core/widgets/global_error_screen.h"
 #include "platform/async.h"
 #include "shared/widgets/sidebar/app_sidebar.h"
 
@@ -74,6 +77,7 @@ AppShell::AppShell(AppScope &scope, AppRouter &router, QWidget *content, QWidget
     auto *columnLayout = new QVBoxLayout(column);
     columnLayout->setContentsMargins(0, 0, 0, 0);
     columnLayout->setSpacing(0);
+    columnLayout->addWidget(new LocalStorageNotice);
     m_topBar = new ShellTopBar;
     auto *barHolder = new QWidget;
     auto *barMargins = new QVBoxLayout(barHolder);
@@ -144,10 +148,42 @@ void AppShell::render()
             m_pages->addWidget(m_statusScreen);
         }
     }
-    m_pages->setCurrentWidget(m_statusScreen ? m_statusScreen.data() : m_frame);
+    showUnresolvedCenter(center.isInitialized() ? center.unresolvedReason() : std::nullopt);
+    if (m_unresolvedScreen)
+        m_pages->setCurrentWidget(m_unresolvedScreen);
+    else
+        m_pages->setCurrentWidget(m_statusScreen ? m_statusScreen.data() : m_frame);
     refreshTopBar();
     refreshSidebar(m_sidebar);
     refreshSidebar(m_drawerSidebar);
+}
+
+void AppShell::showUnresolvedCenter(const std::optional<QString> &reason)
+{
+    if (reason == m_unresolvedReason)
+        return;
+    m_unresolvedReason = reason;
+    if (m_unresolvedScreen) {
+        m_pages->removeWidget(m_unresolvedScreen);
+        m_unresolvedScreen->hide();
+        m_unresolvedScreen->deleteLater();
+        m_unresolvedScreen = nullptr;
+    }
+    if (!reason)
+        return;
+    // Without its centre no screen can work: a shell with a placeholder name and the least role
+    // would pass for a session that works.
+    const AppStrings strings = AppStrings::of();
+    auto *screen = new GlobalErrorScreen(strings.pick(u"تعذّر تحميل بيانات المركز من الخادم، ولا يمكن العمل قبل تحميلها.",
+                                                      u"The centre's data could not be loaded from the server; work "
+                                                      u"cannot start without it.")
+                                             + QStringLiteral("\n\n") + *reason,
+                                         std::nullopt, false);
+    screen->setObjectName(QStringLiteral("unresolvedCenterScreen"));
+    screen->setTitle(strings.pick(u"تعذّر تحديد المركز", u"The centre could not be determined"));
+    screen->setRetryAction([this] { Async::start(m_scope.centerProvider().reinitialize()); });
+    m_unresolvedScreen = screen;
+    m_pages->addWidget(screen);
 }
 
 void AppShell::placeSidebar()

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
+
 #include "core/utils/responsive_utils.h"
 #include "shared/widgets/sidebar/app_sidebar.h"
 
@@ -17,7 +19,8 @@ class ShellTopBar;
 // The frame around every signed-in screen: the sidebar at the start side (in a drawer on narrow
 // windows, always collapsed on medium ones), the floating top bar with the user menu and, above
 // the content, the offline banner. While the centre is pending, rejected, frozen or terminated the
-// matching status screen stands in its place.
+// matching status screen stands in its place; while it could not be resolved, an error screen with
+// a retry does.
 class AppShell final : public QWidget
 {
     Q_OBJECT
@@ -37,6 +40,8 @@ public:
     OfflineBanner *offlineBanner() const { return m_banner; }
     // The status screen standing in for the shell, or nullptr.
     QWidget *statusScreen() const { return m_statusScreen; }
+    // The error screen standing in for the shell while the centre could not be resolved, or nullptr.
+    QWidget *unresolvedCenterScreen() const { return m_unresolvedScreen; }
 
     void openDrawer();
     void closeDrawer();
@@ -46,6 +51,7 @@ protected:
 
 private:
     void render();
+    void showUnresolvedCenter(const std::optional<QString> &reason);
     void placeSidebar();
     void placeDrawer();
     void connectSidebar(AppSidebar *sidebar);
@@ -66,6 +72,8 @@ private:
     QPointer<AppSidebar> m_drawerSidebar;
     QPointer<QWidget> m_statusScreen;
     QString m_statusRoute;
+    QPointer<QWidget> m_unresolvedScreen;
+    std::optional<QString> m_unresolvedReason;
     DeviceType m_deviceType = DeviceType::desktop;
     bool m_isSidebarCollapsed = false;
 };

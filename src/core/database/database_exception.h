@@ -3,7 +3,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <exception>
+#include <optional>
 #include <stdexcept>
+
+#include "platform/local_storage_status.h"
 
 // A statement of the local database failed, or the database could not be opened. `what()` is
 // SQLite's own message followed by its result code, e.g. "no such table: teachers (code 1)".
@@ -15,6 +19,9 @@ public:
     // SQLite's extended result code; 0 for failures found by this layer itself.
     int code() const { return m_code; }
     QString message() const { return QString::fromUtf8(what()); }
+    // Why the machine refused to keep the data (a read-only file or folder, a full or failing
+    // disk); none when the statement itself was at fault.
+    std::optional<LocalStorageStatus::Cause> storageCause() const;
 
 private:
     int m_code = 0;
@@ -32,3 +39,6 @@ public:
 private:
     QStringList m_problems;
 };
+
+// Whether `error` is a DatabaseException with a storage cause: every later write would meet it too.
+bool isLocalStorageFailure(const std::exception_ptr &error);

@@ -15,6 +15,13 @@ QString savepointName(int depth)
     return QStringLiteral("nested_%1").arg(depth);
 }
 
+// A write the machine refused is the user's business, not only the caller's: it is told once.
+void reportStorageFailure(const DatabaseException &failure, const QString &path)
+{
+    if (const std::optional<LocalStorageStatus::Cause> cause = failure.storageCause())
+        LocalStorageStatus::instance().report({LocalStorageStatus::Store::database, *cause, path, failure.message()});
+}
+
 } // namespace
 
 SqliteConnection::SqliteConnection() = default;
@@ -52,12 +59,22 @@ void SqliteConnection::close()
 
 int SqliteConnection::execute(const QString &sql, const QList<SqlValue> &arguments)
 {
-    return statementFor(sql)->execute(arguments);
+    try {
+        return statementFor(sql)->execute(arguments);
+    } catch (const DatabaseException &failure) {
+        reportStorageFailure(failure, m_path);
+        throw;
+    }
 }
 
 QList<ResultRow> SqliteConnection::query(const QString &sql, const QList<SqlValue> &arguments)
 {
-    return statementFor(sql)->query(arguments);
+    try {
+        return statementFor(sql)->query(arguments);
+    } catch (const DatabaseException &failure) {
+        reportStorageFailure(failure, m_path);
+        throw;
+    }
 }
 
 int SqliteConnection::userVersion()

@@ -171,6 +171,7 @@ QCoro::Task<> CenterProvider::reinitialize()
     m_centerData.reset();
     m_rowApprovalStatus.reset();
     m_error.reset();
+    m_unresolvedReason.reset();
     m_permissions.clear();
     m_billingConfig = BillingConfig();
     co_await initialize();
@@ -187,6 +188,7 @@ void CenterProvider::clear()
     m_permissions.clear();
     m_billingConfig = BillingConfig();
     m_error.reset();
+    m_unresolvedReason.reset();
     m_isLoading = false;
     m_isInitialized = false;
     forgetUser();

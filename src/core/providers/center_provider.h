@@ -37,6 +37,12 @@ public:
     std::optional<QJsonObject> centerData() const { return m_centerData; }
     bool isLoading() const { return m_isLoading; }
     std::optional<QString> error() const { return m_error; }
+    // Why the centre could not be resolved although the backend was reached (it answered with an
+    // error or with something that is not an answer) and nothing is cached for it: the context
+    // then holds no usable centre, and the screens must say so rather than pass for a working
+    // session. None once a resolution or a load succeeds. Unreachability is not such a reason: the
+    // connectivity monitor turns offline and the cache stands in.
+    std::optional<QString> unresolvedReason() const { return m_unresolvedReason; }
     bool isInitialized() const { return m_isInitialized; }
     const BillingConfig &billingConfig() const { return m_billingConfig; }
     std::optional<QString> lastUserId() const { return m_lastUserId; }
@@ -135,6 +141,9 @@ private:
     void forgetUser();
     // Applies the frozen state that a freshly read centre row shows (see loadCenterData).
     void applyFreezeVerdictOf(const QJsonObject &row);
+    // After a failed resolution or load: unless the backend was unreachable or a cached row stands
+    // in, the centre is unresolved for `reason`.
+    void noteUnresolvedUnlessCached(const QString &reason);
     void applyBillingConfigOf(const QJsonObject &row);
     std::optional<QString> signedInUserId() const;
 
@@ -142,6 +151,7 @@ private:
     std::optional<QJsonObject> m_centerData;
     bool m_isLoading = false;
     std::optional<QString> m_error;
+    std::optional<QString> m_unresolvedReason;
     bool m_isInitialized = false;
     BillingConfig m_billingConfig;
     std::unique_ptr<QObject> m_authSubscription;

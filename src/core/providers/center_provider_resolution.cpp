@@ -150,6 +150,7 @@ QCoro::Task<> CenterProvider::runInitialize()
     auto isCurrent = [&] { return alive && generation == m_initGeneration; };
     m_isLoading = true;
     m_error.reset();
+    m_unresolvedReason.reset();
     notifyListeners();
 
     std::exception_ptr unexpected;
@@ -183,6 +184,8 @@ QCoro::Task<> CenterProvider::runInitialize()
             Console::print(QStringLiteral("⚠️ [CenterProvider] Online init failed — using cache: ") + text);
         NetworkMonitor::instance().handleNetworkError(failure);
         co_await finishFromLocalCache(timedOut ? QStringLiteral("online_timeout") : QStringLiteral("online_error"));
+        if (isCurrent())
+            noteUnresolvedUnlessCached(text);
     } catch (...) {
         unexpected = std::current_exception();
     }
@@ -354,6 +357,7 @@ QCoro::Task<> CenterProvider::loadCenterData()
             Console::print(QStringLiteral("⚠️ Failed to fetch live counts: ") + currentError());
         }
         m_error.reset();
+        m_unresolvedReason.reset();
         Console::print(QStringLiteral("✅ Center data loaded: ") + centerName());
     } catch (...) {
         if (!isCurrent())
@@ -366,6 +370,7 @@ QCoro::Task<> CenterProvider::loadCenterData()
             setCenterRow(*cached);
             m_error.reset();
         }
+        noteUnresolvedUnlessCached(errorText(failure));
         if (cache.isCenterFrozen())
             setFrozen(true);
         // The role was not asked: what the server last gave this user here stands in, else the
@@ -373,6 +378,16 @@ QCoro::Task<> CenterProvider::loadCenterData()
         applyCachedRole();
     }
     m_isLoading = false;
+    notifyListeners();
+}
+
+void CenterProvider::noteUnresolvedUnlessCached(const QString &reason)
+{
+    // Offline the banner says why, and the cached row (or the offline placeholder) stands in.
+    if (!NetworkMonitor::instance().isOnline() || LocalCacheService::instance().getCenterData())
+        return;
+    Console::print(QStringLiteral("❌ [CenterProvider] The centre could not be resolved: ") + reason);
+    m_unresolvedReason = reason;
     notifyListeners();
 }
 

@@ -99,6 +99,7 @@ QCoro::Task<std::optional<ResolvedCenter>> CenterResolver::resolve(std::shared_p
         observer = std::make_shared<CenterLookupObserver>();
     const auto wanted = [&stillWanted] { return !stillWanted || stillWanted(); };
 
+    std::exception_ptr firstFailure;
     for (const Lookup &lookup : lookups) {
         observer->lookingUp(lookup.source);
         std::optional<ResolvedCenter> resolved;
@@ -113,6 +114,8 @@ QCoro::Task<std::optional<ResolvedCenter>> CenterResolver::resolve(std::shared_p
             if (!wanted())
                 co_return std::nullopt;
             observer->failed(lookup.source, std::current_exception());
+            if (!firstFailure)
+                firstFailure = std::current_exception();
             continue;
         }
         if (resolved) {
@@ -122,16 +125,19 @@ QCoro::Task<std::optional<ResolvedCenter>> CenterResolver::resolve(std::shared_p
         observer->notFound(lookup.source);
     }
 
-    if (!userMetadata)
-        co_return std::nullopt;
-    observer->lookingUp(CenterSource::Metadata);
-    if (const std::optional<QString> centerId = CenterScope::metadataCenterId(*userMetadata)) {
-        ResolvedCenter resolved;
-        resolved.source = CenterSource::Metadata;
-        resolved.centerId = *centerId;
-        observer->found(resolved);
-        co_return resolved;
+    if (userMetadata) {
+        observer->lookingUp(CenterSource::Metadata);
+        if (const std::optional<QString> centerId = CenterScope::metadataCenterId(*userMetadata)) {
+            ResolvedCenter resolved;
+            resolved.source = CenterSource::Metadata;
+            resolved.centerId = *centerId;
+            observer->found(resolved);
+            co_return resolved;
+        }
+        observer->notFound(CenterSource::Metadata);
     }
-    observer->notFound(CenterSource::Metadata);
+    // A look-up that could not answer may have held the centre: "none" is not known.
+    if (firstFailure)
+        std::rethrow_exception(firstFailure);
     co_return std::nullopt;
 }

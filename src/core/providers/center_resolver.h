@@ -46,8 +46,9 @@ public:
 // The one answer to "which centre does this user work in", asked by sign-in and by the centre
 // context so the two can never disagree. The backend's own rows decide first: the centre the user
 // administers (not deleted), an active teacher enrolment, an accepted student enrolment that was
-// not deleted; the user's metadata comes last, read by CenterScope's rule. A failed
-// look-up counts as finding nothing; every request has a time limit.
+// not deleted; the user's metadata comes last, read by CenterScope's rule. A failed look-up lets
+// the next one decide; when none finds a centre and one of them failed, the answer is unknown and
+// the resolution fails with that look-up's error. Every request has a time limit.
 class CenterResolver final
 {
 public:
@@ -57,7 +58,8 @@ public:
 
     // Asks through `client`, which the look-ups keep alive even if the program replaces its
     // client meanwhile. `userMetadata` none: the metadata step is skipped. `stillWanted`, asked
-    // after each request, stops the look-ups when it turns false (the answer is then none).
+    // after each request, stops the look-ups when it turns false (the answer is then none). None:
+    // every look-up answered and none found a centre.
     static QCoro::Task<std::optional<ResolvedCenter>> resolve(std::shared_ptr<SupabaseClient> client, QString userId,
                                                               std::optional<QJsonObject> userMetadata,
                                                               std::shared_ptr<CenterLookupObserver> observer = nullptr,

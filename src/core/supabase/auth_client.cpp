@@ -306,6 +306,62 @@ QCoro::Task<std::optional<QString>> AuthClient::validAccessToken()
     co_return std::optional<QString>(m_session->accessToken); // a copy: QCoro moves from lvalues
 }
 
+bool AuthClient::refusesToken(const HttpResponse &response)
+{
+    if (response.status != 401)
+        return false;
+    // The REST gateway names a bad or expired token PGRST301 / PGRST303; the functions gateway and
+    // older servers say "Invalid JWT", "JWT expired" or speak of the signature.
+    const QByteArray body = response.body.toLower();
+    return body.contains("pgrst301") || body.contains("pgrst303") || body.contains("jwt")
+        || body.contains("signature");
+}
+
+QCoro::Task<HttpResponse> AuthClient::sendWithToken(HttpRequest request, QString token)
+{
+    auto self = weak_from_this().lock();
+    request.setHeader("Authorization", "Bearer " + token.toUtf8());
+    HttpResponse response = co_await SupabaseHttp::send(m_network, request);
+    if (!refusesToken(response))
+        co_return response;
+    const std::optional<QString> renewed = co_await renewRefusedToken(token);
+    if (!renewed)
+        co_return response;
+    request.setHeader("Authorization", "Bearer " + renewed->toUtf8());
+    response = co_await SupabaseHttp::send(m_network, request);
+    if (refusesToken(response))
+        co_await endRefusedSession(*renewed);
+    co_return response;
+}
+
+QCoro::Task<std::optional<QString>> AuthClient::renewRefusedToken(QString refusedToken)
+{
+    auto self = weak_from_this().lock();
+    if (!m_session)
+        co_return std::nullopt;
+    // Another request met the refusal first and has renewed the token (or is renewing it).
+    if (m_session->accessToken != refusedToken && !m_refreshRunning)
+        co_return std::optional<QString>(m_session->accessToken);
+    try {
+        const AuthSession session = co_await refreshSession();
+        co_return std::optional<QString>(session.accessToken);
+    } catch (const AuthRetryableFetchException &) {
+        // No answer: the session stays, and the request's refusal goes to its caller.
+    } catch (const AuthException &) {
+        // A refused refresh token has already ended the session.
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<> AuthClient::endRefusedSession(QString refusedToken)
+{
+    auto self = weak_from_this().lock();
+    if (!m_session || m_session->accessToken != refusedToken)
+        co_return;
+    co_await dropSession();
+    announce(AuthChangeEvent::SignedOut);
+}
+
 QMetaObject::Connection AuthClient::onAuthStateChange(QObject *context, Listener listener)
 {
     if (!context)

@@ -11,12 +11,11 @@
 #include <optional>
 
 #include "core/supabase/auth_types.h"
+#include "core/supabase/supabase_http.h"
 
 class ClockTimer;
 class QNetworkAccessManager;
 class SessionStorage;
-struct HttpRequest;
-struct HttpResponse;
 
 struct AuthClientOptions
 {
@@ -67,6 +66,16 @@ public:
     // expired), else none.
     QCoro::Task<std::optional<QString>> validAccessToken();
 
+    // Sends a data request that carries `token` as its bearer. When the backend refuses the token
+    // (expired early, tampered, signed with another key), the session is refreshed once and the
+    // request sent again with the new token; a request that meets the refusal after another one
+    // refreshed takes the new token without a second refresh. When the refresh is refused, or the
+    // backend refuses the refreshed token too, the session is over and ends here as a refused
+    // refresh token ends it: "signed out", the local data left alone. Gives the last answer.
+    QCoro::Task<HttpResponse> sendWithToken(HttpRequest request, QString token);
+    // Whether an answer says that the backend refused the bearer token.
+    static bool refusesToken(const HttpResponse &response);
+
     // Calls `listener` (on `context`'s lifetime) with every event from now on; the last event, when
     // there is one, follows at once from the event loop unless a newer event got there first.
     QMetaObject::Connection onAuthStateChange(QObject *context, Listener listener);
@@ -83,6 +92,8 @@ private:
     QCoro::Task<> beginSession(AuthSession session, AuthChangeEvent event);
     QCoro::Task<> dropSession();
     QCoro::Task<AuthSession> runRefresh(QString refreshToken);
+    QCoro::Task<std::optional<QString>> renewRefusedToken(QString refusedToken);
+    QCoro::Task<> endRefusedSession(QString refusedToken);
     QCoro::Task<> refreshInBackground();
     QCoro::Task<QJsonObject> addCodeChallenge(QJsonObject body);
     void scheduleRefresh();

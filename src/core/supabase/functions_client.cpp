@@ -17,8 +17,12 @@ QCoro::Task<FunctionResponse> runInvoke(std::weak_ptr<QNetworkAccessManager> net
     std::optional<QString> token;
     if (auth)
         token = co_await auth->validAccessToken();
-    request.setHeader("Authorization", "Bearer " + token.value_or(anonKey).toUtf8());
-    const HttpResponse response = co_await SupabaseHttp::send(network, request);
+    request.setHeader("Authorization", "Bearer " + anonKey.toUtf8());
+    HttpResponse response;
+    if (token)
+        response = co_await auth->sendWithToken(request, *token);
+    else
+        response = co_await SupabaseHttp::send(network, request);
     if (!response.isSuccess())
         throw FunctionException(response.status, QString::fromUtf8(response.body).trimmed(),
                                 QString::fromUtf8(response.reasonPhrase));

@@ -85,23 +85,36 @@ bool isNoRowsAnswer(const PostgrestException &error)
 QCoro::Task<HttpResponse> perform(PostgrestContext context, HttpRequest request)
 {
     const QDateTime started = Clock::instance().now();
+    std::optional<QString> token;
     if (context.auth) {
-        std::optional<QString> token;
         if (request.timeoutMs > 0)
             token = co_await Async::withTimeout(context.auth->validAccessToken(), request.timeoutMs);
         else
             token = co_await context.auth->validAccessToken();
-        if (token)
-            request.setHeader("Authorization", "Bearer " + token->toUtf8());
         if (request.timeoutMs > 0) {
             const qint64 spent = started.msecsTo(Clock::instance().now());
             request.timeoutMs = std::max<qint64>(1, request.timeoutMs - spent);
         }
     }
-    HttpResponse response = co_await SupabaseHttp::send(context.network, request);
+    HttpResponse response;
+    if (token)
+        response = co_await context.auth->sendWithToken(request, *token);
+    else
+        response = co_await SupabaseHttp::send(context.network, request);
     if (!response.isSuccess())
         throw errorFrom(response);
     co_return response;
+}
+
+// A successful answer's body. One that is not JSON (a proxy's page, a cut-off answer) is no
+// answer at all: read as an empty list it would pass for "nothing there".
+QJsonValue answerOf(const HttpResponse &response)
+{
+    const QJsonValue value = parseJson(response.body);
+    if (value.isString() && !response.body.trimmed().startsWith('"'))
+        throw PostgrestException(QStringLiteral("The backend's answer could not be read: it is not JSON"), {}, {}, {},
+                                 response.status);
+    return value;
 }
 
 QJsonArray asRows(const QJsonValue &value)
@@ -129,19 +142,19 @@ qint64 totalFrom(const HttpResponse &response)
 QCoro::Task<QJsonValue> runExecute(PostgrestContext context, HttpRequest request)
 {
     const HttpResponse response = co_await perform(std::move(context), std::move(request));
-    co_return parseJson(response.body);
+    co_return answerOf(response);
 }
 
 QCoro::Task<QJsonArray> runRows(PostgrestContext context, HttpRequest request)
 {
     const HttpResponse response = co_await perform(std::move(context), std::move(request));
-    co_return asRows(parseJson(response.body));
+    co_return asRows(answerOf(response));
 }
 
 QCoro::Task<QJsonObject> runSingle(PostgrestContext context, HttpRequest request)
 {
     const HttpResponse response = co_await perform(std::move(context), std::move(request));
-    const QJsonValue value = parseJson(response.body);
+    const QJsonValue value = answerOf(response);
     if (!value.isObject())
         throw PostgrestException(QStringLiteral("JSON object requested, multiple (or no) rows returned"),
                                  QStringLiteral("PGRST116"), QStringLiteral("The result contains 0 rows"), {},
@@ -152,13 +165,17 @@ QCoro::Task<QJsonObject> runSingle(PostgrestContext context, HttpRequest request
 QCoro::Task<std::optional<QJsonObject>> runMaybeSingle(PostgrestContext context, HttpRequest request)
 {
     HttpResponse response;
+    bool noRows = false;
     try {
         response = co_await perform(std::move(context), std::move(request));
     } catch (const PostgrestException &error) {
         if (!isNoRowsAnswer(error))
             throw;
+        noRows = true;
     }
-    const QJsonValue value = parseJson(response.body);
+    if (noRows)
+        co_return std::nullopt;
+    const QJsonValue value = answerOf(response);
     if (!value.isObject())
         co_return std::nullopt;
     co_return value.toObject();
@@ -173,7 +190,7 @@ QCoro::Task<qint64> runCount(PostgrestContext context, HttpRequest request)
 QCoro::Task<CountedRows> runRowsWithCount(PostgrestContext context, HttpRequest request)
 {
     const HttpResponse response = co_await perform(std::move(context), std::move(request));
-    co_return CountedRows{asRows(parseJson(response.body)), totalFrom(response)};
+    co_return CountedRows{asRows(answerOf(response)), totalFrom(response)};
 }
 
 // The server takes the columns of a batch from its first row and refuses rows with other keys,

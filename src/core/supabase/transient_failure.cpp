@@ -53,6 +53,26 @@ bool isTransientFailure(std::exception_ptr error)
     }
 }
 
+bool isUnreachableFailure(std::exception_ptr error)
+{
+    if (!error)
+        return false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const NetworkException &) {
+        return true;
+    } catch (const TimeoutException &) {
+        return true;
+    } catch (const SupabaseNotInitializedException &) {
+        return true;
+    } catch (const BackendException &backend) {
+        const int status = backend.httpStatus();
+        return status == 502 || status == 503 || status == 504;
+    } catch (...) {
+        return false;
+    }
+}
+
 void rethrowWithPrefix(const QString &prefix, std::exception_ptr cause)
 {
     // Most derived kinds first: the first catch that fits decides the kind of the copy.

@@ -14,6 +14,11 @@
 // rethrowWithPrefix; false for everything else.
 bool isTransientFailure(std::exception_ptr error);
 
+// True when the backend was not reached at all (no answer, a time limit, no client, a gateway's
+// 502, 503 or 504), also when wrapped by rethrowWithPrefix: the same as being offline. False for
+// every answer of the backend itself.
+bool isUnreachableFailure(std::exception_ptr error);
+
 // Rethrows `cause` as the same kind of failure (backend codes and status kept) whose what() is
 // `prefix` followed by the cause's text: "فشل في إضافة الطالب: " + cause.
 [[noreturn]] void rethrowWithPrefix(const QString &prefix, std::exception_ptr cause);

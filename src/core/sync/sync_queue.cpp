@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "platform/console.h"
 #include "platform/key_value_store.h"
 
 namespace {
@@ -96,6 +97,7 @@ void SyncQueue::clear()
     m_operations.clear();
     m_stored.clear();
     KeyValueStore::instance().remove(storageKey);
+    checkSaved();
 }
 
 void SyncQueue::load()
@@ -125,7 +127,7 @@ void SyncQueue::insertInOrder(SyncOperation operation)
     m_operations.insert(at, std::move(operation));
 }
 
-void SyncQueue::save() const
+void SyncQueue::save()
 {
     QByteArray text;
     text.reserve(std::accumulate(m_stored.cbegin(), m_stored.cend(), qsizetype(2),
@@ -138,4 +140,13 @@ void SyncQueue::save() const
     }
     text.append(']');
     KeyValueStore::instance().setString(storageKey, QString::fromUtf8(text));
+    checkSaved();
+}
+
+void SyncQueue::checkSaved()
+{
+    const std::optional<QString> failure = KeyValueStore::instance().writeFailure();
+    if (failure && !m_saveFailure)
+        Console::print(QStringLiteral("❌ [SyncQueue] The queue of unsent changes could not be saved: ") + *failure);
+    m_saveFailure = failure;
 }

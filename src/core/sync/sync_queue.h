@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 #include "core/sync/sync_operation.h"
 
 // The synchronisation engine's queued changes, earliest first. The queue is kept in the preferences
@@ -31,14 +33,19 @@ public:
     int pendingCount() const;
     // Drops every operation (the local data they describe was wiped).
     void clear();
+    // Why the queue as it stands could not be stored (the preferences file refused the write):
+    // a restart would not find these operations. None once a later save reached the file.
+    const std::optional<QString> &saveFailure() const { return m_saveFailure; }
 
 private:
     void load();
     void insertInOrder(SyncOperation operation);
-    void save() const;
+    void save();
+    void checkSaved();
 
     QList<SyncOperation> m_operations;
     // Each operation as it is stored, beside it: a save joins them instead of writing every
     // operation out again, so a long queue does not make each change cost more.
     QList<QByteArray> m_stored;
+    std::optional<QString> m_saveFailure;
 };

@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <stdexcept>
 #include <utility>
 
 #include "core/database/app_database.h"
@@ -222,6 +223,11 @@ QCoro::Task<> SyncService::syncAll()
             Console::print(QStringLiteral("Error counting pending changes: ") + errorText(failure));
         }
     }
+    // What is still queued would not survive a restart: no run can call that a success.
+    if (!failure && m_queue.saveFailure())
+        failure = std::make_exception_ptr(
+            std::runtime_error((QStringLiteral("The queue of unsent changes could not be saved: ")
+                                + *m_queue.saveFailure()).toStdString()));
     if (!failure) {
         m_status = SyncStatus::Success;
         Console::print(QStringLiteral("✅ Sync completed successfully"));

@@ -98,12 +98,12 @@ GlobalErrorScreen::GlobalErrorScreen(QString error, std::optional<QString> stack
     icon->setAlignment(Qt::AlignCenter);
     icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(72, 72));
 
-    auto *title = new QLabel(isStartupError ? QStringLiteral("حدث خطأ غير متوقع أثناء تشغيل النظام")
-                                            : QStringLiteral("حدث خطأ غير متوقع في واجهة المستخدم"));
-    title->setObjectName(QStringLiteral("errorTitle"));
-    title->setAlignment(Qt::AlignCenter);
-    title->setLayoutDirection(Qt::RightToLeft);
-    title->setWordWrap(true);
+    m_title = new QLabel(isStartupError ? QStringLiteral("حدث خطأ غير متوقع أثناء تشغيل النظام")
+                                        : QStringLiteral("حدث خطأ غير متوقع في واجهة المستخدم"));
+    m_title->setObjectName(QStringLiteral("errorTitle"));
+    m_title->setAlignment(Qt::AlignCenter);
+    m_title->setLayoutDirection(Qt::RightToLeft);
+    m_title->setWordWrap(true);
 
     auto *errorText = monospaceBox(QStringLiteral("errorText"), m_error, true);
     errorText->setMaximumHeight(260);
@@ -117,8 +117,12 @@ GlobalErrorScreen::GlobalErrorScreen(QString error, std::optional<QString> stack
     auto *closeButton = new QPushButton(style()->standardIcon(QStyle::SP_BrowserReload),
                                         QStringLiteral("إغلاق التطبيق"));
     closeButton->setObjectName(QStringLiteral("closeAppButton"));
+    m_retryButton = new QPushButton(style()->standardIcon(QStyle::SP_BrowserReload), QStringLiteral("إعادة المحاولة"));
+    m_retryButton->setObjectName(QStringLiteral("retryButton"));
+    m_retryButton->hide();
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
+    buttons->addWidget(m_retryButton);
     buttons->addWidget(copyButton);
     buttons->addWidget(closeButton);
     buttons->addStretch();
@@ -127,7 +131,7 @@ GlobalErrorScreen::GlobalErrorScreen(QString error, std::optional<QString> stack
     column->setContentsMargins(32, 32, 32, 32);
     column->setSpacing(16);
     column->addWidget(icon);
-    column->addWidget(title);
+    column->addWidget(m_title);
     column->addWidget(errorText);
     if (m_stackTrace) {
         auto *stack = monospaceBox(QStringLiteral("stackTrace"), *m_stackTrace);
@@ -156,6 +160,10 @@ GlobalErrorScreen::GlobalErrorScreen(QString error, std::optional<QString> stack
 
     connect(copyButton, &QPushButton::clicked, this, &GlobalErrorScreen::onCopyClicked);
     connect(closeButton, &QPushButton::clicked, this, [this] { m_closeAction(); });
+    connect(m_retryButton, &QPushButton::clicked, this, [this] {
+        if (m_retryAction)
+            m_retryAction();
+    });
 }
 
 GlobalErrorScreen::~GlobalErrorScreen() = default;
@@ -163,6 +171,17 @@ GlobalErrorScreen::~GlobalErrorScreen() = default;
 void GlobalErrorScreen::setCloseAction(std::function<void()> action)
 {
     m_closeAction = std::move(action);
+}
+
+void GlobalErrorScreen::setTitle(const QString &title)
+{
+    m_title->setText(title);
+}
+
+void GlobalErrorScreen::setRetryAction(std::function<void()> action)
+{
+    m_retryAction = std::move(action);
+    m_retryButton->setVisible(bool(m_retryAction));
 }
 
 QString GlobalErrorScreen::clipboardText() const

@@ -7,6 +7,7 @@
 #include <optional>
 
 class QLabel;
+class QPushButton;
 class ClockTimer;
 
 // Shows a failure: in place of the whole application when start-up fails, or in place of a screen
@@ -23,6 +24,10 @@ public:
 
     // What "إغلاق التطبيق" does; by default it ends the application's event loop.
     void setCloseAction(std::function<void()> action);
+    // Replaces the title, for a failure that is neither of start-up nor of a screen.
+    void setTitle(const QString &title);
+    // Shows "إعادة المحاولة", which runs `action`: for a failure that may pass.
+    void setRetryAction(std::function<void()> action);
 
     // The text "نسخ الخطأ" puts on the clipboard.
     QString clipboardText() const;
@@ -35,6 +40,9 @@ private:
     QString m_error;
     std::optional<QString> m_stackTrace;
     std::function<void()> m_closeAction;
+    std::function<void()> m_retryAction;
+    QLabel *m_title = nullptr;
+    QPushButton *m_retryButton = nullptr;
     QLabel *m_snackBar = nullptr;
     ClockTimer *m_snackBarTimer = nullptr;
 };

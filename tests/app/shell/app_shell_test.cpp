@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -12,12 +15,15 @@
 #include "support/qt_printers.h"
 
 #include "app/app_scope.h"
+#include "app/shell/local_storage_notice.h"
 #include "app/shell/offline_banner.h"
 #include "app/shell/shell_top_bar.h"
 #include "app/shell/sign_out_dialog.h"
 #include "core/database/app_database.h"
 #include "core/database/database_test_fixture.h"
+#include "core/l10n/app_strings.h"
 #include "core/monitoring/app_logger.h"
+#include "core/offline/local_cache_service.h"
 #include "core/offline/network_monitor.h"
 #include "core/providers/center_provider.h"
 #include "core/routing/app_router.h"
@@ -27,6 +33,7 @@
 #include "core/theme/theme_manager.h"
 #include "features/auth/data/guarded_local_data_wiper.h"
 #include "platform/clock.h"
+#include "platform/local_storage_status.h"
 #include "platform/service_locator.h"
 #include "shared/widgets/sidebar/app_sidebar.h"
 #include "shared/widgets/sidebar/sidebar_item.h"
@@ -35,6 +42,7 @@
 #include "support/fake_backend_client.h"
 #include "support/scripted_host_lookup.h"
 #include "support/test_environment.h"
+#include "support/test_output.h"
 
 namespace {
 
@@ -300,7 +308,7 @@ TEST_F(ShellTest, ShowsTheStatusScreenInItsPlaceOnceTheCentreIsKnown)
     setup.approvalStatus = QStringLiteral("pending");
     signIn(setup);
     // The centre is still resolving: the shell shows itself whatever the status says.
-    fake.stallRoute(QStringLiteral("GET"), QStringLiteral("/rest/v1/centers"), 300);
+    const std::shared_ptr<FakeGate> centre = fake.holdRoute(QStringLiteral("GET"), QStringLiteral("/rest/v1/centers"));
     scope = std::make_unique<AppScope>();
     CenterProvider &center = scope->centerProvider();
     center.setFrozen(true);
@@ -312,6 +320,9 @@ TEST_F(ShellTest, ShowsTheStatusScreenInItsPlaceOnceTheCentreIsKnown)
     shell->show();
     EXPECT_EQ(shownInPlace(), QStringLiteral("shell"));
 
+    ASSERT_TRUE(waitFor([&] { return centre->waiting() > 0; }));
+    fake.clearRouteRules();
+    centre->release();
     ASSERT_TRUE(waitFor([&center] { return center.isInitialized() && !center.isLoading(); }));
     EXPECT_EQ(shownInPlace(), QStringLiteral("PendingApprovalScreen"));
     EXPECT_FALSE(shell->topBar()->isVisible());
@@ -456,4 +467,138 @@ TEST_F(ShellTest, ShowsTheOfflineBannerOverTheContentButNotOverTheSidebar)
     const QRect sidebarArea(shell->sidebar()->mapTo(shell.get(), QPoint()), shell->sidebar()->size());
     EXPECT_FALSE(bannerArea.intersects(sidebarArea));
     EXPECT_TRUE(bannerArea.top() < shell->topBar()->mapTo(shell.get(), QPoint()).y()) << "above the top bar";
+}
+
+TEST_F(ShellTest, ACentreTheBackendFailedToGiveShowsTheErrorScreenWithARetry)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(FakeBackend &)> breakBackend;
+        QString reason;
+    } cases[] = {
+        {"an answer of 500",
+         [](FakeBackend &f) {
+             f.failRoute("GET", "/rest/v1/", 500, QJsonObject{{"code", "XX000"}, {"message", "upstream failed"}});
+         },
+         "upstream failed"},
+        {"an answer that is not JSON",
+         [](FakeBackend &f) { f.answerWithText("GET", "/rest/v1/", 200, "<html><body>Welcome</body></html>"); },
+         "The backend's answer could not be read: it is not JSON"},
+    };
+    signIn();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        fake.clearRouteRules();
+        LocalCacheService::instance().clearAll();
+        c.breakBackend(fake);
+        build(1280);
+
+        QWidget *error = shell->unresolvedCenterScreen();
+        ASSERT_NE(error, nullptr);
+        EXPECT_TRUE(error->isVisible());
+        EXPECT_FALSE(shell->topBar()->isVisible()) << "no working session with a placeholder centre";
+        EXPECT_EQ(error->findChild<QLabel *>(QStringLiteral("errorTitle"))->text(), QStringLiteral("تعذّر تحديد المركز"));
+        const QString shown = error->findChild<QPlainTextEdit *>(QStringLiteral("errorText"))->toPlainText();
+        EXPECT_TRUE(shown.contains(c.reason)) << shown.toStdString();
+        EXPECT_FALSE(shell->offlineBanner()->banner()->isVisible()) << "the backend was reached";
+        error->grab().save(testOutputDir(QStringLiteral("shell")) + QStringLiteral("/unresolved_centre.png"));
+
+        // The backend answers again: the retry brings the working shell with the centre's name.
+        fake.clearRouteRules();
+        auto *retry = error->findChild<QPushButton *>(QStringLiteral("retryButton"));
+        ASSERT_TRUE(retry && retry->isVisible());
+        QTest::mouseClick(retry, Qt::LeftButton);
+        CenterProvider &center = scope->centerProvider();
+        ASSERT_TRUE(waitFor([&] { return center.isInitialized() && !center.isLoading() && shell->topBar()->isVisible(); }));
+        EXPECT_EQ(shell->unresolvedCenterScreen(), nullptr);
+        QApplication::processEvents();
+        EXPECT_EQ(shownText(QStringLiteral("shellCenterName")), QStringLiteral("مركز النور"));
+        shell.reset();
+    }
+}
+
+TEST_F(ShellTest, SaysOnceInTheUsersLanguageThatChangesCannotBeSavedAndWhy)
+{
+    signIn();
+    const struct
+    {
+        const char *name;
+        QLocale locale;
+        QString start;
+    } cases[] = {
+        {"Arabic", QLocale(QLocale::Arabic), QStringLiteral("لا يمكن حفظ التغييرات على هذا الجهاز: لا توجد صلاحية للكتابة في ملف قاعدة البيانات")},
+        {"English", QLocale(QLocale::English),
+         QStringLiteral("Changes cannot be saved on this machine: there is no permission to write to the database file")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        LocalStorageStatus::reset();
+        database->query(QStringLiteral("PRAGMA query_only = ON"));
+        AppStrings::setCurrentLocale(c.locale);
+        build(1280);
+        auto *notice = find<LocalStorageNotice>(QStringLiteral("localStorageNotice"));
+        ASSERT_NE(notice, nullptr);
+        EXPECT_FALSE(notice->isVisible()) << "nothing said while every write lands";
+
+        // The same refusal, twice: said once.
+        for (const QString id : {"s-1", "s-2"})
+            EXPECT_THROW(database->students().insert(minimalStudent(id)), DatabaseException);
+
+        EXPECT_TRUE(notice->isVisible());
+        EXPECT_TRUE(notice->text().startsWith(c.start)) << notice->text().toStdString();
+        EXPECT_EQ(shownText(QStringLiteral("localStorageNoticePath")), TestEnvironment::tempPath() + QStringLiteral("/shell.sqlite"));
+        EXPECT_EQ(shell->findChildren<LocalStorageNotice *>().size(), 1);
+        QApplication::processEvents();
+        EXPECT_GE(notice->height(), notice->heightForWidth(notice->width())) << "the whole sentence shows";
+        notice->grab().save(testOutputDir(QStringLiteral("shell")) + QStringLiteral("/storage_notice_") +
+                            QString::fromLatin1(c.name) + QStringLiteral(".png"));
+        database->query(QStringLiteral("PRAGMA query_only = OFF"));
+        shell.reset();
+    }
+}
+
+TEST_F(ShellTest, EverySidebarEntryScrollsIntoViewAboveTheHelpCardAndOpensItsOwnScreen)
+{
+    signIn();
+    const struct
+    {
+        const char *language;
+        QSize window;
+    } cases[] = {{"ar", {1280, 800}}, {"en", {1280, 800}}, {"ar", {1024, 700}}, {"en", {1024, 700}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.window.width()) + "x"
+                     + std::to_string(c.window.height()));
+        AppStrings::setCurrentLocale(QLocale(QString::fromLatin1(c.language)));
+        build(c.window.width());
+        shell->resize(c.window);
+        QApplication::processEvents();
+        AppSidebar *sidebar = shell->sidebar();
+        ASSERT_NE(sidebar, nullptr);
+        auto *help = sidebar->findChild<QPushButton *>(QStringLiteral("sidebarHelp"));
+        ASSERT_NE(help, nullptr);
+        const QList<SidebarItem *> items = sidebar->findChildren<SidebarItem *>();
+        ASSERT_EQ(items.size(), 14);
+        auto *list = qobject_cast<QScrollArea *>(items.first()->parentWidget()->parentWidget()->parentWidget());
+        ASSERT_NE(list, nullptr);
+        if (c.window == QSize(1280, 800))
+            EXPECT_EQ(list->verticalScrollBar()->maximum(), 0) << "the whole menu shows in a window of the default size";
+        for (SidebarItem *item : items) {
+            SCOPED_TRACE(item->item().key.toStdString());
+            // As a user scrolls the list to the entry, then clicks where it shows.
+            list->ensureWidgetVisible(item, 0, 0);
+            QApplication::processEvents();
+            const QPoint centre = item->mapTo(shell.get(), item->rect().center());
+            QWidget *underPointer = shell->childAt(centre);
+            ASSERT_NE(underPointer, nullptr);
+            EXPECT_TRUE(underPointer == item || item->isAncestorOf(underPointer))
+                << "covered by " << qPrintable(underPointer->objectName());
+            const QRect itemArea(item->mapTo(shell.get(), QPoint()), item->size());
+            const QRect helpArea(help->mapTo(shell.get(), QPoint()), help->size());
+            EXPECT_FALSE(itemArea.intersects(helpArea));
+            QTest::mouseClick(underPointer, Qt::LeftButton, Qt::NoModifier, underPointer->mapFrom(shell.get(), centre));
+            EXPECT_EQ(router->location(), item->item().route);
+        }
+    }
+    AppStrings::setCurrentLocale(QLocale(QLocale::Arabic));
 }

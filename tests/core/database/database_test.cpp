@@ -8,12 +8,15 @@
 
 #include <stdexcept>
 
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include "core/database/batch.h"
 #include "core/database/database_test_fixture.h"
 #include "platform/app_paths.h"
 #include "platform/console.h"
+#include "platform/local_storage_status.h"
+#include "support/read_only_file.h"
 
 namespace {
 
@@ -310,4 +313,74 @@ TEST(Database, TellsWhichStepOfTheOpeningFailedAndWhereTheFileIs)
         EXPECT_EQ(db.openFailure()->code & 0xFF, c.primaryCode);
         EXPECT_EQ(db.openFailure()->detail, *db.openError());
     }
+}
+
+namespace {
+
+// Fills the file until the machine refuses: a big enough roster always needs new pages.
+void writeUntilRefused(AppDatabase &database, const QString &idPrefix)
+{
+    for (int i = 0; i < 10'000; ++i) {
+        StudentsCompanion student = minimalStudent(idPrefix + QString::number(i));
+        student.address = QString(2000, QLatin1Char('x'));
+        database.students().insert(student);
+    }
+}
+
+} // namespace
+
+TEST(Database, AWriteTheMachineRefusesIsToldOnceWithItsCause)
+{
+    const QString readOnlyPath = TestEnvironment::tempPath() + QStringLiteral("/read-only.sqlite");
+    {
+        AppDatabase made(readOnlyPath);
+        made.students().insert(minimalStudent(QStringLiteral("s-kept")));
+    }
+    ReadOnlyFile readOnly(readOnlyPath);
+    if (!readOnly.isReadOnly())
+        GTEST_SKIP() << "this machine lets the test write any file";
+    AppDatabase refusing(readOnlyPath);
+    const QString fullPath = TestEnvironment::tempPath() + QStringLiteral("/full.sqlite");
+    AppDatabase full(fullPath);
+    // A disk that is full, for this file alone: SQLite may not grow it past its present size.
+    const qint64 pages = full.query(QStringLiteral("PRAGMA page_count")).first().at(0).toInteger();
+    full.query(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
+
+    const struct
+    {
+        const char *name;
+        AppDatabase &database;
+        QString path;
+        int code;
+        LocalStorageStatus::Cause cause;
+    } cases[] = {
+        {"a read-only file", refusing, readOnlyPath, SQLITE_READONLY, LocalStorageStatus::Cause::noPermission},
+        {"a full disk", full, fullPath, SQLITE_FULL, LocalStorageStatus::Cause::diskFull},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        LocalStorageStatus::reset();
+        ConsoleCapture console;
+        try {
+            writeUntilRefused(c.database, QStringLiteral("s-"));
+            ADD_FAILURE() << "every write was taken";
+        } catch (const DatabaseException &error) {
+            EXPECT_EQ(error.code() & 0xFF, c.code) << error.what();
+            EXPECT_TRUE(isLocalStorageFailure(std::make_exception_ptr(error)));
+        }
+        EXPECT_THROW(writeUntilRefused(c.database, QStringLiteral("again-")), DatabaseException);
+
+        const std::optional<LocalStorageStatus::Problem> problem = LocalStorageStatus::instance().problem();
+        ASSERT_TRUE(problem.has_value());
+        EXPECT_EQ(problem->store, LocalStorageStatus::Store::database);
+        EXPECT_EQ(problem->cause, c.cause);
+        EXPECT_EQ(problem->path, c.path);
+        EXPECT_EQ(console.linesStartingWith(QStringLiteral("❌ [Storage] ")).size(), 1) << "told once, not per write";
+    }
+    EXPECT_EQ(refusing.students().count(), 1) << "a read-only file is still read";
+
+    // A statement at fault is its own business, not the machine's.
+    LocalStorageStatus::reset();
+    EXPECT_THROW(full.execute(QStringLiteral("INSERT INTO nowhere VALUES (1)")), DatabaseException);
+    EXPECT_FALSE(LocalStorageStatus::instance().problem().has_value());
 }

@@ -267,9 +267,12 @@ TEST_F(CenterProviderTest, TheOnlineResolutionHasTimeLimitsOnTheClock)
     ASSERT_TRUE(waitUntil([&] { return center.isInitialized(); }));
     EXPECT_TRUE(printedStart("⏱️ [CenterProvider] Online init timed out — using cache: "));
     EXPECT_TRUE(printed("⚡ [CenterProvider] Loading from local cache (reason=online_timeout)"));
-    // The lookup itself gave up at the same moment, and the resolution went on with the next one.
+    // The lookup itself gave up at the same moment, and the resolution went on with the next one;
+    // a look-up that gave up leaves the centre unknown, never "no centre".
     ASSERT_TRUE(waitUntil([&] { return printedStart("⚠️ centers query failed: "); }));
-    EXPECT_TRUE(waitUntil([&] { return printed("❌ No center assigned to user"); }));
+    ASSERT_TRUE(waitUntil([&] { return !fake.requestsTo("GET", "/rest/v1/student_enrollments").isEmpty(); }));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(printed("❌ No center assigned to user"));
 }
 
 TEST_F(CenterProviderTest, ALateOnlineAnswerAfterTheFailSafeIsApplied)
@@ -278,11 +281,11 @@ TEST_F(CenterProviderTest, ALateOnlineAnswerAfterTheFailSafeIsApplied)
     addAdministrator();
     startSignedInAs("owner@center.test");
     KeyValueStore::instance().setString("selected_center_id", "c1");
-    fake.stallRoute("GET", "/rest/v1/centers", 300, 1);
+    const std::shared_ptr<FakeGate> centre = fake.holdRoute("GET", "/rest/v1/centers", 1);
     CenterProvider center;
     QSignalSpy changed(&center, &ChangeNotifier::changed);
     Async::start(center.initialize());
-    ASSERT_TRUE(waitUntil([&] { return !fake.requestsTo("GET", "/rest/v1/centers").isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return centre->waiting() == 1; }));
 
     // The loading screen's fail-safe.
     await(center.finishFromLocalCache("loading_failsafe"));
@@ -290,6 +293,7 @@ TEST_F(CenterProviderTest, ALateOnlineAnswerAfterTheFailSafeIsApplied)
     EXPECT_EQ(center.role(), CenterProvider::leastRole);
     EXPECT_EQ(center.centerName(), "المعلم (وضع الأوفلاين)");
     const qsizetype notifiedAtFailSafe = changed.count();
+    centre->release();
 
     ASSERT_TRUE(waitUntil([&] { return printed("✅ Center data loaded: " + centerName); }));
     EXPECT_EQ(center.role(), "owner");
@@ -307,13 +311,14 @@ TEST_F(CenterProviderTest, AContextClearedBySignOutIsNotRefilledByALateLoad)
     await(center.initialize());
     ASSERT_TRUE(center.hasCenter());
 
-    fake.stallRoute("GET", "/rest/v1/centers", 200, 1);
+    const std::shared_ptr<FakeGate> centre = fake.holdRoute("GET", "/rest/v1/centers", 1);
     QCoro::Task<> refreshing = center.refresh();
-    ASSERT_TRUE(waitUntil([&] { return fake.requestsTo("GET", "/rest/v1/centers").size() == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return centre->waiting() == 1; }));
     await(SupabaseClientManager::auth().signOut());
     EXPECT_TRUE(printed("🔴 [CenterProvider] Auth SignedOut - clearing data"));
     EXPECT_FALSE(center.hasCenter());
     const int generation = center.initGeneration();
+    centre->release();
 
     await(std::move(refreshing)); // the late answer has been handled
     EXPECT_FALSE(center.hasCenter());
@@ -574,4 +579,75 @@ TEST_F(CenterProviderTest, AFreezeFoundByTheActiveCheckHoldsUntilACheckFindsTheC
     EXPECT_EQ(center.approvalStatus(), "approved");
     EXPECT_FALSE(LocalCacheService::instance().isCenterFrozen());
     ServiceLocator::instance().reset();
+}
+
+TEST_F(CenterProviderTest, ACentreTheBackendFailedToGiveIsUnresolvedNeverAWorkingPlaceholder)
+{
+    const QString ownerId = addAdministrator();
+    const QString staffId = fake.createUser("staff@center.test", "secret1", QJsonObject{{"center_id", "c1"}});
+    const QJsonObject failure{{"code", "XX000"}, {"message", "upstream failed"}};
+    const struct
+    {
+        const char *name;
+        QString email;
+        std::function<void(FakeBackend &)> breakBackend;
+        bool cached;
+        std::optional<QString> unresolved;
+    } cases[] = {
+        {"every look-up answers 500", "owner@center.test",
+         [&](FakeBackend &f) { f.failRoute("GET", "/rest/v1/", 500, failure); }, false, "upstream failed"},
+        {"every look-up answers 200 with a page that is not JSON", "owner@center.test",
+         [](FakeBackend &f) { f.answerWithText("GET", "/rest/v1/", 200, "<html><body>Welcome</body></html>"); }, false,
+         "The backend's answer could not be read: it is not JSON"},
+        {"the centre from the metadata, whose row answers 500", "staff@center.test",
+         [&](FakeBackend &f) { f.failRoute("GET", "/rest/v1/centers", 500, failure); }, false, "upstream failed"},
+        {"the same with the row cached: the cache stands in", "staff@center.test",
+         [&](FakeBackend &f) { f.failRoute("GET", "/rest/v1/centers", 500, failure); }, true, std::nullopt},
+        {"a backend that cannot be reached: the offline banner tells it", "owner@center.test",
+         [](FakeBackend &f) { f.failRoute("GET", "/rest/v1/", 0); }, false, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        fake.clearRouteRules();
+        setOnline(true);
+        startSignedInAs(c.email);
+        LocalCacheService::instance().clearAll();
+        if (c.cached)
+            LocalCacheService::instance().saveCenterData(QJsonObject{{"id", "c1"}, {"name", centerName}});
+        c.breakBackend(fake);
+        console.clear();
+
+        CenterProvider center;
+        await(center.initialize());
+
+        EXPECT_TRUE(center.isInitialized());
+        ASSERT_EQ(center.unresolvedReason().has_value(), c.unresolved.has_value())
+            << console.lines().join('\n').toStdString();
+        EXPECT_NE(center.error(), std::optional<QString>("No center assigned to user"))
+            << "a look-up that failed never says there is no centre";
+        if (c.unresolved) {
+            EXPECT_TRUE(center.unresolvedReason()->contains(*c.unresolved)) << center.unresolvedReason()->toStdString();
+            EXPECT_TRUE(NetworkMonitor::instance().isOnline());
+            EXPECT_TRUE(printedStart("❌ [CenterProvider] The centre could not be resolved: "));
+        }
+        if (c.cached)
+            EXPECT_EQ(center.centerName(), centerName);
+    }
+    EXPECT_FALSE(NetworkMonitor::instance().isOnline()) << "the last case is told by the offline banner";
+
+    // Once the backend answers again, trying again resolves the centre.
+    fake.clearRouteRules();
+    setOnline(true);
+    startSignedInAs("owner@center.test");
+    LocalCacheService::instance().clearAll();
+    fake.failRoute("GET", "/rest/v1/", 500, failure, 1);
+    CenterProvider center;
+    await(center.initialize());
+    ASSERT_TRUE(center.unresolvedReason().has_value());
+    await(center.reinitialize());
+    EXPECT_EQ(center.unresolvedReason(), std::nullopt);
+    EXPECT_EQ(center.centerName(), centerName);
+    EXPECT_EQ(center.centerId(), "c1");
+    Q_UNUSED(ownerId);
+    Q_UNUSED(staffId);
 }

@@ -10,10 +10,13 @@
 #include "core/supabase/auth_client.h"
 #include "core/supabase/backend_reachability.h"
 #include "core/supabase/functions_client.h"
+#include "core/storage/secure_local_storage.h"
 #include "core/supabase/supabase_exceptions.h"
 #include "platform/async.h"
 #include "platform/clock.h"
+#include "platform/secure_store.h"
 #include "support/await.h"
+#include "support/fake_auth.h"
 #include "support/fake_backend.h"
 
 namespace {
@@ -377,4 +380,84 @@ TEST_F(SupabaseRestTest, ClosingEndsWhatIsInFlightAtOnceAndRefusesLaterRequests)
     EXPECT_THROW(await(client.from("students").rows()), SupabaseNetworkException);
     EXPECT_THROW(await(client.auth().signInWithPassword("owner@center.test", "secret1")), AuthRetryableFetchException);
     EXPECT_EQ(fake.requests().size(), received) << "nothing reached the server after the close";
+}
+
+TEST_F(SupabaseRestTest, ATokenTheBackendRefusesIsRefreshedOnceAndTheCallSentAgain)
+{
+    const QString userId = fake.createUser("owner@center.test", "secret1");
+    // A stored session whose access token the backend never issued (tampered, or signed with a key
+    // it no longer takes); its refresh token is good or revoked.
+    const auto startWith = [&](const QString &refreshToken) {
+        QJsonObject session = fake.createSession(userId);
+        const QString refused = FakeAuth::makeToken(QJsonObject{{"sub", userId}, {"role", "authenticated"}});
+        session.insert("access_token", refused);
+        if (!refreshToken.isEmpty())
+            session.insert("refresh_token", refreshToken);
+        await(SecureStore::instance().write(SecureLocalStorage::sessionKey,
+                                            QString::fromUtf8(QJsonDocument(session).toJson(QJsonDocument::Compact))));
+        auto started = std::make_unique<SupabaseClient>(fake.url(), fake.anonKey(),
+                                                        SupabaseClientOptions{std::make_shared<SecureLocalStorage>()});
+        await(started->initialize());
+        fake.clearRequests();
+        return std::make_pair(std::move(started), refused);
+    };
+    const auto refreshes = [&] { return fake.requestsTo("POST", "/auth/v1/token").size(); };
+
+    {
+        auto [signedIn, refused] = startWith({});
+        EXPECT_EQ(idsOf(await(signedIn->from("students").eq("id", "s1").rows())), QStringList{"s1"});
+        EXPECT_EQ(refreshes(), 1);
+        EXPECT_EQ(fake.requestsTo("GET", "/rest/v1/students").size(), 2) << "refused, then sent again";
+        EXPECT_EQ(fake.requests().last().userId, userId);
+        EXPECT_NE(signedIn->auth().currentSession()->accessToken, refused);
+        // Later calls carry the new token: no second refresh.
+        await(signedIn->from("students").rows());
+        EXPECT_EQ(refreshes(), 1);
+    }
+    {
+        auto [signedIn, refused] = startWith("revoked-refresh-token");
+        try {
+            await(signedIn->from("students").rows());
+            ADD_FAILURE() << "the refused call answered";
+        } catch (const PostgrestException &error) {
+            EXPECT_EQ(error.statusCode(), 401);
+            EXPECT_EQ(error.code(), "PGRST301");
+            EXPECT_FALSE(QString::fromUtf8(error.what()).contains(refused)) << "never the token";
+        }
+        EXPECT_EQ(refreshes(), 1);
+        EXPECT_FALSE(signedIn->auth().currentSession().has_value()) << "the session is over";
+        EXPECT_EQ(signedIn->auth().lastEvent()->event, AuthChangeEvent::SignedOut);
+        EXPECT_FALSE(await(SecureStore::instance().read(SecureLocalStorage::sessionKey)).has_value());
+    }
+    {
+        // The backend refuses even the refreshed token: the session ends after the one refresh.
+        auto [signedIn, refused] = startWith({});
+        fake.failRoute("GET", "/rest/v1/students", 401,
+                       QJsonObject{{"code", "PGRST301"}, {"message", "JWSError JWSInvalidSignature"}});
+        EXPECT_THROW(await(signedIn->from("students").rows()), PostgrestException);
+        EXPECT_EQ(refreshes(), 1);
+        EXPECT_EQ(fake.requestsTo("GET", "/rest/v1/students").size(), 2);
+        EXPECT_FALSE(signedIn->auth().currentSession().has_value());
+        EXPECT_EQ(signedIn->auth().lastEvent()->event, AuthChangeEvent::SignedOut);
+    }
+}
+
+TEST_F(SupabaseRestTest, AnAnswerThatIsNotJsonIsAFailureNeverAnEmptyList)
+{
+    fake.answerWithText("GET", "/rest/v1/students", 200, "<html><body>Captive portal</body></html>");
+    const std::function<QCoro::Task<>()> reads[] = {
+        [&]() -> QCoro::Task<> { co_await client.from("students").rows(); },
+        [&]() -> QCoro::Task<> { co_await client.from("students").eq("id", "s1").maybeSingle(); },
+        [&]() -> QCoro::Task<> { co_await client.from("students").execute(); },
+    };
+    for (const auto &read : reads) {
+        try {
+            await(read());
+            ADD_FAILURE() << "a page that is not JSON passed for an answer";
+        } catch (const PostgrestException &error) {
+            EXPECT_EQ(error.message(), "The backend's answer could not be read: it is not JSON");
+        }
+    }
+    fake.clearRouteRules();
+    EXPECT_EQ(await(client.from("students").eq("id", "s1").rows()).size(), 1);
 }

@@ -19,9 +19,11 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/key_value_store.h"
+#include "platform/local_storage_status.h"
 #include "support/await.h"
 #include "support/fake_backend.h"
 #include "support/fake_backend_client.h"
+#include "support/read_only_file.h"
 #include "support/scripted_host_lookup.h"
 #include "support/test_environment.h"
 
@@ -504,4 +506,34 @@ TEST_F(SyncServiceTest, ACountThatFailsIsUnknownNeverZero)
     unknown.isCountKnown = false;
     EXPECT_TRUE(left.isCoveredBy(unknown));
     engine.dispose();
+}
+
+TEST_F(SyncServiceTest, AQueueThePreferencesFileCannotKeepFailsTheRun)
+{
+    auto engine = makeEngine();
+    QSignalSpy runs(engine.get(), &SyncService::runFinished);
+    setOnline(true);
+    signIn();
+    ASSERT_TRUE(waitForRuns(runs, 1));
+    ASSERT_EQ(engine->status(), SyncStatus::Success);
+
+    const QString file = TestEnvironment::tempPath() + "/kestrova_preferences.ini";
+    auto preferences = std::make_shared<SettingsKeyValueStore>(file);
+    preferences->setString("language_code", "ar");
+    ReadOnlyFile readOnly(file);
+    if (!readOnly.isReadOnly())
+        GTEST_SKIP() << "this machine lets the test write any file";
+    KeyValueStore::setInstance(preferences);
+
+    engine->addSyncOperation(SyncOperation::pending(SyncOperationType::Create, "expenses", "e-1",
+                                                    SyncOperation::recordData("e-1")));
+    ASSERT_TRUE(waitForRuns(runs, 2));
+
+    EXPECT_EQ(engine->status(), SyncStatus::Failed);
+    EXPECT_TRUE(printedStart("❌ [SyncQueue] The queue of unsent changes could not be saved: "));
+    EXPECT_TRUE(printedStart("❌ Sync failed: The queue of unsent changes could not be saved: "));
+    EXPECT_EQ(linesWith(completed), 1) << "only the first run, before the file refused";
+    EXPECT_EQ(engine->queue().pendingCount(), 1) << "the change is still held for this run";
+    ASSERT_TRUE(LocalStorageStatus::instance().problem().has_value());
+    EXPECT_EQ(LocalStorageStatus::instance().problem()->store, LocalStorageStatus::Store::preferences);
 }

@@ -19,6 +19,7 @@
 #include "platform/service_locator.h"
 #include "shared/models/models.h"
 #include "support/await.h"
+#include "support/fake_attendance.h"
 #include "support/fake_backend.h"
 #include "support/fake_backend_client.h"
 #include "support/qt_printers.h"
@@ -39,11 +40,7 @@ public:
         for (const char *name : {"attendance", "students", "lessons", "subjects", "groups", "courses",
                                  "center_settings", "attendance_sessions", "student_group_enrollments"})
             fake.table(name);
-        fake.table("attendance").setDateColumns({"date"});
-        fake.addForeignKey("attendance", "student_id", "students");
-        fake.addForeignKey("attendance", "lesson_id", "lessons");
-        fake.addForeignKey("attendance", "group_id", "groups");
-        fake.addForeignKey("lessons", "subject_id", "subjects");
+        FakeAttendance::declareTable(fake);
         fake.addForeignKey("groups", "course_id", "courses");
         fake.addForeignKey("student_group_enrollments", "student_id", "students");
 

@@ -104,8 +104,9 @@ QCoro::Task<> AttendanceRemoteSource::addBulkAttendance(QList<AttendanceRecord> 
     printBulkBanner(rows, *centerId);
     try {
         Console::print(QStringLiteral("📡 [AttendanceRemote] Calling Supabase upsert..."));
-        // The row's own id is the conflict target: a record saved twice replaces its row.
-        co_await from(table).upsert(body, QStringLiteral("id")).execute();
+        // One mark per student, slot and day: a second desk marking the same session, or a mark
+        // sent again, replaces the row rather than adding one.
+        co_await from(table).upsert(body, QStringLiteral("student_id, schedule_id, date")).execute();
         Console::print(QStringLiteral("✅ [AttendanceRemote] addBulkAttendance COMPLETED successfully"));
         Console::print(separator);
     } catch (...) {

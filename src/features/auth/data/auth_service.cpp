@@ -64,7 +64,13 @@ QCoro::Task<AuthResult> runSignUp(QString email, QString fullName, QString passw
         AppLogger::info(QStringLiteral("⏳ انتظار %1 ms قبل المحاولة...").arg(n * 500));
         co_await Async::delay(n * 500);
         AppLogger::database(QStringLiteral("🔍 محاولة جلب البيانات من Database..."));
-        userData = co_await AuthService::_fetchUserData(user.id);
+        try {
+            userData = co_await AuthService::_fetchUserData(user.id);
+        } catch (const std::exception &error) {
+            // The centre's look-ups could not answer this time; the next attempt asks again.
+            AppLogger::warning(QStringLiteral("⚠️ المحاولة %1: تعذّر البحث عن السنتر: ").arg(n) + describe(error));
+            continue;
+        }
         if (!userData) {
             AppLogger::warning(QStringLiteral("⚠️ المحاولة %1: لم يتم العثور على بيانات المستخدم بعد").arg(n));
             continue;

@@ -41,6 +41,8 @@ public:
     static QCoro::Task<> signOut();
 
     // The steps of the operations above, public for the tests and for the sync engine's guard.
+    // _fetchUserData fails when the centre's look-ups could not answer (the user's centre is then
+    // unknown); none when the user's data could not be read otherwise.
     static QCoro::Task<std::optional<QJsonObject>> _fetchUserData(QString userId);
     static QCoro::Task<> _ensureSoloTeacherLinked(QString userId, QString centerId, QJsonObject userData);
     static QString _translateAuthError(const QString &message);

@@ -1,6 +1,8 @@
 #include "features/auth/data/auth_service.h"
 
+#include <QCoroSignal>
 #include <QJsonValue>
+#include <QPointer>
 
 #include <memory>
 
@@ -11,8 +13,11 @@
 #include "core/supabase/supabase_client.h"
 #include "core/supabase/supabase_client_manager.h"
 #include "core/supabase/supabase_exceptions.h"
+#include "core/sync/sync_service.h"
 #include "features/auth/data/auth_helpers.h"
 #include "features/auth/data/guarded_local_data_wiper.h"
+#include "platform/async.h"
+#include "platform/service_locator.h"
 
 using namespace AuthHelpers;
 
@@ -127,6 +132,23 @@ public:
     }
 };
 
+// The run the sign-in event started went ahead before this centre was saved, and before a new
+// centre's wipe: one more run, once that one has ended, brings the centre's rows to this machine,
+// so that its groups' members are here for offline work from the first minutes on.
+void syncTheSignedInCentre()
+{
+    ServiceLocator &locator = ServiceLocator::instance();
+    if (!locator.isRegistered<SyncService>())
+        return;
+    // Not kept alive by this wait: an engine that goes first takes the run with it.
+    Async::start([](QPointer<SyncService> engine) -> QCoro::Task<> {
+        if (engine && engine->isRunning())
+            co_await qCoro(engine.data(), &SyncService::runFinished);
+        if (engine)
+            co_await engine->syncAll();
+    }(locator.get<SyncService>().get()));
+}
+
 struct SignInProgress
 {
     bool sessionOpened = false;
@@ -203,6 +225,8 @@ QCoro::Task<AuthResult> runSignIn(QString email, QString password, std::shared_p
     AppLogger::auth(QStringLiteral("📍 الخطوة 7/8: تنظيف قاعدة البيانات المحلية"));
     co_await AuthService::_cleanupLocalDatabaseForNewCenter(*centerId);
 
+    syncTheSignedInCentre();
+
     AppLogger::auth(QStringLiteral("📍 الخطوة 8/8: اكتمال تسجيل الدخول"));
     AppLogger::info(separator());
     AppLogger::success(QStringLiteral("✅ اكتملت عملية تسجيل الدخول بنجاح"));
@@ -252,6 +276,9 @@ QCoro::Task<AuthResult> AuthService::signInWithEmail(QString email, QString pass
 
 QCoro::Task<std::optional<QJsonObject>> AuthService::_fetchUserData(QString userId)
 {
+    // Set while the centre is looked up: a look-up that could not answer leaves the user's centre
+    // unknown, which is no "user without a centre" and goes to the caller as the failure it is.
+    bool lookingUpCenter = false;
     try {
         AppLogger::database(separator());
         AppLogger::database(QStringLiteral("🔍 بدء عملية جلب بيانات المستخدم"));
@@ -313,8 +340,10 @@ QCoro::Task<std::optional<QJsonObject>> AuthService::_fetchUserData(QString user
         if (current)
             metadata = current->userMetadata;
         auto observer = std::make_shared<SignInLookupLog>();
+        lookingUpCenter = true;
         const std::optional<ResolvedCenter> resolved =
             co_await CenterResolver::resolve(client, userId, std::move(metadata), std::move(observer));
+        lookingUpCenter = false;
         std::optional<QString> centerId;
         QJsonValue center = QJsonValue::Null;
         if (resolved) {
@@ -378,6 +407,8 @@ QCoro::Task<std::optional<QJsonObject>> AuthService::_fetchUserData(QString user
         co_return QJsonObject(result);
     } catch (const std::exception &error) {
         AppLogger::error(QStringLiteral("❌ خطأ في جلب بيانات المستخدم"), error);
+        if (lookingUpCenter)
+            throw;
         co_return std::nullopt;
     }
 }

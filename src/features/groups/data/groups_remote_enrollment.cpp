@@ -21,6 +21,7 @@ namespace {
 const QString memberships = QStringLiteral("student_group_enrollments");
 const QString alreadyEnrolled = QStringLiteral("الطالب مسجل بالفعل في هذه المجموعة.");
 const QString rule = QString(63, QChar(0x2550));
+constexpr int enrollmentsPageSize = 1000;
 
 // A rule of enrolment that the group or the student does not meet; its text is for the user as it is.
 class EnrollmentRefusal final : public std::runtime_error
@@ -78,12 +79,8 @@ QCoro::Task<QList<StudentGroupEnrollment>> GroupsRemoteSource::getGroupEnrollmen
             const JsonRead::Field name =
                 JsonRead::firstPath(row, {{QStringLiteral("students"), QStringLiteral("full_name")}});
             row.insert(QStringLiteral("student_name"), name.isPresent() ? name.value : QJsonValue(QJsonValue::Null));
-            try {
-                enrollments.append(StudentGroupEnrollment::fromJson(row));
-            } catch (const JsonReadError &error) {
-                Console::print(QStringLiteral("⚠️ [getGroupEnrollments] Skipping unreadable enrollment row: ")
-                               + QString::fromUtf8(error.what()));
-            }
+            // A row that cannot be read fails the read: a list missing members must not pass for the class.
+            enrollments.append(StudentGroupEnrollment::fromJson(row));
         }
         co_return enrollments;
     } catch (...) {
@@ -91,6 +88,32 @@ QCoro::Task<QList<StudentGroupEnrollment>> GroupsRemoteSource::getGroupEnrollmen
                        + QStringLiteral(": ") + currentError());
         throw;
     }
+}
+
+QCoro::Task<QList<StudentGroupEnrollment>> GroupsRemoteSource::getActiveEnrollments()
+{
+    const std::optional<QString> centerId = _getCenterId();
+    if (!centerId)
+        throw std::runtime_error("Center ID not found");
+    QList<StudentGroupEnrollment> enrollments;
+    // Until a page comes back empty, so that a server that caps its answers below the asked size
+    // cannot end the read early.
+    for (int offset = 0;;) {
+        const QJsonArray rows = co_await from(memberships)
+                                    .select(QStringLiteral("id, student_id, group_id, center_id, enrollment_date, "
+                                                           "status, created_at, updated_at"))
+                                    .eq(QStringLiteral("center_id"), *centerId)
+                                    .eq(QStringLiteral("status"), QStringLiteral("active"))
+                                    .order(QStringLiteral("id"))
+                                    .range(offset, offset + enrollmentsPageSize - 1)
+                                    .rows();
+        if (rows.isEmpty())
+            break;
+        for (const QJsonValue &row : rows)
+            enrollments.append(StudentGroupEnrollment::fromJson(row.toObject()));
+        offset += int(rows.size());
+    }
+    co_return enrollments;
 }
 
 QCoro::Task<QList<QJsonObject>> GroupsRemoteSource::getGroupPaymentStatus(QString groupId)

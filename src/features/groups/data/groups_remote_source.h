@@ -71,8 +71,12 @@ public:
     QCoro::Task<> deleteGroup(QString id);
 
     // Memberships.
-    // The group's active memberships, newest enrolment first; a row that cannot be read is skipped.
+    // The group's active memberships, newest enrolment first; a row that cannot be read (no id, no
+    // readable enrolment, creation or update time) fails the whole read.
     QCoro::Task<QList<StudentGroupEnrollment>> getGroupEnrollments(QString groupId);
+    // Every active membership of the centre's groups, a page at a time; fails as
+    // getGroupEnrollments does when a row cannot be read. No centre: "Center ID not found".
+    QCoro::Task<QList<StudentGroupEnrollment>> getActiveEnrollments();
     // get_group_payment_status for this month, one map per student; [] on any failure.
     QCoro::Task<QList<QJsonObject>> getGroupPaymentStatus(QString groupId);
     // Checks the group (live, not suspended or archived, not full, the student not a member yet),

@@ -57,8 +57,8 @@ public:
 
     // Memberships.
     // Online the backend's active memberships followed by the unsynced local ones; offline, or
-    // when the backend fails, the local ones. Fails only when neither could be read: no answer
-    // is not the same as no members.
+    // when the backend fails, the local ones. Fails when the backend's list could not be read and
+    // this machine keeps no member of the group: no answer is not the same as no members.
     QCoro::Task<QList<StudentGroupEnrollment>> getGroupEnrollments(QString groupId);
     // [] offline.
     QCoro::Task<QList<QJsonObject>> getGroupPaymentStatus(QString groupId);

@@ -207,6 +207,9 @@ QCoro::Task<QList<StudentGroupEnrollment>> GroupsRepository::getGroupEnrollments
         Console::print(QStringLiteral("⚠️ [GroupsRepo] Remote enrollments fetch failed for ") + groupId
                        + QStringLiteral(" (") + currentError()
                        + QStringLiteral("), falling back to %1 local records").arg(local.size()));
+        // Nothing kept here to stand in: a list that could not be read is not an empty group.
+        if (local.isEmpty())
+            throw;
     }
     if (localFailure)
         std::rethrow_exception(localFailure);

@@ -25,6 +25,7 @@
 #include "platform/ids.h"
 #include "shared/widgets/app_button.h"
 #include "shared/widgets/circular_spinner.h"
+#include "shared/widgets/dialog_fit.h"
 #include "shared/widgets/snack_bar.h"
 
 namespace {
@@ -80,7 +81,7 @@ AddEditGroupDialog::AddEditGroupDialog(GroupDialogServices services, std::option
     setModal(true);
     setWindowTitle(m_group ? QStringLiteral("تعديل بيانات المجموعة") : QStringLiteral("إنشاء مجموعة جديدة"));
     setMaximumSize(maxWidth, maxHeight);
-    resize(maxWidth, maxHeight);
+    DialogFit::resizeWithin(this, QSize(maxWidth, maxHeight));
 
     if (m_group) {
         if (!m_group->sessions.isEmpty())
@@ -286,7 +287,8 @@ void AddEditGroupDialog::onMainClicked()
     if (m_currentStep == 0) {
         if (m_freshSlotsPending || !m_basics->validate())
             return;
-        m_schedule->setSubjectId(m_basics->subjectId().value_or(QString()));
+        const QString subjectId = m_basics->subjectId().value_or(QString());
+        m_schedule->setOwner(subjectId, subjectNameOf(subjectId), m_basics->name().trimmed());
         goToStep(1);
         return;
     }
@@ -300,6 +302,15 @@ void AddEditGroupDialog::goToStep(int step)
     m_currentStep = step;
     m_pageMove->start(pageMoveMs, false);
     refresh();
+}
+
+QString AddEditGroupDialog::subjectNameOf(const QString &subjectId) const
+{
+    for (const auto &[id, name] : m_subjectNames) {
+        if (id == subjectId)
+            return name;
+    }
+    return {};
 }
 
 Group AddEditGroupDialog::builtGroup() const
@@ -319,11 +330,8 @@ Group AddEditGroupDialog::builtGroup() const
         group.isActive = true;
     }
     if (group.courseId != *subjectId) {
-        group.courseName.reset();
-        for (const auto &[id, name] : m_subjectNames) {
-            if (id == *subjectId)
-                group.courseName = name;
-        }
+        const QString name = subjectNameOf(*subjectId);
+        group.courseName = name.isEmpty() ? std::nullopt : std::optional(name);
     }
     group.courseId = *subjectId;
     group.groupName = m_basics->name().trimmed();

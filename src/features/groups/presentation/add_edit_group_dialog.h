@@ -59,6 +59,8 @@ private:
     QCoro::Task<> loadInitialData();
     QCoro::Task<> saveGroup();
     Group builtGroup() const;
+    // The name of a subject the form offered; empty when it offered none with that id.
+    QString subjectNameOf(const QString &subjectId) const;
     void goToStep(int step);
     void onMainClicked();
     void refresh();

@@ -76,6 +76,13 @@ void GroupScheduleStep::setPlannedSessions(const QList<ScheduleSession> &session
     showPlanned();
 }
 
+void GroupScheduleStep::setOwner(const QString &subjectId, const QString &subjectName, const QString &groupName)
+{
+    m_subjectId = subjectId;
+    m_subjectName = subjectName;
+    m_groupName = groupName;
+}
+
 void GroupScheduleStep::setRooms(const QList<Room> &rooms)
 {
     m_rooms = rooms;
@@ -125,6 +132,9 @@ QCoro::Task<> GroupScheduleStep::addBatch()
         ScheduleSession slot;
         slot.id = Ids::newUuid();
         slot.subjectId = m_subjectId;
+        slot.subjectName = m_subjectName;
+        if (!m_groupName.isEmpty())
+            slot.groupName = m_groupName;
         slot.teacherId = QString();
         slot.teacherName = QString();
         slot.roomId = plan.roomId;

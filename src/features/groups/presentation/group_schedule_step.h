@@ -35,7 +35,8 @@ public:
     const QList<ScheduleSession> &plannedSessions() const { return m_planned; }
     void setPlannedSessions(const QList<ScheduleSession> &sessions);
     void setRooms(const QList<Room> &rooms);
-    void setSubjectId(const QString &subjectId) { m_subjectId = subjectId; }
+    // The subject and the group that new slots belong to; the names let a clash name its holder.
+    void setOwner(const QString &subjectId, const QString &subjectName, const QString &groupName);
     SlotBatchBuilder *builder() const { return m_builder; }
 
 signals:
@@ -57,6 +58,8 @@ private:
     CenterProvider &m_center;
     std::optional<QString> m_groupId;
     QString m_subjectId;
+    QString m_subjectName;
+    QString m_groupName;
     QList<Room> m_rooms;
     QList<ScheduleSession> m_planned;
     SlotBatchBuilder *m_builder;

@@ -9,6 +9,7 @@
 #include "core/offline/network_monitor.h"
 #include "core/providers/center_scope.h"
 #include "core/supabase/backend_requests.h"
+#include "core/supabase/transient_failure.h"
 #include "core/sync/sync_operation.h"
 #include "core/sync/sync_service.h"
 #include "core/utils/records_by_id.h"
@@ -181,14 +182,34 @@ QCoro::Task<QJsonObject> PaymentRepository::getOrCreateStudentInvoice(int month,
 {
     if (!m_network.isOnline())
         co_return QJsonObject{};
-    co_return co_await m_remote->getOrCreateStudentInvoice(month, studentId, year);
+    std::exception_ptr failure;
+    try {
+        co_return co_await m_remote->getOrCreateStudentInvoice(month, studentId, year);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    co_return _offlineAnswerUnlessAnswered(failure);
 }
 
 QCoro::Task<> PaymentRepository::recalculateInvoice(QString invoiceId)
 {
     if (!m_network.isOnline())
         co_return;
-    co_await m_remote->recalculateInvoice(invoiceId);
+    std::exception_ptr failure;
+    try {
+        co_await m_remote->recalculateInvoice(invoiceId);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    _rethrowAsOffline(failure);
+}
+
+QJsonObject PaymentRepository::_offlineAnswerUnlessAnswered(const std::exception_ptr &failure)
+{
+    // A backend that did not answer gives what no connection gives.
+    if (isUnreachableFailure(failure))
+        return {};
+    std::rethrow_exception(failure);
 }
 
 QCoro::Task<QJsonObject> PaymentRepository::getStudentBalance(QString studentId)
@@ -209,7 +230,13 @@ QCoro::Task<QJsonObject> PaymentRepository::getStudentAccountStatement(QString s
 {
     if (!m_network.isOnline())
         co_return QJsonObject{};
-    co_return co_await m_remote->getStudentAccountStatement(studentId);
+    std::exception_ptr failure;
+    try {
+        co_return co_await m_remote->getStudentAccountStatement(studentId);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    co_return _offlineAnswerUnlessAnswered(failure);
 }
 
 QCoro::Task<QJsonObject> PaymentRepository::getCenterRevenueReport(int month, int year)

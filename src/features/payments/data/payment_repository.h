@@ -61,14 +61,15 @@ public:
     // Replaces the cached copy of a payment and nothing else (no row, request or queued change).
     void updateCachedPayment(const Payment &payment);
 
-    // Backend only. Offline: an empty map.
+    // Backend only. Offline, or when the backend cannot be reached: an empty map.
     QCoro::Task<QJsonObject> getOrCreateStudentInvoice(int month, QString studentId, int year);
-    // Backend only: offline they fail with onlineOnlyMessage; a backend failure reaches the caller.
+    // Backend only: offline, or when the backend cannot be reached, they fail with
+    // onlineOnlyMessage; the backend's own refusal reaches the caller.
     QCoro::Task<> addPaymentToInvoice(QString invoiceId, QString method, double amount);
     QCoro::Task<> applyDiscountToInvoice(QString discountType, QString invoiceId, std::optional<QString> reason,
                                          double value);
     QCoro::Task<> removeDiscountFromInvoice(QString invoiceId);
-    // Offline nothing happens.
+    // Offline nothing happens; a backend that cannot be reached fails as above.
     QCoro::Task<> recalculateInvoice(QString invoiceId);
     // Offline the neutral values of the remote source.
     QCoro::Task<QJsonObject> getStudentBalance(QString studentId);
@@ -98,6 +99,13 @@ private:
     };
 
     static std::shared_ptr<AppDatabase> _localDatabase();
+    // A change only the backend can make: refused offline with onlineOnlyMessage, and so when the
+    // backend did not answer; its own refusal goes to the caller as it is.
+    void _refuseOffline() const;
+    static void _rethrowAsOffline(const std::exception_ptr &failure);
+    // A read only the backend can answer: the empty answer of no connection when the backend did
+    // not answer; its own refusal is thrown on.
+    static QJsonObject _offlineAnswerUnlessAnswered(const std::exception_ptr &failure);
     LocalCopy _takeLocalCopy(const QString &id) const;
     void _restoreLocalCopy(const LocalCopy &copy);
     // A refusal puts the local copy back and is thrown on; a failure on the way is logged with `line`.

@@ -5,6 +5,7 @@
 #include "core/database/app_database.h"
 #include "core/offline/network_monitor.h"
 #include "core/supabase/backend_requests.h"
+#include "core/supabase/transient_failure.h"
 #include "core/sync/record_changes.h"
 #include "core/sync/sync_operation.h"
 #include "core/sync/sync_service.h"
@@ -218,10 +219,15 @@ QCoro::Task<> PaymentRepository::deletePayment(QString paymentId)
         Console::print(QStringLiteral("🗑️ [PaymentRepo] Removed a payment the backend never had (") + paymentId + QLatin1Char(')'));
         co_return;
     }
-    if (!m_network.isOnline())
-        throw std::runtime_error(onlineOnlyMessage.toStdString());
+    _refuseOffline();
     // The local copy goes only once the backend has undone the payment.
-    co_await m_remote->deletePayment(paymentId);
+    std::exception_ptr failure;
+    try {
+        co_await m_remote->deletePayment(paymentId);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    _rethrowAsOffline(failure);
     _removeFromCache(paymentId);
     _deleteLocalRow(paymentId);
     m_listedByBackend.remove(paymentId);
@@ -271,23 +277,54 @@ QCoro::Task<> PaymentRepository::addPaymentToInvoice(QString invoiceId, QString 
 {
     Console::print(QStringLiteral("⚡ [PaymentRepo] calling addPaymentToInvoice (amount: ") + WireFormats::realText(amount)
                    + QLatin1Char(')'));
-    if (!m_network.isOnline())
-        throw std::runtime_error(onlineOnlyMessage.toStdString());
-    co_await m_remote->addPaymentToInvoice(invoiceId, std::nullopt, method, amount);
+    _refuseOffline();
+    std::exception_ptr failure;
+    try {
+        co_await m_remote->addPaymentToInvoice(invoiceId, std::nullopt, method, amount);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    _rethrowAsOffline(failure);
     m_local.markStale();
 }
 
 QCoro::Task<> PaymentRepository::applyDiscountToInvoice(QString discountType, QString invoiceId,
                                                         std::optional<QString> reason, double value)
 {
-    if (!m_network.isOnline())
-        throw std::runtime_error(onlineOnlyMessage.toStdString());
-    co_await m_remote->applyDiscountToInvoice(discountType, invoiceId, reason, value);
+    _refuseOffline();
+    std::exception_ptr failure;
+    try {
+        co_await m_remote->applyDiscountToInvoice(discountType, invoiceId, reason, value);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    _rethrowAsOffline(failure);
 }
 
 QCoro::Task<> PaymentRepository::removeDiscountFromInvoice(QString invoiceId)
 {
+    _refuseOffline();
+    std::exception_ptr failure;
+    try {
+        co_await m_remote->removeDiscountFromInvoice(invoiceId);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    _rethrowAsOffline(failure);
+}
+
+void PaymentRepository::_refuseOffline() const
+{
     if (!m_network.isOnline())
         throw std::runtime_error(onlineOnlyMessage.toStdString());
-    co_await m_remote->removeDiscountFromInvoice(invoiceId);
+}
+
+void PaymentRepository::_rethrowAsOffline(const std::exception_ptr &failure)
+{
+    if (!failure)
+        return;
+    // A backend that did not answer is the same as no connection, and is said the same way.
+    if (isUnreachableFailure(failure))
+        throw std::runtime_error(onlineOnlyMessage.toStdString());
+    std::rethrow_exception(failure);
 }

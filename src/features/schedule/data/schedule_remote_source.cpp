@@ -60,6 +60,30 @@ QJsonObject notice(const QString &groupId, const QString &title, const QString &
     };
 }
 
+// The names of the centre's rows of `table` with these ids ("id" and `nameColumn`), by id. A lookup
+// that fails is written as `failureLine` and the error and gives none: the rows stay unnamed.
+QCoro::Task<QHash<QString, QString>> namesById(QString table, QString nameColumn, QString centerId, QStringList ids,
+                                               QString failureLine)
+{
+    QHash<QString, QString> names;
+    if (ids.isEmpty())
+        co_return names;
+    try {
+        const QJsonArray rows = co_await from(table)
+                                    .select(QStringLiteral("id, ") + nameColumn)
+                                    .eq(QStringLiteral("center_id"), centerId)
+                                    .inFilter(QStringLiteral("id"), ids)
+                                    .rows();
+        for (const QJsonValue &row : rows) {
+            const QJsonObject object = row.toObject();
+            names.insert(textOf(object.value(QStringLiteral("id"))), textOf(object.value(nameColumn)));
+        }
+    } catch (...) {
+        Console::print(failureLine + currentError());
+    }
+    co_return names;
+}
+
 } // namespace
 
 std::optional<QString> ScheduleRemoteSource::_getCenterId() const
@@ -83,22 +107,9 @@ QCoro::Task<QList<ScheduleSession>> ScheduleRemoteSource::getSessions()
             if (courseId.isString() && !courseIds.contains(courseId.toString()))
                 courseIds.append(courseId.toString());
         }
-        QHash<QString, QString> courseNames;
-        if (!courseIds.isEmpty()) {
-            try {
-                const QJsonArray courses = co_await from(QStringLiteral("courses"))
-                                               .select(QStringLiteral("id, name"))
-                                               .eq(QStringLiteral("center_id"), centerId)
-                                               .inFilter(QStringLiteral("id"), courseIds)
-                                               .rows();
-                for (const QJsonValue &course : courses) {
-                    const QJsonObject object = course.toObject();
-                    courseNames.insert(textOf(object.value(QStringLiteral("id"))), textOf(object.value(QStringLiteral("name"))));
-                }
-            } catch (...) {
-                Console::print(QStringLiteral("⚠️ [ScheduleRemote] Failed to fetch course names: ") + currentError());
-            }
-        }
+        const QHash<QString, QString> courseNames =
+            co_await namesById(QStringLiteral("courses"), QStringLiteral("name"), centerId, courseIds,
+                               QStringLiteral("⚠️ [ScheduleRemote] Failed to fetch course names: "));
 
         QList<ScheduleSession> sessions;
         sessions.reserve(rows.size());
@@ -250,6 +261,20 @@ QCoro::Task<QList<ScheduleSession>> ScheduleRemoteSource::checkScheduleConflict(
             const ScheduleSession slot = ScheduleMapper::fromSupabase(row.toObject());
             if (minutesOf(slot.startTime) < end && minutesOf(slot.endTime) > start)
                 overlapping.append(slot);
+        }
+        // With their groups' names, so that a clash can name the group holding the room; a failed
+        // lookup leaves them unnamed and the clash stands.
+        QStringList groupIds;
+        for (const ScheduleSession &slot : std::as_const(overlapping)) {
+            if (slot.groupId && !slot.groupId->isEmpty() && !groupIds.contains(*slot.groupId))
+                groupIds.append(*slot.groupId);
+        }
+        const QHash<QString, QString> groupNames =
+            co_await namesById(QStringLiteral("groups"), QStringLiteral("group_name"), *centerId, groupIds,
+                               QStringLiteral("⚠️ [ScheduleRemote] Failed to fetch group names: "));
+        for (ScheduleSession &slot : overlapping) {
+            if (slot.groupId && groupNames.contains(*slot.groupId))
+                slot.groupName = groupNames.value(*slot.groupId);
         }
         co_return overlapping;
     } catch (...) {

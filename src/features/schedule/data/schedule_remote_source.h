@@ -38,6 +38,7 @@ public:
     // "Center ID not found" without a centre.
     QCoro::Task<QList<Room>> getRooms();
     // The centre's slots on that day (0 Saturday ... 6 Friday) that are not cancelled and overlap
-    // start..end (strictly: touching slots do not). Never fails: any failure gives [].
+    // start..end (strictly: touching slots do not), each with its group's name when that can be
+    // read. Never fails: any failure gives [].
     QCoro::Task<QList<ScheduleSession>> checkScheduleConflict(qint64 dayOfWeek, QString startTime, QString endTime);
 };

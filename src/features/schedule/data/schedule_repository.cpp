@@ -1,5 +1,6 @@
 #include "features/schedule/data/schedule_repository.h"
 
+#include <QHash>
 #include <QSet>
 
 #include "core/database/app_database.h"
@@ -29,6 +30,40 @@ SessionStatus statusNamed(const QString &name)
     }
     return SessionStatus::scheduled;
 }
+
+// The names a slot read from the local table shows, looked up once per read in the local tables of
+// subjects, rooms and groups; an id none of them holds leaves its name empty.
+class LocalNames
+{
+public:
+    LocalNames(AppDatabase &db, const QString &centerId)
+    {
+        for (const SubjectData &subject : db.subjects().select())
+            m_subjects.insert(subject.id, subject.name);
+        for (const RoomData &room : db.rooms().select(Rooms::centerId.equals(centerId)))
+            m_rooms.insert(room.id, room.name);
+        for (const GroupData &group : db.groups().select())
+            m_groups.insert(group.id, group);
+    }
+
+    ScheduleSession named(ScheduleSession slot) const
+    {
+        slot.subjectName = m_subjects.value(slot.subjectId);
+        slot.roomName = m_rooms.value(slot.roomId);
+        if (slot.groupId) {
+            if (const auto group = m_groups.constFind(*slot.groupId); group != m_groups.cend()) {
+                slot.groupName = group->groupName;
+                slot.gradeLevel = group->gradeLevel;
+            }
+        }
+        return slot;
+    }
+
+private:
+    QHash<QString, QString> m_subjects;
+    QHash<QString, QString> m_rooms;
+    QHash<QString, GroupData> m_groups;
+};
 
 ScheduleSession sessionFromRow(const Session &row)
 {
@@ -96,9 +131,10 @@ QList<ScheduleSession> ScheduleRepository::_getLocalSessions() const
     if (!cached.isEmpty() || !db)
         return cached;
     const QString centerId = CenterScope::currentCenterId().value_or(QString());
+    const LocalNames names(*db, centerId);
     QList<ScheduleSession> sessions;
     for (const Session &row : db->sessions().select(Sessions::centerId.equals(centerId)))
-        sessions.append(sessionFromRow(row));
+        sessions.append(names.named(sessionFromRow(row)));
     m_local.replaceSessions(sessions);
     return sessions;
 }

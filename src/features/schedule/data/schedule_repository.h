@@ -47,8 +47,9 @@ public:
     // The centre's active slots on that day that overlap start..end; [] offline.
     QCoro::Task<QList<ScheduleSession>> checkScheduleConflict(qint64 dayOfWeek, QString startTime, QString endTime);
 
-    // The cached list; when it is empty, the local table's slots (without names), cached from then
-    // on without renewing the cache's time stamp.
+    // The cached list; when it is empty, the local table's slots with the subject, room and group
+    // names (and the group's grade) the local tables hold, cached from then on without renewing the
+    // cache's time stamp.
     QList<ScheduleSession> _getLocalSessions() const;
     // Writes the slot's local row for this centre (none resolved: no row); a failure is only logged.
     void _saveToDrift(const ScheduleSession &session, bool synced) const;

@@ -95,6 +95,16 @@ QCoro::Task<ScheduleSession> ScheduleRepository::addSession(ScheduleSession sess
     if (session.id.isEmpty())
         session.id = Ids::newUuid();
     const LocalCopy before = _takeLocalCopy(session.id);
+    // With no list cached, the local slots start one, so that the slot is kept with its names
+    // rather than read back from its row without them.
+    if (!m_local.hasSessions()) {
+        try {
+            _getLocalSessions();
+        } catch (...) {
+            Console::print(QStringLiteral("❌ [ScheduleRepo] Error reading local sessions: ")
+                           + errorText(std::current_exception()));
+        }
+    }
     _putInCache(session);
     _saveToDrift(session, false);
     if (!m_network.isOnline()) {

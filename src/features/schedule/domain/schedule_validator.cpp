@@ -8,9 +8,20 @@ namespace {
 
 const QString roomOccupiedPrefix = QStringLiteral("القاعة مشغولة في هذا التوقيت بواسطة ");
 
-QString gradeConcurrencyMessage(const QString &subjectName)
+// What a message calls the clashing slot: its subject, else its group, so that a slot held without
+// names (one planned in the group dialog, one read back from the local table) still names its holder.
+QString holderOf(const ScheduleSession &slot)
 {
-    return QStringLiteral("يوجد حصة أخرى لنفس المرحلة (") + subjectName + QStringLiteral(") في نفس التوقيت");
+    if (!slot.subjectName.isEmpty())
+        return slot.subjectName;
+    if (slot.groupName && !slot.groupName->isEmpty())
+        return *slot.groupName;
+    return QStringLiteral("مجموعة أخرى");
+}
+
+QString gradeConcurrencyMessage(const ScheduleSession &slot)
+{
+    return QStringLiteral("يوجد حصة أخرى لنفس المرحلة (") + holderOf(slot) + QStringLiteral(") في نفس التوقيت");
 }
 
 } // namespace
@@ -32,7 +43,7 @@ ValidationResult ScheduleValidator::validateSession(const QList<ScheduleSession>
             return slot.roomId == candidate.roomId && clashesInTime(slot);
         });
         if (room != others.end())
-            return {ConflictType::roomOccupied, roomOccupiedPrefix + room->subjectName};
+            return {ConflictType::roomOccupied, roomOccupiedPrefix + holderOf(*room)};
     }
 
     // The empty text is a grade level too; only a candidate without one skips the check.
@@ -41,7 +52,7 @@ ValidationResult ScheduleValidator::validateSession(const QList<ScheduleSession>
             return slot.gradeLevel == candidate.gradeLevel && clashesInTime(slot);
         });
         if (grade != others.end())
-            return {ConflictType::gradeConcurrency, gradeConcurrencyMessage(grade->subjectName)};
+            return {ConflictType::gradeConcurrency, gradeConcurrencyMessage(*grade)};
     }
     return {};
 }

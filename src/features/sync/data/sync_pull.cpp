@@ -1,10 +1,15 @@
 #include "features/sync/data/sync_pull.h"
 
 #include <QPointer>
+#include <QSet>
+
+#include <stdexcept>
 
 #include "core/database/app_database.h"
+#include "core/database/database_exception.h"
 #include "core/error/app_exceptions.h"
 #include "core/utils/enum_names.h"
+#include "core/utils/wire_formats.h"
 #include "features/attendance/data/attendance_remote_source.h"
 #include "features/groups/data/groups_remote_source.h"
 #include "features/payments/data/payments_remote_source.h"
@@ -20,6 +25,14 @@ namespace {
 QString currentError()
 {
     return errorText(std::current_exception());
+}
+
+// After a record could not be written: a write the machine refused (read-only, full disk) stops
+// the pull, since every later write would meet it too; any other failure is the record's own.
+void rethrowIfStorageFailure()
+{
+    if (isLocalStorageFailure(std::current_exception()))
+        throw;
 }
 
 // Whether the pull may write the record: its local row carries no change of its own and no
@@ -47,46 +60,69 @@ QCoro::Task<> SyncPull::_pullChanges(SyncService &engine)
     const std::optional<QString> centerId = engine._getCenterId();
     if (!centerId || centerId->isEmpty()) {
         Console::print(QStringLiteral("❌ Error pulling changes: Center ID not found"));
-        co_return;
+        throw std::runtime_error("Center ID not found");
     }
     QPointer<SyncService> alive(&engine);
-    co_await _pullStudents(engine, *centerId);
-    if (alive)
-        co_await _pullSubjects(engine, *centerId);
-    if (alive)
-        co_await _pullSessions(engine, *centerId);
-    if (alive)
-        co_await _pullGroups(engine, *centerId);
-    if (alive)
-        co_await _pullPayments(engine, *centerId);
-    if (alive)
-        co_await _pullAttendance(engine, *centerId);
-    if (alive)
-        Console::print(QStringLiteral("✅ Pull completed successfully"));
+    // Every kind is tried, so one that fails keeps no other from this machine; the pull as a whole
+    // succeeds only when every kind was read and written.
+    QStringList failed;
+    const auto note = [&failed](bool pulled, const char *kind) {
+        if (!pulled)
+            failed << QLatin1String(kind);
+    };
+    try {
+        note(co_await _pullStudents(engine, *centerId), "students");
+        if (alive)
+            note(co_await _pullSubjects(engine, *centerId), "subjects");
+        if (alive)
+            note(co_await _pullSessions(engine, *centerId), "sessions");
+        if (alive)
+            note(co_await _pullGroups(engine, *centerId), "groups");
+        if (alive)
+            note(co_await _pullEnrollments(engine), "group enrollments");
+        if (alive)
+            note(co_await _pullPayments(engine, *centerId), "payments");
+        if (alive)
+            note(co_await _pullAttendance(engine, *centerId), "attendance");
+    } catch (...) {
+        Console::print(QStringLiteral("❌ Error pulling changes: ") + currentError());
+        throw;
+    }
+    if (!alive)
+        co_return;
+    if (!failed.isEmpty()) {
+        const QString text = QStringLiteral("not every kind was pulled: ") + failed.join(QStringLiteral(", "));
+        Console::print(QStringLiteral("❌ Error pulling changes: ") + text);
+        throw std::runtime_error(text.toStdString());
+    }
+    Console::print(QStringLiteral("✅ Pull completed successfully"));
 }
 
-QCoro::Task<> SyncPull::_pullStudents(SyncService &engine, QString centerId)
+QCoro::Task<bool> SyncPull::_pullStudents(SyncService &engine, QString centerId)
 {
     QList<Student> students;
     try {
         students = co_await StudentsRemoteSource().getStudents();
     } catch (...) {
         Console::print(QStringLiteral("Error in _pullStudents: ") + currentError());
-        co_return;
+        co_return false;
     }
     Console::print(QStringLiteral("Pulling ") + QString::number(students.size())
                    + QStringLiteral(" students from server..."));
     try {
-        _writeStudents(engine, centerId, students);
+        co_return _writeStudents(engine, centerId, students);
     } catch (...) {
         Console::print(QStringLiteral("Error in _pullStudents: ") + currentError());
+        rethrowIfStorageFailure();
     }
+    co_return false;
 }
 
-void SyncPull::_writeStudents(SyncService &engine, const QString &centerId, const QList<Student> &students)
+bool SyncPull::_writeStudents(SyncService &engine, const QString &centerId, const QList<Student> &students)
 {
     AppDatabase &db = engine.database();
     const QStringList names{QStringLiteral("students")};
+    bool allWritten = true;
     db.transaction([&] {
         const QDateTime now = Clock::instance().now();
         for (const Student &student : students) {
@@ -119,24 +155,28 @@ void SyncPull::_writeStudents(SyncService &engine, const QString &centerId, cons
             } catch (...) {
                 Console::print(QStringLiteral("Error pulling student ") + student.id + QStringLiteral(": ")
                                + currentError());
+                rethrowIfStorageFailure();
+                allWritten = false;
             }
         }
     });
+    return allWritten;
 }
 
-QCoro::Task<> SyncPull::_pullSubjects(SyncService &engine, QString centerId)
+QCoro::Task<bool> SyncPull::_pullSubjects(SyncService &engine, QString centerId)
 {
     QList<Subject> subjects;
     try {
         subjects = co_await SubjectsRemoteSource().getSubjects();
     } catch (...) {
         Console::print(QStringLiteral("Error in _pullSubjects: ") + currentError());
-        co_return;
+        co_return false;
     }
     Console::print(QStringLiteral("Pulling ") + QString::number(subjects.size())
                    + QStringLiteral(" subjects from server..."));
     AppDatabase &db = engine.database();
     const QStringList names{QStringLiteral("subjects"), QStringLiteral("courses")};
+    bool allWritten = true;
     try {
         db.transaction([&] {
             const QDateTime now = Clock::instance().now();
@@ -149,27 +189,33 @@ QCoro::Task<> SyncPull::_pullSubjects(SyncService &engine, QString centerId)
                 } catch (...) {
                     Console::print(QStringLiteral("Error pulling subject ") + subject.id + QStringLiteral(": ")
                                    + currentError());
+                    rethrowIfStorageFailure();
+                    allWritten = false;
                 }
             }
         });
     } catch (...) {
         Console::print(QStringLiteral("Error in _pullSubjects: ") + currentError());
+        rethrowIfStorageFailure();
+        allWritten = false;
     }
+    co_return allWritten;
 }
 
-QCoro::Task<> SyncPull::_pullSessions(SyncService &engine, QString centerId)
+QCoro::Task<bool> SyncPull::_pullSessions(SyncService &engine, QString centerId)
 {
     QList<ScheduleSession> sessions;
     try {
         sessions = co_await ScheduleRemoteSource().getSessions();
     } catch (...) {
         Console::print(QStringLiteral("Error in _pullSessions: ") + currentError());
-        co_return;
+        co_return false;
     }
     Console::print(QStringLiteral("Pulling ") + QString::number(sessions.size())
                    + QStringLiteral(" sessions from server..."));
     AppDatabase &db = engine.database();
     const QStringList names{QStringLiteral("sessions"), QStringLiteral("schedules")};
+    bool allWritten = true;
     try {
         db.transaction([&] {
             const QDateTime now = Clock::instance().now();
@@ -177,7 +223,6 @@ QCoro::Task<> SyncPull::_pullSessions(SyncService &engine, QString centerId)
                 try {
                     if (!mayWrite(db.sessions(), Sessions::id, slot.id, engine.queue(), names))
                         continue;
-                    // The group is the local row's own: a new row has none.
                     SessionsCompanion row;
                     row.id = slot.id;
                     row.centerId = centerId;
@@ -187,21 +232,30 @@ QCoro::Task<> SyncPull::_pullSessions(SyncService &engine, QString centerId)
                     row.startTime = slot.startTime;
                     row.endTime = slot.endTime;
                     row.status = enumName(slot.status);
+                    // The slot's group, so that offline its session lists the group's members; a
+                    // slot the backend gives without one keeps the local row's.
+                    if (slot.groupId && !slot.groupId->isEmpty())
+                        row.groupId = slot.groupId;
                     row.isSynced = true;
                     row.updatedAt = now;
                     db.sessions().insertOrUpdate(row);
                 } catch (...) {
                     Console::print(QStringLiteral("Error pulling session ") + slot.id + QStringLiteral(": ")
                                    + currentError());
+                    rethrowIfStorageFailure();
+                    allWritten = false;
                 }
             }
         });
     } catch (...) {
         Console::print(QStringLiteral("Error in _pullSessions: ") + currentError());
+        rethrowIfStorageFailure();
+        allWritten = false;
     }
+    co_return allWritten;
 }
 
-QCoro::Task<> SyncPull::_pullGroups(SyncService &engine, QString centerId)
+QCoro::Task<bool> SyncPull::_pullGroups(SyncService &engine, QString centerId)
 {
     Console::print(QStringLiteral("📥 Pulling groups from server..."));
     AppDatabase &db = engine.database();
@@ -234,22 +288,80 @@ QCoro::Task<> SyncPull::_pullGroups(SyncService &engine, QString centerId)
         Console::print(QStringLiteral("✅ Pulled ") + QString::number(groups.size()) + QStringLiteral(" groups."));
     } catch (...) {
         Console::print(QStringLiteral("Error in _pullGroups: ") + currentError());
+        rethrowIfStorageFailure();
+        co_return false;
     }
+    co_return true;
 }
 
-QCoro::Task<> SyncPull::_pullPayments(SyncService &engine, QString centerId)
+QCoro::Task<bool> SyncPull::_pullEnrollments(SyncService &engine)
+{
+    // The database keeps whole seconds: a row written during this second counts as written after the read.
+    QDateTime readFrom = Clock::instance().now();
+    readFrom.setTime(QTime(readFrom.time().hour(), readFrom.time().minute(), readFrom.time().second()));
+    QList<StudentGroupEnrollment> enrollments;
+    try {
+        enrollments = co_await GroupsRemoteSource().getActiveEnrollments();
+    } catch (...) {
+        Console::print(QStringLiteral("Error in _pullEnrollments: ") + currentError());
+        co_return false;
+    }
+    Console::print(QStringLiteral("Pulling ") + QString::number(enrollments.size())
+                   + QStringLiteral(" group enrollments from server..."));
+    try {
+        _writeEnrollments(engine.database(), enrollments, readFrom);
+    } catch (...) {
+        Console::print(QStringLiteral("Error in _pullEnrollments: ") + currentError());
+        rethrowIfStorageFailure();
+        co_return false;
+    }
+    co_return true;
+}
+
+void SyncPull::_writeEnrollments(AppDatabase &db, const QList<StudentGroupEnrollment> &enrollments,
+                                 const QDateTime &readFrom)
+{
+    const QString active = QStringLiteral("active");
+    db.transaction([&] {
+        QSet<QString> unsynced;
+        for (const GroupEnrollment &row : db.groupEnrollments().select(GroupEnrollments::isSynced.equals(false)))
+            unsynced.insert(row.id);
+        const QDateTime now = Clock::instance().now();
+        QSet<QString> listed;
+        for (const StudentGroupEnrollment &enrollment : enrollments) {
+            listed.insert(enrollment.id);
+            // A membership changed here and not yet sent keeps the change.
+            if (unsynced.contains(enrollment.id))
+                continue;
+            db.groupEnrollments().insertOrUpdate(GroupEnrollment{enrollment.id, enrollment.groupId, enrollment.studentId,
+                                                                 WireFormats::isoDateTime(enrollment.enrollmentDate),
+                                                                 enumName(enrollment.status), true, now});
+        }
+        GroupEnrollmentsCompanion ended;
+        ended.status = QStringLiteral("withdrawn");
+        ended.updatedAt = now;
+        for (const GroupEnrollment &row : db.groupEnrollments().select(GroupEnrollments::isSynced.equals(true)
+                                                                       && GroupEnrollments::status.equals(active))) {
+            if (!listed.contains(row.id) && row.updatedAt < readFrom)
+                db.groupEnrollments().update(ended, GroupEnrollments::id.equals(row.id));
+        }
+    });
+}
+
+QCoro::Task<bool> SyncPull::_pullPayments(SyncService &engine, QString centerId)
 {
     QList<Payment> payments;
     try {
         payments = co_await PaymentsRemoteSource().getPayments();
     } catch (...) {
         Console::print(QStringLiteral("Error in _pullPayments: ") + currentError());
-        co_return;
+        co_return false;
     }
     Console::print(QStringLiteral("Pulling ") + QString::number(payments.size())
                    + QStringLiteral(" payments from server..."));
     AppDatabase &db = engine.database();
     const QStringList names{QStringLiteral("payments")};
+    bool allWritten = true;
     try {
         db.transaction([&] {
             const QDateTime now = Clock::instance().now();
@@ -263,27 +375,33 @@ QCoro::Task<> SyncPull::_pullPayments(SyncService &engine, QString centerId)
                 } catch (...) {
                     Console::print(QStringLiteral("Error pulling payment ") + payment.id + QStringLiteral(": ")
                                    + currentError());
+                    rethrowIfStorageFailure();
+                    allWritten = false;
                 }
             }
         });
     } catch (...) {
         Console::print(QStringLiteral("Error in _pullPayments: ") + currentError());
+        rethrowIfStorageFailure();
+        allWritten = false;
     }
+    co_return allWritten;
 }
 
-QCoro::Task<> SyncPull::_pullAttendance(SyncService &engine, QString centerId)
+QCoro::Task<bool> SyncPull::_pullAttendance(SyncService &engine, QString centerId)
 {
     QList<AttendanceRecord> records;
     try {
         records = co_await AttendanceRemoteSource().getAttendance();
     } catch (...) {
         Console::print(QStringLiteral("Error in _pullAttendance: ") + currentError());
-        co_return;
+        co_return false;
     }
     Console::print(QStringLiteral("Pulling ") + QString::number(records.size())
                    + QStringLiteral(" attendance records from server..."));
     AppDatabase &db = engine.database();
     const QStringList names{QStringLiteral("attendance")};
+    bool allWritten = true;
     try {
         db.transaction([&] {
             const QDateTime now = Clock::instance().now();
@@ -298,10 +416,15 @@ QCoro::Task<> SyncPull::_pullAttendance(SyncService &engine, QString centerId)
                 } catch (...) {
                     Console::print(QStringLiteral("Error pulling attendance ") + record.id + QStringLiteral(": ")
                                    + currentError());
+                    rethrowIfStorageFailure();
+                    allWritten = false;
                 }
             }
         });
     } catch (...) {
         Console::print(QStringLiteral("Error in _pullAttendance: ") + currentError());
+        rethrowIfStorageFailure();
+        allWritten = false;
     }
+    co_return allWritten;
 }

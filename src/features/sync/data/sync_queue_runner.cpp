@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/database/app_database.h"
+#include "core/database/database_exception.h"
 #include "core/error/app_exceptions.h"
 #include "core/supabase/transient_failure.h"
 #include "core/utils/json_read.h"
@@ -44,7 +45,7 @@ bool isWorthRetrying(std::exception_ptr failure)
     } catch (const JsonReadError &) {
         return false;
     } catch (...) {
-        return true;
+        return !isLocalStorageFailure(failure);
     }
 }
 
@@ -103,8 +104,9 @@ QCoro::Task<> SyncQueueRunner::_processSyncQueue(SyncService &engine)
         if (!failure)
             continue;
         allSucceeded = false;
-        if (isTransientFailure(failure)) {
-            // The backend cannot be reached: the rest wait for the next run.
+        if (isTransientFailure(failure) || isLocalStorageFailure(failure)) {
+            // The backend cannot be reached, or this machine cannot keep what comes back: the rest
+            // wait for the next run.
             Console::print(QStringLiteral("❌ Queue processing failed: ") + errorText(failure));
             Console::print(QStringLiteral("Stack: "));
             std::rethrow_exception(failure);

@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "core/database/app_database.h"
+#include "core/database/database_exception.h"
 #include "core/error/app_exceptions.h"
 #include "features/sync/data/queued_record.h"
 #include "features/sync/data/record_push.h"
@@ -138,7 +139,12 @@ QCoro::Task<> SyncTablePush::pushRows(SyncService &engine, TableTexts texts, QSt
         }
         if (!alive)
             co_return;
-        if (failure)
-            Console::print(texts.rowFailure + id + QStringLiteral(": ") + errorText(failure));
+        if (!failure)
+            continue;
+        Console::print(texts.rowFailure + id + QStringLiteral(": ") + errorText(failure));
+        // The row reached the backend but this machine refused to mark it: every later row would
+        // meet the same refusal.
+        if (isLocalStorageFailure(failure))
+            std::rethrow_exception(failure);
     }
 }

@@ -14,7 +14,8 @@ class RecordPush;
 
 // The second stage of a run: sends every local row still marked unsynced in students, subjects,
 // timetable slots, groups, payments and attendance, in that order, and marks each synced once sent. A row that
-// fails stays unsynced for the next run and the others go on. A queued copy of the same record
+// fails stays unsynced for the next run and the others go on; a row this machine refused to mark
+// (a read-only file, a full disk) fails the stage. A queued copy of the same record
 // still waiting lends its fields, so the table push and the queue send a record alike.
 class SyncTablePush final : public SyncStage
 {

@@ -13,7 +13,8 @@ protected:
         return fake.table("attendance")
             .insert(QJsonObject{{"id", id},
                                 {"student_id", studentId},
-                                {"session_id", "slot1"},
+                                // A slot belongs to one centre.
+                                {"session_id", center == centerId ? QStringLiteral("slot1") : "slot-" + center},
                                 {"date", day},
                                 {"status", status},
                                 {"center_id", center}});
@@ -78,6 +79,34 @@ TEST_F(AttendanceRemoteSourceTest, SavingTheSameRecordsAgainReplacesTheirRows)
     EXPECT_EQ(backendIds(), (QStringList{"r1", "r2"}));
     EXPECT_EQ(fake.table("attendance").find("id", "r2")->value("status"), "late");
     EXPECT_EQ(fake.table("attendance").find("id", "r1")->value("center_id"), centerId);
+}
+
+TEST_F(AttendanceRemoteSourceTest, ASecondDeskMarkingTheSameSlotAndDayReplacesTheStudentsRow)
+{
+    await(remote.addBulkAttendance({mark("a1", "s1", at(15, 9)), mark("a2", "s2", at(15, 9), AttendanceStatus::absent)}));
+    // Another desk, its own ids, later the same day: one row per student stays.
+    await(remote.addBulkAttendance({mark("b1", "s1", at(15, 11), AttendanceStatus::late)}));
+    // Another slot or another day is a mark of its own.
+    await(remote.addBulkAttendance({mark("c1", "s1", at(15, 11), AttendanceStatus::present, "slot2"),
+                                    mark("d1", "s1", at(16, 9))}));
+
+    QMap<QString, QString> rows;
+    for (const QJsonObject &row : fake.table("attendance").rowList())
+        rows.insert(row.value("schedule_id").toString() + " " + row.value("date").toString() + " "
+                        + row.value("student_id").toString(),
+                    row.value("id").toString() + ":" + row.value("status").toString());
+    EXPECT_EQ(rows, (QMap<QString, QString>{{"slot1 2026-01-15 s1", "b1:late"},
+                                            {"slot1 2026-01-15 s2", "a2:absent"},
+                                            {"slot2 2026-01-15 s1", "c1:present"},
+                                            {"slot1 2026-01-16 s1", "d1:present"}}));
+
+    const FakeRequest upsert = fake.requestsTo("POST", "/rest/v1/attendance").first();
+    EXPECT_EQ(upsert.param("on_conflict"), "student_id,schedule_id,date");
+    EXPECT_TRUE(upsert.header("prefer").contains("resolution=merge-duplicates"));
+    EXPECT_EQ(upsert.json().toArray().first().toObject().keys(),
+              (QStringList{"center_id", "check_in_time", "check_out_time", "date", "id", "notes", "session_id", "status",
+                           "student_id", "updated_at"}))
+        << "the row as written, the slot under session_id";
 }
 
 TEST_F(AttendanceRemoteSourceTest, AnUpdateTellsWhetherTheCentreHadTheRow)

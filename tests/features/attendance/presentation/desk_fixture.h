@@ -13,6 +13,7 @@
 #include "features/attendance/presentation/fast_barcode_attendance_screen.h"
 #include "features/groups/data/groups_local_source.h"
 #include "features/students/data/students_local_source.h"
+#include "support/fake_attendance.h"
 #include "support/qt_printers.h"
 #include "support/screen_test.h"
 
@@ -30,6 +31,7 @@ protected:
     {
         for (const char *name : {"attendance", "students", "groups", "student_group_enrollments", "center_settings"})
             fake.table(QString::fromLatin1(name));
+        FakeAttendance::declareTable(fake);
         signInToCentre();
         Student ali = student("s1", "Ali Hassan");
         Student mona = student("s2", "منى علي");

@@ -22,6 +22,7 @@
 #include "platform/alert_sound.h"
 #include "platform/console.h"
 #include "support/await.h"
+#include "support/fake_attendance.h"
 #include "support/qt_printers.h"
 #include "support/scoped_time_zone.h"
 #include "support/screen_test.h"
@@ -49,11 +50,7 @@ protected:
         for (const char *name : {"attendance", "students", "lessons", "subjects", "student_group_enrollments",
                                  "student_billing_status"})
             fake.table(QString::fromLatin1(name));
-        fake.table("attendance").setDateColumns({"date"});
-        fake.addForeignKey("attendance", "student_id", "students");
-        fake.addForeignKey("attendance", "lesson_id", "lessons");
-        fake.addForeignKey("attendance", "group_id", "groups");
-        fake.addForeignKey("lessons", "subject_id", "subjects");
+        FakeAttendance::declareTable(fake);
         fake.addForeignKey("groups", "course_id", "courses");
         fake.addForeignKey("student_group_enrollments", "student_id", "students");
         fake.setAccessTokenLifetime(365LL * 24 * 3600);

@@ -8,8 +8,10 @@
 #include <stdexcept>
 
 #include "core/supabase/auth_client.h"
+#include "core/sync/sync_service.h"
 #include "features/auth/auth_test_fixture.h"
 #include "features/auth/data/local_data_wiper.h"
+#include "features/sync/data/sync_pull.h"
 #include "platform/async.h"
 #include "platform/key_value_store.h"
 
@@ -262,16 +264,17 @@ TEST_F(SignInTest, ASignOutWhileTheUsersDataIsFetchedEndsTheSignInWithNothingSav
     const QString id = addAccount("owner@center.test");
     addCenter("c1", id);
     addProfile(id, "owner@center.test", {{"user_type", "center_admin"}});
-    fake.stallRoute("GET", "/rest/v1/users", 300);
+    const std::shared_ptr<FakeGate> profile = fake.holdRoute("GET", "/rest/v1/users", 1);
     // The server does not hear of the sign-out, so the token the fetch carries stays good there.
     fake.failRoute("POST", "/auth/v1/logout", 503);
     auto signIn = std::make_shared<std::optional<AuthResult>>();
     Async::start([](std::shared_ptr<std::optional<AuthResult>> result) -> QCoro::Task<> {
         *result = co_await AuthService::signInWithEmail("owner@center.test", password);
     }(signIn));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !fake.requestsTo("GET", "/rest/v1/users").isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return profile->waiting() == 1; }, 5000));
 
     await(AuthService::signOut());
+    profile->release();
     ASSERT_TRUE(QTest::qWaitFor([&signIn] { return signIn->has_value(); }, 5000));
 
     EXPECT_FALSE((*signIn)->isSuccess);
@@ -296,6 +299,28 @@ TEST_F(SignInTest, SigningInAgainKeepsTheCentresDataAndAnotherCentreEmptiesIt)
     EXPECT_TRUE(await(AuthService::signInWithEmail("second@center.test", password)).isSuccess);
     EXPECT_EQ(localStudentCount(), 0);
     EXPECT_EQ(KeyValueStore::instance().getString("last_center_id"), "c2");
+}
+
+TEST_F(SignInTest, TheCentresGroupMembersReachThisMachineRightAfterTheSignIn)
+{
+    // The centre is found from the backend's rows only, so the run the sign-in event starts cannot
+    // know it yet.
+    const QString owner = addAccount("owner@center.test");
+    addCenter("c1", owner);
+    fake.table("student_group_enrollments")
+        .insert(QJsonObject{{"student_id", "s1"}, {"group_id", "g1"}, {"center_id", "c1"}, {"status", "active"},
+                            {"enrollment_date", "2026-01-02"}, {"created_at", "2026-01-02T09:00:00Z"},
+                            {"updated_at", "2026-01-02T09:00:00Z"}});
+    auto sync = std::make_shared<SyncService>(*database);
+    sync->addStage(std::make_shared<SyncPull>());
+    ServiceLocator::instance().registerSingleton<SyncService>(sync);
+    await(sync->initialize());
+
+    ASSERT_TRUE(await(AuthService::signInWithEmail("owner@center.test", password)).isSuccess);
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return database->groupEnrollments().count() == 1; }, 5000));
+    EXPECT_EQ(database->groupEnrollments().select().value(0).studentId, "s1");
+    sync->dispose();
 }
 
 TEST_F(SignInTest, LogsEveryStepOfAnAdministratorsFirstSignInInOrder)
@@ -413,6 +438,40 @@ TEST_F(SignInTest, FailedLookupsOnlyNarrowWhatIsFound)
     EXPECT_TRUE(lines.contains(logLine(LogType::warning, "⚠️ لم يتم جلب بيانات السنتر")));
 }
 
+TEST_F(SignInTest, LookUpsThatCouldNotAnswerNeverSayThereIsNoCentre)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(FakeBackend &)> breakBackend;
+        QString message;
+    } cases[] = {
+        {"answers of 500", [](FakeBackend &f) { f.failRoute("GET", "/rest/v1/", 500); }, connectionMessage},
+        {"answers that are not JSON",
+         [](FakeBackend &f) { f.answerWithText("GET", "/rest/v1/", 200, "<html><body>Welcome</body></html>"); },
+         "حدث خطأ غير متوقع: PostgrestException(message: The backend's answer could not be read: it is not JSON"},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString email = QString("owner%1@center.test").arg(++n);
+        const QString id = addAccount(email);
+        addProfile(id, email, {{"user_type", "center_admin"}});
+        addCenter(QString("c%1").arg(n), id);
+        fake.clearRouteRules();
+        c.breakBackend(fake);
+
+        const AuthResult result = await(AuthService::signInWithEmail(email, password));
+
+        EXPECT_FALSE(result.isSuccess);
+        ASSERT_TRUE(result.errorMessage.has_value());
+        EXPECT_TRUE(result.errorMessage->startsWith(c.message)) << result.errorMessage->toStdString();
+        EXPECT_FALSE(logLines().contains(logLine(LogType::error, "❌ لم يتم العثور على سنتر مرتبط بالمستخدم")));
+        EXPECT_FALSE(SupabaseClientManager::currentUser().has_value()) << "the password's session is closed";
+        fake.clearRouteRules();
+    }
+}
+
 TEST(AuthServiceTranslation, GivesTheFirstMatchingRulesText)
 {
     const struct
@@ -465,12 +524,13 @@ TEST_F(SignInTest, TheLookupsKeepTheirClientWhenTheProgramDropsIt)
     const QString id = addAccount("owner@center.test");
     addProfile(id, "owner@center.test");
     addCenter("c1", id);
-    fake.stallRoute("GET", "/rest/v1/users", 100, 1);
+    const std::shared_ptr<FakeGate> profile = fake.holdRoute("GET", "/rest/v1/users", 1);
     QCoro::Task<std::optional<QJsonObject>> fetching = AuthService::_fetchUserData(id);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !fake.requestsTo("GET", "/rest/v1/users").isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return profile->waiting() == 1; }, 5000));
 
     // As a reset between tests, or the program's shutdown, would.
     SupabaseClientManager::reset();
+    profile->release();
     const std::optional<QJsonObject> data = await(std::move(fetching));
     ASSERT_TRUE(data.has_value());
     EXPECT_EQ(data->value("center_id"), "c1");

@@ -290,8 +290,6 @@ TEST_F(GroupsEnrollmentTest, ListsTheBackendsMembersThenTheUnsyncedLocalOnes)
     addBackendGroup("g1");
     addBackendStudent("s1", "منى");
     addBackendMembership("s1", "g1");
-    QJsonObject unreadable = addBackendMembership("s2", "g1");
-    fake.table("student_group_enrollments").update("id", unreadable.value("id"), {{"enrollment_date", "yesterday"}});
     addBackendMembership("s3", "g1", "active", "c2");
     repository._saveEnrollmentToDrift("local-1", "g1", "s4", clock->now(), "active", false);
 
@@ -301,7 +299,6 @@ TEST_F(GroupsEnrollmentTest, ListsTheBackendsMembersThenTheUnsyncedLocalOnes)
     EXPECT_EQ(members[0].studentId, "s1");
     EXPECT_EQ(members[0].studentName, "منى");
     EXPECT_EQ(members[1].id, "local-1");
-    EXPECT_EQ(linesStartingWith("⚠️ [getGroupEnrollments] Skipping unreadable enrollment row: ").size(), 1);
     EXPECT_TRUE(console.contains("✅ [GroupsRepo] Merged enrollments: 2 (remote: 1, unsynced-local: 1)"));
 
     setOnline(false);
@@ -309,6 +306,48 @@ TEST_F(GroupsEnrollmentTest, ListsTheBackendsMembersThenTheUnsyncedLocalOnes)
     for (const StudentGroupEnrollment &e : await(repository.getGroupEnrollments("g1")))
         offline.append(e.studentId);
     EXPECT_EQ(offline, (QStringList{"s4", "s1"})) << "the local rows, the backend's kept at the last read";
+}
+
+TEST_F(GroupsEnrollmentTest, AMembershipRowThatCannotBeReadFailsTheReadAndTheLocalRowsStandIn)
+{
+    setOnline(true);
+    addBackendGroup("g1");
+    addBackendStudent("s1", "منى");
+    addBackendMembership("s1", "g1");
+    const QJsonObject readable = addBackendMembership("s2", "g1");
+    const struct
+    {
+        const char *name;
+        QStringList missing;
+        QJsonObject changed;
+    } cases[] = {
+        {"without its creation time", {"created_at"}, {}},
+        {"without its time stamps", {"created_at", "updated_at"}, {}},
+        {"with an enrolment date that is no date", {}, {{"enrollment_date", "yesterday"}}},
+        {"without its student", {"student_id"}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QJsonObject broken = readable;
+        for (const QString &key : c.missing)
+            broken.remove(key);
+        for (auto it = c.changed.begin(); it != c.changed.end(); ++it)
+            broken.insert(it.key(), it.value());
+        QJsonArray rows;
+        for (const QJsonObject &row : fake.table("student_group_enrollments").rowList())
+            rows.append(row.value("id") == readable.value("id") ? broken : row);
+        fake.table("student_group_enrollments").setRows(rows);
+        database->groupEnrollments().deleteAll();
+
+        EXPECT_NE(failureOf(remote.getGroupEnrollments("g1")), "(no failure)");
+        EXPECT_NE(failureOf(repository.getGroupEnrollments("g1")), "(no failure)")
+            << "nothing kept here: the read fails rather than show an empty group";
+
+        repository._saveEnrollmentToDrift("kept", "g1", "s1", clock->now(), "active", true);
+        const QList<StudentGroupEnrollment> members = await(repository.getGroupEnrollments("g1"));
+        ASSERT_EQ(members.size(), 1);
+        EXPECT_EQ(members[0].id, "kept");
+    }
 }
 
 TEST_F(GroupsEnrollmentTest, PaymentStatusIsThisMonthsAndEmptyOffline)

@@ -45,7 +45,9 @@ TEST_F(GroupSlots, ABatchPlansEachChosenDayOnceAndARepeatIsRefusedByTheRoom)
     // The same days, times and room again: each day clashes with its own planned slot.
     addBatch();
     EXPECT_EQ(planned().size(), 2);
-    EXPECT_EQ(warningLines(), (QStringList{"• يوم السبت: " + roomTaken, "• يوم الثلاثاء: " + roomTaken}));
+    EXPECT_EQ(warningLines(), (QStringList{"• يوم السبت: " + roomTaken + "رياضيات",
+                                           "• يوم الثلاثاء: " + roomTaken + "رياضيات"}))
+        << "the new group's own slot holds the room, named by its subject";
 
     click("presetChip0");
     EXPECT_TRUE(checked(find<QAbstractButton>("presetChip0")));
@@ -139,6 +141,8 @@ TEST_F(GroupSlots, AnotherGroupHoldingTheRoomRefusesTheDayWhileOtherOverlapsOnly
     addTimetableSlot("other-tue", "g-other", "tuesday", "15:00", "16:30", "r2");
     addTimetableSlot("own-tue", "g1", "tuesday", "16:00", "17:30", "r1");
     signIn();
+    fake.table("groups").insert(QJsonObject{{"id", "g-other"}, {"center_id", centre}, {"course_id", "math"},
+                                            {"group_name", "فيزياء - 2ث"}, {"status", "active"}});
     fake.table("groups").insert(QJsonObject{{"id", "g1"}, {"center_id", centre}, {"course_id", "math"},
                                             {"group_name", "رياضيات - 1ث"}, {"status", "active"}});
     Group group;
@@ -156,8 +160,8 @@ TEST_F(GroupSlots, AnotherGroupHoldingTheRoomRefusesTheDayWhileOtherOverlapsOnly
     click("clearAllButton");
     choose("roomField", "R1 (سعة: 30 طالب)");
     addBatch();
-    EXPECT_EQ(warningLines(), (QStringList{"✅ تم إضافة 1 مواعيد بنجاح.", "• يوم السبت: " + roomTaken,
-                                           "• يوم الثلاثاء: المعلم مشغول مع (مجموعة أخرى)"}));
+    EXPECT_EQ(warningLines(), (QStringList{"✅ تم إضافة 1 مواعيد بنجاح.", "• يوم السبت: " + roomTaken + "فيزياء - 2ث",
+                                           "• يوم الثلاثاء: المعلم مشغول مع (فيزياء - 2ث)"}));
     ASSERT_EQ(planned().size(), 1);
     EXPECT_EQ(planned().first().dayOfWeek, 3);
 
@@ -166,7 +170,7 @@ TEST_F(GroupSlots, AnotherGroupHoldingTheRoomRefusesTheDayWhileOtherOverlapsOnly
     choose("slotDayField", "السبت");
     click("slotEditSave");
     drive([this] { return find<QLabel>("slotEditError")->isVisible(); });
-    EXPECT_EQ(find<QLabel>("slotEditError")->text(), roomTaken);
+    EXPECT_EQ(find<QLabel>("slotEditError")->text(), roomTaken + "فيزياء - 2ث");
     EXPECT_EQ(planned().first().dayOfWeek, 3);
     choose("slotRoomField", "R2");
     click("slotEditSave");
@@ -210,7 +214,7 @@ TEST_F(GroupSlots, AnEditIsCheckedAgainstThePlannedSlotsAndARoomlessSlotKeepsIts
     choose("slotRoomField", "R1");
     click("slotEditSave");
     settle();
-    EXPECT_EQ(find<QLabel>("slotEditError")->text(), roomTaken);
+    EXPECT_EQ(find<QLabel>("slotEditError")->text(), roomTaken + "رياضيات");
     // Without a room it fits beside the R1 slot.
     choose("slotRoomField", "بدون قاعة");
     click("slotEditSave");

@@ -134,6 +134,24 @@ TEST_F(ScheduleBlocTest, ARoomClashIsRefusedBeforeAnyRepositoryIsCalled)
     EXPECT_TRUE(fake.table("groups").findAll("group_name", "Evening").isEmpty());
 }
 
+TEST_F(ScheduleBlocTest, ARoomClashWithASlotAddedOfflineNamesItsSubject)
+{
+    // Offline; the group dialog's save has just dropped the cached slot list.
+    bloc.add(LoadSchedule{});
+    ASSERT_TRUE(reachStates(2));
+    schedule.invalidateCache();
+    bloc.add(AddSession{slot("first", "10:00", "11:00")});
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return bloc.state().status == success && idsOf(bloc.state().sessions).contains("first"); }, 5000));
+    EXPECT_EQ(bloc.state().sessions.first().roomName, "Room R");
+
+    states.clear();
+    bloc.add(AddSession{slot("second", "10:30", "11:30")});
+    ASSERT_TRUE(reachStates(2));
+    EXPECT_EQ(statuses(), (QList<ScheduleStatus>{failure, success}));
+    EXPECT_EQ(states[0].errorMessage, roomClash);
+}
+
 TEST_F(ScheduleBlocTest, CancellingASlotIsNeverRefusedForItsRoom)
 {
     setOnline(true);

@@ -182,7 +182,7 @@ TEST_F(ScheduleRepositoryTest, AnAddWhoseBackendIsGoneIsKeptUnsyncedAndQueuedWit
     ASSERT_TRUE(localRow(added.id));
     EXPECT_FALSE(localRow(added.id)->isSynced);
     ASSERT_EQ(queued().size(), 1);
-    const SyncOperation &operation = queued().first();
+    const SyncOperation operation = queued().first();
     EXPECT_EQ(operation.type, SyncOperationType::Create);
     EXPECT_EQ(operation.tableName, "sessions");
     EXPECT_EQ(operation.recordId, added.id);
@@ -215,6 +215,48 @@ TEST_F(ScheduleRepositoryTest, AnAddAfterTheCacheWasDroppedDoesNotPassForTheWhol
 
     EXPECT_EQ(idsOf(await(repository.getSessions())), (QStringList{"remote", "new"}));
     EXPECT_EQ(fake.requestsTo("GET", "/rest/v1/schedules").size(), 2) << "the reload asked the backend";
+}
+
+TEST_F(ScheduleRepositoryTest, WithNoCachedListASlotAddedOfflineKeepsItsNamesAndTheTablesSlotsAreNamed)
+{
+    // What the first sync left here: a slot of g1 in room R, with its subject, room and group.
+    database->subjects().insert(SubjectData{"math", centerId, "رياضيات", {}, 150, true, true, clock->now()});
+    database->rooms().insert(RoomData{"R", centerId, "1", "قاعة 1", 30, {}, "available", true, clock->now()});
+    database->groups().insert(GroupData{"g1", centerId, "math", "مجموعة أ", {}, "الصف الأول الثانوي", {}, 20, 0, 150.0,
+                                        "active", true, {}, "group", "monthly", true, clock->now()});
+    addLocalRow("pulled", true, "g1");
+
+    const struct
+    {
+        const char *name;
+        bool readOnlineFirst;
+    } cases[] = {{"a fresh install", false}, {"after the cached list was dropped", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.readOnlineFirst) {
+            setOnline(true);
+            await(repository.getSessions(true));
+            setOnline(false);
+        }
+        repository.invalidateCache();
+        ScheduleSession added = slot(QStringLiteral("new-%1").arg(c.readOnlineFirst), "12:00", "13:00", "R2");
+        added.subjectName = "فيزياء";
+        added.roomName = "قاعة 2";
+        added.groupName = "مجموعة ب";
+        await(repository.addSession(added));
+
+        const QList<ScheduleSession> sessions = await(repository.getSessions());
+        const auto named = [&](const QString &id) {
+            for (const ScheduleSession &s : sessions) {
+                if (s.id == id)
+                    return s.subjectName + " | " + s.roomName + " | " + s.groupName.value_or("-") + " | "
+                           + s.gradeLevel.value_or("-");
+            }
+            return QStringLiteral("(not listed)");
+        };
+        EXPECT_EQ(named(added.id), "فيزياء | قاعة 2 | مجموعة ب | -");
+        EXPECT_EQ(named("pulled"), "رياضيات | قاعة 1 | مجموعة أ | الصف الأول الثانوي");
+    }
 }
 
 TEST_F(ScheduleRepositoryTest, AWriteTheBackendRefusesFailsAndLeavesEverythingAsItWas)

@@ -76,6 +76,31 @@ TEST(ScheduleValidator, ARoomClashWinsOverAnEarlierGradeClashAndTheFirstClashIsN
               "يوجد حصة أخرى لنفس المرحلة (Physics) في نفس التوقيت");
 }
 
+TEST(ScheduleValidator, AClashNamesTheSubjectElseTheGroupHoldingTheRoom)
+{
+    const struct
+    {
+        const char *name;
+        QString subjectName;
+        std::optional<QString> groupName;
+        QString holder;
+    } cases[] = {
+        {"the subject", "Math", "Group A", "Math"},
+        {"no subject name: the group", "", "Group A", "Group A"},
+        {"neither", "", std::nullopt, "مجموعة أخرى"},
+        {"neither, an empty group name", "", "", "مجموعة أخرى"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScheduleSession holder = slot("e1", 2, "10:00", "11:00", "R", "G", c.subjectName);
+        holder.groupName = c.groupName;
+        EXPECT_EQ(ScheduleValidator::validateSession({holder}, slot("c", 2, "10:30", "11:30", "R")).message,
+                  "القاعة مشغولة في هذا التوقيت بواسطة " + c.holder);
+        EXPECT_EQ(ScheduleValidator::validateSession({holder}, slot("c", 2, "10:30", "11:30", "Q", "G")).message,
+                  "يوجد حصة أخرى لنفس المرحلة (" + c.holder + ") في نفس التوقيت");
+    }
+}
+
 TEST(ScheduleValidator, ReadsTimesAsMinutesAndAnUnreadableTimeAsMidnight)
 {
     const struct

@@ -1,6 +1,10 @@
 #include "features/sync/data/sync_queue_runner.h"
 
+#include "features/attendance/bloc/attendance_bloc.h"
 #include "features/attendance/data/attendance_repository.h"
+#include "features/groups/data/groups_repository.h"
+#include "features/schedule/data/schedule_repository.h"
+#include "features/students/data/students_repository.h"
 #include "features/sync/data/sync_stages_fixture.h"
 
 // Attendance marked offline through the repository, then runs once the backend is reachable.
@@ -170,4 +174,61 @@ TEST_F(SyncAttendanceTest, ThePullBringsOtherDesksMarksWithoutOverwritingUnsentO
     const AttendanceData kept = database->attendance().selectOne(Attendance::id.equals("a1"));
     EXPECT_FALSE(kept.isSynced);
     EXPECT_EQ(kept.status, "late");
+}
+
+TEST_F(SyncAttendanceTest, AfterTheFirstSyncAGroupNeverOpenedIsMarkedOfflineAndItsMarksArriveOnce)
+{
+    // g1 meets on Thursdays; s1 and s2 are its members, s3 belongs to another group.
+    addBackendGroup("g1");
+    addBackendGroup("g2");
+    fake.table("schedules").insert(QJsonObject{{"id", "thu-g1"}, {"center_id", centerId}, {"course_id", "math"},
+                                               {"group_id", "g1"}, {"day_of_week", "thursday"}, {"start_time", "16:00"},
+                                               {"end_time", "17:30"}, {"status", "scheduled"}});
+    addBackendMembership("s1", "g1");
+    addBackendMembership("s2", "g1");
+    addBackendMembership("s3", "g2");
+    setOnline(true);
+    runSync();
+    setOnline(false);
+
+    GroupsRepository groups{NetworkMonitor::instance()};
+    ScheduleRepository schedule{NetworkMonitor::instance()};
+    StudentsRepository students{NetworkMonitor::instance()};
+    AttendanceBloc bloc{attendance, groups, schedule, students};
+    bloc.add(SetAttendanceContext{QDateTime(QDate(2026, 1, 15), QTime(16, 0))});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bloc.state().step == AttendanceStep::marking; }, 5000));
+    EXPECT_EQ(bloc.state().selectedSession->id, "thu-g1");
+    QStringList listed;
+    for (const Student &student : bloc.state().students)
+        listed << student.id;
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{"s1", "s2"}));
+
+    bloc.add(UpdateStudentStatus{"s1", AttendanceStatus::present});
+    bloc.add(SubmitAttendance{});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bloc.state().step == AttendanceStep::success; }, 5000));
+    EXPECT_EQ(sync->queue().operations().size(), 2);
+
+    reconnectAndSync();
+    runSync();
+
+    EXPECT_EQ(backendStatuses(), (QMap<QString, QString>{{"s1", "present"}, {"s2", "absent"}}));
+    for (const QJsonObject &row : fake.table("attendance").rowList())
+        EXPECT_EQ(row.value("session_id"), "thu-g1") << "the slot of g1";
+    EXPECT_TRUE(unsyncedLocalIds().isEmpty());
+    EXPECT_TRUE(sync->queue().operations().isEmpty());
+}
+
+TEST_F(SyncAttendanceTest, AMarkSentFromTheQueueTakesTheRowAnotherDeskSavedForTheSameSlotAndDay)
+{
+    fake.table("attendance").insert(QJsonObject{{"id", "other-desk"}, {"center_id", centerId}, {"student_id", "s1"},
+                                                {"session_id", "slot1"}, {"date", "2026-01-15"}, {"status", "absent"}});
+    await(attendance.addBulkAttendance({mark("a1", "s1", AttendanceStatus::late)}));
+
+    reconnectAndSync();
+
+    EXPECT_EQ(backendStatuses(), (QMap<QString, QString>{{"s1", "late"}}));
+    EXPECT_EQ(fake.table("attendance").rowList().first().value("id"), "a1");
+    EXPECT_TRUE(unsyncedLocalIds().isEmpty());
+    EXPECT_TRUE(sync->queue().operations().isEmpty());
 }

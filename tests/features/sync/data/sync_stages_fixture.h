@@ -14,6 +14,7 @@
 #include "features/sync/data/sync_queue_runner.h"
 #include "features/sync/data/sync_table_push.h"
 #include "platform/async.h"
+#include "support/fake_attendance.h"
 #include "support/fake_invoices.h"
 
 // The groups' data fixture (the real client against the fake backend, signed in as the owner of
@@ -32,12 +33,7 @@ public:
         fake.addForeignKey("teacher_courses", "course_id", "courses");
         fake.addForeignKey("schedules", "course_id", "courses");
         fake.addForeignKey("schedules", "group_id", "groups");
-        // Attendance as the pull reads it: a calendar day, with its student, lesson and group.
-        fake.table("attendance").setDateColumns({"date"});
-        fake.addForeignKey("attendance", "student_id", "students");
-        fake.addForeignKey("attendance", "lesson_id", "lessons");
-        fake.addForeignKey("attendance", "group_id", "groups");
-        fake.addForeignKey("lessons", "subject_id", "subjects");
+        FakeAttendance::declareTable(fake);
         fake.registerProcedure("notify_group_schedule_change", [](const FakeCall &) { return FakeReply(); });
         registerRoster();
         sync->addStage(std::make_shared<SyncQueueRunner>());
@@ -61,7 +57,7 @@ public:
     {
         const std::shared_ptr<bool> ended = startRun();
         for (int step = 0; step < 300 && !*ended; ++step) {
-            QTest::qWait(5);
+            ASSERT_TRUE(FakeBackendClient::waitForAnswers());
             clock->advance(1'000);
         }
         ASSERT_TRUE(*ended);

@@ -123,3 +123,21 @@ TEST_F(SyncTablePushTest, NeverInsertsARowWhoseUpdateWasRefusedOrFailedOnTheWay)
         console.clear();
     }
 }
+
+TEST_F(SyncTablePushTest, ARowThisMachineCannotMarkSyncedFailsThePushAtOnce)
+{
+    // SQLite's refusal for a file it could open for reading only: the first row reaches the backend,
+    // and this machine cannot record that it did.
+    database->query("PRAGMA query_only = ON");
+
+    runSync();
+
+    EXPECT_FALSE(fake.requestsTo("PATCH", "/rest/v1/students").isEmpty()) << "the student was sent";
+    EXPECT_TRUE(console.lines().contains("❌ Error pushing changes: attempt to write a readonly database (code 8)"));
+    EXPECT_EQ(indexOfLine("Pushing 1 subjects..."), -1) << "no later table is sent";
+    EXPECT_FALSE(console.lines().contains("✅ Push completed successfully"));
+    EXPECT_FALSE(console.lines().contains("✅ Sync completed successfully"));
+    EXPECT_EQ(sync->status(), SyncStatus::Failed);
+    database->query("PRAGMA query_only = OFF");
+    EXPECT_FALSE(database->students().selectOne(Students::id.equals("s1")).isSynced);
+}

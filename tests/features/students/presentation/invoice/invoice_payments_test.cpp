@@ -178,3 +178,48 @@ TEST_F(InvoicePaymentsTest, AConnectionLostAfterTheLoadRefusesEveryChange)
     EXPECT_TRUE(sync->queue().operations().isEmpty()) << "invoice changes are never queued";
     fake.comeBack();
 }
+
+TEST_F(InvoicePaymentsTest, ABackendGoneWhileTheMonitorStillSaysOnlineIsToldInTheProgramsOwnWords)
+{
+    addPayment(1, 2026, 200, "cash", "2026-01-10T09:00:00Z");
+    openInvoice();
+    fake.goAway();
+    const QString offline = QStringLiteral("يجب توفر اتصال بالإنترنت لتعديل البيانات");
+    const struct
+    {
+        const char *name;
+        std::function<void()> act;
+        QString failure;
+    } cases[] = {
+        {"a payment",
+         [this] {
+             openDialog("payFullButton");
+             click("paymentConfirmButton");
+             waitUntilLoaded();
+         },
+         QStringLiteral("فشل تسجيل الدفعة: ")},
+        {"a recalculation", [this] { clickAndWait("recalculateInvoiceButton"); }, QStringLiteral("فشل تحديث الفاتورة: ")},
+        {"a void",
+         [this] {
+             click(find<QWidget>("paymentRow_0")->findChild<QAbstractButton *>("voidPaymentButton"));
+             drive([this] { return shown("voidPaymentDialog"); });
+             clickAndWait("voidConfirmButton");
+         },
+         QStringLiteral("فشل التراجع عن الدفع: ")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // The connectivity probe still finds the network: only the backend's own answer is missing.
+        setOnline(true);
+        c.act();
+        EXPECT_EQ(snackBarText(), c.failure + offline);
+    }
+    // Opening the invoice then: the screen's own offline text, not the transport's words.
+    setOnline(true);
+    clickAndWait("refreshInvoiceButton");
+    EXPECT_EQ(text("invoiceErrorText"), SmartInvoiceScreen::offlineMessage);
+    for (const QString &shownText : snackBarsShown())
+        EXPECT_FALSE(shownText.contains("Exception")) << shownText.toStdString();
+    EXPECT_TRUE(snackBarsShown().filter(QStringLiteral("بنجاح")).isEmpty());
+    fake.comeBack();
+}
