@@ -9,10 +9,10 @@
 
 #include <algorithm>
 
-#include "core/theme/app_fonts.h"
+#include "core/fonts/app_fonts.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/contrast.h"
-#include "core/utils/screen_util.h"
+#include "core/widgets/screen_util.h"
 #include "features/dashboard/presentation/dashboard_palette.h"
 #include "platform/clock.h"
 #include "shared/widgets/flow_layout.h"

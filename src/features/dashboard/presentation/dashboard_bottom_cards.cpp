@@ -10,7 +10,7 @@
 #include "core/l10n/app_strings.h"
 #include "core/routing/app_router.h"
 #include "core/theme/app_icons.h"
-#include "core/utils/screen_util.h"
+#include "core/widgets/screen_util.h"
 #include "core/utils/wire_formats.h"
 #include "features/dashboard/presentation/dashboard_card.h"
 #include "features/dashboard/presentation/dashboard_list_row.h"

@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "core/utils/screen_util.h"
+#include "core/widgets/screen_util.h"
 #include "features/dashboard/presentation/dashboard_palette.h"
 
 QVBoxLayout *DashboardCard::frame(QFrame *card, const QString &objectName, bool isDark, AppIcon icon,

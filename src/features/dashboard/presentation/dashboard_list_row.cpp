@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/utils/screen_util.h"
+#include "core/widgets/screen_util.h"
 #include "features/dashboard/presentation/dashboard_palette.h"
 #include "shared/widgets/elided_label.h"
 

@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "core/theme/app_icons.h"
-#include "core/utils/screen_util.h"
+#include "core/widgets/screen_util.h"
 #include "features/dashboard/presentation/dashboard_palette.h"
 #include "shared/widgets/app_button.h"
 #include "shared/widgets/circular_spinner.h"

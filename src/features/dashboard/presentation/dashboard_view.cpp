@@ -10,7 +10,7 @@
 #include "core/l10n/app_strings.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/theme_manager.h"
-#include "core/utils/screen_util.h"
+#include "core/widgets/screen_util.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/dashboard_bottom_cards.h"
 #include "features/dashboard/presentation/dashboard_quick_actions_widget.h"

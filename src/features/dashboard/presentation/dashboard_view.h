@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "core/utils/responsive_utils.h"
+#include "core/widgets/responsive_utils.h"
 #include "features/dashboard/presentation/smart_command_hub_widget.h"
 
 class AppStrings;

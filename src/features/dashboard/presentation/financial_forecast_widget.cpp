@@ -7,11 +7,11 @@
 
 #include <cmath>
 
-#include "core/theme/app_fonts.h"
+#include "core/fonts/app_fonts.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/contrast.h"
 #include "core/utils/form_utils.h"
-#include "core/utils/screen_util.h"
+#include "core/widgets/screen_util.h"
 #include "features/dashboard/presentation/dashboard_palette.h"
 #include "shared/widgets/layout_clearing.h"
 
