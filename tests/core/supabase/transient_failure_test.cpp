@@ -99,6 +99,65 @@ TEST_F(TransientFailureTest, TellsFailuresOnTheWayFromRefusals)
     EXPECT_FALSE(isTransientFailure(nullptr));
 }
 
+TEST_F(TransientFailureTest, TellsAnUnknownOutcomeFromAKnownOne)
+{
+    fake.table("students");
+    // Unknown: the request left and no answer said what became of it. Known: it never left, or
+    // the backend itself answered.
+    const struct
+    {
+        const char *name;
+        std::function<void()> arrange;
+        qint64 timeLimitMs;
+        bool unknown;
+    } cases[] = {
+        {"reply dropped after the work", [&] { fake.failAfterWork("GET", "/rest/v1/students", 0, FakeBackend::Always); }, 0, true},
+        {"connection dropped before the work", [&] { fake.failRoute("GET", "/rest/v1/students", 0); }, 0, true},
+        {"time limit after the work", [&] { fake.loseReply("GET", "/rest/v1/students"); }, 5'000, true},
+        {"504 after the work", [&] { fake.failAfterWork("GET", "/rest/v1/students", 504, FakeBackend::Always); }, 0, true},
+        {"502", [&] { fake.failRoute("GET", "/rest/v1/students", 502); }, 0, true},
+        {"503", [&] { fake.failRoute("GET", "/rest/v1/students", 503); }, 0, true},
+        {"connection refused", [&] { fake.goAway(); }, 0, false},
+        {"500 from the backend itself", [&] { fake.failRoute("GET", "/rest/v1/students", 500); }, 0, false},
+        {"400 refusal", [&] { fake.failRoute("GET", "/rest/v1/students", 400); }, 0, false},
+        {"401", [&] { fake.failRoute("GET", "/rest/v1/students", 401); }, 0, false},
+        {"409 duplicate", [&] { fake.failRoute("GET", "/rest/v1/students", 409); }, 0, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::exception_ptr failure = failureOf(c.arrange, c.timeLimitMs);
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(isUnknownOutcome(failure), c.unknown);
+        EXPECT_EQ(isUnknownOutcome(prefixed(failure)), c.unknown) << "a wrapped failure keeps its kind";
+        EXPECT_TRUE(!c.unknown || isTransientFailure(failure)) << "an unknown outcome is always worth another look";
+    }
+    SupabaseClientManager::reset();
+    std::exception_ptr neverInitialised;
+    try {
+        SupabaseClientManager::client();
+    } catch (...) {
+        neverInitialised = std::current_exception();
+    }
+    EXPECT_FALSE(isUnknownOutcome(neverInitialised)) << "nothing was sent without a client";
+    EXPECT_FALSE(isUnknownOutcome(nullptr));
+}
+
+TEST_F(TransientFailureTest, AnInsertWhoseReplyIsDroppedIsNotSentAgainBehindTheCallersBack)
+{
+    fake.table("expenses");
+    fake.failAfterWork("POST", "/rest/v1/expenses", 0, 1);
+    std::exception_ptr failure;
+    try {
+        await(client.from("expenses").insert(QJsonObject{{"id", "e1"}, {"amount", 10}}).execute());
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    ASSERT_TRUE(failure) << "the caller hears of the lost reply";
+    EXPECT_TRUE(isUnknownOutcome(failure));
+    EXPECT_EQ(fake.requestsTo("POST", "/rest/v1/expenses").size(), 1) << "the network layer did not send it again";
+    EXPECT_EQ(fake.table("expenses").count(), 1);
+}
+
 TEST_F(TransientFailureTest, AWrappedFailureReadsWithItsPrefixAndKeepsWhatCallersCatch)
 {
     const std::exception_ptr duplicate = std::make_exception_ptr(

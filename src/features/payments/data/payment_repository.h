@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QDateTime>
 #include <QJsonObject>
 #include <QList>
 #include <QSet>
@@ -9,6 +10,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 #include "core/database/payments_table.h"
 #include "features/payments/data/payments_local_source.h"
@@ -18,6 +20,14 @@
 
 class AppDatabase;
 class NetworkMonitor;
+
+// A payment was sent to an invoice and no answer came: it may have been booked. Whoever sent it
+// finds out (PaymentRepository::wasPaidToInvoice) before it is sent again.
+class PaymentOutcomeUnknown final : public std::runtime_error
+{
+public:
+    PaymentOutcomeUnknown();
+};
 enum class SyncOperationType;
 
 // The one gateway of every payment, invoice, balance and discount operation. A payment lands in
@@ -64,8 +74,13 @@ public:
     // Backend only. Offline, or when the backend cannot be reached: an empty map.
     QCoro::Task<QJsonObject> getOrCreateStudentInvoice(int month, QString studentId, int year);
     // Backend only: offline, or when the backend cannot be reached, they fail with
-    // onlineOnlyMessage; the backend's own refusal reaches the caller.
+    // onlineOnlyMessage; the backend's own refusal reaches the caller. A payment sent that got no
+    // answer fails with PaymentOutcomeUnknown.
     QCoro::Task<> addPaymentToInvoice(QString invoiceId, QString method, double amount);
+    // Whether the invoice holds a payment of `amount` and `method` booked since `sentAt` that no
+    // payment of this machine has been matched with: the answer to a PaymentOutcomeUnknown. Fails
+    // when the backend cannot be read.
+    QCoro::Task<bool> wasPaidToInvoice(QString invoiceId, QString method, double amount, QDateTime sentAt);
     QCoro::Task<> applyDiscountToInvoice(QString discountType, QString invoiceId, std::optional<QString> reason,
                                          double value);
     QCoro::Task<> removeDiscountFromInvoice(QString invoiceId);

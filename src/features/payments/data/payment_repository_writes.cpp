@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "core/database/app_database.h"
+#include "core/error/app_exceptions.h"
 #include "core/offline/network_monitor.h"
 #include "core/supabase/backend_requests.h"
 #include "core/supabase/transient_failure.h"
@@ -11,6 +12,7 @@
 #include "core/sync/sync_service.h"
 #include "core/utils/records_by_id.h"
 #include "core/utils/wire_formats.h"
+#include "features/payments/data/payment_booking.h"
 #include "features/payments/data/payment_local_mapper.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -18,6 +20,11 @@
 #include "platform/service_locator.h"
 
 using BackendRequests::currentError;
+
+PaymentOutcomeUnknown::PaymentOutcomeUnknown()
+    : std::runtime_error("لم يصل رد الخادم على الدفعة، وقد تكون سُجّلت")
+{
+}
 
 namespace {
 
@@ -166,7 +173,7 @@ QCoro::Task<Payment> PaymentRepository::addPayment(Payment payment)
     }
     std::exception_ptr failure;
     try {
-        const Payment booked = co_await m_remote->addPayment(payment);
+        const Payment booked = co_await PaymentBooking(*m_remote).send(payment);
         _saveLocalRow(payment, true);
         // The backend keeps the payment under its own id: the next read lists that one.
         m_local.markStale();
@@ -230,6 +237,7 @@ QCoro::Task<> PaymentRepository::deletePayment(QString paymentId)
     _rethrowAsOffline(failure);
     _removeFromCache(paymentId);
     _deleteLocalRow(paymentId);
+    PaymentSendAttempts().forget(paymentId);
     m_listedByBackend.remove(paymentId);
     if (ServiceLocator::instance().isRegistered<SyncService>())
         ServiceLocator::instance().get<SyncService>()->discardQueuedOperationsOf(entity, paymentId);
@@ -261,7 +269,8 @@ QCoro::Task<QString> PaymentRepository::recordComplexPayment(QList<PaymentItem> 
     }
     std::exception_ptr failure;
     try {
-        const QString invoiceId = co_await m_remote->recordComplexPayment(items, method, notes, studentId, totalAmount);
+        const QString invoiceId =
+            co_await PaymentBooking(*m_remote).sendComplex(payment.id, items, method, notes, studentId, totalAmount);
         _saveLocalRow(payment, true);
         m_local.markStale();
         co_return invoiceId;
@@ -284,8 +293,19 @@ QCoro::Task<> PaymentRepository::addPaymentToInvoice(QString invoiceId, QString 
     } catch (...) {
         failure = std::current_exception();
     }
+    if (isUnknownOutcome(failure)) {
+        Console::print(QStringLiteral("⚠️ [PaymentRepo] addPaymentToInvoice got no answer: ") + errorText(failure));
+        m_local.markStale();
+        throw PaymentOutcomeUnknown();
+    }
     _rethrowAsOffline(failure);
     m_local.markStale();
+}
+
+QCoro::Task<bool> PaymentRepository::wasPaidToInvoice(QString invoiceId, QString method, double amount, QDateTime sentAt)
+{
+    const std::optional<QString> row = co_await PaymentBooking(*m_remote).findUnclaimed(invoiceId, amount, method, sentAt);
+    co_return row.has_value();
 }
 
 QCoro::Task<> PaymentRepository::applyDiscountToInvoice(QString discountType, QString invoiceId,
