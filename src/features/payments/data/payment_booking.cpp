@@ -7,23 +7,23 @@
 
 PaymentBooking::PaymentBooking(PaymentsRemoteSource &remote) : m_remote(remote) {}
 
-QCoro::Task<bool> PaymentBooking::foundBooked(Payment payment)
+QCoro::Task<std::optional<QString>> PaymentBooking::foundBooked(Payment payment)
 {
     const std::optional<PaymentSendAttempts::Attempt> attempt = m_attempts.attemptOf(payment.id);
     if (!attempt)
-        co_return false;
+        co_return std::nullopt;
     const QString invoiceId = co_await m_remote.invoiceIdFor(payment);
     const std::optional<QString> row = co_await findUnclaimed(invoiceId, PaymentsRemoteSource::receivedAmount(payment),
                                                               attempt->method, attempt->startedAt);
     if (!row) {
         Console::print(QStringLiteral("🔎 [PaymentBooking] Payment ") + payment.id
-                       + QStringLiteral(" was not booked by its unanswered send; sending it again"));
-        co_return false;
+                       + QStringLiteral(" was not booked by its unanswered send"));
+        co_return std::nullopt;
     }
     m_attempts.claim(payment.id, *row);
     Console::print(QStringLiteral("🔎 [PaymentBooking] Payment ") + payment.id + QStringLiteral(" was booked as ") + *row
                    + QStringLiteral(" although its reply was lost"));
-    co_return true;
+    co_return invoiceId;
 }
 
 QCoro::Task<Payment> PaymentBooking::send(Payment payment)

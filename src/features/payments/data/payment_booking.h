@@ -24,9 +24,9 @@ class PaymentBooking final
 public:
     explicit PaymentBooking(PaymentsRemoteSource &remote);
 
-    // True when an earlier send of the payment, whose outcome was unknown, was booked after all
-    // (the row is claimed for it). False when there was no such send, or nothing was found.
-    QCoro::Task<bool> foundBooked(Payment payment);
+    // The invoice on which an earlier send of the payment, whose outcome was unknown, was booked
+    // after all (the row is claimed for it). None when there was no such send, or nothing was found.
+    QCoro::Task<std::optional<QString>> foundBooked(Payment payment);
     // Sends the payment through addPayment, its attempt recorded around the send.
     QCoro::Task<Payment> send(Payment payment);
     // The same for a payment made of items (recordComplexPayment); gives the invoice id.

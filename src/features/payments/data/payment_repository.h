@@ -125,6 +125,9 @@ private:
     void _restoreLocalCopy(const LocalCopy &copy);
     // A refusal puts the local copy back and is thrown on; a failure on the way is logged with `line`.
     void _settleFailure(std::exception_ptr failure, const LocalCopy &before, const QString &line);
+    // After a send of unknown outcome: the invoice the payment was found booked on (its local row
+    // is then marked synced), or none.
+    QCoro::Task<std::optional<QString>> _foundBookedAfterLostReply(Payment payment, std::exception_ptr failure);
     // Replaces the cached payment of the same id, or adds it (at the front when asked).
     void _putInCache(const Payment &payment, bool atFront = false);
     void _removeFromCache(const QString &id);

@@ -182,6 +182,8 @@ QCoro::Task<Payment> PaymentRepository::addPayment(Payment payment)
         failure = std::current_exception();
     }
     _settleFailure(failure, before, QStringLiteral("⚠️ [PaymentRepo] Remote add failed, falling back to offline queue: "));
+    if (co_await _foundBookedAfterLostReply(payment, failure))
+        co_return payment;
     _queueSyncOperation(SyncOperationType::Create, payment.id, recordOf(payment));
     co_return payment;
 }
@@ -278,8 +280,31 @@ QCoro::Task<QString> PaymentRepository::recordComplexPayment(QList<PaymentItem> 
         failure = std::current_exception();
     }
     _settleFailure(failure, before, QStringLiteral("⚠️ [PaymentRepo] Complex payment remote failed, queueing offline: "));
+    if (const std::optional<QString> invoiceId = co_await _foundBookedAfterLostReply(payment, failure))
+        co_return *invoiceId;
     _queueSyncOperation(SyncOperationType::Create, payment.id, recordOf(payment));
     co_return payment.id;
+}
+
+QCoro::Task<std::optional<QString>> PaymentRepository::_foundBookedAfterLostReply(Payment payment,
+                                                                                  std::exception_ptr failure)
+{
+    // A send that got no answer may have been booked: the invoice says so at once when the backend
+    // answers now. Otherwise the payment is queued, and its next send looks again first.
+    if (!isUnknownOutcome(failure))
+        co_return std::nullopt;
+    std::optional<QString> invoiceId;
+    try {
+        invoiceId = co_await PaymentBooking(*m_remote).foundBooked(payment);
+    } catch (...) {
+        Console::print(QStringLiteral("⚠️ [PaymentRepo] Could not look up the unanswered payment ") + payment.id
+                       + QStringLiteral(": ") + currentError());
+    }
+    if (invoiceId) {
+        _saveLocalRow(payment, true);
+        m_local.markStale();
+    }
+    co_return invoiceId;
 }
 
 QCoro::Task<> PaymentRepository::addPaymentToInvoice(QString invoiceId, QString method, double amount)
