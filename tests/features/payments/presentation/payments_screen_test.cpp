@@ -363,6 +363,7 @@ TEST_F(PaymentsScreenTest, AnExpenseReplayedAfterALostReplyIsListedOnceUnderItsO
 {
     signInToCentre();
     setOnline(false);
+    fake.goAway();
     open("/payments", 1440, 900);
     waitUntilLoaded();
     ASSERT_NE(openExpenseDialog(), nullptr);
@@ -375,6 +376,7 @@ TEST_F(PaymentsScreenTest, AnExpenseReplayedAfterALostReplyIsListedOnceUnderItsO
     const QString expenseId = sync->queue().operations().first().recordId;
 
     // The backend stores the replayed expense and the connection drops before its answer.
+    fake.comeBack();
     setOnline(true);
     fake.failAfterWork("POST", "/rest/v1/expenses", 0, 1);
     sync->addStage(std::make_shared<SyncQueueRunner>());
