@@ -62,7 +62,9 @@ public:
     // is sent; any other is undone on the backend first (online only), then removed here.
     QCoro::Task<> deletePayment(QString paymentId);
     // One payment of `totalAmount` on the student's invoice of this month. Gives the invoice id
-    // when the backend took it, else the local payment's id.
+    // when the backend took it, else the local payment's id. A send that got no answer (here and in
+    // addPayment) is looked up on the invoice at once; when it is not found it is queued, and it
+    // goes again only after another look finds it still missing.
     QCoro::Task<QString> recordComplexPayment(QList<PaymentItem> items, QString method, std::optional<QString> notes,
                                               QString studentId, QString studentName, double totalAmount);
     // Whether the payment may be undone: one that never left this machine, or one that the last

@@ -78,6 +78,14 @@ QSet<QString> PaymentSendAttempts::claimedBackendIds() const
     return claimed;
 }
 
+std::optional<QString> PaymentSendAttempts::claimOf(const QString &paymentId) const
+{
+    const QString backendId = load().value(paymentId).toObject().value(backendIdKey).toString();
+    if (backendId.isEmpty())
+        return std::nullopt;
+    return backendId;
+}
+
 void PaymentSendAttempts::forget(const QString &paymentId)
 {
     QJsonObject entries = load();

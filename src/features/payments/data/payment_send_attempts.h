@@ -30,6 +30,8 @@ public:
     // row is taken, so that no other payment of this machine takes it too.
     void claim(const QString &paymentId, const QString &backendId);
     QSet<QString> claimedBackendIds() const;
+    // The backend's row the payment was found booked under, if it was.
+    std::optional<QString> claimOf(const QString &paymentId) const;
     // Forgets what is known of a payment removed from this machine.
     void forget(const QString &paymentId);
 

@@ -166,7 +166,10 @@ QCoro::Task<> RecordPush::payment(QString id, std::optional<QJsonObject> record)
 
     PaymentsRemoteSource remote;
     PaymentBooking booking(remote);
-    if (!co_await remote.updatePayment(payment) && !co_await booking.foundBooked(payment))
+    // A payment found booked after a lost reply is kept by the backend under its own id.
+    Payment stored = payment;
+    stored.id = PaymentSendAttempts().claimOf(id).value_or(id);
+    if (!co_await remote.updatePayment(stored) && !co_await booking.foundBooked(payment))
         co_await booking.send(payment);
     SyncedRows::markPaymentSynced(m_database, id);
 }

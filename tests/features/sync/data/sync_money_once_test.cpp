@@ -26,7 +26,7 @@ protected:
     }
 
     // A fee taken at the desk while the backend could not be reached.
-    void recordPaymentOffline(const QString &id, double amount = 50)
+    Payment recordPaymentOffline(const QString &id, double amount = 50)
     {
         PaymentRepository payments{NetworkMonitor::instance()};
         Payment payment;
@@ -37,7 +37,7 @@ protected:
         payment.status = PaymentStatus::paid;
         payment.method = PaymentMethod::cash;
         payment.paidDate = clock->now();
-        await(payments.addPayment(payment));
+        return await(payments.addPayment(payment));
     }
 
     void recordExpenseOffline(const QString &id)
@@ -51,6 +51,18 @@ protected:
         expense.date = clock->now();
         expense.createdAt = expense.date;
         await(expenses.addExpense(expense));
+    }
+
+    // A run whose sends may wait for a reply that never comes: the clock moves on past their time
+    // limits, and past the retries, while it goes.
+    void runSyncPastLostReplies()
+    {
+        const std::shared_ptr<bool> ended = startRun();
+        for (int step = 0; step < 300 && !*ended; ++step) {
+            FakeBackendClient::waitForAnswers(50);
+            clock->advance(1'000);
+        }
+        ASSERT_TRUE(*ended);
     }
 
     bool isPaymentSynced(const QString &id) const { return database->payments().selectOne(Payments::id.equals(id)).isSynced; }
@@ -136,13 +148,13 @@ TEST_P(SyncMoneyFailureTest, BooksOnceAfterTheFailureOfItsFirstSend)
         fake.failRoute("POST", path, 400, QJsonObject{{"code", "23514"}, {"message", "amount is out of range"}});
         break;
     }
-    runSyncLettingRetriesPass();
+    runSyncPastLostReplies();
     if (c.failure != Failure::refusedBeforeSending && c.failure != Failure::refusal)
         EXPECT_EQ(held(), 1) << "the first send did its work";
     if (fake.isAway())
         fake.comeBack();
 
-    runSyncLettingRetriesPass();
+    runSyncPastLostReplies();
 
     EXPECT_EQ(held(), c.heldAfterNextRun);
     if (isPayment) {
@@ -245,5 +257,27 @@ TEST_F(SyncMoneyOnceTest, AnEarlierLikePaymentOnTheInvoiceIsNotTakenForALostOne)
     runSyncLettingRetriesPass();
 
     EXPECT_EQ(fake.table("invoice_payments").count(), 2) << "the lost send booked nothing, so it went again";
+    EXPECT_TRUE(isPaymentSynced("pay-1"));
+}
+
+TEST_F(SyncMoneyOnceTest, AnEditOfAPaymentFoundBookedChangesTheBackendsRowAndBooksNothing)
+{
+    const Payment payment = recordPaymentOffline("pay-1");
+    setOnline(true);
+    fake.failAfterWork("POST", bookingPath, 0);
+    runSyncLettingRetriesPass();
+    const std::optional<QString> backendId = PaymentSendAttempts().claimOf("pay-1");
+    ASSERT_TRUE(backendId);
+
+    setOnline(false);
+    Payment edited = payment;
+    edited.notes = QStringLiteral("تصحيح");
+    await(PaymentRepository(NetworkMonitor::instance()).updatePayment(edited));
+    setOnline(true);
+    runSyncLettingRetriesPass();
+
+    ASSERT_EQ(fake.table("invoice_payments").count(), 1);
+    EXPECT_EQ(invoices.addCalls.size(), 1);
+    EXPECT_EQ(fake.table("invoice_payments").find("id", *backendId)->value("notes").toString(), QStringLiteral("تصحيح"));
     EXPECT_TRUE(isPaymentSynced("pay-1"));
 }
