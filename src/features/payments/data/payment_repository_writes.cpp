@@ -173,7 +173,8 @@ QCoro::Task<Payment> PaymentRepository::addPayment(Payment payment)
     }
     std::exception_ptr failure;
     try {
-        const Payment booked = co_await PaymentBooking(*m_remote).send(payment);
+        PaymentBooking booking(*m_remote);
+        const Payment booked = co_await booking.send(payment);
         _saveLocalRow(payment, true);
         // The backend keeps the payment under its own id: the next read lists that one.
         m_local.markStale();
@@ -271,8 +272,9 @@ QCoro::Task<QString> PaymentRepository::recordComplexPayment(QList<PaymentItem> 
     }
     std::exception_ptr failure;
     try {
+        PaymentBooking booking(*m_remote);
         const QString invoiceId =
-            co_await PaymentBooking(*m_remote).sendComplex(payment.id, items, method, notes, studentId, totalAmount);
+            co_await booking.sendComplex(payment.id, items, method, notes, studentId, totalAmount);
         _saveLocalRow(payment, true);
         m_local.markStale();
         co_return invoiceId;
@@ -295,7 +297,8 @@ QCoro::Task<std::optional<QString>> PaymentRepository::_foundBookedAfterLostRepl
         co_return std::nullopt;
     std::optional<QString> invoiceId;
     try {
-        invoiceId = co_await PaymentBooking(*m_remote).foundBooked(payment);
+        PaymentBooking booking(*m_remote);
+        invoiceId = co_await booking.foundBooked(payment);
     } catch (...) {
         Console::print(QStringLiteral("⚠️ [PaymentRepo] Could not look up the unanswered payment ") + payment.id
                        + QStringLiteral(": ") + currentError());
@@ -329,7 +332,8 @@ QCoro::Task<> PaymentRepository::addPaymentToInvoice(QString invoiceId, QString 
 
 QCoro::Task<bool> PaymentRepository::wasPaidToInvoice(QString invoiceId, QString method, double amount, QDateTime sentAt)
 {
-    const std::optional<QString> row = co_await PaymentBooking(*m_remote).findUnclaimed(invoiceId, amount, method, sentAt);
+    PaymentBooking booking(*m_remote);
+    const std::optional<QString> row = co_await booking.findUnclaimed(invoiceId, amount, method, sentAt);
     co_return row.has_value();
 }
 
