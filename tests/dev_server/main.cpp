@@ -30,6 +30,12 @@ int main(int argc, char *argv[])
         QStringLiteral("The port to listen on (default 54321)."), QStringLiteral("port"),
         QStringLiteral("54321"));
     options.addOption(portOption);
+    const QCommandLineOption dropOption(QStringLiteral("drop-reply-after-work"),
+        QStringLiteral("Carry out the first POST to <path> (\"/rest/v1/rpc/add_payment_to_invoice\", "
+                       "\"/rest/v1/expenses\"), then drop its connection without answering: a reply lost "
+                       "after the work was done. May be given more than once."),
+        QStringLiteral("path"));
+    options.addOption(dropOption);
     options.process(app);
 
     bool isNumber = false;
@@ -42,6 +48,10 @@ int main(int argc, char *argv[])
     try {
         FakeBackend backend(quint16(port), nullptr);
         const QList<DevAccount> accounts = seedDevBackend(backend);
+        for (const QString &path : options.values(dropOption)) {
+            backend.failAfterWork(QStringLiteral("POST"), path, 0, 1);
+            print(QStringLiteral("The first POST to %1 is carried out and its reply dropped.").arg(path));
+        }
 
         print(QStringLiteral("Kestrova development backend listening on %1").arg(backend.url()));
         print(QString());

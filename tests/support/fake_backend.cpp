@@ -327,6 +327,16 @@ void FakeBackend::loseReply(const QString &method, const QString &pathPrefix, in
     addRule({RouteRule::Kind::LoseReply, method, pathPrefix, {}, times, 0, {}, Never});
 }
 
+void FakeBackend::failAfterWork(const QString &method, const QString &pathPrefix, int status, int times)
+{
+    addRule({RouteRule::Kind::FailAfterWork, method, pathPrefix, {}, times, status});
+}
+
+void FakeBackend::failAfterWorkWhere(std::function<bool(const FakeRequest &)> predicate, int status, int times)
+{
+    addRule({RouteRule::Kind::FailAfterWork, {}, {}, std::move(predicate), times, status});
+}
+
 std::shared_ptr<FakeGate> FakeBackend::holdRoute(const QString &method, const QString &pathPrefix, int times)
 {
     auto gate = std::make_shared<FakeGate>();
@@ -348,7 +358,7 @@ void FakeGate::release()
     const QList<Held> held = std::exchange(m_held, {});
     for (const Held &waiting : held) {
         if (m_backend && waiting.exchange->isOpen())
-            m_backend->process(waiting.exchange, waiting.request, false);
+            m_backend->process(waiting.exchange, waiting.request);
     }
 }
 
@@ -442,7 +452,7 @@ void FakeBackend::handle(std::shared_ptr<FakeExchange> exchange)
 
     const std::optional<RouteRule> rule = takeRule(request);
     if (!rule) {
-        process(exchange, request, false);
+        process(exchange, request);
         return;
     }
     switch (rule->kind) {
@@ -465,13 +475,16 @@ void FakeBackend::handle(std::shared_ptr<FakeExchange> exchange)
         if (rule->delayMs >= 0) {
             QTimer::singleShot(rule->delayMs, this, [this, exchange, request] {
                 if (exchange->isOpen())
-                    process(exchange, request, false);
+                    process(exchange, request);
             });
         }
         // Held forever otherwise: the connection stays open and silent until the client gives up.
         return;
     case RouteRule::Kind::LoseReply:
-        process(exchange, request, true);
+        process(exchange, request, -1);
+        return;
+    case RouteRule::Kind::FailAfterWork:
+        process(exchange, request, rule->status);
         return;
     case RouteRule::Kind::Hold:
         rule->gate->m_held.append({exchange, request});
@@ -479,7 +492,8 @@ void FakeBackend::handle(std::shared_ptr<FakeExchange> exchange)
     }
 }
 
-void FakeBackend::process(const std::shared_ptr<FakeExchange> &exchange, const FakeRequest &request, bool loseReply)
+void FakeBackend::process(const std::shared_ptr<FakeExchange> &exchange, const FakeRequest &request,
+                          std::optional<int> failedStatus)
 {
     if (exchange->isWebSocketUpgrade) {
         if (request.path != kRealtimePath) {
@@ -494,10 +508,17 @@ void FakeBackend::process(const std::shared_ptr<FakeExchange> &exchange, const F
         return;
     }
     const FakeReply reply = route(request);
-    // A lost answer never comes: the connection stays open and silent. (Dropping it instead would
-    // make QNetworkAccessManager send the request again on its own.)
-    if (loseReply)
+    // A lost answer never comes: the connection stays open and silent.
+    if (failedStatus == -1)
         return;
+    if (failedStatus == 0) {
+        exchange->drop();
+        return;
+    }
+    if (failedStatus) {
+        exchange->respond(*failedStatus, {{"Content-Type", "text/html"}}, QByteArrayLiteral("<html>gateway failure</html>"));
+        return;
+    }
     exchange->respond(reply.status, reply.headers, reply.hasBody ? jsonText(reply.body) : QByteArray(), reply.hasBody);
 }
 

@@ -306,6 +306,11 @@ public:
     // Carries the request out and never answers (the connection stays open and silent): the work is
     // done, the answer is lost, and the client has to give up on its own.
     void loseReply(const QString &method, const QString &pathPrefix, int times = Always);
+    // Carries the request out, then answers `status` in place of the real answer; status 0 drops
+    // the connection without answering. The work is done and the client is told nothing of it: a
+    // reply lost on the way back, or a gateway that gave up after the backend had done the work.
+    void failAfterWork(const QString &method, const QString &pathPrefix, int status = 0, int times = 1);
+    void failAfterWorkWhere(std::function<bool(const FakeRequest &)> predicate, int status = 0, int times = 1);
     // Keeps the matching requests back at the gate it gives until the test releases them.
     std::shared_ptr<FakeGate> holdRoute(const QString &method, const QString &pathPrefix, int times = Always);
     std::shared_ptr<FakeGate> holdWhere(std::function<bool(const FakeRequest &)> predicate, int times = Always);
@@ -334,6 +339,7 @@ private:
             Fail,
             Stall,
             LoseReply,
+            FailAfterWork,
             Hold,
         };
         Kind kind = Kind::Fail;
@@ -349,7 +355,10 @@ private:
     };
 
     void handle(std::shared_ptr<FakeExchange> exchange);
-    void process(const std::shared_ptr<FakeExchange> &exchange, const FakeRequest &request, bool loseReply);
+    // Carries the request out and answers it; with `failedStatus` the answer is replaced by that
+    // status (0: the connection is dropped, -1: no answer at all).
+    void process(const std::shared_ptr<FakeExchange> &exchange, const FakeRequest &request,
+                 std::optional<int> failedStatus = std::nullopt);
     FakeReply route(const FakeRequest &request);
     std::optional<FakeReply> checkApiKey(const FakeRequest &request) const;
     std::optional<RouteRule> takeRule(const FakeRequest &request);

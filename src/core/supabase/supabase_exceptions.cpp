@@ -78,7 +78,11 @@ AuthRetryableFetchException::AuthRetryableFetchException(QString message, std::o
 {
 }
 
-SupabaseNetworkException::SupabaseNetworkException(const QString &text) : NetworkException(text) {}
+SupabaseNetworkException::SupabaseNetworkException(const QString &text, bool requestLeft)
+    : NetworkException(text)
+    , m_requestLeft(requestLeft)
+{
+}
 
 FunctionException::FunctionException(int status, QString details, QString reasonPhrase)
     : std::runtime_error(QStringLiteral("FunctionException(status: %1, details: %2, reasonPhrase: %3)")

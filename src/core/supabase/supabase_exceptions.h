@@ -65,10 +65,17 @@ public:
 
 // No HTTP answer at all: refused connection, unknown host, dropped connection, failed TLS handshake.
 // The text reads like the platform's socket errors ("SocketException: Connection refused").
+// `requestLeft` is false only when the request surely never reached the backend (no connection
+// was made); a connection that dropped after the request was written may have left work done.
 class SupabaseNetworkException : public NetworkException
 {
 public:
-    explicit SupabaseNetworkException(const QString &text);
+    explicit SupabaseNetworkException(const QString &text, bool requestLeft = true);
+
+    bool requestLeft() const { return m_requestLeft; }
+
+private:
+    bool m_requestLeft;
 };
 
 // A server function answered with an error status.

@@ -6,6 +6,9 @@
 #include <QNetworkRequest>
 #include <QPointer>
 
+#include <algorithm>
+#include <cstring>
+
 #include "core/supabase/backend_reachability.h"
 #include "core/supabase/supabase_exceptions.h"
 #include "platform/clock.h"
@@ -23,6 +26,7 @@ QString describeNetworkError(QNetworkReply::NetworkError error, const QString &h
     case QNetworkReply::HostNotFoundError:
         return QStringLiteral("SocketException: Failed host lookup: '%1'").arg(host);
     case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::ContentReSendError:
         return QStringLiteral("ClientException: Connection closed before full header was received");
     case QNetworkReply::TimeoutError:
         return QStringLiteral("SocketException: Connection timed out");
@@ -39,6 +43,52 @@ QString describeNetworkError(QNetworkReply::NetworkError error, const QString &h
     }
 }
 
+// Whether a request may have reached the backend before this error: only a connection that was
+// never made (refused, no such host, no network, no TLS) surely carried nothing.
+bool requestMayHaveLeft(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::SslHandshakeFailedError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyNotFoundError:
+        return false;
+    default:
+        return true;
+    }
+}
+
+// A request body that can be read once only (not a QBuffer: the network layer reads those from
+// their byte array, and rewinds them at will). QNetworkAccessManager sends a request again on its
+// own when the connection drops before an answer (its cure for a keep-alive race); for an insert or
+// a procedure that is a second booking of work the backend may already have done. With a body that
+// cannot be rewound the request fails instead, and the caller learns that the outcome is unknown.
+class OneShotBody final : public QIODevice
+{
+public:
+    explicit OneShotBody(QByteArray body) : m_body(std::move(body)) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+    bool reset() override { return false; }
+    qint64 bytesAvailable() const override { return m_body.size() - m_read + QIODevice::bytesAvailable(); }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 count = std::min(maxSize, qint64(m_body.size()) - m_read);
+        std::memcpy(data, m_body.constData() + m_read, size_t(count));
+        m_read += count;
+        return count;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_body;
+    qint64 m_read = 0;
+};
+
 // The reply, or nullptr when the manager's client has closed it. The manager is only borrowed for
 // the call: a request that waits does not keep it alive.
 QNetworkReply *start(const std::weak_ptr<QNetworkAccessManager> &network, const QNetworkRequest &outgoing,
@@ -49,6 +99,15 @@ QNetworkReply *start(const std::weak_ptr<QNetworkAccessManager> &network, const 
         return nullptr;
     if (request.method == "HEAD")
         return manager->head(outgoing);
+    if (request.method == "POST" && request.url.path().contains(QLatin1String("/rest/v1/"))) {
+        QNetworkRequest once(outgoing);
+        once.setHeader(QNetworkRequest::ContentLengthHeader, request.body.size());
+        once.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+        auto *body = new OneShotBody(request.body);
+        QNetworkReply *reply = manager->sendCustomRequest(once, request.method, body);
+        body->setParent(reply);
+        return reply;
+    }
     return manager->sendCustomRequest(outgoing, request.method, request.body);
 }
 
@@ -90,7 +149,7 @@ QCoro::Task<HttpResponse> SupabaseHttp::send(std::weak_ptr<QNetworkAccessManager
     std::unique_ptr<QNetworkReply, DeleteLater> reply(start(network, outgoing, request));
     if (!reply)
         throw SupabaseNetworkException(
-            describeNetworkError(QNetworkReply::OperationCanceledError, request.url.host()));
+            describeNetworkError(QNetworkReply::OperationCanceledError, request.url.host()), false);
 
     bool timedOut = false;
     ClockTimer limit;
@@ -119,7 +178,7 @@ QCoro::Task<HttpResponse> SupabaseHttp::send(std::weak_ptr<QNetworkAccessManager
         // An abort here (the client closing) says nothing of the backend.
         if (reply->error() != QNetworkReply::OperationCanceledError)
             reachability.reportUnreachable(failure);
-        throw SupabaseNetworkException(failure);
+        throw SupabaseNetworkException(failure, requestMayHaveLeft(reply->error()));
     }
     // A gateway's 502, 503 and 504 say that the backend behind it could not be reached.
     if (const int code = status.toInt(); code == 502 || code == 503 || code == 504)

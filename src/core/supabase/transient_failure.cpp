@@ -32,6 +32,12 @@ bool isTransientStatus(int status)
     return status == 401 || status == 408 || status == 429 || (status >= 500 && status <= 599);
 }
 
+// A gateway's answer that the backend behind it could not be reached, or did not answer in time.
+bool isGatewayStatus(int status)
+{
+    return status == 502 || status == 503 || status == 504;
+}
+
 } // namespace
 
 bool isTransientFailure(std::exception_ptr error)
@@ -66,8 +72,39 @@ bool isUnreachableFailure(std::exception_ptr error)
     } catch (const SupabaseNotInitializedException &) {
         return true;
     } catch (const BackendException &backend) {
-        const int status = backend.httpStatus();
-        return status == 502 || status == 503 || status == 504;
+        return isGatewayStatus(backend.httpStatus());
+    } catch (...) {
+        return false;
+    }
+}
+
+bool isUnknownOutcome(std::exception_ptr error)
+{
+    if (!error)
+        return false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const SupabaseNetworkException &network) {
+        return network.requestLeft();
+    } catch (const NetworkException &) {
+        return true;
+    } catch (const TimeoutException &) {
+        return true;
+    } catch (const BackendException &backend) {
+        return isGatewayStatus(backend.httpStatus());
+    } catch (...) {
+        return false;
+    }
+}
+
+bool isDuplicateKeyFailure(std::exception_ptr error)
+{
+    if (!error)
+        return false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const BackendException &backend) {
+        return backend.code() == QLatin1String("23505");
     } catch (...) {
         return false;
     }

@@ -19,6 +19,16 @@ bool isTransientFailure(std::exception_ptr error);
 // every answer of the backend itself.
 bool isUnreachableFailure(std::exception_ptr error);
 
+// True when a write may have been carried out although no answer said so: the request left and
+// no answer came (a time limit, a connection dropped after sending, a gateway's 502, 503 or 504),
+// also when wrapped by rethrowWithPrefix. Such a write is never sent again blindly: the caller first
+// finds out whether it was done. False when the outcome is known: the request never left (refused
+// connection, unknown host, no client) or the backend itself answered, even with a refusal.
+bool isUnknownOutcome(std::exception_ptr error);
+
+// True for the backend's refusal of a duplicate key (code 23505).
+bool isDuplicateKeyFailure(std::exception_ptr error);
+
 // Rethrows `cause` as the same kind of failure (backend codes and status kept) whose what() is
 // `prefix` followed by the cause's text: "فشل في إضافة الطالب: " + cause.
 [[noreturn]] void rethrowWithPrefix(const QString &prefix, std::exception_ptr cause);

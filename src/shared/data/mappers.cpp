@@ -324,6 +324,7 @@ JsonFields ExpenseMapper::toSupabase(const Expense &expense, const QString &cent
     if (expense.description && !expense.description->isEmpty())
         description += titleSeparator + *expense.description;
     return JsonFields{
+        {"id", expense.id},
         {"expense_type", expenseClass(expense.category)},
         {"amount", expense.amount},
         {"category", enumName(expense.category)},

@@ -60,24 +60,36 @@ std::exception_ptr prefixed(std::exception_ptr cause)
 
 } // namespace
 
-TEST_F(TransientFailureTest, TellsFailuresOnTheWayFromRefusals)
+TEST_F(TransientFailureTest, TellsFailuresOnTheWayFromRefusalsAndWhetherTheWorkMayBeDone)
 {
     fake.table("students");
+    // Transient: worth sending again later. Unknown: the request left and no answer said what
+    // became of it, so a write is looked up before it goes again.
     const struct
     {
         const char *name;
         std::function<void()> arrange;
         qint64 timeLimitMs;
         bool transient;
+        bool unknown;
     } cases[] = {
-        {"the backend is gone", [&] { fake.goAway(); }, 0, true},
-        {"stalled past its limit", [&] { fake.stallRoute("GET", "/rest/v1/students"); }, 5'000, true},
-        {"503", [&] { fake.failRoute("GET", "/rest/v1/students", 503); }, 0, true},
-        {"401", [&] { fake.failRoute("GET", "/rest/v1/students", 401); }, 0, true},
-        {"429", [&] { fake.failRoute("GET", "/rest/v1/students", 429); }, 0, true},
-        {"403", [&] { fake.failRoute("GET", "/rest/v1/students", 403); }, 0, false},
-        {"404", [&] { fake.failRoute("GET", "/rest/v1/students", 404); }, 0, false},
-        {"409", [&] { fake.failRoute("GET", "/rest/v1/students", 409); }, 0, false},
+        {"the backend is gone (connection refused)", [&] { fake.goAway(); }, 0, true, false},
+        {"stalled past its limit", [&] { fake.stallRoute("GET", "/rest/v1/students"); }, 5'000, true, true},
+        {"time limit after the work", [&] { fake.loseReply("GET", "/rest/v1/students"); }, 5'000, true, true},
+        {"reply dropped after the work",
+         [&] { fake.failAfterWork("GET", "/rest/v1/students", 0, FakeBackend::Always); }, 0, true, true},
+        {"connection dropped before the work", [&] { fake.failRoute("GET", "/rest/v1/students", 0); }, 0, true, true},
+        {"504 after the work", [&] { fake.failAfterWork("GET", "/rest/v1/students", 504, FakeBackend::Always); }, 0,
+         true, true},
+        {"502", [&] { fake.failRoute("GET", "/rest/v1/students", 502); }, 0, true, true},
+        {"503", [&] { fake.failRoute("GET", "/rest/v1/students", 503); }, 0, true, true},
+        {"500 from the backend itself", [&] { fake.failRoute("GET", "/rest/v1/students", 500); }, 0, true, false},
+        {"401", [&] { fake.failRoute("GET", "/rest/v1/students", 401); }, 0, true, false},
+        {"429", [&] { fake.failRoute("GET", "/rest/v1/students", 429); }, 0, true, false},
+        {"400", [&] { fake.failRoute("GET", "/rest/v1/students", 400); }, 0, false, false},
+        {"403", [&] { fake.failRoute("GET", "/rest/v1/students", 403); }, 0, false, false},
+        {"404", [&] { fake.failRoute("GET", "/rest/v1/students", 404); }, 0, false, false},
+        {"409", [&] { fake.failRoute("GET", "/rest/v1/students", 409); }, 0, false, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -85,6 +97,8 @@ TEST_F(TransientFailureTest, TellsFailuresOnTheWayFromRefusals)
         ASSERT_TRUE(failure);
         EXPECT_EQ(isTransientFailure(failure), c.transient);
         EXPECT_EQ(isTransientFailure(prefixed(failure)), c.transient) << "a wrapped failure keeps its kind";
+        EXPECT_EQ(isUnknownOutcome(failure), c.unknown);
+        EXPECT_EQ(isUnknownOutcome(prefixed(failure)), c.unknown);
     }
 
     SupabaseClientManager::reset();
@@ -95,8 +109,26 @@ TEST_F(TransientFailureTest, TellsFailuresOnTheWayFromRefusals)
         neverInitialised = std::current_exception();
     }
     EXPECT_TRUE(isTransientFailure(neverInitialised)) << "a client never initialised";
+    EXPECT_FALSE(isUnknownOutcome(neverInitialised)) << "nothing was sent without a client";
     EXPECT_FALSE(isTransientFailure(std::make_exception_ptr(std::runtime_error("Center ID is not available"))));
     EXPECT_FALSE(isTransientFailure(nullptr));
+    EXPECT_FALSE(isUnknownOutcome(nullptr));
+}
+
+TEST_F(TransientFailureTest, AnInsertWhoseReplyIsDroppedIsNotSentAgainBehindTheCallersBack)
+{
+    fake.table("expenses");
+    fake.failAfterWork("POST", "/rest/v1/expenses", 0, 1);
+    std::exception_ptr failure;
+    try {
+        await(client.from("expenses").insert(QJsonObject{{"id", "e1"}, {"amount", 10}}).execute());
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    ASSERT_TRUE(failure) << "the caller hears of the lost reply";
+    EXPECT_TRUE(isUnknownOutcome(failure));
+    EXPECT_EQ(fake.requestsTo("POST", "/rest/v1/expenses").size(), 1) << "the network layer did not send it again";
+    EXPECT_EQ(fake.table("expenses").count(), 1);
 }
 
 TEST_F(TransientFailureTest, AWrappedFailureReadsWithItsPrefixAndKeepsWhatCallersCatch)

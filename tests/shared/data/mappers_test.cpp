@@ -418,7 +418,8 @@ TEST(ExpenseMapperToSupabase, WritesTheCategoryClassAndTheTitleWithItsDescriptio
                     .description = "فاتورة مارس",
                     .createdAt = QDateTime(QDate(2025, 3, 4), QTime(0, 30))};
     const JsonFields written = ExpenseMapper::toSupabase(e, "ce1");
-    EXPECT_EQ(written.keys(), (QStringList{"expense_type", "amount", "category", "date", "description", "center_id"}));
+    EXPECT_EQ(written.keys(), (QStringList{"id", "expense_type", "amount", "category", "date", "description", "center_id"}));
+    EXPECT_EQ(written.value("id").toString(), "e1") << "the backend keeps the client's id, so a repeat is refused";
     EXPECT_EQ(written.value("expense_type").toString(), "fixed");
     EXPECT_EQ(written.value("amount").toDouble(), 350.5);
     EXPECT_EQ(written.value("category").toString(), "utilities");

@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include "core/error/app_exceptions.h"
+#include "core/supabase/transient_failure.h"
 #include "core/providers/center_scope.h"
 #include "core/supabase/backend_requests.h"
 #include "core/supabase/postgrest_builder.h"
@@ -14,6 +16,10 @@ using BackendRequests::currentError;
 using BackendRequests::from;
 
 namespace {
+
+// An insert that gets no answer in this time ends with an unknown outcome; it is sent again with
+// the same id, which the backend refuses as a duplicate once it has the row.
+constexpr qint64 insertTimeLimitMs = 30'000;
 
 QString requireCenter(const std::optional<QString> &centerId)
 {
@@ -52,14 +58,33 @@ QCoro::Task<QList<Expense>> ExpensesRemoteSource::getExpenses()
 QCoro::Task<Expense> ExpensesRemoteSource::addExpense(Expense expense)
 {
     const QString centerId = requireCenter(_getCenterId());
+    std::exception_ptr failure;
     try {
         const PostgrestBuilder insert = from(QStringLiteral("expenses"))
                                             .insert(ExpenseMapper::toSupabase(expense, centerId).toObject())
-                                            .select();
+                                            .select()
+                                            .timeout(insertTimeLimitMs);
         const QJsonObject stored = co_await insert.single();
         co_return ExpenseMapper::fromSupabase(stored);
     } catch (...) {
-        Console::print(QStringLiteral("❌ [ExpensesRemote] Add Error: ") + currentError());
-        throw;
+        failure = std::current_exception();
     }
+    try {
+        // A send again of an expense whose earlier reply was lost: the backend has it already.
+        if (isDuplicateKeyFailure(failure)) {
+            const PostgrestBuilder read = from(QStringLiteral("expenses"))
+                                              .select()
+                                              .eq(QStringLiteral("id"), expense.id)
+                                              .eq(QStringLiteral("center_id"), centerId);
+            if (const std::optional<QJsonObject> stored = co_await read.maybeSingle()) {
+                Console::print(QStringLiteral("🔎 [ExpensesRemote] Expense ") + expense.id
+                               + QStringLiteral(" was already booked"));
+                co_return ExpenseMapper::fromSupabase(*stored);
+            }
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    Console::print(QStringLiteral("❌ [ExpensesRemote] Add Error: ") + errorText(failure));
+    std::rethrow_exception(failure);
 }

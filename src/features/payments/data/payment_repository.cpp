@@ -13,6 +13,7 @@
 #include "core/sync/sync_operation.h"
 #include "core/sync/sync_service.h"
 #include "core/utils/records_by_id.h"
+#include "features/payments/data/payment_send_attempts.h"
 #include "platform/async.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -157,6 +158,9 @@ bool PaymentRepository::_neverLeftThisMachine(const QString &id) const
     const qsizetype index = RecordsById::indexOf(cached, id);
     if (index >= 0 && isCharge(cached[index]))
         return true;
+    // A send whose reply never came may have booked it.
+    if (PaymentSendAttempts().attemptOf(id))
+        return false;
 
     ServiceLocator &locator = ServiceLocator::instance();
     if (locator.isRegistered<SyncService>()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QDateTime>
 #include <QJsonObject>
 #include <QList>
 #include <QSet>
@@ -9,6 +10,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 #include "core/database/payments_table.h"
 #include "features/payments/data/payments_local_source.h"
@@ -18,6 +20,14 @@
 
 class AppDatabase;
 class NetworkMonitor;
+
+// A payment was sent to an invoice and no answer came: it may have been booked. Whoever sent it
+// finds out (PaymentRepository::wasPaidToInvoice) before it is sent again.
+class PaymentOutcomeUnknown final : public std::runtime_error
+{
+public:
+    PaymentOutcomeUnknown();
+};
 enum class SyncOperationType;
 
 // The one gateway of every payment, invoice, balance and discount operation. A payment lands in
@@ -52,7 +62,9 @@ public:
     // is sent; any other is undone on the backend first (online only), then removed here.
     QCoro::Task<> deletePayment(QString paymentId);
     // One payment of `totalAmount` on the student's invoice of this month. Gives the invoice id
-    // when the backend took it, else the local payment's id.
+    // when the backend took it, else the local payment's id. A send that got no answer (here and in
+    // addPayment) is looked up on the invoice at once; when it is not found it is queued, and it
+    // goes again only after another look finds it still missing.
     QCoro::Task<QString> recordComplexPayment(QList<PaymentItem> items, QString method, std::optional<QString> notes,
                                               QString studentId, QString studentName, double totalAmount);
     // Whether the payment may be undone: one that never left this machine, or one that the last
@@ -64,8 +76,13 @@ public:
     // Backend only. Offline, or when the backend cannot be reached: an empty map.
     QCoro::Task<QJsonObject> getOrCreateStudentInvoice(int month, QString studentId, int year);
     // Backend only: offline, or when the backend cannot be reached, they fail with
-    // onlineOnlyMessage; the backend's own refusal reaches the caller.
+    // onlineOnlyMessage; the backend's own refusal reaches the caller. A payment sent that got no
+    // answer fails with PaymentOutcomeUnknown.
     QCoro::Task<> addPaymentToInvoice(QString invoiceId, QString method, double amount);
+    // Whether the invoice holds a payment of `amount` and `method` booked since `sentAt` that no
+    // payment of this machine has been matched with: the answer to a PaymentOutcomeUnknown. Fails
+    // when the backend cannot be read.
+    QCoro::Task<bool> wasPaidToInvoice(QString invoiceId, QString method, double amount, QDateTime sentAt);
     QCoro::Task<> applyDiscountToInvoice(QString discountType, QString invoiceId, std::optional<QString> reason,
                                          double value);
     QCoro::Task<> removeDiscountFromInvoice(QString invoiceId);
@@ -110,6 +127,9 @@ private:
     void _restoreLocalCopy(const LocalCopy &copy);
     // A refusal puts the local copy back and is thrown on; a failure on the way is logged with `line`.
     void _settleFailure(std::exception_ptr failure, const LocalCopy &before, const QString &line);
+    // After a send of unknown outcome: the invoice the payment was found booked on (its local row
+    // is then marked synced), or none.
+    QCoro::Task<std::optional<QString>> _foundBookedAfterLostReply(Payment payment, std::exception_ptr failure);
     // Replaces the cached payment of the same id, or adds it (at the front when asked).
     void _putInCache(const Payment &payment, bool atFront = false);
     void _removeFromCache(const QString &id);

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "core/database/app_database.h"
+#include "core/error/app_exceptions.h"
 #include "core/offline/network_monitor.h"
 #include "core/supabase/backend_requests.h"
 #include "core/supabase/transient_failure.h"
@@ -11,6 +12,7 @@
 #include "core/sync/sync_service.h"
 #include "core/utils/records_by_id.h"
 #include "core/utils/wire_formats.h"
+#include "features/payments/data/payment_booking.h"
 #include "features/payments/data/payment_local_mapper.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -18,6 +20,11 @@
 #include "platform/service_locator.h"
 
 using BackendRequests::currentError;
+
+PaymentOutcomeUnknown::PaymentOutcomeUnknown()
+    : std::runtime_error("لم يصل رد الخادم على الدفعة، وقد تكون سُجّلت")
+{
+}
 
 namespace {
 
@@ -166,7 +173,8 @@ QCoro::Task<Payment> PaymentRepository::addPayment(Payment payment)
     }
     std::exception_ptr failure;
     try {
-        const Payment booked = co_await m_remote->addPayment(payment);
+        PaymentBooking booking(*m_remote);
+        const Payment booked = co_await booking.send(payment);
         _saveLocalRow(payment, true);
         // The backend keeps the payment under its own id: the next read lists that one.
         m_local.markStale();
@@ -175,6 +183,8 @@ QCoro::Task<Payment> PaymentRepository::addPayment(Payment payment)
         failure = std::current_exception();
     }
     _settleFailure(failure, before, QStringLiteral("⚠️ [PaymentRepo] Remote add failed, falling back to offline queue: "));
+    if (co_await _foundBookedAfterLostReply(payment, failure))
+        co_return payment;
     _queueSyncOperation(SyncOperationType::Create, payment.id, recordOf(payment));
     co_return payment;
 }
@@ -230,6 +240,7 @@ QCoro::Task<> PaymentRepository::deletePayment(QString paymentId)
     _rethrowAsOffline(failure);
     _removeFromCache(paymentId);
     _deleteLocalRow(paymentId);
+    PaymentSendAttempts().forget(paymentId);
     m_listedByBackend.remove(paymentId);
     if (ServiceLocator::instance().isRegistered<SyncService>())
         ServiceLocator::instance().get<SyncService>()->discardQueuedOperationsOf(entity, paymentId);
@@ -261,7 +272,9 @@ QCoro::Task<QString> PaymentRepository::recordComplexPayment(QList<PaymentItem> 
     }
     std::exception_ptr failure;
     try {
-        const QString invoiceId = co_await m_remote->recordComplexPayment(items, method, notes, studentId, totalAmount);
+        PaymentBooking booking(*m_remote);
+        const QString invoiceId =
+            co_await booking.sendComplex(payment.id, items, method, notes, studentId, totalAmount);
         _saveLocalRow(payment, true);
         m_local.markStale();
         co_return invoiceId;
@@ -269,8 +282,32 @@ QCoro::Task<QString> PaymentRepository::recordComplexPayment(QList<PaymentItem> 
         failure = std::current_exception();
     }
     _settleFailure(failure, before, QStringLiteral("⚠️ [PaymentRepo] Complex payment remote failed, queueing offline: "));
+    if (const std::optional<QString> invoiceId = co_await _foundBookedAfterLostReply(payment, failure))
+        co_return *invoiceId;
     _queueSyncOperation(SyncOperationType::Create, payment.id, recordOf(payment));
     co_return payment.id;
+}
+
+QCoro::Task<std::optional<QString>> PaymentRepository::_foundBookedAfterLostReply(Payment payment,
+                                                                                  std::exception_ptr failure)
+{
+    // A send that got no answer may have been booked: the invoice says so at once when the backend
+    // answers now. Otherwise the payment is queued, and its next send looks again first.
+    if (!isUnknownOutcome(failure))
+        co_return std::nullopt;
+    std::optional<QString> invoiceId;
+    try {
+        PaymentBooking booking(*m_remote);
+        invoiceId = co_await booking.foundBooked(payment);
+    } catch (...) {
+        Console::print(QStringLiteral("⚠️ [PaymentRepo] Could not look up the unanswered payment ") + payment.id
+                       + QStringLiteral(": ") + currentError());
+    }
+    if (invoiceId) {
+        _saveLocalRow(payment, true);
+        m_local.markStale();
+    }
+    co_return invoiceId;
 }
 
 QCoro::Task<> PaymentRepository::addPaymentToInvoice(QString invoiceId, QString method, double amount)
@@ -284,8 +321,20 @@ QCoro::Task<> PaymentRepository::addPaymentToInvoice(QString invoiceId, QString 
     } catch (...) {
         failure = std::current_exception();
     }
+    if (isUnknownOutcome(failure)) {
+        Console::print(QStringLiteral("⚠️ [PaymentRepo] addPaymentToInvoice got no answer: ") + errorText(failure));
+        m_local.markStale();
+        throw PaymentOutcomeUnknown();
+    }
     _rethrowAsOffline(failure);
     m_local.markStale();
+}
+
+QCoro::Task<bool> PaymentRepository::wasPaidToInvoice(QString invoiceId, QString method, double amount, QDateTime sentAt)
+{
+    PaymentBooking booking(*m_remote);
+    const std::optional<QString> row = co_await booking.findUnclaimed(invoiceId, amount, method, sentAt);
+    co_return row.has_value();
 }
 
 QCoro::Task<> PaymentRepository::applyDiscountToInvoice(QString discountType, QString invoiceId,

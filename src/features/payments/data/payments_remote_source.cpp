@@ -29,6 +29,10 @@ namespace {
 
 const QString centerListColumns =
     QStringLiteral("*,student_invoices!inner(id,student_id,center_id,month,year,total_amount,status)");
+// A booking that gets no answer in this time ends with an unknown outcome instead of holding the
+// sync run, or the screen, for good.
+constexpr qint64 bookingTimeLimitMs = 30'000;
+
 const QString studentListColumns = QStringLiteral("*,student_invoices!inner(id,student_id,center_id,month,year)");
 
 QString amountText(const QJsonValue &value)
@@ -179,11 +183,7 @@ QCoro::Task<Payment> PaymentsRemoteSource::addPayment(Payment payment)
 {
     const QString centerId = _requireCenterId();
     try {
-        // The invoice of the month the payment is for: a March fee paid in April is March's.
-        const QDate today = Clock::instance().now().toLocalTime().date();
-        const QDate month = PaymentMonth::of(payment).value_or(QDate(today.year(), today.month(), 1));
-        const QJsonObject invoice = co_await getOrCreateStudentInvoice(month.month(), payment.studentId, month.year());
-        const QString invoiceId = invoiceIdOf(invoice);
+        const QString invoiceId = co_await invoiceIdFor(payment);
         const double amount = receivedAmount(payment);
         co_await addPaymentToInvoice(invoiceId, payment.notes, enumName(payment.method), amount);
         co_await _notifyParent(centerId, payment.studentId, amount);
@@ -194,6 +194,36 @@ QCoro::Task<Payment> PaymentsRemoteSource::addPayment(Payment payment)
         Console::print(QStringLiteral("❌ [PaymentsRemote] Add Error: ") + currentError());
         throw;
     }
+}
+
+QCoro::Task<QString> PaymentsRemoteSource::invoiceIdFor(Payment payment)
+{
+    // The invoice of the month the payment is for: a March fee paid in April is March's.
+    const QDate today = Clock::instance().now().toLocalTime().date();
+    const QDate month = PaymentMonth::of(payment).value_or(QDate(today.year(), today.month(), 1));
+    const QJsonObject invoice = co_await getOrCreateStudentInvoice(month.month(), payment.studentId, month.year());
+    co_return invoiceIdOf(invoice);
+}
+
+QCoro::Task<QList<BookedPayment>> PaymentsRemoteSource::paymentsBookedSince(QString invoiceId, QDateTime since)
+{
+    const QString centerId = _requireCenterId();
+    const PostgrestBuilder read = from(QStringLiteral("invoice_payments"))
+                                      .select(QStringLiteral("id,amount,payment_method,paid_at,student_invoices!inner(center_id)"))
+                                      .eq(QStringLiteral("invoice_id"), invoiceId)
+                                      .eq(QStringLiteral("student_invoices.center_id"), centerId)
+                                      .gte(QStringLiteral("paid_at"), WireFormats::isoDateTime(since))
+                                      .order(QStringLiteral("paid_at"), Qt::AscendingOrder);
+    QList<BookedPayment> booked;
+    for (const QJsonValue &value : co_await read.rows()) {
+        const QJsonObject row = value.toObject();
+        booked.append(BookedPayment{JsonRead::textOf(row.value(QStringLiteral("id"))),
+                                    JsonRead::number(JsonRead::field(row, QStringLiteral("amount"))),
+                                    JsonRead::textOf(row.value(QStringLiteral("payment_method"))),
+                                    WireFormats::parseIsoDateTime(JsonRead::textOf(row.value(QStringLiteral("paid_at"))))
+                                        .value_or(QDateTime())});
+    }
+    co_return booked;
 }
 
 QCoro::Task<> PaymentsRemoteSource::_notifyParent(QString centerId, QString studentId, double amount)
@@ -310,7 +340,7 @@ QCoro::Task<> PaymentsRemoteSource::addPaymentToInvoice(QString invoiceId, std::
             {QStringLiteral("p_notes"), JsonWrite::orNull(notes)},
             {QStringLiteral("p_center_id"), centerId},
         };
-        co_await rpc(QStringLiteral("add_payment_to_invoice"), params).execute();
+        co_await rpc(QStringLiteral("add_payment_to_invoice"), params).timeout(bookingTimeLimitMs).execute();
         Console::print(QStringLiteral("✅ [PaymentsRemote] Payment Recorded Successfully"));
     } catch (...) {
         Console::print(QStringLiteral("❌ [PaymentsRemote] addPaymentToInvoice Error: ") + currentError());

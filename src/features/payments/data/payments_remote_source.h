@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QDateTime>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -9,6 +10,15 @@
 
 #include "shared/models/models.h"
 #include "shared/models/payment_models.h"
+
+// One payment row of an invoice as the backend keeps it.
+struct BookedPayment
+{
+    QString id;
+    double amount = 0;
+    QString method;
+    QDateTime paidAt;
+};
 
 // The payments area's gateway to the backend: the centre's invoice payments, students' monthly
 // invoices and their discounts, and the backend's balance, sibling, statement and revenue figures.
@@ -32,6 +42,11 @@ public:
     // payment's own month (PaymentMonth::of, else this month) and tells the parent. Gives the
     // payment under its own id with status paid.
     QCoro::Task<Payment> addPayment(Payment payment);
+    // The invoice a payment is booked on: the student's invoice of the payment's own month (else
+    // this month), made when there is none yet.
+    QCoro::Task<QString> invoiceIdFor(Payment payment);
+    // The payments booked on an invoice at `since` or later, oldest first.
+    QCoro::Task<QList<BookedPayment>> paymentsBookedSince(QString invoiceId, QDateTime since);
     // Writes amount, method and notes into the invoice_payments row with the payment's id; true
     // when the backend had such a row.
     QCoro::Task<bool> updatePayment(Payment payment);

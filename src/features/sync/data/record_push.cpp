@@ -6,6 +6,7 @@
 #include "features/attendance/data/attendance_local_source.h"
 #include "features/attendance/data/attendance_remote_source.h"
 #include "features/groups/data/groups_remote_source.h"
+#include "features/payments/data/payment_booking.h"
 #include "features/payments/data/payment_local_mapper.h"
 #include "features/payments/data/payments_remote_source.h"
 #include "features/rooms/data/rooms_local_source.h"
@@ -164,8 +165,12 @@ QCoro::Task<> RecordPush::payment(QString id, std::optional<QJsonObject> record)
         payment.monthYear = PaymentMonth::key(row->date.toLocalTime().date());
 
     PaymentsRemoteSource remote;
-    if (!co_await remote.updatePayment(payment))
-        co_await remote.addPayment(payment);
+    PaymentBooking booking(remote);
+    // A payment found booked after a lost reply is kept by the backend under its own id.
+    Payment stored = payment;
+    stored.id = PaymentSendAttempts().claimOf(id).value_or(id);
+    if (!co_await remote.updatePayment(stored) && !co_await booking.foundBooked(payment))
+        co_await booking.send(payment);
     SyncedRows::markPaymentSynced(m_database, id);
 }
 

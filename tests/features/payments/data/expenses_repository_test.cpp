@@ -46,7 +46,7 @@ TEST_F(ExpensesRepositoryTest, AnOfflineExpenseGetsAnIdAndIsQueuedWithItsRecord)
     EXPECT_TRUE(console.contains("🔄 [ExpensesRepo] Queued SyncOperationType.create for expenses (" + stored.id + ")"));
 }
 
-TEST_F(ExpensesRepositoryTest, AnOnlineExpenseIsReplacedByTheBackendsRow)
+TEST_F(ExpensesRepositoryTest, AnOnlineExpenseIsStoredUnderItsOwnIdAndReplacedByTheBackendsRow)
 {
     TestEnvironment::setOnline(true);
     local.saveExpenses({expense("e0", "كهرباء", 300)});
@@ -54,7 +54,8 @@ TEST_F(ExpensesRepositoryTest, AnOnlineExpenseIsReplacedByTheBackendsRow)
 
     ASSERT_EQ(fake.table("expenses").count(), 1);
     const QJsonObject row = fake.table("expenses").rowList().first();
-    EXPECT_EQ(stored.id, row.value("id").toString()) << "the backend's id";
+    EXPECT_FALSE(QUuid::fromString(stored.id).isNull());
+    EXPECT_EQ(row.value("id").toString(), stored.id) << "the backend keeps the id made here";
     EXPECT_EQ(row.value("center_id").toString(), centerId);
     EXPECT_EQ(row.value("date").toString(), "2026-01-14");
     EXPECT_EQ(stored.title, "إيجار");

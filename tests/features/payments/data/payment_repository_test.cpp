@@ -4,6 +4,7 @@
 
 #include "core/error/app_exceptions.h"
 #include "core/sync/sync_operation.h"
+#include "features/payments/data/payment_send_attempts.h"
 #include "features/payments/payments_fixture.h"
 #include "platform/key_value_store.h"
 
@@ -344,4 +345,29 @@ TEST_F(PaymentRepositoryTest, OfflineGivesTheStudentsCachedPaymentsAndNeutralFig
     EXPECT_EQ(await(repository.getCenterRevenueReport(1, 2026)), QJsonObject());
     await(repository.recalculateInvoice("inv"));
     EXPECT_EQ(dataRequests(), 0);
+}
+
+TEST_F(PaymentRepositoryTest, AnOnlineFeeWhoseReplyIsLostIsLookedUpBeforeItIsQueued)
+{
+    TestEnvironment::setOnline(true);
+    // Booked, answer lost: the invoice shows it at once, so it is done and nothing is queued.
+    fake.failAfterWork("POST", "/rest/v1/rpc/add_payment_to_invoice", 0);
+    const QString invoiceId =
+        await(repository.recordComplexPayment({PaymentItem::empty()}, "visa", std::nullopt, "s1", "منى", 450));
+    EXPECT_EQ(invoiceId, invoices.invoiceFor("s1", 1, 2026, centerId));
+    EXPECT_EQ(fake.table("invoice_payments").count(), 1);
+    const QString bookedId = local.getPayments().first().id;
+    EXPECT_TRUE(localRow(bookedId)->isSynced);
+    EXPECT_TRUE(queued().isEmpty());
+
+    // Dropped before the backend did anything: not found, so it waits in the queue with its send
+    // still open; the next send looks again before it goes.
+    fake.failRoute("POST", "/rest/v1/rpc/add_payment_to_invoice", 0, QJsonValue(), 1);
+    const QString localId = await(repository.recordComplexPayment({PaymentItem::empty()}, "cash", std::nullopt, "s1",
+                                                                  "منى", 200));
+    EXPECT_EQ(fake.table("invoice_payments").count(), 1);
+    EXPECT_FALSE(localRow(localId)->isSynced);
+    ASSERT_EQ(queued().size(), 1);
+    EXPECT_EQ(queued()[0].recordId, localId);
+    EXPECT_TRUE(PaymentSendAttempts().attemptOf(localId));
 }

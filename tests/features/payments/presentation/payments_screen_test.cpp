@@ -14,6 +14,7 @@
 #include "features/payments/data/expenses_repository.h"
 #include "features/payments/data/payment_repository.h"
 #include "features/payments/presentation/expense_row.h"
+#include "features/sync/data/sync_queue_runner.h"
 #include "payments_screen_fixture.h"
 #include "shared/widgets/chart_canvas.h"
 #include "shared/widgets/monthly_revenue_chart.h"
@@ -388,4 +389,49 @@ TEST_F(PaymentsScreenTest, OfflineTheCachesServeAndWritesAreStoredQueuedAndShown
         log.append(cellText(e, "expenseTitle") + " | " + cellText(e, "expenseCategory") + " | "
                    + cellText(e, "expenseMethod"));
     EXPECT_TRUE(log.contains("صيانة التكييف | صيانة | فودافون كاش")) << qPrintable(log.join("\n"));
+}
+
+TEST_F(PaymentsScreenTest, AnExpenseReplayedAfterALostReplyIsListedOnceUnderItsOwnId)
+{
+    signInToCentre();
+    setOnline(false);
+    fake.goAway();
+    open("/payments", 1440, 900);
+    waitUntilLoaded();
+    ASSERT_NE(openExpenseDialog(), nullptr);
+    type("expenseTitleField", "صيانة التكييف");
+    type("expenseAmountField", "700");
+    click("saveExpenseButton");
+    ASSERT_TRUE(waitForMessage("تم تسجيل المصروف بنجاح"));
+    waitUntilLoaded();
+    ASSERT_EQ(sync->queue().operations().size(), 1);
+    const QString expenseId = sync->queue().operations().first().recordId;
+
+    // The backend stores the replayed expense and the connection drops before its answer.
+    fake.comeBack();
+    setOnline(true);
+    fake.failAfterWork("POST", "/rest/v1/expenses", 0, 1);
+    sync->addStage(std::make_shared<SyncQueueRunner>());
+    bool ended = false;
+    Async::start([](std::shared_ptr<SyncService> engine, bool *done) -> QCoro::Task<> {
+        co_await engine->syncAll();
+        *done = true;
+    }(sync, &ended));
+    ASSERT_TRUE(drive([&] { return ended; }));
+    EXPECT_TRUE(sync->queue().operations().isEmpty());
+
+    // Later, the list is read from the backend again.
+    clock->advance(600'000);
+    click("refreshButton");
+    waitUntilLoaded();
+    click("expensesTabButton");
+    settle();
+    ASSERT_EQ(fake.table("expenses").count(), 1);
+    EXPECT_EQ(fake.table("expenses").rowList().first().value("id").toString(), expenseId);
+    QStringList rows;
+    for (ExpenseRow *e : window.findChildren<ExpenseRow *>()) {
+        if (e->isVisible())
+            rows.append(e->objectName() + " | " + cellText(e, "expenseTitle") + " | " + cellText(e, "expenseAmount"));
+    }
+    EXPECT_EQ(rows, QStringList{"expenseRow_" + expenseId + " | صيانة التكييف | 700 ج"});
 }

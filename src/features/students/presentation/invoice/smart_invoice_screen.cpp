@@ -254,6 +254,8 @@ QCoro::Task<> SmartInvoiceScreen::_processPayment(QString method, double amount)
     QPointer<SmartInvoiceScreen> self(this);
     setLoading(true);
     std::optional<QString> failure;
+    std::optional<QDateTime> sentAt;
+    bool outcomeUnknown = false;
     try {
         Console::print(QStringLiteral("🔌 [UI] _processPayment called"));
         Console::print(QStringLiteral("   💰 Amount: ") + WireFormats::realText(amount));
@@ -262,6 +264,7 @@ QCoro::Task<> SmartInvoiceScreen::_processPayment(QString method, double amount)
                        + (m_state.invoice ? InvoiceReading::text(*m_state.invoice, QStringLiteral("invoice_id"),
                                                                  QStringLiteral("null"))
                                           : QStringLiteral("null")));
+        sentAt = Clock::instance().now();
         co_await m_payments.addPaymentToInvoice(requireInvoiceId(), method, amount);
         if (!self)
             co_return;
@@ -270,6 +273,9 @@ QCoro::Task<> SmartInvoiceScreen::_processPayment(QString method, double amount)
                            + pick(u" ج بنجاح", u" EGP recorded"),
                        SnackBarKind::success);
         co_await _loadInvoice();
+    } catch (const PaymentOutcomeUnknown &) {
+        outcomeUnknown = true;
+        failure = currentError();
     } catch (...) {
         failure = currentError();
     }
@@ -277,7 +283,41 @@ QCoro::Task<> SmartInvoiceScreen::_processPayment(QString method, double amount)
         co_return;
     SnackBar::show(this, pick(u"فشل تسجيل الدفعة: ", u"Failed to record the payment: ") + *failure,
                    SnackBarKind::failure);
+    if (outcomeUnknown && sentAt) {
+        co_await _settleUnansweredPayment(method, amount, *sentAt);
+        co_return;
+    }
     setLoading(false);
+}
+
+QCoro::Task<> SmartInvoiceScreen::_settleUnansweredPayment(QString method, double amount, QDateTime sentAt)
+{
+    // The payment may have been booked: the page shows the invoice as it now stands, and says
+    // whether the payment is on it, before the user can pay again.
+    QPointer<SmartInvoiceScreen> self(this);
+    std::optional<bool> booked;
+    try {
+        booked = co_await m_payments.wasPaidToInvoice(requireInvoiceId(), method, amount, sentAt);
+    } catch (...) {
+    }
+    if (!self)
+        co_return;
+    co_await _loadInvoice();
+    if (!self)
+        co_return;
+    if (booked.value_or(false)) {
+        SnackBar::show(this,
+                       pick(u"تم تسجيل دفعة ", u"The payment of ") + QString::number(FormUtils::wholePart(amount))
+                           + pick(u" ج رغم انقطاع الرد", u" EGP was recorded although its answer was lost"),
+                       SnackBarKind::success);
+    } else if (booked) {
+        SnackBar::show(this, pick(u"لم تُسجَّل الدفعة، يمكنك المحاولة مرة أخرى", u"The payment was not recorded; you can try again"),
+                       SnackBarKind::failure);
+    } else {
+        SnackBar::show(this, pick(u"تعذر التأكد من تسجيل الدفعة، راجع سجل الدفعات قبل المحاولة مرة أخرى",
+                                  u"Whether the payment was recorded is not known; check the payments before trying again"),
+                       SnackBarKind::failure);
+    }
 }
 
 QCoro::Task<> SmartInvoiceScreen::_voidPayment(QString paymentId)

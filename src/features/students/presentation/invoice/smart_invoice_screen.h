@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QDateTime>
 #include <QJsonObject>
 #include <QString>
 #include <QWidget>
@@ -56,6 +57,7 @@ private:
     QCoro::Task<QJsonObject> _withStandingDiscount(QJsonObject invoice, int month, int year);
     QCoro::Task<> _recalculateInvoice();
     QCoro::Task<> _processPayment(QString method, double amount);
+    QCoro::Task<> _settleUnansweredPayment(QString method, double amount, QDateTime sentAt);
     QCoro::Task<> _voidPayment(QString paymentId);
     QCoro::Task<> _applyDiscount(QString type, QString invoiceId, std::optional<QString> reason, double value);
     QCoro::Task<> _removeDiscount(QString invoiceId);

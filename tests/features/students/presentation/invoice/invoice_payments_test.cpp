@@ -223,3 +223,40 @@ TEST_F(InvoicePaymentsTest, ABackendGoneWhileTheMonitorStillSaysOnlineIsToldInTh
     EXPECT_TRUE(snackBarsShown().filter(QStringLiteral("بنجاح")).isEmpty());
     fake.comeBack();
 }
+
+TEST_F(InvoicePaymentsTest, APaymentWhoseReplyIsLostIsLookedUpAndShownAsBooked)
+{
+    openInvoice();
+    fake.failAfterWork("POST", "/rest/v1/rpc/add_payment_to_invoice", 0, 1);
+    openDialog("payFullButton");
+    click("paymentConfirmButton");
+    waitUntilLoaded();
+
+    EXPECT_TRUE(snackBarsShown().contains(QStringLiteral("فشل تسجيل الدفعة: لم يصل رد الخادم على الدفعة، وقد تكون سُجّلت")))
+        << qPrintable(snackBarsShown().join("\n"));
+    EXPECT_EQ(snackBarText(), QStringLiteral("تم تسجيل دفعة 500 ج رغم انقطاع الرد"));
+    EXPECT_EQ(snackBarKind(), SnackBarKind::success);
+    EXPECT_EQ(fake.table("invoice_payments").count(), 1);
+    EXPECT_EQ(calls("add_payment_to_invoice").size(), 1) << "nothing was sent again";
+    EXPECT_EQ(historyColumn("paymentAmount"), QStringList{QStringLiteral("500 ج")}) << "the invoice was read again";
+    EXPECT_FALSE(shown("payFullButton")) << "nothing is left to pay twice";
+}
+
+TEST_F(InvoicePaymentsTest, ALostPaymentThatNeverArrivedMayBeTriedAgain)
+{
+    openInvoice();
+    fake.failRoute("POST", "/rest/v1/rpc/add_payment_to_invoice", 0, QJsonValue(), 1);
+    openDialog("payFullButton");
+    click("paymentConfirmButton");
+    waitUntilLoaded();
+
+    EXPECT_EQ(snackBarText(), QStringLiteral("لم تُسجَّل الدفعة، يمكنك المحاولة مرة أخرى"));
+    EXPECT_EQ(snackBarKind(), SnackBarKind::failure);
+    EXPECT_EQ(fake.table("invoice_payments").count(), 0);
+
+    openDialog("payFullButton");
+    click("paymentConfirmButton");
+    waitUntilLoaded();
+    EXPECT_EQ(fake.table("invoice_payments").count(), 1);
+    EXPECT_EQ(snackBarText(), QStringLiteral("تم تسجيل دفعة 500 ج بنجاح"));
+}

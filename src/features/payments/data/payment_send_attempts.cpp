@@ -1,0 +1,96 @@
+#include "features/payments/data/payment_send_attempts.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "core/supabase/transient_failure.h"
+#include "core/utils/wire_formats.h"
+#include "platform/clock.h"
+#include "platform/key_value_store.h"
+
+namespace {
+
+const QString startedAtKey = QStringLiteral("startedAt");
+const QString methodKey = QStringLiteral("method");
+const QString backendIdKey = QStringLiteral("backendId");
+
+// Every entry by payment id: {"startedAt", "method"} while a send is open, {"backendId"} once claimed.
+QJsonObject load()
+{
+    const std::optional<QString> text = KeyValueStore::instance().getString(PaymentSendAttempts::storageKey);
+    if (!text)
+        return {};
+    return QJsonDocument::fromJson(text->toUtf8()).object();
+}
+
+void store(const QJsonObject &entries)
+{
+    if (entries.isEmpty()) {
+        KeyValueStore::instance().remove(PaymentSendAttempts::storageKey);
+        return;
+    }
+    KeyValueStore::instance().setString(PaymentSendAttempts::storageKey,
+                                        QString::fromUtf8(QJsonDocument(entries).toJson(QJsonDocument::Compact)));
+}
+
+} // namespace
+
+std::optional<PaymentSendAttempts::Attempt> PaymentSendAttempts::attemptOf(const QString &paymentId) const
+{
+    const QJsonObject entry = load().value(paymentId).toObject();
+    const std::optional<QDateTime> startedAt = WireFormats::parseIsoDateTime(entry.value(startedAtKey).toString());
+    if (!startedAt)
+        return std::nullopt;
+    return Attempt{*startedAt, entry.value(methodKey).toString()};
+}
+
+void PaymentSendAttempts::begin(const QString &paymentId, const QString &method)
+{
+    QJsonObject entries = load();
+    entries.insert(paymentId, QJsonObject{{startedAtKey, WireFormats::isoDateTime(Clock::instance().now())},
+                                          {methodKey, method}});
+    store(entries);
+}
+
+void PaymentSendAttempts::settle(const QString &paymentId, std::exception_ptr failure)
+{
+    if (isUnknownOutcome(failure))
+        return;
+    forget(paymentId);
+}
+
+void PaymentSendAttempts::claim(const QString &paymentId, const QString &backendId)
+{
+    QJsonObject entries = load();
+    entries.insert(paymentId, QJsonObject{{backendIdKey, backendId}});
+    store(entries);
+}
+
+QSet<QString> PaymentSendAttempts::claimedBackendIds() const
+{
+    QSet<QString> claimed;
+    const QJsonObject entries = load();
+    for (auto entry = entries.begin(); entry != entries.end(); ++entry) {
+        const QString backendId = entry.value().toObject().value(backendIdKey).toString();
+        if (!backendId.isEmpty())
+            claimed.insert(backendId);
+    }
+    return claimed;
+}
+
+std::optional<QString> PaymentSendAttempts::claimOf(const QString &paymentId) const
+{
+    const QString backendId = load().value(paymentId).toObject().value(backendIdKey).toString();
+    if (backendId.isEmpty())
+        return std::nullopt;
+    return backendId;
+}
+
+void PaymentSendAttempts::forget(const QString &paymentId)
+{
+    QJsonObject entries = load();
+    if (!entries.contains(paymentId))
+        return;
+    entries.remove(paymentId);
+    store(entries);
+}

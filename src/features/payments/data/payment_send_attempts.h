@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QDateTime>
+#include <QSet>
+#include <QString>
+
+#include <exception>
+#include <optional>
+
+// Sends of payments whose outcome is not known yet, and the backend rows that such payments were
+// found booked under. The backend's procedure keeps a payment under an id of its own, so after a
+// lost reply only this record tells that the payment may already be booked. It lives in the
+// preferences store, so a restart between the lost reply and the next send still knows.
+class PaymentSendAttempts final
+{
+public:
+    struct Attempt
+    {
+        QDateTime startedAt;
+        QString method; // the method text as sent
+    };
+
+    std::optional<Attempt> attemptOf(const QString &paymentId) const;
+    // Recorded just before a payment is sent: from here on its outcome is unknown.
+    void begin(const QString &paymentId, const QString &method);
+    // After the send: a known outcome (booked, refused, never sent) ends the attempt; an unknown
+    // one keeps it for the next send to check.
+    void settle(const QString &paymentId, std::exception_ptr failure = nullptr);
+    // The payment was found booked under the backend's row `backendId`: the attempt ends and the
+    // row is taken, so that no other payment of this machine takes it too.
+    void claim(const QString &paymentId, const QString &backendId);
+    QSet<QString> claimedBackendIds() const;
+    // The backend's row the payment was found booked under, if it was.
+    std::optional<QString> claimOf(const QString &paymentId) const;
+    // Forgets what is known of a payment removed from this machine.
+    void forget(const QString &paymentId);
+
+    static inline const QString storageKey = QStringLiteral("payment_send_attempts");
+};
