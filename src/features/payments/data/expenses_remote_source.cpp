@@ -2,8 +2,6 @@
 
 #include <QJsonArray>
 
-#include <stdexcept>
-
 #include "core/providers/center_scope.h"
 #include "core/supabase/backend_requests.h"
 #include "core/supabase/postgrest_builder.h"
@@ -15,23 +13,11 @@ using BackendRequests::from;
 
 namespace {
 
-QString requireCenter(const std::optional<QString> &centerId)
-{
-    if (!centerId)
-        throw std::runtime_error("Center ID not found");
-    return *centerId;
-}
-
 } // namespace
-
-std::optional<QString> ExpensesRemoteSource::_getCenterId() const
-{
-    return CenterScope::currentCenterId();
-}
 
 QCoro::Task<QList<Expense>> ExpensesRemoteSource::getExpenses()
 {
-    const QString centerId = requireCenter(_getCenterId());
+    const QString centerId = CenterScope::require();
     try {
         const PostgrestBuilder read = from(QStringLiteral("expenses"))
                                           .select()
@@ -51,7 +37,7 @@ QCoro::Task<QList<Expense>> ExpensesRemoteSource::getExpenses()
 
 QCoro::Task<Expense> ExpensesRemoteSource::addExpense(Expense expense)
 {
-    const QString centerId = requireCenter(_getCenterId());
+    const QString centerId = CenterScope::require();
     try {
         const PostgrestBuilder insert = from(QStringLiteral("expenses"))
                                             .insert(ExpenseMapper::toSupabase(expense, centerId).toObject())

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "core/database/payments_table.h"
+#include "core/sync/local_records.h"
 #include "features/payments/data/payments_local_source.h"
 #include "features/payments/data/payments_remote_source.h"
 #include "shared/models/models.h"
@@ -18,7 +19,6 @@
 
 class AppDatabase;
 class NetworkMonitor;
-enum class SyncOperationType;
 
 // The one gateway of every payment, invoice, balance and discount operation. A payment lands in
 // the payments cache and the local table first (unsynced), then goes to the backend when online;
@@ -85,19 +85,8 @@ public:
     // They are compared with the backend's payments only: one it lists under the same id, or with
     // the same student and amount paid less than 24 hours apart, is left out.
     QList<Payment> _mergeUnsyncedPayments(QList<Payment> backend, std::optional<QString> studentId = std::nullopt);
-    void _queueSyncOperation(SyncOperationType type, const QString &id, std::optional<QJsonObject> record);
-    QString _getCenterId() const;
 
 private:
-    // What a write replaced locally, so that a refused write can put it back.
-    struct LocalCopy
-    {
-        QString id;
-        std::optional<Payment> cached;
-        qsizetype cachedIndex = -1;
-        std::optional<PaymentData> row;
-    };
-
     static std::shared_ptr<AppDatabase> _localDatabase();
     // A change only the backend can make: refused offline with onlineOnlyMessage, and so when the
     // backend did not answer; its own refusal goes to the caller as it is.
@@ -106,12 +95,6 @@ private:
     // A read only the backend can answer: the empty answer of no connection when the backend did
     // not answer; its own refusal is thrown on.
     static QJsonObject _offlineAnswerUnlessAnswered(const std::exception_ptr &failure);
-    LocalCopy _takeLocalCopy(const QString &id) const;
-    void _restoreLocalCopy(const LocalCopy &copy);
-    // A refusal puts the local copy back and is thrown on; a failure on the way is logged with `line`.
-    void _settleFailure(std::exception_ptr failure, const LocalCopy &before, const QString &line);
-    // Replaces the cached payment of the same id, or adds it (at the front when asked).
-    void _putInCache(const Payment &payment, bool atFront = false);
     void _removeFromCache(const QString &id);
     void _saveLocalRow(const Payment &payment, bool synced);
     void _deleteLocalRow(const QString &id);
@@ -123,6 +106,7 @@ private:
     NetworkMonitor &m_network;
     std::shared_ptr<PaymentsRemoteSource> m_remote;
     PaymentsLocalSource m_local;
+    LocalRecords<Payment, PaymentsTable> m_records;
     // The ids the backend's reads of this run listed.
     QSet<QString> m_listedByBackend;
 };

@@ -4,11 +4,13 @@
 
 #include "core/database/app_database.h"
 #include "core/offline/network_monitor.h"
+#include "core/providers/center_scope.h"
 #include "core/supabase/backend_requests.h"
 #include "core/supabase/transient_failure.h"
 #include "core/sync/record_changes.h"
 #include "core/sync/sync_operation.h"
 #include "core/sync/sync_service.h"
+#include "core/sync/write_through.h"
 #include "core/utils/records_by_id.h"
 #include "core/utils/wire_formats.h"
 #include "features/payments/data/payment_local_mapper.h"
@@ -18,10 +20,12 @@
 #include "platform/service_locator.h"
 
 using BackendRequests::currentError;
+using RecordChanges::writeThrough;
 
 namespace {
 
 const QString entity = QStringLiteral("payments");
+const QString tag = QStringLiteral("PaymentRepo");
 
 QJsonObject recordOf(const Payment &payment)
 {
@@ -29,16 +33,6 @@ QJsonObject recordOf(const Payment &payment)
 }
 
 } // namespace
-
-void PaymentRepository::_putInCache(const Payment &payment, bool atFront)
-{
-    QList<Payment> payments = m_local.getPayments();
-    if (atFront && RecordsById::indexOf(payments, payment.id) < 0)
-        payments.prepend(payment);
-    else
-        RecordsById::put(payments, payment);
-    m_local.savePayments(payments);
-}
 
 void PaymentRepository::_removeFromCache(const QString &id)
 {
@@ -79,7 +73,7 @@ void PaymentRepository::_saveLocalRow(const Payment &payment, bool synced)
         const QDateTime now = Clock::instance().now();
         PaymentData row;
         row.id = payment.id;
-        row.centerId = _getCenterId();
+        row.centerId = CenterScope::currentOrEmpty();
         row.studentId = payment.studentId;
         row.amount = PaymentsRemoteSource::receivedAmount(payment);
         row.type = enumName(payment.method);
@@ -105,108 +99,61 @@ void PaymentRepository::_deleteLocalRow(const QString &id)
     }
 }
 
-PaymentRepository::LocalCopy PaymentRepository::_takeLocalCopy(const QString &id) const
-{
-    LocalCopy copy;
-    copy.id = id;
-    const QList<Payment> cached = m_local.getPayments();
-    copy.cachedIndex = RecordsById::indexOf(cached, id);
-    if (copy.cachedIndex >= 0)
-        copy.cached = cached[copy.cachedIndex];
-    copy.row = _localRow(id);
-    return copy;
-}
-
-void PaymentRepository::_restoreLocalCopy(const LocalCopy &copy)
-{
-    try {
-        QList<Payment> payments = m_local.getPayments();
-        RecordsById::restore(payments, copy.id, copy.cached, copy.cachedIndex);
-        m_local.savePayments(payments);
-
-        const std::shared_ptr<AppDatabase> db = _localDatabase();
-        if (!db)
-            return;
-        db->transaction([&] {
-            db->payments().deleteWhere(Payments::id.equals(copy.id));
-            if (copy.row)
-                db->payments().insert(*copy.row);
-        });
-    } catch (...) {
-        Console::print(QStringLiteral("⚠️ [PaymentRepo] Error restoring the local copy: ") + currentError());
-    }
-}
-
-void PaymentRepository::_settleFailure(std::exception_ptr failure, const LocalCopy &before, const QString &line)
-{
-    RecordChanges::settleFailure(failure, [&] { _restoreLocalCopy(before); }, line);
-}
-
-void PaymentRepository::_queueSyncOperation(SyncOperationType type, const QString &id, std::optional<QJsonObject> record)
-{
-    RecordChanges::queue(type, entity, id, record, QStringLiteral("PaymentRepo"));
-}
-
 QCoro::Task<Payment> PaymentRepository::addPayment(Payment payment)
 {
     if (payment.id.isEmpty())
         payment.id = Ids::newUuid();
     // The backend only books money received; what is owed stays here until it is paid.
     if (isCharge(payment)) {
-        _putInCache(payment);
+        m_records.put(payment);
         Console::print(QStringLiteral("💾 [PaymentRepo] Charge kept on this device (") + payment.id + QLatin1Char(')'));
         co_return payment;
     }
-    const LocalCopy before = _takeLocalCopy(payment.id);
-    _putInCache(payment);
-    _saveLocalRow(payment, false);
-    if (!m_network.isOnline()) {
-        _queueSyncOperation(SyncOperationType::Create, payment.id, recordOf(payment));
-        co_return payment;
-    }
-    std::exception_ptr failure;
-    try {
-        const Payment booked = co_await m_remote->addPayment(payment);
-        _saveLocalRow(payment, true);
-        // The backend keeps the payment under its own id: the next read lists that one.
-        m_local.markStale();
-        co_return booked;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    _settleFailure(failure, before, QStringLiteral("⚠️ [PaymentRepo] Remote add failed, falling back to offline queue: "));
-    _queueSyncOperation(SyncOperationType::Create, payment.id, recordOf(payment));
-    co_return payment;
+    RecordChanges::Write<Payment> write{
+        .local = [&] {
+            RecordChanges::UndoLocal undo = m_records.undoFor(payment.id);
+            m_records.put(payment);
+            _saveLocalRow(payment, false);
+            return undo;
+        },
+        .remote = [&] { return m_remote->addPayment(payment); },
+        .stored =
+            [&](const Payment &) {
+                _saveLocalRow(payment, true);
+                // The backend keeps the payment under its own id: the next read lists that one.
+                m_local.markStale();
+            },
+        .queued = {SyncOperationType::Create, entity, payment.id, recordOf(payment), tag},
+        .failureLine = QStringLiteral("⚠️ [PaymentRepo] Remote add failed, falling back to offline queue: "),
+    };
+    const std::optional<Payment> booked = co_await writeThrough(m_network, std::move(write));
+    co_return booked.value_or(payment);
 }
 
 QCoro::Task<> PaymentRepository::updatePayment(Payment payment)
 {
     if (isCharge(payment)) {
-        _putInCache(payment);
+        m_records.put(payment);
         co_return;
     }
-    const LocalCopy before = _takeLocalCopy(payment.id);
-    _putInCache(payment);
-    _saveLocalRow(payment, false);
-    if (!m_network.isOnline()) {
-        _queueSyncOperation(SyncOperationType::Update, payment.id, recordOf(payment));
-        co_return;
-    }
-    std::exception_ptr failure;
-    try {
-        if (co_await m_remote->updatePayment(payment)) {
-            _saveLocalRow(payment, true);
-            co_return;
-        }
-        // Not on the backend yet (its create is still queued, or it was a charge): it stays
-        // unsynced, and the queued change sends it whole.
-        Console::print(QStringLiteral("⚠️ [PaymentRepo] The backend has no payment ") + payment.id + QStringLiteral(", queueing"));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure)
-        _settleFailure(failure, before, QStringLiteral("⚠️ [PaymentRepo] Remote update failed, queueing offline: "));
-    _queueSyncOperation(SyncOperationType::Update, payment.id, recordOf(payment));
+    // Not on the backend yet (its create is still queued, or it was a charge): it stays unsynced,
+    // and the queued change sends it whole.
+    const QString notFoundLine =
+        QStringLiteral("⚠️ [PaymentRepo] The backend has no payment ") + payment.id + QStringLiteral(", queueing");
+    RecordChanges::Write<bool> write{
+        .local = [&] {
+            RecordChanges::UndoLocal undo = m_records.undoFor(payment.id);
+            m_records.put(payment);
+            _saveLocalRow(payment, false);
+            return undo;
+        },
+        .remote = [&] { return m_remote->updatePayment(payment); },
+        .stored = [&](bool) { _saveLocalRow(payment, true); },
+        .queued = {SyncOperationType::Update, entity, payment.id, recordOf(payment), tag},
+        .failureLine = QStringLiteral("⚠️ [PaymentRepo] Remote update failed, queueing offline: "),
+        .notOnBackendLine = notFoundLine,
+    };
+    co_await writeThrough(m_network, std::move(write));
 }
 
 QCoro::Task<> PaymentRepository::deletePayment(QString paymentId)
@@ -252,25 +199,24 @@ QCoro::Task<QString> PaymentRepository::recordComplexPayment(QList<PaymentItem> 
     payment.paidDate = now;
     payment.notes = notes;
 
-    const LocalCopy before = _takeLocalCopy(payment.id);
-    _putInCache(payment, true);
-    _saveLocalRow(payment, false);
-    if (!m_network.isOnline()) {
-        _queueSyncOperation(SyncOperationType::Create, payment.id, recordOf(payment));
-        co_return payment.id;
-    }
-    std::exception_ptr failure;
-    try {
-        const QString invoiceId = co_await m_remote->recordComplexPayment(items, method, notes, studentId, totalAmount);
-        _saveLocalRow(payment, true);
-        m_local.markStale();
-        co_return invoiceId;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    _settleFailure(failure, before, QStringLiteral("⚠️ [PaymentRepo] Complex payment remote failed, queueing offline: "));
-    _queueSyncOperation(SyncOperationType::Create, payment.id, recordOf(payment));
-    co_return payment.id;
+    RecordChanges::Write<QString> write{
+        .local = [&] {
+            RecordChanges::UndoLocal undo = m_records.undoFor(payment.id);
+            m_records.putFirst(payment);
+            _saveLocalRow(payment, false);
+            return undo;
+        },
+        .remote = [&] { return m_remote->recordComplexPayment(items, method, notes, studentId, totalAmount); },
+        .stored =
+            [&](const QString &) {
+                _saveLocalRow(payment, true);
+                m_local.markStale();
+            },
+        .queued = {SyncOperationType::Create, entity, payment.id, recordOf(payment), tag},
+        .failureLine = QStringLiteral("⚠️ [PaymentRepo] Complex payment remote failed, queueing offline: "),
+    };
+    const std::optional<QString> invoiceId = co_await writeThrough(m_network, std::move(write));
+    co_return invoiceId.value_or(payment.id);
 }
 
 QCoro::Task<> PaymentRepository::addPaymentToInvoice(QString invoiceId, QString method, double amount)

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
 
 #include "core/error/app_exceptions.h"
 #include "core/providers/center_scope.h"
@@ -89,19 +88,6 @@ std::optional<QString> nonBlank(const std::optional<QString> &text)
 
 } // namespace
 
-std::optional<QString> PaymentsRemoteSource::_getCenterId() const
-{
-    return CenterScope::currentCenterId();
-}
-
-QString PaymentsRemoteSource::_requireCenterId() const
-{
-    const std::optional<QString> centerId = _getCenterId();
-    if (!centerId)
-        throw std::runtime_error("Center ID not found");
-    return *centerId;
-}
-
 double PaymentsRemoteSource::receivedAmount(const Payment &payment)
 {
     return payment.paidAmount > 0 ? payment.paidAmount : payment.amount;
@@ -109,7 +95,7 @@ double PaymentsRemoteSource::receivedAmount(const Payment &payment)
 
 QCoro::Task<QList<Payment>> PaymentsRemoteSource::getPayments()
 {
-    const QString centerId = _requireCenterId();
+    const QString centerId = CenterScope::require();
     try {
         const PostgrestBuilder read = from(QStringLiteral("invoice_payments"))
                                           .select(centerListColumns)
@@ -156,7 +142,7 @@ QCoro::Task<QList<Payment>> PaymentsRemoteSource::getPayments()
 QCoro::Task<QList<Payment>> PaymentsRemoteSource::getPaymentsByStudent(QString studentId)
 {
     try {
-        const std::optional<QString> centerId = _getCenterId();
+        const std::optional<QString> centerId = CenterScope::currentCenterId();
         if (!centerId)
             co_return QList<Payment>{};
         const PostgrestBuilder read = from(QStringLiteral("invoice_payments"))
@@ -177,7 +163,7 @@ QCoro::Task<QList<Payment>> PaymentsRemoteSource::getPaymentsByStudent(QString s
 
 QCoro::Task<Payment> PaymentsRemoteSource::addPayment(Payment payment)
 {
-    const QString centerId = _requireCenterId();
+    const QString centerId = CenterScope::require();
     try {
         // The invoice of the month the payment is for: a March fee paid in April is March's.
         const QDate today = Clock::instance().now().toLocalTime().date();
@@ -249,7 +235,7 @@ QCoro::Task<> PaymentsRemoteSource::deletePayment(QString paymentId)
 
 QCoro::Task<QJsonObject> PaymentsRemoteSource::getOrCreateStudentInvoice(int month, QString studentId, int year)
 {
-    const QString centerId = _requireCenterId();
+    const QString centerId = CenterScope::require();
     try {
         printInvoiceRequest(studentId, month, year, centerId);
         const QJsonObject params{
@@ -298,7 +284,7 @@ QCoro::Task<QJsonObject> PaymentsRemoteSource::getOrCreateStudentInvoice(int mon
 QCoro::Task<> PaymentsRemoteSource::addPaymentToInvoice(QString invoiceId, std::optional<QString> notes, QString method,
                                                         double amount)
 {
-    const QString centerId = _requireCenterId();
+    const QString centerId = CenterScope::require();
     try {
         Console::print(QStringLiteral("🌍 [PaymentsRemote] DB Call: add_payment_to_invoice"));
         Console::print(QStringLiteral("   invoice: ") + invoiceId + QStringLiteral(", amount: ") + WireFormats::realText(amount)
@@ -322,7 +308,7 @@ QCoro::Task<QString> PaymentsRemoteSource::recordComplexPayment(QList<PaymentIte
                                                                 std::optional<QString> notes, QString studentId,
                                                                 double totalAmount)
 {
-    _requireCenterId();
+    CenterScope::require();
     const QDate today = Clock::instance().now().toLocalTime().date();
     const QJsonObject invoice = co_await getOrCreateStudentInvoice(today.month(), studentId, today.year());
     const QString invoiceId = invoiceIdOf(invoice);
@@ -362,7 +348,7 @@ QCoro::Task<> PaymentsRemoteSource::applyDiscountToInvoice(QString discountType,
         Console::print(QStringLiteral("🎟️ [Discount] Applying on invoice: ") + invoiceId);
         Console::print(QStringLiteral("   type: ") + discountType + QStringLiteral(", value: ") + WireFormats::realText(value)
                        + QStringLiteral(", reason: ") + reason.value_or(QStringLiteral("null")));
-        const QString centerId = _requireCenterId();
+        const QString centerId = CenterScope::require();
         const PostgrestBuilder read = from(QStringLiteral("student_invoices"))
                                           .select(QStringLiteral("total_amount"))
                                           .eq(QStringLiteral("id"), invoiceId)
@@ -391,7 +377,7 @@ QCoro::Task<> PaymentsRemoteSource::applyDiscountToInvoice(QString discountType,
 QCoro::Task<> PaymentsRemoteSource::removeDiscountFromInvoice(QString invoiceId)
 {
     try {
-        const QString centerId = _requireCenterId();
+        const QString centerId = CenterScope::require();
         const QJsonObject changes{{QStringLiteral("discount_amount"), 0}, {QStringLiteral("notes"), QJsonValue::Null}};
         const PostgrestBuilder update = from(QStringLiteral("student_invoices"))
                                             .update(changes)
