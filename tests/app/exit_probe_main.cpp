@@ -35,6 +35,8 @@
 //   sign-in <email> <password>   typed into the sign-in page; done once the shell is shown
 //   sign-out                     chosen in the user menu and confirmed; done once the sign-in page
 //                                is back (the sign-out may still be talking to the server)
+//   search-roster <count>        opens the roster and types <count> letters into its search,
+//                                one key at a time; done once the last key is in
 //   close                        the window is closed as a window manager closes it
 //   close-error-screen           the error screen's close button is pressed
 // The exit code is the program's own.
@@ -98,6 +100,16 @@ private:
             click(menu ? menu->findChild<QAbstractButton *>(QStringLiteral("userMenu_logout")) : nullptr);
             click(appShell->findChild<QAbstractButton *>(QStringLiteral("signOutConfirmButton")));
             whenTrue(command, [this] { return location() == u"/login"; });
+        } else if (command == u"search-roster" && words.size() == 2) {
+            m_startup.app()->router().go(QStringLiteral("/students"));
+            const int count = words[1].toInt();
+            whenTrue(command, [this] { return searchField() != nullptr; }, [this, command, count] {
+                QLineEdit *field = searchField();
+                field->setFocus();
+                for (int i = 0; i < count; ++i)
+                    QTest::keyClick(field, char('a' + i % 26));
+                answer(QStringLiteral("ok ") + command);
+            });
         } else if (command == u"close") {
             // What a window manager's close button delivers: a close event to the window.
             QCoreApplication::postEvent(m_startup.window()->windowHandle(), new QCloseEvent);
@@ -141,6 +153,12 @@ private:
     AppShell *shell() const
     {
         return m_startup.app() ? qobject_cast<AppShell *>(m_startup.app()->router().shell()) : nullptr;
+    }
+
+    QLineEdit *searchField() const
+    {
+        auto *field = m_startup.window()->findChild<QLineEdit *>(QStringLiteral("searchField"));
+        return field && field->isVisible() ? field : nullptr;
     }
 
     GlobalErrorScreen *errorScreen() const

@@ -1,10 +1,14 @@
 #include "app/program.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QJsonArray>
 #include <QProcess>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "app/approved_centre_backend.h"
 #include "core/storage/secure_local_storage.h"
@@ -126,6 +130,33 @@ TEST_F(ProgramExitTest, EndsCleanlyWhenTheWindowIsClosedWhileASignOutIsStillTalk
 
     ASSERT_TRUE(program.command(QStringLiteral("close")));
     EXPECT_EQ(program.exitCode(), 0) << program.output();
+}
+
+TEST_F(ProgramExitTest, EndsPromptlyWhenClosedAfterLongTypingInTheRosterSearchWithReadsInFlight)
+{
+    // Every search of the roster hangs: what the typing started is still in flight at the close.
+    const auto isSearch = [](const FakeRequest &request) {
+        return request.path.endsWith(QStringLiteral("/get_students_roster"))
+            && !request.json().toObject().value(QStringLiteral("p_search_query")).toString().isEmpty();
+    };
+    fake.registerProcedure("get_students_roster", [](const FakeCall &) { return FakeReply(QJsonArray{}); });
+    fake.stallWhere(isSearch);
+    ProgramRun program(fake, root());
+    ASSERT_TRUE(program.command(QStringLiteral("sign-in ") + approvedCentreEmail + u' ' + approvedCentrePassword))
+        << program.output();
+    ASSERT_TRUE(program.command(QStringLiteral("search-roster 1000"))) << program.output();
+    const auto searches = [&] {
+        const QList<FakeRequest> requests = fake.requests();
+        return std::count_if(requests.begin(), requests.end(), isSearch);
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return searches() >= 1; }, commandTimeLimitMs)) << program.output();
+
+    QElapsedTimer closing;
+    closing.start();
+    ASSERT_TRUE(program.command(QStringLiteral("close")));
+    EXPECT_EQ(program.exitCode(), 0) << program.output();
+    EXPECT_LT(closing.elapsed(), 10'000) << "a busy machine's margin: the close itself takes well under a second";
+    EXPECT_EQ(searches(), 1) << "one search for all the typing";
 }
 
 TEST_F(ProgramExitTest, EndsCleanlyWhenTheWindowIsClosedOnTheSignInPage)

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <optional>
 
 #include "core/constants/app_config.h"
 #include "core/utils/wire_formats.h"
@@ -97,6 +98,29 @@ QJsonArray permissionsOf(const QString &role)
 QString isoDaysAgo(int days)
 {
     return WireFormats::isoDateTime(QDateTime::currentDateTimeUtc().addDays(-days));
+}
+
+// A month's invoice as the invoice screen reads it: its total as one line, what was paid on it, and
+// what remains.
+QJsonObject invoiceAnswer(FakeBackend &backend, const QJsonObject &invoice)
+{
+    const QJsonValue id = invoice.value("id");
+    const double total = invoice.value("total_amount").toDouble();
+    QJsonArray payments;
+    double paid = 0;
+    for (const QJsonObject &payment : backend.table("invoice_payments").findAll("invoice_id", id)) {
+        payments.append(QJsonObject { { "id", payment.value("id") }, { "amount", payment.value("amount") },
+            { "method", payment.value("payment_method") }, { "paid_at", payment.value("paid_at") } });
+        paid += payment.value("amount").toDouble();
+    }
+    const double remaining = total - invoice.value("discount_amount").toDouble() - paid;
+    QJsonArray items;
+    if (total > 0)
+        items.append(QJsonObject { { "course_name", "رسوم الشهر" }, { "amount", total } });
+    return QJsonObject { { "invoice_id", id }, { "id", id }, { "total_amount", total }, { "paid_amount", paid },
+        { "remaining", remaining },
+        { "status", paid <= 0 ? "pending" : remaining <= 0 ? "paid" : "partial" }, { "items", items },
+        { "payments", payments } };
 }
 
 class Seeder
@@ -410,16 +434,19 @@ private:
         FakeStudentsRoster::registerProcedure(backend, rosterCalls);
         backend.registerProcedure("get_or_create_student_invoice", [&backend](const FakeCall &call) -> FakeReply {
             const QJsonObject &p = call.params;
+            std::optional<QJsonObject> found;
             for (const QJsonObject &invoice : backend.table("student_invoices").findAll("student_id", p.value("p_student_id"))) {
                 if (invoice.value("month") == p.value("p_month") && invoice.value("year") == p.value("p_year"))
-                    return QJsonObject { { "invoice_id", invoice.value("id") }, { "items", QJsonArray() } };
+                    found = invoice;
             }
-            const QJsonObject created = backend.table("student_invoices")
-                                            .insert(QJsonObject { { "student_id", p.value("p_student_id") },
-                                                { "center_id", p.value("p_center_id") }, { "month", p.value("p_month") },
-                                                { "year", p.value("p_year") }, { "total_amount", 0 },
-                                                { "status", "pending" }, { "discount_amount", 0 } });
-            return QJsonObject { { "invoice_id", created.value("id") }, { "items", QJsonArray() } };
+            if (!found) {
+                found = backend.table("student_invoices")
+                            .insert(QJsonObject { { "student_id", p.value("p_student_id") },
+                                { "center_id", p.value("p_center_id") }, { "month", p.value("p_month") },
+                                { "year", p.value("p_year") }, { "total_amount", 0 }, { "status", "pending" },
+                                { "discount_amount", 0 } });
+            }
+            return invoiceAnswer(backend, *found);
         });
         backend.registerProcedure("add_payment_to_invoice", [&backend](const FakeCall &call) -> FakeReply {
             backend.table("invoice_payments")

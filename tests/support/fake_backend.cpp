@@ -6,6 +6,7 @@
 #include <QWebSocket>
 
 #include <stdexcept>
+#include <utility>
 
 #include "platform/clock.h"
 #include "support/fake_auth.h"
@@ -326,6 +327,31 @@ void FakeBackend::loseReply(const QString &method, const QString &pathPrefix, in
     addRule({RouteRule::Kind::LoseReply, method, pathPrefix, {}, times, 0, {}, Never});
 }
 
+std::shared_ptr<FakeGate> FakeBackend::holdRoute(const QString &method, const QString &pathPrefix, int times)
+{
+    auto gate = std::make_shared<FakeGate>();
+    gate->m_backend = this;
+    addRule({RouteRule::Kind::Hold, method, pathPrefix, {}, times, 0, {}, Never, std::nullopt, gate});
+    return gate;
+}
+
+std::shared_ptr<FakeGate> FakeBackend::holdWhere(std::function<bool(const FakeRequest &)> predicate, int times)
+{
+    auto gate = std::make_shared<FakeGate>();
+    gate->m_backend = this;
+    addRule({RouteRule::Kind::Hold, {}, {}, std::move(predicate), times, 0, {}, Never, std::nullopt, gate});
+    return gate;
+}
+
+void FakeGate::release()
+{
+    const QList<Held> held = std::exchange(m_held, {});
+    for (const Held &waiting : held) {
+        if (m_backend && waiting.exchange->isOpen())
+            m_backend->process(waiting.exchange, waiting.request, false);
+    }
+}
+
 void FakeBackend::clearRouteRules()
 {
     m_rules.clear();
@@ -446,6 +472,9 @@ void FakeBackend::handle(std::shared_ptr<FakeExchange> exchange)
         return;
     case RouteRule::Kind::LoseReply:
         process(exchange, request, true);
+        return;
+    case RouteRule::Kind::Hold:
+        rule->gate->m_held.append({exchange, request});
         return;
     }
 }

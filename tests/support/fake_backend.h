@@ -8,6 +8,7 @@
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QUrlQuery>
@@ -79,6 +80,29 @@ struct FakeCall
 };
 
 using FakeHandler = std::function<FakeReply(const FakeCall &)>;
+
+// Requests a hold rule keeps back until the test lets them through: each is recorded when it
+// arrives, and carried out and answered only when the gate is released, so a test can look at the
+// program while its request is on the way and then decide when the answer comes.
+class FakeGate final
+{
+public:
+    // How many requests wait at the gate now.
+    int waiting() const { return int(m_held.size()); }
+    // Carries out and answers every waiting request, in the order they came (a request whose
+    // client has given up meanwhile is left undone). Later matching requests wait again.
+    void release();
+
+private:
+    friend class FakeBackend;
+    struct Held
+    {
+        std::shared_ptr<FakeExchange> exchange;
+        FakeRequest request;
+    };
+    QPointer<FakeBackend> m_backend;
+    QList<Held> m_held;
+};
 
 // A mail the authentication service would have sent: a sign-up confirmation or a password reset.
 struct FakeMail
@@ -172,7 +196,8 @@ private:
 // gateway over in-memory tables, remote procedures and server functions answered by handlers the
 // test registers, the authentication service with real expiring tokens (on Clock::instance()), and
 // the realtime socket. Every request is recorded; a test can make routes fail, stall, lose their
-// answers, or the whole server go away. Point the real client at url() and anonKey().
+// answers, wait at a gate until it lets them through, or the whole server go away. Point the real
+// client at url() and anonKey().
 //
 // It is as strict as the real services where a client can go wrong:
 // - every request needs the "apikey" header (or parameter): 401 without it or with another key; a
@@ -281,6 +306,9 @@ public:
     // Carries the request out and never answers (the connection stays open and silent): the work is
     // done, the answer is lost, and the client has to give up on its own.
     void loseReply(const QString &method, const QString &pathPrefix, int times = Always);
+    // Keeps the matching requests back at the gate it gives until the test releases them.
+    std::shared_ptr<FakeGate> holdRoute(const QString &method, const QString &pathPrefix, int times = Always);
+    std::shared_ptr<FakeGate> holdWhere(std::function<bool(const FakeRequest &)> predicate, int times = Always);
     void clearRouteRules();
     // Closes the listening socket and every connection (realtime ones too): the next request is
     // refused. comeBack() listens on the same port again.
@@ -299,12 +327,14 @@ signals:
     void requestReceived(const FakeRequest &request);
 
 private:
+    friend class FakeGate;
     struct RouteRule
     {
         enum class Kind {
             Fail,
             Stall,
             LoseReply,
+            Hold,
         };
         Kind kind = Kind::Fail;
         QString method;
@@ -315,6 +345,7 @@ private:
         QJsonValue body;
         int delayMs = Never;
         std::optional<QByteArray> text; // sent as it stands in place of `body`
+        std::shared_ptr<FakeGate> gate = nullptr;
     };
 
     void handle(std::shared_ptr<FakeExchange> exchange);

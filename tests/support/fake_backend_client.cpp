@@ -1,5 +1,10 @@
 #include "support/fake_backend_client.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+#include "core/supabase/supabase_client.h"
 #include "core/supabase/supabase_client_manager.h"
 #include "support/await.h"
 #include "support/fake_backend.h"
@@ -27,4 +32,26 @@ void FakeBackendClient::restart()
 {
     SupabaseClientManager::reset();
     initialize();
+}
+
+bool FakeBackendClient::waitForAnswers(int deadlineMs)
+{
+    const auto running = [] {
+        return SupabaseClientManager::isInitialized() && SupabaseClientManager::sharedClient()->hasRunningRequests();
+    };
+    // Ends a wait for events that nothing else would end.
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.start(deadlineMs);
+    // An answer may resume work that sends the next request: done once a pass over the queued
+    // events leaves nothing on the way.
+    for (;;) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (!running())
+            return true;
+        if (!deadline.isActive())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
 }

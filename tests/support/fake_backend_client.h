@@ -23,4 +23,9 @@ public:
     // Drops the client and makes a new one, as the next start of the program would: the stored
     // session is restored.
     static void restart();
+    // Runs the event loop until the client has taken the answer of every request it sent and the
+    // work those answers resumed has run, so that what they did can be checked without waiting a
+    // fixed time. Fails (false) when a request is still unanswered after `deadlineMs` of real time:
+    // never call it while the fake holds a request back.
+    static bool waitForAnswers(int deadlineMs = 5'000);
 };

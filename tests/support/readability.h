@@ -23,6 +23,6 @@ TextReading readText(QWidget *textWidget);
 QList<TextReading> readTexts(QWidget *root);
 
 // Fails for every text inside `root` whose contrast is below `least`. The default floor is 3:1,
-// below which the guidelines count even large text unreadable; the specification's own accent
-// (#3B82F6 with white) stands at 3.7:1.
+// below which the guidelines count even large text unreadable; the accent blue of the primary
+// buttons (white text on #3B82F6) stands at 3.7:1 and must pass.
 void expectReadableTexts(QWidget *root, const QString &where, double least = Contrast::largeText);

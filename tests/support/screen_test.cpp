@@ -4,14 +4,10 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
-#include <QThread>
 #include <QTimeEdit>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -24,10 +20,10 @@
 #include "core/routing/app_router.h"
 #include "core/routing/route_table.h"
 #include "core/supabase/auth_client.h"
-#include "core/supabase/supabase_client.h"
 #include "core/supabase/supabase_client_manager.h"
 #include "core/sync/sync_service.h"
 #include "core/theme/theme_manager.h"
+#include "features/auth/data/auth_service.h"
 #include "platform/service_locator.h"
 #include "shared/widgets/date_picker_dialog.h"
 #include "shared/widgets/time_picker_dialog.h"
@@ -102,16 +98,7 @@ void ScreenWindowTest::finishRunningRequests()
 {
     // Work a test leaves running (a reload after its last step) is answered now, while the objects
     // awaiting it exist, and not in the next test, after they are gone.
-    if (!SupabaseClientManager::isInitialized())
-        return;
-    const std::shared_ptr<SupabaseClient> client = SupabaseClientManager::sharedClient();
-    QElapsedTimer real;
-    real.start();
-    while (client->hasRunningRequests() && real.elapsed() < 3'000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    QCoreApplication::sendPostedEvents();
+    FakeBackendClient::waitForAnswers(3'000);
 }
 
 void ScreenWindowTest::setOnline(bool online)
@@ -349,6 +336,13 @@ void ScreenTest::signInWithoutCentre()
     fake.createUser(email, kPassword);
     await(SupabaseClientManager::auth().signInWithPassword(email, kPassword));
     waitForCentre([] { return true; });
+}
+
+void ScreenTest::signInAs(const QString &email, const QString &password)
+{
+    const AuthResult result = await(AuthService::signInWithEmail(email, password));
+    ASSERT_TRUE(result.isSuccess) << qPrintable(result.errorMessage.value_or(QString()));
+    waitForCentre([this] { return scope->centerProvider().hasCenter(); });
 }
 
 void ScreenTest::waitForCentre(const std::function<bool()> &resolved)

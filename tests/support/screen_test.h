@@ -125,6 +125,9 @@ protected:
     void signInToCentre(const QString &centerId = QStringLiteral("c1"));
     // Signs in a user whom no centre knows; the centre context ends up without a centre.
     void signInWithoutCentre();
+    // Signs in an account the backend already holds as the sign-in page does (which remembers the
+    // account's centre on this machine) and waits until the centre context holds that centre.
+    void signInAs(const QString &email, const QString &password);
 
     // Goes to `location` in a window of that size and waits until the router shows it.
     void open(const QString &location, int width = 1280, int height = 860);

@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,31 @@ TEST_F(FakeControlTest, AnswersLateOrNever)
     EXPECT_NE(never.error, QNetworkReply::NoError);
     EXPECT_FALSE(fake.table("students").find("id", "s2").has_value());
     EXPECT_EQ(fake.requestsTo("POST", "/rest/v1/students").size(), 1);
+}
+
+TEST_F(FakeControlTest, HoldsRequestsAtAGateUntilTheTestReleasesThem)
+{
+    const std::shared_ptr<FakeGate> gate = fake.holdRoute("POST", "/rest/v1/students", 2);
+    QCoro::Task<RawAnswer> first = http.start("POST", "/rest/v1/students", {}, QJsonObject{{"id", "s2"}});
+    QCoro::Task<RawAnswer> second = http.start("POST", "/rest/v1/students", {}, QJsonObject{{"id", "s3"}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->waiting() == 2; }, 5000));
+    EXPECT_EQ(fake.requestsTo("POST", "/rest/v1/students").size(), 2) << "recorded when they arrive";
+    EXPECT_EQ(fake.table("students").count(), 1) << "nothing carried out while held";
+    EXPECT_EQ(http.send("GET", "/rest/v1/students").status, 200) << "other routes pass";
+
+    gate->release();
+    EXPECT_EQ(gate->waiting(), 0);
+    QStringList arrived;
+    for (const FakeRequest &request : fake.requestsTo("POST", "/rest/v1/students"))
+        arrived << request.json()["id"].toString();
+    QStringList stored;
+    for (const QJsonObject &row : fake.table("students").rowList())
+        stored << row["id"].toString();
+    EXPECT_EQ(stored, QStringList{"s1"} + arrived) << "carried out in the order they came";
+    EXPECT_EQ(await(std::move(first)).status, 201);
+    EXPECT_EQ(await(std::move(second)).status, 201);
+    EXPECT_EQ(http.send("POST", "/rest/v1/students", {}, QJsonObject{{"id", "s4"}}).status, 201)
+        << "the rule held two requests, the third passes";
 }
 
 TEST_F(FakeControlTest, LosesTheAnswerOfWorkItCarriedOut)

@@ -51,6 +51,14 @@ public:
     RawAnswer send(const QString &method, const QString &path, const QueryItems &query = {},
                    const QJsonValue &body = QJsonValue(QJsonValue::Undefined), const HeaderItems &headers = {})
     {
+        return await(start(method, path, query, body, headers), deadlineMs);
+    }
+
+    // Sends the request at once; its answer is awaited later.
+    QCoro::Task<RawAnswer> start(const QString &method, const QString &path, const QueryItems &query = {},
+                                 const QJsonValue &body = QJsonValue(QJsonValue::Undefined),
+                                 const HeaderItems &headers = {})
+    {
         QByteArray target = path.toUtf8();
         for (qsizetype i = 0; i < query.size(); ++i) {
             target += (i == 0 ? '?' : '&') + QUrl::toPercentEncoding(query[i].first) + '='
@@ -71,7 +79,7 @@ public:
             request.setRawHeader(name, value);
         if (transferTimeoutMs > 0)
             request.setTransferTimeout(transferTimeoutMs);
-        return await(run(&m_nam, request, method.toUtf8(), data), deadlineMs);
+        return run(&m_nam, request, method.toUtf8(), data);
     }
 
     QString apiKey;         // null: the fake's anon key

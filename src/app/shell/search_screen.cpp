@@ -71,6 +71,8 @@ void SearchScreen::render()
     if (m_page || m_center.centerId().value_or(QString()).isEmpty())
         return;
     m_studentsBloc = std::make_unique<StudentsBloc>(m_studentsRepository);
+    // This screen waits for the pause in the typing itself, for both of its lists.
+    m_studentsBloc->setSearchPause(0);
     m_studentsBloc->add(LoadStudents{});
     m_page = buildPage();
     layout()->addWidget(m_page);

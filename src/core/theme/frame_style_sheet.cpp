@@ -19,7 +19,7 @@ QFrame#appSidebar {
     color: {onBrandMuted};
     font-size: 8pt;
     font-weight: bold;
-    padding: 10px 12px 4px 12px;
+    padding: 6px 12px 2px 12px;
 }
 #appSidebar QFrame#sectionBar {
     background-color: {onFilledHover};

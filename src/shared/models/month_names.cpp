@@ -1,5 +1,9 @@
 #include "shared/models/month_names.h"
 
+#include <QLocale>
+
+#include "core/l10n/app_strings.h"
+
 namespace MonthNames {
 
 const QStringList &arabicNames()
@@ -15,6 +19,13 @@ const QStringList &arabicNames()
 QString arabicName(int month)
 {
     return month >= 1 && month <= 12 ? arabicNames().at(month - 1) : QString();
+}
+
+QString localName(int month)
+{
+    if (month < 1 || month > 12)
+        return {};
+    return AppStrings::of().isArabic() ? arabicName(month) : QLocale(QLocale::English).monthName(month);
 }
 
 } // namespace MonthNames

@@ -10,5 +10,7 @@ namespace MonthNames {
 const QStringList &arabicNames();
 // The Arabic name of month 1 to 12; none (an empty text) outside.
 QString arabicName(int month);
+// The name of month 1 to 12 in the interface's language ("يناير" or "January"); none outside.
+QString localName(int month);
 
 } // namespace MonthNames

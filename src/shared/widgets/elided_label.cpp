@@ -2,6 +2,8 @@
 
 #include <QEvent>
 
+#include <algorithm>
+
 ElidedLabel::ElidedLabel(const QString &objectName, QWidget *parent) : QLabel(parent)
 {
     setObjectName(objectName);
@@ -56,7 +58,17 @@ void ElidedLabel::changeEvent(QEvent *event)
 
 void ElidedLabel::elide()
 {
-    const QString shown = fontMetrics().elidedText(m_fullText, Qt::ElideRight, contentsRect().width());
+    // A text that fits as sizeHint() measures it shows whole. elidedText alone may cut a joined
+    // script a pixel early, and its result with the "…" can come out wider than the room asked
+    // for (its first letter cut off): ask for less until what is drawn fits.
+    const QFontMetrics metrics = fontMetrics();
+    const int room = contentsRect().width();
+    QString shown = m_fullText;
+    for (int asked = room; metrics.horizontalAdvance(shown) > room; asked -= 2) {
+        shown = metrics.elidedText(m_fullText, Qt::ElideRight, std::max(asked, 0));
+        if (asked <= 0)
+            break;
+    }
     setText(shown);
     setToolTip(shown == m_fullText ? QString() : m_fullText);
 }

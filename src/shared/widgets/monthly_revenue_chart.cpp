@@ -11,6 +11,7 @@
 
 #include <cmath>
 
+#include "core/l10n/app_strings.h"
 #include "core/theme/theme_manager.h"
 #include "shared/widgets/chart_canvas.h"
 
@@ -106,7 +107,7 @@ QString RevenueChartScale::tooltipAmount(const QVariant &revenue)
 }
 
 MonthlyRevenueChart::MonthlyRevenueChart(const QList<QVariantMap> &data, QWidget *parent)
-    : ChartCard(QStringLiteral("الإيرادات الشهرية"), 20, parent)
+    : ChartCard(AppStrings::of().monthlyRevenue(), 20, parent)
     , m_canvas(new ChartCanvas(this))
     , m_line(new QLineSeries(this))
     , m_baseline(new QLineSeries(this))

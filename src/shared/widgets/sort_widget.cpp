@@ -7,6 +7,7 @@
 
 #include "core/theme/app_icons.h"
 #include "core/theme/theme_manager.h"
+#include "shared/widgets/button_text.h"
 #include "shared/widgets/window_width_watcher.h"
 
 namespace {
@@ -95,7 +96,7 @@ void SortWidget::rebuildMenu()
         const SortOption &option = m_options.at(i);
         const bool chosen = m_selected && m_selected->key == option.key;
         QAction *action = m_menu->addAction(chosen ? AppIcons::icon(AppIcon::check, tick) : blankIcon(18),
-                                            option.label);
+                                            ButtonText::literal(option.label));
         action->setData(chosen);
         connect(action, &QAction::triggered, this, [this, i] { choose(i); });
     }

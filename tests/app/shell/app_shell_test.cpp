@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -306,7 +308,7 @@ TEST_F(ShellTest, ShowsTheStatusScreenInItsPlaceOnceTheCentreIsKnown)
     setup.approvalStatus = QStringLiteral("pending");
     signIn(setup);
     // The centre is still resolving: the shell shows itself whatever the status says.
-    fake.stallRoute(QStringLiteral("GET"), QStringLiteral("/rest/v1/centers"), 300);
+    const std::shared_ptr<FakeGate> centre = fake.holdRoute(QStringLiteral("GET"), QStringLiteral("/rest/v1/centers"));
     scope = std::make_unique<AppScope>();
     CenterProvider &center = scope->centerProvider();
     center.setFrozen(true);
@@ -318,6 +320,9 @@ TEST_F(ShellTest, ShowsTheStatusScreenInItsPlaceOnceTheCentreIsKnown)
     shell->show();
     EXPECT_EQ(shownInPlace(), QStringLiteral("shell"));
 
+    ASSERT_TRUE(waitFor([&] { return centre->waiting() > 0; }));
+    fake.clearRouteRules();
+    centre->release();
     ASSERT_TRUE(waitFor([&center] { return center.isInitialized() && !center.isLoading(); }));
     EXPECT_EQ(shownInPlace(), QStringLiteral("PendingApprovalScreen"));
     EXPECT_FALSE(shell->topBar()->isVisible());
@@ -551,4 +556,49 @@ TEST_F(ShellTest, SaysOnceInTheUsersLanguageThatChangesCannotBeSavedAndWhy)
         database->query(QStringLiteral("PRAGMA query_only = OFF"));
         shell.reset();
     }
+}
+
+TEST_F(ShellTest, EverySidebarEntryScrollsIntoViewAboveTheHelpCardAndOpensItsOwnScreen)
+{
+    signIn();
+    const struct
+    {
+        const char *language;
+        QSize window;
+    } cases[] = {{"ar", {1280, 800}}, {"en", {1280, 800}}, {"ar", {1024, 700}}, {"en", {1024, 700}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.window.width()) + "x"
+                     + std::to_string(c.window.height()));
+        AppStrings::setCurrentLocale(QLocale(QString::fromLatin1(c.language)));
+        build(c.window.width());
+        shell->resize(c.window);
+        QApplication::processEvents();
+        AppSidebar *sidebar = shell->sidebar();
+        ASSERT_NE(sidebar, nullptr);
+        auto *help = sidebar->findChild<QPushButton *>(QStringLiteral("sidebarHelp"));
+        ASSERT_NE(help, nullptr);
+        const QList<SidebarItem *> items = sidebar->findChildren<SidebarItem *>();
+        ASSERT_EQ(items.size(), 14);
+        auto *list = qobject_cast<QScrollArea *>(items.first()->parentWidget()->parentWidget()->parentWidget());
+        ASSERT_NE(list, nullptr);
+        if (c.window == QSize(1280, 800))
+            EXPECT_EQ(list->verticalScrollBar()->maximum(), 0) << "the whole menu shows in a window of the default size";
+        for (SidebarItem *item : items) {
+            SCOPED_TRACE(item->item().key.toStdString());
+            // As a user scrolls the list to the entry, then clicks where it shows.
+            list->ensureWidgetVisible(item, 0, 0);
+            QApplication::processEvents();
+            const QPoint centre = item->mapTo(shell.get(), item->rect().center());
+            QWidget *underPointer = shell->childAt(centre);
+            ASSERT_NE(underPointer, nullptr);
+            EXPECT_TRUE(underPointer == item || item->isAncestorOf(underPointer))
+                << "covered by " << qPrintable(underPointer->objectName());
+            const QRect itemArea(item->mapTo(shell.get(), QPoint()), item->size());
+            const QRect helpArea(help->mapTo(shell.get(), QPoint()), help->size());
+            EXPECT_FALSE(itemArea.intersects(helpArea));
+            QTest::mouseClick(underPointer, Qt::LeftButton, Qt::NoModifier, underPointer->mapFrom(shell.get(), centre));
+            EXPECT_EQ(router->location(), item->item().route);
+        }
+    }
+    AppStrings::setCurrentLocale(QLocale(QLocale::Arabic));
 }

@@ -184,16 +184,18 @@ TEST_F(SearchScreenTest, TheLastTextSentDecidesTheStudentsShownWhateverAnswersLa
     addStudent("s2", "Abdo");
     addStudent("s3", "Mona");
     openSearch();
-    fake.stallWhere([](const FakeRequest &request) { return request.json().toObject().value("p_search_query") == "a"; },
-                    400);
+    const std::shared_ptr<FakeGate> first = fake.holdWhere(
+        [](const FakeRequest &request) { return request.json().toObject().value("p_search_query") == "a"; });
 
     type("searchField", "a");
     settle(SearchScreen::debounceMs + 20);
     QTest::keyClick(find<QLineEdit>("searchField"), Qt::Key_B);
     settle(SearchScreen::debounceMs + 20);
-    ASSERT_TRUE(drive([this] { return rosterCalls.size() == 3; }));
+    ASSERT_TRUE(drive([&] { return rosterCalls.size() == 2 && first->waiting() == 1; }));
     waitForStudents();
-    settle(2000); // the answer for "a" arrives last
+    first->release(); // the answer for "a" arrives last
+    ASSERT_TRUE(FakeBackendClient::waitForAnswers());
+    settle();
     EXPECT_EQ(shownStudents(), QStringList{"Abdo"});
 }
 
@@ -210,11 +212,13 @@ TEST_F(SearchScreenTest, StudentCardsShowTheirStatusAndOpenTheStudentInPlaceOfTh
     EXPECT_EQ(find<QWidget>("studentCard_s2")->findChild<QLabel *>("studentAvatar")->text(), QStringLiteral("?"));
 
     // A loading holder hides what was shown behind the spinner.
-    fake.stallRoute("POST", "/rest/v1/rpc/get_students_roster", 400, 1);
+    const std::shared_ptr<FakeGate> search = fake.holdRoute("POST", "/rest/v1/rpc/get_students_roster", 1);
     type("searchField", "Om");
     settle(SearchScreen::debounceMs + 20);
     EXPECT_NE(shown("studentsListSpinner"), nullptr);
     EXPECT_EQ(shown("studentCard_s1"), nullptr);
+    ASSERT_TRUE(drive([&] { return search->waiting() == 1; }));
+    search->release();
     waitForStudents();
     EXPECT_EQ(shownStudents(), QStringList{"Omar"});
 
@@ -276,10 +280,12 @@ TEST_F(SearchScreenTest, ASearchBeforeTheGroupsTabWasShownReadsTheGroupsAndNarro
     addGroup("g1", "math 1");
     addGroup("g2", "Physics");
     openSearch();
-    fake.stallRoute("GET", "/rest/v1/groups", 300, 1);
+    const std::shared_ptr<FakeGate> groups = fake.holdRoute("GET", "/rest/v1/groups", 1);
     type("searchField", "phys");
     settle(SearchScreen::debounceMs + 20);
     ASSERT_NE(screen()->groupsBloc(), nullptr);
+    ASSERT_TRUE(drive([&] { return groups->waiting() == 1; }));
+    groups->release();
     ASSERT_TRUE(drive([this] { return screen()->groupsBloc()->state().status == GroupsStatus::success; }));
     find<QTabWidget>("searchTabs")->setCurrentIndex(1);
     settle();

@@ -54,7 +54,7 @@ TEST(ShellGallery, ShowsTheSignedInShellInArabicRightToLeftWithNothingCut)
     ASSERT_TRUE(QTest::qWaitFor([&app] { return app.router().location() == QStringLiteral("/"); }, 10'000));
     app.router().go(QStringLiteral("/students"));
     ASSERT_TRUE(QTest::qWaitFor([&app] { return app.router().shell() && app.router().shell()->isVisible(); }, 5'000));
-    QTest::qWait(50);
+    ASSERT_TRUE(FakeBackendClient::waitForAnswers());
 
     auto *shell = qobject_cast<AppShell *>(app.router().shell());
     ASSERT_NE(shell, nullptr);

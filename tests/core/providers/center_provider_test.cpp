@@ -281,11 +281,11 @@ TEST_F(CenterProviderTest, ALateOnlineAnswerAfterTheFailSafeIsApplied)
     addAdministrator();
     startSignedInAs("owner@center.test");
     KeyValueStore::instance().setString("selected_center_id", "c1");
-    fake.stallRoute("GET", "/rest/v1/centers", 300, 1);
+    const std::shared_ptr<FakeGate> centre = fake.holdRoute("GET", "/rest/v1/centers", 1);
     CenterProvider center;
     QSignalSpy changed(&center, &ChangeNotifier::changed);
     Async::start(center.initialize());
-    ASSERT_TRUE(waitUntil([&] { return !fake.requestsTo("GET", "/rest/v1/centers").isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return centre->waiting() == 1; }));
 
     // The loading screen's fail-safe.
     await(center.finishFromLocalCache("loading_failsafe"));
@@ -293,6 +293,7 @@ TEST_F(CenterProviderTest, ALateOnlineAnswerAfterTheFailSafeIsApplied)
     EXPECT_EQ(center.role(), CenterProvider::leastRole);
     EXPECT_EQ(center.centerName(), "المعلم (وضع الأوفلاين)");
     const qsizetype notifiedAtFailSafe = changed.count();
+    centre->release();
 
     ASSERT_TRUE(waitUntil([&] { return printed("✅ Center data loaded: " + centerName); }));
     EXPECT_EQ(center.role(), "owner");
@@ -310,13 +311,14 @@ TEST_F(CenterProviderTest, AContextClearedBySignOutIsNotRefilledByALateLoad)
     await(center.initialize());
     ASSERT_TRUE(center.hasCenter());
 
-    fake.stallRoute("GET", "/rest/v1/centers", 200, 1);
+    const std::shared_ptr<FakeGate> centre = fake.holdRoute("GET", "/rest/v1/centers", 1);
     QCoro::Task<> refreshing = center.refresh();
-    ASSERT_TRUE(waitUntil([&] { return fake.requestsTo("GET", "/rest/v1/centers").size() == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return centre->waiting() == 1; }));
     await(SupabaseClientManager::auth().signOut());
     EXPECT_TRUE(printed("🔴 [CenterProvider] Auth SignedOut - clearing data"));
     EXPECT_FALSE(center.hasCenter());
     const int generation = center.initGeneration();
+    centre->release();
 
     await(std::move(refreshing)); // the late answer has been handled
     EXPECT_FALSE(center.hasCenter());

@@ -16,6 +16,7 @@
 #include "core/theme/app_icons.h"
 #include "core/theme/tone_colors.h"
 #include "features/attendance/data/student_billing_source.h"
+#include "features/attendance/presentation/attendance_status_look.h"
 #include "features/attendance/presentation/blocked_student_dialog.h"
 #include "features/attendance/presentation/status_chip.h"
 #include "platform/alert_sound.h"
@@ -139,7 +140,7 @@ void AttendanceStudentRow::buildUi()
     row->addLayout(texts, 1);
 
     const auto chip = [this, row](AppIcon icon, Tone tone, AttendanceStatus status, const char *name) {
-        auto *button = new StatusChip(icon, ToneColors::of(tone).strong);
+        auto *button = new StatusChip(icon, ToneColors::of(tone).strong, AttendanceStatusLook::of(status).text);
         button->setObjectName(QString::fromLatin1(name));
         connect(button, &StatusChip::clicked, this, [this, status] { _handleStatusChange(status); });
         row->addWidget(button);
@@ -166,6 +167,8 @@ void AttendanceStudentRow::setStudent(Student student, std::optional<QString> gr
 
 void AttendanceStudentRow::setCurrentStatus(std::optional<AttendanceStatus> status)
 {
+    if (status == m_currentStatus)
+        return;
     m_currentStatus = status;
     render();
 }

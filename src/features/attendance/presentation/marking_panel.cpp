@@ -50,7 +50,7 @@ MarkingPanel::MarkingPanel(CenterProvider &center, QWidget *parent)
     column->addWidget(hint);
     column->addWidget(divider());
 
-    auto *scroll = m_waitingScroll = new QScrollArea;
+    auto *scroll = m_listScroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("waitingScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -61,19 +61,22 @@ MarkingPanel::MarkingPanel(CenterProvider &center, QWidget *parent)
     m_heading = new QLabel;
     m_heading->setObjectName(QStringLiteral("waitingHeading"));
     listColumn->addWidget(m_heading);
-    m_rowsBox = new QWidget;
-    m_rowsLayout = new QVBoxLayout(m_rowsBox);
-    m_rowsLayout->setContentsMargins(0, 0, 0, 0);
+    m_rowsLayout = new QVBoxLayout;
     m_rowsLayout->setSpacing(0);
-    listColumn->addWidget(m_rowsBox);
+    listColumn->addLayout(m_rowsLayout);
+    m_allMarked = buildAllMarked();
+    listColumn->addWidget(m_allMarked);
+    m_markedHeading = new QLabel;
+    m_markedHeading->setObjectName(QStringLiteral("markedHeading"));
+    listColumn->addWidget(m_markedHeading);
+    m_markedLayout = new QVBoxLayout;
+    m_markedLayout->setSpacing(0);
+    listColumn->addLayout(m_markedLayout);
     // Room to scroll the last row clear of the save bar.
     listColumn->addSpacing(100);
     listColumn->addStretch(1);
     scroll->setWidget(list);
     column->addWidget(scroll, 1);
-
-    m_allMarked = buildAllMarked();
-    column->addWidget(m_allMarked, 1);
 }
 
 QWidget *MarkingPanel::buildToolbar()
@@ -110,6 +113,7 @@ QWidget *MarkingPanel::buildToolbar()
     clear->setObjectName(QStringLiteral("clearMarksButton"));
     clear->setAutoRaise(true);
     clear->setToolTip(QStringLiteral("تفريغ الاختيارات"));
+    clear->setAccessibleName(clear->toolTip());
     clear->setIcon(AppIcons::icon(AppIcon::clearAll, ToneColors::of(Tone::grey).strong));
     connect(clear, &QToolButton::clicked, this, &MarkingPanel::clearMarks);
     row->addWidget(clear);
@@ -159,40 +163,54 @@ void MarkingPanel::render(const AttendanceState &state)
     }
     const std::optional<QString> groupId = state.selectedSession ? state.selectedSession->groupId : std::nullopt;
 
-    // Clear the layout (rows stay alive) and lay the waiting students out in the list's order.
-    while (QLayoutItem *item = m_rowsLayout->takeAt(0)) {
-        if (QWidget *widget = item->widget(); widget && widget->objectName() == u"rowDivider")
-            widget->deleteLater();
-        delete item;
-    }
     for (const QPointer<AttendanceStudentRow> &row : std::as_const(m_rows)) {
         if (row)
             row->hide();
     }
-    int waiting = 0;
+    QList<AttendanceStudentRow *> waiting;
+    QList<AttendanceStudentRow *> marked;
     for (const Student &student : state.students) {
-        if (state.attendanceMap.contains(student.id))
-            continue;
+        const std::optional<AttendanceStatus> mark =
+            state.attendanceMap.contains(student.id) ? std::optional(state.attendanceMap.value(student.id)) : std::nullopt;
         QPointer<AttendanceStudentRow> &row = m_rows[student.id];
         if (!row) {
             const QString id = student.id;
-            row = new AttendanceStudentRow(student, std::nullopt, groupId, m_center,
+            row = new AttendanceStudentRow(student, mark, groupId, m_center,
                                            [this, id](AttendanceStatus status) { emit statusChosen(id, status); });
         } else {
             row->setStudent(student, groupId);
+            row->setCurrentStatus(mark);
         }
-        if (waiting > 0) {
+        (mark ? marked : waiting).append(row);
+    }
+    layOut(m_rowsLayout, waiting);
+    layOut(m_markedLayout, marked);
+
+    m_heading->setText(QStringLiteral("في الانتظار: %1 طالب").arg(waiting.size()));
+    m_markedHeading->setText(QStringLiteral("تم التحضير: %1 طالب").arg(marked.size()));
+    const QString headingStyle = QStringLiteral("color: %1; font-weight: bold; padding: 8px 16px;");
+    m_heading->setStyleSheet(headingStyle.arg(ToneColors::of(Tone::blue).strong.name()));
+    m_markedHeading->setStyleSheet(headingStyle.arg(ToneColors::of(Tone::green).strong.name()));
+    m_heading->setVisible(!waiting.isEmpty());
+    m_allMarked->setVisible(waiting.isEmpty());
+    m_markedHeading->setVisible(!marked.isEmpty());
+}
+
+void MarkingPanel::layOut(QVBoxLayout *layout, const QList<AttendanceStudentRow *> &rows)
+{
+    // Empty the layout (the rows stay alive, in whichever list they are next) and fill it anew.
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *widget = item->widget(); widget && widget->objectName() == u"rowDivider")
+            widget->deleteLater();
+        delete item;
+    }
+    for (int i = 0; i < rows.size(); ++i) {
+        if (i > 0) {
             QWidget *line = divider();
             line->setObjectName(QStringLiteral("rowDivider"));
-            m_rowsLayout->addWidget(line);
+            layout->addWidget(line);
         }
-        m_rowsLayout->addWidget(row);
-        row->show();
-        ++waiting;
+        layout->addWidget(rows[i]);
+        rows[i]->show();
     }
-    m_heading->setText(QStringLiteral("في الانتظار: %1 طالب").arg(waiting));
-    m_heading->setStyleSheet(QStringLiteral("color: %1; font-weight: bold; padding: 8px 16px;")
-                                 .arg(ToneColors::of(Tone::blue).strong.name()));
-    m_waitingScroll->setVisible(waiting > 0);
-    m_allMarked->setVisible(waiting == 0);
 }

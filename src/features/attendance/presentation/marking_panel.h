@@ -13,9 +13,11 @@ class QScrollArea;
 class QVBoxLayout;
 struct AttendanceState;
 
-// The marking step with students: the toolbar of bulk marks, the swipe hint, and the students
-// still waiting, one row each (or the all-marked message). A student's row lives as long as the
-// session is shown, so its billing is read once, not on every mark.
+// The marking step with students: the toolbar of bulk marks, the swipe hint, the students still
+// waiting, one row each (or the all-marked message), and under them the students already marked
+// (also those whose marks were saved before), each with its mark's chip selected, so that one mark
+// can be changed on its own. A student's row lives as long as the session is shown, so its billing
+// is read once, not on every mark.
 class MarkingPanel final : public QWidget
 {
     Q_OBJECT
@@ -39,13 +41,16 @@ signals:
 private:
     QWidget *buildToolbar();
     QWidget *buildAllMarked();
+    // Lays `rows` out in `layout`, a divider between two rows, and gives each its mark.
+    void layOut(QVBoxLayout *layout, const QList<AttendanceStudentRow *> &rows);
 
     CenterProvider &m_center;
     QString m_rowsKey;
     QHash<QString, QPointer<AttendanceStudentRow>> m_rows;
-    QScrollArea *m_waitingScroll = nullptr;
+    QScrollArea *m_listScroll = nullptr;
     QLabel *m_heading = nullptr;
-    QWidget *m_rowsBox = nullptr;
     QVBoxLayout *m_rowsLayout = nullptr;
     QWidget *m_allMarked = nullptr;
+    QLabel *m_markedHeading = nullptr;
+    QVBoxLayout *m_markedLayout = nullptr;
 };

@@ -15,12 +15,14 @@ QColor mix(const QColor &from, const QColor &to, qreal t)
 
 } // namespace
 
-StatusChip::StatusChip(AppIcon icon, const QColor &color, QWidget *parent)
+StatusChip::StatusChip(AppIcon icon, const QColor &color, const QString &name, QWidget *parent)
     : QAbstractButton(parent)
     , m_icon(icon)
     , m_color(color)
     , m_fill(new QVariantAnimation(this))
 {
+    setAccessibleName(name);
+    setCheckable(true);
     setCursor(Qt::PointingHandCursor);
     setFixedSize(sizeHint());
     m_fill->setDuration(200);
@@ -37,9 +39,9 @@ void StatusChip::setColor(const QColor &color)
 
 void StatusChip::setSelected(bool selected)
 {
-    if (selected == m_selected)
+    if (selected == isChecked())
         return;
-    m_selected = selected;
+    setChecked(selected);
     m_fill->setDirection(selected ? QAbstractAnimation::Forward : QAbstractAnimation::Backward);
     m_fill->start();
 }
@@ -47,7 +49,7 @@ void StatusChip::setSelected(bool selected)
 void StatusChip::paintEvent(QPaintEvent *)
 {
     const qreal t = m_fill->state() == QAbstractAnimation::Running ? m_fill->currentValue().toReal()
-                                                                    : (m_selected ? 1.0 : 0.0);
+                                                                    : (isChecked() ? 1.0 : 0.0);
     QColor grey(Qt::gray);
     QColor faintGrey = grey;
     faintGrey.setAlphaF(0.3);

@@ -25,6 +25,7 @@
 #include "platform/ids.h"
 #include "shared/widgets/app_button.h"
 #include "shared/widgets/circular_spinner.h"
+#include "shared/widgets/dialog_fit.h"
 #include "shared/widgets/snack_bar.h"
 
 namespace {
@@ -80,7 +81,7 @@ AddEditGroupDialog::AddEditGroupDialog(GroupDialogServices services, std::option
     setModal(true);
     setWindowTitle(m_group ? QStringLiteral("تعديل بيانات المجموعة") : QStringLiteral("إنشاء مجموعة جديدة"));
     setMaximumSize(maxWidth, maxHeight);
-    resize(maxWidth, maxHeight);
+    DialogFit::resizeWithin(this, QSize(maxWidth, maxHeight));
 
     if (m_group) {
         if (!m_group->sessions.isEmpty())

@@ -92,6 +92,7 @@ QList<QVariantMap> PaymentsBloc::_generateMonthlyRevenueChartData(const QList<Pa
     QList<QVariantMap> chart;
     for (qsizetype i = 0; i < months.size(); ++i) {
         chart.append(QVariantMap{{QStringLiteral("month"), MonthNames::arabicName(months[i].month())},
+                                 {QStringLiteral("monthNumber"), months[i].month()},
                                  {QStringLiteral("revenue"), revenue[i]}});
     }
     return chart;

@@ -43,7 +43,7 @@ struct PaymentsState
     double monthlyExpenses = 0;
     double netProfit = 0;
     int overdueCount = 0;
-    // The last six months, oldest first: {"month": Arabic name, "revenue": real}.
+    // The last six months, oldest first: {"month": Arabic name, "monthNumber": 1 to 12, "revenue": real}.
     QList<QVariantMap> monthlyRevenueChart;
     // None until a record write has ended.
     std::optional<RecordOutcome> lastRecord;

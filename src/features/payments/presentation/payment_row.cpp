@@ -49,6 +49,8 @@ PaymentRow::PaymentRow(const Payment &payment, QWidget *parent)
                            payment.studentName.isEmpty() ? QStringLiteral("Unknown") : payment.studentName);
     name->setStyleSheet(QStringLiteral("font-weight: 600;"));
     name->setMinimumWidth(80);
+    // A long name takes a second line in a narrow window rather than losing its end.
+    name->setWordWrap(true);
     auto *student = new QHBoxLayout;
     student->setSpacing(10);
     student->addWidget(avatar);

@@ -23,11 +23,27 @@
 #include "features/payments/presentation/payments_header.h"
 #include "features/payments/presentation/record_expense_dialog.h"
 #include "features/payments/presentation/record_payment_dialog.h"
+#include "shared/models/month_names.h"
 #include "shared/widgets/loading_indicator.h"
 #include "shared/widgets/monthly_revenue_chart.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/stat_card.h"
 #include "shared/widgets/window_width_watcher.h"
+
+namespace {
+
+// The chart's months named in the interface's language.
+QList<QVariantMap> inInterfaceLanguage(QList<QVariantMap> months)
+{
+    for (QVariantMap &entry : months) {
+        const int number = entry.value(QStringLiteral("monthNumber")).toInt();
+        if (number >= 1 && number <= 12)
+            entry.insert(QStringLiteral("month"), MonthNames::localName(number));
+    }
+    return months;
+}
+
+} // namespace
 
 PaymentsView::PaymentsView(PaymentsBloc &bloc, CenterProvider &center, QWidget *parent)
     : QWidget(parent)
@@ -128,7 +144,7 @@ QWidget *PaymentsView::buildPage(const PaymentsState &state)
     column->addWidget(header);
     column->addWidget(buildStatsRow(state));
     if (!ResponsiveUtils::isMobile(this)) {
-        auto *chart = new MonthlyRevenueChart(state.monthlyRevenueChart);
+        auto *chart = new MonthlyRevenueChart(inInterfaceLanguage(state.monthlyRevenueChart));
         chart->setObjectName(QStringLiteral("revenueChart"));
         chart->setMinimumHeight(300);
         column->addWidget(chart);

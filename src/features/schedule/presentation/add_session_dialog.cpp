@@ -23,6 +23,7 @@
 #include "features/schedule/presentation/schedule_calendar.h"
 #include "platform/clock.h"
 #include "shared/widgets/app_button.h"
+#include "shared/widgets/dialog_fit.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/time_picker_dialog.h"
 
@@ -275,7 +276,7 @@ void AddSessionDialog::buildUi()
     footer->addWidget(add);
     outer->addLayout(footer);
     setMaximumWidth(450);
-    resize(450, 760);
+    DialogFit::resizeWithin(this, QSize(450, 760));
 }
 
 QWidget *AddSessionDialog::buildHead()

@@ -37,8 +37,10 @@
 
 namespace {
 
-constexpr int timeColumnWidth = 84;
-constexpr int dayColumnMinWidth = 108;
+// Seven day columns beside the hours fit the page of a 1024-wide window with the sidebar open;
+// the cards' texts end in "…" in columns that narrow.
+constexpr int timeColumnWidth = 64;
+constexpr int dayColumnMinWidth = 76;
 constexpr qint64 gradeWarningMs = 3000;
 
 QFrame *card(const QString &name)

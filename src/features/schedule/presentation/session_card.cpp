@@ -86,8 +86,12 @@ SessionCard::SessionCard(ScheduleSession session, QWidget *parent) : QFrame(pare
     auto *place = new QHBoxLayout;
     place->setSpacing(4);
     if (m_session.gradeLevel && !m_session.gradeLevel->isEmpty()) {
-        place->addWidget(line(*m_session.gradeLevel, QStringLiteral("sessionGrade"),
-                              QStringLiteral("background: rgba(255,255,255,0.25); border-radius: 4px; padding: 0 3px;")));
+        // In a narrow day column the grade ends in "…" and leaves room for the room's name.
+        auto *grade = new ElidedLabel(QStringLiteral("sessionGrade"));
+        grade->setStyleSheet(QStringLiteral("color: white; background: rgba(255,255,255,0.25); font-size: 11px; "
+                                            "border-radius: 4px; padding: 0 3px;"));
+        grade->setFullText(*m_session.gradeLevel);
+        place->addWidget(grade, 1);
     }
     place->addWidget(iconLine(AppIcon::school, m_session.roomName, QStringLiteral("sessionRoom"), this), 1);
     column->addLayout(place);

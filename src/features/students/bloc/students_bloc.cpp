@@ -7,6 +7,7 @@
 #include "core/error/app_exceptions.h"
 #include "features/students/data/students_repository.h"
 #include "features/students/data/students_roster_filter.h"
+#include "platform/async.h"
 
 namespace {
 
@@ -88,9 +89,19 @@ QCoro::Task<> StudentsBloc::onLoad(LoadStudents event)
 
 QCoro::Task<> StudentsBloc::onSearch(SearchStudents event)
 {
-    const quint64 generation = ++m_generation;
+    // Every keystroke overtakes the reads before it, also one whose answer is still on its way;
+    // the text is read once the typing pauses.
+    quint64 generation = ++m_generation;
+    if (m_searchPauseMs > 0) {
+        QPointer<StudentsBloc> alive(this);
+        co_await Async::delay(m_searchPauseMs);
+        if (!alive || isClosed() || generation != m_generation)
+            co_return;
+        // A next page asked for during the pause belongs to the list this read replaces.
+        generation = ++m_generation;
+    }
     emitState(state().copyWith({.status = StudentsStatus::loading,
-                                .searchQuery = event.query,
+                                .searchQuery = event.query.left(maxSearchLength),
                                 .hasReachedMax = false,
                                 .currentPage = 1,
                                 .isLoadingMore = false}));

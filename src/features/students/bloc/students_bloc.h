@@ -27,9 +27,10 @@ struct StudentChangeOutcome
 };
 
 // The roster's state holder: pages of 20 read through the repository, the search text and the two
-// filters sent with every read, sorting in memory, and quick edits and deletions. Only the newest
-// read of page 1 (a load, a search or a filter) is shown: an answer that a newer one overtook is
-// dropped, and so is a next page read for the list it replaced.
+// filters sent with every read, sorting in memory, and quick edits and deletions. A search is read
+// once the typing pauses, and only the newest read of page 1 (a load, a search or a filter) is
+// shown: an answer that a newer one overtook is dropped, and so is a next page read for the list
+// it replaced.
 class StudentsBloc final : public Bloc<StudentsEvent, StudentsState>
 {
     Q_OBJECT
@@ -37,6 +38,10 @@ public:
     static constexpr int pageSize = 20;
     static inline const QString allStages = QStringLiteral("الكل");
     static inline const QString loadMoreFailurePrefix = QStringLiteral("Failed to load more students: ");
+    // How long the search text must stay unchanged before it is read.
+    static constexpr qint64 defaultSearchPauseMs = 300;
+    // A longer search text is cut to this length: no name or phone is longer.
+    static constexpr int maxSearchLength = 200;
 
     // `onDataChanged` runs after a deletion the repository took (the roster passes the centre's
     // recount of its figures).
@@ -47,6 +52,9 @@ public:
     // "created_at" (the registration time). No key, or an empty one, gives the list itself; another
     // key gives it unsorted.
     static QList<Student> _sortStudents(const QList<Student> &students, const std::optional<QString> &key);
+
+    // A caller that already waits for a pause in the typing reads each search at once (0).
+    void setSearchPause(qint64 ms) { m_searchPauseMs = ms; }
 
 signals:
     void changeFinished(const StudentChangeOutcome &outcome);
@@ -70,6 +78,7 @@ private:
     std::function<void()> m_onDataChanged;
     // Every student loaded since the last read of page 1, in load order.
     QList<Student> m_loaded;
-    // Bumped by every read of page 1.
+    // Bumped by every read of page 1 and by every change of the search text.
     quint64 m_generation = 0;
+    qint64 m_searchPauseMs = defaultSearchPauseMs;
 };

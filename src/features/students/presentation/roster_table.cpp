@@ -23,6 +23,8 @@ QLabel *heading(Qt::Alignment alignment)
 {
     auto *label = new QLabel;
     label->setFont(AppTypography::bodyMediumStyle().withWeight(700).font());
+    // A narrowed column's heading takes two lines.
+    label->setWordWrap(true);
     label->setAlignment(alignment | Qt::AlignVCenter);
     return label;
 }
@@ -79,9 +81,9 @@ QWidget *RosterTable::buildHeading()
     m_headings.append(heading(Qt::AlignLeading));
     for (int i = 1; i < 6; ++i)
         m_headings.append(heading(Qt::AlignHCenter));
-    auto *layout = new QHBoxLayout(row);
-    RosterColumns::place(layout, m_headings[0], m_headings[1], m_headings[2], m_headings[3], m_headings[4],
-                         m_headings[5]);
+    m_headingLayout = new QHBoxLayout(row);
+    RosterColumns::place(m_headingLayout, m_headings[0], m_headings[1], m_headings[2], m_headings[3], m_headings[4],
+                         m_headings[5], m_widths);
     return row;
 }
 
@@ -116,6 +118,7 @@ void RosterTable::render()
 StudentRow *RosterTable::makeRow(const Student &student)
 {
     auto *row = new StudentRow(m_repository, student);
+    row->setColumnWidths(m_widths);
     connect(row, &StudentRow::viewRequested, this, [this, row] { emit viewRequested(row->student()); });
     connect(row, &StudentRow::editRequested, this, [this, row] { emit editRequested(row->student()); });
     connect(row, &StudentRow::deleteRequested, this, [this, row] { emit deleteRequested(row->student()); });
@@ -152,7 +155,19 @@ void RosterTable::setStudents(const QList<Student> &students)
 void RosterTable::resizeEvent(QResizeEvent *event)
 {
     QFrame::resizeEvent(event);
+    fitColumns();
     fitStripHeight();
+}
+
+void RosterTable::fitColumns()
+{
+    const RosterColumns::Widths widths = RosterColumns::widthsFor(width());
+    if (widths == m_widths)
+        return;
+    m_widths = widths;
+    RosterColumns::resize(m_headingLayout, widths);
+    for (StudentRow *row : std::as_const(m_order))
+        row->setColumnWidths(widths);
 }
 
 void RosterTable::fitStripHeight()

@@ -5,9 +5,11 @@
 #include <QList>
 #include <QPointer>
 
+#include "features/students/presentation/widgets/roster_columns.h"
 #include "shared/models/models.h"
 
 class EmptyState;
+class QHBoxLayout;
 class QLabel;
 class QScrollArea;
 class QStackedLayout;
@@ -15,9 +17,10 @@ class QVBoxLayout;
 class StudentRow;
 class StudentsRepository;
 
-// The roster's table card: a heading row and one row per shown student on a strip at least 900
-// wide that scrolls sideways in narrower windows, or the empty state with its add action. Rows
-// are kept by student id, so a row stays (hover and all) while its student stays listed.
+// The roster's table card: a heading row and one row per shown student, their columns narrowing
+// with the card and the strip scrolling sideways only below the table's minimum width, or the
+// empty state with its add action. Rows are kept by student id, so a row stays (hover and all)
+// while its student stays listed.
 class RosterTable final : public QFrame
 {
     Q_OBJECT
@@ -45,6 +48,7 @@ private:
     QWidget *buildHeading();
     StudentRow *makeRow(const Student &student);
     void fitStripHeight();
+    void fitColumns();
 
     StudentsRepository &m_repository;
     QStackedLayout *m_pages;
@@ -52,6 +56,8 @@ private:
     QWidget *m_stripContent;
     QVBoxLayout *m_rowsLayout;
     QList<QLabel *> m_headings;
+    QHBoxLayout *m_headingLayout = nullptr;
+    RosterColumns::Widths m_widths;
     QPointer<EmptyState> m_empty;
     QWidget *m_emptyPage;
     bool m_emptyIsArabic = true;

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QJsonObject>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -74,6 +75,7 @@ StudentRow::StudentRow(StudentsRepository &repository, const Student &student, Q
     m_lastAttendance->setObjectName(QStringLiteral("lastAttendanceLabel"));
     m_lastAttendance->setFont(AppTypography::bodyMediumStyle().font());
     m_lastAttendance->setAlignment(Qt::AlignCenter);
+    m_lastAttendance->setWordWrap(true);
     m_status = new TintedPill(QStringLiteral("statusPill"));
 
     auto *row = new QHBoxLayout(this);
@@ -97,6 +99,10 @@ QWidget *StudentRow::buildStudentCell()
     texts->addWidget(m_email);
     texts->addStretch();
     auto *cell = new QWidget;
+    // A click on the student opens the student, as the view action does.
+    cell->setObjectName(QStringLiteral("studentCell"));
+    cell->setCursor(Qt::PointingHandCursor);
+    cell->installEventFilter(this);
     auto *row = new QHBoxLayout(cell);
     row->setContentsMargins(0, 0, 8, 0);
     row->setSpacing(12);
@@ -165,6 +171,11 @@ QWidget *StudentRow::buildActions()
     return cell;
 }
 
+void StudentRow::setColumnWidths(const RosterColumns::Widths &widths)
+{
+    RosterColumns::resize(static_cast<QHBoxLayout *>(layout()), widths);
+}
+
 void StudentRow::setStudent(const Student &student)
 {
     m_student = student;
@@ -208,8 +219,11 @@ void StudentRow::render()
     const QString tooltips[] = {QStringLiteral("أكواد الدعوة"), AppStrings::of().pick(u"عرض", u"View"),
                                 AppStrings::of().pick(u"تعديل", u"Edit"),
                                 AppStrings::of().pick(u"حذف", u"Delete")};
-    for (int i = 0; i < m_actionButtons.size(); ++i)
+    for (int i = 0; i < m_actionButtons.size(); ++i) {
         m_actionButtons[i]->setToolTip(tooltips[i]);
+        // The buttons show only an icon: screen readers read the tooltip's word.
+        m_actionButtons[i]->setAccessibleName(tooltips[i]);
+    }
     update();
 }
 
@@ -249,6 +263,11 @@ bool StudentRow::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonRelease && watched->objectName() == u"phoneCell") {
         copyPhone();
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonRelease && watched->objectName() == u"studentCell"
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        emit viewRequested();
         return true;
     }
     return QWidget::eventFilter(watched, event);

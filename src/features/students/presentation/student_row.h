@@ -3,6 +3,7 @@
 #include <QCoroTask>
 #include <QWidget>
 
+#include "features/students/presentation/widgets/roster_columns.h"
 #include "shared/models/models.h"
 
 class ElidedLabel;
@@ -31,6 +32,8 @@ public:
 
     // Texts and colours after a change of language or theme.
     void render();
+    // The fixed columns' widths the table gives its rows.
+    void setColumnWidths(const RosterColumns::Widths &widths);
 
     // The status's text in the table's language and its colour.
     static QString _getStatusText(StudentStatus status);

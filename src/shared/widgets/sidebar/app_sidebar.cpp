@@ -230,8 +230,8 @@ QWidget *AppSidebar::buildEntries()
     auto *entries = new QWidget;
     entries->setObjectName(QStringLiteral("sidebarEntries"));
     auto *column = new QVBoxLayout(entries);
-    column->setContentsMargins(0, 8, 0, 8);
-    column->setSpacing(2);
+    column->setContentsMargins(0, 4, 0, 4);
+    column->setSpacing(0);
     for (const SidebarNode &node : app_sidebar::filteredNodes(m_role)) {
         if (const auto *section = std::get_if<SidebarSectionHeader>(&node)) {
             if (m_builtCompact) {

@@ -8,10 +8,14 @@
 
 #include "core/theme/style_role.h"
 #include "core/theme/theme_manager.h"
+#include "shared/widgets/button_text.h"
+#include "shared/widgets/elided_label.h"
 
 namespace {
 
 constexpr int tileSize = 32;
+// Low enough for the whole menu to show above the help card in a window of the default size.
+constexpr int rowHeight = 36;
 
 QLabel *passiveLabel(const QString &text, const QString &objectName)
 {
@@ -26,10 +30,12 @@ QLabel *passiveLabel(const QString &text, const QString &objectName)
 SidebarItem::SidebarItem(SidebarMenuItem item, const QString &title, bool isCompact, QWidget *parent)
     : QAbstractButton(parent)
     , m_item(std::move(item))
+    , m_titleText(title)
     , m_isCompact(isCompact)
 {
     setObjectName(QStringLiteral("sidebarItem_") + m_item.key);
-    setText(title);
+    // The button's text names the entry for screen readers; the title label draws it.
+    setText(ButtonText::literal(title));
     setCursor(Qt::PointingHandCursor);
     setToolTip(isCompact ? title : QString());
 
@@ -44,25 +50,22 @@ SidebarItem::SidebarItem(SidebarMenuItem item, const QString &title, bool isComp
     m_badge->hide();
 
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(8, 6, 8, 6);
-    row->setSpacing(10);
+    row->setContentsMargins(6, 2, 6, 2);
+    row->setSpacing(8);
     if (isCompact) {
         row->addWidget(m_iconTile, 0, Qt::AlignCenter);
     } else {
-        m_title = passiveLabel(title, QStringLiteral("title"));
-        m_title->setTextFormat(Qt::PlainText);
-        m_title->setMinimumWidth(0);
+        // A long title ends in "…" rather than pushing the item wider than the list.
+        auto *titleLabel = new ElidedLabel(QStringLiteral("title"));
+        titleLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+        titleLabel->setFullText(title);
+        m_title = titleLabel;
         m_marker = passiveLabel(QStringLiteral("‹"), QStringLiteral("activeMarker"));
         row->addWidget(m_iconTile);
         row->addWidget(m_title, 1);
         row->addWidget(m_marker);
     }
     restyle();
-}
-
-QString SidebarItem::title() const
-{
-    return text();
 }
 
 void SidebarItem::setActive(bool active)
@@ -81,7 +84,7 @@ void SidebarItem::setBadge(const QString &text)
 
 QSize SidebarItem::sizeHint() const
 {
-    return QSize(m_isCompact ? 48 : 200, 44);
+    return QSize(m_isCompact ? 48 : 200, rowHeight);
 }
 
 QString SidebarItem::glyphFor(const QString &icon)

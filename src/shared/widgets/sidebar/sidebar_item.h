@@ -16,7 +16,8 @@ public:
     SidebarItem(SidebarMenuItem item, const QString &title, bool isCompact, QWidget *parent = nullptr);
 
     const SidebarMenuItem &item() const { return m_item; }
-    QString title() const;
+    // As shown, an "&" included.
+    QString title() const { return m_titleText; }
     bool isActive() const { return m_isActive; }
     void setActive(bool active);
     // An empty text hides the badge.
@@ -35,6 +36,7 @@ private:
     void restyle();
 
     SidebarMenuItem m_item;
+    QString m_titleText;
     bool m_isCompact;
     bool m_isActive = false;
     bool m_isHovered = false;

@@ -23,9 +23,8 @@ const QHash<QString, TitlePair> &titles()
         {"payments", {"المدفوعات والمصروفات", "Payments & Expenses"}},
         {"attendance", {"الحضور", "Attendance"}},
         {"subjects", {"المواد", "Subjects"}},
-        // Two titles stay Arabic in English too.
-        {"groups", {"المجموعات", "المجموعات"}},
-        {"library", {"المكتبة", "المكتبة"}},
+        {"groups", {"المجموعات", "Groups"}},
+        {"library", {"المكتبة", "Library"}},
         {"inventory", {"المبيعات والمخزن", "Inventory & Sales"}},
         {"search", {"بحث...", "Search..."}},
         {"notifications", {"الإشعارات", "Notifications"}},

@@ -161,15 +161,17 @@ TEST_F(AttendanceBlocTest, AnAnswerForASlotNoLongerChosenIsDropped)
     for (const char *id : {"s1", "s2", "s3"})
         addBackendMember("g1", id);
     addBackendMember("g2", "s4");
-    fake.stallWhere([](const FakeRequest &request) {
+    const std::shared_ptr<FakeGate> slow = fake.holdWhere([](const FakeRequest &request) {
         return request.path.startsWith("/rest/v1/student_group_enrollments") && request.param("group_id") == "eq.g1";
-    }, 400);
+    });
 
     bloc.add(SelectSession{slot("slow", 5, "g1", "Math A")});
     bloc.add(SelectSession{slot("quick", 5, "g2", "Math B")});
     ASSERT_TRUE(waitUntil([&] { return isMarking(); }));
     EXPECT_EQ(shownStudents(), QStringList{"s4"});
-    QTest::qWait(800);
+    ASSERT_TRUE(waitUntil([&] { return slow->waiting() == 1; }));
+    slow->release();
+    ASSERT_TRUE(FakeBackendClient::waitForAnswers());
     EXPECT_EQ(bloc.state().selectedSession->id, "quick");
     EXPECT_EQ(shownStudents(), QStringList{"s4"}) << "the slow answer must not replace the newer choice";
 }

@@ -125,7 +125,7 @@ TEST_F(FastBarcodeBlocTest, TwoCodesOfOneStudentArrivingTogetherCheckInOnce)
             outcomes += state.as<FastBarcodeResult>() || state.as<FastBarcodeError>();
         return outcomes == 2;
     }));
-    QTest::qWait(50);
+    ASSERT_TRUE(FakeBackendClient::waitForAnswers());
     EXPECT_EQ(localRows().size(), 1);
 }
 

@@ -154,7 +154,7 @@ TEST_F(LiveSessionTest, AFailedEndSaysWhyAndStaysOpen)
     ASSERT_TRUE(QTest::qWaitFor([&] { return snackBarText().startsWith("فشل: "); }, 5000));
     EXPECT_TRUE(snackBarText().contains("Session already closed"));
     EXPECT_EQ(snackBarKind(), SnackBarKind::failure);
-    QTest::qWait(100);
+    ASSERT_TRUE(FakeBackendClient::waitForAnswers());
     EXPECT_FALSE(page.isNull());
     EXPECT_NE(shown("qrSessionRunning"), nullptr);
 }
@@ -183,7 +183,7 @@ TEST_F(LiveSessionTest, ABackendThatCannotStartShowsNoDeadCode)
     EXPECT_EQ(shown("qrSessionRunning"), nullptr);
     EXPECT_EQ(label("qrOfflineText"), "لا يمكن بدء جلسة حضور مباشرة بدون اتصال بالإنترنت");
     pass(QRAttendanceScreen::pollIntervalMs);
-    QTest::qWait(100);
+    ASSERT_TRUE(FakeBackendClient::waitForAnswers());
     EXPECT_EQ(requests(statusPath), 0);
 }
 
@@ -215,7 +215,7 @@ TEST_F(LiveSessionTest, LeavingStopsTheTimers)
     leave(page);
     const qsizetype polls = requests(statusPath);
     pass(30000);
-    QTest::qWait(100);
+    ASSERT_TRUE(FakeBackendClient::waitForAnswers());
     EXPECT_EQ(requests(statusPath), polls);
     EXPECT_EQ(requests(endPath), 0) << "leaving does not end the session";
 }

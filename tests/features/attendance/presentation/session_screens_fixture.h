@@ -99,7 +99,7 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([&] { return !page || !page->isLoading(); }, 5000));
         if (page && shown(QStringLiteral("qrSessionRunning"))) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return requests(statusPath) > 0; }, 5000));
-            QTest::qWait(100);
+            EXPECT_TRUE(FakeBackendClient::waitForAnswers());
         }
         return page;
     }
@@ -113,16 +113,16 @@ protected:
         if (waitForStatus) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return !page || !page->isLoading(); }, 5000));
         }
-        QTest::qWait(50);
+        EXPECT_TRUE(FakeBackendClient::waitForAnswers());
         return page;
     }
 
-    // Lets `ms` of virtual time pass in steps, the backend answering in between.
+    // Lets `ms` of virtual time pass in steps, the backend answering what each step asked.
     void pass(qint64 ms)
     {
         for (qint64 done = 0; done < ms; done += 1000) {
             clock->advance(qMin<qint64>(1000, ms - done));
-            QTest::qWait(30);
+            EXPECT_TRUE(FakeBackendClient::waitForAnswers());
         }
     }
 
@@ -171,7 +171,7 @@ protected:
     {
         ASSERT_TRUE(QTest::qWaitFor([&] { return shown(QStringLiteral("endSessionDialog")) != nullptr; }, 2000));
         click(find<QAbstractButton>(yes ? QStringLiteral("endSessionConfirm") : QStringLiteral("endSessionCancel")));
-        QTest::qWait(30);
+        EXPECT_TRUE(FakeBackendClient::waitForAnswers());
     }
 
     ScopedTimeZone zone{"Africa/Cairo"};

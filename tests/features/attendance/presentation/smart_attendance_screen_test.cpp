@@ -14,7 +14,7 @@ TEST_F(SmartSessionTest, RenewsTheCodeEveryFifteenSeconds)
     EXPECT_EQ(label("qrCaption"), "رمز مشفر - يتغير كل 15 ثانية");
 
     pass(14000);
-    QTest::qWait(100);
+    ASSERT_TRUE(FakeBackendClient::waitForAnswers());
     EXPECT_EQ(find<QrView>("smartQr")->payload(), "QR-A");
     pass(1000);
     ASSERT_TRUE(QTest::qWaitFor([&] { return find<QrView>("smartQr")->payload() == "QR-B"; }, 3000));
@@ -28,7 +28,7 @@ TEST_F(SmartSessionTest, RenewsTheCodeEveryFifteenSeconds)
     click("refreshButton");
     ASSERT_TRUE(QTest::qWaitFor([&] { return requests(qrPath) == qrBefore + 1; }, 3000));
     pass(14000);
-    QTest::qWait(100);
+    ASSERT_TRUE(FakeBackendClient::waitForAnswers());
     EXPECT_EQ(requests(qrPath), qrBefore + 1);
     pass(1000);
     EXPECT_TRUE(QTest::qWaitFor([&] { return requests(qrPath) == qrBefore + 2; }, 3000));
@@ -88,7 +88,7 @@ TEST_F(SmartSessionTest, WaitsForAFirstGoodPollAndKeepsFiguresWhenOneFails)
     statusError = "not yet";
     QPointer<SmartAttendanceScreen> page = pushSmart(false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return requests(statusPath) > 0; }, 3000));
-    QTest::qWait(100);
+    ASSERT_TRUE(FakeBackendClient::waitForAnswers());
     EXPECT_TRUE(page->isLoading());
     EXPECT_NE(shown("smartSessionLoading"), nullptr);
     EXPECT_TRUE(console.filter("Error fetching status: ").size() > 0);
@@ -97,18 +97,18 @@ TEST_F(SmartSessionTest, WaitsForAFirstGoodPollAndKeepsFiguresWhenOneFails)
     status = QJsonObject{{"present_count", 4}, {"total_students", 5}};
     pass(SmartAttendanceScreen::statusIntervalMs);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !page->isLoading(); }, 3000));
-    QTest::qWait(50);
+    ASSERT_TRUE(FakeBackendClient::waitForAnswers());
     EXPECT_EQ(label("presentFigure"), "4");
 
     statusError = "gone";
     pass(SmartAttendanceScreen::statusIntervalMs);
-    QTest::qWait(200);
+    ASSERT_TRUE(FakeBackendClient::waitForAnswers());
     EXPECT_EQ(label("presentFigure"), "4");
 
     // "تمديد الوقت" does nothing at all.
     const qsizetype all = fake.requests().size();
     click("extendButton");
-    QTest::qWait(100);
+    ASSERT_TRUE(FakeBackendClient::waitForAnswers());
     EXPECT_EQ(fake.requests().size(), all);
     EXPECT_EQ(label("presentFigure"), "4");
 }
@@ -166,7 +166,7 @@ TEST_F(SmartSessionTest, LeavingStopsTheTimers)
     const qsizetype polls = requests(statusPath);
     const qsizetype codes = requests(qrPath);
     pass(45000);
-    QTest::qWait(100);
+    ASSERT_TRUE(FakeBackendClient::waitForAnswers());
     EXPECT_EQ(requests(statusPath), polls);
     EXPECT_EQ(requests(qrPath), codes);
     EXPECT_EQ(requests(endPath), 0);

@@ -1,6 +1,9 @@
 #include "features/attendance/presentation/marking_fixture.h"
 
+#include <QAccessible>
 #include <QProgressBar>
+
+#include "features/attendance/presentation/status_chip.h"
 
 namespace {
 
@@ -16,6 +19,26 @@ protected:
         }
         ids.sort();
         return ids;
+    }
+
+    // Three students of Saturday's one session, the second marked late, saved; the log is shown.
+    void saveThreeWithOneLate()
+    {
+        setRoster(students(3));
+        setTimetable({slot("sat-g1", 0, "g1", "رياضيات")});
+        openMarkingList();
+        clickInRow("s2", "lateChip");
+        click("saveAttendanceButton");
+        ASSERT_TRUE(drive([&] { return router->location() == logRoute; }));
+    }
+
+    // The backend's marks by student.
+    QMap<QString, QString> savedMarks()
+    {
+        QMap<QString, QString> saved;
+        for (const QJsonObject &row : fake.table("attendance").rowList())
+            saved.insert(row.value("student_id").toString(), row.value("status").toString());
+        return saved;
     }
 
     QList<Student> students(int count)
@@ -97,8 +120,8 @@ TEST_F(TakeAttendanceTest, TheFiguresFollowTheMarksAndASaveLandsOnTheLog)
     EXPECT_EQ(textOf("rateTag"), "نسبة الحضور: 13%") << "12.5 rounds half up";
     EXPECT_EQ(textOf("remainingChip"), "❓ متبقي: 7");
     EXPECT_EQ(textOf("presentCountChip"), "✅ الحضور: 1");
-    EXPECT_EQ(shown("swipe_student_s1"), nullptr) << "a marked student leaves the waiting list";
     EXPECT_EQ(textOf("waitingHeading"), "في الانتظار: 7 طالب");
+    EXPECT_EQ(textOf("markedHeading"), "تم التحضير: 1 طالب") << "a marked student moves under the waiting ones";
 
     clickInRow("s2", "lateChip");
     EXPECT_EQ(textOf("lateCountChip"), "⏳ تأخير: 1");
@@ -119,17 +142,9 @@ TEST_F(TakeAttendanceTest, TheFiguresFollowTheMarksAndASaveLandsOnTheLog)
 
 TEST_F(TakeAttendanceTest, SavingStoresUnmarkedStudentsAbsentAndLandsOnTheLog)
 {
-    setRoster(students(3));
-    setTimetable({slot("sat-g1", 0, "g1", "رياضيات")});
-    openMarkingList();
-    clickInRow("s2", "lateChip");
-    click("saveAttendanceButton");
-    ASSERT_TRUE(drive([&] { return router->location() == logRoute; }));
+    ASSERT_NO_FATAL_FAILURE(saveThreeWithOneLate());
 
-    QMap<QString, QString> saved;
-    for (const QJsonObject &row : fake.table("attendance").rowList())
-        saved.insert(row.value("student_id").toString(), row.value("status").toString());
-    EXPECT_EQ(saved, (QMap<QString, QString>{{"s1", "absent"}, {"s2", "late"}, {"s3", "absent"}}));
+    EXPECT_EQ(savedMarks(), (QMap<QString, QString>{{"s1", "absent"}, {"s2", "late"}, {"s3", "absent"}}));
     EXPECT_TRUE(snackBarsShown().contains("تم حفظ الحضور"));
     EXPECT_EQ(snackBarKind(), SnackBarKind::success);
 
@@ -137,6 +152,37 @@ TEST_F(TakeAttendanceTest, SavingStoresUnmarkedStudentsAbsentAndLandsOnTheLog)
     auto *log = qobject_cast<AttendanceScreen *>(shown("attendanceScreen"));
     ASSERT_NE(log, nullptr);
     ASSERT_TRUE(drive([&] { return log->bloc() && log->bloc()->state().records.size() == 3; }));
+}
+
+TEST_F(TakeAttendanceTest, ASavedMarkShowsOnItsNamedChipAndChangesThereAlone)
+{
+    ASSERT_NO_FATAL_FAILURE(saveThreeWithOneLate());
+
+    openMarking([&] { return isMarking() && markingState().attendanceMap.size() == 3; });
+    EXPECT_NE(shown("allMarkedMessage"), nullptr);
+    EXPECT_EQ(textOf("markedHeading"), "تم التحضير: 3 طالب");
+    const auto chipsOf = [this](const QString &studentId) {
+        // Each chip as a screen reader finds it: its name, and "*" when it reads as checked.
+        QStringList chips;
+        for (const char *name : {"presentChip", "absentChip", "lateChip", "excusedChip"}) {
+            auto *chip = row(studentId)->findChild<StatusChip *>(QString::fromLatin1(name));
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(chip);
+            chips << accessible->text(QAccessible::Name) + (accessible->state().checked ? "*" : "");
+        }
+        return chips;
+    };
+    EXPECT_EQ(chipsOf("s1"), (QStringList{"حاضر", "غائب*", "متأخر", "بعذر"}));
+    EXPECT_EQ(chipsOf("s2"), (QStringList{"حاضر", "غائب", "متأخر*", "بعذر"}));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(find<QWidget>("clearMarksButton"))->text(QAccessible::Name),
+              "تفريغ الاختيارات");
+
+    clickInRow("s1", "presentChip");
+    EXPECT_EQ(chipsOf("s1"), (QStringList{"حاضر*", "غائب", "متأخر", "بعذر"}));
+    EXPECT_EQ(chipsOf("s2"), (QStringList{"حاضر", "غائب", "متأخر*", "بعذر"})) << "the other marks stay";
+    EXPECT_EQ(textOf("presentCountChip"), "✅ الحضور: 1");
+    click("saveAttendanceButton");
+    ASSERT_TRUE(drive([&] { return router->location() == logRoute; }));
+    EXPECT_EQ(savedMarks(), (QMap<QString, QString>{{"s1", "present"}, {"s2", "late"}, {"s3", "absent"}}));
 }
 
 TEST_F(TakeAttendanceTest, AFailedSaveKeepsEveryMarkAndShowsWhy)

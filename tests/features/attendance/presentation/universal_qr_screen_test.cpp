@@ -82,7 +82,7 @@ TEST_F(UniversalQrScreenTest, OnlineTheCodeIsTheBackendsAndRenewsEveryFifteenSec
     click("backButton");
     ASSERT_TRUE(QTest::qWaitFor([&] { return page.isNull(); }, 5'000));
     clock->advance(60'000);
-    QTest::qWait(100);
+    ASSERT_TRUE(FakeBackendClient::waitForAnswers());
     EXPECT_EQ(serverCalls, 2);
 }
 

@@ -264,16 +264,17 @@ TEST_F(SignInTest, ASignOutWhileTheUsersDataIsFetchedEndsTheSignInWithNothingSav
     const QString id = addAccount("owner@center.test");
     addCenter("c1", id);
     addProfile(id, "owner@center.test", {{"user_type", "center_admin"}});
-    fake.stallRoute("GET", "/rest/v1/users", 300);
+    const std::shared_ptr<FakeGate> profile = fake.holdRoute("GET", "/rest/v1/users", 1);
     // The server does not hear of the sign-out, so the token the fetch carries stays good there.
     fake.failRoute("POST", "/auth/v1/logout", 503);
     auto signIn = std::make_shared<std::optional<AuthResult>>();
     Async::start([](std::shared_ptr<std::optional<AuthResult>> result) -> QCoro::Task<> {
         *result = co_await AuthService::signInWithEmail("owner@center.test", password);
     }(signIn));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !fake.requestsTo("GET", "/rest/v1/users").isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return profile->waiting() == 1; }, 5000));
 
     await(AuthService::signOut());
+    profile->release();
     ASSERT_TRUE(QTest::qWaitFor([&signIn] { return signIn->has_value(); }, 5000));
 
     EXPECT_FALSE((*signIn)->isSuccess);
@@ -523,12 +524,13 @@ TEST_F(SignInTest, TheLookupsKeepTheirClientWhenTheProgramDropsIt)
     const QString id = addAccount("owner@center.test");
     addProfile(id, "owner@center.test");
     addCenter("c1", id);
-    fake.stallRoute("GET", "/rest/v1/users", 100, 1);
+    const std::shared_ptr<FakeGate> profile = fake.holdRoute("GET", "/rest/v1/users", 1);
     QCoro::Task<std::optional<QJsonObject>> fetching = AuthService::_fetchUserData(id);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !fake.requestsTo("GET", "/rest/v1/users").isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return profile->waiting() == 1; }, 5000));
 
     // As a reset between tests, or the program's shutdown, would.
     SupabaseClientManager::reset();
+    profile->release();
     const std::optional<QJsonObject> data = await(std::move(fetching));
     ASSERT_TRUE(data.has_value());
     EXPECT_EQ(data->value("center_id"), "c1");

@@ -71,13 +71,15 @@ TEST_F(PendingApprovalScreenTest, ARecheckRunsOneAtATimeAndTheButtonWaitsForIt)
     const qint64 beforeTick = 5000;
     clock->advance(PendingApprovalScreen::recheckMs - beforeTick);
     const int readsBefore = centreReads();
-    fake.stallRoute(QStringLiteral("GET"), QStringLiteral("/rest/v1/centers"), 300, 1);
+    const std::shared_ptr<FakeGate> recheck = fake.holdRoute(QStringLiteral("GET"), QStringLiteral("/rest/v1/centers"), 1);
     click("recheckButton");
     EXPECT_EQ(recheckButton()->text(), QStringLiteral("جاري التحقق..."));
     EXPECT_FALSE(recheckButton()->isEnabled());
 
     // A tick while the manual re-check runs is skipped.
+    ASSERT_TRUE(drive([&] { return recheck->waiting() == 1; }));
     clock->advance(beforeTick);
+    recheck->release();
     ASSERT_TRUE(drive([&] { return !center.isLoading(); }));
     ASSERT_TRUE(drive([&] { return recheckButton()->isEnabled(); }));
     EXPECT_EQ(centreReads(), readsBefore + 1);

@@ -228,7 +228,7 @@ TEST_F(GroupDialog, AnEditedGroupsScheduleOpensOnlyWithItsFreshSlots)
     fake.table("groups").insert(QJsonObject{{"id", "g-old"}, {"center_id", centre}, {"course_id", "math"},
                                             {"group_name", "مجموعة المتفوقين"}, {"status", "suspended"}});
     addTimetableSlot("fresh-1", "g-old", "thursday", "10:00", "11:00", "r1");
-    fake.stallRoute("GET", "/rest/v1/groups", 1500, 1);
+    const std::shared_ptr<FakeGate> group = fake.holdRoute("GET", "/rest/v1/groups", 1);
     saved = false;
     dialog = AddEditGroupDialog::ask({groups, subjects, schedule, centerProvider()}, suspendedGroup(), &window,
                                      [this] { saved = true; });
@@ -237,6 +237,8 @@ TEST_F(GroupDialog, AnEditedGroupsScheduleOpensOnlyWithItsFreshSlots)
     click("nextButton");
     settle(400);
     EXPECT_EQ(dialog->currentStep(), 0);
+    ASSERT_TRUE(drive([&] { return group->waiting() == 1; }));
+    group->release();
     drive([this] { return find<QWidget>("nextButton")->isEnabled(); });
     nextStep();
     EXPECT_EQ(plannedRows(), QStringList{"الخميس | 10:00 ص  ➔  11:00 ص | R1"});

@@ -157,10 +157,12 @@ TEST_F(SmartEnrollmentSelection, TypingNarrowsAtOnceWithoutAskingAndClearingRest
 
 TEST_F(SmartEnrollmentSelection, TextTypedWhileLoadingNarrowsTheListThatArrives)
 {
-    fake.stallRoute("GET", "/rest/v1/student_enrollments", 300, 1);
+    const std::shared_ptr<FakeGate> roster = fake.holdRoute("GET", "/rest/v1/student_enrollments", 1);
     openDialog(targetGroup(), false);
     EXPECT_TRUE(isShown("smartEnrollmentLoading"));
     type("smartEnrollmentSearch", "al");
+    ASSERT_TRUE(drive([&] { return roster->waiting() == 1; }));
+    roster->release();
     waitForList();
     EXPECT_EQ(cardNames(), QStringList{"Alice"});
 }
@@ -222,16 +224,17 @@ TEST_F(SmartEnrollmentEnrolment, WhileTheRequestIsHeldTheButtonSaysSoAndTakesNoC
 {
     openDialog();
     click(card("Alice"));
-    fake.stallRoute("POST", "/rest/v1/student_group_enrollments", 400, 1);
+    const std::shared_ptr<FakeGate> enrolment = fake.holdRoute("POST", "/rest/v1/student_group_enrollments", 1);
 
     click("smartEnrollmentEnroll");
-    drive([this] { return !fake.requestsTo("POST", "/rest/v1/student_group_enrollments").isEmpty(); });
+    ASSERT_TRUE(drive([&] { return enrolment->waiting() == 1; }));
     auto *button = find<AppButton>("smartEnrollmentEnroll");
     EXPECT_EQ(button->text(), "جاري التسجيل...");
     EXPECT_FALSE(button->isEnabled());
     click(button);
     click(card("bob"));
 
+    enrolment->release();
     drive([this] { return !dialog; });
     EXPECT_EQ(fake.requestsTo("POST", "/rest/v1/student_group_enrollments").size(), 1) << "one press, one enrolment";
     EXPECT_EQ(snackBarText(), "تم تسجيل 1 طالب بنجاح! ✅");
@@ -241,13 +244,15 @@ TEST_F(SmartEnrollmentEnrolment, AnEnrolmentThatOutlivesTheDialogEndsQuietly)
 {
     openDialog();
     click(card("Alice"));
-    fake.stallRoute("POST", "/rest/v1/student_group_enrollments", 300, 1);
+    const std::shared_ptr<FakeGate> enrolment = fake.holdRoute("POST", "/rest/v1/student_group_enrollments", 1);
     click("smartEnrollmentEnroll");
-    drive([this] { return !fake.requestsTo("POST", "/rest/v1/student_group_enrollments").isEmpty(); });
+    ASSERT_TRUE(drive([&] { return enrolment->waiting() == 1; }));
 
     click("smartEnrollmentCancel");
     drive([this] { return !dialog; });
-    drive([this] { return fake.table("student_group_enrollments").findAll("student_id", "alice").size() == 1; });
+    enrolment->release();
+    EXPECT_EQ(fake.table("student_group_enrollments").findAll("student_id", "alice").size(), 1);
+    ASSERT_TRUE(FakeBackendClient::waitForAnswers());
     settle(1000);
     EXPECT_EQ(enrolledCalls, 0) << "the dialog that would have passed it on is gone";
 }

@@ -2,16 +2,20 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTest>
 
+#include "core/l10n/app_strings.h"
 #include "core/offline/network_monitor.h"
 #include "core/providers/center_provider.h"
 #include "core/routing/app_router.h"
 #include "core/sync/sync_service.h"
+#include "core/theme/theme_manager.h"
 #include "features/payments/data/expenses_repository.h"
 #include "features/payments/data/payment_repository.h"
 #include "features/payments/presentation/expense_row.h"
 #include "payments_screen_fixture.h"
+#include "shared/widgets/chart_canvas.h"
 #include "shared/widgets/monthly_revenue_chart.h"
 #include "shared/widgets/stat_card.h"
 #include "support/await.h"
@@ -170,6 +174,32 @@ TEST_F(PaymentsScreenTest, CardsShowThisMonthsMoneyAndTheChartNeedsAWideWindow)
     EXPECT_NE(shown("revenueChart"), nullptr);
 }
 
+TEST_F(PaymentsScreenTest, TheRevenueChartNamesItselfAndItsMonthsInTheInterfacesLanguage)
+{
+    openPayments({payment("a", "منى", 300, 300, PaymentStatus::paid, at(2026, 1, 3))}, {});
+    const auto chartTexts = [this] {
+        auto *chart = qobject_cast<MonthlyRevenueChart *>(shown("revenueChart"));
+        EXPECT_NE(chart, nullptr);
+        QStringList texts{chart ? chart->title() : QString()};
+        for (const ChartCanvas::Label &label : chart ? chart->canvas()->bottomLabels() : QList<ChartCanvas::Label>())
+            texts << label.text;
+        return texts;
+    };
+    EXPECT_EQ(chartTexts(), (QStringList{"الإيرادات الشهرية", "أغس", "سبت", "أكت", "نوف", "ديس", "ينا"}));
+
+    AppStrings::setCurrentLocale(QLocale(QLocale::English));
+    ThemeManager::instance().apply(ThemeMode::light, QStringLiteral("en"));
+    settle();
+    EXPECT_EQ(chartTexts(), (QStringList{"Monthly Revenue", "Aug", "Sep", "Oct", "Nov", "Dec", "Jan"}));
+    auto *chart = qobject_cast<MonthlyRevenueChart *>(shown("revenueChart"));
+    ASSERT_NE(chart, nullptr);
+    EXPECT_TRUE(chart->tooltipHtml(5).contains("January"));
+
+    AppStrings::setCurrentLocale(QLocale(QLocale::Arabic));
+    ThemeManager::instance().reset();
+    settle();
+}
+
 TEST_F(PaymentsScreenTest, RecordingAPaymentTakesOnlyAPositiveAmountAndConfirmsWhatWasStored)
 {
     openPayments({payment("due", "منى", 500, 0, PaymentStatus::pending, std::nullopt)});
@@ -181,7 +211,7 @@ TEST_F(PaymentsScreenTest, RecordingAPaymentTakesOnlyAPositiveAmountAndConfirmsW
         settle();
         EXPECT_EQ(shown("recordPaymentDialog"), nullptr);
     }
-    QDialog *dialog = openRecordDialog("due");
+    const QPointer<QDialog> dialog = openRecordDialog("due");
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(find<QLineEdit>("paymentAmountField")->text(), "") << "a closed dialog keeps nothing";
     EXPECT_EQ(labelText("recordPaymentRemaining"), "متبقي: 500 ج");
@@ -198,13 +228,15 @@ TEST_F(PaymentsScreenTest, RecordingAPaymentTakesOnlyAPositiveAmountAndConfirmsW
     EXPECT_TRUE(booked.isEmpty());
 
     // The backend takes its time: nothing is confirmed before it has the payment.
-    fake.stallRoute("POST", "/rest/v1/rpc/add_payment_to_invoice", 400, 1);
+    const std::shared_ptr<FakeGate> booking = fake.holdRoute("POST", "/rest/v1/rpc/add_payment_to_invoice", 1);
     type("paymentAmountField", "250.75");
     click("method_vodafoneCash");
     click("savePaymentButton");
     settle(20);
-    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(shown("recordPaymentDialog"), nullptr) << "the dialog closes while the backend books";
+    ASSERT_TRUE(drive([&] { return booking->waiting() == 1; }));
     EXPECT_FALSE(snackBarsShown().contains("تم تسجيل الدفعة: 250 ج"));
+    booking->release();
     ASSERT_TRUE(waitForMessage("تم تسجيل الدفعة: 250 ج"));
     ASSERT_EQ(booked.size(), 1);
     EXPECT_EQ(booked[0].value("p_amount").toDouble(), 250.75);

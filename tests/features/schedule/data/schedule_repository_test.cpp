@@ -182,7 +182,7 @@ TEST_F(ScheduleRepositoryTest, AnAddWhoseBackendIsGoneIsKeptUnsyncedAndQueuedWit
     ASSERT_TRUE(localRow(added.id));
     EXPECT_FALSE(localRow(added.id)->isSynced);
     ASSERT_EQ(queued().size(), 1);
-    const SyncOperation &operation = queued().first();
+    const SyncOperation operation = queued().first();
     EXPECT_EQ(operation.type, SyncOperationType::Create);
     EXPECT_EQ(operation.tableName, "sessions");
     EXPECT_EQ(operation.recordId, added.id);

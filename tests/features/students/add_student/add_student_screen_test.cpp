@@ -298,14 +298,17 @@ TEST_F(AddStudentTest, ALoneSubjectIsChosenOnOpeningAndAClosedFormShowsNothingAf
     EXPECT_TRUE(find<QPushButton>("subjectChip_a")->isChecked());
 
     fillRequired();
-    fake.stallRoute("POST", "/rest/v1/students", 800, 1);
+    const std::shared_ptr<FakeGate> insert = fake.holdRoute("POST", "/rest/v1/students", 1);
     save();
     settle(50);
     EXPECT_TRUE(form()->isSaving());
     router->go(QStringLiteral("/students"));
     drive([this] { return !shown("addStudentScreen"); });
     const qsizetype before = snackBarsShown().size();
-    ASSERT_TRUE(drive([this] { return fake.table("students").find("full_name", "Omar Said").has_value(); }));
+    ASSERT_TRUE(drive([&] { return insert->waiting() == 1; }));
+    insert->release();
+    ASSERT_TRUE(fake.table("students").find("full_name", "Omar Said").has_value());
+    ASSERT_TRUE(FakeBackendClient::waitForAnswers());
     settle(1500);
     EXPECT_EQ(snackBarsShown().size(), before);
     EXPECT_FALSE(shown("placementReportDialog"));

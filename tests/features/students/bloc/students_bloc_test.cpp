@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "../data/students_data_fixture.h"
+#include "core/supabase/supabase_client.h"
 #include "features/students/data/students_repository.h"
 
 namespace {
@@ -28,11 +29,30 @@ protected:
                               centerId, QJsonObject{{"status", status}});
     }
 
-    // Sends the event and waits until the holder is at rest again.
+    // Sends the event and waits until the holder is at rest again (a search after its pause).
     void send(StudentsEvent event)
     {
+        const bool isSearch = std::holds_alternative<SearchStudents>(event);
         bloc.add(std::move(event));
+        if (isSearch)
+            clock->advance(StudentsBloc::defaultSearchPauseMs);
         waitUntilIdle();
+    }
+
+    // Types `text` into the search as a user does, one character every `gapMs` of virtual time.
+    void typeSearch(const QString &text, qint64 gapMs = 100)
+    {
+        for (qsizetype i = 1; i <= text.size(); ++i) {
+            bloc.add(SearchStudents{text.left(i)});
+            clock->advance(gapMs);
+        }
+    }
+
+    // Until every request sent has been answered (also one the backend held back).
+    static void waitForAnswers()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([] { return !SupabaseClientManager::sharedClient()->hasRunningRequests(); }, 5000));
+        QCoreApplication::processEvents();
     }
 
     void waitUntilIdle()
@@ -129,34 +149,96 @@ TEST_F(StudentsBlocTest, KeepsTheFiltersForTheNextPagesAndSendsNoGradeForAllStag
     EXPECT_EQ(rosterCalls.last().value("p_search_query").toString(), QStringLiteral("طالب 2"));
 }
 
-TEST_F(StudentsBlocTest, ShowsOnlyTheNewestFirstPageWhateverOrderTheAnswersCome)
+TEST_F(StudentsBlocTest, ABurstOfTypingReadsOnceTheTypingPauses)
+{
+    addBackendStudent("s1", "Ali");
+    addBackendStudent("s2", "Alia");
+    addBackendStudent("s3", "Omar");
+    send(LoadStudents{});
+    rosterCalls.clear();
+
+    typeSearch("alia");
+    EXPECT_TRUE(rosterCalls.isEmpty()) << "nothing is read while the keys come faster than the pause";
+    EXPECT_EQ(bloc.state().status, StudentsStatus::success) << "the list shown stays until the read";
+    clock->advance(StudentsBloc::defaultSearchPauseMs - 100);
+    waitUntilIdle();
+
+    ASSERT_EQ(rosterCalls.size(), 1);
+    EXPECT_EQ(rosterCalls[0].value("p_search_query").toString(), "alia");
+    EXPECT_EQ(names(bloc.state().filteredStudents), QStringList{"Alia"});
+
+    // A second burst reads once more, its last text.
+    typeSearch("al");
+    clock->advance(StudentsBloc::defaultSearchPauseMs);
+    waitUntilIdle();
+    EXPECT_EQ(rosterCalls.size(), 2);
+    EXPECT_EQ(names(bloc.state().filteredStudents), (QStringList{"Ali", "Alia"}));
+}
+
+TEST_F(StudentsBlocTest, AnAnswerOvertakenByANewerSearchIsDroppedWhenItComesLast)
 {
     addBackendStudent("s1", "Ali");
     addBackendStudent("s2", "Alia");
     addBackendStudent("s3", "Amal");
-    fake.stallWhere([](const FakeRequest &request) { return request.json().toObject().value("p_search_query") == "a"; },
-                    400);
+    const std::shared_ptr<FakeGate> first = fake.holdWhere(
+        [](const FakeRequest &request) { return request.json().toObject().value("p_search_query") == "a"; });
 
+    const auto rosterRequests = [this] { return fake.requestsTo("POST", "/rest/v1/rpc/get_students_roster").size(); };
     bloc.add(SearchStudents{"a"});
+    clock->advance(StudentsBloc::defaultSearchPauseMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rosterRequests() == 1; }, 5000));
+    ASSERT_EQ(bloc.state().status, StudentsStatus::loading) << "the answer for \"a\" is held back";
+    // Typed while "a" is still on its way: from the first key on its answer is no longer wanted.
     bloc.add(SearchStudents{"al"});
     bloc.add(SearchStudents{"ali"});
-    ASSERT_TRUE(QTest::qWaitFor([this] { return rosterCalls.size() == 3; }, 5000));
+    clock->advance(StudentsBloc::defaultSearchPauseMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rosterCalls.size() == 1 && first->waiting() == 1; }, 5000));
     waitUntilIdle();
-    QTest::qWait(600); // the answer for "a" arrives last
+    first->release(); // the answer for "a" arrives last
+    waitForAnswers();
 
+    ASSERT_EQ(rosterRequests(), 2);
+    ASSERT_EQ(rosterCalls.size(), 2);
+    EXPECT_EQ(rosterCalls.last().value("p_search_query").toString(), "a") << "the held answer came last";
+    EXPECT_EQ(bloc.state().status, StudentsStatus::success);
     EXPECT_EQ(bloc.state().searchQuery, "ali");
     EXPECT_EQ(names(bloc.state().filteredStudents), (QStringList{"Ali", "Alia"}));
+}
+
+TEST_F(StudentsBlocTest, AVeryLongSearchIsCutBeforeItIsSent)
+{
+    addBackendStudent("s1", "Ali");
+    const QString pasted = QString(StudentsBloc::maxSearchLength + 9'800, u'x');
+    send(SearchStudents{pasted});
+
+    ASSERT_EQ(rosterCalls.size(), 1);
+    EXPECT_EQ(rosterCalls[0].value("p_search_query").toString(), pasted.left(StudentsBloc::maxSearchLength));
+    EXPECT_EQ(bloc.state().searchQuery.size(), StudentsBloc::maxSearchLength);
+    EXPECT_EQ(bloc.state().status, StudentsStatus::success);
+}
+
+TEST_F(StudentsBlocTest, AHolderWithoutAPauseReadsEachSearchAtOnce)
+{
+    addBackendStudent("s1", "Ali");
+    bloc.setSearchPause(0);
+    bloc.add(SearchStudents{"al"});
+    waitUntilIdle();
+    ASSERT_EQ(rosterCalls.size(), 1);
+    EXPECT_EQ(rosterCalls[0].value("p_search_query").toString(), "al");
 }
 
 TEST_F(StudentsBlocTest, DropsANextPageReadForTheListASearchReplaced)
 {
     addStudents(30);
     send(LoadStudents{});
-    fake.stallWhere([](const FakeRequest &request) { return request.json().toObject().value("p_page") == 2; }, 400);
+    const std::shared_ptr<FakeGate> nextPage =
+        fake.holdWhere([](const FakeRequest &request) { return request.json().toObject().value("p_page") == 2; });
     bloc.add(LoadMoreStudents{});
     ASSERT_TRUE(bloc.state().isLoadingMore);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return nextPage->waiting() == 1; }, 5000));
     send(SearchStudents{QStringLiteral("طالب 3")});
-    QTest::qWait(600);
+    nextPage->release();
+    ASSERT_TRUE(FakeBackendClient::waitForAnswers());
 
     EXPECT_FALSE(bloc.state().isLoadingMore);
     EXPECT_EQ(names(bloc.state().students), (QStringList{QStringLiteral("طالب 3"), QStringLiteral("طالب 30")}));

@@ -1,5 +1,6 @@
 #include "features/students/presentation/students_screen.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QScrollBar>
 #include <QLineEdit>
@@ -89,7 +90,7 @@ TEST_F(StudentsScreenTest, ScrollingNearTheEndOfThePageOrOfTheSidewaysStripReads
     click("refreshButton");
     waitUntilIdle();
     EXPECT_EQ(shownNames().size(), 20);
-    resize(800, 860);
+    resize(640, 860);
     settle();
     ASSERT_GT(strip()->horizontalScrollBar()->maximum(), 0);
     wheel(strip(), 1, Qt::Horizontal);
@@ -132,25 +133,22 @@ TEST_F(StudentsScreenTest, AStatusFilterStaysForTheNextPagesAndAllSendsNeitherFi
     EXPECT_EQ(panel->values(), (FilterValues{{"status", QString()}, {"stage", QString()}}));
 }
 
-TEST_F(StudentsScreenTest, QuickTypingEndsOnTheListOfTheLastText)
+TEST_F(StudentsScreenTest, QuickTypingReadsTheRosterOnceForTheLastText)
 {
     addStudent("s1", "Ali");
     addStudent("s2", "Alia");
     addStudent("s3", "Amal");
     addStudent("s4", "Omar");
     openRoster();
-    fake.stallWhere([](const FakeRequest &request) { return request.json().toObject().value("p_search_query") == "a"; },
-                    500);
 
     type("searchField", "ali");
-    ASSERT_TRUE(drive([this] { return rosterCalls.size() == 4; }));
+    settle(StudentsBloc::defaultSearchPauseMs);
     waitUntilIdle();
-    settle(3000); // the answer for "a" comes last
     EXPECT_EQ(shownNames(), (QStringList{"Ali", "Alia"}));
     QStringList searched;
     for (const FakeRequest &request : fake.requestsTo("POST", "/rest/v1/rpc/get_students_roster"))
         searched << request.json().toObject().value("p_search_query").toString();
-    EXPECT_EQ(searched, (QStringList{"", "a", "al", "ali"})) << "each text reaches the backend as typed";
+    EXPECT_EQ(searched, (QStringList{"", "ali"})) << "one read for the first page, one for the typing";
 }
 
 TEST_F(StudentsScreenTest, SortsByRegistrationDateAndCountsTheLoadedStudents)
@@ -174,6 +172,7 @@ TEST_F(StudentsScreenTest, SortsByRegistrationDateAndCountsTheLoadedStudents)
 
     // A search shows fewer students; the figures follow the loaded list.
     type("searchField", "m");
+    settle(StudentsBloc::defaultSearchPauseMs);
     waitUntilIdle();
     EXPECT_EQ(shownNames(), (QStringList{"Mona", "Omar"}));
     EXPECT_EQ(labelText("totalCountText"), QStringLiteral("2 الطلاب"));
@@ -312,6 +311,36 @@ TEST_F(StudentsScreenTest, ReloadsWhenTheAddPageClosesAndOpensAStudentsDetails)
     router->pop();
     ASSERT_TRUE(drive([this] { return router->location() == "/students"; }));
     EXPECT_EQ(rosterCalls.size(), 3) << "coming back from the details reads nothing";
+
+    // A click on a student's name opens the student too.
+    auto *studentRow = find<QWidget>("studentRow_s1");
+    ASSERT_NE(studentRow, nullptr);
+    click(studentRow->findChild<QWidget *>("nameLabel"));
+    ASSERT_TRUE(drive([this] { return router->location() == "/students/s1"; }));
+}
+
+TEST_F(StudentsScreenTest, TheRowsIconButtonsAreNamedByTheirTooltips)
+{
+    addStudent("s1", "Omar");
+    signInToCentre(QString::fromLatin1(centerId));
+    for (const bool arabic : {true, false}) {
+        SCOPED_TRACE(arabic ? "ar" : "en");
+        AppStrings::setCurrentLocale(QLocale(arabic ? QLocale::Arabic : QLocale::English));
+        open(QStringLiteral("/students"));
+        waitUntilIdle();
+        QStringList names;
+        for (const char *action : {"invitationCodesButton", "viewButton", "editButton", "deleteButton"}) {
+            QAbstractButton *button = actionOf("s1", action);
+            ASSERT_NE(button, nullptr);
+            names << QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name);
+            EXPECT_EQ(names.last(), button->toolTip());
+        }
+        const QStringList expected = arabic ? QStringList{"أكواد الدعوة", "عرض", "تعديل", "حذف"}
+                                            : QStringList{"أكواد الدعوة", "View", "Edit", "Delete"};
+        EXPECT_EQ(names, expected);
+        router->go("/");
+    }
+    AppStrings::setCurrentLocale(QLocale(QLocale::Arabic));
 }
 
 TEST_F(StudentsScreenTest, OfflinePagesAndSearchesTheStoredStudentsAndQueuesChanges)
@@ -337,6 +366,7 @@ TEST_F(StudentsScreenTest, OfflinePagesAndSearchesTheStoredStudentsAndQueuesChan
     waitUntilIdle();
     EXPECT_EQ(shownNames().size(), 25);
     type("searchField", QStringLiteral("طالب 2"));
+    settle(StudentsBloc::defaultSearchPauseMs);
     waitUntilIdle();
     EXPECT_EQ(shownNames().size(), 7); // 2, 20 to 25
 

@@ -165,7 +165,7 @@ TEST_F(SubjectsRepositoryTest, AnOfflineAddQueuesOneCreateCarryingTheRecord)
     const Subject added = await(repository.addSubject(subject("", "Math", 300)));
 
     ASSERT_EQ(queued().size(), 1);
-    const SyncOperation &operation = queued().first();
+    const SyncOperation operation = queued().first();
     EXPECT_EQ(operation.type, SyncOperationType::Create);
     EXPECT_EQ(operation.tableName, "subjects");
     EXPECT_EQ(operation.recordId, added.id);

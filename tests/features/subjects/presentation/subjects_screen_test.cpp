@@ -61,10 +61,12 @@ TEST_F(SubjectsScreenFlow, ThePlaceholderShowsOnlyWhileAnEmptyListLoadsAndAReloa
     signInToCentre(centre);
     await(centerProvider().refreshCounts());
 
-    fake.stallRoute("GET", "/rest/v1/courses", 400, 1);
+    std::shared_ptr<FakeGate> courses = fake.holdRoute("GET", "/rest/v1/courses", 1);
     open(QStringLiteral("/subjects"));
     ASSERT_NE(shown("subjectsShimmer"), nullptr);
     EXPECT_EQ(shown("subjectsGrid"), nullptr);
+    ASSERT_TRUE(drive([&] { return courses->waiting() == 1; }));
+    courses->release();
     drive([this] { return bloc()->state().status == SubjectsStatus::success; });
     settle();
     EXPECT_EQ(shown("subjectsShimmer"), nullptr);
@@ -77,11 +79,13 @@ TEST_F(SubjectsScreenFlow, ThePlaceholderShowsOnlyWhileAnEmptyListLoadsAndAReloa
 
     // A reload once the cached list has aged: the cards stay while the backend answers slowly.
     clock->advance(6 * 60 * 1000);
-    fake.stallRoute("GET", "/rest/v1/courses", 400, 1);
+    courses = fake.holdRoute("GET", "/rest/v1/courses", 1);
     bloc()->add(LoadSubjects{});
     drive([this] { return bloc()->state().status == SubjectsStatus::loading; });
     EXPECT_EQ(shown("subjectsShimmer"), nullptr);
     EXPECT_EQ(cardNames(), (QStringList{"Math", "Biology"}));
+    ASSERT_TRUE(drive([&] { return courses->waiting() == 1; }));
+    courses->release();
     drive([this] { return bloc()->state().status == SubjectsStatus::success; });
     EXPECT_EQ(cardNames(), (QStringList{"Math", "Biology"}));
 }
@@ -235,12 +239,14 @@ TEST_F(SubjectsScreenFlow, AnAddedSubjectIsStoredTrimmedAndItsNoticeFollowsTheSt
     click("addSubjectButton");
     type("subjectNameField", "  Physics ");
     // The backend takes its time: nothing is announced before it has stored the subject.
-    fake.stallRoute("POST", "/rest/v1/courses", 600, 1);
+    const std::shared_ptr<FakeGate> insert = fake.holdRoute("POST", "/rest/v1/courses", 1);
     click("saveOnlyButton");
     settle(100);
     EXPECT_EQ(shown("subjectNameDialog"), nullptr);
+    ASSERT_TRUE(drive([&] { return insert->waiting() == 1; }));
     EXPECT_TRUE(snackBarText().isEmpty());
 
+    insert->release();
     drive([this] { return !snackBarText().isEmpty(); });
     EXPECT_EQ(snackBarText(), QStringLiteral("نجاح: \"Physics\""));
     EXPECT_EQ(snackBarKind(), SnackBarKind::success);

@@ -64,7 +64,7 @@ TEST_F(SyncQueueRunnerTest, RetriesARefusedOperationAfterTwoAndFourSecondsThenGo
     const std::shared_ptr<bool> ended = startRun();
     ASSERT_TRUE(waitForLine("🔁 Scheduling retry for operation " + refused.id + " (attempt 1)"));
     clock->advance(1'999);
-    QTest::qWait(50);
+    ASSERT_TRUE(FakeBackendClient::waitForAnswers());
     EXPECT_TRUE(console.linesStartingWith("🔁 Scheduling retry for operation " + refused.id + " (attempt 2)").isEmpty());
     EXPECT_FALSE(*ended) << "the retry runs inside the run";
     clock->advance(1);

@@ -57,7 +57,7 @@ public:
     {
         const std::shared_ptr<bool> ended = startRun();
         for (int step = 0; step < 300 && !*ended; ++step) {
-            QTest::qWait(5);
+            ASSERT_TRUE(FakeBackendClient::waitForAnswers());
             clock->advance(1'000);
         }
         ASSERT_TRUE(*ended);

@@ -1,5 +1,6 @@
 #include "shared/widgets/sidebar/app_sidebar.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
@@ -32,7 +33,7 @@ QStringList shownEntries(const AppSidebar &sidebar)
         if (!widget)
             continue;
         if (auto *item = qobject_cast<SidebarItem *>(widget))
-            shown << item->title();
+            shown << item->findChild<QLabel *>(QStringLiteral("title"))->text();
         else if (auto *label = qobject_cast<QLabel *>(widget))
             shown << QStringLiteral("# ") + label->text();
         else
@@ -85,16 +86,28 @@ TEST_F(SidebarFixture, ShowsStaffTheFrontDeskAndEveryoneElseTheWholeMenu)
     }
 }
 
-TEST_F(SidebarFixture, SpeaksEnglishButForTwoArabicTitles)
+TEST_F(SidebarFixture, SpeaksEnglishInEnglishWithEveryAmpersandShownAndNamed)
 {
     sidebar.setStrings(english);
     EXPECT_EQ(shownEntries(sidebar),
               (QStringList{"Dashboard", "# Front Desk", "Students", "Quick Collection", "Payments & Expenses",
-                           "Attendance", "# Academic Management", "Subjects", "المجموعات", "Schedule",
-                           "# Resources & Analytics", "المكتبة", "Inventory & Sales", "Reports", "# System",
+                           "Attendance", "# Academic Management", "Subjects", "Groups", "Schedule",
+                           "# Resources & Analytics", "Library", "Inventory & Sales", "Reports", "# System",
                            "Search...", "Notifications", "Settings"}));
+    // What a screen reader announces, and no letter taken as a keyboard shortcut.
+    for (const char *key : {"payments", "inventory"}) {
+        SCOPED_TRACE(key);
+        auto *item = sidebar.findChild<SidebarItem *>(QStringLiteral("sidebarItem_") + QLatin1String(key));
+        ASSERT_NE(item, nullptr);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(item);
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_EQ(accessible->text(QAccessible::Name), item->title());
+        EXPECT_TRUE(item->title().contains(u'&'));
+        EXPECT_TRUE(item->shortcut().isEmpty());
+    }
     EXPECT_EQ(sidebar.findChild<QPushButton *>(QStringLiteral("sidebarHelp"))->toolTip(), QStringLiteral("Need Help?"));
     EXPECT_EQ((SidebarMenuItem{"rooms", {}, {}}.getTitle(english)), QStringLiteral("Rooms"));
+    EXPECT_EQ((SidebarMenuItem{"groups", {}, {}}.getTitle(arabic)), QStringLiteral("المجموعات"));
     EXPECT_EQ((SidebarMenuItem{"teachers", {}, {}}.getTitle(arabic)), QStringLiteral("المعلمين"));
     EXPECT_EQ((SidebarMenuItem{"unknownKey", {}, {}}.getTitle(arabic)), QStringLiteral("unknownKey"));
 }

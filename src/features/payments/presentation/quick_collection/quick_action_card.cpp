@@ -53,6 +53,9 @@ QuickActionCard::QuickActionCard(AppIcon icon, Tone tone, const QString &title, 
     m_title->setObjectName(QStringLiteral("cardTitle"));
     m_subtitle->setObjectName(QStringLiteral("cardSubtitle"));
     m_subtitle->setWordWrap(true);
+    // Two cards share a narrow column: their texts take more lines rather than more width.
+    m_title->setWordWrap(true);
+    m_footer->setWordWrap(true);
     m_proRate->hide();
 
     auto *column = new QVBoxLayout(this);

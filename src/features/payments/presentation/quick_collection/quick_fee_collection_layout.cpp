@@ -24,6 +24,7 @@
 #include "platform/async.h"
 #include "platform/clock.h"
 #include "shared/widgets/app_button.h"
+#include "shared/widgets/flow_layout.h"
 #include "shared/widgets/loading_indicator.h"
 
 using QuickDeskStyle::iconLabel;
@@ -164,20 +165,25 @@ QWidget *QuickFeeCollectionScreen::_buildCoursePriceSelector()
     });
     column->addWidget(m_priceSelector);
 
+    // The two chips share a line where there is room and take one each where there is not.
     m_priceChips = new QWidget;
-    auto *chips = new QHBoxLayout(m_priceChips);
+    auto *chips = new FlowLayout(18, 8, m_priceChips);
     chips->setContentsMargins(0, 0, 0, 0);
-    chips->setSpacing(10);
     m_monthlyChip = new QLabel;
     m_monthlyChip->setObjectName(QStringLiteral("monthlyPriceChip"));
     m_sessionChip = new QLabel;
     m_sessionChip->setObjectName(QStringLiteral("sessionPriceChip"));
-    chips->addWidget(iconLabel(AppIcon::calendar, ToneColors::of(Tone::blue).strong, 18, this));
-    chips->addWidget(m_monthlyChip);
-    chips->addSpacing(8);
-    chips->addWidget(iconLabel(AppIcon::clock, ToneColors::of(Tone::orange).strong, 18, this));
-    chips->addWidget(m_sessionChip);
-    chips->addStretch(1);
+    const auto withIcon = [this](AppIcon icon, Tone tone, QLabel *chip) {
+        auto *pair = new QWidget;
+        auto *row = new QHBoxLayout(pair);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(10);
+        row->addWidget(iconLabel(icon, ToneColors::of(tone).strong, 18, this));
+        row->addWidget(chip);
+        return pair;
+    };
+    chips->addWidget(withIcon(AppIcon::calendar, Tone::blue, m_monthlyChip));
+    chips->addWidget(withIcon(AppIcon::clock, Tone::orange, m_sessionChip));
     column->addWidget(m_priceChips);
     return card;
 }
@@ -229,14 +235,14 @@ QWidget *QuickFeeCollectionScreen::buildOptions()
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(12, 8, 12, 10);
     column->setSpacing(8);
-    m_optionsToggle = new QToolButton;
+    // A full-width button: in a narrow column its long text ends in "…" rather than widening the
+    // column past the window.
+    m_optionsToggle = new AppButton(QStringLiteral("خيارات إضافية: تعديل المبلغ أو إضافة ملاحظات الخصم (اختياري)"),
+                                    AppButtonType::text, AppButtonSize::small);
     m_optionsToggle->setObjectName(QStringLiteral("optionsToggle"));
-    m_optionsToggle->setText(QStringLiteral("خيارات إضافية: تعديل المبلغ أو إضافة ملاحظات الخصم (اختياري)"));
-    m_optionsToggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_optionsToggle->setCheckable(true);
-    m_optionsToggle->setAutoRaise(true);
-    m_optionsToggle->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    m_optionsToggle->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; font-weight: 600; }"));
+    m_optionsToggle->setFullWidth(true);
+    m_optionsToggle->setToolTip(m_optionsToggle->text());
     column->addWidget(m_optionsToggle);
 
     m_optionsBody = new QWidget;
@@ -267,7 +273,7 @@ QWidget *QuickFeeCollectionScreen::buildOptions()
     fields->addWidget(labelled(QStringLiteral("ملاحظة أو سبب الخصم (ستظهر في كشف الحساب)"), m_notesController), 2);
     m_optionsBody->hide();
     column->addWidget(m_optionsBody);
-    connect(m_optionsToggle, &QToolButton::toggled, this, [this](bool open) {
+    connect(m_optionsToggle, &AppButton::toggled, this, [this](bool open) {
         m_optionsBody->setVisible(open);
         render();
     });
@@ -369,7 +375,7 @@ void QuickFeeCollectionScreen::render()
     m_monthlyCard->setMode(mode);
     m_sessionCard->setMode(mode);
     m_optionsToggle->setIcon(AppIcons::icon(m_optionsToggle->isChecked() ? AppIcon::arrowUp : AppIcon::expandMore,
-                                            ToneColors::of(Tone::grey).strong));
+                                            m_optionsToggle->look().foreground));
 
     m_logPanel->setPayments(m_todayPayments,
                             [this](const Payment &payment) { return m_payments.canUndoPayment(payment.id); });

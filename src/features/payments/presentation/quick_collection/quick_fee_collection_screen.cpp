@@ -13,6 +13,7 @@
 #include "features/payments/data/payment_repository.h"
 #include "features/payments/presentation/quick_collection/quick_fee_rules.h"
 #include "features/payments/presentation/quick_collection/quick_student_picker_dialog.h"
+#include "features/payments/presentation/quick_collection/today_log_panel.h"
 #include "features/settings/data/settings_repository.h"
 #include "features/students/data/students_repository.h"
 #include "platform/async.h"
@@ -59,6 +60,12 @@ double QuickFeeCollectionScreen::_todayTotalAmount() const
     for (const Payment &payment : m_todayPayments)
         total += QuickFeeRules::shownAmount(payment);
     return total;
+}
+
+void QuickFeeCollectionScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_logPanel->setFixedWidth(TodayLogPanel::widthFor(width()));
 }
 
 void QuickFeeCollectionScreen::showEvent(QShowEvent *event)

@@ -13,6 +13,7 @@
 #include "shared/models/payment_models.h"
 #include "shared/models/pricing_models.h"
 
+class AppButton;
 class CenterProvider;
 class PaymentRepository;
 class QComboBox;
@@ -60,6 +61,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QCoro::Task<> _loadInitialData();
@@ -116,7 +118,7 @@ private:
     QuickStudentBox *m_studentBox = nullptr;
     QuickActionCard *m_monthlyCard = nullptr;
     QuickActionCard *m_sessionCard = nullptr;
-    QToolButton *m_optionsToggle = nullptr;
+    AppButton *m_optionsToggle = nullptr;
     QWidget *m_optionsBody = nullptr;
     QLineEdit *m_amountController = nullptr;
     QLineEdit *m_notesController = nullptr;

@@ -36,6 +36,7 @@ QuickStudentBox::QuickStudentBox(QWidget *parent)
     m_clear->setAutoRaise(true);
     m_clear->setIconSize(QSize(20, 20));
     m_hint->setWordWrap(true);
+    m_title->setWordWrap(true);
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(18, 14, 18, 14);

@@ -7,6 +7,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "core/theme/app_icons.h"
 #include "features/payments/presentation/quick_collection/quick_desk_style.h"
 #include "core/theme/style_role.h"
@@ -37,6 +39,7 @@ TodayLogPanel::TodayLogPanel(QWidget *parent)
     auto *title = new QLabel(QStringLiteral("سجل تحصيلات اليوم"));
     title->setObjectName(QStringLiteral("todayLogTitle"));
     title->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold;"));
+    title->setWordWrap(true);
     head->addWidget(title, 1);
     m_count->setObjectName(QStringLiteral("todayLogCount"));
     m_count->setStyleSheet(pillStyle(ToneColors::of(Tone::blue)));
@@ -51,6 +54,11 @@ TodayLogPanel::TodayLogPanel(QWidget *parent)
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     column->addWidget(m_scroll, 1);
     setPayments({}, {});
+}
+
+int TodayLogPanel::widthFor(int deskWidth)
+{
+    return std::clamp(deskWidth * 9 / 25, leastPanelWidth, panelWidth);
 }
 
 QString TodayLogPanel::timeText(const QDateTime &at)

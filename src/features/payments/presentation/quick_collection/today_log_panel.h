@@ -19,6 +19,11 @@ class TodayLogPanel final : public QFrame
     Q_DISABLE_COPY_MOVE(TodayLogPanel)
 public:
     static constexpr int panelWidth = 360;
+    static constexpr int leastPanelWidth = 260;
+
+    // The panel's width on a desk `deskWidth` wide: its full width where the desk has room, less
+    // (down to the least width) where the main column would otherwise be squeezed.
+    static int widthFor(int deskWidth);
 
     explicit TodayLogPanel(QWidget *parent = nullptr);
 

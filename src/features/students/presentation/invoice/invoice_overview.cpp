@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -187,13 +186,6 @@ QWidget *balanceItem(const QString &label, double amount, const QString &name)
 
 } // namespace
 
-QString InvoiceOverview::monthName(int month)
-{
-    if (month < 1 || month > 12)
-        return {};
-    return AppStrings::of().isArabic() ? MonthNames::arabicName(month) : QLocale(QLocale::English).monthName(month);
-}
-
 QLabel *InvoiceOverview::tag(const QString &text, const QColor &strong, const QColor &tint)
 {
     auto *label = new QLabel(text);
@@ -225,7 +217,7 @@ QWidget *InvoiceOverview::monthSelector(int month, int year, const std::function
                                     pick(u"الشهر السابق", u"Previous month"));
     QToolButton *forward = arrowButton(QStringLiteral("nextMonthButton"), rightToLeft ? Qt::LeftArrow : Qt::RightArrow,
                                        pick(u"الشهر التالي", u"Next month"));
-    QLabel *label = named(bold(monthName(month) + u' ' + QString::number(year), 17), QStringLiteral("monthLabel"));
+    QLabel *label = named(bold(MonthNames::localName(month) + u' ' + QString::number(year), 17), QStringLiteral("monthLabel"));
     label->setAlignment(Qt::AlignCenter);
     row->addWidget(back);
     row->addWidget(label, 1);

@@ -13,9 +13,6 @@ class QWidget;
 // the card of the shown month's invoice with its lines and totals.
 namespace InvoiceOverview {
 
-// "مارس" for 3 (the English name in English).
-QString monthName(int month);
-
 // Previous month, the month's name and year, next month; the previous-month button sits at the
 // start of the line.
 QWidget *monthSelector(int month, int year, const std::function<void()> &previous, const std::function<void()> &next);

@@ -8,6 +8,7 @@
 #include "core/theme/app_typography.h"
 #include "core/theme/contrast.h"
 #include "features/students/presentation/widgets/roster_style.h"
+#include "shared/widgets/elided_label.h"
 
 namespace {
 
@@ -18,12 +19,13 @@ constexpr int iconSize = 14;
 TintedPill::TintedPill(const QString &objectName, QWidget *parent)
     : QWidget(parent)
     , m_icon(new QLabel(this))
-    , m_text(new QLabel(this))
+    , m_text(new ElidedLabel(objectName + QStringLiteral("Text"), this))
 {
     setObjectName(objectName);
-    m_text->setObjectName(objectName + QStringLiteral("Text"));
     m_text->setFont(AppTypography::bodySmallStyle().withWeight(600).font());
     m_text->setAlignment(Qt::AlignCenter);
+    // As wide as its text where there is room, down to "…" where there is not.
+    m_text->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     m_icon->setFixedSize(iconSize, iconSize);
     m_icon->hide();
     auto *row = new QHBoxLayout(this);
@@ -36,7 +38,7 @@ TintedPill::TintedPill(const QString &objectName, QWidget *parent)
 
 void TintedPill::setContent(const QString &text, const QColor &color, const QString &iconName)
 {
-    m_text->setText(text);
+    m_text->setFullText(text);
     m_color = color;
     applyTextShade();
     if (iconName != m_iconName || !iconName.isEmpty()) {
@@ -50,7 +52,7 @@ void TintedPill::setContent(const QString &text, const QColor &color, const QStr
 
 QString TintedPill::text() const
 {
-    return m_text->text();
+    return m_text->fullText();
 }
 
 // The pill's own colour can be too faint to read on its tint (light page) or too deep (dark page),

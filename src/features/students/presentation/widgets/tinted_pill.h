@@ -3,10 +3,12 @@
 #include <QColor>
 #include <QWidget>
 
+class ElidedLabel;
 class QLabel;
 
 // A rounded pill tinted with a colour, holding a text in that colour and, before it, an optional
-// icon: the roster's stage and status pills and the figures of its header.
+// icon: the roster's stage and status pills and the figures of its header. In a narrow column the
+// text ends in "…".
 class TintedPill final : public QWidget
 {
     Q_OBJECT
@@ -26,7 +28,7 @@ protected:
 private:
     void applyTextShade();
     QLabel *m_icon;
-    QLabel *m_text;
+    ElidedLabel *m_text;
     QColor m_color;
     QString m_iconName;
 };

@@ -180,17 +180,18 @@ TEST_F(GroupDetailsFrame, ASlowLoadFinishingAfterANewerOneChangesNothing)
     addMember("s1", "أحمد");
     // The first load cannot read the members (this device's table is away) and then waits long
     // for the payments.
-    fake.stallRoute("POST", "/rest/v1/rpc/get_group_payment_status", 1500, 1);
+    const std::shared_ptr<FakeGate> firstPayments = fake.holdRoute("POST", "/rest/v1/rpc/get_group_payment_status", 1);
     database->execute("ALTER TABLE group_enrollments RENAME TO group_enrollments_away");
     openPage(mathGroup(), false);
-    drive([&] { return shown("snackBarAction") != nullptr; });
+    drive([&] { return shown("snackBarAction") != nullptr && firstPayments->waiting() == 1; });
     database->execute("ALTER TABLE group_enrollments_away RENAME TO group_enrollments");
 
     // The message's reload starts a second load, which ends first.
     click("snackBarAction");
     drive([&] { return !page->state()._isLoading; });
     EXPECT_EQ(cardNames(), QStringList { "أحمد" });
-    QTest::qWait(2000);
+    firstPayments->release();
+    ASSERT_TRUE(FakeBackendClient::waitForAnswers());
     settle();
     EXPECT_EQ(cardNames(), QStringList { "أحمد" });
     EXPECT_FALSE(page->state()._enrollmentsLoadFailed);

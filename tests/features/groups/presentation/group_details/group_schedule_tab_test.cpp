@@ -207,12 +207,14 @@ TEST_F(GroupScheduleTabTest, ADeleteAsksFirstThenSavesTheGroupWithoutTheSlot)
     click("deleteSlotButton1");
     waitFor("deleteSlotConfirm");
     // The slot controls wait while the change is saved.
-    fake.stallRoute("PATCH", "/rest/v1/groups", 400, 1);
+    const std::shared_ptr<FakeGate> save = fake.holdRoute("PATCH", "/rest/v1/groups", 1);
     click("deleteSlotConfirm");
     drive([&] { return page->state().isSavingSlot; });
     settle(20);
     EXPECT_FALSE(find<QWidget>("addSlotButton")->isEnabled());
     EXPECT_FALSE(find<QWidget>("editSlotButton0")->isEnabled());
+    ASSERT_TRUE(drive([&] { return save->waiting() == 1; }));
+    save->release();
     drive([&] { return !page->state().isSavingSlot; });
     settle();
     EXPECT_EQ(snackBarText(), "تم حذف الموعد بنجاح");

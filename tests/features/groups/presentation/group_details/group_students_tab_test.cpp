@@ -119,9 +119,11 @@ TEST_F(GroupStudentsTabTest, ATransferGoesToAnotherGroupOfTheSubjectOnce)
     EXPECT_EQ(targets, expected);
 
     // The full group refuses; the dialog stays for another choice.
-    fake.stallRoute("GET", "/rest/v1/groups", 300, 1);
+    const std::shared_ptr<FakeGate> target = fake.holdRoute("GET", "/rest/v1/groups", 1);
     click("transferTarget_g2");
     EXPECT_FALSE(find<QWidget>("transferTarget_g4")->isEnabled());
+    ASSERT_TRUE(drive([&] { return target->waiting() == 1; }));
+    target->release();
     drive([&] { return !snackBarsShown().isEmpty() && snackBarsShown().last().startsWith("فشل النقل: "); });
     settle();
     EXPECT_EQ(snackBarText(), "فشل النقل: عذراً، المجموعة ممتلئة (1/1). يرجى اختيار مجموعة أخرى.");

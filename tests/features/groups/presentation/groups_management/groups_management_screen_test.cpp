@@ -1,5 +1,4 @@
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QProgressBar>
 #include <QToolButton>
 
@@ -144,18 +143,18 @@ TEST_F(GroupsScreenFlow, AChipClickedWhileASlowLoadRunsEndsWithTheNewerFiltersGr
     openGroups();
 
     // The active list answers late, after the full list that was asked for later.
-    fake.stallWhere([](const FakeRequest &request) { return request.param("status") == u"eq.active"; }, 800, 1);
+    const std::shared_ptr<FakeGate> active =
+        fake.holdWhere([](const FakeRequest &request) { return request.param("status") == u"eq.active"; }, 1);
     clickChip(QStringLiteral("✅ نشطة"));
     // No time passes: only the rebuilt chips are shown.
     QCoreApplication::processEvents();
     clickChip(QStringLiteral("🔴 ممتلئة"));
     waitUntilLoaded();
     EXPECT_EQ(cardNames(), QStringList{"Full one"});
-    drive([this] { return groupReads().size() >= 3 && fake.requestsTo("GET", "/rest/v1/groups").size() >= 3; });
-    // Long enough for the stalled answer to arrive and be dropped.
-    QElapsedTimer real;
-    real.start();
-    drive([&] { return real.elapsed() > 1200; });
+    ASSERT_TRUE(drive([&] { return groupReads().size() >= 3 && active->waiting() == 1; }));
+    active->release();
+    ASSERT_TRUE(FakeBackendClient::waitForAnswers());
+    settle();
     EXPECT_EQ(cardNames(), QStringList{"Full one"});
     EXPECT_EQ(selectedChips(), QStringList{QStringLiteral("🔴 ممتلئة")});
     EXPECT_FALSE(screen()->isLoading());

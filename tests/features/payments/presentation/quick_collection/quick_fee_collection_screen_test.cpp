@@ -175,19 +175,20 @@ TEST_F(QuickDeskFlow, AnInvoiceThatAnswersAfterAnotherStudentWasPickedIsDropped)
     invoiceItems["s1"] = QJsonArray{QJsonObject{{"course_name", "Math"}, {"amount", 250}, {"proration_factor", 0.5}}};
     signInToCentre(centre);
     openDesk();
-    fake.stallWhere(
+    const std::shared_ptr<FakeGate> alisInvoice = fake.holdWhere(
         [](const FakeRequest &request) {
             return request.path.endsWith("get_or_create_student_invoice")
                    && request.json().toObject().value("p_student_id") == "s1";
         },
-        1500, 1);
+        1);
 
     pickStudent("Ali");
     EXPECT_EQ(monthlyCard()->amountText(), QStringLiteral("400.0 ج.م")) << "Ali's invoice has not answered yet";
+    ASSERT_TRUE(drive([&] { return alisInvoice->waiting() == 1; }));
     pickStudent("Sara");
-    QElapsedTimer waited;
-    waited.start();
-    drive([&] { return waited.elapsed() > 2000; });
+    alisInvoice->release();
+    ASSERT_TRUE(FakeBackendClient::waitForAnswers());
+    settle();
 
     ASSERT_TRUE(desk()->selectedStudent());
     EXPECT_EQ(desk()->selectedStudent()->id, "s2");

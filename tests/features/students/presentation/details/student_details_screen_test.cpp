@@ -3,7 +3,6 @@
 #include <QTest>
 #include <QToolButton>
 
-#include <QElapsedTimer>
 
 #include "core/offline/network_monitor.h"
 #include "platform/console.h"
@@ -155,6 +154,7 @@ TEST_F(StudentDetailsScreenTest, BillingCardFollowsTheCentresBillingSystem)
         SCOPED_TRACE(c.billing);
         // The open card follows the centre context without a new load.
         setBilling(QString::fromLatin1(c.billing), c.more);
+        ASSERT_TRUE(FakeBackendClient::waitForAnswers());
         settle(20);
         EXPECT_EQ(text("billingTitle"), c.title);
         EXPECT_EQ(text("billingLine"), c.line);
@@ -280,10 +280,10 @@ TEST_F(StudentDetailsScreenTest, AStudentOfAnotherCentreIsNotFound)
 TEST_F(StudentDetailsScreenTest, ALoadOvertakenByALaterOneChangesNothing)
 {
     signInToCentre(QString::fromLatin1(centerId));
-    fake.stallRoute("GET", "/rest/v1/student_enrollments", 1500, 1);
+    const std::shared_ptr<FakeGate> firstLoad = fake.holdRoute("GET", "/rest/v1/student_enrollments", 1);
     open(QStringLiteral("/students"));
     Async::start(router->pushNamed("studentDetails", {{"id", "s1"}}));
-    drive([this] { return screen() && fake.requestsTo("GET", "/rest/v1/student_enrollments").size() >= 1; });
+    ASSERT_TRUE(drive([&] { return screen() && firstLoad->waiting() == 1; }));
     pressRefresh();
     waitUntilLoaded();
     ASSERT_EQ(text("headerName"), QStringLiteral("منى"));
@@ -291,9 +291,9 @@ TEST_F(StudentDetailsScreenTest, ALoadOvertakenByALaterOneChangesNothing)
     // The first load reads only now, after the second has shown its answer.
     changeStudent({{"full_name", "اسم قديم"}});
     addMark("2026-01-10", "absent");
-    QElapsedTimer waited;
-    waited.start();
-    drive([&] { return waited.elapsed() > 2000; });
+    firstLoad->release();
+    ASSERT_TRUE(FakeBackendClient::waitForAnswers());
+    settle();
     EXPECT_FALSE(screen()->state().isLoading);
     EXPECT_EQ(text("headerName"), QStringLiteral("منى"));
     EXPECT_EQ(screen()->state().student->name, QStringLiteral("منى"));

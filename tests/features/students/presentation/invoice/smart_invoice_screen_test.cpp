@@ -64,18 +64,18 @@ TEST_F(SmartInvoiceScreenTest, AnAnswerOvertakenByALaterLoadIsDropped)
 {
     totals.insert(keyOf(12, 2025), 300);
     openInvoice();
-    fake.stallWhere([](const FakeRequest &request) {
+    const std::shared_ptr<FakeGate> december = fake.holdWhere([](const FakeRequest &request) {
         return request.path.endsWith("get_or_create_student_invoice") && request.json()["p_month"].toInt() == 12;
-    }, 400, 1);
+    }, 1);
     click("previousMonthButton");
-    drive([this] { return calls("get_or_create_student_invoice").size() >= 2; });
+    ASSERT_TRUE(drive([&] { return december->waiting() == 1; }));
     click("nextMonthButton");
     waitUntilLoaded();
     EXPECT_EQ(text("invoiceTotal"), QStringLiteral("500 ج"));
 
-    QElapsedTimer waited;
-    waited.start();
-    drive([&] { return waited.elapsed() > 900; });
+    december->release();
+    ASSERT_TRUE(FakeBackendClient::waitForAnswers());
+    settle();
     EXPECT_EQ(text("monthLabel"), QStringLiteral("يناير 2026"));
     EXPECT_EQ(text("invoiceTotal"), QStringLiteral("500 ج")) << "December's late answer is not shown under January";
     EXPECT_EQ(screen()->state().month, 1);

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+// Qt reads an "&" in the text of a button or a menu entry as the mark of its keyboard shortcut:
+// the sign is hidden (also from screen readers) and the next letter becomes a shortcut. A text
+// meant to be read as written goes in with every "&" doubled.
+namespace ButtonText {
+
+inline QString literal(QString text)
+{
+    return text.replace(u'&', QStringLiteral("&&"));
+}
+
+} // namespace ButtonText
