@@ -19,6 +19,14 @@ public:
     // The message alone.
     const QString &message() const { return m_message; }
 
+protected:
+    // For kinds whose text form is not the usual one.
+    MessageException(const QString &message, const QString &text)
+        : std::runtime_error(text.toStdString())
+        , m_message(message)
+    {
+    }
+
 private:
     QString m_message;
 };

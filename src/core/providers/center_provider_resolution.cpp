@@ -9,32 +9,22 @@
 #include "core/offline/local_cache_service.h"
 #include "core/offline/network_monitor.h"
 #include "core/providers/center_resolver.h"
+#include "core/providers/center_scope.h"
 #include "core/supabase/auth_client.h"
 #include "core/supabase/auth_types.h"
+#include "core/supabase/backend_requests.h"
 #include "core/supabase/supabase_client.h"
 #include "core/supabase/supabase_client_manager.h"
 #include "core/sync/sync_service.h"
 #include "platform/async.h"
 #include "platform/console.h"
-#include "platform/key_value_store.h"
 #include "platform/service_locator.h"
+
+using BackendRequests::currentError;
 
 namespace {
 
 constexpr qint64 timeLimitMs = CenterProvider::requestTimeLimitMs;
-
-std::optional<QString> savedCenterId()
-{
-    const auto id = KeyValueStore::instance().getString(QStringLiteral("selected_center_id"));
-    if (!id || id->isEmpty())
-        return std::nullopt;
-    return id;
-}
-
-QString currentError()
-{
-    return errorText(std::current_exception());
-}
 
 QJsonObject offlinePlaceholder(const QString &centerId)
 {
@@ -230,7 +220,7 @@ QCoro::Task<> CenterProvider::_initializeFromNetwork(int generation)
             found = resolved->centerId;
     }
     if (found.isEmpty()) {
-        found = savedCenterId().value_or(QString());
+        found = CenterScope::savedCenterId().value_or(QString());
         if (!found.isEmpty())
             Console::print(QStringLiteral("✅ Found center from local storage (Offline): ") + found);
     }
@@ -265,7 +255,7 @@ QCoro::Task<> CenterProvider::finishFromLocalCache(QString reason)
     try {
         LocalCacheService &cache = LocalCacheService::instance();
         if (!m_centerId) {
-            m_centerId = savedCenterId();
+            m_centerId = CenterScope::savedCenterId();
             if (!m_centerId)
                 m_centerId = cache.getCenterId();
         }

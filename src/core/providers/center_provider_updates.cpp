@@ -5,18 +5,16 @@
 
 #include "core/error/app_exceptions.h"
 #include "core/offline/network_monitor.h"
+#include "core/supabase/backend_requests.h"
 #include "core/supabase/supabase_client.h"
 #include "core/supabase/supabase_client_manager.h"
 #include "core/utils/wire_formats.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 
-namespace {
+using BackendRequests::currentError;
 
-QString currentError()
-{
-    return errorText(std::current_exception());
-}
+namespace {
 
 QString boolText(bool value)
 {

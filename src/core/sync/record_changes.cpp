@@ -17,6 +17,11 @@ void RecordChanges::settleFailure(std::exception_ptr failure, const std::functio
     Console::print(line + errorText(failure));
 }
 
+QString RecordChanges::operationPhrase()
+{
+    return QStringLiteral(" operation for ");
+}
+
 void RecordChanges::queue(SyncOperationType type, const QString &entity, const QString &id,
                           const std::optional<QJsonObject> &record, const QString &tag)
 {
@@ -24,7 +29,8 @@ void RecordChanges::queue(SyncOperationType type, const QString &entity, const Q
 }
 
 void RecordChanges::queueAll(SyncOperationType type, const QString &entity,
-                             const QList<QPair<QString, std::optional<QJsonObject>>> &records, const QString &tag)
+                             const QList<QPair<QString, std::optional<QJsonObject>>> &records, const QString &tag,
+                             const QString &phrase)
 {
     ServiceLocator &locator = ServiceLocator::instance();
     if (!locator.isRegistered<SyncService>() || records.isEmpty())
@@ -35,6 +41,6 @@ void RecordChanges::queueAll(SyncOperationType type, const QString &entity,
         operations.append(SyncOperation::pending(type, entity, id, SyncOperation::recordData(id, record)));
     locator.get<SyncService>()->addSyncOperations(std::move(operations));
     for (const auto &[id, record] : records)
-        Console::print(QStringLiteral("🔄 [") + tag + QStringLiteral("] Queued ") + textOf(type)
-                       + QStringLiteral(" operation for ") + entity + QStringLiteral(" (") + id + QLatin1Char(')'));
+        Console::print(QStringLiteral("🔄 [") + tag + QStringLiteral("] Queued ") + textOf(type) + phrase + entity
+                       + QStringLiteral(" (") + id + QLatin1Char(')'));
 }

@@ -15,10 +15,17 @@ enum class SyncOperationType;
 // reach the backend.
 namespace RecordChanges {
 
+// Puts back what a write's local step replaced.
+using UndoLocal = std::function<void()>;
+
 // After a backend write failed: a refusal (not isTransientFailure) runs `undoLocal` and is thrown
 // on to the caller; a failure on the way is printed as `line` followed by its text, and returns,
 // for the caller to queue the change.
 void settleFailure(std::exception_ptr failure, const std::function<void()> &undoLocal, const QString &line);
+
+// " operation for ", the usual words between the type and the entity in the queued lines. (A
+// function, not a literal: GCC 12 cannot put a QStringLiteral into a coroutine's aggregate.)
+QString operationPhrase();
 
 // Hands the change to the sync engine registered in the service locator (none registered: nothing
 // is queued or printed) with SyncOperation::recordData(id, record), and prints
@@ -27,8 +34,10 @@ void queue(SyncOperationType type, const QString &entity, const QString &id, con
            const QString &tag);
 
 // The same for the changes of one batch, handed to the sync engine together; `records` pairs
-// each record id with its map (none for a delete).
+// each record id with its map (none for a delete). `phrase` stands between the type and the entity
+// in the printed lines.
 void queueAll(SyncOperationType type, const QString &entity,
-              const QList<QPair<QString, std::optional<QJsonObject>>> &records, const QString &tag);
+              const QList<QPair<QString, std::optional<QJsonObject>>> &records, const QString &tag,
+              const QString &phrase = operationPhrase());
 
 } // namespace RecordChanges

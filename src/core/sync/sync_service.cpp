@@ -16,21 +16,19 @@
 #include "core/providers/center_scope.h"
 #include "core/supabase/auth_client.h"
 #include "core/supabase/auth_types.h"
+#include "core/supabase/backend_requests.h"
 #include "core/supabase/supabase_client.h"
 #include "core/supabase/supabase_client_manager.h"
 #include "platform/async.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 
+using BackendRequests::currentError;
+
 namespace {
 
 // The centre check is one request; a run waits for it, so it must not wait forever.
 constexpr qint64 centerCheckTimeLimitMs = 30'000;
-
-QString currentError()
-{
-    return errorText(std::current_exception());
-}
 
 bool isSignedIn()
 {
@@ -245,7 +243,7 @@ QCoro::Task<> SyncService::_checkCenterActive()
 {
     QPointer<SyncService> alive(this);
     try {
-        const std::optional<QString> centerId = _getCenterId();
+        const std::optional<QString> centerId = CenterScope::currentCenterId();
         if (!centerId)
             co_return;
         const std::optional<QJsonObject> row = co_await SupabaseClientManager::client()
@@ -269,11 +267,6 @@ QCoro::Task<> SyncService::_checkCenterActive()
     } catch (...) {
         Console::print(QStringLiteral("⚠️ Error checking center status: ") + currentError());
     }
-}
-
-std::optional<QString> SyncService::_getCenterId()
-{
-    return CenterScope::currentCenterId();
 }
 
 int SyncService::countUnsyncedRows()

@@ -114,9 +114,6 @@ public:
     QCoro::Task<bool> confirmWipe(WipeCause cause);
     void discardQueuedOperations();
 
-    // The centre the engine works for (CenterScope::currentCenterId).
-    std::optional<QString> _getCenterId();
-
     // Stops listening and timing.
     void dispose();
 

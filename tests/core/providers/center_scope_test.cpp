@@ -2,6 +2,8 @@
 
 #include <QJsonObject>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "core/supabase/auth_client.h"
@@ -62,4 +64,36 @@ TEST_F(CenterScopeTest, TakesTheSavedCentreThenTheUsersMetadata)
     EXPECT_EQ(CenterScope::currentCenterId(), std::nullopt) << "nobody signed in";
     KeyValueStore::instance().setString("selected_center_id", "c2");
     EXPECT_EQ(CenterScope::currentCenterId(), "c2") << "a saved centre needs nobody signed in";
+}
+
+TEST_F(CenterScopeTest, RequireGivesTheCentreOrFailsWithTheOperationsOwnText)
+{
+    KeyValueStore::instance().setString("selected_center_id", "c2");
+    EXPECT_EQ(CenterScope::require(), "c2");
+
+    KeyValueStore::instance().remove("selected_center_id");
+    const struct
+    {
+        const char *name;
+        std::function<QString()> require;
+        const char *what;
+        const char *message;
+    } cases[] = {
+        {"the usual text", [] { return CenterScope::require(); }, "Center ID not found", "Center ID not found"},
+        {"an operation's own text", [] { return CenterScope::require(QStringLiteral("Center ID غير موجود")); },
+         "Center ID غير موجود", "Center ID غير موجود"},
+        {"the message form",
+         [] { return CenterScope::require(QStringLiteral("السنتر غير معرف"), NoCenterException::Form::Message); },
+         "Exception: السنتر غير معرف", "السنتر غير معرف"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            c.require();
+            ADD_FAILURE() << "no centre must fail";
+        } catch (const NoCenterException &missing) {
+            EXPECT_STREQ(missing.what(), c.what);
+            EXPECT_EQ(missing.message(), QString::fromUtf8(c.message));
+        }
+    }
 }

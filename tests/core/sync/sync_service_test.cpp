@@ -13,6 +13,7 @@
 #include "core/database/database_test_fixture.h"
 #include "core/offline/local_cache_service.h"
 #include "core/offline/network_monitor.h"
+#include "core/providers/center_scope.h"
 #include "core/supabase/auth_client.h"
 #include "core/supabase/supabase_client_manager.h"
 #include "platform/async.h"
@@ -378,20 +379,20 @@ TEST_F(SyncServiceTest, AFailedCentreCheckChangesNothingAndTheRunGoesOn)
 TEST_F(SyncServiceTest, ResolvesTheCentreFromTheSavedIdThenTheMetadata)
 {
     auto engine = makeEngine();
-    EXPECT_EQ(engine->_getCenterId(), std::nullopt) << "nobody signed in, nothing saved";
+    EXPECT_EQ(CenterScope::currentCenterId(), std::nullopt) << "nobody signed in, nothing saved";
     signIn();
     KeyValueStore::instance().setString("selected_center_id", "saved");
-    EXPECT_EQ(engine->_getCenterId(), "saved");
+    EXPECT_EQ(CenterScope::currentCenterId(), "saved");
     KeyValueStore::instance().setString("selected_center_id", "");
-    EXPECT_EQ(engine->_getCenterId(), "c1") << "an empty saved id falls back on the metadata";
+    EXPECT_EQ(CenterScope::currentCenterId(), "c1") << "an empty saved id falls back on the metadata";
 
     fake.setUserMetadata(ownerId, QJsonObject{{"default_center_id", "d1"}});
     await(SupabaseClientManager::auth().refreshSession());
-    EXPECT_EQ(engine->_getCenterId(), "d1");
+    EXPECT_EQ(CenterScope::currentCenterId(), "d1");
 
     fake.setUserMetadata(ownerId, QJsonObject{{"center_id", 7}, {"default_center_id", "d2"}});
     await(SupabaseClientManager::auth().refreshSession());
-    EXPECT_EQ(engine->_getCenterId(), "d2") << "a centre id that is not text counts as absent";
+    EXPECT_EQ(CenterScope::currentCenterId(), "d2") << "a centre id that is not text counts as absent";
 }
 
 TEST_F(SyncServiceTest, ASignOutWipeIsAllowedOnceEverythingIsPushed)

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "core/error/app_exceptions.h"
+#include "core/supabase/backend_requests.h"
 #include "features/attendance/data/attendance_repository.h"
 #include "features/groups/data/groups_repository.h"
 #include "features/schedule/data/schedule_repository.h"
@@ -14,14 +15,11 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 
+using BackendRequests::currentError;
+
 namespace {
 
 const QString separator = QString(63, QChar(0x2550));
-
-QString currentError()
-{
-    return errorText(std::current_exception());
-}
 
 bool isBlank(const std::optional<QString> &text)
 {

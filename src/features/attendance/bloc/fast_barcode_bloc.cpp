@@ -17,14 +17,11 @@
 #include "platform/console.h"
 #include "platform/ids.h"
 
+using BackendRequests::currentError;
+
 namespace {
 
 constexpr qint64 repeatWindowSeconds = 3;
-
-QString currentError()
-{
-    return errorText(std::current_exception());
-}
 
 double numberOr0(const QJsonObject &map, const char *key)
 {

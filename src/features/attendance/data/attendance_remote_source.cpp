@@ -75,25 +75,12 @@ QString AttendanceRemoteSource::dayText(const QDateTime &value)
     return value.date().toString(Qt::ISODate);
 }
 
-std::optional<QString> AttendanceRemoteSource::_getCenterId() const
-{
-    return CenterScope::currentCenterId();
-}
-
-QString AttendanceRemoteSource::_requireCenterId(const char *missing) const
-{
-    const std::optional<QString> centerId = _getCenterId();
-    if (!centerId)
-        throw std::runtime_error(missing);
-    return *centerId;
-}
-
 QCoro::Task<> AttendanceRemoteSource::addBulkAttendance(QList<AttendanceRecord> records)
 {
-    const std::optional<QString> centerId = _getCenterId();
+    const std::optional<QString> centerId = CenterScope::currentCenterId();
     if (!centerId) {
         Console::print(QStringLiteral("❌ [AttendanceRemote] Center ID is null or empty!"));
-        throw std::runtime_error("Center ID غير موجود");
+        throw NoCenterException(QStringLiteral("Center ID غير موجود"));
     }
     QList<QJsonObject> rows;
     QJsonArray body;
@@ -122,7 +109,7 @@ QCoro::Task<> AttendanceRemoteSource::addAttendance(AttendanceRecord record)
 
 QCoro::Task<bool> AttendanceRemoteSource::updateAttendance(AttendanceRecord record)
 {
-    const QString centerId = _requireCenterId("Center ID not found");
+    const QString centerId = CenterScope::require();
     try {
         const PostgrestBuilder update = from(table)
                                             .update(AttendanceMapper::toSupabase(record, centerId).toObject())
@@ -138,7 +125,7 @@ QCoro::Task<bool> AttendanceRemoteSource::updateAttendance(AttendanceRecord reco
 
 QCoro::Task<> AttendanceRemoteSource::deleteAttendance(QString recordId)
 {
-    const QString centerId = _requireCenterId("Center ID not found");
+    const QString centerId = CenterScope::require();
     try {
         co_await from(table)
             .deleteRows()
@@ -153,7 +140,7 @@ QCoro::Task<> AttendanceRemoteSource::deleteAttendance(QString recordId)
 
 QCoro::Task<QList<AttendanceRecord>> AttendanceRemoteSource::getAttendance()
 {
-    const QString centerId = _requireCenterId("Center ID not found");
+    const QString centerId = CenterScope::require();
     try {
         const PostgrestBuilder read = from(table)
                                           .select(joinedColumns)
@@ -169,7 +156,7 @@ QCoro::Task<QList<AttendanceRecord>> AttendanceRemoteSource::getAttendance()
 
 QCoro::Task<QList<AttendanceRecord>> AttendanceRemoteSource::getAttendanceByDate(QDateTime date)
 {
-    const QString centerId = _requireCenterId("Center ID غير موجود");
+    const QString centerId = CenterScope::require(QStringLiteral("Center ID غير موجود"));
     try {
         const PostgrestBuilder read = from(table)
                                           .select(joinedColumns)
@@ -184,7 +171,7 @@ QCoro::Task<QList<AttendanceRecord>> AttendanceRemoteSource::getAttendanceByDate
 
 QCoro::Task<QList<AttendanceRecord>> AttendanceRemoteSource::getAttendanceRange(QDateTime start, QDateTime end)
 {
-    const QString centerId = _requireCenterId("Center ID غير موجود");
+    const QString centerId = CenterScope::require(QStringLiteral("Center ID غير موجود"));
     try {
         const PostgrestBuilder read = from(table)
                                           .select(joinedColumns)
@@ -200,7 +187,7 @@ QCoro::Task<QList<AttendanceRecord>> AttendanceRemoteSource::getAttendanceRange(
 
 QCoro::Task<QJsonObject> AttendanceRemoteSource::getAttendanceStats(std::optional<QDateTime> date)
 {
-    const std::optional<QString> centerId = _getCenterId();
+    const std::optional<QString> centerId = CenterScope::currentCenterId();
     if (!centerId)
         co_return QJsonObject{};
     try {
@@ -224,7 +211,7 @@ QCoro::Task<QJsonObject> AttendanceRemoteSource::getAttendanceStats(std::optiona
 
 QCoro::Task<QList<AttendanceRecord>> AttendanceRemoteSource::getAttendanceByStudent(QString studentId)
 {
-    const std::optional<QString> centerId = _getCenterId();
+    const std::optional<QString> centerId = CenterScope::currentCenterId();
     if (!centerId)
         co_return QList<AttendanceRecord>{};
     try {
@@ -242,7 +229,7 @@ QCoro::Task<QList<AttendanceRecord>> AttendanceRemoteSource::getAttendanceByStud
 
 QCoro::Task<QJsonObject> AttendanceRemoteSource::startAttendanceSession(QString groupId)
 {
-    const QString centerId = _requireCenterId("Center ID not found");
+    const QString centerId = CenterScope::require();
     const std::optional<AuthUser> user = SupabaseClientManager::currentUser();
     if (!user)
         throw std::runtime_error("User not logged in");
@@ -314,7 +301,7 @@ QCoro::Task<QString> AttendanceRemoteSource::generateUniversalQr()
 
 QCoro::Task<std::optional<QString>> AttendanceRemoteSource::fetchUniversalQrKey()
 {
-    const std::optional<QString> centerId = _getCenterId();
+    const std::optional<QString> centerId = CenterScope::currentCenterId();
     if (!centerId)
         co_return std::nullopt;
     try {

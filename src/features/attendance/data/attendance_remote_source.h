@@ -20,8 +20,6 @@ public:
     // "YYYY-MM-DD" of a date-time in its own zone: what the backend compares `date` with.
     static QString dayText(const QDateTime &value);
 
-    std::optional<QString> _getCenterId() const;
-
     // Upserts one row per record on `id`, so a record saved again replaces its row. Fails with
     // "Center ID غير موجود" without a centre (nothing is sent).
     QCoro::Task<> addBulkAttendance(QList<AttendanceRecord> records);
@@ -53,7 +51,4 @@ public:
     // The inserted `attendance_sessions` row.
     QCoro::Task<QJsonObject> createSmartSession(QString groupId, QDateTime opensAt, QDateTime onTimeUntil,
                                                 QDateTime closesAt);
-
-private:
-    QString _requireCenterId(const char *missing) const;
 };

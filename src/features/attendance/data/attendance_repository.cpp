@@ -42,11 +42,6 @@ std::shared_ptr<AppDatabase> AttendanceRepository::_localDatabase()
     return locator.isRegistered<AppDatabase>() ? locator.get<AppDatabase>() : nullptr;
 }
 
-QString AttendanceRepository::_getCenterId() const
-{
-    return CenterScope::currentCenterId().value_or(QString());
-}
-
 QCoro::Task<QList<AttendanceRecord>> AttendanceRepository::getAttendanceByDate(QDateTime date)
 {
     const QList<AttendanceRecord> cached = m_local.getAttendanceByDate(date);
@@ -86,7 +81,7 @@ QList<AttendanceRecord> AttendanceRepository::_unsyncedOn(const QDateTime &date,
         listed.insert(record.id, record);
     QList<AttendanceRecord> records;
     for (const AttendanceData &row :
-         db->attendance().select(Attendance::isSynced.equals(false) && Attendance::centerId.equals(_getCenterId())
+         db->attendance().select(Attendance::isSynced.equals(false) && Attendance::centerId.equals(CenterScope::currentOrEmpty())
                                      && Attendance::date.isGreaterOrEqual(startOfLocalDay(day))
                                      && Attendance::date.isLessThan(startOfLocalDay(day.addDays(1))))) {
         if (const auto it = listed.constFind(row.id); it != listed.cend()) {
@@ -118,7 +113,7 @@ QList<AttendanceData> AttendanceRepository::localRecordsOn(const QString &studen
     if (!db)
         return {};
     QList<AttendanceData> rows = db->attendance().select(
-        Attendance::studentId.equals(studentId) && Attendance::centerId.equals(_getCenterId())
+        Attendance::studentId.equals(studentId) && Attendance::centerId.equals(CenterScope::currentOrEmpty())
         && Attendance::date.isGreaterOrEqual(startOfLocalDay(day))
         && Attendance::date.isLessThan(startOfLocalDay(day.addDays(1))));
     rows.removeIf([&](const AttendanceData &row) { return row.sessionId.value_or(QString()) != sessionId; });

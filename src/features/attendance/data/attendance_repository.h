@@ -12,13 +12,13 @@
 #include <optional>
 
 #include "core/database/attendance_table.h"
+#include "core/sync/record_changes.h"
 #include "features/attendance/data/attendance_local_source.h"
 #include "features/attendance/data/attendance_remote_source.h"
 #include "shared/models/models.h"
 
 class AppDatabase;
 class NetworkMonitor;
-enum class SyncOperationType;
 
 // The one gateway through which screens and state holders read and write attendance. A record
 // lands in its day's list and the local table first (unsynced), then goes to the backend when
@@ -69,9 +69,6 @@ public:
     // "UNIVERSAL:DEFAULT:<w>:<md5 of key + w>" with w the 15-second window of `epochMs`.
     static QString offlineUniversalQr(const QString &key, qint64 epochMs);
 
-    QString _getCenterId() const;
-    void _queueSyncOperation(SyncOperationType type, const AttendanceRecord &record);
-
 private:
     // What a write replaced locally, so that a refused write can put it back.
     struct LocalCopy
@@ -81,9 +78,9 @@ private:
     };
 
     static std::shared_ptr<AppDatabase> _localDatabase();
-    LocalCopy _takeLocalCopy(const QList<AttendanceRecord> &records, const QStringList &ids) const;
+    // What the day lists and the rows hold now for the records, as the step that puts it back.
+    RecordChanges::UndoLocal _undoFor(const QList<AttendanceRecord> &records, const QStringList &ids);
     void _restoreLocalCopy(const LocalCopy &copy);
-    void _settleFailure(std::exception_ptr failure, const LocalCopy &before, const QString &line);
     // Puts each record, as its map (toMap, same order), into its own day's list by id.
     void _mergeIntoDayLists(const QList<AttendanceRecord> &records, const QList<QJsonObject> &maps);
     void _removeFromDayLists(const QString &id);

@@ -3,9 +3,11 @@
 #include "core/database/app_database.h"
 #include "core/database/batch.h"
 #include "core/offline/network_monitor.h"
+#include "core/providers/center_scope.h"
 #include "core/supabase/backend_requests.h"
 #include "core/sync/record_changes.h"
 #include "core/sync/sync_operation.h"
+#include "core/sync/write_through.h"
 #include "core/utils/records_by_id.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -13,10 +15,12 @@
 #include "platform/key_value_store.h"
 
 using BackendRequests::currentError;
+using RecordChanges::writeThrough;
 
 namespace {
 
 const QString entity = QStringLiteral("attendance");
+const QString tag = QStringLiteral("AttendanceRepo");
 
 QList<QJsonObject> mapsOf(const QList<AttendanceRecord> &records)
 {
@@ -27,23 +31,8 @@ QList<QJsonObject> mapsOf(const QList<AttendanceRecord> &records)
     return maps;
 }
 
-void queueCreations(const QList<AttendanceRecord> &records, const QList<QJsonObject> &maps)
-{
-    QList<QPair<QString, std::optional<QJsonObject>>> changes;
-    changes.reserve(records.size());
-    for (qsizetype i = 0; i < records.size(); ++i)
-        changes.append({records[i].id, maps[i]});
-    RecordChanges::queueAll(SyncOperationType::Create, entity, changes, QStringLiteral("AttendanceRepo"));
-}
 
 } // namespace
-
-void AttendanceRepository::_queueSyncOperation(SyncOperationType type, const AttendanceRecord &record)
-{
-    const std::optional<QJsonObject> map =
-        type == SyncOperationType::Delete ? std::nullopt : std::optional(AttendanceLocalSource::toMap(record));
-    RecordChanges::queue(type, entity, record.id, map, QStringLiteral("AttendanceRepo"));
-}
 
 std::optional<AttendanceData> AttendanceRepository::_localRow(const QString &id) const
 {
@@ -65,7 +54,7 @@ void AttendanceRepository::_saveLocalRows(const QList<AttendanceRecord> &records
     try {
         // In UTC, so the rows' one shared time is not looked up in the local zone once per row.
         const QDateTime now = Clock::instance().now().toUTC();
-        const QString centerId = _getCenterId();
+        const QString centerId = CenterScope::currentOrEmpty();
         QList<AttendanceData> rows;
         rows.reserve(records.size());
         for (const AttendanceRecord &record : records) {
@@ -146,8 +135,7 @@ void AttendanceRepository::_removeFromDayLists(const QString &id)
         m_local.saveAttendance(day, records);
 }
 
-AttendanceRepository::LocalCopy AttendanceRepository::_takeLocalCopy(const QList<AttendanceRecord> &records,
-                                                                      const QStringList &ids) const
+RecordChanges::UndoLocal AttendanceRepository::_undoFor(const QList<AttendanceRecord> &records, const QStringList &ids)
 {
     LocalCopy copy;
     QHash<QString, AttendanceData> rows;
@@ -176,7 +164,7 @@ AttendanceRepository::LocalCopy AttendanceRepository::_takeLocalCopy(const QList
             copy.dayLists.append({day, m_local.getAttendanceByDate(day)});
         }
     }
-    return copy;
+    return [this, copy] { _restoreLocalCopy(copy); };
 }
 
 void AttendanceRepository::_restoreLocalCopy(const LocalCopy &copy)
@@ -206,11 +194,6 @@ void AttendanceRepository::_restoreLocalCopy(const LocalCopy &copy)
     }
 }
 
-void AttendanceRepository::_settleFailure(std::exception_ptr failure, const LocalCopy &before, const QString &line)
-{
-    RecordChanges::settleFailure(failure, [&] { _restoreLocalCopy(before); }, line);
-}
-
 QCoro::Task<> AttendanceRepository::addBulkAttendance(QList<AttendanceRecord> records)
 {
     if (records.isEmpty())
@@ -223,70 +206,67 @@ QCoro::Task<> AttendanceRepository::addBulkAttendance(QList<AttendanceRecord> re
     }
     // One map per record serves the day list and the queued change alike.
     const QList<QJsonObject> maps = mapsOf(records);
+    QList<QPair<QString, std::optional<QJsonObject>>> queued;
+    queued.reserve(records.size());
+    for (qsizetype i = 0; i < records.size(); ++i)
+        queued.append({records[i].id, maps[i]});
     if (!m_network.isOnline()) {
         // Nothing to undo offline; the day list and the queued changes reach the disk in one write.
         KeyValueStore::Batch oneWrite;
         _mergeIntoDayLists(records, maps);
         _saveLocalRows(records, false);
-        queueCreations(records, maps);
+        RecordChanges::queueAll(SyncOperationType::Create, entity, queued, tag);
         co_return;
     }
-    const LocalCopy before = _takeLocalCopy(records, ids);
-    _mergeIntoDayLists(records, maps);
-    _saveLocalRows(records, false);
-    std::exception_ptr failure;
-    try {
-        co_await m_remote->addBulkAttendance(records);
-        _saveLocalRows(records, true);
-        co_return;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    _settleFailure(failure, before, QStringLiteral("⚠️ [AttendanceRepo] Online bulk attendance failed, queued offline: "));
-    queueCreations(records, maps);
+    RecordChanges::Write<void> write{
+        .local = [&] {
+            RecordChanges::UndoLocal undo = _undoFor(records, ids);
+            _mergeIntoDayLists(records, maps);
+            _saveLocalRows(records, false);
+            return undo;
+        },
+        .remote = [&] { return m_remote->addBulkAttendance(records); },
+        .stored = [&] { _saveLocalRows(records, true); },
+        .queued = {SyncOperationType::Create, entity, queued, tag},
+        .failureLine = QStringLiteral("⚠️ [AttendanceRepo] Online bulk attendance failed, queued offline: "),
+    };
+    co_await writeThrough(m_network, std::move(write));
 }
 
 QCoro::Task<> AttendanceRepository::updateAttendance(AttendanceRecord record)
 {
     const QList<AttendanceRecord> changed(1, record);
-    const LocalCopy before = _takeLocalCopy(changed, QStringList(1, record.id));
-    _mergeIntoDayLists(changed, mapsOf(changed));
-    _saveLocalRows(changed, false);
-    if (m_network.isOnline()) {
-        std::exception_ptr failure;
-        try {
-            if (co_await m_remote->updateAttendance(record)) {
-                _saveLocalRows(changed, true);
-                co_return;
-            }
-            // Not on the backend yet (its create is still queued): the queued change sends it.
-            Console::print(QStringLiteral("⚠️ [AttendanceRepo] The backend has no record ") + record.id
-                           + QStringLiteral(", queueing"));
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (failure)
-            _settleFailure(failure, before, QStringLiteral("⚠️ [AttendanceRepo] Online update failed, queued: "));
-    }
-    _queueSyncOperation(SyncOperationType::Update, record);
+    // Not on the backend yet (its create is still queued): the queued change sends it.
+    const QString notFoundLine =
+        QStringLiteral("⚠️ [AttendanceRepo] The backend has no record ") + record.id + QStringLiteral(", queueing");
+    RecordChanges::Write<bool> write{
+        .local = [&] {
+            RecordChanges::UndoLocal undo = _undoFor(changed, QStringList(1, record.id));
+            _mergeIntoDayLists(changed, mapsOf(changed));
+            _saveLocalRows(changed, false);
+            return undo;
+        },
+        .remote = [&] { return m_remote->updateAttendance(record); },
+        .stored = [&](bool) { _saveLocalRows(changed, true); },
+        .queued = {SyncOperationType::Update, entity, record.id, AttendanceLocalSource::toMap(record), tag},
+        .failureLine = QStringLiteral("⚠️ [AttendanceRepo] Online update failed, queued: "),
+        .notOnBackendLine = notFoundLine,
+    };
+    co_await writeThrough(m_network, std::move(write));
 }
 
 QCoro::Task<> AttendanceRepository::deleteAttendance(QString recordId)
 {
-    const LocalCopy before = _takeLocalCopy(QList<AttendanceRecord>(), QStringList(1, recordId));
-    _removeFromDayLists(recordId);
-    _deleteLocalRow(recordId);
-    AttendanceRecord deleted;
-    deleted.id = recordId;
-    if (m_network.isOnline()) {
-        std::exception_ptr failure;
-        try {
-            co_await m_remote->deleteAttendance(recordId);
-            co_return;
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        _settleFailure(failure, before, QStringLiteral("⚠️ [AttendanceRepo] Online delete failed, queued: "));
-    }
-    _queueSyncOperation(SyncOperationType::Delete, deleted);
+    RecordChanges::Write<void> write{
+        .local = [&] {
+            RecordChanges::UndoLocal undo = _undoFor(QList<AttendanceRecord>(), QStringList(1, recordId));
+            _removeFromDayLists(recordId);
+            _deleteLocalRow(recordId);
+            return undo;
+        },
+        .remote = [&] { return m_remote->deleteAttendance(recordId); },
+        .queued = {SyncOperationType::Delete, entity, recordId, std::nullopt, tag},
+        .failureLine = QStringLiteral("⚠️ [AttendanceRepo] Online delete failed, queued: "),
+    };
+    co_await writeThrough(m_network, std::move(write));
 }

@@ -4,13 +4,13 @@
 
 #include "core/error/app_exceptions.h"
 #include "core/monitoring/app_logger.h"
+#include "core/providers/saved_identity_keys.h"
 #include "core/supabase/auth_client.h"
 #include "core/supabase/supabase_client.h"
 #include "core/supabase/supabase_client_manager.h"
 #include "core/supabase/supabase_exceptions.h"
 #include "features/auth/data/auth_helpers.h"
 #include "features/auth/data/local_data_wiper.h"
-#include "features/auth/data/saved_identity_keys.h"
 #include "platform/async.h"
 #include "platform/key_value_store.h"
 

@@ -1,9 +1,9 @@
 #include "features/auth/data/guarded_local_data_wiper.h"
 
 #include "core/monitoring/app_logger.h"
+#include "core/providers/saved_identity_keys.h"
 #include "core/supabase/supabase_client_manager.h"
 #include "core/sync/sync_service.h"
-#include "features/auth/data/saved_identity_keys.h"
 #include "platform/key_value_store.h"
 
 namespace {

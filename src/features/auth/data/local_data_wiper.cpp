@@ -4,7 +4,7 @@
 #include "core/monitoring/app_logger.h"
 #include "core/offline/center_cache_keys.h"
 #include "core/offline/local_cache_service.h"
-#include "features/auth/data/saved_identity_keys.h"
+#include "core/providers/saved_identity_keys.h"
 #include "platform/key_value_store.h"
 #include "platform/service_locator.h"
 

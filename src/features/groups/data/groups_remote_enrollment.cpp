@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "core/error/app_exceptions.h"
+#include "core/providers/center_scope.h"
 #include "core/services/notification_helper.h"
 #include "core/supabase/backend_requests.h"
 #include "core/supabase/transient_failure.h"
@@ -35,13 +36,15 @@ QString today()
     return WireFormats::calendarDate(Clock::instance().now());
 }
 
-// What reaches the caller of a failed enrolment: a refusal as it is, a uniqueness violation as an
+// What reaches the caller of a failed enrolment: a refusal or a missing centre as it is, a uniqueness violation as an
 // existing membership, anything else after "فشل في تسجيل الطالب: " and of the same kind.
 [[noreturn]] void throwEnrollmentFailure(std::exception_ptr failure)
 {
     try {
         std::rethrow_exception(failure);
     } catch (const EnrollmentRefusal &) {
+        throw;
+    } catch (const NoCenterException &) {
         throw;
     } catch (...) {
     }
@@ -63,14 +66,12 @@ QJsonObject monthParams(QJsonObject params)
 QCoro::Task<QList<StudentGroupEnrollment>> GroupsRemoteSource::getGroupEnrollments(QString groupId)
 {
     try {
-        const std::optional<QString> centerId = _getCenterId();
-        if (!centerId)
-            throw std::runtime_error("Center ID not found");
+        const QString centerId = CenterScope::require();
         const QJsonArray rows = co_await from(memberships)
                                     .select(QStringLiteral("*, students(full_name)"))
                                     .eq(QStringLiteral("group_id"), groupId)
                                     .eq(QStringLiteral("status"), QStringLiteral("active"))
-                                    .eq(QStringLiteral("center_id"), *centerId)
+                                    .eq(QStringLiteral("center_id"), centerId)
                                     .order(QStringLiteral("enrollment_date"), Qt::DescendingOrder)
                                     .rows();
         QList<StudentGroupEnrollment> enrollments;
@@ -92,9 +93,7 @@ QCoro::Task<QList<StudentGroupEnrollment>> GroupsRemoteSource::getGroupEnrollmen
 
 QCoro::Task<QList<StudentGroupEnrollment>> GroupsRemoteSource::getActiveEnrollments()
 {
-    const std::optional<QString> centerId = _getCenterId();
-    if (!centerId)
-        throw std::runtime_error("Center ID not found");
+    const QString centerId = CenterScope::require();
     QList<StudentGroupEnrollment> enrollments;
     // Until a page comes back empty, so that a server that caps its answers below the asked size
     // cannot end the read early.
@@ -102,7 +101,7 @@ QCoro::Task<QList<StudentGroupEnrollment>> GroupsRemoteSource::getActiveEnrollme
         const QJsonArray rows = co_await from(memberships)
                                     .select(QStringLiteral("id, student_id, group_id, center_id, enrollment_date, "
                                                            "status, created_at, updated_at"))
-                                    .eq(QStringLiteral("center_id"), *centerId)
+                                    .eq(QStringLiteral("center_id"), centerId)
                                     .eq(QStringLiteral("status"), QStringLiteral("active"))
                                     .order(QStringLiteral("id"))
                                     .range(offset, offset + enrollmentsPageSize - 1)
@@ -119,7 +118,7 @@ QCoro::Task<QList<StudentGroupEnrollment>> GroupsRemoteSource::getActiveEnrollme
 QCoro::Task<QList<QJsonObject>> GroupsRemoteSource::getGroupPaymentStatus(QString groupId)
 {
     try {
-        const std::optional<QString> centerId = _getCenterId();
+        const std::optional<QString> centerId = CenterScope::currentCenterId();
         if (!centerId)
             co_return QList<QJsonObject>{};
         const QJsonObject params = monthParams(
@@ -145,14 +144,12 @@ QCoro::Task<QString> GroupsRemoteSource::enrollStudentInGroup(QString groupId, Q
 {
     std::exception_ptr failure;
     try {
-        const std::optional<QString> centerId = _getCenterId();
-        if (!centerId)
-            throw EnrollmentRefusal(QStringLiteral("Center ID not found"));
+        const QString centerId = CenterScope::require();
         for (const QString &line : {QString(), rule, QStringLiteral("📝 [Enrollment] تسجيل طالب في مجموعة"), rule,
                                     QStringLiteral("   🆔 Student ID: ") + studentId,
                                     QStringLiteral("   📦 Group ID: ") + groupId})
             Console::print(line);
-        const EnrollmentTarget target = co_await _checkEnrollment(*centerId, groupId, studentId);
+        const EnrollmentTarget target = co_await _checkEnrollment(centerId, groupId, studentId);
         co_return co_await _completeEnrollment(target, studentId, notes);
     } catch (...) {
         failure = std::current_exception();
@@ -319,7 +316,7 @@ QCoro::Task<> GroupsRemoteSource::_notifyEnrollment(EnrollmentTarget target, QSt
 QCoro::Task<std::optional<QString>> GroupsRemoteSource::_getTeacherUserIdFromGroup(QString groupId)
 {
     try {
-        const std::optional<QString> centerId = _getCenterId();
+        const std::optional<QString> centerId = CenterScope::currentCenterId();
         if (!centerId)
             co_return std::nullopt;
         const std::optional<QJsonObject> row = co_await from(QStringLiteral("groups"))
@@ -340,7 +337,7 @@ QCoro::Task<SmartEnrollmentResult> GroupsRemoteSource::bulkEnrollStudents(QStrin
 {
     SmartEnrollmentResult result;
     result.total = int(studentIds.size());
-    if (!_getCenterId()) {
+    if (!CenterScope::currentCenterId()) {
         result.failedCount = result.total;
         co_return result;
     }
@@ -357,7 +354,7 @@ QCoro::Task<SmartEnrollmentResult> GroupsRemoteSource::bulkEnrollStudents(QStrin
 
 QCoro::Task<> GroupsRemoteSource::withdrawStudentFromGroup(QString groupId, QString studentId)
 {
-    const std::optional<QString> centerId = _getCenterId();
+    const std::optional<QString> centerId = CenterScope::currentCenterId();
     QString groupName = QStringLiteral("مجموعة");
     try {
         if (centerId) {
@@ -374,7 +371,7 @@ QCoro::Task<> GroupsRemoteSource::withdrawStudentFromGroup(QString groupId, QStr
 
     try {
         if (!centerId)
-            throw std::runtime_error("Center ID not found");
+            throw NoCenterException(QStringLiteral("Center ID not found"));
         const JsonFields withdrawn{
             {"status", QStringLiteral("withdrawn")},
             {"withdrawal_date", today()},
@@ -413,10 +410,8 @@ QCoro::Task<QString> GroupsRemoteSource::transferStudentToGroup(QString oldGroup
     std::optional<EnrollmentTarget> target;
     QStringList marked;
     try {
-        const std::optional<QString> centerId = _getCenterId();
-        if (!centerId)
-            throw EnrollmentRefusal(QStringLiteral("Center ID not found"));
-        target = co_await _checkEnrollment(*centerId, newGroupId, studentId);
+        const QString centerId = CenterScope::require();
+        target = co_await _checkEnrollment(centerId, newGroupId, studentId);
         const JsonFields transferred{
             {"status", QStringLiteral("transferred")},
             {"withdrawal_date", today()},
@@ -427,7 +422,7 @@ QCoro::Task<QString> GroupsRemoteSource::transferStudentToGroup(QString oldGroup
                                     .eq(QStringLiteral("student_id"), studentId)
                                     .eq(QStringLiteral("group_id"), oldGroupId)
                                     .eq(QStringLiteral("status"), QStringLiteral("active"))
-                                    .eq(QStringLiteral("center_id"), *centerId)
+                                    .eq(QStringLiteral("center_id"), centerId)
                                     .select(QStringLiteral("id"))
                                     .rows();
         for (const QJsonValue &row : rows)

@@ -152,20 +152,13 @@ bool isDuplicateKey(std::exception_ptr failure)
 
 } // namespace
 
-std::optional<QString> GroupsRemoteSource::_getCenterId() const
-{
-    return CenterScope::currentCenterId();
-}
-
 QCoro::Task<QList<Group>> GroupsRemoteSource::getGroups(GroupFilters filters)
 {
-    const std::optional<QString> centerId = _getCenterId();
-    if (!centerId)
-        throw std::runtime_error(noCenter.toStdString());
+    const QString centerId = CenterScope::require(noCenter);
     try {
         PostgrestBuilder request = from(QStringLiteral("groups"))
                                        .select(groupColumns)
-                                       .eq(QStringLiteral("center_id"), *centerId)
+                                       .eq(QStringLiteral("center_id"), centerId)
                                        .isNull(QStringLiteral("deleted_at"));
         if (filters.courseId)
             request.eq(QStringLiteral("course_id"), *filters.courseId);
@@ -189,13 +182,11 @@ QCoro::Task<QList<Group>> GroupsRemoteSource::getGroups(GroupFilters filters)
 QCoro::Task<Group> GroupsRemoteSource::getGroup(QString id)
 {
     try {
-        const std::optional<QString> centerId = _getCenterId();
-        if (!centerId)
-            throw std::runtime_error(noCenter.toStdString());
+        const QString centerId = CenterScope::require(noCenter);
         const std::optional<QJsonObject> row = co_await from(QStringLiteral("groups"))
                                                    .select(groupColumns)
                                                    .eq(QStringLiteral("id"), id)
-                                                   .eq(QStringLiteral("center_id"), *centerId)
+                                                   .eq(QStringLiteral("center_id"), centerId)
                                                    .isNull(QStringLiteral("deleted_at"))
                                                    .maybeSingle();
         if (!row)
@@ -203,7 +194,7 @@ QCoro::Task<Group> GroupsRemoteSource::getGroup(QString id)
         const QJsonArray slotData = co_await from(QStringLiteral("schedules"))
                                         .select(QStringLiteral("*, classrooms(name)"))
                                         .eq(QStringLiteral("group_id"), id)
-                                        .eq(QStringLiteral("center_id"), *centerId)
+                                        .eq(QStringLiteral("center_id"), centerId)
                                         .rows();
         const QJsonObject groupRow = withDisplayNames(*row);
         const QString courseName = JsonRead::text(JsonRead::field(groupRow, QStringLiteral("course_name")));
@@ -220,16 +211,14 @@ QCoro::Task<Group> GroupsRemoteSource::getGroup(QString id)
 
 QCoro::Task<Group> GroupsRemoteSource::addGroup(Group group)
 {
-    const std::optional<QString> centerId = _getCenterId();
-    if (!centerId)
-        throw std::runtime_error(noCenter.toStdString());
+    const QString centerId = CenterScope::require(noCenter);
     std::exception_ptr failure;
     try {
         const std::optional<QString> teacherId = co_await teacherFor(group.teacherId);
         QJsonObject row = withoutDisplayKeys(group.toJson());
         if (group.id.isEmpty())
             row.remove(QStringLiteral("id"));
-        row.insert(QStringLiteral("center_id"), *centerId);
+        row.insert(QStringLiteral("center_id"), centerId);
         row.insert(QStringLiteral("teacher_id"), JsonWrite::orNull(teacherId));
 
         std::optional<QJsonObject> stored;
@@ -250,7 +239,7 @@ QCoro::Task<Group> GroupsRemoteSource::addGroup(Group group)
             const qsizetype count = group.sessions.size();
             Console::print(QStringLiteral("📅 [GroupsRemote] Saving %1 sessions to schedules...").arg(count));
             try {
-                co_await from(QStringLiteral("schedules")).insert(slotRows(group, groupId, *centerId, teacherId)).execute();
+                co_await from(QStringLiteral("schedules")).insert(slotRows(group, groupId, centerId, teacherId)).execute();
             } catch (...) {
                 failure = std::current_exception();
             }
@@ -260,12 +249,12 @@ QCoro::Task<Group> GroupsRemoteSource::addGroup(Group group)
                     co_await from(QStringLiteral("schedules"))
                         .deleteRows()
                         .eq(QStringLiteral("group_id"), groupId)
-                        .eq(QStringLiteral("center_id"), *centerId)
+                        .eq(QStringLiteral("center_id"), centerId)
                         .execute();
                     co_await from(QStringLiteral("groups"))
                         .deleteRows()
                         .eq(QStringLiteral("id"), groupId)
-                        .eq(QStringLiteral("center_id"), *centerId)
+                        .eq(QStringLiteral("center_id"), centerId)
                         .execute();
                     Console::print(QStringLiteral("🔄 [GroupsRemote] Group rolled back successfully"));
                 } catch (...) {
@@ -282,7 +271,7 @@ QCoro::Task<Group> GroupsRemoteSource::addGroup(Group group)
             const std::optional<QJsonObject> course = co_await from(QStringLiteral("courses"))
                                                           .select(QStringLiteral("name"))
                                                           .eq(QStringLiteral("id"), group.courseId)
-                                                          .eq(QStringLiteral("center_id"), *centerId)
+                                                          .eq(QStringLiteral("center_id"), centerId)
                                                           .maybeSingle();
             if (course)
                 result.insert(QStringLiteral("course_name"), course->value(QStringLiteral("name")));
@@ -297,20 +286,18 @@ QCoro::Task<Group> GroupsRemoteSource::addGroup(Group group)
 
 QCoro::Task<> GroupsRemoteSource::updateGroup(Group group, SlotWrite slotWrite)
 {
-    const std::optional<QString> centerId = _getCenterId();
-    if (!centerId)
-        throw std::runtime_error(noCenter.toStdString());
+    const QString centerId = CenterScope::require(noCenter);
     try {
         const std::optional<QString> teacherId = co_await teacherFor(group.teacherId);
         QJsonObject row = withoutDisplayKeys(group.toJson());
         for (const char *key : {"id", "center_id", "created_at"})
             row.remove(QLatin1String(key));
-        row.insert(QStringLiteral("center_id"), *centerId);
+        row.insert(QStringLiteral("center_id"), centerId);
         row.insert(QStringLiteral("teacher_id"), JsonWrite::orNull(teacherId));
         const QJsonArray updated = co_await from(QStringLiteral("groups"))
                                        .update(row)
                                        .eq(QStringLiteral("id"), group.id)
-                                       .eq(QStringLiteral("center_id"), *centerId)
+                                       .eq(QStringLiteral("center_id"), centerId)
                                        .select(QStringLiteral("id"))
                                        .rows();
         if (updated.isEmpty())
@@ -323,12 +310,12 @@ QCoro::Task<> GroupsRemoteSource::updateGroup(Group group, SlotWrite slotWrite)
         const QJsonArray previous = co_await from(QStringLiteral("schedules"))
                                         .select()
                                         .eq(QStringLiteral("group_id"), group.id)
-                                        .eq(QStringLiteral("center_id"), *centerId)
+                                        .eq(QStringLiteral("center_id"), centerId)
                                         .rows();
         co_await from(QStringLiteral("schedules"))
             .deleteRows()
             .eq(QStringLiteral("group_id"), group.id)
-            .eq(QStringLiteral("center_id"), *centerId)
+            .eq(QStringLiteral("center_id"), centerId)
             .execute();
         Console::print(QStringLiteral("🗑️ [GroupsRemote] Old schedules deleted for group: ") + group.id);
         if (group.sessions.isEmpty())
@@ -338,7 +325,7 @@ QCoro::Task<> GroupsRemoteSource::updateGroup(Group group, SlotWrite slotWrite)
         Console::print(QStringLiteral("📅 [GroupsRemote] Saving %1 sessions...").arg(count));
         std::exception_ptr failure;
         try {
-            co_await from(QStringLiteral("schedules")).insert(slotRows(group, group.id, *centerId, teacherId)).execute();
+            co_await from(QStringLiteral("schedules")).insert(slotRows(group, group.id, centerId, teacherId)).execute();
         } catch (...) {
             failure = std::current_exception();
         }
@@ -363,15 +350,13 @@ QCoro::Task<> GroupsRemoteSource::updateGroup(Group group, SlotWrite slotWrite)
 QCoro::Task<> GroupsRemoteSource::deleteGroup(QString id)
 {
     try {
-        const std::optional<QString> centerId = _getCenterId();
-        if (!centerId)
-            throw std::runtime_error(noCenter.toStdString());
+        const QString centerId = CenterScope::require(noCenter);
         const std::optional<AuthUser> user = SupabaseClientManager::currentUser();
         if (!user)
             throw std::runtime_error("User not authenticated");
         const QJsonObject params{
             {QStringLiteral("p_group_id"), id},
-            {QStringLiteral("p_center_id"), *centerId},
+            {QStringLiteral("p_center_id"), centerId},
             {QStringLiteral("p_deleted_by"), user->id},
         };
         co_await rpc(QStringLiteral("safe_delete_group"), params).execute();

@@ -51,7 +51,6 @@ struct CandidateSearch
 class GroupsRemoteSource final : public GroupEnroller
 {
 public:
-    std::optional<QString> _getCenterId() const;
 
     // Groups.
     // The centre's live groups, newest first. No centre: "Center ID غير موجود".

@@ -12,10 +12,9 @@
 #include "core/offline/network_monitor.h"
 #include "core/providers/center_scope.h"
 #include "core/supabase/backend_requests.h"
-#include "core/sync/record_changes.h"
 #include "core/sync/sync_operation.h"
 #include "core/sync/sync_service.h"
-#include "core/utils/records_by_id.h"
+#include "core/sync/write_through.h"
 #include "platform/async.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -23,12 +22,14 @@
 #include "platform/service_locator.h"
 
 using BackendRequests::currentError;
+using RecordChanges::writeThrough;
 
 namespace {
 
 constexpr qint64 cacheLifetimeMs = 300'000;
 constexpr qint64 remoteReadTimeLimitMs = 30'000;
 const QString groupsEntity = QStringLiteral("groups");
+const QString groupsTag = QStringLiteral("GroupsRepo");
 
 // The group as a queued create or update carries it: its row and, when it has them, its slots.
 QJsonObject recordOf(const Group &group)
@@ -89,17 +90,20 @@ GroupData rowOf(const Group &group, const QString &centerId, bool synced, const 
 GroupsRepository::GroupsRepository(NetworkMonitor &network, std::shared_ptr<GroupsRemoteSource> remote)
     : m_network(network)
     , m_remote(std::move(remote))
+    , m_records({
+          .readCache = [this] { return m_local.getGroups(); },
+          .writeCache = [this](const QList<Group> &groups) { m_local.saveGroups(groups); },
+          .database = &GroupsRepository::_localDatabase,
+          .table = &AppDatabase::groups,
+          .whereId = [](const QString &id) { return Groups::id.equals(id); },
+          .restoreFailureLine = QStringLiteral("⚠️ [GroupsRepo] Could not put the local group back: "),
+      })
 {
 }
 
 std::shared_ptr<AppDatabase> GroupsRepository::_localDatabase()
 {
     return ServiceLocator::instance().find<AppDatabase>();
-}
-
-QString GroupsRepository::_getCenterId() const
-{
-    return CenterScope::currentCenterId().value_or(QString());
 }
 
 QCoro::Task<QList<Group>> GroupsRepository::getGroups(GroupFilters filters, bool forceRefresh)
@@ -160,7 +164,7 @@ QList<Group> GroupsRepository::_mergeUnsyncedGroups(QList<Group> groups) const
         for (const Group &group : std::as_const(groups))
             listed.insert(group.id);
         const QList<GroupData> rows =
-            db->groups().select(Groups::isSynced.equals(false) && Groups::centerId.equals(_getCenterId()));
+            db->groups().select(Groups::isSynced.equals(false) && Groups::centerId.equals(CenterScope::currentOrEmpty()));
         // Each goes to the front: the last row read ends up first.
         for (const GroupData &row : rows) {
             const qsizetype index = RecordsById::indexOf(cached, row.id);
@@ -211,7 +215,7 @@ void GroupsRepository::_saveSyncedGroups(const QList<Group> &groups) const
         QSet<QString> unsynced;
         for (const GroupData &row : db->groups().select(Groups::isSynced.equals(false)))
             unsynced.insert(row.id);
-        const QString centerId = _getCenterId();
+        const QString centerId = CenterScope::currentOrEmpty();
         const QDateTime now = Clock::instance().now();
         db->batch([&](Batch &batch) {
             for (const Group &group : groups) {
@@ -230,7 +234,7 @@ void GroupsRepository::_saveToDrift(const Group &group, bool synced) const
     if (!db)
         return;
     try {
-        db->groups().insertOrUpdate(rowOf(group, _getCenterId(), synced, Clock::instance().now()));
+        db->groups().insertOrUpdate(rowOf(group, CenterScope::currentOrEmpty(), synced, Clock::instance().now()));
     } catch (...) {
         Console::print(QStringLiteral("⚠️ [GroupsRepo] Failed to save group to the local database: ") + currentError());
     }
@@ -249,12 +253,6 @@ void GroupsRepository::_deleteFromDrift(const QString &id) const
     }
 }
 
-void GroupsRepository::_queueSyncOperation(SyncOperationType type, const QString &entity, const QString &recordId,
-                                           std::optional<QJsonObject> record) const
-{
-    RecordChanges::queue(type, entity, recordId, record, QStringLiteral("GroupsRepo"));
-}
-
 bool GroupsRepository::_isQueued(const QString &entity, const QString &recordId) const
 {
     const std::shared_ptr<SyncService> engine = ServiceLocator::instance().find<SyncService>();
@@ -267,49 +265,6 @@ bool GroupsRepository::_isQueued(const QString &entity, const QString &recordId)
     });
 }
 
-void GroupsRepository::_putInCache(const Group &group) const
-{
-    QList<Group> groups = m_local.getGroups();
-    RecordsById::put(groups, group);
-    m_local.saveGroups(groups);
-}
-
-GroupsRepository::LocalGroupCopy GroupsRepository::_takeLocalCopy(const QString &id) const
-{
-    LocalGroupCopy copy;
-    copy.id = id;
-    const QList<Group> cached = m_local.getGroups();
-    copy.cachedIndex = RecordsById::indexOf(cached, id);
-    if (copy.cachedIndex >= 0)
-        copy.cached = cached.at(copy.cachedIndex);
-    if (const std::shared_ptr<AppDatabase> db = _localDatabase()) {
-        try {
-            copy.row = db->groups().selectOneOrNone(Groups::id.equals(id));
-        } catch (...) {
-        }
-    }
-    return copy;
-}
-
-void GroupsRepository::_restoreLocalCopy(const LocalGroupCopy &copy) const
-{
-    try {
-        // Only this group's entry goes back: other writes may have changed the list meanwhile.
-        QList<Group> groups = m_local.getGroups();
-        RecordsById::restore(groups, copy.id, copy.cached, copy.cachedIndex);
-        m_local.saveGroups(groups);
-        if (const std::shared_ptr<AppDatabase> db = _localDatabase()) {
-            db->transaction([&] {
-                db->groups().deleteWhere(Groups::id.equals(copy.id));
-                if (copy.row)
-                    db->groups().insert(*copy.row);
-            });
-        }
-    } catch (...) {
-        Console::print(QStringLiteral("⚠️ [GroupsRepo] Could not put the local group back: ") + currentError());
-    }
-}
-
 QCoro::Task<Group> GroupsRepository::addGroup(Group group)
 {
     if (group.id.isEmpty()) {
@@ -317,84 +272,68 @@ QCoro::Task<Group> GroupsRepository::addGroup(Group group)
         group.createdAt = Clock::instance().now();
         group.updatedAt = group.createdAt;
     }
-    const LocalGroupCopy before = _takeLocalCopy(group.id);
-    try {
-        _putInCache(group);
-        _saveToDrift(group, false);
-    } catch (...) {
-        Console::print(QStringLiteral("⚠️ [GroupsRepo] Local cache save exception: ") + currentError());
-    }
-    if (!m_network.isOnline()) {
-        _queueSyncOperation(SyncOperationType::Create, groupsEntity, group.id, recordOf(group));
-        co_return group;
-    }
-    std::exception_ptr failure;
-    try {
-        const Group stored = co_await m_remote->addGroup(group);
-        _saveToDrift(group, true);
-        co_return stored;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    RecordChanges::settleFailure(
-        failure, [&] { _restoreLocalCopy(before); }, QStringLiteral("⚠️ [GroupsRepo] Online add failed, queueing offline: "));
-    _queueSyncOperation(SyncOperationType::Create, groupsEntity, group.id, recordOf(group));
-    co_return group;
+    RecordChanges::Write<Group> write{
+        .local = [&] {
+            RecordChanges::UndoLocal undo = m_records.undoFor(group.id);
+            try {
+                m_records.put(group);
+                _saveToDrift(group, false);
+            } catch (...) {
+                Console::print(QStringLiteral("⚠️ [GroupsRepo] Local cache save exception: ") + currentError());
+            }
+            return undo;
+        },
+        .remote = [&] { return m_remote->addGroup(group); },
+        .stored = [&](const Group &) { _saveToDrift(group, true); },
+        .queued = {SyncOperationType::Create, groupsEntity, group.id, recordOf(group), groupsTag},
+        .failureLine = QStringLiteral("⚠️ [GroupsRepo] Online add failed, queueing offline: "),
+    };
+    const std::optional<Group> stored = co_await writeThrough(m_network, std::move(write));
+    co_return stored.value_or(group);
 }
 
 QCoro::Task<> GroupsRepository::updateGroup(Group group)
 {
-    const LocalGroupCopy before = _takeLocalCopy(group.id);
-    _putInCache(group);
-    _saveToDrift(group, false);
-    if (!m_network.isOnline()) {
-        _queueSyncOperation(SyncOperationType::Update, groupsEntity, group.id, recordOf(group));
-        co_return;
-    }
-    std::exception_ptr failure;
-    try {
-        co_await m_remote->updateGroup(group);
-        _saveToDrift(group, true);
-        co_return;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    // A group made offline is not on the backend until its queued creation runs; the edit waits
-    // with it.
-    bool waitsForCreation = false;
-    try {
-        std::rethrow_exception(failure);
-    } catch (const RecordNotFoundException &) {
-        waitsForCreation = _isQueued(groupsEntity, group.id);
-    } catch (...) {
-    }
-    if (!waitsForCreation) {
-        RecordChanges::settleFailure(
-            failure, [&] { _restoreLocalCopy(before); }, QStringLiteral("⚠️ [GroupsRepo] Online update failed, queueing offline: "));
-    }
-    _queueSyncOperation(SyncOperationType::Update, groupsEntity, group.id, recordOf(group));
+    RecordChanges::Write<void> write{
+        .local = [&] {
+            RecordChanges::UndoLocal undo = m_records.undoFor(group.id);
+            m_records.put(group);
+            _saveToDrift(group, false);
+            return undo;
+        },
+        .remote = [&] { return m_remote->updateGroup(group); },
+        .stored = [&] { _saveToDrift(group, true); },
+        .queued = {SyncOperationType::Update, groupsEntity, group.id, recordOf(group), groupsTag},
+        .failureLine = QStringLiteral("⚠️ [GroupsRepo] Online update failed, queueing offline: "),
+        // A group made offline is not on the backend until its queued creation runs; the edit
+        // waits with it.
+        .waitsForQueue =
+            [&](std::exception_ptr failure) {
+                try {
+                    std::rethrow_exception(failure);
+                } catch (const RecordNotFoundException &) {
+                    return _isQueued(groupsEntity, group.id);
+                } catch (...) {
+                }
+                return false;
+            },
+    };
+    co_await writeThrough(m_network, std::move(write));
 }
 
 QCoro::Task<> GroupsRepository::deleteGroup(QString id)
 {
-    const LocalGroupCopy before = _takeLocalCopy(id);
-    QList<Group> groups = m_local.getGroups();
-    groups.removeIf([&](const Group &group) { return group.id == id; });
-    m_local.saveGroups(groups);
-    m_local.clearCacheTime();
-    _deleteFromDrift(id);
-    if (!m_network.isOnline()) {
-        _queueSyncOperation(SyncOperationType::Delete, groupsEntity, id);
-        co_return;
-    }
-    std::exception_ptr failure;
-    try {
-        co_await m_remote->deleteGroup(id);
-        co_return;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    RecordChanges::settleFailure(
-        failure, [&] { _restoreLocalCopy(before); }, QStringLiteral("⚠️ [GroupsRepo] Online delete failed, queueing offline: "));
-    _queueSyncOperation(SyncOperationType::Delete, groupsEntity, id);
+    RecordChanges::Write<void> write{
+        .local = [&] {
+            RecordChanges::UndoLocal undo = m_records.undoFor(id);
+            m_records.removeFromCache(id);
+            m_local.clearCacheTime();
+            _deleteFromDrift(id);
+            return undo;
+        },
+        .remote = [&] { return m_remote->deleteGroup(id); },
+        .queued = {SyncOperationType::Delete, groupsEntity, id, std::nullopt, groupsTag},
+        .failureLine = QStringLiteral("⚠️ [GroupsRepo] Online delete failed, queueing offline: "),
+    };
+    co_await writeThrough(m_network, std::move(write));
 }

@@ -13,6 +13,7 @@
 
 #include "core/database/group_enrollments_table.h"
 #include "core/database/groups_table.h"
+#include "core/sync/local_records.h"
 #include "features/groups/data/groups_local_source.h"
 #include "features/groups/data/groups_remote_source.h"
 #include "features/groups/domain/smart_enrollment_models.h"
@@ -20,7 +21,6 @@
 
 class AppDatabase;
 class NetworkMonitor;
-enum class SyncOperationType;
 
 // A group as the details screen gets it: from the backend with its slots, or from the cache
 // without them.
@@ -82,10 +82,6 @@ public:
     // The backend's groups as synced local rows, in one transaction.
     void _saveSyncedGroups(const QList<Group> &groups) const;
     void _deleteFromDrift(const QString &id) const;
-    QString _getCenterId() const;
-    // `record` goes to the operation's data under "record", for the replay.
-    void _queueSyncOperation(SyncOperationType type, const QString &entity, const QString &recordId,
-                             std::optional<QJsonObject> record = std::nullopt) const;
     void _saveEnrollmentToDrift(const QString &id, const QString &groupId, const QString &studentId,
                                 const QDateTime &enrollmentDate, const QString &status, bool isSynced) const;
     void _saveEnrollmentsToDrift(const QList<StudentGroupEnrollment> &enrollments) const;
@@ -97,20 +93,7 @@ public:
     void _updateEnrollmentSyncStatus(const QStringList &ids) const;
 
 private:
-    // What a group write replaced locally, so a refused write can put it back.
-    struct LocalGroupCopy
-    {
-        QString id;
-        std::optional<Group> cached;
-        qsizetype cachedIndex = -1;
-        std::optional<GroupData> row;
-    };
-
     static std::shared_ptr<AppDatabase> _localDatabase();
-    LocalGroupCopy _takeLocalCopy(const QString &id) const;
-    void _restoreLocalCopy(const LocalGroupCopy &copy) const;
-    // Replaces the cached group of the same id, or appends it.
-    void _putInCache(const Group &group) const;
     QList<GroupEnrollment> _localMemberships(const QString &groupId, const QString &studentId) const;
     void _restoreMemberships(const QString &groupId, const QString &studentId, const QList<GroupEnrollment> &rows) const;
     // A queued create or update of the group is still waiting for the backend.
@@ -120,4 +103,5 @@ private:
     NetworkMonitor &m_network;
     std::shared_ptr<GroupsRemoteSource> m_remote;
     GroupsLocalSource m_local;
+    LocalRecords<Group, GroupsTable> m_records;
 };

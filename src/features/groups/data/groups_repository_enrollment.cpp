@@ -6,9 +6,11 @@
 #include "core/database/batch.h"
 #include "core/error/app_exceptions.h"
 #include "core/offline/network_monitor.h"
+#include "core/providers/center_scope.h"
 #include "core/supabase/backend_requests.h"
 #include "core/sync/record_changes.h"
 #include "core/sync/sync_operation.h"
+#include "core/sync/write_through.h"
 #include "core/utils/wire_formats.h"
 #include "features/students/data/students_local_source.h"
 #include "platform/async.h"
@@ -17,11 +19,13 @@
 #include "platform/ids.h"
 
 using BackendRequests::currentError;
+using RecordChanges::writeThrough;
 
 namespace {
 
 constexpr qint64 remoteReadTimeLimitMs = 30'000;
 const QString enrollmentsEntity = QStringLiteral("group_enrollments");
+const QString tag = QStringLiteral("GroupsRepo");
 const QString active = QStringLiteral("active");
 
 QJsonObject membershipRecord(const QString &groupId, const QString &studentId)
@@ -52,7 +56,7 @@ QList<StudentGroupEnrollment> GroupsRepository::_getLocalEnrollments(const QStri
         const std::shared_ptr<AppDatabase> db = _localDatabase();
         if (!db)
             return {};
-        const QString centerId = _getCenterId();
+        const QString centerId = CenterScope::currentOrEmpty();
         QList<StudentGroupEnrollment> enrollments;
         for (const GroupEnrollment &row :
              db->groupEnrollments().select(GroupEnrollments::groupId.equals(groupId) && GroupEnrollments::status.equals(active)))
@@ -249,7 +253,8 @@ QCoro::Task<QString> GroupsRepository::_enroll(QString groupId, QString studentI
     }
     const QString localId = Ids::newUuid();
     _saveEnrollmentToDrift(localId, groupId, studentId, Clock::instance().now(), active, false);
-    _queueSyncOperation(SyncOperationType::Create, enrollmentsEntity, localId, membershipRecord(groupId, studentId));
+    RecordChanges::queue(SyncOperationType::Create, enrollmentsEntity, localId, membershipRecord(groupId, studentId),
+                         tag);
     co_return localId;
 }
 
@@ -271,29 +276,29 @@ QCoro::Task<SmartEnrollmentResult> GroupsRepository::bulkEnrollStudents(QString 
 
 QCoro::Task<> GroupsRepository::withdrawStudentFromGroup(QString groupId, QString studentId)
 {
-    const QList<GroupEnrollment> before = _localMemberships(groupId, studentId);
-    _markEnrollmentInDrift(groupId, studentId, QStringLiteral("withdrawn"), false);
     const QString recordId = groupId + QLatin1Char('-') + studentId;
-    if (!m_network.isOnline()) {
-        _queueSyncOperation(SyncOperationType::Update, enrollmentsEntity, recordId, membershipRecord(groupId, studentId));
-        co_return;
-    }
-    std::exception_ptr failure;
-    try {
-        co_await m_remote->withdrawStudentFromGroup(groupId, studentId);
-        QStringList withdrawn;
-        for (const GroupEnrollment &row : before) {
-            if (row.status == active)
-                withdrawn.append(row.id);
-        }
-        _updateEnrollmentSyncStatus(withdrawn);
-        co_return;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    RecordChanges::settleFailure(
-        failure, [&] { _restoreMemberships(groupId, studentId, before); }, QStringLiteral("⚠️ [GroupsRepo] Online withdrawal failed, queued: "));
-    _queueSyncOperation(SyncOperationType::Update, enrollmentsEntity, recordId, membershipRecord(groupId, studentId));
+    QList<GroupEnrollment> before;
+    RecordChanges::Write<void> write{
+        .local = [&]() -> RecordChanges::UndoLocal {
+            before = _localMemberships(groupId, studentId);
+            _markEnrollmentInDrift(groupId, studentId, QStringLiteral("withdrawn"), false);
+            return [&] { _restoreMemberships(groupId, studentId, before); };
+        },
+        .remote = [&] { return m_remote->withdrawStudentFromGroup(groupId, studentId); },
+        .stored =
+            [&] {
+                QStringList withdrawn;
+                for (const GroupEnrollment &row : std::as_const(before)) {
+                    if (row.status == active)
+                        withdrawn.append(row.id);
+                }
+                _updateEnrollmentSyncStatus(withdrawn);
+            },
+        .queued = {SyncOperationType::Update, enrollmentsEntity, recordId, membershipRecord(groupId, studentId),
+                   tag},
+        .failureLine = QStringLiteral("⚠️ [GroupsRepo] Online withdrawal failed, queued: "),
+    };
+    co_await writeThrough(m_network, std::move(write));
 }
 
 QCoro::Task<> GroupsRepository::transferStudentToGroup(QString oldGroupId, QString studentId, QString newGroupId)
@@ -314,10 +319,11 @@ QCoro::Task<> GroupsRepository::transferStudentToGroup(QString oldGroupId, QStri
     const QString localId = Ids::newUuid();
     _markEnrollmentInDrift(oldGroupId, studentId, QStringLiteral("transferred"), false);
     _saveEnrollmentToDrift(localId, newGroupId, studentId, Clock::instance().now(), active, false);
-    _queueSyncOperation(SyncOperationType::Create, QStringLiteral("group_enrollments_transfer"), localId,
-                        QJsonObject{{QStringLiteral("student_id"), studentId},
-                                    {QStringLiteral("from_group_id"), oldGroupId},
-                                    {QStringLiteral("to_group_id"), newGroupId}});
+    RecordChanges::queue(SyncOperationType::Create, QStringLiteral("group_enrollments_transfer"), localId,
+                         QJsonObject{{QStringLiteral("student_id"), studentId},
+                                     {QStringLiteral("from_group_id"), oldGroupId},
+                                     {QStringLiteral("to_group_id"), newGroupId}},
+                         tag);
     Console::print(QStringLiteral("🔄 [GroupsRepo] Transfer queued offline for student ") + studentId
                    + QStringLiteral(" → group ") + newGroupId);
 }

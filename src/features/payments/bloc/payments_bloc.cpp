@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "core/error/app_exceptions.h"
+#include "core/supabase/backend_requests.h"
 #include "features/payments/data/expenses_repository.h"
 #include "features/payments/data/payment_repository.h"
 #include "features/students/data/students_repository.h"
@@ -15,12 +16,9 @@
 #include "shared/models/month_names.h"
 #include "shared/models/payment_month.h"
 
-namespace {
+using BackendRequests::currentError;
 
-QString currentError()
-{
-    return errorText(std::current_exception());
-}
+namespace {
 
 QDate thisMonth()
 {

@@ -2,13 +2,11 @@
 
 #include <QJsonArray>
 
-#include <stdexcept>
-
 #include "core/error/app_exceptions.h"
-#include "core/supabase/transient_failure.h"
 #include "core/providers/center_scope.h"
 #include "core/supabase/backend_requests.h"
 #include "core/supabase/postgrest_builder.h"
+#include "core/supabase/transient_failure.h"
 #include "platform/console.h"
 #include "shared/data/mappers.h"
 
@@ -21,23 +19,11 @@ namespace {
 // the same id, which the backend refuses as a duplicate once it has the row.
 constexpr qint64 insertTimeLimitMs = 30'000;
 
-QString requireCenter(const std::optional<QString> &centerId)
-{
-    if (!centerId)
-        throw std::runtime_error("Center ID not found");
-    return *centerId;
-}
-
 } // namespace
-
-std::optional<QString> ExpensesRemoteSource::_getCenterId() const
-{
-    return CenterScope::currentCenterId();
-}
 
 QCoro::Task<QList<Expense>> ExpensesRemoteSource::getExpenses()
 {
-    const QString centerId = requireCenter(_getCenterId());
+    const QString centerId = CenterScope::require();
     try {
         const PostgrestBuilder read = from(QStringLiteral("expenses"))
                                           .select()
@@ -57,7 +43,7 @@ QCoro::Task<QList<Expense>> ExpensesRemoteSource::getExpenses()
 
 QCoro::Task<Expense> ExpensesRemoteSource::addExpense(Expense expense)
 {
-    const QString centerId = requireCenter(_getCenterId());
+    const QString centerId = CenterScope::require();
     std::exception_ptr failure;
     try {
         const PostgrestBuilder insert = from(QStringLiteral("expenses"))

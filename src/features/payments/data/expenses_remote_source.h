@@ -13,7 +13,6 @@
 class ExpensesRemoteSource final
 {
 public:
-    std::optional<QString> _getCenterId() const;
     // Newest date first.
     QCoro::Task<QList<Expense>> getExpenses();
     // Inserts the expense (the backend gives its id) and gives the stored row.

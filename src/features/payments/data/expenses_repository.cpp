@@ -4,18 +4,16 @@
 
 #include "core/offline/network_monitor.h"
 #include "core/supabase/backend_requests.h"
-#include "core/sync/record_changes.h"
 #include "core/sync/sync_operation.h"
-#include "core/sync/sync_service.h"
-#include "core/utils/records_by_id.h"
+#include "core/sync/write_through.h"
 #include "features/payments/data/expense_local_mapper.h"
 #include "platform/async.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/ids.h"
-#include "platform/service_locator.h"
 
 using BackendRequests::currentError;
+using RecordChanges::writeThrough;
 
 namespace {
 
@@ -28,6 +26,11 @@ const QString entity = QStringLiteral("expenses");
 ExpensesRepository::ExpensesRepository(NetworkMonitor &network, std::shared_ptr<ExpensesRemoteSource> remote)
     : m_network(network)
     , m_remote(std::move(remote))
+    , m_records({
+          .readCache = [this] { return m_local.getExpenses(); },
+          .writeCache = [this](const QList<Expense> &expenses) { m_local.saveExpenses(expenses); },
+          .restoreFailureLine = QStringLiteral("⚠️ [ExpensesRepo] Local cache save failed: "),
+      })
 {
 }
 
@@ -67,48 +70,23 @@ QCoro::Task<Expense> ExpensesRepository::addExpense(Expense expense)
 {
     if (expense.id.isEmpty())
         expense.id = Ids::newUuid();
-    const QJsonObject record = _ExpenseLocalMapper::toMap(expense).toObject();
-    std::optional<Expense> before;
-    qsizetype beforeIndex = -1;
-    try {
-        QList<Expense> expenses = m_local.getExpenses();
-        beforeIndex = RecordsById::indexOf(expenses, expense.id);
-        if (beforeIndex >= 0)
-            before = expenses[beforeIndex];
-        RecordsById::put(expenses, expense);
-        m_local.saveExpenses(expenses);
-    } catch (...) {
-        Console::print(QStringLiteral("⚠️ [ExpensesRepo] Local cache save failed: ") + currentError());
-    }
-
-    if (m_network.isOnline()) {
-        std::exception_ptr failure;
-        try {
-            const Expense stored = co_await m_remote->addExpense(expense);
-            m_local.replaceExpense(expense.id, stored);
-            co_return stored;
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        const auto putBack = [&] {
-            QList<Expense> expenses = m_local.getExpenses();
-            RecordsById::restore(expenses, expense.id, before, beforeIndex);
-            m_local.saveExpenses(expenses);
-        };
-        RecordChanges::settleFailure(failure, putBack,
-                                     QStringLiteral("⚠️ [ExpensesRepo] Remote add failed, queued for sync: "));
-    }
-    _queueSyncOperation(expense.id, record);
-    co_return expense;
-}
-
-void ExpensesRepository::_queueSyncOperation(const QString &id, const QJsonObject &record)
-{
-    ServiceLocator &locator = ServiceLocator::instance();
-    if (!locator.isRegistered<SyncService>())
-        return;
-    locator.get<SyncService>()->addSyncOperation(
-        SyncOperation::pending(SyncOperationType::Create, entity, id, SyncOperation::recordData(id, record)));
-    Console::print(QStringLiteral("🔄 [ExpensesRepo] Queued ") + textOf(SyncOperationType::Create) + QStringLiteral(" for ")
-                   + entity + QStringLiteral(" (") + id + QLatin1Char(')'));
+    RecordChanges::Write<Expense> write{
+        .local = [&] {
+            RecordChanges::UndoLocal undo = [] {};
+            try {
+                undo = m_records.undoFor(expense.id);
+                m_records.put(expense);
+            } catch (...) {
+                Console::print(QStringLiteral("⚠️ [ExpensesRepo] Local cache save failed: ") + currentError());
+            }
+            return undo;
+        },
+        .remote = [&] { return m_remote->addExpense(expense); },
+        .stored = [&](const Expense &answer) { m_local.replaceExpense(expense.id, answer); },
+        .queued = {SyncOperationType::Create, entity, expense.id, _ExpenseLocalMapper::toMap(expense).toObject(),
+                   QStringLiteral("ExpensesRepo"), QStringLiteral(" for ")},
+        .failureLine = QStringLiteral("⚠️ [ExpensesRepo] Remote add failed, queued for sync: "),
+    };
+    const std::optional<Expense> stored = co_await writeThrough(m_network, std::move(write));
+    co_return stored.value_or(expense);
 }

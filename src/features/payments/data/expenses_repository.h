@@ -7,6 +7,8 @@
 
 #include <memory>
 
+#include "core/database/expenses_table.h"
+#include "core/sync/local_records.h"
 #include "features/payments/data/expenses_local_source.h"
 #include "features/payments/data/expenses_remote_source.h"
 #include "shared/models/models.h"
@@ -31,10 +33,10 @@ public:
     // local copy in the cache; otherwise the local copy.
     QCoro::Task<Expense> addExpense(Expense expense);
 
-    void _queueSyncOperation(const QString &id, const QJsonObject &record);
-
 private:
     NetworkMonitor &m_network;
     std::shared_ptr<ExpensesRemoteSource> m_remote;
     ExpensesLocalSource m_local;
+    // The cache alone: expenses keep no local row.
+    LocalRecords<Expense, ExpensesTable> m_records;
 };

@@ -44,6 +44,14 @@ bool isOfStudent(const Payment &payment, const std::optional<QString> &studentId
 PaymentRepository::PaymentRepository(NetworkMonitor &network, std::shared_ptr<PaymentsRemoteSource> remote)
     : m_network(network)
     , m_remote(std::move(remote))
+    , m_records({
+          .readCache = [this] { return m_local.getPayments(); },
+          .writeCache = [this](const QList<Payment> &payments) { m_local.savePayments(payments); },
+          .database = &PaymentRepository::_localDatabase,
+          .table = &AppDatabase::payments,
+          .whereId = [](const QString &id) { return Payments::id.equals(id); },
+          .restoreFailureLine = QStringLiteral("⚠️ [PaymentRepo] Error restoring the local copy: "),
+      })
 {
 }
 
@@ -56,11 +64,6 @@ std::shared_ptr<AppDatabase> PaymentRepository::_localDatabase()
 {
     ServiceLocator &locator = ServiceLocator::instance();
     return locator.isRegistered<AppDatabase>() ? locator.get<AppDatabase>() : nullptr;
-}
-
-QString PaymentRepository::_getCenterId() const
-{
-    return CenterScope::currentCenterId().value_or(QString());
 }
 
 QCoro::Task<QList<Payment>> PaymentRepository::getPayments()

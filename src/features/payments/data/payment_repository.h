@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "core/database/payments_table.h"
+#include "core/sync/local_records.h"
 #include "features/payments/data/payments_local_source.h"
 #include "features/payments/data/payments_remote_source.h"
 #include "shared/models/models.h"
@@ -102,19 +103,8 @@ public:
     // They are compared with the backend's payments only: one it lists under the same id, or with
     // the same student and amount paid less than 24 hours apart, is left out.
     QList<Payment> _mergeUnsyncedPayments(QList<Payment> backend, std::optional<QString> studentId = std::nullopt);
-    void _queueSyncOperation(SyncOperationType type, const QString &id, std::optional<QJsonObject> record);
-    QString _getCenterId() const;
 
 private:
-    // What a write replaced locally, so that a refused write can put it back.
-    struct LocalCopy
-    {
-        QString id;
-        std::optional<Payment> cached;
-        qsizetype cachedIndex = -1;
-        std::optional<PaymentData> row;
-    };
-
     static std::shared_ptr<AppDatabase> _localDatabase();
     // A change only the backend can make: refused offline with onlineOnlyMessage, and so when the
     // backend did not answer; its own refusal goes to the caller as it is.
@@ -123,15 +113,14 @@ private:
     // A read only the backend can answer: the empty answer of no connection when the backend did
     // not answer; its own refusal is thrown on.
     static QJsonObject _offlineAnswerUnlessAnswered(const std::exception_ptr &failure);
-    LocalCopy _takeLocalCopy(const QString &id) const;
-    void _restoreLocalCopy(const LocalCopy &copy);
-    // A refusal puts the local copy back and is thrown on; a failure on the way is logged with `line`.
-    void _settleFailure(std::exception_ptr failure, const LocalCopy &before, const QString &line);
     // After a send of unknown outcome: the invoice the payment was found booked on (its local row
     // is then marked synced), or none.
     QCoro::Task<std::optional<QString>> _foundBookedAfterLostReply(Payment payment, std::exception_ptr failure);
-    // Replaces the cached payment of the same id, or adds it (at the front when asked).
-    void _putInCache(const Payment &payment, bool atFront = false);
+    QCoro::Task<std::optional<Payment>> _paymentFoundBooked(Payment payment, std::exception_ptr failure);
+    // Sends through a PaymentBooking, which records each send so that a lost reply is not booked twice.
+    QCoro::Task<Payment> _book(Payment payment);
+    QCoro::Task<QString> _bookComplex(QString paymentId, QList<PaymentItem> items, QString method,
+                                      std::optional<QString> notes, QString studentId, double totalAmount);
     void _removeFromCache(const QString &id);
     void _saveLocalRow(const Payment &payment, bool synced);
     void _deleteLocalRow(const QString &id);
@@ -143,6 +132,7 @@ private:
     NetworkMonitor &m_network;
     std::shared_ptr<PaymentsRemoteSource> m_remote;
     PaymentsLocalSource m_local;
+    LocalRecords<Payment, PaymentsTable> m_records;
     // The ids the backend's reads of this run listed.
     QSet<QString> m_listedByBackend;
 };

@@ -5,11 +5,13 @@
 #include "core/database/app_database.h"
 #include "core/error/app_exceptions.h"
 #include "core/offline/network_monitor.h"
+#include "core/providers/center_scope.h"
 #include "core/supabase/backend_requests.h"
 #include "core/supabase/transient_failure.h"
 #include "core/sync/record_changes.h"
 #include "core/sync/sync_operation.h"
 #include "core/sync/sync_service.h"
+#include "core/sync/write_through.h"
 #include "core/utils/records_by_id.h"
 #include "core/utils/wire_formats.h"
 #include "features/payments/data/payment_booking.h"
@@ -20,6 +22,7 @@
 #include "platform/service_locator.h"
 
 using BackendRequests::currentError;
+using RecordChanges::writeThrough;
 
 PaymentOutcomeUnknown::PaymentOutcomeUnknown()
     : std::runtime_error("لم يصل رد الخادم على الدفعة، وقد تكون سُجّلت")
@@ -29,6 +32,7 @@ PaymentOutcomeUnknown::PaymentOutcomeUnknown()
 namespace {
 
 const QString entity = QStringLiteral("payments");
+const QString tag = QStringLiteral("PaymentRepo");
 
 QJsonObject recordOf(const Payment &payment)
 {
@@ -36,16 +40,6 @@ QJsonObject recordOf(const Payment &payment)
 }
 
 } // namespace
-
-void PaymentRepository::_putInCache(const Payment &payment, bool atFront)
-{
-    QList<Payment> payments = m_local.getPayments();
-    if (atFront && RecordsById::indexOf(payments, payment.id) < 0)
-        payments.prepend(payment);
-    else
-        RecordsById::put(payments, payment);
-    m_local.savePayments(payments);
-}
 
 void PaymentRepository::_removeFromCache(const QString &id)
 {
@@ -86,7 +80,7 @@ void PaymentRepository::_saveLocalRow(const Payment &payment, bool synced)
         const QDateTime now = Clock::instance().now();
         PaymentData row;
         row.id = payment.id;
-        row.centerId = _getCenterId();
+        row.centerId = CenterScope::currentOrEmpty();
         row.studentId = payment.studentId;
         row.amount = PaymentsRemoteSource::receivedAmount(payment);
         row.type = enumName(payment.method);
@@ -112,111 +106,62 @@ void PaymentRepository::_deleteLocalRow(const QString &id)
     }
 }
 
-PaymentRepository::LocalCopy PaymentRepository::_takeLocalCopy(const QString &id) const
-{
-    LocalCopy copy;
-    copy.id = id;
-    const QList<Payment> cached = m_local.getPayments();
-    copy.cachedIndex = RecordsById::indexOf(cached, id);
-    if (copy.cachedIndex >= 0)
-        copy.cached = cached[copy.cachedIndex];
-    copy.row = _localRow(id);
-    return copy;
-}
-
-void PaymentRepository::_restoreLocalCopy(const LocalCopy &copy)
-{
-    try {
-        QList<Payment> payments = m_local.getPayments();
-        RecordsById::restore(payments, copy.id, copy.cached, copy.cachedIndex);
-        m_local.savePayments(payments);
-
-        const std::shared_ptr<AppDatabase> db = _localDatabase();
-        if (!db)
-            return;
-        db->transaction([&] {
-            db->payments().deleteWhere(Payments::id.equals(copy.id));
-            if (copy.row)
-                db->payments().insert(*copy.row);
-        });
-    } catch (...) {
-        Console::print(QStringLiteral("⚠️ [PaymentRepo] Error restoring the local copy: ") + currentError());
-    }
-}
-
-void PaymentRepository::_settleFailure(std::exception_ptr failure, const LocalCopy &before, const QString &line)
-{
-    RecordChanges::settleFailure(failure, [&] { _restoreLocalCopy(before); }, line);
-}
-
-void PaymentRepository::_queueSyncOperation(SyncOperationType type, const QString &id, std::optional<QJsonObject> record)
-{
-    RecordChanges::queue(type, entity, id, record, QStringLiteral("PaymentRepo"));
-}
-
 QCoro::Task<Payment> PaymentRepository::addPayment(Payment payment)
 {
     if (payment.id.isEmpty())
         payment.id = Ids::newUuid();
     // The backend only books money received; what is owed stays here until it is paid.
     if (isCharge(payment)) {
-        _putInCache(payment);
+        m_records.put(payment);
         Console::print(QStringLiteral("💾 [PaymentRepo] Charge kept on this device (") + payment.id + QLatin1Char(')'));
         co_return payment;
     }
-    const LocalCopy before = _takeLocalCopy(payment.id);
-    _putInCache(payment);
-    _saveLocalRow(payment, false);
-    if (!m_network.isOnline()) {
-        _queueSyncOperation(SyncOperationType::Create, payment.id, recordOf(payment));
-        co_return payment;
-    }
-    std::exception_ptr failure;
-    try {
-        PaymentBooking booking(*m_remote);
-        const Payment booked = co_await booking.send(payment);
-        _saveLocalRow(payment, true);
-        // The backend keeps the payment under its own id: the next read lists that one.
-        m_local.markStale();
-        co_return booked;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    _settleFailure(failure, before, QStringLiteral("⚠️ [PaymentRepo] Remote add failed, falling back to offline queue: "));
-    if (co_await _foundBookedAfterLostReply(payment, failure))
-        co_return payment;
-    _queueSyncOperation(SyncOperationType::Create, payment.id, recordOf(payment));
-    co_return payment;
+    RecordChanges::Write<Payment> write{
+        .local = [&] {
+            RecordChanges::UndoLocal undo = m_records.undoFor(payment.id);
+            m_records.put(payment);
+            _saveLocalRow(payment, false);
+            return undo;
+        },
+        .remote = [this, payment] { return _book(payment); },
+        .stored =
+            [&](const Payment &) {
+                _saveLocalRow(payment, true);
+                // The backend keeps the payment under its own id: the next read lists that one.
+                m_local.markStale();
+            },
+        .queued = {SyncOperationType::Create, entity, payment.id, recordOf(payment), tag},
+        .failureLine = QStringLiteral("⚠️ [PaymentRepo] Remote add failed, falling back to offline queue: "),
+        .lookUpAfterFailure = [this, payment](std::exception_ptr failure) { return _paymentFoundBooked(payment, failure); },
+    };
+    const std::optional<Payment> booked = co_await writeThrough(m_network, std::move(write));
+    co_return booked.value_or(payment);
 }
 
 QCoro::Task<> PaymentRepository::updatePayment(Payment payment)
 {
     if (isCharge(payment)) {
-        _putInCache(payment);
+        m_records.put(payment);
         co_return;
     }
-    const LocalCopy before = _takeLocalCopy(payment.id);
-    _putInCache(payment);
-    _saveLocalRow(payment, false);
-    if (!m_network.isOnline()) {
-        _queueSyncOperation(SyncOperationType::Update, payment.id, recordOf(payment));
-        co_return;
-    }
-    std::exception_ptr failure;
-    try {
-        if (co_await m_remote->updatePayment(payment)) {
-            _saveLocalRow(payment, true);
-            co_return;
-        }
-        // Not on the backend yet (its create is still queued, or it was a charge): it stays
-        // unsynced, and the queued change sends it whole.
-        Console::print(QStringLiteral("⚠️ [PaymentRepo] The backend has no payment ") + payment.id + QStringLiteral(", queueing"));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure)
-        _settleFailure(failure, before, QStringLiteral("⚠️ [PaymentRepo] Remote update failed, queueing offline: "));
-    _queueSyncOperation(SyncOperationType::Update, payment.id, recordOf(payment));
+    // Not on the backend yet (its create is still queued, or it was a charge): it stays unsynced,
+    // and the queued change sends it whole.
+    const QString notFoundLine =
+        QStringLiteral("⚠️ [PaymentRepo] The backend has no payment ") + payment.id + QStringLiteral(", queueing");
+    RecordChanges::Write<bool> write{
+        .local = [&] {
+            RecordChanges::UndoLocal undo = m_records.undoFor(payment.id);
+            m_records.put(payment);
+            _saveLocalRow(payment, false);
+            return undo;
+        },
+        .remote = [&] { return m_remote->updatePayment(payment); },
+        .stored = [&](bool) { _saveLocalRow(payment, true); },
+        .queued = {SyncOperationType::Update, entity, payment.id, recordOf(payment), tag},
+        .failureLine = QStringLiteral("⚠️ [PaymentRepo] Remote update failed, queueing offline: "),
+        .notOnBackendLine = notFoundLine,
+    };
+    co_await writeThrough(m_network, std::move(write));
 }
 
 QCoro::Task<> PaymentRepository::deletePayment(QString paymentId)
@@ -263,29 +208,46 @@ QCoro::Task<QString> PaymentRepository::recordComplexPayment(QList<PaymentItem> 
     payment.paidDate = now;
     payment.notes = notes;
 
-    const LocalCopy before = _takeLocalCopy(payment.id);
-    _putInCache(payment, true);
-    _saveLocalRow(payment, false);
-    if (!m_network.isOnline()) {
-        _queueSyncOperation(SyncOperationType::Create, payment.id, recordOf(payment));
-        co_return payment.id;
-    }
-    std::exception_ptr failure;
-    try {
-        PaymentBooking booking(*m_remote);
-        const QString invoiceId =
-            co_await booking.sendComplex(payment.id, items, method, notes, studentId, totalAmount);
-        _saveLocalRow(payment, true);
-        m_local.markStale();
-        co_return invoiceId;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    _settleFailure(failure, before, QStringLiteral("⚠️ [PaymentRepo] Complex payment remote failed, queueing offline: "));
-    if (const std::optional<QString> invoiceId = co_await _foundBookedAfterLostReply(payment, failure))
-        co_return *invoiceId;
-    _queueSyncOperation(SyncOperationType::Create, payment.id, recordOf(payment));
-    co_return payment.id;
+    RecordChanges::Write<QString> write{
+        .local = [&] {
+            RecordChanges::UndoLocal undo = m_records.undoFor(payment.id);
+            m_records.putFirst(payment);
+            _saveLocalRow(payment, false);
+            return undo;
+        },
+        .remote = [&] { return _bookComplex(payment.id, items, method, notes, studentId, totalAmount); },
+        .stored =
+            [&](const QString &) {
+                _saveLocalRow(payment, true);
+                m_local.markStale();
+            },
+        .queued = {SyncOperationType::Create, entity, payment.id, recordOf(payment), tag},
+        .failureLine = QStringLiteral("⚠️ [PaymentRepo] Complex payment remote failed, queueing offline: "),
+        .lookUpAfterFailure = [this, payment](std::exception_ptr failure) { return _foundBookedAfterLostReply(payment, failure); },
+    };
+    const std::optional<QString> invoiceId = co_await writeThrough(m_network, std::move(write));
+    co_return invoiceId.value_or(payment.id);
+}
+
+QCoro::Task<Payment> PaymentRepository::_book(Payment payment)
+{
+    PaymentBooking booking(*m_remote);
+    co_return co_await booking.send(payment);
+}
+
+QCoro::Task<QString> PaymentRepository::_bookComplex(QString paymentId, QList<PaymentItem> items, QString method,
+                                                     std::optional<QString> notes, QString studentId,
+                                                     double totalAmount)
+{
+    PaymentBooking booking(*m_remote);
+    co_return co_await booking.sendComplex(paymentId, items, method, notes, studentId, totalAmount);
+}
+
+QCoro::Task<std::optional<Payment>> PaymentRepository::_paymentFoundBooked(Payment payment, std::exception_ptr failure)
+{
+    if (co_await _foundBookedAfterLostReply(payment, failure))
+        co_return payment;
+    co_return std::nullopt;
 }
 
 QCoro::Task<std::optional<QString>> PaymentRepository::_foundBookedAfterLostReply(Payment payment,

@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 
 #include "core/error/app_exceptions.h"
+#include "core/providers/center_scope.h"
 #include "core/supabase/backend_requests.h"
 #include "core/supabase/postgrest_builder.h"
 #include "core/utils/json_read.h"
@@ -59,7 +60,7 @@ QCoro::Task<QJsonObject> PaymentsRemoteSource::getStudentBalance(QString student
 {
     try {
         Console::print(QStringLiteral("💰 [getStudentBalance] Fetching for student: ") + studentId);
-        const std::optional<QString> centerId = _getCenterId();
+        const std::optional<QString> centerId = CenterScope::currentCenterId();
         if (!centerId)
             co_return zeroBalance();
         const QJsonObject params{{QStringLiteral("p_student_id"), studentId}, {QStringLiteral("p_center_id"), *centerId}};
@@ -81,7 +82,7 @@ QCoro::Task<QJsonObject> PaymentsRemoteSource::getStudentBalance(QString student
 QCoro::Task<QJsonObject> PaymentsRemoteSource::getSiblingInfo(QString studentId)
 {
     try {
-        const std::optional<QString> centerId = _getCenterId();
+        const std::optional<QString> centerId = CenterScope::currentCenterId();
         if (!centerId)
             co_return noSiblings();
         const PostgrestBuilder studentRead = from(QStringLiteral("students"))
@@ -140,7 +141,7 @@ QCoro::Task<QJsonObject> PaymentsRemoteSource::getSiblingInfo(QString studentId)
 
 QCoro::Task<QJsonObject> PaymentsRemoteSource::getStudentAccountStatement(QString studentId)
 {
-    const QString centerId = _requireCenterId();
+    const QString centerId = CenterScope::require();
     try {
         Console::print(QStringLiteral("📊 [getStudentAccountStatement] Fetching for student: ") + studentId);
         const QJsonObject params{{QStringLiteral("p_student_id"), studentId}, {QStringLiteral("p_center_id"), centerId}};
@@ -156,7 +157,7 @@ QCoro::Task<QJsonObject> PaymentsRemoteSource::getStudentAccountStatement(QStrin
 QCoro::Task<QJsonObject> PaymentsRemoteSource::getCenterRevenueReport(int month, int year)
 {
     try {
-        const std::optional<QString> centerId = _getCenterId();
+        const std::optional<QString> centerId = CenterScope::currentCenterId();
         if (!centerId)
             co_return QJsonObject{};
         Console::print(QStringLiteral("📊 [RevenueReport] Fetching smart revenue report..."));

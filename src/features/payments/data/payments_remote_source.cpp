@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
 
 #include "core/error/app_exceptions.h"
 #include "core/providers/center_scope.h"
@@ -93,19 +92,6 @@ std::optional<QString> nonBlank(const std::optional<QString> &text)
 
 } // namespace
 
-std::optional<QString> PaymentsRemoteSource::_getCenterId() const
-{
-    return CenterScope::currentCenterId();
-}
-
-QString PaymentsRemoteSource::_requireCenterId() const
-{
-    const std::optional<QString> centerId = _getCenterId();
-    if (!centerId)
-        throw std::runtime_error("Center ID not found");
-    return *centerId;
-}
-
 double PaymentsRemoteSource::receivedAmount(const Payment &payment)
 {
     return payment.paidAmount > 0 ? payment.paidAmount : payment.amount;
@@ -113,7 +99,7 @@ double PaymentsRemoteSource::receivedAmount(const Payment &payment)
 
 QCoro::Task<QList<Payment>> PaymentsRemoteSource::getPayments()
 {
-    const QString centerId = _requireCenterId();
+    const QString centerId = CenterScope::require();
     try {
         const PostgrestBuilder read = from(QStringLiteral("invoice_payments"))
                                           .select(centerListColumns)
@@ -160,7 +146,7 @@ QCoro::Task<QList<Payment>> PaymentsRemoteSource::getPayments()
 QCoro::Task<QList<Payment>> PaymentsRemoteSource::getPaymentsByStudent(QString studentId)
 {
     try {
-        const std::optional<QString> centerId = _getCenterId();
+        const std::optional<QString> centerId = CenterScope::currentCenterId();
         if (!centerId)
             co_return QList<Payment>{};
         const PostgrestBuilder read = from(QStringLiteral("invoice_payments"))
@@ -181,7 +167,7 @@ QCoro::Task<QList<Payment>> PaymentsRemoteSource::getPaymentsByStudent(QString s
 
 QCoro::Task<Payment> PaymentsRemoteSource::addPayment(Payment payment)
 {
-    const QString centerId = _requireCenterId();
+    const QString centerId = CenterScope::require();
     try {
         const QString invoiceId = co_await invoiceIdFor(payment);
         const double amount = receivedAmount(payment);
@@ -207,7 +193,7 @@ QCoro::Task<QString> PaymentsRemoteSource::invoiceIdFor(Payment payment)
 
 QCoro::Task<QList<BookedPayment>> PaymentsRemoteSource::paymentsBookedSince(QString invoiceId, QDateTime since)
 {
-    const QString centerId = _requireCenterId();
+    const QString centerId = CenterScope::require();
     const PostgrestBuilder read = from(QStringLiteral("invoice_payments"))
                                       .select(QStringLiteral("id,amount,payment_method,paid_at,student_invoices!inner(center_id)"))
                                       .eq(QStringLiteral("invoice_id"), invoiceId)
@@ -279,7 +265,7 @@ QCoro::Task<> PaymentsRemoteSource::deletePayment(QString paymentId)
 
 QCoro::Task<QJsonObject> PaymentsRemoteSource::getOrCreateStudentInvoice(int month, QString studentId, int year)
 {
-    const QString centerId = _requireCenterId();
+    const QString centerId = CenterScope::require();
     try {
         printInvoiceRequest(studentId, month, year, centerId);
         const QJsonObject params{
@@ -328,7 +314,7 @@ QCoro::Task<QJsonObject> PaymentsRemoteSource::getOrCreateStudentInvoice(int mon
 QCoro::Task<> PaymentsRemoteSource::addPaymentToInvoice(QString invoiceId, std::optional<QString> notes, QString method,
                                                         double amount)
 {
-    const QString centerId = _requireCenterId();
+    const QString centerId = CenterScope::require();
     try {
         Console::print(QStringLiteral("🌍 [PaymentsRemote] DB Call: add_payment_to_invoice"));
         Console::print(QStringLiteral("   invoice: ") + invoiceId + QStringLiteral(", amount: ") + WireFormats::realText(amount)
@@ -352,7 +338,7 @@ QCoro::Task<QString> PaymentsRemoteSource::recordComplexPayment(QList<PaymentIte
                                                                 std::optional<QString> notes, QString studentId,
                                                                 double totalAmount)
 {
-    _requireCenterId();
+    CenterScope::require();
     const QDate today = Clock::instance().now().toLocalTime().date();
     const QJsonObject invoice = co_await getOrCreateStudentInvoice(today.month(), studentId, today.year());
     const QString invoiceId = invoiceIdOf(invoice);
@@ -392,7 +378,7 @@ QCoro::Task<> PaymentsRemoteSource::applyDiscountToInvoice(QString discountType,
         Console::print(QStringLiteral("🎟️ [Discount] Applying on invoice: ") + invoiceId);
         Console::print(QStringLiteral("   type: ") + discountType + QStringLiteral(", value: ") + WireFormats::realText(value)
                        + QStringLiteral(", reason: ") + reason.value_or(QStringLiteral("null")));
-        const QString centerId = _requireCenterId();
+        const QString centerId = CenterScope::require();
         const PostgrestBuilder read = from(QStringLiteral("student_invoices"))
                                           .select(QStringLiteral("total_amount"))
                                           .eq(QStringLiteral("id"), invoiceId)
@@ -421,7 +407,7 @@ QCoro::Task<> PaymentsRemoteSource::applyDiscountToInvoice(QString discountType,
 QCoro::Task<> PaymentsRemoteSource::removeDiscountFromInvoice(QString invoiceId)
 {
     try {
-        const QString centerId = _requireCenterId();
+        const QString centerId = CenterScope::require();
         const QJsonObject changes{{QStringLiteral("discount_amount"), 0}, {QStringLiteral("notes"), QJsonValue::Null}};
         const PostgrestBuilder update = from(QStringLiteral("student_invoices"))
                                             .update(changes)

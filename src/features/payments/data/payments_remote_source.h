@@ -28,7 +28,6 @@ struct BookedPayment
 class PaymentsRemoteSource final
 {
 public:
-    std::optional<QString> _getCenterId() const;
     // The money a payment brings in: its paid amount when above zero, else its amount. The backend
     // and the local payments row both record this.
     static double receivedAmount(const Payment &payment);
@@ -80,6 +79,5 @@ public:
     QCoro::Task<QJsonObject> getCenterRevenueReport(int month, int year);
 
 private:
-    QString _requireCenterId() const;
     QCoro::Task<> _notifyParent(QString centerId, QString studentId, double amount);
 };

@@ -3,8 +3,6 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
-#include <stdexcept>
-
 #include "core/providers/center_scope.h"
 #include "core/supabase/backend_requests.h"
 #include "core/supabase/postgrest_builder.h"
@@ -17,13 +15,6 @@ using BackendRequests::currentError;
 using BackendRequests::from;
 
 const QString classrooms = QStringLiteral("classrooms");
-
-QString requireCenterId(const std::optional<QString> &centerId)
-{
-    if (!centerId)
-        throw std::runtime_error("Center ID not found");
-    return *centerId;
-}
 
 // The columns a room write sets; Room::fromJson reads them back.
 QJsonObject roomColumns(const Room &room, const QString &centerId)
@@ -40,14 +31,9 @@ QJsonObject roomColumns(const Room &room, const QString &centerId)
 
 } // namespace
 
-std::optional<QString> RoomsRemoteSource::_getCenterId() const
-{
-    return CenterScope::currentCenterId();
-}
-
 QCoro::Task<QList<Room>> RoomsRemoteSource::getRooms()
 {
-    const QString centerId = requireCenterId(_getCenterId());
+    const QString centerId = CenterScope::require();
     try {
         const QJsonArray rows = co_await from(classrooms).select().eq(QStringLiteral("center_id"), centerId).rows();
         QList<Room> rooms;
@@ -63,7 +49,7 @@ QCoro::Task<QList<Room>> RoomsRemoteSource::getRooms()
 
 QCoro::Task<> RoomsRemoteSource::addRoom(Room room)
 {
-    const QString centerId = requireCenterId(_getCenterId());
+    const QString centerId = CenterScope::require();
     try {
         QJsonObject row = roomColumns(room, centerId);
         row.insert(QStringLiteral("id"), room.id);
@@ -76,7 +62,7 @@ QCoro::Task<> RoomsRemoteSource::addRoom(Room room)
 
 QCoro::Task<> RoomsRemoteSource::updateRoom(Room room)
 {
-    const QString centerId = requireCenterId(_getCenterId());
+    const QString centerId = CenterScope::require();
     try {
         co_await from(classrooms)
             .update(roomColumns(room, centerId))
@@ -91,7 +77,7 @@ QCoro::Task<> RoomsRemoteSource::updateRoom(Room room)
 
 QCoro::Task<> RoomsRemoteSource::deleteRoom(QString id)
 {
-    const QString centerId = requireCenterId(_getCenterId());
+    const QString centerId = CenterScope::require();
     try {
         co_await from(classrooms)
             .deleteRows()

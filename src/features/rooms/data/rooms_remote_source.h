@@ -4,8 +4,6 @@
 #include <QList>
 #include <QString>
 
-#include <optional>
-
 #include "shared/models/models.h"
 
 // The rooms' gateway to the backend: the current centre's rows of "classrooms" (CenterScope), the
@@ -15,8 +13,6 @@
 class RoomsRemoteSource final
 {
 public:
-    std::optional<QString> _getCenterId() const;
-
     // In the backend's order.
     QCoro::Task<QList<Room>> getRooms();
     QCoro::Task<> addRoom(Room room);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/error/app_exceptions.h"
+#include "core/supabase/backend_requests.h"
 #include "features/groups/data/groups_repository.h"
 #include "features/rooms/data/rooms_repository.h"
 #include "features/schedule/data/schedule_repository.h"
@@ -14,12 +15,9 @@
 #include "features/teachers/data/teachers_repository.h"
 #include "platform/console.h"
 
-namespace {
+using BackendRequests::currentError;
 
-QString currentError()
-{
-    return errorText(std::current_exception());
-}
+namespace {
 
 // Awaits one of several reads started together; its failure is kept in `failure` (the first one
 // wins), so every read has ended before the holder goes on.

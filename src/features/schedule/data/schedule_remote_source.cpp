@@ -5,8 +5,6 @@
 #include <QJsonObject>
 #include <QStringList>
 
-#include <stdexcept>
-
 #include "core/error/app_exceptions.h"
 #include "core/providers/center_scope.h"
 #include "core/supabase/backend_requests.h"
@@ -23,13 +21,6 @@ using BackendRequests::from;
 const QString schedules = QStringLiteral("schedules");
 const QString listColumns = QStringLiteral("*,classrooms:classroom_id(name),groups:group_id(group_name,deleted_at)");
 const QString notifyProcedure = QStringLiteral("notify_group_schedule_change");
-
-QString requireCenterId(const std::optional<QString> &centerId, const char *missing)
-{
-    if (!centerId)
-        throw std::runtime_error(missing);
-    return *centerId;
-}
 
 QString textOf(const QJsonValue &value)
 {
@@ -86,14 +77,9 @@ QCoro::Task<QHash<QString, QString>> namesById(QString table, QString nameColumn
 
 } // namespace
 
-std::optional<QString> ScheduleRemoteSource::_getCenterId() const
-{
-    return CenterScope::currentCenterId();
-}
-
 QCoro::Task<QList<ScheduleSession>> ScheduleRemoteSource::getSessions()
 {
-    const QString centerId = requireCenterId(_getCenterId(), "Center ID غير موجود");
+    const QString centerId = CenterScope::require(QStringLiteral("Center ID غير موجود"));
     try {
         const QJsonArray rows = co_await from(schedules)
                                     .select(listColumns)
@@ -134,7 +120,7 @@ QCoro::Task<QList<ScheduleSession>> ScheduleRemoteSource::getSessions()
 
 QCoro::Task<ScheduleSession> ScheduleRemoteSource::addSession(ScheduleSession session)
 {
-    const QString centerId = requireCenterId(_getCenterId(), "Center ID غير موجود");
+    const QString centerId = CenterScope::require(QStringLiteral("Center ID غير موجود"));
     try {
         QJsonObject row = ScheduleMapper::toSupabase(session, centerId).toObject();
         if (!session.id.isEmpty())
@@ -149,7 +135,7 @@ QCoro::Task<ScheduleSession> ScheduleRemoteSource::addSession(ScheduleSession se
 
 QCoro::Task<bool> ScheduleRemoteSource::updateSession(ScheduleSession session, QStringList keptColumns)
 {
-    const QString centerId = requireCenterId(_getCenterId(), "Center ID not found");
+    const QString centerId = CenterScope::require();
     bool matched = false;
     try {
         QJsonObject changes = ScheduleMapper::toSupabase(session, centerId).toObject();
@@ -180,7 +166,7 @@ QCoro::Task<bool> ScheduleRemoteSource::updateSession(ScheduleSession session, Q
 
 QCoro::Task<> ScheduleRemoteSource::deleteSession(QString id)
 {
-    const QString centerId = requireCenterId(_getCenterId(), "Center ID not found");
+    const QString centerId = CenterScope::require();
     // What the students are told needs the row as it was; without it the slot is still deleted.
     std::optional<QJsonObject> before;
     try {
@@ -222,7 +208,7 @@ QCoro::Task<> ScheduleRemoteSource::deleteSession(QString id)
 
 QCoro::Task<QList<Room>> ScheduleRemoteSource::getRooms()
 {
-    const QString centerId = requireCenterId(_getCenterId(), "Center ID not found");
+    const QString centerId = CenterScope::require();
     try {
         const QJsonArray rows = co_await from(QStringLiteral("classrooms"))
                                     .select()
@@ -243,7 +229,7 @@ QCoro::Task<QList<Room>> ScheduleRemoteSource::getRooms()
 QCoro::Task<QList<ScheduleSession>> ScheduleRemoteSource::checkScheduleConflict(qint64 dayOfWeek, QString startTime,
                                                                                 QString endTime)
 {
-    const std::optional<QString> centerId = _getCenterId();
+    const std::optional<QString> centerId = CenterScope::currentCenterId();
     if (!centerId)
         co_return {};
     try {

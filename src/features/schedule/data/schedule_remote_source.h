@@ -18,7 +18,6 @@
 class ScheduleRemoteSource final
 {
 public:
-    std::optional<QString> _getCenterId() const;
 
     // The centre's slots, cancelled ones included; withdrawn rows and slots of withdrawn groups are
     // left out. Fails with "Center ID غير موجود" without a centre.

@@ -84,6 +84,18 @@ ScheduleSession sessionFromRow(const Session &row)
 ScheduleRepository::ScheduleRepository(NetworkMonitor &network, std::shared_ptr<ScheduleRemoteSource> remote)
     : m_network(network)
     , m_remote(std::move(remote))
+    , m_records({
+          .readCache = [this] { return m_local.getSessions(); },
+          .writeCache =
+              [this](const QList<ScheduleSession> &sessions) {
+                  if (m_local.hasSessions())
+                      m_local.replaceSessions(sessions);
+              },
+          .database = &ScheduleRepository::_localDatabase,
+          .table = &AppDatabase::sessions,
+          .whereId = [](const QString &id) { return Sessions::id.equals(id); },
+          .restoreFailureLine = QStringLiteral("❌ [ScheduleRepo] Error saving local session: "),
+      })
 {
 }
 

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "core/database/sessions_table.h"
+#include "core/sync/local_records.h"
 #include "features/schedule/data/schedule_local_source.h"
 #include "features/schedule/data/schedule_remote_source.h"
 #include "shared/models/models.h"
@@ -17,7 +18,6 @@
 
 class AppDatabase;
 class NetworkMonitor;
-enum class SyncOperationType;
 
 // The one gateway through which screens, the group dialogs and attendance read and change the
 // weekly timetable. Reads come from the cache while the backend's list in it is younger than five
@@ -53,28 +53,15 @@ public:
     QList<ScheduleSession> _getLocalSessions() const;
     // Writes the slot's local row for this centre (none resolved: no row); a failure is only logged.
     void _saveToDrift(const ScheduleSession &session, bool synced) const;
-    void _queueSyncOperation(SyncOperationType type, const QString &id, std::optional<QJsonObject> record) const;
 
 private:
-    // What the local step of a write replaced, so a refused write can put it back.
-    struct LocalCopy
-    {
-        QString id;
-        std::optional<ScheduleSession> cached;
-        qsizetype cachedIndex = -1;
-        std::optional<Session> row;
-    };
-
     static std::shared_ptr<AppDatabase> _localDatabase();
     QList<ScheduleSession> _appendUnsynced(QList<ScheduleSession> fetched, const QList<ScheduleSession> &local) const;
-    LocalCopy _takeLocalCopy(const QString &id) const;
-    void _restoreLocalCopy(const LocalCopy &copy) const;
-    void _settleFailure(std::exception_ptr failure, const LocalCopy &before, const QString &line) const;
-    // Puts the slot into the cached list, when there is one, keeping its time stamp.
-    void _putInCache(const ScheduleSession &session) const;
     void _deleteFromDrift(const QString &id) const;
 
     NetworkMonitor &m_network;
     std::shared_ptr<ScheduleRemoteSource> m_remote;
     ScheduleLocalSource m_local;
+    // The cached list only while there is one: a write never starts it.
+    LocalRecords<ScheduleSession, SessionsTable> m_records;
 };

@@ -10,6 +10,7 @@
 #include "core/error/message_exception.h"
 #include "core/monitoring/app_logger.h"
 #include "core/providers/center_scope.h"
+#include "core/supabase/backend_requests.h"
 #include "core/supabase/postgrest_builder.h"
 #include "core/supabase/supabase_client.h"
 #include "core/supabase/supabase_client_manager.h"
@@ -19,14 +20,11 @@
 #include "platform/console.h"
 #include "platform/ids.h"
 
+using BackendRequests::currentError;
+
 namespace {
 
 const QString noCenterMessage = QStringLiteral("السنتر غير معرف");
-
-QString currentError()
-{
-    return errorText(std::current_exception());
-}
 
 // The centre's active prices in `source` (a view or a table).
 PostgrestBuilder activePrices(const QString &source, const QString &columns, const QString &centerId)
@@ -46,14 +44,6 @@ QList<CoursePrice> pricesOf(const QJsonArray &rows)
     for (const QJsonValue &row : rows)
         prices.append(CoursePrice::fromJson(row.toObject()));
     return prices;
-}
-
-QString requireCenterId()
-{
-    const std::optional<QString> centerId = SettingsRemoteSource::_getCenterId();
-    if (!centerId)
-        throw MessageException(noCenterMessage);
-    return *centerId;
 }
 
 // The simulation's answer read strictly: a value of another kind throws.
@@ -83,11 +73,6 @@ QJsonObject impactOf(const QJsonValue &answer)
 }
 
 } // namespace
-
-std::optional<QString> SettingsRemoteSource::_getCenterId()
-{
-    return CenterScope::currentCenterId();
-}
 
 QJsonObject SettingsRemoteSource::defaultImpact()
 {
@@ -196,7 +181,7 @@ QCoro::Task<> SettingsRemoteSource::deleteCoursePrice(QString priceId)
         PostgrestBuilder request = SupabaseClientManager::client().from(QStringLiteral("course_prices"));
         request.update(QJsonObject{{QStringLiteral("is_active"), false}})
             .eq(QStringLiteral("id"), priceId)
-            .eq(QStringLiteral("center_id"), requireCenterId());
+            .eq(QStringLiteral("center_id"), CenterScope::require(noCenterMessage, NoCenterException::Form::Message));
         co_await request.execute();
     } catch (...) {
         Console::print(QStringLiteral("❌ [deleteCoursePrice] Error: ") + currentError());
@@ -225,7 +210,7 @@ QCoro::Task<QJsonObject> SettingsRemoteSource::simulatePriceImpact(QString cente
 QCoro::Task<QList<CenterUser>> SettingsRemoteSource::getCenterUsers()
 {
     try {
-        const QString centerId = requireCenterId();
+        const QString centerId = CenterScope::require(noCenterMessage, NoCenterException::Form::Message);
         const QJsonArray rows = co_await SupabaseClientManager::client()
                                     .from(QStringLiteral("users"))
                                     .select(QStringLiteral("id,full_name,email,phone,role,is_active"))
@@ -248,7 +233,7 @@ QCoro::Task<QList<CenterUser>> SettingsRemoteSource::getCenterUsers()
 QCoro::Task<QString> SettingsRemoteSource::addCenterUser(QString fullName, QString phone, QString role)
 {
     try {
-        const QString centerId = requireCenterId();
+        const QString centerId = CenterScope::require(noCenterMessage, NoCenterException::Form::Message);
         const QString password = Ids::initialPassword();
         const PostgrestBuilder request =
             SupabaseClientManager::client().rpc(QStringLiteral("create_staff_user"),

@@ -37,8 +37,6 @@ public:
     // The password is never printed, logged or kept.
     QCoro::Task<QString> addCenterUser(QString fullName, QString phone, QString role);
 
-    // The current centre (CenterScope), or none.
-    static std::optional<QString> _getCenterId();
     // The simulation's answer when the backend has none.
     static QJsonObject defaultImpact();
 };

@@ -4,8 +4,7 @@
 #include <QJsonArray>
 #include <QSet>
 
-#include <stdexcept>
-
+#include "core/providers/center_scope.h"
 #include "core/utils/grade_comparison.h"
 #include "core/utils/json_read.h"
 #include "core/supabase/backend_requests.h"
@@ -71,10 +70,8 @@ int StudentsRemoteSource::_normalizeStage(const QString &grade)
 
 QCoro::Task<PlacementReport> StudentsRemoteSource::updateStudentSubjects(QString studentId, QStringList courseIds)
 {
-    const std::optional<QString> scope = _getCenterId();
-    if (!scope)
-        throw std::runtime_error("Center ID not found");
-    const QString centerId = *scope;
+    const QString scope = CenterScope::require();
+    const QString centerId = scope;
     try {
         const QStringList current = co_await getStudentSubjectIds(studentId);
         const QStringList added = without(courseIds, current);

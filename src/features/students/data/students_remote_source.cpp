@@ -6,8 +6,6 @@
 #include <QJsonDocument>
 #include <QSet>
 
-#include <stdexcept>
-
 #include "core/error/app_exceptions.h"
 #include "core/error/record_not_found_exception.h"
 #include "core/providers/center_scope.h"
@@ -78,11 +76,6 @@ std::shared_ptr<GroupEnroller> StudentsRemoteSource::enroller() const
     return m_enroller ? m_enroller : ServiceLocator::instance().get<GroupEnroller>();
 }
 
-std::optional<QString> StudentsRemoteSource::_getCenterId() const
-{
-    return CenterScope::currentCenterId();
-}
-
 QString StudentsRemoteSource::_mapEnrollmentStatus(const QJsonValue &status)
 {
     const QString text = status.isString() ? status.toString().toLower() : QString();
@@ -96,7 +89,7 @@ QString StudentsRemoteSource::_mapEnrollmentStatus(const QJsonValue &status)
 QCoro::Task<QList<Student>> StudentsRemoteSource::getStudents(StudentsQuery query)
 {
     try {
-        const std::optional<QString> centerId = _getCenterId();
+        const std::optional<QString> centerId = CenterScope::currentCenterId();
         if (!centerId)
             co_return QList<Student>{};
         try {
@@ -210,12 +203,10 @@ QCoro::Task<QList<Student>> StudentsRemoteSource::_getStudentsLegacy(QString cen
 QCoro::Task<Student> StudentsRemoteSource::getStudent(QString id)
 {
     try {
-        const std::optional<QString> centerId = _getCenterId();
-        if (!centerId)
-            throw std::runtime_error("Center ID not found");
+        const QString centerId = CenterScope::require();
         const PostgrestBuilder byId = from(QStringLiteral("student_enrollments"))
                                           .select(QStringLiteral("student_user_id,student_id,center_id,status,enrolled_at,grade_level"))
-                                          .eq(QStringLiteral("center_id"), *centerId)
+                                          .eq(QStringLiteral("center_id"), centerId)
                                           .orFilter(eitherEquals(QStringLiteral("student_id"), QStringLiteral("student_user_id"), id));
         const std::optional<QJsonObject> enrollment = co_await byId.maybeSingle();
         if (!enrollment)
@@ -266,7 +257,7 @@ QCoro::Task<Student> StudentsRemoteSource::getStudent(QString id)
 QCoro::Task<std::optional<Student>> StudentsRemoteSource::getStudentByBarcode(QString code)
 {
     try {
-        const std::optional<QString> centerId = _getCenterId();
+        const std::optional<QString> centerId = CenterScope::currentCenterId();
         if (!centerId)
             co_return std::nullopt;
         const QString scanned = code.trimmed();
@@ -297,14 +288,12 @@ QCoro::Task<std::optional<Student>> StudentsRemoteSource::getStudentByBarcode(QS
 
 QCoro::Task<QStringList> StudentsRemoteSource::getStudentSubjectIds(QString studentId)
 {
-    const std::optional<QString> centerId = _getCenterId();
-    if (!centerId)
-        throw std::runtime_error("Center ID not found");
+    const QString centerId = CenterScope::require();
     try {
         const QJsonArray rows = co_await from(QStringLiteral("student_courses"))
                                     .select(QStringLiteral("course_id"))
                                     .eq(QStringLiteral("student_id"), studentId)
-                                    .eq(QStringLiteral("center_id"), *centerId)
+                                    .eq(QStringLiteral("center_id"), centerId)
                                     .eq(QStringLiteral("status"), QStringLiteral("active"))
                                     .rows();
         QStringList ids;
@@ -320,7 +309,7 @@ QCoro::Task<QStringList> StudentsRemoteSource::getStudentSubjectIds(QString stud
 QCoro::Task<QList<QJsonObject>> StudentsRemoteSource::getStudentSubjectsWithTeachers(QString studentId)
 {
     try {
-        const std::optional<QString> centerId = _getCenterId();
+        const std::optional<QString> centerId = CenterScope::currentCenterId();
         if (!centerId)
             co_return QList<QJsonObject>{};
         Console::print(QStringLiteral("📚 [getStudentSubjectsWithTeachers] Fetching for student: ") + studentId);
@@ -347,7 +336,7 @@ QCoro::Task<QJsonObject> StudentsRemoteSource::getInvitationCodes(QString studen
 {
     QJsonObject codes{{QStringLiteral("student_code"), QJsonValue::Null}, {QStringLiteral("parent_code"), QJsonValue::Null}};
     try {
-        const std::optional<QString> centerId = _getCenterId();
+        const std::optional<QString> centerId = CenterScope::currentCenterId();
         if (!centerId)
             co_return codes;
         const std::optional<QJsonObject> enrollment = co_await from(QStringLiteral("student_enrollments"))

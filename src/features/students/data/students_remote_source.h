@@ -41,8 +41,6 @@ public:
     // looked up when a placement runs.
     explicit StudentsRemoteSource(std::shared_ptr<GroupEnroller> enroller = nullptr);
 
-    // Reads.
-    std::optional<QString> _getCenterId() const;
     // One page through get_students_roster; when the procedure fails, the three-table read,
     // filtered and sliced here. No centre: []. Fails with "فشل في جلب الطلاب: " and the cause.
     QCoro::Task<QList<Student>> getStudents(StudentsQuery query = {});

@@ -2,8 +2,7 @@
 
 #include <QJsonArray>
 
-#include <stdexcept>
-
+#include "core/providers/center_scope.h"
 #include "core/supabase/transient_failure.h"
 #include "core/utils/json_write.h"
 #include "core/utils/wire_formats.h"
@@ -18,13 +17,6 @@ namespace {
 QString nowText()
 {
     return WireFormats::isoDateTime(Clock::instance().now().toLocalTime());
-}
-
-QString centerIdOrFail(const std::optional<QString> &centerId, const char *message)
-{
-    if (!centerId)
-        throw std::runtime_error(message);
-    return *centerId;
 }
 
 QJsonValue emailOrNull(const std::optional<QString> &email)
@@ -113,7 +105,7 @@ QString StudentsRemoteSource::_enrollmentStatusOf(StudentStatus status)
 QCoro::Task<QJsonObject> StudentsRemoteSource::addStudent(Student student)
 {
     try {
-        const QString centerId = centerIdOrFail(_getCenterId(), "Center ID is not available");
+        const QString centerId = CenterScope::require(QStringLiteral("Center ID is not available"));
         const QString millis = WireFormats::epochMillisText(Clock::instance().now());
         if (student.id.isEmpty())
             student.id = millis;
@@ -164,7 +156,7 @@ QCoro::Task<QJsonObject> StudentsRemoteSource::addStudent(Student student)
 
 QCoro::Task<> StudentsRemoteSource::updateStudent(Student student)
 {
-    const QString centerId = centerIdOrFail(_getCenterId(), "Center ID not found");
+    const QString centerId = CenterScope::require();
     const std::optional<QJsonObject> enrollment = co_await from(QStringLiteral("student_enrollments"))
                                                       .select(QStringLiteral("student_user_id,student_id"))
                                                       .eq(QStringLiteral("student_id"), student.id)
@@ -209,7 +201,7 @@ QCoro::Task<> StudentsRemoteSource::updateStudent(Student student)
 QCoro::Task<> StudentsRemoteSource::deleteStudent(QString studentId)
 {
     // Only this centre's enrolment ends: the same student may still study at another centre.
-    const QString centerId = centerIdOrFail(_getCenterId(), "Center ID not found");
+    const QString centerId = CenterScope::require();
     co_await from(QStringLiteral("student_enrollments"))
         .deleteRows()
         .eq(QStringLiteral("student_id"), studentId)

@@ -32,22 +32,42 @@ bool isFirstPage(const StudentsQuery &query)
     return query.page.value_or(1) == 1;
 }
 
+// The student's subject rows, to be put back with its row: removed, and written again when the
+// student had a row.
+LocalRecords<Student, StudentsTable>::LinkedRestore subjectLinksOf(AppDatabase &db, const QString &id)
+{
+    QStringList subjectIds;
+    for (const StudentSubject &link : db.studentSubjects().select(StudentSubjects::studentId.equals(id)))
+        subjectIds.append(link.subjectId);
+    return [id, subjectIds](AppDatabase &db, Batch &batch, bool hadRow) {
+        batch.deleteWhere(db.studentSubjects(), StudentSubjects::studentId.equals(id));
+        if (!hadRow)
+            return;
+        for (const QString &subjectId : subjectIds)
+            batch.insert(db.studentSubjects(), StudentSubject{id, subjectId});
+    };
+}
+
 } // namespace
 
 StudentsRepository::StudentsRepository(NetworkMonitor &network, std::shared_ptr<StudentsRemoteSource> remote)
     : m_network(network)
     , m_remote(std::move(remote))
+    , m_records({
+          .readCache = [this] { return m_local.getStudents(); },
+          .writeCache = [this](const QList<Student> &students) { m_local.saveStudents(students); },
+          .database = &StudentsRepository::_localDatabase,
+          .table = &AppDatabase::students,
+          .whereId = [](const QString &id) { return Students::id.equals(id); },
+          .restoreFailureLine = QStringLiteral("⚠️ [StudentsRepo] Error saving to local database: "),
+          .linked = &subjectLinksOf,
+      })
 {
 }
 
 std::shared_ptr<AppDatabase> StudentsRepository::_localDatabase()
 {
     return ServiceLocator::instance().find<AppDatabase>();
-}
-
-QString StudentsRepository::_getCenterId() const
-{
-    return CenterScope::currentCenterId().value_or(QString());
 }
 
 QList<Student> StudentsRepository::_sliceList(const QList<Student> &students, std::optional<int> page,
@@ -205,7 +225,7 @@ void StudentsRepository::_saveToLocalDatabase(const QList<Student> &students, bo
     if (!db || students.isEmpty())
         return;
     try {
-        const QString centerId = _getCenterId();
+        const QString centerId = CenterScope::currentOrEmpty();
         const QDateTime now = Clock::instance().now();
         db->batch([&](Batch &batch) {
             for (const Student &student : students) {

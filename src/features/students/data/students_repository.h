@@ -11,13 +11,13 @@
 #include <optional>
 
 #include "core/database/students_table.h"
+#include "core/sync/local_records.h"
 #include "features/students/data/students_local_source.h"
 #include "features/students/data/students_remote_source.h"
 #include "shared/models/models.h"
 
 class AppDatabase;
 class NetworkMonitor;
-enum class SyncOperationType;
 
 // The one gateway through which screens read and change students. Writes land in the cache and
 // the local table first (unsynced), then go to the backend when online; offline, or after a
@@ -56,33 +56,17 @@ public:
     // transaction; a failure is only logged.
     void _saveToLocalDatabase(const QList<Student> &students, bool synced);
     void _deleteFromLocalDatabase(const QString &id);
-    void _queueSyncOperation(SyncOperationType type, const QString &id, std::optional<QJsonObject> record);
-    QString _getCenterId() const;
     static Student _studentFromRow(const StudentData &row, const QStringList &subjectIds);
 
 private:
-    // What the local step of a write replaced, so a refused write can put it back.
-    struct LocalCopy
-    {
-        QString id;
-        std::optional<Student> cached;
-        qsizetype cachedIndex = -1;
-        std::optional<StudentData> row;
-        QStringList subjectIds;
-    };
-
     // The database registered in the service locator, or none.
     static std::shared_ptr<AppDatabase> _localDatabase();
-    LocalCopy _takeLocalCopy(const QString &id) const;
-    void _restoreLocalCopy(const LocalCopy &copy);
-    // A refused write puts the local copy back and throws the refusal on; a failure on the way is
-    // logged with `line` and left for the queue.
-    void _settleFailure(std::exception_ptr failure, const LocalCopy &before, const QString &line);
-    // Replaces the cached student of the same id, or appends it.
-    void _putInCache(const Student &student);
+    // Sends a new student, marks its row synced and refreshes the cached roster.
+    QCoro::Task<QJsonObject> _addRemotely(Student student);
     QList<Student> _studentsFromRows(const QList<StudentData> &rows, bool allSubjects) const;
 
     NetworkMonitor &m_network;
     std::shared_ptr<StudentsRemoteSource> m_remote;
     StudentsLocalSource m_local;
+    LocalRecords<Student, StudentsTable> m_records;
 };

@@ -1,21 +1,18 @@
 #include "features/students/data/students_repository.h"
 
-#include "core/database/app_database.h"
-#include "core/database/batch.h"
-#include "core/error/app_exceptions.h"
-#include "core/offline/network_monitor.h"
 #include "core/supabase/backend_requests.h"
-#include "core/sync/record_changes.h"
 #include "core/sync/sync_operation.h"
-#include "core/utils/records_by_id.h"
+#include "core/sync/write_through.h"
 #include "platform/console.h"
 #include "platform/ids.h"
 
 using BackendRequests::currentError;
+using RecordChanges::writeThrough;
 
 namespace {
 
 const QString entity = QStringLiteral("students");
+const QString tag = QStringLiteral("StudentsRepo");
 
 QJsonObject offlineResult(const QString &id)
 {
@@ -31,174 +28,110 @@ QJsonObject recordOf(const Student &student)
 
 } // namespace
 
-void StudentsRepository::_putInCache(const Student &student)
+QCoro::Task<QJsonObject> StudentsRepository::_addRemotely(Student student)
 {
-    QList<Student> students = m_local.getStudents();
-    RecordsById::put(students, student);
-    m_local.saveStudents(students);
-}
-
-StudentsRepository::LocalCopy StudentsRepository::_takeLocalCopy(const QString &id) const
-{
-    LocalCopy copy;
-    copy.id = id;
-    const QList<Student> cached = m_local.getStudents();
-    copy.cachedIndex = RecordsById::indexOf(cached, id);
-    if (copy.cachedIndex >= 0)
-        copy.cached = cached[copy.cachedIndex];
-    if (const std::shared_ptr<AppDatabase> db = _localDatabase()) {
-        try {
-            copy.row = db->students().selectOneOrNone(Students::id.equals(id));
-            for (const StudentSubject &link : db->studentSubjects().select(StudentSubjects::studentId.equals(id)))
-                copy.subjectIds.append(link.subjectId);
-        } catch (...) {
-        }
-    }
-    return copy;
-}
-
-void StudentsRepository::_restoreLocalCopy(const LocalCopy &copy)
-{
+    const QJsonObject added = co_await m_remote->addStudent(student);
+    _saveToLocalDatabase({student}, true);
     try {
-        QList<Student> students = m_local.getStudents();
-        RecordsById::restore(students, copy.id, copy.cached, copy.cachedIndex);
-        m_local.saveStudents(students);
-
-        const std::shared_ptr<AppDatabase> db = _localDatabase();
-        if (!db)
-            return;
-        db->batch([&](Batch &batch) {
-            batch.deleteWhere(db->studentSubjects(), StudentSubjects::studentId.equals(copy.id));
-            batch.deleteWhere(db->students(), Students::id.equals(copy.id));
-            if (!copy.row)
-                return;
-            batch.insert(db->students(), *copy.row);
-            for (const QString &subjectId : copy.subjectIds)
-                batch.insert(db->studentSubjects(), StudentSubject{copy.id, subjectId});
-        });
+        const QList<Student> roster = co_await m_remote->getStudents(StudentsQuery());
+        m_local.saveStudents(roster);
     } catch (...) {
-        Console::print(QStringLiteral("⚠️ [StudentsRepo] Error saving to local database: ") + currentError());
+        Console::print(QStringLiteral("⚠️ [StudentsRepo] Could not refresh cache after online add: ") + currentError());
     }
-}
-
-void StudentsRepository::_settleFailure(std::exception_ptr failure, const LocalCopy &before, const QString &line)
-{
-    RecordChanges::settleFailure(failure, [&] { _restoreLocalCopy(before); }, line);
-}
-
-void StudentsRepository::_queueSyncOperation(SyncOperationType type, const QString &id, std::optional<QJsonObject> record)
-{
-    RecordChanges::queue(type, entity, id, record, QStringLiteral("StudentsRepo"));
+    co_return added;
 }
 
 QCoro::Task<QJsonObject> StudentsRepository::addStudent(Student student)
 {
     if (student.id.isEmpty())
         student.id = Ids::newUuid();
-    const LocalCopy before = _takeLocalCopy(student.id);
-    try {
-        _putInCache(student);
-        _saveToLocalDatabase({student}, false);
-    } catch (...) {
-        Console::print(QStringLiteral("⚠️ [StudentsRepo] Local cache save exception: ") + currentError());
-    }
-
-    if (!m_network.isOnline()) {
-        _queueSyncOperation(SyncOperationType::Create, student.id, recordOf(student));
-        co_return offlineResult(student.id);
-    }
-
-    std::exception_ptr failure;
-    try {
-        const QJsonObject added = co_await m_remote->addStudent(student);
-        _saveToLocalDatabase({student}, true);
-        try {
-            const QList<Student> roster = co_await m_remote->getStudents(StudentsQuery());
-            m_local.saveStudents(roster);
-        } catch (...) {
-            Console::print(QStringLiteral("⚠️ [StudentsRepo] Could not refresh cache after online add: ")
-                           + currentError());
-        }
-        co_return added;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    _settleFailure(failure, before, QStringLiteral("⚠️ [StudentsRepo] Online add failed, falling back to offline queue: "));
-    _queueSyncOperation(SyncOperationType::Create, student.id, recordOf(student));
-    co_return offlineResult(student.id);
+    RecordChanges::Write<QJsonObject> write{
+        .local = [&] {
+            RecordChanges::UndoLocal undo = m_records.undoFor(student.id);
+            try {
+                m_records.put(student);
+                _saveToLocalDatabase({student}, false);
+            } catch (...) {
+                Console::print(QStringLiteral("⚠️ [StudentsRepo] Local cache save exception: ") + currentError());
+            }
+            return undo;
+        },
+        .remote = [&] { return _addRemotely(student); },
+        .queued = {SyncOperationType::Create, entity, student.id, recordOf(student), tag},
+        .failureLine = QStringLiteral("⚠️ [StudentsRepo] Online add failed, falling back to offline queue: "),
+    };
+    const std::optional<QJsonObject> added = co_await writeThrough(m_network, std::move(write));
+    co_return added.value_or(offlineResult(student.id));
 }
 
 QCoro::Task<> StudentsRepository::updateStudent(Student student)
 {
-    const LocalCopy before = _takeLocalCopy(student.id);
-    _putInCache(student);
-    _saveToLocalDatabase({student}, false);
-    if (!m_network.isOnline()) {
-        _queueSyncOperation(SyncOperationType::Update, student.id, recordOf(student));
-        co_return;
-    }
-    std::exception_ptr failure;
-    try {
-        co_await m_remote->updateStudent(student);
-        _saveToLocalDatabase({student}, true);
-        co_return;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    _settleFailure(failure, before, QStringLiteral("⚠️ [StudentsRepo] Online update failed, queueing offline: "));
-    _queueSyncOperation(SyncOperationType::Update, student.id, recordOf(student));
+    RecordChanges::Write<void> write{
+        .local = [&] {
+            RecordChanges::UndoLocal undo = m_records.undoFor(student.id);
+            m_records.put(student);
+            _saveToLocalDatabase({student}, false);
+            return undo;
+        },
+        .remote = [&] { return m_remote->updateStudent(student); },
+        .stored = [&] { _saveToLocalDatabase({student}, true); },
+        .queued = {SyncOperationType::Update, entity, student.id, recordOf(student), tag},
+        .failureLine = QStringLiteral("⚠️ [StudentsRepo] Online update failed, queueing offline: "),
+    };
+    co_await writeThrough(m_network, std::move(write));
 }
 
 QCoro::Task<> StudentsRepository::deleteStudent(QString id)
 {
-    const LocalCopy before = _takeLocalCopy(id);
-    QList<Student> students = m_local.getStudents();
-    students.removeIf([&](const Student &student) { return student.id == id; });
-    m_local.saveStudents(students);
-    _deleteFromLocalDatabase(id);
-    if (!m_network.isOnline()) {
-        _queueSyncOperation(SyncOperationType::Delete, id, std::nullopt);
-        co_return;
-    }
-    std::exception_ptr failure;
-    try {
-        co_await m_remote->deleteStudent(id);
-        co_return;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    _settleFailure(failure, before, QStringLiteral("⚠️ [StudentsRepo] Online delete failed, queueing offline: "));
-    _queueSyncOperation(SyncOperationType::Delete, id, std::nullopt);
+    RecordChanges::Write<void> write{
+        .local = [&] {
+            RecordChanges::UndoLocal undo = m_records.undoFor(id);
+            m_records.removeFromCache(id);
+            _deleteFromLocalDatabase(id);
+            return undo;
+        },
+        .remote = [&] { return m_remote->deleteStudent(id); },
+        .queued = {SyncOperationType::Delete, entity, id, std::nullopt, tag},
+        .failureLine = QStringLiteral("⚠️ [StudentsRepo] Online delete failed, queueing offline: "),
+    };
+    co_await writeThrough(m_network, std::move(write));
 }
 
 QCoro::Task<PlacementReport> StudentsRepository::updateStudentSubjects(QString id, QStringList subjectIds)
 {
-    const LocalCopy before = _takeLocalCopy(id);
+    // Only a student the cache holds is changed here; the backend hears of the subjects either way.
     std::optional<Student> changed;
     try {
-        if (before.cached) {
+        if (const std::optional<Student> cached = m_records.cached(id)) {
             Student::Changes changes;
             changes.subjectIds = subjectIds;
-            changed = before.cached->copyWith(changes);
-            _putInCache(*changed);
-            _saveToLocalDatabase({*changed}, false);
+            changed = cached->copyWith(changes);
         }
     } catch (...) {
         Console::print(QStringLiteral("⚠️ [StudentsRepo] Error updating subjects locally: ") + currentError());
     }
-
-    if (m_network.isOnline()) {
-        std::exception_ptr failure;
-        try {
-            PlacementReport report = co_await m_remote->updateStudentSubjects(id, subjectIds);
+    RecordChanges::Write<PlacementReport> write{
+        .local = [&] {
+            RecordChanges::UndoLocal undo = m_records.undoFor(id);
+            try {
+                if (changed) {
+                    m_records.put(*changed);
+                    _saveToLocalDatabase({*changed}, false);
+                }
+            } catch (...) {
+                Console::print(QStringLiteral("⚠️ [StudentsRepo] Error updating subjects locally: ") + currentError());
+            }
+            return undo;
+        },
+        .remote = [&] { return m_remote->updateStudentSubjects(id, subjectIds); },
+        .stored = [&](const PlacementReport &) {
             if (changed)
                 _saveToLocalDatabase({*changed}, true);
-            co_return report;
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        _settleFailure(failure, before, QStringLiteral("⚠️ [StudentsRepo] Remote update subjects failed: "));
-    }
-    _queueSyncOperation(SyncOperationType::Update, id, changed ? std::optional<QJsonObject>(recordOf(*changed)) : std::nullopt);
-    co_return PlacementReport{};
+        },
+        .queued = {SyncOperationType::Update, entity, id,
+                   changed ? std::optional<QJsonObject>(recordOf(*changed)) : std::nullopt, tag},
+        .failureLine = QStringLiteral("⚠️ [StudentsRepo] Remote update subjects failed: "),
+    };
+    const std::optional<PlacementReport> report = co_await writeThrough(m_network, std::move(write));
+    co_return report.value_or(PlacementReport{});
 }

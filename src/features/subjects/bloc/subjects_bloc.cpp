@@ -5,18 +5,12 @@
 #include <exception>
 
 #include "core/error/app_exceptions.h"
+#include "core/supabase/backend_requests.h"
 #include "features/settings/data/settings_remote_source.h"
 #include "features/settings/data/settings_repository.h"
 #include "features/subjects/data/subjects_repository.h"
 
-namespace {
-
-QString currentError()
-{
-    return errorText(std::current_exception());
-}
-
-} // namespace
+using BackendRequests::currentError;
 
 SubjectsBloc::SubjectsBloc(QString centerId, SubjectsRepository &repository, SettingsRepository *cachedPrices,
                            QObject *parent)

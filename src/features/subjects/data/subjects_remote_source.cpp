@@ -4,7 +4,6 @@
 #include <QJsonObject>
 
 #include <exception>
-#include <stdexcept>
 
 #include "core/error/app_exceptions.h"
 #include "core/error/record_not_found_exception.h"
@@ -20,16 +19,10 @@
 namespace {
 
 const QString courses = QStringLiteral("courses");
+const QString noCenter = QStringLiteral("Center ID غير موجود");
 const QString listColumns = QStringLiteral("*,teacher_courses(teacher_id),student_courses(id,status)");
 const QString oneColumns = QStringLiteral("*,teacher_courses(teacher_id)");
 const QString fetchFailedPrefix = QStringLiteral("فشل في جلب المادة: ");
-
-QString requireCenterId(const std::optional<QString> &centerId)
-{
-    if (!centerId)
-        throw std::runtime_error("Center ID غير موجود");
-    return *centerId;
-}
 
 // Students still taking the course: a link without a status counts as active.
 int activeStudents(const QJsonArray &links)
@@ -48,14 +41,9 @@ int activeStudents(const QJsonArray &links)
 using BackendRequests::currentError;
 using BackendRequests::from;
 
-std::optional<QString> SubjectsRemoteSource::_getCenterId() const
-{
-    return CenterScope::currentCenterId();
-}
-
 QCoro::Task<QList<Subject>> SubjectsRemoteSource::getSubjects()
 {
-    const QString centerId = requireCenterId(_getCenterId());
+    const QString centerId = CenterScope::require(noCenter);
     try {
         Console::print(QStringLiteral("📥 [getSubjects] Fetching from courses for center: ") + centerId);
         const QJsonArray rows = co_await from(courses).select(listColumns).eq(QStringLiteral("center_id"), centerId).rows();
@@ -84,7 +72,7 @@ QCoro::Task<Subject> SubjectsRemoteSource::getSubject(QString id)
 {
     std::exception_ptr failure;
     try {
-        const QString centerId = requireCenterId(_getCenterId());
+        const QString centerId = CenterScope::require(noCenter);
         const QJsonObject row = co_await from(courses)
                                     .select(oneColumns)
                                     .eq(QStringLiteral("id"), id)
@@ -104,7 +92,7 @@ QCoro::Task<Subject> SubjectsRemoteSource::getSubject(QString id)
 
 QCoro::Task<Subject> SubjectsRemoteSource::addSubject(Subject subject)
 {
-    const QString centerId = requireCenterId(_getCenterId());
+    const QString centerId = CenterScope::require(noCenter);
     const std::optional<QString> teacherId = co_await AuthService::getTeacherId();
     Subject stored;
     try {
@@ -132,7 +120,7 @@ QCoro::Task<Subject> SubjectsRemoteSource::addSubject(Subject subject)
 
 QCoro::Task<> SubjectsRemoteSource::updateSubject(Subject subject)
 {
-    const QString centerId = requireCenterId(_getCenterId());
+    const QString centerId = CenterScope::require(noCenter);
     try {
         const QJsonObject row = SubjectMapper::toSupabase(subject, centerId, SubjectMapper::Write::update);
         co_await from(courses)
@@ -148,7 +136,7 @@ QCoro::Task<> SubjectsRemoteSource::updateSubject(Subject subject)
 
 QCoro::Task<> SubjectsRemoteSource::deleteSubject(QString id)
 {
-    const QString centerId = requireCenterId(_getCenterId());
+    const QString centerId = CenterScope::require(noCenter);
     try {
         co_await from(courses).deleteRows().eq(QStringLiteral("id"), id).eq(QStringLiteral("center_id"), centerId).execute();
     } catch (...) {

@@ -15,7 +15,6 @@
 class SubjectsRemoteSource final
 {
 public:
-    std::optional<QString> _getCenterId() const;
 
     // The centre's courses, each with its number of active students.
     QCoro::Task<QList<Subject>> getSubjects();

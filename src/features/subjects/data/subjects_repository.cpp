@@ -6,20 +6,18 @@
 #include "core/error/app_exceptions.h"
 #include "core/offline/network_monitor.h"
 #include "core/providers/center_scope.h"
+#include "core/supabase/backend_requests.h"
 #include "platform/async.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/service_locator.h"
 
+using BackendRequests::currentError;
+
 namespace {
 
 constexpr qint64 cacheLifetimeMs = 300'000;
 constexpr qint64 remoteTimeLimitMs = 30'000;
-
-QString currentError()
-{
-    return errorText(std::current_exception());
-}
 
 Subject subjectFromRow(const SubjectData &row)
 {
@@ -37,6 +35,14 @@ Subject subjectFromRow(const SubjectData &row)
 SubjectsRepository::SubjectsRepository(NetworkMonitor &network, std::shared_ptr<SubjectsRemoteSource> remote)
     : m_network(network)
     , m_remote(std::move(remote))
+    , m_records({
+          .readCache = [this] { return m_local.getSubjects(); },
+          .writeCache = [this](const QList<Subject> &subjects) { m_local.saveSubjects(subjects); },
+          .database = &SubjectsRepository::_localDatabase,
+          .table = &AppDatabase::subjects,
+          .whereId = [](const QString &id) { return Subjects::id.equals(id); },
+          .restoreFailureLine = QStringLiteral("⚠️ [SubjectsRepo] Error saving to local database: "),
+      })
 {
 }
 
@@ -44,11 +50,6 @@ std::shared_ptr<AppDatabase> SubjectsRepository::_localDatabase()
 {
     ServiceLocator &locator = ServiceLocator::instance();
     return locator.isRegistered<AppDatabase>() ? locator.get<AppDatabase>() : nullptr;
-}
-
-QString SubjectsRepository::_getCenterId() const
-{
-    return CenterScope::currentCenterId().value_or(QString());
 }
 
 QCoro::Task<QList<Subject>> SubjectsRepository::getSubjects()
@@ -123,7 +124,7 @@ void SubjectsRepository::_saveToDrift(const Subject &subject, bool synced)
     try {
         SubjectData row;
         row.id = subject.id;
-        row.centerId = _getCenterId();
+        row.centerId = CenterScope::currentOrEmpty();
         row.name = subject.name;
         row.description = subject.description;
         row.monthlyFee = subject.fee;

@@ -10,13 +10,13 @@
 #include <optional>
 
 #include "core/database/subjects_table.h"
+#include "core/sync/local_records.h"
 #include "features/subjects/data/subjects_local_source.h"
 #include "features/subjects/data/subjects_remote_source.h"
 #include "shared/models/models.h"
 
 class AppDatabase;
 class NetworkMonitor;
-enum class SyncOperationType;
 
 // The one gateway through which screens read and change the centre's subjects. Reads come from the
 // cache while it is younger than five minutes, else from the backend (with the subjects not yet on
@@ -42,32 +42,15 @@ public:
     // Writes the subject's local row for this centre; a failure is only logged.
     void _saveToDrift(const Subject &subject, bool synced);
     void _deleteFromDrift(const QString &id);
-    void _queueSyncOperation(SyncOperationType type, const QString &id, std::optional<QJsonObject> record);
-    QString _getCenterId() const;
 
 private:
-    // What the local step of a write replaced, so a refused write can put it back.
-    struct LocalCopy
-    {
-        QString id;
-        std::optional<Subject> cached;
-        qsizetype cachedIndex = -1;
-        std::optional<SubjectData> row;
-    };
-
     // The database registered in the service locator, or none.
     static std::shared_ptr<AppDatabase> _localDatabase();
     // The unsynced local subjects found in `local` and missing from `fetched`, appended to it.
     QList<Subject> _appendUnsynced(QList<Subject> fetched, const QList<Subject> &local) const;
-    LocalCopy _takeLocalCopy(const QString &id) const;
-    void _restoreLocalCopy(const LocalCopy &copy);
-    // A refused write puts the local copy back and throws the refusal on; a failure on the way is
-    // logged with `line` and left for the queue.
-    void _settleFailure(std::exception_ptr failure, const LocalCopy &before, const QString &line);
-    // Replaces the cached subject of the same id, or appends it.
-    void _putInCache(const Subject &subject);
 
     NetworkMonitor &m_network;
     std::shared_ptr<SubjectsRemoteSource> m_remote;
     SubjectsLocalSource m_local;
+    LocalRecords<Subject, SubjectsTable> m_records;
 };

@@ -2,17 +2,17 @@
 
 #include <stdexcept>
 
-#include "core/sync/sync_service.h"
-#include "features/auth/data/saved_identity_keys.h"
+#include "core/providers/center_scope.h"
+#include "core/providers/saved_identity_keys.h"
 #include "platform/console.h"
 #include "platform/key_value_store.h"
 
-void SyncCenterGuard::ensureLocalDataBelongsToRun(SyncService &engine)
+void SyncCenterGuard::ensureLocalDataBelongsToRun()
 {
     const std::optional<QString> saved = KeyValueStore::instance().getString(SavedIdentityKeys::lastCenterId);
     if (!saved || saved->isEmpty())
         return;
-    const std::optional<QString> resolved = engine._getCenterId();
+    const std::optional<QString> resolved = CenterScope::currentCenterId();
     if (resolved && *resolved == *saved)
         return;
     Console::print(QStringLiteral("⚠️ [SyncService] Local data belongs to another centre: nothing sent"));

@@ -8,6 +8,8 @@
 #include "core/database/app_database.h"
 #include "core/database/database_exception.h"
 #include "core/error/app_exceptions.h"
+#include "core/providers/center_scope.h"
+#include "core/supabase/backend_requests.h"
 #include "core/utils/enum_names.h"
 #include "core/utils/wire_formats.h"
 #include "features/attendance/data/attendance_remote_source.h"
@@ -20,12 +22,9 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 
-namespace {
+using BackendRequests::currentError;
 
-QString currentError()
-{
-    return errorText(std::current_exception());
-}
+namespace {
 
 // After a record could not be written: a write the machine refused (read-only, full disk) stops
 // the pull, since every later write would meet it too; any other failure is the record's own.
@@ -57,10 +56,10 @@ QCoro::Task<> SyncPull::run(SyncService &engine)
 QCoro::Task<> SyncPull::_pullChanges(SyncService &engine)
 {
     Console::print(QStringLiteral("📥 Pulling changes from server..."));
-    const std::optional<QString> centerId = engine._getCenterId();
+    const std::optional<QString> centerId = CenterScope::currentCenterId();
     if (!centerId || centerId->isEmpty()) {
         Console::print(QStringLiteral("❌ Error pulling changes: Center ID not found"));
-        throw std::runtime_error("Center ID not found");
+        throw NoCenterException(QStringLiteral("Center ID not found"));
     }
     QPointer<SyncService> alive(&engine);
     // Every kind is tried, so one that fails keeps no other from this machine; the pull as a whole

@@ -79,7 +79,7 @@ QCoro::Task<> SyncQueueRunner::run(SyncService &engine)
 
 QCoro::Task<> SyncQueueRunner::_processSyncQueue(SyncService &engine)
 {
-    SyncCenterGuard::ensureLocalDataBelongsToRun(engine);
+    SyncCenterGuard::ensureLocalDataBelongsToRun();
     const QList<SyncOperation> operations = engine.queue().getPendingOperations();
     if (operations.isEmpty()) {
         Console::print(QStringLiteral("📭 No pending operations in queue"));

@@ -30,7 +30,7 @@ QCoro::Task<> SyncTablePush::run(SyncService &engine)
 
 QCoro::Task<> SyncTablePush::_pushChanges(SyncService &engine)
 {
-    SyncCenterGuard::ensureLocalDataBelongsToRun(engine);
+    SyncCenterGuard::ensureLocalDataBelongsToRun();
     Console::print(QStringLiteral("📤 Pushing changes to server..."));
     QPointer<SyncService> alive(&engine);
     try {

@@ -14,6 +14,7 @@
 #include "core/error/app_exceptions.h"
 #include "core/l10n/app_strings.h"
 #include "core/routing/app_router.h"
+#include "core/supabase/backend_requests.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/style_role.h"
 #include "core/theme/theme_manager.h"
@@ -39,16 +40,13 @@
 #include "shared/widgets/loading_indicator.h"
 #include "shared/widgets/snack_bar.h"
 
+using BackendRequests::currentError;
+
 namespace {
 
 QString pick(QStringView arabic, QStringView english)
 {
     return AppStrings::of().pick(arabic, english);
-}
-
-QString currentError()
-{
-    return errorText(std::current_exception());
 }
 
 } // namespace

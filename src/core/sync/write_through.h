@@ -1,0 +1,149 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QJsonObject>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <exception>
+#include <functional>
+#include <optional>
+#include <type_traits>
+
+#include "core/offline/network_monitor.h"
+#include "core/sync/record_changes.h"
+#include "platform/console.h"
+
+enum class SyncOperationType;
+
+namespace RecordChanges {
+
+// The change handed to the sync engine when the backend did not take it (see queueAll()).
+struct QueuedChange
+{
+    QueuedChange(SyncOperationType type, QString entity, QString id, std::optional<QJsonObject> record, QString tag,
+                 QString phrase = operationPhrase())
+        : type(type)
+        , entity(std::move(entity))
+        , tag(std::move(tag))
+        , phrase(std::move(phrase))
+    {
+        records.append({std::move(id), std::move(record)});
+    }
+
+    QueuedChange(SyncOperationType type, QString entity, QList<QPair<QString, std::optional<QJsonObject>>> records,
+                 QString tag)
+        : type(type)
+        , entity(std::move(entity))
+        , records(std::move(records))
+        , tag(std::move(tag))
+        , phrase(operationPhrase())
+    {
+    }
+
+    SyncOperationType type;
+    QString entity;
+    // Each record's id with its map (none for a delete); the records of one change go together.
+    QList<QPair<QString, std::optional<QJsonObject>>> records;
+    QString tag;
+    QString phrase;
+};
+
+template<typename T>
+struct StoredStepOf
+{
+    using Type = std::function<void(const T &)>;
+};
+
+template<>
+struct StoredStepOf<void>
+{
+    using Type = std::function<void()>;
+};
+
+// What follows once the backend took the change; it receives the backend's answer.
+template<typename T>
+using StoredStep = typename StoredStepOf<T>::Type;
+
+// The backend's answer, or none (false for a write without one) when the change was queued.
+template<typename T>
+using WriteResult = std::conditional_t<std::is_void_v<T>, bool, std::optional<T>>;
+
+// One offline-first write of a repository.
+template<typename T>
+struct Write
+{
+    // Keeps the change on this machine (unsynced) and gives back how to undo it.
+    std::function<UndoLocal()> local;
+    // Sends the change to the backend; its answer is the write's result.
+    std::function<QCoro::Task<T>()> remote;
+    // Optional: what follows once the backend took the change (the local row marked synced).
+    StoredStep<T> stored = {};
+    QueuedChange queued;
+    // Printed before the failure's text when the backend could not be reached.
+    QString failureLine = {};
+    // Optional: a failure that is not the backend's last word although it is not a transient one
+    // (the record waits for a change queued before it); it is queued without a line.
+    std::function<bool(std::exception_ptr)> waitsForQueue = {};
+    // Optional, for a remote step that answers whether the backend had the record: printed when it
+    // had not (its creation is still queued); the change then waits in the queue, with no undo.
+    QString notOnBackendLine = {};
+    // Optional: after a failure on the way, whose outcome may be unknown (the backend may have taken
+    // the change and its answer been lost), finds out whether it did. An answer found stands for the
+    // backend's and nothing is queued.
+    std::function<QCoro::Task<WriteResult<T>>(std::exception_ptr)> lookUpAfterFailure = {};
+};
+
+// Whether the backend's answer says it had no such record (see Write::notOnBackendLine).
+template<typename T>
+bool isNotOnBackend(const T &answer, const QString &notOnBackendLine)
+{
+    if constexpr (std::is_same_v<T, bool>)
+        return !answer && !notOnBackendLine.isEmpty();
+    else
+        return false;
+}
+
+// Runs the local step, then, online, the remote step. A refusal of the backend puts the local copy
+// back and reaches the caller; offline, or after a failure on the way, the local copy stays and the
+// change is queued. Callers build the Write as a named variable and move it in: GCC 12 destroys a
+// braced temporary inside a co_await expression twice.
+template<typename T>
+QCoro::Task<WriteResult<T>> writeThrough(NetworkMonitor &network, Write<T> write)
+{
+    const UndoLocal undo = write.local();
+    if (network.isOnline()) {
+        std::exception_ptr failure;
+        try {
+            if constexpr (std::is_void_v<T>) {
+                co_await write.remote();
+                if (write.stored)
+                    write.stored();
+                co_return true;
+            } else {
+                T answer = co_await write.remote();
+                if (!isNotOnBackend(answer, write.notOnBackendLine)) {
+                    if (write.stored)
+                        write.stored(answer);
+                    co_return std::optional<T>(std::move(answer));
+                }
+                Console::print(write.notOnBackendLine);
+            }
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure && (!write.waitsForQueue || !write.waitsForQueue(failure))) {
+            settleFailure(failure, undo, write.failureLine);
+            if (write.lookUpAfterFailure) {
+                WriteResult<T> found = co_await write.lookUpAfterFailure(failure);
+                if (found)
+                    co_return found;
+            }
+        }
+    }
+    queueAll(write.queued.type, write.queued.entity, write.queued.records, write.queued.tag, write.queued.phrase);
+    co_return WriteResult<T>{};
+}
+
+} // namespace RecordChanges
