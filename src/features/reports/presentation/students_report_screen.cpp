@@ -7,7 +7,7 @@
 
 #include "core/theme/app_typography.h"
 #include "core/theme/style_role.h"
-#include "core/utils/screen_util.h"
+#include "core/widgets/screen_util.h"
 #include "features/reports/presentation/students_report_error_card.h"
 #include "features/reports/presentation/students_report_filters_card.h"
 #include "features/reports/presentation/students_report_header.h"
