@@ -16,6 +16,18 @@ PostgrestBuilder BackendRequests::rpc(const QString &function, const QJsonObject
     return SupabaseClientManager::client().rpc(function, params);
 }
 
+QCoro::Task<QJsonArray> BackendRequests::rowsWhereIn(PostgrestBuilder read, QString column, QStringList values)
+{
+    QJsonArray rows;
+    for (qsizetype start = 0; start < values.size(); start += inListPieceSize) {
+        PostgrestBuilder piece = read;
+        piece.inFilter(column, values.mid(start, inListPieceSize));
+        for (const QJsonValue &row : co_await piece.rows())
+            rows.append(row);
+    }
+    co_return rows;
+}
+
 QJsonValue BackendRequests::firstPresent(std::initializer_list<QJsonValue> values)
 {
     for (const QJsonValue &value : values) {

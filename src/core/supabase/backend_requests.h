@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QCoroTask>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
+#include <QStringList>
 
 #include <initializer_list>
 
@@ -16,6 +19,15 @@ namespace BackendRequests {
 // client while it is awaited.
 PostgrestBuilder from(const QString &table);
 PostgrestBuilder rpc(const QString &function, const QJsonObject &params);
+
+// The values of an "in" list go to the backend in pieces of at most this many: the list travels in
+// the request's address, and an address holding thousands of ids is refused (414).
+inline constexpr qsizetype inListPieceSize = 100;
+
+// The rows of `read` whose `column` holds one of `values`: one request per piece of at most
+// inListPieceSize values, sent one after the other, their rows joined in order. A piece that fails
+// fails the whole read. No values: no request and no rows.
+QCoro::Task<QJsonArray> rowsWhereIn(PostgrestBuilder read, QString column, QStringList values);
 
 // The first of the values that is present (neither missing nor null); null when none is.
 QJsonValue firstPresent(std::initializer_list<QJsonValue> values);

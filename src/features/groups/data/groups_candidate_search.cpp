@@ -17,9 +17,6 @@ using namespace BackendRequests;
 
 namespace {
 
-// Group ids go to the backend in lists of at most this many, so a request stays short.
-constexpr qsizetype groupIdsPerRequest = 100;
-
 const QString endLine = QStringLiteral("=================== 🧠 [SmartGroups] DIAGNOSTIC LOG END ===================");
 
 QString quoted(const QString &text)
@@ -228,17 +225,15 @@ QCoro::Task<QList<SmartStudentOption>> GroupsRemoteSource::getAvailableStudentsF
             }
         }
         QHash<QString, QJsonObject> groupRows;
-        for (qsizetype start = 0; start < groupIds.size(); start += groupIdsPerRequest) {
-            const QJsonArray chunk = co_await from(QStringLiteral("groups"))
-                                         .select(QStringLiteral("id, group_name, day_of_week, start_time, end_time"))
-                                         .inFilter(QStringLiteral("id"), groupIds.mid(start, groupIdsPerRequest))
-                                         .eq(QStringLiteral("center_id"), *centerId)
-                                         .isNull(QStringLiteral("deleted_at"))
-                                         .rows();
-            for (const QJsonValue &value : chunk) {
-                const QJsonObject row = value.toObject();
-                groupRows.insert(textOf(row.value(QStringLiteral("id"))), row);
-            }
+        const QJsonArray groupsRead = co_await rowsWhereIn(
+            from(QStringLiteral("groups"))
+                .select(QStringLiteral("id, group_name, day_of_week, start_time, end_time"))
+                .eq(QStringLiteral("center_id"), *centerId)
+                .isNull(QStringLiteral("deleted_at")),
+            QStringLiteral("id"), groupIds);
+        for (const QJsonValue &value : groupsRead) {
+            const QJsonObject row = value.toObject();
+            groupRows.insert(textOf(row.value(QStringLiteral("id"))), row);
         }
         for (const auto &[studentId, groupId] : std::as_const(links)) {
             const auto found = groupRows.constFind(groupId);
