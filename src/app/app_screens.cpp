@@ -1,10 +1,16 @@
 #include "app/app_screens.h"
 
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
 #include "app/app_scope.h"
+#include "app/shell/guarded_sign_out.h"
 #include "app/shell/search_screen.h"
 #include "core/providers/center_provider.h"
 #include "core/routing/app_router.h"
 #include "core/routing/route_table.h"
+#include "core/theme/app_icons.h"
 #include "core/widgets/startup_loading_screen.h"
 #include "features/attendance/presentation/attendance_screen.h"
 #include "features/attendance/presentation/fast_barcode_attendance_screen.h"
@@ -12,6 +18,7 @@
 #include "features/attendance/presentation/universal_qr_screen.h"
 #include "features/attendance/presentation/take_attendance_screen.h"
 #include "features/auth/presentation/auth_screens.h"
+#include "features/dashboard/presentation/dashboard_screen.h"
 #include "features/groups/presentation/groups_management/groups_management_screen.h"
 #include "features/payments/presentation/payments_screen.h"
 #include "features/payments/presentation/quick_collection/quick_fee_collection_screen.h"
@@ -106,6 +113,45 @@ QWidget *takeAttendance(AppScope &scope, const RouteRequest &request)
                                     scope.centerProvider(), groupId.isEmpty() ? std::nullopt : std::optional(groupId));
 }
 
+// A page that names a screen not built yet, with a way back to where it was opened from.
+QWidget *plainPage(const QString &screen)
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("plainPage"));
+    auto *column = new QVBoxLayout(page);
+    auto *back = new QToolButton;
+    back->setObjectName(QStringLiteral("backButton"));
+    back->setAutoRaise(true);
+    back->setToolTip(QStringLiteral("عودة"));
+    back->setIcon(AppIcons::icon(page->layoutDirection() == Qt::RightToLeft ? AppIcon::arrowForward : AppIcon::arrowBack,
+                                 page->palette().color(QPalette::WindowText)));
+    QObject::connect(back, &QToolButton::clicked, page, [page] {
+        if (AppRouter *router = AppRouter::of(page))
+            router->pop();
+    });
+    column->addWidget(back, 0, Qt::AlignLeading);
+    auto *name = new QLabel(screen);
+    name->setObjectName(QStringLiteral("placeholderScreenName"));
+    column->addWidget(name, 1, Qt::AlignCenter);
+    return page;
+}
+
+// The home screen; its advanced reports open plain pages until those screens are built.
+QWidget *dashboard(AppScope &scope)
+{
+    CommandHubPages pages{
+        [] { return plainPage(QStringLiteral("StudentProfitabilityScreen")); },
+        [] { return plainPage(QStringLiteral("FinancialSecurityLogsScreen")); },
+        [] { return plainPage(QStringLiteral("SystemDebugLogsScreen")); },
+    };
+    const auto signOut = [&scope](QWidget *from) {
+        if (AppRouter *router = AppRouter::of(from))
+            GuardedSignOut::ask(from, scope, *router);
+    };
+    return new DashboardScreen(scope.dashboardRepository(), scope.centerProvider(), scope.networkMonitor(),
+                               {std::move(pages), signOut});
+}
+
 } // namespace
 
 const QList<AppScreens::Entry> &AppScreens::all()
@@ -132,6 +178,7 @@ const QList<AppScreens::Entry> &AppScreens::all()
          }},
         {AppRoutes::centerTerminated,
          [](AppScope &scope, const RouteRequest &) { return AuthScreens::centerTerminated(scope.authBloc()); }},
+        {AppRoutes::home, [](AppScope &scope, const RouteRequest &) { return dashboard(scope); }},
         {AppRoutes::coursePrices, coursePrices},
         {AppRoutes::search,
          [](AppScope &scope, const RouteRequest &) {

@@ -10,7 +10,7 @@
 #include "core/providers/settings_provider.h"
 #include "core/routing/app_router.h"
 #include "core/theme/theme_manager.h"
-#include "core/utils/screen_util.h"
+#include "core/widgets/screen_util.h"
 
 KestrovaApp::KestrovaApp(QWidget *parent)
     : QWidget(parent)

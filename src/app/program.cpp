@@ -4,7 +4,7 @@
 
 #include "app/app_startup.h"
 #include "app/kestrova_application.h"
-#include "core/theme/app_fonts.h"
+#include "core/fonts/app_fonts.h"
 #include "platform/async.h"
 
 int Program::run(int &argc, char **argv, const std::function<void(AppStartup &)> &started)

@@ -26,7 +26,7 @@
 #include "core/supabase/supabase_exceptions.h"
 #include "core/sync/sync_service.h"
 #include "core/widgets/global_error_screen.h"
-#include "features/expenses/presentation/cubits/expenses/expenses_cubit.h"
+#include "features/expenses/bloc/expenses_cubit.h"
 #include "features/groups/data/groups_remote_source.h"
 #include "features/sync/data/sync_pull.h"
 #include "features/sync/data/sync_queue_runner.h"

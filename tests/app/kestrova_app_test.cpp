@@ -21,7 +21,7 @@
 #include "core/supabase/supabase_client_manager.h"
 #include "core/sync/sync_service.h"
 #include "core/theme/theme_manager.h"
-#include "core/utils/screen_util.h"
+#include "core/widgets/screen_util.h"
 #include "features/auth/data/guarded_local_data_wiper.h"
 #include "platform/clock.h"
 #include "platform/key_value_store.h"
@@ -165,7 +165,13 @@ protected:
         app->show();
         QApplication::processEvents();
     }
-    ~SignInOverUnsyncedChangesTest() override { app.reset(); }
+    ~SignInOverUnsyncedChangesTest() override
+    {
+        // As at the program's end: requests still running (the dashboard's first load) end while
+        // the screens and services that await them exist.
+        SupabaseClientManager::shutdown();
+        app.reset();
+    }
 
     // Real time: the sign-in and the centre's reads go through the fake backend, which a busy
     // machine answers slowly; the program's own clock stands still meanwhile.

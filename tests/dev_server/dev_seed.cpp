@@ -649,7 +649,7 @@ private:
                             QJsonObject { { "has_courses", true }, { "has_groups", true }, { "has_students", true },
                                 { "has_invoices", true } } } } },
                 { "financial_forecast",
-                    QJsonObject { { "has_data", true }, { "status", "on_track" },
+                    QJsonObject { { "has_data", true }, { "status", "growing" },
                         { "message", "الإيراد المتوقع أعلى من الشهر الماضي" },
                         { "tips", QJsonArray { "ذكّر أولياء الأمور بالفواتير المفتوحة" } },
                         { "current_revenue", monthRevenue }, { "projected_revenue", monthRevenue * 1.6 },

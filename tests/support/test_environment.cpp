@@ -9,8 +9,6 @@
 #include "core/offline/network_monitor.h"
 #include "core/services/app_version_resolver.h"
 #include "core/supabase/supabase_client_manager.h"
-#include "core/theme/theme_manager.h"
-#include "core/utils/screen_util.h"
 #include "platform/app_paths.h"
 #include "platform/async.h"
 #include "platform/clock.h"
@@ -58,8 +56,6 @@ void TestEnvironment::OnTestStart(const ::testing::TestInfo &)
     JourneyTracker::reset();
     AppVersionResolver::reset();
     AppStrings::setCurrentLocale(QLocale(QLocale::Arabic));
-    ThemeManager::instance().reset();
-    ScreenUtil::instance().reset();
 }
 
 void TestEnvironment::OnTestEnd(const ::testing::TestInfo &)

@@ -8,21 +8,19 @@
 #include <QVBoxLayout>
 
 #include "app/app_scope.h"
+#include "app/shell/guarded_sign_out.h"
 #include "app/shell/local_storage_notice.h"
 #include "app/shell/offline_banner.h"
 #include "app/shell/shell_top_bar.h"
-#include "app/shell/sign_out_dialog.h"
 #include "core/l10n/app_strings.h"
 #include "core/offline/network_monitor.h"
 #include "core/providers/center_provider.h"
 #include "core/routing/app_router.h"
-#include "core/routing/role_access.h"
+#include "core/providers/role_access.h"
 #include "core/routing/route_table.h"
 #include "core/supabase/supabase_client_manager.h"
-#include "core/sync/sync_service.h"
 #include "core/theme/theme_manager.h"
 #include "core/widgets/global_error_screen.h"
-#include "features/auth/bloc/auth_bloc.h"
 #include "platform/async.h"
 #include "shared/widgets/sidebar/app_sidebar.h"
 
@@ -300,25 +298,5 @@ void AppShell::onMenuAction(const QString &value)
 
 void AppShell::handleLogout()
 {
-    // A count that failed is shown as unknown, never as nothing to lose.
-    const UnsyncedChanges unsynced = m_scope.syncService().unsyncedChanges();
-    const std::optional<int> shown = unsynced.isCountKnown ? std::optional<int>(unsynced.total()) : std::nullopt;
-    QPointer<AppShell> self(this);
-    SignOutDialog::ask(this, shown, [self, unsynced](SignOutChoice choice) {
-        if (!self)
-            return;
-        switch (choice) {
-        case SignOutChoice::cancel:
-            break;
-        case SignOutChoice::syncFirst:
-            Async::start(self->m_scope.syncService().syncAll());
-            break;
-        case SignOutChoice::signOut:
-            self->m_scope.consentToSignOut(unsynced);
-            self->m_scope.authBloc().add(AuthLogoutRequested{});
-            // The sign-out goes on by itself; the user does not wait for it.
-            self->m_router.go(AppRoutes::login);
-            break;
-        }
-    });
+    GuardedSignOut::ask(this, m_scope, m_router);
 }

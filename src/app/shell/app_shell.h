@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "core/utils/responsive_utils.h"
+#include "core/widgets/responsive_utils.h"
 #include "shared/widgets/sidebar/app_sidebar.h"
 
 class AppRouter;

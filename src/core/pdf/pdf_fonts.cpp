@@ -5,7 +5,7 @@
 #include <QStringList>
 
 #include "core/pdf/pdf_exception.h"
-#include "core/theme/app_fonts.h"
+#include "core/fonts/app_fonts.h"
 
 namespace {
 

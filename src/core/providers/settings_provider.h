@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "core/theme/theme_mode.h"
+#include "core/providers/theme_mode.h"
 #include "platform/change_notifier.h"
 
 

@@ -1,6 +1,6 @@
 #include "core/routing/navigation_guard.h"
 
-#include "core/routing/role_access.h"
+#include "core/providers/role_access.h"
 #include "core/routing/route_table.h"
 
 namespace {

@@ -371,6 +371,95 @@ void strokeOn24Grid(QPainter &p, AppIcon icon)
         path.lineTo(5, 12);
         path.lineTo(11, 18);
         break;
+    case AppIcon::hourglass:
+        path.moveTo(6, 3.5);
+        path.lineTo(18, 3.5);
+        path.moveTo(6, 20.5);
+        path.lineTo(18, 20.5);
+        path.moveTo(7.5, 3.5);
+        path.cubicTo(7.5, 8.5, 16.5, 8.5, 16.5, 12);
+        path.cubicTo(16.5, 15.5, 7.5, 15.5, 7.5, 20.5);
+        path.moveTo(16.5, 3.5);
+        path.cubicTo(16.5, 8.5, 7.5, 8.5, 7.5, 12);
+        path.cubicTo(7.5, 15.5, 16.5, 15.5, 16.5, 20.5);
+        break;
+    case AppIcon::business:
+        path.addRoundedRect(QRectF(3.5, 7.5, 17, 12.5), 2, 2);
+        path.moveTo(9, 7.5);
+        path.lineTo(9, 5);
+        path.lineTo(15, 5);
+        path.lineTo(15, 7.5);
+        path.moveTo(3.5, 13);
+        path.lineTo(20.5, 13);
+        break;
+    case AppIcon::shield:
+        path.moveTo(12, 3);
+        path.lineTo(19.5, 6);
+        path.lineTo(19.5, 11.5);
+        path.cubicTo(19.5, 16, 16.5, 19.5, 12, 21);
+        path.cubicTo(7.5, 19.5, 4.5, 16, 4.5, 11.5);
+        path.lineTo(4.5, 6);
+        path.closeSubpath();
+        path.moveTo(9, 12);
+        path.lineTo(11.2, 14.2);
+        path.lineTo(15.2, 9.8);
+        break;
+    case AppIcon::bug:
+        path.addRoundedRect(QRectF(7.5, 8, 9, 12), 4.5, 4.5);
+        path.moveTo(9.5, 8.5);
+        path.cubicTo(9.5, 5, 14.5, 5, 14.5, 8.5);
+        path.moveTo(12, 11);
+        path.lineTo(12, 20);
+        for (const qreal y : {11.0, 14.5, 18.0}) {
+            path.moveTo(7.5, y);
+            path.lineTo(4, y - 1.5);
+            path.moveTo(16.5, y);
+            path.lineTo(20, y - 1.5);
+        }
+        break;
+    case AppIcon::lightbulb:
+        path.moveTo(9.5, 17);
+        path.lineTo(9.5, 15);
+        path.cubicTo(7, 13.8, 5.5, 11.5, 5.5, 9.5);
+        path.cubicTo(5.5, 5.9, 8.4, 3, 12, 3);
+        path.cubicTo(15.6, 3, 18.5, 5.9, 18.5, 9.5);
+        path.cubicTo(18.5, 11.5, 17, 13.8, 14.5, 15);
+        path.lineTo(14.5, 17);
+        path.closeSubpath();
+        path.moveTo(10, 20.5);
+        path.lineTo(14, 20.5);
+        break;
+    case AppIcon::warning:
+        path.moveTo(12, 3.5);
+        path.lineTo(21, 19.5);
+        path.lineTo(3, 19.5);
+        path.closeSubpath();
+        path.moveTo(12, 9.5);
+        path.lineTo(12, 14);
+        path.moveTo(12, 16.8);
+        path.lineTo(12, 16.9);
+        break;
+    case AppIcon::receipt:
+        path.moveTo(5.5, 3);
+        path.lineTo(18.5, 3);
+        path.lineTo(18.5, 21);
+        path.lineTo(16, 19.5);
+        path.lineTo(13.5, 21);
+        path.lineTo(10.5, 19.5);
+        path.lineTo(8, 21);
+        path.lineTo(5.5, 19.5);
+        path.closeSubpath();
+        path.moveTo(8.5, 8);
+        path.lineTo(15.5, 8);
+        path.moveTo(8.5, 12);
+        path.lineTo(15.5, 12);
+        break;
+    case AppIcon::checkCircle:
+        path.addEllipse(QPointF(12, 12), 9, 9);
+        path.moveTo(8, 12.3);
+        path.lineTo(10.8, 15);
+        path.lineTo(16, 9.3);
+        break;
     }
     p.drawPath(path);
 }

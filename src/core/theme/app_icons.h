@@ -57,6 +57,15 @@ enum class AppIcon
     barcode,
     arrowForward,
     arrowBack,
+    // The dashboard's placeholders, command hub and cards
+    hourglass,
+    business,
+    shield,
+    bug,
+    lightbulb,
+    warning,
+    receipt,
+    checkCircle,
 };
 
 namespace AppIcons {

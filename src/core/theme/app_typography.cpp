@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/theme/app_fonts.h"
+#include "core/fonts/app_fonts.h"
 
 QFont TextStyle::font() const
 {

@@ -4,7 +4,7 @@
 #include <QString>
 
 #include "core/theme/app_theme.h"
-#include "core/theme/theme_mode.h"
+#include "core/providers/theme_mode.h"
 
 
 // Puts the chosen theme and language on the whole application: the palette, the style sheet and

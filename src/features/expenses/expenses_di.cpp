@@ -4,7 +4,7 @@
 #include "core/offline/network_monitor.h"
 #include "core/supabase/supabase_client.h"
 #include "features/expenses/data/repositories/expenses_repository_impl.h"
-#include "features/expenses/presentation/cubits/expenses/expenses_cubit.h"
+#include "features/expenses/bloc/expenses_cubit.h"
 #include "platform/service_locator.h"
 
 void initExpensesFeature()

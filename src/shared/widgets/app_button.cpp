@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "core/theme/app_fonts.h"
+#include "core/fonts/app_fonts.h"
 #include "core/theme/app_icons.h"
 #include "shared/widgets/circular_spinner.h"
 

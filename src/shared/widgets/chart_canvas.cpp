@@ -7,7 +7,7 @@
 #include <QLineSeries>
 #include <QValueAxis>
 
-#include "core/theme/app_fonts.h"
+#include "core/fonts/app_fonts.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "core/utils/screen_util.h"
+#include "core/widgets/screen_util.h"
 
 namespace {
 

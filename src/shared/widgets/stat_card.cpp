@@ -7,10 +7,10 @@
 
 #include <cmath>
 
-#include "core/theme/app_fonts.h"
+#include "core/fonts/app_fonts.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/theme_manager.h"
-#include "core/utils/screen_util.h"
+#include "core/widgets/screen_util.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include <cmath>
 
-#include "core/theme/app_fonts.h"
+#include "core/fonts/app_fonts.h"
 #include "core/theme/style_role.h"
 #include "core/theme/theme_manager.h"
 #include "shared/widgets/color_swatch.h"

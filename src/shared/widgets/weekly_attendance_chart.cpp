@@ -9,7 +9,7 @@
 #include <QToolTip>
 #include <QValueAxis>
 
-#include "core/theme/app_fonts.h"
+#include "core/fonts/app_fonts.h"
 #include "core/theme/style_role.h"
 #include "core/theme/theme_manager.h"
 #include "shared/widgets/chart_canvas.h"

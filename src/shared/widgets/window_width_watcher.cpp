@@ -32,6 +32,7 @@ void WindowWidthWatcher::attach()
 
 void WindowWidthWatcher::measure()
 {
+    emit windowResized();
     const bool wide = isWideWindow(m_component);
     if (wide == m_wide)
         return;

@@ -22,6 +22,8 @@ public:
 
 signals:
     void wideChanged(bool wide);
+    // The window was resized, or the component moved into another window.
+    void windowResized();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QWidget>
+#include <QObject>
 
 #include <gtest/gtest.h>
 
@@ -56,15 +56,15 @@ QCoro::Task<> failLater(std::exception_ptr error)
     std::rethrow_exception(error);
 }
 
-// A widget whose handling of one event type fails, as a buggy screen's would.
-class FailingWidget final : public QWidget
+// An object whose handling of one event type fails, as a buggy screen's would.
+class FailingReceiver final : public QObject
 {
 protected:
     bool event(QEvent *event) override
     {
         if (event->type() == QEvent::User)
             throw StateError("Bad state: the list was read after it was disposed");
-        return QWidget::event(event);
+        return QObject::event(event);
     }
 };
 
@@ -158,9 +158,9 @@ TEST(AppErrorHooks, IgnoresAFailingSignOutOfADeadSession)
 TEST(AppErrorHooks, ReportsAnExceptionEscapingAnEventHandlerAndKeepsTheProgramRunning)
 {
     ConsoleCapture console;
-    FailingWidget widget;
+    FailingReceiver receiver;
     QEvent failing(QEvent::User);
-    const auto deliver = [&] { return QCoreApplication::sendEvent(&widget, &failing); };
+    const auto deliver = [&] { return QCoreApplication::sendEvent(&receiver, &failing); };
 
     // Without the hook the exception goes on to whoever runs the event loop.
     EXPECT_THROW(AppErrorHooks::dispatchGuarded(deliver), StateError);
@@ -176,5 +176,5 @@ TEST(AppErrorHooks, ReportsAnExceptionEscapingAnEventHandlerAndKeepsTheProgramRu
 
     // Other events still arrive.
     QEvent harmless(QEvent::Type(QEvent::User + 1));
-    EXPECT_NO_THROW(AppErrorHooks::dispatchGuarded([&] { return QCoreApplication::sendEvent(&widget, &harmless); }));
+    EXPECT_NO_THROW(AppErrorHooks::dispatchGuarded([&] { return QCoreApplication::sendEvent(&receiver, &harmless); }));
 }

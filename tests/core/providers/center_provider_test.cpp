@@ -12,7 +12,7 @@
 #include "core/supabase/supabase_client_manager.h"
 #include "core/sync/sync_service.h"
 #include "core/providers/center_provider_fixture.h"
-#include "core/routing/role_access.h"
+#include "core/providers/role_access.h"
 #include "platform/async.h"
 #include "platform/clock.h"
 #include "platform/console.h"

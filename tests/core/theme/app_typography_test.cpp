@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/theme/app_fonts.h"
+#include "core/fonts/app_fonts.h"
 #include "core/theme/app_typography.h"
 
 TEST(AppTypography, HasFifteenRolesWithTheirSizeWeightAndLineHeightAndNoColour)

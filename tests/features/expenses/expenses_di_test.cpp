@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "features/expenses/data/repositories/expenses_repository_impl.h"
-#include "features/expenses/presentation/cubits/expenses/expenses_cubit.h"
+#include "features/expenses/bloc/expenses_cubit.h"
 #include "platform/service_locator.h"
 
 TEST(ExpensesFeature, RegistersTheSliceWithoutMakingAnyOfIt)

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "core/theme/theme_manager.h"
-#include "core/utils/screen_util.h"
+#include "core/widgets/screen_util.h"
 #include "support/test_output.h"
 
 // The component tests start, as every test does, from the light theme in Arabic and unscaled

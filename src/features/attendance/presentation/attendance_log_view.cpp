@@ -18,7 +18,7 @@
 #include "core/theme/theme_manager.h"
 #include "core/theme/tone_colors.h"
 #include "core/utils/form_utils.h"
-#include "core/utils/responsive_utils.h"
+#include "core/widgets/responsive_utils.h"
 #include "features/attendance/bloc/attendance_bloc.h"
 #include "features/attendance/presentation/attendance_record_row.h"
 #include "features/attendance/presentation/attendance_stat_card.h"

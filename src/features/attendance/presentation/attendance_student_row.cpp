@@ -19,7 +19,7 @@
 #include "features/attendance/presentation/attendance_status_look.h"
 #include "features/attendance/presentation/blocked_student_dialog.h"
 #include "features/attendance/presentation/status_chip.h"
-#include "platform/alert_sound.h"
+#include "core/widgets/alert_sound.h"
 #include "platform/async.h"
 #include "platform/console.h"
 #include "shared/widgets/circular_spinner.h"

@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/routing/app_router.h"
-#include "core/theme/app_fonts.h"
+#include "core/fonts/app_fonts.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_typography.h"
 #include "core/theme/style_role.h"

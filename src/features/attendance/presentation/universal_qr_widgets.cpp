@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "core/utils/screen_util.h"
+#include "core/widgets/screen_util.h"
 #include "shared/widgets/qr_view.h"
 
 namespace {

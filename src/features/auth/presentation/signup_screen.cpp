@@ -12,7 +12,7 @@
 #include "core/theme/app_typography.h"
 #include "core/theme/style_role.h"
 #include "core/theme/theme_manager.h"
-#include "core/utils/responsive_utils.h"
+#include "core/widgets/responsive_utils.h"
 #include "features/auth/bloc/auth_bloc.h"
 #include "features/auth/presentation/auth_form_validators.h"
 #include "features/auth/presentation/widgets/auth_icons.h"

@@ -3,7 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
-#include "core/utils/screen_util.h"
+#include "core/widgets/screen_util.h"
 
 DashboardChip::DashboardChip(const QString &objectName, QWidget *parent)
     : QFrame(parent)

@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "core/utils/screen_util.h"
+#include "core/widgets/screen_util.h"
 
 namespace {
 

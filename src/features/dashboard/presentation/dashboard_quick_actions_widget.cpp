@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/routing/app_router.h"
-#include "core/utils/screen_util.h"
+#include "core/widgets/screen_util.h"
 #include "features/dashboard/presentation/dashboard_quick_action_card.h"
 #include "shared/widgets/elided_label.h"
 #include "shared/widgets/layout_clearing.h"

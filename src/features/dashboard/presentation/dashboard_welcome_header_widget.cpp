@@ -12,7 +12,7 @@
 #include "core/routing/app_router.h"
 #include "core/sync/sync_service.h"
 #include "core/theme/theme_manager.h"
-#include "core/utils/screen_util.h"
+#include "core/widgets/screen_util.h"
 #include "features/dashboard/presentation/dashboard_chip.h"
 #include "platform/clock.h"
 #include "platform/service_locator.h"

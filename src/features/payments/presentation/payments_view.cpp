@@ -17,7 +17,7 @@
 #include "core/theme/theme_manager.h"
 #include "core/theme/tone_colors.h"
 #include "core/utils/form_utils.h"
-#include "core/utils/responsive_utils.h"
+#include "core/widgets/responsive_utils.h"
 #include "features/payments/bloc/payments_bloc.h"
 #include "features/payments/presentation/payment_texts.h"
 #include "features/payments/presentation/payments_header.h"

@@ -22,7 +22,7 @@
 #include "core/theme/theme_manager.h"
 #include "core/theme/tone_colors.h"
 #include "core/utils/enum_names.h"
-#include "core/utils/responsive_utils.h"
+#include "core/widgets/responsive_utils.h"
 #include "features/schedule/bloc/schedule_bloc.h"
 #include "features/schedule/presentation/add_session_dialog.h"
 #include "features/schedule/presentation/schedule_calendar.h"

@@ -14,7 +14,7 @@
 #include "core/routing/app_router.h"
 #include "core/theme/app_typography.h"
 #include "core/theme/theme_manager.h"
-#include "core/utils/screen_util.h"
+#include "core/widgets/screen_util.h"
 #include "features/reports/data/report_export_service.h"
 #include "features/students/bloc/students_bloc.h"
 #include "features/students/presentation/student_delete_dialog.h"

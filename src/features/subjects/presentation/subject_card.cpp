@@ -19,7 +19,7 @@
 #include "core/theme/tone_colors.h"
 #include "features/subjects/presentation/subject_card_palette.h"
 #include "core/utils/form_utils.h"
-#include "core/utils/screen_util.h"
+#include "core/widgets/screen_util.h"
 #include "shared/widgets/flow_layout.h"
 
 namespace {

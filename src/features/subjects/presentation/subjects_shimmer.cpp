@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "core/theme/theme_manager.h"
-#include "core/utils/screen_util.h"
+#include "core/widgets/screen_util.h"
 #include "platform/clock.h"
 #include "shared/widgets/max_extent_grid.h"
 

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "core/l10n/app_strings.h"
-#include "core/routing/role_access.h"
+#include "core/providers/role_access.h"
 
 namespace {
 

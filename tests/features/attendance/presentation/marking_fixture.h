@@ -19,7 +19,7 @@
 #include "features/groups/data/groups_local_source.h"
 #include "features/schedule/data/schedule_local_source.h"
 #include "features/students/data/students_local_source.h"
-#include "platform/alert_sound.h"
+#include "core/widgets/alert_sound.h"
 #include "platform/console.h"
 #include "support/await.h"
 #include "support/fake_attendance.h"

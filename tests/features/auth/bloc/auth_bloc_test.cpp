@@ -1,5 +1,6 @@
 #include "features/auth/bloc/auth_bloc.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QTest>
 
@@ -161,7 +162,7 @@ TEST_F(AuthBlocTest, AtStartUpWaitsForTheFirstConnectivityVerdictBeforeChoosingW
     StateLog log(bloc);
 
     bloc.add(AuthCheckRequested{});
-    QApplication::processEvents();
+    QCoreApplication::processEvents();
     EXPECT_EQ(log.statuses(), (QList{AuthStatus::loading}));
 
     TestEnvironment::hostLookup().release();

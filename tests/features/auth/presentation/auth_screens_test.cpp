@@ -51,7 +51,7 @@ TEST_F(AuthScreensInRouterTest, ASuccessfulSignInLandsOnTheDashboardInsideTheShe
 
     ASSERT_TRUE(drive([&] { return router->location() == AppRoutes::home && !center().isLoading(); }));
     EXPECT_TRUE(isInShell());
-    EXPECT_EQ(shownPage(), QStringLiteral("DashboardScreen"));
+    EXPECT_EQ(shownPage(), QStringLiteral("dashboardScreen"));
     EXPECT_EQ(center().centerId(), QStringLiteral("c-1"));
     EXPECT_EQ(snackBarText(), QString());
 }
@@ -101,7 +101,7 @@ TEST_F(AuthScreensInRouterTest, ASignUpWaitsOnThePendingScreenUntilARecheckFinds
     clock->advance(PendingApprovalScreen::recheckMs);
     ASSERT_TRUE(drive([&] { return router->location() == AppRoutes::home && !center().isLoading(); }));
     EXPECT_TRUE(isInShell());
-    EXPECT_EQ(shownPage(), QStringLiteral("DashboardScreen"));
+    EXPECT_EQ(shownPage(), QStringLiteral("dashboardScreen"));
 }
 
 TEST_F(AuthScreensInRouterTest, SigningOutOfATerminatedCentreEndsOnSignIn)

@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "core/routing/app_router.h"
-#include "core/utils/screen_util.h"
+#include "core/widgets/screen_util.h"
 #include "features/dashboard/presentation/dashboard_quick_action_card.h"
 #include "features/dashboard/presentation/dashboard_welcome_header_widget.h"
 #include "core/offline/network_monitor.h"

@@ -84,6 +84,29 @@ protected:
         return stats;
     }
 
+    // The family a state colour belongs to, whatever shade makes it readable: "red", "orange",
+    // "green", "blue" or "grey".
+    static QString familyOf(const QColor &color)
+    {
+        const int hue = color.hslHue();
+        if (hue < 0 || color.hslSaturation() < 40)
+            return QStringLiteral("grey");
+        if (hue < 15 || hue >= 345)
+            return QStringLiteral("red");
+        if (hue < 50)
+            return QStringLiteral("orange");
+        if (hue < 170)
+            return QStringLiteral("green");
+        return QStringLiteral("blue");
+    }
+
+    // The colour family of a label's text, or empty when there is no such label.
+    QString familyOfText(const QString &label) const
+    {
+        const QLabel *shownLabel = find<QLabel>(label);
+        return shownLabel ? familyOf(shownLabel->palette().color(QPalette::WindowText)) : QString();
+    }
+
     QString textOf(const QString &label) const
     {
         const QLabel *shownLabel = find<QLabel>(label);

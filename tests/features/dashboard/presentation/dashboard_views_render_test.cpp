@@ -2,7 +2,7 @@
 #include <QVBoxLayout>
 
 #include "core/offline/network_monitor.h"
-#include "core/utils/responsive_utils.h"
+#include "core/widgets/responsive_utils.h"
 #include "dashboard_views_fixture.h"
 #include "features/dashboard/presentation/dashboard_quick_actions_widget.h"
 #include "features/dashboard/presentation/dashboard_stats_deck_widget.h"

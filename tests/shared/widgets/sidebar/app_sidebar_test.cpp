@@ -13,7 +13,7 @@
 #include "support/qt_printers.h"
 
 #include "core/l10n/app_strings.h"
-#include "core/routing/role_access.h"
+#include "core/providers/role_access.h"
 #include "platform/clock.h"
 #include "shared/widgets/sidebar/sidebar_item.h"
 #include "shared/widgets/sidebar/sidebar_menu.h"

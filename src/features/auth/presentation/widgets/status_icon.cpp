@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "core/utils/screen_util.h"
+#include "core/widgets/screen_util.h"
 #include "features/auth/presentation/widgets/auth_icons.h"
 
 StatusIcon::StatusIcon(const QString &authIconName, const QColor &color, QWidget *parent)

@@ -9,7 +9,7 @@
 #include "core/theme/app_typography.h"
 #include "core/theme/style_role.h"
 #include "core/theme/theme_manager.h"
-#include "core/utils/screen_util.h"
+#include "core/widgets/screen_util.h"
 #include "features/auth/presentation/widgets/status_icon.h"
 
 StatusPage::StatusPage(const QString &iconName, const QString &tone, const QString &title,

@@ -15,7 +15,7 @@
 #include "core/theme/theme_manager.h"
 #include "core/theme/tone_colors.h"
 #include "core/utils/form_utils.h"
-#include "core/utils/screen_util.h"
+#include "core/widgets/screen_util.h"
 #include "features/groups/domain/groups_summary.h"
 #include "shared/widgets/elided_label.h"
 #include "shared/widgets/flow_layout.h"

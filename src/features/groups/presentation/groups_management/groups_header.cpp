@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/theme/style_role.h"
-#include "core/utils/screen_util.h"
+#include "core/widgets/screen_util.h"
 #include "shared/widgets/app_button.h"
 #include "features/groups/presentation/groups_management/groups_screen_style.h"
 #include "shared/widgets/layout_clearing.h"

@@ -7,7 +7,7 @@
 
 #include "core/theme/theme_manager.h"
 #include "core/theme/tone_colors.h"
-#include "core/utils/screen_util.h"
+#include "core/widgets/screen_util.h"
 #include "features/groups/presentation/groups_management/groups_screen_style.h"
 
 using GroupsScreenStyle::iconLabel;

@@ -20,7 +20,7 @@
 #include "core/theme/style_role.h"
 #include "core/theme/theme_manager.h"
 #include "core/theme/tone_colors.h"
-#include "core/utils/screen_util.h"
+#include "core/widgets/screen_util.h"
 #include "features/attendance/data/attendance_repository.h"
 #include "features/payments/data/payment_repository.h"
 #include "features/students/data/student_export_service.h"

@@ -1,4 +1,4 @@
-#include "core/routing/role_access.h"
+#include "core/providers/role_access.h"
 
 #include <array>
 

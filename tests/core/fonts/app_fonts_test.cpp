@@ -1,4 +1,4 @@
-#include "core/theme/app_fonts.h"
+#include "core/fonts/app_fonts.h"
 
 #include <QFont>
 #include <QFontInfo>

@@ -1,4 +1,4 @@
-#include "platform/alert_sound.h"
+#include "core/widgets/alert_sound.h"
 
 #include <QApplication>
 

@@ -1,4 +1,4 @@
-#include "core/utils/responsive_utils.h"
+#include "core/widgets/responsive_utils.h"
 
 #include <QWidget>
 

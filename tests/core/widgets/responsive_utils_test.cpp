@@ -1,5 +1,5 @@
-#include "core/utils/responsive_utils.h"
-#include "core/utils/responsive_layout.h"
+#include "core/widgets/responsive_utils.h"
+#include "core/widgets/responsive_layout.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/utils/screen_util.h"
+#include "core/widgets/screen_util.h"
 
 namespace {
 

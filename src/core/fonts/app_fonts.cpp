@@ -1,14 +1,14 @@
-#include "core/theme/app_fonts.h"
+#include "core/fonts/app_fonts.h"
 
 #include <QDir>
 #include <QFontDatabase>
 
-// Resources compiled into a static library are only linked in when something names them.
+// Resources compiled into a static library are only linked in when something names them. The
+// icons' resource belongs to the screens' library, which names it itself (ThemeManager).
 static void initBundledResources()
 {
     static const bool initialised = [] {
         Q_INIT_RESOURCE(fonts);
-        Q_INIT_RESOURCE(resources);
         return true;
     }();
     Q_UNUSED(initialised);

@@ -1,4 +1,4 @@
-#include "core/utils/screen_util.h"
+#include "core/widgets/screen_util.h"
 
 #include <QEvent>
 #include <QWidget>

@@ -1,9 +1,9 @@
-#include "core/utils/responsive_layout.h"
+#include "core/widgets/responsive_layout.h"
 
 #include <QEvent>
 #include <QStackedLayout>
 
-#include "core/utils/responsive_utils.h"
+#include "core/widgets/responsive_utils.h"
 
 ResponsiveLayout::ResponsiveLayout(QWidget *mobile, QWidget *tablet, QWidget *desktop, QWidget *parent)
     : QWidget(parent)

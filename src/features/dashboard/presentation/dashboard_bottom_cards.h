@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QFrame>
+#include <QList>
+
+#include "shared/models/models.h"
+#include "shared/models/schedule_models.h"
+
+class AppStrings;
+
+// Today's sessions: the first five, each with its subject, its group (or room) and its start,
+// and a link to the whole timetable.
+class _TodayScheduleCard final : public QFrame
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(_TodayScheduleCard)
+public:
+    static constexpr int maxRows = 5;
+
+    _TodayScheduleCard(bool isDark, const QList<ScheduleSession> &sessions, const AppStrings &strings,
+                       QWidget *parent = nullptr);
+};
+
+// The three latest notifications of the centre.
+class _RecentActivitiesCard final : public QFrame
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(_RecentActivitiesCard)
+public:
+    static constexpr int maxRows = 3;
+
+    _RecentActivitiesCard(bool isDark, const QList<AppNotification> &notifications, const AppStrings &strings,
+                          QWidget *parent = nullptr);
+};
+
+// The first three overdue payments; a tap opens the student.
+class _AlertsCard final : public QFrame
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(_AlertsCard)
+public:
+    static constexpr int maxRows = 3;
+
+    _AlertsCard(bool isDark, const QList<Payment> &overduePayments, const AppStrings &strings,
+                QWidget *parent = nullptr);
+};
