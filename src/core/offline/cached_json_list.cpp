@@ -1,6 +1,8 @@
 #include "core/offline/cached_json_list.h"
 
+#include <QHash>
 #include <QJsonDocument>
+#include <QMutex>
 
 #include "core/error/app_exceptions.h"
 #include "core/utils/wire_formats.h"
@@ -9,6 +11,42 @@
 #include "platform/key_value_store.h"
 
 namespace {
+
+// The last text parsed under each key with its entries: a list read again while its text is the
+// same (a page turned, a search typed) is not parsed again.
+class ParsedLists
+{
+public:
+    std::optional<QList<QJsonObject>> find(const QString &key, const QString &text) const
+    {
+        const QMutexLocker lock(&m_mutex);
+        const auto found = m_lists.constFind(key);
+        if (found == m_lists.cend() || found->text != text)
+            return std::nullopt;
+        return found->entries;
+    }
+
+    void keep(const QString &key, const QString &text, const QList<QJsonObject> &entries)
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_lists.insert(key, Parsed{text, entries});
+    }
+
+private:
+    struct Parsed
+    {
+        QString text;
+        QList<QJsonObject> entries;
+    };
+    mutable QMutex m_mutex;
+    QHash<QString, Parsed> m_lists;
+};
+
+ParsedLists &parsedLists()
+{
+    static ParsedLists lists;
+    return lists;
+}
 
 QString timestampKey(const QString &key, const QString &stampKey)
 {
@@ -22,6 +60,8 @@ QList<QJsonObject> CachedJsonList::read(const QString &key)
     const std::optional<QString> text = KeyValueStore::instance().getString(key);
     if (!text || text->isEmpty())
         return {};
+    if (std::optional<QList<QJsonObject>> parsed = parsedLists().find(key, *text))
+        return *std::move(parsed);
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(text->toUtf8(), &parseError);
     if (parseError.error != QJsonParseError::NoError)
@@ -36,6 +76,7 @@ QList<QJsonObject> CachedJsonList::read(const QString &key)
             throw FormatException(QStringLiteral("a cached record is not an object"));
         entries.append(element.toObject());
     }
+    parsedLists().keep(key, *text, entries);
     return entries;
 }
 

@@ -15,7 +15,8 @@
 namespace CachedJsonList {
 
 // The stored entries; [] when the key is missing or holds the empty text. Throws FormatException
-// when the text is not a JSON list of objects.
+// when the text is not a JSON list of objects. The entries of the last text read under a key are
+// remembered: the same text is not parsed twice.
 QList<QJsonObject> read(const QString &key);
 // Replaces the list and stamps the time; a failing store throws.
 void write(const QString &key, const QJsonArray &entries, const QString &stampKey = {});

@@ -1,7 +1,6 @@
 #include "core/supabase/backend_requests.h"
 
 #include <exception>
-#include <vector>
 
 #include "core/error/app_exceptions.h"
 #include "core/supabase/supabase_client.h"
@@ -17,31 +16,16 @@ PostgrestBuilder BackendRequests::rpc(const QString &function, const QJsonObject
     return SupabaseClientManager::client().rpc(function, params);
 }
 
-namespace {
-
-// The answers of `pieces` in their order, joined into one list.
-QCoro::Task<QJsonArray> joinedRows(std::vector<QCoro::Task<QJsonArray>> pieces)
+QCoro::Task<QJsonArray> BackendRequests::rowsWhereIn(PostgrestBuilder read, QString column, QStringList values)
 {
     QJsonArray rows;
-    for (QCoro::Task<QJsonArray> &piece : pieces) {
-        const QJsonArray answer = co_await std::move(piece);
-        for (const QJsonValue &row : answer)
+    for (qsizetype start = 0; start < values.size(); start += inListPieceSize) {
+        PostgrestBuilder piece = read;
+        piece.inFilter(column, values.mid(start, inListPieceSize));
+        for (const QJsonValue &row : co_await piece.rows())
             rows.append(row);
     }
     co_return rows;
-}
-
-} // namespace
-
-// Not a coroutine itself: every piece is asked for before it returns, so `read` and `ids` need
-// not outlive the call.
-QCoro::Task<QJsonArray> BackendRequests::rowsInPieces(const QStringList &ids,
-                                                      const std::function<PostgrestBuilder(const QStringList &piece)> &read)
-{
-    std::vector<QCoro::Task<QJsonArray>> pieces;
-    for (qsizetype start = 0; start < ids.size(); start += idsPerRequest)
-        pieces.push_back(read(ids.mid(start, idsPerRequest)).rows());
-    return joinedRows(std::move(pieces));
 }
 
 QJsonValue BackendRequests::firstPresent(std::initializer_list<QJsonValue> values)

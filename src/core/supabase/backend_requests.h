@@ -7,7 +7,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <initializer_list>
 
 #include "core/supabase/postgrest_builder.h"
@@ -21,14 +20,14 @@ namespace BackendRequests {
 PostgrestBuilder from(const QString &table);
 PostgrestBuilder rpc(const QString &function, const QJsonObject &params);
 
-// The most ids one `in` list carries: a longer list makes an address that gateways refuse.
-inline constexpr qsizetype idsPerRequest = 100;
+// The values of an "in" list go to the backend in pieces of at most this many: the list travels in
+// the request's address, and an address holding thousands of ids is refused (414).
+inline constexpr qsizetype inListPieceSize = 100;
 
-// The rows that `read` asks for, in pieces of at most idsPerRequest of `ids`, joined in the order of
-// the pieces. Every piece is sent before the first answer is awaited; the first piece that fails
-// fails the whole read. No ids give no rows without a request.
-QCoro::Task<QJsonArray> rowsInPieces(const QStringList &ids,
-                                     const std::function<PostgrestBuilder(const QStringList &piece)> &read);
+// The rows of `read` whose `column` holds one of `values`: one request per piece of at most
+// inListPieceSize values, sent one after the other, their rows joined in order. A piece that fails
+// fails the whole read. No values: no request and no rows.
+QCoro::Task<QJsonArray> rowsWhereIn(PostgrestBuilder read, QString column, QStringList values);
 
 // The first of the values that is present (neither missing nor null); null when none is.
 QJsonValue firstPresent(std::initializer_list<QJsonValue> values);

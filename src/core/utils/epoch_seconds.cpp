@@ -1,4 +1,5 @@
 #include "core/utils/epoch_seconds.h"
+#include "core/utils/local_offset.h"
 
 #include <QDate>
 #include <QHash>
@@ -175,4 +176,13 @@ qint64 epochSecondsOf(const QDateTime &value)
         return value.toSecsSinceEpoch();
     // Cut towards zero, as Qt cuts.
     return (localMs - *offset * kMsPerSecond) / kMsPerSecond;
+}
+
+int offsetFromUtcOf(const QDateTime &value)
+{
+    if (value.timeSpec() != Qt::LocalTime || !value.isValid())
+        return value.offsetFromUtc();
+    const qint64 localMs = localMsOf(value.date()) + value.time().msecsSinceStartOfDay();
+    const std::optional<qint64> offset = ZoneOffsets::instance().offsetAt(value, localMs);
+    return offset ? int(*offset) : value.offsetFromUtc();
 }

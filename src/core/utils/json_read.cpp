@@ -156,7 +156,10 @@ std::optional<QDateTime> dateTime(const Field &field)
 
 QDateTime dateTimeOrNow(const Field &field)
 {
-    return dateTime(field).value_or(Clock::instance().now());
+    // The clock only for a date that is missing: a list of thousands of records reads none.
+    if (std::optional<QDateTime> read = dateTime(field))
+        return *std::move(read);
+    return Clock::instance().now();
 }
 
 QStringList textList(const Field &field)

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "core/utils/local_offset.h"
+
 namespace {
 
 QString twoDigits(int value)
@@ -15,7 +17,7 @@ QString zoneSuffix(const QDateTime &value)
 {
     if (value.timeSpec() == Qt::UTC)
         return QStringLiteral("Z");
-    const int offset = value.offsetFromUtc();
+    const int offset = offsetFromUtcOf(value);
     const int minutes = std::abs(offset) / 60;
     return (offset < 0 ? QStringLiteral("-") : QStringLiteral("+")) + twoDigits(minutes / 60) + QLatin1Char(':')
         + twoDigits(minutes % 60);

@@ -1,4 +1,5 @@
 #include "core/utils/epoch_seconds.h"
+#include "core/utils/local_offset.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,9 @@ TEST(EpochSeconds, AgreesWithQtAroundEveryOffsetChange)
                 if (epochSecondsOf(value) != value.toSecsSinceEpoch() && ++mismatches <= 5)
                     ADD_FAILURE() << value.toString(Qt::ISODateWithMs).toStdString() << ": "
                                   << epochSecondsOf(value) << " instead of " << value.toSecsSinceEpoch();
+                if (offsetFromUtcOf(value) != value.offsetFromUtc() && ++mismatches <= 5)
+                    ADD_FAILURE() << value.toString(Qt::ISODateWithMs).toStdString() << ": offset "
+                                  << offsetFromUtcOf(value) << " instead of " << value.offsetFromUtc();
             }
         }
         EXPECT_EQ(mismatches, 0);
@@ -56,6 +60,7 @@ TEST(EpochSeconds, AgreesWithQtOutsideTheRememberedYearsAndForFixedZones)
     for (const QDateTime &value : values) {
         SCOPED_TRACE(value.toString(Qt::ISODateWithMs).toStdString());
         EXPECT_EQ(epochSecondsOf(value), value.toSecsSinceEpoch());
+        EXPECT_EQ(offsetFromUtcOf(value), value.offsetFromUtc());
     }
 }
 
@@ -69,5 +74,6 @@ TEST(EpochSeconds, FollowsAChangeOfZone)
         SCOPED_TRACE(zone);
         ScopedTimeZone scoped(zone);
         EXPECT_EQ(epochSecondsOf(noon), noonUtc.toSecsSinceEpoch() + hoursBehindUtc * 3600);
+        EXPECT_EQ(offsetFromUtcOf(noon), -hoursBehindUtc * 3600);
     }
 }

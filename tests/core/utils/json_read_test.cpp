@@ -16,6 +16,21 @@ QJsonObject row(const char *json)
     return QJsonDocument::fromJson(QByteArray(json)).object();
 }
 
+// The test clock, counting how often it is read.
+class CountingClock final : public Clock
+{
+public:
+    QDateTime now() const override
+    {
+        ++reads;
+        return QDateTime(QDate(2026, 1, 15), QTime(10, 0));
+    }
+    TimerId schedule(qint64, std::function<void()>) override { return 0; }
+    void cancel(TimerId) override {}
+
+    mutable int reads = 0;
+};
+
 } // namespace
 
 TEST(JsonReadLookup, TakesTheFirstKeyHoldingAValueOtherThanNull)
@@ -82,6 +97,28 @@ TEST(JsonReadDateTime, ParsesIsoTextAndFallsBackToNoneOrNow)
     EXPECT_FALSE(JsonRead::dateTime(JsonRead::field(r, "missing")).has_value());
     EXPECT_EQ(JsonRead::dateTimeOrNow(JsonRead::field(r, "bad")), clock->now());
     EXPECT_EQ(JsonRead::dateTimeOrNow(JsonRead::field(r, "missing")), clock->now());
+}
+
+// A list of thousands of records must not read the clock once per record: only a date that is not
+// there is filled in with now.
+TEST(JsonReadDateTime, ReadsTheClockOnlyForADateThatIsNotThere)
+{
+    CountingClock clock;
+    Clock::setInstance(&clock);
+    const QJsonObject r = row(R"({"d": "2025-03-04T16:30:00.000Z", "local": "2025-03-04T18:30:00+02:00",
+                                 "none": null, "bad": "soon"})");
+    for (int i = 0; i < 100; ++i) {
+        JsonRead::dateTimeOrNow(JsonRead::field(r, "d"));
+        JsonRead::dateTimeOrNow(JsonRead::field(r, "local"));
+    }
+    EXPECT_EQ(clock.reads, 0);
+    for (const char *absent : {"none", "bad", "missing"}) {
+        SCOPED_TRACE(absent);
+        const int before = clock.reads;
+        EXPECT_EQ(JsonRead::dateTimeOrNow(JsonRead::field(r, absent)), QDateTime(QDate(2026, 1, 15), QTime(10, 0)));
+        EXPECT_EQ(clock.reads, before + 1);
+    }
+    Clock::setInstance(nullptr);
 }
 
 TEST(JsonReadTextList, GivesElementTextsOfAListAndNothingElse)

@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 
+#include "core/supabase/backend_requests.h"
 #include "core/supabase/supabase_client.h"
 #include "core/supabase/supabase_client_manager.h"
 #include "core/utils/form_utils.h"
@@ -47,12 +48,11 @@ QCoro::Task<QHash<QString, StudentBillingStatus>> StudentBillingSource::statuses
     QHash<QString, StudentBillingStatus> statuses;
     if (studentIds.isEmpty())
         co_return statuses;
-    const QJsonArray rows = co_await SupabaseClientManager::client()
-                                .from(relation)
-                                .select(QStringLiteral("student_id, ") + columns)
-                                .eq(QStringLiteral("group_id"), groupId)
-                                .inFilter(QStringLiteral("student_id"), studentIds)
-                                .rows();
+    const QJsonArray rows = co_await BackendRequests::rowsWhereIn(SupabaseClientManager::client()
+                                                                      .from(relation)
+                                                                      .select(QStringLiteral("student_id, ") + columns)
+                                                                      .eq(QStringLiteral("group_id"), groupId),
+                                                                  QStringLiteral("student_id"), studentIds);
     for (const QJsonValue &row : rows) {
         const QJsonObject object = row.toObject();
         statuses.insert(JsonRead::text(JsonRead::field(object, QStringLiteral("student_id"))),

@@ -8,7 +8,6 @@
 #include <algorithm>
 
 #include "core/error/app_exceptions.h"
-#include "core/providers/center_scope.h"
 #include "core/supabase/backend_requests.h"
 #include "core/utils/grade_comparison.h"
 #include "core/utils/json_read.h"
@@ -77,7 +76,7 @@ QCoro::Task<QList<SmartStudentOption>> GroupsRemoteSource::getAvailableStudentsF
     Console::print(QStringLiteral("   - filterByCourse: ") + shown(search.filterByCourse));
     Console::print(QStringLiteral("   - searchQuery: ") + quoted(search.searchQuery));
 
-    const std::optional<QString> centerId = CenterScope::currentCenterId();
+    const std::optional<QString> centerId = _getCenterId();
     Console::print(QStringLiteral("   - Teacher/User Auth Center ID (_getCenterId): ") + quoted(shown(centerId)));
     if (!centerId) {
         Console::print(
@@ -225,17 +224,13 @@ QCoro::Task<QList<SmartStudentOption>> GroupsRemoteSource::getAvailableStudentsF
                 groupIds.append(*groupId);
             }
         }
-        // (Asked for outside the co_await: GCC 12 destroys a lambda made inside one twice.)
-        const auto groupsOf = [centre = *centerId](const QStringList &piece) {
-            return from(QStringLiteral("groups"))
-                .select(QStringLiteral("id, group_name, day_of_week, start_time, end_time"))
-                .inFilter(QStringLiteral("id"), piece)
-                .eq(QStringLiteral("center_id"), centre)
-                .isNull(QStringLiteral("deleted_at"));
-        };
-        QCoro::Task<QJsonArray> groupsAsked = rowsInPieces(groupIds, groupsOf);
-        const QJsonArray groupsRead = co_await std::move(groupsAsked);
         QHash<QString, QJsonObject> groupRows;
+        const QJsonArray groupsRead = co_await rowsWhereIn(
+            from(QStringLiteral("groups"))
+                .select(QStringLiteral("id, group_name, day_of_week, start_time, end_time"))
+                .eq(QStringLiteral("center_id"), *centerId)
+                .isNull(QStringLiteral("deleted_at")),
+            QStringLiteral("id"), groupIds);
         for (const QJsonValue &value : groupsRead) {
             const QJsonObject row = value.toObject();
             groupRows.insert(textOf(row.value(QStringLiteral("id"))), row);

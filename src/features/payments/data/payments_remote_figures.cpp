@@ -12,6 +12,7 @@
 
 using BackendRequests::currentError;
 using BackendRequests::from;
+using BackendRequests::rowsWhereIn;
 using BackendRequests::rpc;
 
 // The backend's figures of a student or the centre: read only, most of them never failing.
@@ -113,13 +114,13 @@ QCoro::Task<QJsonObject> PaymentsRemoteSource::getSiblingInfo(QString studentId)
         if (acceptedIds.isEmpty())
             co_return noSiblings();
 
-        const PostgrestBuilder samePhone = from(QStringLiteral("students"))
-                                               .select(QStringLiteral("id,full_name"))
-                                               .eq(QStringLiteral("phone"), phone.toString())
-                                               .neq(QStringLiteral("id"), studentId)
-                                               .inFilter(QStringLiteral("id"), acceptedIds);
+        const QJsonArray samePhone = co_await rowsWhereIn(from(QStringLiteral("students"))
+                                                              .select(QStringLiteral("id,full_name"))
+                                                              .eq(QStringLiteral("phone"), phone.toString())
+                                                              .neq(QStringLiteral("id"), studentId),
+                                                          QStringLiteral("id"), acceptedIds);
         QJsonArray siblings;
-        for (const QJsonValue &row : co_await samePhone.rows()) {
+        for (const QJsonValue &row : samePhone) {
             const QJsonObject sibling = row.toObject();
             siblings.append(QJsonObject{
                 {QStringLiteral("id"), JsonRead::text(JsonRead::field(sibling, QStringLiteral("id")))},

@@ -22,6 +22,7 @@
 
 using BackendRequests::currentError;
 using BackendRequests::from;
+using BackendRequests::rowsWhereIn;
 using BackendRequests::rpc;
 
 namespace {
@@ -116,20 +117,15 @@ QCoro::Task<QList<Payment>> PaymentsRemoteSource::getPayments()
                 studentIds.append(id.toString());
             }
         }
+        // Payments without their students' names would replace the names this machine has: a
+        // failed read of the names fails the whole read.
         QHash<QString, QString> names;
-        if (!studentIds.isEmpty()) {
-            try {
-                const PostgrestBuilder namesRead =
-                    from(QStringLiteral("students")).select(QStringLiteral("id,full_name")).inFilter(QStringLiteral("id"), studentIds);
-                for (const QJsonValue &row : co_await namesRead.rows()) {
-                    const QJsonObject student = row.toObject();
-                    names.insert(JsonRead::textOf(student.value(QStringLiteral("id"))),
-                                 JsonRead::text(JsonRead::field(student, QStringLiteral("full_name"))));
-                }
-            } catch (...) {
-                Console::print(QStringLiteral("⚠️ Failed to fetch student names: ") + currentError());
-                names.clear();
-            }
+        const QJsonArray nameRows = co_await rowsWhereIn(
+            from(QStringLiteral("students")).select(QStringLiteral("id,full_name")), QStringLiteral("id"), studentIds);
+        for (const QJsonValue &row : nameRows) {
+            const QJsonObject student = row.toObject();
+            names.insert(JsonRead::textOf(student.value(QStringLiteral("id"))),
+                         JsonRead::text(JsonRead::field(student, QStringLiteral("full_name"))));
         }
 
         QList<Payment> payments;

@@ -35,9 +35,7 @@ QStringList distinctIds(const QJsonArray &rows, const QString &column)
 
 QCoro::Task<QJsonArray> rowsWithIds(QString table, QString columns, QStringList ids)
 {
-    return rowsInPieces(std::move(ids), [table, columns](const QStringList &piece) {
-        return from(table).select(columns).inFilter(QStringLiteral("id"), piece);
-    });
+    return rowsWhereIn(from(table).select(columns), QStringLiteral("id"), std::move(ids));
 }
 
 } // namespace

@@ -17,6 +17,7 @@ namespace {
 
 using BackendRequests::currentError;
 using BackendRequests::from;
+using BackendRequests::rowsWhereIn;
 
 const QString schedules = QStringLiteral("schedules");
 const QString listColumns = QStringLiteral("*,classrooms:classroom_id(name),groups:group_id(group_name,deleted_at)");
@@ -60,11 +61,9 @@ QCoro::Task<QHash<QString, QString>> namesById(QString table, QString nameColumn
     if (ids.isEmpty())
         co_return names;
     try {
-        const QJsonArray rows = co_await from(table)
-                                    .select(QStringLiteral("id, ") + nameColumn)
-                                    .eq(QStringLiteral("center_id"), centerId)
-                                    .inFilter(QStringLiteral("id"), ids)
-                                    .rows();
+        const QJsonArray rows = co_await rowsWhereIn(
+            from(table).select(QStringLiteral("id, ") + nameColumn).eq(QStringLiteral("center_id"), centerId),
+            QStringLiteral("id"), ids);
         for (const QJsonValue &row : rows) {
             const QJsonObject object = row.toObject();
             names.insert(textOf(object.value(QStringLiteral("id"))), textOf(object.value(nameColumn)));

@@ -93,10 +93,8 @@ QCoro::Task<PlacementReport> StudentsRemoteSource::updateStudentSubjects(QString
                                                      .inFilter(QStringLiteral("course_id"), removed);
             co_await dropCourses.execute();
             try {
-                const QJsonArray groups = co_await from(QStringLiteral("groups"))
-                                              .select(QStringLiteral("id"))
-                                              .inFilter(QStringLiteral("course_id"), removed)
-                                              .rows();
+                const QJsonArray groups = co_await rowsWhereIn(
+                    from(QStringLiteral("groups")).select(QStringLiteral("id")), QStringLiteral("course_id"), removed);
                 QStringList groupIds;
                 for (const QJsonValue &group : groups)
                     groupIds.append(JsonRead::textOf(group.toObject().value(QStringLiteral("id"))));
@@ -115,10 +113,8 @@ QCoro::Task<PlacementReport> StudentsRemoteSource::updateStudentSubjects(QString
 
         QHash<QString, QString> courseNames;
         if (!added.isEmpty()) {
-            const QJsonArray courses = co_await from(QStringLiteral("courses"))
-                                           .select(QStringLiteral("id,name"))
-                                           .inFilter(QStringLiteral("id"), added)
-                                           .rows();
+            const QJsonArray courses = co_await rowsWhereIn(
+                from(QStringLiteral("courses")).select(QStringLiteral("id,name")), QStringLiteral("id"), added);
             for (const QJsonValue &course : courses) {
                 const QJsonObject row = course.toObject();
                 courseNames.insert(JsonRead::textOf(row.value(QStringLiteral("id"))),

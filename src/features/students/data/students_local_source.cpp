@@ -17,6 +17,11 @@ StudentStatus cachedStatus(const QJsonValue &value)
     return enumFromName<StudentStatus>(value.toString()).value_or(StudentStatus::active);
 }
 
+void printLoadError(const std::exception &error)
+{
+    Console::print(QStringLiteral("⚠️ [StudentsLocal] Error loading students: ") + QString::fromUtf8(error.what()));
+}
+
 } // namespace
 
 QString StudentsLocalSource::_composeKey()
@@ -88,12 +93,38 @@ Student StudentsLocalSource::_mapToStudent(const QJsonObject &map)
     return s;
 }
 
+StudentsRosterFilter::Searched StudentsLocalSource::_searchedOf(const QJsonObject &entry)
+{
+    return {entry.value(QStringLiteral("name")).toString(), entry.value(QStringLiteral("phone")).toString(),
+            enumName(cachedStatus(entry.value(QStringLiteral("status")))),
+            entry.value(QStringLiteral("stage")).toString()};
+}
+
+QString StudentsLocalSource::_idOf(const QJsonObject &entry)
+{
+    return entry.value(QStringLiteral("id")).toString();
+}
+
 QList<Student> StudentsLocalSource::getStudents() const
 {
+    return toStudents(getEntries());
+}
+
+QList<QJsonObject> StudentsLocalSource::getEntries() const
+{
     try {
-        const QList<QJsonObject> entries = CachedJsonList::read(_composeKey());
-        if (entries.isEmpty())
-            return {};
+        return CachedJsonList::read(_composeKey());
+    } catch (const std::exception &error) {
+        printLoadError(error);
+        return {};
+    }
+}
+
+QList<Student> StudentsLocalSource::toStudents(const QList<QJsonObject> &entries) const
+{
+    if (entries.isEmpty())
+        return {};
+    try {
         QList<Student> students;
         students.reserve(entries.size());
         for (const QJsonObject &entry : entries)
@@ -101,18 +132,27 @@ QList<Student> StudentsLocalSource::getStudents() const
         Console::print(QStringLiteral("💾 [StudentsLocal] Loaded %1 students").arg(students.size()));
         return students;
     } catch (const std::exception &error) {
-        Console::print(QStringLiteral("⚠️ [StudentsLocal] Error loading students: ") + QString::fromUtf8(error.what()));
+        printLoadError(error);
         return {};
     }
 }
 
 void StudentsLocalSource::saveStudents(const QList<Student> &students) const
 {
-    QJsonArray array;
+    QList<QJsonObject> entries;
+    entries.reserve(students.size());
     for (const Student &student : students)
-        array.append(_studentToMap(student).toObject());
+        entries.append(_studentToMap(student).toObject());
+    saveEntries(entries);
+}
+
+void StudentsLocalSource::saveEntries(const QList<QJsonObject> &entries) const
+{
+    QJsonArray array;
+    for (const QJsonObject &entry : entries)
+        array.append(entry);
     CachedJsonList::write(_composeKey(), array);
-    Console::print(QStringLiteral("💾 [StudentsLocal] Saved %1 students").arg(students.size()));
+    Console::print(QStringLiteral("💾 [StudentsLocal] Saved %1 students").arg(entries.size()));
 }
 
 std::optional<QDateTime> StudentsLocalSource::getLastCacheTime() const

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "core/utils/json_write.h"
+#include "features/students/data/students_roster_filter.h"
 #include "shared/models/models.h"
 
 // The current centre's roster as one JSON text in the preferences store, with the time of its
@@ -18,8 +19,14 @@ class StudentsLocalSource final
 public:
     // The cached roster; [] when nothing usable is cached (a corrupt text is logged).
     QList<Student> getStudents() const;
+    // The cached roster's entries as stored, none converted: a list that shows a page converts
+    // only the page (toStudents). [] when nothing usable is cached (a corrupt text is logged).
+    QList<QJsonObject> getEntries() const;
+    // The entries as students; [] when one of them does not read (logged as a corrupt cache).
+    QList<Student> toStudents(const QList<QJsonObject> &entries) const;
     // Replaces the cached roster and stamps the time; a failing store throws.
     void saveStudents(const QList<Student> &students) const;
+    void saveEntries(const QList<QJsonObject> &entries) const;
     std::optional<QDateTime> getLastCacheTime() const;
 
     // "cache_students", then "_" and the centre (CenterScope) when there is one.
@@ -28,4 +35,7 @@ public:
     static JsonFields _studentToMap(const Student &student);
     // Throws JsonReadError for a value of the wrong kind.
     static Student _mapToStudent(const QJsonObject &map);
+    // What the roster's search and filters look at in an entry, read without converting it.
+    static StudentsRosterFilter::Searched _searchedOf(const QJsonObject &entry);
+    static QString _idOf(const QJsonObject &entry);
 };

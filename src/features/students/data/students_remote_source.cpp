@@ -160,9 +160,9 @@ QCoro::Task<QList<Student>> StudentsRemoteSource::_getStudentsLegacy(QString cen
     std::optional<QCoro::Task<QJsonArray>> usersRead;
     std::optional<QCoro::Task<QJsonArray>> studentsRead;
     if (!userIds.isEmpty())
-        usersRead.emplace(from(QStringLiteral("users")).select().inFilter(QStringLiteral("id"), userIds).rows());
+        usersRead.emplace(rowsWhereIn(from(QStringLiteral("users")).select(), QStringLiteral("id"), userIds));
     if (!studentIds.isEmpty())
-        studentsRead.emplace(from(QStringLiteral("students")).select().inFilter(QStringLiteral("id"), studentIds).rows());
+        studentsRead.emplace(rowsWhereIn(from(QStringLiteral("students")).select(), QStringLiteral("id"), studentIds));
     // (No co_await inside a conditional expression: GCC 12 miscompiles it.)
     QHash<QString, QJsonObject> users;
     QHash<QString, QJsonObject> studentRows;

@@ -48,6 +48,21 @@ LocalRecords<Student, StudentsTable>::LinkedRestore subjectLinksOf(AppDatabase &
     };
 }
 
+QList<QJsonObject> matchingEntries(const QList<QJsonObject> &entries, const StudentsQuery &query)
+{
+    QList<QJsonObject> kept;
+    for (const QJsonObject &entry : entries) {
+        if (StudentsRosterFilter::matches(StudentsLocalSource::_searchedOf(entry), query))
+            kept.append(entry);
+    }
+    return kept;
+}
+
+std::function<bool(const QJsonObject &)> hasId(const QString &id)
+{
+    return [id](const QJsonObject &entry) { return StudentsLocalSource::_idOf(entry) == id; };
+}
+
 } // namespace
 
 StudentsRepository::StudentsRepository(NetworkMonitor &network, std::shared_ptr<StudentsRemoteSource> remote)
@@ -70,10 +85,9 @@ std::shared_ptr<AppDatabase> StudentsRepository::_localDatabase()
     return ServiceLocator::instance().find<AppDatabase>();
 }
 
-QList<Student> StudentsRepository::_sliceList(const QList<Student> &students, std::optional<int> page,
-                                              std::optional<int> limit)
+QList<Student> StudentsRepository::_pageOf(const QList<QJsonObject> &entries, const StudentsQuery &query) const
 {
-    return StudentsRosterFilter::slice(students, page, limit);
+    return m_local.toStudents(StudentsRosterFilter::slice(entries, query.page, query.limit));
 }
 
 QCoro::Task<QList<Student>> StudentsRepository::getStudents(StudentsQuery query)
@@ -86,7 +100,7 @@ QCoro::Task<QList<Student>> StudentsRepository::getStudents(StudentsQuery query)
                 Console::print(QStringLiteral("❌ [StudentsRepo] Remote search failed: ") + currentError());
             }
         }
-        co_return _sliceList(StudentsRosterFilter::filtered(m_local.getStudents(), query), query.page, query.limit);
+        co_return _pageOf(matchingEntries(m_local.getEntries(), query), query);
     }
 
     if ((query.isPaged() || query.status || query.gradeLevel) && m_network.isOnline()) {
@@ -102,10 +116,10 @@ QCoro::Task<QList<Student>> StudentsRepository::getStudents(StudentsQuery query)
 
     const std::optional<QDateTime> cachedAt = m_local.getLastCacheTime();
     if (cachedAt && cachedAt->msecsTo(Clock::instance().now()) < cacheLifetimeMs) {
-        const QList<Student> cached = m_local.getStudents();
+        const QList<QJsonObject> cached = m_local.getEntries();
         if (!cached.isEmpty()) {
             Console::print(QStringLiteral("⚡ [StudentsRepo] Returning cached data (%1)").arg(cached.size()));
-            co_return _sliceList(cached, query.page, query.limit);
+            co_return _pageOf(cached, query);
         }
     }
 
@@ -122,36 +136,42 @@ QCoro::Task<QList<Student>> StudentsRepository::getStudents(StudentsQuery query)
             co_return merged;
         } catch (...) {
             Console::print(QStringLiteral("❌ [StudentsRepo] Remote fetch failed or timed out: ") + currentError());
-            co_return _sliceList(getOfflineStudents(), query.page, query.limit);
+            co_return _pageOf(_offlineEntries(), query);
         }
     }
 
     Console::print(QStringLiteral("📴 [StudentsRepo] Offline: Returning local data"));
-    co_return _sliceList(getOfflineStudents(), query.page, query.limit);
+    co_return _pageOf(_offlineEntries(), query);
 }
 
 QList<Student> StudentsRepository::getOfflineStudents()
 {
-    QList<Student> students = m_local.getStudents();
+    return m_local.toStudents(_offlineEntries());
+}
+
+QList<QJsonObject> StudentsRepository::_offlineEntries()
+{
+    QList<QJsonObject> entries = m_local.getEntries();
     const std::shared_ptr<AppDatabase> db = _localDatabase();
     if (!db)
-        return students;
-    const bool cacheIsEmpty = students.isEmpty();
+        return entries;
+    const bool cacheIsEmpty = entries.isEmpty();
     const QList<StudentData> rows =
         cacheIsEmpty ? db->students().select() : db->students().select(Students::isSynced.equals(false));
     QSet<QString> listed;
-    for (const Student &student : std::as_const(students))
-        listed.insert(student.id);
+    for (const QJsonObject &entry : std::as_const(entries))
+        listed.insert(StudentsLocalSource::_idOf(entry));
     QList<StudentData> missing;
     for (const StudentData &row : rows) {
         if (!listed.contains(row.id))
             missing.append(row);
     }
     if (missing.isEmpty())
-        return students;
-    students.append(_studentsFromRows(missing, cacheIsEmpty));
-    m_local.saveStudents(students);
-    return students;
+        return entries;
+    for (const Student &student : _studentsFromRows(missing, cacheIsEmpty))
+        entries.append(StudentsLocalSource::_studentToMap(student).toObject());
+    m_local.saveEntries(entries);
+    return entries;
 }
 
 QList<Student> StudentsRepository::_mergeUnsyncedStudents(QList<Student> students)
@@ -199,6 +219,19 @@ QList<Student> StudentsRepository::_studentsFromRows(const QList<StudentData> &r
     for (const StudentData &row : rows)
         students.append(_studentFromRow(row, subjects.value(row.id)));
     return students;
+}
+
+std::optional<Student>
+StudentsRepository::_cachedStudent(const std::function<bool(const QJsonObject &)> &isWanted) const
+{
+    for (const QJsonObject &entry : m_local.getEntries()) {
+        if (!isWanted(entry))
+            continue;
+        const QList<Student> found = m_local.toStudents({entry});
+        if (!found.isEmpty())
+            return found.first();
+    }
+    return std::nullopt;
 }
 
 Student StudentsRepository::_studentFromRow(const StudentData &row, const QStringList &subjectIds)
@@ -277,10 +310,8 @@ QCoro::Task<Student> StudentsRepository::getStudent(QString id)
 {
     if (m_network.isOnline())
         co_return co_await m_remote->getStudent(id);
-    for (const Student &student : m_local.getStudents()) {
-        if (student.id == id)
-            co_return student;
-    }
+    if (const std::optional<Student> found = _cachedStudent(hasId(id)))
+        co_return *found;
     throw RecordNotFoundException(QStringLiteral("Student not found locally"));
 }
 
@@ -288,10 +319,8 @@ QCoro::Task<QStringList> StudentsRepository::getStudentSubjectIds(QString id)
 {
     if (m_network.isOnline())
         co_return co_await m_remote->getStudentSubjectIds(id);
-    for (const Student &student : m_local.getStudents()) {
-        if (student.id == id)
-            co_return student.subjectIds;
-    }
+    if (const std::optional<Student> found = _cachedStudent(hasId(id)))
+        co_return found->subjectIds;
     co_return QStringList{};
 }
 
@@ -317,9 +346,8 @@ QCoro::Task<std::optional<Student>> StudentsRepository::getStudentByBarcode(QStr
         if (std::optional<Student> found = co_await m_remote->getStudentByBarcode(scanned))
             co_return found;
     }
-    for (const Student &student : m_local.getStudents()) {
-        if (student.id == scanned || student.studentCode == scanned)
-            co_return student;
-    }
-    co_return std::nullopt;
+    co_return _cachedStudent([&](const QJsonObject &entry) {
+        const QJsonValue code = entry.value(QStringLiteral("studentNumber"));
+        return StudentsLocalSource::_idOf(entry) == scanned || (code.isString() && code.toString() == scanned);
+    });
 }

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -49,7 +50,12 @@ public:
     // The cached roster with the local students it lacks (every local student when nothing is
     // cached); stored back when it gained any.
     QList<Student> getOfflineStudents();
-    static QList<Student> _sliceList(const QList<Student> &students, std::optional<int> page, std::optional<int> limit);
+    // The same as cached entries: a list converts only the page it shows (_pageOf).
+    QList<QJsonObject> _offlineEntries();
+    // The query's page of `entries` as students (the whole list when it asks for no page).
+    QList<Student> _pageOf(const QList<QJsonObject> &entries, const StudentsQuery &query) const;
+    // The first cached student whose entry is wanted, only that one converted.
+    std::optional<Student> _cachedStudent(const std::function<bool(const QJsonObject &)> &isWanted) const;
     // The unsynced local students missing from `students`, put in front.
     QList<Student> _mergeUnsyncedStudents(QList<Student> students);
     // Writes the students' local rows (and their subject rows, when they have subjects) in one

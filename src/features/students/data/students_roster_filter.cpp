@@ -10,18 +10,23 @@ constexpr int defaultPageSize = 20;
 
 } // namespace
 
-bool StudentsRosterFilter::matches(const Student &student, const StudentsQuery &query)
+bool StudentsRosterFilter::matches(const Searched &student, const StudentsQuery &query)
 {
     if (query.searchQuery && !query.searchQuery->isEmpty()) {
         const QString &text = *query.searchQuery;
         if (!student.name.contains(text, Qt::CaseInsensitive) && !student.phone.contains(text))
             return false;
     }
-    if (query.status && enumName(student.status) != *query.status)
+    if (query.status && student.status != *query.status)
         return false;
     if (query.gradeLevel && !GradeComparison::_stagesMatch(student.stage, query.gradeLevel))
         return false;
     return true;
+}
+
+bool StudentsRosterFilter::matches(const Student &student, const StudentsQuery &query)
+{
+    return matches(Searched{student.name, student.phone, enumName(student.status), student.stage}, query);
 }
 
 QList<Student> StudentsRosterFilter::filtered(const QList<Student> &students, const StudentsQuery &query)
@@ -34,16 +39,16 @@ QList<Student> StudentsRosterFilter::filtered(const QList<Student> &students, co
     return kept;
 }
 
-QList<Student> StudentsRosterFilter::slice(const QList<Student> &students, std::optional<int> page,
-                                           std::optional<int> limit)
+std::pair<qsizetype, qsizetype> StudentsRosterFilter::pageSpan(qsizetype size, std::optional<int> page,
+                                                               std::optional<int> limit)
 {
     if (!page)
-        return students;
-    const qsizetype size = limit.value_or(defaultPageSize);
-    if (*page < 1 || size < 1)
-        return {};
-    const qsizetype start = qsizetype(*page - 1) * size;
-    if (start >= students.size())
-        return {};
-    return students.mid(start, std::min(size, students.size() - start));
+        return {0, size};
+    const qsizetype pageSize = limit.value_or(defaultPageSize);
+    if (*page < 1 || pageSize < 1)
+        return {0, 0};
+    const qsizetype start = qsizetype(*page - 1) * pageSize;
+    if (start >= size)
+        return {0, 0};
+    return {start, std::min(pageSize, size - start)};
 }

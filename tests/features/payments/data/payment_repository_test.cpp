@@ -371,3 +371,33 @@ TEST_F(PaymentRepositoryTest, AnOnlineFeeWhoseReplyIsLostIsLookedUpBeforeItIsQue
     EXPECT_EQ(queued()[0].recordId, localId);
     EXPECT_TRUE(PaymentSendAttempts().attemptOf(localId));
 }
+
+// 2,000 payers: their names would make an address far beyond what a gateway takes (414); each
+// payment keeps its student's name, and a later read whose names fail keeps the names shown.
+TEST_F(PaymentRepositoryTest, TwoThousandPayersKeepTheirNamesAndAFailedNameReadKeepsThePreviousOnes)
+{
+    TestEnvironment::setOnline(true);
+    fake.failWhere([](const FakeRequest &request) { return request.rawQuery.size() > 8 * 1024; }, 414);
+    for (int i = 0; i < 2'000; ++i) {
+        const QString id = QStringLiteral("8d1e2f3a-4b5c-4d6e-9f0a-%1").arg(i, 12, 10, QLatin1Char('0'));
+        fake.table("students").insert(QJsonObject{{"id", id}, {"full_name", QStringLiteral("طالب %1").arg(i)}});
+        addBackendPayment(id, 100, at(2026, 1, 1 + i % 28));
+    }
+    const auto everyNameKept = [](const QList<Payment> &payments) {
+        for (const Payment &payment : payments) {
+            if (payment.studentName != QStringLiteral("طالب %1").arg(payment.studentId.right(12).toInt()))
+                return false;
+        }
+        return payments.size() == 2'000;
+    };
+
+    EXPECT_TRUE(everyNameKept(await(repository.getPayments(), 60'000)));
+
+    clock->advance(300'000);
+    const QString oneOfThem = QStringLiteral("8d1e2f3a-4b5c-4d6e-9f0a-%1").arg(1'500, 12, 10, QLatin1Char('0'));
+    fake.failWhere([&](const FakeRequest &request) {
+        return request.path == "/rest/v1/students" && request.param("id").contains(oneOfThem);
+    }, 500);
+    EXPECT_TRUE(everyNameKept(await(repository.getPayments(), 60'000)));
+    EXPECT_EQ(console.linesStartingWith("❌ [PaymentRepo] Remote fetch failed: ").size(), 1);
+}

@@ -161,11 +161,37 @@ TEST_F(PaymentsRemoteSourceTest, ListsTheCentresPaymentsNewestFirstWithTheStuden
     EXPECT_EQ(payments[1].studentId, "");
     EXPECT_EQ(payments[2].studentName, "منى");
 
+    // Payments without their names would blank the names this machine has: the read fails.
     fake.failRoute("GET", "/rest/v1/students", 500);
-    payments = await(remote.getPayments());
-    EXPECT_EQ(payments.size(), 3);
-    EXPECT_EQ(payments[0].studentName, "") << "the names are lost, the payments are not";
-    EXPECT_EQ(console.linesStartingWith("⚠️ Failed to fetch student names: ").size(), 1);
+    EXPECT_TRUE(failureOf(remote.getPayments()));
+    EXPECT_EQ(console.linesStartingWith("❌ [PaymentsRemote] Error: ").size(), 1);
+}
+
+// A real gateway refuses an address of thousands of ids (414): the names go in pieces, and one
+// piece that fails fails the read.
+TEST_F(PaymentsRemoteSourceTest, ReadsTheNamesOfManyPayersInPiecesAndFailsWithAFailedPiece)
+{
+    fake.failWhere([](const FakeRequest &request) { return request.rawQuery.size() > 8 * 1024; }, 414);
+    QHash<QString, QString> names;
+    for (int i = 0; i < 250; ++i) {
+        const QString id = QStringLiteral("5f0c1d2e-3a4b-4c5d-8e9f-%1").arg(i, 12, 10, QLatin1Char('0'));
+        names.insert(id, QStringLiteral("طالب %1").arg(i));
+        fake.table("students").insert(QJsonObject{{"id", id}, {"full_name", names[id]}});
+        addBackendPayment(id, 100, at(2026, 1, 1 + i % 28));
+    }
+    fake.clearRequests();
+
+    const QList<Payment> payments = await(remote.getPayments());
+    ASSERT_EQ(payments.size(), 250);
+    for (const Payment &payment : payments)
+        EXPECT_EQ(payment.studentName, names.value(payment.studentId)) << payment.studentId.toStdString();
+    EXPECT_EQ(fake.requestsTo("GET", "/rest/v1/students").size(), 3) << "pieces of at most 100 ids";
+
+    const QString inOnePiece = names.keys().first();
+    fake.failWhere([&](const FakeRequest &request) {
+        return request.path == "/rest/v1/students" && request.param("id").contains(inOnePiece);
+    }, 500);
+    EXPECT_TRUE(failureOf(remote.getPayments()));
 }
 
 TEST_F(PaymentsRemoteSourceTest, WithoutACentreReadsNothing)

@@ -1,6 +1,7 @@
 #include "features/students/data/students_repository.h"
 
 #include "core/error/app_exceptions.h"
+#include "core/offline/cached_json_list.h"
 #include "core/error/record_not_found_exception.h"
 #include "core/sync/sync_operation.h"
 #include "features/students/data/students_data_fixture.h"
@@ -109,6 +110,36 @@ TEST_F(StudentsRepositoryTest, PagesAndSearchesTheOfflineList)
     local.saveStudents({mona, student("m2", "Omar")});
     EXPECT_EQ(idsOf(await(repository.getStudents({.searchQuery = "mona"}))), (QStringList{"m1"}));
     EXPECT_EQ(idsOf(await(repository.getStudents({.searchQuery = "45678"}))), (QStringList{"m1"}));
+}
+
+// A page, a search and a look-up turn only the entries they give into students: an entry that no
+// longer reads spoils only the answers that hold it.
+TEST_F(StudentsRepositoryTest, ConvertsOnlyTheCachedEntriesItGives)
+{
+    QJsonArray entries;
+    for (int i = 1; i <= 25; ++i) {
+        const QString id = QStringLiteral("s%1").arg(i, 2, 10, QLatin1Char('0'));
+        Student s = student(id, QStringLiteral("طالب %1").arg(i));
+        s.studentCode = QStringLiteral("STD%1").arg(i);
+        entries.append(StudentsLocalSource::_studentToMap(s).toObject());
+    }
+    QJsonObject unreadable = entries[24].toObject();
+    unreadable.insert("address", 7); // text expected
+    entries[24] = unreadable;
+    CachedJsonList::write(StudentsLocalSource::_composeKey(), entries);
+    clock->advance(300'000);
+
+    EXPECT_EQ(await(repository.getStudents({.page = 1, .limit = 20})).size(), 20);
+    EXPECT_EQ(idsOf(await(repository.getStudents({.searchQuery = "طالب 1"}))).size(), 11);
+    EXPECT_EQ(idsOf(await(repository.getStudents({.searchQuery = "0100s07"}))), (QStringList{"s07"}));
+    EXPECT_EQ(await(repository.getStudent("s24")).name, "طالب 24");
+    EXPECT_EQ(await(repository.getStudentByBarcode(" STD3 "))->id, "s03");
+    EXPECT_FALSE(await(repository.getStudentByBarcode("")).has_value());
+    EXPECT_TRUE(console.linesStartingWith("⚠️ [StudentsLocal] Error loading students: ").isEmpty());
+
+    EXPECT_TRUE(await(repository.getStudents({.searchQuery = "طالب 25"})).isEmpty());
+    EXPECT_TRUE(await(repository.getStudents({.page = 2, .limit = 20})).isEmpty());
+    EXPECT_EQ(console.linesStartingWith("⚠️ [StudentsLocal] Error loading students: ").size(), 2);
 }
 
 TEST_F(StudentsRepositoryTest, UnsyncedLocalStudentsLeadTheFirstPageOnly)

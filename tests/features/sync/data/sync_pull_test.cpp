@@ -74,6 +74,24 @@ TEST_F(SyncPullTest, GoesOnWithTheNextKindsWhenTheSubjectsCannotBeRead)
     EXPECT_EQ(sync->status(), SyncStatus::Failed);
 }
 
+TEST_F(SyncPullTest, PaymentsWhoseNamesCannotBeReadFailThePull)
+{
+    fake.table("students").insert(QJsonObject{{"id", "s1"}, {"full_name", "منى"}, {"center_id", centerId}});
+    fake.table("invoice_payments")
+        .insert(QJsonObject{{"invoice_id", invoices.invoiceFor("s1", 1, 2026, centerId)}, {"amount", 100},
+                            {"paid_at", "2026-01-10T10:00:00Z"}});
+    fake.failWhere([](const FakeRequest &request) {
+        return request.method == "GET" && request.path == "/rest/v1/students" && request.hasParam("id");
+    }, 500);
+
+    runSync();
+
+    EXPECT_EQ(countOf("payments"), 0);
+    EXPECT_FALSE(console.lines().contains("✅ Pull completed successfully"));
+    EXPECT_TRUE(console.lines().contains("❌ Error pulling changes: not every kind was pulled: payments"));
+    EXPECT_EQ(sync->status(), SyncStatus::Failed);
+}
+
 TEST_F(SyncPullTest, AWriteThisMachineRefusesStopsThePullFailsTheRunAndIsToldOnce)
 {
     // A roster too big for what the disk has left, so that a full disk shows too.
