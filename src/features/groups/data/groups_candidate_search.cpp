@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "core/error/app_exceptions.h"
+#include "core/providers/center_scope.h"
 #include "core/supabase/backend_requests.h"
 #include "core/utils/grade_comparison.h"
 #include "core/utils/json_read.h"
@@ -76,7 +77,7 @@ QCoro::Task<QList<SmartStudentOption>> GroupsRemoteSource::getAvailableStudentsF
     Console::print(QStringLiteral("   - filterByCourse: ") + shown(search.filterByCourse));
     Console::print(QStringLiteral("   - searchQuery: ") + quoted(search.searchQuery));
 
-    const std::optional<QString> centerId = _getCenterId();
+    const std::optional<QString> centerId = CenterScope::currentCenterId();
     Console::print(QStringLiteral("   - Teacher/User Auth Center ID (_getCenterId): ") + quoted(shown(centerId)));
     if (!centerId) {
         Console::print(
