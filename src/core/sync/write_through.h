@@ -136,7 +136,9 @@ QCoro::Task<WriteResult<T>> writeThrough(NetworkMonitor &network, Write<T> write
         if (failure && (!write.waitsForQueue || !write.waitsForQueue(failure))) {
             settleFailure(failure, undo, write.failureLine);
             if (write.lookUpAfterFailure) {
-                WriteResult<T> found = co_await write.lookUpAfterFailure(failure);
+                // Asked for outside the co_await: GCC 12 destroys a temporary made inside one twice.
+                QCoro::Task<WriteResult<T>> lookUp = write.lookUpAfterFailure(failure);
+                WriteResult<T> found = co_await std::move(lookUp);
                 if (found)
                     co_return found;
             }

@@ -245,7 +245,8 @@ QCoro::Task<QString> PaymentRepository::_bookComplex(QString paymentId, QList<Pa
 
 QCoro::Task<std::optional<Payment>> PaymentRepository::_paymentFoundBooked(Payment payment, std::exception_ptr failure)
 {
-    if (co_await _foundBookedAfterLostReply(payment, failure))
+    QCoro::Task<std::optional<QString>> lookUp = _foundBookedAfterLostReply(payment, failure);
+    if (co_await std::move(lookUp))
         co_return payment;
     co_return std::nullopt;
 }
