@@ -1,4 +1,4 @@
-#include "features/sync/data/sync_queue_runner.h"
+#include "core/sync/sync_queue_runner.h"
 
 #include "features/attendance/bloc/attendance_bloc.h"
 #include "features/attendance/data/attendance_repository.h"

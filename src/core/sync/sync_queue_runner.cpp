@@ -1,4 +1,4 @@
-#include "features/sync/data/sync_queue_runner.h"
+#include "core/sync/sync_queue_runner.h"
 
 #include <QPointer>
 
@@ -8,32 +8,14 @@
 #include "core/database/database_exception.h"
 #include "core/error/app_exceptions.h"
 #include "core/supabase/transient_failure.h"
+#include "core/sync/queued_record.h"
+#include "core/sync/sync_center_guard.h"
 #include "core/utils/json_read.h"
-#include "features/attendance/data/attendance_remote_source.h"
-#include "features/groups/data/groups_remote_source.h"
-#include "features/payments/data/payments_remote_source.h"
-#include "features/rooms/data/rooms_remote_source.h"
-#include "features/schedule/data/schedule_remote_source.h"
-#include "features/students/data/students_remote_source.h"
-#include "features/subjects/data/subjects_remote_source.h"
-#include "features/sync/data/membership_replay.h"
-#include "features/sync/data/queued_record.h"
-#include "features/sync/data/record_push.h"
-#include "features/sync/data/sync_center_guard.h"
 #include "platform/async.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 
 namespace {
-
-bool is(const QString &name, std::initializer_list<const char *> names)
-{
-    for (const char *candidate : names) {
-        if (name == QLatin1String(candidate))
-            return true;
-    }
-    return false;
-}
 
 // Failures that give the same answer however often they are sent again.
 bool isWorthRetrying(std::exception_ptr failure)
@@ -46,18 +28,6 @@ bool isWorthRetrying(std::exception_ptr failure)
         return false;
     } catch (...) {
         return !isLocalStorageFailure(failure);
-    }
-}
-
-// The backend no longer has the payment: as good as deleted.
-bool isMissingPayment(std::exception_ptr failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const BackendException &error) {
-        return error.code() == QLatin1String("P0002");
-    } catch (...) {
-        return false;
     }
 }
 
@@ -163,43 +133,21 @@ QCoro::Task<> SyncQueueRunner::_processOperation(SyncService &engine, SyncOperat
 
 QCoro::Task<> SyncQueueRunner::_pushRecord(SyncService &engine, SyncOperation operation)
 {
-    const QString &name = operation.tableName;
-    const QString &id = operation.recordId;
+    const QString name = operation.tableName;
+    const QString id = operation.recordId;
     Console::print(QStringLiteral("📤 Pushing ") + nameOf(operation.type) + QStringLiteral(" operation for ") + name
                    + QLatin1Char('.') + id);
     try {
         const std::optional<QJsonObject> record = QueuedRecord::newestRecord(engine.queue(), name, id);
+        const QueuedRecordExecutors *executors = engine.tables().queuedRecordsOf(name);
         const bool isCreation = operation.type == SyncOperationType::Create;
-        RecordPush push(engine.database());
-        MembershipReplay replay(engine.database());
-        if (is(name, {"students"})) {
-            co_await push.student(id, record);
-        } else if (is(name, {"teachers"})) {
-        } else if (is(name, {"subjects", "courses"})) {
-            co_await push.subject(id, record);
-        } else if (is(name, {"rooms", "classrooms"})) {
-            co_await push.room(id, isCreation);
-        } else if (is(name, {"sessions", "schedules"})) {
-            co_await push.session(id, record);
-        } else if (is(name, {"groups"})) {
-            co_await push.group(id, record);
-        } else if (is(name, {"payments"})) {
-            co_await push.payment(id, record);
-        } else if (is(name, {"attendance"})) {
-            co_await push.attendance(id, record);
-        } else if (is(name, {"group_enrollments"}) && isCreation) {
-            co_await replay.enroll(id, record);
-        } else if (is(name, {"group_enrollments"})) {
-            co_await replay.withdraw(record);
-        } else if (is(name, {"group_enrollments_transfer"}) && isCreation) {
-            co_await replay.transfer(id, record);
-        } else if (is(name, {"expenses"}) && isCreation) {
-            co_await replay.addExpense(id, record);
-        } else {
+        if (!executors || !executors->push || (executors->pushesCreationsOnly && !isCreation)) {
             const QString text = QStringLiteral("Unsupported table type: ") + name;
             Console::print(text);
             throw UnsupportedOperation(text);
         }
+        QCoro::Task<> push = executors->push(engine, std::move(operation), record);
+        co_await std::move(push);
         Console::print(QStringLiteral("✅ Successfully pushed record ") + id + QStringLiteral(" to ") + name);
     } catch (...) {
         Console::print(QStringLiteral("❌ Error pushing record ") + id + QStringLiteral(" to ") + name
@@ -208,40 +156,20 @@ QCoro::Task<> SyncQueueRunner::_pushRecord(SyncService &engine, SyncOperation op
     }
 }
 
-QCoro::Task<> SyncQueueRunner::_deleteRecord(SyncService &, SyncOperation operation)
+QCoro::Task<> SyncQueueRunner::_deleteRecord(SyncService &engine, SyncOperation operation)
 {
-    const QString &name = operation.tableName;
-    const QString &id = operation.recordId;
+    const QString name = operation.tableName;
+    const QString id = operation.recordId;
     Console::print(QStringLiteral("🗑️ Deleting record ") + id + QStringLiteral(" from ") + name);
     try {
-        if (is(name, {"students"})) {
-            co_await StudentsRemoteSource().deleteStudent(id);
-        } else if (is(name, {"teachers"})) {
-        } else if (is(name, {"subjects", "courses"})) {
-            co_await SubjectsRemoteSource().deleteSubject(id);
-        } else if (is(name, {"rooms", "classrooms"})) {
-            co_await RoomsRemoteSource().deleteRoom(id);
-        } else if (is(name, {"sessions", "schedules"})) {
-            co_await ScheduleRemoteSource().deleteSession(id);
-        } else if (is(name, {"groups"})) {
-            co_await GroupsRemoteSource().deleteGroup(id);
-        } else if (is(name, {"payments"})) {
-            std::exception_ptr failure;
-            try {
-                co_await PaymentsRemoteSource().deletePayment(id);
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            if (failure && !isMissingPayment(failure))
-                std::rethrow_exception(failure);
-        } else if (is(name, {"attendance"})) {
-            // The backend deletes by filter: a mark it no longer has is simply gone.
-            co_await AttendanceRemoteSource().deleteAttendance(id);
-        } else {
+        const QueuedRecordExecutors *executors = engine.tables().queuedRecordsOf(name);
+        if (!executors || !executors->remove) {
             const QString text = QStringLiteral("Unsupported table type for delete: ") + name;
             Console::print(text);
             throw UnsupportedOperation(text);
         }
+        QCoro::Task<> remove = executors->remove(engine, id);
+        co_await std::move(remove);
         Console::print(QStringLiteral("✅ Successfully deleted record ") + id + QStringLiteral(" from ") + name);
     } catch (...) {
         Console::print(QStringLiteral("❌ Error deleting record ") + id + QStringLiteral(" from ") + name
