@@ -7,6 +7,7 @@
 // Built with the test support (the fake backend, the test environment); run by hand:
 //   ./build/benchmarks/offline_day_benchmark
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMap>
 
@@ -100,7 +101,14 @@ TEST_F(OfflineDayBenchmark, ReplaysADayDoneOffline)
     QElapsedTimer timer;
     timer.start();
     setOnline(true);
-    runSyncLettingRetriesPass();
+    const std::shared_ptr<bool> ended = startRun();
+    // Nothing fails here, so no retry waits for the clock: the run only waits for the fake's answers,
+    // which the event loop delivers.
+    QElapsedTimer deadline;
+    deadline.start();
+    while (!*ended && deadline.elapsed() < 600'000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    ASSERT_TRUE(*ended) << "the run did not end within 10 minutes";
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
 
     QMap<QString, int> perKind;
