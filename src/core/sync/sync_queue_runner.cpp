@@ -59,10 +59,26 @@ QCoro::Task<> SyncQueueRunner::_processSyncQueue(SyncService &engine)
                    + QStringLiteral(" operations from queue..."));
     QPointer<SyncService> alive(&engine);
     bool allSucceeded = true;
-    for (const SyncOperation &operation : operations) {
+    // The operations of a group that failed together go alone up to here.
+    qsizetype aloneUntil = 0;
+    for (qsizetype index = 0; index < operations.size(); ++index) {
+        const SyncOperation &operation = operations[index];
         // A wipe may have dropped it while an earlier one was sent.
         if (!isStillQueued(engine.queue(), operation.id))
             continue;
+        if (index >= aloneUntil) {
+            const QList<QueuedPush> together = _pushesThatGoTogether(engine, operations, index);
+            if (together.size() > 1) {
+                const bool sent = co_await _pushTogether(engine, together);
+                if (!alive)
+                    co_return;
+                if (sent) {
+                    index += together.size() - 1;
+                    continue;
+                }
+                aloneUntil = index + together.size();
+            }
+        }
         std::exception_ptr failure;
         try {
             co_await _processOperation(engine, operation);
@@ -84,6 +100,74 @@ QCoro::Task<> SyncQueueRunner::_processSyncQueue(SyncService &engine)
     }
     if (allSucceeded)
         Console::print(QStringLiteral("✅ Queue processing completed successfully"));
+}
+
+QList<QueuedPush> SyncQueueRunner::_pushesThatGoTogether(SyncService &engine, const QList<SyncOperation> &operations,
+                                                         qsizetype index)
+{
+    const SyncOperation &first = operations[index];
+    const QueuedRecordExecutors *executors = engine.tables().queuedRecordsOf(first.tableName);
+    if (!executors || !executors->pushTogether || !executors->togetherKey)
+        return {};
+    QList<QueuedPush> together;
+    QString key;
+    for (qsizetype next = index; next < operations.size(); ++next) {
+        const SyncOperation &operation = operations[next];
+        if (operation.tableName != first.tableName || operation.type == SyncOperationType::Delete
+            || (executors->pushesCreationsOnly && operation.type != SyncOperationType::Create)
+            || !isStillQueued(engine.queue(), operation.id))
+            break;
+        std::optional<QJsonObject> record;
+        try {
+            record = QueuedRecord::newestRecord(engine.queue(), operation.tableName, operation.recordId);
+        } catch (...) {
+            // Its own push reports the unreadable record.
+            break;
+        }
+        const QString operationKey = executors->togetherKey(record);
+        if (operationKey.isEmpty() || (next > index && operationKey != key))
+            break;
+        key = operationKey;
+        together.append({operation, std::move(record)});
+    }
+    return together;
+}
+
+QCoro::Task<bool> SyncQueueRunner::_pushTogether(SyncService &engine, QList<QueuedPush> pushes)
+{
+    QPointer<SyncService> alive(&engine);
+    const QueuedRecordExecutors *executors = engine.tables().queuedRecordsOf(pushes.first().operation.tableName);
+    const QList<QueuedPush> before = pushes;
+    const QDateTime now = Clock::instance().now();
+    for (QueuedPush &push : pushes) {
+        push.operation = push.operation.copyWith(SyncOperationStatus::InProgress, {.lastAttemptedAt = now});
+        engine.queue().updateOperation(push.operation);
+    }
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<> sending = executors->pushTogether(engine, pushes);
+        co_await std::move(sending);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!alive)
+        co_return false;
+    if (failure) {
+        for (const QueuedPush &push : before)
+            engine.queue().updateOperation(push.operation);
+        co_return false;
+    }
+    for (const QueuedPush &push : std::as_const(pushes)) {
+        const SyncOperation &operation = push.operation;
+        Console::print(QStringLiteral("📤 Pushing ") + nameOf(operation.type) + QStringLiteral(" operation for ")
+                       + operation.tableName + QLatin1Char('.') + operation.recordId);
+        Console::print(QStringLiteral("✅ Successfully pushed record ") + operation.recordId + QStringLiteral(" to ")
+                       + operation.tableName);
+        engine.queue().updateOperation(
+            operation.copyWith(SyncOperationStatus::Completed, {.completedAt = Clock::instance().now()}));
+        engine.queue().removeOperation(operation.id);
+    }
+    co_return true;
 }
 
 QCoro::Task<> SyncQueueRunner::_processOperation(SyncService &engine, SyncOperation operation)

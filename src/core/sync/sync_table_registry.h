@@ -14,19 +14,32 @@
 class AppDatabase;
 class SyncService;
 
+// One queued create or update as the runner hands it to executors that send several at once: the
+// operation and the newest queued "record" of the same record.
+struct QueuedPush
+{
+    SyncOperation operation;
+    std::optional<QJsonObject> record;
+};
+
 // How the queue runner sends the queued operations of one kind of record. The area that owns the
 // records provides it.
 struct QueuedRecordExecutors
 {
     // The names the repositories queue these records under (a table and its older aliases).
-    QStringList tableNames;
+    QStringList tableNames = {};
     // Sends a create or an update, given the newest queued "record" of the same record. Unset: the
     // runner refuses such operations as unsupported.
-    std::function<QCoro::Task<>(SyncService &engine, SyncOperation operation, std::optional<QJsonObject> record)> push;
+    std::function<QCoro::Task<>(SyncService &engine, SyncOperation operation, std::optional<QJsonObject> record)> push = {};
     // Only creations are sent; an update is refused as unsupported.
     bool pushesCreationsOnly = false;
     // Deletes the record on the backend. Unset: the runner refuses a delete as unsupported.
-    std::function<QCoro::Task<>(SyncService &engine, QString recordId)> remove;
+    std::function<QCoro::Task<>(SyncService &engine, QString recordId)> remove = {};
+    // Creates and updates queued one after another under the same non-empty key (the marks of one
+    // session) go in one request through pushTogether; when it fails, each is sent alone. Unset:
+    // each operation goes alone.
+    std::function<QString(const std::optional<QJsonObject> &record)> togetherKey = {};
+    std::function<QCoro::Task<>(SyncService &engine, QList<QueuedPush> pushes)> pushTogether = {};
 };
 
 // How the push of unsynced rows sends one local table: the rows still marked unsynced, one by one.
@@ -37,9 +50,9 @@ struct UnsyncedRowsPush
     QString rowFailure;   // "Error pushing student ", before the row's id
     QString tableFailure; // "Error in _pushStudents: ", when the table cannot be read
     bool failsThePush = true; // whether a table that cannot be read fails the whole push
-    std::function<QStringList(AppDatabase &database)> unsyncedIds;
+    std::function<QStringList(AppDatabase &database)> unsyncedIds = {};
     // Sends one row (a queued copy of the same record still waiting lends its fields) and marks it synced.
-    std::function<QCoro::Task<>(SyncService &engine, QString id, std::optional<QJsonObject> record)> send;
+    std::function<QCoro::Task<>(SyncService &engine, QString id, std::optional<QJsonObject> record)> send = {};
 };
 
 // One kind of record the pull reads from the backend and writes into the local tables.
@@ -48,7 +61,7 @@ struct PulledKind
     QString kind; // how the pull names it when it did not come whole ("group enrollments")
     // Gives false when the kind did not come whole, after writing why; a write the machine refused
     // is thrown on.
-    std::function<QCoro::Task<bool>(SyncService &engine, QString centerId)> pull;
+    std::function<QCoro::Task<bool>(SyncService &engine, QString centerId)> pull = {};
 };
 
 // What the synchronisation engine knows of the tables it keeps in step: each area registers its

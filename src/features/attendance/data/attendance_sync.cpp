@@ -24,6 +24,54 @@ void overlay(AttendanceRecord &record, const AttendanceData &row)
     record.checkOutTime = row.checkOutTime;
 }
 
+// The marks to send for `id`: none when its row is gone or already synced (a newer push took it).
+std::optional<AttendanceRecord> unsyncedMark(AppDatabase &db, const QString &id, const std::optional<QJsonObject> &record)
+{
+    const std::optional<AttendanceData> row = db.attendance().selectOneOrNone(Attendance::id.equals(id));
+    if (!row || row->isSynced)
+        return std::nullopt;
+    AttendanceRecord mark = record ? AttendanceLocalSource::fromMap(*record) : AttendanceRecord{};
+    overlay(mark, *row);
+    mark.studentName = SyncedRows::studentName(db, row->studentId);
+    return mark;
+}
+
+// The marks of one session and day, as the attendance screen saves them together.
+QString sessionOf(const std::optional<QJsonObject> &record)
+{
+    if (!record)
+        return {};
+    const QString sessionId = record->value(QStringLiteral("sessionId")).toString();
+    const QString day = record->value(QStringLiteral("date")).toString().left(10);
+    if (sessionId.isEmpty() || day.isEmpty())
+        return {};
+    return sessionId + QLatin1Char('|') + day;
+}
+
+// A session's waiting marks in one request, by their ids; each row is marked synced after.
+QCoro::Task<> pushSession(SyncService &engine, QList<QueuedPush> pushes)
+{
+    AppDatabase &db = engine.database();
+    QList<AttendanceRecord> marks;
+    QStringList ids;
+    for (const QueuedPush &push : std::as_const(pushes)) {
+        const QString &id = push.operation.recordId;
+        if (ids.contains(id))
+            continue;
+        if (std::optional<AttendanceRecord> mark = unsyncedMark(db, id, push.record)) {
+            marks.append(std::move(*mark));
+            ids.append(id);
+        }
+    }
+    if (marks.isEmpty())
+        co_return;
+    co_await AttendanceRemoteSource().upsertAttendanceById(marks);
+    db.transaction([&] {
+        for (const QString &id : std::as_const(ids))
+            SyncedRows::markSynced(db.attendance(), Attendance::id, id);
+    });
+}
+
 QCoro::Task<> pushQueued(SyncService &engine, SyncOperation operation, std::optional<QJsonObject> record)
 {
     co_await AttendanceSync::push(engine, operation.recordId, std::move(record));
@@ -40,7 +88,10 @@ QCoro::Task<> deleteOnBackend(SyncService &, QString id)
 void AttendanceSync::registerWith(SyncTableRegistry &tables)
 {
     tables.addQueuedRecords({.tableNames = {QStringLiteral("attendance")},
-                             .push = &pushQueued, .remove = &deleteOnBackend});
+                             .push = &pushQueued,
+                             .remove = &deleteOnBackend,
+                             .togetherKey = &sessionOf,
+                             .pushTogether = &pushSession});
     tables.addUnsyncedRowsPush({
         .tableName = QStringLiteral("attendance"),
         .countLabel = QStringLiteral(" attendance records..."),
@@ -54,16 +105,12 @@ void AttendanceSync::registerWith(SyncTableRegistry &tables)
 QCoro::Task<> AttendanceSync::push(SyncService &engine, QString id, std::optional<QJsonObject> record)
 {
     AppDatabase &db = engine.database();
-    const std::optional<AttendanceData> row = db.attendance().selectOneOrNone(Attendance::id.equals(id));
-    if (!row || row->isSynced)
+    const std::optional<AttendanceRecord> mark = unsyncedMark(db, id, record);
+    if (!mark)
         co_return;
-    AttendanceRecord mark = record ? AttendanceLocalSource::fromMap(*record) : AttendanceRecord{};
-    overlay(mark, *row);
-    mark.studentName = SyncedRows::studentName(db, row->studentId);
-
     AttendanceRemoteSource remote;
-    if (!co_await remote.updateAttendance(mark))
-        co_await remote.addAttendance(mark);
+    if (!co_await remote.updateAttendance(*mark))
+        co_await remote.addAttendance(*mark);
     SyncedRows::markSynced(db.attendance(), Attendance::id, id);
 }
 
