@@ -6,8 +6,6 @@
 
 #include "core/error/app_exceptions.h"
 #include "core/l10n/app_strings.h"
-#include "features/attendance/data/attendance_repository.h"
-#include "features/payments/data/payment_repository.h"
 #include "features/students/data/student_export_service.h"
 #include "features/students/data/students_repository.h"
 #include "platform/console.h"
@@ -22,12 +20,12 @@ QString pick(QStringView arabic, QStringView english)
 
 } // namespace
 
-StudentDetailsBloc::StudentDetailsBloc(StudentsRepository &students, AttendanceRepository &attendance,
-                                       PaymentRepository &payments, QString studentId, QObject *parent)
+StudentDetailsBloc::StudentDetailsBloc(StudentsRepository &students, AttendanceReader readAttendance,
+                                       PaymentsReader readPayments, QString studentId, QObject *parent)
     : Bloc(StudentDetailsState{}, parent)
     , m_students(students)
-    , m_attendance(attendance)
-    , m_payments(payments)
+    , m_readAttendance(std::move(readAttendance))
+    , m_readPayments(std::move(readPayments))
     , m_studentId(std::move(studentId))
 {
     on<LoadStudentDetails>([this](LoadStudentDetails event) { return _onLoad(event); });
@@ -63,13 +61,15 @@ QCoro::Task<> StudentDetailsBloc::_onLoad(LoadStudentDetails)
         if (!isCurrent())
             co_return;
         next.courseRows = std::move(courseRows);
-        QList<AttendanceRecord> records = co_await m_attendance.getAttendanceByStudent(m_studentId);
+        QCoro::Task<QList<AttendanceRecord>> attendanceRead = m_readAttendance(m_studentId);
+        QList<AttendanceRecord> records = co_await std::move(attendanceRead);
         if (!isCurrent())
             co_return;
         if (const std::optional<double> rate = attendanceRateOf(records))
             next.attendanceRate = *rate;
         next.attendanceRecords = std::move(records);
-        QList<Payment> payments = co_await m_payments.getPaymentsByStudent(m_studentId);
+        QCoro::Task<QList<Payment>> paymentsRead = m_readPayments(m_studentId);
+        QList<Payment> payments = co_await std::move(paymentsRead);
         if (!isCurrent())
             co_return;
         next.payments = std::move(payments);

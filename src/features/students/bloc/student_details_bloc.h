@@ -3,14 +3,13 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 #include "features/students/bloc/student_details_event.h"
 #include "features/students/bloc/student_details_state.h"
 #include "platform/bloc.h"
 
-class AttendanceRepository;
-class PaymentRepository;
 class StudentsRepository;
 
 // The details screen's state holder: reads one student with their subjects, attendance and
@@ -20,8 +19,13 @@ class StudentDetailsBloc final : public Bloc<StudentDetailsEvent, StudentDetails
 {
     Q_OBJECT
 public:
-    // The repositories must outlive the holder.
-    StudentDetailsBloc(StudentsRepository &students, AttendanceRepository &attendance, PaymentRepository &payments,
+    // A student's records of another area, read by the caller: the attendance and payments areas
+    // build on this one, so this one does not include theirs.
+    using AttendanceReader = std::function<QCoro::Task<QList<AttendanceRecord>>(QString studentId)>;
+    using PaymentsReader = std::function<QCoro::Task<QList<Payment>>(QString studentId)>;
+
+    // `students` must outlive the holder.
+    StudentDetailsBloc(StudentsRepository &students, AttendanceReader readAttendance, PaymentsReader readPayments,
                        QString studentId, QObject *parent = nullptr);
 
     // Present and late marks over all marks, in percent; none without marks.
@@ -36,8 +40,8 @@ private:
     QCoro::Task<> _onExport(ExportStudentProfile event);
 
     StudentsRepository &m_students;
-    AttendanceRepository &m_attendance;
-    PaymentRepository &m_payments;
+    AttendanceReader m_readAttendance;
+    PaymentsReader m_readPayments;
     QString m_studentId;
     // Only the newest load may store what it read.
     int m_loadGeneration = 0;

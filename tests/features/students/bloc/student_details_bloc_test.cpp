@@ -46,7 +46,9 @@ protected:
     StudentsRepository students{NetworkMonitor::instance(), std::make_shared<StudentsRemoteSource>(enroller)};
     AttendanceRepository attendance{NetworkMonitor::instance()};
     PaymentRepository payments{NetworkMonitor::instance()};
-    StudentDetailsBloc bloc{students, attendance, payments, "s1"};
+    StudentDetailsBloc bloc{students,
+                            [this](QString id) { return attendance.getAttendanceByStudent(std::move(id)); },
+                            [this](QString id) { return payments.getPaymentsByStudent(std::move(id)); }, "s1"};
 };
 
 } // namespace

@@ -20,6 +20,8 @@
 #include "core/theme/theme_manager.h"
 #include "core/theme/tone_colors.h"
 #include "core/widgets/screen_util.h"
+#include "features/attendance/data/attendance_repository.h"
+#include "features/payments/data/payment_repository.h"
 #include "features/students/presentation/details/student_avatar.h"
 #include "features/students/presentation/details/student_info_tab.h"
 #include "features/students/presentation/details/student_record_tabs.h"
@@ -59,7 +61,11 @@ StudentDetailsScreen::StudentDetailsScreen(Services services, QString studentId,
     : QWidget(parent)
     , m_services(services)
     , m_studentId(studentId)
-    , m_bloc(services.students, services.attendance, services.payments, std::move(studentId))
+    , m_bloc(
+          services.students,
+          [&attendance = services.attendance](QString id) { return attendance.getAttendanceByStudent(std::move(id)); },
+          [&payments = services.payments](QString id) { return payments.getPaymentsByStudent(std::move(id)); },
+          std::move(studentId))
     , m_body(new QStackedLayout(this))
 {
     setObjectName(QStringLiteral("studentDetailsScreen"));

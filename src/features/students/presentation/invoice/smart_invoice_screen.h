@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "features/students/bloc/smart_invoice_bloc.h"
+#include "features/payments/bloc/smart_invoice_bloc.h"
 
 class PaymentRepository;
 class QLabel;

@@ -1,35 +1,36 @@
-#include "features/students/bloc/smart_invoice_bloc.h"
+#include "features/payments/bloc/smart_invoice_bloc.h"
 
 #include <QTest>
 
-#include "../data/students_data_fixture.h"
+#include "core/l10n/app_strings.h"
 #include "features/payments/data/payment_repository.h"
+#include "features/payments/payments_fixture.h"
 #include "features/students/data/students_repository.h"
-#include "support/fake_invoices.h"
+#include "support/fake_students_roster.h"
 
 namespace {
 
 // The invoice screen's state holder for student "s1" over the real repositories, the backend's
 // invoice procedures on the fake backend and a temporary database, online, signed in to centre
 // "c1"; on 15 January 2026. Its notices are recorded.
-class SmartInvoiceBlocTest : public StudentsDataTest
+class SmartInvoiceBlocTest : public PaymentsDataTest
 {
 protected:
     SmartInvoiceBlocTest()
     {
-        setOnline(true);
-        registerRoster();
-        for (const char *name : {"invoice_payments", "student_invoices", "parents"})
-            fake.table(name);
-        fake.addForeignKey("invoice_payments", "invoice_id", "student_invoices");
+        // The screen's texts in the program's first language.
+        AppStrings::setCurrentLocale(QLocale(QLocale::Arabic, QLocale::Egypt));
+        TestEnvironment::setOnline(true);
         fake.registerProcedure("get_student_balance_summary", [](const FakeCall &) -> FakeReply {
             return QJsonObject{{"total_due", 1500}, {"total_paid", 900}, {"balance", 600}};
         });
-        addBackendStudent("s1", "منى", centerId, {}, QJsonObject{{"phone", "01011112222"}});
+        FakeStudentsRoster::addStudent(fake, "s1", "منى", centerId, {}, QJsonObject{{"phone", "01011112222"}});
         QObject::connect(&bloc, &SmartInvoiceBloc::notice, [this](const QString &message, InvoiceNoticeKind kind) {
             notices.append({message, kind});
         });
     }
+
+    ~SmartInvoiceBlocTest() override { AppStrings::setCurrentLocale(previousLocale); }
 
     void send(SmartInvoiceEvent event)
     {
@@ -54,9 +55,9 @@ protected:
         bool operator==(const Notice &) const = default;
     };
 
-    FakeInvoices invoices{fake, centerId};
+    const QLocale previousLocale = AppStrings::currentLocale();
     PaymentRepository payments{NetworkMonitor::instance()};
-    StudentsRepository students{NetworkMonitor::instance(), std::make_shared<StudentsRemoteSource>(enroller)};
+    StudentsRepository students{NetworkMonitor::instance()};
     SmartInvoiceBloc bloc{payments, students, "s1"};
     QList<Notice> notices;
 };
@@ -108,7 +109,7 @@ TEST_F(SmartInvoiceBlocTest, APaymentIsToldAsItEndedAndTheInvoiceIsReadAgainOnly
                             QJsonObject{{"code", "P0001"}, {"message", "Invoice is closed"}}, 1);
          },
          {"فشل تسجيل الدفعة: ", InvoiceNoticeKind::failure}, "Invoice is closed", 1},
-        {"offline", [] { setOnline(false); }, {"فشل تسجيل الدفعة: " + offline, InvoiceNoticeKind::failure}, {}, 1},
+        {"offline", [] { TestEnvironment::setOnline(false); }, {"فشل تسجيل الدفعة: " + offline, InvoiceNoticeKind::failure}, {}, 1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -123,7 +124,7 @@ TEST_F(SmartInvoiceBlocTest, APaymentIsToldAsItEndedAndTheInvoiceIsReadAgainOnly
         EXPECT_EQ(fake.table("invoice_payments").count(), c.paymentsStored);
         EXPECT_EQ(invoices.invoiceCalls.size() > reads, c.told.kind == InvoiceNoticeKind::success);
         EXPECT_EQ(shownInvoiceId(), "inv-s1-2026-1") << "the invoice stays shown";
-        setOnline(true);
+        TestEnvironment::setOnline(true);
     }
     EXPECT_TRUE(console.lines().contains("   📄 Invoice ID: inv-s1-2026-1"));
     EXPECT_TRUE(sync->queue().operations().isEmpty()) << "invoice changes are never queued";
@@ -142,12 +143,12 @@ TEST_F(SmartInvoiceBlocTest, APaymentWhoseReplyIsLostIsLookedUpBeforeItIsTold)
 
 TEST_F(SmartInvoiceBlocTest, AnInvoiceThatCannotBeReadIsAnErrorAndAChangeWithoutOneIsRefused)
 {
-    setOnline(false);
+    TestEnvironment::setOnline(false);
     send(LoadInvoice{});
     EXPECT_EQ(bloc.state().error, SmartInvoiceBloc::offlineMessage) << "an empty answer is no invoice";
     EXPECT_FALSE(bloc.state().invoice);
 
-    setOnline(true);
+    TestEnvironment::setOnline(true);
     send(RecalculateInvoice{});
     ASSERT_EQ(notices.size(), 1);
     EXPECT_EQ(notices[0], (Notice{"فشل تحديث الفاتورة: Invoice ID not found", InvoiceNoticeKind::failure}));

@@ -1,4 +1,4 @@
-#include "features/students/bloc/smart_invoice_bloc.h"
+#include "features/payments/bloc/smart_invoice_bloc.h"
 
 #include <QDate>
 #include <QPointer>

@@ -6,8 +6,8 @@
 
 #include <functional>
 
-#include "features/students/bloc/smart_invoice_event.h"
-#include "features/students/bloc/smart_invoice_state.h"
+#include "features/payments/bloc/smart_invoice_event.h"
+#include "features/payments/bloc/smart_invoice_state.h"
 #include "platform/bloc.h"
 
 class PaymentRepository;
