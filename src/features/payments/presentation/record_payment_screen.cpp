@@ -18,8 +18,6 @@
 #include <cmath>
 #include <memory>
 
-#include "core/error/app_exceptions.h"
-#include "core/error/message_exception.h"
 #include "core/l10n/app_strings.h"
 #include "core/providers/center_provider.h"
 #include "core/routing/app_router.h"
@@ -29,7 +27,6 @@
 #include "core/theme/tone_colors.h"
 #include "core/utils/form_utils.h"
 #include "core/utils/wire_formats.h"
-#include "features/payments/data/payment_repository.h"
 #include "features/payments/presentation/record_payment_header.h"
 #include "features/payments/presentation/smart_payment_item_card.h"
 #include "features/payments/presentation/smart_student_picker_dialog.h"
@@ -83,29 +80,6 @@ QLabel *heading(const QString &text)
     return label;
 }
 
-// Texts of the recording, outside its coroutine (g++ 12 cannot keep a u"" array in a coroutine frame).
-QString chooseStudentText()
-{
-    return AppStrings::of().pick(u"الرجاء اختيار الطالب", u"Please choose the student");
-}
-
-QString recordedText(double total)
-{
-    const AppStrings strings = AppStrings::of();
-    return strings.pick(u"تم تسجيل الدفعة بنجاح (", u"Payment recorded successfully (") + FormUtils::fixedHalfUp(total, 2)
-           + strings.pick(u" ج)", u" EGP)");
-}
-
-QString noCentreMessage()
-{
-    return QStringLiteral("خطأ: لم يتم تحديد المركز الحالي");
-}
-
-QString failedText(const QString &error)
-{
-    return AppStrings::of().pick(u"خطأ: ", u"Error: ") + error;
-}
-
 // The students area's invoice page of one student.
 QString invoiceRoute()
 {
@@ -135,9 +109,9 @@ RecordPaymentScreen::RecordPaymentScreen(PaymentRepository &payments, StudentsRe
                                          CenterProvider &center, std::optional<Student> initialStudent,
                                          QWidget *parent)
     : QWidget(parent)
-    , m_payments(payments)
     , m_students(students)
     , m_center(center)
+    , m_bloc(payments, center)
 {
     setObjectName(QStringLiteral("recordPaymentScreen"));
     StyleRole::set(this, StyleRole::page);
@@ -173,7 +147,7 @@ RecordPaymentScreen::RecordPaymentScreen(PaymentRepository &payments, StudentsRe
         if (AppRouter *router = AppRouter::of(this); router && router->canPop())
             router->pop();
     });
-    connect(m_header->saveButton(), &AppButton::clicked, this, [this] { Async::start(_recordPayment()); });
+    connect(m_header->saveButton(), &AppButton::clicked, this, [this] { _recordPayment(); });
 
     // The header floats over the top of the scrolling form, which starts below its full height.
     auto *stage = new QWidget;
@@ -190,6 +164,8 @@ RecordPaymentScreen::RecordPaymentScreen(PaymentRepository &payments, StudentsRe
     column->addWidget(buildBottomBar());
 
     connect(&m_center, &CenterProvider::changed, this, &RecordPaymentScreen::followCentre);
+    connect(&m_bloc, &RecordPaymentBloc::stateChanged, this, &RecordPaymentScreen::render);
+    connect(&m_bloc, &RecordPaymentBloc::notice, this, &RecordPaymentScreen::onNotice);
     followCentre();
     startFade();
     _addItem();
@@ -332,7 +308,7 @@ QWidget *RecordPaymentScreen::buildBottomBar()
     m_payNow = new AppButton(strings.pick(u"دفع الآن", u"Pay now"), AppButtonType::primary, AppButtonSize::large);
     m_payNow->setObjectName(QStringLiteral("payNowButton"));
     m_payNow->setMinimumSize(160, 56);
-    connect(m_payNow, &AppButton::clicked, this, [this] { Async::start(_recordPayment()); });
+    connect(m_payNow, &AppButton::clicked, this, [this] { _recordPayment(); });
     row->addWidget(m_payNow);
     return bar;
 }
@@ -488,52 +464,46 @@ void RecordPaymentScreen::resetForm()
 
 double RecordPaymentScreen::_totalAmount() const
 {
-    double total = 0.0;
-    for (const PaymentItem &item : _items)
-        total += item.amount;
-    return total;
+    return RecordPaymentBloc::totalOf(_items);
 }
 
-QCoro::Task<> RecordPaymentScreen::_recordPayment()
+void RecordPaymentScreen::_recordPayment()
 {
-    if (_isSaving)
-        co_return;
-    if (!_selectedStudent) {
-        SnackBar::show(this, chooseStudentText(), SnackBarKind::warning, 4000);
-        co_return;
-    }
-    // Nothing is recorded for no money, nor for an item that takes money off.
-    const double total = _totalAmount();
-    const bool negativeItem =
-        std::any_of(_items.cbegin(), _items.cend(), [](const PaymentItem &item) { return item.amount < 0; });
-    if (total <= 0 || negativeItem) {
-        SnackBar::show(this, AppStrings::of().enterValidAmount(), SnackBarKind::warning);
-        co_return;
-    }
+    m_bloc.add(SubmitPayment{_selectedStudent, _items, _paymentMethod, _generalNotesController->toPlainText()});
+}
 
-    setSaving(true);
-    QPointer<RecordPaymentScreen> self(this);
-    try {
-        const std::optional<QString> centerId = m_center.centerId();
-        if (!centerId || centerId->isEmpty())
-            throw MessageException(noCentreMessage());
-        const Student student = *_selectedStudent;
-        co_await m_payments.recordComplexPayment(_items, _paymentMethod, _generalNotesController->toPlainText(),
-                                                 student.id, student.name, total);
-        if (!self)
-            co_return;
-        SnackBar::show(this, recordedText(total), SnackBarKind::success);
-        setSaving(false);
-        if (AppRouter *router = AppRouter::of(this); router && router->canPop())
-            router->pop(true);
-        co_return;
-    } catch (...) {
-        const QString error = errorText(std::current_exception());
-        if (self)
-            SnackBar::show(this, failedText(error), SnackBarKind::failure);
+void RecordPaymentScreen::onNotice(RecordPaymentNotice kind, const QString &message)
+{
+    switch (kind) {
+    case RecordPaymentNotice::chooseStudent:
+        SnackBar::show(this, message, SnackBarKind::warning, 4000);
+        break;
+    case RecordPaymentNotice::invalidAmount:
+        SnackBar::show(this, message, SnackBarKind::warning);
+        break;
+    case RecordPaymentNotice::recorded:
+        SnackBar::show(this, message, SnackBarKind::success);
+        break;
+    case RecordPaymentNotice::failed:
+        SnackBar::show(this, message, SnackBarKind::failure);
+        break;
     }
-    if (self)
-        setSaving(false);
+}
+
+void RecordPaymentScreen::render()
+{
+    const bool saving = m_bloc.state().isSaving();
+    m_header->setSaving(saving);
+    m_payNow->setLoading(saving);
+    m_payNow->setEnabled(!saving);
+    const RecordPaymentStep step = m_bloc.state().step;
+    if (step == m_shownStep)
+        return;
+    m_shownStep = step;
+    if (step != RecordPaymentStep::recorded)
+        return;
+    if (AppRouter *router = AppRouter::of(this); router && router->canPop())
+        router->pop(true);
 }
 
 void RecordPaymentScreen::renderStudent()
@@ -555,12 +525,4 @@ void RecordPaymentScreen::renderStudent()
 void RecordPaymentScreen::renderTotal()
 {
     m_total->setText(FormUtils::fixedHalfUp(_totalAmount(), 2) + AppStrings::of().pick(u" ج.م", u" EGP"));
-}
-
-void RecordPaymentScreen::setSaving(bool saving)
-{
-    _isSaving = saving;
-    m_header->setSaving(saving);
-    m_payNow->setLoading(saving);
-    m_payNow->setEnabled(!saving);
 }

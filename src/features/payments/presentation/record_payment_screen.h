@@ -8,6 +8,7 @@
 
 #include <optional>
 
+#include "features/payments/bloc/record_payment_bloc.h"
 #include "features/payments/presentation/payment_item_kinds.h"
 #include "shared/models/models.h"
 #include "shared/models/payment_models.h"
@@ -63,13 +64,14 @@ private:
     void clearCards();
     void _showSmartStudentPicker();
     QCoro::Task<> _onStudentSelected(Student student);
-    QCoro::Task<> _recordPayment();
+    void _recordPayment();
     void resetForm();
     void renderStudent();
     void renderTotal();
-    void setSaving(bool saving);
+    // Shows the state holder's step; a payment recorded closes the page when it was pushed.
+    void render();
+    void onNotice(RecordPaymentNotice kind, const QString &message);
 
-    PaymentRepository &m_payments;
     StudentsRepository &m_students;
     CenterProvider &m_center;
 
@@ -80,7 +82,8 @@ private:
     QList<PaymentItem> _items;
     QList<SmartPaymentItemCard *> m_cards;
     QString _paymentMethod = QStringLiteral("cash");
-    bool _isSaving = false;
+    RecordPaymentBloc m_bloc;
+    RecordPaymentStep m_shownStep = RecordPaymentStep::editing;
     QList<PaymentItemType> m_allowedTypes;
 
     RecordPaymentHeader *m_header = nullptr;

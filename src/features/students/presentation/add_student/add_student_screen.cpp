@@ -24,16 +24,10 @@
 #include "core/theme/app_typography.h"
 #include "core/theme/style_role.h"
 #include "core/theme/tone_colors.h"
-#include "core/utils/form_validators.h"
-#include "core/utils/wire_formats.h"
-#include "features/students/data/students_repository.h"
 #include "features/students/presentation/add_student/student_save_dialogs.h"
 #include "shared/widgets/flow_layout.h"
-#include "features/subjects/data/subjects_repository.h"
 #include "platform/async.h"
 #include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/ids.h"
 #include "shared/widgets/app_button.h"
 #include "shared/widgets/loading_indicator.h"
 #include "shared/widgets/snack_bar.h"
@@ -50,11 +44,6 @@ QStringList readyReasons()
 {
     return {QStringLiteral("أبناء معلمين"), QStringLiteral("خصم أشقاء / توأم"), QStringLiteral("خصم تفوق أكاديمي"),
             QStringLiteral("حالة خاصة إنسانية"), QStringLiteral("خصم مواظبة وأخلاق")};
-}
-
-QString rule()
-{
-    return QStringLiteral("\n") + QString(60, QLatin1Char('=')) + QStringLiteral("\n");
 }
 
 QLabel *heading(const QString &text)
@@ -94,40 +83,17 @@ QString valueText(double value)
     return value == std::floor(value) ? QString::number(qint64(value)) : QString::number(value, 'g', 15);
 }
 
-std::optional<QString> trimmedOrNone(const QLineEdit *field)
-{
-    const QString text = field->text().trimmed();
-    return text.isEmpty() ? std::nullopt : std::optional(text);
-}
-
-QString savedText()
-{
-    return QStringLiteral("تم تحديث بيانات الطالب بنجاح ✅");
-}
-
-QString saveFailedText(const QString &error)
-{
-    return QStringLiteral("خطأ في حفظ البيانات: ") + error;
-}
-
-QString optionalText(const QJsonObject &object, const char *key)
-{
-    return object.value(QLatin1String(key)).toVariant().toString();
-}
-
 } // namespace
 
 AddStudentScreen::AddStudentScreen(StudentsRepository &students, SubjectsRepository &subjects, CenterProvider &center,
                                    std::optional<Student> student, QWidget *parent)
     : QWidget(parent)
-    , m_students(students)
-    , m_subjectsRepository(subjects)
     , m_center(center)
-    , m_student(std::move(student))
+    , m_student(student)
+    , m_bloc(students, subjects, std::move(student))
 {
     setObjectName(QStringLiteral("addStudentScreen"));
     StyleRole::set(this, StyleRole::page);
-    _isEditMode = m_student.has_value();
 
     m_body = new QWidget;
     m_body->setObjectName(QStringLiteral("addStudentBody"));
@@ -173,13 +139,14 @@ AddStudentScreen::AddStudentScreen(StudentsRepository &students, SubjectsReposit
     outer->addWidget(m_stack);
 
     connect(&m_center, &CenterProvider::changed, this, &AddStudentScreen::refreshStages);
-    if (_isEditMode)
+    connect(&m_bloc, &AddStudentBloc::stateChanged, this, &AddStudentScreen::render);
+    connect(&m_bloc, &AddStudentBloc::notice, this, &AddStudentScreen::onNotice);
+    if (m_student)
         _populateDataForEditing();
     refreshStages();
-    refreshSubjects();
     refreshDiscount();
-    refreshSummary();
-    Async::start(_loadInitialData());
+    render();
+    m_bloc.add(LoadStudentForm{});
     startFade();
 }
 
@@ -192,13 +159,13 @@ QWidget *AddStudentScreen::_buildPremiumHeader()
     row->setContentsMargins(20, 16, 20, 16);
     row->setSpacing(14);
     const qreal ratio = devicePixelRatioF();
-    row->addWidget(iconLabel(_isEditMode ? AppIcon::edit : AppIcon::person, Tone::blue, ratio));
+    row->addWidget(iconLabel(m_student ? AppIcon::edit : AppIcon::person, Tone::blue, ratio));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
-    auto *title = new QLabel(_isEditMode ? QStringLiteral("تعديل بيانات الطالب") : QStringLiteral("إضافة طالب جديد"));
+    auto *title = new QLabel(m_student ? QStringLiteral("تعديل بيانات الطالب") : QStringLiteral("إضافة طالب جديد"));
     title->setObjectName(QStringLiteral("addStudentTitle"));
     title->setFont(AppTypography::headlineSmallStyle().withWeight(700).font());
-    auto *subtitle = new QLabel(_isEditMode ? QStringLiteral("تحديث المعلومات الشخصية والبيانات الأساسية")
+    auto *subtitle = new QLabel(m_student ? QStringLiteral("تحديث المعلومات الشخصية والبيانات الأساسية")
                                             : QStringLiteral("أدخل بيانات الطالب لإضافته للنظام"));
     subtitle->setObjectName(QStringLiteral("addStudentSubtitle"));
     StyleRole::set(subtitle, StyleRole::mutedText);
@@ -509,7 +476,10 @@ QWidget *AddStudentScreen::_buildLiveSummary()
     column->addWidget(tinted);
     m_save = new AppButton(QStringLiteral("✓ حفظ الطالب"), AppButtonType::primary, AppButtonSize::large);
     m_save->setObjectName(QStringLiteral("saveStudentButton"));
-    connect(m_save, &AppButton::clicked, this, [this] { Async::start(_handleSave()); });
+    connect(m_save, &AppButton::clicked, this, [this] {
+        refreshSummary();
+        m_bloc.add(SaveStudentForm{form()});
+    });
     column->addWidget(m_save);
     return frame;
 }
@@ -530,45 +500,6 @@ void AddStudentScreen::_populateDataForEditing()
     _discountReasonController->setText(student.discountReason.value_or(QString()));
     if (!_emailController->text().isEmpty() || !_addressController->text().isEmpty())
         findChild<QPushButton *>(QStringLiteral("optionalFieldsToggle"))->click();
-}
-
-QCoro::Task<> AddStudentScreen::_loadInitialData()
-{
-    QPointer<AddStudentScreen> self(this);
-    // A read that fails anyway leaves its list empty; the form still opens.
-    auto guarded = [](auto task, auto fallback, QString what) -> QCoro::Task<decltype(fallback)> {
-        try {
-            co_return co_await std::move(task);
-        } catch (const std::exception &error) {
-            Console::print(QStringLiteral("⚠️ [AddStudent] ") + what + QStringLiteral(": ") + QString::fromUtf8(error.what()));
-            co_return fallback;
-        }
-    };
-    auto subjectsTask = guarded(m_subjectsRepository.getSubjects(), QList<Subject>{}, QStringLiteral("subjects"));
-    auto studentsTask = guarded(m_students.getStudents(), QList<Student>{}, QStringLiteral("students"));
-    std::optional<QCoro::Task<QStringList>> idsTask;
-    if (_isEditMode)
-        idsTask.emplace(guarded(m_students.getStudentSubjectIds(m_student->id), QStringList{}, QStringLiteral("subject ids")));
-    QList<Subject> subjects = co_await std::move(subjectsTask);
-    QList<Student> students = co_await std::move(studentsTask);
-    QStringList ids;
-    if (idsTask)
-        ids = co_await std::move(*idsTask);
-    if (!self)
-        co_return;
-    _subjects = std::move(subjects);
-    _existingStudents = std::move(students);
-    m_loadedSubjectIds = ids;
-    for (const QString &id : std::as_const(ids)) {
-        if (!_selectedSubjectIds.contains(id))
-            _selectedSubjectIds.append(id);
-    }
-    if (_selectedSubjectIds.isEmpty() && _subjects.size() == 1)
-        _selectedSubjectIds.append(_subjects.first().id);
-    _isLoadingData = false;
-    refreshSubjects();
-    refreshSummary();
-    m_stack->setCurrentIndex(1);
 }
 
 void AddStudentScreen::startFade()
@@ -613,16 +544,6 @@ double AddStudentScreen::previewPrice(const QString &type, double value)
     return std::clamp(price, 0.0, 100.0);
 }
 
-void AddStudentScreen::toggleSubject(const QString &id)
-{
-    if (_selectedSubjectIds.contains(id))
-        _selectedSubjectIds.removeAll(id);
-    else
-        _selectedSubjectIds.append(id);
-    refreshSubjects();
-    refreshSummary();
-}
-
 void AddStudentScreen::setDiscountType(const QString &type)
 {
     _discountType = type;
@@ -644,25 +565,28 @@ void AddStudentScreen::refreshStages()
 
 void AddStudentScreen::refreshSubjects()
 {
-    m_noSubjects->setVisible(_subjects.isEmpty());
-    m_subjectChips->setVisible(!_subjects.isEmpty());
+    const QList<Subject> &subjects = m_bloc.state().subjects;
+    const QStringList &selected = m_bloc.state().selectedSubjectIds;
+    m_noSubjects->setVisible(subjects.isEmpty());
+    m_subjectChips->setVisible(!subjects.isEmpty());
     QLayout *flow = m_subjectChips->layout();
-    if (m_subjectChips->findChildren<QPushButton *>().size() != _subjects.size()) {
+    if (m_subjectChips->findChildren<QPushButton *>().size() != subjects.size()) {
         for (QPushButton *old : m_subjectChips->findChildren<QPushButton *>())
             delete old;
-        for (const Subject &subject : std::as_const(_subjects)) {
+        for (const Subject &subject : subjects) {
             auto *chip = new QPushButton(subject.name);
             chip->setObjectName(QStringLiteral("subjectChip_") + subject.id);
             StyleRole::set(chip, StyleRole::chip);
             chip->setCheckable(true);
             chip->setProperty("subjectId", subject.id);
-            connect(chip, &QPushButton::clicked, this, [this, id = subject.id] { toggleSubject(id); });
+            connect(chip, &QPushButton::clicked, this,
+                    [this, id = subject.id] { m_bloc.add(ToggleStudentSubject{id}); });
             flow->addWidget(chip);
         }
     }
     for (QPushButton *chip : m_subjectChips->findChildren<QPushButton *>()) {
         const QString id = chip->property("subjectId").toString();
-        const bool chosen = _selectedSubjectIds.contains(id);
+        const bool chosen = selected.contains(id);
         chip->setChecked(chosen);
         const QString name = chip->text().startsWith(QStringLiteral("✓ ")) ? chip->text().mid(2) : chip->text();
         chip->setText(chosen ? QStringLiteral("✓ ") + name : name);
@@ -670,15 +594,13 @@ void AddStudentScreen::refreshSubjects()
                                          .arg(_getSubjectColor(id).name())
                                    : QString());
     }
-    m_subjectCount->setVisible(!_selectedSubjectIds.isEmpty());
-    m_subjectCount->setText(QString::number(_selectedSubjectIds.size()) + QStringLiteral(" مادة"));
+    m_subjectCount->setVisible(!selected.isEmpty());
+    m_subjectCount->setText(QString::number(selected.size()) + QStringLiteral(" مادة"));
 }
 
 double AddStudentScreen::discountValue() const
 {
-    bool ok = false;
-    const double value = _discountValueController->text().trimmed().toDouble(&ok);
-    return ok ? value : 0;
+    return StudentForm::amountOf(_discountValueController->text());
 }
 
 void AddStudentScreen::refreshDiscount()
@@ -711,187 +633,82 @@ void AddStudentScreen::refreshSummary()
     const QString name = _nameController->text();
     m_summaryName->setText(name.isEmpty() ? dash : name);
     m_summaryStage->setText(_selectedStage.isEmpty() ? dash : _selectedStage);
-    const QString count = QString::number(_selectedSubjectIds.size()) + QStringLiteral(" مادة");
-    m_summarySubjects->setText(_selectedSubjectIds.isEmpty() ? dash : count);
+    const QStringList &selected = m_bloc.state().selectedSubjectIds;
+    const QString count = QString::number(selected.size()) + QStringLiteral(" مادة");
+    m_summarySubjects->setText(selected.isEmpty() ? dash : count);
     m_summaryCount->setText(count);
 }
 
-std::optional<QString> AddStudentScreen::firstRefusal() const
+StudentForm AddStudentScreen::form() const
 {
-    const QString name = _nameController->text().trimmed();
-    if (name.isEmpty())
-        return QStringLiteral("يرجى إدخال اسم الطالب");
-    const QString phone = _phoneController->text();
-    if (phone.isEmpty() || FormValidators::phone(phone))
-        return QStringLiteral("يرجى إدخال رقم هاتف صالح");
-    if (_selectedStage.isEmpty())
-        return QStringLiteral("يرجى اختيار المرحلة الدراسية");
-    const QString parentPhone = _parentPhoneController->text().trimmed();
-    if (parentPhone.isEmpty() || FormValidators::phone(parentPhone))
-        return QStringLiteral("يرجى إدخال رقم هاتف ولي الأمر بشكل صالح");
-    const QString lowered = name.toLower();
-    for (const Student &other : _existingStudents) {
-        if (_isEditMode && other.id == m_student->id)
-            continue;
-        if (other.name.trimmed().toLower() == lowered)
-            return QStringLiteral("هذا الاسم موجود بالفعل");
-    }
-    // A permanent discount is bounded, so no invoice can lose more than its total.
-    if (_discountType != none) {
-        if (_discountValueController->text().trimmed().isEmpty())
-            return QStringLiteral("مطلوب");
-        const double value = discountValue();
-        if (value <= 0)
-            return QStringLiteral("قيمة غير صالحة");
-        if (_discountType == percentage && value > 100)
-            return QStringLiteral("النسبة لا تزيد عن 100%");
-    }
-    return std::nullopt;
+    StudentForm form;
+    form.name = _nameController->text();
+    form.phone = _phoneController->text();
+    form.parentPhone = _parentPhoneController->text();
+    form.stage = _selectedStage;
+    form.email = _emailController->text();
+    form.address = _addressController->text();
+    form.schoolName = _schoolNameController->text();
+    form.academicYear = _academicYearController->text();
+    form.discountType = _discountType;
+    form.discountValue = _discountValueController->text();
+    form.discountReason = _discountReasonController->text();
+    return form;
 }
 
-void AddStudentScreen::_showError(const QString &message)
+void AddStudentScreen::render()
 {
-    SnackBar::show(this, message, SnackBarKind::failure);
-}
-
-void AddStudentScreen::setSaving(bool saving)
-{
-    _isSaving = saving;
-    m_save->setLoading(saving);
-    m_save->setEnabled(!saving);
-}
-
-QCoro::Task<> AddStudentScreen::_handleSave()
-{
-    if (_isSaving)
-        co_return;
+    const AddStudentState &state = m_bloc.state();
+    m_stack->setCurrentIndex(state.step == AddStudentStep::loading ? 0 : 1);
+    refreshSubjects();
     refreshSummary();
-    if (const std::optional<QString> refusal = firstRefusal()) {
-        _showError(*refusal);
-        co_return;
+    m_save->setLoading(state.isSaving());
+    m_save->setEnabled(!state.isSaving());
+    if (state.step == m_shownStep)
+        return;
+    m_shownStep = state.step;
+    switch (state.step) {
+    case AddStudentStep::placementReport:
+        Async::start(_showAllocationReportDialog(state.placementReport));
+        break;
+    case AddStudentStep::invitationCodes:
+        Async::start(_showInvitationCodeDialog(*state.codes));
+        break;
+    case AddStudentStep::openStudentsList:
+        if (AppRouter *router = AppRouter::of(this))
+            router->go(QStringLiteral("/students"));
+        break;
+    case AddStudentStep::closeSaved:
+        if (AppRouter *router = AppRouter::of(this))
+            router->pop(true);
+        break;
+    case AddStudentStep::loading:
+    case AddStudentStep::editing:
+    case AddStudentStep::saving:
+        break;
     }
-    setSaving(true);
+}
+
+void AddStudentScreen::onNotice(const QString &message, bool isFailure)
+{
+    if (isFailure)
+        SnackBar::show(this, message, SnackBarKind::failure);
+    else
+        SnackBar::show(this, message, SnackBarKind::success, 4000);
+}
+
+QCoro::Task<> AddStudentScreen::_showAllocationReportDialog(PlacementReport rows)
+{
     QPointer<AddStudentScreen> self(this);
-    // Held in the frame: the screen may be gone when a call comes back.
-    StudentsRepository *students = &m_students;
-    const QString name = _nameController->text().trimmed();
-    const QString phone = _phoneController->text().trimmed();
-    const QString parentPhone = _parentPhoneController->text().trimmed();
-    const double value = discountValue();
-    try {
-        QList<QJsonObject> rows;
-        if (!_isEditMode) {
-            Console::print(rule() + QStringLiteral("[STUDENT_FLOW] بدء عملية إضافة طالب جديد (handleSave - Add Mode)"));
-            Console::print(QStringLiteral("[STUDENT_FLOW] اسم الطالب: ") + name);
-            Console::print(QStringLiteral("[STUDENT_FLOW] رقم الهاتف: ") + phone);
-            Console::print(QStringLiteral("[STUDENT_FLOW] المرحلة: ") + _selectedStage + rule());
-            Student student;
-            student.id = Ids::newUuid();
-            student.name = name;
-            student.phone = phone;
-            const QDateTime now = Clock::instance().now();
-            student.studentCode = QStringLiteral("STD") + QString::number(now.toMSecsSinceEpoch());
-            student.email = trimmedOrNone(_emailController);
-            student.address = _addressController->text().trimmed();
-            student.stage = _selectedStage;
-            student.subjectIds = _selectedSubjectIds;
-            student.parentPhone = parentPhone;
-            student.status = StudentStatus::active;
-            student.createdAt = now;
-            student.schoolName = trimmedOrNone(_schoolNameController);
-            student.academicYear = trimmedOrNone(_academicYearController);
-            student.discountType = _discountType;
-            student.discountValue = value;
-            student.discountReason = trimmedOrNone(_discountReasonController);
-            const QStringList chosen = _selectedSubjectIds;
-
-            // The subjects go in through the placement, which places only the courses new to the
-            // student: handed in with the add, they would already be there and nothing be placed.
-            Student created = student;
-            if (!chosen.isEmpty())
-                created.subjectIds.clear();
-            const QJsonObject result = co_await students->addStudent(created);
-            Console::print(rule() + QStringLiteral("[STUDENT_FLOW] ✅ تمت إضافة الطالب بنجاح!"));
-            Console::print(QStringLiteral("[STUDENT_FLOW] النتيجة المرجعة:"));
-            Console::print(QStringLiteral("[STUDENT_FLOW]   - student_code: ") + optionalText(result, "student_code"));
-            Console::print(QStringLiteral("[STUDENT_FLOW]   - parent_code: ") + optionalText(result, "parent_code"));
-            Console::print(QStringLiteral("[STUDENT_FLOW]   - student_id: ") + optionalText(result, "student_id") + rule());
-            if (!chosen.isEmpty())
-                rows = co_await students->updateStudentSubjects(student.id, chosen);
-            if (!self)
-                co_return;
-            if (!rows.isEmpty())
-                co_await _showAllocationReportDialog(rows);
-            if (!self)
-                co_return;
-            auto code = [&result](const char *key) -> std::optional<QString> {
-                const QString text = optionalText(result, key);
-                return text.isEmpty() ? std::nullopt : std::optional(text);
-            };
-            Console::print(QStringLiteral("[STUDENT_UI] جاري عرض ديالوج أكواد الطالب (handleSave)"));
-            Console::print(QStringLiteral("[STUDENT_UI]   - student_code: ") + optionalText(result, "student_code"));
-            Console::print(QStringLiteral("[STUDENT_UI]   - parent_code: ") + optionalText(result, "parent_code"));
-            co_await _showInvitationCodeDialog(student, code("parent_code"), code("student_code"));
-            if (!self)
-                co_return;
-            if (AppRouter *router = AppRouter::of(this))
-                router->go(QStringLiteral("/students"));
-        } else {
-            Console::print(rule() + QStringLiteral("[STUDENT_FLOW] بدء عملية تحديث بيانات الطالب (handleSave - Edit Mode)"));
-            Console::print(QStringLiteral("[STUDENT_FLOW] اسم الطالب: ") + name + QStringLiteral(" (ID: ") + m_student->id
-                           + QStringLiteral(")") + rule());
-            // A plain copy: an emptied optional field clears the stored value.
-            Student edited = *m_student;
-            edited.name = name;
-            edited.phone = phone;
-            edited.email = trimmedOrNone(_emailController);
-            edited.address = _addressController->text().trimmed();
-            edited.stage = _selectedStage;
-            // Chosen subjects go in through the placement (as for an add), which places only the
-            // courses new to the student; none chosen changes no enrolment.
-            const QStringList chosen = _selectedSubjectIds;
-            edited.subjectIds = chosen.isEmpty() ? chosen : m_loadedSubjectIds;
-            edited.parentPhone = parentPhone;
-            edited.schoolName = trimmedOrNone(_schoolNameController);
-            edited.academicYear = trimmedOrNone(_academicYearController);
-            edited.discountType = _discountType;
-            edited.discountValue = value;
-            edited.discountReason = trimmedOrNone(_discountReasonController);
-            co_await students->updateStudent(edited);
-            if (!chosen.isEmpty())
-                rows = co_await students->updateStudentSubjects(edited.id, chosen);
-            if (!self)
-                co_return;
-            if (!rows.isEmpty())
-                co_await _showAllocationReportDialog(rows);
-            if (!self)
-                co_return;
-            SnackBar::show(this, savedText(), SnackBarKind::success, 4000);
-            setSaving(false);
-            if (AppRouter *router = AppRouter::of(this))
-                router->pop(true);
-            co_return;
-        }
-    } catch (const std::exception &error) {
-        const QString text = QString::fromUtf8(error.what());
-        Console::print(QStringLiteral("[STUDENT_FLOW] ❌ خطأ في عملية الحفظ: ") + text);
-        if (self)
-            _showError(saveFailedText(text));
-    }
+    co_await StudentSaveDialogs::placementReport(this, std::move(rows));
     if (self)
-        setSaving(false);
+        m_bloc.add(PlacementReportClosed{});
 }
 
-QCoro::Task<> AddStudentScreen::_showAllocationReportDialog(QList<QJsonObject> rows)
+QCoro::Task<> AddStudentScreen::_showInvitationCodeDialog(NewStudentCodes codes)
 {
-    co_await StudentSaveDialogs::placementReport(this, rows);
-}
-
-QCoro::Task<> AddStudentScreen::_showInvitationCodeDialog(Student student, std::optional<QString> parentCode,
-                                                          std::optional<QString> studentCode)
-{
-    Console::print(QStringLiteral("[INVITATION_CODE] عرض ديالوج أكواد الدعوة للطالب: ") + student.name);
-    Console::print(QStringLiteral("[INVITATION_CODE] كود الطالب: ") + studentCode.value_or(QStringLiteral("null")));
-    Console::print(QStringLiteral("[INVITATION_CODE] كود ولي الأمر: ") + parentCode.value_or(QStringLiteral("null")));
-    co_await StudentSaveDialogs::invitationCodes(this, student, parentCode, studentCode);
+    QPointer<AddStudentScreen> self(this);
+    co_await StudentSaveDialogs::invitationCodes(this, codes.student, codes.parentCode, codes.studentCode);
+    if (self)
+        m_bloc.add(InvitationCodesClosed{});
 }

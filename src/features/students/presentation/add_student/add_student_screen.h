@@ -1,13 +1,13 @@
 #pragma once
 
 #include <QCoroTask>
-#include <QJsonObject>
 #include <QList>
 #include <QStringList>
 #include <QWidget>
 
 #include <optional>
 
+#include "features/students/bloc/add_student_bloc.h"
 #include "shared/models/models.h"
 
 class AppButton;
@@ -23,10 +23,11 @@ class QVBoxLayout;
 class StudentsRepository;
 class SubjectsRepository;
 
-// Adds a student to the centre, or edits the one it was given: the form's cards, the subjects the
-// student takes (placed into groups after the save), a permanent discount with its live preview
-// and a summary beside them. An add ends with the placement report and the invitation codes, then
-// the students list; an edit closes the page with `true`. Its texts are Arabic in every language.
+// The form that adds a student to the centre, or edits the one it was given: the form's cards, the
+// subjects the student takes (placed into groups after the save), a permanent discount with its
+// live preview and a summary beside them. Its state holder loads, checks and saves; the form shows
+// its steps: an add ends with the placement report and the invitation codes, then the students
+// list; an edit closes the page with `true`. Its texts are Arabic in every language.
 class AddStudentScreen final : public QWidget
 {
     Q_OBJECT
@@ -38,9 +39,9 @@ public:
                      std::optional<Student> student = std::nullopt, QWidget *parent = nullptr);
     ~AddStudentScreen() override;
 
-    bool isLoadingData() const { return _isLoadingData; }
-    bool isSaving() const { return _isSaving; }
-    const QStringList &selectedSubjectIds() const { return _selectedSubjectIds; }
+    bool isLoadingData() const { return m_bloc.state().step == AddStudentStep::loading; }
+    bool isSaving() const { return m_bloc.state().isSaving(); }
+    const QStringList &selectedSubjectIds() const { return m_bloc.state().selectedSubjectIds; }
 
     // The chip colour of a subject: one of six, picked by a stable hash of the id.
     static QColor _getSubjectColor(const QString &subjectId);
@@ -61,11 +62,9 @@ private:
                                      const QStringList &items);
 
     void _populateDataForEditing();
-    QCoro::Task<> _loadInitialData();
     void startFade();
     void onFadeFrame();
 
-    void toggleSubject(const QString &id);
     void setDiscountType(const QString &type);
     void refreshStages();
     void refreshSubjects();
@@ -73,31 +72,21 @@ private:
     void refreshSummary();
     double discountValue() const;
 
-    // The first refused rule's message, or none when the form may be saved.
-    std::optional<QString> firstRefusal() const;
-    QCoro::Task<> _handleSave();
-    void _showError(const QString &message);
-    void setSaving(bool saving);
+    // The fields as typed, for the state holder to check and save.
+    StudentForm form() const;
+    // Shows the state; a new step opens its dialog or leaves the page.
+    void render();
+    void onNotice(const QString &message, bool isFailure);
+    QCoro::Task<> _showAllocationReportDialog(PlacementReport rows);
+    QCoro::Task<> _showInvitationCodeDialog(NewStudentCodes codes);
 
-    QCoro::Task<> _showAllocationReportDialog(QList<QJsonObject> rows);
-    QCoro::Task<> _showInvitationCodeDialog(Student student, std::optional<QString> parentCode,
-                                            std::optional<QString> studentCode);
-
-    StudentsRepository &m_students;
-    SubjectsRepository &m_subjectsRepository;
     CenterProvider &m_center;
     std::optional<Student> m_student;
+    AddStudentBloc m_bloc;
+    AddStudentStep m_shownStep = AddStudentStep::loading;
 
-    bool _isSaving = false;
-    bool _isEditMode = false;
-    bool _isLoadingData = true;
     QString _discountType = QStringLiteral("none");
-    QStringList _selectedSubjectIds;
-    // The edited student's subjects as loaded, before any choice in the form.
-    QStringList m_loadedSubjectIds;
     QString _selectedStage;
-    QList<Subject> _subjects;
-    QList<Student> _existingStudents;
 
     QStackedWidget *m_stack = nullptr;
     QWidget *m_body = nullptr;

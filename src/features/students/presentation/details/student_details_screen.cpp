@@ -12,7 +12,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/error/app_exceptions.h"
 #include "core/l10n/app_strings.h"
 #include "core/providers/center_provider.h"
 #include "core/routing/app_router.h"
@@ -23,8 +22,6 @@
 #include "core/widgets/screen_util.h"
 #include "features/attendance/data/attendance_repository.h"
 #include "features/payments/data/payment_repository.h"
-#include "features/students/data/student_export_service.h"
-#include "features/students/data/students_repository.h"
 #include "features/students/presentation/details/student_avatar.h"
 #include "features/students/presentation/details/student_info_tab.h"
 #include "features/students/presentation/details/student_record_tabs.h"
@@ -32,8 +29,6 @@
 #include "features/students/presentation/widgets/roster_style.h"
 #include "features/students/presentation/widgets/tinted_pill.h"
 #include "platform/async.h"
-#include "platform/console.h"
-#include "platform/share_service.h"
 #include "shared/widgets/app_button.h"
 #include "shared/widgets/layout_clearing.h"
 #include "shared/widgets/loading_indicator.h"
@@ -65,7 +60,12 @@ QToolButton *barAction(const QString &objectName, const QString &tooltip, const 
 StudentDetailsScreen::StudentDetailsScreen(Services services, QString studentId, QWidget *parent)
     : QWidget(parent)
     , m_services(services)
-    , m_studentId(std::move(studentId))
+    , m_studentId(studentId)
+    , m_bloc(
+          services.students,
+          [&attendance = services.attendance](QString id) { return attendance.getAttendanceByStudent(std::move(id)); },
+          [&payments = services.payments](QString id) { return payments.getPaymentsByStudent(std::move(id)); },
+          std::move(studentId))
     , m_body(new QStackedLayout(this))
 {
     setObjectName(QStringLiteral("studentDetailsScreen"));
@@ -77,18 +77,11 @@ StudentDetailsScreen::StudentDetailsScreen(Services services, QString studentId,
     // Colours and texts are chosen as the page is built: a new theme or language builds it again.
     connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, &StudentDetailsScreen::render);
     connect(new QShortcut(QKeySequence::Refresh, this), &QShortcut::activated, this, &StudentDetailsScreen::reload);
+    connect(&m_bloc, &StudentDetailsBloc::stateChanged, this, &StudentDetailsScreen::render);
+    connect(&m_bloc, &StudentDetailsBloc::exportFailed, this,
+            [this](const QString &message) { SnackBar::show(this, message, SnackBarKind::failure); });
     render();
-    Async::start(_loadData());
-}
-
-std::optional<double> StudentDetailsScreen::attendanceRateOf(const QList<AttendanceRecord> &records)
-{
-    if (records.isEmpty())
-        return std::nullopt;
-    const auto attended = std::count_if(records.begin(), records.end(), [](const AttendanceRecord &record) {
-        return record.status == AttendanceStatus::present || record.status == AttendanceStatus::late;
-    });
-    return double(attended) / double(records.size()) * 100.0;
+    reload();
 }
 
 void StudentDetailsScreen::showEvent(QShowEvent *event)
@@ -102,58 +95,19 @@ void StudentDetailsScreen::showEvent(QShowEvent *event)
 
 void StudentDetailsScreen::reload()
 {
-    Async::start(_loadData());
-}
-
-QCoro::Task<> StudentDetailsScreen::_loadData()
-{
-    const int generation = ++m_loadGeneration;
-    QPointer<StudentDetailsScreen> self(this);
-    // A load overtaken by a later one (a retry, a saved change) stores nothing more.
-    const auto isCurrent = [&self, this, generation] { return self && generation == m_loadGeneration; };
-    m_state.isLoading = true;
-    m_state.error.reset();
-    render();
-    try {
-        Student student = co_await m_services.students.getStudent(m_studentId);
-        if (!isCurrent())
-            co_return;
-        m_state.student = std::move(student);
-        QList<QJsonObject> courseRows = co_await m_services.students.getStudentSubjectsWithTeachers(m_studentId);
-        if (!isCurrent())
-            co_return;
-        m_state.courseRows = std::move(courseRows);
-        QList<AttendanceRecord> records = co_await m_services.attendance.getAttendanceByStudent(m_studentId);
-        if (!isCurrent())
-            co_return;
-        if (const std::optional<double> rate = attendanceRateOf(records))
-            m_state.attendanceRate = *rate;
-        m_state.attendanceRecords = std::move(records);
-        QList<Payment> payments = co_await m_services.payments.getPaymentsByStudent(m_studentId);
-        if (!isCurrent())
-            co_return;
-        m_state.payments = std::move(payments);
-    } catch (...) {
-        const QString error = errorText(std::current_exception());
-        Console::print(QStringLiteral("Error loading student details: ") + error);
-        if (!isCurrent())
-            co_return;
-        m_state.error = pick(u"فشل تحميل بيانات الطالب: ", u"Failed to load the student's data: ") + error;
-    }
-    m_state.isLoading = false;
-    render();
+    m_bloc.add(LoadStudentDetails{});
 }
 
 void StudentDetailsScreen::render()
 {
     LayoutClearing::clearLater(m_body);
     QWidget *page = nullptr;
-    if (m_state.isLoading) {
+    if (state().isLoading) {
         page = new LoadingIndicator;
         page->setObjectName(QStringLiteral("studentDetailsLoading"));
-    } else if (m_state.error) {
-        page = errorView(*m_state.error);
-    } else if (!m_state.student) {
+    } else if (state().error) {
+        page = errorView(*state().error);
+    } else if (!state().student) {
         page = notFoundView();
     } else {
         page = contentView();
@@ -191,7 +145,7 @@ QWidget *StudentDetailsScreen::topBar(bool withActions)
     if (!withActions)
         return bar;
 
-    const Student student = *m_state.student;
+    const Student student = *state().student;
     QToolButton *invoice = barAction(QStringLiteral("smartInvoiceAction"), pick(u"الفاتورة الذكية", u"Smart invoice"),
                                      AppIcons::icon(AppIcon::money, iconColor));
     QToolButton *exportProfile = barAction(QStringLiteral("exportProfileAction"), pick(u"تصدير الملف", u"Export profile"),
@@ -206,7 +160,7 @@ QWidget *StudentDetailsScreen::topBar(bool withActions)
         openNamed(QStringLiteral("smartInvoice"), {{QStringLiteral("studentId"), student.id}},
                   QVariantMap{{QStringLiteral("studentName"), student.name}});
     });
-    connect(exportProfile, &QToolButton::clicked, this, &StudentDetailsScreen::_exportProfile);
+    connect(exportProfile, &QToolButton::clicked, this, [this] { m_bloc.add(ExportStudentProfile{}); });
     connect(statement, &QToolButton::clicked, this, [this, student] {
         openNamed(QStringLiteral("studentAccountStatement"), {{QStringLiteral("id"), student.id}},
                   QVariantMap{{QStringLiteral("name"), student.name}});
@@ -225,27 +179,13 @@ void StudentDetailsScreen::openNamed(const QString &name, const QHash<QString, Q
 QCoro::Task<> StudentDetailsScreen::_openEditForm()
 {
     AppRouter *router = AppRouter::of(this);
-    if (!router || !m_state.student)
+    if (!router || !state().student)
         co_return;
     QPointer<StudentDetailsScreen> self(this);
     const QVariant result =
-        co_await router->pushNamed(QStringLiteral("addStudent"), {}, QVariant::fromValue(*m_state.student));
+        co_await router->pushNamed(QStringLiteral("addStudent"), {}, QVariant::fromValue(*state().student));
     if (self && result.isValid())
         reload();
-}
-
-void StudentDetailsScreen::_exportProfile()
-{
-    if (!m_state.student)
-        return;
-    try {
-        const QByteArray bytes = StudentExportService::generateStudentProfilePdf(
-            *m_state.student, m_state.courseRows, m_state.attendanceRecords, m_state.attendanceRate);
-        ShareService::instance().sharePdf(bytes, QStringLiteral("profile_"), m_state.student->id);
-    } catch (...) {
-        SnackBar::show(this, pick(u"فشل التصدير: ", u"Export failed: ") + errorText(std::current_exception()),
-                       SnackBarKind::failure);
-    }
 }
 
 QWidget *StudentDetailsScreen::_buildHeader(const Student &student)
@@ -284,8 +224,8 @@ QWidget *StudentDetailsScreen::tabs()
     box->tabBar()->setExpanding(false);
     // The surrounding card draws the box: the pane keeps no frame of its own.
     box->setDocumentMode(true);
-    const Student &student = *m_state.student;
-    auto *info = new _InfoTab(student, m_state.attendanceRate, m_services.center.billingConfig());
+    const Student &student = *state().student;
+    auto *info = new _InfoTab(student, state().attendanceRate, m_services.center.billingConfig());
     m_billingCard = info->billingCard();
     connect(info, &_InfoTab::phoneCopyRequested, this, [this](const QString &phone) {
         QApplication::clipboard()->setText(phone);
@@ -296,12 +236,12 @@ QWidget *StudentDetailsScreen::tabs()
             Async::start(router->push(QStringLiteral("/payments/record"), QVariant::fromValue(student)));
     });
     box->addTab(info, pick(u"المعلومات", u"Information"));
-    box->addTab(new _SubjectsTab(m_services.students, m_services.subjects, m_state.courseRows, m_studentId,
+    box->addTab(new _SubjectsTab(m_services.students, m_services.subjects, state().courseRows, m_studentId,
                                  [this] { reload(); }),
                 pick(u"المواد", u"Subjects"));
-    box->addTab(new _AttendanceTab(m_state.attendanceRecords), pick(u"الحضور", u"Attendance"));
+    box->addTab(new _AttendanceTab(state().attendanceRecords), pick(u"الحضور", u"Attendance"));
     box->addTab(new _GradesTab, pick(u"الدرجات", u"Grades"));
-    box->addTab(new _PaymentsTab(m_state.payments), pick(u"المدفوعات", u"Payments"));
+    box->addTab(new _PaymentsTab(state().payments), pick(u"المدفوعات", u"Payments"));
     box->setCurrentIndex(m_currentTab);
     m_tabs = box;
     connect(box, &QTabWidget::currentChanged, this, [this, box](int index) {
@@ -325,7 +265,7 @@ QWidget *StudentDetailsScreen::contentView()
     auto *content = new QVBoxLayout(inner);
     content->setContentsMargins(16, 16, 16, 24);
     content->setSpacing(16);
-    content->addWidget(_buildHeader(*m_state.student));
+    content->addWidget(_buildHeader(*state().student));
     auto *tabsBox = new QFrame;
     tabsBox->setObjectName(QStringLiteral("studentTabsBox"));
     StyleRole::set(tabsBox, StyleRole::outlinedCard);

@@ -1,15 +1,13 @@
 #pragma once
 
 #include <QCoroTask>
-#include <QJsonObject>
-#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <optional>
 
-#include "shared/models/models.h"
+#include "features/students/bloc/student_details_bloc.h"
 
 class AttendanceRepository;
 class CenterProvider;
@@ -18,21 +16,6 @@ class QStackedLayout;
 class StudentsRepository;
 class SubjectsRepository;
 class _BillingStatusCard;
-
-// What the details screen shows of one student. A failed step keeps what the steps before it stored.
-struct _StudentDetailsScreenState
-{
-    bool isLoading = true;
-    std::optional<QString> error;
-    std::optional<Student> student;
-    // student_courses rows with their course under "courses" ("id", "name", "fee").
-    QList<QJsonObject> courseRows;
-    // Newest first.
-    QList<AttendanceRecord> attendanceRecords;
-    QList<Payment> payments;
-    // Present and late marks over all marks, in percent.
-    double attendanceRate = 0.0;
-};
 
 // One student of the centre on one page: particulars, subjects, attendance and payments in five
 // tabs, and from its top bar the invoice, the statement, the profile document and the edit form.
@@ -54,18 +37,13 @@ public:
     StudentDetailsScreen(Services services, QString studentId, QWidget *parent = nullptr);
 
     const QString &studentId() const { return m_studentId; }
-    const _StudentDetailsScreenState &state() const { return m_state; }
-
-    // Present and late marks over all marks, in percent; none without marks.
-    static std::optional<double> attendanceRateOf(const QList<AttendanceRecord> &records);
+    const StudentDetailsState &state() const { return m_bloc.state(); }
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    QCoro::Task<> _loadData();
     QCoro::Task<> _openEditForm();
-    void _exportProfile();
     void reload();
     void render();
     QWidget *topBar(bool withActions);
@@ -78,9 +56,7 @@ private:
 
     Services m_services;
     QString m_studentId;
-    _StudentDetailsScreenState m_state;
-    // Only the newest load may store what it read.
-    int m_loadGeneration = 0;
+    StudentDetailsBloc m_bloc;
     int m_currentTab = 0;
     QStackedLayout *m_body;
     QPointer<_BillingStatusCard> m_billingCard;

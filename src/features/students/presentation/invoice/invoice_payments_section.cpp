@@ -10,7 +10,7 @@
 #include "core/theme/style_role.h"
 #include "core/theme/tone_colors.h"
 #include "core/utils/form_utils.h"
-#include "features/students/presentation/invoice/invoice_reading.h"
+#include "features/students/domain/invoice_reading.h"
 #include "shared/widgets/app_button.h"
 
 namespace {

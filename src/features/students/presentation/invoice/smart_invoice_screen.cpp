@@ -9,38 +9,24 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <stdexcept>
-
-#include "core/error/app_exceptions.h"
 #include "core/l10n/app_strings.h"
 #include "core/routing/app_router.h"
-#include "core/supabase/backend_requests.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/style_role.h"
 #include "core/theme/theme_manager.h"
 #include "core/theme/tone_colors.h"
-#include "core/utils/form_utils.h"
-#include "core/utils/wire_formats.h"
-#include "features/payments/data/payment_repository.h"
-#include "features/students/data/removed_invoice_discounts.h"
-#include "features/students/data/students_repository.h"
+#include "features/students/domain/invoice_reading.h"
 #include "features/students/presentation/invoice/invoice_discount_section.h"
 #include "features/students/presentation/invoice/invoice_discount_sheet.h"
 #include "features/students/presentation/invoice/invoice_overview.h"
 #include "features/students/presentation/invoice/invoice_payment_dialog.h"
 #include "features/students/presentation/invoice/invoice_payments_section.h"
-#include "features/students/presentation/invoice/invoice_reading.h"
-#include "platform/async.h"
-#include "platform/clock.h"
-#include "platform/console.h"
 #include "shared/widgets/app_button.h"
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/confirm_dialog.h"
 #include "shared/widgets/layout_clearing.h"
 #include "shared/widgets/loading_indicator.h"
 #include "shared/widgets/snack_bar.h"
-
-using BackendRequests::currentError;
 
 namespace {
 
@@ -54,17 +40,13 @@ QString pick(QStringView arabic, QStringView english)
 SmartInvoiceScreen::SmartInvoiceScreen(PaymentRepository &payments, StudentsRepository &students, QString studentId,
                                        QString studentName, QWidget *parent)
     : QWidget(parent)
-    , m_payments(payments)
-    , m_students(students)
-    , m_studentId(std::move(studentId))
+    , m_studentId(studentId)
     , m_studentName(std::move(studentName))
+    , m_bloc(payments, students, std::move(studentId))
     , m_back(new QToolButton)
     , m_body(new QStackedLayout)
 {
     setObjectName(QStringLiteral("smartInvoiceScreen"));
-    const QDate today = Clock::instance().now().toLocalTime().date();
-    m_state.month = today.month();
-    m_state.year = today.year();
 
     m_back->setObjectName(QStringLiteral("backButton"));
     m_back->setArrowType(AppStrings::of().isArabic() ? Qt::RightArrow : Qt::LeftArrow);
@@ -112,8 +94,10 @@ SmartInvoiceScreen::SmartInvoiceScreen(PaymentRepository &payments, StudentsRepo
     // Colours and texts are chosen as the page is built: a new theme or language builds it again.
     connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, &SmartInvoiceScreen::reload);
 
+    connect(&m_bloc, &SmartInvoiceBloc::stateChanged, this, &SmartInvoiceScreen::render);
+    connect(&m_bloc, &SmartInvoiceBloc::notice, this, &SmartInvoiceScreen::onNotice);
     render();
-    Async::start(_loadInvoice());
+    reload();
 }
 
 void SmartInvoiceScreen::showEvent(QShowEvent *event)
@@ -125,269 +109,22 @@ void SmartInvoiceScreen::showEvent(QShowEvent *event)
 
 void SmartInvoiceScreen::reload()
 {
-    Async::start(_loadInvoice());
+    m_bloc.add(LoadInvoice{});
 }
 
-void SmartInvoiceScreen::moveMonth(int step)
+void SmartInvoiceScreen::onNotice(const QString &message, InvoiceNoticeKind kind)
 {
-    const QDate moved = QDate(m_state.year, m_state.month, 1).addMonths(step);
-    m_state.month = moved.month();
-    m_state.year = moved.year();
-    reload();
-}
-
-void SmartInvoiceScreen::setLoading(bool loading)
-{
-    m_state.isLoading = loading;
-    render();
-}
-
-QCoro::Task<> SmartInvoiceScreen::_loadInvoice(bool applyStandingDiscount)
-{
-    const int generation = ++m_loadGeneration;
-    const int month = m_state.month;
-    const int year = m_state.year;
-    QPointer<SmartInvoiceScreen> self(this);
-    m_state.isLoading = true;
-    m_state.error.reset();
-    render();
-
-    QJsonObject invoice;
-    QJsonObject balance;
-    QJsonObject siblings{{QStringLiteral("has_siblings"), false}};
-    std::optional<QString> failure;
-    try {
-        invoice = co_await m_payments.getOrCreateStudentInvoice(month, m_studentId, year);
-        if (!self)
-            co_return;
-        // The empty answer of a lost connection is no invoice: showing it would read as paid up.
-        if (!InvoiceReading::invoiceId(invoice) && InvoiceReading::text(invoice, QStringLiteral("id")).isEmpty())
-            throw std::runtime_error(offlineMessage.toStdString());
-        if (applyStandingDiscount)
-            invoice = co_await _withStandingDiscount(invoice, month, year);
-        if (!self)
-            co_return;
-        balance = co_await m_payments.getStudentBalance(m_studentId);
-        if (!self)
-            co_return;
-        try {
-            siblings = co_await m_payments.getSiblingInfo(m_studentId);
-        } catch (...) {
-        }
-    } catch (...) {
-        failure = currentError();
+    switch (kind) {
+    case InvoiceNoticeKind::info:
+        SnackBar::show(this, message);
+        break;
+    case InvoiceNoticeKind::success:
+        SnackBar::show(this, message, SnackBarKind::success);
+        break;
+    case InvoiceNoticeKind::failure:
+        SnackBar::show(this, message, SnackBarKind::failure);
+        break;
     }
-    // A later load (another month, a refresh) has the last word.
-    if (!self || generation != m_loadGeneration)
-        co_return;
-    if (failure) {
-        m_state.error = failure;
-    } else {
-        m_state.invoice = invoice;
-        m_state.balance = balance;
-        m_state.siblingInfo = siblings;
-    }
-    setLoading(false);
-}
-
-QCoro::Task<QJsonObject> SmartInvoiceScreen::_withStandingDiscount(QJsonObject invoice, int month, int year)
-{
-    // "invoice_id" is the id every other step uses; some answers carry the id only as "id".
-    QString invoiceId = InvoiceReading::invoiceId(invoice).value_or(InvoiceReading::text(invoice, QStringLiteral("id")));
-    if (InvoiceReading::number(invoice, QStringLiteral("discount_amount")) != 0
-        || RemovedInvoiceDiscounts::contains(invoiceId))
-        co_return invoice;
-    QPointer<SmartInvoiceScreen> self(this);
-    try {
-        const Student student = co_await m_students.getStudent(m_studentId);
-        if (!self || !student.hasDiscount())
-            co_return invoice;
-        const QString reason = student.discountReason.value_or(QString());
-        co_await m_payments.applyDiscountToInvoice(student.discountType, invoiceId,
-                                                   reason.isEmpty() ? standingDiscountReason : reason,
-                                                   student.discountValue);
-        if (!self)
-            co_return invoice;
-        co_return co_await m_payments.getOrCreateStudentInvoice(month, m_studentId, year);
-    } catch (...) {
-        Console::print(QStringLiteral("⚠️ [SmartInvoice] Auto-apply default discount skipped: ") + currentError());
-    }
-    co_return invoice;
-}
-
-QString SmartInvoiceScreen::requireInvoiceId() const
-{
-    if (const std::optional<QString> id = m_state.invoice ? InvoiceReading::invoiceId(*m_state.invoice) : std::nullopt)
-        return *id;
-    throw std::runtime_error("Invoice ID not found");
-}
-
-QCoro::Task<> SmartInvoiceScreen::_recalculateInvoice()
-{
-    QPointer<SmartInvoiceScreen> self(this);
-    setLoading(true);
-    std::optional<QString> failure;
-    try {
-        co_await m_payments.recalculateInvoice(requireInvoiceId());
-        if (!self)
-            co_return;
-        co_await _loadInvoice();
-        if (self)
-            SnackBar::show(this, pick(u"تم إعادة حساب الفاتورة بنجاح وتحديث الأسعار", u"Invoice recalculated and prices updated"),
-                           SnackBarKind::success);
-    } catch (...) {
-        failure = currentError();
-    }
-    if (!self)
-        co_return;
-    if (failure)
-        SnackBar::show(this, pick(u"فشل تحديث الفاتورة: ", u"Failed to update the invoice: ") + *failure,
-                       SnackBarKind::failure);
-    if (m_state.isLoading && failure)
-        setLoading(false);
-}
-
-QCoro::Task<> SmartInvoiceScreen::_processPayment(QString method, double amount)
-{
-    QPointer<SmartInvoiceScreen> self(this);
-    setLoading(true);
-    std::optional<QString> failure;
-    std::optional<QDateTime> sentAt;
-    bool outcomeUnknown = false;
-    try {
-        Console::print(QStringLiteral("🔌 [UI] _processPayment called"));
-        Console::print(QStringLiteral("   💰 Amount: ") + WireFormats::realText(amount));
-        Console::print(QStringLiteral("   💳 Method: ") + method);
-        Console::print(QStringLiteral("   📄 Invoice ID: ")
-                       + (m_state.invoice ? InvoiceReading::text(*m_state.invoice, QStringLiteral("invoice_id"),
-                                                                 QStringLiteral("null"))
-                                          : QStringLiteral("null")));
-        sentAt = Clock::instance().now();
-        co_await m_payments.addPaymentToInvoice(requireInvoiceId(), method, amount);
-        if (!self)
-            co_return;
-        SnackBar::show(this,
-                       pick(u"تم تسجيل دفعة ", u"Payment of ") + QString::number(FormUtils::wholePart(amount))
-                           + pick(u" ج بنجاح", u" EGP recorded"),
-                       SnackBarKind::success);
-        co_await _loadInvoice();
-    } catch (const PaymentOutcomeUnknown &) {
-        outcomeUnknown = true;
-        failure = currentError();
-    } catch (...) {
-        failure = currentError();
-    }
-    if (!self || !failure)
-        co_return;
-    SnackBar::show(this, pick(u"فشل تسجيل الدفعة: ", u"Failed to record the payment: ") + *failure,
-                   SnackBarKind::failure);
-    if (outcomeUnknown && sentAt) {
-        co_await _settleUnansweredPayment(method, amount, *sentAt);
-        co_return;
-    }
-    setLoading(false);
-}
-
-QCoro::Task<> SmartInvoiceScreen::_settleUnansweredPayment(QString method, double amount, QDateTime sentAt)
-{
-    // The payment may have been booked: the page shows the invoice as it now stands, and says
-    // whether the payment is on it, before the user can pay again.
-    QPointer<SmartInvoiceScreen> self(this);
-    std::optional<bool> booked;
-    try {
-        booked = co_await m_payments.wasPaidToInvoice(requireInvoiceId(), method, amount, sentAt);
-    } catch (...) {
-    }
-    if (!self)
-        co_return;
-    co_await _loadInvoice();
-    if (!self)
-        co_return;
-    if (booked.value_or(false)) {
-        SnackBar::show(this,
-                       pick(u"تم تسجيل دفعة ", u"The payment of ") + QString::number(FormUtils::wholePart(amount))
-                           + pick(u" ج رغم انقطاع الرد", u" EGP was recorded although its answer was lost"),
-                       SnackBarKind::success);
-    } else if (booked) {
-        SnackBar::show(this, pick(u"لم تُسجَّل الدفعة، يمكنك المحاولة مرة أخرى", u"The payment was not recorded; you can try again"),
-                       SnackBarKind::failure);
-    } else {
-        SnackBar::show(this, pick(u"تعذر التأكد من تسجيل الدفعة، راجع سجل الدفعات قبل المحاولة مرة أخرى",
-                                  u"Whether the payment was recorded is not known; check the payments before trying again"),
-                       SnackBarKind::failure);
-    }
-}
-
-QCoro::Task<> SmartInvoiceScreen::_voidPayment(QString paymentId)
-{
-    QPointer<SmartInvoiceScreen> self(this);
-    setLoading(true);
-    std::optional<QString> failure;
-    try {
-        co_await m_payments.deletePayment(paymentId);
-        if (!self)
-            co_return;
-        co_await m_payments.recalculateInvoice(requireInvoiceId());
-        if (!self)
-            co_return;
-        co_await _loadInvoice();
-        if (self)
-            SnackBar::show(this, pick(u"تم التراجع عن الدفع بنجاح (Voided)", u"Payment voided"), SnackBarKind::success);
-    } catch (...) {
-        failure = currentError();
-    }
-    if (!self || !failure)
-        co_return;
-    SnackBar::show(this, pick(u"فشل التراجع عن الدفع: ", u"Failed to void the payment: ") + *failure,
-                   SnackBarKind::failure);
-    setLoading(false);
-}
-
-QCoro::Task<> SmartInvoiceScreen::_applyDiscount(QString type, QString invoiceId, std::optional<QString> reason,
-                                                 double value)
-{
-    QPointer<SmartInvoiceScreen> self(this);
-    setLoading(true);
-    std::optional<QString> failure;
-    try {
-        co_await m_payments.applyDiscountToInvoice(type, invoiceId, reason, value);
-        if (!self)
-            co_return;
-        co_await _loadInvoice();
-        if (self)
-            SnackBar::show(this, pick(u"تم تطبيق الخصم بنجاح ✅", u"Discount applied ✅"), SnackBarKind::success);
-    } catch (...) {
-        failure = currentError();
-    }
-    if (!self || !failure)
-        co_return;
-    SnackBar::show(this, pick(u"فشل تطبيق الخصم: ", u"Failed to apply the discount: ") + *failure,
-                   SnackBarKind::failure);
-    setLoading(false);
-}
-
-QCoro::Task<> SmartInvoiceScreen::_removeDiscount(QString invoiceId)
-{
-    QPointer<SmartInvoiceScreen> self(this);
-    setLoading(true);
-    std::optional<QString> failure;
-    try {
-        co_await m_payments.removeDiscountFromInvoice(invoiceId);
-        // The standing discount stays off this invoice: the user took it away on purpose.
-        RemovedInvoiceDiscounts::remember(invoiceId);
-        if (!self)
-            co_return;
-        co_await _loadInvoice(false);
-        if (self)
-            SnackBar::show(this, pick(u"تم إزالة الخصم", u"Discount removed"));
-    } catch (...) {
-        failure = currentError();
-    }
-    if (!self || !failure)
-        co_return;
-    SnackBar::show(this, pick(u"فشل إزالة الخصم: ", u"Failed to remove the discount: ") + *failure,
-                   SnackBarKind::failure);
-    setLoading(false);
 }
 
 void SmartInvoiceScreen::_showPaymentDialog(std::optional<double> amount)
@@ -395,7 +132,7 @@ void SmartInvoiceScreen::_showPaymentDialog(std::optional<double> amount)
     auto *dialog = new InvoicePaymentDialog(amount, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &InvoicePaymentDialog::paymentConfirmed, this,
-            [this](const QString &method, double value) { Async::start(_processPayment(method, value)); });
+            [this](const QString &method, double value) { m_bloc.add(PayInvoice{method, value}); });
     dialog->open();
 }
 
@@ -414,18 +151,18 @@ void SmartInvoiceScreen::_confirmVoidPayment(const QString &paymentId)
         true, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setModal(true);
-    connect(dialog, &ConfirmDialog::confirmed, this, [this, paymentId] { Async::start(_voidPayment(paymentId)); });
+    connect(dialog, &ConfirmDialog::confirmed, this, [this, paymentId] { m_bloc.add(VoidInvoicePayment{paymentId}); });
     dialog->open();
 }
 
 void SmartInvoiceScreen::_showDiscountBottomSheet()
 {
-    if (!m_state.invoice)
+    if (!state().invoice)
         return;
-    const QJsonObject siblings = m_state.siblingInfo.value_or(QJsonObject());
+    const QJsonObject siblings = state().siblingInfo.value_or(QJsonObject());
     DiscountSheetSetup setup;
-    setup.invoiceId = InvoiceReading::invoiceId(*m_state.invoice).value_or(QString());
-    setup.invoiceTotal = InvoiceReading::number(*m_state.invoice, QStringLiteral("total_amount"));
+    setup.invoiceId = InvoiceReading::invoiceId(*state().invoice).value_or(QString());
+    setup.invoiceTotal = InvoiceReading::number(*state().invoice, QStringLiteral("total_amount"));
     setup.hasSiblings = siblings.value(QStringLiteral("has_siblings")).toBool(false);
     setup.siblingCount = int(JsonRead::wholeNumber(JsonRead::field(siblings, QStringLiteral("sibling_count"))));
     auto *content = new InvoiceDiscountSheet(setup);
@@ -438,7 +175,7 @@ void SmartInvoiceScreen::_showDiscountBottomSheet()
                           double value) {
                 if (sheet)
                     sheet->close();
-                Async::start(_applyDiscount(type, invoiceId, reason, value));
+                m_bloc.add(ApplyInvoiceDiscount{type, invoiceId, reason, value});
             });
 }
 
@@ -454,7 +191,8 @@ void SmartInvoiceScreen::_confirmRemoveDiscount(const QString &invoiceId)
                                      true, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setModal(true);
-    connect(dialog, &ConfirmDialog::confirmed, this, [this, invoiceId] { Async::start(_removeDiscount(invoiceId)); });
+    connect(dialog, &ConfirmDialog::confirmed, this,
+            [this, invoiceId] { m_bloc.add(RemoveInvoiceDiscount{invoiceId}); });
     dialog->open();
 }
 
@@ -462,14 +200,15 @@ void SmartInvoiceScreen::render()
 {
     LayoutClearing::clearLater(m_monthBar);
     m_monthBar->addWidget(InvoiceOverview::monthSelector(
-        m_state.month, m_state.year, [this] { moveMonth(-1); }, [this] { moveMonth(1); }));
+        state().month, state().year, [this] { m_bloc.add(MoveInvoiceMonth{-1}); },
+        [this] { m_bloc.add(MoveInvoiceMonth{1}); }));
     LayoutClearing::clearLater(m_body);
     QWidget *page = nullptr;
-    if (m_state.isLoading) {
+    if (state().isLoading) {
         page = new LoadingIndicator;
         page->setObjectName(QStringLiteral("invoiceLoading"));
-    } else if (m_state.error) {
-        page = errorView(*m_state.error);
+    } else if (state().error) {
+        page = errorView(*state().error);
     } else {
         page = content();
     }
@@ -479,20 +218,20 @@ void SmartInvoiceScreen::render()
 
 QWidget *SmartInvoiceScreen::content()
 {
-    const QJsonObject invoice = m_state.invoice.value_or(QJsonObject());
+    const QJsonObject invoice = state().invoice.value_or(QJsonObject());
     auto *inner = new QWidget;
     inner->setObjectName(QStringLiteral("invoiceContent"));
     auto *column = new QVBoxLayout(inner);
     column->setContentsMargins(16, 16, 16, 24);
     column->setSpacing(16);
-    column->addWidget(InvoiceOverview::balanceSummary(m_state.balance.value_or(QJsonObject())));
-    column->addWidget(InvoiceOverview::invoiceCard(invoice, [this] { Async::start(_recalculateInvoice()); }));
+    column->addWidget(InvoiceOverview::balanceSummary(state().balance.value_or(QJsonObject())));
+    column->addWidget(InvoiceOverview::invoiceCard(invoice, [this] { m_bloc.add(RecalculateInvoice{}); }));
     const auto addIfAny = [column](QWidget *section) {
         if (section)
             column->addWidget(section);
     };
     addIfAny(InvoiceDiscountSection::discountCard(
-        invoice, m_state.siblingInfo.value_or(QJsonObject()), [this] { _showDiscountBottomSheet(); },
+        invoice, state().siblingInfo.value_or(QJsonObject()), [this] { _showDiscountBottomSheet(); },
         [this](const QString &invoiceId) { _confirmRemoveDiscount(invoiceId); }));
     addIfAny(InvoicePaymentsSection::paymentActions(
         invoice, [this](std::optional<double> amount) { _showPaymentDialog(amount); }));

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+#include <variant>
+
+#include "shared/models/models.h"
+#include "shared/models/payment_models.h"
+
+// Records the form's payment: its items, method and notes, for the chosen student (none when no
+// student is chosen yet).
+struct SubmitPayment
+{
+    std::optional<Student> student;
+    QList<PaymentItem> items;
+    QString method;
+    QString notes;
+};
+
+using RecordPaymentEvent = std::variant<SubmitPayment>;

@@ -1,0 +1,283 @@
+#include "features/payments/bloc/smart_invoice_bloc.h"
+
+#include <QDate>
+#include <QPointer>
+
+#include <stdexcept>
+
+#include "core/error/app_exceptions.h"
+#include "core/l10n/app_strings.h"
+#include "core/supabase/backend_requests.h"
+#include "core/utils/form_utils.h"
+#include "core/utils/wire_formats.h"
+#include "features/payments/data/payment_repository.h"
+#include "features/students/domain/invoice_reading.h"
+#include "features/students/data/removed_invoice_discounts.h"
+#include "features/students/data/students_repository.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+
+using BackendRequests::currentError;
+
+namespace {
+
+QString pick(QStringView arabic, QStringView english)
+{
+    return AppStrings::of().pick(arabic, english);
+}
+
+SmartInvoiceState thisMonth()
+{
+    SmartInvoiceState state;
+    const QDate today = Clock::instance().now().toLocalTime().date();
+    state.month = today.month();
+    state.year = today.year();
+    return state;
+}
+
+} // namespace
+
+SmartInvoiceBloc::SmartInvoiceBloc(PaymentRepository &payments, StudentsRepository &students, QString studentId,
+                                   QObject *parent)
+    : Bloc(thisMonth(), parent)
+    , m_payments(payments)
+    , m_students(students)
+    , m_studentId(std::move(studentId))
+{
+    on<LoadInvoice>([this](LoadInvoice event) { return _load(event.applyStandingDiscount); });
+    on<MoveInvoiceMonth>([this](MoveInvoiceMonth event) { return _load(true, event.step); });
+    on<RecalculateInvoice>([this](RecalculateInvoice event) { return _onRecalculate(event); });
+    on<PayInvoice>([this](PayInvoice event) { return _onPay(std::move(event)); });
+    on<VoidInvoicePayment>([this](VoidInvoicePayment event) { return _onVoidPayment(std::move(event)); });
+    on<ApplyInvoiceDiscount>([this](ApplyInvoiceDiscount event) { return _onApplyDiscount(std::move(event)); });
+    on<RemoveInvoiceDiscount>([this](RemoveInvoiceDiscount event) { return _onRemoveDiscount(std::move(event)); });
+}
+
+void SmartInvoiceBloc::_setLoading(bool loading)
+{
+    SmartInvoiceState next = state();
+    next.isLoading = loading;
+    emitState(std::move(next));
+}
+
+QCoro::Task<> SmartInvoiceBloc::_load(bool applyStandingDiscount, int monthStep)
+{
+    const int generation = ++m_loadGeneration;
+    SmartInvoiceState loading = state();
+    const QDate shown = QDate(loading.year, loading.month, 1).addMonths(monthStep);
+    loading.month = shown.month();
+    loading.year = shown.year();
+    loading.isLoading = true;
+    loading.error.reset();
+    emitState(loading);
+    const int month = loading.month;
+    const int year = loading.year;
+    QPointer<SmartInvoiceBloc> alive(this);
+
+    QJsonObject invoice;
+    QJsonObject balance;
+    QJsonObject siblings{{QStringLiteral("has_siblings"), false}};
+    std::optional<QString> failure;
+    try {
+        invoice = co_await m_payments.getOrCreateStudentInvoice(month, m_studentId, year);
+        if (!alive)
+            co_return;
+        // The empty answer of a lost connection is no invoice: showing it would read as paid up.
+        if (!InvoiceReading::invoiceId(invoice) && InvoiceReading::text(invoice, QStringLiteral("id")).isEmpty())
+            throw std::runtime_error(offlineMessage.toStdString());
+        if (applyStandingDiscount)
+            invoice = co_await _withStandingDiscount(invoice, month, year);
+        if (!alive)
+            co_return;
+        balance = co_await m_payments.getStudentBalance(m_studentId);
+        if (!alive)
+            co_return;
+        try {
+            siblings = co_await m_payments.getSiblingInfo(m_studentId);
+        } catch (...) {
+        }
+    } catch (...) {
+        failure = currentError();
+    }
+    // A later load (another month, a refresh) has the last word.
+    if (!alive || generation != m_loadGeneration)
+        co_return;
+    SmartInvoiceState loaded = state();
+    if (failure) {
+        loaded.error = failure;
+    } else {
+        loaded.invoice = invoice;
+        loaded.balance = balance;
+        loaded.siblingInfo = siblings;
+    }
+    loaded.isLoading = false;
+    emitState(std::move(loaded));
+}
+
+QCoro::Task<QJsonObject> SmartInvoiceBloc::_withStandingDiscount(QJsonObject invoice, int month, int year)
+{
+    // "invoice_id" is the id every other step uses; some answers carry the id only as "id".
+    QString invoiceId = InvoiceReading::invoiceId(invoice).value_or(InvoiceReading::text(invoice, QStringLiteral("id")));
+    if (InvoiceReading::number(invoice, QStringLiteral("discount_amount")) != 0
+        || RemovedInvoiceDiscounts::contains(invoiceId))
+        co_return invoice;
+    QPointer<SmartInvoiceBloc> alive(this);
+    try {
+        const Student student = co_await m_students.getStudent(m_studentId);
+        if (!alive || !student.hasDiscount())
+            co_return invoice;
+        const QString reason = student.discountReason.value_or(QString());
+        co_await m_payments.applyDiscountToInvoice(student.discountType, invoiceId,
+                                                   reason.isEmpty() ? standingDiscountReason : reason,
+                                                   student.discountValue);
+        if (!alive)
+            co_return invoice;
+        co_return co_await m_payments.getOrCreateStudentInvoice(month, m_studentId, year);
+    } catch (...) {
+        Console::print(QStringLiteral("⚠️ [SmartInvoice] Auto-apply default discount skipped: ") + currentError());
+    }
+    co_return invoice;
+}
+
+QString SmartInvoiceBloc::_requireInvoiceId() const
+{
+    if (const std::optional<QString> id = state().invoice ? InvoiceReading::invoiceId(*state().invoice) : std::nullopt)
+        return *id;
+    throw std::runtime_error("Invoice ID not found");
+}
+
+QCoro::Task<> SmartInvoiceBloc::_change(std::function<QCoro::Task<>()> send, QString done, InvoiceNoticeKind doneKind,
+                                        QString failedPrefix, bool applyStandingDiscount)
+{
+    QPointer<SmartInvoiceBloc> alive(this);
+    _setLoading(true);
+    std::optional<QString> failure;
+    try {
+        QCoro::Task<> sent = send();
+        co_await std::move(sent);
+        if (!alive)
+            co_return;
+        co_await _load(applyStandingDiscount);
+        if (alive)
+            emit notice(done, doneKind);
+    } catch (...) {
+        failure = currentError();
+    }
+    if (!alive || !failure)
+        co_return;
+    emit notice(failedPrefix + *failure, InvoiceNoticeKind::failure);
+    _setLoading(false);
+}
+
+QCoro::Task<> SmartInvoiceBloc::_onRecalculate(RecalculateInvoice)
+{
+    return _change([this] { return m_payments.recalculateInvoice(_requireInvoiceId()); },
+                   pick(u"تم إعادة حساب الفاتورة بنجاح وتحديث الأسعار", u"Invoice recalculated and prices updated"),
+                   InvoiceNoticeKind::success, pick(u"فشل تحديث الفاتورة: ", u"Failed to update the invoice: "));
+}
+
+QCoro::Task<> SmartInvoiceBloc::_onPay(PayInvoice event)
+{
+    QPointer<SmartInvoiceBloc> alive(this);
+    _setLoading(true);
+    std::optional<QString> failure;
+    std::optional<QDateTime> sentAt;
+    bool outcomeUnknown = false;
+    try {
+        Console::print(QStringLiteral("🔌 [UI] _processPayment called"));
+        Console::print(QStringLiteral("   💰 Amount: ") + WireFormats::realText(event.amount));
+        Console::print(QStringLiteral("   💳 Method: ") + event.method);
+        Console::print(QStringLiteral("   📄 Invoice ID: ")
+                       + (state().invoice ? InvoiceReading::text(*state().invoice, QStringLiteral("invoice_id"),
+                                                                 QStringLiteral("null"))
+                                          : QStringLiteral("null")));
+        sentAt = Clock::instance().now();
+        co_await m_payments.addPaymentToInvoice(_requireInvoiceId(), event.method, event.amount);
+        if (!alive)
+            co_return;
+        emit notice(pick(u"تم تسجيل دفعة ", u"Payment of ") + QString::number(FormUtils::wholePart(event.amount))
+                        + pick(u" ج بنجاح", u" EGP recorded"),
+                    InvoiceNoticeKind::success);
+        co_await _load(true);
+    } catch (const PaymentOutcomeUnknown &) {
+        outcomeUnknown = true;
+        failure = currentError();
+    } catch (...) {
+        failure = currentError();
+    }
+    if (!alive || !failure)
+        co_return;
+    emit notice(pick(u"فشل تسجيل الدفعة: ", u"Failed to record the payment: ") + *failure, InvoiceNoticeKind::failure);
+    if (outcomeUnknown && sentAt) {
+        co_await _settleUnansweredPayment(event.method, event.amount, *sentAt);
+        co_return;
+    }
+    _setLoading(false);
+}
+
+QCoro::Task<> SmartInvoiceBloc::_settleUnansweredPayment(QString method, double amount, QDateTime sentAt)
+{
+    // The payment may have been booked: the page shows the invoice as it now stands, and says
+    // whether the payment is on it, before the user can pay again.
+    QPointer<SmartInvoiceBloc> alive(this);
+    std::optional<bool> booked;
+    try {
+        booked = co_await m_payments.wasPaidToInvoice(_requireInvoiceId(), method, amount, sentAt);
+    } catch (...) {
+    }
+    if (!alive)
+        co_return;
+    co_await _load(true);
+    if (!alive)
+        co_return;
+    if (booked.value_or(false)) {
+        emit notice(pick(u"تم تسجيل دفعة ", u"The payment of ") + QString::number(FormUtils::wholePart(amount))
+                        + pick(u" ج رغم انقطاع الرد", u" EGP was recorded although its answer was lost"),
+                    InvoiceNoticeKind::success);
+    } else if (booked) {
+        emit notice(pick(u"لم تُسجَّل الدفعة، يمكنك المحاولة مرة أخرى", u"The payment was not recorded; you can try again"),
+                    InvoiceNoticeKind::failure);
+    } else {
+        emit notice(pick(u"تعذر التأكد من تسجيل الدفعة، راجع سجل الدفعات قبل المحاولة مرة أخرى",
+                         u"Whether the payment was recorded is not known; check the payments before trying again"),
+                    InvoiceNoticeKind::failure);
+    }
+}
+
+QCoro::Task<> SmartInvoiceBloc::_onVoidPayment(VoidInvoicePayment event)
+{
+    return _change([this, paymentId = event.paymentId] { return _voidThenRecalculate(paymentId); },
+                   pick(u"تم التراجع عن الدفع بنجاح (Voided)", u"Payment voided"), InvoiceNoticeKind::success,
+                   pick(u"فشل التراجع عن الدفع: ", u"Failed to void the payment: "));
+}
+
+QCoro::Task<> SmartInvoiceBloc::_voidThenRecalculate(QString paymentId)
+{
+    QPointer<SmartInvoiceBloc> alive(this);
+    co_await m_payments.deletePayment(paymentId);
+    if (alive)
+        co_await m_payments.recalculateInvoice(_requireInvoiceId());
+}
+
+QCoro::Task<> SmartInvoiceBloc::_onApplyDiscount(ApplyInvoiceDiscount event)
+{
+    return _change(
+        [this, event] { return m_payments.applyDiscountToInvoice(event.type, event.invoiceId, event.reason, event.value); },
+        pick(u"تم تطبيق الخصم بنجاح ✅", u"Discount applied ✅"), InvoiceNoticeKind::success,
+        pick(u"فشل تطبيق الخصم: ", u"Failed to apply the discount: "));
+}
+
+QCoro::Task<> SmartInvoiceBloc::_onRemoveDiscount(RemoveInvoiceDiscount event)
+{
+    // The standing discount stays off this invoice (the user took it away on purpose), so the
+    // load after the removal does not put it back.
+    return _change([this, invoiceId = event.invoiceId] { return _removeDiscountFor(invoiceId); },
+                   pick(u"تم إزالة الخصم", u"Discount removed"), InvoiceNoticeKind::info,
+                   pick(u"فشل إزالة الخصم: ", u"Failed to remove the discount: "), false);
+}
+
+QCoro::Task<> SmartInvoiceBloc::_removeDiscountFor(QString invoiceId)
+{
+    co_await m_payments.removeDiscountFromInvoice(invoiceId);
+    RemovedInvoiceDiscounts::remember(invoiceId);
+}

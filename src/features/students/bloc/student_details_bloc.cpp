@@ -1,0 +1,99 @@
+#include "features/students/bloc/student_details_bloc.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+#include "core/error/app_exceptions.h"
+#include "core/l10n/app_strings.h"
+#include "features/students/data/student_export_service.h"
+#include "features/students/data/students_repository.h"
+#include "platform/console.h"
+#include "platform/share_service.h"
+
+namespace {
+
+QString pick(QStringView arabic, QStringView english)
+{
+    return AppStrings::of().pick(arabic, english);
+}
+
+} // namespace
+
+StudentDetailsBloc::StudentDetailsBloc(StudentsRepository &students, AttendanceReader readAttendance,
+                                       PaymentsReader readPayments, QString studentId, QObject *parent)
+    : Bloc(StudentDetailsState{}, parent)
+    , m_students(students)
+    , m_readAttendance(std::move(readAttendance))
+    , m_readPayments(std::move(readPayments))
+    , m_studentId(std::move(studentId))
+{
+    on<LoadStudentDetails>([this](LoadStudentDetails event) { return _onLoad(event); });
+    on<ExportStudentProfile>([this](ExportStudentProfile event) { return _onExport(event); });
+}
+
+std::optional<double> StudentDetailsBloc::attendanceRateOf(const QList<AttendanceRecord> &records)
+{
+    if (records.isEmpty())
+        return std::nullopt;
+    const auto attended = std::count_if(records.begin(), records.end(), [](const AttendanceRecord &record) {
+        return record.status == AttendanceStatus::present || record.status == AttendanceStatus::late;
+    });
+    return double(attended) / double(records.size()) * 100.0;
+}
+
+QCoro::Task<> StudentDetailsBloc::_onLoad(LoadStudentDetails)
+{
+    const int generation = ++m_loadGeneration;
+    QPointer<StudentDetailsBloc> alive(this);
+    // A load overtaken by a later one (a retry, a saved change) stores nothing more.
+    const auto isCurrent = [&alive, this, generation] { return alive && generation == m_loadGeneration; };
+    StudentDetailsState next = state();
+    next.isLoading = true;
+    next.error.reset();
+    emitState(next);
+    try {
+        Student student = co_await m_students.getStudent(m_studentId);
+        if (!isCurrent())
+            co_return;
+        next.student = std::move(student);
+        QList<QJsonObject> courseRows = co_await m_students.getStudentSubjectsWithTeachers(m_studentId);
+        if (!isCurrent())
+            co_return;
+        next.courseRows = std::move(courseRows);
+        QCoro::Task<QList<AttendanceRecord>> attendanceRead = m_readAttendance(m_studentId);
+        QList<AttendanceRecord> records = co_await std::move(attendanceRead);
+        if (!isCurrent())
+            co_return;
+        if (const std::optional<double> rate = attendanceRateOf(records))
+            next.attendanceRate = *rate;
+        next.attendanceRecords = std::move(records);
+        QCoro::Task<QList<Payment>> paymentsRead = m_readPayments(m_studentId);
+        QList<Payment> payments = co_await std::move(paymentsRead);
+        if (!isCurrent())
+            co_return;
+        next.payments = std::move(payments);
+    } catch (...) {
+        const QString error = errorText(std::current_exception());
+        Console::print(QStringLiteral("Error loading student details: ") + error);
+        if (!isCurrent())
+            co_return;
+        next.error = pick(u"فشل تحميل بيانات الطالب: ", u"Failed to load the student's data: ") + error;
+    }
+    next.isLoading = false;
+    emitState(std::move(next));
+}
+
+QCoro::Task<> StudentDetailsBloc::_onExport(ExportStudentProfile)
+{
+    const StudentDetailsState &shown = state();
+    if (!shown.student)
+        co_return;
+    try {
+        const QByteArray bytes = StudentExportService::generateStudentProfilePdf(
+            *shown.student, shown.courseRows, shown.attendanceRecords, shown.attendanceRate);
+        ShareService::instance().sharePdf(bytes, QStringLiteral("profile_"), shown.student->id);
+    } catch (...) {
+        emit exportFailed(pick(u"فشل التصدير: ", u"Export failed: ") + errorText(std::current_exception()));
+    }
+}
