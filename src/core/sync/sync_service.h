@@ -125,6 +125,7 @@ signals:
 private:
     void onAuthEvent(const AuthStateChange &change);
     void _onNetworkChanged();
+    void startRunForQueuedChange();
     QCoro::Task<> reactToReconnect();
     void _startPeriodicSync();
     void _stopPeriodicSync();

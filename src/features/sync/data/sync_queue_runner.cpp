@@ -1,6 +1,7 @@
 #include "features/sync/data/sync_queue_runner.h"
 
 #include <QPointer>
+#include <QScopeGuard>
 
 #include <cmath>
 
@@ -88,6 +89,12 @@ QCoro::Task<> SyncQueueRunner::_processSyncQueue(SyncService &engine)
     Console::print(QStringLiteral("🔄 Processing ") + QString::number(operations.size())
                    + QStringLiteral(" operations from queue..."));
     QPointer<SyncService> alive(&engine);
+    // The marks and removals of this pass are stored a batch at a time, not one commit each.
+    engine.queue().holdWrites();
+    const auto storeHeld = qScopeGuard([alive] {
+        if (alive)
+            alive->queue().storeHeldWrites();
+    });
     bool allSucceeded = true;
     for (const SyncOperation &operation : operations) {
         // A wipe may have dropped it while an earlier one was sent.
