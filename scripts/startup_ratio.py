@@ -19,7 +19,8 @@ runs = int(sys.argv[1]) if len(sys.argv) > 1 else 20
 
 def first_map_ms(command, env):
     start = time.perf_counter()
-    process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    log = tempfile.TemporaryFile()
+    process = subprocess.Popen(command, env=env, stdout=log, stderr=subprocess.STDOUT)
     try:
         while time.perf_counter() - start < 60:
             found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(process.pid)],
@@ -27,7 +28,9 @@ def first_map_ms(command, env):
             if found.stdout.strip():
                 return (time.perf_counter() - start) * 1000
             if process.poll() is not None:
-                raise SystemExit(f"{command[0]} ended before it showed a window")
+                log.seek(0)
+                tail = log.read().decode(errors="replace")[-2000:]
+                raise SystemExit(f"{command[0]} ended ({process.returncode}) before it showed a window:\n{tail}")
             time.sleep(0.002)
         raise SystemExit(f"{command[0]} showed no window within 60 s")
     finally:
