@@ -27,12 +27,12 @@
 #include "core/database/batch.h"
 #include "core/supabase/auth_client.h"
 #include "core/supabase/supabase_client_manager.h"
+#include "core/sync/sync_queue_runner.h"
 #include "core/sync/sync_service.h"
 #include "features/schedule/data/schedule_remote_source.h"
 #include "features/students/data/students_remote_source.h"
-#include "features/sync/data/sync_pull.h"
-#include "features/sync/data/sync_queue_runner.h"
-#include "features/sync/data/synced_rows.h"
+#include "features/students/data/students_sync.h"
+#include "features/sync/data/synced_tables.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/key_value_store.h"
@@ -90,6 +90,7 @@ protected:
         for (int i = 0; i < 1'000; ++i)
             others.append(
                 QJsonObject{{"id", QStringLiteral("other-%1").arg(i)}, {"center_id", "c2"}, {"course_id", "math"}});
+        SyncedTables::registerAll(engine.tables());
     }
 
     QList<Session> slotRows(int count, const QString &prefix)
@@ -131,7 +132,12 @@ protected:
         ScheduleRemoteSource remote;
         for (const Session &row : rows) {
             ScheduleSession slot;
-            SyncedRows::overlay(slot, row);
+            slot.id = row.id;
+            slot.subjectId = row.subjectId;
+            slot.roomId = row.roomId;
+            slot.dayOfWeek = row.dayOfWeek;
+            slot.startTime = row.startTime;
+            slot.endTime = row.endTime;
             QCoro::Task<bool> update = remote.updateSession(slot, {"teacher_id", "grade_level"});
             if (!await(std::move(update)))
                 await(remote.addSession(slot));
@@ -191,7 +197,7 @@ TEST_F(SyncBenchmark, PushOfQueuedOperationsAndPullOfStudents)
     const QList<Student> roster = await(StudentsRemoteSource().getStudents(), 600'000);
     QElapsedTimer timer;
     timer.start();
-    SyncPull::_writeStudents(engine, centerId, roster);
+    StudentsSync::writeStudents(engine, centerId, roster);
     std::printf("pull of 5000 students, written:  %8.1f ms\n", double(timer.nsecsElapsed()) / 1e6);
     EXPECT_EQ(database.students().count(Students::isSynced.equals(true)), 5'000);
 }

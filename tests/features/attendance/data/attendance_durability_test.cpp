@@ -6,8 +6,9 @@
 #include <csignal>
 #include <cstdio>
 
+#include "core/sync/sync_queue_runner.h"
 #include "features/attendance/attendance_fixture.h"
-#include "features/sync/data/sync_queue_runner.h"
+#include "features/sync/data/synced_tables.h"
 #include "platform/key_value_store.h"
 
 namespace {
@@ -27,6 +28,7 @@ protected:
         database = std::make_shared<AppDatabase>(folder + "/kestrova.sqlite");
         ServiceLocator::instance().registerSingleton<AppDatabase>(database);
         sync = std::make_shared<SyncService>(*database);
+        SyncedTables::registerAll(sync->tables());
         ServiceLocator::instance().registerSingleton<SyncService>(sync);
     }
 
