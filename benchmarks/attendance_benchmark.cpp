@@ -28,7 +28,7 @@ namespace {
 
 constexpr int kStudents = 500;
 constexpr int kRuns = 20;
-constexpr double kBudgetMs = 100;
+constexpr double kBudgetMs = 50;
 
 QList<AttendanceRecord> sessionMarks()
 {

@@ -325,7 +325,12 @@ TEST_F(BackendStartupTest, ATokenTheBackendRefusesWhoseRefreshIsRefusedTooEndsTh
     EXPECT_FALSE(await(SecureStore::instance().read(SecureLocalStorage::sessionKey)).has_value());
     EXPECT_EQ(fake.requestsTo("POST", "/auth/v1/token").size(), 1) << "one refresh, refused";
     EXPECT_EQ(ServiceLocator::instance().get<SyncService>()->queue().pendingCount(), 1) << "the queue is kept";
-    EXPECT_TRUE(KeyValueStore::instance().getString("sync_queue")->contains("e-1"));
+    // Moved from the preferences, where the earlier version kept it, into the database.
+    EXPECT_FALSE(KeyValueStore::instance().contains("sync_queue"));
+    const QList<ResultRow> rows =
+        ServiceLocator::instance().get<AppDatabase>()->query("SELECT operation FROM sync_queue");
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_TRUE(rows.first().at(0).toText().contains("e-1"));
     // A secret never reaches a console line or a log entry.
     for (const QString &line : console.lines())
         EXPECT_FALSE(line.contains(refusedToken) || line.contains("revoked-refresh-token")) << line.toStdString();

@@ -76,6 +76,12 @@ SqliteConnection &Database::connection()
         m_connection.open(path);
         // The first read is where SQLite finds out that the file is no database or cannot be read.
         storedVersion = m_connection.userVersion();
+        // Written ahead: a commit appends to the log and syncs it once, and readers do not wait for
+        // writers. FULL syncs the log at every commit, so a change the user was told is saved
+        // survives a power cut as well as a killed process (NORMAL in this mode may lose the last
+        // commits to a power cut).
+        m_connection.query(QStringLiteral("PRAGMA journal_mode = WAL"));
+        m_connection.execute(QStringLiteral("PRAGMA synchronous = FULL"));
     } catch (const DatabaseException &error) {
         m_connection.close();
         fail(Stage::file, path, error, false);

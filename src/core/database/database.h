@@ -65,6 +65,8 @@ public:
     // Collects statements through `fill` and runs them in one transaction.
     void batch(const std::function<void(Batch &)> &fill);
 
+    // Whether a transaction is open on the connection (work run inside it commits with it).
+    bool isInTransaction() const { return m_connection.transactionDepth() > 0; }
     // True once the file is open (and created or upgraded).
     bool isOpen() const { return m_connection.isOpen(); }
     // Why the last attempt to open the file failed; empty once it is open or before any attempt.

@@ -1,5 +1,7 @@
 #include "core/sync/record_changes.h"
 
+#include "core/database/app_database.h"
+#include "core/database/commit_sync.h"
 #include "core/error/app_exceptions.h"
 #include "core/supabase/transient_failure.h"
 #include "core/sync/sync_operation.h"
@@ -15,6 +17,24 @@ void RecordChanges::settleFailure(std::exception_ptr failure, const std::functio
         std::rethrow_exception(failure);
     }
     Console::print(line + errorText(failure));
+}
+
+void RecordChanges::inOneCommit(const std::function<void()> &work)
+{
+    const std::shared_ptr<AppDatabase> database = ServiceLocator::instance().find<AppDatabase>();
+    bool ran = false;
+    try {
+        if (database)
+            CommitSync::durably(*database, [&] {
+                ran = true;
+                work();
+            });
+    } catch (...) {
+        if (ran)
+            throw;
+    }
+    if (!ran)
+        work();
 }
 
 QString RecordChanges::operationPhrase()

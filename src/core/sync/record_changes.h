@@ -23,6 +23,11 @@ using UndoLocal = std::function<void()>;
 // for the caller to queue the change.
 void settleFailure(std::exception_ptr failure, const std::function<void()> &undoLocal, const QString &line);
 
+// Runs `work` (a local change and the queueing of it) in one transaction of the local database
+// registered in the service locator, so that the change and its queued operation reach the disk
+// together or not at all. Without a database, or when no transaction can be begun, it simply runs.
+void inOneCommit(const std::function<void()> &work);
+
 // " operation for ", the usual words between the type and the entity in the queued lines. (A
 // function, not a literal: GCC 12 cannot put a QStringLiteral into a coroutine's aggregate.)
 QString operationPhrase();

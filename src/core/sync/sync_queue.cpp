@@ -4,14 +4,22 @@
 #include <QJsonDocument>
 
 #include <algorithm>
-#include <numeric>
+#include <utility>
 
+#include "core/database/commit_sync.h"
+#include "core/database/database.h"
+#include "core/error/app_exceptions.h"
 #include "platform/console.h"
 #include "platform/key_value_store.h"
 
 namespace {
 
-const QString storageKey = QStringLiteral("sync_queue");
+// Where an earlier version kept the queue, as one JSON list.
+const QString preferencesKey = QStringLiteral("sync_queue");
+
+// Held writes are stored once this many wait, or once the oldest has waited this long.
+constexpr qsizetype heldLimit = 100;
+constexpr qint64 heldLimitMs = 1'000;
 
 bool isPending(const SyncOperation &operation)
 {
@@ -24,32 +32,48 @@ bool isWorthStoring(const SyncOperation &operation)
     return operation.status != SyncOperationStatus::InProgress && operation.status != SyncOperationStatus::Completed;
 }
 
-QByteArray storedForm(const SyncOperation &operation)
+QString storedForm(const SyncOperation &operation)
 {
-    return QJsonDocument(operation.toJson()).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(QJsonDocument(operation.toJson()).toJson(QJsonDocument::Compact));
+}
+
+std::optional<SyncOperation> readStored(const QJsonObject &json)
+{
+    std::optional<SyncOperation> operation = SyncOperation::fromJson(json);
+    // The program closed during this attempt; the change has not been confirmed, so it is due again.
+    if (operation && operation->status == SyncOperationStatus::InProgress)
+        operation->status = SyncOperationStatus::Pending;
+    return operation;
 }
 
 } // namespace
 
-SyncQueue::SyncQueue()
+SyncQueue::SyncQueue(Database &database)
+    : m_database(database)
 {
     load();
 }
 
+SyncQueue::~SyncQueue()
+{
+    storeHeldWrites();
+}
+
 void SyncQueue::addOperation(SyncOperation operation)
 {
-    insertInOrder(std::move(operation));
-    save();
+    addOperations({std::move(operation)});
 }
 
 void SyncQueue::addOperations(QList<SyncOperation> operations)
 {
     if (operations.isEmpty())
         return;
-    // Each goes in with its stored form, which the one save below joins.
-    for (SyncOperation &operation : operations)
-        insertInOrder(std::move(operation));
-    save();
+    for (const SyncOperation &operation : std::as_const(operations))
+        insertInOrder(operation);
+    store([&] {
+        for (const SyncOperation &operation : std::as_const(operations))
+            storeRow(operation);
+    });
 }
 
 QList<SyncOperation> SyncQueue::getPendingOperations() const
@@ -65,26 +89,25 @@ void SyncQueue::updateOperation(SyncOperation operation)
                            [&](const SyncOperation &queued) { return queued.id == operation.id; });
     if (it == m_operations.end())
         return;
-    const bool stores = isWorthStoring(operation);
-    if (stores)
-        m_stored[it - m_operations.begin()] = storedForm(operation);
     *it = std::move(operation);
-    if (stores)
-        save();
+    if (!isWorthStoring(*it))
+        return;
+    if (m_isHolding)
+        hold(it->id, *it);
+    else
+        store([&] { updateRow(*it); });
 }
 
 void SyncQueue::removeOperation(const QString &id)
 {
-    bool removed = false;
-    for (qsizetype i = m_operations.size() - 1; i >= 0; --i) {
-        if (m_operations[i].id != id)
-            continue;
-        m_operations.removeAt(i);
-        m_stored.removeAt(i);
-        removed = true;
-    }
-    if (removed)
-        save();
+    const qsizetype removed =
+        m_operations.removeIf([&](const SyncOperation &operation) { return operation.id == id; });
+    if (removed == 0)
+        return;
+    if (m_isHolding)
+        hold(id, std::nullopt);
+    else
+        store([&] { deleteRow(id); });
 }
 
 int SyncQueue::pendingCount() const
@@ -95,26 +118,104 @@ int SyncQueue::pendingCount() const
 void SyncQueue::clear()
 {
     m_operations.clear();
-    m_stored.clear();
-    KeyValueStore::instance().remove(storageKey);
-    checkSaved();
+    m_held.clear();
+    store([this] { m_database.execute(QStringLiteral("DELETE FROM sync_queue")); });
+}
+
+void SyncQueue::holdWrites()
+{
+    if (m_isHolding)
+        return;
+    m_isHolding = true;
+    setCommitSync(CommitSync::lower);
+}
+
+void SyncQueue::storeHeldWrites()
+{
+    if (!m_isHolding)
+        return;
+    storeHeld();
+    m_isHolding = false;
+    setCommitSync(CommitSync::restore);
+}
+
+void SyncQueue::hold(const QString &id, std::optional<SyncOperation> operation)
+{
+    if (m_held.isEmpty())
+        m_heldSince.start();
+    m_held.insert(id, std::move(operation));
+    if (m_held.size() >= heldLimit || m_heldSince.elapsed() >= heldLimitMs)
+        storeHeld();
+}
+
+void SyncQueue::storeHeld()
+{
+    if (m_held.isEmpty())
+        return;
+    const QHash<QString, std::optional<SyncOperation>> held = std::exchange(m_held, {});
+    store([&] {
+        for (auto it = held.cbegin(); it != held.cend(); ++it) {
+            if (it.value())
+                updateRow(*it.value());
+            else
+                deleteRow(it.key());
+        }
+    });
+}
+
+void SyncQueue::setCommitSync(void (*level)(Database &))
+{
+    try {
+        level(m_database);
+    } catch (...) {
+        // The database cannot be reached: the writes that follow say so themselves.
+    }
 }
 
 void SyncQueue::load()
 {
-    const std::optional<QString> text = KeyValueStore::instance().getString(storageKey);
+    try {
+        // Its rowid keeps the order of arrival, which orders operations created at the same time.
+        m_database.execute(QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS sync_queue (id TEXT NOT NULL PRIMARY KEY, operation TEXT NOT NULL)"));
+        takeOverPreferences();
+        const QList<ResultRow> rows =
+            m_database.query(QStringLiteral("SELECT operation FROM sync_queue ORDER BY rowid"));
+        for (const ResultRow &row : rows) {
+            if (std::optional<SyncOperation> operation =
+                    readStored(QJsonDocument::fromJson(row.at(0).toText().toUtf8()).object()))
+                insertInOrder(std::move(*operation));
+        }
+        m_isLoaded = true;
+    } catch (...) {
+        const QString text = errorText(std::current_exception());
+        Console::print(QStringLiteral("❌ [SyncQueue] The queue of unsent changes could not be read: ") + text);
+        m_saveFailure = text;
+    }
+}
+
+void SyncQueue::takeOverPreferences()
+{
+    KeyValueStore &preferences = KeyValueStore::instance();
+    const std::optional<QString> text = preferences.getString(preferencesKey);
     if (!text)
         return;
+    QList<SyncOperation> found;
     const QJsonArray entries = QJsonDocument::fromJson(text->toUtf8()).array();
     for (const QJsonValue &entry : entries) {
-        std::optional<SyncOperation> operation = SyncOperation::fromJson(entry.toObject());
-        if (!operation)
-            continue;
-        // The program closed during this attempt; the change has not been confirmed, so it is due again.
-        if (operation->status == SyncOperationStatus::InProgress)
-            operation->status = SyncOperationStatus::Pending;
-        insertInOrder(std::move(*operation));
+        if (std::optional<SyncOperation> operation = readStored(entry.toObject()))
+            found.append(std::move(*operation));
     }
+    // Stored first, then let go of: a start cut short between the two finds them again, and the
+    // ids already in the table are not taken twice.
+    m_database.transaction([&] {
+        for (const SyncOperation &operation : std::as_const(found))
+            m_database.execute(QStringLiteral("INSERT OR IGNORE INTO sync_queue (id, operation) VALUES (?, ?)"),
+                               {operation.id, storedForm(operation)});
+    });
+    preferences.remove(preferencesKey);
+    Console::print(QStringLiteral("🔄 [SyncQueue] Moved %1 queued operation(s) from the preferences into the database")
+                       .arg(found.size()));
 }
 
 void SyncQueue::insertInOrder(SyncOperation operation)
@@ -123,30 +224,62 @@ void SyncQueue::insertInOrder(SyncOperation operation)
     qsizetype at = m_operations.size();
     while (at > 0 && operation.createdAt < m_operations[at - 1].createdAt)
         --at;
-    m_stored.insert(at, storedForm(operation));
     m_operations.insert(at, std::move(operation));
 }
 
-void SyncQueue::save()
+void SyncQueue::store(const std::function<void()> &write)
 {
-    QByteArray text;
-    text.reserve(std::accumulate(m_stored.cbegin(), m_stored.cend(), qsizetype(2),
-                                 [](qsizetype sum, const QByteArray &entry) { return sum + entry.size() + 1; }));
-    text.append('[');
-    for (qsizetype i = 0; i < m_stored.size(); ++i) {
-        if (i > 0)
-            text.append(',');
-        text.append(m_stored[i]);
+    try {
+        // Additions are what only this machine holds: they reach the disk at once, whatever the
+        // level of syncing a run lowered it to.
+        CommitSync::durably(m_database, [&] {
+            if (m_needsRewrite)
+                rewriteAll();
+            else
+                write();
+        });
+        m_needsRewrite = false;
+        setFailure(std::nullopt);
+    } catch (...) {
+        m_needsRewrite = m_isLoaded;
+        setFailure(errorText(std::current_exception()));
     }
-    text.append(']');
-    KeyValueStore::instance().setString(storageKey, QString::fromUtf8(text));
-    checkSaved();
 }
 
-void SyncQueue::checkSaved()
+void SyncQueue::storeRow(const SyncOperation &operation)
 {
-    const std::optional<QString> failure = KeyValueStore::instance().writeFailure();
+    // An id queued twice (ids are random; only a producer's fault repeats one) keeps one row.
+    m_database.execute(QStringLiteral("INSERT OR REPLACE INTO sync_queue (id, operation) VALUES (?, ?)"),
+                       {operation.id, storedForm(operation)});
+}
+
+// In place: the row keeps its place in the order of arrival.
+void SyncQueue::updateRow(const SyncOperation &operation)
+{
+    m_database.execute(QStringLiteral("UPDATE sync_queue SET operation = ? WHERE id = ?"),
+                       {storedForm(operation), operation.id});
+}
+
+void SyncQueue::deleteRow(const QString &id)
+{
+    m_database.execute(QStringLiteral("DELETE FROM sync_queue WHERE id = ?"), {id});
+}
+
+void SyncQueue::rewriteAll()
+{
+    m_database.execute(QStringLiteral("DELETE FROM sync_queue"));
+    for (const SyncOperation &operation : std::as_const(m_operations)) {
+        if (isWorthStoring(operation))
+            storeRow(operation);
+        else if (operation.status == SyncOperationStatus::InProgress)
+            storeRow(operation.copyWith(SyncOperationStatus::Pending));
+    }
+    m_held.clear();
+}
+
+void SyncQueue::setFailure(std::optional<QString> failure)
+{
     if (failure && !m_saveFailure)
         Console::print(QStringLiteral("❌ [SyncQueue] The queue of unsent changes could not be saved: ") + *failure);
-    m_saveFailure = failure;
+    m_saveFailure = std::move(failure);
 }

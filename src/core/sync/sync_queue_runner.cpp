@@ -1,6 +1,7 @@
 #include "core/sync/sync_queue_runner.h"
 
 #include <QPointer>
+#include <QScopeGuard>
 
 #include <cmath>
 
@@ -58,6 +59,12 @@ QCoro::Task<> SyncQueueRunner::_processSyncQueue(SyncService &engine)
     Console::print(QStringLiteral("🔄 Processing ") + QString::number(operations.size())
                    + QStringLiteral(" operations from queue..."));
     QPointer<SyncService> alive(&engine);
+    // The marks and removals of this pass are stored a batch at a time, not one commit each.
+    engine.queue().holdWrites();
+    const auto storeHeld = qScopeGuard([alive] {
+        if (alive)
+            alive->queue().storeHeldWrites();
+    });
     bool allSucceeded = true;
     // The operations of a group that failed together go alone up to here.
     qsizetype aloneUntil = 0;

@@ -3,6 +3,7 @@
 #include <QCoroSignal>
 #include <QJsonValue>
 #include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 #include <stdexcept>
@@ -40,6 +41,7 @@ bool isSignedIn()
 SyncService::SyncService(AppDatabase &database, QObject *parent)
     : ChangeNotifier(parent)
     , m_database(database)
+    , m_queue(database)
     , m_periodicTimer(std::make_unique<ClockTimer>())
 {
     connect(m_periodicTimer.get(), &ClockTimer::timeout, this, &SyncService::onPeriodicTick);
@@ -144,7 +146,17 @@ void SyncService::addSyncOperations(QList<SyncOperation> operations)
         Console::print(line);
     if (!NetworkMonitor::instance().isOnline())
         return;
-    if (isSignedIn() && !m_isRunning) {
+    if (m_database.isInTransaction()) {
+        // Queued with a local change whose transaction is still open: the run starts once it ended.
+        QTimer::singleShot(0, this, [this] { startRunForQueuedChange(); });
+        return;
+    }
+    startRunForQueuedChange();
+}
+
+void SyncService::startRunForQueuedChange()
+{
+    if (NetworkMonitor::instance().isOnline() && isSignedIn() && !m_isRunning) {
         Console::print(
             QStringLiteral("🌐 [Global Sync Listener] Online state confirmed! Executing synchronization immediately..."));
         Async::start(syncAll());

@@ -129,6 +129,7 @@ signals:
 private:
     void onAuthEvent(const AuthStateChange &change);
     void _onNetworkChanged();
+    void startRunForQueuedChange();
     QCoro::Task<> reactToReconnect();
     void _startPeriodicSync();
     void _stopPeriodicSync();

@@ -107,44 +107,54 @@ bool isNotOnBackend(const T &answer, const QString &notOnBackendLine)
 
 // Runs the local step, then, online, the remote step. A refusal of the backend puts the local copy
 // back and reaches the caller; offline, or after a failure on the way, the local copy stays and the
-// change is queued. Callers build the Write as a named variable and move it in: GCC 12 destroys a
-// braced temporary inside a co_await expression twice.
+// change is queued (offline, in the same transaction as the local step). Callers build the Write as
+// a named variable and move it in: GCC 12 destroys a braced temporary inside a co_await expression
+// twice.
 template<typename T>
 QCoro::Task<WriteResult<T>> writeThrough(NetworkMonitor &network, Write<T> write)
 {
+    const auto queue = [&] {
+        queueAll(write.queued.type, write.queued.entity, write.queued.records, write.queued.tag, write.queued.phrase);
+    };
+    if (!network.isOnline()) {
+        // The local change and its queued operation are committed together.
+        inOneCommit([&] {
+            write.local();
+            queue();
+        });
+        co_return WriteResult<T>{};
+    }
     const UndoLocal undo = write.local();
-    if (network.isOnline()) {
-        std::exception_ptr failure;
-        try {
-            if constexpr (std::is_void_v<T>) {
-                co_await write.remote();
+    std::exception_ptr failure;
+    try {
+        if constexpr (std::is_void_v<T>) {
+            co_await write.remote();
+            if (write.stored)
+                write.stored();
+            co_return true;
+        } else {
+            T answer = co_await write.remote();
+            if (!isNotOnBackend(answer, write.notOnBackendLine)) {
                 if (write.stored)
-                    write.stored();
-                co_return true;
-            } else {
-                T answer = co_await write.remote();
-                if (!isNotOnBackend(answer, write.notOnBackendLine)) {
-                    if (write.stored)
-                        write.stored(answer);
-                    co_return std::optional<T>(std::move(answer));
-                }
-                Console::print(write.notOnBackendLine);
+                    write.stored(answer);
+                co_return std::optional<T>(std::move(answer));
             }
-        } catch (...) {
-            failure = std::current_exception();
+            Console::print(write.notOnBackendLine);
         }
-        if (failure && (!write.waitsForQueue || !write.waitsForQueue(failure))) {
-            settleFailure(failure, undo, write.failureLine);
-            if (write.lookUpAfterFailure) {
-                // Asked for outside the co_await: GCC 12 destroys a temporary made inside one twice.
-                QCoro::Task<WriteResult<T>> lookUp = write.lookUpAfterFailure(failure);
-                WriteResult<T> found = co_await std::move(lookUp);
-                if (found)
-                    co_return found;
-            }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure && (!write.waitsForQueue || !write.waitsForQueue(failure))) {
+        settleFailure(failure, undo, write.failureLine);
+        if (write.lookUpAfterFailure) {
+            // Asked for outside the co_await: GCC 12 destroys a temporary made inside one twice.
+            QCoro::Task<WriteResult<T>> lookUp = write.lookUpAfterFailure(failure);
+            WriteResult<T> found = co_await std::move(lookUp);
+            if (found)
+                co_return found;
         }
     }
-    queueAll(write.queued.type, write.queued.entity, write.queued.records, write.queued.tag, write.queued.phrase);
+    queue();
     co_return WriteResult<T>{};
 }
 

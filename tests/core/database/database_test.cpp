@@ -254,13 +254,16 @@ TEST(Database, KeepsItsFileAndTheFoldersItMakesForItsOwnerOnly)
     };
     const QString path = TestEnvironment::tempPath() + "/a/b/kestrova.sqlite";
     AppDatabase db(path);
-    int journalMode = -1;
+    int logMode = -1;
+    int sharedIndexMode = -1;
     db.transaction([&] {
         db.students().insert(minimalStudent("st1"));
-        journalMode = modeOf(path + "-journal");
+        logMode = modeOf(path + "-wal");
+        sharedIndexMode = modeOf(path + "-shm");
     });
     EXPECT_EQ(modeOf(path), 0600);
-    EXPECT_EQ(journalMode, 0600) << "the journal holds the same rows while a write is under way";
+    EXPECT_EQ(logMode, 0600) << "the write-ahead log holds the same rows";
+    EXPECT_EQ(sharedIndexMode, 0600);
     EXPECT_EQ(modeOf(TestEnvironment::tempPath() + "/a"), 0700);
     EXPECT_EQ(modeOf(TestEnvironment::tempPath() + "/a/b"), 0700);
 

@@ -509,7 +509,7 @@ TEST_F(SyncServiceTest, ACountThatFailsIsUnknownNeverZero)
     engine.dispose();
 }
 
-TEST_F(SyncServiceTest, AQueueThePreferencesFileCannotKeepFailsTheRun)
+TEST_F(SyncServiceTest, AQueueTheDatabaseCannotKeepFailsTheRun)
 {
     auto engine = makeEngine();
     QSignalSpy runs(engine.get(), &SyncService::runFinished);
@@ -518,14 +518,7 @@ TEST_F(SyncServiceTest, AQueueThePreferencesFileCannotKeepFailsTheRun)
     ASSERT_TRUE(waitForRuns(runs, 1));
     ASSERT_EQ(engine->status(), SyncStatus::Success);
 
-    const QString file = TestEnvironment::tempPath() + "/kestrova_preferences.ini";
-    auto preferences = std::make_shared<SettingsKeyValueStore>(file);
-    preferences->setString("language_code", "ar");
-    ReadOnlyFile readOnly(file);
-    if (!readOnly.isReadOnly())
-        GTEST_SKIP() << "this machine lets the test write any file";
-    KeyValueStore::setInstance(preferences);
-
+    db.execute("CREATE TRIGGER refuse BEFORE INSERT ON sync_queue BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END");
     engine->addSyncOperation(SyncOperation::pending(SyncOperationType::Create, "expenses", "e-1",
                                                     SyncOperation::recordData("e-1")));
     ASSERT_TRUE(waitForRuns(runs, 2));
@@ -533,8 +526,6 @@ TEST_F(SyncServiceTest, AQueueThePreferencesFileCannotKeepFailsTheRun)
     EXPECT_EQ(engine->status(), SyncStatus::Failed);
     EXPECT_TRUE(printedStart("❌ [SyncQueue] The queue of unsent changes could not be saved: "));
     EXPECT_TRUE(printedStart("❌ Sync failed: The queue of unsent changes could not be saved: "));
-    EXPECT_EQ(linesWith(completed), 1) << "only the first run, before the file refused";
+    EXPECT_EQ(linesWith(completed), 1) << "only the first run, before the database refused";
     EXPECT_EQ(engine->queue().pendingCount(), 1) << "the change is still held for this run";
-    ASSERT_TRUE(LocalStorageStatus::instance().problem().has_value());
-    EXPECT_EQ(LocalStorageStatus::instance().problem()->store, LocalStorageStatus::Store::preferences);
 }

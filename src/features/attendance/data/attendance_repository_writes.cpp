@@ -211,11 +211,14 @@ QCoro::Task<> AttendanceRepository::addBulkAttendance(QList<AttendanceRecord> re
     for (qsizetype i = 0; i < records.size(); ++i)
         queued.append({records[i].id, maps[i]});
     if (!m_network.isOnline()) {
-        // Nothing to undo offline; the day list and the queued changes reach the disk in one write.
+        // Nothing to undo offline. The day list is written once; the rows and their queued
+        // changes are one commit.
         KeyValueStore::Batch oneWrite;
         _mergeIntoDayLists(records, maps);
-        _saveLocalRows(records, false);
-        RecordChanges::queueAll(SyncOperationType::Create, entity, queued, tag);
+        RecordChanges::inOneCommit([&] {
+            _saveLocalRows(records, false);
+            RecordChanges::queueAll(SyncOperationType::Create, entity, queued, tag);
+        });
         co_return;
     }
     RecordChanges::Write<void> write{

@@ -252,9 +252,11 @@ QCoro::Task<QString> GroupsRepository::_enroll(QString groupId, QString studentI
             *backendReached = false;
     }
     const QString localId = Ids::newUuid();
-    _saveEnrollmentToDrift(localId, groupId, studentId, Clock::instance().now(), active, false);
-    RecordChanges::queue(SyncOperationType::Create, enrollmentsEntity, localId, membershipRecord(groupId, studentId),
-                         tag);
+    RecordChanges::inOneCommit([&] {
+        _saveEnrollmentToDrift(localId, groupId, studentId, Clock::instance().now(), active, false);
+        RecordChanges::queue(SyncOperationType::Create, enrollmentsEntity, localId,
+                             membershipRecord(groupId, studentId), tag);
+    });
     co_return localId;
 }
 
@@ -317,13 +319,15 @@ QCoro::Task<> GroupsRepository::transferStudentToGroup(QString oldGroupId, QStri
             failure, [] {}, QStringLiteral("⚠️ [GroupsRepo] Online transfer failed: "));
     }
     const QString localId = Ids::newUuid();
-    _markEnrollmentInDrift(oldGroupId, studentId, QStringLiteral("transferred"), false);
-    _saveEnrollmentToDrift(localId, newGroupId, studentId, Clock::instance().now(), active, false);
-    RecordChanges::queue(SyncOperationType::Create, QStringLiteral("group_enrollments_transfer"), localId,
-                         QJsonObject{{QStringLiteral("student_id"), studentId},
-                                     {QStringLiteral("from_group_id"), oldGroupId},
-                                     {QStringLiteral("to_group_id"), newGroupId}},
-                         tag);
+    RecordChanges::inOneCommit([&] {
+        _markEnrollmentInDrift(oldGroupId, studentId, QStringLiteral("transferred"), false);
+        _saveEnrollmentToDrift(localId, newGroupId, studentId, Clock::instance().now(), active, false);
+        RecordChanges::queue(SyncOperationType::Create, QStringLiteral("group_enrollments_transfer"), localId,
+                             QJsonObject{{QStringLiteral("student_id"), studentId},
+                                         {QStringLiteral("from_group_id"), oldGroupId},
+                                         {QStringLiteral("to_group_id"), newGroupId}},
+                             tag);
+    });
     Console::print(QStringLiteral("🔄 [GroupsRepo] Transfer queued offline for student ") + studentId
                    + QStringLiteral(" → group ") + newGroupId);
 }

@@ -90,9 +90,9 @@ TEST_F(AttendanceRepositoryTest, AnOfflineSaveQueuesOneCreatePerRecordWithItsDay
     }
 }
 
-// An offline save writes its day list and its queued changes to the preferences file together:
-// both are there, in the file itself, once the save has returned.
-TEST_F(AttendanceRepositoryTest, AnOfflineSaveIsInThePreferencesFileWhenItReturns)
+// An offline save is on disk once it has returned: its day list in the preferences file, its rows
+// and their queued changes in the database file (as another connection reads it).
+TEST_F(AttendanceRepositoryTest, AnOfflineSaveIsOnDiskWhenItReturns)
 {
     const QString path = TestEnvironment::tempPath() + "/prefs.ini";
     auto file = std::make_shared<SettingsKeyValueStore>(path);
@@ -108,8 +108,11 @@ TEST_F(AttendanceRepositoryTest, AnOfflineSaveIsInThePreferencesFileWhenItReturn
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     const QByteArray text = written.readAll();
     EXPECT_TRUE(text.contains("cache_attendance_2026-01-15_c1=")) << text.left(400).toStdString();
-    EXPECT_TRUE(text.contains("sync_queue="));
-    EXPECT_GE(text.count("r2"), 2) << "in the day list and in the queued change";
+    EXPECT_TRUE(text.contains("r2"));
+    EXPECT_FALSE(text.contains("sync_queue=")) << "the queue lives in the database";
+    AppDatabase other(TestEnvironment::tempPath() + "/attendance.sqlite");
+    EXPECT_EQ(other.attendance().count(Attendance::isSynced.equals(false)), 2);
+    EXPECT_EQ(other.query("SELECT COUNT(*) FROM sync_queue").first().at(0).toInteger(), 2);
     EXPECT_EQ(local.getAttendanceByDate(at(15)).size(), 2);
     EXPECT_EQ(queued().size(), 2);
 }
