@@ -8,6 +8,7 @@
 #include "core/theme/tone_colors.h"
 #include "features/reports/bloc/value_text.h"
 #include "shared/widgets/dialog_fit.h"
+#include "shared/widgets/vertical_scroll_area.h"
 
 namespace {
 
@@ -45,10 +46,7 @@ AuditLogDetailsDialog::AuditLogDetailsDialog(const AuditLogEntry &entry, QWidget
     if (entry.newData)
         addPart(parts, QStringLiteral("auditLogAfter"), QStringLiteral("بعد التعديل:"), Tone::green, *entry.newData);
     parts->addStretch(1);
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QScrollArea *scroll = VerticalScrollArea::make(QStringLiteral("auditLogDetailsParts"));
     scroll->setWidget(content);
     // The parts stand on the dialog's own ground.
     scroll->viewport()->setAutoFillBackground(false);

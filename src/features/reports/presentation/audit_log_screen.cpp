@@ -17,6 +17,7 @@
 #include "shared/widgets/layout_clearing.h"
 #include "shared/widgets/loading_indicator.h"
 #include "shared/widgets/page_top_bar.h"
+#include "shared/widgets/vertical_scroll_area.h"
 
 FinancialSecurityLogsScreen::FinancialSecurityLogsScreen(ReportsRepository &repository, CenterProvider &center,
                                                          QWidget *parent)
@@ -65,21 +66,12 @@ void FinancialSecurityLogsScreen::buildUi()
     errorColumn->addWidget(m_error);
     errorColumn->addStretch(1);
 
-    m_list = new QScrollArea;
-    m_list->setObjectName(QStringLiteral("auditLogList"));
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setWidgetResizable(true);
-    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list = VerticalScrollArea::make(QStringLiteral("auditLogList"));
     auto *rows = new QWidget;
     m_rows = new QVBoxLayout(rows);
     m_rows->setContentsMargins(0, 0, 0, 0);
     m_rows->setSpacing(0);
-    auto *content = new QWidget;
-    auto *contentColumn = new QVBoxLayout(content);
-    contentColumn->setContentsMargins(0, 0, 0, 0);
-    contentColumn->addWidget(rows);
-    contentColumn->addStretch(1);
-    m_list->setWidget(content);
+    VerticalScrollArea::setTopContent(m_list, rows, QMargins());
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

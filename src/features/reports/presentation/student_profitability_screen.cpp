@@ -11,6 +11,7 @@
 #include "shared/widgets/loading_indicator.h"
 #include "shared/widgets/page_top_bar.h"
 #include "shared/widgets/snack_bar.h"
+#include "shared/widgets/vertical_scroll_area.h"
 
 StudentProfitabilityScreen::StudentProfitabilityScreen(ReportsRepository &repository, CenterProvider &center,
                                                        QWidget *parent)
@@ -39,20 +40,11 @@ void StudentProfitabilityScreen::buildUi()
     m_empty->setAlignment(Qt::AlignCenter);
     m_empty->setWordWrap(true);
 
-    m_page = new QScrollArea;
-    m_page->setObjectName(QStringLiteral("profitabilityPage"));
-    m_page->setFrameShape(QFrame::NoFrame);
-    m_page->setWidgetResizable(true);
-    m_page->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_page = VerticalScrollArea::make(QStringLiteral("profitabilityPage"));
     m_list = new LazyColumn(*m_page);
     m_list->setObjectName(QStringLiteral("profitabilityList"));
     m_list->setSpacing(8);
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->addWidget(m_list);
-    column->addStretch(1);
-    m_page->setWidget(content);
+    VerticalScrollArea::setTopContent(m_page, m_list, QMargins(16, 16, 16, 16));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

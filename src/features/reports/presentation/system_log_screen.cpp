@@ -11,9 +11,11 @@
 #include "core/theme/style_role.h"
 #include "core/theme/theme_manager.h"
 #include "features/reports/presentation/system_log_entry_row.h"
+#include "shared/widgets/choice_chip.h"
 #include "shared/widgets/lazy_column.h"
 #include "shared/widgets/page_top_bar.h"
 #include "shared/widgets/snack_bar.h"
+#include "shared/widgets/vertical_scroll_area.h"
 
 namespace {
 
@@ -26,16 +28,6 @@ QToolButton *barAction(const QString &name, AppIcon icon, const QString &toolTip
     button->setToolTip(toolTip);
     button->setIcon(AppIcons::icon(icon, ThemeManager::instance().theme().components.text));
     button->setProperty("appIcon", int(icon));
-    return button;
-}
-
-QPushButton *chip(const QString &name, const QString &text)
-{
-    auto *button = new QPushButton(text);
-    button->setObjectName(name);
-    button->setCheckable(true);
-    button->setCursor(Qt::PointingHandCursor);
-    StyleRole::set(button, StyleRole::chip);
     return button;
 }
 
@@ -77,19 +69,10 @@ void SystemDebugLogsScreen::buildUi()
     m_empty->setObjectName(QStringLiteral("systemLogEmpty"));
     m_empty->setAlignment(Qt::AlignCenter);
 
-    m_page = new QScrollArea;
-    m_page->setObjectName(QStringLiteral("systemLogPage"));
-    m_page->setFrameShape(QFrame::NoFrame);
-    m_page->setWidgetResizable(true);
-    m_page->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_page = VerticalScrollArea::make(QStringLiteral("systemLogPage"));
     m_list = new LazyColumn(*m_page);
     m_list->setObjectName(QStringLiteral("systemLogList"));
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(8, 4, 8, 8);
-    column->addWidget(m_list);
-    column->addStretch(1);
-    m_page->setWidget(content);
+    VerticalScrollArea::setTopContent(m_page, m_list, QMargins(8, 4, 8, 8));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -107,11 +90,11 @@ QWidget *SystemDebugLogsScreen::buildFilterRow()
     auto *row = new QHBoxLayout(chips);
     row->setContentsMargins(12, 8, 12, 8);
     row->setSpacing(8);
-    m_allChip = chip(QStringLiteral("logFilterAll"), QStringLiteral("All Types"));
+    m_allChip = ChoiceChip::make(QStringLiteral("logFilterAll"), QStringLiteral("All Types"));
     connect(m_allChip, &QPushButton::clicked, &m_cubit, &SystemLogCubit::showAllTypes);
     row->addWidget(m_allChip);
     for (LogType type : allLogTypes) {
-        QPushButton *typeChip = chip(QStringLiteral("logFilter_") + logTypeName(type),
+        QPushButton *typeChip = ChoiceChip::make(QStringLiteral("logFilter_") + logTypeName(type),
                                      logTypeEmoji(type) + QLatin1Char(' ') + logTypeName(type));
         connect(typeChip, &QPushButton::clicked, this, [this, type] { m_cubit.toggleType(type); });
         row->addWidget(typeChip);
