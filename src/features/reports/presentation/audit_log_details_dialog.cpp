@@ -21,6 +21,9 @@ void addPart(QVBoxLayout *column, const QString &name, const QString &heading, T
     text->setObjectName(name + QStringLiteral("Text"));
     text->setWordWrap(true);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Field names and values read left to right, like the data they are.
+    text->setLayoutDirection(Qt::LeftToRight);
+    text->setAlignment(Qt::AlignAbsolute | Qt::AlignLeft);
     column->addWidget(title);
     column->addWidget(text);
 }

@@ -1,9 +1,9 @@
 #include "features/reports/presentation/audit_log_row.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include "core/theme/app_icons.h"
@@ -13,11 +13,36 @@
 #include "core/utils/form_utils.h"
 #include "features/reports/bloc/audit_log_text.h"
 
+namespace {
+
+// The small arrow at the end of the row, drawn pointing onwards in the reading direction.
+class OnwardArrow final : public QWidget
+{
+public:
+    static constexpr int side = 16;
+
+    OnwardArrow() { setFixedSize(side, side); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        if (isRightToLeft()) {
+            painter.translate(side, 0);
+            painter.scale(-1, 1);
+        }
+        AppIcons::paint(painter, AppIcon::chevronForward, QRectF(0, 0, side, side),
+                        ThemeManager::instance().theme().components.muted);
+    }
+};
+
+} // namespace
+
 AuditLogRow::AuditLogRow(AuditLogEntry entry, QWidget *parent)
     : QFrame(parent)
     , m_entry(std::move(entry))
     , m_sentence(new QLabel)
-    , m_arrow(new QLabel)
+    , m_arrow(new OnwardArrow)
 {
     setObjectName(QStringLiteral("auditLogRow"));
     setCursor(Qt::PointingHandCursor);
@@ -28,6 +53,9 @@ AuditLogRow::AuditLogRow(AuditLogEntry entry, QWidget *parent)
     m_sentence->setObjectName(QStringLiteral("auditLogSentence"));
     m_sentence->setTextFormat(Qt::RichText);
     m_sentence->setWordWrap(true);
+    // A click anywhere on the row opens the details, the sentence included.
+    m_sentence->setTextInteractionFlags(Qt::NoTextInteraction);
+    m_sentence->setAttribute(Qt::WA_TransparentForMouseEvents);
     // An unreadable time shows no age rather than a wrong one.
     auto *age = new QLabel(m_entry.createdAt ? FormUtils::timeAgo(*m_entry.createdAt) : QString());
     age->setObjectName(QStringLiteral("auditLogAge"));
@@ -56,13 +84,6 @@ void AuditLogRow::mouseReleaseEvent(QMouseEvent *event)
         emit clicked(m_entry);
 }
 
-bool AuditLogRow::event(QEvent *event)
-{
-    if (event->type() == QEvent::LayoutDirectionChange)
-        applyTheme();
-    return QFrame::event(event);
-}
-
 void AuditLogRow::applyTheme()
 {
     const QColor text = ThemeManager::instance().theme().components.text;
@@ -74,8 +95,5 @@ void AuditLogRow::applyTheme()
                         + bold(AuditLogText::actorName(m_entry), text) + QStringLiteral(" قام بـ ")
                         + bold(AuditLogText::actionWord(m_entry.actionType), action) + QStringLiteral(" في ")
                         + bold(AuditLogText::tableLabel(m_entry.tableName), text) + QStringLiteral("</span>"));
-    // The arrow points onwards in the reading direction.
-    const QColor muted = ThemeManager::instance().theme().components.muted;
-    const QPixmap arrow = AppIcons::pixmap(AppIcon::chevronForward, 16, muted, devicePixelRatioF());
-    m_arrow->setPixmap(layoutDirection() == Qt::RightToLeft ? arrow.transformed(QTransform().scale(-1, 1)) : arrow);
+    m_arrow->update();
 }

@@ -22,12 +22,11 @@ signals:
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
-    bool event(QEvent *event) override;
 
 private:
     void applyTheme();
 
     AuditLogEntry m_entry;
     QLabel *m_sentence;
-    QLabel *m_arrow;
+    QWidget *m_arrow;
 };

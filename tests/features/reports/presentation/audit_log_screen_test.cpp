@@ -102,7 +102,8 @@ TEST_F(AuditLogScreenTest, TheDetailsShowOnlyThePartsTheEntryCarries)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
-        click(auditRowWithId(page, c.id));
+        // As a user does: on the sentence.
+        click(auditRowWithId(page, c.id)->findChild<QLabel *>("auditLogSentence"));
         ASSERT_TRUE(drive([this] { return shown("auditLogDetailsDialog") != nullptr; }));
         auto *dialog = find<QDialog>("auditLogDetailsDialog");
         EXPECT_EQ(dialog->findChild<QLabel *>("auditLogDetailsTitle")->text(), "تفاصيل التغيير");
