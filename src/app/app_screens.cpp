@@ -1,16 +1,11 @@
 #include "app/app_screens.h"
 
-#include <QLabel>
-#include <QToolButton>
-#include <QVBoxLayout>
-
 #include "app/app_scope.h"
 #include "app/shell/guarded_sign_out.h"
 #include "app/shell/search_screen.h"
 #include "core/providers/center_provider.h"
 #include "core/routing/app_router.h"
 #include "core/routing/route_table.h"
-#include "core/theme/app_icons.h"
 #include "core/widgets/startup_loading_screen.h"
 #include "features/attendance/presentation/attendance_screen.h"
 #include "features/attendance/presentation/fast_barcode_attendance_screen.h"
@@ -23,7 +18,10 @@
 #include "features/payments/presentation/payments_screen.h"
 #include "features/payments/presentation/quick_collection/quick_fee_collection_screen.h"
 #include "features/payments/presentation/record_payment_screen.h"
+#include "features/reports/presentation/audit_log_screen.h"
+#include "features/reports/presentation/student_profitability_screen.h"
 #include "features/reports/presentation/students_report_screen.h"
+#include "features/reports/presentation/system_log_screen.h"
 #include "features/schedule/presentation/schedule_screen.h"
 #include "features/settings/presentation/course_prices_screen.h"
 #include "features/students/presentation/add_student/add_student_screen.h"
@@ -114,36 +112,13 @@ QWidget *takeAttendance(AppScope &scope, const RouteRequest &request)
                                     scope.centerProvider(), groupId.isEmpty() ? std::nullopt : std::optional(groupId));
 }
 
-// A page that names a screen not built yet, with a way back to where it was opened from.
-QWidget *plainPage(const QString &screen)
-{
-    auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("plainPage"));
-    auto *column = new QVBoxLayout(page);
-    auto *back = new QToolButton;
-    back->setObjectName(QStringLiteral("backButton"));
-    back->setAutoRaise(true);
-    back->setToolTip(QStringLiteral("عودة"));
-    back->setIcon(AppIcons::icon(page->layoutDirection() == Qt::RightToLeft ? AppIcon::arrowForward : AppIcon::arrowBack,
-                                 page->palette().color(QPalette::WindowText)));
-    QObject::connect(back, &QToolButton::clicked, page, [page] {
-        if (AppRouter *router = AppRouter::of(page))
-            router->pop();
-    });
-    column->addWidget(back, 0, Qt::AlignLeading);
-    auto *name = new QLabel(screen);
-    name->setObjectName(QStringLiteral("placeholderScreenName"));
-    column->addWidget(name, 1, Qt::AlignCenter);
-    return page;
-}
-
-// The home screen; its advanced reports open plain pages until those screens are built.
+// The home screen; its advanced reports open their pages over it.
 QWidget *dashboard(AppScope &scope)
 {
     CommandHubPages pages{
-        [] { return plainPage(QStringLiteral("StudentProfitabilityScreen")); },
-        [] { return plainPage(QStringLiteral("FinancialSecurityLogsScreen")); },
-        [] { return plainPage(QStringLiteral("SystemDebugLogsScreen")); },
+        [&scope] { return new StudentProfitabilityScreen(scope.reportsRepository(), scope.centerProvider()); },
+        [&scope] { return new FinancialSecurityLogsScreen(scope.reportsRepository(), scope.centerProvider()); },
+        [] { return new SystemDebugLogsScreen; },
     };
     const auto signOut = [&scope](QWidget *from) {
         if (AppRouter *router = AppRouter::of(from))

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cmath>
+
 namespace {
 
 // Every icon is drawn on a 24 x 24 grid with a 2-wide rounded stroke, as the outlined icon sets
@@ -459,6 +461,45 @@ void strokeOn24Grid(QPainter &p, AppIcon icon)
         path.moveTo(8, 12.3);
         path.lineTo(10.8, 15);
         path.lineTo(16, 9.3);
+        break;
+    case AppIcon::star:
+        for (int point = 0; point < 10; ++point) {
+            const double radius = point % 2 == 0 ? 9.0 : 3.8;
+            const double angle = -M_PI / 2 + point * M_PI / 5;
+            const QPointF corner(12 + radius * std::cos(angle), 12.6 + radius * std::sin(angle));
+            if (point == 0)
+                path.moveTo(corner);
+            else
+                path.lineTo(corner);
+        }
+        path.closeSubpath();
+        break;
+    case AppIcon::thumbUp:
+        path.addRect(QRectF(3.5, 10, 3.5, 10));
+        path.moveTo(7, 10);
+        path.lineTo(11, 3.5);
+        path.cubicTo(12.5, 3.5, 13.6, 4.6, 13.2, 6.4);
+        path.lineTo(12.6, 9.5);
+        path.lineTo(18.8, 9.5);
+        path.cubicTo(20.3, 9.5, 21.1, 11, 20.6, 12.3);
+        path.lineTo(18.4, 18.9);
+        path.cubicTo(18.1, 19.7, 17.5, 20, 16.8, 20);
+        path.lineTo(7, 20);
+        break;
+    case AppIcon::eye:
+        path.moveTo(2.5, 12);
+        path.quadTo(12, 2.5, 21.5, 12);
+        path.quadTo(12, 21.5, 2.5, 12);
+        path.closeSubpath();
+        path.addEllipse(QPointF(12, 12), 3, 3);
+        break;
+    case AppIcon::copy:
+        path.addRoundedRect(QRectF(8.5, 8.5, 11.5, 12.5), 2, 2);
+        path.moveTo(15.5, 8.5);
+        path.lineTo(15.5, 3.5);
+        path.lineTo(4, 3.5);
+        path.lineTo(4, 16.5);
+        path.lineTo(8.5, 16.5);
         break;
     }
     p.drawPath(path);

@@ -66,6 +66,11 @@ enum class AppIcon
     warning,
     receipt,
     checkCircle,
+    // The reports: the profitability verdicts and the system log's copy action
+    star,
+    thumbUp,
+    eye,
+    copy,
 };
 
 namespace AppIcons {

@@ -3,51 +3,19 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/routing/app_router.h"
 #include "core/fonts/app_fonts.h"
-#include "core/theme/app_icons.h"
 #include "core/theme/app_typography.h"
 #include "core/theme/style_role.h"
 #include "core/theme/theme_manager.h"
+#include "shared/widgets/page_top_bar.h"
 
 namespace SessionPageParts {
 
 QFrame *topBar(QWidget *page, const QString &title, QHBoxLayout **actions)
 {
-    auto *bar = new QFrame;
-    bar->setObjectName(QStringLiteral("sessionTopBar"));
-    StyleRole::set(bar, StyleRole::topBar);
-    auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(8, 6, 12, 6);
-    row->setSpacing(8);
-
-    auto *back = new QToolButton;
-    back->setObjectName(QStringLiteral("backButton"));
-    back->setAutoRaise(true);
-    back->setIconSize(QSize(22, 22));
-    back->setToolTip(QStringLiteral("عودة"));
-    back->setIcon(AppIcons::icon(page->layoutDirection() == Qt::RightToLeft ? AppIcon::arrowForward : AppIcon::arrowBack,
-                                 page->palette().color(QPalette::WindowText)));
-    QObject::connect(back, &QToolButton::clicked, page, [page] {
-        if (AppRouter *router = AppRouter::of(page))
-            router->pop();
-    });
-    row->addWidget(back);
-
-    auto *titleLabel = new QLabel(title);
-    titleLabel->setObjectName(QStringLiteral("sessionTitle"));
-    StyleRole::set(titleLabel, StyleRole::topBarTitle);
-    titleLabel->setAlignment(Qt::AlignCenter);
-    titleLabel->setWordWrap(true);
-    row->addWidget(titleLabel, 1);
-
-    *actions = new QHBoxLayout;
-    (*actions)->setSpacing(6);
-    row->addLayout(*actions);
-    return bar;
+    return PageTopBar::make(page, title, QStringLiteral("session"), actions);
 }
 
 QFrame *figureCard(const QString &caption, Tone tone, const QString &valueName, QLabel **value)

@@ -25,6 +25,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "shared/widgets/app_button.h"
+#include "shared/widgets/back_button.h"
 #include "shared/widgets/date_picker_dialog.h"
 #include "shared/widgets/layout_clearing.h"
 #include "shared/widgets/loading_indicator.h"
@@ -141,17 +142,7 @@ QWidget *TakeAttendanceScreen::buildTopBar()
     row->setContentsMargins(12, 8, 12, 8);
     // Pushed over a group's page, the screen brings its own way back; the shell has none.
     if (m_groupId) {
-        auto *back = new QToolButton;
-        back->setObjectName(QStringLiteral("backButton"));
-        back->setAutoRaise(true);
-        back->setToolTip(strings.pick(u"رجوع", u"Back"));
-        back->setIcon(AppIcons::icon(layoutDirection() == Qt::RightToLeft ? AppIcon::arrowForward : AppIcon::arrowBack,
-                                     ToneColors::of(Tone::grey).strong));
-        connect(back, &QToolButton::clicked, this, [this] {
-            if (AppRouter *router = AppRouter::of(this))
-                router->pop();
-        });
-        row->addWidget(back);
+        row->addWidget(new BackButton(this, ToneColors::of(Tone::grey).strong, strings.pick(u"رجوع", u"Back")));
     }
     auto *title = new QLabel(strings.takeAttendance());
     title->setObjectName(QStringLiteral("takeAttendanceTitle"));

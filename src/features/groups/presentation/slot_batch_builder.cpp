@@ -14,6 +14,7 @@
 #include "core/utils/slot_times.h"
 #include "shared/models/week_days.h"
 #include "shared/widgets/app_button.h"
+#include "shared/widgets/choice_chip.h"
 #include "shared/widgets/circular_spinner.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/layout_clearing.h"
@@ -67,14 +68,10 @@ const QList<Duration> &durations()
     return all;
 }
 
+// The slot builder's chips name their text first.
 QPushButton *chip(const QString &text, const QString &name)
 {
-    auto *button = new QPushButton(text);
-    button->setObjectName(name);
-    button->setCheckable(true);
-    button->setCursor(Qt::PointingHandCursor);
-    StyleRole::set(button, StyleRole::chip);
-    return button;
+    return ChoiceChip::make(name, text);
 }
 
 QLabel *sectionLabel(const QString &text)

@@ -23,6 +23,7 @@
 #include "platform/async.h"
 #include "platform/console.h"
 #include "shared/widgets/app_button.h"
+#include "shared/widgets/choice_chip.h"
 #include "shared/widgets/circular_spinner.h"
 #include "shared/widgets/layout_clearing.h"
 
@@ -41,16 +42,6 @@ QLabel *iconLabel(AppIcon icon, int size, const QColor &color, qreal ratio)
     label->setPixmap(AppIcons::pixmap(icon, size, color, ratio));
     label->setAlignment(Qt::AlignCenter);
     return label;
-}
-
-QPushButton *chip(const QString &name, const QString &text)
-{
-    auto *button = new QPushButton(text);
-    button->setObjectName(name);
-    button->setCheckable(true);
-    button->setCursor(Qt::PointingHandCursor);
-    StyleRole::set(button, StyleRole::chip);
-    return button;
 }
 
 } // namespace
@@ -302,7 +293,7 @@ void SmartStudentPickerDialog::rebuildGradeChips()
 {
     QLayout *row = m_chips->layout();
     LayoutClearing::clearLater(row);
-    QPushButton *all = chip(QStringLiteral("gradeChipAll"), AppStrings::of().pick(u"الكل", u"All"));
+    QPushButton *all = ChoiceChip::make(QStringLiteral("gradeChipAll"), AppStrings::of().pick(u"الكل", u"All"));
     connect(all, &QPushButton::clicked, this, [this] { setGrade(std::nullopt); });
     row->addWidget(all);
     QSet<QString> stages;
@@ -311,7 +302,7 @@ void SmartStudentPickerDialog::rebuildGradeChips()
     for (const QString &grade : _grades) {
         if (!stages.contains(grade))
             continue;
-        QPushButton *button = chip(QStringLiteral("gradeChip"), gradeLabel(grade));
+        QPushButton *button = ChoiceChip::make(QStringLiteral("gradeChip"), gradeLabel(grade));
         button->setProperty("grade", grade);
         connect(button, &QPushButton::clicked, this, [this, grade] {
             setGrade(_selectedGrade == grade ? std::nullopt : std::optional(grade));

@@ -280,18 +280,18 @@ TEST_F(DashboardScreenTest, TheAdvancedReportsOpenTheirPagesOverTheDashboard)
     {
         const char *row;
         const char *page;
-    } cases[] = {{"profitabilityReportRow", "StudentProfitabilityScreen"},
-                 {"financialAuditLogRow", "FinancialSecurityLogsScreen"},
-                 {"systemLogRow", "SystemDebugLogsScreen"}};
+    } cases[] = {{"profitabilityReportRow", "studentProfitabilityScreen"},
+                 {"financialAuditLogRow", "financialSecurityLogsScreen"},
+                 {"systemLogRow", "systemDebugLogsScreen"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.row);
+        const QString page = QString::fromLatin1(c.page);
         click(c.row);
-        ASSERT_TRUE(drive([this] { return shown("placeholderScreenName") != nullptr; }));
-        EXPECT_EQ(textOf("placeholderScreenName"), c.page);
+        ASSERT_TRUE(drive([this, &page] { return shown(page) != nullptr; }));
         EXPECT_EQ(router->location(), AppRoutes::home) << "a page of its own, not a location";
         EXPECT_EQ(shown("dashboardScreen"), nullptr);
         click("backButton");
         ASSERT_TRUE(drive([this] { return shown("dashboardPage") != nullptr; }));
-        EXPECT_EQ(shown("placeholderScreenName"), nullptr);
+        EXPECT_EQ(shown(page), nullptr);
     }
 }

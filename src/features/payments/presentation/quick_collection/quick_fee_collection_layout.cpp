@@ -9,7 +9,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/routing/app_router.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/style_role.h"
 #include "core/theme/theme_manager.h"
@@ -24,6 +23,7 @@
 #include "platform/async.h"
 #include "platform/clock.h"
 #include "shared/widgets/app_button.h"
+#include "shared/widgets/back_button.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/loading_indicator.h"
 
@@ -90,15 +90,9 @@ QWidget *QuickFeeCollectionScreen::buildHeader()
     row->setContentsMargins(14, 12, 16, 12);
     row->setSpacing(12);
 
-    m_backButton = new QToolButton;
-    m_backButton->setObjectName(QStringLiteral("backButton"));
-    m_backButton->setAutoRaise(true);
+    m_backButton = new BackButton(this, ToneColors::of(Tone::grey).strong, QString());
     m_backButton->setIconSize(QSize(22, 22));
     m_backButton->hide();
-    connect(m_backButton, &QToolButton::clicked, this, [this] {
-        if (AppRouter *router = AppRouter::of(this))
-            router->pop();
-    });
     row->addWidget(m_backButton);
 
     QLabel *bolt = iconLabel(AppIcon::bolt, blue.strong, 28, this);
@@ -325,8 +319,7 @@ void QuickFeeCollectionScreen::render()
     const ToneColors green = ToneColors::of(Tone::green);
     const ToneColors blue = ToneColors::of(Tone::blue);
     const ToneColors orange = ToneColors::of(Tone::orange);
-    m_backButton->setIcon(AppIcons::icon(layoutDirection() == Qt::RightToLeft ? AppIcon::arrowForward : AppIcon::arrowBack,
-                                         ToneColors::of(Tone::grey).strong));
+    m_backButton->setColor(ToneColors::of(Tone::grey).strong);
     m_totalLabel->setText(QStringLiteral("إجمالي تحصيلات اليوم: ") + money(_todayTotalAmount()));
     m_totalLabel->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(green.deep.name()));
     m_totalLabel->parentWidget()->setStyleSheet(QStringLiteral("#todayTotalPill { background: %1; border: 1px solid %2; "

@@ -2,7 +2,6 @@
 
 #include <QLineEdit>
 #include <QPointer>
-#include <QToolButton>
 
 #include "core/error/app_exceptions.h"
 #include "core/error/message_exception.h"
@@ -19,6 +18,7 @@
 #include "platform/async.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "shared/widgets/back_button.h"
 #include "shared/widgets/confirm_dialog.h"
 #include "shared/widgets/snack_bar.h"
 

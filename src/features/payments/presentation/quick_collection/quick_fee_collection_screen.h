@@ -14,13 +14,13 @@
 #include "shared/models/pricing_models.h"
 
 class AppButton;
+class BackButton;
 class CenterProvider;
 class PaymentRepository;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QStackedLayout;
-class QToolButton;
 class QuickActionCard;
 class QuickStudentBox;
 class SettingsRepository;
@@ -108,7 +108,7 @@ private:
     QWidget *m_loadingPage = nullptr;
     QWidget *m_readyPage = nullptr;
     QPointer<QWidget> m_errorPage;
-    QToolButton *m_backButton = nullptr;
+    BackButton *m_backButton = nullptr;
     QLabel *m_totalLabel = nullptr;
     QComboBox *m_priceSelector = nullptr;
     QLabel *m_activeBadge = nullptr;

@@ -1,0 +1,69 @@
+#include "features/reports/bloc/audit_log_bloc.h"
+
+#include <QPointer>
+
+#include <exception>
+
+#include "core/error/app_exceptions.h"
+#include "core/monitoring/app_logger.h"
+#include "core/providers/center_provider.h"
+#include "features/reports/data/reports_repository.h"
+
+AuditLogBloc::AuditLogBloc(ReportsRepository &repository, CenterProvider &center, QObject *parent)
+    : Bloc(AuditLogState{}, parent)
+    , m_repository(repository)
+    , m_center(center)
+{
+    on<LoadAuditLogs>([this](LoadAuditLogs) { return _loadLogs(); }, EventPolicy::Sequential);
+    // The hub offers the trail to managers only; the role is checked again here, as the server
+    // resolved it, before anything is read.
+    if (!m_center.isManager()) {
+        AuditLogState refused;
+        refused.isLoading = false;
+        refused.isRefused = true;
+        emitState(refused);
+    }
+}
+
+QCoro::Task<> AuditLogBloc::_loadLogs()
+{
+    if (state().isRefused)
+        co_return;
+    AppLogger::ui(QStringLiteral("🛡️ [FinancialSecurityLogsScreen] Loading audit logs..."));
+    QPointer<AuditLogBloc> alive(this);
+    AuditLogState loading = state();
+    loading.isLoading = true;
+    loading.errorText.reset();
+    emitState(loading);
+
+    std::exception_ptr failure;
+    QList<AuditLogEntry> entries;
+    try {
+        const std::optional<QString> centerId = m_center.centerId();
+        if (!centerId || centerId->isEmpty())
+            throw StateError(QStringLiteral("لم يتم العثور على بيانات الحساب"));
+        entries = co_await m_repository.getRecentAuditLogs(*centerId);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        AppLogger::error(QStringLiteral("❌ [FinancialSecurityLogsScreen] Load failed"), failure, std::nullopt,
+                         ErrorSource::backend);
+        if (!alive)
+            co_return;
+        AuditLogState failed;
+        failed.isLoading = false;
+        failed.errorText = errorText(failure);
+        emitState(failed);
+        co_return;
+    }
+    if (!alive)
+        co_return;
+    const qsizetype count = entries.size();
+    AuditLogState loaded;
+    loaded.isLoading = false;
+    loaded.entries = std::move(entries);
+    emitState(loaded);
+    AppLogger::success(QStringLiteral("✅ [FinancialSecurityLogsScreen] Logs loaded"),
+                       QVariantMap{{QStringLiteral("count"), qint64(count)}});
+}

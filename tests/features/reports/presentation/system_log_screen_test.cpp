@@ -1,0 +1,222 @@
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPushButton>
+
+#include "core/supabase/auth_client.h"
+#include "core/supabase/supabase_client.h"
+#include "core/supabase/supabase_client_manager.h"
+#include "core/theme/theme_manager.h"
+#include "core/theme/tone_colors.h"
+#include "features/reports/presentation/system_log_entry_row.h"
+#include "hub_report_pages_fixture.h"
+#include "support/await.h"
+
+namespace {
+
+class SystemLogScreenTest : public HubReportPagesTest
+{
+protected:
+    SystemLogScreenTest() { AppLogger::reset(); }
+    ~SystemLogScreenTest() override { AppLogger::reset(); }
+
+    static QStringList messagesOf(const QList<LogEntry> &entries)
+    {
+        QStringList messages;
+        for (const LogEntry &entry : entries)
+            messages.append(entry.message);
+        return messages;
+    }
+
+    // The messages the list shows, top to bottom.
+    QStringList listedMessages(QWidget *page) const
+    {
+        QStringList messages;
+        if (!shown("systemLogList"))
+            return messages;
+        for (auto *row : page->findChildren<SystemLogEntryRow *>()) {
+            if (row->isVisibleTo(page))
+                messages.append(row->findChild<QLabel *>("logEntryMessage")->text());
+        }
+        return messages;
+    }
+
+    // A click, and the moment the screen takes to show what it redrew.
+    void tap(const QString &name)
+    {
+        click(name);
+        settle(50);
+    }
+
+    bool isChecked(const QString &chip) const { return find<QPushButton>(chip)->isChecked(); }
+
+    static void logMixed()
+    {
+        AppLogger::info("opened");
+        AppLogger::error("save failed", QVariantMap{{"table", "payments"}}, QStringLiteral("#0 save()"),
+                         ErrorSource::backend);
+        AppLogger::success("saved");
+        AppLogger::log("disk full", LogType::database, LogLevel::critical);
+        AppLogger::ui("clicked");
+    }
+};
+
+} // namespace
+
+TEST_F(SystemLogScreenTest, AtTheLoggersCapTheListHoldsEveryEntryNewestFirstUntilARefresh)
+{
+    for (int i = 0; i < AppLogger::maxEntries + 5; ++i)
+        AppLogger::info(QStringLiteral("entry %1").arg(i));
+    SystemDebugLogsScreen *page = openSystemLog();
+
+    const QList<LogEntry> &entries = page->cubit().state().entries;
+    ASSERT_EQ(entries.size(), AppLogger::maxEntries);
+    EXPECT_EQ(entries.first().message, "entry 1004");
+    EXPECT_EQ(entries.last().message, "entry 5");
+    EXPECT_EQ(listedMessages(page).first(), "entry 1004");
+
+    AppLogger::warning("later");
+    settle(100);
+    EXPECT_EQ(page->cubit().state().entries.first().message, "entry 1004");
+    tap("systemLogRefresh");
+    ASSERT_FALSE(page->cubit().state().entries.isEmpty());
+    EXPECT_EQ(page->cubit().state().entries.first().message, "later");
+    ASSERT_FALSE(listedMessages(page).isEmpty());
+    EXPECT_EQ(listedMessages(page).first(), "later");
+}
+
+TEST_F(SystemLogScreenTest, ClearingLeavesOnlyTheNoteThatTheLogWasCleared)
+{
+    logMixed();
+    SystemDebugLogsScreen *page = openSystemLog();
+    tap("systemLogClear");
+
+    EXPECT_EQ(messagesOf(page->cubit().state().entries), QStringList{"تم مسح جميع السجلات"});
+    EXPECT_EQ(listedMessages(page), QStringList{"تم مسح جميع السجلات"});
+}
+
+TEST_F(SystemLogScreenTest, TheFilterNarrowsTheListButCopyingTakesTheWholeLogOldestFirst)
+{
+    logMixed();
+    SystemDebugLogsScreen *page = openSystemLog();
+    EXPECT_TRUE(isChecked("logFilterAll"));
+    EXPECT_EQ(find<QPushButton>("logFilter_network")->text(), "🌐 network");
+
+    tap("logFilter_error");
+    EXPECT_EQ(listedMessages(page), QStringList{"save failed"});
+    EXPECT_TRUE(isChecked("logFilter_error"));
+    EXPECT_FALSE(isChecked("logFilterAll"));
+
+    QGuiApplication::clipboard()->clear();
+    tap("systemLogCopy");
+    const QString copied = QGuiApplication::clipboard()->text();
+    EXPECT_EQ(copied, AppLogger::exportLogsAsText());
+    const QStringList lines = copied.split('\n');
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_TRUE(lines.first().endsWith("opened"));
+    EXPECT_TRUE(lines.last().endsWith("clicked"));
+    EXPECT_EQ(snackBarText(), "تم نسخ السجلات");
+
+    // Unselecting the chosen type shows every type again.
+    tap("logFilter_error");
+    EXPECT_TRUE(isChecked("logFilterAll"));
+    EXPECT_FALSE(isChecked("logFilter_error"));
+    EXPECT_EQ(listedMessages(page), (QStringList{"clicked", "disk full", "saved", "save failed", "opened"}));
+    // Tapping "All Types" while it is selected keeps it selected.
+    tap("logFilterAll");
+    EXPECT_TRUE(isChecked("logFilterAll"));
+    EXPECT_EQ(listedMessages(page).size(), 5);
+}
+
+TEST_F(SystemLogScreenTest, AFilterWithoutMatchSaysSoAndTheChipsStayUsable)
+{
+    logMixed();
+    SystemDebugLogsScreen *page = openSystemLog();
+    tap("logFilter_performance");
+
+    ASSERT_NE(shown("systemLogEmpty"), nullptr);
+    EXPECT_EQ(find<QLabel>("systemLogEmpty")->text(), "لا توجد سجلات");
+    ASSERT_NE(shown("logFilter_ui"), nullptr);
+    tap("logFilter_ui");
+    EXPECT_EQ(shown("systemLogEmpty"), nullptr);
+    EXPECT_EQ(listedMessages(page), QStringList{"clicked"});
+}
+
+TEST_F(SystemLogScreenTest, EntriesAreTintedByLevelAndOnlyAnErrorReadsRed)
+{
+    logMixed();
+    SystemDebugLogsScreen *page = openSystemLog();
+
+    const QString normalText = ThemeManager::instance().theme().components.text.name();
+    const struct
+    {
+        const char *message;
+        Tone tint;
+        QString titleColour;
+    } cases[] = {
+        {"disk full", Tone::purple, normalText},
+        {"save failed", Tone::red, ToneColors::of(Tone::red).strong.name()},
+        {"opened", Tone::blue, normalText},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.message);
+        SystemLogEntryRow *found = nullptr;
+        for (auto *row : page->findChildren<SystemLogEntryRow *>()) {
+            if (row->findChild<QLabel *>("logEntryMessage")->text() == QString::fromUtf8(c.message))
+                found = row;
+        }
+        ASSERT_NE(found, nullptr);
+        EXPECT_TRUE(found->findChild<QLabel *>("logEntryBadge")->styleSheet().contains(ToneColors::of(c.tint).tint.name()));
+        EXPECT_TRUE(found->findChild<QLabel *>("logEntryMessage")->styleSheet().contains(c.titleColour));
+    }
+}
+
+TEST_F(SystemLogScreenTest, AnOpenedEntryShowsItsDataSourceAndStackTrace)
+{
+    logMixed();
+    SystemDebugLogsScreen *page = openSystemLog();
+    SystemLogEntryRow *failed = nullptr;
+    for (auto *row : page->findChildren<SystemLogEntryRow *>()) {
+        if (row->findChild<QLabel *>("logEntryMessage")->text() == "save failed")
+            failed = row;
+    }
+    ASSERT_NE(failed, nullptr);
+    EXPECT_EQ(failed->findChild<QLabel *>("logEntryMeta")->text(), "just now • ERROR");
+    EXPECT_EQ(failed->findChild<QLabel *>("logEntryData"), nullptr);
+
+    click(failed->findChild<QLabel *>("logEntryMessage"));
+    ASSERT_TRUE(failed->isExpanded());
+    EXPECT_EQ(failed->findChild<QLabel *>("logEntryData")->text(), "DATA:\n{table: payments}");
+    EXPECT_EQ(failed->findChild<QLabel *>("logEntryData")->font().family(), "Roboto Mono");
+    EXPECT_EQ(failed->findChild<QLabel *>("logEntrySource")->text(), "Source: backend");
+    EXPECT_EQ(failed->findChild<QLabel *>("logEntryStackTrace")->text(), "Stack Trace:\n#0 save()");
+    clock->advance(3 * 60 * 60 * 1000);
+    tap("systemLogRefresh");
+    EXPECT_TRUE(listedMessages(page).size() == 5);
+    for (auto *row : page->findChildren<SystemLogEntryRow *>()) {
+        if (row->isVisibleTo(page) && row->findChild<QLabel *>("logEntryMessage")->text() == "save failed") {
+            EXPECT_EQ(row->findChild<QLabel *>("logEntryMeta")->text(), "3h ago • ERROR");
+        }
+    }
+}
+
+// Neither the session's tokens nor the password reach the log that support may be sent.
+TEST_F(SystemLogScreenTest, TheCopiedLogHoldsNoTokenNorPassword)
+{
+    signInWithRole("owner");
+    AuthClient &auth = SupabaseClientManager::sharedClient()->auth();
+    ASSERT_TRUE(auth.currentSession().has_value());
+    const AuthSession first = *auth.currentSession();
+    const AuthSession refreshed = await(auth.refreshSession());
+    fake.failRoute("GET", "/rest/v1/audit_logs", 401, QJsonObject{{"code", "PGRST301"}, {"message", "JWT expired"}});
+    openAuditLog();
+    openSystemLog();
+
+    tap("systemLogCopy");
+    const QString copied = QGuiApplication::clipboard()->text();
+    ASSERT_FALSE(copied.isEmpty());
+    for (const QString &secret : {first.accessToken, first.refreshToken, refreshed.accessToken,
+                                  refreshed.refreshToken, kPassword}) {
+        ASSERT_FALSE(secret.isEmpty());
+        EXPECT_FALSE(copied.contains(secret)) << qPrintable(secret);
+    }
+}
