@@ -15,6 +15,7 @@
 #include "core/theme/theme_manager.h"
 #include "core/utils/form_utils.h"
 #include "core/widgets/screen_util.h"
+#include "features/reports/presentation/report_page_parts.h"
 #include "features/reports/presentation/revenue_arc.h"
 #include "features/reports/presentation/revenue_ranking_card.h"
 #include "features/reports/presentation/revenue_trend_card.h"
@@ -137,16 +138,8 @@ QWidget *FinancialDashboardView::buildFailure()
 
 QWidget *FinancialDashboardView::buildDashboard()
 {
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("financialDashboardPage"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *content = new QWidget;
-    StyleRole::set(content, StyleRole::page);
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(20, 20, 20, 20);
-    column->setSpacing(18);
+    QVBoxLayout *column = nullptr;
+    QScrollArea *scroll = ReportPageParts::scrollingPage(QStringLiteral("financialDashboardPage"), column);
 
     // Header: the title, the month and the live badge.
     auto *titles = new QVBoxLayout;
@@ -242,7 +235,6 @@ QWidget *FinancialDashboardView::buildDashboard()
     column->addLayout(m_rankingsGrid);
     placeCards(true);
     column->addStretch(1);
-    scroll->setWidget(content);
     return scroll;
 }
 

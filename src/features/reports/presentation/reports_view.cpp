@@ -22,6 +22,7 @@
 #include "features/reports/presentation/enhanced_report_card.h"
 #include "features/reports/presentation/period_chip.h"
 #include "features/reports/presentation/quick_action_button.h"
+#include "features/reports/presentation/report_page_parts.h"
 #include "features/reports/presentation/report_preview.h"
 #include "shared/widgets/app_button.h"
 #include "shared/widgets/date_picker_dialog.h"
@@ -67,14 +68,6 @@ QLabel *heading(const QString &text, const QString &objectName)
     label->setObjectName(objectName);
     label->setFont(AppTypography::titleMediumStyle().withWeight(700).font());
     return label;
-}
-
-QFrame *card(const QString &objectName)
-{
-    auto *box = new QFrame;
-    box->setObjectName(objectName);
-    StyleRole::set(box, StyleRole::card);
-    return box;
 }
 
 } // namespace
@@ -134,16 +127,8 @@ std::optional<QString> ReportsView::_getLastValue(const QString &reportType, con
 void ReportsView::buildUi()
 {
     const AppStrings strings = AppStrings::of();
-    auto *page = new QScrollArea;
-    page->setObjectName(QStringLiteral("reportsPage"));
-    page->setFrameShape(QFrame::NoFrame);
-    page->setWidgetResizable(true);
-    page->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *content = new QWidget;
-    StyleRole::set(content, StyleRole::page);
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(20, 20, 20, 20);
-    column->setSpacing(18);
+    QVBoxLayout *column = nullptr;
+    QScrollArea *page = ReportPageParts::scrollingPage(QStringLiteral("reportsPage"), column);
 
     // Header: the title, the totals and a refresh button.
     auto *titles = new QVBoxLayout;
@@ -182,13 +167,9 @@ void ReportsView::buildUi()
     column->addWidget(banner);
 
     // Quick reports: a general report of today, this week or this month.
-    QFrame *quick = card(QStringLiteral("quickReportsBox"));
-    auto *quickColumn = new QVBoxLayout(quick);
-    quickColumn->setContentsMargins(16, 16, 16, 16);
-    quickColumn->setSpacing(12);
-    quickColumn->addWidget(heading(QStringLiteral("تقارير سريعة"), QStringLiteral("quickReportsHeading")));
-    auto *quickButtons = new QWidget;
-    auto *quickFlow = new FlowLayout(10, 10, quickButtons);
+    FlowLayout *quickFlow = nullptr;
+    QFrame *quick = ReportPageParts::headedBox(QStringLiteral("quickReportsBox"), QStringLiteral("تقارير سريعة"),
+                                               QStringLiteral("quickReportsHeading"), 10, quickFlow);
     const struct
     {
         const char *name;
@@ -207,7 +188,6 @@ void ReportsView::buildUi()
         connect(button, &QPushButton::clicked, this, [this, preset] { _quickGenerate(preset); });
         quickFlow->addWidget(button);
     }
-    quickColumn->addWidget(quickButtons);
     column->addWidget(quick);
 
     // The kinds of report.
@@ -217,13 +197,9 @@ void ReportsView::buildUi()
     column->addWidget(m_cards);
 
     // The period of the chosen kind.
-    m_periodBox = card(QStringLiteral("periodBox"));
-    auto *periodColumn = new QVBoxLayout(m_periodBox);
-    periodColumn->setContentsMargins(16, 16, 16, 16);
-    periodColumn->setSpacing(12);
-    periodColumn->addWidget(heading(QStringLiteral("اختر الفترة الزمنية:"), QStringLiteral("periodHeading")));
-    auto *chipRow = new QWidget;
-    auto *chipFlow = new FlowLayout(8, 8, chipRow);
+    FlowLayout *chipFlow = nullptr;
+    m_periodBox = ReportPageParts::headedBox(QStringLiteral("periodBox"), QStringLiteral("اختر الفترة الزمنية:"),
+                                             QStringLiteral("periodHeading"), 8, chipFlow);
     const struct
     {
         const char *name;
@@ -250,10 +226,9 @@ void ReportsView::buildUi()
         chipFlow->addWidget(chip);
         m_chips.insert(value, chip);
     }
-    periodColumn->addWidget(chipRow);
     m_periodText = new QLabel;
     m_periodText->setObjectName(QStringLiteral("periodText"));
-    periodColumn->addWidget(m_periodText);
+    m_periodBox->layout()->addWidget(m_periodText);
     column->addWidget(m_periodBox);
 
     m_generate = new AppButton(strings.generateReport(), AppButtonType::primary, AppButtonSize::medium);
@@ -265,7 +240,6 @@ void ReportsView::buildUi()
     m_preview = new ReportPreview;
     column->addWidget(m_preview);
     column->addStretch(1);
-    page->setWidget(content);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
