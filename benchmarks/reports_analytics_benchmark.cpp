@@ -7,6 +7,12 @@
 //
 // Built with the test support (the test environment, its database file and caches); run by hand:
 //   ./build/benchmarks/reports_analytics_benchmark
+//
+// On the shared 8-core build machine, December 2026, under other builds and a test run (median
+// of 20 / longest gap of the 16 ms timer): load 1028 ms / 2016 ms; general 894 / 1744; students
+// 78 / 386; payments 1110 / 1604; attendance 0.0 / 1.1; teachers 0.0 / 0.0; subjects 0.1 / 10.7.
+// Offline every read answers from this machine's caches without waiting, so a whole run is one
+// stretch on the UI thread; most of it is reading the 30,000 cached payments.
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -151,6 +157,8 @@ protected:
             bloc.add(event);
             EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 60'000));
             times.push_back(double(run.nsecsElapsed()) / 1e6);
+            // A run that never lets the timer tick is one gap as long as itself.
+            longestGap = std::max(longestGap, double(sinceTick.nsecsElapsed()) / 1e6);
             QObject::disconnect(watch);
             ticker.stop();
             EXPECT_NE(bloc.state().status, ReportsStatus::failure) << bloc.state().errorMessage.value_or("").toStdString();
