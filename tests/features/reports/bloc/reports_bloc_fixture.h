@@ -4,7 +4,28 @@
 #include <QJsonObject>
 #include <QTest>
 
-#include "features/attendance/attendance_fixture.h"
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "core/database/app_database.h"
+#include "core/offline/network_monitor.h"
+#include "core/supabase/auth_client.h"
+#include "core/supabase/supabase_client_manager.h"
+#include "core/sync/sync_service.h"
+#include "features/attendance/data/attendance_repository.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/service_locator.h"
+#include "support/await.h"
+#include "support/fake_attendance.h"
+#include "support/fake_backend.h"
+#include "support/fake_backend_client.h"
+#include "support/qt_printers.h"
+#include "support/test_environment.h"
 #include "features/groups/data/groups_local_source.h"
 #include "features/groups/data/groups_repository.h"
 #include "features/payments/data/payment_repository.h"
@@ -30,18 +51,30 @@ struct CairoZone
     ScopedTimeZone zone{"Africa/Cairo"};
 };
 
-// The attendance data setting (the fake backend signed in as the owner of "c1", a real database
-// file, the test clock) with every repository the reports read. The roster, subjects, groups and
+// The fake backend signed in as the owner of "c1", a real database file with the sync engine, the
+// test clock, and every repository the reports read. The roster, subjects, groups and
 // payments come from their fresh caches; the attendance marks, the rooms and the month's revenue
 // report ("get_center_revenue_report" answers `revenueReply`) from the backend when online.
-class ReportsBlocTest : private CairoZone, public AttendanceDataTest
+class ReportsBlocTest : private CairoZone, public ::testing::Test
 {
 public:
+    static constexpr const char *centerId = "c1";
+
     ReportsBlocTest()
     {
-        for (const char *name : {"classrooms", "invoice_payments", "student_invoices"})
+        for (const char *name : {"classrooms", "invoice_payments", "student_invoices", "attendance", "students", "lessons",
+                                 "subjects", "groups", "courses"})
             fake.table(name);
+        FakeAttendance::declareTable(fake);
+        fake.addForeignKey("groups", "course_id", "courses");
         fake.addForeignKey("invoice_payments", "invoice_id", "student_invoices");
+        fake.setAccessTokenLifetime(365LL * 24 * 3600);
+        fake.createUser("owner@center.test", "secret1", QJsonObject{{"center_id", centerId}});
+        await(SupabaseClientManager::auth().signInWithPassword("owner@center.test", "secret1"));
+        database = std::make_shared<AppDatabase>(TestEnvironment::tempPath() + "/reports.sqlite");
+        ServiceLocator::instance().registerSingleton<AppDatabase>(database);
+        sync = std::make_shared<SyncService>(*database);
+        ServiceLocator::instance().registerSingleton<SyncService>(sync);
         fake.registerProcedure("get_center_revenue_report", [this](const FakeCall &call) -> FakeReply {
             revenueCalls.append(call.params);
             return revenueReply;
@@ -163,6 +196,13 @@ public:
         return list;
     }
 
+    ScopedTestClock clock;
+    FakeBackend fake;
+    FakeBackendClient backend{fake};
+    std::shared_ptr<AppDatabase> database;
+    std::shared_ptr<SyncService> sync;
+    ConsoleCapture console;
+    AttendanceRepository repository{NetworkMonitor::instance()};
     StudentsRepository students{NetworkMonitor::instance()};
     TeachersRepository teachers;
     SubjectsRepository subjects{NetworkMonitor::instance()};

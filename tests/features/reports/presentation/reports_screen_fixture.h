@@ -4,10 +4,17 @@
 #include <QJsonObject>
 #include <QLabel>
 
-#include "app/app_scope.h"
 #include "core/providers/center_provider.h"
 #include "core/routing/app_router.h"
+#include "core/offline/network_monitor.h"
+#include "features/attendance/data/attendance_repository.h"
 #include "features/groups/data/groups_local_source.h"
+#include "features/groups/data/groups_repository.h"
+#include "features/payments/data/payment_repository.h"
+#include "features/rooms/data/rooms_repository.h"
+#include "features/students/data/students_repository.h"
+#include "features/subjects/data/subjects_repository.h"
+#include "features/teachers/data/teachers_repository.h"
 #include "features/payments/data/payments_local_source.h"
 #include "features/reports/presentation/enhanced_report_card.h"
 #include "features/reports/presentation/financial_dashboard_view.h"
@@ -91,11 +98,10 @@ protected:
                                                     {"date", "2026-01-15"}, {"status", status}, {"center_id", "c1"}});
     }
 
+    // Repositories of the test's own, for a screen built outside the router.
     ReportsBloc::Repositories repositories()
     {
-        return {scope->studentsRepository(), scope->teachersRepository(), scope->subjectsRepository(),
-                scope->paymentRepository(),  scope->attendanceRepository(), scope->groupsRepository(),
-                scope->roomsRepository()};
+        return {m_students, m_teachers, m_subjects, m_payments, m_attendance, m_groups, m_rooms};
     }
 
     ReportsView *reportsView() const { return qobject_cast<ReportsView *>(shown(QStringLiteral("reportsView"))); }
@@ -171,4 +177,11 @@ protected:
 
 private:
     bool m_seedCentre = false;
+    StudentsRepository m_students{NetworkMonitor::instance()};
+    TeachersRepository m_teachers;
+    SubjectsRepository m_subjects{NetworkMonitor::instance()};
+    PaymentRepository m_payments{NetworkMonitor::instance()};
+    AttendanceRepository m_attendance{NetworkMonitor::instance()};
+    GroupsRepository m_groups{NetworkMonitor::instance()};
+    RoomsRepository m_rooms{NetworkMonitor::instance()};
 };
