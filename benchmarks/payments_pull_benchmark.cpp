@@ -19,7 +19,7 @@
 #include "core/sync/sync_service.h"
 #include "core/utils/wire_formats.h"
 #include "features/payments/data/payments_remote_source.h"
-#include "features/sync/data/sync_pull.h"
+#include "features/payments/data/payments_sync.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "support/await.h"
@@ -87,7 +87,7 @@ TEST_F(PaymentsPullBenchmark, PullOfTwoThousandPayers)
 
     fake.clearRequests();
     timer.start();
-    const bool pulled = await(SyncPull()._pullPayments(engine, centerId), 600'000);
+    const bool pulled = await(PaymentsSync::pull(engine, centerId), 600'000);
     std::printf("pull of the payments:        %8.1f ms, %d requests, %s\n", double(timer.nsecsElapsed()) / 1e6,
                 dataRequests(), pulled ? "pulled" : "FAILED");
     EXPECT_EQ(named, kPayers);

@@ -20,10 +20,11 @@
 #include "core/database/app_database.h"
 #include "core/supabase/auth_client.h"
 #include "core/supabase/supabase_client_manager.h"
+#include "core/sync/sync_queue_runner.h"
 #include "core/sync/sync_service.h"
 #include "features/students/data/students_remote_source.h"
-#include "features/sync/data/sync_pull.h"
-#include "features/sync/data/sync_queue_runner.h"
+#include "features/students/data/students_sync.h"
+#include "features/sync/data/synced_tables.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "support/await.h"
@@ -48,6 +49,7 @@ protected:
         fake.createUser("owner@center.test", "secret1", QJsonObject{{"center_id", centerId}});
         await(SupabaseClientManager::auth().signInWithPassword("owner@center.test", "secret1"));
         FakeStudentsRoster::registerProcedure(fake, rosterCalls);
+        SyncedTables::registerAll(engine.tables());
     }
 
     // Queues `count` slot creations whose rows wait unsynced, sends them and gives the milliseconds.
@@ -102,7 +104,7 @@ TEST_F(SyncBenchmark, PushOfQueuedOperationsAndPullOfStudents)
     const QList<Student> roster = await(StudentsRemoteSource().getStudents(), 600'000);
     QElapsedTimer timer;
     timer.start();
-    SyncPull::_writeStudents(engine, centerId, roster);
+    StudentsSync::writeStudents(engine, centerId, roster);
     std::printf("pull of 5000 students, written:  %8.1f ms\n", double(timer.nsecsElapsed()) / 1e6);
     EXPECT_EQ(database.students().count(Students::isSynced.equals(true)), 5'000);
 }

@@ -17,16 +17,17 @@
 #include "core/services/app_version_resolver.h"
 #include "core/supabase/supabase_client.h"
 #include "core/supabase/supabase_client_manager.h"
+#include "core/sync/sync_pull.h"
+#include "core/sync/sync_queue_runner.h"
 #include "core/sync/sync_service.h"
+#include "core/sync/sync_table_push.h"
 #include "core/widgets/global_error_screen.h"
 #include "features/auth/data/auth_service.h"
 #include "features/auth/data/expired_session.h"
 #include "features/auth/data/guarded_local_data_wiper.h"
 #include "features/expenses/expenses_di.h"
 #include "features/groups/data/groups_remote_source.h"
-#include "features/sync/data/sync_pull.h"
-#include "features/sync/data/sync_queue_runner.h"
-#include "features/sync/data/sync_table_push.h"
+#include "features/sync/data/synced_tables.h"
 #include "platform/async.h"
 #include "platform/console.h"
 #include "platform/service_locator.h"
@@ -93,6 +94,7 @@ QCoro::Task<> AppStartup::runSteps()
     createDatabase();
 
     auto syncService = std::make_shared<SyncService>(*ServiceLocator::instance().get<AppDatabase>());
+    SyncedTables::registerAll(syncService->tables());
     syncService->addStage(std::make_shared<SyncQueueRunner>());
     syncService->addStage(std::make_shared<SyncTablePush>());
     syncService->addStage(std::make_shared<SyncPull>());

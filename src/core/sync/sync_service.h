@@ -11,6 +11,7 @@
 
 #include "core/sync/sync_operation.h"
 #include "core/sync/sync_queue.h"
+#include "core/sync/sync_table_registry.h"
 #include "platform/change_notifier.h"
 
 class AppDatabase;
@@ -92,6 +93,9 @@ public:
     const SyncQueue &queue() const { return m_queue; }
     SyncQueue &queue() { return m_queue; }
     AppDatabase &database() { return m_database; }
+    // What each area told the engine about its tables at start-up; the stages run what it holds.
+    const SyncTableRegistry &tables() const { return m_tables; }
+    SyncTableRegistry &tables() { return m_tables; }
     bool isPeriodicSyncActive() const;
 
     void addStage(std::shared_ptr<SyncStage> stage);
@@ -135,6 +139,7 @@ private:
 
     AppDatabase &m_database;
     SyncQueue m_queue;
+    SyncTableRegistry m_tables;
     SyncStatus m_status = SyncStatus::Idle;
     int m_pendingChangesCount = 0;
     bool m_isRunning = false;

@@ -123,6 +123,15 @@ QCoro::Task<bool> AttendanceRemoteSource::updateAttendance(AttendanceRecord reco
     }
 }
 
+QCoro::Task<> AttendanceRemoteSource::upsertAttendanceById(QList<AttendanceRecord> records)
+{
+    const QString centerId = CenterScope::require();
+    QJsonArray body;
+    for (const AttendanceRecord &record : std::as_const(records))
+        body.append(AttendanceMapper::toSupabase(record, centerId).toObject());
+    co_await from(table).upsert(body, QStringLiteral("id")).execute();
+}
+
 QCoro::Task<> AttendanceRemoteSource::deleteAttendance(QString recordId)
 {
     const QString centerId = CenterScope::require();

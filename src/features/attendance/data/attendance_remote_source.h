@@ -26,6 +26,9 @@ public:
     QCoro::Task<> addAttendance(AttendanceRecord record);
     // Writes the whole row of the record's id; true when the centre had such a row.
     QCoro::Task<bool> updateAttendance(AttendanceRecord record);
+    // Writes the marks in one request, each by its id: inserted where the backend lacks it,
+    // replaced where it has it.
+    QCoro::Task<> upsertAttendanceById(QList<AttendanceRecord> records);
     // Removes the centre's row with the id; an unknown id changes nothing.
     QCoro::Task<> deleteAttendance(QString recordId);
 

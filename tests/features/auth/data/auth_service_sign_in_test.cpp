@@ -8,10 +8,11 @@
 #include <stdexcept>
 
 #include "core/supabase/auth_client.h"
+#include "core/sync/sync_pull.h"
 #include "core/sync/sync_service.h"
 #include "features/auth/auth_test_fixture.h"
 #include "features/auth/data/local_data_wiper.h"
-#include "features/sync/data/sync_pull.h"
+#include "features/sync/data/synced_tables.h"
 #include "platform/async.h"
 #include "platform/key_value_store.h"
 
@@ -312,6 +313,7 @@ TEST_F(SignInTest, TheCentresGroupMembersReachThisMachineRightAfterTheSignIn)
                             {"enrollment_date", "2026-01-02"}, {"created_at", "2026-01-02T09:00:00Z"},
                             {"updated_at", "2026-01-02T09:00:00Z"}});
     auto sync = std::make_shared<SyncService>(*database);
+    SyncedTables::registerAll(sync->tables());
     sync->addStage(std::make_shared<SyncPull>());
     ServiceLocator::instance().registerSingleton<SyncService>(sync);
     await(sync->initialize());

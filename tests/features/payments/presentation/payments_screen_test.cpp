@@ -9,12 +9,13 @@
 #include "core/offline/network_monitor.h"
 #include "core/providers/center_provider.h"
 #include "core/routing/app_router.h"
+#include "core/sync/sync_queue_runner.h"
 #include "core/sync/sync_service.h"
 #include "core/theme/theme_manager.h"
 #include "features/payments/data/expenses_repository.h"
 #include "features/payments/data/payment_repository.h"
 #include "features/payments/presentation/expense_row.h"
-#include "features/sync/data/sync_queue_runner.h"
+#include "features/sync/data/synced_tables.h"
 #include "payments_screen_fixture.h"
 #include "shared/widgets/chart_canvas.h"
 #include "shared/widgets/monthly_revenue_chart.h"
@@ -411,6 +412,7 @@ TEST_F(PaymentsScreenTest, AnExpenseReplayedAfterALostReplyIsListedOnceUnderItsO
     fake.comeBack();
     setOnline(true);
     fake.failAfterWork("POST", "/rest/v1/expenses", 0, 1);
+    SyncedTables::registerAll(sync->tables());
     sync->addStage(std::make_shared<SyncQueueRunner>());
     bool ended = false;
     Async::start([](std::shared_ptr<SyncService> engine, bool *done) -> QCoro::Task<> {

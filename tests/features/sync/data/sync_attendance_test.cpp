@@ -1,4 +1,4 @@
-#include "features/sync/data/sync_queue_runner.h"
+#include "core/sync/sync_queue_runner.h"
 
 #include "features/attendance/bloc/attendance_bloc.h"
 #include "features/attendance/data/attendance_repository.h"
@@ -231,4 +231,60 @@ TEST_F(SyncAttendanceTest, AMarkSentFromTheQueueTakesTheRowAnotherDeskSavedForTh
     EXPECT_EQ(fake.table("attendance").rowList().first().value("id"), "a1");
     EXPECT_TRUE(unsyncedLocalIds().isEmpty());
     EXPECT_TRUE(sync->queue().operations().isEmpty());
+}
+
+TEST_F(SyncAttendanceTest, ASessionsMarksGoInOneRequestAndEachOperationEndsAsIfSentAlone)
+{
+    addBackendStudent("s4", "طالب s4");
+    await(attendance.addBulkAttendance({mark("a1", "s1", AttendanceStatus::present),
+                                        mark("a2", "s2", AttendanceStatus::absent),
+                                        mark("a3", "s3", AttendanceStatus::late)}));
+    // Another session's mark, queued after them, goes on its own.
+    AttendanceRecord other = mark("b1", "s4", AttendanceStatus::present);
+    other.sessionId = QStringLiteral("slot2");
+    await(attendance.addBulkAttendance({other}));
+    fake.clearRequests();
+
+    reconnectAndSync();
+
+    EXPECT_EQ(fake.requestsTo("POST", "/rest/v1/attendance").size(), 2);
+    EXPECT_EQ(fake.requestsTo("PATCH", "/rest/v1/attendance").size(), 1) << "only b1 is sent alone";
+    EXPECT_EQ(backendStatuses(),
+              (QMap<QString, QString>{{"s1", "present"}, {"s2", "absent"}, {"s3", "late"}, {"s4", "present"}}));
+    EXPECT_EQ(fake.table("attendance").find("id", "a2")->value("session_id"), "slot1");
+    EXPECT_EQ(fake.table("attendance").find("id", "b1")->value("session_id"), "slot2");
+    QStringList sent;
+    for (const QString &line : console.lines()) {
+        if (line.startsWith("📤 Pushing create operation for attendance.") || line.startsWith("✅ Successfully pushed record"))
+            sent << line;
+    }
+    EXPECT_EQ(sent, (QStringList{"📤 Pushing create operation for attendance.a1", "✅ Successfully pushed record a1 to attendance",
+                                 "📤 Pushing create operation for attendance.a2", "✅ Successfully pushed record a2 to attendance",
+                                 "📤 Pushing create operation for attendance.a3", "✅ Successfully pushed record a3 to attendance",
+                                 "📤 Pushing create operation for attendance.b1", "✅ Successfully pushed record b1 to attendance"}));
+    EXPECT_TRUE(unsyncedLocalIds().isEmpty());
+    EXPECT_TRUE(sync->queue().operations().isEmpty());
+    EXPECT_EQ(sync->status(), SyncStatus::Success);
+}
+
+TEST_F(SyncAttendanceTest, WhenASessionsRequestIsRefusedEachMarkIsSentAloneAndOnlyTheRefusedOneWaits)
+{
+    await(attendance.addBulkAttendance({mark("a1", "s1", AttendanceStatus::present),
+                                        mark("a2", "s2", AttendanceStatus::absent),
+                                        mark("a3", "s3", AttendanceStatus::late)}));
+    fake.failWhere([](const FakeRequest &request) {
+        return request.path == "/rest/v1/attendance" && request.method != "GET" && request.body.contains("\"s2\"");
+    }, 403, QJsonObject{{"code", "42501"}, {"message", "permission denied for table attendance"}});
+
+    reconnectAndSync();
+
+    EXPECT_EQ(backendStatuses(), (QMap<QString, QString>{{"s1", "present"}, {"s3", "late"}}));
+    const QList<SyncOperation> kept = sync->queue().operations();
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(kept.first().recordId, "a2");
+    EXPECT_EQ(kept.first().status, SyncOperationStatus::Failed);
+    EXPECT_EQ(kept.first().retryCount, 3) << "the retries of an operation sent alone";
+    EXPECT_EQ(unsyncedLocalIds(), QStringList{"a2"});
+    EXPECT_EQ(console.linesStartingWith("✅ Successfully pushed record a1 to attendance").size(), 1);
+    EXPECT_EQ(console.linesStartingWith("✅ Successfully pushed record a3 to attendance").size(), 1);
 }

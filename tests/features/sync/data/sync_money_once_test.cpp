@@ -1,4 +1,4 @@
-#include "features/sync/data/sync_queue_runner.h"
+#include "core/sync/sync_queue_runner.h"
 
 #include <QTimer>
 
@@ -72,9 +72,7 @@ protected:
     {
         sync = std::make_shared<SyncService>(*database);
         ServiceLocator::instance().registerSingleton<SyncService>(sync);
-        sync->addStage(std::make_shared<SyncQueueRunner>());
-        sync->addStage(std::make_shared<SyncTablePush>());
-        sync->addStage(std::make_shared<SyncPull>());
+        equip(*sync);
     }
 };
 

@@ -1,4 +1,4 @@
-#include "features/sync/data/sync_pull.h"
+#include "core/sync/sync_pull.h"
 
 #include "features/sync/data/sync_stages_fixture.h"
 #include "platform/local_storage_status.h"

@@ -1,4 +1,4 @@
-#include "features/sync/data/sync_queue_runner.h"
+#include "core/sync/sync_queue_runner.h"
 
 #include "features/sync/data/sync_stages_fixture.h"
 

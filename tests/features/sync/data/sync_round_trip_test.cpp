@@ -1,4 +1,4 @@
-#include "features/sync/data/sync_queue_runner.h"
+#include "core/sync/sync_queue_runner.h"
 
 #include "features/groups/data/groups_repository.h"
 #include "features/payments/data/expenses_local_source.h"

@@ -10,16 +10,17 @@
 
 #include "core/monitoring/app_logger.h"
 #include "features/groups/data/groups_data_fixture.h"
-#include "features/sync/data/sync_pull.h"
-#include "features/sync/data/sync_queue_runner.h"
-#include "features/sync/data/sync_table_push.h"
+#include "features/sync/data/synced_tables.h"
+#include "core/sync/sync_pull.h"
+#include "core/sync/sync_queue_runner.h"
+#include "core/sync/sync_table_push.h"
 #include "platform/async.h"
 #include "support/fake_attendance.h"
 #include "support/fake_invoices.h"
 
 // The groups' data fixture (the real client against the fake backend, signed in as the owner of
-// centre "c1", a real database file, the test clock) with the engine's three stages added as the
-// program's start-up adds them, the students roster procedure, and the backend's invoices.
+// centre "c1", a real database file, the test clock) with the engine's tables and three stages given as
+// the program's start-up gives them, the students roster procedure, and the backend's invoices.
 class SyncStagesTest : public GroupsDataTest
 {
 public:
@@ -36,9 +37,16 @@ public:
         FakeAttendance::declareTable(fake);
         fake.registerProcedure("notify_group_schedule_change", [](const FakeCall &) { return FakeReply(); });
         registerRoster();
-        sync->addStage(std::make_shared<SyncQueueRunner>());
-        sync->addStage(std::make_shared<SyncTablePush>());
-        sync->addStage(std::make_shared<SyncPull>());
+        equip(*sync);
+    }
+
+    // The tables and the three stages, as the program's start-up gives them to its engine.
+    static void equip(SyncService &engine)
+    {
+        SyncedTables::registerAll(engine.tables());
+        engine.addStage(std::make_shared<SyncQueueRunner>());
+        engine.addStage(std::make_shared<SyncTablePush>());
+        engine.addStage(std::make_shared<SyncPull>());
     }
 
     // Starts a run as a trigger does; the flag turns true when it has ended.

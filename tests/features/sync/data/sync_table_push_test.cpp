@@ -1,4 +1,4 @@
-#include "features/sync/data/sync_table_push.h"
+#include "core/sync/sync_table_push.h"
 
 #include "features/sync/data/sync_stages_fixture.h"
 

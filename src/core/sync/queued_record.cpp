@@ -1,4 +1,4 @@
-#include "features/sync/data/queued_record.h"
+#include "core/sync/queued_record.h"
 
 #include <QJsonValue>
 #include <QStringList>

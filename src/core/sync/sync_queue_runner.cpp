@@ -1,4 +1,4 @@
-#include "features/sync/data/sync_queue_runner.h"
+#include "core/sync/sync_queue_runner.h"
 
 #include <QPointer>
 
@@ -8,32 +8,14 @@
 #include "core/database/database_exception.h"
 #include "core/error/app_exceptions.h"
 #include "core/supabase/transient_failure.h"
+#include "core/sync/queued_record.h"
+#include "core/sync/sync_center_guard.h"
 #include "core/utils/json_read.h"
-#include "features/attendance/data/attendance_remote_source.h"
-#include "features/groups/data/groups_remote_source.h"
-#include "features/payments/data/payments_remote_source.h"
-#include "features/rooms/data/rooms_remote_source.h"
-#include "features/schedule/data/schedule_remote_source.h"
-#include "features/students/data/students_remote_source.h"
-#include "features/subjects/data/subjects_remote_source.h"
-#include "features/sync/data/membership_replay.h"
-#include "features/sync/data/queued_record.h"
-#include "features/sync/data/record_push.h"
-#include "features/sync/data/sync_center_guard.h"
 #include "platform/async.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 
 namespace {
-
-bool is(const QString &name, std::initializer_list<const char *> names)
-{
-    for (const char *candidate : names) {
-        if (name == QLatin1String(candidate))
-            return true;
-    }
-    return false;
-}
 
 // Failures that give the same answer however often they are sent again.
 bool isWorthRetrying(std::exception_ptr failure)
@@ -46,18 +28,6 @@ bool isWorthRetrying(std::exception_ptr failure)
         return false;
     } catch (...) {
         return !isLocalStorageFailure(failure);
-    }
-}
-
-// The backend no longer has the payment: as good as deleted.
-bool isMissingPayment(std::exception_ptr failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const BackendException &error) {
-        return error.code() == QLatin1String("P0002");
-    } catch (...) {
-        return false;
     }
 }
 
@@ -89,10 +59,26 @@ QCoro::Task<> SyncQueueRunner::_processSyncQueue(SyncService &engine)
                    + QStringLiteral(" operations from queue..."));
     QPointer<SyncService> alive(&engine);
     bool allSucceeded = true;
-    for (const SyncOperation &operation : operations) {
+    // The operations of a group that failed together go alone up to here.
+    qsizetype aloneUntil = 0;
+    for (qsizetype index = 0; index < operations.size(); ++index) {
+        const SyncOperation &operation = operations[index];
         // A wipe may have dropped it while an earlier one was sent.
         if (!isStillQueued(engine.queue(), operation.id))
             continue;
+        if (index >= aloneUntil) {
+            const QList<QueuedPush> together = _pushesThatGoTogether(engine, operations, index);
+            if (together.size() > 1) {
+                const bool sent = co_await _pushTogether(engine, together);
+                if (!alive)
+                    co_return;
+                if (sent) {
+                    index += together.size() - 1;
+                    continue;
+                }
+                aloneUntil = index + together.size();
+            }
+        }
         std::exception_ptr failure;
         try {
             co_await _processOperation(engine, operation);
@@ -114,6 +100,74 @@ QCoro::Task<> SyncQueueRunner::_processSyncQueue(SyncService &engine)
     }
     if (allSucceeded)
         Console::print(QStringLiteral("✅ Queue processing completed successfully"));
+}
+
+QList<QueuedPush> SyncQueueRunner::_pushesThatGoTogether(SyncService &engine, const QList<SyncOperation> &operations,
+                                                         qsizetype index)
+{
+    const SyncOperation &first = operations[index];
+    const QueuedRecordExecutors *executors = engine.tables().queuedRecordsOf(first.tableName);
+    if (!executors || !executors->pushTogether || !executors->togetherKey)
+        return {};
+    QList<QueuedPush> together;
+    QString key;
+    for (qsizetype next = index; next < operations.size(); ++next) {
+        const SyncOperation &operation = operations[next];
+        if (operation.tableName != first.tableName || operation.type == SyncOperationType::Delete
+            || (executors->pushesCreationsOnly && operation.type != SyncOperationType::Create)
+            || !isStillQueued(engine.queue(), operation.id))
+            break;
+        std::optional<QJsonObject> record;
+        try {
+            record = QueuedRecord::newestRecord(engine.queue(), operation.tableName, operation.recordId);
+        } catch (...) {
+            // Its own push reports the unreadable record.
+            break;
+        }
+        const QString operationKey = executors->togetherKey(record);
+        if (operationKey.isEmpty() || (next > index && operationKey != key))
+            break;
+        key = operationKey;
+        together.append({operation, std::move(record)});
+    }
+    return together;
+}
+
+QCoro::Task<bool> SyncQueueRunner::_pushTogether(SyncService &engine, QList<QueuedPush> pushes)
+{
+    QPointer<SyncService> alive(&engine);
+    const QueuedRecordExecutors *executors = engine.tables().queuedRecordsOf(pushes.first().operation.tableName);
+    const QList<QueuedPush> before = pushes;
+    const QDateTime now = Clock::instance().now();
+    for (QueuedPush &push : pushes) {
+        push.operation = push.operation.copyWith(SyncOperationStatus::InProgress, {.lastAttemptedAt = now});
+        engine.queue().updateOperation(push.operation);
+    }
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<> sending = executors->pushTogether(engine, pushes);
+        co_await std::move(sending);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!alive)
+        co_return false;
+    if (failure) {
+        for (const QueuedPush &push : before)
+            engine.queue().updateOperation(push.operation);
+        co_return false;
+    }
+    for (const QueuedPush &push : std::as_const(pushes)) {
+        const SyncOperation &operation = push.operation;
+        Console::print(QStringLiteral("📤 Pushing ") + nameOf(operation.type) + QStringLiteral(" operation for ")
+                       + operation.tableName + QLatin1Char('.') + operation.recordId);
+        Console::print(QStringLiteral("✅ Successfully pushed record ") + operation.recordId + QStringLiteral(" to ")
+                       + operation.tableName);
+        engine.queue().updateOperation(
+            operation.copyWith(SyncOperationStatus::Completed, {.completedAt = Clock::instance().now()}));
+        engine.queue().removeOperation(operation.id);
+    }
+    co_return true;
 }
 
 QCoro::Task<> SyncQueueRunner::_processOperation(SyncService &engine, SyncOperation operation)
@@ -163,43 +217,21 @@ QCoro::Task<> SyncQueueRunner::_processOperation(SyncService &engine, SyncOperat
 
 QCoro::Task<> SyncQueueRunner::_pushRecord(SyncService &engine, SyncOperation operation)
 {
-    const QString &name = operation.tableName;
-    const QString &id = operation.recordId;
+    const QString name = operation.tableName;
+    const QString id = operation.recordId;
     Console::print(QStringLiteral("📤 Pushing ") + nameOf(operation.type) + QStringLiteral(" operation for ") + name
                    + QLatin1Char('.') + id);
     try {
         const std::optional<QJsonObject> record = QueuedRecord::newestRecord(engine.queue(), name, id);
+        const QueuedRecordExecutors *executors = engine.tables().queuedRecordsOf(name);
         const bool isCreation = operation.type == SyncOperationType::Create;
-        RecordPush push(engine.database());
-        MembershipReplay replay(engine.database());
-        if (is(name, {"students"})) {
-            co_await push.student(id, record);
-        } else if (is(name, {"teachers"})) {
-        } else if (is(name, {"subjects", "courses"})) {
-            co_await push.subject(id, record);
-        } else if (is(name, {"rooms", "classrooms"})) {
-            co_await push.room(id, isCreation);
-        } else if (is(name, {"sessions", "schedules"})) {
-            co_await push.session(id, record);
-        } else if (is(name, {"groups"})) {
-            co_await push.group(id, record);
-        } else if (is(name, {"payments"})) {
-            co_await push.payment(id, record);
-        } else if (is(name, {"attendance"})) {
-            co_await push.attendance(id, record);
-        } else if (is(name, {"group_enrollments"}) && isCreation) {
-            co_await replay.enroll(id, record);
-        } else if (is(name, {"group_enrollments"})) {
-            co_await replay.withdraw(record);
-        } else if (is(name, {"group_enrollments_transfer"}) && isCreation) {
-            co_await replay.transfer(id, record);
-        } else if (is(name, {"expenses"}) && isCreation) {
-            co_await replay.addExpense(id, record);
-        } else {
+        if (!executors || !executors->push || (executors->pushesCreationsOnly && !isCreation)) {
             const QString text = QStringLiteral("Unsupported table type: ") + name;
             Console::print(text);
             throw UnsupportedOperation(text);
         }
+        QCoro::Task<> push = executors->push(engine, std::move(operation), record);
+        co_await std::move(push);
         Console::print(QStringLiteral("✅ Successfully pushed record ") + id + QStringLiteral(" to ") + name);
     } catch (...) {
         Console::print(QStringLiteral("❌ Error pushing record ") + id + QStringLiteral(" to ") + name
@@ -208,40 +240,20 @@ QCoro::Task<> SyncQueueRunner::_pushRecord(SyncService &engine, SyncOperation op
     }
 }
 
-QCoro::Task<> SyncQueueRunner::_deleteRecord(SyncService &, SyncOperation operation)
+QCoro::Task<> SyncQueueRunner::_deleteRecord(SyncService &engine, SyncOperation operation)
 {
-    const QString &name = operation.tableName;
-    const QString &id = operation.recordId;
+    const QString name = operation.tableName;
+    const QString id = operation.recordId;
     Console::print(QStringLiteral("🗑️ Deleting record ") + id + QStringLiteral(" from ") + name);
     try {
-        if (is(name, {"students"})) {
-            co_await StudentsRemoteSource().deleteStudent(id);
-        } else if (is(name, {"teachers"})) {
-        } else if (is(name, {"subjects", "courses"})) {
-            co_await SubjectsRemoteSource().deleteSubject(id);
-        } else if (is(name, {"rooms", "classrooms"})) {
-            co_await RoomsRemoteSource().deleteRoom(id);
-        } else if (is(name, {"sessions", "schedules"})) {
-            co_await ScheduleRemoteSource().deleteSession(id);
-        } else if (is(name, {"groups"})) {
-            co_await GroupsRemoteSource().deleteGroup(id);
-        } else if (is(name, {"payments"})) {
-            std::exception_ptr failure;
-            try {
-                co_await PaymentsRemoteSource().deletePayment(id);
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            if (failure && !isMissingPayment(failure))
-                std::rethrow_exception(failure);
-        } else if (is(name, {"attendance"})) {
-            // The backend deletes by filter: a mark it no longer has is simply gone.
-            co_await AttendanceRemoteSource().deleteAttendance(id);
-        } else {
+        const QueuedRecordExecutors *executors = engine.tables().queuedRecordsOf(name);
+        if (!executors || !executors->remove) {
             const QString text = QStringLiteral("Unsupported table type for delete: ") + name;
             Console::print(text);
             throw UnsupportedOperation(text);
         }
+        QCoro::Task<> remove = executors->remove(engine, id);
+        co_await std::move(remove);
         Console::print(QStringLiteral("✅ Successfully deleted record ") + id + QStringLiteral(" from ") + name);
     } catch (...) {
         Console::print(QStringLiteral("❌ Error deleting record ") + id + QStringLiteral(" from ") + name

@@ -1,4 +1,4 @@
-#include "features/sync/data/membership_replay.h"
+#include "features/groups/data/membership_replay.h"
 
 #include "core/database/app_database.h"
 #include "core/error/app_exceptions.h"
@@ -7,9 +7,6 @@
 #include "core/utils/json_read.h"
 #include "core/utils/wire_formats.h"
 #include "features/groups/data/groups_remote_source.h"
-#include "features/payments/data/expense_local_mapper.h"
-#include "features/payments/data/expenses_local_source.h"
-#include "features/payments/data/expenses_remote_source.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 
@@ -109,15 +106,6 @@ QCoro::Task<> MembershipReplay::transfer(QString localId, std::optional<QJsonObj
     removeMembership(localId);
     settleMemberships(fromGroupId, studentId, transferred, active);
     warnRefused(failure);
-}
-
-QCoro::Task<> MembershipReplay::addExpense(QString localId, std::optional<QJsonObject> record)
-{
-    if (!record)
-        throw JsonReadError(QStringLiteral("\"record\" of expense ") + localId + QStringLiteral(" is missing"));
-    Expense expense = _ExpenseLocalMapper::fromMap(*record);
-    const Expense stored = co_await ExpensesRemoteSource().addExpense(expense);
-    ExpensesLocalSource().replaceExpense(localId, stored);
 }
 
 void MembershipReplay::keepUnderBackendId(const QString &localId, const QString &backendId, const QString &groupId,

@@ -1,4 +1,4 @@
-#include "features/sync/data/sync_center_guard.h"
+#include "core/sync/sync_center_guard.h"
 
 #include <stdexcept>
 

@@ -8,8 +8,8 @@
 
 class AppDatabase;
 
-// Replays what the groups and expenses repositories queued beside a local copy that the backend
-// does not keep under the same id: enrolments, withdrawals, transfers and expenses. The backend's
+// Replays the memberships the groups repository queued beside a local copy that the backend does
+// not keep under the same id: enrolments, withdrawals and transfers. The backend's
 // own checks run again; an enrolment or transfer it refuses is not tried again, and its local
 // membership is put back as the backend has it.
 class MembershipReplay final
@@ -21,8 +21,6 @@ public:
     QCoro::Task<> enroll(QString localId, std::optional<QJsonObject> record);
     QCoro::Task<> withdraw(std::optional<QJsonObject> record);
     QCoro::Task<> transfer(QString localId, std::optional<QJsonObject> record);
-    // The stored expense replaces the cached copy `localId`.
-    QCoro::Task<> addExpense(QString localId, std::optional<QJsonObject> record);
 
 private:
     void keepUnderBackendId(const QString &localId, const QString &backendId, const QString &groupId,
