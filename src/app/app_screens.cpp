@@ -20,6 +20,8 @@
 #include "features/payments/presentation/record_payment_screen.h"
 #include "features/reports/presentation/audit_log_screen.h"
 #include "features/reports/presentation/student_profitability_screen.h"
+#include "features/reports/presentation/reports_screen.h"
+#include "features/reports/presentation/smart_financial_dashboard_screen.h"
 #include "features/reports/presentation/students_report_screen.h"
 #include "features/reports/presentation/system_log_screen.h"
 #include "features/schedule/presentation/schedule_screen.h"
@@ -128,6 +130,19 @@ QWidget *dashboard(AppScope &scope)
                                {std::move(pages), signOut});
 }
 
+// What the reports and financial insights screens read, the root's.
+ReportsBloc::Repositories reportsRepositories(AppScope &scope)
+{
+    return {scope.studentsRepository(), scope.teachersRepository(), scope.subjectsRepository(),
+            scope.paymentRepository(),  scope.attendanceRepository(), scope.groupsRepository(),
+            scope.roomsRepository()};
+}
+
+QWidget *financialInsights(AppScope &scope, const RouteRequest &)
+{
+    return new SmartFinancialDashboardScreen(reportsRepositories(scope), scope.centerProvider());
+}
+
 } // namespace
 
 const QList<AppScreens::Entry> &AppScreens::all()
@@ -216,6 +231,12 @@ const QList<AppScreens::Entry> &AppScreens::all()
                                          scope.centerProvider());
          }},
         {QStringLiteral("/attendance/take"), takeAttendance},
+        {QStringLiteral("/reports"),
+         [](AppScope &scope, const RouteRequest &) {
+             return new ReportsScreen(reportsRepositories(scope), scope.centerProvider());
+         }},
+        {QStringLiteral("/financial-insights"), financialInsights},
+        {QStringLiteral("/reports/analytics"), financialInsights},
         {QStringLiteral("/reports/students"),
          [](AppScope &scope, const RouteRequest &) { return new StudentsReportScreen(scope.centerProvider()); }},
     };

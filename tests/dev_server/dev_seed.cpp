@@ -192,6 +192,7 @@ public:
         seedTeaching(owner, teacher);
         seedNotifications(owner);
         seedMoney();
+        registerRevenueReport();
         seedFeeDesk();
         registerDashboardSummary();
         seedAuditLogs(owner, teacher);
@@ -509,6 +510,41 @@ private:
                 }
             }
             return rows;
+        });
+    }
+
+    // The month's revenue report of the approved centre, read from the tables at each call: what
+    // its invoices ask and what was paid on them, and each active group's current students at its
+    // monthly fee under the name of its course. Another centre gets an empty report.
+    void registerRevenueReport()
+    {
+        FakeBackend &backend = m_backend;
+        backend.registerProcedure("get_center_revenue_report", [&backend](const FakeCall &call) -> FakeReply {
+            const QJsonObject &p = call.params;
+            if (p.value("p_center_id").toString() != kCenter)
+                return QJsonObject();
+            double expected = 0, actual = 0;
+            for (const QJsonObject &invoice : backend.table("student_invoices").findAll("center_id", kCenter)) {
+                if (invoice.value("month") != p.value("p_month") || invoice.value("year") != p.value("p_year"))
+                    continue;
+                expected += invoice.value("total_amount").toDouble();
+                for (const QJsonObject &payment : backend.table("invoice_payments").findAll("invoice_id", invoice.value("id")))
+                    actual += payment.value("amount").toDouble();
+            }
+            QJsonArray groups;
+            for (const QJsonObject &group : backend.table("groups").findAll("center_id", kCenter)) {
+                if (!group.value("is_active").toBool() || !group.value("deleted_at").toString().isEmpty())
+                    continue;
+                const int students = group.value("current_students").toInt();
+                const QJsonObject course = backend.table("courses").find("id", group.value("course_id")).value_or(QJsonObject());
+                groups.append(QJsonObject { { "course_name", course.value("name") },
+                    { "expected_revenue", students * group.value("monthly_fee").toDouble() },
+                    { "student_count", students } });
+            }
+            const double rate = expected > 0 ? std::round(actual / expected * 1000) / 10 : 0;
+            return QJsonObject { { "expected_revenue", expected }, { "actual_revenue", actual },
+                { "collection_rate", rate }, { "overdue_amount", std::max(0.0, expected - actual) },
+                { "groups", groups } };
         });
     }
 

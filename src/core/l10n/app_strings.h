@@ -199,8 +199,6 @@ public:
     QString reportsAndStatistics() const { return pick(u"التقارير والإحصائيات", u"Reports & Statistics"); }
     QString generateReport() const { return pick(u"إنشاء تقرير", u"Generate Report"); }
     QString reportGenerated() const { return pick(u"تم إنشاء التقرير", u"Report generated"); }
-    QString download() const { return pick(u"تحميل", u"Download"); }
-    QString downloadingReport() const { return pick(u"جاري تحميل التقرير...", u"Downloading report..."); }
     QString noData() const { return pick(u"لا توجد بيانات", u"No data"); }
     QString teachers() const { return pick(u"المعلمين", u"Teachers"); }
     QString generalReport() const { return pick(u"تقرير عام", u"General Report"); }

@@ -48,7 +48,6 @@ TEST(AppStrings, GivesEachKeyItsExactTextInBothLanguages)
         {"loading", &AppStrings::loading, "جاري التحميل...", "Loading..."},
         {"searchByNameOrPhone", &AppStrings::searchByNameOrPhone, "بحث بالاسم أو رقم الهاتف...",
          "Search by name or phone..."},
-        {"downloadingReport", &AppStrings::downloadingReport, "جاري تحميل التقرير...", "Downloading report..."},
         {"cancelSessionWarning", &AppStrings::cancelSessionWarning,
          "هل أنت متأكد أنك تريد إلغاء هذه الحصة؟ سيتم تغيير حالتها إلى \"ملغاة\" ولكن لن يتم حذفها من الجدول.",
          "Are you sure you want to cancel this session? Its status will be changed to \"Cancelled\" but it will "

@@ -1,0 +1,224 @@
+#include "features/reports/bloc/reports_bloc.h"
+
+#include <QHash>
+#include <QPointer>
+
+#include <exception>
+
+#include "core/error/app_exceptions.h"
+#include "core/utils/form_utils.h"
+#include "core/utils/json_read.h"
+#include "core/utils/wire_formats.h"
+#include "features/attendance/data/attendance_repository.h"
+#include "features/groups/data/groups_repository.h"
+#include "features/payments/data/payment_repository.h"
+#include "features/reports/bloc/report_analytics.h"
+#include "features/reports/bloc/report_builders.h"
+#include "features/rooms/data/rooms_repository.h"
+#include "features/students/data/students_repository.h"
+#include "features/subjects/data/subjects_repository.h"
+#include "features/teachers/data/teachers_repository.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+
+namespace {
+
+const QString rule = QString(63, QChar(0x2550));
+
+QString amountText(double amount)
+{
+    return WireFormats::realText(amount) + QStringLiteral(" جنيه");
+}
+
+void printLoaded(const QList<Student> &students, const QList<Teacher> &teachers, const QList<Subject> &subjects,
+                 const QList<Payment> &payments, const QList<Group> &groups)
+{
+    Console::print(QStringLiteral("📊 [ReportsBloc] الطلاب: %1 | المعلمون: %2 | المواد: %3 | المدفوعات: %4 | المجموعات: %5")
+                       .arg(students.size())
+                       .arg(teachers.size())
+                       .arg(subjects.size())
+                       .arg(payments.size())
+                       .arg(groups.size()));
+    for (const Subject &subject : subjects) {
+        Console::print(QStringLiteral("   📚 [ReportsBloc] %1: الرسوم %2، الطلاب %3")
+                           .arg(subject.name, WireFormats::realText(subject.fee))
+                           .arg(subject.studentCount));
+    }
+    for (const Group &group : groups) {
+        const QString teacher = group.teacherId && !group.teacherId->isEmpty() ? *group.teacherId
+                                                                               : QStringLiteral("لا يوجد");
+        Console::print(QStringLiteral("   👥 [ReportsBloc] %1: الرسوم %2، الطلاب %3، المعلم %4")
+                           .arg(group.groupName, WireFormats::realText(group.monthlyFee.value_or(0)))
+                           .arg(group.currentStudents)
+                           .arg(teacher));
+    }
+}
+
+} // namespace
+
+ReportsBloc::ReportsBloc(Repositories repositories, QObject *parent)
+    : Bloc(ReportsState{}, parent)
+    , m_repositories(repositories)
+{
+    on<LoadReportData>([this](LoadReportData event) { return _onLoadReportData(event); });
+    on<GenerateReport>([this](GenerateReport event) { return _onGenerateReport(std::move(event)); });
+}
+
+QString ReportsBloc::_getReportTitle(const QString &reportType)
+{
+    static const QHash<QString, QString> titles{
+        {QStringLiteral("general"), QStringLiteral("تقرير عام")},
+        {QStringLiteral("students"), QStringLiteral("تقرير الطلاب")},
+        {QStringLiteral("payments"), QStringLiteral("تقرير المالية")},
+        {QStringLiteral("attendance"), QStringLiteral("تقرير الحضور")},
+        {QStringLiteral("teachers"), QStringLiteral("تقرير المعلمين")},
+        {QStringLiteral("subjects"), QStringLiteral("تقرير المواد")},
+    };
+    return titles.value(reportType, QStringLiteral("تقرير"));
+}
+
+QCoro::Task<> ReportsBloc::_onLoadReportData(LoadReportData)
+{
+    QPointer<ReportsBloc> alive(this);
+    emitState(state().copyWith(ReportsStatus::loading));
+    Console::print(rule);
+    Console::print(QStringLiteral("💰 [ReportsBloc] بدء تحميل البيانات المالية..."));
+    Console::print(rule);
+    try {
+        const QList<Student> students = co_await m_repositories.students.getStudents();
+        if (!alive)
+            co_return;
+        const QList<Teacher> teachers = co_await m_repositories.teachers.getTeachers();
+        if (!alive)
+            co_return;
+        const QList<Subject> subjects = co_await m_repositories.subjects.getSubjects();
+        if (!alive)
+            co_return;
+        const QList<Payment> payments = co_await m_repositories.payments.getPayments();
+        if (!alive)
+            co_return;
+        const QList<Group> groups = co_await m_repositories.groups.getGroups();
+        if (!alive)
+            co_return;
+        printLoaded(students, teachers, subjects, payments, groups);
+        const QJsonObject stats = co_await m_repositories.attendance.getAttendanceStats();
+        if (!alive)
+            co_return;
+        const double attendanceRate = JsonRead::strictReal(JsonRead::field(stats, QStringLiteral("rate"))).value_or(0);
+        Console::print(QStringLiteral("📅 [ReportsBloc] الحضور: ") + JsonRead::textOf(stats));
+
+        const QDateTime now = Clock::instance().now();
+        const QJsonObject revenueReport =
+            co_await m_repositories.payments.getCenterRevenueReport(now.date().month(), now.date().year());
+        if (!alive)
+            co_return;
+        const ReportAnalytics::MonthRevenue month = ReportAnalytics::monthRevenue(revenueReport, subjects);
+        QList<QVariantMap> teachersRanked = ReportAnalytics::topTeachers(groups, teachers);
+        QList<QVariantMap> trend = ReportAnalytics::monthlyTrend(payments, now);
+        Console::print(QStringLiteral("💵 [ReportsBloc] المتوقع: %1 | المحصل: %2 | نسبة التحصيل: %3% | المتأخرات: %4")
+                           .arg(amountText(month.expectedRevenue), amountText(month.actualRevenue),
+                                FormUtils::fixedHalfUp(month.collectionRate, 1), amountText(month.overdueAmount)));
+
+        ReportsState::Changes loaded;
+        loaded.totalStudents = int(students.size());
+        loaded.totalTeachers = int(teachers.size());
+        loaded.totalSubjects = int(subjects.size());
+        loaded.totalRevenue = month.actualRevenue;
+        loaded.attendanceRate = attendanceRate;
+        loaded.expectedRevenue = month.expectedRevenue;
+        loaded.actualRevenue = month.actualRevenue;
+        loaded.collectionRate = month.collectionRate;
+        loaded.overdueAmount = month.overdueAmount;
+        loaded.topTeachersByRevenue = std::move(teachersRanked);
+        loaded.topCoursesByRevenue = month.topCourses;
+        loaded.monthlyRevenueTrend = std::move(trend);
+        emitState(state().copyWith(ReportsStatus::success, loaded));
+    } catch (...) {
+        const QString message = errorText(std::current_exception());
+        Console::print(QStringLiteral("❌ [ReportsBloc] ") + message);
+        if (!alive)
+            co_return;
+        ReportsState::Changes failed;
+        failed.errorMessage = message;
+        emitState(state().copyWith(ReportsStatus::failure, failed));
+    }
+}
+
+QCoro::Task<> ReportsBloc::_onGenerateReport(GenerateReport event)
+{
+    QPointer<ReportsBloc> alive(this);
+    const quint64 thisGeneration = ++m_newestGeneration;
+    emitState(state().copyWith(ReportsStatus::generating));
+    std::exception_ptr failure;
+    ReportFields data;
+    try {
+        const QString &kind = event.reportType;
+        if (kind == QStringLiteral("general"))
+            data = co_await _generateGeneralReport(event.startDate, event.endDate);
+        else if (kind == QStringLiteral("students"))
+            data = co_await _generateStudentsReport();
+        else if (kind == QStringLiteral("payments"))
+            data = co_await _generatePaymentsReport(event.startDate, event.endDate);
+        else if (kind == QStringLiteral("attendance"))
+            data = co_await _generateAttendanceReport(event.startDate, event.endDate);
+        else if (kind == QStringLiteral("teachers"))
+            data = co_await _generateTeachersReport();
+        else if (kind == QStringLiteral("subjects"))
+            data = co_await _generateSubjectsReport();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!alive || thisGeneration != m_newestGeneration)
+        co_return;
+    if (failure) {
+        ReportsState::Changes failed;
+        failed.errorMessage = errorText(failure);
+        emitState(state().copyWith(ReportsStatus::failure, failed));
+        co_return;
+    }
+    ReportsState::Changes generated;
+    generated.currentReport =
+        ReportData{event.reportType, _getReportTitle(event.reportType), Clock::instance().now(), std::move(data)};
+    emitState(state().copyWith(ReportsStatus::success, generated));
+}
+
+QCoro::Task<ReportFields> ReportsBloc::_generateGeneralReport(QDateTime start, QDateTime end)
+{
+    const QList<Student> students = co_await m_repositories.students.getStudents();
+    const QList<Teacher> teachers = co_await m_repositories.teachers.getTeachers();
+    const QList<Subject> subjects = co_await m_repositories.subjects.getSubjects();
+    const QList<Room> rooms = co_await m_repositories.rooms.getRooms();
+    const QList<Payment> payments = co_await m_repositories.payments.getPayments();
+    const QJsonObject stats = co_await m_repositories.attendance.getAttendanceStats();
+    co_return ReportBuilders::general(students, teachers, subjects, rooms, payments, stats, start, end);
+}
+
+QCoro::Task<ReportFields> ReportsBloc::_generateStudentsReport()
+{
+    const QList<Student> students = co_await m_repositories.students.getStudents();
+    co_return ReportBuilders::students(students);
+}
+
+QCoro::Task<ReportFields> ReportsBloc::_generatePaymentsReport(QDateTime start, QDateTime end)
+{
+    const QList<Payment> payments = co_await m_repositories.payments.getPayments();
+    co_return ReportBuilders::payments(payments, ReportBuilders::ReportPeriod(start, end));
+}
+
+QCoro::Task<ReportFields> ReportsBloc::_generateAttendanceReport(QDateTime start, QDateTime end)
+{
+    const QList<AttendanceRecord> records = co_await m_repositories.attendance.getAttendanceRange(start, end);
+    co_return ReportBuilders::attendance(records, ReportBuilders::ReportPeriod(start, end));
+}
+
+QCoro::Task<ReportFields> ReportsBloc::_generateTeachersReport()
+{
+    const QList<Teacher> teachers = co_await m_repositories.teachers.getTeachers();
+    co_return ReportBuilders::teachers(teachers);
+}
+
+QCoro::Task<ReportFields> ReportsBloc::_generateSubjectsReport()
+{
+    const QList<Subject> subjects = co_await m_repositories.subjects.getSubjects();
+    co_return ReportBuilders::subjects(subjects);
+}

@@ -1,0 +1,223 @@
+#include "features/reports/bloc/reports_bloc.h"
+
+#include "core/utils/json_read.h"
+#include "features/reports/bloc/report_analytics.h"
+#include "features/reports/bloc/reports_bloc_fixture.h"
+#include "shared/models/month_names.h"
+
+namespace {
+
+using enum ReportsStatus;
+
+const QString unknown = QStringLiteral("غير معروف");
+const QString firstSecondary = QStringLiteral("الصف الأول الثانوي");
+
+QVariantMap course(const QString &id, const QString &name, double revenue, qint64 students)
+{
+    return {{"id", id}, {"name", name}, {"revenue", revenue}, {"studentsCount", students}, {"color", "#667EEA"}};
+}
+
+QVariantMap teacher(const QString &id, double revenue, qint64 students)
+{
+    return {{"id", id}, {"name", unknown}, {"revenue", revenue}, {"studentsCount", students}};
+}
+
+QJsonObject revenueRow(const QJsonValue &courseName, const QJsonValue &revenue, const QJsonValue &students)
+{
+    return {{"course_name", courseName}, {"expected_revenue", revenue}, {"student_count", students}};
+}
+
+// The small centre of the load: three students, two subjects, five groups, four payments, four
+// marks (three present) and January's revenue report.
+class ReportsLoadTest : public ReportsBlocTest
+{
+protected:
+    ReportsLoadTest()
+    {
+        setStudents({student("s1", firstSecondary), student("s2", firstSecondary), student("s3")});
+        setSubjects({subject("math", "Math"), subject("phys", "Physics")});
+        setGroups({
+            group("g1", "t1", 3, 100),          // t1: 300
+            group("g2", "t2", 1, 500),          // t2: 500
+            group("g3", "t1", 2, std::nullopt), // t1: +0, two more students
+            group("g4", std::nullopt, 10, 100), // nobody's
+            group("g5", "", 10, 100),           // nobody's
+        });
+        setPayments({
+            payment("p1", 100, on(2026, 1, 10)),
+            payment("p2", 200, on(2025, 8, 1, 0)),
+            payment("p3", 50, on(2025, 7, 31)),
+            payment("p4", 70, std::nullopt),
+        });
+        addMark("a1", "2026-01-14", "present");
+        addMark("a2", "2026-01-14", "present");
+        addMark("a3", "2026-01-15", "present");
+        addMark("a4", "2026-01-15", "absent");
+        revenueReply = QJsonObject{
+            {"expected_revenue", 1000},
+            {"actual_revenue", 600.5},
+            {"collection_rate", 62.25},
+            {"overdue_amount", 399.5},
+            {"groups", QJsonArray{revenueRow("Math", 300, 3), revenueRow("Nope", 900, 9), revenueRow("Physics", 100, 1),
+                                  revenueRow("Math", 200, 2)}},
+        };
+    }
+};
+
+} // namespace
+
+TEST_F(ReportsLoadTest, ComputesTheCentresAnalyticsFromEveryArea)
+{
+    const ReportsState state = load();
+
+    ASSERT_EQ(state.status, success) << state.errorMessage.value_or("").toStdString();
+    EXPECT_EQ(statuses(), (QList<ReportsStatus>{loading, success}));
+    EXPECT_EQ(state.totalStudents, 3);
+    EXPECT_EQ(state.totalTeachers, 0);
+    EXPECT_EQ(state.totalSubjects, 2);
+    EXPECT_DOUBLE_EQ(state.attendanceRate, 75.0);
+    ASSERT_EQ(revenueCalls.size(), 1);
+    EXPECT_EQ(revenueCalls[0].value("p_month").toInt(), 1);
+    EXPECT_EQ(revenueCalls[0].value("p_year").toInt(), 2026);
+    EXPECT_DOUBLE_EQ(state.expectedRevenue, 1000);
+    EXPECT_DOUBLE_EQ(state.actualRevenue, 600.5);
+    EXPECT_DOUBLE_EQ(state.totalRevenue, 600.5);
+    EXPECT_DOUBLE_EQ(state.collectionRate, 62.25);
+    EXPECT_DOUBLE_EQ(state.overdueAmount, 399.5);
+    // The two Math rows merge; "Nope" names no subject.
+    EXPECT_EQ(state.topCoursesByRevenue,
+              (QList<QVariantMap>{course("math", "Math", 500, 5), course("phys", "Physics", 100, 1)}));
+    // With no teachers listed every name is unknown; groups without a teacher add to nobody.
+    EXPECT_EQ(state.topTeachersByRevenue, (QList<QVariantMap>{teacher("t2", 500, 1), teacher("t1", 300, 5)}));
+    // In January the trend runs from August of the year before.
+    QStringList months;
+    QList<double> revenue;
+    for (const QVariantMap &month : state.monthlyRevenueTrend) {
+        months << month.value("month").toString();
+        revenue << month.value("revenue").toDouble();
+    }
+    EXPECT_EQ(months, (QStringList{"8/2025", "9/2025", "10/2025", "11/2025", "12/2025", "1/2026"}));
+    EXPECT_EQ(revenue, (QList<double>{200, 0, 0, 0, 0, 100}));
+    EXPECT_EQ(state.monthlyRevenueTrend.first().value("monthName"), "أغسطس");
+    EXPECT_EQ(state.monthlyRevenueTrend.last().value("monthName"), "يناير");
+    EXPECT_TRUE(console.contains(QString(63, QChar(0x2550))));
+    EXPECT_TRUE(console.contains("💰 [ReportsBloc] بدء تحميل البيانات المالية..."));
+    EXPECT_TRUE(console.contains("62.3%")) << "the collection rate with one decimal";
+}
+
+TEST_F(ReportsLoadTest, OfflineTheBackendFiguresAreZeroAndTheRestComesFromLocalData)
+{
+    TestEnvironment::setOnline(false);
+    const ReportsState state = load();
+
+    ASSERT_EQ(state.status, success);
+    EXPECT_EQ(state.attendanceRate, 0);
+    EXPECT_EQ(state.expectedRevenue, 0);
+    EXPECT_EQ(state.actualRevenue, 0);
+    EXPECT_EQ(state.collectionRate, 0);
+    EXPECT_EQ(state.overdueAmount, 0);
+    EXPECT_TRUE(state.topCoursesByRevenue.isEmpty());
+    EXPECT_EQ(state.totalStudents, 3);
+    EXPECT_EQ(state.totalSubjects, 2);
+    EXPECT_EQ(state.topTeachersByRevenue.size(), 2);
+    EXPECT_EQ(state.monthlyRevenueTrend.last().value("revenue").toDouble(), 100);
+    EXPECT_TRUE(revenueCalls.isEmpty());
+}
+
+TEST_F(ReportsLoadTest, AFailedLoadKeepsTheFiguresAndReportsTheWrongValue)
+{
+    ASSERT_EQ(load().status, success);
+    const ReportsState loaded = bloc.state();
+
+    revenueReply["groups"] = QJsonArray{revenueRow("Math", 300, "3")};
+    const ReportsState failed = load();
+
+    EXPECT_EQ(failed.status, failure);
+    ASSERT_TRUE(failed.errorMessage);
+    EXPECT_TRUE(failed.errorMessage->contains("student_count")) << failed.errorMessage->toStdString();
+    EXPECT_EQ(failed.copyWith(success), loaded) << "every figure of the success stays";
+
+    // A success after it keeps the old text, as nothing clears it.
+    revenueReply["groups"] = QJsonArray{};
+    const ReportsState again = load();
+    EXPECT_EQ(again.status, success);
+    EXPECT_EQ(again.errorMessage, failed.errorMessage);
+}
+
+TEST(ReportAnalyticsTest, TheRevenueReportIsReadTypeChecked)
+{
+    const QList<Subject> subjects{ReportsBlocTest::subject("math", "Math")};
+    const struct
+    {
+        const char *what;
+        QJsonObject report;
+        const char *named;
+    } cases[] = {
+        {"a figure as text", {{"actual_revenue", "600"}}, "actual_revenue"},
+        {"groups not a list", {{"groups", QJsonObject{}}}, "groups"},
+        {"a row not a map", {{"groups", QJsonArray{1}}}, "groups[0]"},
+        {"a course name not text", {{"groups", QJsonArray{revenueRow(5, 1, 1)}}}, "course_name"},
+        {"a student count not whole", {{"groups", QJsonArray{revenueRow("Math", 1, 2.5)}}}, "student_count"},
+    };
+    for (const auto &c : cases) {
+        try {
+            ReportAnalytics::monthRevenue(c.report, subjects);
+            ADD_FAILURE() << c.what << " was read";
+        } catch (const JsonReadError &error) {
+            EXPECT_TRUE(QString::fromUtf8(error.what()).contains(c.named)) << c.what << ": " << error.what();
+        }
+    }
+    EXPECT_EQ(ReportAnalytics::monthRevenue({}, subjects).expectedRevenue, 0) << "an empty report is all zeros";
+}
+
+TEST(ReportAnalyticsTest, RankingsKeepTheFiveBestAndNameKnownTeachers)
+{
+    QList<Subject> subjects;
+    QJsonArray rows;
+    for (int i = 1; i <= 6; ++i) {
+        subjects.append(ReportsBlocTest::subject(QString("c%1").arg(i), QString("Course %1").arg(i)));
+        rows.append(revenueRow(QString("Course %1").arg(i), i * 10, 1));
+    }
+    QStringList names;
+    for (const QVariantMap &entry : ReportAnalytics::monthRevenue({{"groups", rows}}, subjects).topCourses)
+        names << entry.value("name").toString();
+    EXPECT_EQ(names, (QStringList{"Course 6", "Course 5", "Course 4", "Course 3", "Course 2"}));
+
+    Teacher known;
+    known.id = "t1";
+    known.name = "أ. سامي";
+    const QList<QVariantMap> ranked = ReportAnalytics::topTeachers(
+        {ReportsBlocTest::group("g1", "t1", 2, 50), ReportsBlocTest::group("g2", "t9", 1, 300)}, {known});
+    ASSERT_EQ(ranked.size(), 2);
+    EXPECT_EQ(ranked[0].value("name"), unknown);
+    EXPECT_EQ(ranked[1].value("name"), "أ. سامي");
+}
+
+TEST(ReportAnalyticsTest, EachPaymentCountsForTheLocalMonthOfItsPaidDate)
+{
+    ScopedTimeZone zone("Africa/Cairo");
+    const QDateTime now = ReportsBlocTest::on(2026, 3, 20);
+    const struct
+    {
+        std::optional<QDateTime> paid;
+        const char *month; // none: no month of the trend
+    } cases[] = {
+        {ReportsBlocTest::on(2026, 1, 31, 10), "1/2026"},
+        {ReportsBlocTest::on(2026, 2, 1, 0), "2/2026"},
+        {ReportsBlocTest::on(2026, 2, 28, 23, 59, 59), "2/2026"},
+        {ReportsBlocTest::on(2025, 10, 1, 0), "10/2025"},
+        {ReportsBlocTest::on(2025, 9, 30, 23, 59, 59), nullptr},
+        {ReportsBlocTest::on(2026, 4, 1, 0), nullptr},
+        {std::nullopt, nullptr},
+    };
+    for (const auto &c : cases) {
+        QStringList counted;
+        for (const QVariantMap &month :
+             ReportAnalytics::monthlyTrend({ReportsBlocTest::payment("p", 40, c.paid)}, now)) {
+            if (month.value("revenue").toDouble() > 0)
+                counted << month.value("month").toString();
+        }
+        EXPECT_EQ(counted, c.month ? QStringList{c.month} : QStringList{})
+            << (c.paid ? c.paid->toString(Qt::ISODate).toStdString() : "no date");
+    }
+}
