@@ -1,6 +1,8 @@
 #include "core/supabase/backend_requests.h"
 
 #include <exception>
+#include <QJsonObject>
+#include <QSet>
 
 #include "core/error/app_exceptions.h"
 #include "core/supabase/supabase_client.h"
@@ -26,6 +28,20 @@ QCoro::Task<QJsonArray> BackendRequests::rowsWhereIn(PostgrestBuilder read, QStr
             rows.append(row);
     }
     co_return rows;
+}
+
+QStringList BackendRequests::distinctTexts(const QJsonArray &rows, const QString &key)
+{
+    QStringList texts;
+    QSet<QString> seen;
+    for (const QJsonValue &row : rows) {
+        const QJsonValue value = row.toObject().value(key);
+        if (value.isString() && !seen.contains(value.toString())) {
+            seen.insert(value.toString());
+            texts.append(value.toString());
+        }
+    }
+    return texts;
 }
 
 QJsonValue BackendRequests::firstPresent(std::initializer_list<QJsonValue> values)

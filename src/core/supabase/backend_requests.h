@@ -29,6 +29,9 @@ inline constexpr qsizetype inListPieceSize = 100;
 // fails the whole read. No values: no request and no rows.
 QCoro::Task<QJsonArray> rowsWhereIn(PostgrestBuilder read, QString column, QStringList values);
 
+// The distinct texts under `key` in row order, for an id list; rows without a text are passed over.
+QStringList distinctTexts(const QJsonArray &rows, const QString &key);
+
 // The first of the values that is present (neither missing nor null); null when none is.
 QJsonValue firstPresent(std::initializer_list<QJsonValue> values);
 

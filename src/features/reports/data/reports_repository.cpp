@@ -18,21 +18,6 @@ namespace {
 
 const QString profitabilityProcedure = QStringLiteral("get_student_profitability");
 
-// The distinct texts of `column` in row order; rows without one are passed over.
-QStringList distinctIds(const QJsonArray &rows, const QString &column)
-{
-    QStringList ids;
-    QSet<QString> seen;
-    for (const QJsonValue &row : rows) {
-        const QJsonValue id = row.toObject().value(column);
-        if (id.isString() && !seen.contains(id.toString())) {
-            seen.insert(id.toString());
-            ids.append(id.toString());
-        }
-    }
-    return ids;
-}
-
 QCoro::Task<QJsonArray> rowsWithIds(QString table, QString columns, QStringList ids)
 {
     return rowsWhereIn(from(table).select(columns), QStringLiteral("id"), std::move(ids));
@@ -56,9 +41,9 @@ QCoro::Task<QList<Student>> ReportsRepository::getStudentsReport(QString centerI
         // Both reads are sent before either answer is awaited.
         QCoro::Task<QJsonArray> usersRead = rowsWithIds(QStringLiteral("users"),
                                                          QStringLiteral("id, full_name, email, phone, avatar_url"),
-                                                         distinctIds(enrollments, QStringLiteral("student_user_id")));
+                                                         distinctTexts(enrollments, QStringLiteral("student_user_id")));
         QCoro::Task<QJsonArray> studentsRead =
-            rowsWithIds(QStringLiteral("students"), QStringLiteral("*"), distinctIds(enrollments, QStringLiteral("student_id")));
+            rowsWithIds(QStringLiteral("students"), QStringLiteral("*"), distinctTexts(enrollments, QStringLiteral("student_id")));
         const QJsonArray users = co_await std::move(usersRead);
         const QJsonArray students = co_await std::move(studentsRead);
         co_return StudentsReportMerge::build(enrollments, users, students, filters);

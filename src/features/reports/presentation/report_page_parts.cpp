@@ -8,16 +8,13 @@
 #include "core/theme/app_typography.h"
 #include "core/theme/style_role.h"
 #include "shared/widgets/flow_layout.h"
+#include "shared/widgets/vertical_scroll_area.h"
 
 namespace ReportPageParts {
 
 QScrollArea *scrollingPage(const QString &objectName, QVBoxLayout *&column)
 {
-    auto *page = new QScrollArea;
-    page->setObjectName(objectName);
-    page->setFrameShape(QFrame::NoFrame);
-    page->setWidgetResizable(true);
-    page->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QScrollArea *page = VerticalScrollArea::make(objectName);
     auto *content = new QWidget;
     StyleRole::set(content, StyleRole::page);
     column = new QVBoxLayout(content);

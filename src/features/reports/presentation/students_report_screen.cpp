@@ -17,6 +17,7 @@
 #include "shared/widgets/lazy_column.h"
 #include "shared/widgets/loading_indicator.h"
 #include "shared/widgets/snack_bar.h"
+#include "shared/widgets/vertical_scroll_area.h"
 
 StudentsReportScreen::StudentsReportScreen(CenterProvider &center, QWidget *parent)
     : QWidget(parent)
@@ -54,11 +55,7 @@ void StudentsReportScreen::buildUi()
     m_listHeading->setObjectName(QStringLiteral("studentsListHeading"));
     m_listHeading->setFont(AppTypography::titleMediumStyle().withWeight(700).font());
 
-    m_page = new QScrollArea;
-    m_page->setObjectName(QStringLiteral("studentsReportPage"));
-    m_page->setFrameShape(QFrame::NoFrame);
-    m_page->setWidgetResizable(true);
-    m_page->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_page = VerticalScrollArea::make(QStringLiteral("studentsReportPage"));
     m_list = new LazyColumn(*m_page);
     m_list->setObjectName(QStringLiteral("reportStudentsList"));
     m_list->setSpacing(8);

@@ -33,20 +33,6 @@ constexpr int wholeRosterPageSize = 500;
 constexpr int defaultPage = 1;
 constexpr int defaultPageSize = 20;
 
-QStringList distinctTexts(const QJsonArray &rows, const QString &key)
-{
-    QStringList texts;
-    QSet<QString> seen;
-    for (const QJsonValue &row : rows) {
-        const QJsonValue value = row.toObject().value(key);
-        if (value.isString() && !seen.contains(value.toString())) {
-            seen.insert(value.toString());
-            texts.append(value.toString());
-        }
-    }
-    return texts;
-}
-
 // `first` or `second` equal to `value`, as one disjunctive filter with the value quoted. (Braced
 // lists stay out of statements that co_await: GCC 12 cannot keep their arrays across a suspension.)
 QList<PostgrestCondition> eitherEquals(const QString &first, const QString &second, const QString &value)
