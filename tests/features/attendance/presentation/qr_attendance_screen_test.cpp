@@ -67,8 +67,9 @@ TEST_F(LiveSessionTest, ShowsTheCodeTimesAndArrivalsInLocalTime)
     EXPECT_EQ(label("presentHeading"), "الحاضرون (3)");
     EXPECT_EQ(shown("waitingText"), nullptr);
 
+    // Qt shows widgets added to a shown layout on its next turn of the event loop.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows().size() == 3; }, 2000));
     const QList<CheckInRow *> arrivals = rows();
-    ASSERT_EQ(arrivals.size(), 3);
     EXPECT_EQ(arrivals[0]->name(), "سارة علي");
     EXPECT_EQ(arrivals[0]->detail(), "حضر 02:05 PM");
     EXPECT_FALSE(arrivals[0]->isLate());

@@ -52,8 +52,9 @@ TEST_F(SmartSessionTest, ShowsTheFiguresAndArrivalsAsPolled)
     EXPECT_EQ(label("timeLeftPill"), "01:30:00");
     EXPECT_EQ(shown("offlineNotice"), nullptr);
 
+    // Qt shows widgets added to a shown layout on its next turn of the event loop.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows().size() == 3; }, 2000));
     const QList<CheckInRow *> arrivals = rows();
-    ASSERT_EQ(arrivals.size(), 3);
     EXPECT_EQ(arrivals[0]->name(), "سارة علي");
     EXPECT_EQ(arrivals[0]->detail(), "10:05:09 AM");
     EXPECT_EQ(arrivals[1]->name(), "مستخدم");
