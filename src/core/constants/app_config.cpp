@@ -31,6 +31,11 @@ QString AppConfig::staffLoginDomain()
     return QString::fromUtf8(KESTROVA_STAFF_LOGIN_DOMAIN);
 }
 
+QString AppConfig::updatePlatformKey()
+{
+    return QString::fromUtf8(KESTROVA_UPDATE_PLATFORM);
+}
+
 QString AppConfig::supportEmailAddress()
 {
     return QString::fromUtf8(KESTROVA_SUPPORT_EMAIL);

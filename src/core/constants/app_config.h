@@ -10,6 +10,8 @@ namespace AppConfig {
 QString supabaseUrl();
 QString supabaseAnonKey();
 QString staffLoginDomain();
+// The platform key under which this build's releases are published.
+QString updatePlatformKey();
 QString supportEmailAddress();
 QString connectivityProbeHost();
 

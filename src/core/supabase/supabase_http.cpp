@@ -10,38 +10,11 @@
 #include <cstring>
 
 #include "core/supabase/backend_reachability.h"
+#include "core/supabase/network_error_text.h"
 #include "core/supabase/supabase_exceptions.h"
 #include "platform/clock.h"
 
 namespace {
-
-// The words other parts look for ("SocketException", "Connection refused", "Failed host lookup"...).
-// Built from the error kind alone: Qt's own error strings carry the address, and a realtime address
-// carries the project key.
-QString describeNetworkError(QNetworkReply::NetworkError error, const QString &host)
-{
-    switch (error) {
-    case QNetworkReply::ConnectionRefusedError:
-        return QStringLiteral("SocketException: Connection refused");
-    case QNetworkReply::HostNotFoundError:
-        return QStringLiteral("SocketException: Failed host lookup: '%1'").arg(host);
-    case QNetworkReply::RemoteHostClosedError:
-    case QNetworkReply::ContentReSendError:
-        return QStringLiteral("ClientException: Connection closed before full header was received");
-    case QNetworkReply::TimeoutError:
-        return QStringLiteral("SocketException: Connection timed out");
-    case QNetworkReply::SslHandshakeFailedError:
-        return QStringLiteral("HandshakeException: Connection terminated during handshake");
-    case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::NetworkSessionFailedError:
-    case QNetworkReply::UnknownNetworkError:
-        return QStringLiteral("SocketException: Network is unreachable");
-    case QNetworkReply::OperationCanceledError:
-        return QStringLiteral("SocketException: Connection aborted");
-    default:
-        return QStringLiteral("SocketException: Network error %1").arg(int(error));
-    }
-}
 
 // Whether a request may have reached the backend before this error: only a connection that was
 // never made (refused, no such host, no network, no TLS) surely carried nothing.
@@ -149,7 +122,7 @@ QCoro::Task<HttpResponse> SupabaseHttp::send(std::weak_ptr<QNetworkAccessManager
     std::unique_ptr<QNetworkReply, DeleteLater> reply(start(network, outgoing, request));
     if (!reply)
         throw SupabaseNetworkException(
-            describeNetworkError(QNetworkReply::OperationCanceledError, request.url.host()), false);
+            NetworkErrorText::describe(QNetworkReply::OperationCanceledError, request.url.host()), false);
 
     bool timedOut = false;
     ClockTimer limit;
@@ -174,7 +147,7 @@ QCoro::Task<HttpResponse> SupabaseHttp::send(std::weak_ptr<QNetworkAccessManager
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
-        const QString failure = describeNetworkError(reply->error(), request.url.host());
+        const QString failure = NetworkErrorText::describe(reply->error(), request.url.host());
         // An abort here (the client closing) says nothing of the backend.
         if (reply->error() != QNetworkReply::OperationCanceledError)
             reachability.reportUnreachable(failure);

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "features/updater/domain/entities/app_version_info.h"
+
+// The checks a release row passes before anything uses it: its version becomes part of file names
+// and its address is downloaded from, so neither is taken on trust.
+namespace ReleaseCheck {
+
+// Exactly 64 hexadecimal digits, in either case.
+bool isSha256Digest(const QString &text);
+// A version "1.2.3" or "1.2.3+4" and nothing else, an HTTPS address with a host, and a checksum
+// of exactly 64 hexadecimal digits.
+bool isWellFormed(const AppVersionInfo &release);
+// Throws MessageException "Invalid release" unless the release is well formed.
+void require(const AppVersionInfo &release);
+
+} // namespace ReleaseCheck

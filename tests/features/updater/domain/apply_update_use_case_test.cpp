@@ -1,0 +1,84 @@
+#include "features/updater/domain/use_cases/apply_update_use_case.h"
+
+#include <QCryptographicHash>
+
+#include "core/error/app_exceptions.h"
+#include "core/monitoring/app_logger.h"
+#include "features/updater/data/updater_data_fixture.h"
+
+namespace {
+
+class ApplyUpdateUseCaseTest : public UpdaterDataTest
+{
+protected:
+    // A release whose checksum and size are those of `content`, downloaded to `fileName`.
+    std::pair<AppVersionInfo, QString> downloaded(const QString &fileName, const QByteArray &content)
+    {
+        AppVersionInfo release = AppVersionModel::fromJson(releaseRow("1.0.13+20"));
+        release.checksum = QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex());
+        release.fileSize = content.size();
+        return {release, writeTempFile(fileName, content)};
+    }
+
+    ApplyUpdateUseCase apply{repository};
+};
+
+} // namespace
+
+TEST_F(ApplyUpdateUseCaseTest, AFileThatIsNotTheReleasesStopsBeforeAnythingWouldStart)
+{
+    auto [release, path] = downloaded("kestrova-1.0.13+20.exe", "installer bytes");
+    const struct
+    {
+        const char *name;
+        QString checksum;
+        qint64 size;
+        QString path;
+    } cases[] = {
+        {"another digest", QString(64, QLatin1Char('b')), release.fileSize, path},
+        {"another size", release.checksum, release.fileSize + 1, path},
+        {"no file", release.checksum, release.fileSize, TestEnvironment::tempPath() + "/none.exe"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        AppVersionInfo changed = release;
+        changed.checksum = c.checksum;
+        changed.fileSize = c.size;
+        const Result<> result = await(apply.call(changed, c.path));
+        ASSERT_TRUE(result.isFailure());
+        EXPECT_EQ(result.failure().message(), "ملف التحديث غير صالح أو تالف (Checksum mismatch)");
+        EXPECT_EQ(result.failure().exception(), nullptr);
+    }
+    EXPECT_TRUE(console.linesStartingWith("ℹ️ [Updater]").isEmpty());
+}
+
+// This system starts no installer: a verified download names the command it would start, and the
+// apply fails without recording an installation or ending the program.
+TEST_F(ApplyUpdateUseCaseTest, AVerifiedInstallerGetsAsFarAsTheCommandItWouldStart)
+{
+    auto [release, path] = downloaded("Kestrova-1.0.13+20.EXE", "installer bytes");
+
+    const Result<> result = await(apply.call(release, path));
+
+    ASSERT_TRUE(result.isFailure());
+    EXPECT_EQ(result.failure().message(),
+              "خطأ أثناء تثبيت التحديث: Exception: Installing updates is not supported on this system");
+    const QString line = "ℹ️ [Updater] Would start: " + path
+                         + " /VERYSILENT /SUPPRESSMSGBOXES /SP- /CLOSEAPPLICATIONS /NORESTART /MERGETASKS=!desktopicon";
+    EXPECT_EQ(console.linesStartingWith("ℹ️ [Updater] Would start: "), QStringList{line});
+    EXPECT_EQ(AppLogger::getAllLogs().last().message, line);
+    EXPECT_FALSE(updaterFileExists("installed_version.txt"));
+    EXPECT_FALSE(QDir(UpdateLocalDataSourceImpl::_updatesDir() + "/pending").exists());
+}
+
+TEST_F(ApplyUpdateUseCaseTest, AnArchiveThatIsNoZipFailsAtItsCheckBeforeAnyCommand)
+{
+    auto [release, path] = downloaded("kestrova-1.0.13+20.zip", "not a zip archive");
+
+    const Result<> result = await(apply.call(release, path));
+
+    ASSERT_TRUE(result.isFailure());
+    EXPECT_TRUE(result.failure().message().startsWith("خطأ أثناء تثبيت التحديث: Not a readable zip archive"))
+        << result.failure().message().toStdString();
+    EXPECT_TRUE(console.linesStartingWith("ℹ️ [Updater]").isEmpty());
+}
