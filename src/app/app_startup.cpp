@@ -15,6 +15,7 @@
 #include "core/offline/network_monitor.h"
 #include "core/providers/settings_provider.h"
 #include "core/services/app_version_resolver.h"
+#include "core/services/code_push_update_service.h"
 #include "core/supabase/supabase_client.h"
 #include "core/supabase/supabase_client_manager.h"
 #include "core/sync/sync_pull.h"
@@ -28,6 +29,9 @@
 #include "features/expenses/expenses_di.h"
 #include "features/groups/data/groups_remote_source.h"
 #include "features/sync/data/synced_tables.h"
+#include "features/updater/data/data_sources/update_local_data_source_impl.h"
+#include "features/updater/data/data_sources/update_remote_data_source_impl.h"
+#include "features/updater/data/repositories/update_repository_impl.h"
 #include "platform/async.h"
 #include "platform/console.h"
 #include "platform/service_locator.h"
@@ -85,6 +89,7 @@ QCoro::Task<> AppStartup::run()
 
 QCoro::Task<> AppStartup::runSteps()
 {
+    co_await CodePushUpdateService::instance().initialize();
     setUpWindow();
     co_await initializeBackend();
     initExpensesFeature();
@@ -198,6 +203,13 @@ QCoro::Task<> AppStartup::runPostFrameSteps()
     // the program from showing.
     NetworkMonitor::instance().startMonitoring();
     Async::start(AuthService::syncIndependentTeacherIds());
+    UpdateRepositoryImpl updates(std::make_unique<UpdateRemoteDataSourceImpl>(),
+                                 std::make_unique<UpdateLocalDataSourceImpl>());
+    if (co_await updates.checkLastUpdateFailed()) {
+        AppLogger::warning(QStringLiteral("⚠️ Previous update attempt failed — rollback was applied automatically."),
+                           {}, ErrorSource::frontend);
+        co_await updates.clearLastUpdateStatus();
+    }
     const QString version = co_await AppVersionResolver::resolve();
     AppLogger::info(QStringLiteral("🔍 Running silent background update check | currentVersion=") + version);
     if (self)

@@ -1,6 +1,7 @@
 #include "app/app_startup.h"
 
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -141,6 +142,31 @@ TEST(AppStartup, LogsTheRunningVersionAfterTheFirstFrame)
         messages << entry.message;
     EXPECT_TRUE(messages.contains(QStringLiteral("🔍 Running silent background update check | currentVersion=1.0.12+16")))
         << messages.join(u'\n').toStdString();
+}
+
+TEST(AppStartup, ReportsAndClearsAFailedUpdateAfterTheFirstFrame)
+{
+    const QString updates = AppPaths::appLocalData() + "/KestrovaOfflineUpdates";
+    QDir().mkpath(updates);
+    for (const char *name : {"update_status.txt", "installed_version.txt"}) {
+        QFile file(updates + "/" + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(name) == "update_status.txt" ? "FAILED\n" : "1.0.12+17");
+    }
+    AppStartup startup;
+    bool finished = false;
+    QObject::connect(&startup, &AppStartup::postFrameStepsFinished, [&finished] { finished = true; });
+    await(startup.run());
+    ASSERT_TRUE(waitFor([&finished] { return finished; }));
+
+    QStringList warnings;
+    for (const LogEntry &entry : AppLogger::getAllLogs()) {
+        if (entry.level == LogLevel::warning)
+            warnings << entry.message;
+    }
+    EXPECT_EQ(warnings.count("⚠️ Previous update attempt failed — rollback was applied automatically."), 1);
+    EXPECT_FALSE(QFile::exists(updates + "/update_status.txt"));
+    EXPECT_TRUE(QFile::exists(updates + "/installed_version.txt"));
 }
 
 TEST(AppStartup, ShowsTheWindowAtOnceWhileTheConnectivityLookUpNeverAnswers)
