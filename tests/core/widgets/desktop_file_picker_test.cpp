@@ -3,13 +3,9 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
-#include <QPointer>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
-
-#include <functional>
 
 #include "support/await.h"
 #include "support/qt_printers.h"
@@ -17,22 +13,32 @@
 
 namespace {
 
-// Waits for the picker's dialog to show and then answers it as the user would.
-void whenTheDialogShows(std::function<void(QFileDialog &)> answer)
+// The picker's dialog once it shows; none when it does not within two seconds.
+QFileDialog *shownFileDialog()
 {
-    auto *poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, answer] {
+    QFileDialog *shown = nullptr;
+    QTest::qWaitFor([&shown] {
         for (QWidget *window : QApplication::topLevelWidgets()) {
             auto *dialog = qobject_cast<QFileDialog *>(window);
-            if (dialog && dialog->isVisible()) {
-                poll->deleteLater();
-                poll->stop();
-                answer(*dialog);
-                return;
-            }
+            if (dialog && dialog->isVisible())
+                shown = dialog;
         }
-    });
-    poll->start(10);
+        return shown != nullptr;
+    }, 2000);
+    return shown;
+}
+
+// Whether every file dialog is gone (deleted once answered).
+bool noFileDialogLeft()
+{
+    return QTest::qWaitFor([] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (qobject_cast<QFileDialog *>(window))
+                return false;
+        }
+        return true;
+    }, 2000);
 }
 
 } // namespace
@@ -45,22 +51,21 @@ TEST(DesktopFilePicker, GivesTheChosenFileOfTheAskedKindOrNoneWhenCancelled)
     file.close();
     DesktopFilePicker picker;
 
-    QStringList filters;
-    whenTheDialogShows([&](QFileDialog &dialog) {
-        filters = dialog.nameFilters();
-        dialog.selectFile(path);
-        dialog.accept();
-    });
-    EXPECT_EQ(await(picker.pickFileToOpen("json")), path);
-    EXPECT_EQ(filters, QStringList{"*.json"});
+    QCoro::Task<std::optional<QString>> choosing = picker.pickFileToOpen("json");
+    QFileDialog *dialog = shownFileDialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->nameFilters(), QStringList{"*.json"});
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+    dialog->selectFile(path);
+    // As a click on Open: QFileDialog keeps its own done() protected.
+    static_cast<QDialog *>(dialog)->done(QDialog::Accepted);
+    EXPECT_EQ(await(std::move(choosing)), path);
+    EXPECT_TRUE(noFileDialogLeft());
 
-    whenTheDialogShows([](QFileDialog &dialog) { dialog.reject(); });
-    EXPECT_EQ(await(picker.pickFileToOpen("json")), std::nullopt);
-    EXPECT_TRUE(QTest::qWaitFor([] {
-        for (QWidget *window : QApplication::topLevelWidgets()) {
-            if (qobject_cast<QFileDialog *>(window))
-                return false;
-        }
-        return true;
-    }, 2000)) << "the dialogs are gone once answered";
+    QCoro::Task<std::optional<QString>> cancelling = picker.pickFileToOpen("json");
+    dialog = shownFileDialog();
+    ASSERT_TRUE(dialog);
+    dialog->reject();
+    EXPECT_EQ(await(std::move(cancelling)), std::nullopt);
+    EXPECT_TRUE(noFileDialogLeft());
 }
