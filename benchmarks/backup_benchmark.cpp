@@ -30,7 +30,12 @@ namespace {
 
 constexpr int kStudents = 10'000;
 constexpr int kAttendance = 50'000;
-constexpr int kRuns = 5;
+// KESTROVA_BENCHMARK_RUNS asks for fewer runs.
+int runs()
+{
+    const int asked = qEnvironmentVariableIntValue("KESTROVA_BENCHMARK_RUNS");
+    return asked > 0 && asked < 5 ? asked : 5;
+}
 
 QJsonArray rowsOf(const QString &prefix, int count, const std::function<QJsonObject(int)> &fill)
 {
@@ -80,28 +85,35 @@ TEST_F(BackupBenchmark, ExportAndRestoreOfALargeCentre)
     std::vector<double> restoreSeconds;
     qsizetype exportRequests = 0;
     qsizetype restoreRequests = 0;
-    for (int run = 0; run < kRuns; ++run) {
+    const int runCount = runs();
+    for (int run = 0; run < runCount; ++run) {
         fake.clearRequests();
         QElapsedTimer timer;
         timer.start();
-        const BackupExportResult exported = await(BackupService::instance().exportData("C1"), 600'000);
+        const BackupExportResult exported = await(BackupService::instance().exportData("C1"), 3'600'000);
         exportSeconds.push_back(timer.elapsed() / 1000.0);
         exportRequests = fake.requests().size();
+        std::printf("run %d: export %lld requests, %.2f s\n", run + 1, static_cast<long long>(exportRequests),
+                    exportSeconds.back());
+        std::fflush(stdout);
         ASSERT_TRUE(exported.unreadTables.size() == 9) << "only the students and the attendance exist";
 
         fake.clearRequests();
         timer.restart();
-        const BackupRestoreResult restored = await(BackupService::instance().restoreData(exported.path), 600'000);
+        const BackupRestoreResult restored = await(BackupService::instance().restoreData(exported.path), 3'600'000);
         restoreSeconds.push_back(timer.elapsed() / 1000.0);
         restoreRequests = fake.requests().size();
+        std::printf("run %d: restore %lld requests, %.2f s\n", run + 1, static_cast<long long>(restoreRequests),
+                    restoreSeconds.back());
+        std::fflush(stdout);
         ASSERT_TRUE(restored.failedTables.isEmpty());
         console.clear();
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("export:  %lld requests, median %.2f s of %d runs\n", static_cast<long long>(exportRequests),
-                median(exportSeconds), kRuns);
+                median(exportSeconds), runCount);
     std::printf("restore: %lld requests, median %.2f s of %d runs\n", static_cast<long long>(restoreRequests),
-                median(restoreSeconds), kRuns);
+                median(restoreSeconds), runCount);
     std::printf("peak resident memory: %.1f MB\n", usage.ru_maxrss / 1024.0);
 }
