@@ -5,7 +5,9 @@
 #include "app/app_startup.h"
 #include "app/kestrova_application.h"
 #include "core/fonts/app_fonts.h"
+#include "core/widgets/desktop_file_picker.h"
 #include "platform/async.h"
+#include "platform/file_picker.h"
 
 int Program::run(int &argc, char **argv, const std::function<void(AppStartup &)> &started)
 {
@@ -14,6 +16,7 @@ int Program::run(int &argc, char **argv, const std::function<void(AppStartup &)>
     QApplication::setOrganizationName(QStringLiteral("Kestrova"));
     AppFonts::registerBundledFonts();
     QApplication::setFont(QFont(AppFonts::cairo, 11));
+    FilePicker::setInstance(std::make_shared<DesktopFilePicker>());
 
     AppStartup startup;
     // The network, the timers and the database stop while the application object exists; what

@@ -65,6 +65,11 @@ void DesktopShareService::deliver(const QByteArray &bytes, const QString &fileNa
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw ShareException(QStringLiteral("Could not save %1: %2").arg(path, file.errorString()));
+    deliverFile(path);
+}
+
+void DesktopShareService::deliverFile(const QString &path)
+{
     if (!m_opener(path))
         throw ShareException(QStringLiteral("Could not open %1").arg(path));
 }

@@ -32,6 +32,10 @@ public:
     // The file name sharePdf gives; throws ShareException as it does.
     static QString pdfFileName(const QString &prefix, const QString &variablePart);
 
+    // Hands over a file that already exists where it is (a backup); throws ShareException when it
+    // cannot be opened.
+    void shareFile(const QString &path) { deliverFile(path); }
+
     static ShareService &instance();
     // Installs the process-wide service; nullptr returns to the desktop's.
     static void setInstance(std::shared_ptr<ShareService> service);
@@ -39,10 +43,12 @@ public:
 protected:
     // Hands over a document under a name already made safe.
     virtual void deliver(const QByteArray &bytes, const QString &fileName) = 0;
+    virtual void deliverFile(const QString &path) = 0;
 };
 
 // Saves the document in the documents folder, replacing a file of the same name, and opens it with
-// the desktop's viewer, from which the user prints or sends it.
+// the desktop's viewer, from which the user prints or sends it. A file shared where it is opens
+// with the desktop's handler for its kind.
 class DesktopShareService final : public ShareService
 {
 public:
@@ -54,6 +60,7 @@ public:
 
 protected:
     void deliver(const QByteArray &bytes, const QString &fileName) override;
+    void deliverFile(const QString &path) override;
 
 private:
     Opener m_opener;

@@ -100,3 +100,14 @@ TEST_F(DesktopShare, ReportsADocumentThatCannotBeSavedOrOpened)
         EXPECT_EQ(QString::fromUtf8(error.what()), QStringLiteral("Could not open ") + path);
     }
 }
+
+TEST_F(DesktopShare, AFileSharedWhereItIsOpensWithTheDesktopsHandlerAndARefusalIsAnError)
+{
+    const QString path = QDir(AppPaths::documents()).filePath(QStringLiteral("kestrova_backup_20240305_1407.json"));
+
+    m_service.shareFile(path);
+    EXPECT_EQ(m_opened, QStringList { path });
+
+    m_opens = false;
+    EXPECT_THROW(m_service.shareFile(path), ShareException);
+}

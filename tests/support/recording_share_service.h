@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -19,6 +20,8 @@ public:
     };
 
     const QList<Shared> &shared() const { return m_shared; }
+    // The paths of the files shared where they are.
+    const QStringList &sharedFiles() const { return m_sharedFiles; }
     // Every later share throws ShareException with this text (none: shares succeed).
     void failWith(std::optional<QString> message) { m_failure = std::move(message); }
 
@@ -30,7 +33,15 @@ protected:
         m_shared.append({ fileName, bytes });
     }
 
+    void deliverFile(const QString &path) override
+    {
+        if (m_failure)
+            throw ShareException(*m_failure);
+        m_sharedFiles.append(path);
+    }
+
 private:
     QList<Shared> m_shared;
+    QStringList m_sharedFiles;
     std::optional<QString> m_failure;
 };

@@ -13,6 +13,7 @@
 #include "platform/async.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/file_picker.h"
 #include "platform/key_value_store.h"
 #include "platform/local_storage_status.h"
 #include "platform/secure_store.h"
@@ -44,6 +45,7 @@ void TestEnvironment::OnTestStart(const ::testing::TestInfo &)
     LocalStorageStatus::reset();
     g_shareService = std::make_shared<RecordingShareService>();
     ShareService::setInstance(g_shareService);
+    FilePicker::setInstance(nullptr);
     ServiceLocator::instance().reset();
     g_hostLookup = std::make_shared<ScriptedHostLookup>();
     NetworkMonitor::resetInstance(g_hostLookup);
