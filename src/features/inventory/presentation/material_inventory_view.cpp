@@ -156,9 +156,9 @@ MaterialInventoryView::MaterialInventoryView(InventoryCubit &cubit, QWidget *par
     , m_cubit(cubit)
     , m_stack(new QStackedLayout(this))
     , m_loading(new LoadingIndicator)
-    , m_errorPage(buildErrorPage())
-    , m_loadedPage(buildLoadedPage())
 {
+    m_errorPage = buildErrorPage();
+    m_loadedPage = buildLoadedPage();
     setObjectName(QStringLiteral("materialInventoryView"));
     m_loading->setObjectName(QStringLiteral("inventoryLoading"));
     m_stack->addWidget(m_loading);

@@ -46,9 +46,9 @@ private:
     InventoryCubit &m_cubit;
     QStackedLayout *m_stack;
     QWidget *m_loading;
-    QWidget *m_errorPage;
+    QWidget *m_errorPage = nullptr;
     QLabel *m_errorText = nullptr;
-    QWidget *m_loadedPage;
+    QWidget *m_loadedPage = nullptr;
     QBoxLayout *m_statsRow = nullptr;
     StatCard *m_stockStat = nullptr;
     StatCard *m_salesStat = nullptr;

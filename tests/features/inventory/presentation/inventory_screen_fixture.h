@@ -16,6 +16,7 @@
 #include "features/payments/data/payments_local_source.h"
 #include "shared/widgets/stat_card.h"
 #include "support/await.h"
+#include "support/fake_invoices.h"
 #include "support/screen_test.h"
 
 // The program's router signed in to centre "c1", whose local students are st1 (منى) and st2
@@ -28,6 +29,8 @@ protected:
 
     InventoryScreenTest()
     {
+        for (const char *name : {"invoice_payments", "student_invoices"})
+            fake.table(QString::fromLatin1(name));
         addStudent("st1", centre, QStringLiteral("منى"));
         addStudent("st2", centre, QStringLiteral("كريم"));
         addStudent("st9", QStringLiteral("c2"), QStringLiteral("طالب آخر"));
@@ -88,6 +91,17 @@ protected:
         }));
     }
 
+    // The search field of the page's search bar.
+    void search(const QString &text)
+    {
+        auto *field = find<QWidget>("inventorySearch")->findChild<QLineEdit *>("searchField");
+        ASSERT_NE(field, nullptr);
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, text);
+    }
+
     QList<MaterialCard *> cards() const
     {
         QList<MaterialCard *> visible;
@@ -138,4 +152,7 @@ protected:
         }
         return std::nullopt;
     }
+
+    // The student invoices of the backend, so that a paid sale is booked.
+    FakeInvoices invoices{fake, centre};
 };

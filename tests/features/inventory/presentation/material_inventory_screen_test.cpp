@@ -1,5 +1,6 @@
 #include "inventory_screen_fixture.h"
 
+#include "core/offline/network_monitor.h"
 #include "core/providers/center_provider.h"
 #include "features/inventory/data/inventory_repository_impl.h"
 #include "features/payments/data/payment_repository.h"
@@ -66,7 +67,7 @@ TEST_F(InventoryScreenFlow, TheSearchIgnoresLatinCaseAndLeavesFiguresCountsAndSa
     addSale("ms1", "st1", 2, QDateTime(QDate(2026, 1, 14), QTime(11, 0)));
     openInventory();
 
-    type("inventorySearch", "PHYS");
+    search("PHYS");
     ASSERT_TRUE(drive([this] { return cards().size() == 1; }));
     EXPECT_EQ(cards().first()->accessibleName(), "Physics Notes");
     EXPECT_EQ(statValue("stockStat"), QStringLiteral("2 ملزمة"));
@@ -74,7 +75,7 @@ TEST_F(InventoryScreenFlow, TheSearchIgnoresLatinCaseAndLeavesFiguresCountsAndSa
     EXPECT_EQ(find<QPushButton>("stockTab")->text(), QStringLiteral("المخزون الحالي (2)"));
     EXPECT_EQ(find<QPushButton>("salesTab")->text(), QStringLiteral("سجل المبيعات (1)"));
 
-    type("inventorySearch", "biology");
+    search("biology");
     ASSERT_TRUE(drive([this] { return shown("stockEmpty") != nullptr; }));
     EXPECT_EQ(text(shown("stockEmpty"), "emptyTitle"), QStringLiteral("لا توجد نتائج مطابقة للبحث"));
 
@@ -128,6 +129,7 @@ TEST_F(InventoryScreenFlow, TypingMoreThanTheStockSellsTheWholeStock)
     ASSERT_TRUE(payment);
     EXPECT_EQ(payment->status, PaymentStatus::paid);
     EXPECT_EQ(payment->studentName, QStringLiteral("كريم"));
+    ASSERT_EQ(invoices.addCalls.size(), 1) << "booked on the student's invoice";
 }
 
 TEST_F(InventoryScreenFlow, TheAddDialogRefusesWhatIsNotAnAmount)
