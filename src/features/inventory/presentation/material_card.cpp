@@ -29,7 +29,7 @@ MaterialCard::MaterialCard(const MaterialEntity &material, QWidget *parent)
     const StockLevel level = StockLevel::of(material.quantityInStock);
     const ToneColors tone = ToneColors::of(level.tone);
     const ComponentColors &colors = ThemeManager::instance().theme().components;
-    const QColor border = level.tone == Tone::green ? colors.line : tone.strong;
+    const QColor border = level.tone == Tone::green ? colors.line : tone.border;
     setStyleSheet(QStringLiteral("#materialCard { background: %1; border: %2px solid %3; border-radius: 12px; }")
                       .arg(colors.surface.name())
                       .arg(level.tone == Tone::green ? 1 : 2)

@@ -7,7 +7,6 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QStackedLayout>
-#include <QStackedWidget>
 
 #include <algorithm>
 
@@ -25,6 +24,7 @@
 #include "shared/widgets/app_button.h"
 #include "shared/widgets/app_search_bar.h"
 #include "shared/widgets/confirm_dialog.h"
+#include "shared/widgets/layout_clearing.h"
 #include "shared/widgets/lazy_column.h"
 #include "shared/widgets/loading_indicator.h"
 #include "shared/widgets/max_extent_grid.h"
@@ -75,14 +75,20 @@ QWidget *emptyView(const QString &objectName, const QString &title, const QStrin
     return box;
 }
 
-QScrollArea *scrollArea(const QString &objectName)
+// Where a tab's content goes, replaced whole at every redraw.
+QWidget *contentHost(const QString &objectName)
 {
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(objectName);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    return scroll;
+    auto *host = new QWidget;
+    host->setObjectName(objectName);
+    auto *column = new QVBoxLayout(host);
+    column->setContentsMargins(0, 0, 0, 0);
+    return host;
+}
+
+void replaceContent(QWidget *host, QWidget *content)
+{
+    LayoutClearing::clearLater(host->layout());
+    host->layout()->addWidget(content);
 }
 
 QPushButton *tabButton(const QString &objectName)
@@ -158,13 +164,24 @@ MaterialInventoryView::MaterialInventoryView(InventoryCubit &cubit, QWidget *par
     , m_loading(new LoadingIndicator)
 {
     m_errorPage = buildErrorPage();
+    m_pageScroll = new QScrollArea;
+    m_pageScroll->setObjectName(QStringLiteral("inventoryScroll"));
+    m_pageScroll->setWidgetResizable(true);
+    m_pageScroll->setFrameShape(QFrame::NoFrame);
+    m_pageScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_loadedPage = buildLoadedPage();
+    m_pageScroll->setWidget(m_loadedPage);
     setObjectName(QStringLiteral("materialInventoryView"));
     m_loading->setObjectName(QStringLiteral("inventoryLoading"));
     m_stack->addWidget(m_loading);
     m_stack->addWidget(m_errorPage);
-    m_stack->addWidget(m_loadedPage);
+    m_stack->addWidget(m_pageScroll);
     connect(&m_cubit, &StateHolderBase::stateChanged, this, &MaterialInventoryView::render);
+    // The cards and rows take the theme's colours when they are made.
+    connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, [this] {
+        if (std::holds_alternative<InventoryLoaded>(m_cubit.state()))
+            showLoaded(m_loaded);
+    });
     render();
 }
 
@@ -173,7 +190,7 @@ void MaterialInventoryView::render()
     const InventoryState &state = m_cubit.state();
     if (const auto *loaded = std::get_if<InventoryLoaded>(&state)) {
         showLoaded(*loaded);
-        m_stack->setCurrentWidget(m_loadedPage);
+        m_stack->setCurrentWidget(m_pageScroll);
     } else if (const auto *error = std::get_if<InventoryError>(&state)) {
         m_errorText->setText(QStringLiteral("حدث خطأ: ") + error->failure.message());
         m_stack->setCurrentWidget(m_errorPage);
@@ -232,25 +249,27 @@ QWidget *MaterialInventoryView::buildLoadedPage()
     m_search->setFilterButtonsShown(false);
     column->addWidget(m_search);
 
-    auto *tools = new QHBoxLayout;
-    tools->setSpacing(8);
+    m_toolsRow = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_toolsRow->setSpacing(8);
+    auto *tabs = new QHBoxLayout;
+    tabs->setSpacing(8);
     m_stockTab = tabButton(QStringLiteral("stockTab"));
     m_salesTab = tabButton(QStringLiteral("salesTab"));
-    tools->addWidget(m_stockTab);
-    tools->addWidget(m_salesTab);
-    tools->addStretch(1);
+    tabs->addWidget(m_stockTab);
+    tabs->addWidget(m_salesTab);
+    tabs->addStretch(1);
+    m_toolsRow->addLayout(tabs, 1);
     auto *add = new AppButton(addLabel);
     add->setObjectName(QStringLiteral("addMaterialButton"));
     add->setIcon(AppIcons::icon(AppIcon::add, Qt::white));
-    tools->addWidget(add);
-    column->addLayout(tools);
+    m_toolsRow->addWidget(add);
+    column->addLayout(m_toolsRow);
 
-    m_content = new QStackedWidget;
-    m_stockScroll = scrollArea(QStringLiteral("stockScroll"));
-    m_salesScroll = scrollArea(QStringLiteral("salesScroll"));
-    m_content->addWidget(m_stockScroll);
-    m_content->addWidget(m_salesScroll);
-    column->addWidget(m_content, 1);
+    m_stockHost = contentHost(QStringLiteral("stockContent"));
+    m_salesHost = contentHost(QStringLiteral("salesContent"));
+    column->addWidget(m_stockHost);
+    column->addWidget(m_salesHost);
+    column->addStretch(1);
 
     connect(m_search, &AppSearchBar::changed, this, [this](const QString &text) {
         if (text == m_searchText)
@@ -311,12 +330,9 @@ void MaterialInventoryView::renderStock()
         const QString title = m_searchText.isEmpty() ? QStringLiteral("لا توجد ملازم مسجلة بعد")
                                                      : QStringLiteral("لا توجد نتائج مطابقة للبحث");
         const QString hint = QStringLiteral("اضغط على زر \"") + addLabel + QStringLiteral("\" لإضافة ملازم ومذكرات جديدة.");
-        m_stockScroll->setWidget(emptyView(QStringLiteral("stockEmpty"), title, hint, this));
+        replaceContent(m_stockHost, emptyView(QStringLiteral("stockEmpty"), title, hint, this));
         return;
     }
-    auto *holder = new QWidget;
-    auto *column = new QVBoxLayout(holder);
-    column->setContentsMargins(0, 0, 0, 0);
     auto *grid = new MaxExtentGrid(400, 16, 2.2);
     grid->setObjectName(QStringLiteral("stockGrid"));
     grid->setColumnRule([](int width) { return width > 1100 ? 3 : width > 700 ? 2 : 1; });
@@ -329,29 +345,21 @@ void MaterialInventoryView::renderStock()
         cards.append(card);
     }
     grid->setCards(cards);
-    column->addWidget(grid);
-    column->addStretch(1);
-    // setWidget deletes the content it replaces.
-    m_stockScroll->setWidget(holder);
+    replaceContent(m_stockHost, grid);
 }
 
 void MaterialInventoryView::renderSales()
 {
     if (m_loaded.sales.isEmpty()) {
-        m_salesScroll->setWidget(emptyView(QStringLiteral("salesEmpty"), QStringLiteral("لا توجد عمليات بيع مسجلة بعد"), {}, this));
+        replaceContent(m_salesHost, emptyView(QStringLiteral("salesEmpty"), QStringLiteral("لا توجد عمليات بيع مسجلة بعد"), {}, this));
         return;
     }
     QList<MaterialSaleEntity> sales = m_loaded.sales;
     std::stable_sort(sales.begin(), sales.end(),
                      [](const MaterialSaleEntity &a, const MaterialSaleEntity &b) { return a.date > b.date; });
-    auto *holder = new QWidget;
-    auto *column = new QVBoxLayout(holder);
-    column->setContentsMargins(0, 0, 0, 0);
-    auto *list = new LazyColumn(*m_salesScroll);
+    auto *list = new LazyColumn(*m_pageScroll);
     list->setObjectName(QStringLiteral("salesList"));
-    column->addWidget(list);
-    column->addStretch(1);
-    m_salesScroll->setWidget(holder);
+    replaceContent(m_salesHost, list);
     list->setRows(int(sales.size()), [this, sales](int index) {
         const MaterialSaleEntity &sale = sales.at(index);
         return saleRow(sale, m_studentNames.value(sale.studentId, QStringLiteral("طالب غير معروف")), this);
@@ -373,14 +381,18 @@ void MaterialInventoryView::selectTab(int tab)
                                                         "border-radius: 10px; padding: 8px 14px; }")
                                              .arg(muted.name()));
     }
-    m_content->setCurrentIndex(tab);
+    m_stockHost->setVisible(tab == 0);
+    m_salesHost->setVisible(tab == 1);
 }
 
 void MaterialInventoryView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    // Three figures side by side need the room; a narrow window stacks them.
-    m_statsRow->setDirection(event->size().width() < 700 ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    // Three figures side by side, and the tabs beside the add button, need the room; a narrow
+    // window stacks them.
+    const QBoxLayout::Direction direction = event->size().width() < 700 ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
+    m_statsRow->setDirection(direction);
+    m_toolsRow->setDirection(direction);
 }
 
 void MaterialInventoryView::openAddDialog()

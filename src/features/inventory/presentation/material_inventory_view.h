@@ -12,7 +12,6 @@ class QLabel;
 class QPushButton;
 class QScrollArea;
 class QStackedLayout;
-class QStackedWidget;
 class StatCard;
 
 // The inventory page: while loading only a progress circle; a failure with its message and
@@ -50,15 +49,16 @@ private:
     QLabel *m_errorText = nullptr;
     QWidget *m_loadedPage = nullptr;
     QBoxLayout *m_statsRow = nullptr;
+    QBoxLayout *m_toolsRow = nullptr;
     StatCard *m_stockStat = nullptr;
     StatCard *m_salesStat = nullptr;
     StatCard *m_lowStat = nullptr;
     AppSearchBar *m_search = nullptr;
     QPushButton *m_stockTab = nullptr;
     QPushButton *m_salesTab = nullptr;
-    QStackedWidget *m_content = nullptr;
-    QScrollArea *m_stockScroll = nullptr;
-    QScrollArea *m_salesScroll = nullptr;
+    QScrollArea *m_pageScroll = nullptr;
+    QWidget *m_stockHost = nullptr;
+    QWidget *m_salesHost = nullptr;
 
     // What the page shows, kept from the last InventoryLoaded.
     InventoryLoaded m_loaded;
