@@ -15,6 +15,9 @@
 #include "features/auth/presentation/auth_screens.h"
 #include "features/dashboard/presentation/dashboard_screen.h"
 #include "features/groups/presentation/groups_management/groups_management_screen.h"
+#include "features/inventory/domain/inventory_repository.h"
+#include "features/inventory/inventory_di.h"
+#include "features/inventory/presentation/material_inventory_screen.h"
 #include "features/payments/presentation/payments_screen.h"
 #include "features/payments/presentation/quick_collection/quick_fee_collection_screen.h"
 #include "features/payments/presentation/record_payment_screen.h"
@@ -32,6 +35,7 @@
 #include "features/students/presentation/statement/student_account_statement_screen.h"
 #include "features/students/presentation/students_screen.h"
 #include "features/subjects/presentation/subjects_screen.h"
+#include "platform/service_locator.h"
 
 namespace {
 
@@ -196,6 +200,12 @@ const QList<AppScreens::Entry> &AppScreens::all()
                                        scope.studentsRepository(), scope.centerProvider());
          }},
         {QStringLiteral("/quick-collection"), quickFeeCollection},
+        {QStringLiteral("/inventory"),
+         [](AppScope &scope, const RouteRequest &) {
+             setupInventoryDI();
+             return new MaterialInventoryScreen(ServiceLocator::instance().get<InventoryRepository>(),
+                                                scope.paymentRepository(), scope.centerProvider());
+         }},
         {AppRoutes::recordPayment, recordPayment},
         {QStringLiteral("/schedule"),
          [](AppScope &scope, const RouteRequest &) {

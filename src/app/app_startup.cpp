@@ -27,6 +27,7 @@
 #include "features/auth/data/expired_session.h"
 #include "features/auth/data/guarded_local_data_wiper.h"
 #include "features/expenses/expenses_di.h"
+#include "features/inventory/inventory_di.h"
 #include "features/groups/data/groups_remote_source.h"
 #include "features/sync/data/synced_tables.h"
 #include "features/updater/data/data_sources/update_local_data_source_impl.h"
@@ -93,6 +94,7 @@ QCoro::Task<> AppStartup::runSteps()
     setUpWindow();
     co_await initializeBackend();
     initExpensesFeature();
+    setupInventoryDI();
     installHooks();
     SystemHealthMonitor::startMonitoring();
     SystemHealthMonitor::printComprehensiveReport();

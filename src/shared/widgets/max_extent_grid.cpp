@@ -41,8 +41,17 @@ QList<QWidget *> MaxExtentGrid::cards() const
     return all;
 }
 
+void MaxExtentGrid::setColumnRule(std::function<int(int width)> rule)
+{
+    m_columnRule = std::move(rule);
+    updateGeometry();
+    place();
+}
+
 int MaxExtentGrid::columnCount(int width) const
 {
+    if (m_columnRule)
+        return qMax(1, m_columnRule(width));
     // Columns of the largest width with their gaps: one more column whenever they would not fill
     // the width.
     const int columns = int(std::ceil((width + m_spacing) / (m_maxColumnWidth + m_spacing) - 1e-9));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -19,7 +21,10 @@ public:
     void setCards(const QList<QWidget *> &cards);
     QList<QWidget *> cards() const;
 
-    // The number of columns at `width`: the fewest whose columns stay within the largest width.
+    // Replaces the largest width by a rule giving the columns for a width (one at least).
+    void setColumnRule(std::function<int(int width)> rule);
+    // The number of columns at `width`: the fewest whose columns stay within the largest width,
+    // or what the column rule gives.
     int columnCount(int width) const;
     QRect cardRect(int index, int width) const;
 
@@ -38,4 +43,5 @@ private:
     qreal m_spacing;
     qreal m_aspectRatio;
     QList<QPointer<QWidget>> m_cards;
+    std::function<int(int)> m_columnRule;
 };

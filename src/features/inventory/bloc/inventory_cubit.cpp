@@ -1,0 +1,122 @@
+#include "features/inventory/bloc/inventory_cubit.h"
+
+#include <QPointer>
+
+#include <exception>
+
+#include "features/payments/data/payment_repository.h"
+#include "platform/clock.h"
+#include "platform/ids.h"
+
+InventoryCubit::InventoryCubit(std::shared_ptr<InventoryRepository> repository, PaymentRepository &payments,
+                               QString centerId, QObject *parent)
+    : Cubit(InventoryInitial{}, parent)
+    , m_repository(std::move(repository))
+    , m_payments(payments)
+    , m_centerId(std::move(centerId))
+{
+}
+
+QCoro::Task<> InventoryCubit::loadInventory()
+{
+    QPointer<InventoryCubit> self(this);
+    emitState(InventoryLoading{});
+    std::shared_ptr<InventoryRepository> repository = m_repository;
+    const QString centerId = m_centerId;
+    const Result<QList<MaterialEntity>> materials = co_await repository->getMaterials(centerId);
+    const Result<QList<MaterialSaleEntity>> sales = co_await repository->getMaterialSales(centerId);
+    const Result<StudentNames> students = co_await repository->getStudentsList(centerId);
+    if (!self)
+        co_return;
+    if (materials.isFailure())
+        emitState(InventoryError{materials.failure()});
+    else if (sales.isFailure())
+        emitState(InventoryError{sales.failure()});
+    else if (students.isFailure())
+        emitState(InventoryError{students.failure()});
+    else
+        emitState(InventoryLoaded{materials.value(), sales.value(), students.value()});
+}
+
+QCoro::Task<> InventoryCubit::addMaterial(MaterialEntity material)
+{
+    QPointer<InventoryCubit> self(this);
+    emitState(InventoryLoading{});
+    std::shared_ptr<InventoryRepository> repository = m_repository;
+    const Result<MaterialEntity> added = co_await repository->addMaterial(std::move(material));
+    if (!self)
+        co_return;
+    if (added.isFailure()) {
+        emitState(InventoryError{added.failure()});
+        co_return;
+    }
+    co_await loadInventory();
+}
+
+QCoro::Task<> InventoryCubit::deleteMaterial(QString materialId)
+{
+    QPointer<InventoryCubit> self(this);
+    emitState(InventoryLoading{});
+    std::shared_ptr<InventoryRepository> repository = m_repository;
+    const Result<void> deleted = co_await repository->deleteMaterial(std::move(materialId));
+    if (!self)
+        co_return;
+    if (deleted.isFailure()) {
+        emitState(InventoryError{deleted.failure()});
+        co_return;
+    }
+    co_await loadInventory();
+}
+
+QCoro::Task<> InventoryCubit::sellMaterial(MaterialSaleEntity sale, QString studentName)
+{
+    QPointer<InventoryCubit> self(this);
+    emitState(InventoryLoading{});
+    std::shared_ptr<InventoryRepository> repository = m_repository;
+    const Result<MaterialSaleEntity> sold = co_await repository->sellMaterial(sale);
+    if (!self)
+        co_return;
+    if (sold.isFailure()) {
+        emitState(InventoryError{sold.failure()});
+        co_return;
+    }
+    // The sale is stored: a payment that could not be recorded is told, not hidden behind the reload.
+    std::exception_ptr paymentFailure;
+    try {
+        const Payment payment = paymentFor(sold.value(), studentName, Clock::instance().now());
+        co_await m_payments.addPayment(payment);
+    } catch (...) {
+        paymentFailure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    co_await loadInventory();
+    if (!self || !paymentFailure)
+        co_return;
+    try {
+        std::rethrow_exception(paymentFailure);
+    } catch (const std::exception &error) {
+        emitState(InventoryError{Failure(QStringLiteral("Failed to record payment: ") + QString::fromUtf8(error.what()))});
+    } catch (...) {
+        emitState(InventoryError{Failure(QStringLiteral("Failed to record payment: Unknown error"))});
+    }
+}
+
+Payment InventoryCubit::paymentFor(const MaterialSaleEntity &sale, const QString &studentName, const QDateTime &now)
+{
+    Payment payment;
+    payment.id = Ids::newUuid();
+    payment.studentId = sale.studentId;
+    payment.studentName = studentName;
+    payment.amount = sale.totalPrice;
+    payment.paidAmount = sale.isPaid ? sale.totalPrice : 0;
+    payment.method = PaymentMethod::cash;
+    payment.status = sale.isPaid ? PaymentStatus::paid : PaymentStatus::pending;
+    payment.month = now.toLocalTime().toString(QStringLiteral("yyyy-MM"));
+    if (sale.isPaid)
+        payment.paidDate = sale.date;
+    else
+        payment.dueDate = now.addSecs(7 * 24 * 3600);
+    payment.notes = QStringLiteral("شراء ملزمة");
+    return payment;
+}
