@@ -15,6 +15,7 @@
 #include "features/auth/presentation/auth_screens.h"
 #include "features/dashboard/presentation/dashboard_screen.h"
 #include "features/groups/presentation/groups_management/groups_management_screen.h"
+#include "features/library/presentation/center_library_screen.h"
 #include "features/payments/presentation/payments_screen.h"
 #include "features/payments/presentation/quick_collection/quick_fee_collection_screen.h"
 #include "features/payments/presentation/record_payment_screen.h"
@@ -239,6 +240,8 @@ const QList<AppScreens::Entry> &AppScreens::all()
         {QStringLiteral("/reports/analytics"), financialInsights},
         {QStringLiteral("/reports/students"),
          [](AppScope &scope, const RouteRequest &) { return new StudentsReportScreen(scope.centerProvider()); }},
+        {QStringLiteral("/library"),
+         [](AppScope &scope, const RouteRequest &) { return new CenterLibraryScreen(scope.centerProvider()); }},
     };
     return entries;
 }
