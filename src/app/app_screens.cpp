@@ -18,6 +18,7 @@
 #include "features/inventory/domain/inventory_repository.h"
 #include "features/inventory/inventory_di.h"
 #include "features/inventory/presentation/material_inventory_screen.h"
+#include "features/library/presentation/center_library_screen.h"
 #include "features/payments/presentation/payments_screen.h"
 #include "features/payments/presentation/quick_collection/quick_fee_collection_screen.h"
 #include "features/payments/presentation/record_payment_screen.h"
@@ -249,6 +250,8 @@ const QList<AppScreens::Entry> &AppScreens::all()
         {QStringLiteral("/reports/analytics"), financialInsights},
         {QStringLiteral("/reports/students"),
          [](AppScope &scope, const RouteRequest &) { return new StudentsReportScreen(scope.centerProvider()); }},
+        {QStringLiteral("/library"),
+         [](AppScope &scope, const RouteRequest &) { return new CenterLibraryScreen(scope.centerProvider()); }},
     };
     return entries;
 }

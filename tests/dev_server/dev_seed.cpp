@@ -147,6 +147,7 @@ public:
                 .setDefault(QString::fromLatin1(column),
                     [] { return QJsonValue(WireFormats::isoDateTime(QDateTime::currentDateTimeUtc())); });
         registerProcedures();
+        seedLibrary();
 
         const QString owner = centreOwner(QStringLiteral("owner@nour.test"), QStringLiteral("أحمد سامي"),
             QStringLiteral("01000000001"), kCenter);
@@ -773,6 +774,24 @@ private:
             for (const QJsonObject &row : rows)
                 answer.append(row);
             return answer;
+        });
+    }
+
+    // The centre's library: one processed book, and a "process-book" that marks a book processed.
+    void seedLibrary()
+    {
+        FakeBackend &backend = m_backend;
+        FakeTable &books = backend.table("library_books");
+        books.setDefault("is_processed", QJsonValue(false));
+        books.setDefault("created_at", [] { return QJsonValue(WireFormats::isoDateTime(QDateTime::currentDateTimeUtc())); });
+        books.insert(QJsonObject { { "title", "مذكرة الكيمياء العضوية" }, { "subject", "كيمياء" },
+            { "academic_year", "الصف الثالث الثانوي" }, { "center_id", kCenter }, { "is_processed", true },
+            { "created_at", isoDaysAgo(12) } });
+        backend.registerFunction("process-book", [&backend](const FakeCall &call) -> FakeReply {
+            const QJsonValue id = call.params.value("book_id");
+            if (backend.table("library_books").update("id", id, QJsonObject { { "is_processed", true } }) == 0)
+                return FakeReply::error(404, "P0002", "Book not found");
+            return QJsonObject { { "success", true } };
         });
     }
 

@@ -8,10 +8,11 @@
 #include "core/theme/app_icons.h"
 #include "core/theme/tone_colors.h"
 
-CentreGate::CentreGate(CenterProvider &center, PageFactory makePage, QWidget *parent)
+CentreGate::CentreGate(CenterProvider &center, PageFactory makePage, QWidget *parent, QString notice)
     : QWidget(parent)
     , m_center(center)
     , m_makePage(std::move(makePage))
+    , m_notice(std::move(notice))
     , m_stack(new QStackedLayout(this))
 {
     setObjectName(QStringLiteral("centreGate"));
@@ -47,7 +48,7 @@ QWidget *CentreGate::noCentreView()
     icon->setPixmap(AppIcons::pixmap(AppIcon::school, 64, ToneColors::of(Tone::grey).strong, devicePixelRatioF()));
     icon->setAlignment(Qt::AlignCenter);
     column->addWidget(icon);
-    auto *text = new QLabel(QStringLiteral("لم يتم العثور على بيانات الحساب"));
+    auto *text = new QLabel(m_notice);
     text->setObjectName(QStringLiteral("noCentreText"));
     text->setAlignment(Qt::AlignCenter);
     column->addWidget(text);

@@ -1,0 +1,148 @@
+#include "features/library/data/center_library_repository.h"
+
+#include <QCoroFuture>
+#include <QFile>
+#include <QJsonObject>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <poppler-qt6.h>
+
+#include <memory>
+#include <stdexcept>
+
+#include "core/error/app_exceptions.h"
+#include "core/error/message_exception.h"
+#include "core/supabase/functions_client.h"
+#include "core/supabase/postgrest_builder.h"
+#include "core/supabase/supabase_client.h"
+#include "core/supabase/supabase_client_manager.h"
+#include "platform/console.h"
+
+namespace {
+
+const QString booksTable = QStringLiteral("library_books");
+
+// What the worker gives back: the text or none, or the reason it could not read the file.
+struct Extraction
+{
+    std::optional<QString> text;
+    QString failure;
+};
+
+Extraction extractOffThread(const QString &pdfPath)
+{
+    try {
+        return {CenterLibraryRepository::_extractTextIsolate(pdfPath), {}};
+    } catch (const std::exception &error) {
+        return {std::nullopt, QString::fromStdString(error.what())};
+    }
+}
+
+[[noreturn]] void failFunction(const QString &message)
+{
+    const MessageException error(message);
+    Console::print(QStringLiteral("❌ Edge Function Error: ") + QString::fromStdString(error.what()));
+    throw error;
+}
+
+} // namespace
+
+QCoro::Task<QList<CenterLibraryBook>> CenterLibraryRepository::getCenterBooks(QString centerId) const
+{
+    PostgrestBuilder read = SupabaseClientManager::client().from(booksTable);
+    read.select().eq(QStringLiteral("center_id"), centerId).order(QStringLiteral("created_at"), Qt::DescendingOrder);
+    const QJsonArray rows = co_await read.rows();
+    QList<CenterLibraryBook> books;
+    books.reserve(rows.size());
+    for (const QJsonValue &row : rows)
+        books.append(CenterLibraryBook::fromJson(row.toObject()));
+    co_return books;
+}
+
+QCoro::Task<> CenterLibraryRepository::uploadCenterBook(QString title, QString subject,
+                                                        std::optional<QString> academicYear, QString centerId,
+                                                        QString pdfPath) const
+{
+    const SupabaseClient &client = SupabaseClientManager::client();
+    const std::optional<AuthUser> user = SupabaseClientManager::currentUser();
+    if (!user)
+        throw MessageException(QStringLiteral("المستخدم غير مسجل الدخول"));
+
+    // The text comes first: a file without text, or a failure before the row exists, leaves no
+    // row behind that the list would show as processing for good.
+    const std::optional<QString> text = co_await extractTextFromPdf(pdfPath);
+    if (!text || text->trimmed().isEmpty())
+        throw MessageException(QStringLiteral("فشل في استخراج النص من الملف. ربما هو عبارة عن صور فقط وليس نصوص."));
+
+    PostgrestBuilder insert = client.from(booksTable);
+    insert
+        .insert(QJsonObject{
+            {QStringLiteral("title"), title},
+            {QStringLiteral("subject"), subject},
+            {QStringLiteral("academic_year"), academicYear ? QJsonValue(*academicYear) : QJsonValue(QJsonValue::Null)},
+            {QStringLiteral("uploaded_by"), user->id},
+            {QStringLiteral("center_id"), centerId},
+        })
+        .select(QStringLiteral("id"));
+    const QJsonObject row = co_await insert.single();
+    const QString bookId = row.value(QStringLiteral("id")).toString();
+
+    const QJsonObject body{{QStringLiteral("book_id"), bookId}, {QStringLiteral("raw_text"), *text}};
+    FunctionResponse response;
+    try {
+        auto call = client.functions().invoke(QStringLiteral("process-book"), body);
+        response = co_await std::move(call);
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        Console::print(QStringLiteral("❌ Edge Function Error: ") + errorText(error));
+        std::rethrow_exception(error);
+    }
+    if (response.status != 200)
+        failFunction(QStringLiteral("فشل الذكاء في معالجة الكتاب (HTTP %1)").arg(response.status));
+}
+
+QCoro::Task<> CenterLibraryRepository::deleteBook(QString bookId, QString centerId) const
+{
+    PostgrestBuilder remove = SupabaseClientManager::client().from(booksTable);
+    remove.deleteRows().eq(QStringLiteral("id"), bookId).eq(QStringLiteral("center_id"), centerId);
+    co_await remove.execute();
+}
+
+QCoro::Task<std::optional<QString>> CenterLibraryRepository::extractTextFromPdf(QString pdfPath) const
+{
+    QFuture<Extraction> running = QtConcurrent::run(extractOffThread, pdfPath);
+    const Extraction extraction = co_await running;
+    // The console is the UI thread's: the worker only hands back its reason.
+    if (!extraction.failure.isEmpty())
+        Console::print(QStringLiteral("❌ PDF Extraction Error: ") + extraction.failure);
+    co_return extraction.text;
+}
+
+std::optional<QString> CenterLibraryRepository::_extractTextIsolate(const QString &pdfPath)
+{
+    QFile file(pdfPath);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error(QStringLiteral("cannot open %1: %2").arg(pdfPath, file.errorString()).toStdString());
+    const QByteArray bytes = file.readAll();
+    file.close();
+
+    const std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(bytes);
+    if (!document)
+        throw std::runtime_error(QStringLiteral("%1 is not a readable PDF document").arg(pdfPath).toStdString());
+    if (document->isLocked())
+        throw std::runtime_error(QStringLiteral("%1 is protected by a password").arg(pdfPath).toStdString());
+
+    QString text;
+    const int pages = document->numPages();
+    for (int index = 0; index < pages; ++index) {
+        const std::unique_ptr<Poppler::Page> page = document->page(index);
+        if (!page)
+            throw std::runtime_error(QStringLiteral("page %1 of %2 cannot be read").arg(index + 1).arg(pdfPath).toStdString());
+        if (index > 0)
+            text += QLatin1Char('\n');
+        text += page->text(QRectF());
+    }
+    if (text.trimmed().isEmpty())
+        return std::nullopt;
+    return text;
+}

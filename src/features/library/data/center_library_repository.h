@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+#include "features/library/data/center_library_book.h"
+
+// The centre's library on the backend: the books' rows in library_books and the server function
+// "process-book", which takes a book's text. Online only; holds no state. The failures it raises
+// itself are MessageExceptions; the backend's pass unchanged.
+class CenterLibraryRepository final
+{
+public:
+    // The centre's books, the newest first. A row that cannot be read fails the whole read.
+    QCoro::Task<QList<CenterLibraryBook>> getCenterBooks(QString centerId) const;
+    // Extracts the PDF's text first and writes the book's row only once there is text, then hands
+    // the text to "process-book"; only its status 200 counts. A failure of the function leaves the
+    // row in place, still unprocessed.
+    QCoro::Task<> uploadCenterBook(QString title, QString subject, std::optional<QString> academicYear,
+                                   QString centerId, QString pdfPath) const;
+    // Deletes the book's row of this centre.
+    QCoro::Task<> deleteBook(QString bookId, QString centerId) const;
+    // The PDF's plain text, read on a worker thread; none when the file has no text or cannot be
+    // read as a PDF (the reason goes to the console).
+    QCoro::Task<std::optional<QString>> extractTextFromPdf(QString pdfPath) const;
+
+    // The worker's part: reads the file at `pdfPath` and gives its text, none when it holds only
+    // blanks. Throws std::runtime_error with the reason when the file is missing or is not a
+    // readable PDF. Touches nothing shared, so it runs on any thread.
+    static std::optional<QString> _extractTextIsolate(const QString &pdfPath);
+};
