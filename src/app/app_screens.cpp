@@ -15,6 +15,8 @@
 #include "features/auth/presentation/auth_screens.h"
 #include "features/dashboard/presentation/dashboard_screen.h"
 #include "features/groups/presentation/groups_management/groups_management_screen.h"
+#include "features/messages/presentation/messages_screen.h"
+#include "features/notifications/presentation/notifications_screen.h"
 #include "features/payments/presentation/payments_screen.h"
 #include "features/payments/presentation/quick_collection/quick_fee_collection_screen.h"
 #include "features/payments/presentation/record_payment_screen.h"
@@ -239,6 +241,11 @@ const QList<AppScreens::Entry> &AppScreens::all()
         {QStringLiteral("/reports/analytics"), financialInsights},
         {QStringLiteral("/reports/students"),
          [](AppScope &scope, const RouteRequest &) { return new StudentsReportScreen(scope.centerProvider()); }},
+        {QStringLiteral("/notifications"),
+         [](AppScope &scope, const RouteRequest &) {
+             return new NotificationsScreen(scope.notificationsRepository(), scope.centerProvider());
+         }},
+        {QStringLiteral("/messages"), [](AppScope &, const RouteRequest &) { return new MessagesScreen; }},
     };
     return entries;
 }

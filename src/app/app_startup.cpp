@@ -15,6 +15,7 @@
 #include "core/offline/network_monitor.h"
 #include "core/providers/settings_provider.h"
 #include "core/services/app_version_resolver.h"
+#include "core/services/notification_service.h"
 #include "core/supabase/supabase_client.h"
 #include "core/supabase/supabase_client_manager.h"
 #include "core/sync/sync_pull.h"
@@ -107,6 +108,7 @@ QCoro::Task<> AppStartup::runSteps()
     ServiceLocator::instance().registerLazySingleton<GroupEnroller>([] { return std::make_shared<GroupsRemoteSource>(); });
     ServiceLocator::instance().registerLazySingleton<NetworkMonitor>([] { return NetworkMonitor::sharedInstance(); });
     LocalCacheService::instance().initialize();
+    co_await NotificationService::instance().initialize();
 
     auto *app = new KestrovaApp;
     m_app = app;
@@ -146,6 +148,9 @@ void AppStartup::installHooks()
     // A session the server ended is not the user signing out: the local data, and with it what
     // was not synchronised yet, stays for the same user's next sign-in.
     actions.signOutDeadSession = [] { return ExpiredSession::endSession(); };
+    actions.showSystemErrorAlert = [](const QString &message, const QString &heading) {
+        NotificationService::instance().showSystemErrorAlert(message, heading);
+    };
     m_hooks = std::make_unique<AppErrorHooks>(std::move(actions));
     m_hooks->installFrameworkHook();
     m_hooks->installAsyncHook();
