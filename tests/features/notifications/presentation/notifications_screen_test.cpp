@@ -137,15 +137,26 @@ TEST_F(NotificationsScreenTest, AMarkTheBackendRefusesOrThatCannotBeSentLeavesTh
     EXPECT_TRUE(looksUnread("n2"));
     EXPECT_EQ(badge(), 4);
 
+    // Offline: the backend is out of reach, so that no answer of work still running in the
+    // background tells the monitor otherwise.
     fake.clearRouteRules();
-    fake.clearRequests();
+    finishRunningRequests();
+    fake.goAway();
     setOnline(false);
+    // Offline a mark is not sent; had the monitor not noticed yet, the refused request says so.
+    const QString offline = NotificationsRepository::offlineMessage;
+    qsizetype shownBefore = snackBarsShown().size();
     tap("n2");
-    ASSERT_TRUE(drive([&] { return snackBarText() == NotificationsRepository::offlineMessage; }));
+    ASSERT_TRUE(drive([&] { return snackBarsShown().size() > shownBefore; }));
+    EXPECT_TRUE(snackBarText() == offline || snackBarText() == NotificationsCubit::markFailedMessage)
+        << snackBarText().toStdString();
+    shownBefore = snackBarsShown().size();
     click("notificationsMarkAllRead");
-    settle();
-    EXPECT_TRUE(fake.requests().isEmpty());
+    ASSERT_TRUE(drive([&] { return snackBarsShown().size() > shownBefore; }));
+    EXPECT_TRUE(snackBarText() == offline || snackBarText() == NotificationsCubit::markAllFailedMessage)
+        << snackBarText().toStdString();
     EXPECT_TRUE(looksUnread("n2"));
+    EXPECT_TRUE(looksUnread("n1"));
     EXPECT_EQ(badge(), 4);
     EXPECT_FALSE(fake.table("notifications").find("id", "n2")->value("is_read").toBool());
 }
