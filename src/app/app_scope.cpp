@@ -14,6 +14,7 @@
 #include "features/attendance/presentation/smart_attendance_screen.h"
 #include "features/groups/data/groups_repository.h"
 #include "features/groups/presentation/group_details/group_details_services.h"
+#include "features/notifications/data/notifications_repository.h"
 #include "features/payments/data/expenses_repository.h"
 #include "features/payments/data/payment_repository.h"
 #include "features/reports/data/reports_repository.h"
@@ -163,6 +164,11 @@ ReportsRepository &AppScope::reportsRepository()
     if (!m_reportsRepository)
         m_reportsRepository = std::make_unique<ReportsRepository>();
     return *m_reportsRepository;
+}
+
+NotificationsRepository &AppScope::notificationsRepository()
+{
+    return madeOnFirstUse(m_notificationsRepository);
 }
 
 void AppScope::consentToSignOut(UnsyncedChanges unsyncedChangesShown)

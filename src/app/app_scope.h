@@ -17,6 +17,7 @@ class DashboardRepository;
 class ExpensesRepository;
 class GroupsRepository;
 class NetworkMonitor;
+class NotificationsRepository;
 class PaymentRepository;
 class PermissionService;
 class ReportsRepository;
@@ -63,6 +64,7 @@ public:
     AttendanceRepository &attendanceRepository();
     DashboardRepository &dashboardRepository();
     ReportsRepository &reportsRepository();
+    NotificationsRepository &notificationsRepository();
 
     // The user confirmed signing out in a dialog that showed `unsyncedChangesShown` (a count, or
     // that the count is unknown) as what would be lost. Only such a sign-out may wipe changes the
@@ -102,6 +104,7 @@ private:
     std::unique_ptr<AttendanceRepository> m_attendanceRepository;
     std::unique_ptr<DashboardRepository> m_dashboardRepository;
     std::unique_ptr<ReportsRepository> m_reportsRepository;
+    std::unique_ptr<NotificationsRepository> m_notificationsRepository;
     std::optional<UnsyncedChanges> m_signOutConsent;
     DiscardQuestion m_discardQuestion;
 };

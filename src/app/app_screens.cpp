@@ -19,6 +19,8 @@
 #include "features/inventory/inventory_di.h"
 #include "features/inventory/presentation/material_inventory_screen.h"
 #include "features/library/presentation/center_library_screen.h"
+#include "features/messages/presentation/messages_screen.h"
+#include "features/notifications/presentation/notifications_screen.h"
 #include "features/payments/presentation/payments_screen.h"
 #include "features/payments/presentation/quick_collection/quick_fee_collection_screen.h"
 #include "features/payments/presentation/record_payment_screen.h"
@@ -252,6 +254,11 @@ const QList<AppScreens::Entry> &AppScreens::all()
          [](AppScope &scope, const RouteRequest &) { return new StudentsReportScreen(scope.centerProvider()); }},
         {QStringLiteral("/library"),
          [](AppScope &scope, const RouteRequest &) { return new CenterLibraryScreen(scope.centerProvider()); }},
+        {QStringLiteral("/notifications"),
+         [](AppScope &scope, const RouteRequest &) {
+             return new NotificationsScreen(scope.notificationsRepository(), scope.centerProvider());
+         }},
+        {QStringLiteral("/messages"), [](AppScope &, const RouteRequest &) { return new MessagesScreen; }},
     };
     return entries;
 }

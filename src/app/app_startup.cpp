@@ -16,6 +16,7 @@
 #include "core/providers/settings_provider.h"
 #include "core/services/app_version_resolver.h"
 #include "core/services/code_push_update_service.h"
+#include "core/services/notification_service.h"
 #include "core/supabase/supabase_client.h"
 #include "core/supabase/supabase_client_manager.h"
 #include "core/sync/sync_pull.h"
@@ -27,8 +28,8 @@
 #include "features/auth/data/expired_session.h"
 #include "features/auth/data/guarded_local_data_wiper.h"
 #include "features/expenses/expenses_di.h"
-#include "features/inventory/inventory_di.h"
 #include "features/groups/data/groups_remote_source.h"
+#include "features/inventory/inventory_di.h"
 #include "features/sync/data/synced_tables.h"
 #include "features/updater/data/data_sources/update_local_data_source_impl.h"
 #include "features/updater/data/data_sources/update_remote_data_source_impl.h"
@@ -114,6 +115,7 @@ QCoro::Task<> AppStartup::runSteps()
     ServiceLocator::instance().registerLazySingleton<GroupEnroller>([] { return std::make_shared<GroupsRemoteSource>(); });
     ServiceLocator::instance().registerLazySingleton<NetworkMonitor>([] { return NetworkMonitor::sharedInstance(); });
     LocalCacheService::instance().initialize();
+    co_await NotificationService::instance().initialize();
 
     auto *app = new KestrovaApp;
     m_app = app;
@@ -153,6 +155,9 @@ void AppStartup::installHooks()
     // A session the server ended is not the user signing out: the local data, and with it what
     // was not synchronised yet, stays for the same user's next sign-in.
     actions.signOutDeadSession = [] { return ExpiredSession::endSession(); };
+    actions.showSystemErrorAlert = [](const QString &message, const QString &heading) {
+        NotificationService::instance().showSystemErrorAlert(message, heading);
+    };
     m_hooks = std::make_unique<AppErrorHooks>(std::move(actions));
     m_hooks->installFrameworkHook();
     m_hooks->installAsyncHook();

@@ -17,6 +17,7 @@
 #include "features/auth/presentation/auth_form_validators.h"
 #include "support/fake_attendance.h"
 #include "support/fake_backend.h"
+#include "support/fake_notifications.h"
 #include "support/fake_students_roster.h"
 
 namespace {
@@ -410,16 +411,24 @@ private:
             });
     }
 
+    // The administrator's inbox: unread rows of several kinds (one critical, two that open a
+    // screen) and a read one.
     void seedNotifications(const QString &owner)
     {
+        const auto row = [&](const char *title, const char *body, const char *type, bool isRead, int daysAgo) {
+            return QJsonObject { { "user_id", owner }, { "center_id", kCenter }, { "title", title }, { "body", body },
+                { "type", type }, { "priority", "normal" }, { "is_read", isRead }, { "created_at", isoDaysAgo(daysAgo) } };
+        };
+        QJsonObject payment = row("✅ تم تسجيل دفعة", "تم تسجيل دفعة بقيمة 350 جنيه بنجاح", "payment", false, 0);
+        payment.insert("data_payload", QJsonObject { { "route", "/payments" } });
+        QJsonObject student = row("طالب جديد", "تم تسجيل الطالب آدم طارق في مجموعة اللغة العربية", "info", false, 1);
+        student.insert("data_payload", QJsonObject { { "route", "/groups" } });
+        QJsonObject debt = row("مديونية متأخرة", "ثلاثة طلاب تجاوزوا حد المديونية المسموح", "debt_alert", false, 1);
+        debt.insert("priority", "critical");
         m_backend.table("notifications")
-            .insert(QJsonArray {
-                QJsonObject { { "user_id", owner }, { "center_id", kCenter }, { "title", "طالب جديد" },
-                    { "body", "تم تسجيل الطالب آدم طارق في مجموعة اللغة العربية" }, { "type", "info" },
-                    { "is_read", false }, { "created_at", isoDaysAgo(1) } },
-                QJsonObject { { "user_id", owner }, { "center_id", kCenter }, { "title", "تذكير" },
-                    { "body", "موعد تحصيل مصروفات الشهر" }, { "type", "reminder" }, { "is_read", false },
-                    { "created_at", isoDaysAgo(2) } } });
+            .insert(QJsonArray { payment, student, debt,
+                row("تذكير", "موعد تحصيل مصروفات الشهر", "warning", false, 2),
+                row("إنجاز جديد", "تجاوزت إيرادات الشهر الهدف المحدد", "revenue_milestone", true, 5) });
     }
 
     // The fee desk: two prices, the roster the picker reads and the invoice procedures a fee is
@@ -813,6 +822,7 @@ private:
                     unread += row.value("is_read").toBool() ? 0 : 1;
                 return QJsonValue(unread);
             });
+        FakeNotifications::registerProcedures(backend);
         // A deleted group stays as a row marked deleted, as the backend keeps it.
         backend.registerProcedure("safe_delete_group", [&backend](const FakeCall &call) -> FakeReply {
             const QJsonValue id = call.params.value("p_group_id");

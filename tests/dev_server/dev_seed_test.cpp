@@ -14,6 +14,7 @@
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/data/dashboard_repository.h"
 #include "features/auth/data/auth_service.h"
+#include "features/notifications/data/notifications_repository.h"
 #include "features/reports/data/reports_repository.h"
 #include "platform/service_locator.h"
 #include "support/await.h"
@@ -132,7 +133,7 @@ TEST(DevSeed, TheDashboardSummaryOfTheApprovedCentreLoads)
     EXPECT_EQ(state.overduePayments.size(), 1);
     EXPECT_EQ(state.weeklyAttendance.size(), 7);
     EXPECT_EQ(state.monthlyRevenue.size(), 6);
-    EXPECT_EQ(state.recentNotifications.size(), 2);
+    EXPECT_EQ(state.recentNotifications.size(), 5);
     EXPECT_EQ(state.centerPulse.value("score"), 78);
     EXPECT_FALSE(state.financialForecast.isEmpty());
 
@@ -176,6 +177,34 @@ TEST(DevSeed, TheReportsOfTheApprovedCentreLoad)
         verdicts.append(row.status.value_or(QString()));
     EXPECT_TRUE(verdicts.contains("monitor"));
     EXPECT_TRUE(await(repository.getStudentProfitabilityReport("another")).isEmpty());
+    SupabaseClientManager::shutdown();
+    qunsetenv("KESTROVA_SUPABASE_URL");
+    qunsetenv("KESTROVA_SUPABASE_ANON_KEY");
+}
+
+// The administrator's inbox lists its rows newest first, with the routes the screens open, and a
+// mark reaches the row.
+TEST(DevSeed, TheAdministratorsNotificationsLoadAndAreMarkedRead)
+{
+    FakeBackend fake;
+    seedDevBackend(fake);
+    qputenv("KESTROVA_SUPABASE_URL", fake.url().toUtf8());
+    qputenv("KESTROVA_SUPABASE_ANON_KEY", fake.anonKey().toUtf8());
+    await(SupabaseClientManager::initialize());
+    TestEnvironment::hostLookup().answerOnline();
+    await(NetworkMonitor::instance().checkConnection());
+    await(AuthService::signInWithEmail(QStringLiteral("owner@nour.test"), QStringLiteral("kestrova123")));
+
+    NotificationsRepository repository(NetworkMonitor::instance());
+    const QList<NotificationItem> items = await(repository.getNotifications());
+    ASSERT_EQ(items.size(), 5);
+    EXPECT_EQ(items.first().route, "/payments");
+    EXPECT_FALSE(items.first().timeAgo.isEmpty());
+    EXPECT_EQ(std::count_if(items.begin(), items.end(), [](const NotificationItem &item) { return item.isUnread(); }), 4);
+    await(repository.markNotificationRead(items.first().id));
+    EXPECT_TRUE(fake.table("notifications").find("id", items.first().id)->value("is_read").toBool());
+
+    await(AuthService::signOut());
     SupabaseClientManager::shutdown();
     qunsetenv("KESTROVA_SUPABASE_URL");
     qunsetenv("KESTROVA_SUPABASE_ANON_KEY");

@@ -19,6 +19,7 @@ QStringList CenterCacheKeys::unprefixedKeys()
         QStringLiteral("notifications_cache_data"),
         QStringLiteral("notifications_cache_time"),
         QStringLiteral("notifications_unread_count"),
+        QStringLiteral("notifications_cache_user"),
         QStringLiteral("support_tickets_cache"),
         QStringLiteral("support_tickets_cache_time"),
     };

@@ -32,6 +32,7 @@ const QStringList centreCacheKeys = {
     "notifications_cache_data",
     "notifications_cache_time",
     "notifications_unread_count",
+    "notifications_cache_user",
     "support_tickets_cache",
     "support_tickets_cache_time",
 };
