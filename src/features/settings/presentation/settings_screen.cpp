@@ -9,6 +9,7 @@
 #include "core/l10n/app_strings.h"
 #include "core/routing/app_router.h"
 #include "core/theme/theme_manager.h"
+#include "features/settings/presentation/billing_policy_section.h"
 #include "features/settings/presentation/center_info_section.h"
 #include "features/settings/presentation/preference_sections.h"
 #include "features/settings/presentation/price_guide_section.h"
@@ -61,6 +62,7 @@ SnackBarKind snackKind(SettingsNoticeKind kind)
 SettingsScreen::SettingsScreen(CenterProvider &center, SettingsProvider &settings, SectionSlots sectionSlots,
                                QWidget *parent)
     : QWidget(parent)
+    , m_center(center)
     , m_cubit(center, settings)
     , m_settings(settings)
     , m_slots(std::move(sectionSlots))
@@ -216,6 +218,8 @@ QWidget *SettingsScreen::_buildSectionContent()
         m_centerInfo = new CenterInfoSection(m_cubit, dark);
         return m_centerInfo;
     }
+    if (id == u"billing")
+        return new BillingPolicySection(m_center, dark);
     if (id == u"prices")
         return PriceGuideSection::_buildPricesSection(dark, [this] { openCoursePrices(); });
     if (id == u"appearance")

@@ -50,6 +50,7 @@ private:
     void openCoursePrices();
     void showNotice(const QString &message, SettingsNoticeKind kind, qint64 durationMs);
 
+    CenterProvider &m_center;
     SettingsCubit m_cubit;
     SettingsProvider &m_settings;
     SectionSlots m_slots;

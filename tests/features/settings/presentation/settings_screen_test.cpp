@@ -21,6 +21,7 @@
 #include "features/settings/presentation/settings_sidebar_item.h"
 #include "platform/key_value_store.h"
 #include "shared/widgets/snack_bar.h"
+#include "support/await.h"
 #include "support/screen_test.h"
 
 namespace {
@@ -153,8 +154,8 @@ TEST_F(SettingsScreenTest, AManagerSeesEverySectionInItsGroupWithTheFirstSelecte
     EXPECT_FALSE(saveButtonShown());
     EXPECT_EQ(find<QLabel>("settingsTitle")->text(), "الإعدادات");
     // The sections that land later stand as named empty boxes.
-    select("نظام الدفع");
-    EXPECT_NE(shown("billingSectionSlot"), nullptr);
+    select("إدارة الفريق");
+    EXPECT_NE(shown("teamSectionSlot"), nullptr);
 }
 
 TEST_F(SettingsScreenTest, OthersThanManagersDoNotSeeTheCentresOwnSections)
