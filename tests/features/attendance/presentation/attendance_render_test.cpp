@@ -32,7 +32,7 @@ protected:
         screen->resize(1200, 820);
         screen->show();
         drive([&] { return screen->bloc().state().step == AttendanceStep::marking; });
-        settleBilling();
+        settleBilling(screen.get());
         return screen;
     }
 

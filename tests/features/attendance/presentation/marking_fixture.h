@@ -165,12 +165,14 @@ protected:
         openMarking([&] { return isMarking(); });
     }
 
-    // Waits until every shown row has its billing.
-    void settleBilling()
+    // Waits until every row of `root` (the window by default) that is not hidden on purpose has its
+    // billing. A row just added may not be visible yet: Qt shows it on the next event-loop turn.
+    void settleBilling(QWidget *root = nullptr)
     {
         drive([&] {
-            for (AttendanceStudentRow *row : window.findChildren<AttendanceStudentRow *>()) {
-                if (row->isVisible() && row->state().isLoading)
+            for (AttendanceStudentRow *row : (root ? root : &window)->findChildren<AttendanceStudentRow *>()) {
+                const bool hiddenOnPurpose = row->isHidden() && row->testAttribute(Qt::WA_WState_ExplicitShowHide);
+                if (!hiddenOnPurpose && row->state().isLoading)
                     return false;
             }
             return true;
