@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "app/app_scope.h"
 #include "core/providers/center_provider.h"
 #include "core/routing/app_router.h"
 #include "features/settings/presentation/settings_sidebar_item.h"

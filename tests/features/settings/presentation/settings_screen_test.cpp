@@ -11,7 +11,6 @@
 #include <QScrollArea>
 #include <QTest>
 
-#include "app/app_scope.h"
 #include "core/l10n/app_strings.h"
 #include "core/providers/center_provider.h"
 #include "core/providers/settings_provider.h"
@@ -22,6 +21,7 @@
 #include "platform/key_value_store.h"
 #include "shared/widgets/snack_bar.h"
 #include "support/await.h"
+#include "support/scope_settings.h"
 #include "support/screen_test.h"
 
 namespace {
@@ -39,8 +39,8 @@ class SettingsScreenTest : public ScreenTest
 protected:
     SettingsScreenTest()
     {
-        QObject::connect(&scope->settings(), &SettingsProvider::changed, &window, [this] {
-            const SettingsProvider &settings = scope->settings();
+        QObject::connect(&settingsOf(*scope), &SettingsProvider::changed, &window, [this] {
+            const SettingsProvider &settings = settingsOf(*scope);
             AppStrings::setCurrentLocale(QLocale(settings.locale()));
             ThemeManager::instance().apply(settings.themeMode(), settings.locale());
         });
@@ -350,7 +350,7 @@ TEST_F(SettingsScreenTest, FieldsAreFilledFromTheCentresOwnRowAndSavedTrimmed)
 
 TEST_F(SettingsScreenTest, OpenedBeforeTheCentreIsKnownTheFieldsStayEmpty)
 {
-    SettingsScreen early(centerProvider(), scope->settings());
+    SettingsScreen early(centerProvider(), settingsOf(*scope));
     early.resize(1200, 800);
     early.show();
     settle();
