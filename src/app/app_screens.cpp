@@ -32,6 +32,7 @@
 #include "features/reports/presentation/system_log_screen.h"
 #include "features/schedule/presentation/schedule_screen.h"
 #include "features/settings/presentation/course_prices_screen.h"
+#include "features/settings/presentation/settings_screen.h"
 #include "features/students/presentation/add_student/add_student_screen.h"
 #include "features/students/presentation/details/student_details_screen.h"
 #include "features/students/presentation/invoice/smart_invoice_screen.h"
@@ -178,6 +179,10 @@ const QList<AppScreens::Entry> &AppScreens::all()
          [](AppScope &scope, const RouteRequest &) { return AuthScreens::centerTerminated(scope.authBloc()); }},
         {AppRoutes::home, [](AppScope &scope, const RouteRequest &) { return dashboard(scope); }},
         {AppRoutes::coursePrices, coursePrices},
+        {QStringLiteral("/settings"),
+         [](AppScope &scope, const RouteRequest &) {
+             return new SettingsScreen(scope.centerProvider(), scope.settings());
+         }},
         {AppRoutes::search,
          [](AppScope &scope, const RouteRequest &) {
              return new SearchScreen(scope.studentsRepository(), scope.groupsRepository(), scope.centerProvider());

@@ -811,6 +811,19 @@ private:
         backend.registerProcedure("get_my_role", [&backend](const FakeCall &call) -> FakeReply {
             return roleOf(backend, call.userId, call.params.value("p_center_id").toString());
         });
+        // The approved centre's billing policy, stored on its row as the settings send it.
+        backend.registerProcedure("update_center_billing_config", [&backend](const FakeCall &call) -> FakeReply {
+            const QJsonObject &p = call.params;
+            if (p.value("p_center_id").toString() != kCenter)
+                return FakeReply::error(404, "PGRST116", "centre not found");
+            const QJsonObject stored { { "billing_type", p.value("p_billing_type") },
+                { "monthly_payment_mode", p.value("p_monthly_payment_mode") },
+                { "sessions_per_cycle", p.value("p_sessions_per_cycle") },
+                { "grace_sessions", p.value("p_grace_sessions") },
+                { "max_debt_sessions", p.value("p_max_debt_sessions") } };
+            backend.table("centers").update("id", kCenter, QJsonObject { { "billing_config", stored } });
+            return FakeReply::empty();
+        });
         backend.registerProcedure("get_my_permissions", [&backend](const FakeCall &call) -> FakeReply {
             const QJsonValue role = roleOf(backend, call.userId, call.params.value("p_center_id").toString());
             return role.isString() ? FakeReply(permissionsOf(role.toString())) : FakeReply(QJsonArray());

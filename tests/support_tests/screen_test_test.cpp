@@ -18,9 +18,9 @@ class ScreenTestFixture : public ScreenTest
 TEST_F(ScreenTestFixture, OpensARouteForASignedInOwnerAnswersPickersAndRendersFourVariants)
 {
     signInToCentre(QStringLiteral("c7"));
-    open(QStringLiteral("/settings"), 1000, 700);
+    open(QStringLiteral("/profile"), 1000, 700);
     ASSERT_NE(shown(QStringLiteral("placeholderScreenName")), nullptr);
-    EXPECT_EQ(find<QLabel>(QStringLiteral("placeholderScreenName"))->text(), QStringLiteral("SettingsScreen"));
+    EXPECT_EQ(find<QLabel>(QStringLiteral("placeholderScreenName"))->text(), QStringLiteral("ProfileScreen"));
 
     QList<std::optional<QDate>> answers;
     const auto pick = [&] {

@@ -46,6 +46,16 @@ void SettingsProvider::setNotificationSettings(bool email, bool sms)
     store.setBool(smsNotificationsKey, sms);
 }
 
+bool SettingsProvider::notificationsEmail() const
+{
+    return KeyValueStore::instance().getBool(emailNotificationsKey).value_or(true);
+}
+
+bool SettingsProvider::notificationsSms() const
+{
+    return KeyValueStore::instance().getBool(smsNotificationsKey).value_or(true);
+}
+
 void SettingsProvider::_loadSettings()
 {
     // The store answers at once, so the first frame is already drawn with the saved theme and language.

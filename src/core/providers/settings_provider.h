@@ -24,8 +24,10 @@ public:
     void toggleTheme(bool dark);
     void setLocale(const QString &languageCode);
     void setCurrency(const QString &currencyCode);
-    // Stored only; nothing reads them back.
     void setNotificationSettings(bool email, bool sms);
+    // The stored notification switches; on when never stored.
+    bool notificationsEmail() const;
+    bool notificationsSms() const;
 
 private:
     void _loadSettings();

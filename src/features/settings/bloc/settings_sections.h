@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QList>
+#include <QRgb>
+#include <QString>
+
+class AppStrings;
+
+// One entry of the settings screen's sidebar.
+struct SettingsSection
+{
+    QString id;
+    QString title;
+    // The sidebar's group heading, in the same language as the title.
+    QString group;
+    QRgb accent = 0;
+
+    bool operator==(const SettingsSection &) const = default;
+};
+
+// The settings screen's sections in sidebar order, in the language of `strings`.
+struct SettingsSections
+{
+    // The sections that write the centre's record or read all of its data.
+    static bool isManagersOnly(const QString &sectionId);
+    static QList<SettingsSection> _getSections(const AppStrings &strings);
+    // The sections a user with that role in the centre sees: a manager all of them, anybody else
+    // those that are not the managers' own.
+    static QList<SettingsSection> visibleTo(const AppStrings &strings, bool isManager);
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QWidget>
+
+#include "features/settings/bloc/billing_policy_cubit.h"
+
+class QComboBox;
+class QVBoxLayout;
+
+// How the centre bills its students: the billing type, for monthly and mixed billing how a
+// period is counted, the grace and the debt limit, and a summary. Redrawn whenever the centre
+// context changes; every change is stored at once, a change of type after a warning.
+class BillingPolicySection final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(BillingPolicySection)
+public:
+    BillingPolicySection(CenterProvider &center, bool dark, QWidget *parent = nullptr);
+
+private:
+    void render();
+    QWidget *_buildBillingTypeChip(BillingType type, bool selected, bool enabled);
+    QWidget *monthlyCard(const BillingConfig &config, bool enabled);
+    QWidget *limitsCard(const BillingConfig &config, bool enabled);
+    QWidget *summary(const BillingConfig &config);
+    QComboBox *sessionsChoice(const QString &name, const QList<qint64> &offered, qint64 current, bool enabled,
+                              QCoro::Task<> (BillingPolicyCubit::*update)(qint64));
+    void _updateBillingType(BillingType type);
+
+    BillingPolicyCubit m_cubit;
+    bool m_dark;
+    QVBoxLayout *m_layout;
+};

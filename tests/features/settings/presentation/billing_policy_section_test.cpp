@@ -1,0 +1,256 @@
+#include "features/settings/presentation/billing_policy_section.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QDialog>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include "core/providers/center_provider.h"
+#include "core/routing/app_router.h"
+#include "features/settings/presentation/settings_sidebar_item.h"
+#include "support/await.h"
+#include "support/screen_test.h"
+
+namespace {
+
+// The billing section of the settings at "/settings" for the manager of centre "c1". The
+// backend's procedure stores what it is sent on the centre row, as the real one does.
+class BillingPolicySectionTest : public ScreenTest
+{
+protected:
+    BillingPolicySectionTest()
+    {
+        fake.registerProcedure("update_center_billing_config", [this](const FakeCall &call) -> FakeReply {
+            calls.append(call.params);
+            QJsonObject stored{{"billing_type", call.params["p_billing_type"]},
+                               {"monthly_payment_mode", call.params["p_monthly_payment_mode"]},
+                               {"sessions_per_cycle", call.params["p_sessions_per_cycle"]},
+                               {"grace_sessions", call.params["p_grace_sessions"]},
+                               {"max_debt_sessions", call.params["p_max_debt_sessions"]}};
+            fake.table("centers").update("id", "c1", QJsonObject{{"billing_config", stored}});
+            return QJsonValue(QJsonValue::Null);
+        });
+    }
+
+    // Opens the billing section of a centre whose row holds `config` (none: no row of its own).
+    void openBilling(const QJsonObject &config = {})
+    {
+        signInToCentre();
+        if (!config.isEmpty()) {
+            fake.table("centers").update("id", "c1", QJsonObject{{"billing_config", config}});
+            await(centerProvider().loadCenterData());
+        }
+        open("/settings", 1280);
+        drive([this] { return shown("settingsSidebar") != nullptr && shown("centerNameField") != nullptr; });
+        settle();
+        for (auto *item : find<QWidget>("settingsSidebar")->findChildren<SettingsSidebarItem *>()) {
+            if (item->text() == u"نظام الدفع")
+                click(item);
+        }
+        drive([this] { return shown("billingTypeCard") != nullptr; });
+        settle();
+    }
+
+    QPushButton *chip(const QString &wireName) const
+    {
+        for (auto *button : window.findChildren<QPushButton *>("billingTypeChip")) {
+            if (button->isVisible() && button->property("billingType").toString() == wireName)
+                return button;
+        }
+        ADD_FAILURE() << qPrintable(wireName);
+        return nullptr;
+    }
+
+    QString selectedType() const
+    {
+        for (auto *button : window.findChildren<QPushButton *>("billingTypeChip")) {
+            if (button->isVisible() && button->property("selected").toBool())
+                return button->property("billingType").toString();
+        }
+        return {};
+    }
+
+    QDialog *warning() const { return qobject_cast<QDialog *>(shown("billingWarningDialog")); }
+
+    // Chooses `type` and answers the warning with the button `answer`.
+    void changeType(const QString &type, const QString &answer)
+    {
+        click(chip(type));
+        drive([this] { return warning() != nullptr; });
+        click(answer);
+        drive([this] { return !centerProvider().isLoading() && warning() == nullptr; });
+        settle();
+    }
+
+    // Picks the entry that reads `text` in the list's popup with the mouse: one choice, one save.
+    void pick(const QString &name, const QString &text)
+    {
+        auto *box = find<QComboBox>(name);
+        ASSERT_NE(box, nullptr);
+        const int row = box->findText(text);
+        ASSERT_GE(row, 0) << qPrintable(text);
+        box->showPopup();
+        QAbstractItemView *view = box->view();
+        ASSERT_TRUE(QTest::qWaitFor([view] { return view->isVisible(); }, 2000));
+        const QModelIndex index = view->model()->index(row, 0);
+        view->scrollTo(index);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+        settle();
+    }
+
+    QString choiceText(const QString &name) const { return find<QComboBox>(name)->currentText(); }
+
+    QList<QJsonObject> calls;
+};
+
+TEST_F(BillingPolicySectionTest, TheCurrentTypesChipAsksNothingAndSendsNothing)
+{
+    openBilling();
+    EXPECT_EQ(selectedType(), "monthly");
+    click(chip("monthly"));
+    settle();
+    EXPECT_EQ(warning(), nullptr);
+    EXPECT_TRUE(calls.isEmpty());
+}
+
+TEST_F(BillingPolicySectionTest, ATypeChangesOnlyAfterTheWarningIsConfirmed)
+{
+    openBilling();
+    changeType("per_session", "billingWarningCancel");
+    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_EQ(selectedType(), "monthly");
+
+    click(chip("per_session"));
+    drive([this] { return warning() != nullptr; });
+    EXPECT_EQ(find<QLabel>("billingWarningChangeText")->text(), "تغيير من \"شهري\" إلى \"بالحصة\"");
+    click("billingWarningConfirm");
+    drive([this] { return !centerProvider().isLoading() && warning() == nullptr; });
+    settle();
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(calls[0]["p_billing_type"], "per_session");
+    EXPECT_EQ(snackBarText(), "تم تغيير نظام الدفع إلى: بالحصة");
+    EXPECT_EQ(selectedType(), "per_session");
+}
+
+TEST_F(BillingPolicySectionTest, AFailingProcedureFallsBackToTheCentreRow)
+{
+    openBilling();
+    fake.failRoute("POST", "/rest/v1/rpc/update_center_billing_config", 500);
+    changeType("disabled", "billingWarningConfirm");
+    const QJsonObject row = fake.table("centers").findAll("id", "c1").value(0);
+    EXPECT_EQ(row["billing_config"].toObject()["billing_type"], "disabled");
+    EXPECT_EQ(selectedType(), "disabled");
+    EXPECT_EQ(snackBarText(), "تم تغيير نظام الدفع إلى: معطّل");
+}
+
+TEST_F(BillingPolicySectionTest, EachTypeShowsItsOwnCards)
+{
+    const struct
+    {
+        const char *type;
+        bool monthlyCard;
+        bool modeLine;
+    } cases[] = {
+        {"per_session", false, false},
+        {"disabled", false, false},
+        {"monthly", true, true},
+        {"mixed", true, false},
+    };
+    openBilling();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.type);
+        fake.table("centers").update("id", "c1", QJsonObject{{"billing_config", QJsonObject{{"billing_type", c.type}}}});
+        await(centerProvider().loadCenterData());
+        settle();
+        EXPECT_EQ(selectedType(), c.type);
+        EXPECT_EQ(shown("monthlyModeCard") != nullptr, c.monthlyCard);
+        EXPECT_EQ(shown("billingSummaryMode") != nullptr, c.modeLine);
+    }
+}
+
+TEST_F(BillingPolicySectionTest, TheCycleListShowsOnlyForTheSessionCount)
+{
+    openBilling({{"billing_type", "monthly"}, {"monthly_payment_mode", "calendar_month"}, {"sessions_per_cycle", 12}});
+    EXPECT_EQ(shown("sessionsPerCycleChoice"), nullptr);
+    EXPECT_EQ(find<QAbstractButton>("sessionCountOption")->text(), "كل 12 حصص");
+
+    click("sessionCountOption");
+    drive([this] { return shown("sessionsPerCycleChoice") != nullptr && !centerProvider().isLoading(); });
+    settle();
+    EXPECT_EQ(calls.value(0)["p_monthly_payment_mode"], "session_count");
+    EXPECT_EQ(choiceText("sessionsPerCycleChoice"), "12 حصص");
+    pick("sessionsPerCycleChoice", "6 حصص");
+    drive([this] { return calls.size() == 2 && !centerProvider().isLoading(); });
+    settle();
+    EXPECT_EQ(choiceText("sessionsPerCycleChoice"), "6 حصص");
+    EXPECT_EQ(find<QLabel>("billingSummaryMode")->text(), "كل 6 حصص");
+}
+
+TEST_F(BillingPolicySectionTest, AStoredValueThatIsNotOfferedIsShownAsItself)
+{
+    openBilling({{"billing_type", "monthly"}, {"grace_sessions", 5}, {"max_debt_sessions", 7}});
+    EXPECT_EQ(choiceText("maxDebtSessionsChoice"), "7 حصص");
+    EXPECT_EQ(choiceText("graceSessionsChoice"), "5 حصص");
+    EXPECT_EQ(find<QLabel>("billingSummaryLimits")->text(), "المهلة: 5 حصص | الحد الأقصى للدين: 7 حصص");
+}
+
+TEST_F(BillingPolicySectionTest, WithTheBackendGoneAChoiceLeavesTheOldValue)
+{
+    openBilling();
+    fake.failRoute("", "/rest/v1/", 0);
+    pick("graceSessionsChoice", "4 حصص");
+    drive([this] { return !centerProvider().isLoading(); });
+    settle();
+    fake.clearRouteRules();
+    EXPECT_EQ(choiceText("graceSessionsChoice"), "2 حصص");
+    EXPECT_EQ(snackBarText(), QString());
+}
+
+TEST_F(BillingPolicySectionTest, NoSecondChangeCanBeMadeWhileASaveRuns)
+{
+    openBilling();
+    auto gate = fake.holdRoute("POST", "/rest/v1/rpc/update_center_billing_config", 1);
+    pick("graceSessionsChoice", "4 حصص");
+    drive([&] { return gate->waiting() == 1; });
+    settle();
+    EXPECT_FALSE(find<QComboBox>("maxDebtSessionsChoice")->isEnabled());
+    EXPECT_FALSE(chip("mixed")->isEnabled());
+
+    gate->release();
+    drive([this] { return !centerProvider().isLoading(); });
+    settle();
+    EXPECT_EQ(choiceText("graceSessionsChoice"), "4 حصص");
+    pick("maxDebtSessionsChoice", "10 حصص");
+    drive([this] { return calls.size() == 2 && !centerProvider().isLoading(); });
+    settle();
+    // The second change carries the first one's value.
+    EXPECT_EQ(calls[1]["p_grace_sessions"], 4);
+    EXPECT_EQ(choiceText("maxDebtSessionsChoice"), "10 حصص");
+}
+
+TEST_F(BillingPolicySectionTest, RendersEachTypeWithNothingCut)
+{
+    openBilling();
+    for (const char *type : {"monthly", "per_session", "mixed", "disabled"}) {
+        fake.table("centers").update("id", "c1",
+                                     QJsonObject{{"billing_config", QJsonObject{{"billing_type", type},
+                                                                                {"monthly_payment_mode", "session_count"}}}});
+        await(centerProvider().loadCenterData());
+        renderAll("settings", QStringLiteral("billing_%1").arg(QString::fromLatin1(type)));
+    }
+    // A change of theme or language draws the section anew, without the dialog: it is opened again.
+    renderAll("settings", "billing_warning", [this]() -> QWidget * {
+        if (!warning()) {
+            click(chip("mixed"));
+            drive([this] { return warning() != nullptr; });
+        }
+        return warning();
+    });
+    if (warning())
+        click("billingWarningCancel");
+}
+
+} // namespace
