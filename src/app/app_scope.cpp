@@ -22,6 +22,7 @@
 #include "features/settings/data/settings_repository.h"
 #include "features/students/data/students_repository.h"
 #include "features/subjects/data/subjects_repository.h"
+#include "features/support/data/support_repository.h"
 #include "features/teachers/data/teachers_repository.h"
 #include "platform/async.h"
 #include "platform/service_locator.h"
@@ -163,6 +164,11 @@ ReportsRepository &AppScope::reportsRepository()
     if (!m_reportsRepository)
         m_reportsRepository = std::make_unique<ReportsRepository>();
     return *m_reportsRepository;
+}
+
+SupportRepository &AppScope::supportRepository()
+{
+    return madeOnFirstUse(m_supportRepository);
 }
 
 void AppScope::consentToSignOut(UnsyncedChanges unsyncedChangesShown)

@@ -26,6 +26,7 @@ class SettingsProvider;
 class SettingsRepository;
 class StudentsRepository;
 class SubjectsRepository;
+class SupportRepository;
 class SyncService;
 class TeachersRepository;
 
@@ -63,6 +64,7 @@ public:
     AttendanceRepository &attendanceRepository();
     DashboardRepository &dashboardRepository();
     ReportsRepository &reportsRepository();
+    SupportRepository &supportRepository();
 
     // The user confirmed signing out in a dialog that showed `unsyncedChangesShown` (a count, or
     // that the count is unknown) as what would be lost. Only such a sign-out may wipe changes the
@@ -102,6 +104,7 @@ private:
     std::unique_ptr<AttendanceRepository> m_attendanceRepository;
     std::unique_ptr<DashboardRepository> m_dashboardRepository;
     std::unique_ptr<ReportsRepository> m_reportsRepository;
+    std::unique_ptr<SupportRepository> m_supportRepository;
     std::optional<UnsyncedChanges> m_signOutConsent;
     DiscardQuestion m_discardQuestion;
 };

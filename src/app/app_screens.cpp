@@ -32,6 +32,8 @@
 #include "features/students/presentation/statement/student_account_statement_screen.h"
 #include "features/students/presentation/students_screen.h"
 #include "features/subjects/presentation/subjects_screen.h"
+#include "features/support/presentation/support_tickets_screen.h"
+#include "features/support/presentation/ticket_chat_screen.h"
 
 namespace {
 
@@ -239,6 +241,12 @@ const QList<AppScreens::Entry> &AppScreens::all()
         {QStringLiteral("/reports/analytics"), financialInsights},
         {QStringLiteral("/reports/students"),
          [](AppScope &scope, const RouteRequest &) { return new StudentsReportScreen(scope.centerProvider()); }},
+        {QStringLiteral("/support"),
+         [](AppScope &scope, const RouteRequest &) { return new SupportTicketsScreen(scope.supportRepository()); }},
+        {QStringLiteral("/support/:id"),
+         [](AppScope &scope, const RouteRequest &request) {
+             return new TicketChatScreen(scope.supportRepository(), request.pathParameter(QStringLiteral("id")));
+         }},
     };
     return entries;
 }
