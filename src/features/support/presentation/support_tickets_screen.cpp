@@ -9,6 +9,7 @@
 #include "core/routing/app_router.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/style_role.h"
+#include "core/theme/theme_manager.h"
 #include "features/support/presentation/create_ticket_dialog.h"
 #include "features/support/presentation/ticket_card.h"
 #include "platform/async.h"
@@ -31,6 +32,11 @@ SupportTicketsScreen::SupportTicketsScreen(SupportRepository &repository, QWidge
         SnackBar::show(this, QStringLiteral("فشل في جلب التذاكر: ") + error, SnackBarKind::failure);
     });
     connect(m_newTicket, &AppButton::clicked, this, &SupportTicketsScreen::openCreateDialog);
+    // The cards take their colours from the theme they were made in.
+    connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, [this] {
+        m_shown.clear();
+        render(m_cubit.state());
+    });
     render(m_cubit.state());
     m_cubit.load();
 }

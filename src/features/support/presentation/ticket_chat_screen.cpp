@@ -1,6 +1,7 @@
 #include "features/support/presentation/ticket_chat_screen.h"
 
 #include <QEasingCurve>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -9,6 +10,8 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "core/theme/app_icons.h"
 #include "core/theme/style_role.h"
@@ -69,6 +72,8 @@ void TicketChatScreen::buildUi()
     m_status->setObjectName(QStringLiteral("ticketStatus"));
     m_number = new QLabel;
     m_number->setObjectName(QStringLiteral("ticketNumber"));
+    m_status->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    m_number->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
     for (QLabel *label : {m_status, m_number})
         label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(blue.deep.name()));
     bannerRow->addWidget(info);
@@ -86,6 +91,7 @@ void TicketChatScreen::buildUi()
     column->addLayout(m_messages);
     column->addStretch(1);
     m_scroll->setWidget(content);
+    m_scroll->viewport()->installEventFilter(this);
 
     m_replyArea = new QFrame;
     m_replyArea->setObjectName(QStringLiteral("replyArea"));
@@ -158,17 +164,17 @@ void TicketChatScreen::showMessages(const TicketChatState &state)
 // A bubble takes at most four fifths of the window's width.
 void TicketChatScreen::fitBubbles()
 {
-    const int widest = qMax(120, window()->width() * 4 / 5);
-    for (int i = 0; i < m_messages->count(); ++i) {
-        if (QWidget *bubble = m_messages->itemAt(i)->widget())
-            bubble->setMaximumWidth(qMin(widest, m_scroll->viewport()->width() - 8));
-    }
+    const int widest = std::min(window()->width() * 4 / 5, m_scroll->viewport()->width() - 32);
+    for (MessageBubble *bubble : m_scroll->widget()->findChildren<MessageBubble *>())
+        bubble->fitTo(std::max(120, widest));
 }
 
-void TicketChatScreen::resizeEvent(QResizeEvent *event)
+// The list's width, not the page's, sets the bubbles' (it changes when a scroll bar comes or goes).
+bool TicketChatScreen::eventFilter(QObject *watched, QEvent *event)
 {
-    QWidget::resizeEvent(event);
-    fitBubbles();
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize)
+        fitBubbles();
+    return QWidget::eventFilter(watched, event);
 }
 
 void TicketChatScreen::scrollToNewest()

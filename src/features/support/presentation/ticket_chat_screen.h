@@ -22,7 +22,7 @@ public:
     TicketChatScreen(SupportRepository &repository, QString ticketId, QWidget *parent = nullptr);
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildUi();
