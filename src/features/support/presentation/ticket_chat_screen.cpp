@@ -32,9 +32,11 @@ TicketChatScreen::TicketChatScreen(SupportRepository &repository, QString ticket
     setObjectName(QStringLiteral("ticketChatScreen"));
     buildUi();
     connect(&m_cubit, &TicketChatCubit::stateChanged, this, [this] { render(m_cubit.state()); });
-    connect(&m_cubit, &TicketChatCubit::fetched, this, [this] {
-        // After the new bubbles have their place.
-        QTimer::singleShot(0, this, &TicketChatScreen::scrollToNewest);
+    // After the new bubbles have their place; the list's height may still change while it glides.
+    connect(&m_cubit, &TicketChatCubit::fetched, this, [this] { QTimer::singleShot(0, this, &TicketChatScreen::scrollToNewest); });
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int maximum) {
+        if (m_glide)
+            m_glide->setEndValue(maximum);
     });
     connect(&m_cubit, &TicketChatCubit::fetchFailed, this, [this](const QString &error) {
         SnackBar::show(this, QStringLiteral("فشل في جلب التفاصيل: ") + error, SnackBarKind::failure);
@@ -182,9 +184,11 @@ void TicketChatScreen::scrollToNewest()
     if (!m_scroll->isVisible())
         return;
     QScrollBar *bar = m_scroll->verticalScrollBar();
-    auto *glide = new QPropertyAnimation(bar, "value", this);
-    glide->setDuration(300);
-    glide->setEasingCurve(QEasingCurve::OutCubic);
-    glide->setEndValue(bar->maximum());
-    glide->start(QAbstractAnimation::DeleteWhenStopped);
+    if (m_glide)
+        m_glide->stop();
+    m_glide = new QPropertyAnimation(bar, "value", this);
+    m_glide->setDuration(300);
+    m_glide->setEasingCurve(QEasingCurve::OutCubic);
+    m_glide->setEndValue(bar->maximum());
+    m_glide->start(QAbstractAnimation::DeleteWhenStopped);
 }

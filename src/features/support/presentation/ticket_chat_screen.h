@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include "features/support/bloc/ticket_chat_cubit.h"
@@ -9,6 +10,7 @@ class LoadingIndicator;
 class QFrame;
 class QLabel;
 class QPlainTextEdit;
+class QPropertyAnimation;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -44,4 +46,6 @@ private:
     QPlainTextEdit *m_reply = nullptr;
     AppButton *m_send = nullptr;
     std::optional<TicketDetails> m_shown;
+    // The glide to the newest message, while it runs; the list may still grow under it.
+    QPointer<QPropertyAnimation> m_glide;
 };

@@ -1,4 +1,5 @@
 #include <QScrollArea>
+#include <QScrollBar>
 
 #include "support/scoped_time_zone.h"
 #include "support_screens_fixture.h"
@@ -149,4 +150,16 @@ TEST_F(TicketChatScreenTest, OfflineOpeningSaysTheDetailsNeedTheNetwork)
     EXPECT_TRUE(shown("replyArea"));
     EXPECT_EQ(find<QLabel>("ticketChatTitle")->text(), "المحادثة");
     EXPECT_EQ(requestsTo("POST", "/rest/v1/rpc/get_ticket_details"), 0);
+}
+
+TEST_F(TicketChatScreenTest, ALongConversationOpensScrolledToTheNewestMessage)
+{
+    addTicket("t1", "الطابعة");
+    for (int i = 0; i < 30; ++i)
+        FakeSupport::addMessage(fake, "t1", i % 2 ? userId : "admin-1", QStringLiteral("رسالة %1").arg(i), i % 2 == 0,
+                                QStringLiteral("2024-03-05T10:%1:00Z").arg(i, 2, 10, QLatin1Char('0')));
+    openChat("t1");
+    QScrollBar *bar = find<QScrollArea>("ticketMessages")->verticalScrollBar();
+    ASSERT_TRUE(drive([&] { return messageTexts().size() == 30 && bar->maximum() > 0 && bar->value() == bar->maximum(); }))
+        << bar->value() << " of " << bar->maximum();
 }
