@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "core/offline/network_monitor.h"
 #include "core/routing/app_router.h"
 #include "core/supabase/supabase_client_manager.h"
 #include "features/support/presentation/message_bubble.h"

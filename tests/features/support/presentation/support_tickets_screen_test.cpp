@@ -167,9 +167,11 @@ TEST_F(SupportTicketsScreenTest, OfflineTheDialogSaysSoAndKeepsWhatWasTyped)
 {
     openList();
     ASSERT_NE(openDialog(), nullptr);
-    // Gone, so that no answer of another page's request turns the program online again.
+    // Every answer in, and the backend gone, so that no late answer turns the program online again.
+    finishRunningRequests();
     fake.goAway();
     setOnline(false);
+    ASSERT_FALSE(NetworkMonitor::instance().isOnline());
     type("ticketSubjectField", "الطابعة");
     typeLines("ticketDescriptionField", "لا تطبع");
     click("sendTicketButton");

@@ -138,9 +138,11 @@ TEST_F(TicketChatScreenTest, AReplyIsSentTrimmedAndABlankOrFailedOneKeepsTheBox)
 TEST_F(TicketChatScreenTest, OfflineOpeningSaysTheDetailsNeedTheNetwork)
 {
     addTicket("t1", "الطابعة");
-    // Gone, so that no answer of another page's request turns the program online again.
+    // Every answer in, and the backend gone, so that no late answer turns the program online again.
+    finishRunningRequests();
     fake.goAway();
     setOnline(false);
+    ASSERT_FALSE(NetworkMonitor::instance().isOnline());
     openChat("t1");
     ASSERT_TRUE(drive([this] { return !snackBarText().isEmpty(); }));
     EXPECT_EQ(snackBarText().toStdString(),
