@@ -23,6 +23,7 @@
 #include "features/settings/data/settings_repository.h"
 #include "features/students/data/students_repository.h"
 #include "features/subjects/data/subjects_repository.h"
+#include "features/support/data/support_repository.h"
 #include "features/teachers/data/teachers_repository.h"
 #include "platform/async.h"
 #include "platform/service_locator.h"
@@ -169,6 +170,11 @@ ReportsRepository &AppScope::reportsRepository()
 NotificationsRepository &AppScope::notificationsRepository()
 {
     return madeOnFirstUse(m_notificationsRepository);
+}
+
+SupportRepository &AppScope::supportRepository()
+{
+    return madeOnFirstUse(m_supportRepository);
 }
 
 void AppScope::consentToSignOut(UnsyncedChanges unsyncedChangesShown)

@@ -27,6 +27,7 @@ class SettingsProvider;
 class SettingsRepository;
 class StudentsRepository;
 class SubjectsRepository;
+class SupportRepository;
 class SyncService;
 class TeachersRepository;
 
@@ -65,6 +66,7 @@ public:
     DashboardRepository &dashboardRepository();
     ReportsRepository &reportsRepository();
     NotificationsRepository &notificationsRepository();
+    SupportRepository &supportRepository();
 
     // The user confirmed signing out in a dialog that showed `unsyncedChangesShown` (a count, or
     // that the count is unknown) as what would be lost. Only such a sign-out may wipe changes the
@@ -105,6 +107,7 @@ private:
     std::unique_ptr<DashboardRepository> m_dashboardRepository;
     std::unique_ptr<ReportsRepository> m_reportsRepository;
     std::unique_ptr<NotificationsRepository> m_notificationsRepository;
+    std::unique_ptr<SupportRepository> m_supportRepository;
     std::optional<UnsyncedChanges> m_signOutConsent;
     DiscardQuestion m_discardQuestion;
 };

@@ -39,6 +39,8 @@
 #include "features/students/presentation/statement/student_account_statement_screen.h"
 #include "features/students/presentation/students_screen.h"
 #include "features/subjects/presentation/subjects_screen.h"
+#include "features/support/presentation/support_tickets_screen.h"
+#include "features/support/presentation/ticket_chat_screen.h"
 #include "platform/service_locator.h"
 
 namespace {
@@ -264,6 +266,12 @@ const QList<AppScreens::Entry> &AppScreens::all()
              return new NotificationsScreen(scope.notificationsRepository(), scope.centerProvider());
          }},
         {QStringLiteral("/messages"), [](AppScope &, const RouteRequest &) { return new MessagesScreen; }},
+        {QStringLiteral("/support"),
+         [](AppScope &scope, const RouteRequest &) { return new SupportTicketsScreen(scope.supportRepository()); }},
+        {QStringLiteral("/support/:id"),
+         [](AppScope &scope, const RouteRequest &request) {
+             return new TicketChatScreen(scope.supportRepository(), request.pathParameter(QStringLiteral("id")));
+         }},
     };
     return entries;
 }

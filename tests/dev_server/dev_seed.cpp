@@ -19,6 +19,7 @@
 #include "support/fake_backend.h"
 #include "support/fake_notifications.h"
 #include "support/fake_students_roster.h"
+#include "support/fake_support.h"
 
 namespace {
 
@@ -199,6 +200,7 @@ public:
         registerDashboardSummary();
         seedAuditLogs(owner, teacher);
         registerStudentProfitability();
+        seedSupport(owner);
 
         return {
             { QStringLiteral("administrator (approved centre)"), QStringLiteral("owner@nour.test"),
@@ -867,6 +869,23 @@ private:
                 return QStringLiteral("teacher");
         }
         return QJsonValue::Null;
+    }
+
+    // The support procedures and one ticket the support team has answered.
+    void seedSupport(const QString &owner)
+    {
+        FakeSupport::install(m_backend);
+        const QJsonObject ticket = m_backend.table("support_tickets")
+                                       .insert(QJsonObject { { "center_id", kCenter },
+                                           { "subject", "لا تظهر الفاتورة عند الطباعة" },
+                                           { "description", "عند طباعة فاتورة الطالب تظهر صفحة فارغة" },
+                                           { "category", "technical" }, { "priority", "high" },
+                                           { "status", "in_progress" }, { "created_at", isoDaysAgo(2) } });
+        const QString id = ticket.value("id").toString();
+        FakeSupport::addMessage(m_backend, id, owner, QStringLiteral("عند طباعة فاتورة الطالب تظهر صفحة فارغة"),
+            false, isoDaysAgo(2));
+        FakeSupport::addMessage(m_backend, id, QStringLiteral("support-team"),
+            QStringLiteral("شكراً لتواصلكم، نعمل على حل المشكلة وسنوافيكم قريباً."), true, isoDaysAgo(1));
     }
 
     FakeBackend &m_backend;

@@ -1,0 +1,167 @@
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include "support/scoped_time_zone.h"
+#include "support_screens_fixture.h"
+
+namespace {
+
+class TicketChatScreenTest : public SupportScreenTest
+{
+protected:
+    void openChat(const QString &ticketId)
+    {
+        open(QStringLiteral("/support/") + ticketId);
+        ASSERT_TRUE(drive([this] { return !shown("ticketChatLoading"); }));
+    }
+
+    QStringList messageTexts() const
+    {
+        QStringList texts;
+        for (MessageBubble *bubble : visible<MessageBubble>())
+            texts.append(labelIn(bubble, "messageText"));
+        return texts;
+    }
+};
+
+} // namespace
+
+TEST_F(TicketChatScreenTest, AClosedTicketCanBeReadButNotAnswered)
+{
+    const struct
+    {
+        const char *status;
+        bool answerable;
+    } cases[] = {{"closed", false}, {"resolved", true}, {"in_progress", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.status);
+        const QString id = QStringLiteral("ticket-") + QString::fromLatin1(c.status);
+        addTicket(id, "الطابعة", c.status);
+        FakeSupport::addMessage(fake, id, userId, "لا تطبع", false, "2024-03-05T10:00:00Z");
+        openChat(id);
+        ASSERT_TRUE(drive([this] { return messageTexts() == QStringList{"لا تطبع"}; }));
+        EXPECT_EQ(bool(shown("replyArea")), c.answerable);
+        EXPECT_EQ(find<QLabel>("ticketStatus")->text(), QStringLiteral("الحالة: ") + QString::fromLatin1(c.status));
+        EXPECT_EQ(find<QLabel>("ticketChatTitle")->text(), "الطابعة");
+    }
+}
+
+TEST_F(TicketChatScreenTest, TheBannerShowsTheFirstEightCharactersOfTheNumber)
+{
+    const struct
+    {
+        const char *id;
+        const char *shown;
+    } cases[] = {{"abc", "abc"}, {"0123456789abcdef", "01234567"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        addTicket(c.id, QString());
+        openChat(c.id);
+        ASSERT_TRUE(drive([this] { return shown("ticketBanner"); }));
+        EXPECT_EQ(find<QLabel>("ticketNumber")->text(), QStringLiteral("رقم التذكرة: #") + QString::fromLatin1(c.shown));
+        EXPECT_EQ(find<QLabel>("ticketChatTitle")->text(), "المحادثة");
+    }
+}
+
+TEST_F(TicketChatScreenTest, OwnMessagesSitRightWithoutANameAndOthersLeftUnderTheirName)
+{
+    const ScopedTimeZone cairoWinter("EET-2");
+    addTicket("t1", "الطابعة", "in_progress");
+    fake.table("users").insert(QJsonObject{{"id", "u-mona"}, {"full_name", "منى عادل"}});
+    FakeSupport::addMessage(fake, "t1", userId, "رسالتي", false, "2024-03-05T10:00:00Z");
+    FakeSupport::addMessage(fake, "t1", userId, "رسالتي بصفة الدعم", true, "2024-03-05T10:05:00Z");
+    FakeSupport::addMessage(fake, "t1", "admin-1", "نعمل عليها", true, "2024-03-05T12:00:00Z");
+    FakeSupport::addMessage(fake, "t1", "u-mona", "وأنا كذلك", false, "2024-03-05T12:30:00Z");
+    FakeSupport::addMessage(fake, "t1", "u-gone", "بلا اسم", false, "2024-03-05T13:00:00Z");
+    openChat("t1");
+    ASSERT_TRUE(drive([this] { return messageTexts().size() == 5; }));
+
+    const QList<MessageBubble *> bubbles = visible<MessageBubble>();
+    const struct
+    {
+        bool own;
+        QString sender;
+        QString time;
+    } expected[] = {
+        {true, "(none)", "12:00 PM"},
+        {true, "(none)", "12:05 PM"},
+        {false, "الدعم الفني", "02:00 PM"},
+        {false, "منى عادل", "02:30 PM"},
+        {false, "مستخدم", "03:00 PM"},
+    };
+    const QWidget *list = find<QScrollArea>("ticketMessages")->viewport();
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(bubbles[i]->isOwn(), expected[i].own);
+        EXPECT_EQ(labelIn(bubbles[i], "messageSender"), expected[i].sender);
+        EXPECT_EQ(labelIn(bubbles[i], "messageTime"), expected[i].time);
+        // Right and left of the screen, although the page reads right to left.
+        const QRect onList(bubbles[i]->mapTo(list, QPoint(0, 0)), bubbles[i]->size());
+        if (expected[i].own)
+            EXPECT_GT(onList.left(), list->width() - onList.right());
+        else
+            EXPECT_LT(onList.left(), list->width() - onList.right());
+        EXPECT_LE(bubbles[i]->width(), window.width() * 4 / 5);
+    }
+}
+
+TEST_F(TicketChatScreenTest, AReplyIsSentTrimmedAndABlankOrFailedOneKeepsTheBox)
+{
+    addTicket("t1", "الطابعة");
+    openChat("t1");
+    typeLines("replyField", "   \n ");
+    click("sendReplyButton");
+    settle();
+    EXPECT_EQ(requestsTo("POST", "/rest/v1/support_messages"), 0);
+    EXPECT_TRUE(find<QWidget>("sendReplyButton")->isEnabled());
+
+    fake.failRoute("POST", "/rest/v1/support_messages", 500);
+    typeLines("replyField", "هل من جديد؟");
+    click("sendReplyButton");
+    ASSERT_TRUE(drive([this] { return snackBarText().startsWith("فشل الإرسال: "); }));
+    EXPECT_TRUE(snackBarText().startsWith("فشل الإرسال: Exception: فشل في إرسال الرد: ")) << snackBarText().toStdString();
+    EXPECT_EQ(find<QPlainTextEdit>("replyField")->toPlainText(), "هل من جديد؟");
+    EXPECT_TRUE(drive([this] { return find<QWidget>("sendReplyButton")->isEnabled(); }));
+
+    fake.clearRouteRules();
+    typeLines("replyField", "  هل من جديد؟ ");
+    click("sendReplyButton");
+    ASSERT_TRUE(drive([this] { return messageTexts() == QStringList{"هل من جديد؟"}; }));
+    EXPECT_EQ(find<QPlainTextEdit>("replyField")->toPlainText(), "");
+    const QJsonArray rows = fake.table("support_messages").rows();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.first().toObject().value("message"), "هل من جديد؟");
+    EXPECT_EQ(rows.first().toObject().value("sender_id"), userId);
+    EXPECT_TRUE(visible<MessageBubble>().first()->isOwn());
+}
+
+TEST_F(TicketChatScreenTest, OfflineOpeningSaysTheDetailsNeedTheNetwork)
+{
+    addTicket("t1", "الطابعة");
+    // Every answer in, and the backend gone, so that no late answer turns the program online again.
+    finishRunningRequests();
+    fake.goAway();
+    setOnline(false);
+    ASSERT_FALSE(NetworkMonitor::instance().isOnline());
+    openChat("t1");
+    ASSERT_TRUE(drive([this] { return !snackBarText().isEmpty(); }));
+    EXPECT_EQ(snackBarText().toStdString(),
+              "فشل في جلب التفاصيل: Exception: تفاصيل التذكرة غير متاحة بدون اتصال بالإنترنت.\n"
+              "يرجى التحقق من اتصالك والمحاولة مجدداً.");
+    EXPECT_FALSE(shown("ticketBanner"));
+    EXPECT_TRUE(shown("replyArea"));
+    EXPECT_EQ(find<QLabel>("ticketChatTitle")->text(), "المحادثة");
+    EXPECT_EQ(requestsTo("POST", "/rest/v1/rpc/get_ticket_details"), 0);
+}
+
+TEST_F(TicketChatScreenTest, ALongConversationOpensScrolledToTheNewestMessage)
+{
+    addTicket("t1", "الطابعة");
+    for (int i = 0; i < 30; ++i)
+        FakeSupport::addMessage(fake, "t1", i % 2 ? userId : "admin-1", QStringLiteral("رسالة %1").arg(i), i % 2 == 0,
+                                QStringLiteral("2024-03-05T10:%1:00Z").arg(i, 2, 10, QLatin1Char('0')));
+    openChat("t1");
+    QScrollBar *bar = find<QScrollArea>("ticketMessages")->verticalScrollBar();
+    ASSERT_TRUE(drive([&] { return messageTexts().size() == 30 && bar->maximum() > 0 && bar->value() == bar->maximum(); }))
+        << bar->value() << " of " << bar->maximum();
+}
