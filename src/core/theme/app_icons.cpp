@@ -501,6 +501,49 @@ void strokeOn24Grid(QPainter &p, AppIcon icon)
         path.lineTo(4, 16.5);
         path.lineTo(8.5, 16.5);
         break;
+    case AppIcon::send:
+        path.moveTo(3.5, 4);
+        path.lineTo(21, 12);
+        path.lineTo(3.5, 20);
+        path.lineTo(6, 12);
+        path.closeSubpath();
+        path.moveTo(6, 12);
+        path.lineTo(13, 12);
+        break;
+    case AppIcon::lowPriority:
+        path.moveTo(4, 6);
+        path.lineTo(12, 6);
+        path.moveTo(4, 12);
+        path.lineTo(10, 12);
+        path.moveTo(4, 18);
+        path.lineTo(8, 18);
+        path.moveTo(17, 5);
+        path.lineTo(17, 19);
+        path.moveTo(14, 16);
+        path.lineTo(17, 19);
+        path.lineTo(20, 16);
+        break;
+    case AppIcon::waves:
+        for (const qreal y : {7.0, 12.0, 17.0}) {
+            path.moveTo(3, y);
+            path.cubicTo(6, y - 3, 9, y - 3, 12, y);
+            path.cubicTo(15, y + 3, 18, y + 3, 21, y);
+        }
+        break;
+    case AppIcon::exclamation:
+        path.moveTo(12, 4);
+        path.lineTo(12, 15);
+        path.moveTo(12, 19.5);
+        path.lineTo(12, 19.6);
+        break;
+    case AppIcon::question:
+        path.addEllipse(QPointF(12, 12), 9, 9);
+        path.moveTo(9.5, 9.5);
+        path.cubicTo(9.5, 6.5, 14.5, 6.5, 14.5, 9.5);
+        path.cubicTo(14.5, 11.5, 12, 11.5, 12, 14);
+        path.moveTo(12, 17);
+        path.lineTo(12, 17.1);
+        break;
     }
     p.drawPath(path);
 }

@@ -71,6 +71,12 @@ enum class AppIcon
     thumbUp,
     eye,
     copy,
+    // The support pages: the reply's send button and the ticket priorities
+    send,
+    lowPriority,
+    waves,
+    exclamation,
+    question,
 };
 
 namespace AppIcons {

@@ -28,14 +28,14 @@ SupportLabels::Label SupportLabels::status(const QString &status)
 SupportLabels::PriorityLabel SupportLabels::priority(const QString &priority)
 {
     if (priority == QLatin1String("low"))
-        return {QStringLiteral("منخفضة"), Tone::green, SupportIcon::lowPriority};
+        return {QStringLiteral("منخفضة"), Tone::green, AppIcon::lowPriority};
     if (priority == QLatin1String("medium"))
-        return {QStringLiteral("متوسطة"), Tone::blue, SupportIcon::waves};
+        return {QStringLiteral("متوسطة"), Tone::blue, AppIcon::waves};
     if (priority == QLatin1String("high"))
-        return {QStringLiteral("عالية"), Tone::orange, SupportIcon::exclamation};
+        return {QStringLiteral("عالية"), Tone::orange, AppIcon::exclamation};
     if (priority == QLatin1String("urgent"))
         return {QStringLiteral("عاجلة"), Tone::red, AppIcon::error};
-    return {priority, Tone::grey, SupportIcon::question};
+    return {priority, Tone::grey, AppIcon::question};
 }
 
 const QList<QPair<QString, QString>> &SupportLabels::categoryChoices()

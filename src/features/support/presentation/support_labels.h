@@ -4,11 +4,9 @@
 #include <QList>
 #include <QPair>
 #include <QString>
-#include <variant>
 
 #include "core/theme/app_icons.h"
 #include "core/theme/tone_colors.h"
-#include "features/support/presentation/support_icons.h"
 
 // How the support pages name and colour a ticket's values: the list's status chip and priority
 // label, the dialog's choices, and the dates in the zone of this machine.
@@ -24,7 +22,7 @@ struct PriorityLabel
 {
     QString text;
     Tone tone;
-    std::variant<AppIcon, SupportIcon> icon;
+    AppIcon icon;
 };
 
 // An unknown status or priority shows its own text in grey.

@@ -40,9 +40,7 @@ QWidget *priorityRow(const SupportTicket &ticket, qreal pixelRatio)
     line->setSpacing(4);
     auto *icon = new QLabel;
     icon->setObjectName(QStringLiteral("ticketPriorityIcon"));
-    icon->setPixmap(std::holds_alternative<AppIcon>(priority.icon)
-                        ? AppIcons::pixmap(std::get<AppIcon>(priority.icon), 16, color, pixelRatio)
-                        : SupportIcons::pixmap(std::get<SupportIcon>(priority.icon), 16, color, pixelRatio));
+    icon->setPixmap(AppIcons::pixmap(priority.icon, 16, color, pixelRatio));
     auto *text = new QLabel(priority.text);
     text->setObjectName(QStringLiteral("ticketPriority"));
     text->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));

@@ -17,7 +17,6 @@
 #include "core/theme/style_role.h"
 #include "core/theme/tone_colors.h"
 #include "features/support/presentation/message_bubble.h"
-#include "features/support/presentation/support_icons.h"
 #include "shared/widgets/app_button.h"
 #include "shared/widgets/layout_clearing.h"
 #include "shared/widgets/loading_indicator.h"
@@ -108,7 +107,7 @@ void TicketChatScreen::buildUi()
     m_reply->setStyleSheet(QStringLiteral("QPlainTextEdit#replyField { border-radius: 16px; padding: 4px 10px; }"));
     m_send = new AppButton(QString(), AppButtonType::text);
     m_send->setObjectName(QStringLiteral("sendReplyButton"));
-    m_send->setIcon(QIcon(SupportIcons::pixmap(SupportIcon::send, 24, ToneColors::of(Tone::blue).strong, 2.0)));
+    m_send->setIcon(QIcon(AppIcons::pixmap(AppIcon::send, 24, ToneColors::of(Tone::blue).strong, 2.0)));
     m_send->setToolTip(QStringLiteral("إرسال"));
     replyRow->addWidget(m_reply, 1);
     replyRow->addWidget(m_send, 0, Qt::AlignBottom);

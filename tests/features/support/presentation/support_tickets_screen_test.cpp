@@ -1,8 +1,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+#include "core/theme/app_icons.h"
 #include "core/theme/tone_colors.h"
-#include "features/support/presentation/support_icons.h"
 #include "support/scoped_time_zone.h"
 #include "support_screens_fixture.h"
 
@@ -78,8 +78,8 @@ TEST_F(SupportTicketsScreenTest, StatusesAndPrioritiesShowTheirLabelsInTheirColo
         EXPECT_TRUE(priority->styleSheet().contains(ToneColors::of(c.priorityTone).strong.name()));
     }
     const QPixmap unknownIcon = cards[4]->findChild<QLabel *>("ticketPriorityIcon")->pixmap();
-    const QPixmap question = SupportIcons::pixmap(SupportIcon::question, 16, ToneColors::of(Tone::grey).strong,
-                                                  cards[4]->devicePixelRatioF());
+    const QPixmap question = AppIcons::pixmap(AppIcon::question, 16, ToneColors::of(Tone::grey).strong,
+                                              cards[4]->devicePixelRatioF());
     EXPECT_EQ(unknownIcon.toImage(), question.toImage());
 }
 
