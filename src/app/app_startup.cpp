@@ -115,7 +115,6 @@ QCoro::Task<> AppStartup::runSteps()
     ServiceLocator::instance().registerLazySingleton<GroupEnroller>([] { return std::make_shared<GroupsRemoteSource>(); });
     ServiceLocator::instance().registerLazySingleton<NetworkMonitor>([] { return NetworkMonitor::sharedInstance(); });
     LocalCacheService::instance().initialize();
-    co_await NotificationService::instance().initialize();
 
     auto *app = new KestrovaApp;
     m_app = app;
@@ -209,6 +208,9 @@ QCoro::Task<> AppStartup::runPostFrameSteps()
     // The connectivity probe waits for the window: a name server that never answers must not keep
     // the program from showing.
     NetworkMonitor::instance().startMonitoring();
+    // The device token and the unread count are requests: a server that never answers must not
+    // keep the window from showing either.
+    Async::start(NotificationService::instance().initialize());
     Async::start(AuthService::syncIndependentTeacherIds());
     UpdateRepositoryImpl updates(std::make_unique<UpdateRemoteDataSourceImpl>(),
                                  std::make_unique<UpdateLocalDataSourceImpl>());
