@@ -3,6 +3,7 @@
 #include "app/app_scope.h"
 #include "app/shell/guarded_sign_out.h"
 #include "app/shell/search_screen.h"
+#include "app/shell/sign_out_dialog.h"
 #include "core/providers/center_provider.h"
 #include "core/routing/app_router.h"
 #include "core/routing/route_table.h"
@@ -32,6 +33,7 @@
 #include "features/reports/presentation/system_log_screen.h"
 #include "features/schedule/presentation/schedule_screen.h"
 #include "features/settings/presentation/course_prices_screen.h"
+#include "features/settings/presentation/security_section.h"
 #include "features/settings/presentation/settings_screen.h"
 #include "features/students/presentation/add_student/add_student_screen.h"
 #include "features/students/presentation/details/student_details_screen.h"
@@ -124,6 +126,27 @@ QWidget *takeAttendance(AppScope &scope, const RouteRequest &request)
                                     scope.centerProvider(), groupId.isEmpty() ? std::nullopt : std::optional(groupId));
 }
 
+// The program's one sign-out, asked over `from`'s window.
+void signOutFrom(AppScope &scope, QWidget *from)
+{
+    if (AppRouter *router = AppRouter::of(from))
+        GuardedSignOut::ask(from, scope, *router);
+}
+
+// The settings, with the sections that need the shell's services.
+QWidget *settingsScreen(AppScope &scope)
+{
+    SettingsScreen::SectionSlots sections;
+    sections.insert(QStringLiteral("security"), [&scope](SettingsCubit &screen) -> QWidget * {
+        SecurityServices services{scope.syncService(), scope.centerProvider(),
+                                  [&scope](UnsyncedChanges shown) { scope.consentToSignOut(shown); }};
+        SecuritySectionHooks hooks{[&scope](QWidget *from) { signOutFrom(scope, from); },
+                                   &SignOutDialog::unsyncedWarning};
+        return new SecuritySection(std::move(services), std::move(hooks), screen);
+    });
+    return new SettingsScreen(scope.centerProvider(), scope.settings(), std::move(sections));
+}
+
 // The home screen; its advanced reports open their pages over it.
 QWidget *dashboard(AppScope &scope)
 {
@@ -132,10 +155,7 @@ QWidget *dashboard(AppScope &scope)
         [&scope] { return new FinancialSecurityLogsScreen(scope.reportsRepository(), scope.centerProvider()); },
         [] { return new SystemDebugLogsScreen; },
     };
-    const auto signOut = [&scope](QWidget *from) {
-        if (AppRouter *router = AppRouter::of(from))
-            GuardedSignOut::ask(from, scope, *router);
-    };
+    const auto signOut = [&scope](QWidget *from) { signOutFrom(scope, from); };
     return new DashboardScreen(scope.dashboardRepository(), scope.centerProvider(), scope.networkMonitor(),
                                {std::move(pages), signOut});
 }
@@ -182,9 +202,7 @@ const QList<AppScreens::Entry> &AppScreens::all()
         {AppRoutes::home, [](AppScope &scope, const RouteRequest &) { return dashboard(scope); }},
         {AppRoutes::coursePrices, coursePrices},
         {QStringLiteral("/settings"),
-         [](AppScope &scope, const RouteRequest &) {
-             return new SettingsScreen(scope.centerProvider(), scope.settings());
-         }},
+         [](AppScope &scope, const RouteRequest &) { return settingsScreen(scope); }},
         {AppRoutes::search,
          [](AppScope &scope, const RouteRequest &) {
              return new SearchScreen(scope.studentsRepository(), scope.groupsRepository(), scope.centerProvider());

@@ -126,6 +126,13 @@ QCoro::Task<> SettingsCubit::_saveSettings()
     emitState(std::move(done));
 }
 
+void SettingsCubit::setBusy(bool busy)
+{
+    SettingsState next = state();
+    next.isLoading = busy;
+    emitState(std::move(next));
+}
+
 QCoro::Task<> SettingsCubit::_onStageToggled(bool preparatory, bool primary, bool secondary)
 {
     if (!preparatory && !primary && !secondary) {

@@ -37,6 +37,8 @@ public:
     void setCurrency(const QString &currencyCode);
     void setEmailNotifications(bool on);
     void setSmsNotifications(bool on);
+    // A section's own long task (the reset of this machine) shows the screen's busy layer too.
+    void setBusy(bool busy);
 
 signals:
     // A message for the user, shown for `durationMs` (0: the usual time).
