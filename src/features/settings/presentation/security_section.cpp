@@ -173,22 +173,19 @@ void SecuritySection::_confirmAppReset()
 void SecuritySection::_handleAppReset(UnsyncedChanges shown)
 {
     QCoro::Task<AppResetOutcome> reset = m_cubit._handleAppReset(shown);
-    Async::start(showResetOutcome(std::move(reset), this, AppRouter::of(this), window()));
+    Async::start(showResetOutcome(std::move(reset), AppRouter::of(this), window()));
 }
 
-QCoro::Task<> SecuritySection::showResetOutcome(QCoro::Task<AppResetOutcome> reset, QPointer<SecuritySection> section,
-                                                QPointer<AppRouter> router, QPointer<QWidget> window)
+QCoro::Task<> SecuritySection::showResetOutcome(QCoro::Task<AppResetOutcome> reset, QPointer<AppRouter> router,
+                                                QPointer<QWidget> window)
 {
     const AppResetOutcome outcome = co_await std::move(reset);
     if (outcome.message.isEmpty())
         co_return;
-    if (!outcome.succeeded) {
-        if (section)
-            SnackBar::show(section, outcome.message, SnackBarKind::failure);
-        co_return;
-    }
-    if (router)
+    if (outcome.succeeded && router)
         router->go(AppRoutes::login);
+    // On the window: the reset's own sign-out may have closed the settings already, and a reset
+    // that failed after it must still be told.
     if (window)
-        SnackBar::show(window, outcome.message, SnackBarKind::success);
+        SnackBar::show(window, outcome.message, outcome.succeeded ? SnackBarKind::success : SnackBarKind::failure);
 }

@@ -42,10 +42,10 @@ private:
     void _logout();
     void _confirmAppReset();
     void _handleAppReset(UnsyncedChanges shown);
-    // Shows how the reset ended: the sign-in page and the success message even when this section
-    // was closed under the reset, a failure only while it is still shown.
-    static QCoro::Task<> showResetOutcome(QCoro::Task<AppResetOutcome> reset, QPointer<SecuritySection> section,
-                                          QPointer<AppRouter> router, QPointer<QWidget> window);
+    // Shows how the reset ended, also when this section was closed under it: the sign-in page
+    // after a success, and the message.
+    static QCoro::Task<> showResetOutcome(QCoro::Task<AppResetOutcome> reset, QPointer<AppRouter> router,
+                                          QPointer<QWidget> window);
 
     SecurityCubit m_cubit;
     SecuritySectionHooks m_hooks;

@@ -11,6 +11,7 @@
 #include "app/shell/sign_out_dialog.h"
 #include "core/database/app_database.h"
 #include "core/database/database_test_fixture.h"
+#include "core/monitoring/app_logger.h"
 #include "core/offline/network_monitor.h"
 #include "core/providers/center_provider.h"
 #include "core/routing/app_router.h"
@@ -106,6 +107,14 @@ protected:
             rows += database->query("SELECT COUNT(*) FROM \"" + table.at(0).toText() + "\"").first().at(0).toInteger();
         }
         return rows;
+    }
+
+    static QStringList loggedMessages()
+    {
+        QStringList messages;
+        for (const LogEntry &entry : AppLogger::getAllLogs())
+            messages.append(entry.message);
+        return messages;
     }
 
     bool signedIn() const { return SupabaseClientManager::currentUser().has_value(); }
@@ -269,6 +278,10 @@ TEST_F(SecuritySectionTest, AConfirmedResetEmptiesThisMachineKeepsTheOpenDatabas
     EXPECT_EQ(sync->pendingChangesCount(), 0);
     EXPECT_FALSE(QFile::exists(stray)) << "the file the program never opens is deleted";
     EXPECT_FALSE(centerProvider().centerId().has_value());
+    const QStringList logged = loggedMessages();
+    EXPECT_TRUE(logged.contains("✅ Deleted database file: db.sqlite"));
+    EXPECT_TRUE(logged.filter("⚠️ Supabase signout error (ignored): ").size() == 1);
+    EXPECT_TRUE(logged.filter("Deleted database file: kestrova.sqlite").isEmpty());
 
     // The open file was emptied, not unlinked: what is written now is read back.
     database->students().insert(minimalStudent("after"));
@@ -277,12 +290,32 @@ TEST_F(SecuritySectionTest, AConfirmedResetEmptiesThisMachineKeepsTheOpenDatabas
     EXPECT_EQ(reopened.students().count(), 1);
 }
 
+// The user agreed to lose the three changes the question named; a fourth made meanwhile was never
+// agreed to, so the wipe keeps them all and the reset says it failed.
+TEST_F(SecuritySectionTest, AResetNeverDropsMoreUnsyncedChangesThanTheQuestionNamed)
+{
+    openSecurity();
+    goOffline();
+    addUnsyncedStudents(3);
+    openResetDialog();
+    database->students().insert(minimalStudent("s-4"));
+    click("appResetConfirm");
+    drive([this] { return snackBarText().startsWith(u"حدث خطأ أثناء إعادة الضبط: "); });
+
+    EXPECT_EQ(snackBarKind(), SnackBarKind::failure);
+    EXPECT_EQ(database->students().count(), 4);
+    EXPECT_EQ(sync->unsyncedChanges().total(), 4);
+    EXPECT_TRUE(loggedMessages().filter("❌ App Reset Error: ").size() == 1);
+}
+
 TEST_F(SecuritySectionTest, AResetWhosePreferencesCannotBeEmptiedSaysSoAndLeavesTheScreenUsable)
 {
     openSecurity();
     KeyValueStore::setInstance(std::make_shared<UnclearableKeyValueStore>());
 
     openResetDialog();
+    EXPECT_EQ(shown("appResetUnsyncedWarning"), nullptr) << "nothing unsynced, nothing to warn of";
+    EXPECT_EQ(shown("appResetSyncFirst"), nullptr);
     click("appResetConfirm");
     drive([this] { return snackBarText().startsWith(u"حدث خطأ أثناء إعادة الضبط: "); });
 
