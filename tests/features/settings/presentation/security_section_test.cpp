@@ -17,6 +17,7 @@
 #include "core/routing/app_router.h"
 #include "core/storage/secure_local_storage.h"
 #include "core/supabase/supabase_client_manager.h"
+#include "core/sync/sync_operation.h"
 #include "core/sync/sync_service.h"
 #include "features/auth/data/guarded_local_data_wiper.h"
 #include "features/settings/presentation/app_reset_dialog.h"
@@ -247,7 +248,13 @@ TEST_F(SecuritySectionTest, TheResetNamesTheUnsyncedChangesAndOffersToSendThemFi
 TEST_F(SecuritySectionTest, AConfirmedResetEmptiesThisMachineKeepsTheOpenDatabaseFileAndEndsOnTheSignInPage)
 {
     openSecurity();
-    addUnsyncedStudents(3);
+    fake.goAway();
+    goOffline();
+    addUnsyncedStudents(2);
+    // A deletion waiting in the queue: a change of this machine as well.
+    sync->addSyncOperation(SyncOperation::pending(SyncOperationType::Delete, "payments", "p1", {{"id", "p1"}}));
+    ASSERT_EQ(sync->unsyncedChanges().total(), 3);
+    ASSERT_EQ(sync->pendingChangesCount(), 1);
     const QString stray = QDir(AppPaths::documents()).filePath("db.sqlite");
     QDir().mkpath(AppPaths::documents());
     {
@@ -256,12 +263,10 @@ TEST_F(SecuritySectionTest, AConfirmedResetEmptiesThisMachineKeepsTheOpenDatabas
         file.write("old");
     }
     KeyValueStore::instance().setString("theme_mode", "dark");
-    fake.goAway();
-    goOffline();
 
     AppResetDialog *dialog = openResetDialog();
     ASSERT_NE(dialog, nullptr);
-    ASSERT_NE(shown("appResetUnsyncedWarning"), nullptr);
+    EXPECT_EQ(find<QLabel>("appResetUnsyncedWarning")->text(), SignOutDialog::unsyncedWarning(3));
     click("appResetConfirm");
     drive([this] { return snackBarText() == u"تمت إعادة ضبط التطبيق بنجاح"; });
 
