@@ -6,6 +6,7 @@
 #include "core/providers/center_provider.h"
 #include "core/routing/app_router.h"
 #include "core/routing/route_table.h"
+#include "core/theme/theme_manager.h"
 #include "core/widgets/startup_loading_screen.h"
 #include "features/attendance/presentation/attendance_screen.h"
 #include "features/attendance/presentation/fast_barcode_attendance_screen.h"
@@ -33,6 +34,7 @@
 #include "features/schedule/presentation/schedule_screen.h"
 #include "features/settings/presentation/course_prices_screen.h"
 #include "features/settings/presentation/settings_screen.h"
+#include "features/settings/presentation/team_management_widget.h"
 #include "features/students/presentation/add_student/add_student_screen.h"
 #include "features/students/presentation/details/student_details_screen.h"
 #include "features/students/presentation/invoice/smart_invoice_screen.h"
@@ -64,6 +66,14 @@ QWidget *coursePrices(AppScope &scope, const RouteRequest &request)
     return new CoursePricesScreen(scope.settingsRepository(), scope.subjectsRepository(), scope.centerProvider(),
                                   subject.isEmpty() ? std::nullopt : std::optional(subject),
                                   autoOpen.typeId() == QMetaType::Bool && autoOpen.toBool());
+}
+
+// The settings' team section, shown to managers only.
+SettingsScreen::SectionSlot teamSection(AppScope &scope)
+{
+    return [&scope](SettingsCubit &) -> QWidget * {
+        return new TeamManagementWidget(scope.centerProvider(), ThemeManager::instance().isDark());
+    };
 }
 
 // The fee desk; an extra map may name "teacherId", "subjectName" and "studentId".
@@ -183,7 +193,8 @@ const QList<AppScreens::Entry> &AppScreens::all()
         {AppRoutes::coursePrices, coursePrices},
         {QStringLiteral("/settings"),
          [](AppScope &scope, const RouteRequest &) {
-             return new SettingsScreen(scope.centerProvider(), scope.settings());
+             return new SettingsScreen(scope.centerProvider(), scope.settings(),
+                                       {{QStringLiteral("team"), teamSection(scope)}});
          }},
         {AppRoutes::search,
          [](AppScope &scope, const RouteRequest &) {
