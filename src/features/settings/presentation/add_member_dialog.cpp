@@ -117,10 +117,10 @@ void AddMemberDialog::chooseRole(const QString &key)
         const QColor color(role->color);
         chip->setStyleSheet(
             chosen ? QStringLiteral("QPushButton { background: %1; border: 2px solid %2; border-radius: 16px; "
-                                    "padding: 6px 12px; font-weight: 700; }")
+                                    "padding: 6px 12px; font-weight: 700; color: %2; }")
                          .arg(tint(color, 0.2), color.name())
                    : QStringLiteral("QPushButton { background: transparent; border: 1px solid %1; border-radius: 16px; "
-                                    "padding: 6px 12px; }")
+                                    "padding: 6px 12px; color: palette(window-text); }")
                          .arg(QColor(0xFFCBD5E1).name()));
     }
     const StaffRole &role = StaffRoles::entryFor(key);

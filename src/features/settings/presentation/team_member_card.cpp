@@ -116,7 +116,9 @@ QWidget *_buildMemberCard(const TeamMember &member, bool editable, bool dark,
     QLabel *phone = SettingsTiles::label(member.phone, 13, 400, grey);
     phone->setObjectName(QStringLiteral("memberPhone"));
     phone->setLayoutDirection(Qt::LeftToRight);
-    phoneRow->addWidget(phone, 1);
+    phone->setWordWrap(false);
+    phoneRow->addWidget(phone);
+    phoneRow->addStretch(1);
     texts->addLayout(phoneRow);
     top->addLayout(texts, 1);
 
