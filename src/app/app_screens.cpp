@@ -7,6 +7,7 @@
 #include "core/providers/center_provider.h"
 #include "core/routing/app_router.h"
 #include "core/routing/route_table.h"
+#include "core/theme/theme_manager.h"
 #include "core/widgets/startup_loading_screen.h"
 #include "features/attendance/presentation/attendance_screen.h"
 #include "features/attendance/presentation/fast_barcode_attendance_screen.h"
@@ -35,6 +36,7 @@
 #include "features/settings/presentation/course_prices_screen.h"
 #include "features/settings/presentation/security_section.h"
 #include "features/settings/presentation/settings_screen.h"
+#include "features/settings/presentation/team_management_widget.h"
 #include "features/students/presentation/add_student/add_student_screen.h"
 #include "features/students/presentation/details/student_details_screen.h"
 #include "features/students/presentation/invoice/smart_invoice_screen.h"
@@ -66,6 +68,14 @@ QWidget *coursePrices(AppScope &scope, const RouteRequest &request)
     return new CoursePricesScreen(scope.settingsRepository(), scope.subjectsRepository(), scope.centerProvider(),
                                   subject.isEmpty() ? std::nullopt : std::optional(subject),
                                   autoOpen.typeId() == QMetaType::Bool && autoOpen.toBool());
+}
+
+// The settings' team section, shown to managers only.
+SettingsScreen::SectionSlot teamSection(AppScope &scope)
+{
+    return [&scope](SettingsCubit &) -> QWidget * {
+        return new TeamManagementWidget(scope.centerProvider(), ThemeManager::instance().isDark());
+    };
 }
 
 // The fee desk; an extra map may name "teacherId", "subjectName" and "studentId".
@@ -144,6 +154,7 @@ QWidget *settingsScreen(AppScope &scope)
                                    &SignOutDialog::unsyncedWarning};
         return new SecuritySection(std::move(services), std::move(hooks), screen);
     });
+    sections.insert(QStringLiteral("team"), teamSection(scope));
     return new SettingsScreen(scope.centerProvider(), scope.settings(), std::move(sections));
 }
 

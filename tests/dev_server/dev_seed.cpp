@@ -12,9 +12,9 @@
 #include <optional>
 
 #include "core/constants/app_config.h"
+#include "core/utils/form_validators.h"
 #include "core/utils/wire_formats.h"
 #include "shared/models/month_names.h"
-#include "features/auth/presentation/auth_form_validators.h"
 #include "support/fake_attendance.h"
 #include "support/fake_backend.h"
 #include "support/fake_notifications.h"
@@ -172,7 +172,7 @@ public:
 
         const QString receptionPhone = QStringLiteral("01000000002");
         const QString receptionEmail
-            = AuthFormValidators::staffLoginEmail(receptionPhone, AppConfig::staffLoginDomain());
+            = FormValidators::staffLoginEmail(receptionPhone, AppConfig::staffLoginDomain());
         staffMember(receptionEmail, QStringLiteral("منى عادل"), receptionPhone,
             QStringLiteral("center_staff"), kCenter);
 

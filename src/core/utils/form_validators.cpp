@@ -23,3 +23,18 @@ std::optional<QString> FormValidators::phone(const std::optional<QString> &value
         return QStringLiteral("رقم الهاتف غير صالح (مثال: 01012345678)");
     return std::nullopt;
 }
+
+QString FormValidators::asciiDigits(const QString &text)
+{
+    QString digits;
+    for (const QChar ch : text) {
+        if (ch >= QLatin1Char('0') && ch <= QLatin1Char('9'))
+            digits.append(ch);
+    }
+    return digits;
+}
+
+QString FormValidators::staffLoginEmail(const QString &phoneText, const QString &staffLoginDomain)
+{
+    return asciiDigits(phoneText) + QLatin1Char('@') + staffLoginDomain;
+}

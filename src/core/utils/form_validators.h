@@ -15,4 +15,10 @@ public:
     static std::optional<QString> name(const std::optional<QString> &value);
     // Required; an Egyptian mobile number of exactly 11 digits starting 010, 011, 012 or 015.
     static std::optional<QString> phone(const std::optional<QString> &value);
+
+    // The characters 0 to 9 of `text` in order; other digits (Arabic-Indic ones) are not kept.
+    static QString asciiDigits(const QString &text);
+    // The address a staff member signs in with: the digits of the phone, an at sign and the staff
+    // login domain. The sign-in page and the making of staff accounts must form it alike.
+    static QString staffLoginEmail(const QString &phoneText, const QString &staffLoginDomain);
 };

@@ -65,3 +65,15 @@ TEST(FormValidators, PhoneMustBeTheWholeOfAnElevenDigitEgyptianMobileNumber)
         EXPECT_EQ(FormValidators::phone(c.value), c.message);
     }
 }
+
+TEST(FormValidators, StaffLoginAddressIsTheAsciiDigitsOfThePhoneAtTheStaffDomain)
+{
+    const QString domain = QStringLiteral("staff.example");
+    EXPECT_EQ(FormValidators::staffLoginEmail(QStringLiteral(" 010 1234-5678 "), domain),
+              QStringLiteral("01012345678@staff.example"));
+    EXPECT_EQ(FormValidators::staffLoginEmail(QStringLiteral("+20 (100) 123-4567"), domain),
+              QStringLiteral("201001234567@staff.example"));
+    // Arabic-Indic digits are not digits of the login.
+    EXPECT_EQ(FormValidators::asciiDigits(QStringLiteral("١٢٣٤٥")), QString());
+    EXPECT_EQ(FormValidators::asciiDigits(QStringLiteral("1٢3a4")), QStringLiteral("134"));
+}

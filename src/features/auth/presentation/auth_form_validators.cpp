@@ -74,13 +74,3 @@ std::optional<QString> AuthFormValidators::requiredPhone(const QString &text)
         return QStringLiteral("رقم الهاتف مطلوب");
     return std::nullopt;
 }
-
-QString AuthFormValidators::staffLoginEmail(const QString &phoneText, const QString &staffLoginDomain)
-{
-    QString digits;
-    for (const QChar ch : phoneText.trimmed()) {
-        if (ch >= QLatin1Char('0') && ch <= QLatin1Char('9'))
-            digits.append(ch);
-    }
-    return digits + QLatin1Char('@') + staffLoginDomain;
-}

@@ -27,8 +27,4 @@ public:
     // Sign-up's name and phone: required once the blanks at both ends are left out.
     static std::optional<QString> requiredName(const QString &text);
     static std::optional<QString> requiredPhone(const QString &text);
-
-    // The address an assistant signs in with: the digits of the number, an at sign and the staff
-    // login domain. Only for an identifier that passed identifier(text, true).
-    static QString staffLoginEmail(const QString &phoneText, const QString &staffLoginDomain);
 };

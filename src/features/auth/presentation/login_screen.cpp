@@ -14,6 +14,7 @@
 #include "core/theme/app_typography.h"
 #include "core/theme/style_role.h"
 #include "core/theme/theme_manager.h"
+#include "core/utils/form_validators.h"
 #include "core/widgets/responsive_utils.h"
 #include "features/auth/bloc/auth_bloc.h"
 #include "features/auth/presentation/auth_form_validators.h"
@@ -315,7 +316,7 @@ void LoginScreen::onLoginClicked()
         return;
     QString email = m_identifierField->text().trimmed();
     if (m_isPhoneLogin)
-        email = AuthFormValidators::staffLoginEmail(email, AppConfig::staffLoginDomain());
+        email = FormValidators::staffLoginEmail(email, AppConfig::staffLoginDomain());
     m_auth.add(AuthLoginRequested{email, m_passwordField->text(), QStringLiteral("center")});
 }
 

@@ -73,16 +73,6 @@ TEST(AuthFormValidators, AssistantIdentifierMustBeAValidMobileNumber)
     }
 }
 
-TEST(AuthFormValidators, StaffLoginAddressIsTheDigitsOfTheNumberAtTheStaffDomain)
-{
-    EXPECT_EQ(AuthFormValidators::staffLoginEmail(QStringLiteral(" 010 1234-5678 "),
-                                                  QStringLiteral("staff.example")),
-              QStringLiteral("01012345678@staff.example"));
-    EXPECT_EQ(
-        AuthFormValidators::staffLoginEmail(QStringLiteral("01512345678"), QStringLiteral("staff.example")),
-        QStringLiteral("01512345678@staff.example"));
-}
-
 TEST(AuthFormValidators, PasswordNeedsSixCharactersAndBlanksCount)
 {
     const Case cases[] = {

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+#include "features/settings/data/team_member.h"
+
+class QWidget;
+
+// The card of one member of the team: avatar, name (and "غير نشط" when deactivated), phone, the
+// role selector and the delete button, and the areas the role may work in. A member of a role the
+// catalogue does not hold (the owner) is shown read-only: the role as a label and no delete button.
+namespace TeamMemberCard {
+
+QWidget *_buildMemberCard(const TeamMember &member, bool editable, bool dark,
+                          std::function<void(const QString &role)> onRoleChosen, std::function<void()> onDelete);
+QWidget *_buildPermissionChip(const QString &area);
+
+} // namespace TeamMemberCard

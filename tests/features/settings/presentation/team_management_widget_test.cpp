@@ -1,0 +1,484 @@
+#include "features/settings/presentation/team_management_widget.h"
+
+#include <QClipboard>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include "core/constants/app_config.h"
+#include "core/monitoring/app_logger.h"
+#include "core/providers/center_provider.h"
+#include "core/supabase/auth_client.h"
+#include "core/supabase/supabase_client_manager.h"
+#include "features/settings/presentation/settings_sidebar_item.h"
+#include "platform/console.h"
+#include "support/await.h"
+#include "support/screen_test.h"
+
+namespace {
+
+// The team section of the settings at "/settings" for the owner of centre "c1", whose own row is
+// of that centre too.
+class TeamManagementTest : public ScreenTest
+{
+protected:
+    void signIn()
+    {
+        signInToCentre();
+        adminId = SupabaseClientManager::currentUser()->id;
+        fake.table("users").update("id", adminId, QJsonObject{{"default_center_id", "c1"}, {"role", "owner"}});
+    }
+
+    void addMember(const QString &id, const QJsonValue &name, const QString &phone, const QJsonValue &role,
+                   const QString &createdAt, const QString &centerId = QStringLiteral("c1"))
+    {
+        QJsonObject row{{"id", id},
+                        {"phone", phone},
+                        {"default_center_id", centerId},
+                        {"created_at", createdAt}};
+        if (!name.isUndefined())
+            row.insert("full_name", name);
+        if (!role.isUndefined())
+            row.insert("role", role);
+        fake.table("users").insert(row);
+    }
+
+    void openTeam()
+    {
+        open("/settings", 1440, 900);
+        drive([this] { return shown("settingsSidebar") != nullptr; });
+        settle();
+        for (auto *item : find<QWidget>("settingsSidebar")->findChildren<SettingsSidebarItem *>()) {
+            if (item->text() == u"إدارة الفريق")
+                click(item);
+        }
+        drive([this] { return shown("teamManagementSection") != nullptr && !shown("teamLoading"); });
+        settle();
+    }
+
+    QList<QWidget *> cards() const
+    {
+        QList<QWidget *> visible;
+        for (auto *card : window.findChildren<QWidget *>("teamMemberCard")) {
+            if (card->isVisible())
+                visible.append(card);
+        }
+        return visible;
+    }
+
+    QStringList names() const
+    {
+        QStringList shownNames;
+        for (auto *card : cards())
+            shownNames.append(card->findChild<QLabel *>("memberName")->text());
+        return shownNames;
+    }
+
+    QWidget *cardOrNone(const QString &name) const
+    {
+        for (auto *card : cards()) {
+            if (card->findChild<QLabel *>("memberName")->text() == name)
+                return card;
+        }
+        return nullptr;
+    }
+
+    QWidget *card(const QString &name) const
+    {
+        QWidget *found = cardOrNone(name);
+        EXPECT_NE(found, nullptr) << qPrintable(name);
+        return found;
+    }
+
+    // What the section sends: sign-ups and the users table, by either way of writing it.
+    QList<FakeRequest> teamRequests() const
+    {
+        return fake.requestsTo("", "/auth/v1/signup") + fake.requestsTo("", "/rest/v1/users")
+             + fake.requestsTo("", "/rest/v1/rpc/admin_upsert_user");
+    }
+
+    QComboBox *selector(const QString &name) const { return card(name)->findChild<QComboBox *>("memberRoleSelector"); }
+
+    // Opens the member's selector and picks `roleName` in its list, as a user would.
+    void chooseRole(const QString &name, const QString &roleName)
+    {
+        QComboBox *box = selector(name);
+        ASSERT_NE(box, nullptr);
+        const int target = box->findText(roleName);
+        ASSERT_GE(target, 0);
+        box->showPopup();
+        drive([box] { return box->view()->isVisible(); });
+        box->view()->setCurrentIndex(box->model()->index(target, 0));
+        QTest::keyClick(box->view(), Qt::Key_Return);
+        settle();
+    }
+
+    int chips(const QString &name) const
+    {
+        int count = 0;
+        for (auto *chip : card(name)->findChildren<QWidget *>("permissionChip"))
+            count += chip->isVisibleTo(card(name)) ? 1 : 0;
+        return count;
+    }
+
+    QList<FakeRequest> userWrites() const { return fake.requestsTo("PATCH", "/rest/v1/users"); }
+
+    // Opens the add-member dialog and fills it; `roleKey` empty keeps reception.
+    void fillDialog(const QString &name, const QString &phone, const QString &roleKey = {})
+    {
+        if (!shown("addMemberDialog")) {
+            click("teamAddMember");
+            drive([this] { return shown("addMemberDialog") != nullptr; });
+        }
+        type("addMemberName", name);
+        type("addMemberPhone", phone);
+        if (!roleKey.isEmpty()) {
+            for (auto *chip : find<QWidget>("addMemberDialog")->findChildren<QPushButton *>("addMemberRoleChip")) {
+                if (chip->property("roleKey").toString() == roleKey)
+                    click(chip);
+            }
+        }
+    }
+
+    void submit()
+    {
+        const int shownBefore = int(snackBarsShown().size());
+        click("addMemberSubmit");
+        drive([&] { return snackBarsShown().size() > shownBefore || shown("staffAccessCard") != nullptr; });
+        settle();
+    }
+
+    QString loginOf(const QString &digits) const { return digits + u'@' + AppConfig::staffLoginDomain(); }
+
+    QString adminId;
+};
+
+TEST_F(TeamManagementTest, ListsTheCentresStaffButTheUserAndStudentsWithTheirRolesAndAreas)
+{
+    signIn();
+    addMember("u-old", "Mona", "0100", QJsonValue(), "2026-01-01T10:00:00Z");
+    addMember("u-student", "Student Sami", "0101", "student", "2026-01-02T10:00:00Z");
+    addMember("u-owner", "Other Owner", "0102", "owner", "2026-01-03T10:00:00Z");
+    addMember("u-acc", "Omar", "0103", "accountant", "2026-01-04T10:00:00Z");
+    addMember("u-man", QJsonValue(), "0104", "manager", "2026-01-05T10:00:00Z");
+    addMember("u-far", "Elsewhere", "0105", "teacher", "2026-01-06T10:00:00Z", "c2");
+    openTeam();
+
+    EXPECT_EQ(names(), (QStringList{"بدون اسم", "Omar", "Other Owner", "Mona"}));
+    EXPECT_EQ(selector("Mona")->currentText(), "استقبال");
+    // The owner's row is read-only: no selector, no delete.
+    EXPECT_EQ(selector("Other Owner"), nullptr);
+    EXPECT_EQ(card("Other Owner")->findChild<QToolButton *>("memberDelete"), nullptr);
+    EXPECT_EQ(card("Other Owner")->findChild<QLabel *>("memberRoleReadOnly")->text(), "owner");
+    EXPECT_EQ(chips("بدون اسم"), 7);
+    EXPECT_EQ(chips("Omar"), 3);
+    EXPECT_EQ(card("Mona")->findChild<QLabel *>("memberInactiveBadge"), nullptr);
+}
+
+TEST_F(TeamManagementTest, ARoleChangeWritesOnceAndChangesTheRowInPlace)
+{
+    signIn();
+    addMember("u-ali", "Ali", "0100", "reception", "2026-01-01T10:00:00Z");
+    openTeam();
+    fake.clearRequests();
+
+    chooseRole("Ali", "استقبال");
+    settle();
+    EXPECT_TRUE(userWrites().isEmpty());
+
+    chooseRole("Ali", "محاسب");
+    drive([this] { return snackBarsShown().contains("تم تغيير الدور بنجاح"); });
+    ASSERT_EQ(userWrites().size(), 1);
+    EXPECT_EQ(userWrites()[0].json().toObject(), (QJsonObject{{"role", "accountant"}}));
+    EXPECT_EQ(fake.table("users").find("id", "u-ali")->value("role").toString(), "accountant");
+    EXPECT_EQ(selector("Ali")->currentText(), "محاسب");
+    EXPECT_EQ(chips("Ali"), 3);
+    EXPECT_TRUE(fake.requestsTo("GET", "/rest/v1/users").isEmpty()) << "no reload after a role change";
+
+    fake.failRoute("PATCH", "/rest/v1/users", 500, QJsonObject{{"message", "boom"}});
+    chooseRole("Ali", "معلم");
+    drive([this] { return snackBarText().startsWith(u"فشل تغيير الدور: "); });
+    EXPECT_TRUE(snackBarText().contains("boom"));
+    EXPECT_EQ(snackBarKind(), SnackBarKind::failure);
+    EXPECT_EQ(selector("Ali")->currentText(), "محاسب");
+}
+
+TEST_F(TeamManagementTest, DeactivationAsksThenKeepsTheMemberWithABadge)
+{
+    signIn();
+    addMember("u-ali", "Ali", "0100", "teacher", "2026-01-01T10:00:00Z");
+    openTeam();
+
+    click(card("Ali")->findChild<QToolButton *>("memberDelete"));
+    drive([this] { return shown("deleteMemberDialog") != nullptr; });
+    EXPECT_EQ(find<QLabel>("deleteMemberQuestion")->text(), "هل أنت متأكد من حذف \"Ali\"؟");
+    click("deleteMemberConfirm");
+    drive([this] { return snackBarsShown().contains("تم حذف العضو"); });
+    ASSERT_EQ(userWrites().size(), 1);
+    EXPECT_EQ(userWrites()[0].json().toObject(), (QJsonObject{{"is_active", false}}));
+    drive([this] { return cardOrNone("Ali") && cardOrNone("Ali")->findChild<QLabel *>("memberInactiveBadge"); });
+    EXPECT_EQ(card("Ali")->findChild<QLabel *>("memberInactiveBadge")->text(), "غير نشط");
+}
+
+TEST_F(TeamManagementTest, WithoutAManagerNothingIsWrittenAndWithoutACentreTheListIsEmpty)
+{
+    fake.registerProcedure("get_my_role", [](const FakeCall &) { return FakeReply("teacher"); });
+    signIn();
+    addMember("u-ali", "Ali", "0100", "teacher", "2026-01-01T10:00:00Z");
+    TeamManagementWidget section(centerProvider(), false);
+    section.setParent(&window);
+    section.resize(900, 600);
+    section.show();
+    drive([&] { return !section.cubit().state().isLoading; });
+    settle();
+    fake.clearRequests();
+    chooseRole("Ali", "محاسب");
+    click(card("Ali")->findChild<QToolButton *>("memberDelete"));
+    drive([this] { return shown("deleteMemberDialog") != nullptr; });
+    click("deleteMemberConfirm");
+    settle(500);
+    EXPECT_TRUE(userWrites().isEmpty());
+    EXPECT_EQ(fake.table("users").find("id", "u-ali")->value("role").toString(), "teacher");
+}
+
+TEST_F(TeamManagementTest, NoCentreEndsInTheEmptyStateAndRefusesCreationBeforeAnyRequest)
+{
+    signInWithoutCentre();
+    TeamManagementWidget section(centerProvider(), false);
+    section.setParent(&window);
+    section.resize(900, 600);
+    section.show();
+    drive([this] { return shown("teamEmptyState") != nullptr; });
+    fake.clearRequests();
+    click("teamEmptyAdd");
+    drive([this] { return shown("addMemberDialog") != nullptr; });
+    fillDialog("Ali", "01001234567");
+    submit();
+    EXPECT_EQ(snackBarText(), "فشل إنشاء العضو: Exception: السنتر غير معرف");
+    EXPECT_TRUE(teamRequests().isEmpty());
+    EXPECT_TRUE(shown("addMemberDialog"));
+}
+
+TEST_F(TeamManagementTest, PhonesAreCheckedAndTheLoginIsMadeOfTheirDigits)
+{
+    signIn();
+    openTeam();
+    struct Case
+    {
+        const char *name;
+        QString fullName;
+        QString phone;
+        QString message; // empty: accepted
+    };
+    const Case cases[] = {
+        {"no phone", "Ali", "", "يرجى إدخال الاسم ورقم الهاتف"},
+        {"no name", "  ", "0100", "يرجى إدخال الاسم ورقم الهاتف"},
+        {"three digits", "Ali", "12a3", "رقم الهاتف غير صالح"},
+        {"arabic-indic digits", "Ali", "١٢٣٤٥", "رقم الهاتف غير صالح"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        fake.clearRequests();
+        fillDialog(c.fullName, c.phone);
+        submit();
+        EXPECT_EQ(snackBarText(), c.message);
+        EXPECT_TRUE(teamRequests().isEmpty());
+        EXPECT_TRUE(shown("addMemberDialog"));
+    }
+
+    fillDialog("Ali", "1234", "teacher");
+    submit();
+    ASSERT_TRUE(shown("staffAccessCard"));
+    EXPECT_FALSE(fake.userIdByEmail(loginOf("1234")).isEmpty());
+    click("staffAccessDone");
+    settle();
+
+    fillDialog("Samir", "+20 100-123 4567", "accountant");
+    submit();
+    ASSERT_TRUE(shown("staffAccessCard"));
+    const QString id = fake.userIdByEmail(loginOf("201001234567"));
+    ASSERT_FALSE(id.isEmpty());
+    EXPECT_EQ(fake.user(id).value("user_metadata").toObject().value("phone").toString(), "+20 100-123 4567");
+    EXPECT_EQ(fake.user(id).value("user_metadata").toObject().value("center_id").toString(), "c1");
+    const QJsonObject row = *fake.table("users").find("id", id);
+    EXPECT_EQ(row.value("phone").toString(), "+20 100-123 4567");
+    EXPECT_EQ(row.value("role").toString(), "accountant");
+    EXPECT_EQ(row.value("default_center_id").toString(), "c1");
+    EXPECT_TRUE(row.value("is_active").toBool());
+    EXPECT_EQ(find<QLabel>("staffAccessRole")->text(), "محاسب");
+    EXPECT_EQ(find<QLabel>("staffAccessPhone")->text(), "+20 100-123 4567");
+    click("staffAccessDone");
+    settle();
+    EXPECT_TRUE(names().contains("Samir"));
+    EXPECT_FALSE(shown("addMemberDialog"));
+}
+
+TEST_F(TeamManagementTest, ANewAccountLeavesTheSignedInSessionAloneAndItsPasswordOnlyOnTheCard)
+{
+    signIn();
+    openTeam();
+    const QString tokenBefore = SupabaseClientManager::auth().currentSession()->accessToken;
+    AppLogger::clearLogs();
+    ConsoleCapture console;
+    fillDialog("Ali", "01001234567");
+    submit();
+    ASSERT_TRUE(shown("staffAccessCard"));
+    const QString password = find<QLabel>("staffAccessPassword")->text();
+    ASSERT_EQ(password.size(), 6);
+    EXPECT_TRUE(fake.checkPassword(loginOf("01001234567"), password));
+    EXPECT_EQ(SupabaseClientManager::currentUser()->id, adminId);
+    EXPECT_EQ(SupabaseClientManager::auth().currentSession()->accessToken, tokenBefore);
+
+    click("staffAccessCopy");
+    drive([this] { return SnackBar::current(find<QWidget>("staffAccessCard")) != nullptr; });
+    EXPECT_EQ(SnackBar::current(find<QWidget>("staffAccessCard"))->text(), "تم نسخ البيانات");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              QStringLiteral("رقم الدخول: 01001234567\nكلمة المرور: ") + password);
+    EXPECT_TRUE(console.contains("👥 [Team] Creating member: " + loginOf("01001234567") + " with role: reception"));
+    for (const QString &line : console.lines())
+        EXPECT_FALSE(line.contains(password)) << qPrintable(line);
+    EXPECT_FALSE(AppLogger::exportLogsAsText().contains(password));
+    for (const QString &message : snackBarsShown())
+        EXPECT_FALSE(message.contains(password)) << qPrintable(message);
+    click("staffAccessDone");
+}
+
+TEST_F(TeamManagementTest, AnAlreadyRegisteredPhoneIsRecoveredFromTheCentresRowOrBySignIn)
+{
+    signIn();
+    // A deactivated member of this centre added again: found by the phone's digits and written anew.
+    const QString known = fake.createUser(loginOf("01001234567"), "other1");
+    addMember(known, "Old Ali", "01001234567", "teacher", "2026-01-01T10:00:00Z");
+    fake.table("users").update("id", known, QJsonObject{{"is_active", false}});
+    // Only another centre's row carries this phone: the sign-in decides, and fails.
+    fake.createUser(loginOf("01112223333"), "other2");
+    addMember("u-far", "Far", "01112223333", "teacher", "2026-01-01T10:00:00Z", "c2");
+    openTeam();
+
+    fillDialog("Ali", "010-0123-4567", "coordinator");
+    submit();
+    EXPECT_EQ(snackBarText(), "تم إضافة Ali إلى الفريق بنجاح");
+    EXPECT_FALSE(shown("staffAccessCard"));
+    const QJsonObject row = *fake.table("users").find("id", known);
+    EXPECT_EQ(row.value("role").toString(), "coordinator");
+    EXPECT_EQ(row.value("full_name").toString(), "Ali");
+    EXPECT_EQ(row.value("phone").toString(), "010-0123-4567");
+    EXPECT_TRUE(row.value("is_active").toBool());
+
+    fillDialog("Far", "01112223333");
+    submit();
+    EXPECT_EQ(snackBarText(),
+              "فشل إنشاء العضو: Exception: هذا الرقم مسجل مسبقاً بكلمة مرور مختلفة. جرب رقماً آخر أو تواصل مع الدعم.");
+    EXPECT_TRUE(shown("addMemberDialog"));
+}
+
+TEST_F(TeamManagementTest, ASecondPressAfterAFailedWriteSignsInWithTheSamePassword)
+{
+    signIn();
+    openTeam();
+    fake.failRoute("POST", "/rest/v1/users", 500, QJsonObject{{"message", "upsert down"}});
+    fake.failRoute("PATCH", "/rest/v1/users", 500, QJsonObject{{"message", "update down"}});
+    fillDialog("Ali", "01001234567");
+    submit();
+    EXPECT_TRUE(snackBarText().startsWith(u"فشل إنشاء العضو: "));
+    EXPECT_TRUE(snackBarText().contains("update down"));
+    ASSERT_TRUE(shown("addMemberDialog"));
+    // The procedure (absent here) was tried first, then the upsert, then the update.
+    EXPECT_EQ(fake.requestsTo("POST", "/rest/v1/rpc/admin_upsert_user").size(), 1);
+    EXPECT_EQ(fake.requestsTo("POST", "/rest/v1/users").size(), 1);
+
+    fake.clearRouteRules();
+    submit();
+    ASSERT_TRUE(shown("staffAccessCard"));
+    const QString id = fake.userIdByEmail(loginOf("01001234567"));
+    EXPECT_EQ(fake.table("users").find("id", id)->value("role").toString(), "reception");
+    EXPECT_EQ(fake.requestsTo("POST", "/auth/v1/signup").size(), 2);
+    click("staffAccessDone");
+}
+
+TEST_F(TeamManagementTest, TheRecordIsWrittenByTheProcedureWhenItAnswers)
+{
+    signIn();
+    QJsonObject received;
+    fake.registerProcedure("admin_upsert_user", [&](const FakeCall &call) -> FakeReply {
+        received = call.params;
+        fake.table("users").insert(QJsonObject{{"id", call.params["p_user_id"]},
+                                               {"full_name", call.params["p_full_name"]},
+                                               {"phone", call.params["p_phone"]},
+                                               {"role", call.params["p_role"]},
+                                               {"default_center_id", call.params["p_center_id"]}});
+        return QJsonValue(QJsonValue::Null);
+    });
+    openTeam();
+    fillDialog("Ali", "01001234567", "manager");
+    submit();
+    ASSERT_TRUE(shown("staffAccessCard"));
+    EXPECT_EQ(received.value("p_role").toString(), "manager");
+    EXPECT_EQ(received.value("p_center_id").toString(), "c1");
+    EXPECT_EQ(received.value("p_phone").toString(), "01001234567");
+    EXPECT_TRUE(fake.requestsTo("POST", "/rest/v1/users").isEmpty());
+    EXPECT_TRUE(fake.requestsTo("PATCH", "/rest/v1/users").isEmpty());
+    click("staffAccessDone");
+}
+
+TEST_F(TeamManagementTest, ATypedPhoneNeverAddsAConditionToTheLookUp)
+{
+    signIn();
+    const QString phone = QStringLiteral("1234),role.eq.manager");
+    fake.createUser(loginOf("1234"), "other1");
+    // A manager of this centre that an added condition would find.
+    addMember("u-man", "Boss", "0999", "manager", "2026-01-01T10:00:00Z");
+    openTeam();
+    fillDialog("Ali", phone);
+    submit();
+    EXPECT_EQ(snackBarText(),
+              "فشل إنشاء العضو: Exception: هذا الرقم مسجل مسبقاً بكلمة مرور مختلفة. جرب رقماً آخر أو تواصل مع الدعم.");
+    QStringList lookUps;
+    for (const FakeRequest &request : fake.requestsTo("GET", "/rest/v1/users")) {
+        if (request.hasParam("or"))
+            lookUps.append(request.param("or"));
+    }
+    ASSERT_EQ(lookUps.size(), 1);
+    EXPECT_EQ(lookUps[0], "(phone.eq.\"1234),role.eq.manager\",phone.eq.\"1234\")");
+    EXPECT_EQ(fake.table("users").find("id", "u-man")->value("role").toString(), "manager");
+}
+
+TEST_F(TeamManagementTest, ASecondClickDuringACreationMakesNoSecondAccount)
+{
+    signIn();
+    openTeam();
+    const auto gate = fake.holdRoute("POST", "/auth/v1/signup");
+    fillDialog("Ali", "01001234567");
+    click("addMemberSubmit");
+    drive([&] { return gate->waiting() == 1; });
+    EXPECT_FALSE(find<QWidget>("addMemberSubmit")->isEnabled());
+    click("addMemberSubmit");
+    settle();
+    EXPECT_EQ(gate->waiting(), 1);
+    gate->release();
+    drive([this] { return shown("staffAccessCard") != nullptr; });
+    EXPECT_EQ(fake.requestsTo("POST", "/auth/v1/signup").size(), 1);
+    click("staffAccessDone");
+}
+
+TEST_F(TeamManagementTest, RendersTheListWithItsBadgesAndReadOnlyRows)
+{
+    signIn();
+    addMember("u-ali", "Ali Hassan", "01001234567", "teacher", "2026-01-01T10:00:00Z");
+    addMember("u-sara", "سارة محمود", "01112223333", "manager", "2026-01-02T10:00:00Z");
+    addMember("u-owner", "Owner", "0100", "owner", "2026-01-03T10:00:00Z");
+    fake.table("users").update("id", "u-ali", QJsonObject{{"is_active", false}});
+    openTeam();
+    renderAll("settings", "team_list", [this]() -> QWidget * {
+        drive([this] { return shown("teamManagementSection") != nullptr && !shown("teamLoading"); });
+        return nullptr;
+    });
+}
+
+} // namespace
