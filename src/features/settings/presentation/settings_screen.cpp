@@ -9,6 +9,7 @@
 #include "core/l10n/app_strings.h"
 #include "core/routing/app_router.h"
 #include "core/theme/theme_manager.h"
+#include "features/settings/presentation/backup_section.h"
 #include "features/settings/presentation/billing_policy_section.h"
 #include "features/settings/presentation/center_info_section.h"
 #include "features/settings/presentation/preference_sections.h"
@@ -64,6 +65,7 @@ SettingsScreen::SettingsScreen(CenterProvider &center, SettingsProvider &setting
     : QWidget(parent)
     , m_center(center)
     , m_cubit(center, settings)
+    , m_backup(center)
     , m_settings(settings)
     , m_slots(std::move(sectionSlots))
 {
@@ -72,6 +74,9 @@ SettingsScreen::SettingsScreen(CenterProvider &center, SettingsProvider &setting
     rebuild();
     connect(&m_cubit, &SettingsCubit::stateChanged, this, &SettingsScreen::render);
     connect(&m_cubit, &SettingsCubit::notice, this, &SettingsScreen::showNotice);
+    connect(&m_backup, &BackupCubit::stateChanged, this, &SettingsScreen::render);
+    connect(&m_backup, &BackupCubit::notice, this,
+            [this](const QString &message, SettingsNoticeKind kind) { showNotice(message, kind, 0); });
     connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, &SettingsScreen::rebuild);
     connect(m_width, &WindowWidthWatcher::wideChanged, m_sidebar, &QWidget::setVisible);
     // After the first frame, as the centre context then stands.
@@ -206,7 +211,7 @@ void SettingsScreen::render()
     }
     if (m_centerInfo)
         m_centerInfo->render(state);
-    m_overlay->setVisible(state.isLoading);
+    m_overlay->setVisible(state.isLoading || m_backup.state().isRunning);
 }
 
 QWidget *SettingsScreen::_buildSectionContent()
@@ -226,6 +231,8 @@ QWidget *SettingsScreen::_buildSectionContent()
         return PreferenceSections::_buildAppearanceSection(dark, m_settings, m_cubit);
     if (id == u"notifications")
         return PreferenceSections::_buildNotificationsSection(dark, m_cubit);
+    if (id == u"backup")
+        return new BackupSection(m_backup, dark);
     if (m_slots.contains(id))
         return m_slots.value(id)(m_cubit);
     // A section that has not landed yet, or a position outside the list: an empty box.

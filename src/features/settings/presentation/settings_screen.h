@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "features/settings/bloc/backup_cubit.h"
 #include "features/settings/bloc/settings_cubit.h"
 #include "features/settings/bloc/settings_sections.h"
 
@@ -23,9 +24,9 @@ class WindowWidthWatcher;
 
 // The administration screen: a sidebar of sections in groups, the selected section in a card,
 // a header with the save button of the centre's record while it has unsaved edits, and a busy
-// layer over the screen while a save runs. The sections a manager alone may use are absent for
-// everybody else. Sections built elsewhere come in through `sectionSlots`, by section id; a section
-// without one shows an empty box named after it ("billingSectionSlot").
+// layer over the screen while a save, a backup or a restore runs. The sections a manager alone may
+// use are absent for everybody else. Sections built elsewhere come in through `sectionSlots`, by
+// section id; a section without one shows an empty box named after it ("billingSectionSlot").
 class SettingsScreen final : public QWidget
 {
     Q_OBJECT
@@ -52,6 +53,7 @@ private:
 
     CenterProvider &m_center;
     SettingsCubit m_cubit;
+    BackupCubit m_backup;
     SettingsProvider &m_settings;
     SectionSlots m_slots;
     QList<SettingsSection> m_sections;
