@@ -24,6 +24,7 @@
 #include "features/payments/presentation/payments_screen.h"
 #include "features/payments/presentation/quick_collection/quick_fee_collection_screen.h"
 #include "features/payments/presentation/record_payment_screen.h"
+#include "features/profile/presentation/profile_screen.h"
 #include "features/reports/presentation/audit_log_screen.h"
 #include "features/reports/presentation/reports_screen.h"
 #include "features/reports/presentation/smart_financial_dashboard_screen.h"
@@ -33,6 +34,7 @@
 #include "features/schedule/presentation/schedule_screen.h"
 #include "features/settings/presentation/course_prices_screen.h"
 #include "features/settings/presentation/settings_screen.h"
+#include "features/settings/presentation/users_page.h"
 #include "features/students/presentation/add_student/add_student_screen.h"
 #include "features/students/presentation/details/student_details_screen.h"
 #include "features/students/presentation/invoice/smart_invoice_screen.h"
@@ -185,6 +187,8 @@ const QList<AppScreens::Entry> &AppScreens::all()
          [](AppScope &scope, const RouteRequest &) {
              return new SettingsScreen(scope.centerProvider(), scope.settings());
          }},
+        {AppRoutes::settingsUsers,
+         [](AppScope &scope, const RouteRequest &) { return new UsersPage(scope.settingsRepository()); }},
         {AppRoutes::search,
          [](AppScope &scope, const RouteRequest &) {
              return new SearchScreen(scope.studentsRepository(), scope.groupsRepository(), scope.centerProvider());
@@ -268,6 +272,7 @@ const QList<AppScreens::Entry> &AppScreens::all()
         {QStringLiteral("/messages"), [](AppScope &, const RouteRequest &) { return new MessagesScreen; }},
         {QStringLiteral("/support"),
          [](AppScope &scope, const RouteRequest &) { return new SupportTicketsScreen(scope.supportRepository()); }},
+        {AppRoutes::profile, [](AppScope &, const RouteRequest &) { return new ProfileScreen; }},
         {QStringLiteral("/support/:id"),
          [](AppScope &scope, const RouteRequest &request) {
              return new TicketChatScreen(scope.supportRepository(), request.pathParameter(QStringLiteral("id")));
