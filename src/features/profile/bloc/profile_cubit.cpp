@@ -44,19 +44,22 @@ void ProfileCubit::save(const ProfileDetails &typed)
 
 QCoro::Task<> ProfileCubit::_updateProfile(ProfileDetails typed)
 {
+    // The card shows what is being saved: the texts without their surrounding blanks.
+    const ProfileDetails trimmed{typed.fullName.trimmed(), typed.phone.trimmed(), typed.address.trimmed(),
+                                 typed.jobTitle.trimmed(), typed.bio.trimmed()};
     ProfileState saving = state();
-    saving.details = typed;
+    saving.details = trimmed;
     saving.saving = true;
     emitState(saving);
 
     // A birth date that was never stored is written as null, as before; a stored one goes back as
     // it came, whatever its form.
     const QJsonValue birthDate = m_birthDate.isUndefined() ? QJsonValue(QJsonValue::Null) : m_birthDate;
-    const QJsonObject metadata{{QStringLiteral("full_name"), typed.fullName.trimmed()},
-                               {QStringLiteral("phone"), typed.phone.trimmed()},
-                               {QStringLiteral("address"), typed.address.trimmed()},
-                               {QStringLiteral("job_title"), typed.jobTitle.trimmed()},
-                               {QStringLiteral("bio"), typed.bio.trimmed()},
+    const QJsonObject metadata{{QStringLiteral("full_name"), trimmed.fullName},
+                               {QStringLiteral("phone"), trimmed.phone},
+                               {QStringLiteral("address"), trimmed.address},
+                               {QStringLiteral("job_title"), trimmed.jobTitle},
+                               {QStringLiteral("bio"), trimmed.bio},
                                {QStringLiteral("birth_date"), birthDate}};
     const QPointer<ProfileCubit> alive(this);
     std::optional<QString> failure;

@@ -19,7 +19,7 @@ struct ProfileDetails
 
 struct ProfileState
 {
-    // What the card shows: the details as loaded, then as typed when a save started.
+    // What the card shows: the details as loaded, then as sent by the last save.
     ProfileDetails details;
     // Shown only; a profile save never changes it.
     QString email;

@@ -119,11 +119,7 @@ QFrame *ProfileScreen::buildCoverHeader()
     layout->addStretch(1);
     auto *title = new QLabel(QStringLiteral("الملف الشخصي"));
     title->setObjectName(QStringLiteral("profileCoverTitle"));
-    QFont font = title->font();
-    font.setPointSizeF(font.pointSizeF() * 2);
-    font.setBold(true);
-    title->setFont(font);
-    title->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    title->setStyleSheet(QStringLiteral("color: white; background: transparent; font-size: 30px; font-weight: bold;"));
     layout->addWidget(title, 0, Qt::AlignLeading | Qt::AlignBottom);
     return m_cover;
 }
@@ -141,20 +137,13 @@ QFrame *ProfileScreen::buildProfileCard()
     m_avatar->setObjectName(QStringLiteral("profileAvatar"));
     m_avatar->setFixedSize(avatarSize, avatarSize);
     m_avatar->setAlignment(Qt::AlignCenter);
-    QFont avatarFont = m_avatar->font();
-    avatarFont.setPointSizeF(avatarFont.pointSizeF() * 2.4);
-    avatarFont.setBold(true);
-    m_avatar->setFont(avatarFont);
     column->addWidget(m_avatar, 0, Qt::AlignHCenter);
 
     m_cardName = new QLabel;
     m_cardName->setObjectName(QStringLiteral("profileCardName"));
     m_cardName->setAlignment(Qt::AlignCenter);
     m_cardName->setWordWrap(true);
-    QFont nameFont = m_cardName->font();
-    nameFont.setPointSizeF(nameFont.pointSizeF() * 1.3);
-    nameFont.setBold(true);
-    m_cardName->setFont(nameFont);
+    m_cardName->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
     column->addWidget(m_cardName);
 
     m_cardJobTitle = new QLabel;
@@ -247,8 +236,9 @@ void ProfileScreen::applyTheme()
     const ToneColors purple = ToneColors::of(Tone::purple);
     m_cover->setStyleSheet(QStringLiteral("QFrame#profileCover { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, "
                                           "stop:0 %1, stop:1 %2); }")
-                               .arg(blue.filled.name(), blue.deep.name()));
-    m_avatar->setStyleSheet(QStringLiteral("QLabel#profileAvatar { color: white; border-radius: %1px; "
+                               .arg(blue.filled.name(), blue.filled.darker(160).name()));
+    m_avatar->setStyleSheet(QStringLiteral("QLabel#profileAvatar { color: white; border-radius: %1px; font-size: 40px; "
+                                           "font-weight: bold; "
                                            "background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 %2, stop:1 %3); }")
                                 .arg(avatarSize / 2)
                                 .arg(blue.filled.name(), purple.filled.name()));

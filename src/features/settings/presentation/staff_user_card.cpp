@@ -53,18 +53,17 @@ StaffUserCard::StaffUserCard(const CenterUser &user, QWidget *parent)
     avatar->setObjectName(QStringLiteral("staffUserAvatar"));
     avatar->setFixedSize(avatarSize, avatarSize);
     avatar->setAlignment(Qt::AlignCenter);
-    avatar->setStyleSheet(QStringLiteral("QLabel { border-radius: %1px; background: %2; color: %3; font-weight: bold; }")
+    avatar->setStyleSheet(QStringLiteral("QLabel { border-radius: %1px; background: %2; color: %3; font-weight: bold; "
+                                         "font-size: 18px; }")
                               .arg(avatarSize / 2)
                               .arg(blue.tint.name(), blue.strong.name()));
     row->addWidget(avatar, 0, Qt::AlignTop);
 
     auto *details = new QVBoxLayout;
     details->setSpacing(4);
-    auto *name = new QLabel(user.fullName);
-    name->setObjectName(QStringLiteral("staffUserName"));
-    QFont bold = name->font();
-    bold.setBold(true);
-    name->setFont(bold);
+    auto *name = new ElidedLabel(QStringLiteral("staffUserName"));
+    name->setFullText(user.fullName);
+    name->setStyleSheet(QStringLiteral("font-weight: bold;"));
     details->addWidget(name);
     if (user.email && !user.email->isEmpty())
         details->addWidget(infoLine(AppIcon::inbox, *user.email, QStringLiteral("staffUserEmail"), grey.strong, ratio));

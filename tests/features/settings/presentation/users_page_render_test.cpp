@@ -22,6 +22,13 @@ protected:
                                                {"created_at", clock->now().addDays(-daysAgo).toUTC().toString(Qt::ISODate)}});
     }
 
+    void closeDialog()
+    {
+        if (auto *dialog = qobject_cast<QDialog *>(shown("addUserDialog")))
+            dialog->reject();
+        drive([&] { return shown("addUserDialog") == nullptr; });
+    }
+
     // The page opened afresh in the look just applied.
     QWidget *reopen(int width)
     {
@@ -49,14 +56,14 @@ TEST_F(UsersPageRenderTest, TheListAndTheAddDialogAtADesktopAndAPhonesWidth)
         const QString size = QString::number(width);
         renderAll("settings_users", "users_page_" + size, [&] { return reopen(width); });
         renderAll("settings_users", "add_user_dialog_" + size, [&]() -> QWidget * {
+            closeDialog();
             reopen(width);
             click("addUserButton");
             drive([&] { return shown("addUserDialog") != nullptr; });
             click("submitNewUserButton");
             return shown("addUserDialog");
         });
-        if (auto *dialog = qobject_cast<QDialog *>(shown("addUserDialog")))
-            dialog->reject();
+        closeDialog();
     }
 }
 

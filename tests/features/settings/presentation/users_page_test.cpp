@@ -147,10 +147,8 @@ TEST_F(UsersPageTest, AnEmptyOrBlankNameOrPhoneIsRequiredAndNothingIsSent)
         QLabel *phoneError = find<QLabel>("newUserPhoneError");
         EXPECT_EQ(nameError->isVisible(), c.nameMissing);
         EXPECT_EQ(phoneError->isVisible(), c.phoneMissing);
-        if (c.nameMissing)
-            EXPECT_EQ(nameError->text(), "مطلوب");
-        if (c.phoneMissing)
-            EXPECT_EQ(phoneError->text(), "مطلوب");
+        EXPECT_EQ(nameError->text(), c.nameMissing ? "مطلوب" : "");
+        EXPECT_EQ(phoneError->text(), c.phoneMissing ? "مطلوب" : "");
     }
     EXPECT_EQ(creations(), 0);
     click("cancelNewUserButton");
