@@ -544,6 +544,30 @@ void strokeOn24Grid(QPainter &p, AppIcon icon)
         path.moveTo(12, 17);
         path.lineTo(12, 17.1);
         break;
+    case AppIcon::phone:
+        path.addRoundedRect(QRectF(7, 2.5, 10, 19), 2, 2);
+        path.moveTo(11, 18.5);
+        path.lineTo(13, 18.5);
+        break;
+    case AppIcon::lock:
+        path.addRoundedRect(QRectF(5, 11, 14, 10), 2, 2);
+        path.moveTo(8, 11);
+        path.lineTo(8, 7.5);
+        path.cubicTo(8, 2.5, 16, 2.5, 16, 7.5);
+        path.lineTo(16, 11);
+        path.moveTo(12, 15);
+        path.lineTo(12, 17);
+        break;
+    case AppIcon::personAdd:
+        path.addEllipse(QPointF(10, 8), 4, 4);
+        path.moveTo(2.5, 20);
+        path.cubicTo(3.5, 15.5, 6.5, 14, 10, 14);
+        path.cubicTo(13.5, 14, 16.5, 15.5, 17.5, 20);
+        path.moveTo(19, 7);
+        path.lineTo(19, 13);
+        path.moveTo(16, 10);
+        path.lineTo(22, 10);
+        break;
     }
     p.drawPath(path);
 }

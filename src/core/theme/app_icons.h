@@ -77,6 +77,10 @@ enum class AppIcon
     waves,
     exclamation,
     question,
+    // Staff accounts: the member's phone, the initial password and the add-member action
+    phone,
+    lock,
+    personAdd,
 };
 
 namespace AppIcons {
