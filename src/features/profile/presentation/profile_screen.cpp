@@ -174,7 +174,7 @@ QFrame *ProfileScreen::buildProfileCard()
         return text;
     };
     m_cardEmail = infoRow(AppIcon::inbox, QStringLiteral("profileCardEmail"));
-    m_cardPhone = infoRow(AppIcon::chat, QStringLiteral("profileCardPhone"));
+    m_cardPhone = infoRow(AppIcon::phone, QStringLiteral("profileCardPhone"));
     m_cardAddress = infoRow(AppIcon::business, QStringLiteral("profileCardAddress"));
     return m_card;
 }

@@ -68,7 +68,7 @@ StaffUserCard::StaffUserCard(const CenterUser &user, QWidget *parent)
     if (user.email && !user.email->isEmpty())
         details->addWidget(infoLine(AppIcon::inbox, *user.email, QStringLiteral("staffUserEmail"), grey.strong, ratio));
     if (!user.phone.isEmpty())
-        details->addWidget(infoLine(AppIcon::chat, user.phone, QStringLiteral("staffUserPhone"), grey.strong, ratio));
+        details->addWidget(infoLine(AppIcon::phone, user.phone, QStringLiteral("staffUserPhone"), grey.strong, ratio));
     row->addLayout(details, 1);
 
     const bool highlighted = StaffAccountRoles::isHighlighted(user.role);

@@ -15,6 +15,7 @@
 #include "core/theme/tone_colors.h"
 #include "features/settings/bloc/staff_account_roles.h"
 #include "features/settings/presentation/add_user_dialog.h"
+#include "features/settings/presentation/staff_access_card.h"
 #include "features/settings/presentation/staff_user_card.h"
 #include "platform/console.h"
 #include "shared/widgets/layout_clearing.h"
@@ -231,5 +232,6 @@ void UsersPage::openAddUserDialog()
 // The new account's phone and initial password, shown this once.
 void UsersPage::showAccessCard(const CreatedStaffAccount &account)
 {
-    Q_UNUSED(account);
+    StaffAccessCard::show(this, account.fullName, account.phone, account.initialPassword,
+                          StaffAccountRoles::cardLabel(account.role));
 }

@@ -189,6 +189,13 @@ TEST_F(UsersPageTest, ANewAccountIsAnnouncedAndTheRefreshedListShowsIt)
     ASSERT_TRUE(drive([&] { return card("new-1") != nullptr; }));
     EXPECT_TRUE(snackBarsShown().contains("تم إضافة المستخدم بنجاح"));
     ASSERT_EQ(created.size(), 1);
+    // The phone and the password are shown this once, on the access card.
+    ASSERT_TRUE(drive([&] { return shown("staffAccessCard") != nullptr; }));
+    EXPECT_EQ(find<QLabel>("staffAccessPhone")->text(), "01000000011");
+    EXPECT_EQ(find<QLabel>("staffAccessPassword")->text(), created.first().value("p_password").toString());
+    EXPECT_EQ(find<QLabel>("staffAccessRole")->text(), "مدرس (صاحب المنصة)");
+    click("staffAccessDone");
+    ASSERT_TRUE(drive([&] { return shown("staffAccessCard") == nullptr; }));
     EXPECT_EQ(created.first().value("p_full_name"), "سمر علي");
     EXPECT_EQ(created.first().value("p_phone"), "01000000011");
     EXPECT_EQ(created.first().value("p_role"), "center_admin");
