@@ -50,12 +50,22 @@ void KestrovaApp::openTypedLocation(AppRouter &router)
     const QString typed = qEnvironmentVariable("KESTROVA_OPEN_LOCATION");
     if (typed.isEmpty())
         return;
+    // Home can be reached before the centre is resolved; a go that the guard holds on the loading
+    // screen is tried again at the next arrival home.
     auto connection = std::make_shared<QMetaObject::Connection>();
     *connection = connect(&router, &AppRouter::locationChanged, this, [&router, typed, connection](const QString &location) {
         if (location != AppRoutes::home)
             return;
-        QObject::disconnect(*connection);
-        QMetaObject::invokeMethod(&router, [&router, typed] { router.go(typed); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &router,
+            [&router, typed, connection] {
+                if (!*connection || router.location() != AppRoutes::home)
+                    return;
+                router.go(typed);
+                if (router.location() != AppRoutes::loading)
+                    QObject::disconnect(*connection);
+            },
+            Qt::QueuedConnection);
     });
 }
 
