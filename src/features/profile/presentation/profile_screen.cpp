@@ -16,6 +16,7 @@
 #include "core/utils/first_character.h"
 #include "shared/widgets/app_button.h"
 #include "shared/widgets/elided_label.h"
+#include "shared/widgets/form_field.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/vertical_scroll_area.h"
 #include "shared/widgets/window_width_watcher.h"
@@ -25,20 +26,6 @@ namespace {
 const QString notGiven = QStringLiteral("غير محدد");
 constexpr int avatarSize = 96;
 constexpr int iconSize = 18;
-
-// A label above its field.
-QWidget *labelled(const QString &label, QWidget *input)
-{
-    auto *box = new QWidget;
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
-    auto *title = new QLabel(label);
-    StyleRole::set(title, StyleRole::fieldLabel);
-    column->addWidget(title);
-    column->addWidget(input);
-    return box;
-}
 
 QLineEdit *textField(const QString &name)
 {
@@ -203,9 +190,9 @@ QFrame *ProfileScreen::buildDetailedForm()
     m_bio->setTabChangesFocus(true);
     m_bio->setFixedHeight(QFontMetrics(m_bio->font()).lineSpacing() * 3 + 20);
 
-    column->addLayout(pair(labelled(strings.fullName(), m_fullName), labelled(QStringLiteral("المسمى الوظيفي"), m_jobTitle)));
-    column->addLayout(pair(labelled(QStringLiteral("رقم الهاتف"), m_phone), labelled(QStringLiteral("العنوان"), m_address)));
-    column->addWidget(labelled(QStringLiteral("نبذة عني"), m_bio));
+    column->addLayout(pair(FormField::labelled(strings.fullName(), m_fullName), FormField::labelled(QStringLiteral("المسمى الوظيفي"), m_jobTitle)));
+    column->addLayout(pair(FormField::labelled(QStringLiteral("رقم الهاتف"), m_phone), FormField::labelled(QStringLiteral("العنوان"), m_address)));
+    column->addWidget(FormField::labelled(QStringLiteral("نبذة عني"), m_bio));
 
     m_save = new AppButton(strings.saveChanges(), AppButtonType::primary, AppButtonSize::medium);
     m_save->setObjectName(QStringLiteral("profileSaveButton"));

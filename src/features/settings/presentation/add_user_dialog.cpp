@@ -13,17 +13,9 @@
 #include "platform/console.h"
 #include "shared/widgets/app_button.h"
 #include "shared/widgets/dialog_fit.h"
+#include "shared/widgets/form_field.h"
 
 namespace {
-
-QLabel *errorLabel(const QString &name)
-{
-    auto *label = new QLabel;
-    label->setObjectName(name);
-    StyleRole::set(label, StyleRole::errorText);
-    label->hide();
-    return label;
-}
 
 QLineEdit *textField(const QString &name)
 {
@@ -31,22 +23,6 @@ QLineEdit *textField(const QString &name)
     field->setObjectName(name);
     field->setMinimumHeight(40);
     return field;
-}
-
-// The field's label above it and its error below.
-QWidget *field(const QString &label, QWidget *input, QLabel *error)
-{
-    auto *box = new QWidget;
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    auto *title = new QLabel(label);
-    StyleRole::set(title, StyleRole::fieldLabel);
-    column->addWidget(title);
-    column->addWidget(input);
-    if (error)
-        column->addWidget(error);
-    return box;
 }
 
 void showError(QLabel *label, QWidget *input, const std::optional<QString> &error)
@@ -64,8 +40,8 @@ AddUserDialog::AddUserDialog(UsersCubit &cubit, QWidget *parent)
     , m_fullName(textField(QStringLiteral("newUserNameField")))
     , m_phone(textField(QStringLiteral("newUserPhoneField")))
     , m_role(new QComboBox)
-    , m_fullNameError(errorLabel(QStringLiteral("newUserNameError")))
-    , m_phoneError(errorLabel(QStringLiteral("newUserPhoneError")))
+    , m_fullNameError(FormField::errorLabel(QStringLiteral("newUserNameError")))
+    , m_phoneError(FormField::errorLabel(QStringLiteral("newUserPhoneError")))
     , m_cancel(new QPushButton(QStringLiteral("إلغاء")))
     , m_add(new AppButton(QStringLiteral("إضافة")))
 {
@@ -90,9 +66,9 @@ AddUserDialog::AddUserDialog(UsersCubit &cubit, QWidget *parent)
     column->setContentsMargins(24, 20, 24, 16);
     column->setSpacing(14);
     column->addWidget(title);
-    column->addWidget(field(QStringLiteral("الاسم الكامل"), m_fullName, m_fullNameError));
-    column->addWidget(field(QStringLiteral("رقم الهاتف"), m_phone, m_phoneError));
-    column->addWidget(field(QStringLiteral("الدور (Role)"), m_role, nullptr));
+    column->addWidget(FormField::labelled(QStringLiteral("الاسم الكامل"), m_fullName, m_fullNameError));
+    column->addWidget(FormField::labelled(QStringLiteral("رقم الهاتف"), m_phone, m_phoneError));
+    column->addWidget(FormField::labelled(QStringLiteral("الدور (Role)"), m_role, nullptr));
     auto *actions = new QHBoxLayout;
     actions->addStretch(1);
     actions->addWidget(m_cancel);
