@@ -26,6 +26,7 @@
 #include "features/payments/presentation/payments_screen.h"
 #include "features/payments/presentation/quick_collection/quick_fee_collection_screen.h"
 #include "features/payments/presentation/record_payment_screen.h"
+#include "features/profile/presentation/profile_screen.h"
 #include "features/reports/presentation/audit_log_screen.h"
 #include "features/reports/presentation/reports_screen.h"
 #include "features/reports/presentation/smart_financial_dashboard_screen.h"
@@ -37,6 +38,7 @@
 #include "features/settings/presentation/security_section.h"
 #include "features/settings/presentation/settings_screen.h"
 #include "features/settings/presentation/team_management_widget.h"
+#include "features/settings/presentation/users_page.h"
 #include "features/students/presentation/add_student/add_student_screen.h"
 #include "features/students/presentation/details/student_details_screen.h"
 #include "features/students/presentation/invoice/smart_invoice_screen.h"
@@ -214,6 +216,8 @@ const QList<AppScreens::Entry> &AppScreens::all()
         {AppRoutes::coursePrices, coursePrices},
         {QStringLiteral("/settings"),
          [](AppScope &scope, const RouteRequest &) { return settingsScreen(scope); }},
+        {AppRoutes::settingsUsers,
+         [](AppScope &scope, const RouteRequest &) { return new UsersPage(scope.settingsRepository()); }},
         {AppRoutes::search,
          [](AppScope &scope, const RouteRequest &) {
              return new SearchScreen(scope.studentsRepository(), scope.groupsRepository(), scope.centerProvider());
@@ -297,6 +301,7 @@ const QList<AppScreens::Entry> &AppScreens::all()
         {QStringLiteral("/messages"), [](AppScope &, const RouteRequest &) { return new MessagesScreen; }},
         {QStringLiteral("/support"),
          [](AppScope &scope, const RouteRequest &) { return new SupportTicketsScreen(scope.supportRepository()); }},
+        {AppRoutes::profile, [](AppScope &, const RouteRequest &) { return new ProfileScreen; }},
         {QStringLiteral("/support/:id"),
          [](AppScope &scope, const RouteRequest &request) {
              return new TicketChatScreen(scope.supportRepository(), request.pathParameter(QStringLiteral("id")));

@@ -2,6 +2,8 @@
 
 #include <QVBoxLayout>
 
+#include <memory>
+
 #include "app/app_routing.h"
 #include "app/app_scope.h"
 #include "app/discard_unsynced_dialog.h"
@@ -9,6 +11,7 @@
 #include "core/l10n/app_strings.h"
 #include "core/providers/settings_provider.h"
 #include "core/routing/app_router.h"
+#include "core/routing/route_table.h"
 #include "core/theme/theme_manager.h"
 #include "core/widgets/screen_util.h"
 
@@ -37,6 +40,33 @@ KestrovaApp::KestrovaApp(QWidget *parent)
     AppRouting::connect(router, scope);
     router.setShell([&scope, &router](QWidget *content) { return new AppShell(scope, router, content); });
     router.start();
+    openTypedLocation(router);
+}
+
+// The program has no address bar: for development, KESTROVA_OPEN_LOCATION stands for an address
+// typed once the user is in (the first arrival home), and meets the router's guard like any other.
+void KestrovaApp::openTypedLocation(AppRouter &router)
+{
+    const QString typed = qEnvironmentVariable("KESTROVA_OPEN_LOCATION");
+    if (typed.isEmpty())
+        return;
+    // Home can be reached before the centre is resolved; a go that the guard holds on the loading
+    // screen is tried again at the next arrival home.
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(&router, &AppRouter::locationChanged, this, [&router, typed, connection](const QString &location) {
+        if (location != AppRoutes::home)
+            return;
+        QMetaObject::invokeMethod(
+            &router,
+            [&router, typed, connection] {
+                if (!*connection || router.location() != AppRoutes::home)
+                    return;
+                router.go(typed);
+                if (router.location() != AppRoutes::loading)
+                    QObject::disconnect(*connection);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 KestrovaApp::~KestrovaApp()

@@ -25,6 +25,7 @@ protected:
 
 private:
     void applySettings();
+    void openTypedLocation(AppRouter &router);
 
     AppScope *m_scope = nullptr;
     AppRouter *m_router = nullptr;

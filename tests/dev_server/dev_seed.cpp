@@ -848,6 +848,35 @@ private:
                 "id", id, QJsonObject { { "deleted_at", WireFormats::isoDateTime(QDateTime::currentDateTimeUtc()) } });
             return QJsonValue(true);
         });
+        registerStaffAccountCreation();
+    }
+
+    // The staff users page's new accounts: a managers-only procedure that makes an account the
+    // new member signs in with (the phone's login address and the password the program drew) and
+    // the users row that binds it to the centre.
+    void registerStaffAccountCreation()
+    {
+        FakeBackend &backend = m_backend;
+        backend.registerProcedure("create_staff_user", [&backend](const FakeCall &call) -> FakeReply {
+            const QJsonObject &p = call.params;
+            const QString centerId = p.value("p_center_id").toString();
+            const QJsonValue callerRole = roleOf(backend, call.userId, centerId);
+            if (callerRole != QJsonValue(QStringLiteral("owner")) && callerRole != QJsonValue(QStringLiteral("manager")))
+                return FakeReply::error(403, "42501", "only the centre's managers add staff accounts");
+            const QString phone = p.value("p_phone").toString();
+            const QString email = AuthFormValidators::staffLoginEmail(phone, AppConfig::staffLoginDomain());
+            if (!backend.userIdByEmail(email).isEmpty())
+                return FakeReply::error(409, "23505", "a user with this phone already exists");
+            const QString name = p.value("p_full_name").toString();
+            const QString role = p.value("p_role").toString();
+            const QString id = backend.createUser(email, p.value("p_password").toString(),
+                QJsonObject { { "full_name", name }, { "role", role }, { "center_id", centerId }, { "phone", phone } });
+            backend.table("users").insert(QJsonObject { { "id", id }, { "email", email }, { "full_name", name },
+                { "phone", phone }, { "user_type", role }, { "role", role }, { "default_center_id", centerId },
+                { "is_active", true },
+                { "created_at", WireFormats::isoDateTime(QDateTime::currentDateTimeUtc()) } });
+            return QJsonObject { { "user_id", id } };
+        });
     }
 
     // The caller's role in the centre: "owner" for its administrator, else the role of the users

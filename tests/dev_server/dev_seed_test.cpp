@@ -14,6 +14,9 @@
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/data/dashboard_repository.h"
 #include "features/auth/data/auth_service.h"
+#include "features/auth/presentation/auth_form_validators.h"
+#include "features/settings/data/settings_repository.h"
+#include "core/constants/app_config.h"
 #include "features/notifications/data/notifications_repository.h"
 #include "features/reports/data/reports_repository.h"
 #include "platform/service_locator.h"
@@ -73,6 +76,48 @@ TEST(DevSeed, EveryAccountSignsInToItsCentreWithItsRole)
 
         await(AuthService::signOut());
     }
+    qunsetenv("KESTROVA_SUPABASE_URL");
+    qunsetenv("KESTROVA_SUPABASE_ANON_KEY");
+}
+
+// The administrator adds a staff account as the users page does, and the new member signs in with
+// the phone and the password shown once; nobody else of the centre may add one.
+TEST(DevSeed, TheAdministratorAddsAStaffAccountThatCanSignIn)
+{
+    FakeBackend fake;
+    seedDevBackend(fake);
+    qputenv("KESTROVA_SUPABASE_URL", fake.url().toUtf8());
+    qputenv("KESTROVA_SUPABASE_ANON_KEY", fake.anonKey().toUtf8());
+    await(SupabaseClientManager::initialize());
+    ServiceLocator::instance().registerSingleton<AppDatabase>(
+        std::make_shared<AppDatabase>(TestEnvironment::tempPath() + QStringLiteral("/dev-staff.sqlite")));
+    TestEnvironment::hostLookup().answerOnline();
+    await(NetworkMonitor::instance().checkConnection());
+    SettingsRepository settings(NetworkMonitor::instance());
+
+    ASSERT_TRUE(await(AuthService::signInWithEmail("teacher@nour.test", "kestrova123")).isSuccess);
+    EXPECT_ANY_THROW(await(settings.addCenterUser("سمر", "01000000077", "center_staff")));
+    await(AuthService::signOut());
+
+    ASSERT_TRUE(await(AuthService::signInWithEmail("owner@nour.test", "kestrova123")).isSuccess);
+    const QString password = await(settings.addCenterUser(" سمر علي ", " 01000000009 ", "center_staff"));
+    EXPECT_EQ(password.size(), 6);
+    const QList<CenterUser> users = await(settings.getCenterUsers());
+    ASSERT_FALSE(users.isEmpty());
+    EXPECT_EQ(users.first().fullName, "سمر علي") << "newest first";
+    EXPECT_EQ(users.first().phone, "01000000009");
+    EXPECT_EQ(users.first().role, "center_staff");
+    EXPECT_ANY_THROW(await(settings.addCenterUser("سمر", "01000000009", "center_staff"))) << "the phone is taken";
+    await(AuthService::signOut());
+
+    const QString login = AuthFormValidators::staffLoginEmail("01000000009", AppConfig::staffLoginDomain());
+    const AuthResult result = await(AuthService::signInWithEmail(login, password));
+    EXPECT_TRUE(result.isSuccess) << result.errorMessage.value_or(QString()).toStdString();
+    CenterProvider center;
+    await(center.initialize());
+    EXPECT_EQ(center.role(), "center_staff");
+    await(AuthService::signOut());
+    SupabaseClientManager::shutdown();
     qunsetenv("KESTROVA_SUPABASE_URL");
     qunsetenv("KESTROVA_SUPABASE_ANON_KEY");
 }

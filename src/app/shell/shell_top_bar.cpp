@@ -4,7 +4,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QTextBoundaryFinder>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -13,6 +12,7 @@
 #include "core/theme/app_icons.h"
 #include "core/theme/style_role.h"
 #include "core/theme/theme_manager.h"
+#include "core/utils/first_character.h"
 #include "core/widgets/screen_util.h"
 
 namespace {
@@ -50,9 +50,7 @@ QString ShellTopBar::initialOf(const QString &name)
 {
     if (name.isEmpty())
         return QStringLiteral("م");
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, name);
-    const qsizetype end = graphemes.toNextBoundary();
-    return name.left(end > 0 ? end : 1);
+    return firstCharacter(name);
 }
 
 QString ShellTopBar::greetingFor(bool dark)

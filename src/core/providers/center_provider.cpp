@@ -4,6 +4,7 @@
 
 #include "core/constants/educational_consts.h"
 #include "core/offline/center_status.h"
+#include "core/providers/role_access.h"
 #include "core/supabase/auth_types.h"
 #include "core/supabase/supabase_client_manager.h"
 #include "platform/console.h"
@@ -104,7 +105,7 @@ bool CenterProvider::isIndependentTeacher() const
 
 bool CenterProvider::isManager() const
 {
-    return m_role == QLatin1String("manager") || m_role == QLatin1String("owner");
+    return RoleAccess::isManager(m_role);
 }
 
 bool CenterProvider::hasCenter() const

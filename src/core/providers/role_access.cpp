@@ -55,3 +55,8 @@ bool RoleAccess::mayOpen(const QString &role, const QString &path)
     }
     return false;
 }
+
+bool RoleAccess::isManager(const QString &role)
+{
+    return role == u"manager" || role == u"owner";
+}

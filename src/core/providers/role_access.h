@@ -17,4 +17,7 @@ bool mayUseMenuKey(const QString &role, const QString &key);
 // entries, the screens below them, and the help pages every menu offers.
 bool mayOpen(const QString &role, const QString &path);
 
+// Whether the role runs the centre ("manager" or "owner"): only they manage its staff accounts.
+bool isManager(const QString &role);
+
 } // namespace RoleAccess

@@ -70,6 +70,9 @@ std::optional<QString> NavigationGuard::redirect(const QString &location, const 
     }
     if (!isStatus && !RoleAccess::mayOpen(center.role, path))
         return AppRoutes::home;
+    // The staff accounts page has no link for anyone else, but its address can be typed.
+    if (path == AppRoutes::settingsUsers && !RoleAccess::isManager(center.role))
+        return AppRoutes::settings;
     return std::nullopt;
 }
 

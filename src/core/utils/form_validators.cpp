@@ -2,6 +2,13 @@
 
 #include <QRegularExpression>
 
+std::optional<QString> FormValidators::required(const QString &value)
+{
+    if (value.trimmed().isEmpty())
+        return QStringLiteral("مطلوب");
+    return std::nullopt;
+}
+
 std::optional<QString> FormValidators::name(const std::optional<QString> &value)
 {
     if (!value || value->trimmed().isEmpty())

@@ -11,6 +11,8 @@ class FormValidators final
 public:
     FormValidators() = delete;
 
+    // Required: a text of blanks alone counts as empty ("مطلوب").
+    static std::optional<QString> required(const QString &value);
     // Required; 3 to 100 characters.
     static std::optional<QString> name(const std::optional<QString> &value);
     // Required; an Egyptian mobile number of exactly 11 digits starting 010, 011, 012 or 015.

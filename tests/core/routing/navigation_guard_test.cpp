@@ -127,3 +127,29 @@ TEST(NavigationGuard, StripsTheTrailingSlashBeforeAnythingElse)
     EXPECT_EQ(NavigationGuard::redirect(QStringLiteral("/students"), signedOut, notLoaded), QStringLiteral("/login"));
     EXPECT_EQ(NavigationGuard::redirect(QStringLiteral("/students"), signedIn, approved), std::nullopt);
 }
+
+TEST(NavigationGuard, OnlyManagersReachTheStaffAccountsPageByItsAddress)
+{
+    const struct
+    {
+        const char *role;
+        QString lands;
+    } cases[] = {
+        {"owner", "/settings/users"},
+        {"manager", "/settings/users"},
+        {"teacher", "/settings"},
+        {"accountant", "/settings"},
+        {"center_admin", "/settings"},
+        // Staff are kept off settings altogether.
+        {"center_staff", "/"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.role);
+        const CenterSnapshot center = centre(QStringLiteral("approved"), QString::fromLatin1(c.role));
+        EXPECT_EQ(NavigationGuard::resolve(QStringLiteral("/settings/users"), signedIn, center), c.lands);
+        EXPECT_EQ(NavigationGuard::resolve(QStringLiteral("/settings/users/"), signedIn, center), c.lands);
+    }
+    EXPECT_EQ(NavigationGuard::resolve(QStringLiteral("/settings"), signedIn,
+                                       centre(QStringLiteral("approved"), QStringLiteral("teacher"))),
+              QStringLiteral("/settings"));
+}

@@ -35,6 +35,15 @@ TEST(FormValidators, NameIsRequiredAndBetweenThreeAndAHundredCharacters)
     }
 }
 
+TEST(FormValidators, ARequiredTextOfBlanksAloneCountsAsEmpty)
+{
+    const QString missing = QStringLiteral("مطلوب");
+    EXPECT_EQ(FormValidators::required(QString()), missing);
+    EXPECT_EQ(FormValidators::required(QStringLiteral("  \t\n")), missing);
+    EXPECT_EQ(FormValidators::required(QStringLiteral("\u3000")), missing) << "a wide blank is a blank too";
+    EXPECT_EQ(FormValidators::required(QStringLiteral(" علي ")), std::nullopt);
+}
+
 TEST(FormValidators, PhoneMustBeTheWholeOfAnElevenDigitEgyptianMobileNumber)
 {
     const struct

@@ -13,6 +13,7 @@
 #include "features/support/presentation/support_labels.h"
 #include "shared/widgets/app_button.h"
 #include "shared/widgets/dialog_fit.h"
+#include "shared/widgets/form_field.h"
 #include "shared/widgets/snack_bar.h"
 
 namespace {
@@ -30,31 +31,6 @@ QComboBox *choices(const QString &name, const QList<QPair<QString, QString>> &va
     return combo;
 }
 
-QLabel *errorLabel(const QString &name)
-{
-    auto *label = new QLabel(required);
-    label->setObjectName(name);
-    StyleRole::set(label, StyleRole::errorText);
-    label->hide();
-    return label;
-}
-
-// The field's label above it and its error below.
-QWidget *field(const QString &label, QWidget *input, QLabel *error)
-{
-    auto *box = new QWidget;
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    auto *title = new QLabel(label);
-    StyleRole::set(title, StyleRole::fieldLabel);
-    column->addWidget(title);
-    column->addWidget(input);
-    if (error)
-        column->addWidget(error);
-    return box;
-}
-
 } // namespace
 
 CreateTicketDialog::CreateTicketDialog(SupportRepository &repository, QWidget *parent)
@@ -64,8 +40,8 @@ CreateTicketDialog::CreateTicketDialog(SupportRepository &repository, QWidget *p
     , m_priority(choices(QStringLiteral("ticketPriorityChoice"), SupportLabels::priorityChoices(), m_cubit.state().priority))
     , m_subject(new QLineEdit)
     , m_description(new QPlainTextEdit)
-    , m_subjectError(errorLabel(QStringLiteral("ticketSubjectError")))
-    , m_descriptionError(errorLabel(QStringLiteral("ticketDescriptionError")))
+    , m_subjectError(FormField::errorLabel(QStringLiteral("ticketSubjectError"), required))
+    , m_descriptionError(FormField::errorLabel(QStringLiteral("ticketDescriptionError"), required))
     , m_cancel(new QPushButton(QStringLiteral("إلغاء")))
     , m_send(new AppButton(QStringLiteral("إرسال")))
 {
@@ -91,10 +67,10 @@ CreateTicketDialog::CreateTicketDialog(SupportRepository &repository, QWidget *p
     column->setContentsMargins(24, 20, 24, 16);
     column->setSpacing(14);
     column->addWidget(title);
-    column->addWidget(field(QStringLiteral("التصنيف"), m_category, nullptr));
-    column->addWidget(field(QStringLiteral("الأولوية"), m_priority, nullptr));
-    column->addWidget(field(QStringLiteral("عنوان المشكلة"), m_subject, m_subjectError));
-    column->addWidget(field(QStringLiteral("تفاصيل المشكلة"), m_description, m_descriptionError));
+    column->addWidget(FormField::labelled(QStringLiteral("التصنيف"), m_category, nullptr));
+    column->addWidget(FormField::labelled(QStringLiteral("الأولوية"), m_priority, nullptr));
+    column->addWidget(FormField::labelled(QStringLiteral("عنوان المشكلة"), m_subject, m_subjectError));
+    column->addWidget(FormField::labelled(QStringLiteral("تفاصيل المشكلة"), m_description, m_descriptionError));
     auto *actions = new QHBoxLayout;
     actions->addStretch(1);
     actions->addWidget(m_cancel);
