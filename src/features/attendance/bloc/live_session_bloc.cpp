@@ -76,10 +76,12 @@ QCoro::Task<> LiveSessionBloc::_startForGroup()
     loading.error.clear();
     emitState(loading);
     QPointer<LiveSessionBloc> alive(this);
+    const quint64 generation = ++m_startGeneration;
     try {
         QCoro::Task<LiveSession> start = m_attendance.startAttendanceSession(m_groupId);
         LiveSession session = co_await std::move(start);
-        if (!alive || isClosed())
+        // A later start has the last word.
+        if (!alive || isClosed() || generation != m_startGeneration)
             co_return;
         LiveSessionState started = state();
         started.session = session;
@@ -98,7 +100,7 @@ QCoro::Task<> LiveSessionBloc::_startForGroup()
         emitState(started);
         co_await _poll();
     } catch (...) {
-        if (!alive || isClosed())
+        if (!alive || isClosed() || generation != m_startGeneration)
             co_return;
         LiveSessionState failed = state();
         failed.step = LiveSessionStep::failed;

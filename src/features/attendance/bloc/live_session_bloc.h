@@ -67,6 +67,8 @@ private:
     AttendanceRepository &m_attendance;
     const QString m_groupId;
     const QString m_sessionId;
+    // Counts the starts, so that only the latest one's answer is taken.
+    quint64 m_startGeneration = 0;
     QPointer<ClockTimer> m_countdownTimer;
     QPointer<ClockTimer> m_pollTimer;
     QPointer<ClockTimer> m_codeTimer;

@@ -132,6 +132,29 @@ TEST_F(LiveSessionBlocTest, AGroupsSessionStartsThenCountsDownToItsClosingTimeAn
     EXPECT_EQ(holder->state().step, running) << "the session stays until it is ended";
 }
 
+TEST_F(LiveSessionBlocTest, AStartThatAnswersAfterANewerOneIsNotTaken)
+{
+    startAnswers(600);
+    const std::shared_ptr<FakeGate> gate = fake.holdRoute("POST", "/rest/v1/rpc/start_attendance_session", 1);
+    auto holder = holderFor(LiveSessionBloc::ForGroup{"g1"});
+    holder->add(StartLiveSession{});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->waiting() == 1; }, 5000));
+    holder->add(StartLiveSession{});
+    // The first start is still held, so not every request has its answer yet.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return holder->state().status.has_value(); }, 5000));
+    EXPECT_EQ(holder->state().code, "TOKEN-1");
+
+    startReply = QJsonObject{{"session_id", "old"}, {"session_token", "OLD"}};
+    gate->release();
+    ASSERT_TRUE(FakeBackendClient::waitForAnswers());
+    QTest::qWait(50);
+    EXPECT_EQ(startCalls(), 2);
+    EXPECT_EQ(holder->state().code, "TOKEN-1");
+    EXPECT_EQ(holder->state().session->sessionId, "s1");
+    pass(LiveSessionBloc::pollIntervalMs);
+    EXPECT_FALSE(polledIds.contains("old"));
+}
+
 TEST_F(LiveSessionBlocTest, TheTimeLeftComesFromTheClosingTimeOrElseFromAPoll)
 {
     const struct
