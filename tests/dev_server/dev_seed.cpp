@@ -201,6 +201,7 @@ public:
         seedAuditLogs(owner, teacher);
         registerStudentProfitability();
         seedSupport(owner);
+        registerLiveSessions();
 
         return {
             { QStringLiteral("administrator (approved centre)"), QStringLiteral("owner@nour.test"),
@@ -807,6 +808,51 @@ private:
     }
 
     // The procedures answer from the tables, so rows added later count too.
+    // Live QR sessions: a start opens one for 90 minutes with 15 on time, its status counts the
+    // group's active members (nobody scans on the development server, so nobody arrives), and an
+    // end closes it once.
+    void registerLiveSessions()
+    {
+        FakeBackend &backend = m_backend;
+        backend.registerProcedure("start_attendance_session", [&backend](const FakeCall &call) -> FakeReply {
+            const QDateTime now = QDateTime::currentDateTimeUtc();
+            const QJsonObject session = backend.table("attendance_sessions")
+                                            .insert(QJsonObject { { "group_id", call.params.value("p_group_id") },
+                                                { "center_id", call.params.value("p_center_id") },
+                                                { "status", "active" },
+                                                { "opens_at", WireFormats::isoDateTime(now) },
+                                                { "on_time_until", WireFormats::isoDateTime(now.addSecs(15 * 60)) },
+                                                { "closes_at", WireFormats::isoDateTime(now.addSecs(90 * 60)) } });
+            return QJsonObject { { "session_id", session.value("id") },
+                { "session_token", "SESSION-TOKEN:" + session.value("id").toString() },
+                { "on_time_until", session.value("on_time_until") }, { "closes_at", session.value("closes_at") } };
+        });
+        backend.registerProcedure("get_attendance_session_status", [&backend](const FakeCall &call) -> FakeReply {
+            const std::optional<QJsonObject> session
+                = backend.table("attendance_sessions").find("id", call.params.value("p_session_id"));
+            if (!session)
+                return FakeReply::error(400, "P0002", "Session not found");
+            qint64 members = 0;
+            for (const QJsonObject &member : backend.table("student_group_enrollments").findAll("group_id", session->value("group_id")))
+                members += member.value("status") == QLatin1String("active") ? 1 : 0;
+            const std::optional<QDateTime> closes = WireFormats::parseIsoDateTime(session->value("closes_at").toString());
+            const qint64 left = closes ? std::max<qint64>(0, QDateTime::currentDateTimeUtc().secsTo(*closes)) : 0;
+            return QJsonObject { { "status", session->value("status") }, { "total_students", members },
+                { "present_count", 0 }, { "late_count", 0 }, { "absent_count", members }, { "attendance_rate", 0 },
+                { "time_remaining_seconds", left }, { "present_students", QJsonArray {} } };
+        });
+        backend.registerProcedure("end_attendance_session", [&backend](const FakeCall &call) -> FakeReply {
+            const QJsonValue id = call.params.value("p_session_id");
+            const std::optional<QJsonObject> session = backend.table("attendance_sessions").find("id", id);
+            if (!session)
+                return FakeReply::error(400, "P0002", "Session not found");
+            if (session->value("status") != QLatin1String("active"))
+                return FakeReply::error(400, "P0001", "Session already closed");
+            backend.table("attendance_sessions").update("id", id, QJsonObject { { "status", "ended" } });
+            return FakeReply::empty();
+        });
+    }
+
     void registerProcedures()
     {
         FakeBackend &backend = m_backend;

@@ -11,6 +11,7 @@
 #include "core/supabase/supabase_client_manager.h"
 #include "core/utils/json_read.h"
 #include "core/utils/wire_formats.h"
+#include "features/attendance/data/live_session_mapper.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "shared/data/mappers.h"
@@ -236,7 +237,7 @@ QCoro::Task<QList<AttendanceRecord>> AttendanceRemoteSource::getAttendanceByStud
     co_return QList<AttendanceRecord>{};
 }
 
-QCoro::Task<QJsonObject> AttendanceRemoteSource::startAttendanceSession(QString groupId)
+QCoro::Task<LiveSession> AttendanceRemoteSource::startAttendanceSession(QString groupId)
 {
     const QString centerId = CenterScope::require();
     const std::optional<AuthUser> user = SupabaseClientManager::currentUser();
@@ -255,19 +256,19 @@ QCoro::Task<QJsonObject> AttendanceRemoteSource::startAttendanceSession(QString 
                 throw std::runtime_error("Failed to start session: No data returned");
             reply = sessions.first();
         }
-        co_return objectReply(reply, QStringLiteral("start_attendance_session"));
+        co_return LiveSessionMapper::session(objectReply(reply, QStringLiteral("start_attendance_session")));
     } catch (...) {
         Console::print(QStringLiteral("Error starting attendance session: ") + currentError());
         throw;
     }
 }
 
-QCoro::Task<QJsonObject> AttendanceRemoteSource::getAttendanceSessionStatus(QString sessionId)
+QCoro::Task<LiveSessionStatus> AttendanceRemoteSource::getAttendanceSessionStatus(QString sessionId)
 {
     try {
         const QJsonObject params{{QStringLiteral("p_session_id"), sessionId}};
-        co_return objectReply(co_await rpc(QStringLiteral("get_attendance_session_status"), params).execute(),
-                              QStringLiteral("get_attendance_session_status"));
+        const QJsonValue reply = co_await rpc(QStringLiteral("get_attendance_session_status"), params).execute();
+        co_return LiveSessionMapper::status(objectReply(reply, QStringLiteral("get_attendance_session_status")));
     } catch (...) {
         Console::print(QStringLiteral("Error getting session status: ") + currentError());
         throw;

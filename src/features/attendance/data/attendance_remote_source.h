@@ -8,6 +8,7 @@
 
 #include <optional>
 
+#include "features/attendance/domain/live_session.h"
 #include "shared/models/models.h"
 
 // The attendance area's gateway to the backend: the `attendance` table, the live QR session
@@ -44,8 +45,8 @@ public:
     QCoro::Task<QList<AttendanceRecord>> getAttendanceByStudent(QString studentId);
 
     // The live session as the backend started it.
-    QCoro::Task<QJsonObject> startAttendanceSession(QString groupId);
-    QCoro::Task<QJsonObject> getAttendanceSessionStatus(QString sessionId);
+    QCoro::Task<LiveSession> startAttendanceSession(QString groupId);
+    QCoro::Task<LiveSessionStatus> getAttendanceSessionStatus(QString sessionId);
     QCoro::Task<> endAttendanceSession(QString sessionId);
     QCoro::Task<QString> generateSessionQr(QString sessionId);
     QCoro::Task<QString> generateUniversalQr();

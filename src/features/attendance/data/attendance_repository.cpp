@@ -154,7 +154,16 @@ QJsonObject AttendanceRepository::_offlineSession(const QString &groupId)
                        {QStringLiteral("offline"), true}};
 }
 
-QCoro::Task<QJsonObject> AttendanceRepository::startAttendanceSession(QString groupId)
+LiveSession AttendanceRepository::_standInSession(const QString &groupId)
+{
+    LiveSession session;
+    session.id = Ids::newUuid();
+    session.groupId = groupId;
+    session.standIn = true;
+    return session;
+}
+
+QCoro::Task<LiveSession> AttendanceRepository::startAttendanceSession(QString groupId)
 {
     if (m_network.isOnline()) {
         try {
@@ -163,13 +172,16 @@ QCoro::Task<QJsonObject> AttendanceRepository::startAttendanceSession(QString gr
             Console::print(QStringLiteral("⚠️ [AttendanceRepo] Remote session start failed: ") + currentError());
         }
     }
-    co_return _offlineSession(groupId);
+    co_return _standInSession(groupId);
 }
 
-QCoro::Task<QJsonObject> AttendanceRepository::getAttendanceSessionStatus(QString sessionId)
+QCoro::Task<LiveSessionStatus> AttendanceRepository::getAttendanceSessionStatus(QString sessionId)
 {
-    if (!m_network.isOnline())
-        co_return QJsonObject{{QStringLiteral("status"), QStringLiteral("active")}, {QStringLiteral("offline"), true}};
+    if (!m_network.isOnline()) {
+        LiveSessionStatus standIn;
+        standIn.offline = true;
+        co_return standIn;
+    }
     co_return co_await m_remote->getAttendanceSessionStatus(sessionId);
 }
 

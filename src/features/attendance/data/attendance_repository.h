@@ -50,10 +50,11 @@ public:
     // machine's marks, synced or not). An empty `sessionId` matches rows without a slot.
     QList<AttendanceData> localRecordsOn(const QString &studentId, const QString &sessionId, QDate day) const;
 
-    // Offline, or when the backend cannot start one: {"id", "group_id", "status": "active", "offline": true}.
-    QCoro::Task<QJsonObject> startAttendanceSession(QString groupId);
-    // Offline {"status": "active", "offline": true}; a backend failure reaches the caller.
-    QCoro::Task<QJsonObject> getAttendanceSessionStatus(QString sessionId);
+    // Offline, or when the backend cannot start one, a stand-in with a new id, the group and no
+    // session id.
+    QCoro::Task<LiveSession> startAttendanceSession(QString groupId);
+    // Offline a stand-in marked offline with every figure 0; a backend failure reaches the caller.
+    QCoro::Task<LiveSessionStatus> getAttendanceSessionStatus(QString sessionId);
     // Needs the backend: offline it fails with PaymentRepository::onlineOnlyMessage, and a
     // backend failure reaches the caller, so a screen never reports an open session as ended.
     QCoro::Task<> endAttendanceSession(QString sessionId);
@@ -90,6 +91,7 @@ private:
     // The unsynced local records of the day, as the day list has them or rebuilt from the row.
     QList<AttendanceRecord> _unsyncedOn(const QDateTime &date, const QList<AttendanceRecord> &dayList) const;
     static QJsonObject _offlineSession(const QString &groupId);
+    static LiveSession _standInSession(const QString &groupId);
 
     NetworkMonitor &m_network;
     std::shared_ptr<AttendanceRemoteSource> m_remote;

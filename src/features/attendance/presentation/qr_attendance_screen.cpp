@@ -2,7 +2,6 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QJsonArray>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScrollArea>
@@ -10,23 +9,15 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/error/app_exceptions.h"
-#include "core/offline/network_monitor.h"
 #include "core/routing/app_router.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_typography.h"
 #include "core/theme/style_role.h"
-#include "core/utils/json_read.h"
-#include "core/utils/wire_formats.h"
-#include "features/attendance/data/attendance_repository.h"
 #include "features/attendance/presentation/check_in_row.h"
 #include "features/attendance/presentation/session_page_parts.h"
 #include "features/attendance/presentation/session_texts.h"
 #include "platform/async.h"
-#include "platform/clock.h"
-#include "platform/console.h"
 #include "shared/widgets/app_button.h"
-#include "shared/widgets/confirm_dialog.h"
 #include "shared/widgets/loading_indicator.h"
 #include "shared/widgets/qr_view.h"
 #include "shared/widgets/snack_bar.h"
@@ -63,145 +54,22 @@ QRAttendanceScreen::QRAttendanceScreen(AttendanceRepository &attendance, QString
       groupName(std::move(groupName)),
       durationMinutes(durationMinutes),
       onTimeMinutes(onTimeMinutes),
-      m_attendance(attendance)
+      m_live(attendance, LiveSessionBloc::ForGroup{this->groupId})
 {
     setObjectName(QStringLiteral("qrAttendanceScreen"));
     buildUi();
+    connect(&m_live, &StateHolderBase::stateChanged, this, &QRAttendanceScreen::render);
+    connect(&m_live, &LiveSessionBloc::endFailed, this,
+            [this](const QString &message) { SnackBar::show(this, message, SnackBarKind::failure); });
     render();
-    Async::start(_startSession());
+    m_live.add(StartLiveSession{});
 }
 
 QRAttendanceScreen::~QRAttendanceScreen() = default;
 
-std::optional<QString> QRAttendanceScreen::sessionId() const
-{
-    if (!m_session)
-        return std::nullopt;
-    const QJsonValue id = m_session->value(QStringLiteral("session_id"));
-    if (!id.isString())
-        return std::nullopt;
-    return id.toString();
-}
-
-bool QRAttendanceScreen::isOfflinePlaceholder() const
-{
-    return m_session && m_session->value(QStringLiteral("offline")).toBool(false)
-        && !m_session->contains(QStringLiteral("session_id"));
-}
-
-QCoro::Task<> QRAttendanceScreen::_startSession()
-{
-    m_loading = true;
-    m_error.reset();
-    render();
-    QPointer<QRAttendanceScreen> self(this);
-    try {
-        const QJsonObject session = co_await m_attendance.startAttendanceSession(groupId);
-        if (!self)
-            co_return;
-        m_session = session;
-        m_loading = false;
-        _updateRemainingTime();
-        delete m_countdownTimer;
-        delete m_pollTimer;
-        // Without a session on the backend there is nothing to count down to or to poll.
-        if (isOfflinePlaceholder()) {
-            render();
-            co_return;
-        }
-        m_countdownTimer = new ClockTimer(this);
-        connect(m_countdownTimer, &ClockTimer::timeout, this, [this] {
-            _updateRemainingTime();
-            renderCountdown();
-        });
-        m_countdownTimer->start(countdownIntervalMs, true);
-        m_pollTimer = new ClockTimer(this);
-        connect(m_pollTimer, &ClockTimer::timeout, this, [this] { Async::start(_refreshStatus()); });
-        m_pollTimer->start(pollIntervalMs, true);
-        render();
-        co_await _refreshStatus();
-    } catch (...) {
-        if (!self)
-            co_return;
-        m_loading = false;
-        m_error = errorText(std::current_exception()).remove(QStringLiteral("Exception:")).trimmed();
-        render();
-    }
-}
-
-QCoro::Task<> QRAttendanceScreen::_refreshStatus()
-{
-    if (!m_session)
-        co_return;
-    QPointer<QRAttendanceScreen> self(this);
-    try {
-        const QJsonValue id = m_session->value(QStringLiteral("session_id"));
-        if (!id.isString())
-            throw std::runtime_error("The session has no id");
-        const QJsonObject status = co_await m_attendance.getAttendanceSessionStatus(id.toString());
-        if (!self)
-            co_return;
-        m_status = status;
-        renderStatus();
-    } catch (...) {
-        Console::print(QStringLiteral("Error refreshing status: ") + errorText(std::current_exception()));
-    }
-}
-
-void QRAttendanceScreen::_updateRemainingTime()
-{
-    if (!m_session)
-        return;
-    const JsonRead::Field closesAt = JsonRead::field(*m_session, QStringLiteral("closes_at"));
-    if (closesAt.isPresent()) {
-        if (const std::optional<QDateTime> closes = JsonRead::dateTime(closesAt))
-            m_remainingSeconds = qMax<qint64>(0, Clock::instance().now().msecsTo(*closes) / 1000);
-        return;
-    }
-    if (m_status) {
-        const JsonRead::Field remaining = JsonRead::field(*m_status, QStringLiteral("time_remaining_seconds"));
-        if (const std::optional<qint64> seconds = JsonRead::truncatedWhole(remaining))
-            m_remainingSeconds = *seconds;
-    }
-}
-
 void QRAttendanceScreen::_endSession()
 {
-    auto *dialog = new ConfirmDialog(QStringLiteral("إنهاء الحضور"), QStringLiteral("هل تريد إنهاء جلسة الحضور وتسجيل الغائبين؟"),
-                                     QStringLiteral("إلغاء"), QStringLiteral("إنهاء وتسجيل الغائبين"),
-                                     {QStringLiteral("endSessionDialog"), QStringLiteral("endSessionQuestion"),
-                                      QStringLiteral("endSessionCancel"), QStringLiteral("endSessionConfirm")},
-                                     true, this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setModal(true);
-    connect(dialog, &ConfirmDialog::confirmed, this, [this] { Async::start(endConfirmed()); });
-    dialog->open();
-}
-
-QCoro::Task<> QRAttendanceScreen::endConfirmed()
-{
-    if (!m_session || m_ending)
-        co_return;
-    m_ending = true;
-    QPointer<QRAttendanceScreen> self(this);
-    try {
-        const std::optional<QString> id = sessionId();
-        // Offline the repository refuses before it needs an id; online there must be one.
-        if (!id && NetworkMonitor::instance().isOnline())
-            throw std::runtime_error("لا توجد جلسة نشطة");
-        co_await m_attendance.endAttendanceSession(id.value_or(QString()));
-        if (!self)
-            co_return;
-        m_ending = false;
-        SnackBar::show(this, QStringLiteral("تم إنهاء الجلسة بنجاح"), SnackBarKind::success, 4000);
-        if (AppRouter *router = AppRouter::of(this))
-            router->pop(true);
-    } catch (...) {
-        if (!self)
-            co_return;
-        m_ending = false;
-        SnackBar::show(this, QStringLiteral("فشل: ") + errorText(std::current_exception()), SnackBarKind::failure);
-    }
+    SessionPageParts::askToEnd(this, [this] { m_live.add(EndLiveSession{}); });
 }
 
 void QRAttendanceScreen::openManualAttendance()
@@ -270,7 +138,7 @@ QWidget *QRAttendanceScreen::buildErrorView()
     buttons->addWidget(back);
     auto *retry = new AppButton(QStringLiteral("تحديث"));
     retry->setObjectName(QStringLiteral("retryButton"));
-    connect(retry, &QAbstractButton::clicked, this, [this] { Async::start(_startSession()); });
+    connect(retry, &QAbstractButton::clicked, this, [this] { m_live.add(StartLiveSession{}); });
     buttons->addWidget(retry);
     buttons->addStretch(1);
     column->addLayout(buttons);
@@ -442,22 +310,43 @@ QWidget *QRAttendanceScreen::buildStatusPane()
 
 void QRAttendanceScreen::render()
 {
-    m_endButton->setVisible(m_session.has_value() && !m_loading && !m_error);
-    if (m_loading) {
+    const LiveSessionState &state = m_live.state();
+    if (state.step == LiveSessionStep::ended) {
+        SnackBar::show(this, QStringLiteral("تم إنهاء الجلسة بنجاح"), SnackBarKind::success, 4000);
+        if (AppRouter *router = AppRouter::of(this))
+            router->pop(true);
+        return;
+    }
+    m_endButton->setVisible(state.step == LiveSessionStep::running || state.step == LiveSessionStep::standIn);
+    switch (state.step) {
+    case LiveSessionStep::loading:
         m_body->setCurrentWidget(m_loadingView);
         return;
-    }
-    if (m_error) {
-        m_errorText->setText(m_error->isEmpty() ? QStringLiteral("حدث خطأ") : *m_error);
+    case LiveSessionStep::failed:
+        m_errorText->setText(state.error.isEmpty() ? QStringLiteral("حدث خطأ") : state.error);
         m_body->setCurrentWidget(m_errorView);
         return;
-    }
-    if (isOfflinePlaceholder()) {
+    case LiveSessionStep::standIn:
         m_body->setCurrentWidget(m_offlineView);
         return;
+    case LiveSessionStep::running:
+    case LiveSessionStep::ended:
+        break;
     }
-    const QJsonObject session = m_session.value_or(QJsonObject());
-    const std::optional<QString> onTime = SessionTexts::timeOfDay(session.value(QStringLiteral("on_time_until")));
+    renderSession();
+    renderCountdown();
+    renderStatus();
+    m_body->setCurrentWidget(m_runningView);
+}
+
+void QRAttendanceScreen::renderSession()
+{
+    const LiveSession session = m_live.state().session.value_or(LiveSession());
+    m_qr->setPayload(m_live.state().code.value_or(QString()));
+    if (m_drawnSession == session)
+        return;
+    m_drawnSession = session;
+    const std::optional<QString> onTime = SessionTexts::timeOfDay(session.onTimeUntil);
     m_onTimePill->setVisible(onTime.has_value());
     if (onTime) {
         const ToneColors blue = ToneColors::of(Tone::blue);
@@ -465,20 +354,17 @@ void QRAttendanceScreen::render()
         m_onTimePill->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 14px; padding: 6px 14px;")
                                         .arg(blue.deep.name(), blue.tint.name()));
     }
-    m_qr->setPayload(session.value(QStringLiteral("session_token")).toString());
-    const std::optional<QString> closes = SessionTexts::timeOfDay(session.value(QStringLiteral("closes_at")));
+    const std::optional<QString> closes = SessionTexts::timeOfDay(session.closesAt);
     m_closesAt->setVisible(closes.has_value());
     if (closes)
         m_closesAt->setText(QStringLiteral("يغلق الباب في ") + *closes);
-    renderCountdown();
-    renderStatus();
-    m_body->setCurrentWidget(m_runningView);
 }
 
 void QRAttendanceScreen::renderCountdown()
 {
-    m_countdown->setText(SessionTexts::countdown(m_remainingSeconds));
-    const Tone tone = m_remainingSeconds / 60 >= 5 ? Tone::blue : Tone::red;
+    const qint64 remaining = m_live.state().remainingSeconds;
+    m_countdown->setText(SessionTexts::countdown(remaining));
+    const Tone tone = remaining / 60 >= 5 ? Tone::blue : Tone::red;
     const ToneColors colors = ToneColors::of(tone);
     m_countdown->setProperty("tone", int(tone));
     m_countdown->setStyleSheet(QStringLiteral("color: %1; background: %2; border: 1px solid %3; border-radius: 18px; "
@@ -488,16 +374,16 @@ void QRAttendanceScreen::renderCountdown()
 
 void QRAttendanceScreen::renderStatus()
 {
-    const QJsonObject status = m_status.value_or(QJsonObject());
-    const auto whole = [&status](const char *key) {
-        return QString::number(JsonRead::truncatedWhole(JsonRead::field(status, QString::fromLatin1(key))).value_or(0));
-    };
-    m_total->setText(whole("total_students"));
-    m_present->setText(whole("present_count"));
-    m_late->setText(whole("late_count"));
-    m_absent->setText(whole("absent_count"));
+    const LiveSessionStatus status = m_live.state().status.value_or(LiveSessionStatus());
+    if (m_drawnStatus == status)
+        return;
+    m_drawnStatus = status;
+    m_total->setText(QString::number(status.totalStudents));
+    m_present->setText(QString::number(status.presentCount));
+    m_late->setText(QString::number(status.lateCount));
+    m_absent->setText(QString::number(status.absentCount));
 
-    const double rate = JsonRead::strictReal(JsonRead::field(status, QStringLiteral("attendance_rate"))).value_or(0);
+    const double rate = status.attendanceRate;
     const Tone tone = rateTone(rate);
     m_rate->setText(QString::number(rate, 'f', 1) + QLatin1Char('%'));
     setTextTone(m_rate, tone);
@@ -506,20 +392,16 @@ void QRAttendanceScreen::renderStatus()
                                             "QProgressBar::chunk { border-radius: 4px; background: %2; }")
                                  .arg(ToneColors::of(tone).tint.name(), ToneColors::of(tone).strong.name()));
 
-    const QJsonArray students = status.value(QStringLiteral("present_students")).toArray();
-    m_presentHeading->setText(QStringLiteral("الحاضرون (") + QString::number(students.size()) + QLatin1Char(')'));
+    m_presentHeading->setText(QStringLiteral("الحاضرون (") + QString::number(status.arrivals.size()) + QLatin1Char(')'));
     while (m_rows->count() > 1) {
         QLayoutItem *item = m_rows->takeAt(0);
         delete item->widget();
         delete item;
     }
-    for (const QJsonValue &value : students) {
-        const QJsonObject entry = value.toObject();
-        const bool late = entry.value(QStringLiteral("status")).toString() == QStringLiteral("late");
-        const std::optional<QString> at = SessionTexts::timeOfDay(entry.value(QStringLiteral("check_in_time")));
-        const QString detail = at ? (late ? QStringLiteral("تأخر ") : QStringLiteral("حضر ")) + *at : QString();
-        m_rows->insertWidget(m_rows->count() - 1,
-                             new CheckInRow(entry.value(QStringLiteral("name")).toString(), detail, late));
+    for (const LiveArrival &arrival : status.arrivals) {
+        const std::optional<QString> at = SessionTexts::timeOfDay(arrival.checkedInAt);
+        const QString detail = at ? (arrival.late ? QStringLiteral("تأخر ") : QStringLiteral("حضر ")) + *at : QString();
+        m_rows->insertWidget(m_rows->count() - 1, new CheckInRow(arrival.name.value_or(QString()), detail, arrival.late));
     }
-    m_waiting->setVisible(students.isEmpty());
+    m_waiting->setVisible(status.arrivals.isEmpty());
 }

@@ -1,15 +1,13 @@
 #pragma once
 
-#include <QCoroTask>
-#include <QJsonObject>
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <optional>
 
+#include "features/attendance/bloc/live_session_bloc.h"
+
 class AttendanceRepository;
-class ClockTimer;
 class QFrame;
 class QLabel;
 class QProgressBar;
@@ -20,15 +18,16 @@ class QrView;
 class AppButton;
 
 // A live attendance session for one group: the session's code to scan, the time until the door
-// closes, and the figures and arrivals polled every 5 seconds. A page without a route, pushed over
-// the groups screen; leaving it stops its timers but leaves the session running on the backend.
+// closes, and the figures and arrivals polled every 5 seconds, as its state holder has them. A page
+// without a route, pushed over the groups screen; leaving it stops the holder's timers but leaves
+// the session running on the backend.
 class QRAttendanceScreen final : public QWidget
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(QRAttendanceScreen)
 public:
-    static constexpr qint64 pollIntervalMs = 5000;
-    static constexpr qint64 countdownIntervalMs = 1000;
+    static constexpr qint64 pollIntervalMs = LiveSessionBloc::pollIntervalMs;
+    static constexpr qint64 countdownIntervalMs = LiveSessionBloc::countdownIntervalMs;
 
     // The two minute values are kept for the caller's sake: the backend is always asked for 90
     // and 15 minutes. The repository is the root's and outlives the page.
@@ -41,19 +40,13 @@ public:
     const int durationMinutes;
     const int onTimeMinutes;
 
-    bool isLoading() const { return m_loading; }
-    qint64 remainingSeconds() const { return m_remainingSeconds; }
+    bool isLoading() const { return m_live.state().isLoading(); }
+    qint64 remainingSeconds() const { return m_live.state().remainingSeconds; }
 
 private:
-    QCoro::Task<> _startSession();
-    QCoro::Task<> _refreshStatus();
-    void _updateRemainingTime();
+    // Asks before the holder ends the session.
     void _endSession();
-    QCoro::Task<> endConfirmed();
     void openManualAttendance();
-    std::optional<QString> sessionId() const;
-    // The backend could not start a session: the answer is the stand-in without a session id.
-    bool isOfflinePlaceholder() const;
 
     void buildUi();
     QWidget *buildErrorView();
@@ -62,18 +55,14 @@ private:
     QWidget *buildQrPane();
     QWidget *buildStatusPane();
     void render();
+    void renderSession();
     void renderCountdown();
     void renderStatus();
 
-    AttendanceRepository &m_attendance;
-    std::optional<QJsonObject> m_session;
-    std::optional<QJsonObject> m_status;
-    bool m_loading = true;
-    std::optional<QString> m_error;
-    qint64 m_remainingSeconds = 0;
-    bool m_ending = false;
-    QPointer<ClockTimer> m_countdownTimer;
-    QPointer<ClockTimer> m_pollTimer;
+    LiveSessionBloc m_live;
+    // The session and figures last drawn, so that the countdown's ticks redraw only the countdown.
+    std::optional<LiveSession> m_drawnSession;
+    std::optional<LiveSessionStatus> m_drawnStatus;
 
     QStackedLayout *m_body = nullptr;
     QWidget *m_loadingView = nullptr;

@@ -9,6 +9,7 @@
 #include "core/theme/app_typography.h"
 #include "core/theme/style_role.h"
 #include "core/theme/theme_manager.h"
+#include "shared/widgets/confirm_dialog.h"
 #include "shared/widgets/page_top_bar.h"
 
 namespace SessionPageParts {
@@ -61,6 +62,19 @@ void useMonospace(QLabel *label, int pointSize)
     mono.setPointSize(pointSize);
     mono.setBold(true);
     label->setFont(mono);
+}
+
+void askToEnd(QWidget *page, const std::function<void()> &confirmed)
+{
+    auto *dialog = new ConfirmDialog(QStringLiteral("إنهاء الحضور"), QStringLiteral("هل تريد إنهاء جلسة الحضور وتسجيل الغائبين؟"),
+                                     QStringLiteral("إلغاء"), QStringLiteral("إنهاء وتسجيل الغائبين"),
+                                     {QStringLiteral("endSessionDialog"), QStringLiteral("endSessionQuestion"),
+                                      QStringLiteral("endSessionCancel"), QStringLiteral("endSessionConfirm")},
+                                     true, page);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setModal(true);
+    QObject::connect(dialog, &ConfirmDialog::confirmed, page, confirmed);
+    dialog->open();
 }
 
 } // namespace SessionPageParts

@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QString>
 
+#include <functional>
+
 #include "core/theme/tone_colors.h"
 
 class QFrame;
@@ -23,5 +25,7 @@ void setTextTone(QLabel *label, Tone tone);
 QFrame *whiteCard();
 // The face of clocks and countdowns.
 void useMonospace(QLabel *label, int pointSize);
+// Asks, over the page, whether to end the session and mark the absent; `confirmed` runs on yes.
+void askToEnd(QWidget *page, const std::function<void()> &confirmed);
 
 } // namespace SessionPageParts

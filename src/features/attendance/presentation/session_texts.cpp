@@ -2,8 +2,6 @@
 
 #include <QLocale>
 
-#include "core/utils/wire_formats.h"
-
 namespace {
 
 QString twoDigits(qint64 value)
@@ -31,15 +29,12 @@ QString fullClock(qint64 seconds)
         + twoDigits(seconds % 60);
 }
 
-std::optional<QString> timeOfDay(const QJsonValue &value, bool withSeconds)
+std::optional<QString> timeOfDay(const std::optional<QDateTime> &moment, bool withSeconds)
 {
-    if (!value.isString())
-        return std::nullopt;
-    const std::optional<QDateTime> parsed = WireFormats::parseIsoDateTime(value.toString());
-    if (!parsed)
+    if (!moment)
         return std::nullopt;
     // A moment sent with a zone is read in the centre's own time.
-    const QDateTime local = parsed->toLocalTime();
+    const QDateTime local = moment->toLocalTime();
     return QLocale(QLocale::English, QLocale::UnitedStates)
         .toString(local, withSeconds ? QStringLiteral("hh:mm:ss AP") : QStringLiteral("hh:mm AP"));
 }

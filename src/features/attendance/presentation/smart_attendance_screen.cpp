@@ -1,7 +1,6 @@
 #include "features/attendance/presentation/smart_attendance_screen.h"
 
 #include <QHBoxLayout>
-#include <QJsonArray>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScrollArea>
@@ -10,135 +9,39 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/error/app_exceptions.h"
 #include "core/routing/app_router.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_typography.h"
 #include "core/theme/style_role.h"
-#include "core/utils/json_read.h"
-#include "core/utils/wire_formats.h"
-#include "features/attendance/data/attendance_repository.h"
 #include "features/attendance/presentation/check_in_row.h"
 #include "features/attendance/presentation/session_page_parts.h"
 #include "features/attendance/presentation/session_texts.h"
-#include "platform/async.h"
-#include "platform/clock.h"
-#include "platform/console.h"
 #include "shared/widgets/app_button.h"
-#include "shared/widgets/confirm_dialog.h"
 #include "shared/widgets/loading_indicator.h"
 #include "shared/widgets/qr_view.h"
 #include "shared/widgets/snack_bar.h"
 
-namespace {
-
-// The rate as sent: a whole number without decimals, a real in its shortest form.
-QString rateText(const QJsonValue &value)
-{
-    if (!value.isDouble())
-        return QStringLiteral("0.0");
-    const double rate = value.toDouble();
-    if (value.toVariant().typeId() != QMetaType::Double)
-        return QString::number(qint64(rate));
-    return WireFormats::realText(rate);
-}
-
-} // namespace
-
 SmartAttendanceScreen::SmartAttendanceScreen(AttendanceRepository &attendance, QString groupName, QString sessionId,
                                              QWidget *parent)
-    : QWidget(parent), groupName(std::move(groupName)), sessionId(std::move(sessionId)), m_attendance(attendance)
+    : QWidget(parent),
+      groupName(std::move(groupName)),
+      sessionId(std::move(sessionId)),
+      m_live(attendance, LiveSessionBloc::ForSession{this->sessionId})
 {
     setObjectName(QStringLiteral("smartAttendanceScreen"));
     buildUi();
+    connect(&m_live, &StateHolderBase::stateChanged, this, &SmartAttendanceScreen::render);
+    connect(&m_live, &LiveSessionBloc::endFailed, this,
+            [this](const QString &message) { SnackBar::show(this, message, SnackBarKind::failure); });
     renderQr();
-    Async::start(_refreshQr());
-    _startTimers();
-    Async::start(_fetchStatus());
+    m_live.add(StartLiveSession{});
 }
 
 SmartAttendanceScreen::~SmartAttendanceScreen() = default;
 
-QCoro::Task<> SmartAttendanceScreen::_refreshQr()
-{
-    QPointer<SmartAttendanceScreen> self(this);
-    try {
-        const QString text = co_await m_attendance.getSessionQr(sessionId);
-        if (!self)
-            co_return;
-        m_qrText = text;
-        renderQr();
-    } catch (...) {
-        Console::print(QStringLiteral("Error refreshing QR: ") + errorText(std::current_exception()));
-    }
-}
-
-QCoro::Task<> SmartAttendanceScreen::_fetchStatus()
-{
-    QPointer<SmartAttendanceScreen> self(this);
-    try {
-        const QJsonObject status = co_await m_attendance.getAttendanceSessionStatus(sessionId);
-        if (!self)
-            co_return;
-        m_status = status;
-        m_loading = false;
-        renderStatus();
-    } catch (...) {
-        Console::print(QStringLiteral("Error fetching status: ") + errorText(std::current_exception()));
-    }
-}
-
-void SmartAttendanceScreen::_startTimers()
-{
-    delete m_qrTimer;
-    delete m_statusTimer;
-    m_qrTimer = new ClockTimer(this);
-    connect(m_qrTimer, &ClockTimer::timeout, this, [this] { Async::start(_refreshQr()); });
-    m_qrTimer->start(qrIntervalMs, true);
-    m_statusTimer = new ClockTimer(this);
-    connect(m_statusTimer, &ClockTimer::timeout, this, [this] { Async::start(_fetchStatus()); });
-    m_statusTimer->start(statusIntervalMs, true);
-}
-
-void SmartAttendanceScreen::refreshNow()
-{
-    // The timers keep their rhythm.
-    Async::start(_refreshQr());
-    Async::start(_fetchStatus());
-}
-
 void SmartAttendanceScreen::_endSession()
 {
-    auto *dialog = new ConfirmDialog(QStringLiteral("إنهاء الحضور"), QStringLiteral("هل تريد إنهاء جلسة الحضور وتسجيل الغائبين؟"),
-                                     QStringLiteral("إلغاء"), QStringLiteral("إنهاء وتسجيل الغائبين"),
-                                     {QStringLiteral("endSessionDialog"), QStringLiteral("endSessionQuestion"),
-                                      QStringLiteral("endSessionCancel"), QStringLiteral("endSessionConfirm")},
-                                     true, this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setModal(true);
-    connect(dialog, &ConfirmDialog::confirmed, this, [this] { Async::start(endConfirmed()); });
-    dialog->open();
-}
-
-QCoro::Task<> SmartAttendanceScreen::endConfirmed()
-{
-    if (m_ending)
-        co_return;
-    m_ending = true;
-    QPointer<SmartAttendanceScreen> self(this);
-    try {
-        co_await m_attendance.endAttendanceSession(sessionId);
-        if (!self)
-            co_return;
-        m_ending = false;
-        if (AppRouter *router = AppRouter::of(this))
-            router->pop(true);
-    } catch (...) {
-        if (!self)
-            co_return;
-        m_ending = false;
-        SnackBar::show(this, QStringLiteral("فشل: ") + errorText(std::current_exception()), SnackBarKind::failure);
-    }
+    SessionPageParts::askToEnd(this, [this] { m_live.add(EndLiveSession{}); });
 }
 
 void SmartAttendanceScreen::buildUi()
@@ -154,11 +57,12 @@ void SmartAttendanceScreen::buildUi()
     refresh->setIconSize(QSize(22, 22));
     refresh->setToolTip(QStringLiteral("تحديث"));
     refresh->setIcon(AppIcons::icon(AppIcon::refresh, palette().color(QPalette::WindowText)));
-    connect(refresh, &QToolButton::clicked, this, &SmartAttendanceScreen::refreshNow);
+    // The holder's timers keep their rhythm.
+    connect(refresh, &QToolButton::clicked, this, [this] { m_live.add(RefreshLiveSession{}); });
     actions->addWidget(refresh);
     auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
     f5->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(f5, &QShortcut::activated, this, &SmartAttendanceScreen::refreshNow);
+    connect(f5, &QShortcut::activated, this, [this] { m_live.add(RefreshLiveSession{}); });
 
     auto *bodyHost = new QWidget;
     m_body = new QStackedLayout(bodyHost);
@@ -301,10 +205,22 @@ QWidget *SmartAttendanceScreen::buildLivePane()
     return pane;
 }
 
+void SmartAttendanceScreen::render()
+{
+    if (m_live.state().step == LiveSessionStep::ended) {
+        if (AppRouter *router = AppRouter::of(this))
+            router->pop(true);
+        return;
+    }
+    renderQr();
+    if (m_live.state().status)
+        renderStatus();
+}
+
 void SmartAttendanceScreen::renderQr()
 {
-    if (m_qrText) {
-        m_qr->setPayload(*m_qrText);
+    if (const std::optional<QString> &code = m_live.state().code) {
+        m_qr->setPayload(*code);
         m_qrStack->setCurrentWidget(m_qr);
     } else {
         m_qrStack->setCurrentWidget(m_qrSpinner);
@@ -313,39 +229,34 @@ void SmartAttendanceScreen::renderQr()
 
 void SmartAttendanceScreen::renderStatus()
 {
-    m_body->setCurrentWidget(m_loading ? m_loadingView : m_panes);
-    const QJsonObject status = m_status.value_or(QJsonObject());
-    const auto whole = [&status](const char *key) {
-        return JsonRead::wholeNumber(JsonRead::field(status, QString::fromLatin1(key)), 0);
-    };
-    const qint64 present = whole("present_count");
-    const qint64 total = whole("total_students");
+    m_body->setCurrentWidget(m_live.state().isLoading() ? m_loadingView : m_panes);
+    const LiveSessionStatus status = m_live.state().status.value_or(LiveSessionStatus());
+    if (m_drawnStatus == status)
+        return;
+    m_drawnStatus = status;
+    const qint64 present = status.presentCount;
+    const qint64 total = status.totalStudents;
     m_present->setText(QString::number(present));
     m_absent->setText(QString::number(total - present));
     m_total->setText(QString::number(total));
     m_presentBar->setValue(total < 1 ? 0 : int(qBound(0.0, double(present) / double(total), 1.0) * 1000));
-    m_rate->setText(QStringLiteral("نسبة الحضور: ") + rateText(status.value(QStringLiteral("attendance_rate")))
-                    + QLatin1Char('%'));
-    m_timeLeft->setText(SessionTexts::fullClock(whole("time_remaining_seconds")));
+    m_rate->setText(QStringLiteral("نسبة الحضور: ") + status.attendanceRateText + QLatin1Char('%'));
+    m_timeLeft->setText(SessionTexts::fullClock(status.timeRemainingSeconds.value_or(0)));
     const ToneColors blue = ToneColors::of(Tone::blue);
     m_timeLeft->setStyleSheet(QStringLiteral("color: %1; background: %2; border: 1px solid %3; border-radius: 18px; "
                                              "padding: 6px 18px;")
                                   .arg(blue.deep.name(), blue.tint.name(), blue.border.name()));
     // The stand-in the repository answers offline looks like a live session with nobody in it.
-    m_offlineNotice->setVisible(status.value(QStringLiteral("offline")).toBool(false));
+    m_offlineNotice->setVisible(status.offline);
 
     while (m_rows->count() > 1) {
         QLayoutItem *item = m_rows->takeAt(0);
         delete item->widget();
         delete item;
     }
-    for (const QJsonValue &value : status.value(QStringLiteral("present_students")).toArray()) {
-        const QJsonObject entry = value.toObject();
-        const bool late = entry.value(QStringLiteral("status")).toString() == QStringLiteral("late");
-        const QJsonValue name = entry.value(QStringLiteral("name"));
-        const QString shownName = name.isString() ? name.toString() : QStringLiteral("مستخدم");
-        const QString at = SessionTexts::timeOfDay(entry.value(QStringLiteral("check_in_time")), true)
-                               .value_or(QStringLiteral("-"));
-        m_rows->insertWidget(m_rows->count() - 1, new CheckInRow(shownName, at, late));
+    for (const LiveArrival &arrival : status.arrivals) {
+        const QString shownName = arrival.name.value_or(QStringLiteral("مستخدم"));
+        const QString at = SessionTexts::timeOfDay(arrival.checkedInAt, true).value_or(QStringLiteral("-"));
+        m_rows->insertWidget(m_rows->count() - 1, new CheckInRow(shownName, at, arrival.late));
     }
 }

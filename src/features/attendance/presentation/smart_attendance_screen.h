@@ -1,15 +1,13 @@
 #pragma once
 
-#include <QCoroTask>
-#include <QJsonObject>
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <optional>
 
+#include "features/attendance/bloc/live_session_bloc.h"
+
 class AttendanceRepository;
-class ClockTimer;
 class QLabel;
 class QProgressBar;
 class QStackedLayout;
@@ -17,15 +15,16 @@ class QVBoxLayout;
 class QrView;
 
 // A scheduled smart session that already exists: its code, renewed every 15 seconds, the time
-// left and the arrivals, polled every 5 seconds. A page without a route, pushed over the group's
-// details; leaving it stops its timers but leaves the session open on the backend.
+// left and the arrivals, polled every 5 seconds, as its state holder has them. A page without a
+// route, pushed over the group's details; leaving it stops the holder's timers but leaves the
+// session open on the backend.
 class SmartAttendanceScreen final : public QWidget
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SmartAttendanceScreen)
 public:
-    static constexpr qint64 qrIntervalMs = 15000;
-    static constexpr qint64 statusIntervalMs = 5000;
+    static constexpr qint64 qrIntervalMs = LiveSessionBloc::codeIntervalMs;
+    static constexpr qint64 statusIntervalMs = LiveSessionBloc::pollIntervalMs;
 
     // The repository is the root's and outlives the page.
     SmartAttendanceScreen(AttendanceRepository &attendance, QString groupName, QString sessionId,
@@ -35,30 +34,23 @@ public:
     const QString groupName;
     const QString sessionId;
 
-    bool isLoading() const { return m_loading; }
-    const std::optional<QString> &qrText() const { return m_qrText; }
+    bool isLoading() const { return m_live.state().isLoading(); }
+    const std::optional<QString> &qrText() const { return m_live.state().code; }
 
 private:
-    QCoro::Task<> _refreshQr();
-    QCoro::Task<> _fetchStatus();
-    void _startTimers();
-    void refreshNow();
+    // Asks before the holder ends the session.
     void _endSession();
-    QCoro::Task<> endConfirmed();
 
     void buildUi();
     QWidget *buildSessionPane();
     QWidget *buildLivePane();
+    void render();
     void renderQr();
     void renderStatus();
 
-    AttendanceRepository &m_attendance;
-    std::optional<QString> m_qrText;
-    std::optional<QJsonObject> m_status;
-    bool m_loading = true;
-    bool m_ending = false;
-    QPointer<ClockTimer> m_qrTimer;
-    QPointer<ClockTimer> m_statusTimer;
+    LiveSessionBloc m_live;
+    // The figures last drawn, so that a new code does not rebuild the arrivals.
+    std::optional<LiveSessionStatus> m_drawnStatus;
 
     QStackedLayout *m_body = nullptr;
     QWidget *m_loadingView = nullptr;

@@ -48,7 +48,7 @@ TEST_F(AttendanceRemoteSourceTest, StatisticsCountPresentRowsOfTheCentre)
 TEST_F(AttendanceRemoteSourceTest, StartingASessionTakesTheFirstSessionOfAListAndFailsOnAnEmptyOne)
 {
     startReply = QJsonArray{QJsonObject{{"id", "first"}}, QJsonObject{{"id", "second"}}};
-    EXPECT_EQ(await(remote.startAttendanceSession("g1")).value("id"), "first");
+    EXPECT_EQ(await(remote.startAttendanceSession("g1")).id, "first");
     const QJsonObject params = procedureCalls.last().second;
     EXPECT_EQ(params, (QJsonObject{{"p_group_id", "g1"},
                                    {"p_center_id", centerId},

@@ -279,18 +279,23 @@ TEST_F(AttendanceRepositoryTest, LiveSessionsHaveOfflineStandIns)
     clock->setNow(QDateTime::fromMSecsSinceEpoch(1700000000000));
     EXPECT_EQ(await(repository.getSessionQr("s1")), "SESSION:s1:1700000000000");
 
-    const QJsonObject started = await(repository.startAttendanceSession("g1"));
-    EXPECT_FALSE(started.value("id").toString().isEmpty());
-    EXPECT_EQ(started.value("group_id"), "g1");
-    EXPECT_EQ(started.value("status"), "active");
-    EXPECT_EQ(started.value("offline"), true);
-    EXPECT_EQ(await(repository.getAttendanceSessionStatus("s1")), (QJsonObject{{"status", "active"}, {"offline", true}}));
+    const LiveSession started = await(repository.startAttendanceSession("g1"));
+    EXPECT_FALSE(started.id.isEmpty());
+    EXPECT_EQ(started.groupId, "g1");
+    EXPECT_TRUE(started.standIn);
+    EXPECT_EQ(started.sessionId, std::nullopt);
+    LiveSessionStatus offlineStatus;
+    offlineStatus.offline = true;
+    EXPECT_EQ(await(repository.getAttendanceSessionStatus("s1")), offlineStatus);
     expectFailure(repository.endAttendanceSession("s1"), "يجب توفر اتصال بالإنترنت لتعديل البيانات");
     EXPECT_TRUE(procedureCalls.isEmpty());
 
     TestEnvironment::setOnline(true);
     EXPECT_EQ(await(repository.getSessionQr("s1")), "SESSION:s1:signed");
-    EXPECT_EQ(await(repository.startAttendanceSession("g1")).value("id"), "live1");
+    const LiveSession live = await(repository.startAttendanceSession("g1"));
+    EXPECT_EQ(live.id, "live1");
+    EXPECT_FALSE(live.standIn);
+    EXPECT_EQ(await(repository.getAttendanceSessionStatus("s1")).presentCount, 3);
     await(repository.endAttendanceSession("s1"));
     EXPECT_EQ(procedureCalls.last().first, "end_attendance_session");
 
