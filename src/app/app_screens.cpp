@@ -6,6 +6,7 @@
 #include "core/providers/center_provider.h"
 #include "core/routing/app_router.h"
 #include "core/routing/route_table.h"
+#include "core/theme/theme_manager.h"
 #include "core/widgets/startup_loading_screen.h"
 #include "features/attendance/presentation/attendance_screen.h"
 #include "features/attendance/presentation/fast_barcode_attendance_screen.h"
@@ -39,6 +40,7 @@
 #include "features/students/presentation/statement/student_account_statement_screen.h"
 #include "features/students/presentation/students_screen.h"
 #include "features/subjects/presentation/subjects_screen.h"
+#include "features/updater/presentation/update_section.h"
 #include "features/support/presentation/support_tickets_screen.h"
 #include "features/support/presentation/ticket_chat_screen.h"
 #include "platform/service_locator.h"
@@ -183,7 +185,11 @@ const QList<AppScreens::Entry> &AppScreens::all()
         {AppRoutes::coursePrices, coursePrices},
         {QStringLiteral("/settings"),
          [](AppScope &scope, const RouteRequest &) {
-             return new SettingsScreen(scope.centerProvider(), scope.settings());
+             SettingsScreen::SectionSlots sections;
+             sections.insert(QStringLiteral("update"), [&scope](SettingsCubit &) -> QWidget * {
+                 return new UpdateSection(scope.updateCubit(), ThemeManager::instance().isDark());
+             });
+             return new SettingsScreen(scope.centerProvider(), scope.settings(), sections);
          }},
         {AppRoutes::search,
          [](AppScope &scope, const RouteRequest &) {
