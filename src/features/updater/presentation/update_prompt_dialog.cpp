@@ -57,6 +57,7 @@ UpdatePromptDialog::UpdatePromptDialog(UpdateCubit &cubit, AppVersionInfo releas
     m_bodyHolder = new QVBoxLayout;
     m_bodyHolder->setContentsMargins(0, 0, 0, 0);
     column->addLayout(m_bodyHolder);
+    column->addStretch(1);
 
     connect(&m_cubit, &StateHolderBase::stateChanged, this, [this] {
         if (std::holds_alternative<UpdateRollbackDetected>(m_cubit.state()))
@@ -119,8 +120,8 @@ QWidget *UpdatePromptDialog::buildHeader(const AppStrings &strings)
     QLabel *title = textLabel(strings.pick(u"تحديث جديد متاح", u"New Update Available"), 20, 700);
     title->setObjectName(QStringLiteral("updateDialogTitle"));
     lines->addWidget(title);
-    QLabel *version = textLabel(strings.pick(u"رقم الإصدار الجديد:", u"New Version:") + QStringLiteral(" v")
-                                    + m_release.version,
+    QLabel *version = textLabel(strings.pick(u"رقم الإصدار الجديد:", u"New Version:") + QLatin1Char(' ')
+                                    + leftToRight(QStringLiteral("v") + m_release.version),
                                 14);
     version->setObjectName(QStringLiteral("updateDialogVersion"));
     StyleRole::set(version, StyleRole::mutedText);
@@ -195,6 +196,7 @@ void UpdatePromptDialog::fitToContent()
     const QSize room = parentWidget() ? parentWidget()->window()->size() - QSize(2 * DialogFit::windowMargin, 2 * DialogFit::windowMargin)
                                       : QSize(designWidth, QWIDGETSIZE_MAX);
     const int width = std::min(designWidth, room.width());
+    layout()->activate();
     const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width) : layout()->totalSizeHint().height();
     DialogFit::resizeWithin(this, QSize(width, height));
 }
@@ -220,7 +222,7 @@ QWidget *UpdatePromptDialog::buildOffer(const AppStrings &strings, bool failed, 
     scroll->setMinimumHeight(std::min(180, changelog->sizeHint().height() + 4));
     column->addWidget(scroll);
 
-    QLabel *size = textLabel(strings.pick(u"الحجم:", u"Size:") + QLatin1Char(' ') + sizeText(m_release.fileSize), 13);
+    QLabel *size = textLabel(strings.pick(u"الحجم:", u"Size:") + QLatin1Char(' ') + leftToRight(sizeText(m_release.fileSize)), 13);
     size->setObjectName(QStringLiteral("updateDialogSize"));
     StyleRole::set(size, StyleRole::mutedText);
     column->addWidget(size);

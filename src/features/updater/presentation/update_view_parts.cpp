@@ -38,6 +38,11 @@ QString percentText(double progress)
     return progress < 0 ? QStringLiteral("...") : QString::number(std::lround(progress * 100)) + QLatin1Char('%');
 }
 
+QString leftToRight(const QString &text)
+{
+    return QChar(0x2066) + text + QChar(0x2069);
+}
+
 void setBarProgress(QProgressBar *bar, double progress)
 {
     if (progress < 0) {

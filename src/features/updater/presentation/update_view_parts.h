@@ -23,6 +23,8 @@ QWidget *failureBox(const QString &message);
 QString percentText(double progress);
 // Shows `progress` on the bar, or lets it run without a value while the size is unknown.
 void setBarProgress(QProgressBar *bar, double progress);
+// `text` kept in left-to-right order inside a right-to-left line ("v1.0.13+2", "5.0 MB").
+QString leftToRight(const QString &text);
 // A wrapping label of `pixelSize` in `weight`; an invalid colour keeps the theme's text colour.
 QLabel *textLabel(const QString &text, int pixelSize, int weight = 400, const QColor &color = {});
 

@@ -141,7 +141,7 @@ TEST_F(UpdatePromptDialogTest, ShowsTheSizeInMegabytesAndTheChangeLogOfTheLangua
 
     AppVersionInfo release = releaseOf("https://downloads.example/Setup.exe");
     UpdatePromptDialog *dialog = openDialog(release);
-    EXPECT_EQ(shownText("updateDialogSize"), "الحجم: 5.0 MB");
+    EXPECT_EQ(shownText("updateDialogSize"), "الحجم: \u20665.0 MB\u2069");
     EXPECT_EQ(shownText("updateChangelog"), "تحسينات الجدول");
     delete dialog;
 
@@ -228,7 +228,7 @@ TEST_F(UpdatePromptDialogTest, TheBadgeFollowsTheUpdatersState)
 
     click(indicator);
     ASSERT_NE(shown("updatePromptDialog"), nullptr) << "a click opens the release's dialog";
-    EXPECT_EQ(shownText("updateDialogVersion"), "رقم الإصدار الجديد: v1.0.13+2");
+    EXPECT_EQ(shownText("updateDialogVersion"), "رقم الإصدار الجديد: \u2066v1.0.13+2\u2069");
 }
 
 TEST_F(UpdatePromptDialogTest, AFinishedDownloadOffersTheInstallationWhichFailsPlainlyOnThisSystem)
