@@ -25,6 +25,10 @@
 #include "features/subjects/data/subjects_repository.h"
 #include "features/support/data/support_repository.h"
 #include "features/teachers/data/teachers_repository.h"
+#include "features/updater/bloc/update_cubit.h"
+#include "features/updater/data/data_sources/update_local_data_source_impl.h"
+#include "features/updater/data/data_sources/update_remote_data_source_impl.h"
+#include "features/updater/data/repositories/update_repository_impl.h"
 #include "platform/async.h"
 #include "platform/service_locator.h"
 
@@ -201,4 +205,16 @@ QCoro::Task<bool> AppScope::answerWipe(WipeCause cause, UnsyncedChanges remainin
     const UnsyncedChanges accepted = *m_signOutConsent;
     m_signOutConsent.reset();
     co_return remaining.isCoveredBy(accepted);
+}
+
+UpdateCubit &AppScope::updateCubit()
+{
+    if (!m_updateCubit) {
+        auto repository = std::make_unique<UpdateRepositoryImpl>(std::make_unique<UpdateRemoteDataSourceImpl>(),
+                                                                 std::make_unique<UpdateLocalDataSourceImpl>());
+        m_updateCubit = std::make_unique<UpdateCubit>(std::move(repository), networkMonitor());
+        Async::start(m_updateCubit->checkPreviousUpdateStatus());
+        Async::start(m_updateCubit->checkForUpdates());
+    }
+    return *m_updateCubit;
 }

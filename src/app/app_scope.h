@@ -30,6 +30,7 @@ class SubjectsRepository;
 class SupportRepository;
 class SyncService;
 class TeachersRepository;
+class UpdateCubit;
 
 // The root of the program's views: the shared services every screen reads, handed to each screen
 // by reference. The settings and the centre context exist from the root's first build (the centre
@@ -67,6 +68,9 @@ public:
     ReportsRepository &reportsRepository();
     NotificationsRepository &notificationsRepository();
     SupportRepository &supportRepository();
+    // Made at its first use, which starts the check for a failed earlier installation and then
+    // the check for a newer release, neither awaited.
+    UpdateCubit &updateCubit();
 
     // The user confirmed signing out in a dialog that showed `unsyncedChangesShown` (a count, or
     // that the count is unknown) as what would be lost. Only such a sign-out may wipe changes the
@@ -108,6 +112,7 @@ private:
     std::unique_ptr<ReportsRepository> m_reportsRepository;
     std::unique_ptr<NotificationsRepository> m_notificationsRepository;
     std::unique_ptr<SupportRepository> m_supportRepository;
+    std::unique_ptr<UpdateCubit> m_updateCubit;
     std::optional<UnsyncedChanges> m_signOutConsent;
     DiscardQuestion m_discardQuestion;
 };

@@ -45,6 +45,7 @@
 #include "features/students/presentation/statement/student_account_statement_screen.h"
 #include "features/students/presentation/students_screen.h"
 #include "features/subjects/presentation/subjects_screen.h"
+#include "features/updater/presentation/update_section.h"
 #include "features/support/presentation/support_tickets_screen.h"
 #include "features/support/presentation/ticket_chat_screen.h"
 #include "platform/service_locator.h"
@@ -157,6 +158,9 @@ QWidget *settingsScreen(AppScope &scope)
         return new SecuritySection(std::move(services), std::move(hooks), screen);
     });
     sections.insert(QStringLiteral("team"), teamSection(scope));
+    sections.insert(QStringLiteral("update"), [&scope](SettingsCubit &) -> QWidget * {
+        return new UpdateSection(scope.updateCubit(), ThemeManager::instance().isDark());
+    });
     return new SettingsScreen(scope.centerProvider(), scope.settings(), std::move(sections));
 }
 

@@ -270,6 +270,34 @@ TEST_F(BackendStartupTest, WithAStoredSessionLandsOnTheDashboardInsideTheShell)
     EXPECT_TRUE(shell->isAncestorOf(startup.app()->router().currentPage()));
 }
 
+// The start-up and the updater the shell's badge makes both look for a failed installation; the
+// first to read the mark clears it, so the user hears of it once.
+TEST_F(BackendStartupTest, AFailedUpdateIsReportedOnceBetweenTheStartUpAndTheUpdater)
+{
+    const QString updates = AppPaths::appLocalData() + "/KestrovaOfflineUpdates";
+    QDir().mkpath(updates);
+    QFile status(updates + "/update_status.txt");
+    ASSERT_TRUE(status.open(QIODevice::WriteOnly));
+    status.write("FAILED\n");
+    status.close();
+    leaveAStoredSession();
+    AppStartup startup;
+    bool finished = false;
+    QObject::connect(&startup, &AppStartup::postFrameStepsFinished, [&finished] { finished = true; });
+    await(startup.run());
+    ASSERT_TRUE(waitFor([&] { return finished && shownLocation(startup) == QStringLiteral("/"); }));
+    QApplication::processEvents();
+
+    int reports = 0;
+    for (const LogEntry &entry : AppLogger::getAllLogs()) {
+        if (entry.message == u"⚠️ Previous update attempt failed — rollback was applied automatically."
+            || entry.message.startsWith(u"⚠️ تم رصد فشل في تحديث التطبيق السابق"))
+            ++reports;
+    }
+    EXPECT_EQ(reports, 1);
+    EXPECT_FALSE(QFile::exists(updates + "/update_status.txt"));
+}
+
 TEST_F(BackendStartupTest, ASessionTheServerEndedLeadsToSignInButKeepsWhatWasNotSynchronised)
 {
     leaveAStoredSession();

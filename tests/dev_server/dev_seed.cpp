@@ -1,5 +1,6 @@
 #include "dev_server/dev_seed.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QHash>
 #include <QLocale>
@@ -150,6 +151,7 @@ public:
                     [] { return QJsonValue(WireFormats::isoDateTime(QDateTime::currentDateTimeUtc())); });
         registerProcedures();
         seedLibrary();
+        seedRelease();
 
         const QString owner = centreOwner(QStringLiteral("owner@nour.test"), QStringLiteral("أحمد سامي"),
             QStringLiteral("01000000001"), kCenter);
@@ -807,6 +809,22 @@ private:
         });
     }
 
+    // A release newer than the build, so the top bar offers it. Its address is this server's own
+    // over HTTPS, which the server does not speak: the download fails the way an unreachable
+    // download site does.
+    void seedRelease()
+    {
+        QString address = m_backend.url() + QStringLiteral("/downloads/kestrova-setup-1.0.13.exe");
+        address.replace(QStringLiteral("http://"), QStringLiteral("https://"));
+        m_backend.table("app_versions").insert(QJsonObject { { "id", "release-1.0.13" }, { "version", "1.0.13+2" },
+            { "platform", AppConfig::updatePlatformKey() }, { "is_mandatory", false }, { "download_url", address },
+            { "checksum", QString(QCryptographicHash::hash("kestrova 1.0.13+2", QCryptographicHash::Sha256).toHex()) },
+            { "file_size", 5242880 },
+            { "changelog_ar", "• حجز الحصص من شاشة الجدول مباشرة\n• تقارير الحضور الشهرية أسرع\n• إصلاحات في طباعة الإيصالات" },
+            { "changelog_en", "• Book sessions straight from the timetable\n• Faster monthly attendance reports\n• Receipt printing fixes" },
+            { "is_patch", false }, { "created_at", isoDaysAgo(1) } });
+    }
+
     // The procedures answer from the tables, so rows added later count too.
     // Live QR sessions: a start opens one for 90 minutes with 15 on time, its status counts the
     // group's active members (nobody scans on the development server, so nobody arrives), and an
@@ -910,7 +928,7 @@ private:
             if (callerRole != QJsonValue(QStringLiteral("owner")) && callerRole != QJsonValue(QStringLiteral("manager")))
                 return FakeReply::error(403, "42501", "only the centre's managers add staff accounts");
             const QString phone = p.value("p_phone").toString();
-            const QString email = AuthFormValidators::staffLoginEmail(phone, AppConfig::staffLoginDomain());
+            const QString email = FormValidators::staffLoginEmail(phone, AppConfig::staffLoginDomain());
             if (!backend.userIdByEmail(email).isEmpty())
                 return FakeReply::error(409, "23505", "a user with this phone already exists");
             const QString name = p.value("p_full_name").toString();

@@ -21,6 +21,7 @@
 #include "core/supabase/supabase_client_manager.h"
 #include "core/theme/theme_manager.h"
 #include "core/widgets/global_error_screen.h"
+#include "features/updater/presentation/update_indicator.h"
 #include "platform/async.h"
 #include "shared/widgets/sidebar/app_sidebar.h"
 
@@ -79,6 +80,8 @@ AppShell::AppShell(AppScope &scope, AppRouter &router, QWidget *content, QWidget
     columnLayout->setSpacing(0);
     columnLayout->addWidget(new LocalStorageNotice);
     m_topBar = new ShellTopBar;
+    // The first signed-in screen: its badge is what makes the updater and starts its checks.
+    m_topBar->setUpdateIndicator(new UpdateIndicator(scope.updateCubit()));
     auto *barHolder = new QWidget;
     auto *barMargins = new QVBoxLayout(barHolder);
     barMargins->setContentsMargins(12, 10, 12, 0);

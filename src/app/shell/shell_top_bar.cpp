@@ -95,8 +95,18 @@ void ShellTopBar::setMenuOffers(bool profile, bool settings)
     m_offersSettings = settings;
 }
 
+void ShellTopBar::setUpdateIndicator(QWidget *indicator)
+{
+    delete m_updateIndicator;
+    m_updateIndicator = indicator;
+    rebuild();
+}
+
 void ShellTopBar::rebuild()
 {
+    // The badge outlives the content it sits in.
+    if (m_updateIndicator)
+        m_updateIndicator->setParent(this);
     // Out of the bar at once; deleted once the call that asked for the rebuild is over.
     if (m_content) {
         layout()->removeWidget(m_content);
@@ -143,6 +153,8 @@ void ShellTopBar::rebuild()
         row->addLayout(titles, 1);
     }
 
+    if (m_updateIndicator)
+        row->addWidget(m_updateIndicator);
     auto *notifications = actionButton(QStringLiteral("shellNotificationsButton"), AppIcon::bell,
                                        QStringLiteral("الإشعارات"));
     connect(notifications, &QToolButton::clicked, this, &ShellTopBar::notificationsRequested);

@@ -38,6 +38,9 @@ public:
     void setUser(const ShellUser &user);
     // Which of the menu's screens the user may open; the others are left out of the menu.
     void setMenuOffers(bool profile, bool settings);
+    // The updater's badge, shown beside the notifications button in the narrow and the wide bar;
+    // the bar keeps it across rebuilds and owns it.
+    void setUpdateIndicator(QWidget *indicator);
 
     bool isMobile() const { return m_isMobile; }
     UserMenu *userMenu() const { return m_menu.data(); }
@@ -72,6 +75,7 @@ private:
     QLabel *m_greetingLabel = nullptr;
     QPushButton *m_userButton = nullptr;
     QPointer<UserMenu> m_menu;
+    QPointer<QWidget> m_updateIndicator;
 };
 
 // The user menu's popup: profile, settings, a divider and sign-out (drawn as destructive).

@@ -13,19 +13,24 @@ bool matchesWhole(const QString &pattern, const QString &text)
     return expression.match(text).hasMatch();
 }
 
-bool isHttpsAddress(const QString &text)
+bool isWebAddress(const QString &text, bool httpsOnly)
 {
     const QUrl url(text, QUrl::StrictMode);
-    return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty();
+    const bool scheme = url.scheme() == QLatin1String("https") || (!httpsOnly && url.scheme() == QLatin1String("http"));
+    return url.isValid() && scheme && !url.host().isEmpty();
+}
+
+bool hasSafeVersionAndDigest(const AppVersionInfo &release)
+{
+    return matchesWhole(QStringLiteral("[0-9]+\\.[0-9]+\\.[0-9]+(\\+[0-9]+)?"), release.version)
+           && ReleaseCheck::isSha256Digest(release.checksum);
 }
 
 } // namespace
 
 bool ReleaseCheck::isWellFormed(const AppVersionInfo &release)
 {
-    return matchesWhole(QStringLiteral("[0-9]+\\.[0-9]+\\.[0-9]+(\\+[0-9]+)?"), release.version)
-           && isHttpsAddress(release.downloadUrl)
-           && isSha256Digest(release.checksum);
+    return hasSafeVersionAndDigest(release) && isWebAddress(release.downloadUrl, true);
 }
 
 bool ReleaseCheck::isSha256Digest(const QString &text)
@@ -36,5 +41,11 @@ bool ReleaseCheck::isSha256Digest(const QString &text)
 void ReleaseCheck::require(const AppVersionInfo &release)
 {
     if (!isWellFormed(release))
+        throw MessageException(QStringLiteral("Invalid release"));
+}
+
+void ReleaseCheck::requireDownloadable(const AppVersionInfo &release)
+{
+    if (!hasSafeVersionAndDigest(release) || !isWebAddress(release.downloadUrl, false))
         throw MessageException(QStringLiteral("Invalid release"));
 }

@@ -13,5 +13,9 @@ bool isSha256Digest(const QString &text);
 bool isWellFormed(const AppVersionInfo &release);
 // Throws MessageException "Invalid release" unless the release is well formed.
 void require(const AppVersionInfo &release);
+// The same for a download, whose address may also be plain HTTP: the address's scheme is the
+// check's to judge (a release reaches a download only through it), and the file is verified
+// against the digest before anything uses it.
+void requireDownloadable(const AppVersionInfo &release);
 
 } // namespace ReleaseCheck

@@ -7,41 +7,11 @@
 #include <QTest>
 
 #include "core/error/app_exceptions.h"
+#include "features/updater/data/hand_written_server.h"
 #include "features/updater/data/updater_data_fixture.h"
 #include "support/fake_http_server.h"
 
 namespace {
-
-// A server on 127.0.0.1 that the test writes the answer of by hand, a piece at a time: headers
-// with or without a length, parts of the body, or nothing at all.
-class HandWrittenServer final
-{
-public:
-    HandWrittenServer()
-    {
-        m_server.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
-            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-                m_socket = socket;
-                QObject::connect(socket, &QTcpSocket::readyRead, [this, socket] { m_request += socket->readAll(); });
-            }
-        });
-    }
-
-    QString url() const { return QStringLiteral("http://127.0.0.1:%1/kestrova-1.0.13.zip").arg(m_server.serverPort()); }
-    bool hasRequest() const { return m_request.contains("\r\n\r\n"); }
-    void write(const QByteArray &bytes)
-    {
-        m_socket->write(bytes);
-        m_socket->flush();
-    }
-    void close() { m_socket->disconnectFromHost(); }
-
-private:
-    QTcpServer m_server;
-    QPointer<QTcpSocket> m_socket;
-    QByteArray m_request;
-};
 
 // What a download reported, signal by signal.
 struct DownloadRecord

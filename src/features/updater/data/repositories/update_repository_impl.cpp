@@ -63,7 +63,7 @@ QCoro::Task<Result<std::optional<AppVersionInfo>>> UpdateRepositoryImpl::checkFo
 std::unique_ptr<DownloadProgressStream> UpdateRepositoryImpl::downloadUpdate(AppVersionInfo release, QString targetPath)
 {
     try {
-        ReleaseCheck::require(release);
+        ReleaseCheck::requireDownloadable(release);
     } catch (...) {
         return std::make_unique<RefusedDownload>(std::current_exception());
     }

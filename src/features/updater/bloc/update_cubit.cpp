@@ -1,0 +1,175 @@
+#include "features/updater/bloc/update_cubit.h"
+
+#include <QFileInfo>
+#include <QPointer>
+#include <QUrl>
+#include <QVariantMap>
+
+#include "core/error/app_exceptions.h"
+#include "core/error/message_exception.h"
+#include "core/monitoring/app_logger.h"
+#include "core/offline/network_monitor.h"
+#include "core/services/app_version_resolver.h"
+#include "platform/app_paths.h"
+
+UpdateCubit::UpdateCubit(std::unique_ptr<UpdateRepository> repository, NetworkMonitor &network, QObject *parent)
+    : Cubit(UpdateInitial{}, parent)
+    , m_repository(std::move(repository))
+    , m_network(network)
+    , m_check(*m_repository)
+    , m_download(*m_repository)
+    , m_apply(*m_repository)
+{
+}
+
+UpdateCubit::~UpdateCubit()
+{
+    stopDownload();
+}
+
+QCoro::Task<> UpdateCubit::checkForUpdates()
+{
+    if (std::holds_alternative<UpdateChecking>(state()) || std::holds_alternative<UpdateDownloading>(state()))
+        co_return;
+    if (!m_network.isOnline()) {
+        AppLogger::info(QStringLiteral("ℹ️ الجهاز في وضع الأوفلاين — إلغاء فحص التحديثات الشبكي"));
+        emitState(UpdateInitial{});
+        co_return;
+    }
+    const QPointer<UpdateCubit> alive(this);
+    // Checking before the version is read: a second call meanwhile must find the check running.
+    emitState(UpdateChecking{});
+    const QString running = co_await AppVersionResolver::resolve();
+    if (!alive)
+        co_return;
+    AppLogger::info(QStringLiteral("🔍 بدء فحص التحديثات المتاحة... النسخة الحالية: ") + running);
+    QCoro::Task<Result<std::optional<AppVersionInfo>>> checking = m_check.call(running);
+    const Result<std::optional<AppVersionInfo>> result = co_await std::move(checking);
+    if (!alive)
+        co_return;
+    if (result.isFailure()) {
+        const QString message = result.failure().message();
+        AppLogger::error(QStringLiteral("❌ فشل فحص التحديثات: ") + message, QVariant(), std::nullopt, ErrorSource::network);
+        emitState(UpdateFailure{message});
+        co_return;
+    }
+    if (!result.value()) {
+        AppLogger::info(QStringLiteral("✨ التطبيق محدث بالفعل لأحدث نسخة (") + running + QStringLiteral(")."));
+        emitState(UpdateInitial{});
+        co_return;
+    }
+    const AppVersionInfo &release = *result.value();
+    AppLogger::success(QStringLiteral("🆕 يوجد تحديث متاح: ") + release.version,
+                       QVariantMap{{QStringLiteral("version"), release.version},
+                                   {QStringLiteral("is_mandatory"), release.isMandatory},
+                                   {QStringLiteral("running_version"), running}});
+    emitState(UpdateAvailable{release});
+}
+
+QString UpdateCubit::downloadTarget(const AppVersionInfo &release)
+{
+    // The file's kind is that of the last segment of the address's path: "app.exe.zip" is an
+    // archive, and a query naming an ".exe" changes nothing.
+    const QString name = QUrl(release.downloadUrl).path().section(QLatin1Char('/'), -1).toLower();
+    QString extension;
+    if (name.endsWith(QLatin1String(".exe")))
+        extension = QStringLiteral("exe");
+    else if (name.endsWith(QLatin1String(".zip")))
+        extension = QStringLiteral("zip");
+    else
+        throw MessageException(unsupportedFileType);
+    return AppPaths::temporary() + QStringLiteral("/updates/update_") + release.version + QLatin1Char('.') + extension;
+}
+
+void UpdateCubit::downloadUpdate(const AppVersionInfo &release)
+{
+    if (isClosed() || std::holds_alternative<UpdateDownloading>(state()))
+        return;
+    AppLogger::info(QStringLiteral("📥 بدء تحميل التحديث بالخلفية: ") + release.version);
+    emitState(UpdateDownloading{release, 0});
+    QString target;
+    try {
+        target = downloadTarget(release);
+        stopDownload();
+        m_stream = m_download.call(release, target);
+    } catch (...) {
+        const QString message = QStringLiteral("خطأ أثناء تهيئة تحميل التحديث: ") + errorText(std::current_exception());
+        AppLogger::error(message, std::current_exception(), std::nullopt, ErrorSource::frontend);
+        emitState(UpdateFailure{message});
+        return;
+    }
+    DownloadProgressStream *stream = m_stream.get();
+    connect(stream, &DownloadProgressStream::progressed, this,
+            [this, release](double share) { emitState(UpdateDownloading{release, share}); });
+    connect(stream, &DownloadProgressStream::finished, this,
+            [this, stream, release, target] { onDownloadEnded(stream, release, target); });
+    connect(stream, &DownloadProgressStream::failed, this,
+            [this, stream, release, target] { onDownloadEnded(stream, release, target); });
+    stream->listen();
+}
+
+void UpdateCubit::onDownloadEnded(DownloadProgressStream *stream, const AppVersionInfo &release, const QString &target)
+{
+    if (m_stream.get() != stream)
+        return;
+    // The stream is still inside its own signal: it goes once that is over.
+    m_stream.release()->deleteLater();
+    if (const std::exception_ptr &error = stream->error()) {
+        const QString message = QStringLiteral("فشل تحميل الملف: ") + errorText(error);
+        AppLogger::error(message, error, std::nullopt, ErrorSource::network);
+        emitState(UpdateFailure{message});
+        return;
+    }
+    AppLogger::success(QStringLiteral("✅ اكتمل تحميل ملف التحديث بنجاح."));
+    emitState(UpdateReadyToInstall{release, target});
+}
+
+QCoro::Task<> UpdateCubit::installUpdate(AppVersionInfo release, QString filePath)
+{
+    const QPointer<UpdateCubit> alive(this);
+    AppLogger::info(QStringLiteral("⚡ بدء تثبيت التحديث وتغيير الملفات..."));
+    emitState(UpdateApplying{});
+    // The next resolve reads the version again: after an installation it may be another.
+    AppVersionResolver::reset();
+    QCoro::Task<Result<>> applying = m_apply.call(std::move(release), std::move(filePath));
+    const Result<> result = co_await std::move(applying);
+    if (!alive)
+        co_return;
+    if (result.isFailure()) {
+        const QString message = result.failure().message();
+        AppLogger::error(QStringLiteral("❌ فشل تثبيت التحديث: ") + message, QVariant(), std::nullopt,
+                         ErrorSource::frontend);
+        emitState(UpdateFailure{message});
+        co_return;
+    }
+    emitState(UpdateSuccess{});
+}
+
+QCoro::Task<> UpdateCubit::checkPreviousUpdateStatus()
+{
+    const QPointer<UpdateCubit> alive(this);
+    QCoro::Task<bool> reading = m_repository->checkLastUpdateFailed();
+    const bool failed = co_await std::move(reading);
+    if (!alive || !failed)
+        co_return;
+    AppLogger::warning(QStringLiteral("⚠️ تم رصد فشل في تحديث التطبيق السابق — راجع %LOCALAPPDATA%\\KestrovaOfflineUpdates\\updater_log.txt"),
+                       QVariant(), ErrorSource::frontend);
+    emitState(UpdateRollbackDetected{});
+    QCoro::Task<> clearing = m_repository->clearLastUpdateStatus();
+    co_await std::move(clearing);
+}
+
+void UpdateCubit::close()
+{
+    stopDownload();
+    Cubit::close();
+}
+
+void UpdateCubit::stopDownload()
+{
+    if (!m_stream)
+        return;
+    m_stream->disconnect(this);
+    m_stream->cancel();
+    m_stream.release()->deleteLater();
+}

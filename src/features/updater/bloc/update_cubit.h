@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+
+#include <memory>
+
+#include "features/updater/bloc/update_state.h"
+#include "features/updater/domain/use_cases/apply_update_use_case.h"
+#include "features/updater/domain/use_cases/check_update_use_case.h"
+#include "features/updater/domain/use_cases/download_update_use_case.h"
+#include "platform/bloc.h"
+
+class NetworkMonitor;
+
+// The program's one updater: looks for a newer release, downloads it in the background with its
+// progress, installs it, and reports an installation of an earlier run that failed. Every failure
+// ends in UpdateFailure with a log entry; nothing is thrown to the caller.
+class UpdateCubit final : public Cubit<UpdateState>
+{
+    Q_OBJECT
+public:
+    static inline const QString unsupportedFileType = QStringLiteral("Unsupported update file type");
+
+    UpdateCubit(std::unique_ptr<UpdateRepository> repository, NetworkMonitor &network, QObject *parent = nullptr);
+    ~UpdateCubit() override;
+
+    // Nothing while a check or a download runs; offline it goes back to UpdateInitial unasked.
+    QCoro::Task<> checkForUpdates();
+    // Nothing while a download runs; a download of an earlier request is cancelled first.
+    void downloadUpdate(const AppVersionInfo &release);
+    QCoro::Task<> installUpdate(AppVersionInfo release, QString filePath);
+    QCoro::Task<> checkPreviousUpdateStatus();
+    // Cancels a running download.
+    void close() override;
+
+    // Where a release is saved: "updates" in the temporary folder, "update_" + version and the
+    // extension of the address's last path segment, ".exe" or ".zip" in any case. Throws
+    // MessageException `unsupportedFileType` for any other address.
+    static QString downloadTarget(const AppVersionInfo &release);
+
+private:
+    void stopDownload();
+    void onDownloadEnded(DownloadProgressStream *stream, const AppVersionInfo &release, const QString &target);
+
+    std::unique_ptr<UpdateRepository> m_repository;
+    NetworkMonitor &m_network;
+    CheckUpdateUseCase m_check;
+    DownloadUpdateUseCase m_download;
+    ApplyUpdateUseCase m_apply;
+    std::unique_ptr<DownloadProgressStream> m_stream;
+};

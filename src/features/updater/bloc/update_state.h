@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QString>
+
+#include <variant>
+
+#include "features/updater/domain/entities/app_version_info.h"
+
+// Nothing to show: no check yet, offline, or no newer release.
+struct UpdateInitial
+{
+    bool operator==(const UpdateInitial &) const = default;
+};
+
+struct UpdateChecking
+{
+    bool operator==(const UpdateChecking &) const = default;
+};
+
+struct UpdateAvailable
+{
+    AppVersionInfo info;
+
+    bool operator==(const UpdateAvailable &) const = default;
+};
+
+// `progress` is the share received (0 to 1), or negative while the server does not tell the size.
+struct UpdateDownloading
+{
+    AppVersionInfo info;
+    double progress = 0;
+
+    bool operator==(const UpdateDownloading &) const = default;
+};
+
+struct UpdateReadyToInstall
+{
+    AppVersionInfo info;
+    QString filePath;
+
+    bool operator==(const UpdateReadyToInstall &) const = default;
+};
+
+struct UpdateApplying
+{
+    bool operator==(const UpdateApplying &) const = default;
+};
+
+struct UpdateSuccess
+{
+    bool operator==(const UpdateSuccess &) const = default;
+};
+
+struct UpdateFailure
+{
+    QString message;
+
+    bool operator==(const UpdateFailure &) const = default;
+};
+
+// The installation started in an earlier run did not take.
+struct UpdateRollbackDetected
+{
+    static inline const QString defaultMessage = QStringLiteral(
+        "فشل تحديث التطبيق الأخير. لم يتم استبدال الملفات بنجاح — جرّب التحديث مرة أخرى أو شغّل التطبيق كمسؤول.");
+    QString message = defaultMessage;
+
+    bool operator==(const UpdateRollbackDetected &) const = default;
+};
+
+// Every state compares its payload too: a newer release or another error is a new state to show.
+using UpdateState = std::variant<UpdateInitial, UpdateChecking, UpdateAvailable, UpdateDownloading,
+                                 UpdateReadyToInstall, UpdateApplying, UpdateSuccess, UpdateFailure,
+                                 UpdateRollbackDetected>;
+
+// The release a state carries (available, downloading or ready), or nullptr.
+inline const AppVersionInfo *releaseOf(const UpdateState &state)
+{
+    if (const auto *available = std::get_if<UpdateAvailable>(&state))
+        return &available->info;
+    if (const auto *downloading = std::get_if<UpdateDownloading>(&state))
+        return &downloading->info;
+    if (const auto *ready = std::get_if<UpdateReadyToInstall>(&state))
+        return &ready->info;
+    return nullptr;
+}

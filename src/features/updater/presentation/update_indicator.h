@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QPushButton>
+
+class QHBoxLayout;
+class QLabel;
+class UpdateCubit;
+
+// The top bar's badge of the updater: a new release (red when mandatory, else blue), the running
+// download's share, or a finished download; nothing in any other state. A click opens the release's
+// dialog. Its texts are Arabic in both languages.
+class UpdateIndicator final : public QPushButton
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(UpdateIndicator)
+public:
+    explicit UpdateIndicator(UpdateCubit &cubit, QWidget *parent = nullptr);
+
+    QString label() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    // A new parent hides a widget: the badge shows again by its state.
+    bool event(QEvent *event) override;
+
+private:
+    void render();
+    void openDialog();
+
+    UpdateCubit &m_cubit;
+    QHBoxLayout *m_row;
+    QWidget *m_mark = nullptr;
+    QLabel *m_label;
+};
