@@ -61,7 +61,7 @@ QCoro::Task<> GroupEditorBloc::load()
         const QList<Room> rooms = co_await std::move(roomsRead);
         if (!alive)
             co_return;
-        change([&](GroupEditorState &next) {
+        emitChanged([&](GroupEditorState &next) {
             next.subjects = choicesOf(subjects);
             next.rooms = rooms;
             next.choicesLoaded = true;
@@ -75,7 +75,7 @@ QCoro::Task<> GroupEditorBloc::load()
                 if (!alive)
                     co_return;
                 if (!fresh.sessions.isEmpty())
-                    change([&fresh](GroupEditorState &next) { next.freshSessions = fresh.sessions; });
+                    emitChanged([&fresh](GroupEditorState &next) { next.freshSessions = fresh.sessions; });
             } catch (...) {
                 Console::print(QStringLiteral("Error fetching fresh group sessions in dialog: ")
                                + errorText(std::current_exception()));
@@ -86,7 +86,7 @@ QCoro::Task<> GroupEditorBloc::load()
     }
     if (!alive)
         co_return;
-    change([](GroupEditorState &next) {
+    emitChanged([](GroupEditorState &next) {
         next.isLoading = false;
         next.freshSlotsPending = false;
     });
@@ -101,7 +101,7 @@ QCoro::Task<> GroupEditorBloc::save(GroupForm form)
         co_return;
     }
     QPointer<GroupEditorBloc> alive(this);
-    change([](GroupEditorState &next) { next.isSaving = true; });
+    emitChanged([](GroupEditorState &next) { next.isSaving = true; });
     try {
         const QString subjectName = subjectNameOf(form.subjectId.value_or(QString()));
         const Group group = form.toGroup(m_group, subjectName, Clock::instance().now());
@@ -115,7 +115,7 @@ QCoro::Task<> GroupEditorBloc::save(GroupForm form)
         if (alive) {
             m_timetable.forgetCache();
             emit notice(GroupEditorNotice::saved, QStringLiteral("✅ تم الحفظ بنجاح"));
-            change([](GroupEditorState &next) {
+            emitChanged([](GroupEditorState &next) {
                 next.isSaving = false;
                 next.saved = true;
             });
@@ -127,5 +127,5 @@ QCoro::Task<> GroupEditorBloc::save(GroupForm form)
     }
     if (!alive)
         co_return;
-    change([](GroupEditorState &next) { next.isSaving = false; });
+    emitChanged([](GroupEditorState &next) { next.isSaving = false; });
 }

@@ -43,14 +43,6 @@ signals:
     void notice(GroupEditorNotice kind, const QString &message);
 
 private:
-    template<typename Change>
-    void change(Change &&apply)
-    {
-        GroupEditorState next = state();
-        apply(next);
-        emitState(std::move(next));
-    }
-
     QCoro::Task<> load();
     QCoro::Task<> save(GroupForm form);
 

@@ -15,15 +15,11 @@ GroupsManagementBloc::GroupsManagementBloc(GroupsRepository &groups, SubjectsRep
     on<LoadManagedGroups>([this](LoadManagedGroups event) { return loadGroups(event.forceRefresh); });
     on<LoadGroupSubjects>([this](LoadGroupSubjects) { return loadSubjects(); });
     on<ChooseGroupFilters>([this](ChooseGroupFilters event) -> QCoro::Task<> {
-        GroupsManagementState next = state();
-        next.filters = event.filters;
-        emitState(std::move(next));
+        emitChanged([&event](GroupsManagementState &next) { next.filters = event.filters; });
         return loadGroups(false);
     });
     on<SearchManagedGroups>([this](SearchManagedGroups event) -> QCoro::Task<> {
-        GroupsManagementState next = state();
-        next.searchText = event.text;
-        emitState(std::move(next));
+        emitChanged([&event](GroupsManagementState &next) { next.searchText = event.text; });
         co_return;
     });
     on<ManagedGroupSaved>([this](ManagedGroupSaved event) -> QCoro::Task<> {
@@ -40,27 +36,23 @@ QCoro::Task<> GroupsManagementBloc::loadGroups(bool forceRefresh)
 {
     QPointer<GroupsManagementBloc> alive(this);
     const quint64 sequence = ++m_loadSequence;
-    GroupsManagementState loading = state();
-    loading.loading = true;
-    emitState(std::move(loading));
+    emitChanged([](GroupsManagementState &next) { next.loading = true; });
     QCoro::Task<QList<Group>> read = m_groups.getGroups(state().filters, forceRefresh);
     try {
         QList<Group> loaded = co_await std::move(read);
         if (!alive || sequence != m_loadSequence)
             co_return;
-        GroupsManagementState next = state();
-        next.groups = std::move(loaded);
-        next.loading = false;
-        emitState(std::move(next));
+        emitChanged([&loaded](GroupsManagementState &next) {
+            next.groups = std::move(loaded);
+            next.loading = false;
+        });
         emit groupsLoaded();
     } catch (...) {
         Console::print(QStringLiteral("Error loading groups: ") + errorText(std::current_exception()));
         if (!alive || sequence != m_loadSequence)
             co_return;
         // The previous list stays, and no message is shown.
-        GroupsManagementState next = state();
-        next.loading = false;
-        emitState(std::move(next));
+        emitChanged([](GroupsManagementState &next) { next.loading = false; });
     }
 }
 
@@ -76,11 +68,11 @@ QCoro::Task<> GroupsManagementBloc::loadSubjects()
     }
     if (!alive)
         co_return;
-    GroupsManagementState next = state();
-    next.subjects.clear();
-    for (const Subject &subject : subjects)
-        next.subjects.append({subject.id, subject.name});
-    emitState(std::move(next));
+    emitChanged([&subjects](GroupsManagementState &next) {
+        next.subjects.clear();
+        for (const Subject &subject : subjects)
+            next.subjects.append({subject.id, subject.name});
+    });
 }
 
 QCoro::Task<> GroupsManagementBloc::deleteGroup(Group group)

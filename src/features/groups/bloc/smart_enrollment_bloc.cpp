@@ -38,23 +38,23 @@ SmartEnrollmentBloc::SmartEnrollmentBloc(Group group, GroupsRepository &groups, 
         co_return;
     });
     on<SearchCandidates>([this](SearchCandidates event) -> QCoro::Task<> {
-        change([&event](SmartEnrollmentState &next) { next._onSearchChanged(event.text); });
+        emitChanged([&event](SmartEnrollmentState &next) { next._onSearchChanged(event.text); });
         co_return;
     });
     on<ToggleCandidate>([this](ToggleCandidate event) -> QCoro::Task<> {
-        change([&event](SmartEnrollmentState &next) { next._toggleSelection(event.studentId); });
+        emitChanged([&event](SmartEnrollmentState &next) { next._toggleSelection(event.studentId); });
         co_return;
     });
     on<SelectAllCandidates>([this](SelectAllCandidates) -> QCoro::Task<> {
-        change([](SmartEnrollmentState &next) { next._selectAll(); });
+        emitChanged([](SmartEnrollmentState &next) { next._selectAll(); });
         co_return;
     });
     on<ClearCandidateSelection>([this](ClearCandidateSelection) -> QCoro::Task<> {
-        change([](SmartEnrollmentState &next) { next._clearSelection(); });
+        emitChanged([](SmartEnrollmentState &next) { next._clearSelection(); });
         co_return;
     });
     on<ToggleAllCandidates>([this](ToggleAllCandidates) -> QCoro::Task<> {
-        change([](SmartEnrollmentState &next) {
+        emitChanged([](SmartEnrollmentState &next) {
             next._showAllStudents = !next._showAllStudents;
             next._clearSelection();
         });
@@ -72,7 +72,7 @@ void SmartEnrollmentBloc::start(bool isIndependentTeacher)
     Console::print(QStringLiteral("   - Group Course ID: ") + m_group.courseId);
     Console::print(QStringLiteral("   - Group Center ID: ") + m_group.centerId);
     Console::print(QStringLiteral("   - isIndependentTeacher: ") + flagText(isIndependentTeacher));
-    change([isIndependentTeacher](SmartEnrollmentState &next) { next._showAllStudents = isIndependentTeacher; });
+    emitChanged([isIndependentTeacher](SmartEnrollmentState &next) { next._showAllStudents = isIndependentTeacher; });
     Console::print(QStringLiteral("   - _showAllStudents initial value: ") + flagText(state()._showAllStudents));
     Async::start(loadStudents());
 }
@@ -82,7 +82,7 @@ QCoro::Task<> SmartEnrollmentBloc::loadStudents()
     const QPointer<SmartEnrollmentBloc> alive(this);
     GroupsRepository &groups = m_groups;
     const quint64 generation = ++m_loadGeneration;
-    change([](SmartEnrollmentState &next) { next._isLoading = true; });
+    emitChanged([](SmartEnrollmentState &next) { next._isLoading = true; });
 
     CandidateSearch search{.groupId = m_group.id,
                            .filterType = state().filterType(),
@@ -117,7 +117,7 @@ QCoro::Task<> SmartEnrollmentBloc::loadStudents()
     if (!alive || generation != m_loadGeneration)
         co_return;
     const qsizetype count = students.size();
-    change([&](SmartEnrollmentState &next) {
+    emitChanged([&](SmartEnrollmentState &next) {
         next._isLoading = false;
         if (widened)
             next._showAllStudents = true;
@@ -137,7 +137,7 @@ QCoro::Task<> SmartEnrollmentBloc::enrollSelected()
     if (!state().canEnroll())
         co_return;
     const QPointer<SmartEnrollmentBloc> alive(this);
-    change([](SmartEnrollmentState &next) { next._isEnrolling = true; });
+    emitChanged([](SmartEnrollmentState &next) { next._isEnrolling = true; });
 
     std::optional<SmartEnrollmentResult> result;
     QString failure;
@@ -151,7 +151,7 @@ QCoro::Task<> SmartEnrollmentBloc::enrollSelected()
         co_return;
     if (!result) {
         // The selection stays for another try.
-        change([](SmartEnrollmentState &next) { next._isEnrolling = false; });
+        emitChanged([](SmartEnrollmentState &next) { next._isEnrolling = false; });
         emit notice(SmartEnrollmentNotice::enrollFailed, QStringLiteral("حدث خطأ: ") + failure);
         co_return;
     }
@@ -162,14 +162,14 @@ QCoro::Task<> SmartEnrollmentBloc::enrollSelected()
         emit notice(SmartEnrollmentNotice::partlyEnrolled,
                     QStringLiteral("تم تسجيل %1 من %2").arg(result->successCount).arg(result->total));
     if (result->successCount == 0) {
-        change([](SmartEnrollmentState &next) { next._isEnrolling = false; });
+        emitChanged([](SmartEnrollmentState &next) { next._isEnrolling = false; });
         co_return;
     }
     emit enrolled();
     if (!alive)
         co_return;
     const bool everyone = result->failedCount == 0;
-    change([everyone](SmartEnrollmentState &next) {
+    emitChanged([everyone](SmartEnrollmentState &next) {
         next._isEnrolling = false;
         next.finished = everyone;
         // The enrolled students drop out of the list that is read again.

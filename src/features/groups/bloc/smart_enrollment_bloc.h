@@ -28,15 +28,6 @@ signals:
     void enrolled();
 
 private:
-    // Changes the state in place and shows it.
-    template<typename Change>
-    void change(Change &&apply)
-    {
-        SmartEnrollmentState next = state();
-        apply(next);
-        emitState(std::move(next));
-    }
-
     void start(bool isIndependentTeacher);
     QCoro::Task<> loadStudents();
     QCoro::Task<> enrollSelected();
