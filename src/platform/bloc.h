@@ -54,6 +54,15 @@ protected:
         emit stateChanged();
     }
 
+    // Emits a copy of the state as `apply` changes it.
+    template<typename Apply>
+    void emitChanged(Apply &&apply)
+    {
+        State next = m_state;
+        apply(next);
+        emitState(std::move(next));
+    }
+
 private:
     State m_state;
     bool m_closed = false;

@@ -20,6 +20,7 @@ struct GroupFilters
     std::optional<QString> gradeLevel{};
 
     bool isEmpty() const { return !courseId && !status && !gradeLevel; }
+    bool operator==(const GroupFilters &other) const = default;
 };
 
 // What a save of a group does with its weekly slots on the backend.

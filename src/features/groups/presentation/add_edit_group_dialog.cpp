@@ -3,25 +3,19 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include "core/error/app_exceptions.h"
 #include "core/providers/center_provider.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/style_role.h"
 #include "core/theme/theme_manager.h"
 #include "core/theme/tone_colors.h"
-#include "features/groups/data/groups_repository.h"
 #include "features/groups/presentation/group_basics_form.h"
 #include "features/groups/presentation/group_schedule_step.h"
 #include "features/schedule/data/schedule_repository.h"
-#include "features/subjects/data/subjects_repository.h"
-#include "platform/async.h"
 #include "platform/clock.h"
-#include "platform/console.h"
 #include "platform/ids.h"
 #include "shared/widgets/app_button.h"
 #include "shared/widgets/circular_spinner.h"
@@ -49,6 +43,12 @@ ScheduleSession slotOfGroup(const Group &group)
     return slot;
 }
 
+GroupTimetableAccess timetableOf(ScheduleRepository &schedule)
+{
+    return {.readRooms = [&schedule] { return schedule.getRooms(); },
+            .forgetCache = [&schedule] { schedule.invalidateCache(); }};
+}
+
 QScrollArea *scrolling(QWidget *content, const QString &name)
 {
     auto *area = new QScrollArea;
@@ -67,9 +67,8 @@ QScrollArea *scrolling(QWidget *content, const QString &name)
 
 AddEditGroupDialog::AddEditGroupDialog(GroupDialogServices services, std::optional<Group> group, QWidget *parent)
     : QDialog(parent)
-    , m_services(services)
     , m_group(std::move(group))
-    , m_freshSlotsPending(m_group.has_value())
+    , m_bloc(m_group, services.groups, services.subjects, timetableOf(services.schedule))
     , m_basics(new GroupBasicsForm(services.center.availableGrades(), m_group))
     , m_schedule(new GroupScheduleStep(services.schedule, services.center,
                                        m_group ? std::optional(m_group->id) : std::nullopt))
@@ -120,9 +119,11 @@ AddEditGroupDialog::AddEditGroupDialog(GroupDialogServices services, std::option
             m_basics->setCapacityText(QString::number(room.capacity));
     });
     connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, &AddEditGroupDialog::restyle);
+    connect(&m_bloc, &GroupEditorBloc::stateChanged, this, &AddEditGroupDialog::onStateChanged);
+    connect(&m_bloc, &GroupEditorBloc::notice, this, &AddEditGroupDialog::onNotice);
     restyle();
     refresh();
-    Async::start(loadInitialData());
+    m_bloc.add(LoadGroupEditor{});
 }
 
 AddEditGroupDialog::~AddEditGroupDialog() = default;
@@ -228,71 +229,73 @@ QWidget *AddEditGroupDialog::footer()
     return bar;
 }
 
-QCoro::Task<> AddEditGroupDialog::loadInitialData()
+void AddEditGroupDialog::onStateChanged()
 {
-    QPointer<AddEditGroupDialog> self(this);
-    try {
-        const QList<Subject> subjects = co_await m_services.subjects.getSubjects();
-        if (!self)
-            co_return;
-        const QList<Room> rooms = co_await m_services.schedule.getRooms();
-        if (!self)
-            co_return;
-        QList<SubjectChoice> choices;
-        for (const Subject &subject : subjects) {
-            auto seen = std::find_if(choices.begin(), choices.end(),
-                                     [&](const SubjectChoice &choice) { return choice.id == subject.id; });
-            if (seen != choices.end())
-                seen->name = subject.name;
-            else
-                choices.append({subject.id, subject.name});
-        }
-        for (const SubjectChoice &choice : std::as_const(choices))
-            m_subjectNames.append({choice.id, choice.name});
-        m_basics->setSubjects(choices);
-        m_schedule->setRooms(rooms);
-        if (choices.size() == 1 && !m_group) {
-            m_basics->chooseSubject(choices.first().id);
+    const GroupEditorState &state = m_bloc.state();
+    if (state.saved) {
+        accept();
+        return;
+    }
+    if (state.choicesLoaded && !m_choicesTaken) {
+        m_choicesTaken = true;
+        m_basics->setSubjects(state.subjects);
+        m_schedule->setRooms(state.rooms);
+        if (state.subjects.size() == 1 && !m_group) {
+            m_basics->chooseSubject(state.subjects.first().id);
             m_basics->suggestName();
         }
-        m_isLoading = false;
-        refresh();
-
-        if (m_group) {
-            try {
-                const Group fresh = co_await m_services.groups.getGroup(m_group->id);
-                if (!self)
-                    co_return;
-                if (!fresh.sessions.isEmpty())
-                    m_schedule->setPlannedSessions(fresh.sessions);
-            } catch (...) {
-                Console::print(QStringLiteral("Error fetching fresh group sessions in dialog: ")
-                               + errorText(std::current_exception()));
-            }
-        }
-    } catch (...) {
-        Console::print(QStringLiteral("Error loading initial data: ") + errorText(std::current_exception()));
     }
-    if (!self)
-        co_return;
-    m_isLoading = false;
-    m_freshSlotsPending = false;
+    if (state.freshSessions && !m_freshSlotsTaken) {
+        m_freshSlotsTaken = true;
+        m_schedule->setPlannedSessions(*state.freshSessions);
+    }
     refresh();
+}
+
+void AddEditGroupDialog::onNotice(GroupEditorNotice kind, const QString &message)
+{
+    switch (kind) {
+    case GroupEditorNotice::noSlot:
+        SnackBar::show(this, message);
+        return;
+    case GroupEditorNotice::saved:
+        // The dialog closes: the message shows over the window that opened it.
+        if (QWidget *opener = parentWidget())
+            SnackBar::show(opener, message, SnackBarKind::success);
+        return;
+    case GroupEditorNotice::failed:
+        SnackBar::show(this, message, SnackBarKind::failure);
+        return;
+    }
+}
+
+GroupForm AddEditGroupDialog::form() const
+{
+    return {.subjectId = m_basics->subjectId(),
+            .name = m_basics->name(),
+            .gradeLevel = m_basics->gradeLevel(),
+            .locationText = m_basics->locationText(),
+            .capacityText = m_basics->capacityText(),
+            .feeText = m_basics->feeText(),
+            .groupType = m_basics->groupType(),
+            .paymentMethod = m_basics->paymentMethod(),
+            .sessions = m_schedule->plannedSessions()};
 }
 
 void AddEditGroupDialog::onMainClicked()
 {
-    if (m_isLoading || m_isSaving)
+    const GroupEditorState &state = m_bloc.state();
+    if (state.isLoading || state.isSaving)
         return;
     if (m_currentStep == 0) {
-        if (m_freshSlotsPending || !m_basics->validate())
+        if (state.freshSlotsPending || !m_basics->validate())
             return;
         const QString subjectId = m_basics->subjectId().value_or(QString());
-        m_schedule->setOwner(subjectId, subjectNameOf(subjectId), m_basics->name().trimmed());
+        m_schedule->setOwner(subjectId, m_bloc.subjectNameOf(subjectId), m_basics->name().trimmed());
         goToStep(1);
         return;
     }
-    Async::start(saveGroup());
+    m_bloc.add(SaveGroupForm{form()});
 }
 
 void AddEditGroupDialog::goToStep(int step)
@@ -304,98 +307,16 @@ void AddEditGroupDialog::goToStep(int step)
     refresh();
 }
 
-QString AddEditGroupDialog::subjectNameOf(const QString &subjectId) const
-{
-    for (const auto &[id, name] : m_subjectNames) {
-        if (id == subjectId)
-            return name;
-    }
-    return {};
-}
-
-Group AddEditGroupDialog::builtGroup() const
-{
-    const std::optional<QString> subjectId = m_basics->subjectId();
-    if (!subjectId || subjectId->isEmpty())
-        throw std::runtime_error(QStringLiteral("مطلوب اختيار المادة").toStdString());
-    const QList<ScheduleSession> &planned = m_schedule->plannedSessions();
-    const QDateTime now = Clock::instance().now();
-
-    // An edit changes only what the form shows; the rest of the group stays as it was.
-    Group group = m_group.value_or(Group{});
-    if (!m_group) {
-        group.id = Ids::newUuid();
-        group.createdAt = now;
-        group.status = GroupStatus::active;
-        group.isActive = true;
-    }
-    if (group.courseId != *subjectId) {
-        const QString name = subjectNameOf(*subjectId);
-        group.courseName = name.isEmpty() ? std::nullopt : std::optional(name);
-    }
-    group.courseId = *subjectId;
-    group.groupName = m_basics->name().trimmed();
-    group.gradeLevel = m_basics->gradeLevel();
-    const QString place = m_basics->locationText().trimmed();
-    group.locationName = place.isEmpty() ? std::nullopt : std::optional(place);
-    bool capacityRead = false;
-    const qint64 capacity = m_basics->capacityText().remove(QRegularExpression(QStringLiteral("\\s"))).toLongLong(&capacityRead);
-    group.maxStudents = capacityRead ? capacity : 0;
-    bool feeRead = false;
-    const double fee = m_basics->feeText().trimmed().toDouble(&feeRead);
-    group.monthlyFee = feeRead ? std::optional(fee) : std::nullopt;
-    group.groupType = m_basics->groupType();
-    group.paymentMethod = m_basics->paymentMethod();
-    group.dayOfWeek = planned.first().dayOfWeek;
-    group.startTime = planned.first().startTime;
-    group.endTime = planned.first().endTime;
-    group.updatedAt = now;
-    group.sessions = planned;
-    return group;
-}
-
-QCoro::Task<> AddEditGroupDialog::saveGroup()
-{
-    if (m_schedule->plannedSessions().isEmpty()) {
-        SnackBar::show(this, QStringLiteral("⚠️ يجب إضافة موعد واحد على الأقل"));
-        co_return;
-    }
-    QPointer<AddEditGroupDialog> self(this);
-    m_isSaving = true;
-    refresh();
-    try {
-        const Group group = builtGroup();
-        if (m_group)
-            co_await m_services.groups.updateGroup(group);
-        else
-            co_await m_services.groups.addGroup(group);
-        if (self) {
-            m_services.schedule.invalidateCache();
-            if (QWidget *opener = parentWidget())
-                SnackBar::show(opener, QStringLiteral("✅ تم الحفظ بنجاح"), SnackBarKind::success);
-            m_isSaving = false;
-            accept();
-            co_return;
-        }
-    } catch (...) {
-        if (self)
-            SnackBar::show(this, QStringLiteral("❌ خطأ: ") + errorText(std::current_exception()), SnackBarKind::failure);
-    }
-    if (!self)
-        co_return;
-    m_isSaving = false;
-    refresh();
-}
-
 void AddEditGroupDialog::refresh()
 {
-    m_body->setCurrentIndex(m_isLoading ? 0 : 1);
+    const GroupEditorState &state = m_bloc.state();
+    m_body->setCurrentIndex(state.isLoading ? 0 : 1);
     m_previous->setVisible(m_currentStep > 0);
     m_main->setText(m_currentStep == 0 ? QStringLiteral("التالي: المواعيد")
                     : m_group          ? QStringLiteral("حفظ التعديلات")
                                        : QStringLiteral("إتمام وإنشاء"));
-    m_main->setLoading(m_isSaving);
-    m_main->setEnabled(!m_isLoading && !m_isSaving && !(m_currentStep == 0 && m_freshSlotsPending));
+    m_main->setLoading(state.isSaving);
+    m_main->setEnabled(!state.isLoading && !state.isSaving && !(m_currentStep == 0 && state.freshSlotsPending));
     styleSteps();
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QCoroTask>
 #include <QDialog>
 
 #include <functional>
 #include <optional>
 
+#include "features/groups/bloc/group_editor_bloc.h"
 #include "shared/models/group_models.h"
 
 class AppButton;
@@ -30,8 +30,8 @@ struct GroupDialogServices
 };
 
 // Creates a study group, or edits one, in two steps: the basics, then the weekly slots planned in
-// batches. Unlike the small dialogs it saves by itself; it is accepted only after a save went
-// through and rejected when closed any other way.
+// batches. Unlike the small dialogs it saves by itself, through its state holder; it is accepted
+// only after a save went through and rejected when closed any other way.
 class AddEditGroupDialog final : public QDialog
 {
     Q_OBJECT
@@ -47,7 +47,7 @@ public:
     static AddEditGroupDialog *ask(GroupDialogServices services, std::optional<Group> group, QWidget *parent,
                                    std::function<void()> onSaved);
 
-    bool isLoading() const { return m_isLoading; }
+    bool isLoading() const { return m_bloc.state().isLoading; }
     int currentStep() const { return m_currentStep; }
     GroupBasicsForm *basics() const { return m_basics; }
     GroupScheduleStep *schedule() const { return m_schedule; }
@@ -56,11 +56,10 @@ private:
     QWidget *header();
     QWidget *progressIndicator();
     QWidget *footer();
-    QCoro::Task<> loadInitialData();
-    QCoro::Task<> saveGroup();
-    Group builtGroup() const;
-    // The name of a subject the form offered; empty when it offered none with that id.
-    QString subjectNameOf(const QString &subjectId) const;
+    // Takes what the holder read into the form, once each, then redraws.
+    void onStateChanged();
+    void onNotice(GroupEditorNotice kind, const QString &message);
+    GroupForm form() const;
     void goToStep(int step);
     void onMainClicked();
     void refresh();
@@ -68,14 +67,12 @@ private:
     // The step marks and their line follow the step shown.
     void styleSteps();
 
-    GroupDialogServices m_services;
     std::optional<Group> m_group;
+    GroupEditorBloc m_bloc;
     int m_currentStep = 0;
-    bool m_isLoading = true;
-    bool m_isSaving = false;
-    // An edited group's slots are read afresh before its schedule can be changed.
-    bool m_freshSlotsPending;
-    QList<std::pair<QString, QString>> m_subjectNames;
+    // What of the holder's reads the form already took.
+    bool m_choicesTaken = false;
+    bool m_freshSlotsTaken = false;
     GroupBasicsForm *m_basics;
     GroupScheduleStep *m_schedule;
     QWidget *m_header = nullptr;

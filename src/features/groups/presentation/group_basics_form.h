@@ -7,18 +7,12 @@
 
 #include <optional>
 
+#include "features/groups/domain/subject_choice.h"
 #include "shared/models/group_models.h"
 
 class QComboBox;
 class QLabel;
 class QLineEdit;
-
-// One subject the group dialog offers: its id and name.
-struct SubjectChoice
-{
-    QString id;
-    QString name;
-};
 
 // The first step of the group dialog: subject, grade, kind of group, billing, name, fee, place and
 // capacity. It keeps the name in step with the subject and grade while it is a suggestion, and a

@@ -12,18 +12,13 @@
 #include <QVBoxLayout>
 
 #include "core/constants/educational_consts.h"
-#include "core/error/app_exceptions.h"
 #include "core/providers/center_provider.h"
 #include "core/theme/style_role.h"
 #include "core/theme/theme_manager.h"
 #include "core/theme/tone_colors.h"
-#include "core/utils/enum_names.h"
-#include "features/groups/data/groups_repository.h"
 #include "features/groups/presentation/smart_enrollment_empty_view.h"
 #include "features/groups/presentation/smart_enrollment_header.h"
 #include "features/groups/presentation/smart_student_card.h"
-#include "platform/async.h"
-#include "platform/console.h"
 #include "shared/widgets/app_button.h"
 #include "shared/widgets/circular_spinner.h"
 #include "shared/widgets/snack_bar.h"
@@ -32,18 +27,6 @@ namespace {
 
 constexpr int dialogWidth = 500;
 constexpr int dialogMaxHeight = 600;
-
-const QString tag = QStringLiteral("[SmartEnrollmentDialog] ");
-
-QString quoted(const QString &text)
-{
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
-
-QString flagText(bool flag)
-{
-    return flag ? QStringLiteral("true") : QStringLiteral("false");
-}
 
 QLabel *iconLabel()
 {
@@ -62,21 +45,13 @@ QPushButton *textButton(const QString &name, const QString &text)
     return button;
 }
 
-// Failures of C++ code carry no trace; the console line says so rather than staying silent.
-void printFailure(const QString &headline, const QString &error)
-{
-    Console::print(headline + error);
-    Console::print(QStringLiteral("   Stack trace: (not recorded)"));
-}
-
 } // namespace
 
 SmartEnrollmentDialog::SmartEnrollmentDialog(Group group, std::function<void()> onEnrolled, GroupsRepository &groups,
                                              CenterProvider &center, QWidget *parent)
     : QDialog(parent)
-    , m_group(std::move(group))
     , m_onEnrolled(std::move(onEnrolled))
-    , m_groups(groups)
+    , m_bloc(std::move(group), groups)
 {
     buildUi();
     applyTheme();
@@ -84,7 +59,14 @@ SmartEnrollmentDialog::SmartEnrollmentDialog(Group group, std::function<void()> 
         applyTheme();
         render();
     });
-    initState(center.isIndependentTeacher());
+    connect(&m_bloc, &SmartEnrollmentBloc::stateChanged, this, &SmartEnrollmentDialog::render);
+    connect(&m_bloc, &SmartEnrollmentBloc::notice, this, &SmartEnrollmentDialog::onNotice);
+    connect(&m_bloc, &SmartEnrollmentBloc::enrolled, this, [this] {
+        if (m_onEnrolled)
+            m_onEnrolled();
+    });
+    render();
+    m_bloc.add(StartSmartEnrollment{center.isIndependentTeacher()});
 }
 
 SmartEnrollmentDialog *SmartEnrollmentDialog::showFor(QWidget *parent, Group group, std::function<void()> onEnrolled,
@@ -96,156 +78,21 @@ SmartEnrollmentDialog *SmartEnrollmentDialog::showFor(QWidget *parent, Group gro
     return dialog;
 }
 
-void SmartEnrollmentDialog::initState(bool isIndependentTeacher)
+void SmartEnrollmentDialog::onNotice(SmartEnrollmentNotice kind, const QString &message)
 {
-    Console::print(QStringLiteral("🔍 ") + tag + QStringLiteral("initState called"));
-    Console::print(QStringLiteral("   - Group ID: ") + m_group.id);
-    Console::print(QStringLiteral("   - Group Name: ") + m_group.groupName);
-    Console::print(QStringLiteral("   - Group Stage: ") + m_group.gradeLevel.value_or(QStringLiteral("null")));
-    Console::print(QStringLiteral("   - Group Course ID: ") + m_group.courseId);
-    Console::print(QStringLiteral("   - Group Center ID: ") + m_group.centerId);
-    Console::print(QStringLiteral("   - isIndependentTeacher: ") + flagText(isIndependentTeacher));
-    m_state._showAllStudents = isIndependentTeacher;
-    Console::print(QStringLiteral("   - _showAllStudents initial value: ")
-                   + flagText(m_state._showAllStudents));
-    render();
-    Async::start(_loadStudents());
-}
-
-QCoro::Task<> SmartEnrollmentDialog::_loadStudents()
-{
-    const QPointer<SmartEnrollmentDialog> self(this);
-    GroupsRepository &groups = m_groups;
-    const quint64 generation = ++m_loadGeneration;
-    m_state._isLoading = true;
-    render();
-
-    CandidateSearch search{.groupId = m_group.id,
-                           .filterType = m_state.filterType(),
-                           .filterByStage = m_group.gradeLevel,
-                           .filterByCourse = m_group.courseId,
-                           .searchQuery = m_state._searchText};
-    Console::print(QStringLiteral("🔍 ") + tag + QStringLiteral("Calling getAvailableStudentsForGroup"));
-    Console::print(QStringLiteral("   - filterType: ") + enumText(search.filterType));
-    Console::print(QStringLiteral("   - searchQuery: ") + quoted(search.searchQuery));
-    std::optional<QString> failure;
-    QList<SmartStudentOption> students;
-    bool widened = false;
-    try {
-        students = co_await groups.getAvailableStudentsForGroup(search);
-        Console::print(QStringLiteral("🔍 ") + tag + QStringLiteral("Initial fetch returned %1 students").arg(students.size()));
-        if (students.isEmpty() && search.filterType != StudentFilterType::all) {
-            Console::print(QStringLiteral("🔍 ") + tag
-                           + QStringLiteral("0 students returned with sameCourse filter. Triggering fallback to "
-                                            "StudentFilterType.all..."));
-            widened = true;
-            search.filterType = StudentFilterType::all;
-            students = co_await groups.getAvailableStudentsForGroup(search);
-            Console::print(QStringLiteral("🔍 ") + tag + QStringLiteral("Fallback fetch returned %1 students").arg(students.size()));
-        }
-    } catch (...) {
-        failure = errorText(std::current_exception());
-        printFailure(QStringLiteral("❌ ") + tag + QStringLiteral("Error loading students: "), *failure);
-    }
-    // A closed dialog, or a newer load under way, leaves this answer unused.
-    if (!self || generation != m_loadGeneration)
-        co_return;
-    m_state._isLoading = false;
-    if (widened)
-        m_state._showAllStudents = true;
-    if (failure) {
-        // The list keeps what the last load gave.
-        render();
-        SnackBar::show(messageHost(), QStringLiteral("فشل تحميل الطلاب: ") + *failure);
-        co_return;
-    }
-    m_state.takeLoad(students);
-    Console::print(QStringLiteral("✅ ") + tag + QStringLiteral("State updated with %1 students").arg(students.size()));
-    render();
-}
-
-void SmartEnrollmentDialog::_onSearchChanged(const QString &text)
-{
-    m_state._onSearchChanged(text);
-    render();
-}
-
-void SmartEnrollmentDialog::_toggleSelection(const QString &studentId)
-{
-    m_state._toggleSelection(studentId);
-    render();
-}
-
-void SmartEnrollmentDialog::_selectAll()
-{
-    m_state._selectAll();
-    render();
-}
-
-void SmartEnrollmentDialog::_clearSelection()
-{
-    m_state._clearSelection();
-    render();
-}
-
-void SmartEnrollmentDialog::_toggleShowAll()
-{
-    m_state._showAllStudents = !m_state._showAllStudents;
-    m_state._clearSelection();
-    Async::start(_loadStudents());
-}
-
-QCoro::Task<> SmartEnrollmentDialog::_enrollSelected()
-{
-    if (!m_state.canEnroll())
-        co_return;
-    const QPointer<SmartEnrollmentDialog> self(this);
-    GroupsRepository &groups = m_groups;
-    m_state._isEnrolling = true;
-    render();
-
-    std::optional<SmartEnrollmentResult> result;
-    QString failure;
-    try {
-        result = co_await groups.bulkEnrollStudents(m_group.id, m_state._selectedStudentIds);
-    } catch (...) {
-        failure = errorText(std::current_exception());
-    }
-    if (!self)
-        co_return;
-    m_state._isEnrolling = false;
-    if (!result) {
-        // The selection stays for another try.
-        render();
-        SnackBar::show(messageHost(), QStringLiteral("حدث خطأ: ") + failure, SnackBarKind::failure);
-        co_return;
-    }
-    _showResultSnackbar(*result);
-    if (result->successCount > 0) {
-        if (m_onEnrolled)
-            m_onEnrolled();
-        if (!self)
-            co_return;
-        if (result->failedCount == 0) {
-            close();
-            co_return;
-        }
-        // The enrolled students drop out of the list.
-        m_state._clearSelection();
-        Async::start(_loadStudents());
-        co_return;
-    }
-    render();
-}
-
-void SmartEnrollmentDialog::_showResultSnackbar(const SmartEnrollmentResult &result)
-{
-    if (result.failedCount == 0 && result.successCount >= 1) {
-        SnackBar::show(messageHost(), QStringLiteral("تم تسجيل %1 طالب بنجاح! ✅").arg(result.successCount),
-                       SnackBarKind::success);
-    } else {
-        SnackBar::show(messageHost(), QStringLiteral("تم تسجيل %1 من %2").arg(result.successCount).arg(result.total),
-                       SnackBarKind::warning);
+    switch (kind) {
+    case SmartEnrollmentNotice::loadFailed:
+        SnackBar::show(messageHost(), message);
+        return;
+    case SmartEnrollmentNotice::enrollFailed:
+        SnackBar::show(messageHost(), message, SnackBarKind::failure);
+        return;
+    case SmartEnrollmentNotice::allEnrolled:
+        SnackBar::show(messageHost(), message, SnackBarKind::success);
+        return;
+    case SmartEnrollmentNotice::partlyEnrolled:
+        SnackBar::show(messageHost(), message, SnackBarKind::warning);
+        return;
     }
 }
 
@@ -266,7 +113,7 @@ void SmartEnrollmentDialog::buildUi()
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto *header = new SmartEnrollmentHeader(m_group);
+    auto *header = new SmartEnrollmentHeader(m_bloc.group());
     connect(header, &SmartEnrollmentHeader::closeRequested, this, &QDialog::close);
     column->addWidget(header);
     column->addWidget(buildSearch());
@@ -298,10 +145,10 @@ QWidget *SmartEnrollmentDialog::buildSearch()
     row->addWidget(m_clearSearch);
     outer->addWidget(m_searchBox);
 
-    connect(m_search, &QLineEdit::textChanged, this, &SmartEnrollmentDialog::_onSearchChanged);
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) { m_bloc.add(SearchCandidates{text}); });
     connect(m_clearSearch, &QToolButton::clicked, this, [this] {
         m_search->clear();
-        _onSearchChanged(QString());
+        m_bloc.add(SearchCandidates{QString()});
     });
     return holder;
 }
@@ -313,7 +160,7 @@ QWidget *SmartEnrollmentDialog::_buildStudentsList()
     m_views->addWidget(buildLoadingView());
     m_views->addWidget(buildListView());
     m_emptyView = new SmartEnrollmentEmptyView;
-    connect(m_emptyView, &SmartEnrollmentEmptyView::showAllRequested, this, &SmartEnrollmentDialog::_toggleShowAll);
+    connect(m_emptyView, &SmartEnrollmentEmptyView::showAllRequested, this, [this] { m_bloc.add(ToggleAllCandidates{}); });
     m_views->addWidget(m_emptyView);
     return m_views;
 }
@@ -351,15 +198,15 @@ QWidget *SmartEnrollmentDialog::buildListView()
     noticeRow->addWidget(m_allNoticeIcon);
     noticeRow->addWidget(noticeText, 1);
     noticeRow->addWidget(narrow);
-    connect(narrow, &QPushButton::clicked, this, &SmartEnrollmentDialog::_toggleShowAll);
+    connect(narrow, &QPushButton::clicked, this, [this] { m_bloc.add(ToggleAllCandidates{}); });
 
     m_count = new QLabel;
     m_count->setObjectName(QStringLiteral("smartEnrollmentCount"));
     StyleRole::set(m_count, StyleRole::mutedText);
     m_selectAll = textButton(QStringLiteral("smartEnrollmentSelectAll"), QStringLiteral("تحديد الكل"));
     m_clearSelection = textButton(QStringLiteral("smartEnrollmentClearSelection"), QStringLiteral("إلغاء"));
-    connect(m_selectAll, &QPushButton::clicked, this, &SmartEnrollmentDialog::_selectAll);
-    connect(m_clearSelection, &QPushButton::clicked, this, &SmartEnrollmentDialog::_clearSelection);
+    connect(m_selectAll, &QPushButton::clicked, this, [this] { m_bloc.add(SelectAllCandidates{}); });
+    connect(m_clearSelection, &QPushButton::clicked, this, [this] { m_bloc.add(ClearCandidateSelection{}); });
     auto *countRow = new QHBoxLayout;
     countRow->setSpacing(4);
     countRow->addWidget(m_count, 1);
@@ -403,7 +250,7 @@ QWidget *SmartEnrollmentDialog::buildFooter()
     m_enrollSpinner->setStrokeWidth(2.5);
     m_enroll = new AppButton(QStringLiteral("تسجيل الطلاب"));
     m_enroll->setObjectName(QStringLiteral("smartEnrollmentEnroll"));
-    connect(m_enroll, &AppButton::clicked, this, [this] { Async::start(_enrollSelected()); });
+    connect(m_enroll, &AppButton::clicked, this, [this] { m_bloc.add(EnrollSelectedCandidates{}); });
 
     auto *row = new QHBoxLayout(footer);
     row->setContentsMargins(16, 10, 16, 14);
@@ -443,38 +290,44 @@ void SmartEnrollmentDialog::applyTheme()
 
 void SmartEnrollmentDialog::render()
 {
+    const SmartEnrollmentState &shown = m_bloc.state();
+    if (shown.finished) {
+        close();
+        return;
+    }
     m_clearSearch->setVisible(!m_search->text().isEmpty());
 
-    if (m_state._isLoading)
+    if (shown._isLoading)
         m_views->setCurrentWidget(m_loadingView);
-    else if (!m_state._filteredStudents.isEmpty())
+    else if (!shown._filteredStudents.isEmpty())
         m_views->setCurrentWidget(m_listView);
     else
         m_views->setCurrentWidget(m_emptyView);
 
-    m_allNotice->setVisible(m_state._showAllStudents);
-    m_count->setText(QString::number(m_state._filteredStudents.size())
-                     + (m_state._showAllStudents ? QStringLiteral(" طالب (جميع الطلاب)") : QStringLiteral(" طالب مسجل بالمادة")));
-    m_selectAll->setVisible(m_state.canSelectMore());
-    m_clearSelection->setVisible(!m_state._selectedStudentIds.isEmpty());
+    m_allNotice->setVisible(shown._showAllStudents);
+    m_count->setText(QString::number(shown._filteredStudents.size())
+                     + (shown._showAllStudents ? QStringLiteral(" طالب (جميع الطلاب)") : QStringLiteral(" طالب مسجل بالمادة")));
+    m_selectAll->setVisible(shown.canSelectMore());
+    m_clearSelection->setVisible(!shown._selectedStudentIds.isEmpty());
     renderCards();
-    m_emptyView->render(m_state._showAllStudents, !m_state._searchText.isEmpty());
+    m_emptyView->render(shown._showAllStudents, !shown._searchText.isEmpty());
 
-    m_selectedBadge->setVisible(!m_state._selectedStudentIds.isEmpty());
-    m_selectedBadge->setText(QString::number(m_state._selectedStudentIds.size()) + QStringLiteral(" محدد"));
-    m_enroll->setText(m_state._isEnrolling ? QStringLiteral("جاري التسجيل...") : QStringLiteral("تسجيل الطلاب"));
-    m_enroll->setEnabled(m_state.canEnroll());
-    m_enrollSpinner->setVisible(m_state._isEnrolling);
+    m_selectedBadge->setVisible(!shown._selectedStudentIds.isEmpty());
+    m_selectedBadge->setText(QString::number(shown._selectedStudentIds.size()) + QStringLiteral(" محدد"));
+    m_enroll->setText(shown._isEnrolling ? QStringLiteral("جاري التسجيل...") : QStringLiteral("تسجيل الطلاب"));
+    m_enroll->setEnabled(shown.canEnroll());
+    m_enrollSpinner->setVisible(shown._isEnrolling);
 }
 
 void SmartEnrollmentDialog::renderCards()
 {
+    const SmartEnrollmentState &shown = m_bloc.state();
     QStringList ids;
-    for (const SmartStudentOption &student : std::as_const(m_state._filteredStudents))
+    for (const SmartStudentOption &student : std::as_const(shown._filteredStudents))
         ids.append(student.id);
     if (ids == m_cardIds) {
         for (SmartStudentCard *card : std::as_const(m_cards))
-            card->setSelected(m_state.isSelected(card->student().id));
+            card->setSelected(shown.isSelected(card->student().id));
         return;
     }
     // A card may be the sender of the click that led here: it goes once the click is over.
@@ -483,9 +336,10 @@ void SmartEnrollmentDialog::renderCards()
         card->deleteLater();
     }
     m_cards.clear();
-    for (const SmartStudentOption &student : std::as_const(m_state._filteredStudents)) {
-        auto *card = new SmartStudentCard(student, m_state.isSelected(student.id));
-        connect(card, &SmartStudentCard::toggleRequested, this, &SmartEnrollmentDialog::_toggleSelection);
+    for (const SmartStudentOption &student : std::as_const(shown._filteredStudents)) {
+        auto *card = new SmartStudentCard(student, shown.isSelected(student.id));
+        connect(card, &SmartStudentCard::toggleRequested, this,
+                [this](const QString &studentId) { m_bloc.add(ToggleCandidate{studentId}); });
         m_cardsColumn->insertWidget(m_cardsColumn->count() - 1, card);
         m_cards.append(card);
     }

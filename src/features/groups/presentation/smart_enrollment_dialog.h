@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QCoroTask>
 #include <QDialog>
 #include <QHash>
 #include <QPointer>
@@ -8,7 +7,7 @@
 
 #include <functional>
 
-#include "features/groups/presentation/smart_enrollment_dialog_state.h"
+#include "features/groups/bloc/smart_enrollment_bloc.h"
 #include "shared/models/group_models.h"
 
 class AppButton;
@@ -30,6 +29,7 @@ class SmartStudentCard;
 // them as the user types, and enrols the chosen ones in the order they were chosen. Candidates
 // who attend another group on the same weekday are shown but cannot be chosen. It closes itself
 // after an enrolment that took everyone; `onEnrolled` runs after every enrolment that took anyone.
+// It draws its state holder's state and sends it what the user does.
 class SmartEnrollmentDialog final : public QDialog
 {
     Q_OBJECT
@@ -43,21 +43,13 @@ public:
     static SmartEnrollmentDialog *showFor(QWidget *parent, Group group, std::function<void()> onEnrolled,
                                           GroupsRepository &groups, CenterProvider &center);
 
-    const Group &group() const { return m_group; }
-    const _SmartEnrollmentDialogState &state() const { return m_state; }
+    const Group &group() const { return m_bloc.group(); }
+    const SmartEnrollmentState &state() const { return m_bloc.state(); }
     // The card of every shown candidate, in the list's order.
     QList<SmartStudentCard *> cards() const { return m_cards; }
 
 private:
-    void initState(bool isIndependentTeacher);
-    QCoro::Task<> _loadStudents();
-    void _onSearchChanged(const QString &text);
-    void _toggleSelection(const QString &studentId);
-    void _selectAll();
-    void _clearSelection();
-    void _toggleShowAll();
-    QCoro::Task<> _enrollSelected();
-    void _showResultSnackbar(const SmartEnrollmentResult &result);
+    void onNotice(SmartEnrollmentNotice kind, const QString &message);
 
     void buildUi();
     QWidget *buildSearch();
@@ -71,12 +63,8 @@ private:
     // Messages show in the window the dialog was opened over, so they outlive the dialog.
     QWidget *messageHost();
 
-    Group m_group;
     std::function<void()> m_onEnrolled;
-    GroupsRepository &m_groups;
-    _SmartEnrollmentDialogState m_state;
-    // Only the newest load may fill the list.
-    quint64 m_loadGeneration = 0;
+    SmartEnrollmentBloc m_bloc;
 
     QFrame *m_searchBox = nullptr;
     QLabel *m_searchIcon = nullptr;

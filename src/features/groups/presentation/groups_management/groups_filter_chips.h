@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "features/groups/data/groups_remote_source.h"
-#include "features/groups/presentation/group_basics_form.h"
+#include "features/groups/domain/subject_choice.h"
 
 class QHBoxLayout;
 class QPushButton;

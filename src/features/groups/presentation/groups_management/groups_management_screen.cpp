@@ -1,6 +1,7 @@
 #include "features/groups/presentation/groups_management/groups_management_screen.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,7 +11,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/error/app_exceptions.h"
 #include "core/providers/center_provider.h"
 #include "core/routing/app_router.h"
 #include "core/theme/app_icons.h"
@@ -19,8 +19,6 @@
 #include "core/theme/tone_colors.h"
 #include "core/widgets/responsive_utils.h"
 #include "core/widgets/screen_util.h"
-#include "features/groups/bloc/groups_bloc.h"
-#include "features/groups/data/groups_repository.h"
 #include "features/groups/presentation/add_edit_group_dialog.h"
 #include "features/groups/presentation/group_details/group_details_screen.h"
 #include "features/groups/presentation/groups_management/card_entrance.h"
@@ -28,9 +26,7 @@
 #include "features/groups/presentation/groups_management/groups_header.h"
 #include "features/groups/presentation/groups_management/groups_insights_panel.h"
 #include "features/groups/presentation/groups_management/groups_screen_style.h"
-#include "features/subjects/data/subjects_repository.h"
 #include "platform/async.h"
-#include "platform/console.h"
 #include "shared/widgets/app_button.h"
 #include "shared/widgets/confirm_dialog.h"
 #include "shared/widgets/layout_clearing.h"
@@ -69,6 +65,7 @@ GroupsManagementScreen::GroupsManagementScreen(GroupsScreenServices services, Gr
     : QWidget(parent)
     , m_services(services)
     , m_pages(std::move(pages))
+    , m_bloc(services.groups, services.subjects, services.center)
     , m_entrance(new CardEntrance(this))
     , m_scroll(new QScrollArea)
     , m_header(new GroupsHeader)
@@ -111,79 +108,34 @@ GroupsManagementScreen::GroupsManagementScreen(GroupsScreenServices services, Gr
 
     connect(m_header, &GroupsHeader::qrRequested, this, &GroupsManagementScreen::openCentreQr);
     connect(m_header, &GroupsHeader::addRequested, this, &GroupsManagementScreen::_showAddGroupDialog);
-    connect(m_header, &GroupsHeader::refreshRequested, this, [this] { Async::start(refresh()); });
+    connect(m_header, &GroupsHeader::refreshRequested, this, [this] { m_bloc.add(LoadManagedGroups{true}); });
     connect(m_fab, &AppButton::clicked, this, &GroupsManagementScreen::_showAddGroupDialog);
     connect(m_chips, &GroupsFilterChips::filtersChosen, this, &GroupsManagementScreen::applyFilters);
+    connect(&m_bloc, &GroupsManagementBloc::stateChanged, this, &GroupsManagementScreen::onStateChanged);
+    connect(&m_bloc, &GroupsManagementBloc::groupsLoaded, this, [this] { m_entrance->restart(m_cardSlots); });
+    connect(&m_bloc, &GroupsManagementBloc::notice, this, &GroupsManagementScreen::onNotice);
     auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
     f5->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(f5, &QShortcut::activated, this, [this] { Async::start(refresh()); });
+    connect(f5, &QShortcut::activated, this, [this] { m_bloc.add(LoadManagedGroups{true}); });
     // The grade chips follow the centre's stages.
     connect(&m_services.center, &CenterProvider::changed, this, &GroupsManagementScreen::renderChips);
     connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, &GroupsManagementScreen::render);
 
     render();
-    Async::start(_loadCourses());
-    Async::start(_loadGroups());
+    m_bloc.add(LoadGroupSubjects{});
+    m_bloc.add(LoadManagedGroups{});
 }
 
 GroupsManagementScreen::~GroupsManagementScreen() = default;
 
 QList<Group> GroupsManagementScreen::_filteredGroups() const
 {
-    return GroupsBloc::matching(m_groups, m_searchText);
+    return m_bloc.state().shownGroups();
 }
 
 QList<GroupInsight> GroupsManagementScreen::_analyzeGroups() const
 {
-    return GroupsInsights::analyze(m_groups);
-}
-
-QCoro::Task<> GroupsManagementScreen::refresh()
-{
-    co_await _loadGroups(true);
-}
-
-QCoro::Task<> GroupsManagementScreen::_loadGroups(bool forceRefresh)
-{
-    QPointer<GroupsManagementScreen> self(this);
-    const quint64 sequence = ++m_loadSequence;
-    const GroupFilters filters = m_filters;
-    GroupsRepository &repository = m_services.groups;
-    m_loading = true;
-    renderBody();
-    try {
-        QList<Group> loaded = co_await repository.getGroups(filters, forceRefresh);
-        if (!self || sequence != m_loadSequence)
-            co_return;
-        m_groups = std::move(loaded);
-        m_loading = false;
-        render();
-        m_entrance->restart(m_cardSlots);
-    } catch (...) {
-        Console::print(QStringLiteral("Error loading groups: ") + errorText(std::current_exception()));
-        if (!self || sequence != m_loadSequence)
-            co_return;
-        m_loading = false;
-        renderBody();
-    }
-}
-
-QCoro::Task<> GroupsManagementScreen::_loadCourses()
-{
-    QPointer<GroupsManagementScreen> self(this);
-    SubjectsRepository &repository = m_services.subjects;
-    QList<Subject> subjects;
-    try {
-        subjects = co_await repository.getSubjects();
-    } catch (...) {
-        co_return;
-    }
-    if (!self)
-        co_return;
-    m_subjects.clear();
-    for (const Subject &subject : subjects)
-        m_subjects.append({subject.id, subject.name});
-    renderChips();
+    return GroupsInsights::analyze(m_bloc.state().groups);
 }
 
 GroupDialogServices GroupsManagementScreen::dialogServices() const
@@ -195,11 +147,8 @@ void GroupsManagementScreen::_showAddGroupDialog()
 {
     QPointer<GroupsManagementScreen> self(this);
     AddEditGroupDialog::ask(dialogServices(), std::nullopt, this, [self] {
-        if (!self)
-            return;
-        Async::start(self->_loadGroups(true));
         if (self)
-            Async::start(self->m_services.center.refreshCounts());
+            self->m_bloc.add(ManagedGroupSaved{.created = true});
     });
 }
 
@@ -208,7 +157,7 @@ void GroupsManagementScreen::_showEditGroupDialog(const Group &group)
     QPointer<GroupsManagementScreen> self(this);
     AddEditGroupDialog::ask(dialogServices(), group, this, [self] {
         if (self)
-            Async::start(self->_loadGroups(true));
+            self->m_bloc.add(ManagedGroupSaved{.created = false});
     });
 }
 
@@ -221,7 +170,7 @@ QCoro::Task<> GroupsManagementScreen::_showGroupDetails(Group group)
     // Whatever the page hands back, it may have changed the group.
     co_await router->pushPage(groupDetailsPage(group));
     if (self)
-        Async::start(self->_loadGroups());
+        self->m_bloc.add(LoadManagedGroups{});
 }
 
 void GroupsManagementScreen::openAttendance(const Group &group)
@@ -249,35 +198,18 @@ void GroupsManagementScreen::_confirmDeleteGroup(const Group &group)
                                      true, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     markWithWarning(dialog);
-    connect(dialog, &ConfirmDialog::confirmed, this, [this, group] { Async::start(deleteConfirmed(group)); });
+    connect(dialog, &ConfirmDialog::confirmed, this, [this, group] { m_bloc.add(DeleteManagedGroup{group}); });
     dialog->open();
 }
 
-QCoro::Task<> GroupsManagementScreen::deleteConfirmed(Group group)
+void GroupsManagementScreen::onNotice(GroupsManagementNotice kind, const QString &message)
 {
-    QPointer<GroupsManagementScreen> self(this);
-    GroupsRepository &repository = m_services.groups;
-    CenterProvider &center = m_services.center;
-    try {
-        co_await repository.deleteGroup(group.id);
-    } catch (...) {
-        const QString error = errorText(std::current_exception());
-        if (self)
-            SnackBar::show(self, QStringLiteral("خطأ: ") + error, SnackBarKind::failure);
-        co_return;
-    }
-    if (!self)
-        co_return;
-    Async::start(_loadGroups(true));
-    Async::start(center.refreshCounts());
-    SnackBar::show(self, QStringLiteral("تم حذف المجموعة بنجاح"), SnackBarKind::success);
+    SnackBar::show(this, message, kind == GroupsManagementNotice::deleted ? SnackBarKind::success : SnackBarKind::failure);
 }
 
 void GroupsManagementScreen::applyFilters(const GroupFilters &filters)
 {
-    m_filters = filters;
-    renderChips();
-    Async::start(_loadGroups());
+    m_bloc.add(ChooseGroupFilters{filters});
 }
 
 void GroupsManagementScreen::onInsightAction(const GroupInsight &insight)
@@ -291,7 +223,7 @@ void GroupsManagementScreen::onInsightAction(const GroupInsight &insight)
             Async::start(_showGroupDetails(*insight.group));
         return;
     case GroupInsightKind::groupsNeedingStudents: {
-        GroupFilters active = m_filters;
+        GroupFilters active = m_bloc.state().filters;
         active.status = GroupStatus::active;
         applyFilters(active);
         return;
@@ -303,14 +235,29 @@ void GroupsManagementScreen::onInsightAction(const GroupInsight &insight)
 
 void GroupsManagementScreen::onSearchEdited(const QString &text)
 {
-    m_searchText = text;
-    m_clearSearch->setVisible(!text.isEmpty());
-    renderBody();
+    m_bloc.add(SearchManagedGroups{text});
+}
+
+void GroupsManagementScreen::onStateChanged()
+{
+    const GroupsManagementState &state = m_bloc.state();
+    const bool groupsChanged = state.groups != m_drawn.groups;
+    if (groupsChanged) {
+        m_header->setFigures(GroupsFigures::of(state.groups));
+        renderInsights();
+    }
+    if (state.subjects != m_drawn.subjects || state.filters != m_drawn.filters)
+        renderChips();
+    m_clearSearch->setVisible(!state.searchText.isEmpty());
+    if (groupsChanged || state.loading != m_drawn.loading || state.searchText != m_drawn.searchText)
+        renderBody();
+    m_drawn = state;
 }
 
 void GroupsManagementScreen::render()
 {
-    m_header->setFigures(GroupsFigures::of(m_groups));
+    m_drawn = m_bloc.state();
+    m_header->setFigures(GroupsFigures::of(m_drawn.groups));
     renderInsights();
     renderChips();
     renderBody();
@@ -319,7 +266,7 @@ void GroupsManagementScreen::render()
 void GroupsManagementScreen::renderInsights()
 {
     LayoutClearing::clearLater(m_insightsHost);
-    if (m_groups.isEmpty())
+    if (m_bloc.state().groups.isEmpty())
         return;
     if (QWidget *panel = _buildSmartInsights())
         m_insightsHost->addWidget(panel);
@@ -327,14 +274,14 @@ void GroupsManagementScreen::renderInsights()
 
 void GroupsManagementScreen::renderChips()
 {
-    m_chips->showChoices(m_services.center.availableGrades(), m_subjects, m_filters);
+    m_chips->showChoices(m_services.center.availableGrades(), m_bloc.state().subjects, m_bloc.state().filters);
 }
 
 void GroupsManagementScreen::renderBody()
 {
     LayoutClearing::clearLater(m_bodyHost);
     m_cardSlots.clear();
-    if (m_loading) {
+    if (m_bloc.state().loading) {
         auto *loading = new QWidget;
         loading->setObjectName(QStringLiteral("groupsLoading"));
         auto *column = new QVBoxLayout(loading);

@@ -2,13 +2,12 @@
 
 #include <QCoroTask>
 #include <QList>
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
 
-#include "features/groups/data/groups_remote_source.h"
+#include "features/groups/bloc/groups_management_bloc.h"
 #include "features/groups/domain/groups_insights.h"
 #include "features/groups/presentation/groups_management/groups_filter_chips.h"
 #include "shared/models/group_models.h"
@@ -49,9 +48,8 @@ struct GroupsScreenPages
 
 // The centre's groups at a glance: the banner with its figures, the smart insights, the search
 // field with the status, grade and subject chips, and one card per group that opens its details,
-// its live attendance, its edit dialog or its deletion. The chips' filters go to the repository
-// with every load; the search text only narrows the loaded list. Only the newest load is shown:
-// an answer that a later chip, refresh or reload has overtaken is dropped.
+// its live attendance, its edit dialog or its deletion. It draws its state holder's state and sends
+// it what the user does; the reads, the deletion and what follows them are the holder's.
 class GroupsManagementScreen final : public QWidget
 {
     Q_OBJECT
@@ -62,34 +60,34 @@ public:
     GroupsManagementScreen(GroupsScreenServices services, GroupsScreenPages pages, QWidget *parent = nullptr);
     ~GroupsManagementScreen() override;
 
-    const QList<Group> &loadedGroups() const { return m_groups; }
-    bool isLoading() const { return m_loading; }
-    const GroupFilters &filters() const { return m_filters; }
-    QString searchText() const { return m_searchText; }
+    const QList<Group> &loadedGroups() const { return m_bloc.state().groups; }
+    bool isLoading() const { return m_bloc.state().loading; }
+    const GroupFilters &filters() const { return m_bloc.state().filters; }
+    QString searchText() const { return m_bloc.state().searchText; }
 
     // The loaded groups whose name, teacher or subject contains the search text (both sides
     // lower-cased, the text not trimmed); all of them for an empty text.
     QList<Group> _filteredGroups() const;
     QList<GroupInsight> _analyzeGroups() const;
     // A forced reload, awaited as pulling the list down is (F5 and the refresh button).
-    QCoro::Task<> refresh();
+    QCoro::Task<> refresh() { return m_bloc.loadGroups(true); }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QCoro::Task<> _loadGroups(bool forceRefresh = false);
-    QCoro::Task<> _loadCourses();
     void _showAddGroupDialog();
     void _showEditGroupDialog(const Group &group);
     QCoro::Task<> _showGroupDetails(Group group);
     void _confirmDeleteGroup(const Group &group);
-    QCoro::Task<> deleteConfirmed(Group group);
+    void onNotice(GroupsManagementNotice kind, const QString &message);
     void openAttendance(const Group &group);
     void openCentreQr();
     void applyFilters(const GroupFilters &filters);
     void onInsightAction(const GroupInsight &insight);
     void onSearchEdited(const QString &text);
+    // Redraws what the holder's new state changed.
+    void onStateChanged();
 
     // Everything drawn from the state; renderBody() only the list part.
     void render();
@@ -105,13 +103,9 @@ private:
 
     GroupsScreenServices m_services;
     GroupsScreenPages m_pages;
-    QList<Group> m_groups;
-    bool m_loading = false;
-    GroupFilters m_filters;
-    QString m_searchText;
-    QList<SubjectChoice> m_subjects;
-    // Numbers the loads; an answer whose number is no longer the newest is dropped.
-    quint64 m_loadSequence = 0;
+    GroupsManagementBloc m_bloc;
+    // The state last drawn: a change of the groups or of the loading redraws the list.
+    GroupsManagementState m_drawn;
 
     CardEntrance *m_entrance;
     QScrollArea *m_scroll;

@@ -1,4 +1,4 @@
-#include "features/groups/presentation/smart_enrollment_dialog_state.h"
+#include "features/groups/bloc/smart_enrollment_state.h"
 
 #include <algorithm>
 
@@ -11,12 +11,12 @@ bool matches(const SmartStudentOption &student, const QString &text)
 
 } // namespace
 
-StudentFilterType _SmartEnrollmentDialogState::filterType() const
+StudentFilterType SmartEnrollmentState::filterType() const
 {
     return _showAllStudents ? StudentFilterType::all : StudentFilterType::sameCourse;
 }
 
-void _SmartEnrollmentDialogState::_onSearchChanged(const QString &text)
+void SmartEnrollmentState::_onSearchChanged(const QString &text)
 {
     _searchText = text;
     if (text.isEmpty()) {
@@ -30,19 +30,19 @@ void _SmartEnrollmentDialogState::_onSearchChanged(const QString &text)
     }
 }
 
-void _SmartEnrollmentDialogState::takeLoad(QList<SmartStudentOption> students)
+void SmartEnrollmentState::takeLoad(QList<SmartStudentOption> students)
 {
     _allStudents = std::move(students);
     _onSearchChanged(_searchText);
 }
 
-void _SmartEnrollmentDialogState::_toggleSelection(const QString &id)
+void SmartEnrollmentState::_toggleSelection(const QString &id)
 {
     if (!_selectedStudentIds.removeOne(id))
         _selectedStudentIds.append(id);
 }
 
-void _SmartEnrollmentDialogState::_selectAll()
+void SmartEnrollmentState::_selectAll()
 {
     for (const SmartStudentOption &student : std::as_const(_filteredStudents)) {
         if (!student.hasConflict && !isSelected(student.id))
@@ -50,7 +50,7 @@ void _SmartEnrollmentDialogState::_selectAll()
     }
 }
 
-bool _SmartEnrollmentDialogState::canSelectMore() const
+bool SmartEnrollmentState::canSelectMore() const
 {
     return std::any_of(_filteredStudents.begin(), _filteredStudents.end(), [this](const SmartStudentOption &student) {
         return !student.hasConflict && !isSelected(student.id);

@@ -6,10 +6,10 @@
 
 #include "features/groups/domain/smart_enrollment_models.h"
 
-// What the smart enrolment dialog holds between two renders: the candidates of the last load,
-// those the search text leaves shown, the selection in the order it was made, and the work that
-// runs. The selection outlives the search: a chosen candidate the text hides stays chosen.
-struct _SmartEnrollmentDialogState
+// What the smart enrolment dialog shows: the candidates of the last load, those the search text
+// leaves shown, the selection in the order it was made, and the work that runs. The selection
+// outlives the search: a chosen candidate the text hides stays chosen.
+struct SmartEnrollmentState
 {
     // The search box's text as last reported.
     QString _searchText{};
@@ -19,6 +19,8 @@ struct _SmartEnrollmentDialogState
     bool _isLoading = true;
     bool _isEnrolling = false;
     bool _showAllStudents = false;
+    // An enrolment took every chosen student: the dialog has done its work and closes.
+    bool finished = false;
 
     StudentFilterType filterType() const;
 
