@@ -153,9 +153,8 @@ TEST_F(SettingsScreenTest, AManagerSeesEverySectionInItsGroupWithTheFirstSelecte
     EXPECT_EQ(selected(), centreName);
     EXPECT_FALSE(saveButtonShown());
     EXPECT_EQ(find<QLabel>("settingsTitle")->text(), "الإعدادات");
-    // The sections that land later stand as named empty boxes.
     select("إدارة الفريق");
-    EXPECT_NE(shown("teamSectionSlot"), nullptr);
+    EXPECT_NE(shown("teamManagementSection"), nullptr);
 }
 
 TEST_F(SettingsScreenTest, OthersThanManagersDoNotSeeTheCentresOwnSections)
