@@ -7,8 +7,6 @@
 #include <QPushButton>
 #include <QSignalSpy>
 
-#include "app/app_scope.h"
-#include "app/shell/sign_out_dialog.h"
 #include "core/database/app_database.h"
 #include "core/database/database_test_fixture.h"
 #include "core/monitoring/app_logger.h"
@@ -118,6 +116,12 @@ protected:
         return messages;
     }
 
+    // The shell's line naming the changes a sign-out would lose.
+    static QString unsyncedWarning(int count)
+    {
+        return QStringLiteral("لديك %1 من التغييرات لم تتم مزامنتها بعد، وستُحذف من هذا الجهاز عند تسجيل الخروج.").arg(count);
+    }
+
     bool signedIn() const { return SupabaseClientManager::currentUser().has_value(); }
 };
 
@@ -193,7 +197,7 @@ TEST_F(SecuritySectionTest, TheSectionsSignOutIsTheShellsOwnDialogAndEndsOnTheSi
     drive([this] { return shown("signOutDialog") != nullptr; });
     auto *warning = find<QLabel>("signOutUnsyncedWarning");
     ASSERT_NE(warning, nullptr);
-    EXPECT_EQ(warning->text(), SignOutDialog::unsyncedWarning(2));
+    EXPECT_EQ(warning->text(), unsyncedWarning(2));
 
     click("signOutCancelButton");
     settle();
@@ -223,7 +227,7 @@ TEST_F(SecuritySectionTest, TheResetNamesTheUnsyncedChangesAndOffersToSendThemFi
     EXPECT_EQ(find<QLabel>("appResetQuestion")->text(), AppResetDialog::question());
     auto *warning = find<QLabel>("appResetUnsyncedWarning");
     ASSERT_NE(warning, nullptr);
-    EXPECT_EQ(warning->text(), SignOutDialog::unsyncedWarning(3));
+    EXPECT_EQ(warning->text(), unsyncedWarning(3));
     EXPECT_TRUE(warning->text().contains("3"));
     EXPECT_NE(shown("appResetSyncFirst"), nullptr);
 
@@ -266,7 +270,7 @@ TEST_F(SecuritySectionTest, AConfirmedResetEmptiesThisMachineKeepsTheOpenDatabas
 
     AppResetDialog *dialog = openResetDialog();
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(find<QLabel>("appResetUnsyncedWarning")->text(), SignOutDialog::unsyncedWarning(3));
+    EXPECT_EQ(find<QLabel>("appResetUnsyncedWarning")->text(), unsyncedWarning(3));
     click("appResetConfirm");
     drive([this] { return snackBarText() == u"تمت إعادة ضبط التطبيق بنجاح"; });
 
