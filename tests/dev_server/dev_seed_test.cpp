@@ -14,7 +14,7 @@
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/data/dashboard_repository.h"
 #include "features/auth/data/auth_service.h"
-#include "features/auth/presentation/auth_form_validators.h"
+#include "core/utils/form_validators.h"
 #include "features/settings/data/settings_repository.h"
 #include "core/constants/app_config.h"
 #include "features/notifications/data/notifications_repository.h"
@@ -110,7 +110,7 @@ TEST(DevSeed, TheAdministratorAddsAStaffAccountThatCanSignIn)
     EXPECT_ANY_THROW(await(settings.addCenterUser("سمر", "01000000009", "center_staff"))) << "the phone is taken";
     await(AuthService::signOut());
 
-    const QString login = AuthFormValidators::staffLoginEmail("01000000009", AppConfig::staffLoginDomain());
+    const QString login = FormValidators::staffLoginEmail("01000000009", AppConfig::staffLoginDomain());
     const AuthResult result = await(AuthService::signInWithEmail(login, password));
     EXPECT_TRUE(result.isSuccess) << result.errorMessage.value_or(QString()).toStdString();
     CenterProvider center;
