@@ -1,7 +1,6 @@
 #include "support/screen_test.h"
 
 #include <QFileInfo>
-#include <QLabel>
 
 #include "core/routing/app_router.h"
 #include "shared/widgets/date_picker_dialog.h"
@@ -18,9 +17,9 @@ class ScreenTestFixture : public ScreenTest
 TEST_F(ScreenTestFixture, OpensARouteForASignedInOwnerAnswersPickersAndRendersFourVariants)
 {
     signInToCentre(QStringLiteral("c7"));
-    open(QStringLiteral("/profile"), 1000, 700);
-    ASSERT_NE(shown(QStringLiteral("placeholderScreenName")), nullptr);
-    EXPECT_EQ(find<QLabel>(QStringLiteral("placeholderScreenName"))->text(), QStringLiteral("ProfileScreen"));
+    open(QStringLiteral("/messages"), 1000, 700);
+    ASSERT_NE(shown(QStringLiteral("messagesScreen")), nullptr);
+    EXPECT_NE(shown(QStringLiteral("messagesTitle")), nullptr);
 
     QList<std::optional<QDate>> answers;
     const auto pick = [&] {
@@ -35,9 +34,9 @@ TEST_F(ScreenTestFixture, OpensARouteForASignedInOwnerAnswersPickersAndRendersFo
     answerDatePicker(std::nullopt);
     EXPECT_EQ(answers, (QList<std::optional<QDate>>{QDate(2026, 1, 3), std::nullopt}));
 
-    const QStringList files = renderAll(QStringLiteral("support"), QStringLiteral("placeholder"));
+    const QStringList files = renderAll(QStringLiteral("support"), QStringLiteral("messages"));
     ASSERT_EQ(files.size(), 4);
     for (const QString &file : files)
         EXPECT_TRUE(QFileInfo(file).size() > 0) << qPrintable(file);
-    EXPECT_TRUE(files[2].endsWith(QStringLiteral("placeholder_en_light.png")));
+    EXPECT_TRUE(files[2].endsWith(QStringLiteral("messages_en_light.png")));
 }
