@@ -14,8 +14,10 @@ protected:
     void openPicker()
     {
         SmartStudentPickerDialog::open(&window, studentsRepository(), [this](const Student &s) { picked = s; });
+        // Until one of the settled pages shows: the dialog can be up a turn before its load starts.
         drive([this] {
-            return shown("studentPickerDialog") && !shown("pickerLoading");
+            return shown("studentPickerDialog") && !shown("pickerLoading")
+                   && (shown("pickerList") || shown("pickerEmpty") || shown("pickerError"));
         });
     }
 
