@@ -2,6 +2,7 @@
 
 #include <QHash>
 
+#include "core/theme/color_alpha.h"
 #include "core/theme/contrast.h"
 #include "core/theme/style_sheet_parts.h"
 
@@ -19,12 +20,6 @@ QString css(const QColor &c)
         .arg(c.green())
         .arg(c.blue())
         .arg(c.alpha());
-}
-
-QColor withAlpha(QColor c, qreal opacity)
-{
-    c.setAlphaF(opacity);
-    return c;
 }
 
 } // namespace
@@ -240,9 +235,9 @@ QString AppTheme::styleSheet() const
         {QStringLiteral("accentFill"), accentFill},
         {QStringLiteral("accentHover"), Contrast::blend(accentFill, colorScheme.onPrimary, 0.08)},
         {QStringLiteral("accentPressed"), Contrast::blend(accentFill, colorScheme.onPrimary, 0.12)},
-        {QStringLiteral("accentOverlayHover"), withAlpha(c.accent, 0.08)},
-        {QStringLiteral("accentOverlayPressed"), withAlpha(c.accent, 0.12)},
-        {QStringLiteral("disabledFill"), withAlpha(c.text, 0.12)},
+        {QStringLiteral("accentOverlayHover"), ColorAlpha::withAlpha(c.accent, 0.08)},
+        {QStringLiteral("accentOverlayPressed"), ColorAlpha::withAlpha(c.accent, 0.12)},
+        {QStringLiteral("disabledFill"), ColorAlpha::withAlpha(c.text, 0.12)},
         {QStringLiteral("chip"), c.chipBackground},
         {QStringLiteral("chipHover"), Contrast::blend(c.chipBackground, c.text, 0.08)},
         {QStringLiteral("chipSelected"), c.chipSelected},
@@ -254,11 +249,11 @@ QString AppTheme::styleSheet() const
         {QStringLiteral("primaryContainer"), colorScheme.primaryContainer},
         {QStringLiteral("indicator"), c.navigationIndicator},
         {QStringLiteral("page"), scaffoldBackground},
-        {QStringLiteral("accentTile"), withAlpha(c.accent, 0.10)},
+        {QStringLiteral("accentTile"), ColorAlpha::withAlpha(c.accent, 0.10)},
         {QStringLiteral("onFilled"), r.onFilled},
-        {QStringLiteral("onFilledSoft"), withAlpha(r.onFilled, 0.9)},
-        {QStringLiteral("onFilledTile"), withAlpha(r.onFilled, 0.2)},
-        {QStringLiteral("onFilledHover"), withAlpha(r.onFilled, 0.3)},
+        {QStringLiteral("onFilledSoft"), ColorAlpha::withAlpha(r.onFilled, 0.9)},
+        {QStringLiteral("onFilledTile"), ColorAlpha::withAlpha(r.onFilled, 0.2)},
+        {QStringLiteral("onFilledHover"), ColorAlpha::withAlpha(r.onFilled, 0.3)},
         {QStringLiteral("notice"), r.notice},
         {QStringLiteral("success"), r.success},
         {QStringLiteral("failure"), r.failure},
@@ -288,8 +283,8 @@ QString AppTheme::styleSheet() const
     for (int i = 0; i < 4; ++i) {
         const QString tone = QLatin1String(StyleSheetParts::statusTones[i]);
         const QColor fill = Contrast::readableFill(statusColors[i], r.onFilled);
-        colors.insert(tone + QStringLiteral("Tint"), withAlpha(statusColors[i], 0.05));
-        colors.insert(tone + QStringLiteral("Edge"), withAlpha(statusColors[i], 0.30));
+        colors.insert(tone + QStringLiteral("Tint"), ColorAlpha::withAlpha(statusColors[i], 0.05));
+        colors.insert(tone + QStringLiteral("Edge"), ColorAlpha::withAlpha(statusColors[i], 0.30));
         colors.insert(tone + QStringLiteral("Fill"), fill);
         colors.insert(tone + QStringLiteral("FillHover"), fill.darker(110));
     }

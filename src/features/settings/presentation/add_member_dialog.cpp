@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/theme/color_alpha.h"
 #include "features/settings/bloc/staff_role_catalog.h"
 #include "features/settings/bloc/team_management_cubit.h"
 #include "features/settings/presentation/settings_tiles.h"
@@ -18,12 +19,6 @@
 namespace {
 
 const QColor accentBlue(0xFF3B82F6);
-
-QString tint(QColor color, qreal alpha)
-{
-    color.setAlphaF(alpha);
-    return color.name(QColor::HexArgb);
-}
 
 QLineEdit *field(const QString &name, const QString &label, AppIcon icon)
 {
@@ -118,7 +113,7 @@ void AddMemberDialog::chooseRole(const QString &key)
         chip->setStyleSheet(
             chosen ? QStringLiteral("QPushButton { background: %1; border: 2px solid %2; border-radius: 16px; "
                                     "padding: 6px 12px; font-weight: 700; color: %2; }")
-                         .arg(tint(color, 0.2), color.name())
+                         .arg(ColorAlpha::hexArgb(color, 0.2), color.name())
                    : QStringLiteral("QPushButton { background: transparent; border: 1px solid %1; border-radius: 16px; "
                                     "padding: 6px 12px; color: palette(window-text); }")
                          .arg(QColor(0xFFCBD5E1).name()));
@@ -126,7 +121,7 @@ void AddMemberDialog::chooseRole(const QString &key)
     const StaffRole &role = StaffRoles::entryFor(key);
     const QColor color(role.color);
     m_description->setStyleSheet(QStringLiteral("#addMemberDescriptionBox { background: %1; border-radius: 10px; }")
-                                     .arg(tint(color, 0.1)));
+                                     .arg(ColorAlpha::hexArgb(color, 0.1)));
     findChild<QLabel *>(QStringLiteral("addMemberDescriptionIcon"))->setPixmap(AppIcons::pixmap(AppIcon::info, 18, color));
     findChild<QLabel *>(QStringLiteral("addMemberDescription"))->setText(role.description);
 }

@@ -4,17 +4,13 @@
 #include <QPainterPath>
 #include <QVariantAnimation>
 
+#include "core/theme/color_alpha.h"
+
 namespace {
 
 constexpr int itemHeight = 48;
 constexpr int tileSize = 36;
 const QColor idleGrey(0xFF94A3B8);
-
-QColor withAlpha(QColor color, qreal alpha)
-{
-    color.setAlphaF(alpha);
-    return color;
-}
 
 } // namespace
 
@@ -62,20 +58,20 @@ void SettingsSidebarItem::paintEvent(QPaintEvent *)
     if (selected || m_hovered) {
         QPainterPath shape;
         shape.addRoundedRect(area, 10, 10);
-        painter.fillPath(shape, withAlpha(m_accent, selected ? 0.12 * fade : 0.06));
+        painter.fillPath(shape, ColorAlpha::withAlpha(m_accent, selected ? 0.12 * fade : 0.06));
     }
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     if (selected) {
         // The bar stands on the entry's right edge.
         const QRectF bar(area.right() - 3, area.top() + 8, 3, area.height() - 16);
-        painter.fillRect(bar, withAlpha(m_accent, fade));
+        painter.fillRect(bar, ColorAlpha::withAlpha(m_accent, fade));
     }
     const QColor iconColor = selected ? m_accent : idleGrey;
     const qreal tileX = rtl ? area.right() - 10 - tileSize : area.left() + 10;
     const QRectF tile(tileX, area.center().y() - tileSize / 2.0, tileSize, tileSize);
     QPainterPath tileShape;
     tileShape.addRoundedRect(tile, 9, 9);
-    painter.fillPath(tileShape, withAlpha(iconColor, selected ? 0.16 : 0.10));
+    painter.fillPath(tileShape, ColorAlpha::withAlpha(iconColor, selected ? 0.16 : 0.10));
     AppIcons::paint(painter, m_icon, tile.adjusted(9, 9, -9, -9), iconColor);
 
     QFont font = this->font();

@@ -7,6 +7,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/theme/color_alpha.h"
 #include "features/settings/bloc/staff_role_catalog.h"
 #include "features/settings/presentation/settings_tiles.h"
 #include "features/settings/presentation/staff_role_look.h"
@@ -16,12 +17,6 @@ namespace {
 
 const QColor red(0xFFEF4444);
 const QColor grey(0xFF64748B);
-
-QString tint(QColor color, qreal alpha)
-{
-    color.setAlphaF(alpha);
-    return color.name(QColor::HexArgb);
-}
 
 QWidget *roleSelector(const TeamMember &member, const StaffRole &entry,
                       std::function<void(const QString &)> onRoleChosen)
@@ -54,7 +49,7 @@ QWidget *_buildPermissionChip(const QString &area)
     auto *chip = new QFrame;
     chip->setObjectName(QStringLiteral("permissionChip"));
     chip->setStyleSheet(QStringLiteral("#permissionChip { background: %1; border: 1px solid %2; border-radius: 12px; }")
-                            .arg(tint(look.color, 0.1), tint(look.color, 0.3)));
+                            .arg(ColorAlpha::hexArgb(look.color, 0.1), ColorAlpha::hexArgb(look.color, 0.3)));
     auto *row = new QHBoxLayout(chip);
     row->setContentsMargins(8, 3, 8, 3);
     row->setSpacing(4);
@@ -88,7 +83,7 @@ QWidget *_buildMemberCard(const TeamMember &member, bool editable, bool dark,
     avatar->setFixedSize(44, 44);
     avatar->setAlignment(Qt::AlignCenter);
     avatar->setPixmap(AppIcons::pixmap(StaffRoleLook::roleIcon(entry.key), 22, color));
-    avatar->setStyleSheet(QStringLiteral("background: %1; border-radius: 22px;").arg(tint(color, 0.2)));
+    avatar->setStyleSheet(QStringLiteral("background: %1; border-radius: 22px;").arg(ColorAlpha::hexArgb(color, 0.2)));
     top->addWidget(avatar);
 
     auto *texts = new QVBoxLayout;
