@@ -1,6 +1,5 @@
 #include "features/students/bloc/add_student_bloc.h"
 
-#include <QJsonObject>
 #include <QPointer>
 
 #include <exception>
@@ -24,17 +23,6 @@ std::optional<QString> trimmedOrNone(const QString &text)
     return trimmed.isEmpty() ? std::nullopt : std::optional(trimmed);
 }
 
-// A key of the add's answer as text; "" when it is missing or null.
-QString answerText(const QJsonObject &answer, const char *key)
-{
-    return answer.value(QLatin1String(key)).toVariant().toString();
-}
-
-std::optional<QString> answerCode(const QJsonObject &answer, const char *key)
-{
-    const QString text = answerText(answer, key);
-    return text.isEmpty() ? std::nullopt : std::optional(text);
-}
 
 // A read that fails anyway leaves its list empty; the form still opens.
 template<typename T>
@@ -183,14 +171,14 @@ QCoro::Task<AddStudentBloc::SaveOutcome> AddStudentBloc::_add(StudentForm form)
         created.subjectIds.clear();
     SaveOutcome outcome;
     try {
-        QCoro::Task<QJsonObject> add = students->addStudent(created);
-        const QJsonObject answer = co_await std::move(add);
+        QCoro::Task<AddedStudent> add = students->addStudent(created);
+        const AddedStudent added = co_await std::move(add);
         Console::print(rule() + QStringLiteral("[STUDENT_FLOW] ✅ تمت إضافة الطالب بنجاح!"));
         Console::print(QStringLiteral("[STUDENT_FLOW] النتيجة المرجعة:"));
-        Console::print(QStringLiteral("[STUDENT_FLOW]   - student_code: ") + answerText(answer, "student_code"));
-        Console::print(QStringLiteral("[STUDENT_FLOW]   - parent_code: ") + answerText(answer, "parent_code"));
-        Console::print(QStringLiteral("[STUDENT_FLOW]   - student_id: ") + answerText(answer, "student_id") + rule());
-        outcome.codes = NewStudentCodes{student, answerCode(answer, "parent_code"), answerCode(answer, "student_code")};
+        Console::print(QStringLiteral("[STUDENT_FLOW]   - student_code: ") + added.codes.studentCode.value_or(QString()));
+        Console::print(QStringLiteral("[STUDENT_FLOW]   - parent_code: ") + added.codes.parentCode.value_or(QString()));
+        Console::print(QStringLiteral("[STUDENT_FLOW]   - student_id: ") + added.studentId + rule());
+        outcome.codes = NewStudentCodes{student, added.codes.parentCode, added.codes.studentCode};
         if (!chosen.isEmpty()) {
             QCoro::Task<PlacementReport> place = students->updateStudentSubjects(student.id, chosen);
             outcome.report = co_await std::move(place);

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "features/students/data/students_remote_source.h"
+#include "features/students/domain/placement_entry.h"
 #include "shared/models/models.h"
 
 // Where the add-student form is, from opening to leaving.

@@ -2,12 +2,15 @@
 
 #include <QPointer>
 
+#include <QSet>
+
 #include <algorithm>
 
 #include "core/error/app_exceptions.h"
 #include "core/l10n/app_strings.h"
 #include "features/students/data/student_export_service.h"
 #include "features/students/data/students_repository.h"
+#include "features/subjects/data/subjects_repository.h"
 #include "platform/console.h"
 #include "platform/share_service.h"
 
@@ -18,18 +21,27 @@ QString pick(QStringView arabic, QStringView english)
     return AppStrings::of().pick(arabic, english);
 }
 
+QString subjectsFailedText(const QString &error)
+{
+    return pick(u"فشل تحديث المواد: ", u"Failed to update the subjects: ") + error;
+}
+
 } // namespace
 
-StudentDetailsBloc::StudentDetailsBloc(StudentsRepository &students, AttendanceReader readAttendance,
-                                       PaymentsReader readPayments, QString studentId, QObject *parent)
+StudentDetailsBloc::StudentDetailsBloc(StudentsRepository &students, SubjectsRepository &subjects,
+                                       AttendanceReader readAttendance, PaymentsReader readPayments,
+                                       QString studentId, QObject *parent)
     : Bloc(StudentDetailsState{}, parent)
     , m_students(students)
+    , m_subjects(subjects)
     , m_readAttendance(std::move(readAttendance))
     , m_readPayments(std::move(readPayments))
     , m_studentId(std::move(studentId))
 {
     on<LoadStudentDetails>([this](LoadStudentDetails event) { return _onLoad(event); });
     on<ExportStudentProfile>([this](ExportStudentProfile event) { return _onExport(event); });
+    on<ManageStudentSubjects>([this](ManageStudentSubjects event) { return _onManageSubjects(event); });
+    on<SaveStudentSubjects>([this](SaveStudentSubjects event) { return _onSaveSubjects(std::move(event)); });
 }
 
 std::optional<double> StudentDetailsBloc::attendanceRateOf(const QList<AttendanceRecord> &records)
@@ -57,10 +69,10 @@ QCoro::Task<> StudentDetailsBloc::_onLoad(LoadStudentDetails)
         if (!isCurrent())
             co_return;
         next.student = std::move(student);
-        QList<QJsonObject> courseRows = co_await m_students.getStudentSubjectsWithTeachers(m_studentId);
+        StudentCourses courses = co_await m_students.getStudentSubjectsWithTeachers(m_studentId);
         if (!isCurrent())
             co_return;
-        next.courseRows = std::move(courseRows);
+        next.courses = std::move(courses);
         QCoro::Task<QList<AttendanceRecord>> attendanceRead = m_readAttendance(m_studentId);
         QList<AttendanceRecord> records = co_await std::move(attendanceRead);
         if (!isCurrent())
@@ -91,9 +103,63 @@ QCoro::Task<> StudentDetailsBloc::_onExport(ExportStudentProfile)
         co_return;
     try {
         const QByteArray bytes = StudentExportService::generateStudentProfilePdf(
-            *shown.student, shown.courseRows, shown.attendanceRecords, shown.attendanceRate);
+            *shown.student, shown.courses, shown.attendanceRecords, shown.attendanceRate);
         ShareService::instance().sharePdf(bytes, QStringLiteral("profile_"), shown.student->id);
     } catch (...) {
         emit exportFailed(pick(u"فشل التصدير: ", u"Export failed: ") + errorText(std::current_exception()));
     }
+}
+
+QCoro::Task<> StudentDetailsBloc::_onManageSubjects(ManageStudentSubjects)
+{
+    if (m_readingSubjects || state().isSavingSubjects)
+        co_return;
+    QPointer<StudentDetailsBloc> alive(this);
+    m_readingSubjects = true;
+    QList<Subject> subjects;
+    std::optional<QString> failure;
+    try {
+        subjects = co_await m_subjects.getSubjects();
+    } catch (...) {
+        // Without the centre's subjects there is nothing to choose from: say so instead of failing quietly.
+        failure = errorText(std::current_exception());
+    }
+    if (!alive)
+        co_return;
+    m_readingSubjects = false;
+    if (failure) {
+        emit subjectsNotice(subjectsFailedText(*failure), true);
+        co_return;
+    }
+    emit subjectChoiceReady(subjects, state().courseIds());
+}
+
+QCoro::Task<> StudentDetailsBloc::_onSaveSubjects(SaveStudentSubjects event)
+{
+    const QStringList enrolled = state().courseIds();
+    if (state().isSavingSubjects
+        || QSet<QString>(event.subjectIds.begin(), event.subjectIds.end()) == QSet<QString>(enrolled.begin(), enrolled.end()))
+        co_return;
+    QPointer<StudentDetailsBloc> alive(this);
+    StudentDetailsState saving = state();
+    saving.isSavingSubjects = true;
+    emitState(std::move(saving));
+    std::optional<QString> failure;
+    try {
+        QCoro::Task<PlacementReport> save = m_students.updateStudentSubjects(m_studentId, event.subjectIds);
+        co_await std::move(save);
+    } catch (...) {
+        failure = errorText(std::current_exception());
+    }
+    if (!alive)
+        co_return;
+    StudentDetailsState saved = state();
+    saved.isSavingSubjects = false;
+    emitState(std::move(saved));
+    if (failure) {
+        emit subjectsNotice(subjectsFailedText(*failure), true);
+        co_return;
+    }
+    emit subjectsNotice(pick(u"تم تحديث المواد بنجاح", u"Subjects updated"), false);
+    add(LoadStudentDetails{});
 }

@@ -47,6 +47,7 @@ StudentsBloc::StudentsBloc(StudentsRepository &repository, std::function<void()>
     on<SortStudents>([this](SortStudents event) { return onSort(std::move(event)); });
     on<UpdateStudent>([this](UpdateStudent event) { return onUpdate(std::move(event)); });
     on<DeleteStudent>([this](DeleteStudent event) { return onDelete(std::move(event)); });
+    on<ShowInvitationCodes>([this](ShowInvitationCodes event) { return onShowInvitationCodes(std::move(event)); });
 }
 
 QList<Student> StudentsBloc::_sortStudents(const QList<Student> &students, const std::optional<QString> &key)
@@ -224,4 +225,20 @@ QCoro::Task<> StudentsBloc::onDelete(DeleteStudent event)
             m_onDataChanged();
     }
     emit changeFinished(outcome);
+}
+
+QCoro::Task<> StudentsBloc::onShowInvitationCodes(ShowInvitationCodes event)
+{
+    QPointer<StudentsBloc> alive(this);
+    InvitationCodesOutcome outcome{event.studentId, {}, std::nullopt, false};
+    try {
+        outcome.codes = co_await m_repository.getInvitationCodes(event.studentId);
+        if (outcome.codes.isEmpty())
+            outcome.message = QStringLiteral("لا توجد أكواد دعوة لهذا الطالب");
+    } catch (...) {
+        outcome.message = QStringLiteral("خطأ في جلب أكواد الدعوة: ") + errorText(std::current_exception());
+        outcome.isFailure = true;
+    }
+    if (alive)
+        emit invitationCodesRead(outcome);
 }

@@ -8,6 +8,7 @@
 
 #include "features/students/bloc/students_event.h"
 #include "features/students/bloc/students_state.h"
+#include "features/students/domain/invitation_codes.h"
 #include "platform/bloc.h"
 
 class StudentsRepository;
@@ -26,11 +27,21 @@ struct StudentChangeOutcome
     std::optional<QString> error;
 };
 
+// How a read of a student's invitation codes ended: the codes to show, or instead a `message` for
+// the user (a failure when `isFailure`, else a warning that the student has none).
+struct InvitationCodesOutcome
+{
+    QString studentId;
+    InvitationCodes codes;
+    std::optional<QString> message;
+    bool isFailure = false;
+};
+
 // The roster's state holder: pages of 20 read through the repository, the search text and the two
 // filters sent with every read, sorting in memory, and quick edits and deletions. A search is read
 // once the typing pauses, and only the newest read of page 1 (a load, a search or a filter) is
 // shown: an answer that a newer one overtook is dropped, and so is a next page read for the list
-// it replaced.
+// it replaced. It also reads a student's invitation codes when a row asks for them.
 class StudentsBloc final : public Bloc<StudentsEvent, StudentsState>
 {
     Q_OBJECT
@@ -58,6 +69,7 @@ public:
 
 signals:
     void changeFinished(const StudentChangeOutcome &outcome);
+    void invitationCodesRead(const InvitationCodesOutcome &outcome);
 
 private:
     QCoro::Task<> onLoad(LoadStudents event);
@@ -67,6 +79,7 @@ private:
     QCoro::Task<> onSort(SortStudents event);
     QCoro::Task<> onUpdate(UpdateStudent event);
     QCoro::Task<> onDelete(DeleteStudent event);
+    QCoro::Task<> onShowInvitationCodes(ShowInvitationCodes event);
 
     // Reads page 1 for the state just emitted and shows it, unless a newer read began meanwhile.
     QCoro::Task<> readFirstPage(quint64 generation);

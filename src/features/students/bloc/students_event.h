@@ -48,5 +48,11 @@ struct DeleteStudent
     QString id;
 };
 
+// Reads a student's invitation codes afresh (invitationCodesRead).
+struct ShowInvitationCodes
+{
+    QString studentId;
+};
+
 using StudentsEvent = std::variant<LoadStudents, LoadMoreStudents, SearchStudents, FilterStudents, SortStudents,
-                                   UpdateStudent, DeleteStudent>;
+                                   UpdateStudent, DeleteStudent, ShowInvitationCodes>;

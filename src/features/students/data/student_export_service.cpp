@@ -5,7 +5,6 @@
 #include "core/pdf/pdf_palette.h"
 #include "core/pdf/pdf_table_row.h"
 #include "core/utils/form_utils.h"
-#include "core/utils/json_read.h"
 #include "core/utils/wire_formats.h"
 #include "platform/clock.h"
 
@@ -52,14 +51,14 @@ QString attendanceLabel(AttendanceStatus status)
 } // namespace
 
 QByteArray StudentExportService::generateStudentProfilePdf(const Student &student,
-    const QList<QJsonObject> &courseRows, const QList<AttendanceRecord> &records, double attendanceRate,
+    const StudentCourses &courses, const QList<AttendanceRecord> &records, double attendanceRate,
     const PdfFontFiles &fonts)
 {
     const QDate printedOn = Clock::instance().now().toLocalTime().date();
     PdfBlocks body;
     body << _buildInfoSection(student, attendanceRate);
     body << std::make_unique<PdfSpace>(20);
-    for (auto &block : _buildSubjectsSection(courseRows))
+    for (auto &block : _buildSubjectsSection(courses))
         body << std::move(block);
     if (!records.isEmpty()) {
         body << std::make_unique<PdfSpace>(20);
@@ -135,21 +134,18 @@ std::unique_ptr<PdfBlock> StudentExportService::_buildInfoRow(const QString &lab
     return std::make_unique<PdfStack>(std::move(row));
 }
 
-PdfBlocks StudentExportService::_buildSubjectsSection(const QList<QJsonObject> &courseRows)
+PdfBlocks StudentExportService::_buildSubjectsSection(const StudentCourses &courses)
 {
     std::vector<std::vector<PdfCell>> rows;
-    if (courseRows.isEmpty()) {
+    if (courses.isEmpty()) {
         PdfCell empty = PdfCell::plain(QStringLiteral("لا توجد مواد"));
         empty.padding = 10;
         rows.push_back({ empty, PdfCell::plain(QString()), PdfCell::plain(QString()) });
     }
-    for (const QJsonObject &row : courseRows) {
-        const QString name = JsonRead::text(
-            JsonRead::firstPath(row, { { QStringLiteral("courses"), QStringLiteral("name") } }));
-        const double fee = JsonRead::number(
-            JsonRead::firstPath(row, { { QStringLiteral("courses"), QStringLiteral("fee") } }));
-        const QStringList teachers
-            = JsonRead::textList(JsonRead::field(row, QStringLiteral("teacher_names")));
+    for (const StudentCourse &course : courses) {
+        const QString name = course.courseName.value_or(QString());
+        const double fee = course.fee;
+        const QStringList &teachers = course.teacherNames;
         rows.push_back({ PdfCell::plain(name.isEmpty() ? QStringLiteral("-") : name),
             PdfCell::plain(WireFormats::realText(fee) + QStringLiteral(" ج")),
             PdfCell::plain(teachers.isEmpty() ? QStringLiteral("-") : teachers.join(QStringLiteral(", "))) });

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QDate>
-#include <QJsonObject>
 #include <QList>
 #include <QString>
 
@@ -10,6 +9,7 @@
 
 #include "core/pdf/pdf_block.h"
 #include "core/pdf/pdf_fonts.h"
+#include "features/students/domain/student_course.h"
 #include "shared/models/models.h"
 
 // The student profile as a PDF document: the student's particulars, enrolled courses and latest
@@ -19,11 +19,10 @@ class StudentExportService final
 public:
     StudentExportService() = delete;
 
-    // `courseRows` are student_courses rows with their course under "courses" ("name", "fee") and
-    // optionally "teacher_names"; `records` come newest first and the first 10 are shown;
+    // `courses` are the student's enrolled courses; `records` come newest first and the first 10 are shown;
     // `attendanceRate` is in percent. Throws PdfException when a font does not load or the document
     // cannot be written.
-    static QByteArray generateStudentProfilePdf(const Student &student, const QList<QJsonObject> &courseRows,
+    static QByteArray generateStudentProfilePdf(const Student &student, const StudentCourses &courses,
         const QList<AttendanceRecord> &records, double attendanceRate,
         const PdfFontFiles &fonts = PdfFontFiles::bundled());
 
@@ -32,6 +31,6 @@ private:
     static PdfBlocks _buildFooter(int page, int pageCount);
     static std::unique_ptr<PdfBlock> _buildInfoSection(const Student &student, double attendanceRate);
     static std::unique_ptr<PdfBlock> _buildInfoRow(const QString &label, const QString &value);
-    static PdfBlocks _buildSubjectsSection(const QList<QJsonObject> &courseRows);
+    static PdfBlocks _buildSubjectsSection(const StudentCourses &courses);
     static PdfBlocks _buildAttendanceSection(const QList<AttendanceRecord> &records);
 };

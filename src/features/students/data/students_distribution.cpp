@@ -48,11 +48,9 @@ QJsonObject dropped()
     return QJsonObject{{QStringLiteral("status"), QStringLiteral("dropped")}};
 }
 
-QJsonObject failedRow(const QString &courseName, const QString &reason)
+PlacementEntry failedRow(const QString &courseName, const QString &reason)
 {
-    return QJsonObject{{QStringLiteral("status"), QStringLiteral("failed")},
-                       {QStringLiteral("course_name"), courseName},
-                       {QStringLiteral("reason"), reason}};
+    return PlacementEntry{.assigned = false, .courseName = courseName, .groupName = {}, .reason = reason};
 }
 
 } // namespace
@@ -141,7 +139,7 @@ QCoro::Task<PlacementReport> StudentsRemoteSource::updateStudentSubjects(QString
     }
 }
 
-QCoro::Task<QJsonObject> StudentsRemoteSource::_placeInGroup(QString centerId, QString studentId, QString courseId,
+QCoro::Task<PlacementEntry> StudentsRemoteSource::_placeInGroup(QString centerId, QString studentId, QString courseId,
                                                              QString courseName, std::optional<QString> stage)
 {
     QString note = stageMismatch;
@@ -195,10 +193,11 @@ QCoro::Task<QJsonObject> StudentsRemoteSource::_placeInGroup(QString centerId, Q
             try {
                 const std::shared_ptr<GroupEnroller> placer = enroller();
                 co_await placer->enrollStudentInGroup(groupId, studentId, placementNotes);
-                co_return QJsonObject{{QStringLiteral("status"), QStringLiteral("assigned")},
-                                      {QStringLiteral("course_name"), courseName},
-                                      {QStringLiteral("group_name"),
-                                       JsonRead::text(JsonRead::field(group, QStringLiteral("group_name")))}};
+                PlacementEntry placed;
+                placed.assigned = true;
+                placed.courseName = courseName;
+                placed.groupName = JsonRead::text(JsonRead::field(group, QStringLiteral("group_name")));
+                co_return placed;
             } catch (...) {
                 note = QStringLiteral("فشل أثناء التسكين: ") + currentError();
             }

@@ -16,6 +16,7 @@
 #include "core/utils/json_read.h"
 #include "core/utils/wire_formats.h"
 #include "core/supabase/backend_requests.h"
+#include "features/students/data/students_answer_mapper.h"
 #include "features/students/data/students_roster_filter.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -292,12 +293,12 @@ QCoro::Task<QStringList> StudentsRemoteSource::getStudentSubjectIds(QString stud
     }
 }
 
-QCoro::Task<QList<QJsonObject>> StudentsRemoteSource::getStudentSubjectsWithTeachers(QString studentId)
+QCoro::Task<StudentCourses> StudentsRemoteSource::getStudentSubjectsWithTeachers(QString studentId)
 {
     try {
         const std::optional<QString> centerId = CenterScope::currentCenterId();
         if (!centerId)
-            co_return QList<QJsonObject>{};
+            co_return StudentCourses{};
         Console::print(QStringLiteral("📚 [getStudentSubjectsWithTeachers] Fetching for student: ") + studentId);
         const QJsonArray rows = co_await from(QStringLiteral("student_courses"))
                                     .select(QStringLiteral("*,courses(id,name,fee)"))
@@ -308,19 +309,20 @@ QCoro::Task<QList<QJsonObject>> StudentsRemoteSource::getStudentSubjectsWithTeac
         Console::print(QStringLiteral("📚 [getStudentSubjectsWithTeachers] Raw response: ")
                        + QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact)));
         Console::print(QStringLiteral("📚 [getStudentSubjectsWithTeachers] Count: ") + QString::number(rows.size()));
-        QList<QJsonObject> courses;
+        StudentCourses courses;
+        courses.reserve(rows.size());
         for (const QJsonValue &row : rows)
-            courses.append(row.toObject());
+            courses.append(StudentsAnswerMapper::studentCourse(row.toObject()));
         co_return courses;
     } catch (...) {
         Console::print(QStringLiteral("❌ [getStudentSubjectsWithTeachers] Error: ") + currentError());
-        co_return QList<QJsonObject>{};
+        co_return StudentCourses{};
     }
 }
 
-QCoro::Task<QJsonObject> StudentsRemoteSource::getInvitationCodes(QString studentId)
+QCoro::Task<InvitationCodes> StudentsRemoteSource::getInvitationCodes(QString studentId)
 {
-    QJsonObject codes{{QStringLiteral("student_code"), QJsonValue::Null}, {QStringLiteral("parent_code"), QJsonValue::Null}};
+    InvitationCodes codes;
     try {
         const std::optional<QString> centerId = CenterScope::currentCenterId();
         if (!centerId)
@@ -330,11 +332,8 @@ QCoro::Task<QJsonObject> StudentsRemoteSource::getInvitationCodes(QString studen
                                                           .eq(QStringLiteral("student_id"), studentId)
                                                           .eq(QStringLiteral("center_id"), *centerId)
                                                           .maybeSingle();
-        if (enrollment) {
-            codes.insert(QStringLiteral("student_code"), firstPresent({enrollment->value(QStringLiteral("invitation_code"))}));
-            codes.insert(QStringLiteral("parent_code"),
-                         firstPresent({enrollment->value(QStringLiteral("parent_invitation_code"))}));
-        }
+        if (enrollment)
+            codes = StudentsAnswerMapper::invitationCodes(*enrollment);
     } catch (...) {
     }
     co_return codes;

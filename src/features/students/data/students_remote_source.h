@@ -10,6 +10,10 @@
 #include <memory>
 #include <optional>
 
+#include "features/students/domain/added_student.h"
+#include "features/students/domain/invitation_codes.h"
+#include "features/students/domain/placement_entry.h"
+#include "features/students/domain/student_course.h"
 #include "shared/models/models.h"
 
 class GroupEnroller;
@@ -26,10 +30,6 @@ struct StudentsQuery
 
     bool isPaged() const { return page || limit; }
 };
-
-// One course of a placement report: {"status": "assigned", "course_name", "group_name"} or
-// {"status": "failed", "course_name", "reason"}.
-using PlacementReport = QList<QJsonObject>;
 
 // The students area's gateway to the backend. Every read and write is scoped to the current
 // centre (CenterScope). Holds no state; the repository and the sync engine each make their own.
@@ -52,18 +52,18 @@ public:
     QCoro::Task<std::optional<Student>> getStudentByBarcode(QString code);
     // The ids of the student's active courses; fails only with "Center ID not found".
     QCoro::Task<QStringList> getStudentSubjectIds(QString studentId);
-    // The active course rows with "courses" {id, name, fee}; [] on any failure.
-    QCoro::Task<QList<QJsonObject>> getStudentSubjectsWithTeachers(QString studentId);
-    // {"student_code": invitation code, "parent_code": parent invitation code}, each null when unknown.
-    QCoro::Task<QJsonObject> getInvitationCodes(QString studentId);
+    // The student's active courses with each course's id, name and fee; [] on any failure.
+    QCoro::Task<StudentCourses> getStudentSubjectsWithTeachers(QString studentId);
+    // The student's invitation codes in this centre; none of them on any failure.
+    QCoro::Task<InvitationCodes> getInvitationCodes(QString studentId);
     // "accepted" → "active", "suspended" → "suspended", "rejected" → "inactive", else "active".
     static QString _mapEnrollmentStatus(const QJsonValue &status);
 
     // Writes.
     // Upserts the students row and enrols the student in this centre unless already enrolled, so
-    // a repeated add finishes what a failed one began. Gives {"id", "student_code", "parent_code",
-    // "student_id"}; fails with "فشل في إضافة الطالب: " and the cause.
-    QCoro::Task<QJsonObject> addStudent(Student student);
+    // a repeated add finishes what a failed one began. Gives the student's id and codes; fails with
+    // "فشل في إضافة الطالب: " and the cause.
+    QCoro::Task<AddedStudent> addStudent(Student student);
     // A student not enrolled in this centre is left alone.
     QCoro::Task<> updateStudent(Student student);
     // Ends the student's enrolment in this centre only.
@@ -82,7 +82,7 @@ public:
 
 private:
     QCoro::Task<QList<Student>> _readRosterPages(QString centerId, StudentsQuery query);
-    QCoro::Task<QJsonObject> _placeInGroup(QString centerId, QString studentId, QString courseId,
+    QCoro::Task<PlacementEntry> _placeInGroup(QString centerId, QString studentId, QString courseId,
                                            QString courseName, std::optional<QString> stage);
     std::shared_ptr<GroupEnroller> enroller() const;
 

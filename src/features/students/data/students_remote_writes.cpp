@@ -102,7 +102,7 @@ QString StudentsRemoteSource::_enrollmentStatusOf(StudentStatus status)
     return QStringLiteral("accepted");
 }
 
-QCoro::Task<QJsonObject> StudentsRemoteSource::addStudent(Student student)
+QCoro::Task<AddedStudent> StudentsRemoteSource::addStudent(Student student)
 {
     try {
         const QString centerId = CenterScope::require(QStringLiteral("Center ID is not available"));
@@ -142,13 +142,8 @@ QCoro::Task<QJsonObject> StudentsRemoteSource::addStudent(Student student)
             co_await _insertStudentCoursesSafe(courseRows(student.id, student.subjectIds, centerId));
             co_await _createPaymentsForNewCourses(student.subjectIds);
         }
-        const QJsonObject codes = co_await getInvitationCodes(student.id);
-        co_return QJsonObject{
-            {QStringLiteral("id"), student.id},
-            {QStringLiteral("student_code"), codes.value(QStringLiteral("student_code"))},
-            {QStringLiteral("parent_code"), codes.value(QStringLiteral("parent_code"))},
-            {QStringLiteral("student_id"), student.id},
-        };
+        InvitationCodes codes = co_await getInvitationCodes(student.id);
+        co_return AddedStudent{student.id, std::move(codes)};
     } catch (...) {
         rethrowWithPrefix(QStringLiteral("فشل في إضافة الطالب: "), std::current_exception());
     }

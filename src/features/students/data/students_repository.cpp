@@ -324,18 +324,17 @@ QCoro::Task<QStringList> StudentsRepository::getStudentSubjectIds(QString id)
     co_return QStringList{};
 }
 
-QCoro::Task<QList<QJsonObject>> StudentsRepository::getStudentSubjectsWithTeachers(QString id)
+QCoro::Task<StudentCourses> StudentsRepository::getStudentSubjectsWithTeachers(QString id)
 {
     if (!m_network.isOnline())
-        co_return QList<QJsonObject>{};
+        co_return StudentCourses{};
     co_return co_await m_remote->getStudentSubjectsWithTeachers(id);
 }
 
-QCoro::Task<QJsonObject> StudentsRepository::getInvitationCodes(QString id)
+QCoro::Task<InvitationCodes> StudentsRepository::getInvitationCodes(QString id)
 {
     if (!m_network.isOnline())
-        co_return QJsonObject{{QStringLiteral("student_code"), QJsonValue::Null},
-                              {QStringLiteral("parent_code"), QJsonValue::Null}};
+        co_return InvitationCodes{};
     co_return co_await m_remote->getInvitationCodes(id);
 }
 

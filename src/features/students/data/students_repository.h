@@ -36,15 +36,17 @@ public:
     // local students.
     QCoro::Task<QList<Student>> getStudents(StudentsQuery query = {});
     QCoro::Task<Student> getStudent(QString id);
-    // Online: the backend's map; otherwise {"success": true, "offline": true, "student_id": id}.
-    QCoro::Task<QJsonObject> addStudent(Student student);
+    // Online: the id and the codes the backend gave; otherwise the id alone, marked offline.
+    QCoro::Task<AddedStudent> addStudent(Student student);
     QCoro::Task<> updateStudent(Student student);
     QCoro::Task<> deleteStudent(QString id);
     // The placement report, or [] when the backend was not asked or failed on the way.
     QCoro::Task<PlacementReport> updateStudentSubjects(QString id, QStringList subjectIds);
     QCoro::Task<QStringList> getStudentSubjectIds(QString id);
-    QCoro::Task<QList<QJsonObject>> getStudentSubjectsWithTeachers(QString id);
-    QCoro::Task<QJsonObject> getInvitationCodes(QString id);
+    // Offline: none (the courses' names and fees are not kept locally).
+    QCoro::Task<StudentCourses> getStudentSubjectsWithTeachers(QString id);
+    // Offline: no codes.
+    QCoro::Task<InvitationCodes> getInvitationCodes(QString id);
     QCoro::Task<std::optional<Student>> getStudentByBarcode(QString code);
 
     // The cached roster with the local students it lacks (every local student when nothing is
@@ -68,7 +70,7 @@ private:
     // The database registered in the service locator, or none.
     static std::shared_ptr<AppDatabase> _localDatabase();
     // Sends a new student, marks its row synced and refreshes the cached roster.
-    QCoro::Task<QJsonObject> _addRemotely(Student student);
+    QCoro::Task<AddedStudent> _addRemotely(Student student);
     QList<Student> _studentsFromRows(const QList<StudentData> &rows, bool allSubjects) const;
 
     NetworkMonitor &m_network;

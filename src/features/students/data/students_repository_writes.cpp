@@ -14,11 +14,9 @@ namespace {
 const QString entity = QStringLiteral("students");
 const QString tag = QStringLiteral("StudentsRepo");
 
-QJsonObject offlineResult(const QString &id)
+AddedStudent offlineResult(const QString &id)
 {
-    return QJsonObject{{QStringLiteral("success"), true},
-                       {QStringLiteral("offline"), true},
-                       {QStringLiteral("student_id"), id}};
+    return AddedStudent{.studentId = id, .codes = {}, .offline = true};
 }
 
 QJsonObject recordOf(const Student &student)
@@ -28,9 +26,9 @@ QJsonObject recordOf(const Student &student)
 
 } // namespace
 
-QCoro::Task<QJsonObject> StudentsRepository::_addRemotely(Student student)
+QCoro::Task<AddedStudent> StudentsRepository::_addRemotely(Student student)
 {
-    const QJsonObject added = co_await m_remote->addStudent(student);
+    AddedStudent added = co_await m_remote->addStudent(student);
     _saveToLocalDatabase({student}, true);
     try {
         const QList<Student> roster = co_await m_remote->getStudents(StudentsQuery());
@@ -41,11 +39,11 @@ QCoro::Task<QJsonObject> StudentsRepository::_addRemotely(Student student)
     co_return added;
 }
 
-QCoro::Task<QJsonObject> StudentsRepository::addStudent(Student student)
+QCoro::Task<AddedStudent> StudentsRepository::addStudent(Student student)
 {
     if (student.id.isEmpty())
         student.id = Ids::newUuid();
-    RecordChanges::Write<QJsonObject> write{
+    RecordChanges::Write<AddedStudent> write{
         .local = [&] {
             RecordChanges::UndoLocal undo = m_records.undoFor(student.id);
             try {
@@ -60,7 +58,7 @@ QCoro::Task<QJsonObject> StudentsRepository::addStudent(Student student)
         .queued = {SyncOperationType::Create, entity, student.id, recordOf(student), tag},
         .failureLine = QStringLiteral("⚠️ [StudentsRepo] Online add failed, falling back to offline queue: "),
     };
-    const std::optional<QJsonObject> added = co_await writeThrough(m_network, std::move(write));
+    const std::optional<AddedStudent> added = co_await writeThrough(m_network, std::move(write));
     co_return added.value_or(offlineResult(student.id));
 }
 

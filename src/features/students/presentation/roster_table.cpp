@@ -31,9 +31,8 @@ QLabel *heading(Qt::Alignment alignment)
 
 } // namespace
 
-RosterTable::RosterTable(StudentsRepository &repository, QWidget *parent)
+RosterTable::RosterTable(QWidget *parent)
     : QFrame(parent)
-    , m_repository(repository)
     , m_pages(new QStackedLayout)
     , m_strip(new QScrollArea)
     , m_stripContent(new QWidget)
@@ -117,8 +116,10 @@ void RosterTable::render()
 
 StudentRow *RosterTable::makeRow(const Student &student)
 {
-    auto *row = new StudentRow(m_repository, student);
+    auto *row = new StudentRow(student);
     row->setColumnWidths(m_widths);
+    connect(row, &StudentRow::invitationCodesRequested, this,
+            [this, row] { emit invitationCodesRequested(row->student()); });
     connect(row, &StudentRow::viewRequested, this, [this, row] { emit viewRequested(row->student()); });
     connect(row, &StudentRow::editRequested, this, [this, row] { emit editRequested(row->student()); });
     connect(row, &StudentRow::deleteRequested, this, [this, row] { emit deleteRequested(row->student()); });

@@ -15,7 +15,6 @@ class QScrollArea;
 class QStackedLayout;
 class QVBoxLayout;
 class StudentRow;
-class StudentsRepository;
 
 // The roster's table card: a heading row and one row per shown student, their columns narrowing
 // with the card and the strip scrolling sideways only below the table's minimum width, or the
@@ -26,7 +25,7 @@ class RosterTable final : public QFrame
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(RosterTable)
 public:
-    explicit RosterTable(StudentsRepository &repository, QWidget *parent = nullptr);
+    explicit RosterTable(QWidget *parent = nullptr);
 
     void setStudents(const QList<Student> &students);
     // Texts and colours after a change of language or theme.
@@ -36,6 +35,7 @@ public:
     StudentRow *rowOf(const QString &studentId) const { return m_rows.value(studentId); }
 
 signals:
+    void invitationCodesRequested(const Student &student);
     void viewRequested(const Student &student);
     void editRequested(const Student &student);
     void deleteRequested(const Student &student);
@@ -50,7 +50,6 @@ private:
     void fitStripHeight();
     void fitColumns();
 
-    StudentsRepository &m_repository;
     QStackedLayout *m_pages;
     QScrollArea *m_strip;
     QWidget *m_stripContent;

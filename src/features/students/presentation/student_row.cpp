@@ -4,20 +4,17 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QJsonObject>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
-#include "core/error/app_exceptions.h"
 #include "core/l10n/app_strings.h"
 #include "core/theme/app_typography.h"
 #include "core/theme/theme_manager.h"
 #include "core/utils/form_utils.h"
-#include "features/students/data/students_repository.h"
+#include "features/students/bloc/students_bloc.h"
 #include "features/students/presentation/invitation_codes_dialog.h"
 #include "shared/widgets/elided_label.h"
 #include "features/students/presentation/widgets/initials_square.h"
@@ -25,21 +22,12 @@
 #include "features/students/presentation/widgets/roster_style.h"
 #include "features/students/presentation/widgets/row_action_button.h"
 #include "features/students/presentation/widgets/tinted_pill.h"
-#include "platform/async.h"
 #include "shared/widgets/snack_bar.h"
 
 namespace {
 
 constexpr int rowHeight = 72;
 constexpr qint64 phoneCopiedMs = 1000;
-
-std::optional<QString> codeOf(const QJsonObject &codes, const QString &key)
-{
-    const QJsonValue value = codes.value(key);
-    if (value.isNull() || value.isUndefined())
-        return std::nullopt;
-    return value.isString() ? value.toString() : value.toVariant().toString();
-}
 
 // A cell that centres one widget.
 QWidget *centred(QWidget *content)
@@ -55,9 +43,8 @@ QWidget *centred(QWidget *content)
 
 } // namespace
 
-StudentRow::StudentRow(StudentsRepository &repository, const Student &student, QWidget *parent)
+StudentRow::StudentRow(const Student &student, QWidget *parent)
     : QWidget(parent)
-    , m_repository(repository)
     , m_student(student)
     , m_hoverFade(new QVariantAnimation(this))
 {
@@ -163,7 +150,7 @@ QWidget *StudentRow::buildActions()
     }
     row->addStretch();
     connect(static_cast<RowActionButton *>(m_actionButtons[0]), &QAbstractButton::clicked, this,
-            [this] { Async::start(_showInvitationCodes()); });
+            &StudentRow::invitationCodesRequested);
     connect(static_cast<RowActionButton *>(m_actionButtons[1]), &QAbstractButton::clicked, this, &StudentRow::viewRequested);
     connect(static_cast<RowActionButton *>(m_actionButtons[2]), &QAbstractButton::clicked, this, &StudentRow::editRequested);
     connect(static_cast<RowActionButton *>(m_actionButtons[3]), &QAbstractButton::clicked, this,
@@ -280,26 +267,11 @@ void StudentRow::copyPhone()
                    phoneCopiedMs);
 }
 
-QCoro::Task<> StudentRow::_showInvitationCodes()
+void StudentRow::showInvitationCodes(const InvitationCodesOutcome &outcome)
 {
-    QPointer<StudentRow> alive(this);
-    const QString id = m_student.id;
-    QJsonObject codes;
-    try {
-        codes = co_await m_repository.getInvitationCodes(id);
-    } catch (...) {
-        const QString error = errorText(std::current_exception());
-        if (alive)
-            SnackBar::show(this, QStringLiteral("خطأ في جلب أكواد الدعوة: ") + error, SnackBarKind::failure);
-        co_return;
+    if (outcome.message) {
+        SnackBar::show(this, *outcome.message, outcome.isFailure ? SnackBarKind::failure : SnackBarKind::warning);
+        return;
     }
-    if (!alive)
-        co_return;
-    const std::optional<QString> studentCode = codeOf(codes, QStringLiteral("student_code"));
-    const std::optional<QString> parentCode = codeOf(codes, QStringLiteral("parent_code"));
-    if (!studentCode && !parentCode) {
-        SnackBar::show(this, QStringLiteral("لا توجد أكواد دعوة لهذا الطالب"), SnackBarKind::warning);
-        co_return;
-    }
-    InvitationCodesDialog::open(this, studentCode, parentCode);
+    InvitationCodesDialog::open(this, outcome.codes.studentCode, outcome.codes.parentCode);
 }

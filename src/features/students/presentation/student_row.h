@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QCoroTask>
 #include <QWidget>
 
 #include "features/students/presentation/widgets/roster_columns.h"
@@ -10,18 +9,18 @@ class ElidedLabel;
 class InitialsSquare;
 class QLabel;
 class QVariantAnimation;
-class StudentsRepository;
 class TintedPill;
+struct InvitationCodesOutcome;
 
 // One row of the roster table: the student across the six columns, tinted while the pointer is
-// over it, the phone copied by a click on its cell, and four actions: the invitation codes (read
-// afresh on every press), view, edit and delete, which the table answers.
+// over it, the phone copied by a click on its cell, and four actions: the invitation codes, view,
+// edit and delete, which the table answers.
 class StudentRow final : public QWidget
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(StudentRow)
 public:
-    StudentRow(StudentsRepository &repository, const Student &student, QWidget *parent = nullptr);
+    explicit StudentRow(const Student &student, QWidget *parent = nullptr);
 
     const Student &student() const { return m_student; }
     // The roster rebuilds with new fields; the row keeps its hover state.
@@ -34,12 +33,15 @@ public:
     void render();
     // The fixed columns' widths the table gives its rows.
     void setColumnWidths(const RosterColumns::Widths &widths);
+    // The student's codes read for this row, in their dialog, or what was said instead.
+    void showInvitationCodes(const InvitationCodesOutcome &outcome);
 
     // The status's text in the table's language and its colour.
     static QString _getStatusText(StudentStatus status);
     static QColor _getStatusColor(StudentStatus status);
 
 signals:
+    void invitationCodesRequested();
     void viewRequested();
     void editRequested();
     void deleteRequested();
@@ -56,9 +58,7 @@ private:
     QWidget *buildActions();
     void setHovered(bool hovered);
     void copyPhone();
-    QCoro::Task<> _showInvitationCodes();
 
-    StudentsRepository &m_repository;
     Student m_student;
     bool m_isHovered = false;
     qreal m_hoverAmount = 0;

@@ -31,7 +31,7 @@ QWidget *StudentsScreen::makePage()
 {
     CenterProvider *center = &m_center;
     m_bloc = std::make_unique<StudentsBloc>(m_repository, [center] { Async::start(center->refreshCounts()); });
-    m_view = new StudentsView(*m_bloc, m_repository);
+    m_view = new StudentsView(*m_bloc);
     m_bloc->add(LoadStudents{});
     return m_view;
 }

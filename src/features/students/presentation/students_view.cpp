@@ -19,6 +19,7 @@
 #include "features/students/bloc/students_bloc.h"
 #include "features/students/presentation/student_delete_dialog.h"
 #include "features/students/presentation/student_edit_dialog.h"
+#include "features/students/presentation/student_row.h"
 #include "features/students/presentation/students_header.h"
 #include "features/students/presentation/roster_table.h"
 #include "platform/async.h"
@@ -63,15 +64,18 @@ QString textOf(const FilterValues &values, const QString &key)
 
 } // namespace
 
-StudentsView::StudentsView(StudentsBloc &bloc, StudentsRepository &repository, QWidget *parent)
+StudentsView::StudentsView(StudentsBloc &bloc, QWidget *parent)
     : QWidget(parent)
     , m_bloc(bloc)
-    , m_repository(repository)
 {
     setObjectName(QStringLiteral("studentsView"));
     buildUi();
     connect(&m_bloc, &StudentsBloc::stateChanged, this, &StudentsView::onStateChanged);
     connect(&m_bloc, &StudentsBloc::changeFinished, this, &StudentsView::onChangeFinished);
+    connect(&m_bloc, &StudentsBloc::invitationCodesRead, this, [this](const InvitationCodesOutcome &outcome) {
+        if (StudentRow *row = m_table->rowOf(outcome.studentId))
+            row->showInvitationCodes(outcome);
+    });
     connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, &StudentsView::retranslate);
     render(m_bloc.state());
 }
@@ -84,7 +88,7 @@ void StudentsView::buildUi()
     m_header = new StudentsHeader;
     m_bar = new SearchFilterBar(AppStrings::of().searchByNameOrPhone());
     m_bar->setObjectName(QStringLiteral("studentsFilterBar"));
-    m_table = new RosterTable(m_repository);
+    m_table = new RosterTable;
     m_loadMoreSpinner = new LoadingIndicator;
     m_loadMoreSpinner->setObjectName(QStringLiteral("loadMoreSpinner"));
     m_loadMoreSpinner->setFixedHeight(56);
@@ -131,6 +135,8 @@ void StudentsView::buildUi()
     connect(m_header, &StudentsHeader::exportClicked, this, &StudentsView::exportPdf);
     connect(m_header, &StudentsHeader::addClicked, this, [this] { Async::start(openAddStudent()); });
     connect(m_table, &RosterTable::addRequested, this, [this] { Async::start(openAddStudent()); });
+    connect(m_table, &RosterTable::invitationCodesRequested, this,
+            [this](const Student &student) { m_bloc.add(ShowInvitationCodes{student.id}); });
     connect(m_table, &RosterTable::viewRequested, this, &StudentsView::viewStudent);
     connect(m_table, &RosterTable::editRequested, this, &StudentsView::editStudent);
     connect(m_table, &RosterTable::deleteRequested, this, &StudentsView::deleteStudent);

@@ -14,7 +14,6 @@ class QStackedLayout;
 class SearchFilterBar;
 class StudentsBloc;
 class StudentsHeader;
-class StudentsRepository;
 class RosterTable;
 struct StudentChangeOutcome;
 
@@ -29,7 +28,7 @@ public:
     // Within this many pixels of the end a scroll asks for the next page.
     static constexpr int loadMoreDistance = 200;
 
-    StudentsView(StudentsBloc &bloc, StudentsRepository &repository, QWidget *parent = nullptr);
+    explicit StudentsView(StudentsBloc &bloc, QWidget *parent = nullptr);
 
     QScrollArea *page() const { return m_page; }
     RosterTable *table() const { return m_table; }
@@ -54,7 +53,6 @@ private:
     QCoro::Task<> openAddStudent();
 
     StudentsBloc &m_bloc;
-    StudentsRepository &m_repository;
     // The state the page was last drawn from, which the scroll test reads.
     StudentsState m_shown;
     std::optional<QString> m_lastSearch;

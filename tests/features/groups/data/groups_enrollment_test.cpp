@@ -376,7 +376,7 @@ TEST_F(GroupsEnrollmentTest, TheStudentsPlacementEnrolsThroughTheRegisteredEnrol
     const PlacementReport report = await(students.updateStudentSubjects("s1", {"math"}));
 
     ASSERT_EQ(report.size(), 1);
-    EXPECT_EQ(report[0].value("status"), "assigned");
+    EXPECT_TRUE(report[0].assigned);
     EXPECT_EQ(backendStatuses("s1"), (QStringList{"g1:active"}));
     EXPECT_EQ(invoiceCalls.size(), 1);
 }

@@ -395,9 +395,8 @@ TEST_F(AddStudentTest, Renders)
     type("discountValue", "20");
     renderAll("add_student", "form");
 
-    const QList<QJsonObject> rows{
-        {{"status", "assigned"}, {"course_name", "Arabic"}, {"group_name", "مجموعة السبت"}},
-        {{"status", "failed"}, {"course_name", "Biology"}, {"reason", "No suitable group found (Conflict or Full)"}}};
+    const PlacementReport rows{{true, "Arabic", QStringLiteral("مجموعة السبت"), {}},
+                               {false, "Biology", {}, "No suitable group found (Conflict or Full)"}};
     // Each theme and language gets a dialog of its own; the one before is closed first.
     const auto dialog = [this](const QString &name, const std::function<QCoro::Task<>()> &open) {
         return [this, name, open]() -> QWidget * {

@@ -164,8 +164,8 @@ TEST_F(AddStudentBlocTest, AnOnlineAddLeadsThroughThePlacementReportAndTheCodesT
     reach(placementReport);
     const AddStudentState &report = bloc->state();
     ASSERT_EQ(report.placementReport.size(), 2);
-    EXPECT_EQ(report.placementReport[0].value("group_name").toString(), "مجموعة ga");
-    EXPECT_EQ(report.placementReport[1].value("status").toString(), "failed");
+    EXPECT_EQ(report.placementReport[0].groupName, "مجموعة ga");
+    EXPECT_FALSE(report.placementReport[1].assigned);
     ASSERT_TRUE(report.codes);
     const std::optional<QJsonObject> stored = fake.table("students").find("full_name", "Omar Said");
     ASSERT_TRUE(stored);

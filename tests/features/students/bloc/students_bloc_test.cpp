@@ -371,3 +371,39 @@ TEST(StudentsState, EqualityIgnoresTheMessageOnlyAndTheCountsReadTheLoadedList)
     EXPECT_EQ(copied.stageFilter, QStringLiteral("الكل"));
     EXPECT_EQ(copied.errorMessage, std::nullopt);
 }
+
+TEST_F(StudentsBlocTest, ReadsAStudentsInvitationCodesOrSaysThereAreNone)
+{
+    addBackendStudent("s1", "منى", centerId, {{"invitation_code", "INV-7"}, {"parent_invitation_code", "PAR-7"}});
+    addBackendStudent("s2", "عمر", centerId, {{"invitation_code", QJsonValue::Null}, {"parent_invitation_code", "PAR-9"}});
+    addBackendStudent("s3", "هدى", centerId, {{"invitation_code", QJsonValue::Null}, {"parent_invitation_code", QJsonValue::Null}});
+    const QString none = QStringLiteral("لا توجد أكواد دعوة لهذا الطالب");
+    const struct
+    {
+        const char *id;
+        bool online;
+        InvitationCodes codes;
+        std::optional<QString> message;
+    } cases[] = {
+        {"s1", true, {"INV-7", "PAR-7"}, std::nullopt},
+        {"s2", true, {std::nullopt, "PAR-9"}, std::nullopt},
+        {"s3", true, {}, none},
+        {"nobody", true, {}, none},
+        {"s1", false, {}, none},
+    };
+    QList<InvitationCodesOutcome> read;
+    QObject::connect(&bloc, &StudentsBloc::invitationCodesRead, &bloc,
+                     [&](const InvitationCodesOutcome &outcome) { read.append(outcome); });
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.id) + (c.online ? " online" : " offline"));
+        setOnline(c.online);
+        read.clear();
+        bloc.add(ShowInvitationCodes{c.id});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !read.isEmpty(); }, 5000));
+        EXPECT_EQ(read[0].studentId, c.id);
+        EXPECT_EQ(read[0].codes, c.codes);
+        EXPECT_EQ(read[0].message, c.message);
+        EXPECT_FALSE(read[0].isFailure);
+    }
+    EXPECT_EQ(bloc.state().status, StudentsStatus::initial) << "reading codes leaves the roster alone";
+}

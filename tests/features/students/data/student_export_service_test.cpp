@@ -23,15 +23,9 @@ Student student()
     return s;
 }
 
-QJsonObject courseRow(const QString &name, double fee, QStringList teachers = {})
+StudentCourse courseRow(const QString &name, double fee, QStringList teachers = {})
 {
-    QJsonObject row { { QStringLiteral("status"), QStringLiteral("active") },
-        { QStringLiteral("courses"),
-            QJsonObject { { QStringLiteral("id"), name }, { QStringLiteral("name"), name },
-                { QStringLiteral("fee"), fee } } } };
-    if (!teachers.isEmpty())
-        row.insert(QStringLiteral("teacher_names"), QJsonArray::fromStringList(teachers));
-    return row;
+    return StudentCourse { true, name, name, fee, true, std::move(teachers) };
 }
 
 // One record a day, newest first, from 2026-01-`count` down to 2026-01-01.
@@ -93,7 +87,7 @@ TEST_F(StudentProfilePdf, LeavesOutTheAttendanceSectionWithoutRecords)
 
 TEST_F(StudentProfilePdf, WritesFeesAsRealsAndADashForWhatIsMissing)
 {
-    const QJsonObject withoutCourse { { QStringLiteral("status"), QStringLiteral("active") } };
+    const StudentCourse withoutCourse { false, {}, std::nullopt, 0, true, {} };
     const PdfReadBack pdf(StudentExportService::generateStudentProfilePdf(student(),
         { courseRow(QStringLiteral("كيمياء"), 200), withoutCourse, courseRow(QStringLiteral("أحياء"), 99.5) },
         {}, 0));
@@ -151,7 +145,7 @@ TEST_F(StudentProfilePdf, WritesTheRateWithOneDecimalAndTheStatusAsActiveOrNot)
 
 TEST_F(StudentProfilePdf, ALongProfileRepeatsItsHeaderAndNumbersItsPages)
 {
-    QList<QJsonObject> courses;
+    StudentCourses courses;
     for (int i = 1; i <= 12; ++i)
         courses.append(courseRow(QStringLiteral("مادة %1").arg(i, 2, 10, QLatin1Char('0')), 100 + i));
     const PdfReadBack pdf(
@@ -164,8 +158,8 @@ TEST_F(StudentProfilePdf, ALongProfileRepeatsItsHeaderAndNumbersItsPages)
         EXPECT_TRUE(pdf.pageShows(page, QStringLiteral("تاريخ الطباعة: 2026-01-31")));
         EXPECT_TRUE(pdf.pageShows(page, QStringLiteral("Page %1 of 2").arg(page + 1)));
     }
-    for (const QJsonObject &course : courses)
-        EXPECT_EQ(pdf.timesShown(course[QStringLiteral("courses")][QStringLiteral("name")].toString()), 1);
+    for (const StudentCourse &course : courses)
+        EXPECT_EQ(pdf.timesShown(*course.courseName), 1);
     // The attendance title never stays behind without its table.
     EXPECT_TRUE(pdf.pageShows(1, QStringLiteral("سجل الحضور")));
     EXPECT_TRUE(pdf.pageShows(1, QStringLiteral("2026-01-12")));

@@ -86,7 +86,9 @@ TEST_F(StudentsDistributionTest, PlacesTheStudentIntoTheFirstFittingGroupOfANewC
             .insert(QJsonObject{{"student_id", "s1"}, {"center_id", "c1"}, {"status", "accepted"}, {"grade_level", c.stage}});
 
         const PlacementReport report = await(remote.updateStudentSubjects("s1", {c.courseId}));
-        EXPECT_EQ(report, (PlacementReport{c.report}));
+        const PlacementEntry expected{c.report.value("status") == "assigned", c.report.value("course_name").toString(),
+                                      c.report.value("group_name").toString(), c.report.value("reason").toString()};
+        EXPECT_EQ(report, (PlacementReport{expected}));
         QStringList enrolledIn;
         for (const RecordingGroupEnroller::Call &call : enroller->calls) {
             if (!c.refusal.isEmpty())
@@ -110,8 +112,8 @@ TEST_F(StudentsDistributionTest, EachPlacementSeesTheDaysTakenByTheOnesBefore)
 
     const PlacementReport report = await(remote.updateStudentSubjects("s1", {"math", "physics"}));
     ASSERT_EQ(report.size(), 2);
-    EXPECT_EQ(report[0].value("group_name").toString(), "مجموعة m1");
-    EXPECT_EQ(report[1].value("group_name").toString(), "مجموعة p2") << "p1 meets on the day m1 took";
+    EXPECT_EQ(report[0].groupName, "مجموعة m1");
+    EXPECT_EQ(report[1].groupName, "مجموعة p2") << "p1 meets on the day m1 took";
 }
 
 TEST_F(StudentsDistributionTest, DropsTheCoursesNoLongerListedAndTheirGroups)

@@ -162,9 +162,8 @@ TEST_F(StudentsRemoteReadsTest, GivesTheInvitationCodesAndCoursesOfThisCentre)
 {
     addBackendStudent("s1", "منى", "c2", {{"invitation_code", "OTHER"}, {"parent_invitation_code", "OTHER-P"}});
     addBackendStudent("s1", "منى", centerId, {{"invitation_code", "INV"}, {"parent_invitation_code", "PAR"}});
-    EXPECT_EQ(await(remote.getInvitationCodes("s1")), (QJsonObject{{"student_code", "INV"}, {"parent_code", "PAR"}}));
-    EXPECT_EQ(await(remote.getInvitationCodes("nobody")),
-              (QJsonObject{{"student_code", QJsonValue::Null}, {"parent_code", QJsonValue::Null}}));
+    EXPECT_EQ(await(remote.getInvitationCodes("s1")), (InvitationCodes{"INV", "PAR"}));
+    EXPECT_EQ(await(remote.getInvitationCodes("nobody")), InvitationCodes{});
 
     fake.table("courses").insert(QJsonObject{{"id", "math"}, {"name", "رياضيات"}, {"fee", 150}});
     fake.table("student_courses").insert(QJsonArray{
@@ -172,9 +171,9 @@ TEST_F(StudentsRemoteReadsTest, GivesTheInvitationCodesAndCoursesOfThisCentre)
         QJsonObject{{"student_id", "s1"}, {"course_id", "math"}, {"center_id", "c2"}, {"status", "active"}},
     });
     EXPECT_EQ(await(remote.getStudentSubjectIds("s1")), (QStringList{"math"}));
-    const QList<QJsonObject> courses = await(remote.getStudentSubjectsWithTeachers("s1"));
+    const StudentCourses courses = await(remote.getStudentSubjectsWithTeachers("s1"));
     ASSERT_EQ(courses.size(), 1);
-    EXPECT_EQ(courses[0].value("courses").toObject().value("name").toString(), "رياضيات");
+    EXPECT_EQ(courses[0], (StudentCourse{true, "math", QStringLiteral("رياضيات"), 150, true, {}}));
 
     await(SupabaseClientManager::auth().signOut());
     try {

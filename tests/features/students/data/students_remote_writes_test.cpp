@@ -38,7 +38,7 @@ TEST_F(StudentsRemoteWritesTest, AddsTheStudentRowAndItsEnrolmentAndGivesTheInvi
     Student student = newStudent();
     student.studentCode.reset();
     student.subjectIds = {"math"};
-    const QJsonObject added = await(remote.addStudent(student));
+    const AddedStudent added = await(remote.addStudent(student));
 
     const QJsonObject row = *fake.table("students").find("id", "s1");
     EXPECT_TRUE(QRegularExpression(QRegularExpression::anchoredPattern(R"(STD-\d{8})"))
@@ -57,11 +57,11 @@ TEST_F(StudentsRemoteWritesTest, AddsTheStudentRowAndItsEnrolmentAndGivesTheInvi
     EXPECT_EQ(enrollment.value("grade_level").toString(), "الصف الأول الثانوي");
     EXPECT_EQ(fake.table("student_courses").count(), 1);
 
-    EXPECT_EQ(added.value("student_code").toString(), enrollment.value("invitation_code").toString())
+    EXPECT_EQ(added.codes.studentCode, enrollment.value("invitation_code").toString())
         << "the invitation code, not the student's own code";
-    EXPECT_EQ(added.value("parent_code").toString(), enrollment.value("parent_invitation_code").toString());
-    EXPECT_EQ(added.value("id").toString(), "s1");
-    EXPECT_EQ(added.value("student_id").toString(), "s1");
+    EXPECT_EQ(added.codes.parentCode, enrollment.value("parent_invitation_code").toString());
+    EXPECT_EQ(added.studentId, "s1");
+    EXPECT_FALSE(added.offline);
 }
 
 TEST_F(StudentsRemoteWritesTest, AnAddThatFailedAfterItsStudentRowSucceedsWhenRepeated)

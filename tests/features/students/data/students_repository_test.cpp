@@ -168,8 +168,8 @@ TEST_F(StudentsRepositoryTest, AnAddOfflineOrOnTheWayIsKeptAndQueued)
         if (c.online)
             fake.goAway();
         const QString id = QString::fromUtf8(c.name).left(3);
-        const QJsonObject result = await(repository.addStudent(student(id)));
-        EXPECT_EQ(result, (QJsonObject{{"success", true}, {"offline", true}, {"student_id", id}}));
+        const AddedStudent result = await(repository.addStudent(student(id)));
+        EXPECT_EQ(result, (AddedStudent{.studentId = id, .codes = {}, .offline = true}));
         ASSERT_EQ(queued().size(), 1);
         EXPECT_EQ(queued()[0].type, SyncOperationType::Create);
         EXPECT_EQ(queued()[0].tableName, "students");
@@ -197,8 +197,9 @@ TEST_F(StudentsRepositoryTest, AnAddTheBackendRefusesLeavesNothingBehind)
 
     fake.clearRouteRules();
     registerRoster();
-    const QJsonObject added = await(repository.addStudent(student("s1")));
-    EXPECT_EQ(added.value("student_id").toString(), "s1");
+    const AddedStudent added = await(repository.addStudent(student("s1")));
+    EXPECT_EQ(added.studentId, "s1");
+    EXPECT_FALSE(added.offline);
     EXPECT_TRUE(localRow("s1")->isSynced);
     EXPECT_TRUE(cached("s1"));
 }
@@ -278,6 +279,5 @@ TEST_F(StudentsRepositoryTest, FindsStudentsOfflineInTheCache)
     EXPECT_THROW(await(repository.getStudent("nobody")), RecordNotFoundException);
     EXPECT_EQ(await(repository.getStudentByBarcode(" STD1700000000000 "))->id, "s1");
     EXPECT_EQ(await(repository.getStudentSubjectIds("nobody")), QStringList());
-    EXPECT_EQ(await(repository.getInvitationCodes("s1")),
-              (QJsonObject{{"student_code", QJsonValue::Null}, {"parent_code", QJsonValue::Null}}));
+    EXPECT_EQ(await(repository.getInvitationCodes("s1")), InvitationCodes{});
 }

@@ -115,7 +115,7 @@ QString failureReason(const QString &reason)
     return reason;
 }
 
-QCoro::Task<> placementReport(QWidget *parent, QList<QJsonObject> rows)
+QCoro::Task<> placementReport(QWidget *parent, PlacementReport rows)
 {
     auto *dialog = new StickyDialog(parent);
     dialog->setObjectName(QStringLiteral("placementReportDialog"));
@@ -131,8 +131,8 @@ QCoro::Task<> placementReport(QWidget *parent, QList<QJsonObject> rows)
     intro->setWordWrap(true);
     column->addWidget(intro);
     for (qsizetype i = 0; i < rows.size(); ++i) {
-        const QJsonObject &row = rows[i];
-        const bool assigned = row.value(QStringLiteral("status")).toString() == QStringLiteral("assigned");
+        const PlacementEntry &row = rows[i];
+        const bool assigned = row.assigned;
         const ToneColors colors = ToneColors::of(assigned ? Tone::green : Tone::red);
         auto *entry = new QFrame;
         entry->setObjectName(QStringLiteral("placementRow%1").arg(i));
@@ -145,11 +145,10 @@ QCoro::Task<> placementReport(QWidget *parent, QList<QJsonObject> rows)
                                          dialog->devicePixelRatioF()));
         line->addWidget(icon);
         auto *texts = new QVBoxLayout;
-        const QString course = row.value(QStringLiteral("course_name")).toString();
+        const QString &course = row.courseName;
         texts->addWidget(tintedLabel(course.isEmpty() ? QStringLiteral("مادة غير معروفة") : course, colors.deep, true));
-        const QString detail = assigned ? QStringLiteral("تم التسكين في: ") + row.value(QStringLiteral("group_name")).toString()
-                                        : QStringLiteral("فشل التسكين: ")
-                                              + failureReason(row.value(QStringLiteral("reason")).toString());
+        const QString detail = assigned ? QStringLiteral("تم التسكين في: ") + row.groupName
+                                        : QStringLiteral("فشل التسكين: ") + failureReason(row.reason);
         QLabel *detailLabel = tintedLabel(detail, colors.deep, false);
         detailLabel->setObjectName(QStringLiteral("placementDetail%1").arg(i));
         texts->addWidget(detailLabel);

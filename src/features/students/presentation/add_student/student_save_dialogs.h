@@ -1,12 +1,11 @@
 #pragma once
 
 #include <QCoroTask>
-#include <QJsonObject>
-#include <QList>
 #include <QString>
 
 #include <optional>
 
+#include "features/students/domain/placement_entry.h"
 #include "shared/models/models.h"
 
 class QWidget;
@@ -16,7 +15,7 @@ class QWidget;
 namespace StudentSaveDialogs {
 
 // Where the placement put the student, one entry per course of the report.
-QCoro::Task<> placementReport(QWidget *parent, QList<QJsonObject> rows);
+QCoro::Task<> placementReport(QWidget *parent, PlacementReport rows);
 
 // The new student's codes in two boxes with copy buttons; when either code is missing (an add
 // queued offline), a QR code of the student's id instead.

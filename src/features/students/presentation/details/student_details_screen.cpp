@@ -22,6 +22,7 @@
 #include "core/widgets/screen_util.h"
 #include "features/attendance/data/attendance_repository.h"
 #include "features/payments/data/payment_repository.h"
+#include "features/students/presentation/details/manage_subjects_dialog.h"
 #include "features/students/presentation/details/student_avatar.h"
 #include "features/students/presentation/details/student_info_tab.h"
 #include "features/students/presentation/details/student_record_tabs.h"
@@ -62,7 +63,7 @@ StudentDetailsScreen::StudentDetailsScreen(Services services, QString studentId,
     , m_services(services)
     , m_studentId(studentId)
     , m_bloc(
-          services.students,
+          services.students, services.subjects,
           [&attendance = services.attendance](QString id) { return attendance.getAttendanceByStudent(std::move(id)); },
           [&payments = services.payments](QString id) { return payments.getPaymentsByStudent(std::move(id)); },
           std::move(studentId))
@@ -80,6 +81,13 @@ StudentDetailsScreen::StudentDetailsScreen(Services services, QString studentId,
     connect(&m_bloc, &StudentDetailsBloc::stateChanged, this, &StudentDetailsScreen::render);
     connect(&m_bloc, &StudentDetailsBloc::exportFailed, this,
             [this](const QString &message) { SnackBar::show(this, message, SnackBarKind::failure); });
+    connect(&m_bloc, &StudentDetailsBloc::subjectChoiceReady, this,
+            [this](const QList<Subject> &subjects, const QStringList &selected) {
+                Async::start(_chooseSubjects(subjects, selected));
+            });
+    connect(&m_bloc, &StudentDetailsBloc::subjectsNotice, this, [this](const QString &message, bool isFailure) {
+        SnackBar::show(this, message, isFailure ? SnackBarKind::failure : SnackBarKind::success);
+    });
     render();
     reload();
 }
@@ -91,6 +99,14 @@ void StudentDetailsScreen::showEvent(QShowEvent *event)
     const AppRouter *router = AppRouter::of(this);
     if (m_back)
         m_back->setVisible(router && router->canPop());
+}
+
+QCoro::Task<> StudentDetailsScreen::_chooseSubjects(QList<Subject> subjects, QStringList selected)
+{
+    QPointer<StudentDetailsScreen> self(this);
+    const std::optional<QStringList> chosen = co_await ManageSubjectsDialog::ask(this, subjects, selected);
+    if (self && chosen)
+        m_bloc.add(SaveStudentSubjects{*chosen});
 }
 
 void StudentDetailsScreen::reload()
@@ -236,9 +252,9 @@ QWidget *StudentDetailsScreen::tabs()
             Async::start(router->push(QStringLiteral("/payments/record"), QVariant::fromValue(student)));
     });
     box->addTab(info, pick(u"المعلومات", u"Information"));
-    box->addTab(new _SubjectsTab(m_services.students, m_services.subjects, state().courseRows, m_studentId,
-                                 [this] { reload(); }),
-                pick(u"المواد", u"Subjects"));
+    auto *subjectsTab = new _SubjectsTab(state().courses, state().isSavingSubjects);
+    connect(subjectsTab, &_SubjectsTab::manageRequested, this, [this] { m_bloc.add(ManageStudentSubjects{}); });
+    box->addTab(subjectsTab, pick(u"المواد", u"Subjects"));
     box->addTab(new _AttendanceTab(state().attendanceRecords), pick(u"الحضور", u"Attendance"));
     box->addTab(new _GradesTab, pick(u"الدرجات", u"Grades"));
     box->addTab(new _PaymentsTab(state().payments), pick(u"المدفوعات", u"Payments"));

@@ -44,6 +44,8 @@ protected:
 
 private:
     QCoro::Task<> _openEditForm();
+    // Asks the user to choose the student's subjects and hands the choice to the state holder.
+    QCoro::Task<> _chooseSubjects(QList<Subject> subjects, QStringList selected);
     void reload();
     void render();
     QWidget *topBar(bool withActions);

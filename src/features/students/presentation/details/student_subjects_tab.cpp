@@ -2,25 +2,17 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QScrollArea>
-#include <QSet>
 #include <QVBoxLayout>
 
-#include "core/error/app_exceptions.h"
 #include "core/l10n/app_strings.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_typography.h"
 #include "core/theme/style_role.h"
 #include "core/utils/form_utils.h"
-#include "features/students/data/students_repository.h"
-#include "features/students/presentation/details/manage_subjects_dialog.h"
 #include "features/students/presentation/widgets/roster_style.h"
 #include "features/students/presentation/widgets/tinted_pill.h"
-#include "features/subjects/data/subjects_repository.h"
-#include "platform/async.h"
 #include "shared/widgets/app_button.h"
-#include "shared/widgets/snack_bar.h"
 
 namespace {
 
@@ -29,39 +21,18 @@ QString pick(QStringView arabic, QStringView english)
     return AppStrings::of().pick(arabic, english);
 }
 
-QJsonObject courseOf(const QJsonObject &row)
-{
-    return row.value(QStringLiteral("courses")).toObject();
-}
-
-// The course ids of the rows in their order, once each; rows without one are skipped.
-QStringList courseIdsOf(const QList<QJsonObject> &rows)
-{
-    QStringList ids;
-    for (const QJsonObject &row : rows) {
-        const QJsonValue id = courseOf(row).value(QStringLiteral("id"));
-        const QString text = id.isString() ? id.toString() : id.isDouble() ? QString::number(id.toInteger()) : QString();
-        if (!text.isEmpty() && !ids.contains(text))
-            ids.append(text);
-    }
-    return ids;
-}
-
 } // namespace
 
-std::optional<_SubjectRow::Content> _SubjectRow::contentOf(const QJsonObject &courseRow)
+std::optional<_SubjectRow::Content> _SubjectRow::contentOf(const StudentCourse &course)
 {
-    if (!courseRow.value(QStringLiteral("courses")).isObject())
+    if (!course.hasCourse)
         return std::nullopt;
-    const QJsonObject course = courseOf(courseRow);
-    const QJsonValue name = course.value(QStringLiteral("name"));
-    const double fee = course.value(QStringLiteral("fee")).toDouble(0);
-    const bool isActive = courseRow.value(QStringLiteral("status")).toString() == QStringLiteral("active");
-    return Content{name.isString() ? name.toString() : pick(u"غير محدد", u"Not set"), pick(u"غير محدد", u"Not set"),
+    const double fee = course.fee;
+    return Content{course.courseName.value_or(pick(u"غير محدد", u"Not set")), pick(u"غير محدد", u"Not set"),
                    QStringLiteral("--"),
                    fee > 0 ? FormUtils::fixedHalfUp(fee, 0) + pick(u" ج", u" EGP")
                            : pick(u"حسب جدول الأسعار", u"Per the price list"),
-                   isActive ? pick(u"نشط", u"Active") : pick(u"غير نشط", u"Inactive")};
+                   course.isActive ? pick(u"نشط", u"Active") : pick(u"غير نشط", u"Inactive")};
 }
 
 _SubjectRow::_SubjectRow(const QString &objectName, const Content &content, QWidget *parent)
@@ -105,14 +76,9 @@ _SubjectRow::_SubjectRow(const QString &objectName, const Content &content, QWid
     row->addWidget(status);
 }
 
-_SubjectsTab::_SubjectsTab(StudentsRepository &students, SubjectsRepository &subjects, QList<QJsonObject> courseRows,
-                           QString studentId, std::function<void()> refresh, QWidget *parent)
+_SubjectsTab::_SubjectsTab(const StudentCourses &courses, bool isSaving, QWidget *parent)
     : QWidget(parent)
-    , m_students(students)
-    , m_subjects(subjects)
-    , m_courseRows(std::move(courseRows))
-    , m_studentId(std::move(studentId))
-    , m_refresh(std::move(refresh))
+    , m_isSaving(isSaving)
     , m_manageButton(new AppButton(pick(u"إدارة المواد", u"Manage subjects"), AppButtonType::outlined))
 {
     setObjectName(QStringLiteral("subjectsTab"));
@@ -120,7 +86,7 @@ _SubjectsTab::_SubjectsTab(StudentsRepository &students, SubjectsRepository &sub
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(12);
     auto *headingRow = new QHBoxLayout;
-    auto *heading = new QLabel(pick(u"المواد المسجلة (", u"Enrolled subjects (") + QString::number(m_courseRows.size())
+    auto *heading = new QLabel(pick(u"المواد المسجلة (", u"Enrolled subjects (") + QString::number(courses.size())
                                + QStringLiteral(")"));
     heading->setObjectName(QStringLiteral("subjectsHeading"));
     heading->setFont(AppTypography::titleMediumStyle().withWeight(700).font());
@@ -129,9 +95,10 @@ _SubjectsTab::_SubjectsTab(StudentsRepository &students, SubjectsRepository &sub
     m_manageButton->setIcon(RosterStyle::icon(QStringLiteral("edit"), RosterStyle::blue));
     headingRow->addWidget(m_manageButton);
     column->addLayout(headingRow);
-    connect(m_manageButton, &AppButton::clicked, this, [this] { Async::start(_showManageSubjectsDialog()); });
+    m_manageButton->setEnabled(!isSaving);
+    connect(m_manageButton, &AppButton::clicked, this, &_SubjectsTab::manageRequested);
 
-    if (m_courseRows.isEmpty()) {
+    if (courses.isEmpty()) {
         auto *empty = new QLabel(pick(u"لا توجد مواد مسجلة", u"No enrolled subjects"));
         empty->setObjectName(QStringLiteral("noSubjectsText"));
         empty->setAlignment(Qt::AlignCenter);
@@ -143,8 +110,8 @@ _SubjectsTab::_SubjectsTab(StudentsRepository &students, SubjectsRepository &sub
     auto *rows = new QVBoxLayout(list);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(8);
-    for (qsizetype i = 0; i < m_courseRows.size(); ++i) {
-        if (const std::optional<_SubjectRow::Content> content = _SubjectRow::contentOf(m_courseRows.at(i)))
+    for (qsizetype i = 0; i < courses.size(); ++i) {
+        if (const std::optional<_SubjectRow::Content> content = _SubjectRow::contentOf(courses.at(i)))
             rows->addWidget(new _SubjectRow(QStringLiteral("subjectRow_%1").arg(i), *content));
     }
     rows->addStretch(1);
@@ -154,48 +121,4 @@ _SubjectsTab::_SubjectsTab(StudentsRepository &students, SubjectsRepository &sub
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     column->addWidget(scroll, 1);
-}
-
-void _SubjectsTab::setSaving(bool saving)
-{
-    m_isSaving = saving;
-    m_manageButton->setEnabled(!saving);
-}
-
-QCoro::Task<> _SubjectsTab::_showManageSubjectsDialog()
-{
-    QPointer<_SubjectsTab> self(this);
-    QList<Subject> all;
-    try {
-        all = co_await m_subjects.getSubjects();
-    } catch (...) {
-        // Without the centre's subjects there is nothing to choose from: say so instead of failing quietly.
-        if (self)
-            SnackBar::show(this, pick(u"فشل تحديث المواد: ", u"Failed to update the subjects: ")
-                                     + errorText(std::current_exception()),
-                           SnackBarKind::failure);
-        co_return;
-    }
-    if (!self)
-        co_return;
-    const QStringList initial = courseIdsOf(m_courseRows);
-    const std::optional<QStringList> chosen = co_await ManageSubjectsDialog::ask(this, all, initial);
-    if (!self || !chosen || QSet<QString>(chosen->begin(), chosen->end()) == QSet<QString>(initial.begin(), initial.end()))
-        co_return;
-
-    setSaving(true);
-    try {
-        co_await m_students.updateStudentSubjects(m_studentId, *chosen);
-        if (self) {
-            SnackBar::show(this, pick(u"تم تحديث المواد بنجاح", u"Subjects updated"), SnackBarKind::success);
-            m_refresh();
-        }
-    } catch (...) {
-        if (self)
-            SnackBar::show(this, pick(u"فشل تحديث المواد: ", u"Failed to update the subjects: ")
-                                     + errorText(std::current_exception()),
-                           SnackBarKind::failure);
-    }
-    if (self)
-        setSaving(false);
 }

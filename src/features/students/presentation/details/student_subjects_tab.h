@@ -1,17 +1,14 @@
 #pragma once
 
-#include <QCoroTask>
-#include <QJsonObject>
-#include <QList>
-#include <QString>
 #include <QFrame>
+#include <QString>
 #include <QWidget>
 
-#include <functional>
+#include <optional>
+
+#include "features/students/domain/student_course.h"
 
 class AppButton;
-class StudentsRepository;
-class SubjectsRepository;
 
 // One enrolled course: name, teacher, schedule, fee and status.
 class _SubjectRow final : public QFrame
@@ -30,31 +27,25 @@ public:
 
     _SubjectRow(const QString &objectName, const Content &content, QWidget *parent = nullptr);
 
-    // What a student_courses row with its course under "courses" shows; none for a row without one.
-    static std::optional<Content> contentOf(const QJsonObject &courseRow);
+    // What an enrolled course shows; none for one whose course could not be read.
+    static std::optional<Content> contentOf(const StudentCourse &course);
 };
 
-// The subjects tab: the enrolled courses and the way to change them, which places the student into
-// groups of the new subjects and then has the screen load again.
+// The subjects tab: the enrolled courses and the button that asks to change them (disabled while a
+// change is being saved).
 class _SubjectsTab final : public QWidget
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(_SubjectsTab)
 public:
-    _SubjectsTab(StudentsRepository &students, SubjectsRepository &subjects, QList<QJsonObject> courseRows,
-                 QString studentId, std::function<void()> refresh, QWidget *parent = nullptr);
+    _SubjectsTab(const StudentCourses &courses, bool isSaving, QWidget *parent = nullptr);
 
     bool isSaving() const { return m_isSaving; }
 
-private:
-    QCoro::Task<> _showManageSubjectsDialog();
-    void setSaving(bool saving);
+signals:
+    void manageRequested();
 
-    StudentsRepository &m_students;
-    SubjectsRepository &m_subjects;
-    QList<QJsonObject> m_courseRows;
-    QString m_studentId;
-    std::function<void()> m_refresh;
+private:
     bool m_isSaving = false;
     AppButton *m_manageButton;
 };
