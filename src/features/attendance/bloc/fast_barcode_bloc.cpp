@@ -23,12 +23,6 @@ namespace {
 
 constexpr qint64 repeatWindowSeconds = 3;
 
-double numberOr0(const QJsonObject &map, const char *key)
-{
-    const QJsonValue value = map.value(QLatin1String(key));
-    return value.isDouble() ? value.toDouble() : 0;
-}
-
 // Removes the check-in key however the scan ends.
 struct CheckInClaim
 {
@@ -106,12 +100,10 @@ QCoro::Task<> FastBarcodeBloc::_onScanBarcode(ScanBarcode event)
         m_checkingIn.insert(claimKey);
         const CheckInClaim claim{m_checkingIn, claimKey, alive};
 
-        const QJsonObject balance = co_await m_payments.getStudentBalance(student.id);
+        const StudentBalance balance = co_await m_payments.getStudentBalance(student.id);
         if (!alive)
             co_return;
-        const double debt = balance.contains(QStringLiteral("balance"))
-                                ? numberOr0(balance, "balance")
-                                : numberOr0(balance, "total_due") - numberOr0(balance, "total_paid");
+        const double debt = balance.balance;
         const bool isDebtor = debt > 0 || student.walletBalance < 0;
 
         AttendanceRecord record;

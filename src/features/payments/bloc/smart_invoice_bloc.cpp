@@ -11,7 +11,6 @@
 #include "core/utils/form_utils.h"
 #include "core/utils/wire_formats.h"
 #include "features/payments/data/payment_repository.h"
-#include "features/students/domain/invoice_reading.h"
 #include "features/students/data/removed_invoice_discounts.h"
 #include "features/students/data/students_repository.h"
 #include "platform/clock.h"
@@ -74,17 +73,18 @@ QCoro::Task<> SmartInvoiceBloc::_load(bool applyStandingDiscount, int monthStep)
     const int year = loading.year;
     QPointer<SmartInvoiceBloc> alive(this);
 
-    QJsonObject invoice;
-    QJsonObject balance;
-    QJsonObject siblings{{QStringLiteral("has_siblings"), false}};
+    StudentInvoice invoice;
+    StudentBalance balance;
+    SiblingInfo siblings;
     std::optional<QString> failure;
     try {
-        invoice = co_await m_payments.getOrCreateStudentInvoice(month, m_studentId, year);
+        const std::optional<StudentInvoice> answer = co_await m_payments.getOrCreateStudentInvoice(month, m_studentId, year);
         if (!alive)
             co_return;
         // The empty answer of a lost connection is no invoice: showing it would read as paid up.
-        if (!InvoiceReading::invoiceId(invoice) && InvoiceReading::text(invoice, QStringLiteral("id")).isEmpty())
+        if (!answer || answer->anyId().isEmpty())
             throw std::runtime_error(offlineMessage.toStdString());
+        invoice = *answer;
         if (applyStandingDiscount)
             invoice = co_await _withStandingDiscount(invoice, month, year);
         if (!alive)
@@ -114,12 +114,10 @@ QCoro::Task<> SmartInvoiceBloc::_load(bool applyStandingDiscount, int monthStep)
     emitState(std::move(loaded));
 }
 
-QCoro::Task<QJsonObject> SmartInvoiceBloc::_withStandingDiscount(QJsonObject invoice, int month, int year)
+QCoro::Task<StudentInvoice> SmartInvoiceBloc::_withStandingDiscount(StudentInvoice invoice, int month, int year)
 {
-    // "invoice_id" is the id every other step uses; some answers carry the id only as "id".
-    QString invoiceId = InvoiceReading::invoiceId(invoice).value_or(InvoiceReading::text(invoice, QStringLiteral("id")));
-    if (InvoiceReading::number(invoice, QStringLiteral("discount_amount")) != 0
-        || RemovedInvoiceDiscounts::contains(invoiceId))
+    const QString invoiceId = invoice.anyId();
+    if (invoice.discountAmount != 0 || RemovedInvoiceDiscounts::contains(invoiceId))
         co_return invoice;
     QPointer<SmartInvoiceBloc> alive(this);
     try {
@@ -132,7 +130,9 @@ QCoro::Task<QJsonObject> SmartInvoiceBloc::_withStandingDiscount(QJsonObject inv
                                                    student.discountValue);
         if (!alive)
             co_return invoice;
-        co_return co_await m_payments.getOrCreateStudentInvoice(month, m_studentId, year);
+        const std::optional<StudentInvoice> discounted = co_await m_payments.getOrCreateStudentInvoice(month, m_studentId, year);
+        // The discount was applied; the invoice shown before it stands when the read again found none.
+        co_return discounted.value_or(invoice);
     } catch (...) {
         Console::print(QStringLiteral("⚠️ [SmartInvoice] Auto-apply default discount skipped: ") + currentError());
     }
@@ -141,8 +141,8 @@ QCoro::Task<QJsonObject> SmartInvoiceBloc::_withStandingDiscount(QJsonObject inv
 
 QString SmartInvoiceBloc::_requireInvoiceId() const
 {
-    if (const std::optional<QString> id = state().invoice ? InvoiceReading::invoiceId(*state().invoice) : std::nullopt)
-        return *id;
+    if (state().invoice && !state().invoice->invoiceId.isEmpty())
+        return state().invoice->invoiceId;
     throw std::runtime_error("Invoice ID not found");
 }
 
@@ -188,9 +188,8 @@ QCoro::Task<> SmartInvoiceBloc::_onPay(PayInvoice event)
         Console::print(QStringLiteral("   💰 Amount: ") + WireFormats::realText(event.amount));
         Console::print(QStringLiteral("   💳 Method: ") + event.method);
         Console::print(QStringLiteral("   📄 Invoice ID: ")
-                       + (state().invoice ? InvoiceReading::text(*state().invoice, QStringLiteral("invoice_id"),
-                                                                 QStringLiteral("null"))
-                                          : QStringLiteral("null")));
+                       + (state().invoice && !state().invoice->invoiceId.isEmpty() ? state().invoice->invoiceId
+                                                                                   : QStringLiteral("null")));
         sentAt = Clock::instance().now();
         co_await m_payments.addPaymentToInvoice(_requireInvoiceId(), event.method, event.amount);
         if (!alive)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDateTime>
-#include <QJsonObject>
 #include <QString>
 
 #include <functional>
@@ -49,7 +48,7 @@ private:
     // Loads the month `monthStep` months from the shown one; `applyStandingDiscount` false skips
     // putting the student's standing discount on the invoice.
     QCoro::Task<> _load(bool applyStandingDiscount, int monthStep = 0);
-    QCoro::Task<QJsonObject> _withStandingDiscount(QJsonObject invoice, int month, int year);
+    QCoro::Task<StudentInvoice> _withStandingDiscount(StudentInvoice invoice, int month, int year);
     // After a payment whose answer was lost: the invoice as it now stands, and whether the payment
     // is on it.
     QCoro::Task<> _settleUnansweredPayment(QString method, double amount, QDateTime sentAt);

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QJsonObject>
 #include <QString>
 
 #include <optional>
+
+#include "shared/models/invoice_models.h"
 
 // What the invoice screen shows: one month of one student.
 struct SmartInvoiceState
@@ -11,9 +12,9 @@ struct SmartInvoiceState
     int month = 1;
     int year = 2000;
     // Of the shown month; none until a load succeeds.
-    std::optional<QJsonObject> invoice;
-    std::optional<QJsonObject> balance;
-    std::optional<QJsonObject> siblingInfo;
+    std::optional<StudentInvoice> invoice;
+    std::optional<StudentBalance> balance;
+    std::optional<SiblingInfo> siblingInfo;
     bool isLoading = true;
     std::optional<QString> error;
 

@@ -13,6 +13,7 @@
 #include "core/sync/sync_operation.h"
 #include "core/sync/sync_service.h"
 #include "core/utils/records_by_id.h"
+#include "features/payments/data/invoice_mapper.h"
 #include "features/payments/data/payment_send_attempts.h"
 #include "platform/async.h"
 #include "platform/clock.h"
@@ -185,17 +186,21 @@ bool PaymentRepository::_neverLeftThisMachine(const QString &id) const
     return row && !row->isSynced;
 }
 
-QCoro::Task<QJsonObject> PaymentRepository::getOrCreateStudentInvoice(int month, QString studentId, int year)
+QCoro::Task<std::optional<StudentInvoice>> PaymentRepository::getOrCreateStudentInvoice(int month, QString studentId,
+                                                                                        int year)
 {
     if (!m_network.isOnline())
-        co_return QJsonObject{};
+        co_return std::nullopt;
     std::exception_ptr failure;
     try {
-        co_return co_await m_remote->getOrCreateStudentInvoice(month, studentId, year);
+        const QJsonObject answer = co_await m_remote->getOrCreateStudentInvoice(month, studentId, year);
+        co_return InvoiceMapper::invoice(answer);
     } catch (...) {
         failure = std::current_exception();
     }
-    co_return _offlineAnswerUnlessAnswered(failure);
+    // The backend's own refusal is thrown on; one that did not answer gives what no connection gives.
+    _offlineAnswerUnlessAnswered(failure);
+    co_return std::nullopt;
 }
 
 QCoro::Task<> PaymentRepository::recalculateInvoice(QString invoiceId)
@@ -219,18 +224,20 @@ QJsonObject PaymentRepository::_offlineAnswerUnlessAnswered(const std::exception
     std::rethrow_exception(failure);
 }
 
-QCoro::Task<QJsonObject> PaymentRepository::getStudentBalance(QString studentId)
+QCoro::Task<StudentBalance> PaymentRepository::getStudentBalance(QString studentId)
 {
     if (!m_network.isOnline())
-        co_return QJsonObject{{QStringLiteral("total_due"), 0.0}, {QStringLiteral("total_paid"), 0.0}, {QStringLiteral("balance"), 0.0}};
-    co_return co_await m_remote->getStudentBalance(studentId);
+        co_return StudentBalance{};
+    const QJsonObject answer = co_await m_remote->getStudentBalance(studentId);
+    co_return InvoiceMapper::balance(answer);
 }
 
-QCoro::Task<QJsonObject> PaymentRepository::getSiblingInfo(QString studentId)
+QCoro::Task<SiblingInfo> PaymentRepository::getSiblingInfo(QString studentId)
 {
     if (!m_network.isOnline())
-        co_return QJsonObject{{QStringLiteral("has_siblings"), false}, {QStringLiteral("sibling_count"), 0}};
-    co_return co_await m_remote->getSiblingInfo(studentId);
+        co_return SiblingInfo{};
+    const QJsonObject answer = co_await m_remote->getSiblingInfo(studentId);
+    co_return InvoiceMapper::siblings(answer);
 }
 
 QCoro::Task<QJsonObject> PaymentRepository::getStudentAccountStatement(QString studentId)

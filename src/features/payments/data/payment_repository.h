@@ -16,6 +16,7 @@
 #include "core/sync/local_records.h"
 #include "features/payments/data/payments_local_source.h"
 #include "features/payments/data/payments_remote_source.h"
+#include "shared/models/invoice_models.h"
 #include "shared/models/models.h"
 #include "shared/models/payment_models.h"
 
@@ -74,8 +75,8 @@ public:
     // Replaces the cached copy of a payment and nothing else (no row, request or queued change).
     void updateCachedPayment(const Payment &payment);
 
-    // Backend only. Offline, or when the backend cannot be reached: an empty map.
-    QCoro::Task<QJsonObject> getOrCreateStudentInvoice(int month, QString studentId, int year);
+    // Backend only. Offline, or when the backend cannot be reached: none.
+    QCoro::Task<std::optional<StudentInvoice>> getOrCreateStudentInvoice(int month, QString studentId, int year);
     // Backend only: offline, or when the backend cannot be reached, they fail with
     // onlineOnlyMessage; the backend's own refusal reaches the caller. A payment sent that got no
     // answer fails with PaymentOutcomeUnknown.
@@ -89,9 +90,9 @@ public:
     QCoro::Task<> removeDiscountFromInvoice(QString invoiceId);
     // Offline nothing happens; a backend that cannot be reached fails as above.
     QCoro::Task<> recalculateInvoice(QString invoiceId);
-    // Offline the neutral values of the remote source.
-    QCoro::Task<QJsonObject> getStudentBalance(QString studentId);
-    QCoro::Task<QJsonObject> getSiblingInfo(QString studentId);
+    // Offline the neutral values of the remote source: all 0, no siblings.
+    QCoro::Task<StudentBalance> getStudentBalance(QString studentId);
+    QCoro::Task<SiblingInfo> getSiblingInfo(QString studentId);
     QCoro::Task<QJsonObject> getStudentAccountStatement(QString studentId);
     QCoro::Task<QJsonObject> getCenterRevenueReport(int month, int year);
 

@@ -45,7 +45,7 @@ protected:
     }
     QString shownInvoiceId() const
     {
-        return bloc.state().invoice ? bloc.state().invoice->value("invoice_id").toString() : QString();
+        return bloc.state().invoice ? bloc.state().invoice->invoiceId : QString();
     }
 
     struct Notice
@@ -70,7 +70,7 @@ TEST_F(SmartInvoiceBlocTest, LoadsTheMonthShownAndOnlyTheNewestOfTwoOverlappingL
     EXPECT_EQ(bloc.state().year, 2026);
     send(LoadInvoice{});
     EXPECT_EQ(shownInvoiceId(), "inv-s1-2026-1");
-    EXPECT_EQ(bloc.state().balance->value("balance").toInt(), 600);
+    EXPECT_EQ(bloc.state().balance->balance, 600);
     EXPECT_FALSE(bloc.state().error);
 
     // The answer for February is held back until December's has been shown.

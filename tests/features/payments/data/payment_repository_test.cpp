@@ -339,9 +339,9 @@ TEST_F(PaymentRepositoryTest, OfflineGivesTheStudentsCachedPaymentsAndNeutralFig
 {
     local.savePayments({paid("p1", "s1", 100), paid("p2", "s2", 200), paid("p3", "s1", 300)});
     EXPECT_EQ(idsOf(await(repository.getPaymentsByStudent("s1"))), (QStringList{"p1", "p3"}));
-    EXPECT_EQ(await(repository.getOrCreateStudentInvoice(1, "s1", 2026)), QJsonObject());
-    EXPECT_EQ(await(repository.getStudentBalance("s1")),
-              (QJsonObject{{"total_due", 0.0}, {"total_paid", 0.0}, {"balance", 0.0}}));
+    EXPECT_EQ(await(repository.getOrCreateStudentInvoice(1, "s1", 2026)), std::nullopt);
+    EXPECT_EQ(await(repository.getStudentBalance("s1")), StudentBalance{});
+    EXPECT_EQ(await(repository.getSiblingInfo("s1")), SiblingInfo{});
     EXPECT_EQ(await(repository.getCenterRevenueReport(1, 2026)), QJsonObject());
     await(repository.recalculateInvoice("inv"));
     EXPECT_EQ(dataRequests(), 0);
@@ -400,4 +400,60 @@ TEST_F(PaymentRepositoryTest, TwoThousandPayersKeepTheirNamesAndAFailedNameReadK
     }, 500);
     EXPECT_TRUE(everyNameKept(await(repository.getPayments(), 60'000)));
     EXPECT_EQ(console.linesStartingWith("❌ [PaymentRepo] Remote fetch failed: ").size(), 1);
+}
+
+TEST_F(PaymentRepositoryTest, OnlineTheInvoiceBalanceAndSiblingsArriveAsValues)
+{
+    TestEnvironment::setOnline(true);
+    invoiceItems = QJsonArray{
+        QJsonObject{{"course_name", "فيزياء"}, {"group_name", "مجموعة أ"}, {"amount", 250}, {"proration_factor", 0.5}},
+        // What the backend may leave out or send as text is read leniently.
+        QJsonObject{{"amount", "120.5"}, {"proration_factor", QJsonValue::Null}},
+        QJsonObject{{"course_name", "كيمياء"}, {"amount", "غير رقم"}},
+    };
+    invoices.shapeAnswer = [this](QJsonObject &answer, const QString &) {
+        answer.insert("items", invoiceItems);
+        answer.insert("status", "partial");
+        answer.insert("paid_amount", 100);
+        answer.insert("remaining", "270.5");
+        answer.insert("payments", QJsonArray{QJsonObject{{"id", "pay-1"}, {"amount", 100}, {"method", "visa"},
+                                                         {"paid_at", "2026-01-14T21:30:00Z"}},
+                                             QJsonObject{{"id", "pay-2"}, {"amount", 50}},
+                                             "not a payment"});
+    };
+    const QString invoiceId = invoices.invoiceFor("s1", 1, 2026);
+    fake.table("student_invoices").update("id", invoiceId, QJsonObject{{"discount_amount", 30}, {"notes", "خصم شقيق"}});
+
+    const std::optional<StudentInvoice> invoice = await(repository.getOrCreateStudentInvoice(1, "s1", 2026));
+    ASSERT_TRUE(invoice);
+    EXPECT_EQ(invoice->invoiceId, invoiceId);
+    EXPECT_EQ(invoice->anyId(), invoiceId);
+    EXPECT_EQ(invoice->status, "partial");
+    EXPECT_EQ(invoice->totalAmount, invoices.total);
+    EXPECT_EQ(invoice->paidAmount, 100);
+    EXPECT_EQ(invoice->remaining, 270.5);
+    EXPECT_EQ(invoice->discountAmount, 30);
+    EXPECT_EQ(invoice->notes, "خصم شقيق");
+    EXPECT_EQ(invoice->items, (QList<InvoiceItem>{
+                                  {"فيزياء", "مجموعة أ", 250.0, 0.5},
+                                  {std::nullopt, "", 120.5, std::nullopt},
+                                  {"كيمياء", "", std::nullopt, std::nullopt},
+                              }));
+    EXPECT_EQ(invoice->itemOf("كيمياء"), invoice->items[2]);
+    EXPECT_FALSE(invoice->itemOf("أحياء"));
+    EXPECT_EQ(invoice->payments, (QList<InvoicePayment>{
+                                     {"pay-1", "visa", 100, QDateTime(QDate(2026, 1, 14), QTime(21, 30), Qt::UTC)},
+                                     {"pay-2", "cash", 50, std::nullopt},
+                                 })) << "a payment without a method is cash; an entry that is no map is skipped";
+
+    fake.registerProcedure("get_student_balance_summary", [](const FakeCall &) -> FakeReply {
+        return QJsonObject{{"total_due", 1500}, {"total_paid", "900"}, {"balance", 600}};
+    });
+    EXPECT_EQ(await(repository.getStudentBalance("s1")), (StudentBalance{1500, 900, 600}));
+
+    for (const char *id : {"s1", "s2"}) {
+        fake.table("students").insert(QJsonObject{{"id", id}, {"full_name", QString("طالب ") + id}, {"phone", "0100"}});
+        fake.table("student_enrollments").insert(QJsonObject{{"student_id", id}, {"center_id", centerId}, {"status", "accepted"}});
+    }
+    EXPECT_EQ(await(repository.getSiblingInfo("s1")), (SiblingInfo{true, 1, {{"s2", "طالب s2"}}, "طالب s1"}));
 }

@@ -14,13 +14,12 @@
 #include "core/theme/theme_manager.h"
 #include "core/theme/tone_colors.h"
 #include "core/utils/wire_formats.h"
-#include "features/payments/data/payment_repository.h"
+#include "features/payments/bloc/quick_fee_rules.h"
 #include "features/payments/presentation/quick_collection/quick_action_card.h"
 #include "features/payments/presentation/quick_collection/quick_desk_style.h"
-#include "features/payments/presentation/quick_collection/quick_fee_rules.h"
 #include "features/payments/presentation/quick_collection/quick_student_box.h"
+#include "features/payments/presentation/quick_collection/quick_student_picker_dialog.h"
 #include "features/payments/presentation/quick_collection/today_log_panel.h"
-#include "platform/async.h"
 #include "platform/clock.h"
 #include "shared/widgets/app_button.h"
 #include "shared/widgets/back_button.h"
@@ -128,7 +127,7 @@ QWidget *QuickFeeCollectionScreen::buildHeader()
     refresh->setAutoRaise(true);
     refresh->setIconSize(QSize(22, 22));
     refresh->setIcon(AppIcons::icon(AppIcon::refresh, ToneColors::of(Tone::grey).strong));
-    connect(refresh, &QToolButton::clicked, this, [this] { Async::start(_loadInitialData()); });
+    connect(refresh, &QToolButton::clicked, this, [this] { m_bloc.add(LoadQuickDesk{}); });
     row->addWidget(refresh);
     return header;
 }
@@ -151,12 +150,7 @@ QWidget *QuickFeeCollectionScreen::_buildCoursePriceSelector()
     m_priceSelector->setObjectName(QStringLiteral("priceSelector"));
     m_priceSelector->setPlaceholderText(QStringLiteral("اختر المادة لتطبيق التسعير التلقائي..."));
     m_priceSelector->setMinimumHeight(44);
-    connect(m_priceSelector, &QComboBox::activated, this, [this](int index) {
-        if (index < 0 || index >= m_coursePrices.size())
-            return;
-        m_selectedPrice = m_coursePrices.at(index);
-        render();
-    });
+    connect(m_priceSelector, &QComboBox::activated, this, [this](int index) { m_bloc.add(ChooseQuickPrice{index}); });
     column->addWidget(m_priceSelector);
 
     // The two chips share a line where there is room and take one each where there is not.
@@ -188,11 +182,11 @@ QWidget *QuickFeeCollectionScreen::_buildStudentSelector()
     QVBoxLayout *column = QuickDeskStyle::section(card, QStringLiteral("studentSection"),
                                                   QStringLiteral("2. اختيار الطالب (أو مسح باركود الكارنيه)"));
     m_studentBox = new QuickStudentBox;
-    connect(m_studentBox, &QuickStudentBox::clicked, this, [this] { Async::start(_showSmartStudentPicker()); });
-    connect(m_studentBox, &QuickStudentBox::clearRequested, this, [this] {
-        m_selectedStudent.reset();
-        render();
+    connect(m_studentBox, &QuickStudentBox::clicked, this, [this] {
+        if (!m_picker || !m_picker->isVisible())
+            m_bloc.add(OpenQuickStudentPicker{});
     });
+    connect(m_studentBox, &QuickStudentBox::clearRequested, this, [this] { m_bloc.add(ClearQuickStudent{}); });
     column->addWidget(m_studentBox);
     return card;
 }
@@ -209,9 +203,9 @@ QWidget *QuickFeeCollectionScreen::_buildQuickActionCards()
     m_sessionCard->setObjectName(QStringLiteral("sessionCard"));
     m_sessionCard->setSubtitle(QStringLiteral("تسجيل رسوم حصة اليوم مباشرة"));
     connect(m_monthlyCard, &QuickActionCard::clicked, this,
-            [this] { Async::start(_recordQuickPayment(PaymentItemType::monthlySubscription)); });
+            [this] { m_bloc.add(RecordQuickPayment{PaymentItemType::monthlySubscription}); });
     connect(m_sessionCard, &QuickActionCard::clicked, this,
-            [this] { Async::start(_recordQuickPayment(PaymentItemType::session)); });
+            [this] { m_bloc.add(RecordQuickPayment{PaymentItemType::session}); });
     auto *cards = new QHBoxLayout;
     cards->setSpacing(14);
     cards->addWidget(m_monthlyCard, 1);
@@ -267,6 +261,8 @@ QWidget *QuickFeeCollectionScreen::buildOptions()
     fields->addWidget(labelled(QStringLiteral("ملاحظة أو سبب الخصم (ستظهر في كشف الحساب)"), m_notesController), 2);
     m_optionsBody->hide();
     column->addWidget(m_optionsBody);
+    connect(m_amountController, &QLineEdit::textChanged, this, [this](const QString &text) { m_bloc.add(EditQuickAmount{text}); });
+    connect(m_notesController, &QLineEdit::textChanged, this, [this](const QString &text) { m_bloc.add(EditQuickNote{text}); });
     connect(m_optionsToggle, &AppButton::toggled, this, [this](bool open) {
         m_optionsBody->setVisible(open);
         render();
@@ -290,7 +286,7 @@ QWidget *QuickFeeCollectionScreen::errorView(const QString &message)
     auto *retry = new AppButton(QStringLiteral("إعادة المحاولة"));
     retry->setObjectName(QStringLiteral("retryButton"));
     retry->setIcon(AppIcons::icon(AppIcon::refresh, Qt::white));
-    connect(retry, &AppButton::clicked, this, [this] { Async::start(_loadInitialData()); });
+    connect(retry, &AppButton::clicked, this, [this] { m_bloc.add(LoadQuickDesk{}); });
     column->addWidget(retry, 0, Qt::AlignCenter);
     column->addStretch(1);
     return view;
@@ -298,17 +294,17 @@ QWidget *QuickFeeCollectionScreen::errorView(const QString &message)
 
 void QuickFeeCollectionScreen::render()
 {
-    if (m_errorPage && (m_isLoading || !m_errorMessage)) {
+    if (m_errorPage && (state().isLoading || !state().errorMessage)) {
         m_errorPage->deleteLater();
         m_errorPage.clear();
     }
-    if (m_isLoading) {
+    if (state().isLoading) {
         m_body->setCurrentWidget(m_loadingPage);
         return;
     }
-    if (m_errorMessage) {
+    if (state().errorMessage) {
         if (!m_errorPage) {
-            m_errorPage = errorView(*m_errorMessage);
+            m_errorPage = errorView(*state().errorMessage);
             m_body->addWidget(m_errorPage);
         }
         m_body->setCurrentWidget(m_errorPage);
@@ -320,7 +316,7 @@ void QuickFeeCollectionScreen::render()
     const ToneColors blue = ToneColors::of(Tone::blue);
     const ToneColors orange = ToneColors::of(Tone::orange);
     m_backButton->setColor(ToneColors::of(Tone::grey).strong);
-    m_totalLabel->setText(QStringLiteral("إجمالي تحصيلات اليوم: ") + money(_todayTotalAmount()));
+    m_totalLabel->setText(QStringLiteral("إجمالي تحصيلات اليوم: ") + money(m_bloc.todayTotal()));
     m_totalLabel->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(green.deep.name()));
     m_totalLabel->parentWidget()->setStyleSheet(QStringLiteral("#todayTotalPill { background: %1; border: 1px solid %2; "
                                                                "border-radius: 18px; }")
@@ -330,46 +326,52 @@ void QuickFeeCollectionScreen::render()
     m_priceSelector->blockSignals(true);
     m_priceSelector->clear();
     int selectedIndex = -1;
-    for (int i = 0; i < m_coursePrices.size(); ++i) {
-        const CoursePrice &price = m_coursePrices.at(i);
+    for (int i = 0; i < state().coursePrices.size(); ++i) {
+        const CoursePrice &price = state().coursePrices.at(i);
         m_priceSelector->addItem(price.gradeLevel ? price.subjectName + QStringLiteral(" • ") + *price.gradeLevel
                                                   : price.subjectName);
-        if (m_selectedPrice && price.id == m_selectedPrice->id)
+        if (state().selectedPrice && price.id == state().selectedPrice->id)
             selectedIndex = i;
     }
     m_priceSelector->setCurrentIndex(selectedIndex);
     m_priceSelector->blockSignals(false);
-    m_activeBadge->setVisible(m_selectedPrice.has_value());
+    m_activeBadge->setVisible(state().selectedPrice.has_value());
     m_activeBadge->setStyleSheet(pillStyle(green));
-    m_priceChips->setVisible(m_selectedPrice.has_value());
-    if (m_selectedPrice) {
-        m_monthlyChip->setText(QStringLiteral("الاشتراك الشهري: ") + money(QuickFeeRules::monthlyAmountOf(*m_selectedPrice)));
-        m_sessionChip->setText(QStringLiteral("سعر الحصة: ") + money(m_selectedPrice->sessionPrice));
+    m_priceChips->setVisible(state().selectedPrice.has_value());
+    if (state().selectedPrice) {
+        m_monthlyChip->setText(QStringLiteral("الاشتراك الشهري: ") + money(QuickFeeRules::monthlyAmountOf(*state().selectedPrice)));
+        m_sessionChip->setText(QStringLiteral("سعر الحصة: ") + money(state().selectedPrice->sessionPrice));
     }
     m_monthlyChip->setStyleSheet(pillStyle(blue));
     m_sessionChip->setStyleSheet(pillStyle(orange));
 
+    // The typed fields follow the state: cleared after a record and for a new student.
+    if (m_amountController->text() != state().amountText)
+        m_amountController->setText(state().amountText);
+    if (m_notesController->text() != state().noteText)
+        m_notesController->setText(state().noteText);
+
     // Section 2: the student.
-    m_studentBox->setStudent(m_selectedStudent);
+    m_studentBox->setStudent(state().selectedStudent);
 
     // Section 3: the cards follow the price and the invoice, never the typed amount.
     const QDate today = Clock::instance().now().toLocalTime().date();
     m_monthlyCard->setSubtitle(QStringLiteral("تسجيل دفعة شهر ") + QString::number(today.month())
                                + QStringLiteral(" الفورية"));
-    m_monthlyCard->setAmountText(money(QuickFeeRules::monthlyCardAmount(m_selectedPrice, m_studentInvoice)));
-    m_monthlyCard->setProRateReason(QuickFeeRules::isProRated(m_selectedPrice, m_studentInvoice)
+    m_monthlyCard->setAmountText(money(QuickFeeRules::monthlyCardAmount(state().selectedPrice, state().studentInvoice)));
+    m_monthlyCard->setProRateReason(QuickFeeRules::isProRated(state().selectedPrice, state().studentInvoice)
                                         ? QStringLiteral("تم احتساب المبلغ جزئياً لأن الطالب انضم بعد بداية الشهر")
                                         : QString());
-    m_sessionCard->setAmountText(money(m_selectedPrice ? m_selectedPrice->sessionPrice : 0.0));
-    const bool ready = m_selectedPrice && m_selectedStudent;
+    m_sessionCard->setAmountText(money(state().selectedPrice ? state().selectedPrice->sessionPrice : 0.0));
+    const bool ready = state().selectedPrice && state().selectedStudent;
     const QuickActionCard::Mode mode = !ready     ? QuickActionCard::Mode::disabled
-                                       : m_isSaving ? QuickActionCard::Mode::saving
+                                       : state().isSaving ? QuickActionCard::Mode::saving
                                                     : QuickActionCard::Mode::enabled;
     m_monthlyCard->setMode(mode);
     m_sessionCard->setMode(mode);
     m_optionsToggle->setIcon(AppIcons::icon(m_optionsToggle->isChecked() ? AppIcon::arrowUp : AppIcon::expandMore,
                                             m_optionsToggle->look().foreground));
 
-    m_logPanel->setPayments(m_todayPayments,
-                            [this](const Payment &payment) { return m_payments.canUndoPayment(payment.id); });
+    m_logPanel->setPayments(state().todayPayments,
+                            [this](const Payment &payment) { return m_bloc.canUndo(payment.id); });
 }

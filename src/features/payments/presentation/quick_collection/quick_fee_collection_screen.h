@@ -1,17 +1,12 @@
 #pragma once
 
-#include <QCoroTask>
-#include <QJsonObject>
-#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <optional>
 
-#include "shared/models/models.h"
-#include "shared/models/payment_models.h"
-#include "shared/models/pricing_models.h"
+#include "features/payments/bloc/quick_fee_collection_bloc.h"
 
 class AppButton;
 class BackButton;
@@ -48,30 +43,21 @@ public:
                              std::optional<QString> studentId = std::nullopt, QWidget *parent = nullptr);
     ~QuickFeeCollectionScreen() override;
 
-    bool isLoading() const { return m_isLoading; }
-    bool isSaving() const { return m_isSaving; }
-    const std::optional<QString> &errorMessage() const { return m_errorMessage; }
-    const QList<CoursePrice> &coursePrices() const { return m_coursePrices; }
-    const std::optional<CoursePrice> &selectedPrice() const { return m_selectedPrice; }
-    const std::optional<Student> &selectedStudent() const { return m_selectedStudent; }
-    const std::optional<QJsonObject> &studentInvoice() const { return m_studentInvoice; }
-    const QList<Payment> &todayPayments() const { return m_todayPayments; }
-    // The money received today: the shown amounts of today's log.
-    double _todayTotalAmount() const;
+    const QuickFeeCollectionState &state() const { return m_bloc.state(); }
+    bool isLoading() const { return state().isLoading; }
+    bool isSaving() const { return state().isSaving; }
+    const std::optional<CoursePrice> &selectedPrice() const { return state().selectedPrice; }
+    const std::optional<Student> &selectedStudent() const { return state().selectedStudent; }
+    const QList<Payment> &todayPayments() const { return state().todayPayments; }
 
 protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QCoro::Task<> _loadInitialData();
-    QCoro::Task<> _loadTodayPayments();
-    QCoro::Task<> _loadStudentInvoice(QString studentId);
-    QCoro::Task<> _showSmartStudentPicker();
-    QCoro::Task<> _recordQuickPayment(PaymentItemType type);
+    void openPicker(const std::optional<QString> &gradeLevel, const QSet<QString> &paidStudentIds);
+    void onNotice(const QString &message, QuickDeskNoticeKind kind);
     void confirmUndo(const Payment &payment);
-    QCoro::Task<> _undoPayment(QString paymentId);
-    void selectStudent(const Student &student);
 
     // Widgets (quick_fee_collection_layout.cpp).
     void buildUi();
@@ -83,25 +69,8 @@ private:
     QWidget *errorView(const QString &message);
     void render();
 
-    PaymentRepository &m_payments;
-    SettingsRepository &m_settings;
+    QuickFeeCollectionBloc m_bloc;
     StudentsRepository &m_students;
-    CenterProvider &m_center;
-    const std::optional<QString> m_teacherId;
-    const std::optional<QString> m_subjectName;
-    const std::optional<QString> m_studentId;
-
-    bool m_isLoading = true;
-    std::optional<QString> m_errorMessage;
-    QList<CoursePrice> m_coursePrices;
-    std::optional<CoursePrice> m_selectedPrice;
-    std::optional<Student> m_selectedStudent;
-    std::optional<QJsonObject> m_studentInvoice;
-    QList<Payment> m_todayPayments;
-    bool m_isSaving = false;
-    // Only the newest load may change the desk.
-    int m_loadGeneration = 0;
-    bool m_pickerOpening = false;
     QPointer<_QuickStudentPickerDialog> m_picker;
 
     QStackedLayout *m_body = nullptr;

@@ -14,7 +14,7 @@
 #include "core/theme/style_role.h"
 #include "core/theme/tone_colors.h"
 #include "core/utils/wire_formats.h"
-#include "features/payments/presentation/quick_collection/quick_fee_rules.h"
+#include "features/payments/bloc/quick_fee_rules.h"
 #include "platform/clock.h"
 
 using QuickDeskStyle::iconLabel;

@@ -11,7 +11,6 @@
 #include "core/theme/style_role.h"
 #include "core/theme/tone_colors.h"
 #include "core/utils/form_utils.h"
-#include "features/students/domain/invoice_reading.h"
 
 namespace {
 
@@ -42,17 +41,14 @@ QString InvoiceDiscountSection::siblingLine(int siblingCount)
            + QStringLiteral(" (") + count + QStringLiteral(") مسجل في المركز ← يستحق خصم توأم");
 }
 
-QWidget *InvoiceDiscountSection::discountCard(const QJsonObject &invoice, const QJsonObject &siblingInfo,
+QWidget *InvoiceDiscountSection::discountCard(const StudentInvoice &invoice, const SiblingInfo &siblingInfo,
                                               const std::function<void()> &edit,
                                               const std::function<void(const QString &)> &remove)
 {
-    const std::optional<QString> invoiceId = InvoiceReading::invoiceId(invoice);
-    if (!invoiceId)
+    if (invoice.invoiceId.isEmpty())
         return nullptr;
-    const double discount = InvoiceReading::number(invoice, QStringLiteral("discount_amount"));
+    const double discount = invoice.discountAmount;
     const bool applied = discount > 0;
-    const bool hasSiblings = siblingInfo.value(QStringLiteral("has_siblings")).toBool(false);
-    const int siblingCount = int(JsonRead::wholeNumber(JsonRead::field(siblingInfo, QStringLiteral("sibling_count"))));
     const ToneColors green = ToneColors::of(Tone::green);
 
     auto *card = new QFrame;
@@ -73,8 +69,8 @@ QWidget *InvoiceDiscountSection::discountCard(const QJsonObject &invoice, const 
     auto *title = new QLabel(pick(u"الخصومات والإعفاءات", u"Discounts and exemptions"));
     title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px;"));
     titles->addWidget(title);
-    if (hasSiblings) {
-        auto *siblings = new QLabel(siblingLine(siblingCount));
+    if (siblingInfo.hasSiblings) {
+        auto *siblings = new QLabel(siblingLine(siblingInfo.siblingCount));
         siblings->setObjectName(QStringLiteral("siblingLine"));
         siblings->setWordWrap(true);
         siblings->setStyleSheet(QStringLiteral("color: %1;").arg(ToneColors::of(Tone::purple).strong.name()));
@@ -110,9 +106,8 @@ QWidget *InvoiceDiscountSection::discountCard(const QJsonObject &invoice, const 
     amount->setObjectName(QStringLiteral("appliedDiscountText"));
     amount->setStyleSheet(QStringLiteral("font-weight: bold; color: %1; background: transparent;").arg(green.deep.name()));
     texts->addWidget(amount);
-    const QString notes = InvoiceReading::text(invoice, QStringLiteral("notes"));
-    if (!notes.isEmpty()) {
-        auto *note = new QLabel(notes);
+    if (!invoice.notes.isEmpty()) {
+        auto *note = new QLabel(invoice.notes);
         note->setObjectName(QStringLiteral("appliedDiscountNotes"));
         note->setWordWrap(true);
         note->setStyleSheet(QStringLiteral("font-size: 12px; color: %1; background: transparent;")
@@ -126,8 +121,7 @@ QWidget *InvoiceDiscountSection::discountCard(const QJsonObject &invoice, const 
     removeButton->setIcon(AppIcons::icon(AppIcon::close, ToneColors::of(Tone::red).strong));
     removeButton->setIconSize(QSize(18, 18));
     removeButton->setAutoRaise(true);
-    const QString id = *invoiceId;
-    QObject::connect(removeButton, &QToolButton::clicked, card, [remove, id] { remove(id); });
+    QObject::connect(removeButton, &QToolButton::clicked, card, [remove, id = invoice.invoiceId] { remove(id); });
     row->addWidget(removeButton);
     column->addWidget(strip);
     return card;

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QJsonObject>
 #include <QString>
 
 #include <functional>
+
+#include "shared/models/invoice_models.h"
 
 class QWidget;
 
@@ -14,8 +15,8 @@ namespace InvoiceDiscountSection {
 // "يوجد شقيق (1) مسجل في المركز ← يستحق خصم توأم" for one sibling, "أشقاء" for more.
 QString siblingLine(int siblingCount);
 
-// Nullptr when the invoice has no "invoice_id".
-QWidget *discountCard(const QJsonObject &invoice, const QJsonObject &siblingInfo, const std::function<void()> &edit,
+// Nullptr when the invoice has no invoice id.
+QWidget *discountCard(const StudentInvoice &invoice, const SiblingInfo &siblingInfo, const std::function<void()> &edit,
                       const std::function<void(const QString &invoiceId)> &remove);
 
 } // namespace InvoiceDiscountSection

@@ -10,10 +10,7 @@
 #include "core/theme/style_role.h"
 #include "core/theme/tone_colors.h"
 #include "core/utils/form_utils.h"
-#include "features/students/domain/invoice_reading.h"
 #include "shared/models/month_names.h"
-
-using InvoiceReading::number;
 
 namespace {
 
@@ -115,7 +112,7 @@ QHBoxLayout *totalRow(const QString &label, double amount, const QString &name, 
     return row;
 }
 
-QWidget *itemRow(const QJsonObject &item, int index)
+QWidget *itemRow(const InvoiceItem &item, int index)
 {
     auto *row = new QWidget;
     row->setObjectName(QStringLiteral("invoiceItem_%1").arg(index));
@@ -126,17 +123,15 @@ QWidget *itemRow(const QJsonObject &item, int index)
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(bold(InvoiceReading::text(item, QStringLiteral("course_name"), pick(u"مادة", u"Subject"))));
-    const QString group = InvoiceReading::text(item, QStringLiteral("group_name"));
-    if (!group.isEmpty()) {
-        auto *groupLabel = new QLabel(group);
+    texts->addWidget(bold(item.courseName.value_or(pick(u"مادة", u"Subject"))));
+    if (!item.groupName.isEmpty()) {
+        auto *groupLabel = new QLabel(item.groupName);
         StyleRole::set(groupLabel, StyleRole::mutedText);
         texts->addWidget(groupLabel);
     }
-    const JsonRead::Field factor = JsonRead::field(item, QStringLiteral("proration_factor"));
-    if (factor.isPresent() && JsonRead::number(factor, 1) < 1) {
+    if (item.prorationFactor && *item.prorationFactor < 1) {
         const ToneColors orange = ToneColors::of(Tone::orange);
-        const QString percent = QString::number(FormUtils::wholePart(JsonRead::number(factor) * 100));
+        const QString percent = QString::number(FormUtils::wholePart(*item.prorationFactor * 100));
         QLabel *prorated = InvoiceOverview::tag(
             pick(u"سعر مخفض لتأخر التسجيل (", u"Reduced price for late enrolment (") + percent + QStringLiteral("%)"),
             orange.deep, orange.tint);
@@ -144,7 +139,7 @@ QWidget *itemRow(const QJsonObject &item, int index)
         texts->addWidget(prorated, 0, Qt::AlignLeading);
     }
     layout->addLayout(texts, 1);
-    layout->addWidget(named(bold(FormUtils::wholeCurrency(number(item, QStringLiteral("amount")))),
+    layout->addWidget(named(bold(FormUtils::wholeCurrency(item.amount.value_or(0))),
                             QStringLiteral("invoiceItemAmount")));
     return row;
 }
@@ -227,9 +222,9 @@ QWidget *InvoiceOverview::monthSelector(int month, int year, const std::function
     return bar;
 }
 
-QWidget *InvoiceOverview::balanceSummary(const QJsonObject &balance)
+QWidget *InvoiceOverview::balanceSummary(const StudentBalance &balance)
 {
-    const double owed = number(balance, QStringLiteral("balance"));
+    const double owed = balance.balance;
     const ToneColors colors = ToneColors::of(owed > 0 ? Tone::orange : Tone::green);
     auto *card = new QFrame;
     card->setObjectName(QStringLiteral("balanceSummary"));
@@ -253,10 +248,10 @@ QWidget *InvoiceOverview::balanceSummary(const QJsonObject &balance)
     column->addLayout(header);
 
     auto *figures = new QHBoxLayout;
-    figures->addWidget(balanceItem(pick(u"الإجمالي", u"Total"), number(balance, QStringLiteral("total_due")),
+    figures->addWidget(balanceItem(pick(u"الإجمالي", u"Total"), balance.totalDue,
                                    QStringLiteral("balanceTotalDue")), 1);
     figures->addWidget(line(true));
-    figures->addWidget(balanceItem(pick(u"المدفوع", u"Paid"), number(balance, QStringLiteral("total_paid")),
+    figures->addWidget(balanceItem(pick(u"المدفوع", u"Paid"), balance.totalPaid,
                                    QStringLiteral("balanceTotalPaid")), 1);
     figures->addWidget(line(true));
     figures->addWidget(balanceItem(pick(u"المتبقي", u"Remaining"), owed, QStringLiteral("balanceRemaining")), 1);
@@ -264,7 +259,7 @@ QWidget *InvoiceOverview::balanceSummary(const QJsonObject &balance)
     return card;
 }
 
-QWidget *InvoiceOverview::invoiceCard(const QJsonObject &invoice, const std::function<void()> &recalculate)
+QWidget *InvoiceOverview::invoiceCard(const StudentInvoice &invoice, const std::function<void()> &recalculate)
 {
     auto *card = new QFrame;
     card->setObjectName(QStringLiteral("invoiceCard"));
@@ -276,7 +271,7 @@ QWidget *InvoiceOverview::invoiceCard(const QJsonObject &invoice, const std::fun
     auto *header = new QHBoxLayout;
     header->addWidget(iconLabel(AppIcon::money, ToneColors::of(Tone::blue).strong, 24));
     header->addWidget(bold(pick(u"تفاصيل الفاتورة", u"Invoice details"), 16), 1);
-    header->addWidget(statusBadge(InvoiceReading::text(invoice, QStringLiteral("status"), QStringLiteral("pending"))));
+    header->addWidget(statusBadge(invoice.status));
     auto *recalc = new QToolButton;
     recalc->setObjectName(QStringLiteral("recalculateInvoiceButton"));
     recalc->setToolTip(pick(u"إعادة حساب الفاتورة", u"Recalculate invoice"));
@@ -288,8 +283,8 @@ QWidget *InvoiceOverview::invoiceCard(const QJsonObject &invoice, const std::fun
     column->addLayout(header);
     column->addWidget(line());
 
-    const QList<QJsonObject> items = InvoiceReading::maps(invoice, QStringLiteral("items"));
-    const double total = number(invoice, QStringLiteral("total_amount"));
+    const QList<InvoiceItem> &items = invoice.items;
+    const double total = invoice.totalAmount;
     if (items.isEmpty())
         column->addWidget(noItems(total));
     for (qsizetype i = 0; i < items.size(); ++i) {
@@ -300,10 +295,10 @@ QWidget *InvoiceOverview::invoiceCard(const QJsonObject &invoice, const std::fun
 
     column->addWidget(line());
     column->addLayout(totalRow(pick(u"إجمالي الفاتورة", u"Invoice total"), total, QStringLiteral("invoiceTotal")));
-    column->addLayout(totalRow(pick(u"المدفوع", u"Paid"), number(invoice, QStringLiteral("paid_amount")),
+    column->addLayout(totalRow(pick(u"المدفوع", u"Paid"), invoice.paidAmount,
                                QStringLiteral("invoicePaid"), false, true));
     column->addWidget(line());
-    column->addLayout(totalRow(pick(u"المتبقي", u"Remaining"), number(invoice, QStringLiteral("remaining")),
+    column->addLayout(totalRow(pick(u"المتبقي", u"Remaining"), invoice.remaining,
                                QStringLiteral("invoiceRemaining"), true));
     return card;
 }

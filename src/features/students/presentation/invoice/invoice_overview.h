@@ -1,10 +1,11 @@
 #pragma once
 
 #include <QColor>
-#include <QJsonObject>
 #include <QString>
 
 #include <functional>
+
+#include "shared/models/invoice_models.h"
 
 class QLabel;
 class QWidget;
@@ -17,11 +18,11 @@ namespace InvoiceOverview {
 // start of the line.
 QWidget *monthSelector(int month, int year, const std::function<void()> &previous, const std::function<void()> &next);
 
-// "total_due", "total_paid" and "balance" on an orange card when the student owes money, green otherwise.
-QWidget *balanceSummary(const QJsonObject &balance);
+// What is due, paid and owed, on an orange card when the student owes money, green otherwise.
+QWidget *balanceSummary(const StudentBalance &balance);
 
 // The invoice's status badge, lines and totals; the header's button runs `recalculate`.
-QWidget *invoiceCard(const QJsonObject &invoice, const std::function<void()> &recalculate);
+QWidget *invoiceCard(const StudentInvoice &invoice, const std::function<void()> &recalculate);
 
 // A small coloured label over a tint, as badges and tags are.
 QLabel *tag(const QString &text, const QColor &strong, const QColor &tint);

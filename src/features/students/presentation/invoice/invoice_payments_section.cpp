@@ -10,7 +10,6 @@
 #include "core/theme/style_role.h"
 #include "core/theme/tone_colors.h"
 #include "core/utils/form_utils.h"
-#include "features/students/domain/invoice_reading.h"
 #include "shared/widgets/app_button.h"
 
 namespace {
@@ -28,10 +27,10 @@ QFrame *divider()
     return line;
 }
 
-QWidget *historyRow(const QJsonObject &payment, int index, const std::function<void(const QString &)> &voidPayment)
+QWidget *historyRow(const InvoicePayment &payment, int index, const std::function<void(const QString &)> &voidPayment)
 {
     const ToneColors green = ToneColors::of(Tone::green);
-    const QString method = InvoiceReading::text(payment, QStringLiteral("method"), QStringLiteral("cash"));
+    const QString &method = payment.method;
     auto *row = new QWidget;
     row->setObjectName(QStringLiteral("paymentRow_%1").arg(index));
     auto *layout = new QHBoxLayout(row);
@@ -47,7 +46,7 @@ QWidget *historyRow(const QJsonObject &payment, int index, const std::function<v
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto *amount = new QLabel(FormUtils::wholeCurrency(InvoiceReading::number(payment, QStringLiteral("amount"))));
+    auto *amount = new QLabel(FormUtils::wholeCurrency(payment.amount));
     amount->setObjectName(QStringLiteral("paymentAmount"));
     amount->setStyleSheet(QStringLiteral("font-weight: bold;"));
     auto *name = new QLabel(InvoicePaymentsSection::methodName(method));
@@ -68,8 +67,7 @@ QWidget *historyRow(const QJsonObject &payment, int index, const std::function<v
     undo->setIcon(AppIcons::icon(AppIcon::refresh, ToneColors::of(Tone::red).strong));
     undo->setIconSize(QSize(20, 20));
     undo->setAutoRaise(true);
-    const QString id = InvoiceReading::text(payment, QStringLiteral("id"));
-    QObject::connect(undo, &QToolButton::clicked, row, [voidPayment, id] { voidPayment(id); });
+    QObject::connect(undo, &QToolButton::clicked, row, [voidPayment, id = payment.id] { voidPayment(id); });
     layout->addWidget(undo);
     return row;
 }
@@ -116,10 +114,10 @@ QIcon InvoicePaymentsSection::methodIcon(const QString &method, const QColor &co
     return AppIcons::icon(AppIcon::money, color);
 }
 
-QWidget *InvoicePaymentsSection::paymentActions(const QJsonObject &invoice,
+QWidget *InvoicePaymentsSection::paymentActions(const StudentInvoice &invoice,
                                                 const std::function<void(std::optional<double>)> &pay)
 {
-    const double remaining = InvoiceReading::number(invoice, QStringLiteral("remaining"));
+    const double remaining = invoice.remaining;
     if (!(remaining > 0))
         return nullptr;
     auto *box = new QWidget;
@@ -142,17 +140,16 @@ QWidget *InvoicePaymentsSection::paymentActions(const QJsonObject &invoice,
     return box;
 }
 
-QString InvoicePaymentsSection::paidDate(const QJsonObject &payment)
+QString InvoicePaymentsSection::paidDate(const InvoicePayment &payment)
 {
-    const std::optional<QDateTime> paidAt = JsonRead::dateTime(JsonRead::field(payment, QStringLiteral("paid_at")));
     // The day the money was taken here: a payment made after local midnight belongs to that day.
-    return paidAt ? paidAt->toLocalTime().date().toString(QStringLiteral("yyyy/MM/dd")) : QString();
+    return payment.paidAt ? payment.paidAt->toLocalTime().date().toString(QStringLiteral("yyyy/MM/dd")) : QString();
 }
 
-QWidget *InvoicePaymentsSection::paymentHistory(const QJsonObject &invoice,
+QWidget *InvoicePaymentsSection::paymentHistory(const StudentInvoice &invoice,
                                                 const std::function<void(const QString &)> &voidPayment)
 {
-    const QList<QJsonObject> payments = InvoiceReading::maps(invoice, QStringLiteral("payments"));
+    const QList<InvoicePayment> &payments = invoice.payments;
     if (payments.isEmpty())
         return nullptr;
     auto *card = new QFrame;

@@ -1,11 +1,12 @@
 #pragma once
 
 #include <QIcon>
-#include <QJsonObject>
 #include <QString>
 
 #include <functional>
 #include <optional>
+
+#include "shared/models/invoice_models.h"
 
 class QWidget;
 
@@ -23,12 +24,12 @@ QIcon methodIcon(const QString &method, const QColor &color);
 
 // "دفع كامل" and "دفع جزئي" while something remains to be paid, else nullptr. `pay` gets the
 // amount to start from (none for a partial payment).
-QWidget *paymentActions(const QJsonObject &invoice, const std::function<void(std::optional<double>)> &pay);
+QWidget *paymentActions(const StudentInvoice &invoice, const std::function<void(std::optional<double>)> &pay);
 
-// "paid_at" as the local calendar date "yyyy/MM/dd"; empty when absent or unreadable.
-QString paidDate(const QJsonObject &payment);
+// The payment's day as the local calendar date "yyyy/MM/dd"; empty without a date.
+QString paidDate(const InvoicePayment &payment);
 
 // The history card, or nullptr without payments. `voidPayment` gets the payment's id text.
-QWidget *paymentHistory(const QJsonObject &invoice, const std::function<void(const QString &)> &voidPayment);
+QWidget *paymentHistory(const StudentInvoice &invoice, const std::function<void(const QString &)> &voidPayment);
 
 } // namespace InvoicePaymentsSection

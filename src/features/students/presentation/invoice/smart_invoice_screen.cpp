@@ -15,7 +15,6 @@
 #include "core/theme/style_role.h"
 #include "core/theme/theme_manager.h"
 #include "core/theme/tone_colors.h"
-#include "features/students/domain/invoice_reading.h"
 #include "features/students/presentation/invoice/invoice_discount_section.h"
 #include "features/students/presentation/invoice/invoice_discount_sheet.h"
 #include "features/students/presentation/invoice/invoice_overview.h"
@@ -159,12 +158,12 @@ void SmartInvoiceScreen::_showDiscountBottomSheet()
 {
     if (!state().invoice)
         return;
-    const QJsonObject siblings = state().siblingInfo.value_or(QJsonObject());
+    const SiblingInfo siblings = state().siblingInfo.value_or(SiblingInfo());
     DiscountSheetSetup setup;
-    setup.invoiceId = InvoiceReading::invoiceId(*state().invoice).value_or(QString());
-    setup.invoiceTotal = InvoiceReading::number(*state().invoice, QStringLiteral("total_amount"));
-    setup.hasSiblings = siblings.value(QStringLiteral("has_siblings")).toBool(false);
-    setup.siblingCount = int(JsonRead::wholeNumber(JsonRead::field(siblings, QStringLiteral("sibling_count"))));
+    setup.invoiceId = state().invoice->invoiceId;
+    setup.invoiceTotal = state().invoice->totalAmount;
+    setup.hasSiblings = siblings.hasSiblings;
+    setup.siblingCount = siblings.siblingCount;
     auto *content = new InvoiceDiscountSheet(setup);
     // As tall as its content, within the window.
     const qreal windowHeight = qMax(1, window()->height());
@@ -218,20 +217,20 @@ void SmartInvoiceScreen::render()
 
 QWidget *SmartInvoiceScreen::content()
 {
-    const QJsonObject invoice = state().invoice.value_or(QJsonObject());
+    const StudentInvoice invoice = state().invoice.value_or(StudentInvoice());
     auto *inner = new QWidget;
     inner->setObjectName(QStringLiteral("invoiceContent"));
     auto *column = new QVBoxLayout(inner);
     column->setContentsMargins(16, 16, 16, 24);
     column->setSpacing(16);
-    column->addWidget(InvoiceOverview::balanceSummary(state().balance.value_or(QJsonObject())));
+    column->addWidget(InvoiceOverview::balanceSummary(state().balance.value_or(StudentBalance())));
     column->addWidget(InvoiceOverview::invoiceCard(invoice, [this] { m_bloc.add(RecalculateInvoice{}); }));
     const auto addIfAny = [column](QWidget *section) {
         if (section)
             column->addWidget(section);
     };
     addIfAny(InvoiceDiscountSection::discountCard(
-        invoice, state().siblingInfo.value_or(QJsonObject()), [this] { _showDiscountBottomSheet(); },
+        invoice, state().siblingInfo.value_or(SiblingInfo()), [this] { _showDiscountBottomSheet(); },
         [this](const QString &invoiceId) { _confirmRemoveDiscount(invoiceId); }));
     addIfAny(InvoicePaymentsSection::paymentActions(
         invoice, [this](std::optional<double> amount) { _showPaymentDialog(amount); }));

@@ -1,6 +1,4 @@
-#include "features/payments/presentation/quick_collection/quick_fee_rules.h"
-
-#include <QJsonArray>
+#include "features/payments/bloc/quick_fee_rules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,38 +12,28 @@ double monthlyAmountOf(const CoursePrice &price)
     return price.monthlyPrice ? *price.monthlyPrice : price.sessionPrice * double(price.sessionsPerMonth);
 }
 
-std::optional<QJsonObject> invoiceItemFor(const std::optional<QJsonObject> &invoice,
+std::optional<InvoiceItem> invoiceItemFor(const std::optional<StudentInvoice> &invoice,
                                           const std::optional<CoursePrice> &price)
 {
     if (!invoice || !price)
         return std::nullopt;
-    const QJsonArray items = invoice->value(QStringLiteral("items")).toArray();
-    for (const QJsonValue &item : items) {
-        const QJsonObject map = item.toObject();
-        const QJsonValue name = map.value(QStringLiteral("course_name"));
-        if (name.isString() && name.toString() == price->subjectName)
-            return map;
-    }
-    return std::nullopt;
+    return invoice->itemOf(price->subjectName);
 }
 
-double monthlyCardAmount(const std::optional<CoursePrice> &price, const std::optional<QJsonObject> &invoice)
+double monthlyCardAmount(const std::optional<CoursePrice> &price, const std::optional<StudentInvoice> &invoice)
 {
     if (!price)
         return 0;
-    const std::optional<QJsonObject> item = invoiceItemFor(invoice, price);
-    if (item && item->value(QStringLiteral("amount")).isDouble())
-        return item->value(QStringLiteral("amount")).toDouble();
+    const std::optional<InvoiceItem> item = invoiceItemFor(invoice, price);
+    if (item && item->amount)
+        return *item->amount;
     return monthlyAmountOf(*price);
 }
 
-bool isProRated(const std::optional<CoursePrice> &price, const std::optional<QJsonObject> &invoice)
+bool isProRated(const std::optional<CoursePrice> &price, const std::optional<StudentInvoice> &invoice)
 {
-    const std::optional<QJsonObject> item = invoiceItemFor(invoice, price);
-    if (!item)
-        return false;
-    const QJsonValue factor = item->value(QStringLiteral("proration_factor"));
-    return factor.isDouble() && factor.toDouble() < 1;
+    const std::optional<InvoiceItem> item = invoiceItemFor(invoice, price);
+    return item && item->prorationFactor && *item->prorationFactor < 1;
 }
 
 std::optional<double> typedAmount(const QString &text)
@@ -57,7 +45,7 @@ std::optional<double> typedAmount(const QString &text)
     return value;
 }
 
-double amountToRecord(PaymentItemType type, const CoursePrice &price, const std::optional<QJsonObject> &invoice,
+double amountToRecord(PaymentItemType type, const CoursePrice &price, const std::optional<StudentInvoice> &invoice,
                       const QString &typed)
 {
     double amount = type == PaymentItemType::monthlySubscription ? monthlyCardAmount(price, invoice) : price.sessionPrice;

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <QDateTime>
-#include <QJsonObject>
 #include <QList>
 #include <QSet>
 #include <QString>
 
 #include <optional>
 
+#include "shared/models/invoice_models.h"
 #include "shared/models/models.h"
 #include "shared/models/payment_models.h"
 #include "shared/models/pricing_models.h"
@@ -18,20 +18,20 @@ namespace QuickFeeRules {
 // The monthly price, else the session price times the sessions of a month.
 double monthlyAmountOf(const CoursePrice &price);
 
-// The first "items" entry of the invoice whose "course_name" is the price's subject.
-std::optional<QJsonObject> invoiceItemFor(const std::optional<QJsonObject> &invoice,
+// The invoice's first line of the price's subject.
+std::optional<InvoiceItem> invoiceItemFor(const std::optional<StudentInvoice> &invoice,
                                           const std::optional<CoursePrice> &price);
 // What the monthly card books before anything is typed: the invoice item's amount when it has
 // one, else the price's monthly amount; 0 without a price.
-double monthlyCardAmount(const std::optional<CoursePrice> &price, const std::optional<QJsonObject> &invoice);
+double monthlyCardAmount(const std::optional<CoursePrice> &price, const std::optional<StudentInvoice> &invoice);
 // The invoice item has a proration factor below 1: the student joined after the month began.
-bool isProRated(const std::optional<CoursePrice> &price, const std::optional<QJsonObject> &invoice);
+bool isProRated(const std::optional<CoursePrice> &price, const std::optional<StudentInvoice> &invoice);
 
 // A typed amount with blanks around it ignored, a sign and an exponent allowed; none for text
 // that is no finite number.
 std::optional<double> typedAmount(const QString &text);
 // The amount a tap on a card records: the card's amount, replaced by a typed number.
-double amountToRecord(PaymentItemType type, const CoursePrice &price, const std::optional<QJsonObject> &invoice,
+double amountToRecord(PaymentItemType type, const CoursePrice &price, const std::optional<StudentInvoice> &invoice,
                       const QString &typed);
 
 // The money a payment brought in: the paid amount when above 0, else the amount.

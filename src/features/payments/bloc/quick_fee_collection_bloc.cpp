@@ -1,0 +1,292 @@
+#include "features/payments/bloc/quick_fee_collection_bloc.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+#include "core/error/app_exceptions.h"
+#include "core/error/message_exception.h"
+#include "core/l10n/app_strings.h"
+#include "core/providers/center_provider.h"
+#include "core/utils/wire_formats.h"
+#include "features/payments/bloc/quick_fee_rules.h"
+#include "features/payments/data/payment_repository.h"
+#include "features/settings/data/settings_repository.h"
+#include "features/students/data/students_repository.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+
+namespace {
+
+constexpr int studentsRead = 1000;
+
+QString messageOf(const std::exception_ptr &error)
+{
+    return errorText(error).replace(QStringLiteral("Exception: "), QString());
+}
+
+} // namespace
+
+QuickFeeCollectionBloc::QuickFeeCollectionBloc(PaymentRepository &payments, SettingsRepository &settings,
+                                               StudentsRepository &students, CenterProvider &center,
+                                               QuickDeskSetup setup, QObject *parent)
+    : Bloc(QuickFeeCollectionState(), parent)
+    , m_payments(payments)
+    , m_settings(settings)
+    , m_students(students)
+    , m_center(center)
+    , m_setup(std::move(setup))
+{
+    on<LoadQuickDesk>([this](LoadQuickDesk) { return _load(); });
+    on<ChooseQuickPrice>([this](ChooseQuickPrice event) -> QCoro::Task<> {
+        if (event.index >= 0 && event.index < state().coursePrices.size())
+            emitChanged([&](QuickFeeCollectionState &next) { next.selectedPrice = next.coursePrices.at(event.index); });
+        co_return;
+    });
+    on<OpenQuickStudentPicker>([this](OpenQuickStudentPicker) { return _openPicker(); });
+    on<ChooseQuickStudent>([this](ChooseQuickStudent event) { return _choose(std::move(event.student)); });
+    on<ClearQuickStudent>([this](ClearQuickStudent) -> QCoro::Task<> {
+        emitChanged([](QuickFeeCollectionState &next) { next.selectedStudent.reset(); });
+        co_return;
+    });
+    on<EditQuickAmount>([this](EditQuickAmount event) -> QCoro::Task<> {
+        emitChanged([&](QuickFeeCollectionState &next) { next.amountText = event.text; });
+        co_return;
+    });
+    on<EditQuickNote>([this](EditQuickNote event) -> QCoro::Task<> {
+        emitChanged([&](QuickFeeCollectionState &next) { next.noteText = event.text; });
+        co_return;
+    });
+    on<RecordQuickPayment>([this](RecordQuickPayment event) { return _record(event.type); });
+    on<UndoQuickPayment>([this](UndoQuickPayment event) { return _undo(std::move(event.paymentId)); });
+}
+
+double QuickFeeCollectionBloc::todayTotal() const
+{
+    double total = 0;
+    for (const Payment &payment : state().todayPayments)
+        total += QuickFeeRules::shownAmount(payment);
+    return total;
+}
+
+bool QuickFeeCollectionBloc::canUndo(const QString &paymentId) const
+{
+    return m_payments.canUndoPayment(paymentId);
+}
+
+QCoro::Task<> QuickFeeCollectionBloc::_load()
+{
+    QPointer<QuickFeeCollectionBloc> alive(this);
+    const int generation = ++m_loadGeneration;
+    const auto stillWanted = [&] { return alive && generation == m_loadGeneration; };
+    emitChanged([](QuickFeeCollectionState &next) {
+        next.isLoading = true;
+        next.errorMessage.reset();
+    });
+
+    try {
+        const std::optional<QString> centerId = m_center.centerId();
+        if (!centerId || centerId->isEmpty())
+            throw MessageException(noCentreMessage);
+        QList<CoursePrice> prices = co_await m_settings.getCoursePrices(*centerId);
+        if (!stillWanted())
+            co_return;
+        prices.removeIf([](const CoursePrice &price) { return !price.isCurrentlyValid(); });
+        emitChanged([&](QuickFeeCollectionState &next) {
+            next.coursePrices = prices;
+            if (std::optional<CoursePrice> preselected =
+                    QuickFeeRules::preselection(prices, m_setup.subjectName, m_setup.teacherId))
+                next.selectedPrice = std::move(preselected);
+        });
+    } catch (...) {
+        const QString message = messageOf(std::current_exception());
+        if (!stillWanted())
+            co_return;
+        emitChanged([&](QuickFeeCollectionState &next) {
+            next.errorMessage = message;
+            next.isLoading = false;
+        });
+        co_return;
+    }
+
+    if (m_setup.studentId) {
+        try {
+            const StudentsQuery query{.limit = studentsRead, .searchQuery = QString()};
+            QList<Student> students = co_await m_students.getStudents(query);
+            if (!stillWanted())
+                co_return;
+            students = students.mid(0, studentsRead);
+            const auto match = std::find_if(students.cbegin(), students.cend(),
+                                            [this](const Student &student) { return student.id == *m_setup.studentId; });
+            if (match != students.cend()) {
+                emitChanged([&](QuickFeeCollectionState &next) {
+                    if (!next.selectedStudent || next.selectedStudent->id != match->id)
+                        next.studentInvoice.reset();
+                    next.selectedStudent = *match;
+                });
+                co_await _loadStudentInvoice(match->id);
+                if (!stillWanted())
+                    co_return;
+            }
+        } catch (...) {
+            Console::print(QStringLiteral("Error loading initial student in QuickFeeCollectionScreen: ")
+                           + errorText(std::current_exception()));
+        }
+    }
+
+    co_await _loadTodayPayments();
+    if (!stillWanted())
+        co_return;
+    emitChanged([](QuickFeeCollectionState &next) { next.isLoading = false; });
+}
+
+QCoro::Task<> QuickFeeCollectionBloc::_loadTodayPayments()
+{
+    QPointer<QuickFeeCollectionBloc> alive(this);
+    QList<Payment> payments;
+    try {
+        payments = co_await m_payments.getPayments();
+    } catch (...) {
+        Console::print(QStringLiteral("Error loading today payments: ") + errorText(std::current_exception()));
+        co_return;
+    }
+    if (!alive)
+        co_return;
+    const QList<Payment> today = QuickFeeRules::todaysReceived(payments, Clock::instance().now());
+    emitChanged([&](QuickFeeCollectionState &next) { next.todayPayments = today; });
+}
+
+QCoro::Task<> QuickFeeCollectionBloc::_loadStudentInvoice(QString studentId)
+{
+    QPointer<QuickFeeCollectionBloc> alive(this);
+    const QDate today = Clock::instance().now().toLocalTime().date();
+    std::optional<StudentInvoice> invoice;
+    try {
+        invoice = co_await m_payments.getOrCreateStudentInvoice(today.month(), studentId, today.year());
+    } catch (...) {
+        Console::print(QStringLiteral("Error loading invoice: ") + errorText(std::current_exception()));
+        co_return;
+    }
+    // An answer for a student who is no longer the selected one is dropped.
+    if (!alive || !state().selectedStudent || state().selectedStudent->id != studentId)
+        co_return;
+    emitChanged([&](QuickFeeCollectionState &next) { next.studentInvoice = invoice; });
+}
+
+QCoro::Task<> QuickFeeCollectionBloc::_openPicker()
+{
+    if (m_pickerOpening)
+        co_return;
+    QPointer<QuickFeeCollectionBloc> alive(this);
+    m_pickerOpening = true;
+    QList<Payment> payments;
+    try {
+        payments = co_await m_payments.getPayments();
+    } catch (...) {
+        // The picker stays closed.
+        if (alive)
+            m_pickerOpening = false;
+        throw;
+    }
+    if (!alive)
+        co_return;
+    m_pickerOpening = false;
+    const std::optional<QString> gradeLevel = state().selectedPrice ? state().selectedPrice->gradeLevel : std::nullopt;
+    emit pickerWanted(gradeLevel, QuickFeeRules::paidStudentIds(payments, Clock::instance().now()));
+}
+
+QCoro::Task<> QuickFeeCollectionBloc::_choose(Student student)
+{
+    const QString id = student.id;
+    emitChanged([&](QuickFeeCollectionState &next) {
+        next.selectedStudent = std::move(student);
+        next.amountText.clear();
+        next.noteText.clear();
+        next.studentInvoice.reset();
+    });
+    co_await _loadStudentInvoice(id);
+}
+
+QCoro::Task<> QuickFeeCollectionBloc::_record(PaymentItemType type)
+{
+    if (!state().selectedStudent || !state().selectedPrice) {
+        emit notice(QStringLiteral("الرجاء اختيار المادة والطالب أولاً"), QuickDeskNoticeKind::warning);
+        co_return;
+    }
+    if (state().isSaving)
+        co_return;
+    const CoursePrice price = *state().selectedPrice;
+    const Student student = *state().selectedStudent;
+    // Taken here, before any wait: what is booked is what the fields held at the tap.
+    const double amount = QuickFeeRules::amountToRecord(type, price, state().studentInvoice, state().amountText);
+    const QString note = state().noteText;
+    // Nothing is booked for no money: a typed 0 or less, or a price of 0.
+    if (!(amount > 0)) {
+        emit notice(AppStrings::of().enterValidAmount(), QuickDeskNoticeKind::warning);
+        co_return;
+    }
+
+    QPointer<QuickFeeCollectionBloc> alive(this);
+    emitChanged([](QuickFeeCollectionState &next) { next.isSaving = true; });
+    const QDateTime now = Clock::instance().now();
+    const PaymentItem item = PaymentItem::empty().copyWith({
+        .id = WireFormats::epochMillisText(now),
+        .itemType = type,
+        .coverageDate = now,
+        .subjectName = price.subjectName,
+        .teacherId = QString(),
+        .amount = amount,
+    });
+    QString notes = (type == PaymentItemType::monthlySubscription ? QStringLiteral("اشتراك شهر") : QStringLiteral("حصة مباشر"))
+                    + QStringLiteral(": ") + price.subjectName;
+    if (!note.isEmpty())
+        notes += QStringLiteral(" - ") + note;
+
+    // Built apart from the await: g++ 12 cannot keep a braced list's array in a coroutine frame.
+    QList<PaymentItem> items;
+    items.append(item);
+    try {
+        const QString bookedOn = co_await m_payments.recordComplexPayment(items, QStringLiteral("cash"), notes,
+                                                                           student.id, student.name, amount);
+        try {
+            co_await m_payments.recalculateInvoice(bookedOn);
+        } catch (...) {
+            // The payment is booked; the invoice's total catches up with its next recalculation.
+        }
+        if (alive) {
+            emit notice(QStringLiteral("تم تسجيل مبلغ ") + WireFormats::realText(amount) + QStringLiteral(" ج.م للطالب (")
+                            + student.name + QStringLiteral(") بنجاح"),
+                        QuickDeskNoticeKind::success);
+            emitChanged([](QuickFeeCollectionState &next) {
+                next.selectedStudent.reset();
+                next.amountText.clear();
+                next.noteText.clear();
+            });
+            co_await _loadTodayPayments();
+        }
+    } catch (...) {
+        if (alive)
+            emit notice(QStringLiteral("خطأ في حفظ المعاملة: ") + errorText(std::current_exception()),
+                        QuickDeskNoticeKind::failure);
+    }
+    if (!alive)
+        co_return;
+    emitChanged([](QuickFeeCollectionState &next) { next.isSaving = false; });
+}
+
+QCoro::Task<> QuickFeeCollectionBloc::_undo(QString paymentId)
+{
+    QPointer<QuickFeeCollectionBloc> alive(this);
+    try {
+        co_await m_payments.deletePayment(paymentId);
+    } catch (...) {
+        if (alive)
+            emit notice(QStringLiteral("حدث خطأ أثناء التراجع: ") + errorText(std::current_exception()),
+                        QuickDeskNoticeKind::failure);
+        co_return;
+    }
+    if (!alive)
+        co_return;
+    emit notice(QStringLiteral("تم التراجع عن الدفع بنجاح"), QuickDeskNoticeKind::success);
+    co_await _load();
+}
