@@ -105,55 +105,52 @@ void CoursePricesBloc::_loaded(QList<CoursePrice> prices, QList<Subject> subject
 
 QCoro::Task<> CoursePricesBloc::_onSave(SaveCoursePrice event)
 {
-    if (state().saving || !canChange())
-        co_return;
-    QPointer<CoursePricesBloc> alive(this);
-    emitChanged([](CoursePricesState &state) { state.saving = true; });
-    std::exception_ptr failure;
-    try {
-        const CoursePriceValues &values = event.values;
+    std::function<QCoro::Task<>()> send = [this, values = std::move(event.values)]() -> QCoro::Task<> {
         QCoro::Task<QString> save = m_prices.upsertCoursePrice(_centerId(), values.subjectName, values.sessionPrice,
                                                                values.gradeLevel, values.monthlyPrice,
                                                                values.sessionsPerMonth);
         co_await std::move(save);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!alive)
-        co_return;
-    emitChanged([](CoursePricesState &state) { state.saving = false; });
-    if (failure) {
-        _failed(failure);
-        co_return;
-    }
-    emit priceSaved();
-    add(LoadCoursePrices{});
-    emit notice(CoursePricesNotice::saved, QStringLiteral("تم حفظ السعر بنجاح ✅"));
+    };
+    QCoro::Task<> change = _change(&CoursePricesState::saving, std::move(send), &CoursePricesBloc::priceSaved,
+                                   CoursePricesNotice::saved, QStringLiteral("تم حفظ السعر بنجاح ✅"));
+    co_await std::move(change);
 }
 
 QCoro::Task<> CoursePricesBloc::_onDelete(DeleteCoursePrice event)
 {
-    if (state().deleting || !canChange())
+    std::function<QCoro::Task<>()> send = [this, id = std::move(event.priceId)] {
+        return m_prices.deleteCoursePrice(id);
+    };
+    QCoro::Task<> change = _change(&CoursePricesState::deleting, std::move(send), &CoursePricesBloc::priceDeleted,
+                                   CoursePricesNotice::deleted, QStringLiteral("تم الحذف"));
+    co_await std::move(change);
+}
+
+QCoro::Task<> CoursePricesBloc::_change(bool CoursePricesState::*busy, std::function<QCoro::Task<>()> send,
+                                        void (CoursePricesBloc::*done)(), CoursePricesNotice doneKind,
+                                        QString doneText)
+{
+    if (state().*busy || !canChange())
         co_return;
     QPointer<CoursePricesBloc> alive(this);
-    emitChanged([](CoursePricesState &state) { state.deleting = true; });
+    emitChanged([busy](CoursePricesState &state) { state.*busy = true; });
     std::exception_ptr failure;
     try {
-        QCoro::Task<> remove = m_prices.deleteCoursePrice(event.priceId);
-        co_await std::move(remove);
+        QCoro::Task<> sent = send();
+        co_await std::move(sent);
     } catch (...) {
         failure = std::current_exception();
     }
     if (!alive)
         co_return;
-    emitChanged([](CoursePricesState &state) { state.deleting = false; });
+    emitChanged([busy](CoursePricesState &state) { state.*busy = false; });
     if (failure) {
         _failed(failure);
         co_return;
     }
-    emit priceDeleted();
+    emit(this->*done)();
     add(LoadCoursePrices{});
-    emit notice(CoursePricesNotice::deleted, QStringLiteral("تم الحذف"));
+    emit notice(doneKind, doneText);
 }
 
 QCoro::Task<> CoursePricesBloc::_onSimulate(SimulatePriceImpact event)

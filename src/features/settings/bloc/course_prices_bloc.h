@@ -51,6 +51,10 @@ private:
     QCoro::Task<> _onSave(SaveCoursePrice event);
     QCoro::Task<> _onDelete(DeleteCoursePrice event);
     QCoro::Task<> _onSimulate(SimulatePriceImpact event);
+    // Sends a change of the list with `busy` set while it is on the way. A change that went through
+    // is told by `done` and `doneText` and followed by a fresh load; a failure is told as one.
+    QCoro::Task<> _change(bool CoursePricesState::*busy, std::function<QCoro::Task<>()> send,
+                          void (CoursePricesBloc::*done)(), CoursePricesNotice doneKind, QString doneText);
     // A load begins: the error it may clear goes.
     void _loading();
     // The end of a load: the prices and subjects read, or why they were not.
