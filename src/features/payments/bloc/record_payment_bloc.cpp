@@ -44,6 +44,14 @@ RecordPaymentBloc::RecordPaymentBloc(PaymentRepository &payments, CenterProvider
     , m_center(center)
 {
     on<SubmitPayment>([this](SubmitPayment event) { return _onSubmit(std::move(event)); });
+    on<ChooseStudent>([this](ChooseStudent event) { return _onChooseStudent(std::move(event)); });
+}
+
+QCoro::Task<> RecordPaymentBloc::_onChooseStudent(ChooseStudent)
+{
+    // The offers of the student before do not carry over; nothing reads new ones yet.
+    emitChanged([](RecordPaymentState &state) { state.itemOptions = PaymentItemOptions{}; });
+    co_return;
 }
 
 double RecordPaymentBloc::totalOf(const QList<PaymentItem> &items)
@@ -71,7 +79,7 @@ QCoro::Task<> RecordPaymentBloc::_onSubmit(SubmitPayment event)
         co_return;
     }
 
-    emitState(RecordPaymentState{RecordPaymentStep::saving});
+    emitChanged([](RecordPaymentState &state) { state.step = RecordPaymentStep::saving; });
     QPointer<RecordPaymentBloc> alive(this);
     std::optional<QString> failure;
     try {
@@ -88,9 +96,9 @@ QCoro::Task<> RecordPaymentBloc::_onSubmit(SubmitPayment event)
         co_return;
     if (failure) {
         emit notice(RecordPaymentNotice::failed, failedText(*failure));
-        emitState(RecordPaymentState{RecordPaymentStep::editing});
+        emitChanged([](RecordPaymentState &state) { state.step = RecordPaymentStep::editing; });
         co_return;
     }
     emit notice(RecordPaymentNotice::recorded, recordedText(total));
-    emitState(RecordPaymentState{RecordPaymentStep::recorded});
+    emitChanged([](RecordPaymentState &state) { state.step = RecordPaymentStep::recorded; });
 }

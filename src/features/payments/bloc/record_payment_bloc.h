@@ -28,6 +28,7 @@ signals:
 
 private:
     QCoro::Task<> _onSubmit(SubmitPayment event);
+    QCoro::Task<> _onChooseStudent(ChooseStudent event);
 
     PaymentRepository &m_payments;
     CenterProvider &m_center;

@@ -19,4 +19,10 @@ struct SubmitPayment
     QString notes;
 };
 
-using RecordPaymentEvent = std::variant<SubmitPayment>;
+// A student was chosen for the payment.
+struct ChooseStudent
+{
+    Student student;
+};
+
+using RecordPaymentEvent = std::variant<SubmitPayment, ChooseStudent>;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/payments/domain/payment_item_options.h"
+
 // Where the record-payment form is.
 enum class RecordPaymentStep {
     editing,
@@ -12,6 +14,8 @@ enum class RecordPaymentStep {
 struct RecordPaymentState
 {
     RecordPaymentStep step = RecordPaymentStep::editing;
+    // What the item cards offer for the chosen student; empty again with each student chosen.
+    PaymentItemOptions itemOptions;
 
     bool isSaving() const { return step == RecordPaymentStep::saving; }
     bool operator==(const RecordPaymentState &other) const = default;

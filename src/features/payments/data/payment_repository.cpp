@@ -240,17 +240,20 @@ QCoro::Task<SiblingInfo> PaymentRepository::getSiblingInfo(QString studentId)
     co_return InvoiceMapper::siblings(answer);
 }
 
-QCoro::Task<QJsonObject> PaymentRepository::getStudentAccountStatement(QString studentId)
+QCoro::Task<std::optional<AccountStatement>> PaymentRepository::getStudentAccountStatement(QString studentId)
 {
     if (!m_network.isOnline())
-        co_return QJsonObject{};
+        co_return std::nullopt;
     std::exception_ptr failure;
     try {
-        co_return co_await m_remote->getStudentAccountStatement(studentId);
+        const QJsonObject answer = co_await m_remote->getStudentAccountStatement(studentId);
+        co_return AccountStatement::fromMap(answer);
     } catch (...) {
         failure = std::current_exception();
     }
-    co_return _offlineAnswerUnlessAnswered(failure);
+    // The backend's own refusal is thrown on; no answer at all is no statement.
+    _offlineAnswerUnlessAnswered(failure);
+    co_return std::nullopt;
 }
 
 QCoro::Task<QJsonObject> PaymentRepository::getCenterRevenueReport(int month, int year)

@@ -16,6 +16,7 @@
 #include "core/sync/local_records.h"
 #include "features/payments/data/payments_local_source.h"
 #include "features/payments/data/payments_remote_source.h"
+#include "features/payments/domain/account_statement.h"
 #include "shared/models/invoice_models.h"
 #include "shared/models/models.h"
 #include "shared/models/payment_models.h"
@@ -93,7 +94,8 @@ public:
     // Offline the neutral values of the remote source: all 0, no siblings.
     QCoro::Task<StudentBalance> getStudentBalance(QString studentId);
     QCoro::Task<SiblingInfo> getSiblingInfo(QString studentId);
-    QCoro::Task<QJsonObject> getStudentAccountStatement(QString studentId);
+    // None offline or when the backend could not be reached: never an empty, settled-looking account.
+    QCoro::Task<std::optional<AccountStatement>> getStudentAccountStatement(QString studentId);
     QCoro::Task<QJsonObject> getCenterRevenueReport(int month, int year);
 
     // Money owed and nothing received yet (a per-session charge, a sale on credit): the backend

@@ -379,7 +379,7 @@ SmartPaymentItemCard *RecordPaymentScreen::makeCard(const PaymentItem &item)
             _removeItem(int(m_cards.indexOf(placed->data())));
     };
     auto *card = new SmartPaymentItemCard(item, m_allowedTypes, std::move(changed), std::move(removed),
-                                          _subjectOptions, _sessionOptions);
+                                          m_bloc.state().itemOptions.subjects, m_bloc.state().itemOptions.sessions);
     *placed = card;
     m_cardsLayout->addWidget(card);
     return card;
@@ -427,10 +427,7 @@ void RecordPaymentScreen::_showSmartStudentPicker()
 QCoro::Task<> RecordPaymentScreen::_onStudentSelected(Student student)
 {
     _selectedStudent = student;
-    _subjectOptions.clear();
-    _sessionOptions.clear();
-    for (SmartPaymentItemCard *card : std::as_const(m_cards))
-        card->setOptions(_subjectOptions, _sessionOptions);
+    m_bloc.add(ChooseStudent{student});
     renderStudent();
 
     AppRouter *router = AppRouter::of(this);
@@ -496,6 +493,11 @@ void RecordPaymentScreen::render()
     m_header->setSaving(saving);
     m_payNow->setLoading(saving);
     m_payNow->setEnabled(!saving);
+    if (m_bloc.state().itemOptions != m_shownOptions) {
+        m_shownOptions = m_bloc.state().itemOptions;
+        for (SmartPaymentItemCard *card : std::as_const(m_cards))
+            card->setOptions(m_shownOptions.subjects, m_shownOptions.sessions);
+    }
     const RecordPaymentStep step = m_bloc.state().step;
     if (step == m_shownStep)
         return;

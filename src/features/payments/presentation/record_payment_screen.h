@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QCoroTask>
-#include <QJsonObject>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -76,14 +75,13 @@ private:
     CenterProvider &m_center;
 
     std::optional<Student> _selectedStudent;
-    // Handed to every card; nothing fills them yet.
-    QList<QJsonObject> _subjectOptions;
-    QList<QJsonObject> _sessionOptions;
     QList<PaymentItem> _items;
     QList<SmartPaymentItemCard *> m_cards;
     QString _paymentMethod = QStringLiteral("cash");
     RecordPaymentBloc m_bloc;
     RecordPaymentStep m_shownStep = RecordPaymentStep::editing;
+    // The item offers the cards were last given.
+    PaymentItemOptions m_shownOptions;
     QList<PaymentItemType> m_allowedTypes;
 
     RecordPaymentHeader *m_header = nullptr;

@@ -55,15 +55,6 @@ double amountOf(const QString &text)
     return ok && std::isfinite(value) ? value : 0.0;
 }
 
-std::optional<QString> textOf(const QJsonValue &value)
-{
-    if (value.isString())
-        return value.toString();
-    if (value.isDouble())
-        return WireFormats::realText(value.toDouble());
-    return std::nullopt;
-}
-
 QComboBox *choice(const QString &name, const QString &hint)
 {
     auto *box = new QComboBox;
@@ -78,7 +69,8 @@ QComboBox *choice(const QString &name, const QString &hint)
 
 SmartPaymentItemCard::SmartPaymentItemCard(PaymentItem item, QList<PaymentItemType> allowedTypes,
                                            ChangeCallback onChanged, std::function<void()> onRemove,
-                                           QList<QJsonObject> subjectOptions, QList<QJsonObject> sessionOptions,
+                                           QList<PaymentSubjectOption> subjectOptions,
+                                           QList<PaymentSessionOption> sessionOptions,
                                            QWidget *parent)
     : QFrame(parent)
     , m_item(std::move(item))
@@ -181,8 +173,8 @@ void SmartPaymentItemCard::setAllowedTypes(const QList<PaymentItemType> &allowed
     fillTypeChoice();
 }
 
-void SmartPaymentItemCard::setOptions(const QList<QJsonObject> &subjectOptions,
-                                      const QList<QJsonObject> &sessionOptions)
+void SmartPaymentItemCard::setOptions(const QList<PaymentSubjectOption> &subjectOptions,
+                                      const QList<PaymentSessionOption> &sessionOptions)
 {
     m_subjectOptions = subjectOptions;
     m_sessionOptions = sessionOptions;
@@ -319,11 +311,11 @@ void SmartPaymentItemCard::fillSubjectChoice(QComboBox *box, bool withTeacher)
 {
     const QSignalBlocker quiet(box);
     box->clear();
-    for (const QJsonObject &option : std::as_const(m_subjectOptions)) {
-        QString label = option.value(QStringLiteral("name")).toString();
+    for (const PaymentSubjectOption &option : std::as_const(m_subjectOptions)) {
+        QString label = option.name;
         if (withTeacher)
-            label += QStringLiteral(" - ") + option.value(QStringLiteral("teacher_name")).toString();
-        box->addItem(label, textOf(option.value(QStringLiteral("id"))).value_or(QString()));
+            label += QStringLiteral(" - ") + option.teacherName;
+        box->addItem(label, option.id);
     }
 }
 
@@ -332,10 +324,10 @@ void SmartPaymentItemCard::fillSessionChoice()
     const QSignalBlocker quiet(m_sessionChoice.data());
     m_sessionChoice->clear();
     m_sessionChoice->addItem(AppStrings::of().pick(u"بدون تحديد حصة", u"No particular session"), QVariant());
-    for (const QJsonObject &session : std::as_const(m_sessionOptions)) {
-        if (textOf(session.value(QStringLiteral("subject_id"))) != m_item.subjectId)
+    for (const PaymentSessionOption &session : std::as_const(m_sessionOptions)) {
+        if (session.subjectId != m_item.subjectId)
             continue;
-        m_sessionChoice->addItem(sessionLabel(session), textOf(session.value(QStringLiteral("id"))).value_or(QString()));
+        m_sessionChoice->addItem(sessionLabel(session), session.id);
     }
     m_sessionChoice->setCurrentIndex(m_item.relatedEntityId ? m_sessionChoice->findData(*m_item.relatedEntityId) : 0);
 }
@@ -382,13 +374,10 @@ QString SmartPaymentItemCard::monthLabel(QDate firstDay)
     return MonthNames::arabicName(firstDay.month()) + u' ' + QString::number(firstDay.year());
 }
 
-QString SmartPaymentItemCard::sessionLabel(const QJsonObject &session)
+QString SmartPaymentItemCard::sessionLabel(const PaymentSessionOption &session)
 {
-    const std::optional<QDateTime> date =
-        WireFormats::parseIsoDateTime(session.value(QStringLiteral("date")).toString());
-    const QString day = date ? date->toLocalTime().date().toString(QStringLiteral("dd/MM")) : QString();
-    const std::optional<QString> status = textOf(session.value(QStringLiteral("status")));
-    return QStringLiteral("حصة ") + day + QStringLiteral(" (") + status.value_or(QStringLiteral("مجدولة")) + u')';
+    const QString day = session.date ? session.date->toLocalTime().date().toString(QStringLiteral("dd/MM")) : QString();
+    return QStringLiteral("حصة ") + day + QStringLiteral(" (") + session.status.value_or(QStringLiteral("مجدولة")) + u')';
 }
 
 void SmartPaymentItemCard::_updateType(PaymentItemType type)
@@ -425,10 +414,10 @@ void SmartPaymentItemCard::onNotesEdited(const QString &text)
     report();
 }
 
-std::optional<QJsonObject> SmartPaymentItemCard::subjectOption(const QString &id) const
+std::optional<PaymentSubjectOption> SmartPaymentItemCard::subjectOption(const QString &id) const
 {
-    for (const QJsonObject &option : m_subjectOptions) {
-        if (textOf(option.value(QStringLiteral("id"))) == id)
+    for (const PaymentSubjectOption &option : m_subjectOptions) {
+        if (option.id == id)
             return option;
     }
     return std::nullopt;
@@ -437,16 +426,15 @@ std::optional<QJsonObject> SmartPaymentItemCard::subjectOption(const QString &id
 void SmartPaymentItemCard::onSessionSubjectChosen(int index)
 {
     const QVariant id = m_subjectChoice->itemData(index);
-    const std::optional<QJsonObject> option = id.isValid() ? subjectOption(id.toString()) : std::nullopt;
+    const std::optional<PaymentSubjectOption> option = id.isValid() ? subjectOption(id.toString()) : std::nullopt;
     if (!option)
         return;
-    const QJsonValue price = option->value(QStringLiteral("price"));
-    _sessionPrice = price.isDouble() ? price.toDouble() : amountOf(price.toString());
+    _sessionPrice = option->sessionPrice;
     const double amount = _sessionPrice * _sessionCount;
     _amountController->setText(WireFormats::realText(amount));
     m_item.subjectId = id.toString();
-    m_item.subjectName = option->value(QStringLiteral("name")).toString();
-    m_item.teacherId = textOf(option->value(QStringLiteral("teacher_id")));
+    m_item.subjectName = option->name;
+    m_item.teacherId = option->teacherId;
     m_item.amount = amount;
     syncContext();
     report();
@@ -455,12 +443,12 @@ void SmartPaymentItemCard::onSessionSubjectChosen(int index)
 void SmartPaymentItemCard::onMonthSubjectChosen(int index)
 {
     const QVariant id = m_subjectChoice->itemData(index);
-    const std::optional<QJsonObject> option = id.isValid() ? subjectOption(id.toString()) : std::nullopt;
+    const std::optional<PaymentSubjectOption> option = id.isValid() ? subjectOption(id.toString()) : std::nullopt;
     if (!option)
         return;
     m_item.subjectId = id.toString();
-    m_item.subjectName = option->value(QStringLiteral("name")).toString();
-    m_item.teacherId = textOf(option->value(QStringLiteral("teacher_id")));
+    m_item.subjectName = option->name;
+    m_item.teacherId = option->teacherId;
     report();
 }
 

@@ -2,13 +2,13 @@
 
 #include <QDateTime>
 #include <QFrame>
-#include <QJsonObject>
 #include <QList>
 #include <QPointer>
 
 #include <functional>
 #include <optional>
 
+#include "features/payments/domain/payment_item_options.h"
 #include "shared/models/payment_models.h"
 
 class QComboBox;
@@ -29,25 +29,23 @@ class SmartPaymentItemCard final : public QFrame
 public:
     using ChangeCallback = std::function<void(const PaymentItem &)>;
 
-    // Subject offerings carry "id", "name", "teacher_id", "teacher_name" and "price" (of one
-    // session); sessions "id", "date" (ISO-8601), "status" and "subject_id".
     SmartPaymentItemCard(PaymentItem item, QList<PaymentItemType> allowedTypes, ChangeCallback onChanged,
-                         std::function<void()> onRemove, QList<QJsonObject> subjectOptions = {},
-                         QList<QJsonObject> sessionOptions = {}, QWidget *parent = nullptr);
+                         std::function<void()> onRemove, QList<PaymentSubjectOption> subjectOptions = {},
+                         QList<PaymentSessionOption> sessionOptions = {}, QWidget *parent = nullptr);
     ~SmartPaymentItemCard() override;
 
     const PaymentItem &item() const { return m_item; }
     // The owner's copy of the item; the texts typed stay as they are.
     void setItem(const PaymentItem &item);
     void setAllowedTypes(const QList<PaymentItemType> &allowedTypes);
-    void setOptions(const QList<QJsonObject> &subjectOptions, const QList<QJsonObject> &sessionOptions);
+    void setOptions(const QList<PaymentSubjectOption> &subjectOptions, const QList<PaymentSessionOption> &sessionOptions);
 
     // The first days of the previous month, this month and the next three, from `today`.
     static QList<QDateTime> monthChoices(QDate today);
     // "ديسمبر 2025".
     static QString monthLabel(QDate firstDay);
     // "حصة 20/01 (مجدولة)".
-    static QString sessionLabel(const QJsonObject &session);
+    static QString sessionLabel(const PaymentSessionOption &session);
 
 private:
     QHBoxLayout *buildTypeRow();
@@ -69,15 +67,15 @@ private:
     void onSessionChosen(int index);
     void onMonthChosen(int index);
     void stepSessions(int by);
-    std::optional<QJsonObject> subjectOption(const QString &id) const;
+    std::optional<PaymentSubjectOption> subjectOption(const QString &id) const;
     void report();
 
     PaymentItem m_item;
     QList<PaymentItemType> m_allowedTypes;
     ChangeCallback m_onChanged;
     std::function<void()> m_onRemove;
-    QList<QJsonObject> m_subjectOptions;
-    QList<QJsonObject> m_sessionOptions;
+    QList<PaymentSubjectOption> m_subjectOptions;
+    QList<PaymentSessionOption> m_sessionOptions;
     int _sessionCount = 1;
     double _sessionPrice = 0;
 

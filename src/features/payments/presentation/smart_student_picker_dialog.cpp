@@ -48,8 +48,8 @@ QLabel *iconLabel(AppIcon icon, int size, const QColor &color, qreal ratio)
 
 SmartStudentPickerDialog::SmartStudentPickerDialog(StudentsRepository &students, Chosen chosen, QWidget *parent)
     : QDialog(parent)
-    , m_students(students)
     , m_chosen(std::move(chosen))
+    , m_picker(students)
     , _grades(EducationalStages::allGrades())
 {
     setObjectName(QStringLiteral("studentPickerDialog"));
@@ -60,8 +60,9 @@ SmartStudentPickerDialog::SmartStudentPickerDialog(StudentsRepository &students,
     column->setSpacing(12);
     column->addWidget(buildHeader());
     column->addWidget(buildBody(), 1);
+    connect(&m_picker, &StateHolderBase::stateChanged, this, &SmartStudentPickerDialog::onStateChanged);
     render();
-    QMetaObject::invokeMethod(this, [this] { Async::start(_loadStudents()); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this] { Async::start(m_picker.load()); }, Qt::QueuedConnection);
 }
 
 SmartStudentPickerDialog::~SmartStudentPickerDialog() = default;
@@ -112,7 +113,7 @@ QWidget *SmartStudentPickerDialog::buildHeader()
     _searchController = new QLineEdit;
     _searchController->setObjectName(QStringLiteral("pickerSearch"));
     _searchController->setPlaceholderText(strings.pick(u"ابحث بالاسم أو رقم الهاتف...", u"Search by name or phone..."));
-    connect(_searchController, &QLineEdit::textChanged, this, &SmartStudentPickerDialog::_filterStudents);
+    connect(_searchController, &QLineEdit::textChanged, &m_picker, &StudentPickerCubit::search);
     auto *clear = new QToolButton;
     clear->setObjectName(QStringLiteral("pickerSearchClear"));
     clear->setIcon(AppIcons::icon(AppIcon::close, ToneColors::of(Tone::grey).strong));
@@ -155,7 +156,7 @@ QWidget *SmartStudentPickerDialog::buildHeader()
     m_countGrade->setObjectName(QStringLiteral("pickerCountGrade"));
     m_countGrade->setCursor(Qt::PointingHandCursor);
     StyleRole::set(m_countGrade, StyleRole::chip);
-    connect(m_countGrade, &QPushButton::clicked, this, [this] { setGrade(std::nullopt); });
+    connect(m_countGrade, &QPushButton::clicked, this, [this] { m_picker.chooseGrade(std::nullopt); });
     countRow->addWidget(m_countGrade);
     countRow->addStretch(1);
     column->addLayout(countRow);
@@ -193,7 +194,7 @@ QWidget *SmartStudentPickerDialog::buildBody()
     auto *retry = new AppButton(strings.pick(u"إعادة المحاولة", u"Retry"), AppButtonType::primary);
     retry->setObjectName(QStringLiteral("pickerRetry"));
     retry->setIcon(AppIcons::icon(AppIcon::refresh, Qt::white));
-    connect(retry, &AppButton::clicked, this, [this] { Async::start(_loadStudents()); });
+    connect(retry, &AppButton::clicked, this, [this] { Async::start(m_picker.load()); });
     errorColumn->addWidget(retry, 0, Qt::AlignCenter);
     errorColumn->addStretch(1);
     m_body->insertWidget(errorPage, error);
@@ -237,56 +238,17 @@ void SmartStudentPickerDialog::showEvent(QShowEvent *event)
     QTimer::singleShot(0, this, [this] { _searchController->setFocus(Qt::OtherFocusReason); });
 }
 
-QCoro::Task<> SmartStudentPickerDialog::_loadStudents()
+void SmartStudentPickerDialog::onStateChanged()
 {
-    const int generation = ++m_loadGeneration;
-    _isLoading = true;
-    _error.reset();
-    render();
-    QPointer<SmartStudentPickerDialog> self(this);
-    try {
-        StudentsQuery query;
-        query.limit = 1000;
-        query.searchQuery = QString();
-        QList<Student> students = co_await m_students.getStudents(query);
-        if (!self || generation != m_loadGeneration)
-            co_return;
-        _allStudents = students;
-        _filteredStudents = std::move(students);
-        _isLoading = false;
-        m_highlight = _searchController->text();
+    const StudentPickerState &state = m_picker.state();
+    // Tiles and chips are built once per loaded list; the search and the grade only show or hide them.
+    if (!state.isLoading && !state.error && (!m_listBuilt || state.students != m_drawnStudents)) {
+        m_listBuilt = true;
+        m_drawnStudents = state.students;
         rebuildGradeChips();
         rebuildTiles();
-    } catch (...) {
-        const QString error = errorText(std::current_exception());
-        Console::print(QStringLiteral("❌ Error loading students: ") + error);
-        if (!self || generation != m_loadGeneration)
-            co_return;
-        _error = error;
-        _isLoading = false;
     }
     render();
-}
-
-void SmartStudentPickerDialog::_filterStudents(const QString &text)
-{
-    _filteredStudents.clear();
-    const QString lowered = text.toLower();
-    for (const Student &student : std::as_const(_allStudents)) {
-        const bool matches =
-            text.isEmpty() || student.name.toLower().contains(lowered) || student.phone.contains(text);
-        const bool inGrade = !_selectedGrade || student.stage == *_selectedGrade;
-        if (matches && inGrade)
-            _filteredStudents.append(student);
-    }
-    m_highlight = text;
-    render();
-}
-
-void SmartStudentPickerDialog::setGrade(const std::optional<QString> &grade)
-{
-    _selectedGrade = grade;
-    _filterStudents(_searchController->text());
 }
 
 void SmartStudentPickerDialog::rebuildGradeChips()
@@ -294,10 +256,10 @@ void SmartStudentPickerDialog::rebuildGradeChips()
     QLayout *row = m_chips->layout();
     LayoutClearing::clearLater(row);
     QPushButton *all = ChoiceChip::make(QStringLiteral("gradeChipAll"), AppStrings::of().pick(u"الكل", u"All"));
-    connect(all, &QPushButton::clicked, this, [this] { setGrade(std::nullopt); });
+    connect(all, &QPushButton::clicked, this, [this] { m_picker.chooseGrade(std::nullopt); });
     row->addWidget(all);
     QSet<QString> stages;
-    for (const Student &student : std::as_const(_allStudents))
+    for (const Student &student : std::as_const(m_drawnStudents))
         stages.insert(student.stage);
     for (const QString &grade : _grades) {
         if (!stages.contains(grade))
@@ -305,7 +267,7 @@ void SmartStudentPickerDialog::rebuildGradeChips()
         QPushButton *button = ChoiceChip::make(QStringLiteral("gradeChip"), gradeLabel(grade));
         button->setProperty("grade", grade);
         connect(button, &QPushButton::clicked, this, [this, grade] {
-            setGrade(_selectedGrade == grade ? std::nullopt : std::optional(grade));
+            m_picker.chooseGrade(m_picker.state().grade == grade ? std::nullopt : std::optional(grade));
         });
         row->addWidget(button);
     }
@@ -318,7 +280,7 @@ void SmartStudentPickerDialog::rebuildTiles()
 {
     qDeleteAll(m_tiles);
     m_tiles.clear();
-    for (const Student &student : std::as_const(_allStudents)) {
+    for (const Student &student : std::as_const(m_drawnStudents)) {
         auto *tile = new StudentListTile(student, m_list);
         connect(tile, &StudentListTile::clicked, this, [this, tile] { choose(tile->student()); });
         m_listLayout->insertWidget(m_listLayout->count() - 1, tile);
@@ -328,27 +290,28 @@ void SmartStudentPickerDialog::rebuildTiles()
 
 void SmartStudentPickerDialog::render()
 {
+    const StudentPickerState &state = m_picker.state();
     for (QPushButton *button : m_chips->findChildren<QPushButton *>()) {
         const QVariant grade = button->property("grade");
-        button->setChecked(grade.isValid() ? _selectedGrade == grade.toString() : !_selectedGrade);
+        button->setChecked(grade.isValid() ? state.grade == grade.toString() : !state.grade);
         StyleRole::setState(button, "selected", button->isChecked());
     }
-    m_count->setText(QString::number(_filteredStudents.size()) + AppStrings::of().pick(u" طالب", u" students"));
-    m_countGrade->setVisible(_selectedGrade.has_value());
-    if (_selectedGrade)
-        m_countGrade->setText(gradeLabel(*_selectedGrade) + QStringLiteral("  ✕"));
+    m_count->setText(QString::number(state.shown.size()) + AppStrings::of().pick(u" طالب", u" students"));
+    m_countGrade->setVisible(state.grade.has_value());
+    if (state.grade)
+        m_countGrade->setText(gradeLabel(*state.grade) + QStringLiteral("  ✕"));
 
-    if (_isLoading) {
+    if (state.isLoading) {
         m_body->setCurrentIndex(loadingPage);
         return;
     }
-    if (_error) {
-        m_errorText->setText(AppStrings::of().pick(u"حدث خطأ: ", u"An error occurred: ") + *_error);
+    if (state.error) {
+        m_errorText->setText(AppStrings::of().pick(u"حدث خطأ: ", u"An error occurred: ") + *state.error);
         m_body->setCurrentIndex(errorPage);
         return;
     }
-    if (_filteredStudents.isEmpty()) {
-        m_emptyText->setText(_searchController->text().isEmpty()
+    if (state.shown.isEmpty()) {
+        m_emptyText->setText(state.search.isEmpty()
                                  ? AppStrings::of().pick(u"لا يوجد طلاب", u"No students")
                                  : AppStrings::of().pick(u"لا توجد نتائج للبحث", u"No search results"));
         m_body->setCurrentIndex(emptyPage);
@@ -356,12 +319,12 @@ void SmartStudentPickerDialog::render()
     }
     // The tiles stay; the filter shows the ones it kept, in the loaded order.
     QSet<QString> shown;
-    for (const Student &student : std::as_const(_filteredStudents))
+    for (const Student &student : std::as_const(state.shown))
         shown.insert(student.id);
     for (StudentListTile *tile : std::as_const(m_tiles)) {
         const bool visible = shown.contains(tile->student().id);
         if (visible)
-            tile->setHighlightText(m_highlight);
+            tile->setHighlightText(state.search);
         tile->setVisible(visible);
     }
     m_body->setCurrentIndex(listPage);

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QCoroTask>
 #include <QDialog>
 #include <QList>
 
 #include <functional>
 #include <optional>
 
+#include "features/payments/bloc/student_picker_cubit.h"
 #include "shared/models/models.h"
 
 class QLabel;
@@ -42,27 +42,19 @@ protected:
 private:
     QWidget *buildHeader();
     QWidget *buildBody();
-    QCoro::Task<> _loadStudents();
-    void _filterStudents(const QString &text);
-    void setGrade(const std::optional<QString> &grade);
+    void onStateChanged();
     void rebuildGradeChips();
     void rebuildTiles();
     void render();
     void choose(const Student &student);
 
-    StudentsRepository &m_students;
     Chosen m_chosen;
-    QList<Student> _allStudents;
-    QList<Student> _filteredStudents;
+    StudentPickerCubit m_picker;
     const QStringList &_grades;
-    std::optional<QString> _selectedGrade;
-    bool _isLoading = true;
-    std::optional<QString> _error;
-    // Bumped by every load, so that an older answer is dropped.
-    int m_loadGeneration = 0;
+    // The students the tiles and chips were built from.
+    QList<Student> m_drawnStudents;
+    bool m_listBuilt = false;
     bool m_focusedOnce = false;
-    // The search text the list was last drawn with.
-    QString m_highlight;
 
     QLineEdit *_searchController = nullptr;
     QWidget *m_chipsArea = nullptr;

@@ -74,12 +74,13 @@ QCoro::Task<> SettingsRepository::deleteCoursePrice(QString priceId)
         co_await refreshCoursePrices(*centerId);
 }
 
-QCoro::Task<QJsonObject> SettingsRepository::simulatePriceImpact(QString centerId, QString subjectName,
+QCoro::Task<PriceImpact> SettingsRepository::simulatePriceImpact(QString centerId, QString subjectName,
                                                                  std::optional<QString> gradeLevel, double newPrice)
 {
     requireOnline(QStringLiteral("Price simulation is only available online"));
-    co_return co_await m_remote.simulatePriceImpact(std::move(centerId), std::move(subjectName), std::move(gradeLevel),
-                                                    newPrice);
+    const QJsonObject answer = co_await m_remote.simulatePriceImpact(std::move(centerId), std::move(subjectName),
+                                                                     std::move(gradeLevel), newPrice);
+    co_return PriceImpact::fromMap(answer);
 }
 
 QCoro::Task<QString> SettingsRepository::addCenterUser(QString fullName, QString phone, QString role)

@@ -9,6 +9,7 @@
 
 #include "features/settings/data/settings_local_source.h"
 #include "features/settings/data/settings_remote_source.h"
+#include "features/settings/domain/price_impact.h"
 
 class NetworkMonitor;
 
@@ -28,7 +29,7 @@ public:
                                            std::optional<QString> gradeLevel, std::optional<double> monthlyPrice,
                                            qint64 sessionsPerMonth);
     QCoro::Task<> deleteCoursePrice(QString priceId);
-    QCoro::Task<QJsonObject> simulatePriceImpact(QString centerId, QString subjectName,
+    QCoro::Task<PriceImpact> simulatePriceImpact(QString centerId, QString subjectName,
                                                  std::optional<QString> gradeLevel, double newPrice);
     QCoro::Task<QList<CenterUser>> getCenterUsers();
     // Gives the new account's initial password, to be shown once.

@@ -5,6 +5,8 @@
 #include <optional>
 #include <variant>
 
+#include "features/settings/bloc/course_prices_event.h"
+
 // What the price dialog holds when the user saves: the choices and the texts as typed (hidden
 // fields included), and the centre's billing type as flags.
 struct CoursePriceDraft
@@ -17,24 +19,6 @@ struct CoursePriceDraft
     QString sessionsPerMonthText;
     bool monthlyBilling = false;
     bool perSessionBilling = false;
-};
-
-// The price a draft saves.
-struct CoursePriceValues
-{
-    QString subjectName;
-    std::optional<QString> gradeLevel;
-    double sessionPrice = 0;
-    std::optional<double> monthlyPrice;
-    qint64 sessionsPerMonth = 8;
-};
-
-// What the impact analysis asks the backend: the effect of a new monthly price.
-struct PriceImpactQuestion
-{
-    QString subjectName;
-    std::optional<QString> gradeLevel;
-    double newMonthlyPrice = 0;
 };
 
 // The rules of the price dialog, apart from its widgets.

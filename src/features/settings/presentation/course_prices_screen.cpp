@@ -8,8 +8,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/error/app_exceptions.h"
-#include "core/error/message_exception.h"
 #include "core/providers/center_provider.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/style_role.h"
@@ -20,9 +18,9 @@
 #include "features/settings/presentation/price_impact_dialog.h"
 #include "features/settings/presentation/price_removal_dialog.h"
 #include "features/subjects/data/subjects_repository.h"
-#include "platform/async.h"
 #include "shared/widgets/app_button.h"
 #include "shared/widgets/circular_spinner.h"
+#include "shared/widgets/confirm_dialog.h"
 #include "shared/widgets/layout_clearing.h"
 #include "shared/widgets/loading_indicator.h"
 #include "shared/widgets/snack_bar.h"
@@ -57,22 +55,17 @@ QDialog *progressDialog(QWidget *parent)
     return dialog;
 }
 
-QString failureText(const std::exception_ptr &error)
-{
-    return QStringLiteral("خطأ: ") + errorText(error);
-}
-
 } // namespace
 
 CoursePricesScreen::CoursePricesScreen(SettingsRepository &prices, SubjectsRepository &subjects,
                                        CenterProvider &center, std::optional<QString> preselectedSubject,
                                        bool autoOpenAddDialog, QWidget *parent)
     : QWidget(parent)
-    , m_prices(prices)
-    , m_subjects(subjects)
     , m_center(center)
-    , m_preselectedSubject(std::move(preselectedSubject))
+    , m_preselectedSubject(preselectedSubject)
     , m_autoOpenAddDialog(autoOpenAddDialog)
+    , m_bloc(prices, center, [&subjects] { return subjects.getSubjects(); }, std::move(preselectedSubject),
+             autoOpenAddDialog)
     , m_body(new QStackedLayout)
     , m_addButton(new AppButton(QStringLiteral("إضافة سعر"), AppButtonType::success))
 {
@@ -103,66 +96,65 @@ CoursePricesScreen::CoursePricesScreen(SettingsRepository &prices, SubjectsRepos
     m_addButton->setObjectName(QStringLiteral("addPriceButton"));
     m_addButton->setIcon(AppIcons::icon(AppIcon::add, Qt::white));
 
-    connect(refresh, &QToolButton::clicked, this, [this] { Async::start(loadData()); });
+    connect(refresh, &QToolButton::clicked, this, [this] { m_bloc.add(LoadCoursePrices{}); });
     connect(m_addButton, &AppButton::clicked, this, [this] { showPriceDialog(std::nullopt, std::nullopt); });
     // The role may be resolved after the screen opened: the write controls follow it.
-    connect(&m_center, &CenterProvider::changed, this, [this] { render(m_state); });
+    connect(&m_center, &CenterProvider::changed, this, &CoursePricesScreen::render);
+    connect(&m_bloc, &StateHolderBase::stateChanged, this, &CoursePricesScreen::onStateChanged);
+    connect(&m_bloc, &CoursePricesBloc::notice, this,
+            [this](CoursePricesNotice, const QString &message) { SnackBar::show(this, message); });
+    connect(&m_bloc, &CoursePricesBloc::priceSaved, this, [this] {
+        if (m_priceDialog)
+            m_priceDialog->close();
+    });
+    connect(&m_bloc, &CoursePricesBloc::priceDeleted, this, [this] {
+        if (m_removalDialog)
+            m_removalDialog->close();
+    });
+    connect(&m_bloc, &CoursePricesBloc::impactReady, this, &CoursePricesScreen::showImpact);
+    connect(&m_bloc, &CoursePricesBloc::addDialogWanted, this, [this](const QString &subject) {
+        if (!m_priceDialog)
+            showPriceDialog(std::nullopt, subject);
+    });
 
-    render(m_state);
-    Async::start(loadData());
-}
-
-QString CoursePricesScreen::centerId() const
-{
-    const std::optional<QString> id = m_center.centerId();
-    if (!id || id->isEmpty())
-        throw MessageException(QStringLiteral("السنتر غير معرف"));
-    return *id;
+    render();
+    m_bloc.add(LoadCoursePrices{});
 }
 
 bool CoursePricesScreen::canChange() const
 {
-    return m_center.isManager();
+    return m_bloc.canChange();
 }
 
-QCoro::Task<> CoursePricesScreen::loadData()
+void CoursePricesScreen::onStateChanged()
 {
-    const int generation = ++m_loadGeneration;
-    QPointer<CoursePricesScreen> self(this);
-    CoursePricesState next = m_state;
-    next.loading = true;
-    next.error.reset();
-    render(next);
-    try {
-        QList<CoursePrice> prices = co_await m_prices.getCoursePrices(centerId());
-        if (!self)
-            co_return;
-        QList<Subject> subjects = co_await m_subjects.getSubjects();
-        if (!self || generation != m_loadGeneration)
-            co_return;
-        next = CoursePricesState{std::move(prices), std::move(subjects), m_center.billingConfig(),
-                                 false, std::nullopt};
-    } catch (...) {
-        if (!self || generation != m_loadGeneration)
-            co_return;
-        next = m_state;
-        next.loading = false;
-        next.error = errorText(std::current_exception());
-        render(next);
-        co_return;
+    const CoursePricesState &now = state();
+    if (now.loading != m_drawnLoading || now.error != m_drawnError || now.prices != m_drawnPrices)
+        render();
+    showBusy();
+}
+
+void CoursePricesScreen::showBusy()
+{
+    if (m_priceDialog)
+        m_priceDialog->setSaving(state().saving);
+    if (m_removalDialog)
+        m_removalDialog->setBusy(state().deleting);
+    if (state().simulating && !m_progress && m_priceDialog) {
+        m_progress = progressDialog(m_priceDialog);
+        m_progress->setAttribute(Qt::WA_DeleteOnClose);
+        m_progress->open();
+    } else if (!state().simulating && m_progress) {
+        m_progress->close();
     }
-    render(next);
-
-    if (!m_autoOpenAddDialog || !m_preselectedSubject || !canChange())
-        co_return;
-    co_await Async::delay(autoOpenDelayMs);
-    if (self && !m_priceDialog)
-        showPriceDialog(std::nullopt, m_preselectedSubject);
 }
 
-void CoursePricesScreen::render(const CoursePricesState &state)
+void CoursePricesScreen::render()
 {
-    m_state = state;
+    const CoursePricesState &state = this->state();
+    m_drawnLoading = state.loading;
+    m_drawnError = state.error;
+    m_drawnPrices = state.prices;
     LayoutClearing::clearLater(m_body);
 
     QWidget *page = nullptr;
@@ -209,7 +201,7 @@ QWidget *CoursePricesScreen::errorView(const QString &text)
     column->addWidget(message);
     auto *retry = new AppButton(QStringLiteral("إعادة المحاولة"));
     retry->setObjectName(QStringLiteral("retryButton"));
-    connect(retry, &AppButton::clicked, this, [this] { Async::start(loadData()); });
+    connect(retry, &AppButton::clicked, this, [this] { m_bloc.add(LoadCoursePrices{}); });
     column->addWidget(retry, 0, Qt::AlignCenter);
     column->addStretch(1);
     return view;
@@ -263,69 +255,27 @@ void CoursePricesScreen::showPriceDialog(std::optional<CoursePrice> editing, std
     CoursePriceDialogSetup setup;
     setup.editing = std::move(editing);
     setup.subject = std::move(preselectedSubject);
-    for (const Subject &subject : m_state.subjects)
+    for (const Subject &subject : state().subjects)
         setup.subjectNames.append(subject.name);
     setup.gradeNames = m_center.availableGrades();
-    setup.billing = m_state.billing;
+    setup.billing = state().billing;
 
     auto *dialog = new CoursePriceDialog(std::move(setup), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     m_priceDialog = dialog;
-    QPointer<CoursePriceDialog> guarded(dialog);
     connect(dialog, &CoursePriceDialog::saveRequested, this,
-            [this, guarded](const CoursePriceValues &values) { Async::start(savePrice(guarded, values)); });
+            [this](const CoursePriceValues &values) { m_bloc.add(SaveCoursePrice{values}); });
     connect(dialog, &CoursePriceDialog::impactRequested, this,
-            [this, guarded](const PriceImpactQuestion &question) { Async::start(analyseImpact(guarded, question)); });
+            [this](const PriceImpactQuestion &question) { m_bloc.add(SimulatePriceImpact{question}); });
     dialog->open();
 }
 
-QCoro::Task<> CoursePricesScreen::savePrice(QPointer<CoursePriceDialog> dialog, CoursePriceValues values)
+void CoursePricesScreen::showImpact(const PriceImpact &impact)
 {
-    if (!dialog || dialog->isSaving())
-        co_return;
-    QPointer<CoursePricesScreen> self(this);
-    dialog->setSaving(true);
-    try {
-        co_await m_prices.upsertCoursePrice(centerId(), values.subjectName, values.sessionPrice,
-                                                                 values.gradeLevel, values.monthlyPrice,
-                                                                 values.sessionsPerMonth);
-    } catch (...) {
-        if (self && dialog) {
-            dialog->setSaving(false);
-            SnackBar::show(this, failureText(std::current_exception()));
-        }
-        co_return;
-    }
-    if (!self || !dialog)
-        co_return;
-    dialog->close();
-    Async::start(loadData());
-    SnackBar::show(this, QStringLiteral("تم حفظ السعر بنجاح ✅"));
-}
-
-QCoro::Task<> CoursePricesScreen::analyseImpact(QPointer<CoursePriceDialog> dialog, PriceImpactQuestion question)
-{
-    QPointer<CoursePricesScreen> self(this);
-    QPointer<QDialog> progress(progressDialog(dialog));
-    progress->setAttribute(Qt::WA_DeleteOnClose);
-    progress->open();
-    QJsonObject result;
-    try {
-        result = co_await m_prices.simulatePriceImpact(centerId(), question.subjectName,
-                                                                           question.gradeLevel,
-                                                                           question.newMonthlyPrice);
-    } catch (...) {
-        if (progress)
-            progress->close();
-        if (self && dialog)
-            SnackBar::show(this, failureText(std::current_exception()));
-        co_return;
-    }
-    if (progress)
-        progress->close();
-    if (!self || !dialog)
-        co_return;
-    auto *answer = new PriceImpactDialog(result, dialog);
+    // The answer shows over the price dialog it was asked from, while that is open.
+    if (!m_priceDialog)
+        return;
+    auto *answer = new PriceImpactDialog(impact, m_priceDialog);
     answer->setAttribute(Qt::WA_DeleteOnClose);
     answer->open();
 }
@@ -336,27 +286,8 @@ void CoursePricesScreen::confirmDeletePrice(const CoursePrice &price)
         return;
     auto *dialog = new PriceRemovalDialog(price, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    QPointer<PriceRemovalDialog> guarded(dialog);
+    m_removalDialog = dialog;
     const QString priceId = price.id;
-    connect(dialog, &PriceRemovalDialog::confirmed, this, [this, guarded, priceId] {
-        Async::start([](QPointer<CoursePricesScreen> self, QPointer<PriceRemovalDialog> dialog,
-                        QString id) -> QCoro::Task<> {
-            dialog->setBusy(true);
-            try {
-                co_await self->m_prices.deleteCoursePrice(id);
-            } catch (...) {
-                if (self && dialog) {
-                    dialog->setBusy(false);
-                    SnackBar::show(self, failureText(std::current_exception()));
-                }
-                co_return;
-            }
-            if (!self || !dialog)
-                co_return;
-            dialog->close();
-            Async::start(self->loadData());
-            SnackBar::show(self, QStringLiteral("تم الحذف"));
-        }(this, guarded, priceId));
-    });
+    connect(dialog, &PriceRemovalDialog::confirmed, this, [this, priceId] { m_bloc.add(DeleteCoursePrice{priceId}); });
     dialog->open();
 }

@@ -1,7 +1,6 @@
 #include "features/settings/presentation/price_impact_dialog.h"
 
 #include <QHBoxLayout>
-#include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -11,7 +10,6 @@
 #include "core/theme/app_icons.h"
 #include "core/theme/style_role.h"
 #include "core/theme/tone_colors.h"
-#include "core/utils/json_read.h"
 #include "shared/widgets/flow_layout.h"
 
 namespace {
@@ -50,16 +48,15 @@ QWidget *revenueBox(double difference, QWidget *context)
 
 } // namespace
 
-PriceImpactDialog::PriceImpactDialog(const QJsonObject &result, QWidget *parent) : QDialog(parent)
+PriceImpactDialog::PriceImpactDialog(const PriceImpact &impact, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("priceImpactDialog"));
     setWindowTitle(QStringLiteral("محاكاة التأثير المالي"));
     setMinimumWidth(420);
 
-    const QJsonValue invoices = result.value(QStringLiteral("impacted_invoices"));
-    const bool impacted = invoices.toDouble(0) != 0;
-    const double difference = result.value(QStringLiteral("revenue_difference")).toDouble(0);
-    const QStringList students = JsonRead::textList(JsonRead::field(result, QStringLiteral("sample_students")));
+    const bool impacted = impact.changesAnything();
+    const double difference = impact.revenueDifference;
+    const QStringList &students = impact.sampleStudents;
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 20, 24, 16);
@@ -78,7 +75,7 @@ PriceImpactDialog::PriceImpactDialog(const QJsonObject &result, QWidget *parent)
         calm->setWordWrap(true);
         column->addWidget(calm);
     } else {
-        auto *warning = new QLabel(QStringLiteral("تنبيه: هذا التغيير سيؤثر على ") + JsonRead::textOf(invoices)
+        auto *warning = new QLabel(QStringLiteral("تنبيه: هذا التغيير سيؤثر على ") + QString::number(impact.impactedInvoices)
                                    + QStringLiteral(" فاتورة معلقة!"));
         warning->setObjectName(QStringLiteral("impactSummary"));
         warning->setWordWrap(true);

@@ -1,7 +1,8 @@
 #pragma once
 
 #include <QDialog>
-#include <QJsonObject>
+
+#include "features/settings/domain/price_impact.h"
 
 // What a new monthly price would do to the pending invoices, as the backend's simulation answered:
 // either that nothing changes, or how many invoices change, the expected difference in revenue and
@@ -11,6 +12,5 @@ class PriceImpactDialog final : public QDialog
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(PriceImpactDialog)
 public:
-    // `result` holds "impacted_invoices", "revenue_difference" and "sample_students".
-    PriceImpactDialog(const QJsonObject &result, QWidget *parent);
+    PriceImpactDialog(const PriceImpact &impact, QWidget *parent);
 };

@@ -40,10 +40,10 @@ TEST_F(RecordPaymentRenderTest, TheFormUnderPerSessionBilling)
 
 TEST_F(RecordPaymentRenderTest, AnItemCardWithItsSessionContext)
 {
-    const QList<QJsonObject> subjects{
-        {{"id", "m1"}, {"name", "رياضيات"}, {"teacher_id", "t1"}, {"teacher_name", "أ. سامي"}, {"price", 75}}};
-    const QList<QJsonObject> sessions{
-        {{"id", "x1"}, {"date", "2026-01-20T16:00:00"}, {"subject_id", "m1"}}};
+    const QList<PaymentSubjectOption> subjects{PaymentSubjectOption::fromMap(
+        {{"id", "m1"}, {"name", "رياضيات"}, {"teacher_id", "t1"}, {"teacher_name", "أ. سامي"}, {"price", 75}})};
+    const QList<PaymentSessionOption> sessions{
+        PaymentSessionOption::fromMap({{"id", "x1"}, {"date", "2026-01-20T16:00:00"}, {"subject_id", "m1"}})};
     std::unique_ptr<QWidget> frame;
     renderAll("payments", "payment_item_card", [&]() -> QWidget * {
         frame = std::make_unique<QWidget>();

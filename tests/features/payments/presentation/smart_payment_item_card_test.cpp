@@ -26,12 +26,22 @@ protected:
                 stored = edited;
                 card->setItem(edited);
             },
-            [this] { ++removals; }, std::move(subjects), std::move(sessions));
+            [this] { ++removals; }, optionsOf<PaymentSubjectOption>(subjects), optionsOf<PaymentSessionOption>(sessions));
         window.layout()->addWidget(card);
         resize(700, 500);
         window.show();
         settle(50);
         return card;
+    }
+
+    // The offers as the backend's maps read them.
+    template<typename Option>
+    static QList<Option> optionsOf(const QList<QJsonObject> &maps)
+    {
+        QList<Option> options;
+        for (const QJsonObject &map : maps)
+            options.append(Option::fromMap(map));
+        return options;
     }
 
     static QList<PaymentItemType> allTypes()

@@ -141,5 +141,5 @@ TEST_F(SettingsRepositoryTest, AWriteRefreshesTheCachedListAndAFailedOneLeavesIt
     EXPECT_EQ(local.getCenterUsers().size(), 2);
     EXPECT_FALSE(KeyValueStore::instance().getString("cache_settings_users_c1")->contains(password));
 
-    EXPECT_EQ(await(repository.simulatePriceImpact(centerId, "Math", {}, 400)).value("impacted_invoices"), 4);
+    EXPECT_EQ(await(repository.simulatePriceImpact(centerId, "Math", {}, 400)).impactedInvoices, 4);
 }

@@ -2,7 +2,6 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QJsonArray>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
@@ -159,33 +158,20 @@ QWidget *listCard(const QString &objectName, AppIcon icon, const QString &title,
     return card;
 }
 
-QJsonArray listOf(const QJsonObject &statement, const QString &key)
-{
-    return statement.value(key).toArray();
-}
-
 } // namespace
 
 namespace StatementSections {
 
-double number(const QJsonObject &object, const QString &key)
+QString enrolmentTitle(const StatementEnrolment &enrolment)
 {
-    return object.value(key).toDouble(0);
-}
-
-QString enrolmentTitle(const QJsonObject &enrolment)
-{
-    const QJsonObject group = enrolment.value(QStringLiteral("groups")).toObject();
-    const QString groupName = group.value(QStringLiteral("group_name")).toString();
-    if (!groupName.isEmpty())
-        return groupName;
-    const QString courseName = group.value(QStringLiteral("courses")).toObject().value(QStringLiteral("name")).toString();
-    if (!courseName.isEmpty())
-        return courseName;
+    if (!enrolment.groupName.isEmpty())
+        return enrolment.groupName;
+    if (!enrolment.courseName.isEmpty())
+        return enrolment.courseName;
     return pick(u"مادة غير معروفة", u"Unknown subject");
 }
 
-QWidget *summary(const QJsonObject &statement)
+QWidget *summary(const AccountStatement &statement)
 {
     auto *box = new QWidget;
     box->setObjectName(QStringLiteral("statementSummary"));
@@ -198,9 +184,9 @@ QWidget *summary(const QJsonObject &statement)
     column->addWidget(heading);
     auto *cards = new QHBoxLayout;
     cards->setSpacing(16);
-    const double due = number(statement, QStringLiteral("total_due"));
+    const double due = statement.totalDue;
     auto *paid = new SummaryCard(QStringLiteral("totalPaidCard"), pick(u"المدفوع", u"Paid"),
-                                 number(statement, QStringLiteral("total_paid")), AppIcon::check, greenGradient);
+                                 statement.totalPaid, AppIcon::check, greenGradient);
     paid->setProperty("tone", QStringLiteral("green"));
     auto *remaining = new SummaryCard(QStringLiteral("totalDueCard"), pick(u"المتبقي", u"Remaining"), due, AppIcon::clock,
                                       due > 0 ? orangeGradient : greyGradient);
@@ -211,51 +197,50 @@ QWidget *summary(const QJsonObject &statement)
     return box;
 }
 
-QWidget *enrolledSubjects(const QJsonObject &statement)
+QWidget *enrolledSubjects(const AccountStatement &statement)
 {
     QWidget *box = section(QStringLiteral("enrolledSubjects"), AppIcon::school, blue700,
                            pick(u"المواد المسجلة", u"Enrolled subjects"));
     auto *column = static_cast<QVBoxLayout *>(box->layout());
-    const QJsonArray enrolments = listOf(statement, QStringLiteral("enrollments"));
+    const QList<StatementEnrolment> &enrolments = statement.enrolments;
     if (enrolments.isEmpty()) {
         column->addWidget(emptyCard(QStringLiteral("noEnrolments"), pick(u"لا توجد مواد مسجلة", u"No enrolled subjects"),
                                     box->devicePixelRatioF()));
         return box;
     }
     for (qsizetype i = 0; i < enrolments.size(); ++i) {
-        const QJsonObject enrolment = enrolments.at(i).toObject();
+        const StatementEnrolment &enrolment = enrolments.at(i);
         auto *active = new TintedPill(QStringLiteral("enrolmentStatus"));
         active->setContent(pick(u"نشط", u"Active"), green700);
         column->addWidget(listCard(QStringLiteral("enrolment_%1").arg(i), AppIcon::book, enrolmentTitle(enrolment),
-                                   FormUtils::fixedHalfUp(number(enrolment, QStringLiteral("calculated_fee")), 0)
+                                   FormUtils::fixedHalfUp(enrolment.monthlyFee, 0)
                                        + pick(u" ج / شهر", u" EGP / month"),
                                    active, box->devicePixelRatioF()));
     }
     return box;
 }
 
-QWidget *paymentHistory(const QJsonObject &statement)
+QWidget *paymentHistory(const AccountStatement &statement)
 {
     QWidget *box = section(QStringLiteral("paymentHistory"), AppIcon::clock, purple700,
                            pick(u"سجل المدفوعات", u"Payment history"));
     auto *column = static_cast<QVBoxLayout *>(box->layout());
-    const QJsonArray payments = listOf(statement, QStringLiteral("payments"));
+    const QList<StatementPayment> &payments = statement.payments;
     if (payments.isEmpty()) {
         column->addWidget(emptyCard(QStringLiteral("noPayments"), pick(u"لا توجد مدفوعات", u"No payments"),
                                     box->devicePixelRatioF()));
         return box;
     }
     for (qsizetype i = 0; i < payments.size(); ++i) {
-        const QJsonObject payment = payments.at(i).toObject();
-        const std::optional<QDateTime> createdAt =
-            WireFormats::parseIsoDateTime(payment.value(QStringLiteral("created_at")).toString());
+        const StatementPayment &payment = payments.at(i);
+        const std::optional<QDateTime> &createdAt = payment.createdAt;
         auto *paid = new QLabel(pick(u"المدفوع: ", u"Paid: ")
-                                + FormUtils::fixedHalfUp(number(payment, QStringLiteral("paid_amount")), 2) + currency());
+                                + FormUtils::fixedHalfUp(payment.paidAmount, 2) + currency());
         paid->setObjectName(QStringLiteral("historyPaid"));
         column->addWidget(listCard(QStringLiteral("historyRow_%1").arg(i), AppIcon::money,
                                    createdAt ? WireFormats::calendarDate(*createdAt) : QStringLiteral("-"),
                                    pick(u"المبلغ: ", u"Amount: ")
-                                       + FormUtils::fixedHalfUp(number(payment, QStringLiteral("amount")), 2) + currency(),
+                                       + FormUtils::fixedHalfUp(payment.amount, 2) + currency(),
                                    paid, box->devicePixelRatioF()));
     }
     return box;

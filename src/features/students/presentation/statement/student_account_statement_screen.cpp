@@ -9,21 +9,16 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <stdexcept>
 
 #include "core/error/app_exceptions.h"
 #include "core/l10n/app_strings.h"
-#include "core/offline/network_monitor.h"
 #include "core/routing/app_router.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_typography.h"
 #include "core/theme/theme_manager.h"
 #include "core/theme/tone_colors.h"
-#include "features/payments/data/payment_repository.h"
-#include "features/students/data/account_statement_export_service.h"
 #include "features/students/presentation/statement/statement_header.h"
 #include "features/students/presentation/statement/statement_sections.h"
-#include "platform/async.h"
 #include "platform/clock.h"
 #include "platform/share_service.h"
 #include "shared/widgets/app_button.h"
@@ -50,9 +45,9 @@ double easeInOut(double t)
 StudentAccountStatementScreen::StudentAccountStatementScreen(PaymentRepository &payments, QString studentId,
                                                              QString studentName, QWidget *parent)
     : QWidget(parent)
-    , m_payments(payments)
     , m_studentId(std::move(studentId))
     , m_studentName(std::move(studentName))
+    , m_bloc(payments, m_studentId)
     , m_header(new StatementHeader(m_studentName))
     , m_body(new QStackedLayout)
     , m_fadeTimer(new ClockTimer(this))
@@ -72,9 +67,10 @@ StudentAccountStatementScreen::StudentAccountStatementScreen(PaymentRepository &
     connect(m_header->shareButton(), &QToolButton::clicked, this, &StudentAccountStatementScreen::_share);
     connect(m_fadeTimer, &ClockTimer::timeout, this, &StudentAccountStatementScreen::onFadeFrame);
     connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, &StudentAccountStatementScreen::render);
+    connect(&m_bloc, &StateHolderBase::stateChanged, this, &StudentAccountStatementScreen::onStateChanged);
 
     render();
-    Async::start(_loadAccountStatement());
+    m_bloc.add(LoadAccountStatement{});
 }
 
 void StudentAccountStatementScreen::showEvent(QShowEvent *event)
@@ -93,36 +89,13 @@ double StudentAccountStatementScreen::contentOpacity() const
 
 void StudentAccountStatementScreen::reload()
 {
-    Async::start(_loadAccountStatement());
+    m_bloc.add(LoadAccountStatement{});
 }
 
-QCoro::Task<> StudentAccountStatementScreen::_loadAccountStatement()
+void StudentAccountStatementScreen::onStateChanged()
 {
-    const int generation = ++m_loadGeneration;
-    QPointer<StudentAccountStatementScreen> self(this);
-    m_state.isLoading = true;
-    m_state.error.reset();
     render();
-
-    QJsonObject statement;
-    std::optional<QString> failure;
-    try {
-        statement = co_await m_payments.getStudentAccountStatement(m_studentId);
-        // Offline the repository answers an empty statement: shown, it would read as a settled account.
-        if (statement.isEmpty() && !NetworkMonitor::instance().isOnline())
-            throw std::runtime_error(offlineMessage.toStdString());
-    } catch (...) {
-        failure = errorText(std::current_exception());
-    }
-    if (!self || generation != m_loadGeneration)
-        co_return;
-    if (failure)
-        m_state.error = failure;
-    else
-        m_state.statement = statement;
-    m_state.isLoading = false;
-    render();
-    if (!failure && !m_hasFaded)
+    if (!state().isLoading && !state().error && !m_hasFaded)
         startFade();
 }
 
@@ -131,26 +104,25 @@ void StudentAccountStatementScreen::render()
     m_header->retranslate();
     LayoutClearing::clearLater(m_body);
     QWidget *page = nullptr;
-    if (m_state.isLoading) {
+    if (state().isLoading) {
         page = new LoadingIndicator;
         page->setObjectName(QStringLiteral("statementLoading"));
-    } else if (m_state.error) {
-        page = errorView(*m_state.error);
+    } else if (state().error) {
+        page = errorView(*state().error);
     } else {
         page = contentView();
     }
     m_body->addWidget(page);
     m_body->setCurrentWidget(page);
     // Nothing is exported but a statement that was read.
-    const bool canExport = !m_state.isLoading && m_state.statement.has_value() && !m_state.error;
-    m_header->exportButton()->setEnabled(canExport);
-    m_header->shareButton()->setEnabled(canExport);
+    m_header->exportButton()->setEnabled(state().canExport());
+    m_header->shareButton()->setEnabled(state().canExport());
     m_header->setScrolled(0);
 }
 
 QWidget *StudentAccountStatementScreen::contentView()
 {
-    const QJsonObject statement = m_state.statement.value_or(QJsonObject());
+    const AccountStatement statement = state().statement.value_or(AccountStatement{});
     auto *inner = new QWidget;
     inner->setObjectName(QStringLiteral("statementContent"));
     auto *column = new QVBoxLayout(inner);
@@ -232,18 +204,12 @@ void StudentAccountStatementScreen::onFadeFrame()
     m_fadeTimer->start(std::min(fadeFrameMs, fadeMs - elapsed), false);
 }
 
-QByteArray StudentAccountStatementScreen::_generatePdf() const
-{
-    return AccountStatementExportService::generateAccountStatementPdf(m_state.statement.value_or(QJsonObject()),
-                                                                     m_studentName);
-}
-
 void StudentAccountStatementScreen::_exportPDF()
 {
-    if (!m_state.statement || m_state.isLoading)
+    if (!state().canExport())
         return;
     try {
-        ShareService::instance().sharePdf(_generatePdf(), QStringLiteral("statement_"), m_studentId);
+        ShareService::instance().sharePdf(m_bloc.statementPdf(m_studentName), QStringLiteral("statement_"), m_studentId);
     } catch (...) {
         SnackBar::show(this, pick(u"فشل التصدير: ", u"Export failed: ") + errorText(std::current_exception()),
                        SnackBarKind::failure);

@@ -1,26 +1,16 @@
 #pragma once
 
-#include <QCoroTask>
-#include <QJsonObject>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
-#include <optional>
+#include "features/payments/bloc/account_statement_bloc.h"
 
 class ClockTimer;
 class PaymentRepository;
 class QGraphicsOpacityEffect;
 class QStackedLayout;
 class StatementHeader;
-
-struct StudentAccountStatementState
-{
-    bool isLoading = true;
-    // None until a load succeeds.
-    std::optional<QJsonObject> statement;
-    std::optional<QString> error;
-};
 
 // A student's account as the backend computes it: the totals paid and still due, the enrolments
 // with their monthly fees and the payments, exported and shared as a one-page PDF. It is read
@@ -31,7 +21,7 @@ class StudentAccountStatementScreen final : public QWidget
     Q_DISABLE_COPY_MOVE(StudentAccountStatementScreen)
 public:
     static constexpr qint64 fadeMs = 800;
-    static inline const QString offlineMessage = QStringLiteral("لا يمكن عرض كشف الحساب بدون اتصال بالإنترنت");
+    static inline const QString offlineMessage = AccountStatementBloc::offlineMessage;
 
     // The repository is the root's (AppScope) and outlives the screen.
     StudentAccountStatementScreen(PaymentRepository &payments, QString studentId, QString studentName,
@@ -39,7 +29,7 @@ public:
 
     const QString &studentId() const { return m_studentId; }
     const QString &studentName() const { return m_studentName; }
-    const StudentAccountStatementState &state() const { return m_state; }
+    const AccountStatementState &state() const { return m_bloc.state(); }
     // The content's opacity: 0 before the fade-in, 1 once it ran.
     double contentOpacity() const;
 
@@ -47,23 +37,19 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    QCoro::Task<> _loadAccountStatement();
-    QByteArray _generatePdf() const;
     void _exportPDF();
     void _share();
     void reload();
     void render();
+    void onStateChanged();
     QWidget *contentView();
     QWidget *errorView(const QString &text);
     void startFade();
     void onFadeFrame();
 
-    PaymentRepository &m_payments;
     QString m_studentId;
     QString m_studentName;
-    StudentAccountStatementState m_state;
-    // Only the newest load may store its answer.
-    int m_loadGeneration = 0;
+    AccountStatementBloc m_bloc;
     StatementHeader *m_header;
     QStackedLayout *m_body;
     QPointer<QWidget> m_content;
