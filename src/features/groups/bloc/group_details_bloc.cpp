@@ -190,14 +190,16 @@ QCoro::Task<> GroupDetailsBloc::saveSlot(std::optional<int> position, GroupSlotD
     QList<ScheduleSession> sessions = state()._group.sessions;
     if (!position) {
         sessions.append(slot);
-        co_await saveSlots(sessions, QStringLiteral("تم إضافة الميعاد بنجاح"), QStringLiteral("فشل إضافة الميعاد: "));
+        QCoro::Task<> save = saveSlots(sessions, QStringLiteral("تم إضافة الميعاد بنجاح"), QStringLiteral("فشل إضافة الميعاد: "));
+        co_await std::move(save);
         co_return;
     }
     // The slot edited is gone or moved while its room was checked: nothing is saved.
     if (*position >= sessions.size() || sessions.at(*position).id != slot.id)
         co_return;
     sessions[*position] = slot;
-    co_await saveSlots(sessions, QStringLiteral("تم تعديل الموعد بنجاح"), QStringLiteral("فشل تعديل الموعد: "));
+    QCoro::Task<> save = saveSlots(sessions, QStringLiteral("تم تعديل الموعد بنجاح"), QStringLiteral("فشل تعديل الموعد: "));
+    co_await std::move(save);
 }
 
 QCoro::Task<> GroupDetailsBloc::deleteSlot(QString slotId)
@@ -206,7 +208,8 @@ QCoro::Task<> GroupDetailsBloc::deleteSlot(QString slotId)
         co_return;
     QList<ScheduleSession> sessions = state()._group.sessions;
     sessions.removeIf([&](const ScheduleSession &kept) { return kept.id == slotId; });
-    co_await saveSlots(sessions, QStringLiteral("تم حذف الموعد بنجاح"), QStringLiteral("فشل حذف الموعد: "));
+    QCoro::Task<> save = saveSlots(sessions, QStringLiteral("تم حذف الموعد بنجاح"), QStringLiteral("فشل حذف الموعد: "));
+    co_await std::move(save);
 }
 
 QCoro::Task<> GroupDetailsBloc::saveSlots(QList<ScheduleSession> sessions, QString successText, QString failurePrefix)
@@ -240,20 +243,29 @@ QCoro::Task<> GroupDetailsBloc::saveSlots(QList<ScheduleSession> sessions, QStri
 
 QCoro::Task<> GroupDetailsBloc::withdraw(QString studentId)
 {
+    QCoro::Task<> withdrawal = m_groups.withdrawStudentFromGroup(m_group.id, studentId);
+    QCoro::Task<> run = runMemberChange(std::move(withdrawal), GroupDetailsNotice::withdrawn,
+                                        QStringLiteral("تم سحب الطالب بنجاح"), GroupDetailsNotice::withdrawFailed,
+                                        QStringLiteral("فشل سحب الطالب: "));
+    co_await std::move(run);
+}
+
+QCoro::Task<> GroupDetailsBloc::runMemberChange(QCoro::Task<> change, GroupDetailsNotice done, QString doneText,
+                                                GroupDetailsNotice failed, QString failurePrefix)
+{
     QPointer<GroupDetailsBloc> alive(this);
     try {
-        QCoro::Task<> withdrawal = m_groups.withdrawStudentFromGroup(m_group.id, studentId);
-        co_await std::move(withdrawal);
+        co_await std::move(change);
     } catch (...) {
         const QString error = errorText(std::current_exception());
         if (alive)
-            emit notice(GroupDetailsNotice::withdrawFailed, QStringLiteral("فشل سحب الطالب: ") + error);
+            emit notice(failed, failurePrefix + error);
         co_return;
     }
     if (!alive)
         co_return;
     Async::start(load());
-    emit notice(GroupDetailsNotice::withdrawn, QStringLiteral("تم سحب الطالب بنجاح"));
+    emit notice(done, doneText);
 }
 
 QCoro::Task<> GroupDetailsBloc::findTargets(StudentGroupEnrollment enrollment)
@@ -286,20 +298,11 @@ QCoro::Task<> GroupDetailsBloc::findTargets(StudentGroupEnrollment enrollment)
 
 QCoro::Task<> GroupDetailsBloc::transfer(QString studentId, QString targetGroupId)
 {
-    QPointer<GroupDetailsBloc> alive(this);
-    try {
-        QCoro::Task<> move = m_groups.transferStudentToGroup(m_group.id, studentId, targetGroupId);
-        co_await std::move(move);
-    } catch (...) {
-        const QString error = errorText(std::current_exception());
-        if (alive)
-            emit notice(GroupDetailsNotice::transferFailed, QStringLiteral("فشل النقل: ") + error);
-        co_return;
-    }
-    if (!alive)
-        co_return;
-    Async::start(load());
-    emit notice(GroupDetailsNotice::transferred, QStringLiteral("تم نقل الطالب بنجاح"));
+    QCoro::Task<> move = m_groups.transferStudentToGroup(m_group.id, studentId, targetGroupId);
+    QCoro::Task<> run = runMemberChange(std::move(move), GroupDetailsNotice::transferred,
+                                        QStringLiteral("تم نقل الطالب بنجاح"), GroupDetailsNotice::transferFailed,
+                                        QStringLiteral("فشل النقل: "));
+    co_await std::move(run);
 }
 
 QCoro::Task<> GroupDetailsBloc::startSmartAttendance()

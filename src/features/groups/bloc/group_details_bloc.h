@@ -64,6 +64,10 @@ private:
     QCoro::Task<> deleteSlot(QString slotId);
     QCoro::Task<> saveSlots(QList<ScheduleSession> sessions, QString successText, QString failurePrefix);
     QCoro::Task<> withdraw(QString studentId);
+    // Awaits a change of the members: a success reloads the page and tells `doneText`, a failure
+    // tells `failurePrefix` and the error.
+    QCoro::Task<> runMemberChange(QCoro::Task<> change, GroupDetailsNotice done, QString doneText,
+                                  GroupDetailsNotice failed, QString failurePrefix);
     QCoro::Task<> findTargets(StudentGroupEnrollment enrollment);
     QCoro::Task<> transfer(QString studentId, QString targetGroupId);
     QCoro::Task<> startSmartAttendance();

@@ -2,6 +2,7 @@
 
 #include <QTest>
 
+#include "features/attendance/bloc/group_smart_session.h"
 #include "features/attendance/data/attendance_repository.h"
 #include "features/groups/data/groups_data_fixture.h"
 #include "features/groups/data/groups_repository.h"
@@ -54,9 +55,7 @@ protected:
     {
         GroupDetailsLinks links{
             .timetable = GroupTimetable::accessOf(schedule),
-            .createSmartSession = [this](QString groupId, QDateTime opens, QDateTime onTime, QDateTime closes) {
-                return sessionIdOf(attendance.createSmartSession(closes, groupId, onTime, opens));
-            }};
+            .createSmartSession = GroupSmartSession::starterOf(attendance)};
         bloc = std::make_unique<GroupDetailsBloc>(group, groups, std::move(links));
         QObject::connect(bloc.get(), &GroupDetailsBloc::notice,
                          [this](GroupDetailsNotice kind, const QString &message) { notices.append({kind, message}); });
@@ -70,14 +69,6 @@ protected:
                          [this](const StudentGroupEnrollment &, const QList<Group> &found) { targets = found; });
         QObject::connect(bloc.get(), &GroupDetailsBloc::smartSessionStarted,
                          [this](const QString &, const QString &id) { smartSessions.append(id); });
-    }
-
-    static QCoro::Task<std::optional<QString>> sessionIdOf(QCoro::Task<LiveSession> start)
-    {
-        const LiveSession session = co_await std::move(start);
-        if (session.standIn)
-            co_return std::nullopt;
-        co_return session.id;
     }
 
     void addBackendSlot(const QString &id, const QString &groupId, const QString &day, const QString &start,

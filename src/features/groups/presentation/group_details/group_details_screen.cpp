@@ -11,7 +11,7 @@
 #include "core/theme/app_icons.h"
 #include "core/theme/style_role.h"
 #include "core/theme/tone_colors.h"
-#include "features/attendance/data/attendance_repository.h"
+#include "features/attendance/bloc/group_smart_session.h"
 #include "features/groups/presentation/add_edit_group_dialog.h"
 #include "features/groups/presentation/group_details/group_details_header.h"
 #include "features/groups/presentation/group_details/group_schedule_tab.h"
@@ -42,27 +42,13 @@ QPushButton *sheetEntry(const QString &name, const QString &text, AppIcon icon, 
     return entry;
 }
 
-QCoro::Task<std::optional<QString>> startSmartSession(
-    AttendanceRepository &attendance, QString groupId, QDateTime opensAt, QDateTime onTimeUntil, QDateTime closesAt)
-{
-    QCoro::Task<LiveSession> start = attendance.createSmartSession(closesAt, groupId, onTimeUntil, opensAt);
-    const LiveSession session = co_await std::move(start);
-    if (session.standIn)
-        co_return std::nullopt;
-    co_return session.id;
-}
-
 GroupDetailsLinks linksOf(const GroupDetailsServices &services)
 {
     GroupTimetableAccess timetable = GroupTimetable::accessOf(services.schedule);
     RoomsRepository &rooms = services.rooms;
     timetable.readRooms = [&rooms] { return rooms.getRooms(); };
-    AttendanceRepository &attendance = services.attendance;
     return { .timetable = std::move(timetable),
-        .createSmartSession =
-            [&attendance](QString groupId, QDateTime opensAt, QDateTime onTimeUntil, QDateTime closesAt) {
-                return startSmartSession(attendance, std::move(groupId), opensAt, onTimeUntil, closesAt);
-            } };
+        .createSmartSession = GroupSmartSession::starterOf(services.attendance) };
 }
 
 } // namespace
