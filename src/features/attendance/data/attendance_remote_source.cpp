@@ -329,7 +329,7 @@ QCoro::Task<std::optional<QString>> AttendanceRemoteSource::fetchUniversalQrKey(
     co_return std::nullopt;
 }
 
-QCoro::Task<QJsonObject> AttendanceRemoteSource::createSmartSession(QString groupId, QDateTime opensAt,
+QCoro::Task<LiveSession> AttendanceRemoteSource::createSmartSession(QString groupId, QDateTime opensAt,
                                                                     QDateTime onTimeUntil, QDateTime closesAt)
 {
     try {
@@ -339,7 +339,9 @@ QCoro::Task<QJsonObject> AttendanceRemoteSource::createSmartSession(QString grou
                               {QStringLiteral("on_time_until"), WireFormats::isoDateTime(onTimeUntil)},
                               {QStringLiteral("status"), QStringLiteral("scheduled")},
                               {QStringLiteral("created_at"), WireFormats::isoDateTime(Clock::instance().now())}};
-        co_return co_await from(QStringLiteral("attendance_sessions")).insert(row).select().single();
+        QCoro::Task<QJsonObject> insert = from(QStringLiteral("attendance_sessions")).insert(row).select().single();
+        const QJsonObject stored = co_await std::move(insert);
+        co_return LiveSessionMapper::session(stored);
     } catch (...) {
         Console::print(QStringLiteral("Error creating smart session: ") + currentError());
         throw;

@@ -146,14 +146,6 @@ QCoro::Task<QList<AttendanceRecord>> AttendanceRepository::getAttendanceByStuden
     co_return co_await m_remote->getAttendanceByStudent(studentId);
 }
 
-QJsonObject AttendanceRepository::_offlineSession(const QString &groupId)
-{
-    return QJsonObject{{QStringLiteral("id"), Ids::newUuid()},
-                       {QStringLiteral("group_id"), groupId},
-                       {QStringLiteral("status"), QStringLiteral("active")},
-                       {QStringLiteral("offline"), true}};
-}
-
 LiveSession AttendanceRepository::_standInSession(const QString &groupId)
 {
     LiveSession session;
@@ -192,7 +184,7 @@ QCoro::Task<> AttendanceRepository::endAttendanceSession(QString sessionId)
     co_await m_remote->endAttendanceSession(sessionId);
 }
 
-QCoro::Task<QJsonObject> AttendanceRepository::createSmartSession(QDateTime closesAt, QString groupId,
+QCoro::Task<LiveSession> AttendanceRepository::createSmartSession(QDateTime closesAt, QString groupId,
                                                                   QDateTime onTimeUntil, QDateTime opensAt)
 {
     if (m_network.isOnline()) {
@@ -202,7 +194,7 @@ QCoro::Task<QJsonObject> AttendanceRepository::createSmartSession(QDateTime clos
             Console::print(QStringLiteral("⚠️ [AttendanceRepo] Remote create smart session failed: ") + currentError());
         }
     }
-    co_return _offlineSession(groupId);
+    co_return _standInSession(groupId);
 }
 
 QCoro::Task<QString> AttendanceRepository::getSessionQr(QString sessionId)

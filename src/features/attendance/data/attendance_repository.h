@@ -58,7 +58,8 @@ public:
     // Needs the backend: offline it fails with PaymentRepository::onlineOnlyMessage, and a
     // backend failure reaches the caller, so a screen never reports an open session as ended.
     QCoro::Task<> endAttendanceSession(QString sessionId);
-    QCoro::Task<QJsonObject> createSmartSession(QDateTime closesAt, QString groupId, QDateTime onTimeUntil,
+    // Offline, or when the backend cannot make one, a stand-in with a new id and the group.
+    QCoro::Task<LiveSession> createSmartSession(QDateTime closesAt, QString groupId, QDateTime onTimeUntil,
                                                 QDateTime opensAt);
     // Online the backend's text; offline or when it fails "SESSION:<id>:<ms since 1970>".
     QCoro::Task<QString> getSessionQr(QString sessionId);
@@ -90,7 +91,6 @@ private:
     std::optional<AttendanceData> _localRow(const QString &id) const;
     // The unsynced local records of the day, as the day list has them or rebuilt from the row.
     QList<AttendanceRecord> _unsyncedOn(const QDateTime &date, const QList<AttendanceRecord> &dayList) const;
-    static QJsonObject _offlineSession(const QString &groupId);
     static LiveSession _standInSession(const QString &groupId);
 
     NetworkMonitor &m_network;

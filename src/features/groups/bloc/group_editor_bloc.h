@@ -8,20 +8,11 @@
 
 #include "features/groups/bloc/group_editor_event.h"
 #include "features/groups/bloc/group_editor_state.h"
+#include "features/groups/bloc/group_timetable_access.h"
 #include "platform/bloc.h"
 
 class GroupsRepository;
 class SubjectsRepository;
-
-// What the group dialog needs of the timetable, handed in by its screen: the timetable's logic
-// reads groups, so the groups' logic does not include it.
-struct GroupTimetableAccess
-{
-    // The centre's rooms.
-    std::function<QCoro::Task<QList<Room>>()> readRooms;
-    // Drops the timetable's cache: a saved group's slots are part of it.
-    std::function<void()> forgetCache;
-};
 
 // The add/edit group dialog's state holder: reads the subjects and rooms it offers, an edited
 // group's slots as stored, and saves the form (a new group, or the edited one) one save at a time.

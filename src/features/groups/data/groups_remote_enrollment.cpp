@@ -12,6 +12,7 @@
 #include "core/supabase/transient_failure.h"
 #include "core/utils/json_read.h"
 #include "core/utils/wire_formats.h"
+#include "features/groups/data/group_payment_status_mapper.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 
@@ -115,22 +116,24 @@ QCoro::Task<QList<StudentGroupEnrollment>> GroupsRemoteSource::getActiveEnrollme
     co_return enrollments;
 }
 
-QCoro::Task<QList<QJsonObject>> GroupsRemoteSource::getGroupPaymentStatus(QString groupId)
+QCoro::Task<QList<GroupPaymentStatus>> GroupsRemoteSource::getGroupPaymentStatus(QString groupId)
 {
     try {
         const std::optional<QString> centerId = CenterScope::currentCenterId();
         if (!centerId)
-            co_return QList<QJsonObject>{};
+            co_return QList<GroupPaymentStatus>{};
         const QJsonObject params = monthParams(
             QJsonObject{{QStringLiteral("p_group_id"), groupId}, {QStringLiteral("p_center_id"), *centerId}});
         const QJsonValue result = co_await rpc(QStringLiteral("get_group_payment_status"), params).execute();
-        QList<QJsonObject> rows;
-        for (const QJsonValue &row : result.toArray())
-            rows.append(row.toObject());
+        const QJsonArray answer = result.toArray();
+        QList<GroupPaymentStatus> rows;
+        rows.reserve(answer.size());
+        for (const QJsonValue &row : answer)
+            rows.append(GroupPaymentStatusMapper::row(row.toObject()));
         co_return rows;
     } catch (...) {
         Console::print(QStringLiteral("❌ [GroupsRemote] getGroupPaymentStatus error: ") + currentError());
-        co_return QList<QJsonObject>{};
+        co_return QList<GroupPaymentStatus>{};
     }
 }
 

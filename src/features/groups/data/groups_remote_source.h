@@ -8,6 +8,7 @@
 
 #include <optional>
 
+#include "features/groups/domain/group_payment_status.h"
 #include "features/groups/domain/smart_enrollment_models.h"
 #include "shared/data/group_enroller.h"
 #include "shared/models/group_models.h"
@@ -77,8 +78,8 @@ public:
     // Every active membership of the centre's groups, a page at a time; fails as
     // getGroupEnrollments does when a row cannot be read. No centre: "Center ID not found".
     QCoro::Task<QList<StudentGroupEnrollment>> getActiveEnrollments();
-    // get_group_payment_status for this month, one map per student; [] on any failure.
-    QCoro::Task<QList<QJsonObject>> getGroupPaymentStatus(QString groupId);
+    // get_group_payment_status for this month, one row per student; [] on any failure.
+    QCoro::Task<QList<GroupPaymentStatus>> getGroupPaymentStatus(QString groupId);
     // Checks the group (live, not suspended or archived, not full, the student not a member yet),
     // inserts the membership, makes the subject membership active, asks for this month's invoice
     // when the group has a fee and tells the student and the teacher. Gives the membership's id.

@@ -61,7 +61,7 @@ public:
     // this machine keeps no member of the group: no answer is not the same as no members.
     QCoro::Task<QList<StudentGroupEnrollment>> getGroupEnrollments(QString groupId);
     // [] offline.
-    QCoro::Task<QList<QJsonObject>> getGroupPaymentStatus(QString groupId);
+    QCoro::Task<QList<GroupPaymentStatus>> getGroupPaymentStatus(QString groupId);
     // The backend's membership id, or the local one when the enrolment was queued.
     QCoro::Task<QString> enrollStudentInGroup(QString groupId, QString studentId);
     // One student after the other: a refused student counts as failed, a queued one as enrolled.

@@ -220,11 +220,11 @@ QCoro::Task<QList<StudentGroupEnrollment>> GroupsRepository::getGroupEnrollments
     co_return local;
 }
 
-QCoro::Task<QList<QJsonObject>> GroupsRepository::getGroupPaymentStatus(QString groupId)
+QCoro::Task<QList<GroupPaymentStatus>> GroupsRepository::getGroupPaymentStatus(QString groupId)
 {
     if (!m_network.isOnline()) {
         Console::print(QStringLiteral("📴 [GroupsRepo] getGroupPaymentStatus: offline — returning empty"));
-        co_return QList<QJsonObject>{};
+        co_return QList<GroupPaymentStatus>{};
     }
     co_return co_await m_remote->getGroupPaymentStatus(groupId);
 }

@@ -14,6 +14,7 @@
 #include "core/theme/tone_colors.h"
 #include "features/groups/presentation/group_basics_form.h"
 #include "features/groups/presentation/group_schedule_step.h"
+#include "features/schedule/bloc/group_timetable.h"
 #include "features/schedule/data/schedule_repository.h"
 #include "platform/clock.h"
 #include "platform/ids.h"
@@ -43,12 +44,6 @@ ScheduleSession slotOfGroup(const Group &group)
     return slot;
 }
 
-GroupTimetableAccess timetableOf(ScheduleRepository &schedule)
-{
-    return {.readRooms = [&schedule] { return schedule.getRooms(); },
-            .forgetCache = [&schedule] { schedule.invalidateCache(); }};
-}
-
 QScrollArea *scrolling(QWidget *content, const QString &name)
 {
     auto *area = new QScrollArea;
@@ -68,7 +63,7 @@ QScrollArea *scrolling(QWidget *content, const QString &name)
 AddEditGroupDialog::AddEditGroupDialog(GroupDialogServices services, std::optional<Group> group, QWidget *parent)
     : QDialog(parent)
     , m_group(std::move(group))
-    , m_bloc(m_group, services.groups, services.subjects, timetableOf(services.schedule))
+    , m_bloc(m_group, services.groups, services.subjects, GroupTimetable::accessOf(services.schedule))
     , m_basics(new GroupBasicsForm(services.center.availableGrades(), m_group))
     , m_schedule(new GroupScheduleStep(services.schedule, services.center,
                                        m_group ? std::optional(m_group->id) : std::nullopt))

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QCoroTask>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -8,6 +7,7 @@
 
 #include <optional>
 
+#include "features/groups/bloc/slot_plan_bloc.h"
 #include "shared/models/models.h"
 #include "shared/models/schedule_models.h"
 
@@ -16,13 +16,10 @@ class PlannedSlotEditDialog;
 class PlannedSlotsList;
 class ScheduleRepository;
 class SlotBatchBuilder;
-struct SlotEdit;
-struct ValidationResult;
 
 // The second step of the group dialog: plans the group's weekly slots in batches and lists them.
-// Each new or edited slot must fit in its day, must not take a room that another planned slot or
-// another group's timetable slot holds at that time, and is added with a warning when the
-// timetable shows other groups at that time.
+// The planner (SlotPlanBloc) checks each new or edited slot; this step shows what it planned and
+// what it refused.
 class GroupScheduleStep final : public QWidget
 {
     Q_OBJECT
@@ -32,7 +29,7 @@ public:
     GroupScheduleStep(ScheduleRepository &schedule, CenterProvider &center, std::optional<QString> groupId,
                       QWidget *parent = nullptr);
 
-    const QList<ScheduleSession> &plannedSessions() const { return m_planned; }
+    const QList<ScheduleSession> &plannedSessions() const { return m_plan.state().planned; }
     void setPlannedSessions(const QList<ScheduleSession> &sessions);
     void setRooms(const QList<Room> &rooms);
     // The subject and the group that new slots belong to; the names let a clash name its holder.
@@ -44,25 +41,21 @@ signals:
     void roomChosen(const Room &room);
 
 private:
-    QCoro::Task<> addBatch();
-    // The other groups' slots on the timetable that take the candidate's room at its time: the
-    // refusal text, or none. `busyWith` gets the other groups' names met at that time.
-    QCoro::Task<std::optional<QString>> timetableRoomClash(ScheduleSession candidate, QStringList *busyWith);
+    void addBatch();
+    void showBatchOutcome(int added, const QStringList &warnings);
     void openEditor(int index);
-    QCoro::Task<> checkEdit(QPointer<PlannedSlotEditDialog> editor, QString slotId, SlotEdit edit);
-    void remove(int index);
-    void sortPlanned();
-    void showPlanned();
+    void offerUndo(const ScheduleSession &removed, int index);
+    void render();
 
-    ScheduleRepository &m_schedule;
     CenterProvider &m_center;
-    std::optional<QString> m_groupId;
+    SlotPlanBloc m_plan;
     QString m_subjectId;
     QString m_subjectName;
     QString m_groupName;
     QList<Room> m_rooms;
-    QList<ScheduleSession> m_planned;
+    // The slots the list shows; none before the first were given.
+    std::optional<QList<ScheduleSession>> m_shown;
     SlotBatchBuilder *m_builder;
     PlannedSlotsList *m_list;
-    bool m_isAddingBatch = false;
+    QPointer<PlannedSlotEditDialog> m_editor;
 };

@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/theme/style_role.h"
-#include "features/groups/presentation/slot_batch_settings.h"
+#include "features/groups/domain/slot_batch_settings.h"
 #include "core/utils/slot_times.h"
 #include "shared/models/week_days.h"
 #include "shared/widgets/time_picker_dialog.h"

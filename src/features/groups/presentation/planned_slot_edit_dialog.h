@@ -4,22 +4,13 @@
 #include <QList>
 #include <QString>
 
+#include "features/groups/domain/slot_edit.h"
 #include "shared/models/models.h"
 #include "shared/models/schedule_models.h"
 
 class QComboBox;
 class QLabel;
 class QPushButton;
-
-// What the slot editor hands back: day, times in minutes (an end at midnight is 1440) and room.
-struct SlotEdit
-{
-    int day = 0;
-    int startMinutes = 16 * 60;
-    int endMinutes = 17 * 60 + 30;
-    QString roomId;
-    QString roomName;
-};
 
 // Edits one planned slot of the group dialog: day, start, end and room. "حفظ" asks the owner to
 // check the change (saveRequested); the owner closes it with accept() or keeps it open with

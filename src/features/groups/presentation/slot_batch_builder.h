@@ -3,7 +3,7 @@
 #include <QFrame>
 #include <QList>
 
-#include "features/groups/presentation/slot_batch_settings.h"
+#include "features/groups/domain/slot_batch_settings.h"
 #include "shared/models/models.h"
 
 class AppButton;

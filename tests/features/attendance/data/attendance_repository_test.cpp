@@ -304,3 +304,33 @@ TEST_F(AttendanceRepositoryTest, LiveSessionsHaveOfflineStandIns)
     fake.failRoute("POST", "/rest/v1/rpc/generate_session_qr", 500);
     EXPECT_EQ(await(repository.getSessionQr("s1")), "SESSION:s1:1700000000000");
 }
+
+TEST_F(AttendanceRepositoryTest, ASmartSessionIsTheStoredRowOnlineAndAStandInOfflineOrWhenRefused)
+{
+    const QDateTime opens = at(15, 16);
+    const QDateTime onTime = opens.addSecs(15 * 60);
+    const QDateTime closes = opens.addSecs(90 * 60);
+
+    const LiveSession offline = await(repository.createSmartSession(closes, "g1", onTime, opens));
+    EXPECT_TRUE(offline.standIn);
+    EXPECT_EQ(offline.groupId, "g1");
+    EXPECT_FALSE(offline.id.isEmpty());
+    EXPECT_TRUE(fake.table("attendance_sessions").rowList().isEmpty());
+
+    TestEnvironment::setOnline(true);
+    const LiveSession live = await(repository.createSmartSession(closes, "g1", onTime, opens));
+    const QList<QJsonObject> rows = fake.table("attendance_sessions").rowList();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].value("status"), "scheduled");
+    EXPECT_EQ(live.id, rows[0].value("id").toString());
+    EXPECT_FALSE(live.standIn);
+    EXPECT_EQ(live.groupId, "g1");
+    EXPECT_EQ(live.closesAt, closes);
+    EXPECT_EQ(live.onTimeUntil, onTime);
+
+    fake.failRoute("POST", "/rest/v1/attendance_sessions", 500);
+    const LiveSession refused = await(repository.createSmartSession(closes, "g1", onTime, opens));
+    EXPECT_TRUE(refused.standIn);
+    EXPECT_NE(refused.id, offline.id);
+    EXPECT_FALSE(console.linesStartingWith("⚠️ [AttendanceRepo] Remote create smart session failed: ").isEmpty());
+}

@@ -353,9 +353,9 @@ TEST_F(GroupsEnrollmentTest, AMembershipRowThatCannotBeReadFailsTheReadAndTheLoc
 TEST_F(GroupsEnrollmentTest, PaymentStatusIsThisMonthsAndEmptyOffline)
 {
     setOnline(true);
-    const QList<QJsonObject> rows = await(repository.getGroupPaymentStatus("g1"));
+    const QList<GroupPaymentStatus> rows = await(repository.getGroupPaymentStatus("g1"));
     ASSERT_EQ(rows.size(), 1);
-    EXPECT_EQ(rows[0].value("invoice_status"), "paid");
+    EXPECT_EQ(rows[0], (GroupPaymentStatus{"s1", "paid", 150, 0}));
     EXPECT_EQ(paymentStatusCalls.value(0),
               (QJsonObject{{"p_group_id", "g1"}, {"p_center_id", centerId}, {"p_month", 1}, {"p_year", 2026}}));
 
@@ -364,6 +364,20 @@ TEST_F(GroupsEnrollmentTest, PaymentStatusIsThisMonthsAndEmptyOffline)
     setOnline(false);
     EXPECT_TRUE(await(repository.getGroupPaymentStatus("g1")).isEmpty());
     EXPECT_EQ(paymentStatusCalls.size(), 1);
+}
+
+TEST_F(GroupsEnrollmentTest, PaymentStatusRowsReadTheirAmountsAsNumbersOrTextsAndDefaultToPending)
+{
+    setOnline(true);
+    fake.registerProcedure("get_group_payment_status", [](const FakeCall &) -> FakeReply {
+        return QJsonArray{
+            QJsonObject{{"student_id", "s1"}, {"invoice_status", "partial"}, {"total_amount", "300"}, {"remaining", 120.4}},
+            QJsonObject{{"student_id", "s2"}, {"total_amount", QJsonValue::Null}, {"remaining", "many"}},
+            QJsonObject{{"student_id", 7}, {"invoice_status", 1}, {"total_amount", 50}},
+        };
+    });
+    const QList<GroupPaymentStatus> rows = await(repository.getGroupPaymentStatus("g1"));
+    EXPECT_EQ(rows, (QList<GroupPaymentStatus>{{"s1", "partial", 300, 120.4}, {"s2", "pending", 0, 0}, {"", "pending", 50, 0}}));
 }
 
 TEST_F(GroupsEnrollmentTest, TheStudentsPlacementEnrolsThroughTheRegisteredEnroller)

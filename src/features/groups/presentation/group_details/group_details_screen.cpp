@@ -7,19 +7,21 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "core/error/app_exceptions.h"
 #include "core/routing/app_router.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/style_role.h"
 #include "core/theme/tone_colors.h"
-#include "features/groups/data/groups_repository.h"
+#include "features/attendance/bloc/group_smart_session.h"
 #include "features/groups/presentation/add_edit_group_dialog.h"
 #include "features/groups/presentation/group_details/group_details_header.h"
 #include "features/groups/presentation/group_details/group_schedule_tab.h"
+#include "features/groups/presentation/group_details/group_slot_dialog.h"
 #include "features/groups/presentation/group_details/group_statistics_tab.h"
 #include "features/groups/presentation/group_details/group_students_tab.h"
+#include "features/groups/presentation/group_details/group_transfer_dialog.h"
+#include "features/rooms/data/rooms_repository.h"
+#include "features/schedule/bloc/group_timetable.h"
 #include "platform/async.h"
-#include "platform/console.h"
 #include "platform/service_locator.h"
 #include "shared/widgets/app_button.h"
 #include "shared/widgets/bottom_sheet.h"
@@ -40,17 +42,44 @@ QPushButton *sheetEntry(const QString &name, const QString &text, AppIcon icon, 
     return entry;
 }
 
+GroupDetailsLinks linksOf(const GroupDetailsServices &services)
+{
+    GroupTimetableAccess timetable = GroupTimetable::accessOf(services.schedule);
+    RoomsRepository &rooms = services.rooms;
+    timetable.readRooms = [&rooms] { return rooms.getRooms(); };
+    return { .timetable = std::move(timetable),
+        .createSmartSession = GroupSmartSession::starterOf(services.attendance) };
+}
+
 } // namespace
 
 GroupDetailsScreen::GroupDetailsScreen(const Group &group, QWidget *parent)
     : QWidget(parent)
     , group(group)
     , m_services(*ServiceLocator::instance().get<GroupDetailsServices>())
+    , m_bloc(group, m_services.groups, linksOf(m_services))
 {
     setObjectName(QStringLiteral("groupDetailsScreen"));
-    m_state._group = group;
     buildUi();
-    Async::start(_loadGroupData());
+    connect(&m_bloc, &StateHolderBase::stateChanged, this, &GroupDetailsScreen::render);
+    connect(&m_bloc, &GroupDetailsBloc::notice, this, &GroupDetailsScreen::showNotice);
+    connect(&m_bloc, &GroupDetailsBloc::slotEditorReady, this, &GroupDetailsScreen::openSlotDialog);
+    connect(&m_bloc, &GroupDetailsBloc::slotRefused, this, [this](const QString &reason) {
+        if (m_slotDialog) {
+            m_slotDialog->setChecking(false);
+            m_slotDialog->refuse(reason);
+        }
+    });
+    connect(&m_bloc, &GroupDetailsBloc::slotAccepted, this, [this] {
+        if (m_slotDialog)
+            m_slotDialog->accept();
+    });
+    connect(&m_bloc, &GroupDetailsBloc::transferTargetsFound, this, &GroupDetailsScreen::openTransferDialog);
+    connect(&m_bloc, &GroupDetailsBloc::smartSessionStarted, this,
+        [this](const QString &groupName, const QString &sessionId) {
+            Async::start(openSmartAttendance(groupName, sessionId));
+        });
+    reload();
 }
 
 GroupDetailsScreen::~GroupDetailsScreen() = default;
@@ -74,22 +103,18 @@ void GroupDetailsScreen::buildUi()
         [this](const StudentGroupEnrollment &enrollment) {
             Async::start(_quickCollectFromStudent(enrollment));
         });
-    connect(m_students, &GroupStudentsTab::transferRequested, this,
-        [this](const StudentGroupEnrollment &enrollment) { Async::start(_transferStudent(enrollment)); });
-    connect(m_students, &GroupStudentsTab::withdrawRequested, this,
-        [this](const StudentGroupEnrollment &enrollment) { Async::start(_withdrawStudent(enrollment)); });
+    connect(
+        m_students, &GroupStudentsTab::transferRequested, this, &GroupDetailsScreen::_transferStudent);
+    connect(
+        m_students, &GroupStudentsTab::withdrawRequested, this, &GroupDetailsScreen::_withdrawStudent);
 
     m_schedule = new GroupScheduleTab;
     connect(m_schedule, &GroupScheduleTab::smartAttendanceRequested, this,
-        [this] { Async::start(_startSmartAttendance()); });
+        [this] { m_bloc.add(StartSmartAttendance {}); });
     connect(m_schedule, &GroupScheduleTab::manualAttendanceRequested, this,
         [this] { Async::start(openManualAttendance()); });
-    connect(
-        m_schedule, &GroupScheduleTab::addRequested, this, [this] { Async::start(_showAddSessionDialog()); });
-    connect(m_schedule, &GroupScheduleTab::editRequested, this, [this](int position) {
-        if (position >= 0 && position < m_state._group.sessions.size())
-            Async::start(_editSessionDialog(m_state._group.sessions.at(position), position));
-    });
+    connect(m_schedule, &GroupScheduleTab::addRequested, this, &GroupDetailsScreen::_showAddSessionDialog);
+    connect(m_schedule, &GroupScheduleTab::editRequested, this, &GroupDetailsScreen::_editSessionDialog);
     connect(m_schedule, &GroupScheduleTab::deleteRequested, this, &GroupDetailsScreen::_deleteSession);
 
     m_statistics = new GroupStatisticsTab;
@@ -138,85 +163,65 @@ void GroupDetailsScreen::placeEnrollButton()
 
 void GroupDetailsScreen::render()
 {
-    m_state._isLoading = m_isReading || m_state.isSavingSlot || m_isStartingSmart;
-    m_header->setGroup(m_state._group);
-    m_students->render(m_state);
-    m_schedule->render(m_state._group, m_state.slotsFromBackend, m_state.isSavingSlot);
-    m_statistics->setGroup(m_state._group);
+    const GroupDetailsState &state = m_bloc.state();
+    m_header->setGroup(state._group);
+    m_students->render(state);
+    m_schedule->render(state._group, state.slotsFromBackend, state.isSavingSlot);
+    m_statistics->setGroup(state._group);
+    if (m_slotDialog)
+        m_slotDialog->setChecking(state.isCheckingSlot);
     placeEnrollButton();
 }
 
 void GroupDetailsScreen::reload()
 {
-    Async::start(_loadGroupData());
+    m_bloc.add(LoadGroupDetails {});
 }
 
-QCoro::Task<> GroupDetailsScreen::_loadGroupData()
+void GroupDetailsScreen::showNotice(GroupDetailsNotice kind, const QString &message)
 {
-    QPointer<GroupDetailsScreen> self(this);
-    const quint64 generation = ++m_loadGeneration;
-    const quint64 slotSaves = m_slotSaves;
-    m_isReading = true;
-    m_state._enrollmentsLoadFailed = false;
-    render();
-    GroupsRepository &groups = m_services.groups;
-    const QString id = group.id;
-
-    std::optional<FetchedGroup> fetched;
-    try {
-        fetched = co_await groups.fetchGroup(id);
-    } catch (...) {
-        Console::print(QStringLiteral("⚠️ [GroupDetails] Failed to refresh group details: ")
-            + errorText(std::current_exception()));
-    }
-    if (!self)
-        co_return;
-
-    QList<StudentGroupEnrollment> enrollments;
-    bool enrollmentsFailed = false;
-    try {
-        enrollments = co_await groups.getGroupEnrollments(id);
-    } catch (...) {
-        enrollmentsFailed = true;
-        Console::print(QStringLiteral("⚠️ [GroupDetails] Failed to load enrollments: ")
-            + errorText(std::current_exception()));
-    }
-    if (!self)
-        co_return;
-    if (enrollmentsFailed && generation == m_loadGeneration) {
-        SnackBar *bar = SnackBar::show(this,
-            QStringLiteral("تعذّر تحميل قائمة الطلاب — تحقق من الاتصال وأعد المحاولة"), SnackBarKind::failure);
+    switch (kind) {
+    case GroupDetailsNotice::enrollmentsLoadFailed: {
+        SnackBar *bar = SnackBar::show(this, message, SnackBarKind::failure);
+        QPointer<GroupDetailsScreen> self(this);
         bar->setAction(QStringLiteral("إعادة تحميل"), [self] {
             if (self)
                 self->reload();
         });
+        return;
     }
-
-    QHash<QString, QJsonObject> payments;
-    try {
-        const QList<QJsonObject> rows = co_await groups.getGroupPaymentStatus(id);
-        for (const QJsonObject &row : rows) {
-            const QJsonValue studentId = row.value(QStringLiteral("student_id"));
-            if (studentId.isString() && !studentId.toString().isEmpty())
-                payments.insert(studentId.toString(), row);
-        }
-    } catch (...) {
-        Console::print(QStringLiteral("⚠️ [GroupDetails] Failed to load payment status: ")
-            + errorText(std::current_exception()));
+    case GroupDetailsNotice::deleted: {
+        // The message belongs to the window, so it outlives this page.
+        QWidget *host = window();
+        if (AppRouter *router = AppRouter::of(this))
+            router->pop();
+        SnackBar::show(host, message, SnackBarKind::success);
+        return;
     }
-    if (!self || generation != m_loadGeneration)
-        co_return;
-
-    // A slot saved while this load ran is newer than the group it read.
-    if (fetched && slotSaves == m_slotSaves) {
-        m_state._group = fetched->group;
-        m_state.slotsFromBackend = fetched->fromBackend;
+    case GroupDetailsNotice::transferred:
+        if (m_transferDialog)
+            m_transferDialog->accept();
+        SnackBar::show(this, message, SnackBarKind::success);
+        return;
+    case GroupDetailsNotice::transferFailed:
+        if (m_transferDialog)
+            m_transferDialog->setBusy(false);
+        SnackBar::show(this, message, SnackBarKind::failure);
+        return;
+    case GroupDetailsNotice::noTransferTarget:
+        SnackBar::show(this, message, SnackBarKind::warning);
+        return;
+    case GroupDetailsNotice::slotSaved:
+    case GroupDetailsNotice::withdrawn:
+        SnackBar::show(this, message, SnackBarKind::success);
+        return;
+    case GroupDetailsNotice::slotSaveFailed:
+    case GroupDetailsNotice::withdrawFailed:
+    case GroupDetailsNotice::smartSessionFailed:
+    case GroupDetailsNotice::deleteFailed:
+        SnackBar::show(this, message, SnackBarKind::failure);
+        return;
     }
-    m_state._enrollments = enrollments;
-    m_state._enrollmentsLoadFailed = enrollmentsFailed;
-    m_state._paymentStatusByStudent = payments;
-    m_isReading = false;
-    render();
 }
 
 void GroupDetailsScreen::_showOptions()
@@ -231,7 +236,7 @@ void GroupDetailsScreen::_showOptions()
         AppIcon::edit, Tone::blue, false);
     QPushButton *addSlot = sheetEntry(QStringLiteral("optionAddSlot"), QStringLiteral("إضافة موعد جدول جديد"),
         AppIcon::clock, Tone::purple, false);
-    addSlot->setEnabled(canChangeSlots());
+    addSlot->setEnabled(m_bloc.state().canChangeSlots());
     QPushButton *remove = sheetEntry(QStringLiteral("optionDeleteGroup"), QStringLiteral("حذف المجموعة"),
         AppIcon::remove, Tone::red, true);
     column->addWidget(edit);
@@ -245,7 +250,7 @@ void GroupDetailsScreen::_showOptions()
     });
     connect(addSlot, &QPushButton::clicked, this, [this, sheet] {
         sheet->close();
-        Async::start(_showAddSessionDialog());
+        _showAddSessionDialog();
     });
     connect(remove, &QPushButton::clicked, this, [this, sheet] {
         sheet->close();
@@ -256,7 +261,7 @@ void GroupDetailsScreen::_showOptions()
 void GroupDetailsScreen::_editGroup()
 {
     QPointer<GroupDetailsScreen> self(this);
-    AddEditGroupDialog::ask(m_services.dialog(), m_state._group, this, [self] {
+    AddEditGroupDialog::ask(m_services.dialog(), m_bloc.state()._group, this, [self] {
         if (self)
             self->reload();
     });
@@ -265,7 +270,7 @@ void GroupDetailsScreen::_editGroup()
 void GroupDetailsScreen::_confirmDeleteGroup()
 {
     auto *dialog = new ConfirmDialog(QStringLiteral("تأكيد حذف المجموعة"),
-        QStringLiteral("هل أنت متأكد من حذف مجموعة \"") + m_state._group.groupName
+        QStringLiteral("هل أنت متأكد من حذف مجموعة \"") + m_bloc.state()._group.groupName
             + QStringLiteral("\"؟\nسيتم حذف جميع البيانات والمواعيد المرتبطة بها."),
         QStringLiteral("إلغاء"), QStringLiteral("حذف"),
         { QStringLiteral("deleteGroupDialog"), QStringLiteral("deleteGroupQuestion"),
@@ -273,25 +278,6 @@ void GroupDetailsScreen::_confirmDeleteGroup()
         true, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setModal(true);
-    connect(dialog, &ConfirmDialog::confirmed, this, [this] { Async::start(deleteGroup()); });
+    connect(dialog, &ConfirmDialog::confirmed, this, [this] { m_bloc.add(DeleteDetailedGroup {}); });
     dialog->open();
-}
-
-QCoro::Task<> GroupDetailsScreen::deleteGroup()
-{
-    QPointer<GroupDetailsScreen> self(this);
-    try {
-        co_await m_services.groups.deleteGroup(m_state._group.id);
-        if (!self)
-            co_return;
-        // The message belongs to the window, so it outlives this page.
-        QWidget *host = window();
-        if (AppRouter *router = AppRouter::of(this))
-            router->pop();
-        SnackBar::show(host, QStringLiteral("تم حذف المجموعة بنجاح"), SnackBarKind::success);
-    } catch (...) {
-        if (self)
-            SnackBar::show(this, QStringLiteral("فشل حذف المجموعة: ") + errorText(std::current_exception()),
-                SnackBarKind::failure);
-    }
 }

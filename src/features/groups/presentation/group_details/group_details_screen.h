@@ -6,9 +6,8 @@
 
 #include <optional>
 
+#include "features/groups/bloc/group_details_bloc.h"
 #include "features/groups/presentation/group_details/group_details_services.h"
-#include "features/groups/presentation/group_details/group_details_state.h"
-#include "features/groups/presentation/group_details/group_slot_draft.h"
 #include "shared/models/models.h"
 
 class AppButton;
@@ -17,6 +16,7 @@ class GroupScheduleTab;
 class GroupSlotDialog;
 class GroupStatisticsTab;
 class GroupStudentsTab;
+class GroupTransferDialog;
 class QTabWidget;
 
 // One study group on a page of its own, opened over the groups list without a route: its
@@ -35,51 +35,41 @@ public:
     // The group as it was handed in.
     const Group group;
 
-    const _GroupDetailsScreenState &state() const { return m_state; }
+    const GroupDetailsState &state() const { return m_bloc.state(); }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QCoro::Task<> _loadGroupData();
     void render();
     void reload();
+    void showNotice(GroupDetailsNotice kind, const QString &message);
 
     void _showOptions();
     void _editGroup();
     void _confirmDeleteGroup();
-    QCoro::Task<> deleteGroup();
 
-    QCoro::Task<> _showAddSessionDialog();
-    QCoro::Task<> _editSessionDialog(ScheduleSession slot, int position);
-    QCoro::Task<QList<Room>> roomsForDialog();
-    void openSlotDialog(GroupSlotDialog *dialog, std::optional<int> position);
-    // Refuses a slot past midnight or in a room that is taken, then saves it.
-    QCoro::Task<> checkAndSave(
-        QPointer<GroupSlotDialog> dialog, std::optional<int> position, GroupSlotDraft draft);
-    QCoro::Task<> _addNewSession(ScheduleSession slot);
-    QCoro::Task<> _updateSession(int position, ScheduleSession slot);
+    void _showAddSessionDialog();
+    void _editSessionDialog(int position);
+    void openSlotDialog(const QList<Room> &rooms, std::optional<int> position, const GroupSlotDraft &draft);
     void _deleteSession(int position);
-    QCoro::Task<> saveSlots(QList<ScheduleSession> sessions, QString successText, QString failurePrefix);
-    bool canChangeSlots() const { return m_state.slotsFromBackend && !m_state.isSavingSlot; }
 
-    QCoro::Task<> _withdrawStudent(StudentGroupEnrollment enrollment);
-    QCoro::Task<> _transferStudent(StudentGroupEnrollment enrollment);
+    void _withdrawStudent(const StudentGroupEnrollment &enrollment);
+    void _transferStudent(const StudentGroupEnrollment &enrollment);
+    void openTransferDialog(const StudentGroupEnrollment &enrollment, const QList<Group> &targets);
     QCoro::Task<> _quickCollectFromStudent(StudentGroupEnrollment enrollment);
     void _showEnrollStudentDialog();
-    QCoro::Task<> _startSmartAttendance();
+    QCoro::Task<> openSmartAttendance(QString groupName, QString sessionId);
     QCoro::Task<> openManualAttendance();
 
     void buildUi();
     void placeEnrollButton();
 
     GroupDetailsServices m_services;
-    _GroupDetailsScreenState m_state;
-    // Only the newest load is applied; a slot saved after a load began wins over its group.
-    quint64 m_loadGeneration = 0;
-    quint64 m_slotSaves = 0;
-    bool m_isReading = false;
-    bool m_isStartingSmart = false;
+    GroupDetailsBloc m_bloc;
+    // The slot editor or the transfer dialog that is open, which the holder's answers reach.
+    QPointer<GroupSlotDialog> m_slotDialog;
+    QPointer<GroupTransferDialog> m_transferDialog;
 
     GroupDetailsHeader *m_header = nullptr;
     QTabWidget *m_tabs = nullptr;

@@ -10,7 +10,7 @@
 #include "core/theme/app_icons.h"
 #include "core/theme/style_role.h"
 #include "core/theme/tone_colors.h"
-#include "features/groups/presentation/group_details/group_slot_draft.h"
+#include "features/groups/domain/group_slot_draft.h"
 #include "shared/models/week_days.h"
 #include "shared/widgets/app_button.h"
 #include "shared/widgets/layout_clearing.h"

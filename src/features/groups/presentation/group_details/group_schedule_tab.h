@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "features/groups/bloc/group_details_bloc.h"
 #include "shared/models/group_models.h"
 
 class AppButton;
@@ -22,10 +23,7 @@ public:
     // `slotsReadable`: the slots shown are the backend's, so a change keeps the others.
     void render(const Group &group, bool slotsReadable, bool isSaving);
 
-    static QString notLoadedNotice()
-    {
-        return QStringLiteral("لا يمكن تعديل المواعيد قبل تحميلها من الخادم");
-    }
+    static QString notLoadedNotice() { return GroupDetailsBloc::slotsNotLoadedNotice(); }
 
 signals:
     void smartAttendanceRequested();

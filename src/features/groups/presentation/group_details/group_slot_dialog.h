@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <QList>
 
-#include "features/groups/presentation/group_details/group_slot_draft.h"
+#include "features/groups/domain/group_slot_draft.h"
 #include "shared/models/models.h"
 
 class QComboBox;

@@ -11,29 +11,15 @@
 #include "core/theme/theme_manager.h"
 #include "core/utils/form_utils.h"
 
-namespace {
-
-double numberIn(const QJsonObject &row, const QString &key)
-{
-    const QJsonValue value = row.value(key);
-    if (value.isString())
-        return value.toString().toDouble();
-    return value.toDouble(0);
-}
-
-} // namespace
-
-PaymentMark PaymentMark::of(const std::optional<QJsonObject> &row)
+PaymentMark PaymentMark::of(const std::optional<GroupPaymentStatus> &row)
 {
     PaymentMark mark;
     mark.status = QStringLiteral("pending");
     if (!row)
         return mark;
-    const QJsonValue status = row->value(QStringLiteral("invoice_status"));
-    if (status.isString())
-        mark.status = status.toString();
-    mark.total = numberIn(*row, QStringLiteral("total_amount"));
-    mark.remaining = numberIn(*row, QStringLiteral("remaining"));
+    mark.status = row->invoiceStatus;
+    mark.total = row->totalAmount;
+    mark.remaining = row->remaining;
     return mark;
 }
 

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <QFrame>
-#include <QJsonObject>
 #include <QMenu>
 #include <QPointer>
 
 #include <optional>
 
 #include "core/theme/tone_colors.h"
+#include "features/groups/domain/group_payment_status.h"
 #include "shared/models/group_models.h"
 
 class QToolButton;
@@ -20,7 +20,7 @@ struct PaymentMark
     double remaining = 0;
 
     // No row, or a row without a status, is pending.
-    static PaymentMark of(const std::optional<QJsonObject> &row);
+    static PaymentMark of(const std::optional<GroupPaymentStatus> &row);
     bool isPaid() const { return status == QStringLiteral("paid"); }
     // "مدفوع", "جزئي", else "معلق".
     QString text() const;

@@ -39,7 +39,7 @@ GroupStudentsTab::GroupStudentsTab(QWidget *parent)
     column->addWidget(m_views);
 }
 
-void GroupStudentsTab::render(const _GroupDetailsScreenState &state)
+void GroupStudentsTab::render(const GroupDetailsState &state)
 {
     if (state._isLoading) {
         m_views->setCurrentWidget(m_loading);

@@ -3,7 +3,7 @@
 #include <QList>
 #include <QWidget>
 
-#include "features/groups/presentation/group_details/group_details_state.h"
+#include "features/groups/bloc/group_details_state.h"
 
 class GroupStudentCard;
 class QStackedWidget;
@@ -18,7 +18,7 @@ class GroupStudentsTab final : public QWidget
 public:
     explicit GroupStudentsTab(QWidget *parent = nullptr);
 
-    void render(const _GroupDetailsScreenState &state);
+    void render(const GroupDetailsState &state);
     QList<GroupStudentCard *> cards() const { return m_cards; }
 
 signals:

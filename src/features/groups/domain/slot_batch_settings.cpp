@@ -1,4 +1,4 @@
-#include "features/groups/presentation/slot_batch_settings.h"
+#include "features/groups/domain/slot_batch_settings.h"
 
 const QString SlotBatchSettings::noRoomName = QStringLiteral("بدون قاعة");
 const QString SlotBatchSettings::independentRoomName = QStringLiteral("مستقل");

@@ -1,4 +1,4 @@
-#include "features/groups/presentation/group_details/group_slot_draft.h"
+#include "features/groups/domain/group_slot_draft.h"
 
 #include "core/utils/slot_times.h"
 

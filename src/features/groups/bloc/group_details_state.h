@@ -1,25 +1,32 @@
 #pragma once
 
 #include <QHash>
-#include <QJsonObject>
 #include <QList>
 #include <QString>
 
+#include "features/groups/domain/group_payment_status.h"
 #include "shared/models/group_models.h"
 
-// What the group page holds between two renders.
-struct _GroupDetailsScreenState
+// What the group page shows of its flow.
+struct GroupDetailsState
 {
     // The group as last loaded, or as last saved by a slot change.
-    Group _group {};
-    QList<StudentGroupEnrollment> _enrollments {};
+    Group _group{};
+    QList<StudentGroupEnrollment> _enrollments{};
     // A load, a slot save or the start of a smart session is running.
     bool _isLoading = false;
     bool _enrollmentsLoadFailed = false;
     // This month's payment status rows, by student id.
-    QHash<QString, QJsonObject> _paymentStatusByStudent {};
+    QHash<QString, GroupPaymentStatus> _paymentStatusByStudent{};
     // `_group`'s slots are the backend's: only then may a slot change save the group, since the
     // save replaces every slot it has.
     bool slotsFromBackend = false;
+    bool isReading = false;
     bool isSavingSlot = false;
+    // A slot's room is being looked up on the centre's timetable.
+    bool isCheckingSlot = false;
+    bool isStartingSmart = false;
+
+    bool canChangeSlots() const { return slotsFromBackend && !isSavingSlot; }
+    bool operator==(const GroupDetailsState &) const = default;
 };
