@@ -246,9 +246,9 @@ QCoro::Task<QJsonObject> PaymentRepository::getStudentAccountStatement(QString s
     co_return _offlineAnswerUnlessAnswered(failure);
 }
 
-QCoro::Task<QJsonObject> PaymentRepository::getCenterRevenueReport(int month, int year)
+QCoro::Task<RevenueReport> PaymentRepository::getCenterRevenueReport(int month, int year)
 {
     if (!m_network.isOnline())
-        co_return QJsonObject{};
+        co_return RevenueReport{};
     co_return co_await m_remote->getCenterRevenueReport(month, year);
 }

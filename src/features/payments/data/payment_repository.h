@@ -93,7 +93,7 @@ public:
     QCoro::Task<QJsonObject> getStudentBalance(QString studentId);
     QCoro::Task<QJsonObject> getSiblingInfo(QString studentId);
     QCoro::Task<QJsonObject> getStudentAccountStatement(QString studentId);
-    QCoro::Task<QJsonObject> getCenterRevenueReport(int month, int year);
+    QCoro::Task<RevenueReport> getCenterRevenueReport(int month, int year);
 
     // Money owed and nothing received yet (a per-session charge, a sale on credit): the backend
     // has no record for it.
