@@ -257,3 +257,27 @@ TEST_F(DashboardRepositoryTest, TodaysRevenueIsTheMoneyReceivedOnTheLocalCalenda
     EXPECT_EQ(summary(centerA).stats.todayRevenue, 350);
     EXPECT_TRUE(console.contains("⚡ [DashboardRepo] Enriched stats: Students=0, TodayRevenue=350.0"));
 }
+
+TEST_F(DashboardRepositoryTest, ACacheThatDoesNotReadAsASummaryCountsAsNoCache)
+{
+    const struct
+    {
+        const char *name;
+        QString text;
+        bool logged;
+    } cases[] = {
+        {"text that is no JSON", QStringLiteral("{\"student_count\": 7"), true},
+        {"JSON that is a list", QStringLiteral("[{\"student_count\": 7}]"), false},
+    };
+    setOnline(false);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        console.clear();
+        // Stored for the empty centre id, which also takes no local figures.
+        cacheSummary({}, QString(), 0);
+        KeyValueStore::instance().setString(DashboardRepository::cacheDataKey, c.text);
+        EXPECT_EQ(shown(summary(QString())), Shown{}) << "nothing, as without a cache";
+        EXPECT_TRUE(console.contains("⚠️  [DashboardRepo] No cache available offline, returning local figures only"));
+        EXPECT_EQ(!console.linesStartingWith("⚠️  [DashboardRepo] Failed to read cache: ").isEmpty(), c.logged);
+    }
+}
