@@ -170,7 +170,7 @@ int main(int argc, char *argv[])
                 kPayments, kAttendance, double(filling.elapsed()) / 1000);
 
     DashboardRepository repository(NetworkMonitor::instance(), database); // offline: no probe has run
-    QJsonObject summary;
+    DashboardSummary summary;
     const double overlayMs = medianMs([&] { summary = QCoro::waitFor(repository.getDashboardSummary("c1")); });
 
     PlainFigures plain(path);
@@ -189,7 +189,7 @@ int main(int argc, char *argv[])
     });
 
     std::printf("students and today's revenue: overlay %lld, %.1f; plain %lld, %.1f; whole history %.1f\n",
-                summary.value("student_count").toInteger(), summary.value("today_revenue").toDouble(),
+                summary.stats.studentCount, summary.stats.todayRevenue,
                 figures.counts[0], figures.revenue, wholeHistory);
     std::printf("%d runs each\n", kRuns);
     std::printf("%-52s median %8.2f ms  (baseline %7.2f ms, ratio %6.2f)  budget %4.0f ms  %s\n",

@@ -179,11 +179,11 @@ TEST(DevSeed, TheDashboardSummaryOfTheApprovedCentreLoads)
     EXPECT_EQ(state.weeklyAttendance.size(), 7);
     EXPECT_EQ(state.monthlyRevenue.size(), 6);
     EXPECT_EQ(state.recentNotifications.size(), 5);
-    EXPECT_EQ(state.centerPulse.value("score"), 78);
-    EXPECT_FALSE(state.financialForecast.isEmpty());
+    EXPECT_EQ(state.centerPulse.score, 78);
+    EXPECT_NE(state.financialForecast, FinancialForecast{});
 
     const QString pending = QStringLiteral("c0000000-0000-4000-8000-000000000002");
-    EXPECT_TRUE(await(repository.getDashboardSummary(pending)).isEmpty());
+    EXPECT_TRUE(await(repository.getDashboardSummary(pending)).isEmpty);
     SupabaseClientManager::shutdown();
     qunsetenv("KESTROVA_SUPABASE_URL");
     qunsetenv("KESTROVA_SUPABASE_ANON_KEY");

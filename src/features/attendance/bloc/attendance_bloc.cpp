@@ -319,7 +319,7 @@ QCoro::Task<> AttendanceBloc::_onLoadAttendanceByDate(LoadAttendanceByDate event
         const QList<AttendanceRecord> records = co_await m_attendance.getAttendanceByDate(event.date);
         if (!alive)
             co_return;
-        const QJsonObject stats = co_await m_attendance.getAttendanceStats(event.date);
+        const AttendanceStats stats = co_await m_attendance.getAttendanceStats(event.date);
         if (!alive)
             co_return;
         emitState(state().copyWith({.status = AttendanceLoadingStatus::success, .records = records, .stats = stats}));

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <QDateTime>
-#include <QJsonObject>
 #include <QList>
 #include <QMap>
 #include <QString>
 
 #include <optional>
 
+#include "shared/models/attendance_stats.h"
 #include "shared/models/models.h"
 #include "shared/models/schedule_models.h"
 
@@ -42,9 +42,9 @@ struct AttendanceState
     QMap<QString, AttendanceStatus> attendanceMap;
     AttendanceLoadingStatus status = AttendanceLoadingStatus::initial;
     QDateTime selectedDate;
-    // The log: the saved records of `selectedDate` and their statistics ({} offline).
+    // The log: the saved records of `selectedDate` and their statistics (none available offline).
     QList<AttendanceRecord> records;
-    QJsonObject stats;
+    AttendanceStats stats;
     std::optional<QString> errorMessage;
 
     // Dated now.
@@ -62,7 +62,7 @@ struct AttendanceState
         std::optional<AttendanceLoadingStatus> status{};
         std::optional<QDateTime> selectedDate{};
         std::optional<QList<AttendanceRecord>> records{};
-        std::optional<QJsonObject> stats{};
+        std::optional<AttendanceStats> stats{};
         std::optional<QString> errorMessage{};
     };
     AttendanceState copyWith(Changes changes) const;

@@ -195,11 +195,11 @@ QCoro::Task<QList<AttendanceRecord>> AttendanceRemoteSource::getAttendanceRange(
     }
 }
 
-QCoro::Task<QJsonObject> AttendanceRemoteSource::getAttendanceStats(std::optional<QDateTime> date)
+QCoro::Task<AttendanceStats> AttendanceRemoteSource::getAttendanceStats(std::optional<QDateTime> date)
 {
     const std::optional<QString> centerId = CenterScope::currentCenterId();
     if (!centerId)
-        co_return QJsonObject{};
+        co_return AttendanceStats{};
     try {
         PostgrestBuilder read = from(table).select(QStringLiteral("status")).eq(QStringLiteral("center_id"), *centerId);
         if (date)
@@ -210,13 +210,10 @@ QCoro::Task<QJsonObject> AttendanceRemoteSource::getAttendanceStats(std::optiona
             if (row.toObject().value(QStringLiteral("status")).toString() == QLatin1String("present"))
                 ++present;
         }
-        const int total = int(rows.size());
-        co_return QJsonObject{{QStringLiteral("total"), total},
-                              {QStringLiteral("present"), present},
-                              {QStringLiteral("rate"), total == 0 ? 0.0 : double(present) / total * 100}};
+        co_return AttendanceStats::counted(int(rows.size()), present);
     } catch (...) {
     }
-    co_return QJsonObject{};
+    co_return AttendanceStats{};
 }
 
 QCoro::Task<QList<AttendanceRecord>> AttendanceRemoteSource::getAttendanceByStudent(QString studentId)

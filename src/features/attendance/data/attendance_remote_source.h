@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "features/attendance/domain/live_session.h"
+#include "shared/models/attendance_stats.h"
 #include "shared/models/models.h"
 
 // The attendance area's gateway to the backend: the `attendance` table, the live QR session
@@ -38,9 +39,9 @@ public:
     QCoro::Task<QList<AttendanceRecord>> getAttendanceByDate(QDateTime date);
     // Both end days included.
     QCoro::Task<QList<AttendanceRecord>> getAttendanceRange(QDateTime start, QDateTime end);
-    // {"total", "present", "rate"} of the centre's rows (of one day when given); {} without a
-    // centre or when the read fails.
-    QCoro::Task<QJsonObject> getAttendanceStats(std::optional<QDateTime> date = std::nullopt);
+    // The figures of the centre's rows (of one day when given); none available without a centre
+    // or when the read fails.
+    QCoro::Task<AttendanceStats> getAttendanceStats(std::optional<QDateTime> date = std::nullopt);
     // Newest first; [] without a centre or when the read fails.
     QCoro::Task<QList<AttendanceRecord>> getAttendanceByStudent(QString studentId);
 

@@ -132,10 +132,10 @@ QCoro::Task<QList<AttendanceRecord>> AttendanceRepository::getAttendanceRange(QD
     co_return QList<AttendanceRecord>{};
 }
 
-QCoro::Task<QJsonObject> AttendanceRepository::getAttendanceStats(std::optional<QDateTime> date)
+QCoro::Task<AttendanceStats> AttendanceRepository::getAttendanceStats(std::optional<QDateTime> date)
 {
     if (!m_network.isOnline())
-        co_return QJsonObject{};
+        co_return AttendanceStats{};
     co_return co_await m_remote->getAttendanceStats(date);
 }
 

@@ -43,8 +43,8 @@ public:
     QCoro::Task<QList<AttendanceRecord>> getAttendanceByDate(QDateTime date);
     // Online only; [] offline or when the backend fails.
     QCoro::Task<QList<AttendanceRecord>> getAttendanceRange(QDateTime start, QDateTime end);
-    // {"total", "present", "rate"} online; {} offline or when the backend fails.
-    QCoro::Task<QJsonObject> getAttendanceStats(std::optional<QDateTime> date = std::nullopt);
+    // The backend's figures online; none available offline or when the backend fails.
+    QCoro::Task<AttendanceStats> getAttendanceStats(std::optional<QDateTime> date = std::nullopt);
     QCoro::Task<QList<AttendanceRecord>> getAttendanceByStudent(QString studentId);
     // The local rows of the current centre for one student and slot on a calendar day (this
     // machine's marks, synced or not). An empty `sessionId` matches rows without a slot.

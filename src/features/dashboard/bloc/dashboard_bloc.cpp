@@ -77,7 +77,7 @@ QCoro::Task<> DashboardBloc::_fetch(const Request &request)
     AppLogger::performance(request.startText);
 
     std::exception_ptr failure;
-    QJsonObject summary;
+    DashboardSummary summary;
     try {
         summary = co_await m_repository.getDashboardSummary(m_centerId, request.forceRefresh);
     } catch (...) {
@@ -88,18 +88,18 @@ QCoro::Task<> DashboardBloc::_fetch(const Request &request)
 
     if (!failure) {
         try {
-            if (summary.isEmpty())
+            if (summary.isEmpty)
                 AppLogger::warning(request.emptyText);
             if (request.isLoad)
                 AppLogger::performance(QStringLiteral("📦 [DashboardBloc] RPC Response received"),
                                        QVariantMap{{QStringLiteral("duration_ms"), msSince(started)}});
-            DashboardState::Changes read = DashboardSummaryReader::read(summary, Clock::instance().now());
+            DashboardState::Changes read = DashboardSummaryReader::read(summary);
             QVariantMap figures{
                 {QStringLiteral("sessions_count"), read.todaySessions->size()},
                 {QStringLiteral("overdue_count"), read.overduePayments->size()},
             };
             if (request.isLoad)
-                figures.insert(QStringLiteral("pulse_score"), read.centerPulse->value(QStringLiteral("score"), 0));
+                figures.insert(QStringLiteral("pulse_score"), summary.centerPulse.score);
             emitState(state().copyWith(DashboardStatus::success, std::move(read)));
             figures.insert(QStringLiteral("total_ms"), msSince(started));
             AppLogger::success(request.successText, figures);

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+#include "features/dashboard/domain/center_pulse.h"
+#include "features/dashboard/domain/financial_forecast.h"
 #include "shared/models/models.h"
 #include "shared/models/schedule_models.h"
 
@@ -28,14 +30,14 @@ struct DashboardState
     QList<Payment> overduePayments;
     // {"day": the weekday's Arabic name, "present", "absent"} per day, as the weekly chart takes them.
     QList<QVariantMap> weeklyAttendance;
-    // {"month", "revenue"} rows as the backend gave them.
+    // {"month", "revenue"} per month, as the revenue chart takes them.
     QList<QVariantMap> monthlyRevenue;
-    // The backend's {"stage", "count"} rows, each with its "percentage" of all students.
+    // {"stage", "count", "percentage" of all students} per stage, as the distribution chart takes them.
     QList<QVariantMap> studentDistribution;
     // Once set, kept by later states until another is given; shown only with status failure.
     std::optional<QString> errorMessage;
-    QVariantMap centerPulse;
-    QVariantMap financialForecast;
+    CenterPulse centerPulse;
+    FinancialForecast financialForecast;
 
     // Replacements for copyWith; a field left none keeps its value.
     struct Changes
@@ -48,8 +50,8 @@ struct DashboardState
         std::optional<QList<QVariantMap>> monthlyRevenue{};
         std::optional<QList<QVariantMap>> studentDistribution{};
         std::optional<QString> errorMessage{};
-        std::optional<QVariantMap> centerPulse{};
-        std::optional<QVariantMap> financialForecast{};
+        std::optional<CenterPulse> centerPulse{};
+        std::optional<FinancialForecast> financialForecast{};
     };
 
     DashboardState copyWith(DashboardStatus newStatus) const;

@@ -1,13 +1,11 @@
 #include "features/dashboard/data/dashboard_repository.h"
 
-#include <QJsonDocument>
-#include <QJsonParseError>
-
 #include "core/database/app_database.h"
 #include "core/offline/network_monitor.h"
 #include "core/supabase/backend_requests.h"
 #include "core/utils/json_read.h"
 #include "core/utils/wire_formats.h"
+#include "features/dashboard/data/dashboard_summary_mapper.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/key_value_store.h"
@@ -62,24 +60,24 @@ DashboardRepository::DashboardRepository(NetworkMonitor &network, std::shared_pt
 {
 }
 
-QCoro::Task<QJsonObject> DashboardRepository::getDashboardSummary(QString centerId, bool forceRefresh)
+QCoro::Task<DashboardSummary> DashboardRepository::getDashboardSummary(QString centerId, bool forceRefresh)
 {
     if (!m_network.isOnline()) {
         Console::print(QStringLiteral("📴 [DashboardRepo] Offline: trying local cache…"));
         const std::optional<QJsonObject> cached = _loadFromCache(centerId);
         if (!cached) {
             Console::print(QStringLiteral("⚠️  [DashboardRepo] No cache available offline, returning local figures only"));
-            co_return _enrichWithDriftStats({}, centerId);
+            co_return _served({}, centerId);
         }
         Console::print(QStringLiteral("✅ [DashboardRepo] Serving cached dashboard offline with local overlay"));
-        co_return _enrichWithDriftStats(*cached, centerId);
+        co_return _served(*cached, centerId);
     }
 
     if (!forceRefresh) {
         const std::optional<QJsonObject> cached = _loadFromCache(centerId);
         if (cached && _isCacheFresh(centerId)) {
             Console::print(QStringLiteral("⚡ [DashboardRepo] Serving fresh cache with local overlay"));
-            co_return _enrichWithDriftStats(*cached, centerId);
+            co_return _served(*cached, centerId);
         }
     }
 
@@ -92,13 +90,13 @@ QCoro::Task<QJsonObject> DashboardRepository::getDashboardSummary(QString center
     if (answer) {
         _saveToCache(*answer, centerId);
         Console::print(QStringLiteral("✅ [DashboardRepo] Remote dashboard loaded & cached"));
-        co_return _enrichWithDriftStats(*answer, centerId);
+        co_return _served(*answer, centerId);
     }
     const std::optional<QJsonObject> stale = _loadFromCache(centerId);
     if (!stale)
-        co_return _enrichWithDriftStats({}, centerId);
+        co_return _served({}, centerId);
     Console::print(QStringLiteral("♻️  [DashboardRepo] Serving stale cache as fallback"));
-    co_return _enrichWithDriftStats(*stale, centerId);
+    co_return _served(*stale, centerId);
 }
 
 std::optional<QJsonObject> DashboardRepository::_loadFromCache(const QString &centerId) const
@@ -115,15 +113,7 @@ std::optional<QJsonObject> DashboardRepository::_loadFromCache(const QString &ce
                                .arg(*cachedCenter, centerId));
             return std::nullopt;
         }
-        QJsonParseError error;
-        const QJsonDocument document = QJsonDocument::fromJson(data.toUtf8(), &error);
-        if (error.error != QJsonParseError::NoError) {
-            Console::print(QStringLiteral("⚠️  [DashboardRepo] Failed to read cache: ") + error.errorString());
-            return std::nullopt;
-        }
-        if (!document.isObject())
-            return std::nullopt;
-        return document.object();
+        return DashboardSummaryMapper::fromCacheText(data);
     } catch (...) {
         Console::print(QStringLiteral("⚠️  [DashboardRepo] Failed to read cache: ") + currentError());
         return std::nullopt;
@@ -151,7 +141,7 @@ void DashboardRepository::_saveToCache(const QJsonObject &summary, const QString
     try {
         KeyValueStore &store = KeyValueStore::instance();
         const KeyValueStore::Batch oneWrite(store);
-        store.setString(cacheDataKey, QString::fromUtf8(QJsonDocument(summary).toJson(QJsonDocument::Compact)));
+        store.setString(cacheDataKey, DashboardSummaryMapper::toCacheText(summary));
         store.setInt(cacheTimeKey, Clock::instance().now().toMSecsSinceEpoch());
         store.setString(cacheCenterKey, centerId);
     } catch (...) {
@@ -181,4 +171,9 @@ QJsonObject DashboardRepository::_enrichWithDriftStats(QJsonObject summary, cons
         Console::print(QStringLiteral("⚠️ [DashboardRepo] Local overlay failed: ") + currentError());
     }
     return summary;
+}
+
+DashboardSummary DashboardRepository::_served(const QJsonObject &summary, const QString &centerId) const
+{
+    return DashboardSummaryMapper::fromJson(_enrichWithDriftStats(summary, centerId), Clock::instance().now());
 }

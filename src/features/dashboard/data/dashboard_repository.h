@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "features/dashboard/data/dashboard_remote_source.h"
+#include "features/dashboard/domain/dashboard_summary.h"
 
 class AppDatabase;
 class NetworkMonitor;
@@ -28,8 +29,9 @@ public:
     DashboardRepository(NetworkMonitor &network, std::shared_ptr<AppDatabase> database,
                         std::shared_ptr<DashboardRemoteSource> remote = std::make_shared<DashboardRemoteSource>());
 
-    // `forceRefresh` skips only the freshness check, not the fall-backs.
-    QCoro::Task<QJsonObject> getDashboardSummary(QString centerId, bool forceRefresh = false);
+    // `forceRefresh` skips only the freshness check, not the fall-backs. A summary holding a
+    // figure that is no number is broken: it fails with JsonReadError naming the figure.
+    QCoro::Task<DashboardSummary> getDashboardSummary(QString centerId, bool forceRefresh = false);
 
 private:
     // The cached summary of `centerId`; none when absent, of another centre or unreadable.
@@ -38,6 +40,8 @@ private:
     void _saveToCache(const QJsonObject &summary, const QString &centerId);
     // The summary with the local figures laid over it (see the .cpp for the rule).
     QJsonObject _enrichWithDriftStats(QJsonObject summary, const QString &centerId) const;
+    // The overlaid summary read into its value type, as of the clock's now.
+    DashboardSummary _served(const QJsonObject &summary, const QString &centerId) const;
 
     NetworkMonitor &m_network;
     std::shared_ptr<AppDatabase> m_database;

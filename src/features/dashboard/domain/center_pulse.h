@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QVariantMap>
 
 #include <optional>
 
@@ -16,20 +15,16 @@ struct CenterSetupChecklist
     bool operator==(const CenterSetupChecklist &) const = default;
 };
 
-// The centre's health as the dashboard summary's "center_pulse" map gives it: the backend's score
-// (normally 0 to 100), its message and, for a centre still being set up, its status and checklist.
+// The centre's health as the dashboard summary gives it: the backend's score (normally 0 to 100),
+// its message and, for a centre still being set up, its status and checklist.
 struct CenterPulse
 {
     int score = 0;
     QString message;
     QString status = QStringLiteral("healthy");
     bool isNewCenter = false;
-    // None when the map has no checklist.
+    // None when the summary has no checklist.
     std::optional<CenterSetupChecklist> checklist;
-
-    // Absent keys, and values of another kind, take the defaults above; a real score is cut to
-    // its whole part.
-    static CenterPulse fromMap(const QVariantMap &pulse);
 
     bool operator==(const CenterPulse &) const = default;
 };

@@ -154,9 +154,9 @@ void _CenterPulseWidgetState::onFrame()
     emit ticked();
 }
 
-CenterPulseWidget::CenterPulseWidget(const QVariantMap &data, bool isDark, QWidget *parent)
+CenterPulseWidget::CenterPulseWidget(const CenterPulse &pulse, bool isDark, QWidget *parent)
     : QFrame(parent)
-    , m_pulse(CenterPulse::fromMap(data))
+    , m_pulse(pulse)
     , m_isDark(isDark)
     , m_state(new _CenterPulseWidgetState(this))
     , m_title(new QLabel)
@@ -201,12 +201,11 @@ CenterPulseWidget::CenterPulseWidget(const QVariantMap &data, bool isDark, QWidg
     m_state->initState(m_pulse.score);
 }
 
-void CenterPulseWidget::setData(const QVariantMap &data, bool isDark)
+void CenterPulseWidget::setData(const CenterPulse &pulse, bool isDark)
 {
-    const CenterPulse next = CenterPulse::fromMap(data);
     const int oldScore = m_pulse.score;
-    const bool changed = next != m_pulse || isDark != m_isDark;
-    m_pulse = next;
+    const bool changed = pulse != m_pulse || isDark != m_isDark;
+    m_pulse = pulse;
     m_isDark = isDark;
     if (changed)
         build();

@@ -6,7 +6,6 @@
 #include <QObject>
 #include <QSizeF>
 #include <QString>
-#include <QVariantMap>
 
 #include "features/dashboard/domain/center_pulse.h"
 
@@ -74,11 +73,11 @@ class CenterPulseWidget final : public QFrame
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CenterPulseWidget)
 public:
-    // `data`: the dashboard summary's pulse map (empty before any summary).
-    CenterPulseWidget(const QVariantMap &data, bool isDark, QWidget *parent = nullptr);
+    // `pulse`: the dashboard summary's (the defaults before any summary).
+    CenterPulseWidget(const CenterPulse &pulse, bool isDark, QWidget *parent = nullptr);
 
-    // The card rebuilt in place with a new pulse map or theme.
-    void setData(const QVariantMap &data, bool isDark);
+    // The card rebuilt in place with a new pulse or theme.
+    void setData(const CenterPulse &pulse, bool isDark);
 
     // Green from 80; an established centre orange from 60, else red; a new one blue from 40,
     // else orange.

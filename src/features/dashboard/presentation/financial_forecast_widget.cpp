@@ -51,9 +51,9 @@ QHBoxLayout *rowIn(QVBoxLayout *column, const QString &objectName)
 
 } // namespace
 
-FinancialForecastWidget::FinancialForecastWidget(const QVariantMap &data, bool isDark, QWidget *parent)
+FinancialForecastWidget::FinancialForecastWidget(const FinancialForecast &forecast, bool isDark, QWidget *parent)
     : QFrame(parent)
-    , m_forecast(FinancialForecast::fromMap(data))
+    , m_forecast(forecast)
     , m_isDark(isDark)
     , m_column(new QVBoxLayout(this))
 {
@@ -63,12 +63,11 @@ FinancialForecastWidget::FinancialForecastWidget(const QVariantMap &data, bool i
     build();
 }
 
-void FinancialForecastWidget::setData(const QVariantMap &data, bool isDark)
+void FinancialForecastWidget::setData(const FinancialForecast &forecast, bool isDark)
 {
-    const FinancialForecast next = FinancialForecast::fromMap(data);
-    if (next == m_forecast && isDark == m_isDark)
+    if (forecast == m_forecast && isDark == m_isDark)
         return;
-    m_forecast = next;
+    m_forecast = forecast;
     m_isDark = isDark;
     build();
 }

@@ -3,7 +3,6 @@
 #include <QColor>
 #include <QFrame>
 #include <QString>
-#include <QVariantMap>
 
 #include "features/dashboard/domain/financial_forecast.h"
 
@@ -17,10 +16,10 @@ class FinancialForecastWidget final : public QFrame
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FinancialForecastWidget)
 public:
-    // `data`: the dashboard summary's forecast map.
-    FinancialForecastWidget(const QVariantMap &data, bool isDark, QWidget *parent = nullptr);
+    // `forecast`: the dashboard summary's.
+    FinancialForecastWidget(const FinancialForecast &forecast, bool isDark, QWidget *parent = nullptr);
 
-    void setData(const QVariantMap &data, bool isDark);
+    void setData(const FinancialForecast &forecast, bool isDark);
 
     // A small grey caption above its value in bold; the value orange when `isWarning`. The value's
     // label is named `objectName` + "Value".

@@ -27,7 +27,8 @@ SmartCommandHubWidget::SmartCommandHubWidget(CenterProvider &center, CommandHubP
     render();
 }
 
-void SmartCommandHubWidget::setData(const QVariantMap &centerPulse, const QVariantMap &financialForecast, bool isDark)
+void SmartCommandHubWidget::setData(const CenterPulse &centerPulse, const FinancialForecast &financialForecast,
+                                    bool isDark)
 {
     m_pulse = centerPulse;
     m_forecast = financialForecast;

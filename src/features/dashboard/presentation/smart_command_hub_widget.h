@@ -3,12 +3,13 @@
 #include <QColor>
 #include <QPointer>
 #include <QString>
-#include <QVariantMap>
 #include <QWidget>
 
 #include <functional>
 
 #include "core/theme/app_icons.h"
+#include "features/dashboard/domain/center_pulse.h"
+#include "features/dashboard/domain/financial_forecast.h"
 
 class CenterPulseWidget;
 class CenterProvider;
@@ -34,8 +35,8 @@ public:
     // The centre context is the root's and outlives the hub.
     SmartCommandHubWidget(CenterProvider &center, CommandHubPages pages, QWidget *parent = nullptr);
 
-    // New maps update the hub in place: the pulse counts on from the score it had.
-    void setData(const QVariantMap &centerPulse, const QVariantMap &financialForecast, bool isDark);
+    // A new pulse and forecast update the hub in place: the pulse counts on from the score it had.
+    void setData(const CenterPulse &centerPulse, const FinancialForecast &financialForecast, bool isDark);
 
 private:
     void render();
@@ -46,8 +47,8 @@ private:
 
     CenterProvider &m_center;
     CommandHubPages m_pages;
-    QVariantMap m_pulse;
-    QVariantMap m_forecast;
+    CenterPulse m_pulse;
+    FinancialForecast m_forecast;
     bool m_isDark = false;
     QVBoxLayout *m_column;
     CenterPulseWidget *m_pulseCard;

@@ -256,9 +256,9 @@ QCoro::Task<std::optional<AccountStatement>> PaymentRepository::getStudentAccoun
     co_return std::nullopt;
 }
 
-QCoro::Task<QJsonObject> PaymentRepository::getCenterRevenueReport(int month, int year)
+QCoro::Task<RevenueReport> PaymentRepository::getCenterRevenueReport(int month, int year)
 {
     if (!m_network.isOnline())
-        co_return QJsonObject{};
+        co_return RevenueReport{};
     co_return co_await m_remote->getCenterRevenueReport(month, year);
 }

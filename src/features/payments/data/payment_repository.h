@@ -96,7 +96,7 @@ public:
     QCoro::Task<SiblingInfo> getSiblingInfo(QString studentId);
     // None offline or when the backend could not be reached: never an empty, settled-looking account.
     QCoro::Task<std::optional<AccountStatement>> getStudentAccountStatement(QString studentId);
-    QCoro::Task<QJsonObject> getCenterRevenueReport(int month, int year);
+    QCoro::Task<RevenueReport> getCenterRevenueReport(int month, int year);
 
     // Money owed and nothing received yet (a per-session charge, a sale on credit): the backend
     // has no record for it.

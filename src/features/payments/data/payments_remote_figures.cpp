@@ -155,12 +155,13 @@ QCoro::Task<QJsonObject> PaymentsRemoteSource::getStudentAccountStatement(QStrin
     }
 }
 
-QCoro::Task<QJsonObject> PaymentsRemoteSource::getCenterRevenueReport(int month, int year)
+QCoro::Task<RevenueReport> PaymentsRemoteSource::getCenterRevenueReport(int month, int year)
 {
+    QJsonObject report;
     try {
         const std::optional<QString> centerId = CenterScope::currentCenterId();
         if (!centerId)
-            co_return QJsonObject{};
+            co_return RevenueReport{};
         Console::print(QStringLiteral("📊 [RevenueReport] Fetching smart revenue report..."));
         const QJsonObject params{
             {QStringLiteral("p_center_id"), *centerId},
@@ -169,16 +170,17 @@ QCoro::Task<QJsonObject> PaymentsRemoteSource::getCenterRevenueReport(int month,
         };
         const QJsonValue answer =
             co_await rpc(QStringLiteral("get_center_revenue_report"), params).execute();
-        const QJsonObject report = requireMap(answer, QStringLiteral("get_center_revenue_report"));
+        report = requireMap(answer, QStringLiteral("get_center_revenue_report"));
         Console::print(QStringLiteral("   Expected: ") + JsonRead::textOf(report.value(QStringLiteral("expected_revenue")))
                        + QStringLiteral(" جنيه"));
         Console::print(QStringLiteral("   Actual: ") + JsonRead::textOf(report.value(QStringLiteral("actual_revenue")))
                        + QStringLiteral(" جنيه"));
         Console::print(QStringLiteral("   Collection rate: ")
                        + JsonRead::textOf(report.value(QStringLiteral("collection_rate"))) + QStringLiteral("%"));
-        co_return report;
     } catch (...) {
         Console::print(QStringLiteral("❌ [getCenterRevenueReport] Error: ") + currentError());
-        co_return QJsonObject{};
+        co_return RevenueReport{};
     }
+    // Read outside the guard: a report of the wrong shape is no failed read, and its reader shows it.
+    co_return RevenueReport::fromJson(report);
 }

@@ -10,6 +10,7 @@
 
 #include "shared/models/models.h"
 #include "shared/models/payment_models.h"
+#include "shared/models/revenue_report.h"
 
 // One payment row of an invoice as the backend keeps it.
 struct BookedPayment
@@ -75,8 +76,9 @@ public:
     // and "student_name". Siblings are the centre's accepted students with the same phone.
     QCoro::Task<QJsonObject> getSiblingInfo(QString studentId);
     QCoro::Task<QJsonObject> getStudentAccountStatement(QString studentId);
-    // {} without a centre or on failure.
-    QCoro::Task<QJsonObject> getCenterRevenueReport(int month, int year);
+    // None (all zero) without a centre or when the backend fails; a report of the wrong shape
+    // throws JsonReadError (RevenueReport::fromJson).
+    QCoro::Task<RevenueReport> getCenterRevenueReport(int month, int year);
 
 private:
     QCoro::Task<> _notifyParent(QString centerId, QString studentId, double amount);

@@ -1,13 +1,11 @@
 #include "features/reports/bloc/report_analytics.h"
 
 #include <QHash>
-#include <QJsonArray>
 
 #include <algorithm>
 #include <array>
 
 #include "core/utils/epoch_seconds.h"
-#include "core/utils/json_read.h"
 #include "shared/models/month_names.h"
 
 namespace {
@@ -45,22 +43,17 @@ QList<QVariantMap> bestFive(QList<QVariantMap> entries)
     return entries;
 }
 
-double figure(const QJsonObject &report, const QString &key)
-{
-    return JsonRead::strictReal(JsonRead::field(report, key)).value_or(0);
-}
-
 } // namespace
 
 namespace ReportAnalytics {
 
-MonthRevenue monthRevenue(const QJsonObject &report, const QList<Subject> &subjects)
+MonthRevenue monthRevenue(const RevenueReport &report, const QList<Subject> &subjects)
 {
     MonthRevenue month;
-    month.expectedRevenue = figure(report, QStringLiteral("expected_revenue"));
-    month.actualRevenue = figure(report, QStringLiteral("actual_revenue"));
-    month.collectionRate = figure(report, QStringLiteral("collection_rate"));
-    month.overdueAmount = figure(report, QStringLiteral("overdue_amount"));
+    month.expectedRevenue = report.expectedRevenue;
+    month.actualRevenue = report.actualRevenue;
+    month.collectionRate = report.collectionRate;
+    month.overdueAmount = report.overdueAmount;
 
     // The first subject of each name takes that name's rows.
     QHash<QString, const Subject *> byName;
@@ -72,19 +65,13 @@ MonthRevenue monthRevenue(const QJsonObject &report, const QList<Subject> &subje
     }
     QList<Tally> tallies;
     QHash<QString, qsizetype> index;
-    const QJsonArray groups = JsonRead::strictArray(JsonRead::field(report, QStringLiteral("groups"))).value_or(QJsonArray{});
-    for (qsizetype i = 0; i < groups.size(); ++i) {
-        const JsonRead::Field rowField{QStringLiteral("groups[%1]").arg(i), groups.at(i)};
-        const QJsonObject row = JsonRead::strictObject(rowField).value_or(QJsonObject{});
-        const std::optional<QString> courseName = JsonRead::strictText(JsonRead::field(row, QStringLiteral("course_name")));
-        const double revenue = figure(row, QStringLiteral("expected_revenue"));
-        const qint64 students = JsonRead::strictWhole(JsonRead::field(row, QStringLiteral("student_count"))).value_or(0);
-        const Subject *subject = courseName ? byName.value(*courseName) : nullptr;
+    for (const RevenueReportGroup &group : report.groups) {
+        const Subject *subject = group.courseName ? byName.value(*group.courseName) : nullptr;
         if (!subject)
             continue;
         Tally &tally = tallyOf(tallies, index, subject->id);
-        tally.revenue += revenue;
-        tally.studentsCount += students;
+        tally.revenue += group.expectedRevenue;
+        tally.studentsCount += group.studentCount;
     }
     QList<QVariantMap> entries;
     entries.reserve(tallies.size());

@@ -1,12 +1,12 @@
 #pragma once
 
 #include <QDateTime>
-#include <QJsonObject>
 #include <QList>
 #include <QVariantMap>
 
 #include "shared/models/group_models.h"
 #include "shared/models/models.h"
+#include "shared/models/revenue_report.h"
 #include "shared/models/teacher_model.h"
 
 // The centre's analytics as the reports state holder computes them from what the repositories
@@ -27,10 +27,8 @@ struct MonthRevenue
     QList<QVariantMap> topCourses;
 };
 
-// Reads the revenue report (an empty one gives zeros); a figure absent counts 0. A value of
-// another kind (a figure not a number, "groups" not a list, a row not a map, a "course_name" not
-// text, a "student_count" not whole) throws JsonReadError.
-MonthRevenue monthRevenue(const QJsonObject &report, const QList<Subject> &subjects);
+// The month's figures of the revenue report, its groups summed per subject of their course name.
+MonthRevenue monthRevenue(const RevenueReport &report, const QList<Subject> &subjects);
 
 // The teachers by the monthly fees of their groups' current students, best first, five at most.
 QList<QVariantMap> topTeachers(const QList<Group> &groups, const QList<Teacher> &teachers);

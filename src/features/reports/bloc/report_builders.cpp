@@ -5,7 +5,6 @@
 
 #include "core/utils/enum_names.h"
 #include "core/utils/epoch_seconds.h"
-#include "core/utils/json_read.h"
 #include "core/utils/wire_formats.h"
 
 namespace {
@@ -66,7 +65,7 @@ bool ReportPeriod::contains(const QDateTime &moment) const
 }
 
 ReportFields general(const QList<Student> &students, const QList<Teacher> &teachers, const QList<Subject> &subjects,
-                     const QList<Room> &rooms, const QList<Payment> &payments, const QJsonObject &attendanceStats,
+                     const QList<Room> &rooms, const QList<Payment> &payments, const AttendanceStats &attendanceStats,
                      const QDateTime &start, const QDateTime &end)
 {
     const auto active = std::count_if(students.cbegin(), students.cend(),
@@ -74,7 +73,7 @@ ReportFields general(const QList<Student> &students, const QList<Teacher> &teach
     double revenue = 0;
     for (const Payment &payment : payments)
         revenue += payment.paidAmount;
-    const double rate = JsonRead::strictReal(JsonRead::field(attendanceStats, QStringLiteral("rate"))).value_or(0);
+    const double rate = attendanceStats.rate;
     const ReportFields summary{{QStringLiteral("totalStudents"), students.size()},
                                {QStringLiteral("activeStudents"), qsizetype(active)},
                                {QStringLiteral("totalTeachers"), teachers.size()},

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QDateTime>
-#include <QJsonObject>
 #include <QList>
 
 #include "features/reports/bloc/report_fields.h"
+#include "shared/models/attendance_stats.h"
 #include "shared/models/models.h"
 #include "shared/models/teacher_model.h"
 
@@ -25,10 +25,9 @@ private:
     qint64 m_endSeconds;
 };
 
-// The all-time figures of the centre; `attendanceStats` as AttendanceRepository reads them (a
-// "rate" of another kind than a number throws JsonReadError).
+// The all-time figures of the centre; `attendanceStats` as AttendanceRepository reads them.
 ReportFields general(const QList<Student> &students, const QList<Teacher> &teachers, const QList<Subject> &subjects,
-                     const QList<Room> &rooms, const QList<Payment> &payments, const QJsonObject &attendanceStats,
+                     const QList<Room> &rooms, const QList<Payment> &payments, const AttendanceStats &attendanceStats,
                      const QDateTime &start, const QDateTime &end);
 ReportFields students(const QList<Student> &students);
 // A payment's date is its paid date, else its due date; one with neither is left out.

@@ -7,7 +7,6 @@
 
 #include "core/error/app_exceptions.h"
 #include "core/utils/form_utils.h"
-#include "core/utils/json_read.h"
 #include "core/utils/wire_formats.h"
 #include "features/attendance/data/attendance_repository.h"
 #include "features/groups/data/groups_repository.h"
@@ -101,14 +100,14 @@ QCoro::Task<> ReportsBloc::_onLoadReportData(LoadReportData)
         if (!alive)
             co_return;
         printLoaded(students, teachers, subjects, payments, groups);
-        const QJsonObject stats = co_await m_repositories.attendance.getAttendanceStats();
+        const AttendanceStats stats = co_await m_repositories.attendance.getAttendanceStats();
         if (!alive)
             co_return;
-        const double attendanceRate = JsonRead::strictReal(JsonRead::field(stats, QStringLiteral("rate"))).value_or(0);
-        Console::print(QStringLiteral("📅 [ReportsBloc] الحضور: ") + JsonRead::textOf(stats));
+        const double attendanceRate = stats.rate;
+        Console::print(QStringLiteral("📅 [ReportsBloc] الحضور: ") + stats.logText());
 
         const QDateTime now = Clock::instance().now();
-        const QJsonObject revenueReport =
+        const RevenueReport revenueReport =
             co_await m_repositories.payments.getCenterRevenueReport(now.date().month(), now.date().year());
         if (!alive)
             co_return;
@@ -189,7 +188,7 @@ QCoro::Task<ReportFields> ReportsBloc::_generateGeneralReport(QDateTime start, Q
     const QList<Subject> subjects = co_await m_repositories.subjects.getSubjects();
     const QList<Room> rooms = co_await m_repositories.rooms.getRooms();
     const QList<Payment> payments = co_await m_repositories.payments.getPayments();
-    const QJsonObject stats = co_await m_repositories.attendance.getAttendanceStats();
+    const AttendanceStats stats = co_await m_repositories.attendance.getAttendanceStats();
     co_return ReportBuilders::general(students, teachers, subjects, rooms, payments, stats, start, end);
 }
 

@@ -227,7 +227,7 @@ TEST_F(AttendanceBlocTest, TheLogLoadsCorrectsAndDeletesADaysRecords)
     bloc.add(ChangeSelectedDate{at(15, 12)});
     ASSERT_TRUE(waitUntil([&] { return bloc.state().status == AttendanceLoadingStatus::success; }));
     EXPECT_EQ(bloc.state().records.size(), 2);
-    EXPECT_EQ(bloc.state().stats, QJsonObject{}) << "no figures offline";
+    EXPECT_EQ(bloc.state().stats, AttendanceStats{}) << "no figures offline";
     EXPECT_DOUBLE_EQ(bloc.state().attendanceRate(), 50.0);
 
     bloc.add(UpdateSavedAttendanceRecord{"r2", AttendanceStatus::present});

@@ -34,14 +34,13 @@ TEST_F(AttendanceRemoteSourceTest, StatisticsCountPresentRowsOfTheCentre)
     backendRow("a5", "s5", "2026-01-15", "present", "other-centre");
     backendRow("a6", "s6", "2026-01-14", "absent");
 
-    EXPECT_EQ(await(remote.getAttendanceStats(at(15))),
-              (QJsonObject{{"total", 4}, {"present", 2}, {"rate", 50.0}}));
-    EXPECT_EQ(await(remote.getAttendanceStats(at(16))), (QJsonObject{{"total", 0}, {"present", 0}, {"rate", 0.0}}));
-    EXPECT_EQ(await(remote.getAttendanceStats()).value("total").toInt(), 5) << "without a date: every day";
+    EXPECT_EQ(await(remote.getAttendanceStats(at(15))), (AttendanceStats{4, 2, 50.0, true}));
+    EXPECT_EQ(await(remote.getAttendanceStats(at(16))), (AttendanceStats{0, 0, 0.0, true}));
+    EXPECT_EQ(await(remote.getAttendanceStats()).total, 5) << "without a date: every day";
 
     console.clear();
     fake.goAway();
-    EXPECT_EQ(await(remote.getAttendanceStats(at(15))), QJsonObject{});
+    EXPECT_EQ(await(remote.getAttendanceStats(at(15))), AttendanceStats{});
     EXPECT_TRUE(console.lines().filter("Attendance").isEmpty()) << console.lines().join('\n').toStdString();
 }
 
@@ -171,7 +170,7 @@ TEST_F(AttendanceRemoteSourceTest, WithoutACentreNothingIsSent)
         EXPECT_STREQ(error.what(), "Center ID غير موجود");
     }
     EXPECT_ANY_THROW(await(remote.getAttendanceByDate(at(15))));
-    EXPECT_EQ(await(remote.getAttendanceStats(at(15))), QJsonObject{});
+    EXPECT_EQ(await(remote.getAttendanceStats(at(15))), AttendanceStats{});
     EXPECT_TRUE(await(remote.getAttendanceByStudent("s1")).isEmpty());
     EXPECT_EQ(await(remote.fetchUniversalQrKey()), std::nullopt);
     EXPECT_TRUE(fake.requestsTo("", "/rest/v1").isEmpty());

@@ -223,7 +223,7 @@ TEST_F(AttendanceRepositoryTest, AnOnlineDayReadAddsThatDaysUnsyncedRows)
 
 TEST_F(AttendanceRepositoryTest, OfflineReadsOfFiguresAreEmpty)
 {
-    EXPECT_EQ(await(repository.getAttendanceStats(at(15))), QJsonObject{});
+    EXPECT_EQ(await(repository.getAttendanceStats(at(15))), AttendanceStats{});
     EXPECT_TRUE(await(repository.getAttendanceRange(at(1), at(15))).isEmpty());
     EXPECT_TRUE(await(repository.getAttendanceByStudent("s1")).isEmpty());
     EXPECT_TRUE(fake.requestsTo("", "/rest/v1").isEmpty());

@@ -119,8 +119,8 @@ TEST_F(DashboardBlocTest, ALoadAndARefreshTurnTheSummaryIntoTheDashboardsState)
         EXPECT_EQ(s.studentDistribution[1].value("stage"), "إعدادي");
         ASSERT_EQ(s.recentNotifications.size(), 1);
         EXPECT_EQ(s.recentNotifications[0].createdAt, QDateTime(QDate(2026, 1, 14), QTime(9, 0), Qt::UTC));
-        EXPECT_EQ(s.centerPulse.value("score"), 72);
-        EXPECT_EQ(s.financialForecast.value("projected_revenue"), 25000);
+        EXPECT_EQ(s.centerPulse.score, 72);
+        EXPECT_EQ(s.financialForecast.projectedRevenue, 25000);
         EXPECT_EQ(s.errorMessage, std::nullopt);
     };
     expectSummaryShown();
@@ -199,8 +199,8 @@ TEST_F(DashboardBlocTest, RowsWithMissingOrOddValuesStillShowWithTheirDefaults)
     EXPECT_EQ(s.recentNotifications[1].body, "");
 
     EXPECT_TRUE(s.monthlyRevenue.isEmpty());
-    EXPECT_EQ(s.centerPulse, (QVariantMap{{"score", 0}}));
-    EXPECT_TRUE(s.financialForecast.isEmpty());
+    EXPECT_EQ(s.centerPulse, CenterPulse{});
+    EXPECT_EQ(s.financialForecast, FinancialForecast{});
     EXPECT_EQ(s.stats->nextSessionTime, std::nullopt);
 }
 
@@ -216,8 +216,8 @@ TEST_F(DashboardBlocTest, AnEmptySummaryIsASuccessWithZeroFigures)
     EXPECT_EQ(s.stats->nextSessionName, std::nullopt);
     EXPECT_TRUE(s.todaySessions.isEmpty());
     EXPECT_TRUE(s.weeklyAttendance.isEmpty());
-    EXPECT_EQ(s.centerPulse, (QVariantMap{{"score", 0}}));
-    EXPECT_TRUE(s.financialForecast.isEmpty());
+    EXPECT_EQ(s.centerPulse, CenterPulse{});
+    EXPECT_EQ(s.financialForecast, FinancialForecast{});
     EXPECT_TRUE(logged().contains("⚠️ [DashboardBloc] Empty response from RPC or not Supabase Repo"));
     EXPECT_EQ(AppLogger::getAllLogs().last().data.value("pulse_score"), 0);
 }

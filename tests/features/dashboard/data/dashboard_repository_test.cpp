@@ -4,7 +4,9 @@
 
 #include "core/database/app_database.h"
 #include "core/sync/sync_service.h"
+#include "core/utils/json_read.h"
 #include "features/dashboard/dashboard_data_fixture.h"
+#include "features/dashboard/data/dashboard_summary_mapper.h"
 #include "features/payments/data/payment_repository.h"
 #include "platform/service_locator.h"
 #include "support/scoped_time_zone.h"
@@ -14,13 +16,47 @@ namespace {
 class DashboardRepositoryTest : public DashboardDataTest
 {
 protected:
-    QJsonObject summary(const QString &centerId, bool forceRefresh = false)
+    DashboardSummary summary(const QString &centerId, bool forceRefresh = false)
     {
         return await(repository.getDashboardSummary(centerId, forceRefresh));
     }
 
     DashboardRepository repository{NetworkMonitor::instance(), database};
 };
+
+// What the cases tell answers apart by: the four overlaid figures, the next session's name (which
+// answer it was) and whether anything was there at all.
+struct Shown
+{
+    qint64 students = 0;
+    qint64 courses = 0;
+    qint64 groups = 0;
+    double todayRevenue = 0;
+    std::optional<QString> nextSession;
+    bool isEmpty = true;
+
+    bool operator==(const Shown &) const = default;
+};
+
+void PrintTo(const Shown &shown, std::ostream *out)
+{
+    *out << "{students " << shown.students << ", courses " << shown.courses << ", groups " << shown.groups
+         << ", today " << shown.todayRevenue << ", next " << shown.nextSession.value_or("none").toStdString()
+         << (shown.isEmpty ? ", empty}" : "}");
+}
+
+Shown shown(const DashboardSummary &summary)
+{
+    const DashboardStats &stats = summary.stats;
+    return Shown{stats.studentCount, stats.courseCount, stats.groupCount, stats.todayRevenue, stats.nextSessionName,
+                 summary.isEmpty};
+}
+
+// The answer the repository gives for this summary map.
+Shown shown(const QJsonObject &summary)
+{
+    return shown(DashboardSummaryMapper::fromJson(summary, QDateTime()));
+}
 
 const QJsonObject cachedA{{"student_count", 7}, {"next_session_name", "cached"}};
 const QJsonObject backendA{{"student_count", 9}, {"next_session_name", "backend A"}};
@@ -74,7 +110,7 @@ TEST_F(DashboardRepositoryTest, ServesTheCacheOfItsOwnCentreAsLongAsItMayAndNoOt
         console.clear();
         cacheSummary(cachedA, centerA, c.cacheAgeMs);
 
-        EXPECT_EQ(summary(c.asking, c.forced), c.answer);
+        EXPECT_EQ(shown(summary(c.asking, c.forced)), shown(c.answer));
         const QList<FakeRequest> calls = summaryCalls();
         ASSERT_EQ(calls.size(), c.requests);
         if (!calls.isEmpty()) {
@@ -89,14 +125,15 @@ TEST_F(DashboardRepositoryTest, WithoutAnyCacheAFailingBackendOrNoNetworkGiveThe
     addStudents(centerA, 3);
     failing = true;
     setOnline(true);
-    EXPECT_EQ(summary(centerA), QJsonObject({{"student_count", 3}})) << "online only a larger local figure is laid over";
+    EXPECT_EQ(shown(summary(centerA)), shown(QJsonObject({{"student_count", 3}})))
+        << "online only a larger local figure is laid over";
     const QString error = "PostgrestException(message: summary failed, code: XX000, details: null, hint: null)";
     EXPECT_TRUE(console.contains("❌ [DashboardRemote] Error: " + error));
     EXPECT_TRUE(console.contains("❌ [DashboardRepo] Remote fetch failed: " + error));
 
     setOnline(false);
-    EXPECT_EQ(summary(centerA), QJsonObject({{"student_count", 3}, {"course_count", 0}, {"group_count", 0},
-                                             {"today_revenue", 0}}));
+    EXPECT_EQ(shown(summary(centerA)), shown(QJsonObject({{"student_count", 3}, {"course_count", 0},
+                                                         {"group_count", 0}, {"today_revenue", 0}})));
     EXPECT_TRUE(console.contains("⚠️  [DashboardRepo] No cache available offline, returning local figures only"));
     EXPECT_TRUE(console.contains("⚡ [DashboardRepo] Enriched stats: Students=3, TodayRevenue=0.0"));
 }
@@ -106,7 +143,7 @@ TEST_F(DashboardRepositoryTest, TheCacheHoldsTheBackendsOwnAnswerNeverTheOverlay
     setOnline(true);
     addStudents(centerA, 12);
     summaries = {{centerA, QJsonObject{{"student_count", 10}, {"weekly_attendance_chart", QJsonArray{}}}}};
-    EXPECT_EQ(summary(centerA).value("student_count"), 12);
+    EXPECT_EQ(summary(centerA).stats.studentCount, 12);
 
     EXPECT_EQ(cachedSummary(), summaries.value(centerA));
     EXPECT_EQ(KeyValueStore::instance().getString(DashboardRepository::cacheCenterKey), centerA);
@@ -115,7 +152,7 @@ TEST_F(DashboardRepositoryTest, TheCacheHoldsTheBackendsOwnAnswerNeverTheOverlay
     // The overlay is laid over the cache again on every read.
     addStudents(centerA, 1);
     clock->advance(60'000);
-    EXPECT_EQ(summary(centerA).value("student_count"), 13);
+    EXPECT_EQ(summary(centerA).stats.studentCount, 13);
     EXPECT_EQ(summaryCalls().size(), 1);
 }
 
@@ -160,7 +197,7 @@ TEST_F(DashboardRepositoryTest, TheLocalRowsOfTheCentreOverlayTheBackendsFigures
         SCOPED_TRACE(c.name);
         cacheSummary(c.backend, c.centerId, 0);
         setOnline(c.online);
-        EXPECT_EQ(summary(c.centerId), c.expected);
+        EXPECT_EQ(shown(summary(c.centerId)), shown(c.expected));
     }
 }
 
@@ -172,10 +209,13 @@ TEST_F(DashboardRepositoryTest, AFigureOfAnotherKindStopsTheOverlayThereAndKeeps
     setOnline(true);
     cacheSummary({{"student_count", 10}, {"course_count", "1"}, {"group_count", 0}}, centerA, 0);
 
-    const QJsonObject answer = summary(centerA);
-    EXPECT_EQ(answer.value("student_count"), 12);
-    EXPECT_EQ(answer.value("course_count"), "1") << "left for the state holder to refuse";
-    EXPECT_FALSE(answer.contains("today_revenue"));
+    // The summary with the overlay so far is still broken: it is refused, naming the figure.
+    try {
+        summary(centerA);
+        ADD_FAILURE() << "a summary with a figure given as text was served";
+    } catch (const JsonReadError &error) {
+        EXPECT_STREQ(error.what(), "\"course_count\" must be a number, not text");
+    }
     EXPECT_TRUE(console.contains("⚠️ [DashboardRepo] Local overlay failed: \"course_count\" must be a number, not text"));
 }
 
@@ -185,7 +225,7 @@ TEST_F(DashboardRepositoryTest, WithoutADatabaseTheBackendsAnswerGoesOutAsItCame
     addStudents(centerA, 12);
     summaries = {{centerA, backendA}};
     DashboardRepository withoutDatabase(NetworkMonitor::instance(), nullptr);
-    EXPECT_EQ(await(withoutDatabase.getDashboardSummary(centerA)), backendA);
+    EXPECT_EQ(shown(await(withoutDatabase.getDashboardSummary(centerA))), shown(backendA));
 }
 
 TEST_F(DashboardRepositoryTest, TodaysRevenueIsTheMoneyReceivedOnTheLocalCalendarDay)
@@ -214,6 +254,30 @@ TEST_F(DashboardRepositoryTest, TodaysRevenueIsTheMoneyReceivedOnTheLocalCalenda
     received.status = PaymentStatus::partial;
     await(payments.addPayment(received));
 
-    EXPECT_EQ(summary(centerA).value("today_revenue"), 350);
+    EXPECT_EQ(summary(centerA).stats.todayRevenue, 350);
     EXPECT_TRUE(console.contains("⚡ [DashboardRepo] Enriched stats: Students=0, TodayRevenue=350.0"));
+}
+
+TEST_F(DashboardRepositoryTest, ACacheThatDoesNotReadAsASummaryCountsAsNoCache)
+{
+    const struct
+    {
+        const char *name;
+        QString text;
+        bool logged;
+    } cases[] = {
+        {"text that is no JSON", QStringLiteral("{\"student_count\": 7"), true},
+        {"JSON that is a list", QStringLiteral("[{\"student_count\": 7}]"), false},
+    };
+    setOnline(false);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        console.clear();
+        // Stored for the empty centre id, which also takes no local figures.
+        cacheSummary({}, QString(), 0);
+        KeyValueStore::instance().setString(DashboardRepository::cacheDataKey, c.text);
+        EXPECT_EQ(shown(summary(QString())), Shown{}) << "nothing, as without a cache";
+        EXPECT_TRUE(console.contains("⚠️  [DashboardRepo] No cache available offline, returning local figures only"));
+        EXPECT_EQ(!console.linesStartingWith("⚠️  [DashboardRepo] Failed to read cache: ").isEmpty(), c.logged);
+    }
 }

@@ -1,10 +1,10 @@
+#include <QJsonObject>
 #include <QVariantList>
 #include <QVariantMap>
 
 #include <gtest/gtest.h>
 
-#include "features/dashboard/domain/center_pulse.h"
-#include "features/dashboard/domain/financial_forecast.h"
+#include "features/dashboard/data/dashboard_summary_mapper.h"
 #include "support/qt_printers.h"
 
 TEST(CenterPulse, ReadsEachValueByItsKindAndTakesAnyOtherKindAsAbsent)
@@ -35,7 +35,7 @@ TEST(CenterPulse, ReadsEachValueByItsKindAndTakesAnyOtherKindAsAbsent)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const CenterPulse read = CenterPulse::fromMap(c.map);
+        const CenterPulse read = DashboardSummaryMapper::centerPulseOf(QJsonObject::fromVariantMap(c.map));
         EXPECT_EQ(read.score, c.expected.score);
         EXPECT_EQ(read.message, c.expected.message);
         EXPECT_EQ(read.status, c.expected.status);
@@ -80,7 +80,7 @@ TEST(FinancialForecast, ReadsEachValueByItsKindAndTakesAnyOtherKindAsAbsent)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(FinancialForecast::fromMap(c.map), c.expected);
+        EXPECT_EQ(DashboardSummaryMapper::financialForecastOf(QJsonObject::fromVariantMap(c.map)), c.expected);
     }
 }
 

@@ -13,7 +13,7 @@ protected:
     CenterPulseWidget *showPulse(const QVariantMap &pulse)
     {
         delete m_pulse;
-        m_pulse = place(new CenterPulseWidget(pulse, false), 420);
+        m_pulse = place(new CenterPulseWidget(pulseOf(pulse), false), 420);
         return m_pulse;
     }
 
@@ -108,13 +108,13 @@ TEST_F(CenterPulseTest, OnlyAStepTheSummaryMarksTrueIsShownDone)
 
 TEST_F(CenterPulseTest, CountsUpFromZeroAndFromThePreviousScoreWhenANewOneArrivesInPlace)
 {
-    auto *pulse = new CenterPulseWidget({{"score", 40}}, false);
+    auto *pulse = new CenterPulseWidget(pulseOf({{"score", 40}}), false);
     EXPECT_EQ(pulse->findChild<QLabel *>("pulseScore")->text(), "0%");
     place(pulse, 420);
     clock->advance(_CenterPulseWidgetState::durationMs);
     EXPECT_EQ(shownScore(), "40%");
 
-    pulse->setData({{"score", 75}}, false);
+    pulse->setData(pulseOf({{"score", 75}}), false);
     EXPECT_EQ(shownScore(), "40%") << "from the old score, not from 0";
     // Frames come every 16 ms; ease-out cubic is seven eighths of the way at half the time.
     constexpr int frame = _CenterPulseWidgetState::frameMs;
@@ -124,10 +124,10 @@ TEST_F(CenterPulseTest, CountsUpFromZeroAndFromThePreviousScoreWhenANewOneArrive
     EXPECT_EQ(shownScore(), "75%");
 
     // A count under way is not restarted by the same score (a new message alone).
-    pulse->setData({{"score", 40}}, false);
+    pulse->setData(pulseOf({{"score", 40}}), false);
     clock->advance(19 * frame);
     EXPECT_EQ(shownScore(), "57%");
-    pulse->setData({{"score", 40}, {"message", "رسالة جديدة"}}, false);
+    pulse->setData(pulseOf({{"score", 40}, {"message", "رسالة جديدة"}}), false);
     EXPECT_EQ(shownScore(), "57%");
     EXPECT_EQ(textOf("pulseMessage"), "رسالة جديدة");
     clock->advance(37 * frame);

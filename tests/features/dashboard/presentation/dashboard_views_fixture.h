@@ -10,6 +10,7 @@
 #include "core/supabase/auth_client.h"
 #include "core/supabase/supabase_client_manager.h"
 #include "core/sync/sync_service.h"
+#include "features/dashboard/data/dashboard_summary_mapper.h"
 #include "platform/async.h"
 #include "platform/service_locator.h"
 #include "shared/models/models.h"
@@ -53,6 +54,16 @@ protected:
         drive([&] { return center->isInitialized() && !center->isLoading() && center->centerId() == centerId; });
         // An answer still on its way would turn the connectivity verdict online again.
         finishRunningRequests();
+    }
+
+    // The pulse and the forecast the dashboard summary gives with these maps.
+    static CenterPulse pulseOf(const QVariantMap &pulse)
+    {
+        return DashboardSummaryMapper::centerPulseOf(QJsonObject::fromVariantMap(pulse));
+    }
+    static FinancialForecast forecastOf(const QVariantMap &forecast)
+    {
+        return DashboardSummaryMapper::financialForecastOf(QJsonObject::fromVariantMap(forecast));
     }
 
     // Puts the view alone in a window `width` wide.

@@ -12,7 +12,7 @@ protected:
     void showForecast(const QVariantMap &forecast)
     {
         delete m_card;
-        m_card = place(new FinancialForecastWidget(forecast, false), 420);
+        m_card = place(new FinancialForecastWidget(forecastOf(forecast), false), 420);
     }
 
 private:

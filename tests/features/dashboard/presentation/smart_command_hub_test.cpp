@@ -20,7 +20,7 @@ TEST_F(CommandHubTest, AManagerSeesTheForecastAndTheAuditLogOthersThePulseAndTwo
         SCOPED_TRACE(c.role);
         signIn(c.role, c.centre);
         auto *hub = place(new SmartCommandHubWidget(*center, {}), 420);
-        hub->setData({{"score", 70}}, {{"status", "stable"}}, false);
+        hub->setData(pulseOf({{"score", 70}}), forecastOf({{"status", "stable"}}), false);
         settle();
         EXPECT_NE(shown("centerPulseCard"), nullptr);
         EXPECT_EQ(shown("financialForecastCard") != nullptr, c.manager);

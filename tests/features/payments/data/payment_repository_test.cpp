@@ -342,7 +342,7 @@ TEST_F(PaymentRepositoryTest, OfflineGivesTheStudentsCachedPaymentsAndNeutralFig
     EXPECT_EQ(await(repository.getOrCreateStudentInvoice(1, "s1", 2026)), std::nullopt);
     EXPECT_EQ(await(repository.getStudentBalance("s1")), StudentBalance{});
     EXPECT_EQ(await(repository.getSiblingInfo("s1")), SiblingInfo{});
-    EXPECT_EQ(await(repository.getCenterRevenueReport(1, 2026)), QJsonObject());
+    EXPECT_EQ(await(repository.getCenterRevenueReport(1, 2026)), RevenueReport());
     await(repository.recalculateInvoice("inv"));
     EXPECT_EQ(dataRequests(), 0);
 }

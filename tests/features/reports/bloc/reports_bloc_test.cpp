@@ -124,6 +124,18 @@ TEST_F(ReportsLoadTest, OfflineTheBackendFiguresAreZeroAndTheRestComesFromLocalD
     EXPECT_TRUE(revenueCalls.isEmpty());
 }
 
+TEST_F(ReportsLoadTest, TheConsoleShowsTheAttendanceFiguresReadOrNoneOffline)
+{
+    ASSERT_EQ(load().status, success);
+    EXPECT_TRUE(console.contains(R"(📅 [ReportsBloc] الحضور: {"present":3,"rate":75,"total":4})"))
+        << console.lines().join('\n').toStdString();
+
+    TestEnvironment::setOnline(false);
+    console.clear();
+    ASSERT_EQ(load().status, success);
+    EXPECT_TRUE(console.contains("📅 [ReportsBloc] الحضور: {}"));
+}
+
 TEST_F(ReportsLoadTest, AFailedLoadKeepsTheFiguresAndReportsTheWrongValue)
 {
     ASSERT_EQ(load().status, success);
@@ -161,13 +173,14 @@ TEST(ReportAnalyticsTest, TheRevenueReportIsReadTypeChecked)
     };
     for (const auto &c : cases) {
         try {
-            ReportAnalytics::monthRevenue(c.report, subjects);
+            RevenueReport::fromJson(c.report);
             ADD_FAILURE() << c.what << " was read";
         } catch (const JsonReadError &error) {
             EXPECT_TRUE(QString::fromUtf8(error.what()).contains(c.named)) << c.what << ": " << error.what();
         }
     }
-    EXPECT_EQ(ReportAnalytics::monthRevenue({}, subjects).expectedRevenue, 0) << "an empty report is all zeros";
+    EXPECT_EQ(ReportAnalytics::monthRevenue(RevenueReport::fromJson({}), subjects).expectedRevenue, 0)
+        << "an empty report is all zeros";
 }
 
 TEST(ReportAnalyticsTest, RankingsKeepTheFiveBestAndNameKnownTeachers)
@@ -179,7 +192,8 @@ TEST(ReportAnalyticsTest, RankingsKeepTheFiveBestAndNameKnownTeachers)
         rows.append(revenueRow(QString("Course %1").arg(i), i * 10, 1));
     }
     QStringList names;
-    for (const QVariantMap &entry : ReportAnalytics::monthRevenue({{"groups", rows}}, subjects).topCourses)
+    const RevenueReport report = RevenueReport::fromJson({{"groups", rows}});
+    for (const QVariantMap &entry : ReportAnalytics::monthRevenue(report, subjects).topCourses)
         names << entry.value("name").toString();
     EXPECT_EQ(names, (QStringList{"Course 6", "Course 5", "Course 4", "Course 3", "Course 2"}));
 

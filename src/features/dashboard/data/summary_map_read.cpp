@@ -1,4 +1,4 @@
-#include "features/dashboard/domain/summary_map_read.h"
+#include "features/dashboard/data/summary_map_read.h"
 
 #include "core/utils/json_read.h"
 
