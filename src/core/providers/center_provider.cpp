@@ -82,6 +82,16 @@ QString CenterProvider::freezeReason() const
     return rowText(m_centerData, "freeze_reason");
 }
 
+QString CenterProvider::frozenAt() const
+{
+    const QJsonValue value = m_centerData.value_or(QJsonObject()).value(QStringLiteral("frozen_at"));
+    if (value.isString())
+        return value.toString();
+    if (!value.isNull() && !value.isUndefined())
+        return value.toVariant().toString();
+    return {};
+}
+
 QString CenterProvider::rejectionReason() const
 {
     return rowText(m_centerData, "rejection_reason");

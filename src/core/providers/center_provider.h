@@ -58,6 +58,9 @@ public:
     QString centerAddress() const;
     QString licenseNumber() const;
     QString freezeReason() const;
+    // When the centre was frozen, as the row gives it (text or any other value written out); a
+    // null QString when the row holds none.
+    QString frozenAt() const;
     QString rejectionReason() const;
     // "approved", "pending", "rejected", "frozen" or "terminated".
     QString approvalStatus() const;

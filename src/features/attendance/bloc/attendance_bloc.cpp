@@ -5,13 +5,16 @@
 #include <QSet>
 
 #include <stdexcept>
+#include <vector>
 
 #include "core/error/app_exceptions.h"
 #include "core/supabase/backend_requests.h"
 #include "features/attendance/data/attendance_repository.h"
+#include "features/attendance/data/student_billing_source.h"
 #include "features/groups/data/groups_repository.h"
 #include "features/schedule/data/schedule_repository.h"
 #include "features/students/data/students_repository.h"
+#include "platform/async.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 
@@ -40,6 +43,21 @@ QList<Student> byGradeRule(const ScheduleSession &session, const QList<Student> 
     return eligible;
 }
 
+// One student's billing in the group; the clear status when the backend has no row or the read
+// fails (told on the console).
+QCoro::Task<StudentBillingStatus> billingOf(QString studentId, QString groupId)
+{
+    try {
+        QCoro::Task<std::optional<StudentBillingStatus>> reading = StudentBillingSource::statusOf(studentId, groupId);
+        const std::optional<StudentBillingStatus> found = co_await std::move(reading);
+        co_return found.value_or(StudentBillingStatus{});
+    } catch (...) {
+        Console::print(QStringLiteral("⚠️ Error loading billing status for student ") + studentId + QStringLiteral(": ")
+                       + errorText(std::current_exception()));
+    }
+    co_return StudentBillingStatus{};
+}
+
 // A check-in time belongs to a student who came.
 bool cameIn(AttendanceStatus status)
 {
@@ -62,6 +80,7 @@ AttendanceBloc::AttendanceBloc(AttendanceRepository &attendance, GroupsRepositor
     on<MarkAllStudents>([this](MarkAllStudents event) { return _onMarkAll(std::move(event)); });
     on<MarkRemainingStudents>([this](MarkRemainingStudents event) { return _onMarkRemaining(std::move(event)); });
     on<ClearAllMarks>([this](ClearAllMarks event) { return _onClearAllMarks(event); });
+    on<MarkPresentChecked>([this](MarkPresentChecked event) { return _onMarkPresentChecked(event); });
     // One at a time: a second submit reuses the ids the first one saved.
     on<SubmitAttendance>([this](SubmitAttendance event) { return _onSubmit(event); }, EventPolicy::Sequential);
     on<LoadAttendance>([this](LoadAttendance event) { return _onLoadAttendance(event); });
@@ -100,6 +119,10 @@ QCoro::Task<> AttendanceBloc::_onSetContext(SetAttendanceContext event)
     next.attendanceMap.clear();
     next.selectedSession.reset();
     next.errorMessage.reset();
+    // The billing read for the earlier list is of no use any more.
+    ++m_listing;
+    next.billing.clear();
+    next.billingLoading.clear();
     emitState(next);
     try {
         const QList<ScheduleSession> sessions = co_await m_schedule.getSessions();
@@ -205,7 +228,10 @@ QCoro::Task<> AttendanceBloc::_onSelectSession(SelectSession event)
                 }
             }
         }
-        emitState(state().copyWith({.step = AttendanceStep::marking, .students = eligible, .attendanceMap = marks}));
+        emitState(_withBillingRead(
+            state().copyWith({.step = AttendanceStep::marking, .students = eligible, .attendanceMap = marks})));
+        if (!state().billingLoading.isEmpty())
+            Async::start(_readBilling(m_listing, *session.groupId, state().billingLoading.values()));
         Console::print(QStringLiteral("✅ [AttendanceBloc] _onSelectSession COMPLETED"));
         Console::print(separator);
     } catch (...) {
@@ -216,6 +242,85 @@ QCoro::Task<> AttendanceBloc::_onSelectSession(SelectSession event)
                                     .attendanceMap = QMap<QString, AttendanceStatus>{},
                                     .errorMessage = QStringLiteral("Error loading students: ") + currentError()}));
     }
+}
+
+AttendanceState AttendanceBloc::_withBillingRead(AttendanceState listed)
+{
+    ++m_listing;
+    listed.billing.clear();
+    listed.billingLoading.clear();
+    if (listed.selectedSession && !isBlank(listed.selectedSession->groupId)) {
+        for (const Student &student : std::as_const(listed.students))
+            listed.billingLoading.insert(student.id);
+    }
+    return listed;
+}
+
+QCoro::Task<> AttendanceBloc::_readBilling(quint64 listing, QString groupId, QStringList studentIds)
+{
+    QPointer<StateHolderBase> alive(this);
+    // Every read starts here, before the first is awaited.
+    std::vector<QCoro::Task<StudentBillingStatus>> reads;
+    reads.reserve(studentIds.size());
+    for (const QString &studentId : std::as_const(studentIds))
+        reads.push_back(billingOf(studentId, groupId));
+    QHash<QString, StudentBillingStatus> found;
+    for (qsizetype i = 0; i < studentIds.size(); ++i) {
+        const StudentBillingStatus status = co_await std::move(reads[std::size_t(i)]);
+        found.insert(studentIds.at(i), status);
+    }
+    if (!alive || listing != m_listing)
+        co_return;
+    AttendanceState next = state();
+    next.billing.insert(found);
+    for (const QString &studentId : std::as_const(studentIds))
+        next.billingLoading.remove(studentId);
+    emitState(next);
+}
+
+QCoro::Task<> AttendanceBloc::_onMarkPresentChecked(MarkPresentChecked event)
+{
+    QPointer<StateHolderBase> alive(this);
+    const AttendanceState before = state();
+    if (!before.selectedSession)
+        co_return;
+    const std::optional<QString> groupId = before.selectedSession->groupId;
+    QStringList reached;
+    for (const Student &student : before.students) {
+        if (!event.waitingOnly || !before.attendanceMap.contains(student.id))
+            reached.append(student.id);
+    }
+    QSet<QString> blocked;
+    if (!isBlank(groupId) && !reached.isEmpty()) {
+        try {
+            QCoro::Task<QHash<QString, StudentBillingStatus>> reading = StudentBillingSource::statusesOf(*groupId, reached);
+            const QHash<QString, StudentBillingStatus> statuses = co_await std::move(reading);
+            for (auto it = statuses.cbegin(); it != statuses.cend(); ++it) {
+                if (it->isBlocked())
+                    blocked.insert(it.key());
+            }
+        } catch (...) {
+            // As for one student: a read that fails lets the students be marked.
+            Console::print(QStringLiteral("⚠️ Error loading billing status for group ") + *groupId + QStringLiteral(": ")
+                           + errorText(std::current_exception()));
+        }
+    }
+    if (!alive)
+        co_return;
+    // Another session or day was chosen meanwhile: the marks were meant for the old list.
+    const AttendanceState &now = state();
+    if (!now.selectedSession || now.selectedSession->id != before.selectedSession->id
+        || now.selectedDate != before.selectedDate || now.step != AttendanceStep::marking)
+        co_return;
+    AttendanceState next = now;
+    for (const Student &student : now.students) {
+        if (blocked.contains(student.id) || (event.waitingOnly && next.attendanceMap.contains(student.id)))
+            continue;
+        next.attendanceMap.insert(student.id, AttendanceStatus::present);
+    }
+    next.blockedLeftWaiting = int(blocked.size());
+    ++next.bulkPresentMarks;
+    emitState(next);
 }
 
 QCoro::Task<> AttendanceBloc::_onUpdateStudentStatus(UpdateStudentStatus event)

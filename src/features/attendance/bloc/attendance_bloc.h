@@ -41,6 +41,7 @@ private:
     QCoro::Task<> _onMarkAll(MarkAllStudents event);
     QCoro::Task<> _onMarkRemaining(MarkRemainingStudents event);
     QCoro::Task<> _onClearAllMarks(ClearAllMarks event);
+    QCoro::Task<> _onMarkPresentChecked(MarkPresentChecked event);
     QCoro::Task<> _onSubmit(SubmitAttendance event);
     QCoro::Task<> _onLoadAttendance(LoadAttendance event);
     QCoro::Task<> _onLoadAttendanceByDate(LoadAttendanceByDate event);
@@ -55,9 +56,17 @@ private:
     void _forgetError();
     // Whether a load begun for this session and date is still what the screen shows.
     bool _isStillSelected(const QString &sessionId, const QDateTime &date) const;
+    // `listed` with every student's billing in the group being read (none without a group); the
+    // reads start once the state is emitted.
+    AttendanceState _withBillingRead(AttendanceState listed);
+    // Reads the billing of `studentIds` in the group, one request each, all at once, and gives the
+    // answers in one state unless another list came meanwhile.
+    QCoro::Task<> _readBilling(quint64 listing, QString groupId, QStringList studentIds);
 
     AttendanceRepository &m_attendance;
     GroupsRepository &m_groups;
     ScheduleRepository &m_schedule;
     StudentsRepository &m_students;
+    // Counts the lists given, so that the billing read for an earlier one is dropped.
+    quint64 m_listing = 0;
 };

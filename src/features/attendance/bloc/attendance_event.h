@@ -44,6 +44,14 @@ struct MarkRemainingStudents
     QSet<QString> keep{};
 };
 
+// Present for every listed student (or only those waiting), but for the blocked debtors of the
+// session's group, whose billing is read afresh in one request; a read that fails lets everyone
+// be marked.
+struct MarkPresentChecked
+{
+    bool waitingOnly = false;
+};
+
 struct ClearAllMarks
 {
 };
@@ -84,4 +92,4 @@ struct UpdateSavedAttendanceRecord
 using AttendanceEvent =
     std::variant<SetAttendanceContext, SelectSession, UpdateStudentStatus, MarkAllStudents, MarkRemainingStudents,
                  ClearAllMarks, SubmitAttendance, ResetAttendance, LoadAttendance, ChangeSelectedDate,
-                 LoadAttendanceByDate, DeleteAttendanceRecord, UpdateSavedAttendanceRecord>;
+                 LoadAttendanceByDate, DeleteAttendanceRecord, UpdateSavedAttendanceRecord, MarkPresentChecked>;

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
 
 #include <optional>
 
+#include "features/attendance/data/student_billing_source.h"
 #include "shared/models/attendance_stats.h"
 #include "shared/models/models.h"
 #include "shared/models/schedule_models.h"
@@ -46,6 +49,15 @@ struct AttendanceState
     QList<AttendanceRecord> records;
     AttendanceStats stats;
     std::optional<QString> errorMessage;
+    // The listed students' billing in the selected session's group, by student id, read once when
+    // the list comes (none for a session without a group). A student whose read runs is in
+    // billingLoading and not yet in billing; a read that fails leaves the clear status.
+    QHash<QString, StudentBillingStatus> billing;
+    QSet<QString> billingLoading;
+    // How many blocked debtors the last bulk present mark left waiting; bulkPresentMarks counts
+    // those marks, so that each one's outcome is told.
+    int blockedLeftWaiting = 0;
+    quint64 bulkPresentMarks = 0;
 
     // Dated now.
     static AttendanceState initial();

@@ -47,11 +47,32 @@ FastBarcodeBloc::FastBarcodeBloc(AttendanceRepository &attendance, GroupsReposit
     , m_students(students)
 {
     on<ScanBarcode>([this](ScanBarcode event) { return _onScanBarcode(std::move(event)); });
+    on<LoadDeskGroups>([this](LoadDeskGroups event) { return _onLoadDeskGroups(event); }, EventPolicy::Sequential);
+}
+
+void FastBarcodeBloc::_emitOutcome(FastBarcodeState::Value outcome)
+{
+    emitState(state().withOutcome(std::move(outcome)));
 }
 
 void FastBarcodeBloc::_emitError(const QString &message)
 {
-    emitState(FastBarcodeState{FastBarcodeError{message, Clock::instance().now()}});
+    _emitOutcome(FastBarcodeError{message, Clock::instance().now()});
+}
+
+QCoro::Task<> FastBarcodeBloc::_onLoadDeskGroups(LoadDeskGroups)
+{
+    QPointer<StateHolderBase> alive(this);
+    DeskGroups loaded{false, {}};
+    try {
+        QCoro::Task<QList<Group>> reading = m_groups.getGroups();
+        loaded.list = co_await std::move(reading);
+    } catch (...) {
+        // Without groups the desk stays usable: every code then asks for one.
+        loaded.list.clear();
+    }
+    if (alive)
+        emitState(state().withGroups(std::move(loaded)));
 }
 
 QCoro::Task<> FastBarcodeBloc::_onScanBarcode(ScanBarcode event)
@@ -67,7 +88,7 @@ QCoro::Task<> FastBarcodeBloc::_onScanBarcode(ScanBarcode event)
             co_return;
     }
     m_lastAccepted.insert(code, now);
-    emitState(FastBarcodeState{FastBarcodeProcessing{code}});
+    _emitOutcome(FastBarcodeProcessing{code});
 
     QPointer<StateHolderBase> alive(this);
     const QString groupId = event.groupId.value_or(QString());
@@ -133,7 +154,7 @@ QCoro::Task<> FastBarcodeBloc::_onScanBarcode(ScanBarcode event)
             message = QStringLiteral("⚠️ تم تسجيل الحضور - الطالب مديون بمبلغ (") + FormUtils::fixedHalfUp(amount, 0)
                       + QStringLiteral(" ج.م)");
         }
-        emitState(FastBarcodeState{FastBarcodeResult{student, !isDebtor, message, now}});
+        _emitOutcome(FastBarcodeResult{student, !isDebtor, message, now});
     } catch (...) {
         const QString error = currentError();
         Console::print(QStringLiteral("❌ [FastBarcodeBloc] Barcode scan error: ") + error);

@@ -16,7 +16,8 @@ class StudentsRepository;
 // The barcode desk: each scanned card code checks one student in for the chosen group and date,
 // after the student is found, shown to belong to the group and has not been checked in there that
 // day; a per-session group also charges the session (kept as a pending charge). The outcome says
-// whether the student owes money. Scans overlap; a code repeated within 3 seconds is ignored.
+// whether the student owes money. Scans overlap; a code repeated within 3 seconds is ignored. The
+// holder also reads the groups the desk offers.
 class FastBarcodeBloc final : public Bloc<FastBarcodeEvent, FastBarcodeState>
 {
 public:
@@ -25,11 +26,13 @@ public:
 
 private:
     QCoro::Task<> _onScanBarcode(ScanBarcode event);
+    QCoro::Task<> _onLoadDeskGroups(LoadDeskGroups event);
     // True when the student's membership row says active; without a row, or when the backend
     // cannot be asked, the group's active memberships as the groups repository knows them decide.
     QCoro::Task<bool> _checkGroupEnrollment(QString studentId, QString groupId);
     QCoro::Task<> _chargeSession(Student student, QString groupId, QDateTime date);
     void _emitError(const QString &message);
+    void _emitOutcome(FastBarcodeState::Value outcome);
 
     AttendanceRepository &m_attendance;
     GroupsRepository &m_groups;

@@ -5,6 +5,7 @@
 
 #include <variant>
 
+#include "shared/models/group_models.h"
 #include "shared/models/models.h"
 
 // Events and states of the barcode check-in desk.
@@ -21,7 +22,20 @@ struct ScanBarcode
     bool operator==(const ScanBarcode &) const = default;
 };
 
-using FastBarcodeEvent = std::variant<ScanBarcode>;
+// Reads the groups the desk offers; sent once when the desk opens.
+struct LoadDeskGroups
+{
+};
+
+using FastBarcodeEvent = std::variant<ScanBarcode, LoadDeskGroups>;
+
+// The groups the desk offers: loading until the first read ends. A failed read leaves none, and the
+// desk stays usable: every code then asks for a group.
+struct DeskGroups
+{
+    bool loading = true;
+    QList<Group> list;
+};
 
 // Ready; the state at creation.
 struct FastBarcodeInitial
@@ -50,8 +64,9 @@ struct FastBarcodeError
     QDateTime time;
 };
 
-// One of the four states. Deliberately without equality: every scan's outcome reaches the screen,
-// also when it repeats the one before.
+// The last scan's outcome (one of four) and the desk's groups. Deliberately without equality: every
+// scan's outcome reaches the screen, also when it repeats the one before; outcomeNumber() tells a
+// new outcome from a change of the groups.
 class FastBarcodeState final
 {
 public:
@@ -65,7 +80,28 @@ public:
     {
         return std::get_if<T>(&m_value);
     }
+    const DeskGroups &groups() const { return m_groups; }
+    // How many outcomes were emitted before and with this state.
+    quint64 outcomeNumber() const { return m_outcomeNumber; }
+
+    // This state with the next outcome; the groups stay.
+    FastBarcodeState withOutcome(Value value) const
+    {
+        FastBarcodeState next = *this;
+        next.m_value = std::move(value);
+        ++next.m_outcomeNumber;
+        return next;
+    }
+    // This state with other groups; the outcome stays.
+    FastBarcodeState withGroups(DeskGroups groups) const
+    {
+        FastBarcodeState next = *this;
+        next.m_groups = std::move(groups);
+        return next;
+    }
 
 private:
     Value m_value;
+    DeskGroups m_groups;
+    quint64 m_outcomeNumber = 0;
 };

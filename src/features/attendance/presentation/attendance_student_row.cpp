@@ -9,7 +9,6 @@
 #include <QVariantAnimation>
 #include <QVBoxLayout>
 
-#include "core/error/app_exceptions.h"
 #include "core/providers/center_provider.h"
 #include "core/routing/app_router.h"
 #include "core/routing/route_table.h"
@@ -21,7 +20,6 @@
 #include "features/attendance/presentation/status_chip.h"
 #include "core/widgets/alert_sound.h"
 #include "platform/async.h"
-#include "platform/console.h"
 #include "shared/widgets/circular_spinner.h"
 #include "shared/widgets/elided_label.h"
 #include "shared/widgets/snack_bar.h"
@@ -81,12 +79,11 @@ bool cameIn(AttendanceStatus status)
 } // namespace
 
 AttendanceStudentRow::AttendanceStudentRow(Student student, std::optional<AttendanceStatus> currentStatus,
-                                           std::optional<QString> groupId, CenterProvider &center,
+                                           std::optional<StudentBillingStatus> billing, CenterProvider &center,
                                            StatusCallback onStatusChanged, QWidget *parent)
     : QWidget(parent)
     , m_student(std::move(student))
     , m_currentStatus(currentStatus)
-    , m_groupId(std::move(groupId))
     , m_center(center)
     , m_onStatusChanged(std::move(onStatusChanged))
     , m_slide(new QVariantAnimation(this))
@@ -98,8 +95,15 @@ AttendanceStudentRow::AttendanceStudentRow(Student student, std::optional<Attend
     connect(m_slide, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) { setOffset(value.toInt()); });
     buildUi();
     connect(&m_center, &CenterProvider::changed, this, &AttendanceStudentRow::render);
+    m_state = AttendanceStudentRowState::of(billing);
     render();
-    _loadBillingStatus();
+}
+
+AttendanceStudentRowState AttendanceStudentRowState::of(const std::optional<StudentBillingStatus> &billing)
+{
+    if (!billing)
+        return {QStringLiteral("ok"), 0, 0, true};
+    return {billing->paymentStatus, billing->sessionsRemaining, billing->sessionsDebt, false};
 }
 
 void AttendanceStudentRow::buildUi()
@@ -152,16 +156,19 @@ void AttendanceStudentRow::buildUi()
     m_excused = chip(AppIcon::person, Tone::purple, AttendanceStatus::excused, "excusedChip");
 }
 
-void AttendanceStudentRow::setStudent(Student student, std::optional<QString> groupId)
+void AttendanceStudentRow::setStudent(Student student)
 {
-    const bool other = student.id != m_student.id || groupId != m_groupId;
     m_student = std::move(student);
-    m_groupId = std::move(groupId);
     setObjectName(QStringLiteral("swipe_student_") + m_student.id);
-    if (other) {
-        m_state = {};
-        _loadBillingStatus();
-    }
+    render();
+}
+
+void AttendanceStudentRow::setBilling(const std::optional<StudentBillingStatus> &billing)
+{
+    const AttendanceStudentRowState next = AttendanceStudentRowState::of(billing);
+    if (next == m_state)
+        return;
+    m_state = next;
     render();
 }
 
@@ -223,39 +230,6 @@ void AttendanceStudentRow::render()
     m_late->setSelected(m_currentStatus == AttendanceStatus::late);
     m_excused->setSelected(m_currentStatus == AttendanceStatus::excused);
     updateGeometry();
-}
-
-void AttendanceStudentRow::_loadBillingStatus()
-{
-    const quint64 generation = ++m_readGeneration;
-    if (!m_groupId || m_groupId->isEmpty()) {
-        m_state = {};
-        return;
-    }
-    m_state.isLoading = true;
-    Async::start(readBilling(m_student.id, *m_groupId, generation));
-}
-
-QCoro::Task<> AttendanceStudentRow::readBilling(QString studentId, QString groupId, quint64 generation)
-{
-    QPointer<AttendanceStudentRow> alive(this);
-    std::optional<StudentBillingStatus> found;
-    try {
-        found = co_await StudentBillingSource::statusOf(studentId, groupId);
-    } catch (...) {
-        Console::print(QStringLiteral("⚠️ Error loading billing status for student ") + studentId + QStringLiteral(": ")
-                       + errorText(std::current_exception()));
-    }
-    // Another student or group may have been given to the row meanwhile.
-    if (!alive || generation != m_readGeneration)
-        co_return;
-    applyBilling(found.value_or(StudentBillingStatus{}));
-}
-
-void AttendanceStudentRow::applyBilling(const StudentBillingStatus &status)
-{
-    m_state = {status.paymentStatus, status.sessionsRemaining, status.sessionsDebt, false};
-    render();
 }
 
 void AttendanceStudentRow::_handleStatusChange(AttendanceStatus status)

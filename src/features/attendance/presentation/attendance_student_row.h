@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QCoroTask>
 #include <QPointer>
 #include <QWidget>
 
@@ -18,13 +17,17 @@ class StatusChip;
 struct StudentBillingStatus;
 
 // What the row knows of its student's billing in the session's group: the clear state ("ok", 0, 0)
-// until a read for that student and group returns a row.
+// unless it was handed a status.
 struct AttendanceStudentRowState
 {
     QString paymentStatus = QStringLiteral("ok");
     qint64 sessionsRemaining = 0;
     qint64 sessionsDebt = 0;
     bool isLoading = false;
+
+    // The row's view of `billing`, none standing for a read under way.
+    static AttendanceStudentRowState of(const std::optional<StudentBillingStatus> &billing);
+    bool operator==(const AttendanceStudentRowState &) const = default;
 };
 
 // The row of one waiting student on the marking step: avatar, name, the billing label and four
@@ -39,14 +42,16 @@ class AttendanceStudentRow final : public QWidget
 public:
     using StatusCallback = std::function<void(AttendanceStatus)>;
 
-    // The centre context is the root's and outlives the row.
+    // The centre context is the root's and outlives the row. `billing` is the student's billing in
+    // the session's group, none while it is being read.
     AttendanceStudentRow(Student student, std::optional<AttendanceStatus> currentStatus,
-                         std::optional<QString> groupId, CenterProvider &center, StatusCallback onStatusChanged,
-                         QWidget *parent = nullptr);
+                         std::optional<StudentBillingStatus> billing, CenterProvider &center,
+                         StatusCallback onStatusChanged, QWidget *parent = nullptr);
 
-    // Another student or group reads the billing again; the same ones read nothing.
-    void setStudent(Student student, std::optional<QString> groupId);
+    void setStudent(Student student);
     void setCurrentStatus(std::optional<AttendanceStatus> status);
+    // None while the billing is being read: a spinner in place of the label.
+    void setBilling(const std::optional<StudentBillingStatus> &billing);
 
     const Student &student() const { return m_student; }
     const AttendanceStudentRowState &state() const { return m_state; }
@@ -67,9 +72,6 @@ protected:
 private:
     void buildUi();
     void render();
-    void _loadBillingStatus();
-    QCoro::Task<> readBilling(QString studentId, QString groupId, quint64 generation);
-    void applyBilling(const StudentBillingStatus &status);
     void _showWarningSnackBar();
     void _showBlockedDialog();
     bool isPerSessionBlocked() const;
@@ -80,11 +82,9 @@ private:
 
     Student m_student;
     std::optional<AttendanceStatus> m_currentStatus;
-    std::optional<QString> m_groupId;
     CenterProvider &m_center;
     StatusCallback m_onStatusChanged;
     AttendanceStudentRowState m_state;
-    quint64 m_readGeneration = 0;
 
     QWidget *m_content = nullptr;
     QLabel *m_avatar = nullptr;

@@ -17,8 +17,6 @@
 #include "core/theme/theme_manager.h"
 #include "core/theme/tone_colors.h"
 #include "features/attendance/bloc/fast_barcode_bloc.h"
-#include "features/groups/data/groups_repository.h"
-#include "platform/async.h"
 #include "platform/clock.h"
 #include "shared/widgets/date_picker_dialog.h"
 #include "shared/widgets/layout_clearing.h"
@@ -53,7 +51,6 @@ FastBarcodeAttendanceScreen::FastBarcodeAttendanceScreen(AttendanceRepository &a
                                                          QWidget *parent)
     : QWidget(parent)
     , m_bloc(new FastBarcodeBloc(attendance, groups, payments, students, this))
-    , m_groups(groups)
     , m_input(new QLineEdit(this))
     , m_refocus(new ClockTimer(this))
     , m_groupSlot(new QStackedLayout)
@@ -168,7 +165,7 @@ FastBarcodeAttendanceScreen::FastBarcodeAttendanceScreen(AttendanceRepository &a
     renderDate();
     renderOutcome();
     renderRecent();
-    Async::start(_loadGroups());
+    m_bloc->add(LoadDeskGroups{});
 }
 
 FastBarcodeAttendanceScreen::~FastBarcodeAttendanceScreen()
@@ -197,32 +194,14 @@ void FastBarcodeAttendanceScreen::resizeEvent(QResizeEvent *event)
     m_input->lower();
 }
 
-QCoro::Task<> FastBarcodeAttendanceScreen::_loadGroups()
-{
-    QPointer<FastBarcodeAttendanceScreen> self(this);
-    QList<Group> loaded;
-    bool ok = true;
-    try {
-        loaded = co_await m_groups.getGroups();
-    } catch (...) {
-        // The desk stays usable without groups: every code then asks for one.
-        ok = false;
-    }
-    if (!self)
-        co_return;
-    m_loading = false;
-    if (ok) {
-        m_groupList = loaded;
-        if (!m_selectedGroupId && !m_groupList.isEmpty())
-            m_selectedGroupId = m_groupList.first().id;
-    }
-    showGroupSelector();
-}
-
 void FastBarcodeAttendanceScreen::showGroupSelector()
 {
+    const QList<Group> &groups = m_bloc->state().groups().list;
+    // The first group is chosen unless one was chosen before the list came.
+    if (!m_selectedGroupId && !groups.isEmpty())
+        m_selectedGroupId = groups.first().id;
     m_groupCombo->clear();
-    for (const Group &group : m_groupList)
+    for (const Group &group : groups)
         m_groupCombo->addItem(group.groupName, group.id);
     m_groupCombo->setCurrentIndex(m_selectedGroupId ? m_groupCombo->findData(*m_selectedGroupId) : -1);
     m_groupSlot->setCurrentWidget(m_groupCombo);
@@ -242,7 +221,15 @@ void FastBarcodeAttendanceScreen::_onBarcodeSubmitted(const QString &text)
 
 void FastBarcodeAttendanceScreen::onState()
 {
-    if (const FastBarcodeResult *result = m_bloc->state().as<FastBarcodeResult>()) {
+    const FastBarcodeState &state = m_bloc->state();
+    if (!m_groupsShown && !state.groups().loading) {
+        m_groupsShown = true;
+        showGroupSelector();
+    }
+    if (state.outcomeNumber() == m_shownOutcome)
+        return;
+    m_shownOutcome = state.outcomeNumber();
+    if (const FastBarcodeResult *result = state.as<FastBarcodeResult>()) {
         m_recent.prepend(*result);
         if (m_recent.size() > maxRecentResults)
             m_recent.removeLast();

@@ -6,8 +6,6 @@
 
 #include <optional>
 
-#include <QCoroTask>
-
 #include "features/attendance/bloc/fast_barcode_state.h"
 #include "shared/models/group_models.h"
 #include "shared/models/models.h"
@@ -53,7 +51,6 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QCoro::Task<> _loadGroups();
     void _onBarcodeSubmitted(const QString &text);
     void onState();
     void pickDate();
@@ -63,7 +60,6 @@ private:
     void renderRecent();
 
     FastBarcodeBloc *m_bloc;
-    GroupsRepository &m_groups;
     QLineEdit *m_input;
     ClockTimer *m_refocus;
     QStackedLayout *m_groupSlot;
@@ -71,9 +67,10 @@ private:
     QPushButton *m_dateField;
     QVBoxLayout *m_outcome;
     QVBoxLayout *m_recentRows;
-    QList<Group> m_groupList;
     std::optional<QString> m_selectedGroupId;
-    bool m_loading = true;
+    // The outcome last drawn, and whether the loaded groups were put in the selector.
+    quint64 m_shownOutcome = 0;
+    bool m_groupsShown = false;
     QDateTime m_attendanceDate;
     QList<FastBarcodeResult> m_recent;
 };

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QSet>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -161,25 +162,34 @@ void MarkingPanel::render(const AttendanceState &state)
         forgetRows();
         m_rowsKey = key;
     }
-    const std::optional<QString> groupId = state.selectedSession ? state.selectedSession->groupId : std::nullopt;
 
-    for (const QPointer<AttendanceStudentRow> &row : std::as_const(m_rows)) {
-        if (row)
-            row->hide();
+    // Rows of students no longer listed are hidden; the listed ones stay shown while they change,
+    // so that a billing label they gain resizes them at once.
+    QSet<QString> listed;
+    for (const Student &student : state.students)
+        listed.insert(student.id);
+    for (auto it = m_rows.cbegin(); it != m_rows.cend(); ++it) {
+        if (it.value() && !listed.contains(it.key()))
+            it.value()->hide();
     }
     QList<AttendanceStudentRow *> waiting;
     QList<AttendanceStudentRow *> marked;
     for (const Student &student : state.students) {
         const std::optional<AttendanceStatus> mark =
             state.attendanceMap.contains(student.id) ? std::optional(state.attendanceMap.value(student.id)) : std::nullopt;
+        // A session without a group has no billing: every student is clear.
+        const std::optional<StudentBillingStatus> billing =
+            state.billingLoading.contains(student.id) ? std::nullopt
+                                                      : std::optional(state.billing.value(student.id));
         QPointer<AttendanceStudentRow> &row = m_rows[student.id];
         if (!row) {
             const QString id = student.id;
-            row = new AttendanceStudentRow(student, mark, groupId, m_center,
+            row = new AttendanceStudentRow(student, mark, billing, m_center,
                                            [this, id](AttendanceStatus status) { emit statusChosen(id, status); });
         } else {
-            row->setStudent(student, groupId);
+            row->setStudent(student);
             row->setCurrentStatus(mark);
+            row->setBilling(billing);
         }
         (mark ? marked : waiting).append(row);
     }

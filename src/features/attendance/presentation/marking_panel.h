@@ -16,8 +16,8 @@ struct AttendanceState;
 // The marking step with students: the toolbar of bulk marks, the swipe hint, the students still
 // waiting, one row each (or the all-marked message), and under them the students already marked
 // (also those whose marks were saved before), each with its mark's chip selected, so that one mark
-// can be changed on its own. A student's row lives as long as the session is shown, so its billing
-// is read once, not on every mark.
+// can be changed on its own. A student's row lives as long as the session is shown and is handed
+// its billing from the state.
 class MarkingPanel final : public QWidget
 {
     Q_OBJECT
@@ -27,7 +27,7 @@ public:
     explicit MarkingPanel(CenterProvider &center, QWidget *parent = nullptr);
 
     void render(const AttendanceState &state);
-    // Drops the rows, so that the next list reads every student's billing again (a refresh).
+    // Drops the rows, so that the next list builds them afresh (a refresh).
     void forgetRows();
 
 signals:

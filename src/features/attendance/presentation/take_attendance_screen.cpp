@@ -3,12 +3,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
-#include <QSet>
 #include <QStackedLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/error/app_exceptions.h"
 #include "core/l10n/app_strings.h"
 #include "core/providers/center_provider.h"
 #include "core/routing/app_router.h"
@@ -17,13 +15,10 @@
 #include "core/theme/theme_manager.h"
 #include "core/theme/tone_colors.h"
 #include "features/attendance/bloc/attendance_bloc.h"
-#include "features/attendance/data/student_billing_source.h"
 #include "features/attendance/presentation/marking_panel.h"
 #include "features/attendance/presentation/marking_stats_bar.h"
 #include "features/attendance/presentation/attendance_session_card.h"
-#include "platform/async.h"
 #include "platform/clock.h"
-#include "platform/console.h"
 #include "shared/widgets/app_button.h"
 #include "shared/widgets/back_button.h"
 #include "shared/widgets/date_picker_dialog.h"
@@ -121,8 +116,8 @@ void TakeAttendanceScreen::buildUi()
     column->addWidget(body, 1);
     column->addWidget(buildSaveBar());
 
-    connect(m_marking, &MarkingPanel::markRemainingPresent, this, [this] { Async::start(markPresentChecked(true)); });
-    connect(m_marking, &MarkingPanel::markAllPresent, this, [this] { Async::start(markPresentChecked(false)); });
+    connect(m_marking, &MarkingPanel::markRemainingPresent, this, [this] { m_bloc->add(MarkPresentChecked{true}); });
+    connect(m_marking, &MarkingPanel::markAllPresent, this, [this] { m_bloc->add(MarkPresentChecked{false}); });
     connect(m_marking, &MarkingPanel::markAllAbsent, this,
             [this] { m_bloc->add(MarkAllStudents{AttendanceStatus::absent}); });
     connect(m_marking, &MarkingPanel::clearMarks, this, [this] { m_bloc->add(ClearAllMarks{}); });
@@ -225,6 +220,12 @@ void TakeAttendanceScreen::onState()
 
 void TakeAttendanceScreen::giveFeedback(const AttendanceState &state)
 {
+    if (state.bulkPresentMarks != m_lastBulkMark) {
+        m_lastBulkMark = state.bulkPresentMarks;
+        if (state.blockedLeftWaiting > 0)
+            SnackBar::show(this, QStringLiteral("⚠️ لم يُسجَّل حضور %1 طالب موقف للدين").arg(state.blockedLeftWaiting),
+                           SnackBarKind::warning);
+    }
     const bool stepChanged = state.step != m_lastStep;
     const bool errorChanged = state.errorMessage != m_lastError;
     m_lastStep = state.step;
@@ -310,47 +311,4 @@ void TakeAttendanceScreen::pickDate()
             return;
         alive->m_bloc->add(SetAttendanceContext{QDateTime(*date, selected.time())});
     });
-}
-
-QCoro::Task<> TakeAttendanceScreen::markPresentChecked(bool waitingOnly)
-{
-    QPointer<TakeAttendanceScreen> alive(this);
-    const AttendanceState state = m_bloc->state();
-    if (!state.selectedSession)
-        co_return;
-    const std::optional<QString> groupId = state.selectedSession->groupId;
-    QStringList reached;
-    for (const Student &student : state.students) {
-        if (!waitingOnly || !state.attendanceMap.contains(student.id))
-            reached.append(student.id);
-    }
-    QSet<QString> blocked;
-    if (groupId && !groupId->isEmpty() && !reached.isEmpty()) {
-        try {
-            const QHash<QString, StudentBillingStatus> statuses =
-                co_await StudentBillingSource::statusesOf(*groupId, reached);
-            for (auto it = statuses.cbegin(); it != statuses.cend(); ++it) {
-                if (it->isBlocked())
-                    blocked.insert(it.key());
-            }
-        } catch (...) {
-            // As for one row: a read that fails lets the students be marked.
-            Console::print(QStringLiteral("⚠️ Error loading billing status for group ") + *groupId + QStringLiteral(": ")
-                           + errorText(std::current_exception()));
-        }
-    }
-    if (!alive)
-        co_return;
-    const AttendanceState &now = m_bloc->state();
-    // Another session or day was chosen meanwhile: the marks were meant for the old list.
-    if (!now.selectedSession || now.selectedSession->id != state.selectedSession->id
-        || now.selectedDate != state.selectedDate || now.step != AttendanceStep::marking)
-        co_return;
-    if (waitingOnly)
-        m_bloc->add(MarkRemainingStudents{AttendanceStatus::present, blocked});
-    else
-        m_bloc->add(MarkAllStudents{AttendanceStatus::present, blocked});
-    if (!blocked.isEmpty())
-        SnackBar::show(this, QStringLiteral("⚠️ لم يُسجَّل حضور %1 طالب موقف للدين").arg(blocked.size()),
-                       SnackBarKind::warning);
 }

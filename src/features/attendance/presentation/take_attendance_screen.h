@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QCoroTask>
 #include <QDateTime>
 #include <QWidget>
 
@@ -46,14 +45,13 @@ private:
     void giveFeedback(const AttendanceState &state);
     void moveDay(int days);
     void pickDate();
-    // Present for the students a bulk mark would reach, but for blocked debtors.
-    QCoro::Task<> markPresentChecked(bool waitingOnly);
 
     std::optional<QString> m_groupId;
     CenterProvider &m_center;
     AttendanceBloc *m_bloc;
     AttendanceStep m_lastStep = AttendanceStep::selectingContext;
     std::optional<QString> m_lastError;
+    quint64 m_lastBulkMark = 0;
 
     QToolButton *m_dateButton = nullptr;
     QLabel *m_todayTag = nullptr;

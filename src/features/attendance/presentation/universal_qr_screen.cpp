@@ -3,7 +3,6 @@
 #include <QEasingCurve>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedLayout>
@@ -15,7 +14,6 @@
 #include "core/l10n/app_strings.h"
 #include "core/routing/app_router.h"
 #include "core/theme/app_icons.h"
-#include "features/attendance/data/attendance_repository.h"
 #include "features/attendance/presentation/universal_qr_widgets.h"
 #include "platform/async.h"
 #include "platform/clock.h"
@@ -43,7 +41,7 @@ qint64 nowMs()
 
 UniversalQrScreen::UniversalQrScreen(AttendanceRepository &attendance, QWidget *parent)
     : QWidget(parent)
-    , m_attendance(attendance)
+    , m_cubit(new UniversalQrCubit(attendance, this))
     , m_refreshTimer(new ClockTimer(this))
     , m_countdownTimer(new ClockTimer(this))
     , m_pulseTimer(new ClockTimer(this))
@@ -187,8 +185,9 @@ UniversalQrScreen::UniversalQrScreen(AttendanceRepository &attendance, QWidget *
             --m_secondsLeft;
         render();
     });
+    connect(m_cubit, &StateHolderBase::stateChanged, this, &UniversalQrScreen::render);
     connect(m_refreshTimer, &ClockTimer::timeout, this, [this] {
-        Async::start(_refreshQr());
+        Async::start(m_cubit->refresh());
         _startCountdown();
     });
     connect(m_pulseTimer, &ClockTimer::timeout, this, [this] { m_card->setScale(pulseScale()); });
@@ -196,7 +195,7 @@ UniversalQrScreen::UniversalQrScreen(AttendanceRepository &attendance, QWidget *
     m_pulseStartMs = nowMs();
     m_pulseTimer->start(pulseFrameMs, true);
     render();
-    Async::start(_refreshQr());
+    Async::start(m_cubit->refresh());
     _startCountdown();
     m_refreshTimer->start(refreshSeconds * 1000, true);
 }
@@ -225,27 +224,6 @@ qreal UniversalQrScreen::pulseScale() const
     return 0.95 + 0.05 * QEasingCurve(QEasingCurve::InOutCubic).valueForProgress(phase);
 }
 
-QCoro::Task<> UniversalQrScreen::_refreshQr()
-{
-    QPointer<UniversalQrScreen> self(this);
-    std::optional<QString> text;
-    try {
-        text = co_await m_attendance.getUniversalQr();
-    } catch (...) {
-        // The repository's own reason means nothing to the staff; the page says what to check.
-    }
-    if (!self)
-        co_return;
-    if (text) {
-        m_qrText = *text;
-        m_error.reset();
-    } else {
-        m_error = failureMessage;
-    }
-    m_loading = false;
-    render();
-}
-
 void UniversalQrScreen::_startCountdown()
 {
     m_countdownTimer->stop();
@@ -256,19 +234,18 @@ void UniversalQrScreen::_startCountdown()
 
 void UniversalQrScreen::retry()
 {
-    m_loading = true;
-    m_error.reset();
-    render();
-    Async::start(_refreshQr());
+    Async::start(m_cubit->retry());
     _startCountdown();
 }
 
 void UniversalQrScreen::render()
 {
-    m_body->setCurrentIndex(m_loading ? 0 : m_error ? 2 : 1);
-    if (!m_loading && !m_error && m_qrText)
-        m_card->qrView()->setPayload(*m_qrText);
-    m_countdown->setVisible(!m_loading && !m_error);
+    const UniversalQrState &state = m_cubit->state();
+    const bool showsCode = !state.loading && !state.error;
+    m_body->setCurrentIndex(state.loading ? 0 : state.error ? 2 : 1);
+    if (showsCode && state.qrText)
+        m_card->qrView()->setPayload(*state.qrText);
+    m_countdown->setVisible(showsCode);
     const QColor color = _countdownColor(m_secondsLeft);
     m_ring->setProgress(qreal(m_secondsLeft) / refreshSeconds, color);
     m_seconds->setText(QString::number(m_secondsLeft));

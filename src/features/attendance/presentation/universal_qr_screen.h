@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include <QCoroTask>
+#include "features/attendance/bloc/universal_qr_cubit.h"
 
 class AttendanceRepository;
 class ClockTimer;
@@ -29,7 +29,7 @@ public:
     static constexpr int refreshSeconds = 15;
     static constexpr int pulseMs = 800;
     static constexpr qreal qrDesignSize = 280;
-    static inline const QString failureMessage = QStringLiteral("فشل تحميل QR — تأكد من الاتصال بالإنترنت");
+    static inline const QString failureMessage = UniversalQrCubit::failureMessage;
     static inline const QColor violet = QColor(0x7C3AED);
 
     // The repository is the root's (AppScope) and outlives the page.
@@ -39,18 +39,17 @@ public:
     // Green from 9 seconds up, orange from 5 to 8, red below 5.
     static QColor _countdownColor(int secondsLeft);
 
-    std::optional<QString> qrText() const { return m_qrText; }
+    std::optional<QString> qrText() const { return m_cubit->state().qrText; }
     int secondsLeft() const { return m_secondsLeft; }
     // The card's scale in the pulse, 0.95 to 1.0.
     qreal pulseScale() const;
 
 private:
-    QCoro::Task<> _refreshQr();
     void _startCountdown();
     void retry();
     void render();
 
-    AttendanceRepository &m_attendance;
+    UniversalQrCubit *m_cubit;
     ClockTimer *m_refreshTimer;
     ClockTimer *m_countdownTimer;
     ClockTimer *m_pulseTimer;
@@ -60,9 +59,6 @@ private:
     CountdownRing *m_ring;
     QLabel *m_seconds;
     QLabel *m_unit;
-    std::optional<QString> m_qrText;
-    bool m_loading = true;
-    std::optional<QString> m_error;
     int m_secondsLeft = refreshSeconds;
     qint64 m_pulseStartMs = 0;
 };

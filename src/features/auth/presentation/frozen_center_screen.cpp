@@ -1,7 +1,5 @@
 #include "features/auth/presentation/frozen_center_screen.h"
 
-#include <QJsonObject>
-#include <QJsonValue>
 #include <QPushButton>
 #include <QVariantAnimation>
 
@@ -85,14 +83,7 @@ QString FrozenCenterScreen::formatDate(const QString &isoText)
 
 void FrozenCenterScreen::renderReason()
 {
-    // A null QString stands for a row without a freeze time; any value the row holds is shown.
-    QString frozenAt;
-    const QJsonValue value = m_center.centerData().value_or(QJsonObject()).value(QStringLiteral("frozen_at"));
-    if (value.isString())
-        frozenAt = value.toString();
-    else if (!value.isNull() && !value.isUndefined())
-        frozenAt = value.toVariant().toString();
-    setReason(reasonText(m_center.freezeReason(), frozenAt));
+    setReason(reasonText(m_center.freezeReason(), m_center.frozenAt()));
 }
 
 void FrozenCenterScreen::scheduleAutoRefresh()

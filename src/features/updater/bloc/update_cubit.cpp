@@ -19,7 +19,18 @@ UpdateCubit::UpdateCubit(std::unique_ptr<UpdateRepository> repository, NetworkMo
     , m_check(*m_repository)
     , m_download(*m_repository)
     , m_apply(*m_repository)
+    , m_runningVersion(AppVersionResolver::fallbackVersion)
 {
+}
+
+QCoro::Task<> UpdateCubit::loadRunningVersion()
+{
+    const QPointer<UpdateCubit> alive(this);
+    const QString version = co_await AppVersionResolver::resolve();
+    if (!alive || isClosed() || version == m_runningVersion)
+        co_return;
+    m_runningVersion = version;
+    emit stateChanged();
 }
 
 UpdateCubit::~UpdateCubit()

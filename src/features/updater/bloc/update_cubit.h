@@ -31,6 +31,10 @@ public:
     void downloadUpdate(const AppVersionInfo &release);
     QCoro::Task<> installUpdate(AppVersionInfo release, QString filePath);
     QCoro::Task<> checkPreviousUpdateStatus();
+    // The running program's version: the built-in one until loadRunningVersion() has read it.
+    const QString &runningVersion() const { return m_runningVersion; }
+    // Reads the running version; stateChanged tells the listeners when it differs from the one held.
+    QCoro::Task<> loadRunningVersion();
     // Cancels a running download.
     void close() override;
 
@@ -49,4 +53,5 @@ private:
     DownloadUpdateUseCase m_download;
     ApplyUpdateUseCase m_apply;
     std::unique_ptr<DownloadProgressStream> m_stream;
+    QString m_runningVersion;
 };

@@ -10,7 +10,6 @@
 #include <cmath>
 
 #include "core/l10n/app_strings.h"
-#include "core/services/app_version_resolver.h"
 #include "core/theme/app_icons.h"
 #include "features/updater/bloc/update_cubit.h"
 #include "features/updater/presentation/update_view_parts.h"
@@ -62,25 +61,24 @@ UpdateSection::UpdateSection(UpdateCubit &cubit, bool dark, QWidget *parent)
     : QWidget(parent)
     , m_cubit(cubit)
     , m_dark(dark)
-    , m_version(AppVersionResolver::fallbackVersion)
+    , m_lastState(cubit.state())
     , m_column(new QVBoxLayout(this))
 {
     setObjectName(QStringLiteral("updateSection"));
     m_column->setContentsMargins(0, 0, 0, 0);
     connect(&m_cubit, &StateHolderBase::stateChanged, this, &UpdateSection::onStateChanged);
     render();
-    const QPointer<UpdateSection> alive(this);
-    Async::start([](QPointer<UpdateSection> section) -> QCoro::Task<> {
-        const QString version = co_await AppVersionResolver::resolve();
-        if (!section || version == section->m_version)
-            co_return;
-        section->m_version = version;
-        section->render();
-    }(alive));
+    Async::start(m_cubit.loadRunningVersion());
 }
 
 void UpdateSection::onStateChanged()
 {
+    // The same state again means the running version was read: only the card changes.
+    if (m_cubit.state() == m_lastState) {
+        render();
+        return;
+    }
+    m_lastState = m_cubit.state();
     // A download's every chunk moves the bar in place; the section is built anew only on a new state.
     const auto *downloading = std::get_if<UpdateDownloading>(&m_cubit.state());
     if (downloading && m_progressBar && m_progressText) {
@@ -179,7 +177,7 @@ QWidget *UpdateSection::buildVersionCard(bool offered)
     auto *lines = new QVBoxLayout;
     lines->setSpacing(2);
     lines->addWidget(textLabel(strings.pick(u"الإصدار الحالي", u"Current Version"), 13, 400, grey));
-    QLabel *version = textLabel(QStringLiteral("v") + m_version, 18, 700);
+    QLabel *version = textLabel(QStringLiteral("v") + m_cubit.runningVersion(), 18, 700);
     version->setObjectName(QStringLiteral("updateCurrentVersion"));
     lines->addWidget(version);
     row->addLayout(lines, 1);

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "features/updater/bloc/update_state.h"
+
 class QLabel;
 class QProgressBar;
 class QVBoxLayout;
@@ -29,7 +31,8 @@ private:
 
     UpdateCubit &m_cubit;
     bool m_dark;
-    QString m_version;
+    // The state last drawn, to tell a new state from a newly read version.
+    UpdateState m_lastState;
     QVBoxLayout *m_column;
     QPointer<QWidget> m_content;
     QPointer<QProgressBar> m_progressBar;

@@ -239,3 +239,142 @@ TEST_F(AttendanceBlocTest, TheLogLoadsCorrectsAndDeletesADaysRecords)
     ASSERT_TRUE(waitUntil([&] { return bloc.state().errorMessage.has_value(); }));
     EXPECT_TRUE(bloc.state().errorMessage->startsWith("Failed to update: "));
 }
+
+namespace {
+
+// Marking Thursday's Math A slot (Ali, Mona, Omar), with the backend's billing rows of the group.
+class AttendanceBillingTest : public AttendanceBlocTest
+{
+protected:
+    AttendanceBillingTest() { fake.table("student_billing_status"); }
+
+    void setBilling(const QString &studentId, const QString &status, int debt, int remaining = 0)
+    {
+        fake.table("student_billing_status")
+            .insert(QJsonObject{{"student_id", studentId},
+                                {"group_id", "g1"},
+                                {"payment_status", status},
+                                {"sessions_debt", debt},
+                                {"sessions_remaining", remaining}});
+    }
+
+    void listSession(const ScheduleSession &session)
+    {
+        bloc.add(SetAttendanceContext{at(15, 16)});
+        bloc.add(SelectSession{session});
+        ASSERT_TRUE(waitUntil([&] { return isMarking() && bloc.state().students.size() == 3; }));
+    }
+
+    bool billingRead() const { return bloc.state().billingLoading.isEmpty(); }
+
+    static StudentBillingStatus billing(const QString &status, qint64 debt, qint64 remaining = 0)
+    {
+        return {status, remaining, debt};
+    }
+
+    QList<FakeRequest> billingReads() const { return fake.requestsTo("GET", "/rest/v1/student_billing_status"); }
+};
+
+} // namespace
+
+TEST_F(AttendanceBillingTest, TheListsBillingIsReadOncePerStudentAndAFailedReadLeavesTheStudentClear)
+{
+    setBilling("s1", "warning", 3);
+    setBilling("s2", "grace", 0, 5);
+    // Two rows for one student and group make that student's read fail.
+    setBilling("s3", "blocked", 9);
+    setBilling("s3", "blocked", 9);
+    const std::shared_ptr<FakeGate> gate = fake.holdRoute("GET", "/rest/v1/student_billing_status");
+    listSession(slot("thu1", 5, "g1", "Math A"));
+    EXPECT_EQ(bloc.state().billingLoading, (QSet<QString>{"s1", "s2", "s3"})) << "the list comes before its billing";
+    EXPECT_TRUE(bloc.state().billing.isEmpty());
+
+    ASSERT_TRUE(waitUntil([&] { return gate->waiting() == 3; }));
+    gate->release();
+    ASSERT_TRUE(waitUntil([&] { return billingRead(); }));
+    EXPECT_EQ(bloc.state().billing, (QHash<QString, StudentBillingStatus>{
+                                        {"s1", billing("warning", 3)}, {"s2", billing("grace", 0, 5)}, {"s3", {}}}));
+    EXPECT_FALSE(console.linesStartingWith("⚠️ Error loading billing status for student s3: ").isEmpty());
+
+    // Marks read nothing again.
+    const qsizetype reads = billingReads().size();
+    bloc.add(UpdateStudentStatus{"s1", AttendanceStatus::present});
+    ASSERT_TRUE(waitUntil([&] { return bloc.state().attendanceMap.size() == 1; }));
+    EXPECT_EQ(billingReads().size(), reads);
+}
+
+TEST_F(AttendanceBillingTest, BillingReadForAnEarlierListIsDroppedAndASessionWithoutAGroupReadsNone)
+{
+    setBilling("s1", "blocked", 6);
+    const std::shared_ptr<FakeGate> gate = fake.holdRoute("GET", "/rest/v1/student_billing_status");
+    listSession(slot("thu1", 5, "g1", "Math A"));
+    ASSERT_TRUE(waitUntil([&] { return gate->waiting() == 3; }));
+
+    // Another day is chosen while the reads are on their way.
+    bloc.add(SetAttendanceContext{at(17, 16)});
+    ASSERT_TRUE(waitUntil([&] { return bloc.state().selectedDate == at(17, 16); }));
+    gate->release();
+    ASSERT_TRUE(FakeBackendClient::waitForAnswers());
+    QTest::qWait(20);
+    EXPECT_TRUE(bloc.state().billing.isEmpty());
+    EXPECT_TRUE(bloc.state().billingLoading.isEmpty());
+
+    fake.clearRouteRules();
+    const qsizetype reads = billingReads().size();
+    ScheduleSession free = slot("thu-free", 5, QString(), QString());
+    free.groupId.reset();
+    free.groupName.reset();
+    bloc.add(SetAttendanceContext{at(15, 16)});
+    bloc.add(SelectSession{free});
+    ASSERT_TRUE(waitUntil([&] { return isMarking() && bloc.state().selectedSession->id == "thu-free"; }));
+    EXPECT_TRUE(billingRead());
+    EXPECT_TRUE(bloc.state().billing.isEmpty());
+    EXPECT_EQ(billingReads().size(), reads);
+}
+
+TEST_F(AttendanceBillingTest, ACheckedBulkPresentMarkLeavesBlockedDebtorsWaitingAfterOneRequest)
+{
+    setBilling("s2", "blocked", 6);
+    listSession(slot("thu1", 5, "g1", "Math A"));
+    ASSERT_TRUE(waitUntil([&] { return billingRead(); }));
+
+    const struct
+    {
+        const char *name;
+        bool waitingOnly;
+        QMap<QString, AttendanceStatus> before;
+        QMap<QString, AttendanceStatus> after;
+        const char *asked;
+    } cases[] = {
+        {"every student", false, {{"s1", AttendanceStatus::absent}},
+         {{"s1", AttendanceStatus::present}, {"s3", AttendanceStatus::present}}, "in.(\"s1\",\"s2\",\"s3\")"},
+        {"the waiting only", true, {{"s1", AttendanceStatus::absent}},
+         {{"s1", AttendanceStatus::absent}, {"s3", AttendanceStatus::present}}, "in.(\"s2\",\"s3\")"},
+    };
+    quint64 marks = bloc.state().bulkPresentMarks;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        bloc.add(ClearAllMarks{});
+        for (auto it = c.before.cbegin(); it != c.before.cend(); ++it)
+            bloc.add(UpdateStudentStatus{it.key(), it.value()});
+        ASSERT_TRUE(waitUntil([&] { return bloc.state().attendanceMap == c.before; }));
+        const qsizetype readsBefore = billingReads().size();
+        bloc.add(MarkPresentChecked{c.waitingOnly});
+        ASSERT_TRUE(waitUntil([&] { return bloc.state().bulkPresentMarks == marks + 1; }));
+        ++marks;
+        EXPECT_EQ(bloc.state().attendanceMap, c.after);
+        EXPECT_EQ(bloc.state().blockedLeftWaiting, 1);
+        const QList<FakeRequest> reads = billingReads().mid(readsBefore);
+        ASSERT_EQ(reads.size(), 1);
+        EXPECT_EQ(reads.first().param("student_id"), c.asked);
+        EXPECT_EQ(reads.first().param("group_id"), "eq.g1");
+    }
+
+    // A read that fails lets everyone be marked.
+    fake.failRoute("GET", "/rest/v1/student_billing_status", 500);
+    bloc.add(ClearAllMarks{});
+    bloc.add(MarkPresentChecked{false});
+    ASSERT_TRUE(waitUntil([&] { return bloc.state().bulkPresentMarks == marks + 1; }));
+    EXPECT_EQ(bloc.state().attendanceMap.size(), 3);
+    EXPECT_EQ(bloc.state().blockedLeftWaiting, 0);
+}

@@ -175,3 +175,22 @@ TEST_F(FastBarcodeBlocTest, APerSessionGroupLeavesAPendingChargeAndNoInvoice)
     EXPECT_TRUE(fake.requestsTo("POST", "/rest/v1/rpc/add_payment_to_invoice").isEmpty());
     EXPECT_EQ(fake.table("attendance").find("student_id", "s1")->value("session_id"), "g1");
 }
+
+TEST_F(FastBarcodeBlocTest, TheDesksGroupsArriveWithoutStandingForAScanAndStayThroughLaterScans)
+{
+    EXPECT_TRUE(bloc.state().groups().loading);
+    bloc.add(LoadDeskGroups{});
+    ASSERT_TRUE(waitUntil([&] { return !bloc.state().groups().loading; }));
+    ASSERT_EQ(states.size(), 1);
+    QStringList names;
+    for (const Group &group : bloc.state().groups().list)
+        names << group.groupName;
+    EXPECT_EQ(names, (QStringList{"Math A", "Math B"}));
+    EXPECT_EQ(states.last().outcomeNumber(), 0u) << "no scan's outcome";
+    EXPECT_NE(states.last().as<FastBarcodeInitial>(), nullptr);
+
+    scan("STD-s1");
+    ASSERT_NE(lastResult(), nullptr) << lastError().toStdString();
+    EXPECT_EQ(states.last().outcomeNumber(), 2u) << "processing, then the result";
+    EXPECT_EQ(states.last().groups().list.size(), 2);
+}

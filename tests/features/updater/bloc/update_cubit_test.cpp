@@ -9,6 +9,7 @@
 #include "core/error/message_exception.h"
 #include "core/monitoring/app_logger.h"
 #include "core/offline/network_monitor.h"
+#include "core/services/app_version_resolver.h"
 #include "features/updater/data/hand_written_server.h"
 #include "features/updater/data/models/app_version_model.h"
 #include "features/updater/data/updater_data_fixture.h"
@@ -279,4 +280,36 @@ TEST_F(UpdateCubitTest, ACheckWhileADownloadWaitsToBeInstalledOffersTheReleaseAg
 
     ASSERT_TRUE(reached<UpdateAvailable>());
     EXPECT_EQ(std::get<UpdateAvailable>(cubit.state()).info.version, "1.0.13+2");
+}
+
+TEST_F(UpdateCubitTest, TheRunningVersionIsReadOnceAndAnnouncedOnlyWhenItDiffers)
+{
+    const struct
+    {
+        const char *version;
+        const char *build;
+        const char *shown;
+        int announcements;
+    } cases[] = {
+        {"2.4.0", "31", "2.4.0+31", 1},
+        // The built-in version is what the holder starts with: nothing new to announce.
+        {"1.0.12", "16", "1.0.12+16", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.version);
+        UpdateCubit fresh{std::make_unique<UpdateRepositoryImpl>(std::make_unique<UpdateRemoteDataSourceImpl>(),
+                                                                  std::make_unique<UpdateLocalDataSourceImpl>()),
+                          NetworkMonitor::instance()};
+        int announced = 0;
+        QObject::connect(&fresh, &StateHolderBase::stateChanged, [&] { ++announced; });
+        AppVersionResolver::setPackageInfoReader(
+            [&c] { return AppVersionResolver::PackageInfo{QString::fromLatin1(c.version), QString::fromLatin1(c.build)}; });
+        EXPECT_EQ(fresh.runningVersion(), AppVersionResolver::fallbackVersion);
+        await(fresh.loadRunningVersion());
+        await(fresh.loadRunningVersion());
+        EXPECT_EQ(fresh.runningVersion(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(announced, c.announcements);
+        EXPECT_TRUE(std::holds_alternative<UpdateInitial>(fresh.state())) << "the update's own state is untouched";
+    }
+    AppVersionResolver::setPackageInfoReader(nullptr);
 }

@@ -5,19 +5,16 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QStackedLayout>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/error/app_exceptions.h"
 #include "core/theme/app_icons.h"
 #include "features/payments/presentation/quick_collection/quick_desk_style.h"
 #include "core/theme/style_role.h"
 #include "core/theme/tone_colors.h"
 #include "features/payments/presentation/quick_collection/quick_picker_model.h"
-#include "features/students/data/students_repository.h"
 #include "platform/async.h"
 #include "shared/widgets/loading_indicator.h"
 
@@ -26,9 +23,7 @@ using QuickDeskStyle::iconLabel;
 _QuickStudentPickerDialog::_QuickStudentPickerDialog(StudentsRepository &students, std::optional<QString> gradeLevel,
                                                      QSet<QString> paidStudentIds, QWidget *parent)
     : QDialog(parent)
-    , m_students(students)
-    , m_gradeLevel(std::move(gradeLevel))
-    , m_paidStudentIds(std::move(paidStudentIds))
+    , m_cubit(new QuickStudentPickerCubit(students, std::move(gradeLevel), std::move(paidStudentIds), this))
     , m_search(new QLineEdit)
     , m_filterLine(new QLabel)
     , m_body(new QStackedLayout)
@@ -88,10 +83,11 @@ _QuickStudentPickerDialog::_QuickStudentPickerDialog(StudentsRepository &student
     column->addWidget(divider);
     column->addLayout(m_body, 1);
 
-    connect(m_search, &QLineEdit::textChanged, this, &_QuickStudentPickerDialog::_filterStudents);
+    connect(m_search, &QLineEdit::textChanged, m_cubit, &QuickStudentPickerCubit::search);
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) { choose(index.row()); });
+    connect(m_cubit, &StateHolderBase::stateChanged, this, &_QuickStudentPickerDialog::render);
     render();
-    Async::start(_loadStudents());
+    Async::start(m_cubit->load());
 }
 
 _QuickStudentPickerDialog::~_QuickStudentPickerDialog() = default;
@@ -137,82 +133,33 @@ void _QuickStudentPickerDialog::showEvent(QShowEvent *event)
     });
 }
 
-QCoro::Task<> _QuickStudentPickerDialog::_loadStudents()
-{
-    QPointer<_QuickStudentPickerDialog> self(this);
-    StudentsRepository &repository = m_students;
-    QList<Student> students;
-    try {
-        students = co_await repository.getStudents(StudentsQuery{.limit = 1000, .searchQuery = QString()});
-    } catch (...) {
-        const QString message = errorText(std::current_exception()).replace(QStringLiteral("Exception: "), QString());
-        if (!self)
-            co_return;
-        m_errorMessage = message;
-        m_isLoading = false;
-        render();
-        co_return;
-    }
-    if (!self)
-        co_return;
-    // The backend's first page holds 1000; the local fall-backs may hold more, never offered.
-    if (students.size() > 1000)
-        students.resize(1000);
-    students.removeIf([this](const Student &student) { return m_paidStudentIds.contains(student.id); });
-    m_allStudents = students;
-    m_filteredStudents = students;
-    if (m_gradeLevel && !m_gradeLevel->isEmpty()) {
-        QList<Student> ofGrade = students;
-        ofGrade.removeIf([this](const Student &student) { return student.stage != *m_gradeLevel; });
-        if (!ofGrade.isEmpty())
-            m_filteredStudents = ofGrade;
-    }
-    m_isLoading = false;
-    // Keys typed while the list loaded are applied to it.
-    if (!m_search->text().isEmpty()) {
-        _filterStudents(m_search->text());
-        co_return;
-    }
-    render();
-}
-
-void _QuickStudentPickerDialog::_filterStudents(const QString &text)
-{
-    const QString lowered = text.toLower();
-    m_filteredStudents.clear();
-    for (const Student &student : std::as_const(m_allStudents)) {
-        const bool textMatch = text.isEmpty() || student.name.toLower().contains(lowered) || student.phone.contains(text);
-        const bool gradeMatch = !m_gradeLevel || !text.isEmpty() || student.stage == *m_gradeLevel;
-        if (textMatch && gradeMatch)
-            m_filteredStudents.append(student);
-    }
-    render();
-}
-
 void _QuickStudentPickerDialog::choose(int row)
 {
-    if (row < 0 || row >= m_filteredStudents.size())
+    const QList<Student> &listed = m_cubit->state().filteredStudents;
+    if (row < 0 || row >= listed.size())
         return;
-    const Student student = m_filteredStudents.at(row);
+    const Student student = listed.at(row);
     accept();
     emit studentChosen(student);
 }
 
 void _QuickStudentPickerDialog::render()
 {
-    m_filterLine->setVisible(m_gradeLevel && m_search->text().isEmpty());
-    if (m_gradeLevel) {
-        m_filterLine->setText(QStringLiteral("تم الفلتار تلقائياً لطلاب (") + *m_gradeLevel
+    const QuickStudentPickerState &state = m_cubit->state();
+    const std::optional<QString> &gradeLevel = m_cubit->gradeLevel();
+    m_filterLine->setVisible(gradeLevel && m_search->text().isEmpty());
+    if (gradeLevel) {
+        m_filterLine->setText(QStringLiteral("تم الفلتار تلقائياً لطلاب (") + *gradeLevel
                               + QStringLiteral(") - اكتب للبحث في كل المراحل"));
     }
-    m_model->setStudents(m_filteredStudents);
-    if (m_isLoading) {
+    m_model->setStudents(state.filteredStudents);
+    if (state.isLoading) {
         m_body->setCurrentWidget(m_loading);
-    } else if (m_errorMessage) {
-        m_error->setText(*m_errorMessage);
+    } else if (state.errorMessage) {
+        m_error->setText(*state.errorMessage);
         m_error->setStyleSheet(QStringLiteral("font-weight: bold; color: %1;").arg(ToneColors::of(Tone::red).strong.name()));
         m_body->setCurrentWidget(m_error);
-    } else if (m_filteredStudents.isEmpty()) {
+    } else if (state.filteredStudents.isEmpty()) {
         m_body->setCurrentWidget(m_empty);
     } else {
         m_body->setCurrentWidget(m_list);

@@ -1,14 +1,13 @@
 #pragma once
 
-#include <QCoroTask>
 #include <QDialog>
 #include <QList>
-#include <QPointer>
 #include <QSet>
 #include <QString>
 
 #include <optional>
 
+#include "features/payments/bloc/quick_student_picker_cubit.h"
 #include "shared/models/models.h"
 
 class QLabel;
@@ -37,8 +36,8 @@ public:
     ~_QuickStudentPickerDialog() override;
 
     // The students listed now, in order.
-    const QList<Student> &filteredStudents() const { return m_filteredStudents; }
-    bool isLoading() const { return m_isLoading; }
+    const QList<Student> &filteredStudents() const { return m_cubit->state().filteredStudents; }
+    bool isLoading() const { return m_cubit->state().isLoading; }
 
 signals:
     void studentChosen(const Student &student);
@@ -47,19 +46,11 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    QCoro::Task<> _loadStudents();
-    void _filterStudents(const QString &text);
     void choose(int row);
     void render();
     QWidget *buildHeader();
 
-    StudentsRepository &m_students;
-    std::optional<QString> m_gradeLevel;
-    QSet<QString> m_paidStudentIds;
-    QList<Student> m_allStudents;
-    QList<Student> m_filteredStudents;
-    bool m_isLoading = true;
-    std::optional<QString> m_errorMessage;
+    QuickStudentPickerCubit *m_cubit;
     bool m_focusGiven = false;
 
     QLineEdit *m_search;
