@@ -2,7 +2,7 @@
 # parsed once for the target instead of once per file (README, development notes). A build with
 # -DKESTROVA_PRECOMPILED_HEADERS=OFF (or -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON) compiles without
 # them, which shows a file that relies on one for an include it forgot.
-option(KESTROVA_PRECOMPILED_HEADERS "Compile the libraries and test programs with precompiled headers" ON)
+option(KESTROVA_PRECOMPILED_HEADERS "Compile the two libraries with precompiled headers" ON)
 if(NOT KESTROVA_PRECOMPILED_HEADERS)
     set(CMAKE_DISABLE_PRECOMPILE_HEADERS ON)
 endif()
@@ -18,27 +18,12 @@ set(KESTROVA_UI_PCH ${KESTROVA_LOGIC_PCH}
     <QWidget> <QLabel> <QVBoxLayout> <QHBoxLayout> <QPushButton> <QToolButton> <QFrame>
     <QScrollArea> <QDialog> <QLineEdit> <QComboBox> <QColor> <QPainter> <QEvent>)
 
-# The test programs add the test frameworks; the screens' test programs take the screens' list.
-set(KESTROVA_TEST_PCH <gtest/gtest.h> <QTest> <QSignalSpy> <QFile> <QDir>)
-set(KESTROVA_LOGIC_TEST_PCH ${KESTROVA_LOGIC_PCH} ${KESTROVA_TEST_PCH})
-set(KESTROVA_UI_TEST_PCH ${KESTROVA_UI_PCH} ${KESTROVA_TEST_PCH})
-
 # kestrova_precompile_headers(<target> <header>...): precompiles the headers for the target. With
 # ccache the target's files are also preprocessed with -fpch-preprocess, so that ccache sees the
 # precompiled header and keeps caching them; other targets keep their compile lines (and their
 # cached results).
 function(kestrova_precompile_headers target)
     target_precompile_headers(${target} PRIVATE ${ARGN})
-    if(CCACHE_PROGRAM AND NOT CMAKE_DISABLE_PRECOMPILE_HEADERS)
-        target_compile_options(${target} PRIVATE -fpch-preprocess)
-    endif()
-endfunction()
-
-# kestrova_reuse_precompiled_headers(<target> <from>): the target compiles with the header <from>
-# precompiled, which saves compiling one per test program. Both must compile with the same flags
-# and definitions (g++ ignores a header built otherwise, and -Winvalid-pch says so).
-function(kestrova_reuse_precompiled_headers target from)
-    target_precompile_headers(${target} REUSE_FROM ${from})
     if(CCACHE_PROGRAM AND NOT CMAKE_DISABLE_PRECOMPILE_HEADERS)
         target_compile_options(${target} PRIVATE -fpch-preprocess)
     endif()
