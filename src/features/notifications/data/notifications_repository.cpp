@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/error/app_exceptions.h"
+#include "core/offline/cache_first_read.h"
 #include "core/offline/cached_json_list.h"
 #include "core/offline/network_monitor.h"
 #include "core/supabase/backend_requests.h"
@@ -51,38 +52,17 @@ NotificationsRepository::NotificationsRepository(NetworkMonitor &network,
 QCoro::Task<QList<NotificationItem>> NotificationsRepository::getNotifications()
 {
     const QString userId = signedInUserId();
-    if (!m_network.isOnline()) {
-        Console::print(QStringLiteral("📴 [NotificationsRepo] Offline: trying local cache…"));
-        const std::optional<QList<QJsonObject>> cached = _loadFromCache(userId);
-        if (!cached) {
-            Console::print(QStringLiteral("⚠️  [NotificationsRepo] Offline: no cache available"));
-            co_return {};
-        }
-        Console::print(QStringLiteral("✅ [NotificationsRepo] Offline: serving %1 cached notifications").arg(cached->size()));
-        co_return itemsOf(*cached);
-    }
-
-    const std::optional<QList<QJsonObject>> cached = _loadFromCache(userId);
-    if (cached && _isCacheFresh()) {
-        Console::print(QStringLiteral("⚡ [NotificationsRepo] Serving fresh cached notifications"));
-        co_return itemsOf(*cached);
-    }
-
-    std::optional<QList<QJsonObject>> answer;
-    try {
-        answer = co_await m_remote->getNotifications();
-    } catch (...) {
-        Console::print(QStringLiteral("❌ [NotificationsRepo] Remote fetch failed: ") + currentError());
-    }
-    if (answer) {
-        _saveToCache(*answer, userId);
-        Console::print(QStringLiteral("✅ [NotificationsRepo] Remote notifications loaded & cached (%1)").arg(answer->size()));
-        co_return itemsOf(*answer);
-    }
-    if (!cached)
-        co_return {};
-    Console::print(QStringLiteral("♻️  [NotificationsRepo] Serving stale cache as fallback"));
-    co_return itemsOf(*cached);
+    const CacheFirstRead<QList<QJsonObject>> cacheFirst{
+        QStringLiteral("NotificationsRepo"),
+        QStringLiteral("notifications"),
+        [this, userId] { return _loadFromCache(userId); },
+        [this] { return _isCacheFresh(); },
+        [this] { return m_remote->getNotifications(); },
+        [this, userId](const QList<QJsonObject> &rows) { _saveToCache(rows, userId); },
+    };
+    QCoro::Task<std::optional<QList<QJsonObject>>> read = cacheFirst.read(m_network.isOnline());
+    const std::optional<QList<QJsonObject>> rows = co_await std::move(read);
+    co_return rows ? itemsOf(*rows) : QList<NotificationItem>{};
 }
 
 QCoro::Task<> NotificationsRepository::markNotificationRead(QString notificationId)
@@ -111,7 +91,6 @@ QCoro::Task<> NotificationsRepository::markAllNotificationsRead()
     for (QJsonObject &row : *cached)
         row.insert(QStringLiteral("is_read"), true);
     _saveToCache(*cached, userId);
-    _saveUnreadCount(0);
 }
 
 void NotificationsRepository::requireOnline() const
@@ -163,14 +142,5 @@ void NotificationsRepository::_saveToCache(const QList<QJsonObject> &rows, const
         store.setString(cacheUserKey, userId);
     } catch (...) {
         Console::print(QStringLiteral("⚠️  [NotificationsRepo] Failed to save cache: ") + currentError());
-    }
-}
-
-void NotificationsRepository::_saveUnreadCount(int count)
-{
-    try {
-        KeyValueStore::instance().setInt(unreadCountKey, count);
-    } catch (...) {
-        Console::print(QStringLiteral("⚠️  [NotificationsRepo] Failed to save unread count: ") + currentError());
     }
 }

@@ -42,8 +42,8 @@ private:
     // The cached list of `userId`; none when absent, of another user or unreadable.
     std::optional<QList<QJsonObject>> _loadFromCache(const QString &userId) const;
     bool _isCacheFresh() const;
+    // Also stores the list's unread count.
     void _saveToCache(const QList<QJsonObject> &rows, const QString &userId);
-    void _saveUnreadCount(int count);
     void requireOnline() const;
 
     NetworkMonitor &m_network;

@@ -7,6 +7,7 @@
 
 #include "core/theme/app_icons.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/color_alpha.h"
 #include "core/theme/theme_manager.h"
 #include "core/theme/tone_colors.h"
 
@@ -33,16 +34,6 @@ KindLook lookOf(const NotificationItem &item)
     if (type == u"payment")
         return {AppIcon::money, ToneColors::of(Tone::blue).strong};
     return {AppIcon::info, ToneColors::of(Tone::blue).strong};
-}
-
-QString rgba(QColor color, qreal alpha)
-{
-    color.setAlphaF(float(alpha));
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(color.alphaF(), 0, 'f', 2);
 }
 
 QLabel *textLabel(const QString &name, const QString &text, const QFont &font)
@@ -123,8 +114,9 @@ void NotificationCard::applyTheme()
     const KindLook look = lookOf(m_item);
     const QColor background = unread ? (dark ? QColor(0x37, 0x41, 0x51) : ToneColors::of(Tone::blue).tint)
                                      : (dark ? QColor(0x1F, 0x29, 0x37) : QColor(Qt::white));
-    const QString border = unread ? QStringLiteral("1px solid ") + rgba(look.color, 0.3)
-                                  : QStringLiteral("1px solid ") + rgba(theme.components.line, 0.5);
+    // Opacities in 255ths: the card's 30%, 50% and 10%, rounded down as it has always been drawn.
+    const QString border = unread ? QStringLiteral("1px solid ") + ColorAlpha::hexArgb(look.color, 76 / 255.0)
+                                  : QStringLiteral("1px solid ") + ColorAlpha::hexArgb(theme.components.line, 127 / 255.0);
     const QColor muted = ToneColors::of(Tone::grey).strong;
     setStyleSheet(QStringLiteral("NotificationCard { background: %1; border: %2; border-radius: 12px; }"
                                  "QLabel { background: transparent; border: none; color: %3; }"
@@ -133,7 +125,7 @@ void NotificationCard::applyTheme()
                                  "QLabel#notificationIcon { background: %6; border-radius: 10px; }"
                                  "QLabel#notificationUnreadDot { background: %5; border-radius: 4px; }")
                       .arg(background.name(), border, theme.components.text.name(), muted.name(),
-                           look.color.name(), rgba(look.color, 0.1)));
+                           look.color.name(), ColorAlpha::hexArgb(look.color, 25 / 255.0)));
     m_icon->setPixmap(AppIcons::pixmap(look.icon, 24, look.color, devicePixelRatioF()));
     m_clock->setPixmap(AppIcons::pixmap(AppIcon::clock, 14, muted, devicePixelRatioF()));
 }

@@ -1,6 +1,7 @@
 #include "features/support/data/support_repository.h"
 
 #include "core/error/message_exception.h"
+#include "core/offline/cache_first_read.h"
 #include "core/offline/cached_json_list.h"
 #include "core/offline/network_monitor.h"
 #include "core/providers/center_scope.h"
@@ -39,38 +40,17 @@ QCoro::Task<QList<SupportTicket>> SupportRepository::getCenterTickets()
 {
     // The list is the current centre's, the same centre the remote source asks for.
     const QString centerId = CenterScope::currentOrEmpty();
-    if (!m_network.isOnline()) {
-        Console::print(QStringLiteral("📴 [SupportRepo] Offline: trying local cache…"));
-        const std::optional<QJsonArray> cached = _loadTicketsFromCache(centerId);
-        if (!cached) {
-            Console::print(QStringLiteral("⚠️  [SupportRepo] Offline: no cache available"));
-            co_return QList<SupportTicket>{};
-        }
-        Console::print(QStringLiteral("✅ [SupportRepo] Offline: serving %1 cached tickets").arg(cached->size()));
-        co_return ticketsOf(*cached);
-    }
-
-    const std::optional<QJsonArray> cached = _loadTicketsFromCache(centerId);
-    if (cached && _isCacheFresh()) {
-        Console::print(QStringLiteral("⚡ [SupportRepo] Serving fresh cached tickets"));
-        co_return ticketsOf(*cached);
-    }
-
-    std::optional<QJsonArray> answer;
-    try {
-        answer = co_await m_remote->getCenterTickets();
-    } catch (...) {
-        Console::print(QStringLiteral("❌ [SupportRepo] Remote fetch failed: ") + currentError());
-    }
-    if (answer) {
-        _saveTicketsToCache(*answer, centerId);
-        Console::print(QStringLiteral("✅ [SupportRepo] Remote tickets loaded & cached (%1)").arg(answer->size()));
-        co_return ticketsOf(*answer);
-    }
-    if (!cached)
-        co_return QList<SupportTicket>{};
-    Console::print(QStringLiteral("♻️  [SupportRepo] Serving stale cache as fallback"));
-    co_return ticketsOf(*cached);
+    const CacheFirstRead<QJsonArray> cacheFirst{
+        QStringLiteral("SupportRepo"),
+        QStringLiteral("tickets"),
+        [this, centerId] { return _loadTicketsFromCache(centerId); },
+        [this] { return _isCacheFresh(); },
+        [this] { return m_remote->getCenterTickets(); },
+        [this, centerId](const QJsonArray &rows) { _saveTicketsToCache(rows, centerId); },
+    };
+    QCoro::Task<std::optional<QJsonArray>> read = cacheFirst.read(m_network.isOnline());
+    const std::optional<QJsonArray> rows = co_await std::move(read);
+    co_return rows ? ticketsOf(*rows) : QList<SupportTicket>{};
 }
 
 QCoro::Task<TicketDetails> SupportRepository::getTicketDetails(QString ticketId)

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "core/theme/app_icons.h"
+#include "core/theme/color_alpha.h"
 #include "features/updater/bloc/update_cubit.h"
 #include "features/updater/presentation/update_prompt_dialog.h"
 #include "features/updater/presentation/update_view_parts.h"
@@ -47,11 +48,6 @@ protected:
 private:
     double m_share;
 };
-
-QString rgba(const QColor &color, double alpha)
-{
-    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(int(alpha * 255));
-}
 
 } // namespace
 
@@ -155,8 +151,9 @@ void UpdateIndicator::render()
     m_label->setText(text);
     m_label->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; font-weight: 700; background: transparent;")
                                .arg(tone.name()));
+    // 30 of 255: the fill the badge has always had (12%, rounded down).
     setStyleSheet(QStringLiteral("#updateIndicator { background: %1; border: 1.2px solid %2; border-radius: 10px; }")
-                      .arg(rgba(tone, 0.12), rgba(tone, 0.4)));
+                      .arg(ColorAlpha::hexArgb(tone, 30 / 255.0), ColorAlpha::hexArgb(tone, 0.4)));
     show();
     updateGeometry();
 }
