@@ -116,7 +116,8 @@ QCoro::Task<> AppStartup::runSteps()
     ServiceLocator::instance().registerLazySingleton<NetworkMonitor>([] { return NetworkMonitor::sharedInstance(); });
     LocalCacheService::instance().initialize();
 
-    auto *app = new KestrovaApp;
+    // Built inside the window: a page given a parent after it is built is styled a second time.
+    auto *app = new KestrovaApp(m_window.get());
     m_app = app;
     showInWindow(app);
 }

@@ -8,6 +8,10 @@ namespace {
 
 void repolish(QWidget *widget)
 {
+    // A widget not yet polished reads its properties at its first polish (when it is shown);
+    // styling it now would be thrown away and done again under each new parent.
+    if (!widget->testAttribute(Qt::WA_WState_Polished))
+        return;
     widget->style()->unpolish(widget);
     widget->style()->polish(widget);
     widget->update();
