@@ -8,7 +8,7 @@
 
 namespace {
 
-const QString firstSecondary = QStringLiteral("الصف الأول الثانوي");
+const QString secondaryOne = QStringLiteral("الصف الأول الثانوي");
 const QString thirdPreparatory = QStringLiteral("الصف الثالث الإعدادي");
 
 // The payment form's student picker's state holder over the real students repository and the
@@ -45,9 +45,9 @@ protected:
 
 TEST_F(StudentPickerCubitTest, NarrowsTheLoadedStudentsBySearchAndGrade)
 {
-    addStudent("s1", "Ali Hassan", firstSecondary, "01011112222");
+    addStudent("s1", "Ali Hassan", secondaryOne, "01011112222");
     addStudent("s2", "Mona ALI", thirdPreparatory, "01233334444");
-    addStudent("s3", "Omar Said", firstSecondary, "01055556666");
+    addStudent("s3", "Omar Said", secondaryOne, "01055556666");
     EXPECT_TRUE(picker.state().isLoading);
     load();
     EXPECT_EQ(idsOf(picker.state().students), (QStringList{"s1", "s2", "s3"}));
@@ -62,8 +62,8 @@ TEST_F(StudentPickerCubitTest, NarrowsTheLoadedStudentsBySearchAndGrade)
     } cases[] = {
         {"ali", std::nullopt, {"s1", "s2"}},
         {"0123", std::nullopt, {"s2"}},
-        {"ali", firstSecondary, {"s1"}},
-        {"", firstSecondary, {"s1", "s3"}},
+        {"ali", secondaryOne, {"s1"}},
+        {"", secondaryOne, {"s1", "s3"}},
         {"nobody", std::nullopt, {}},
         {"", std::nullopt, {"s1", "s2", "s3"}},
     };
@@ -77,7 +77,7 @@ TEST_F(StudentPickerCubitTest, NarrowsTheLoadedStudentsBySearchAndGrade)
 
 TEST_F(StudentPickerCubitTest, AFailedLoadIsToldAndARetryShowsEverythingItRead)
 {
-    addStudent("s1", "Ali Hassan", firstSecondary);
+    addStudent("s1", "Ali Hassan", secondaryOne);
     addStudent("s2", "Mona Ali", thirdPreparatory);
     // With the backend gone and nothing cached, the students come from the local table, which
     // cannot be read.
@@ -101,7 +101,7 @@ TEST_F(StudentPickerCubitTest, AFailedLoadIsToldAndARetryShowsEverythingItRead)
 
 TEST_F(StudentPickerCubitTest, OnlyTheNewestLoadsAnswerIsKept)
 {
-    addStudent("s1", "Ali Hassan", firstSecondary);
+    addStudent("s1", "Ali Hassan", secondaryOne);
     const std::shared_ptr<FakeGate> gate = fake.holdRoute("POST", "/rest/v1/rpc/get_students_roster", 1);
     Async::start(picker.load());
     ASSERT_TRUE(QTest::qWaitFor([&] { return gate->waiting() == 1; }, 5000));
