@@ -119,11 +119,8 @@ QCoro::Task<> AttendanceBloc::_onSetContext(SetAttendanceContext event)
     next.attendanceMap.clear();
     next.selectedSession.reset();
     next.errorMessage.reset();
-    // The billing read for the earlier list is of no use any more.
-    ++m_listing;
-    next.billing.clear();
-    next.billingLoading.clear();
-    emitState(next);
+    // The billing read for the earlier list is of no use any more; no session, so none starts.
+    emitState(_withBillingRead(next));
     try {
         const QList<ScheduleSession> sessions = co_await m_schedule.getSessions();
         if (!alive || state().selectedDate != event.date)

@@ -39,20 +39,12 @@ QString GroupDetailsBloc::slotsNotLoadedNotice()
     return QStringLiteral("لا يمكن تعديل المواعيد قبل تحميلها من الخادم");
 }
 
-void GroupDetailsBloc::setRunning(const std::function<void(GroupDetailsState &)> &apply)
-{
-    emitChanged([&apply](GroupDetailsState &next) {
-        apply(next);
-        next._isLoading = next.isReading || next.isSavingSlot || next.isStartingSmart;
-    });
-}
-
 QCoro::Task<> GroupDetailsBloc::load()
 {
     QPointer<GroupDetailsBloc> alive(this);
     const quint64 generation = ++m_loadGeneration;
     const quint64 slotSaves = m_slotSaves;
-    setRunning([](GroupDetailsState &next) {
+    emitChanged([](GroupDetailsState &next) {
         next.isReading = true;
         next._enrollmentsLoadFailed = false;
     });
@@ -103,7 +95,7 @@ QCoro::Task<> GroupDetailsBloc::load()
 
     // A slot saved while this load ran is newer than the group it read.
     const bool takeGroup = fetched && slotSaves == m_slotSaves;
-    setRunning([&](GroupDetailsState &next) {
+    emitChanged([&](GroupDetailsState &next) {
         if (takeGroup) {
             next._group = fetched->group;
             next.slotsFromBackend = fetched->fromBackend;
@@ -216,7 +208,7 @@ QCoro::Task<> GroupDetailsBloc::saveSlots(QList<ScheduleSession> sessions, QStri
 {
     QPointer<GroupDetailsBloc> alive(this);
     const Group changed = state()._group.copyWith(sessions);
-    setRunning([](GroupDetailsState &next) { next.isSavingSlot = true; });
+    emitChanged([](GroupDetailsState &next) { next.isSavingSlot = true; });
     std::optional<QString> error;
     try {
         QCoro::Task<> update = m_groups.updateGroup(changed);
@@ -229,12 +221,12 @@ QCoro::Task<> GroupDetailsBloc::saveSlots(QList<ScheduleSession> sessions, QStri
     // The timetable shows these slots too.
     m_links.timetable.forgetCache();
     if (error) {
-        setRunning([](GroupDetailsState &next) { next.isSavingSlot = false; });
+        emitChanged([](GroupDetailsState &next) { next.isSavingSlot = false; });
         emit notice(GroupDetailsNotice::slotSaveFailed, failurePrefix + *error);
         co_return;
     }
     ++m_slotSaves;
-    setRunning([&changed](GroupDetailsState &next) {
+    emitChanged([&changed](GroupDetailsState &next) {
         next._group = changed;
         next.isSavingSlot = false;
     });
@@ -310,7 +302,7 @@ QCoro::Task<> GroupDetailsBloc::startSmartAttendance()
     if (state().isStartingSmart)
         co_return;
     QPointer<GroupDetailsBloc> alive(this);
-    setRunning([](GroupDetailsState &next) { next.isStartingSmart = true; });
+    emitChanged([](GroupDetailsState &next) { next.isStartingSmart = true; });
     const QDateTime now = Clock::instance().now();
     std::optional<QString> sessionId;
     std::optional<QString> error;
@@ -323,7 +315,7 @@ QCoro::Task<> GroupDetailsBloc::startSmartAttendance()
     }
     if (!alive)
         co_return;
-    setRunning([](GroupDetailsState &next) { next.isStartingSmart = false; });
+    emitChanged([](GroupDetailsState &next) { next.isStartingSmart = false; });
     // A session the backend never made cannot be joined by the students' phones.
     if (!error && !sessionId)
         error = QStringLiteral("لا يمكن بدء جلسة حضور مباشرة بدون اتصال بالإنترنت");

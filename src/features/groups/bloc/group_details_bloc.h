@@ -72,8 +72,6 @@ private:
     QCoro::Task<> transfer(QString studentId, QString targetGroupId);
     QCoro::Task<> startSmartAttendance();
     QCoro::Task<> deleteGroup();
-    // Sets the flags of what runs, and whether anything runs.
-    void setRunning(const std::function<void(GroupDetailsState &)> &apply);
 
     const Group m_group;
     GroupsRepository &m_groups;

@@ -13,8 +13,6 @@ struct GroupDetailsState
     // The group as last loaded, or as last saved by a slot change.
     Group _group{};
     QList<StudentGroupEnrollment> _enrollments{};
-    // A load, a slot save or the start of a smart session is running.
-    bool _isLoading = false;
     bool _enrollmentsLoadFailed = false;
     // This month's payment status rows, by student id.
     QHash<QString, GroupPaymentStatus> _paymentStatusByStudent{};
@@ -28,5 +26,7 @@ struct GroupDetailsState
     bool isStartingSmart = false;
 
     bool canChangeSlots() const { return slotsFromBackend && !isSavingSlot; }
+    // A load, a slot save or the start of a smart session is running.
+    bool isLoading() const { return isReading || isSavingSlot || isStartingSmart; }
     bool operator==(const GroupDetailsState &) const = default;
 };

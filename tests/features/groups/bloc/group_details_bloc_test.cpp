@@ -84,7 +84,7 @@ protected:
     void waitIdle()
     {
         ASSERT_TRUE(QTest::qWaitFor(
-            [this] { return !bloc->state()._isLoading && !bloc->state().isCheckingSlot; }, 5000));
+            [this] { return !bloc->state().isLoading() && !bloc->state().isCheckingSlot; }, 5000));
         ASSERT_TRUE(FakeBackendClient::waitForAnswers());
     }
 
@@ -213,14 +213,14 @@ TEST_F(GroupDetailsBlocTest, AnAnswerOvertakenByANewerLoadIsDropped)
     bloc->add(LoadGroupDetails{});
     ASSERT_TRUE(QTest::qWaitFor([this] { return !bloc->state()._paymentStatusByStudent.isEmpty(); }, 5000));
     EXPECT_EQ(bloc->state()._paymentStatusByStudent.value("s1").invoiceStatus, "paid");
-    EXPECT_FALSE(bloc->state()._isLoading);
+    EXPECT_FALSE(bloc->state().isLoading());
 
     statusNow = "stale";
     first->release();
     ASSERT_TRUE(FakeBackendClient::waitForAnswers());
     QTest::qWait(50);
     EXPECT_EQ(bloc->state()._paymentStatusByStudent.value("s1").invoiceStatus, "paid");
-    EXPECT_FALSE(bloc->state()._isLoading);
+    EXPECT_FALSE(bloc->state().isLoading());
 }
 
 TEST_F(GroupDetailsBlocTest, ASlotSavedWhileALoadRunsWinsOverTheGroupThatLoadRead)

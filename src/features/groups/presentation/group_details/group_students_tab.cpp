@@ -41,7 +41,7 @@ GroupStudentsTab::GroupStudentsTab(QWidget *parent)
 
 void GroupStudentsTab::render(const GroupDetailsState &state)
 {
-    if (state._isLoading) {
+    if (state.isLoading()) {
         m_views->setCurrentWidget(m_loading);
         return;
     }

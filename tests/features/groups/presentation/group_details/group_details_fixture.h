@@ -149,7 +149,7 @@ protected:
     void waitUntilLoaded()
     {
         settle();
-        drive([this] { return !page || !page->state()._isLoading; });
+        drive([this] { return !page || !page->state().isLoading(); });
         settle();
     }
 

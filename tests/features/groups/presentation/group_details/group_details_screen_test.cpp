@@ -188,7 +188,7 @@ TEST_F(GroupDetailsFrame, ASlowLoadFinishingAfterANewerOneChangesNothing)
 
     // The message's reload starts a second load, which ends first.
     click("snackBarAction");
-    drive([&] { return !page->state()._isLoading; });
+    drive([&] { return !page->state().isLoading(); });
     EXPECT_EQ(cardNames(), QStringList { "أحمد" });
     firstPayments->release();
     ASSERT_TRUE(FakeBackendClient::waitForAnswers());

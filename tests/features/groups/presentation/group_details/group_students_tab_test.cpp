@@ -179,7 +179,7 @@ TEST_F(GroupStudentsTabTest, ClosingTheFeeDeskReloadsTheMarks)
         { "student_id", "s2" }, { "invoice_status", "paid" }, { "total_amount", 300 }, { "remaining", 0 } } };
     router->pop();
     drive([&] {
-        return page && page->isVisible() && !page->state()._isLoading && !cards().isEmpty()
+        return page && page->isVisible() && !page->state().isLoading() && !cards().isEmpty()
             && textIn(card("بسمة"), "paymentMark") == "مدفوع";
     });
     EXPECT_EQ(textIn(card("بسمة"), "paymentAmount"), "جنيه 300");
