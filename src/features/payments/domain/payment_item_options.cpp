@@ -1,7 +1,6 @@
 #include "features/payments/domain/payment_item_options.h"
 
-#include <cmath>
-
+#include "core/utils/json_read.h"
 #include "core/utils/wire_formats.h"
 
 namespace {
@@ -16,15 +15,6 @@ std::optional<QString> textOf(const QJsonValue &value)
     return std::nullopt;
 }
 
-double priceOf(const QJsonValue &value)
-{
-    if (value.isDouble())
-        return value.toDouble();
-    bool ok = false;
-    const double price = value.toString().trimmed().toDouble(&ok);
-    return ok && std::isfinite(price) ? price : 0.0;
-}
-
 } // namespace
 
 PaymentSubjectOption PaymentSubjectOption::fromMap(const QJsonObject &map)
@@ -34,7 +24,7 @@ PaymentSubjectOption PaymentSubjectOption::fromMap(const QJsonObject &map)
         map.value(QStringLiteral("name")).toString(),
         textOf(map.value(QStringLiteral("teacher_id"))),
         map.value(QStringLiteral("teacher_name")).toString(),
-        priceOf(map.value(QStringLiteral("price"))),
+        JsonRead::number(JsonRead::field(map, QStringLiteral("price"))),
     };
 }
 

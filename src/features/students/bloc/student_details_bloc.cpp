@@ -141,9 +141,7 @@ QCoro::Task<> StudentDetailsBloc::_onSaveSubjects(SaveStudentSubjects event)
         || QSet<QString>(event.subjectIds.begin(), event.subjectIds.end()) == QSet<QString>(enrolled.begin(), enrolled.end()))
         co_return;
     QPointer<StudentDetailsBloc> alive(this);
-    StudentDetailsState saving = state();
-    saving.isSavingSubjects = true;
-    emitState(std::move(saving));
+    emitChanged([](StudentDetailsState &next) { next.isSavingSubjects = true; });
     std::optional<QString> failure;
     try {
         QCoro::Task<PlacementReport> save = m_students.updateStudentSubjects(m_studentId, event.subjectIds);
@@ -153,9 +151,7 @@ QCoro::Task<> StudentDetailsBloc::_onSaveSubjects(SaveStudentSubjects event)
     }
     if (!alive)
         co_return;
-    StudentDetailsState saved = state();
-    saved.isSavingSubjects = false;
-    emitState(std::move(saved));
+    emitChanged([](StudentDetailsState &next) { next.isSavingSubjects = false; });
     if (failure) {
         emit subjectsNotice(subjectsFailedText(*failure), true);
         co_return;
