@@ -30,7 +30,7 @@ QCoro::Task<> UpdateCubit::loadRunningVersion()
     if (!alive || isClosed() || version == m_runningVersion)
         co_return;
     m_runningVersion = version;
-    emit stateChanged();
+    emit runningVersionChanged();
 }
 
 UpdateCubit::~UpdateCubit()

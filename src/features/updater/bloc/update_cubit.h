@@ -33,7 +33,7 @@ public:
     QCoro::Task<> checkPreviousUpdateStatus();
     // The running program's version: the built-in one until loadRunningVersion() has read it.
     const QString &runningVersion() const { return m_runningVersion; }
-    // Reads the running version; stateChanged tells the listeners when it differs from the one held.
+    // Reads the running version; runningVersionChanged tells the listeners when it differs from the one held.
     QCoro::Task<> loadRunningVersion();
     // Cancels a running download.
     void close() override;
@@ -42,6 +42,9 @@ public:
     // extension of the address's last path segment, ".exe" or ".zip" in any case. Throws
     // MessageException `unsupportedFileType` for any other address.
     static QString downloadTarget(const AppVersionInfo &release);
+
+signals:
+    void runningVersionChanged();
 
 private:
     void stopDownload();

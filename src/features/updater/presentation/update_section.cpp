@@ -61,24 +61,18 @@ UpdateSection::UpdateSection(UpdateCubit &cubit, bool dark, QWidget *parent)
     : QWidget(parent)
     , m_cubit(cubit)
     , m_dark(dark)
-    , m_lastState(cubit.state())
     , m_column(new QVBoxLayout(this))
 {
     setObjectName(QStringLiteral("updateSection"));
     m_column->setContentsMargins(0, 0, 0, 0);
     connect(&m_cubit, &StateHolderBase::stateChanged, this, &UpdateSection::onStateChanged);
+    connect(&m_cubit, &UpdateCubit::runningVersionChanged, this, &UpdateSection::render);
     render();
     Async::start(m_cubit.loadRunningVersion());
 }
 
 void UpdateSection::onStateChanged()
 {
-    // The same state again means the running version was read: only the card changes.
-    if (m_cubit.state() == m_lastState) {
-        render();
-        return;
-    }
-    m_lastState = m_cubit.state();
     // A download's every chunk moves the bar in place; the section is built anew only on a new state.
     const auto *downloading = std::get_if<UpdateDownloading>(&m_cubit.state());
     if (downloading && m_progressBar && m_progressText) {

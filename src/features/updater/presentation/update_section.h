@@ -31,8 +31,6 @@ private:
 
     UpdateCubit &m_cubit;
     bool m_dark;
-    // The state last drawn, to tell a new state from a newly read version.
-    UpdateState m_lastState;
     QVBoxLayout *m_column;
     QPointer<QWidget> m_content;
     QPointer<QProgressBar> m_progressBar;

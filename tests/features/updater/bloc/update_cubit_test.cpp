@@ -301,7 +301,7 @@ TEST_F(UpdateCubitTest, TheRunningVersionIsReadOnceAndAnnouncedOnlyWhenItDiffers
                                                                   std::make_unique<UpdateLocalDataSourceImpl>()),
                           NetworkMonitor::instance()};
         int announced = 0;
-        QObject::connect(&fresh, &StateHolderBase::stateChanged, [&] { ++announced; });
+        QObject::connect(&fresh, &UpdateCubit::runningVersionChanged, [&] { ++announced; });
         AppVersionResolver::setPackageInfoReader(
             [&c] { return AppVersionResolver::PackageInfo{QString::fromLatin1(c.version), QString::fromLatin1(c.build)}; });
         EXPECT_EQ(fresh.runningVersion(), AppVersionResolver::fallbackVersion);
