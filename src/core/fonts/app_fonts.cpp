@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFontDatabase>
+#include <QResource>
 
 // Resources compiled into a static library are only linked in when something names them. The
 // icons' resource belongs to the screens' library, which names it itself (ThemeManager).
@@ -23,7 +24,13 @@ int AppFonts::registerBundledFonts()
     registered = 0;
     const QDir fonts(QStringLiteral(":/fonts"));
     for (const QString &file : fonts.entryList({QStringLiteral("*.ttf")}, QDir::Files)) {
-        if (QFontDatabase::addApplicationFont(fonts.filePath(file)) >= 0)
+        // The font database reads the program's own copy of an uncompressed file: nothing is
+        // copied, and the pages of a face nothing draws are never read.
+        const QResource resource(fonts.filePath(file));
+        const QByteArray data = resource.compressionAlgorithm() == QResource::NoCompression
+            ? QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), resource.size())
+            : resource.uncompressedData();
+        if (QFontDatabase::addApplicationFontFromData(data) >= 0)
             ++registered;
     }
     return registered;

@@ -1,9 +1,29 @@
 #include "core/storage/secure_local_storage.h"
 
+#include "platform/key_value_store.h"
 #include "platform/secure_store.h"
 
 // Every failure of the credential store is swallowed: an unreadable entry means nobody is signed
 // in, and a refused write leaves the session in memory for this run.
+//
+// Whether a session was left in the credential store is kept beside it in the preferences (a
+// yes or no, nothing secret), so a start after a sign-out never asks the credential store: on a
+// desktop that can mean a round trip to its secret service, or an unlock prompt, before the
+// sign-in page shows. Preferences without the flag (an earlier version, a cleared file) ask it.
+
+namespace {
+
+const QString sessionStoredFlag = QStringLiteral("secure_session_stored");
+
+// Every token refresh stores the session again: the preferences file is only written on a change.
+void noteSessionStored(bool stored)
+{
+    KeyValueStore &preferences = KeyValueStore::instance();
+    if (preferences.getBool(sessionStoredFlag) != stored)
+        preferences.setBool(sessionStoredFlag, stored);
+}
+
+} // namespace
 
 QCoro::Task<> SecureLocalStorage::initialize()
 {
@@ -12,8 +32,12 @@ QCoro::Task<> SecureLocalStorage::initialize()
 
 QCoro::Task<bool> SecureLocalStorage::hasAccessToken()
 {
+    if (KeyValueStore::instance().getBool(sessionStoredFlag) == false)
+        co_return false;
     try {
-        co_return (co_await SecureStore::instance().read(sessionKey)).has_value();
+        const bool stored = (co_await SecureStore::instance().read(sessionKey)).has_value();
+        noteSessionStored(stored);
+        co_return stored;
     } catch (...) {
         co_return false;
     }
@@ -30,6 +54,8 @@ QCoro::Task<std::optional<QString>> SecureLocalStorage::accessToken()
 
 QCoro::Task<> SecureLocalStorage::persistSession(QString persistSessionString)
 {
+    // Said before the write: a write that happens unannounced would be missed at the next start.
+    noteSessionStored(true);
     try {
         co_await SecureStore::instance().write(sessionKey, persistSessionString);
     } catch (...) {
@@ -42,4 +68,6 @@ QCoro::Task<> SecureLocalStorage::removePersistedSession()
         co_await SecureStore::instance().remove(sessionKey);
     } catch (...) {
     }
+    // Signed out even where the store refused the removal: the next start does not take it back.
+    noteSessionStored(false);
 }

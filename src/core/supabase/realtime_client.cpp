@@ -148,13 +148,6 @@ RealtimeClient::RealtimeClient(QUrl socketUrl, QString anonKey, std::function<QS
     if (!m_accessToken) {
         m_accessToken = [key = m_anonKey] { return key; };
     }
-    connect(&m_socket, &QWebSocket::connected, this, &RealtimeClient::onConnected);
-    connect(&m_socket, &QWebSocket::disconnected, this, &RealtimeClient::onDropped);
-    connect(&m_socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, [this](QAbstractSocket::SocketError) {
-        if (m_socket.state() == QAbstractSocket::UnconnectedState)
-            onDropped();
-    });
-    connect(&m_socket, &QWebSocket::textMessageReceived, this, &RealtimeClient::onTextMessage);
     connect(&m_heartbeatTimer, &ClockTimer::timeout, this, &RealtimeClient::sendHeartbeat);
     connect(&m_reconnectTimer, &ClockTimer::timeout, this, &RealtimeClient::ensureConnected);
 }
@@ -162,8 +155,30 @@ RealtimeClient::RealtimeClient(QUrl socketUrl, QString anonKey, std::function<QS
 RealtimeClient::~RealtimeClient()
 {
     m_closing = true;
-    m_socket.disconnect(this);
-    m_socket.abort();
+    if (m_socket) {
+        m_socket->disconnect(this);
+        m_socket->abort();
+    }
+}
+
+QWebSocket &RealtimeClient::socket()
+{
+    if (m_socket)
+        return *m_socket;
+    m_socket = std::make_unique<QWebSocket>();
+    connect(m_socket.get(), &QWebSocket::connected, this, &RealtimeClient::onConnected);
+    connect(m_socket.get(), &QWebSocket::disconnected, this, &RealtimeClient::onDropped);
+    connect(m_socket.get(), qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, [this](QAbstractSocket::SocketError) {
+        if (m_socket->state() == QAbstractSocket::UnconnectedState)
+            onDropped();
+    });
+    connect(m_socket.get(), &QWebSocket::textMessageReceived, this, &RealtimeClient::onTextMessage);
+    return *m_socket;
+}
+
+QAbstractSocket::SocketState RealtimeClient::socketState() const
+{
+    return m_socket ? m_socket->state() : QAbstractSocket::UnconnectedState;
 }
 
 RealtimeChannel *RealtimeClient::channel(const QString &name)
@@ -196,7 +211,7 @@ QList<RealtimeChannel *> RealtimeClient::channels() const
 
 bool RealtimeClient::isConnected() const
 {
-    return m_socket.state() == QAbstractSocket::ConnectedState;
+    return socketState() == QAbstractSocket::ConnectedState;
 }
 
 void RealtimeClient::setAccessToken(const QString &token)
@@ -215,19 +230,20 @@ void RealtimeClient::disconnectSocket()
     m_closing = true;
     m_reconnectTimer.stop();
     m_heartbeatTimer.stop();
-    m_socket.close();
+    if (m_socket)
+        m_socket->close();
 }
 
 void RealtimeClient::ensureConnected()
 {
-    if (m_socket.state() != QAbstractSocket::UnconnectedState)
+    if (socketState() != QAbstractSocket::UnconnectedState)
         return;
     m_closing = false;
     QUrl url = m_socketUrl;
     url.setQuery(QStringLiteral("apikey=") + QString::fromLatin1(QUrl::toPercentEncoding(m_anonKey))
                      + QStringLiteral("&vsn=1.0.0"),
                  QUrl::StrictMode);
-    m_socket.open(url);
+    socket().open(url);
 }
 
 void RealtimeClient::onConnected()
@@ -290,7 +306,7 @@ void RealtimeClient::sendHeartbeat()
     if (!m_pendingHeartbeatRef.isEmpty()) {
         // The last heartbeat went unanswered: the connection is dead even if the socket says not.
         m_pendingHeartbeatRef.clear();
-        m_socket.abort();
+        socket().abort();
         return;
     }
     m_pendingHeartbeatRef = push(kPhoenixTopic, QStringLiteral("heartbeat"), {});
@@ -308,6 +324,6 @@ QString RealtimeClient::push(const QString &topic, const QString &event, const Q
         message.insert(QStringLiteral("join_ref"), ref);
     else if (!joinRef.isEmpty())
         message.insert(QStringLiteral("join_ref"), joinRef);
-    m_socket.sendTextMessage(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
+    socket().sendTextMessage(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
     return ref;
 }

@@ -114,11 +114,15 @@ private:
     QString push(const QString &topic, const QString &event, const QJsonObject &payload,
                  const QString &joinRef = {});
     QString accessToken() const { return m_accessToken(); }
+    // The socket is made on the first connection: making one loads the TLS stack, which the
+    // program's start-up does not need.
+    QWebSocket &socket();
+    QAbstractSocket::SocketState socketState() const;
 
     QUrl m_socketUrl;
     QString m_anonKey;
     std::function<QString()> m_accessToken;
-    QWebSocket m_socket;
+    std::unique_ptr<QWebSocket> m_socket;
     ClockTimer m_heartbeatTimer;
     ClockTimer m_reconnectTimer;
     QString m_pendingHeartbeatRef;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/key_value_store.h"
 #include "platform/secure_store.h"
 #include "support/await.h"
 #include "support/test_environment.h"
@@ -37,4 +38,82 @@ TEST(SecureLocalStorage, TreatsAFailingStoreAsEmptyAndNeverThrows)
 
     TestEnvironment::secureStore().setFailing(false);
     EXPECT_EQ(await(storage.accessToken()), "stored earlier") << "neither the write nor the removal happened";
+}
+
+namespace {
+
+// The in-memory store, counting the reads that reach it.
+class CountingSecureStore final : public SecureStore
+{
+public:
+    QCoro::Task<std::optional<QString>> read(QString key) override
+    {
+        ++reads;
+        return memory.read(std::move(key));
+    }
+    QCoro::Task<> write(QString key, QString value) override { return memory.write(std::move(key), std::move(value)); }
+    QCoro::Task<> remove(QString key) override { return memory.remove(std::move(key)); }
+
+    MemorySecureStore memory;
+    int reads = 0;
+};
+
+} // namespace
+
+TEST(SecureLocalStorage, AStartAfterASignOutNeverAsksTheCredentialStore)
+{
+    auto store = std::make_shared<CountingSecureStore>();
+    SecureStore::setInstance(store);
+    SecureLocalStorage storage;
+    await(storage.persistSession("session"));
+    await(storage.removePersistedSession());
+    // Left by a run that crashed between the two steps, or by another program: nobody signed in
+    // by this program's last word.
+    await(store->memory.write(SecureLocalStorage::sessionKey, "left behind"));
+
+    EXPECT_FALSE(await(SecureLocalStorage().hasAccessToken()));
+    EXPECT_EQ(store->reads, 0);
+}
+
+TEST(SecureLocalStorage, PreferencesThatNeverHeardOfTheStoreAskItOnceAndRemember)
+{
+    struct Case
+    {
+        const char *name;
+        std::optional<QString> stored;
+        bool failing;
+        int readsOnTheNextStart;
+    };
+    const Case cases[] = {
+        {"an earlier version's session comes back", QStringLiteral("session"), false, 1},
+        {"an empty store is not asked again", std::nullopt, false, 0},
+        {"a refusing store is asked again", std::nullopt, true, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestEnvironment::keyValueStore().clear();
+        auto store = std::make_shared<CountingSecureStore>();
+        SecureStore::setInstance(store);
+        if (c.stored)
+            await(store->memory.write(SecureLocalStorage::sessionKey, *c.stored));
+        store->memory.setFailing(c.failing);
+
+        EXPECT_EQ(await(SecureLocalStorage().hasAccessToken()), c.stored.has_value());
+        EXPECT_EQ(store->reads, 1);
+        store->reads = 0;
+        EXPECT_EQ(await(SecureLocalStorage().hasAccessToken()), c.stored.has_value());
+        EXPECT_EQ(store->reads, c.readsOnTheNextStart);
+    }
+}
+
+TEST(SecureLocalStorage, AWriteTheStoreReportedAsFailedIsStillLookedForAtTheNextStart)
+{
+    auto store = std::make_shared<CountingSecureStore>();
+    SecureStore::setInstance(store);
+    store->memory.setFailing(true);
+    await(SecureLocalStorage().persistSession("session"));
+    store->memory.setFailing(false);
+    await(store->memory.write(SecureLocalStorage::sessionKey, "session"));
+
+    EXPECT_TRUE(await(SecureLocalStorage().hasAccessToken()));
 }

@@ -113,7 +113,8 @@ TEST_F(AuthClientTest, SignInAnnouncesSignedInBeforeItReturnsAndKeepsTheSessionS
     ASSERT_TRUE(stored.has_value());
     EXPECT_EQ(stored->value("refresh_token").toString(), response.session->refreshToken);
     EXPECT_EQ(stored->value("user").toObject().value("id").toString(), ownerId);
-    EXPECT_TRUE(KeyValueStore::instance().keys().isEmpty()) << "nothing of the session in the preferences";
+    // The preferences only say that a session is stored.
+    EXPECT_EQ(KeyValueStore::instance().keys(), QStringList{"secure_session_stored"}) << "nothing of the session in them";
 }
 
 TEST_F(AuthClientTest, ARefusedSignInCarriesTheServersMessage)
@@ -146,7 +147,8 @@ TEST_F(AuthClientTest, SignsUpWithMetadataAndAProofKey)
     const QJsonObject sent = fake.requestsTo("POST", "/auth/v1/signup").last().json().toObject();
     EXPECT_EQ(sent.value("code_challenge_method").toString(), "s256");
     EXPECT_FALSE(sent.value("code_challenge").toString().isEmpty());
-    EXPECT_TRUE(KeyValueStore::instance().keys().isEmpty()) << "the verifier is a secret: not in the preferences";
+    EXPECT_EQ(KeyValueStore::instance().keys(), QStringList{"secure_session_stored"})
+        << "the verifier is a secret: not in the preferences";
 
     try {
         await(auth.signUp("new@center.test", "secret1", metadata));

@@ -393,8 +393,7 @@ TEST_F(SupabaseRestTest, ATokenTheBackendRefusesIsRefreshedOnceAndTheCallSentAga
         session.insert("access_token", refused);
         if (!refreshToken.isEmpty())
             session.insert("refresh_token", refreshToken);
-        await(SecureStore::instance().write(SecureLocalStorage::sessionKey,
-                                            QString::fromUtf8(QJsonDocument(session).toJson(QJsonDocument::Compact))));
+        await(SecureLocalStorage().persistSession(QString::fromUtf8(QJsonDocument(session).toJson(QJsonDocument::Compact))));
         auto started = std::make_unique<SupabaseClient>(fake.url(), fake.anonKey(),
                                                         SupabaseClientOptions{std::make_shared<SecureLocalStorage>()});
         await(started->initialize());
