@@ -8,6 +8,7 @@
 #include "core/database/app_database.h"
 #include "core/error/app_error_hooks.h"
 #include "core/error/app_exceptions.h"
+#include "core/fonts/app_fonts.h"
 #include "core/l10n/app_strings.h"
 #include "core/monitoring/app_logger.h"
 #include "core/monitoring/system_health_monitor.h"
@@ -115,6 +116,10 @@ QCoro::Task<> AppStartup::runSteps()
     ServiceLocator::instance().registerLazySingleton<GroupEnroller>([] { return std::make_shared<GroupsRemoteSource>(); });
     ServiceLocator::instance().registerLazySingleton<NetworkMonitor>([] { return NetworkMonitor::sharedInstance(); });
     LocalCacheService::instance().initialize();
+    // A signed-in page may use the other bundled families from its first frame; the sign-in page
+    // does not, and they follow that page's first frame.
+    if (SupabaseClientManager::currentUser())
+        AppFonts::registerBundledFonts();
 
     // Built inside the window: a page given a parent after it is built is styled a second time.
     auto *app = new KestrovaApp(m_window.get());
@@ -206,6 +211,7 @@ bool AppStartup::eventFilter(QObject *watched, QEvent *event)
 QCoro::Task<> AppStartup::runPostFrameSteps()
 {
     QPointer<AppStartup> self(this);
+    AppFonts::registerBundledFonts();
     // The connectivity probe waits for the window: a name server that never answers must not keep
     // the program from showing.
     NetworkMonitor::instance().startMonitoring();

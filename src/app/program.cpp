@@ -14,7 +14,7 @@ int Program::run(int &argc, char **argv, const std::function<void(AppStartup &)>
     KestrovaApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrova"));
     QApplication::setOrganizationName(QStringLiteral("Kestrova"));
-    AppFonts::registerBundledFonts();
+    AppFonts::registerInterfaceFonts();
     QApplication::setFont(QFont(AppFonts::cairo, 11));
     FilePicker::setInstance(std::make_shared<DesktopFilePicker>());
 

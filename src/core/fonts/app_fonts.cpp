@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QResource>
+#include <QSet>
 
 // Resources compiled into a static library are only linked in when something names them. The
 // icons' resource belongs to the screens' library, which names it itself (ThemeManager).
@@ -15,15 +16,18 @@ static void initBundledResources()
     Q_UNUSED(initialised);
 }
 
-int AppFonts::registerBundledFonts()
+namespace {
+
+// Registers the bundled files whose names start with `prefix` that are not registered yet;
+// answers how many bundled files are registered in all.
+int registerFiles(const QString &prefix)
 {
-    static int registered = -1;
-    if (registered >= 0)
-        return registered;
+    static QSet<QString> registered;
     initBundledResources();
-    registered = 0;
     const QDir fonts(QStringLiteral(":/fonts"));
-    for (const QString &file : fonts.entryList({QStringLiteral("*.ttf")}, QDir::Files)) {
+    for (const QString &file : fonts.entryList({prefix + QStringLiteral("*.ttf")}, QDir::Files)) {
+        if (registered.contains(file))
+            continue;
         // The font database reads the program's own copy of an uncompressed file: nothing is
         // copied, and the pages of a face nothing draws are never read.
         const QResource resource(fonts.filePath(file));
@@ -31,9 +35,21 @@ int AppFonts::registerBundledFonts()
             ? QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), resource.size())
             : resource.uncompressedData();
         if (QFontDatabase::addApplicationFontFromData(data) >= 0)
-            ++registered;
+            registered.insert(file);
     }
-    return registered;
+    return int(registered.size());
+}
+
+} // namespace
+
+int AppFonts::registerInterfaceFonts()
+{
+    return registerFiles(QStringLiteral("Cairo_"));
+}
+
+int AppFonts::registerBundledFonts()
+{
+    return registerFiles(QString());
 }
 
 QString AppFonts::bundledFile(const QString &fileName)

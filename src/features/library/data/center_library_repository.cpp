@@ -5,9 +5,6 @@
 #include <QJsonObject>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <poppler-qt6.h>
-
-#include <memory>
 #include <stdexcept>
 
 #include "core/error/app_exceptions.h"
@@ -16,6 +13,7 @@
 #include "core/supabase/postgrest_builder.h"
 #include "core/supabase/supabase_client.h"
 #include "core/supabase/supabase_client_manager.h"
+#include "features/library/data/pdf_text_reader.h"
 #include "platform/console.h"
 
 namespace {
@@ -126,22 +124,7 @@ std::optional<QString> CenterLibraryRepository::_extractTextIsolate(const QStrin
     const QByteArray bytes = file.readAll();
     file.close();
 
-    const std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(bytes);
-    if (!document)
-        throw std::runtime_error(QStringLiteral("%1 is not a readable PDF document").arg(pdfPath).toStdString());
-    if (document->isLocked())
-        throw std::runtime_error(QStringLiteral("%1 is protected by a password").arg(pdfPath).toStdString());
-
-    QString text;
-    const int pages = document->numPages();
-    for (int index = 0; index < pages; ++index) {
-        const std::unique_ptr<Poppler::Page> page = document->page(index);
-        if (!page)
-            throw std::runtime_error(QStringLiteral("page %1 of %2 cannot be read").arg(index + 1).arg(pdfPath).toStdString());
-        if (index > 0)
-            text += QLatin1Char('\n');
-        text += page->text(QRectF());
-    }
+    const QString text = PdfTextReader::text(bytes, pdfPath);
     if (text.trimmed().isEmpty())
         return std::nullopt;
     return text;

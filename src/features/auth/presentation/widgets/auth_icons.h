@@ -10,7 +10,8 @@
 namespace AuthIcons {
 
 QPixmap pixmap(const QString &name, int size, const QColor &color, qreal devicePixelRatio = 1.0);
-// Sharp at the usual sizes of a field's or a button's icon.
+// Drawn at the size it is shown at, when it is first shown at it: sharp at every size, and the
+// vector file is read once whatever the number of sizes.
 QIcon icon(const QString &name, const QColor &color);
 
 } // namespace AuthIcons

@@ -9,7 +9,6 @@
 
 KestrovaLogo::KestrovaLogo(int size, QWidget *parent)
     : QWidget(parent)
-    , m_renderer(new QSvgRenderer(resourcePath(), this))
 {
     setObjectName(QStringLiteral("kestrovaLogo"));
     setFixedSize(size, size);
@@ -20,16 +19,23 @@ QString KestrovaLogo::resourcePath()
     return QStringLiteral(":/images/logo.svg");
 }
 
+QSvgRenderer &KestrovaLogo::renderer() const
+{
+    if (!m_renderer)
+        m_renderer = new QSvgRenderer(resourcePath(), const_cast<KestrovaLogo *>(this));
+    return *m_renderer;
+}
+
 bool KestrovaLogo::isLoaded() const
 {
-    return m_renderer->isValid();
+    return renderer().isValid();
 }
 
 void KestrovaLogo::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    m_renderer->render(&painter, QRectF(rect()));
+    renderer().render(&painter, QRectF(rect()));
 }
 
 CompactLogo::CompactLogo(QWidget *parent)

@@ -20,7 +20,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QSvgRenderer *m_renderer;
+    // Read on the first paint: a logo of a layout not shown never reads its file.
+    QSvgRenderer &renderer() const;
+
+    mutable QSvgRenderer *m_renderer = nullptr;
 };
 
 // The logo image above the product name "Kestrova": the small brand mark of narrow windows.
