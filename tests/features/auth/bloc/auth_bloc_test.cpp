@@ -12,7 +12,7 @@
 #include "features/auth/auth_test_fixture.h"
 #include "platform/async.h"
 #include "platform/key_value_store.h"
-#include "platform/secure_store.h"
+#include "core/storage/secure_local_storage.h"
 #include "support/fake_backend_client.h"
 #include "support/scripted_host_lookup.h"
 
@@ -75,8 +75,7 @@ public:
     // A session stored by an earlier run, restored when the client starts.
     void restartWithStoredSession(const QString &userId)
     {
-        await(SecureStore::instance().write(QStringLiteral("SUPABASE_PERSIST_SESSION_KEY"),
-                                            QString::fromUtf8(QJsonDocument(fake.createSession(userId)).toJson())));
+        await(SecureLocalStorage().persistSession(QString::fromUtf8(QJsonDocument(fake.createSession(userId)).toJson())));
         FakeBackendClient::restart();
     }
 
