@@ -13,14 +13,12 @@
 
 namespace {
 
-const QString sessionStoredFlag = QStringLiteral("secure_session_stored");
-
 // Every token refresh stores the session again: the preferences file is only written on a change.
 void noteSessionStored(bool stored)
 {
     KeyValueStore &preferences = KeyValueStore::instance();
-    if (preferences.getBool(sessionStoredFlag) != stored)
-        preferences.setBool(sessionStoredFlag, stored);
+    if (preferences.getBool(SecureLocalStorage::sessionStoredKey) != stored)
+        preferences.setBool(SecureLocalStorage::sessionStoredKey, stored);
 }
 
 } // namespace
@@ -32,7 +30,7 @@ QCoro::Task<> SecureLocalStorage::initialize()
 
 QCoro::Task<bool> SecureLocalStorage::hasAccessToken()
 {
-    if (KeyValueStore::instance().getBool(sessionStoredFlag) == false)
+    if (KeyValueStore::instance().getBool(SecureLocalStorage::sessionStoredKey) == false)
         co_return false;
     try {
         const bool stored = (co_await SecureStore::instance().read(sessionKey)).has_value();

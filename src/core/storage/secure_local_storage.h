@@ -8,6 +8,8 @@ class SecureLocalStorage final : public SessionStorage
 {
 public:
     static inline const QString sessionKey = QStringLiteral("SUPABASE_PERSIST_SESSION_KEY");
+    // The preferences' yes or no: whether a session was left in the credential store.
+    static inline const QString sessionStoredKey = QStringLiteral("secure_session_stored");
 
     QCoro::Task<> initialize() override;
     QCoro::Task<bool> hasAccessToken() override;

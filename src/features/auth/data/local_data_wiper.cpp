@@ -5,6 +5,7 @@
 #include "core/offline/center_cache_keys.h"
 #include "core/offline/local_cache_service.h"
 #include "core/providers/saved_identity_keys.h"
+#include "core/storage/secure_local_storage.h"
 #include "platform/key_value_store.h"
 #include "platform/service_locator.h"
 
@@ -38,7 +39,11 @@ void LocalDataWiper::clearSharedPreferences(bool full)
         KeyValueStore &store = KeyValueStore::instance();
         if (full) {
             AppLogger::database(QStringLiteral("🗑️ جاري مسح جميع البيانات المحفوظة في التفضيلات..."));
+            // What the credential store holds is not local data: the preferences' word on it stays.
+            const std::optional<bool> sessionStored = store.getBool(SecureLocalStorage::sessionStoredKey);
             store.clear();
+            if (sessionStored)
+                store.setBool(SecureLocalStorage::sessionStoredKey, *sessionStored);
             AppLogger::success(QStringLiteral("✅ تم مسح جميع البيانات المحفوظة في التفضيلات"));
         } else {
             store.remove(SavedIdentityKeys::selectedCenterId);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/offline/local_cache_service.h"
+#include "core/storage/secure_local_storage.h"
 #include "core/supabase/auth_client.h"
 #include "features/auth/auth_test_fixture.h"
 #include "features/auth/data/local_data_wiper.h"
@@ -67,7 +68,9 @@ TEST_F(SignOutTest, EndsTheBackendSessionFirstThenWipesEverythingLocal)
     EXPECT_EQ(fake.requestsTo("POST", "/auth/v1/logout").size(), 1);
     EXPECT_EQ(SupabaseClientManager::currentUser(), std::nullopt);
     EXPECT_EQ(localStudentCount(), 0);
-    EXPECT_EQ(KeyValueStore::instance().keys(), QStringList());
+    // Nothing but the word that no session is stored: the next start does not ask the store.
+    EXPECT_EQ(KeyValueStore::instance().keys(), QStringList{SecureLocalStorage::sessionStoredKey});
+    EXPECT_EQ(KeyValueStore::instance().getBool(SecureLocalStorage::sessionStoredKey), false);
     EXPECT_FALSE(LocalCacheService::instance().isCenterFrozen());
     const QStringList lines = logLines();
     EXPECT_EQ(lines.first(), logLine(LogType::auth, "🔵 بدء عملية تسجيل الخروج"));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/offline/local_cache_service.h"
+#include "core/storage/secure_local_storage.h"
 #include "features/auth/auth_test_fixture.h"
 #include "features/auth/data/auth_service.h"
 #include "platform/key_value_store.h"
@@ -97,10 +98,13 @@ TEST_F(LocalDataWiperTest, PartialWipeRemovesOnlyTheFourIdKeys)
 TEST_F(LocalDataWiperTest, FullWipeEmptiesThePreferencesTheDatabaseAndTheCentreCache)
 {
     fillMachineOfCentre("c1", "c1");
+    KeyValueStore::instance().setBool(SecureLocalStorage::sessionStoredKey, false);
 
     await(AuthService::_clearAllLocalData(true));
 
-    EXPECT_EQ(KeyValueStore::instance().keys(), QStringList());
+    // Only the word on the credential store stays: the next start need not ask the store itself.
+    EXPECT_EQ(KeyValueStore::instance().keys(), QStringList{SecureLocalStorage::sessionStoredKey});
+    EXPECT_EQ(KeyValueStore::instance().getBool(SecureLocalStorage::sessionStoredKey), false);
     EXPECT_FALSE(LocalCacheService::instance().isCenterFrozen());
     EXPECT_EQ(localStudentCount(), 0);
     EXPECT_EQ(logLines(), (QStringList{
