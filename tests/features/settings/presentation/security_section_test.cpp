@@ -280,7 +280,9 @@ TEST_F(SecuritySectionTest, AConfirmedResetEmptiesThisMachineKeepsTheOpenDatabas
     EXPECT_EQ(await(SecureStore::instance().read(SecureLocalStorage::sessionKey)), std::nullopt)
         << "no session is kept even though the server could not be told";
     EXPECT_FALSE(KeyValueStore::instance().contains("theme_mode"));
-    EXPECT_EQ(KeyValueStore::instance().keys(), QStringList{});
+    // Only the word that no session is stored, written by the sign-out after the reset.
+    EXPECT_EQ(KeyValueStore::instance().keys(), QStringList{SecureLocalStorage::sessionStoredKey});
+    EXPECT_EQ(KeyValueStore::instance().getBool(SecureLocalStorage::sessionStoredKey), false);
     EXPECT_EQ(rowsInAllTables(), 0);
     EXPECT_EQ(database->query("PRAGMA user_version;").first().at(0).toInteger(), AppDatabase::schemaVersion);
     EXPECT_EQ(sync->unsyncedChanges().total(), 0);
