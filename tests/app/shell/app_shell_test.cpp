@@ -28,6 +28,7 @@
 #include "core/providers/center_provider.h"
 #include "core/routing/app_router.h"
 #include "core/supabase/auth_client.h"
+#include "core/supabase/supabase_client.h"
 #include "core/supabase/supabase_client_manager.h"
 #include "core/sync/sync_service.h"
 #include "core/theme/theme_manager.h"
@@ -457,6 +458,9 @@ TEST_F(ShellTest, ShowsTheOfflineBannerOverTheContentButNotOverTheSidebar)
     build(1280);
     clock->advance(OfflineBanner::slideMs);
     EXPECT_FALSE(shell->offlineBanner()->banner()->isVisible());
+    // An answer of the backend turns the program online at once: the requests the shell sent while
+    // it was built are answered before the probe is told to fail.
+    ASSERT_TRUE(waitFor([] { return !SupabaseClientManager::sharedClient()->hasRunningRequests(); }));
 
     TestEnvironment::hostLookup().failWithSocketError();
     await(NetworkMonitor::instance().checkConnection());
