@@ -30,21 +30,18 @@ QCoro::Task<> SecureLocalStorage::initialize()
 
 QCoro::Task<bool> SecureLocalStorage::hasAccessToken()
 {
-    if (KeyValueStore::instance().getBool(SecureLocalStorage::sessionStoredKey) == false)
-        co_return false;
-    try {
-        const bool stored = (co_await SecureStore::instance().read(sessionKey)).has_value();
-        noteSessionStored(stored);
-        co_return stored;
-    } catch (...) {
-        co_return false;
-    }
+    const std::optional<QString> stored = co_await accessToken();
+    co_return stored.has_value();
 }
 
 QCoro::Task<std::optional<QString>> SecureLocalStorage::accessToken()
 {
+    if (KeyValueStore::instance().getBool(SecureLocalStorage::sessionStoredKey) == false)
+        co_return std::nullopt;
     try {
-        co_return co_await SecureStore::instance().read(sessionKey);
+        std::optional<QString> stored = co_await SecureStore::instance().read(sessionKey);
+        noteSessionStored(stored.has_value());
+        co_return stored;
     } catch (...) {
         co_return std::nullopt;
     }

@@ -106,8 +106,8 @@ QCoro::Task<> AuthClient::initialize()
     std::optional<QString> stored;
     if (m_options.storage) {
         co_await m_options.storage->initialize();
-        if (co_await m_options.storage->hasAccessToken())
-            stored = co_await m_options.storage->accessToken();
+        // One read: on a desktop each is a round trip to the credential store.
+        stored = co_await m_options.storage->accessToken();
     }
     std::optional<AuthSession> session;
     if (stored)

@@ -5,6 +5,7 @@
 #include "platform/key_value_store.h"
 #include "platform/secure_store.h"
 #include "support/await.h"
+#include "support/counting_secure_store.h"
 #include "support/test_environment.h"
 
 TEST(SecureLocalStorage, KeepsTheSessionInItsOneSecureEntry)
@@ -37,28 +38,11 @@ TEST(SecureLocalStorage, TreatsAFailingStoreAsEmptyAndNeverThrows)
     EXPECT_NO_THROW(await(storage.removePersistedSession()));
 
     TestEnvironment::secureStore().setFailing(false);
-    EXPECT_EQ(await(storage.accessToken()), "stored earlier") << "neither the write nor the removal happened";
+    EXPECT_EQ(TestEnvironment::secureStore().values(),
+              (QMap<QString, QString>{{"SUPABASE_PERSIST_SESSION_KEY", "stored earlier"}}))
+        << "neither the write nor the removal happened";
+    EXPECT_EQ(await(storage.accessToken()), std::nullopt) << "the sign-out holds although the store kept the entry";
 }
-
-namespace {
-
-// The in-memory store, counting the reads that reach it.
-class CountingSecureStore final : public SecureStore
-{
-public:
-    QCoro::Task<std::optional<QString>> read(QString key) override
-    {
-        ++reads;
-        return memory.read(std::move(key));
-    }
-    QCoro::Task<> write(QString key, QString value) override { return memory.write(std::move(key), std::move(value)); }
-    QCoro::Task<> remove(QString key) override { return memory.remove(std::move(key)); }
-
-    MemorySecureStore memory;
-    int reads = 0;
-};
-
-} // namespace
 
 TEST(SecureLocalStorage, AStartAfterASignOutNeverAsksTheCredentialStore)
 {

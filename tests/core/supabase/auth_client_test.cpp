@@ -14,6 +14,7 @@
 #include "platform/key_value_store.h"
 #include "platform/secure_store.h"
 #include "support/await.h"
+#include "support/counting_secure_store.h"
 #include "support/fake_backend.h"
 #include "support/fake_backend_client.h"
 #include "support/test_environment.h"
@@ -344,6 +345,18 @@ TEST_F(AuthAcrossRunsTest, TheNextRunStartsSignedInWithTheKeptSession)
     nextRun();
     ASSERT_TRUE(SupabaseClientManager::currentUser().has_value());
     EXPECT_EQ(SupabaseClientManager::currentUser()->id, ownerId);
+}
+
+TEST_F(AuthAcrossRunsTest, TheNextRunReadsTheKeptSessionFromTheCredentialStoreOnce)
+{
+    auto store = std::make_shared<CountingSecureStore>();
+    SecureStore::setInstance(store);
+    await(SupabaseClientManager::initialize());
+    await(SupabaseClientManager::auth().signInWithPassword("owner@center.test", "secret1"));
+    store->reads = 0;
+    nextRun();
+    ASSERT_TRUE(SupabaseClientManager::currentUser().has_value());
+    EXPECT_EQ(store->reads, 1);
 }
 
 TEST_F(AuthAcrossRunsTest, AFailingSecureStoreKeepsTheSessionForThisRunOnly)
