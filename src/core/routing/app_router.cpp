@@ -302,6 +302,7 @@ AppRouter::Entry AppRouter::makeEntry(const QString &location, const QVariant &e
         ensureShell();
         m_shellContent->addWidget(page);
     } else {
+        page->resize(window()->size());
         m_pages->addWidget(page);
     }
     entry.page = page;

@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 #include "core/routing/not_found_page.h"
+#include "core/routing/route_table.h"
 #include "core/widgets/global_error_screen.h"
 #include "support/await.h"
 
@@ -159,6 +160,40 @@ TEST_F(RouterFixture, BuildsRegisteredScreensFromTheirParametersAndExtraValue)
 
     EXPECT_THROW(router.setScreen(QStringLiteral("/students/:studentId"), {}), std::invalid_argument);
     EXPECT_THROW(router.setScreen(QStringLiteral("/expenses"), {}), std::invalid_argument);
+}
+
+namespace {
+
+// A page's layout that keeps every rectangle it is laid out in.
+class RecordingLayout final : public QVBoxLayout
+{
+public:
+    using QVBoxLayout::QVBoxLayout;
+    void setGeometry(const QRect &rect) override
+    {
+        rects << rect;
+        QVBoxLayout::setGeometry(rect);
+    }
+    QList<QRect> rects;
+};
+
+} // namespace
+
+TEST_F(RouterFixture, LaysANewPageOutFirstAtTheWindowsSizeNotAtADefaultOne)
+{
+    // Laying a page out measures all its texts: a first pass at a size it never shows at is lost.
+    RecordingLayout *layout = nullptr;
+    router.setScreen(AppRoutes::login, [&layout](const RouteRequest &) {
+        auto *page = new QWidget;
+        layout = new RecordingLayout(page);
+        layout->addWidget(new QLabel(QStringLiteral("تسجيل الدخول")));
+        return page;
+    });
+    router.start();
+    QApplication::processEvents();
+    ASSERT_NE(layout, nullptr);
+    ASSERT_FALSE(layout->rects.isEmpty());
+    EXPECT_EQ(layout->rects.first().size(), QSize(800, 600));
 }
 
 TEST_F(RouterFixture, IsFoundFromAScreenInsideTheShellAndFromADialogOverIt)

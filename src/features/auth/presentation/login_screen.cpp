@@ -28,6 +28,7 @@
 #include "platform/async.h"
 #include "shared/widgets/app_button.h"
 #include "shared/widgets/snack_bar.h"
+#include "shared/widgets/vertical_scroll_area.h"
 
 namespace {
 
@@ -76,6 +77,17 @@ QWidget *featureItem(const QString &iconName, const QString &text)
     static_cast<QLabel *>(label)->setAlignment(Qt::AlignVCenter | Qt::AlignLeading);
     row->addWidget(label, 1);
     return item;
+}
+
+// Showing a part of a page that is not on screen lays the part out at once, at whatever size it
+// has then: a part never hidden is left to show with the page, at its size in the window.
+void setShown(QWidget *part, bool shown)
+{
+    if (shown == !part->isHidden())
+        return;
+    if (shown && !part->testAttribute(Qt::WA_WState_ExplicitShowHide))
+        return;
+    part->setVisible(shown);
 }
 
 } // namespace
@@ -144,8 +156,16 @@ void LoginScreen::buildUi()
     auto *registerRow = new LinkRow(QStringLiteral("ليس لديك حساب؟ "), QStringLiteral("سجّل الآن"),
                                     QStringLiteral("registerLink"));
 
+    // The page is put together from the window down: a widget that joins a styled parent after it
+    // was measured is styled and measured again.
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    m_formScroll = VerticalScrollArea::make(QStringLiteral("loginFormPanel"));
+    row->addWidget(m_formScroll, 5);
     auto *form = new QWidget;
     form->setObjectName(QStringLiteral("loginForm"));
+    m_formScroll->setWidget(form);
     m_formColumn = new QVBoxLayout(form);
     m_formColumn->setSpacing(14);
     m_formColumn->addStretch(1);
@@ -164,20 +184,8 @@ void LoginScreen::buildUi()
     m_formColumn->addWidget(registerRow);
     m_formColumn->addStretch(1);
 
-    m_formScroll = new QScrollArea;
-    m_formScroll->setObjectName(QStringLiteral("loginFormPanel"));
-    m_formScroll->setWidgetResizable(true);
-    m_formScroll->setFrameShape(QFrame::NoFrame);
-    m_formScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_formScroll->setWidget(form);
-
-    buildBranding();
-
     // The form panel comes first in reading order: on the right in Arabic.
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    row->addWidget(m_formScroll, 5);
+    buildBranding();
     row->addWidget(m_branding, 4);
 
     connect(m_typeSelector, &LoginTypeSelector::phoneLoginChanged, this, [this](bool isPhoneLogin) {
@@ -189,7 +197,8 @@ void LoginScreen::buildUi()
     connect(registerRow->link(), &QPushButton::clicked, this,
             [this] { emit navigationRequested(AppRoutes::signup); });
 
-    applyLayout();
+    // The layout follows the window's width, known once the page is in its window (event()).
+    applyTexts();
 }
 
 QWidget *LoginScreen::buildBrandRow()
@@ -231,6 +240,14 @@ void LoginScreen::buildBranding()
     content->addLayout(centred);
 }
 
+bool LoginScreen::event(QEvent *event)
+{
+    // Styled before it is first shown, already in its window.
+    if (event->type() == QEvent::Polish)
+        applyLayout();
+    return QWidget::event(event);
+}
+
 void LoginScreen::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
@@ -245,11 +262,16 @@ void LoginScreen::showEvent(QShowEvent *event)
 
 void LoginScreen::applyLayout()
 {
-    m_layout = layoutFor(int(ResponsiveUtils::windowWidth(this)));
+    // Every resize of the window comes here; only a change of layout changes the page.
+    const Layout layout = layoutFor(int(ResponsiveUtils::windowWidth(this)));
+    if (m_isLaidOut && layout == m_layout)
+        return;
+    m_isLaidOut = true;
+    m_layout = layout;
     const bool compact = m_layout == Layout::compact;
-    m_branding->setVisible(m_layout == Layout::wideWithBranding);
-    m_brandRow->setVisible(!compact);
-    m_compactLogo->setVisible(compact);
+    setShown(m_branding, m_layout == Layout::wideWithBranding);
+    setShown(m_brandRow, !compact);
+    setShown(m_compactLogo, compact);
     const int margin = compact ? kCompactMargin : kWideMargin;
     m_formColumn->setContentsMargins(margin, compact ? kCompactMargin : 24, margin,
                                      compact ? kCompactMargin : 24);

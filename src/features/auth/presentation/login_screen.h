@@ -42,6 +42,7 @@ signals:
     void navigationRequested(const QString &location);
 
 protected:
+    bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
@@ -59,6 +60,7 @@ private:
     AuthBloc &m_auth;
     CenterProvider &m_center;
     Layout m_layout = Layout::wideWithBranding;
+    bool m_isLaidOut = false;
     bool m_isPhoneLogin = false;
 
     QScrollArea *m_formScroll = nullptr;
