@@ -9,9 +9,9 @@ packages=(
     qt6-charts-dev qt6-websockets-dev qt6-svg-dev qt6-httpserver-dev
     libqt6opengl6-dev libqt6svg6 libxkbcommon-dev libgl-dev
     qcoro-qt6-dev qtkeychain-qt6-dev
-    libqrencode-dev libpoppler-qt6-dev libsqlite3-dev sqlite3
+    libqrencode-dev libpoppler-qt6-dev libsqlite3-dev sqlite3 libfontconfig-dev
     libgtest-dev libgmock-dev googletest
-    poppler-utils xvfb xauth fonts-dejavu-core fonts-noto-color-emoji zbar-tools
+    poppler-utils xvfb xauth xdotool fonts-dejavu-core fonts-noto-color-emoji zbar-tools
 )
 if ! command -v npm >/dev/null 2>&1; then
     packages+=(nodejs npm)
