@@ -20,16 +20,21 @@ std::uint64_t &clockEpoch()
     return epoch;
 }
 
+Clock &systemClock()
+{
+    // Never destroyed: objects that the process's statics own stop their timers after main() has
+    // returned, and a clock destroyed before them would be touched after its end.
+    static auto *system = new SystemClock;
+    return *system;
+}
+
 } // namespace
 
 Clock &Clock::instance()
 {
     if (installedClock())
         return *installedClock();
-    // Never destroyed: objects that the process's statics own stop their timers after main() has
-    // returned, and a clock destroyed before them would be touched after its end.
-    static auto *system = new SystemClock;
-    return *system;
+    return systemClock();
 }
 
 void Clock::setInstance(Clock *clock)
@@ -142,7 +147,9 @@ void ClockTimer::start(qint64 ms, bool repeating)
 
 void ClockTimer::stop()
 {
-    if (m_id != 0 && m_clock && m_epoch == Clock::epoch())
+    // A timer armed on a clock that was replaced since may not touch it (a test's clock may be
+    // gone); the system clock never goes, and its timer would otherwise fire into this object.
+    if (m_id != 0 && m_clock && (m_epoch == Clock::epoch() || m_clock == &systemClock()))
         m_clock->cancel(m_id);
     m_id = 0;
     m_clock = nullptr;

@@ -14,6 +14,7 @@
 #include "core/sync/sync_service.h"
 #include "features/settings/presentation/course_prices_screen.h"
 #include "platform/service_locator.h"
+#include "support/missing_widget.h"
 #include "support/qt_printers.h"
 #include "support/test_environment.h"
 
@@ -36,8 +37,7 @@ protected:
             if (entry.path == path)
                 return std::unique_ptr<QWidget>(entry.build(*scope, RouteRequest{path, {}, extra}));
         }
-        ADD_FAILURE() << "no screen for " << path.toStdString();
-        return nullptr;
+        throw MissingWidget(QStringLiteral("a screen for ") + path, nullptr);
     }
 
     std::shared_ptr<AppDatabase> database =

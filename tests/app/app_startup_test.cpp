@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/missing_widget.h"
 #include "support/qt_printers.h"
 
 #include "app/approved_centre_backend.h"
@@ -214,7 +215,8 @@ TEST(AppStartup, ShowsTheErrorScreenInTheWholeWindowWhenTheDatabaseCannotBeOpene
     EXPECT_TRUE(texts.contains(QStringLiteral("حدث خطأ غير متوقع أثناء تشغيل النظام")));
     // In the user's language (Arabic until the settings say otherwise): what failed and where.
     const QString file = QDir(AppPaths::documents()).filePath(QStringLiteral("kestrova.sqlite"));
-    const QString shown = errorScreen->findChild<QPlainTextEdit *>(QStringLiteral("errorText"))->toPlainText();
+    const QString shown = required(errorScreen->findChild<QPlainTextEdit *>(QStringLiteral("errorText")),
+                                   "QPlainTextEdit \"errorText\"", errorScreen)->toPlainText();
     EXPECT_TRUE(shown.startsWith(QStringLiteral("تعذّر فتح قاعدة البيانات المحلية.\nالسبب: تعذّر فتح الملف أو إنشاؤه")))
         << shown.toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("مكان الملف:\n") + file)) << shown.toStdString();
@@ -243,7 +245,8 @@ TEST(AppStartup, SaysWhyTheDatabaseCannotBeOpenedInEnglishWhenThatIsTheChosenLan
     ASSERT_TRUE(startup.hasFailed());
     auto *errorScreen = startup.window()->findChild<GlobalErrorScreen *>();
     ASSERT_NE(errorScreen, nullptr);
-    const QString shown = errorScreen->findChild<QPlainTextEdit *>(QStringLiteral("errorText"))->toPlainText();
+    const QString shown = required(errorScreen->findChild<QPlainTextEdit *>(QStringLiteral("errorText")),
+                                   "QPlainTextEdit \"errorText\"", errorScreen)->toPlainText();
     EXPECT_TRUE(shown.startsWith(QStringLiteral("The local database could not be opened.\nReason: The file could not "
                                                 "be opened or created")))
         << shown.toStdString();

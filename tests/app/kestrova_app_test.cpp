@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/missing_widget.h"
 #include "support/qt_printers.h"
 
 #include "app/app_scope.h"
@@ -195,7 +196,8 @@ protected:
             input->selectAll();
             QTest::keyClicks(input, QString::fromLatin1(text));
         }
-        QTest::mouseClick(visible<QAbstractButton>("loginButton"), Qt::LeftButton);
+        QTest::mouseClick(required(visible<QAbstractButton>("loginButton"),
+                                   "the sign-in button"), Qt::LeftButton);
     }
 
     // The question, once it shows.
@@ -208,7 +210,9 @@ protected:
 
     static void answer(DiscardUnsyncedDialog *dialog, const char *button)
     {
-        QTest::mouseClick(dialog->findChild<QPushButton *>(QString::fromLatin1(button)), Qt::LeftButton);
+        QTest::mouseClick(required(dialog->findChild<QPushButton *>(QString::fromLatin1(button)),
+                                   QStringLiteral("QPushButton \"%1\"").arg(QString::fromLatin1(button)), dialog),
+                      Qt::LeftButton);
     }
 
     ScopedTestClock clock;
@@ -230,7 +234,8 @@ TEST_F(SignInOverUnsyncedChangesTest, TheUserDecidesWhetherTheChangesGo)
     signIn();
     DiscardUnsyncedDialog *asked = question();
     ASSERT_NE(asked, nullptr);
-    EXPECT_TRUE(asked->findChild<QLabel *>("discardUnsyncedQuestion")->text().contains(QStringLiteral("1 من التغييرات")));
+    EXPECT_TRUE(required(asked->findChild<QLabel *>("discardUnsyncedQuestion"),
+                         "QLabel \"discardUnsyncedQuestion\"", asked)->text().contains(QStringLiteral("1 من التغييرات")));
     answer(asked, "discardUnsyncedKeepButton");
     const QString kept = QString::fromUtf8(UnsyncedChangesKeptException(1).what());
     ASSERT_TRUE(waitFor([&] {

@@ -1,7 +1,9 @@
 #include "platform/async.h"
 #include "platform/clock.h"
 
+#include <QCoreApplication>
 #include <QCoroTask>
+#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +41,29 @@ TEST(ClockTimer, RepeatsEveryPeriodUntilStopped)
     timer.stop();
     clock->advance(600'000);
     EXPECT_EQ(ticks, 3);
+}
+
+TEST(ClockTimer, StoppedOnTheSystemClockAfterATestClockCameInItNeverFires)
+{
+    ClockTimer timer;
+    int ticks = 0;
+    QObject::connect(&timer, &ClockTimer::timeout, [&] { ++ticks; });
+    timer.start(1, false);
+    {
+        // A test installs its clock while the timer runs on the system clock, as a service made
+        // before the test's clock does.
+        ScopedTestClock clock;
+        timer.stop();
+    }
+    // A later timer of the system clock, installed again: once it fired, the stopped one would have.
+    bool later = false;
+    Clock::instance().schedule(20, [&] { later = true; });
+    QElapsedTimer real;
+    real.start();
+    while (!later && real.elapsed() < 5'000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    ASSERT_TRUE(later);
+    EXPECT_EQ(ticks, 0);
 }
 
 namespace {

@@ -168,8 +168,6 @@ QWidget *ScreenWindowTest::findWidget(const QString &name, const QMetaObject &ty
 void ScreenWindowTest::type(const QString &field, const QString &text)
 {
     QLineEdit *input = find<QLineEdit>(field);
-    if (!input)
-        return;
     input->setFocus();
     input->selectAll();
     QTest::keyClick(input, Qt::Key_Delete);
@@ -178,14 +176,13 @@ void ScreenWindowTest::type(const QString &field, const QString &text)
 
 void ScreenWindowTest::click(QWidget *widget)
 {
-    ASSERT_NE(widget, nullptr);
+    required(widget, QStringLiteral("a widget to click"));
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
 }
 
 void ScreenWindowTest::choose(const QString &combo, const QString &text)
 {
     auto *box = find<QComboBox>(combo);
-    ASSERT_NE(box, nullptr);
     const int target = box->findText(text);
     ASSERT_GE(target, 0) << qPrintable(text);
     box->setFocus();
@@ -198,7 +195,7 @@ void ScreenWindowTest::choose(const QString &combo, const QString &text)
 
 void ScreenWindowTest::scrollToEnd(QAbstractScrollArea *area, Qt::Orientation orientation)
 {
-    ASSERT_NE(area, nullptr);
+    required(area, QStringLiteral("a scroll area to scroll"));
     QScrollBar *bar = orientation == Qt::Vertical ? area->verticalScrollBar() : area->horizontalScrollBar();
     bar->triggerAction(QAbstractSlider::SliderToMaximum);
     QApplication::processEvents();
@@ -206,7 +203,7 @@ void ScreenWindowTest::scrollToEnd(QAbstractScrollArea *area, Qt::Orientation or
 
 void ScreenWindowTest::wheel(QAbstractScrollArea *area, int notches, Qt::Orientation orientation)
 {
-    ASSERT_NE(area, nullptr);
+    required(area, QStringLiteral("a scroll area to turn the wheel over"));
     QWidget *viewport = area->viewport();
     const QPoint at = viewport->rect().center();
     // A negative delta scrolls towards the end, as turning the wheel towards the user does.

@@ -17,6 +17,7 @@
 #include "shared/widgets/snack_bar.h"
 #include "support/fake_backend.h"
 #include "support/fake_backend_client.h"
+#include "support/missing_widget.h"
 
 class AppDatabase;
 class AppRouter;
@@ -60,13 +61,12 @@ protected:
 
     // The widget of that object name in the window or in a window opened over it, the visible one
     // when there are several (a page the router just left may still wait for its deletion with
-    // widgets of the same names). Fails the test when there is none.
+    // widgets of the same names). Stops the test with a failure that names it when there is none.
     template<typename T = QWidget>
     T *find(const QString &name) const
     {
-        T *found = qobject_cast<T *>(findWidget(name, T::staticMetaObject, false));
-        EXPECT_NE(found, nullptr) << qPrintable(name);
-        return found;
+        return required(qobject_cast<T *>(findWidget(name, T::staticMetaObject, false)),
+                        QStringLiteral("%1 \"%2\"").arg(QLatin1String(T::staticMetaObject.className()), name));
     }
     // The visible widget of that name, or nullptr.
     QWidget *shown(const QString &name) const { return findWidget(name, QWidget::staticMetaObject, true); }
@@ -74,6 +74,7 @@ protected:
     // Replaces the field's text key by key.
     void type(const QString &field, const QString &text);
     void click(const QString &button) { click(find<QAbstractButton>(button)); }
+    // Clicks the middle of the widget; stops the test when there is no widget to click.
     static void click(QWidget *widget);
     // Picks the entry that reads `text` in the combo box, with the arrow keys.
     void choose(const QString &combo, const QString &text);

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/missing_widget.h"
 #include "support/qt_printers.h"
 
 #include "app/app_scope.h"
@@ -123,15 +124,18 @@ protected:
         QApplication::processEvents();
     }
 
+    // The shell's widget of that name; stops the test when there is none.
     template<typename T = QWidget>
     T *find(const QString &name) const
     {
-        return shell->findChild<T *>(name);
+        return required(shell->findChild<T *>(name),
+                        QStringLiteral("%1 \"%2\"").arg(QLatin1String(T::staticMetaObject.className()), name),
+                        shell.get());
     }
 
     QString shownText(const QString &name) const
     {
-        auto *label = find<QLabel>(name);
+        auto *label = shell->findChild<QLabel *>(name);
         return label && label->isVisible() ? label->text() : QStringLiteral("(not shown)");
     }
 
@@ -159,10 +163,9 @@ protected:
     SignOutDialog *openSignOutDialog()
     {
         QTest::mouseClick(find<QPushButton>(QStringLiteral("shellUserButton")), Qt::LeftButton);
-        UserMenu *menu = shell->topBar()->userMenu();
-        if (!menu)
-            return nullptr;
-        QTest::mouseClick(menu->findChild<QPushButton *>(QStringLiteral("userMenu_logout")), Qt::LeftButton);
+        UserMenu *menu = required(shell->topBar()->userMenu(), "the user menu", shell.get());
+        QTest::mouseClick(required(menu->findChild<QPushButton *>(QStringLiteral("userMenu_logout")),
+                                   "QPushButton \"userMenu_logout\"", menu), Qt::LeftButton);
         QApplication::processEvents();
         return shell->findChild<SignOutDialog *>();
     }
@@ -187,7 +190,7 @@ TEST_F(ShellTest, PutsTheSidebarInADrawerBelow600CollapsedBelow1024AndBesideTheC
     EXPECT_EQ(shell->sidebar(), nullptr);
     EXPECT_TRUE(find(QStringLiteral("shellMenuButton"))->isVisible());
     EXPECT_TRUE(find(QStringLiteral("shellAvatar"))->isVisible());
-    EXPECT_EQ(find(QStringLiteral("shellUserName")), nullptr) << "the avatar alone on narrow windows";
+    EXPECT_EQ(shell->findChild<QWidget *>(QStringLiteral("shellUserName")), nullptr) << "the avatar alone on narrow windows";
 
     QTest::mouseClick(find<QToolButton>(QStringLiteral("shellMenuButton")), Qt::LeftButton);
     ASSERT_TRUE(shell->isDrawerOpen());
@@ -198,16 +201,18 @@ TEST_F(ShellTest, PutsTheSidebarInADrawerBelow600CollapsedBelow1024AndBesideTheC
     QTest::mouseClick(drawer->itemFor(QStringLiteral("groups")), Qt::LeftButton);
     EXPECT_EQ(router->location(), QStringLiteral("/groups"));
     EXPECT_TRUE(shell->isDrawerOpen());
-    QTest::mouseClick(drawer->findChild<QToolButton *>(QStringLiteral("sidebarToggle")), Qt::LeftButton);
+    QTest::mouseClick(required(drawer->findChild<QToolButton *>(QStringLiteral("sidebarToggle")),
+                               "QToolButton \"sidebarToggle\"", drawer), Qt::LeftButton);
     EXPECT_FALSE(shell->isDrawerOpen());
 
     resize(600);
     EXPECT_EQ(shell->deviceType(), DeviceType::tablet);
-    EXPECT_EQ(find(QStringLiteral("shellMenuButton")), nullptr);
+    EXPECT_EQ(shell->findChild<QWidget *>(QStringLiteral("shellMenuButton")), nullptr);
     ASSERT_NE(shell->sidebar(), nullptr);
     EXPECT_EQ(shell->sidebar()->width(), AppSidebar::collapsedWidth);
     EXPECT_EQ(shell->sidebar()->findChild<QToolButton *>(QStringLiteral("sidebarToggle")), nullptr);
-    QTest::mouseClick(shell->sidebar()->findChild<QToolButton *>(QStringLiteral("sidebarLogo")), Qt::LeftButton);
+    QTest::mouseClick(required(shell->sidebar()->findChild<QToolButton *>(QStringLiteral("sidebarLogo")),
+                               "QToolButton \"sidebarLogo\"", shell->sidebar()), Qt::LeftButton);
     clock->advance(AppSidebar::resizeMs);
     EXPECT_EQ(shell->sidebar()->width(), AppSidebar::collapsedWidth) << "a tablet's sidebar cannot be expanded";
     EXPECT_TRUE(find(QStringLiteral("shellUserName"))->isVisible());
@@ -220,12 +225,14 @@ TEST_F(ShellTest, PutsTheSidebarInADrawerBelow600CollapsedBelow1024AndBesideTheC
     // The sidebar stands at the start side: the right in Arabic.
     EXPECT_GT(sidebar->mapTo(shell.get(), QPoint()).x(), shell->offlineBanner()->mapTo(shell.get(), QPoint()).x());
 
-    QTest::mouseClick(sidebar->findChild<QToolButton *>(QStringLiteral("sidebarToggle")), Qt::LeftButton);
+    QTest::mouseClick(required(sidebar->findChild<QToolButton *>(QStringLiteral("sidebarToggle")),
+                               "QToolButton \"sidebarToggle\"", sidebar), Qt::LeftButton);
     clock->advance(AppSidebar::resizeMs);
     EXPECT_EQ(sidebar->width(), AppSidebar::collapsedWidth);
     router->go(QStringLiteral("/schedule"));
     EXPECT_TRUE(shell->sidebar()->isCollapsed()) << "collapsing survives moving between screens";
-    QTest::mouseClick(shell->sidebar()->findChild<QToolButton *>(QStringLiteral("sidebarLogo")), Qt::LeftButton);
+    QTest::mouseClick(required(shell->sidebar()->findChild<QToolButton *>(QStringLiteral("sidebarLogo")),
+                               "QToolButton \"sidebarLogo\"", shell->sidebar()), Qt::LeftButton);
     clock->advance(AppSidebar::resizeMs);
     EXPECT_EQ(shell->sidebar()->width(), AppSidebar::expandedWidth);
 }
@@ -292,13 +299,15 @@ TEST_F(ShellTest, OffersProfileSettingsAndSignOutAndOpensWhatIsChosen)
     ASSERT_NE(menu, nullptr);
     EXPECT_TRUE(menu->isVisible());
     EXPECT_EQ(menu->values(), (QStringList{"profile", "settings", "logout"}));
-    QTest::mouseClick(menu->findChild<QPushButton *>(QStringLiteral("userMenu_settings")), Qt::LeftButton);
+    QTest::mouseClick(required(menu->findChild<QPushButton *>(QStringLiteral("userMenu_settings")),
+                               "QPushButton \"userMenu_settings\"", menu), Qt::LeftButton);
     EXPECT_EQ(router->location(), QStringLiteral("/settings"));
     EXPECT_TRUE(router->canPop());
 
     router->pop();
     QTest::mouseClick(find<QPushButton>(QStringLiteral("shellUserButton")), Qt::LeftButton);
-    QTest::mouseClick(shell->topBar()->userMenu()->findChild<QPushButton *>(QStringLiteral("userMenu_profile")),
+    QTest::mouseClick(required(shell->topBar()->userMenu()->findChild<QPushButton *>(QStringLiteral("userMenu_profile")),
+                               "QPushButton \"userMenu_profile\"", shell->topBar()->userMenu()),
                       Qt::LeftButton);
     EXPECT_EQ(router->location(), QStringLiteral("/profile"));
 }
@@ -358,10 +367,12 @@ TEST_F(ShellTest, CancellingTheSignOutLeavesTheUserWhereTheyWere)
     SignOutDialog *dialog = openSignOutDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("signOutQuestion"))->text(),
+    EXPECT_EQ(required(dialog->findChild<QLabel *>(QStringLiteral("signOutQuestion")),
+                       "QLabel \"signOutQuestion\"", dialog)->text(),
               QStringLiteral("هل أنت متأكد من تسجيل الخروج؟"));
     EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("signOutUnsyncedWarning")), nullptr);
-    QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("signOutCancelButton")), Qt::LeftButton);
+    QTest::mouseClick(required(dialog->findChild<QPushButton *>(QStringLiteral("signOutCancelButton")),
+                               "QPushButton \"signOutCancelButton\"", dialog), Qt::LeftButton);
     QApplication::processEvents();
 
     EXPECT_EQ(shell->findChild<SignOutDialog *>(), nullptr);
@@ -375,7 +386,8 @@ TEST_F(ShellTest, ConfirmingTheSignOutSignsOutAndGoesToSignInAtOnce)
     build(1280);
     SignOutDialog *dialog = openSignOutDialog();
     ASSERT_NE(dialog, nullptr);
-    QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("signOutConfirmButton")), Qt::LeftButton);
+    QTest::mouseClick(required(dialog->findChild<QPushButton *>(QStringLiteral("signOutConfirmButton")),
+                               "QPushButton \"signOutConfirmButton\"", dialog), Qt::LeftButton);
 
     EXPECT_TRUE(waitFor([this] { return router->location() == QStringLiteral("/login"); })) << router->location().toStdString();
     EXPECT_TRUE(waitFor([] { return !SupabaseClientManager::currentUser().has_value(); }));
@@ -391,7 +403,8 @@ TEST_F(ShellTest, ASignOutStillWaitingForTheBackendEndsWhenTheProgramCloses)
     fake.stallRoute("POST", "/auth/v1/logout");
     SignOutDialog *dialog = openSignOutDialog();
     ASSERT_NE(dialog, nullptr);
-    QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("signOutConfirmButton")), Qt::LeftButton);
+    QTest::mouseClick(required(dialog->findChild<QPushButton *>(QStringLiteral("signOutConfirmButton")),
+                               "QPushButton \"signOutConfirmButton\"", dialog), Qt::LeftButton);
     EXPECT_EQ(router->location(), QStringLiteral("/login"));
     ASSERT_TRUE(waitFor([this] { return !fake.requestsTo("POST", "/auth/v1/logout").isEmpty(); }));
     const auto signOutEnded = [] {
@@ -422,7 +435,8 @@ TEST_F(ShellTest, ASignOutConfirmedOverUnsyncedChangesEmptiesTheDeviceAsTheDialo
     SignOutDialog *dialog = openSignOutDialog();
     ASSERT_NE(dialog, nullptr);
     ASSERT_NE(dialog->findChild<QLabel *>(QStringLiteral("signOutUnsyncedWarning")), nullptr);
-    QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("signOutConfirmButton")), Qt::LeftButton);
+    QTest::mouseClick(required(dialog->findChild<QPushButton *>(QStringLiteral("signOutConfirmButton")),
+                               "QPushButton \"signOutConfirmButton\"", dialog), Qt::LeftButton);
 
     EXPECT_TRUE(waitFor([this] { return database->students().count() == 0; }));
     EXPECT_FALSE(SupabaseClientManager::currentUser().has_value());
@@ -446,7 +460,8 @@ TEST_F(ShellTest, SaysHowManyUnsyncedChangesASignOutWouldLoseAndOffersToSendThem
     EXPECT_TRUE(warning->text().contains(QString::number(unsynced)));
 
     QSignalSpy runs(&scope->syncService(), &SyncService::runFinished);
-    QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("signOutSyncFirstButton")), Qt::LeftButton);
+    QTest::mouseClick(required(dialog->findChild<QPushButton *>(QStringLiteral("signOutSyncFirstButton")),
+                               "QPushButton \"signOutSyncFirstButton\"", dialog), Qt::LeftButton);
     EXPECT_TRUE(waitFor([&runs] { return runs.count() == 1; })) << "a synchronisation ran";
     EXPECT_TRUE(SupabaseClientManager::currentUser().has_value()) << "the user stays signed in";
     EXPECT_EQ(router->location(), QStringLiteral("/students"));
@@ -502,8 +517,10 @@ TEST_F(ShellTest, ACentreTheBackendFailedToGiveShowsTheErrorScreenWithARetry)
         ASSERT_NE(error, nullptr);
         EXPECT_TRUE(error->isVisible());
         EXPECT_FALSE(shell->topBar()->isVisible()) << "no working session with a placeholder centre";
-        EXPECT_EQ(error->findChild<QLabel *>(QStringLiteral("errorTitle"))->text(), QStringLiteral("تعذّر تحديد المركز"));
-        const QString shown = error->findChild<QPlainTextEdit *>(QStringLiteral("errorText"))->toPlainText();
+        EXPECT_EQ(required(error->findChild<QLabel *>(QStringLiteral("errorTitle")),
+                           "QLabel \"errorTitle\"", error)->text(), QStringLiteral("تعذّر تحديد المركز"));
+        const QString shown = required(error->findChild<QPlainTextEdit *>(QStringLiteral("errorText")),
+                                       "QPlainTextEdit \"errorText\"", error)->toPlainText();
         EXPECT_TRUE(shown.contains(c.reason)) << shown.toStdString();
         EXPECT_FALSE(shell->offlineBanner()->banner()->isVisible()) << "the backend was reached";
         error->grab().save(testOutputDir(QStringLiteral("shell")) + QStringLiteral("/unresolved_centre.png"));

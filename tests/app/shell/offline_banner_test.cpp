@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/missing_widget.h"
 #include "support/qt_printers.h"
 
 #include "core/offline/network_monitor.h"
@@ -43,7 +44,8 @@ TEST_F(OfflineBannerTest, ShowsFromTheStartUntilTheFirstProbeSaysOnline)
 {
     EXPECT_TRUE(banner.banner()->isVisible());
     EXPECT_EQ(banner.banner()->height(), OfflineBanner::bannerHeight);
-    EXPECT_EQ(banner.banner()->findChild<QLabel *>(QStringLiteral("offlineBannerText"))->text(),
+    EXPECT_EQ(required(banner.banner()->findChild<QLabel *>(QStringLiteral("offlineBannerText")),
+                       "QLabel \"offlineBannerText\"", banner.banner())->text(),
               QStringLiteral("أنت غير متصل بالإنترنت - تُعرض البيانات المخزنة"));
     // The content sits right below the banner.
     EXPECT_EQ(content->geometry().top(), OfflineBanner::bannerHeight);

@@ -96,6 +96,19 @@ protected:
         settle(50);
     }
 
+    // Waits until the students' tab, loaded, lists `names`.
+    void waitForStudentsShown(const QStringList &names)
+    {
+        ASSERT_TRUE(drive([&] { return shownStudents() == names; })) << qPrintable(shownStudents().join(", "));
+        waitForStudents();
+    }
+
+    template<typename T = QLabel>
+    static T *part(QWidget *card, const char *name)
+    {
+        return required(card->findChild<T *>(name), QStringLiteral("\"%1\" on the card").arg(name), card);
+    }
+
     // The search texts the roster was read with, in order.
     QStringList searchedTexts() const
     {
@@ -150,7 +163,7 @@ TEST_F(SearchScreenTest, SendsOneSearchPerPauseAndNeverTheSameTextTwice)
     settle(SearchScreen::debounceMs - 20);
     EXPECT_EQ(searchedTexts(), QStringList{""}) << "nothing goes before the pause ends";
     settle(40);
-    waitForStudents();
+    waitForStudentsShown({"Abdo"});
     EXPECT_EQ(searchedTexts(), (QStringList{"", "ab"})) << "one read for the last text, none for \"a\"";
     EXPECT_EQ(shownStudents(), QStringList{"Abdo"});
     EXPECT_NE(shown("searchClearButton"), nullptr);
@@ -165,7 +178,7 @@ TEST_F(SearchScreenTest, SendsOneSearchPerPauseAndNeverTheSameTextTwice)
     click("searchClearButton");
     EXPECT_TRUE(field->text().isEmpty());
     settle(SearchScreen::debounceMs + 50);
-    waitForStudents();
+    waitForStudentsShown({"Ahmed", "Abdo"});
     EXPECT_EQ(searchedTexts(), (QStringList{"", "ab", ""}));
     EXPECT_EQ(shownStudents(), (QStringList{"Ahmed", "Abdo"}));
     EXPECT_EQ(shown("searchClearButton"), nullptr);
@@ -206,10 +219,10 @@ TEST_F(SearchScreenTest, StudentCardsShowTheirStatusAndOpenTheStudentInPlaceOfTh
     openSearch();
     auto *omar = find<QWidget>("studentCard_s1");
     ASSERT_NE(omar, nullptr);
-    auto *badge = omar->findChild<QLabel *>("statusBadge");
+    auto *badge = part(omar, "statusBadge");
     EXPECT_EQ(badge->text(), QStringLiteral("غير نشط"));
-    EXPECT_EQ(omar->findChild<ElidedLabel *>("studentDetails")->fullText(), QStringLiteral(" • 0100s1"));
-    EXPECT_EQ(find<QWidget>("studentCard_s2")->findChild<QLabel *>("studentAvatar")->text(), QStringLiteral("?"));
+    EXPECT_EQ(part<ElidedLabel>(omar, "studentDetails")->fullText(), QStringLiteral(" • 0100s1"));
+    EXPECT_EQ(part(find<QWidget>("studentCard_s2"), "studentAvatar")->text(), QStringLiteral("?"));
 
     // A loading holder hides what was shown behind the spinner.
     const std::shared_ptr<FakeGate> search = fake.holdRoute("POST", "/rest/v1/rpc/get_students_roster", 1);
@@ -219,7 +232,7 @@ TEST_F(SearchScreenTest, StudentCardsShowTheirStatusAndOpenTheStudentInPlaceOfTh
     EXPECT_EQ(shown("studentCard_s1"), nullptr);
     ASSERT_TRUE(drive([&] { return search->waiting() == 1; }));
     search->release();
-    waitForStudents();
+    waitForStudentsShown({"Omar"});
     EXPECT_EQ(shownStudents(), QStringList{"Omar"});
 
     click(find<QWidget>("studentCard_s1"));
@@ -229,7 +242,7 @@ TEST_F(SearchScreenTest, StudentCardsShowTheirStatusAndOpenTheStudentInPlaceOfTh
     AppStrings::setCurrentLocale(QLocale(QLocale::English));
     open(AppRoutes::search);
     waitForStudents();
-    EXPECT_EQ(find<QWidget>("studentCard_s1")->findChild<QLabel *>("statusBadge")->text(), QStringLiteral("Inactive"));
+    EXPECT_EQ(part(find<QWidget>("studentCard_s1"), "statusBadge")->text(), QStringLiteral("Inactive"));
     AppStrings::setCurrentLocale(QLocale(QLocale::Arabic));
 }
 
@@ -246,12 +259,12 @@ TEST_F(SearchScreenTest, GroupsAreFoundByNameTeacherOrSubjectInAnyCase)
     EXPECT_EQ(shownGroups().size(), 3);
 
     auto *physics = find<QWidget>("groupCard_g3");
-    EXPECT_EQ(physics->findChild<ElidedLabel *>("groupTeaching")->fullText(), QStringLiteral("بدون مادة • بدون معلم"));
-    EXPECT_EQ(physics->findChild<QLabel *>("groupOccupancy")->text(), QStringLiteral("3"));
+    EXPECT_EQ(part<ElidedLabel>(physics, "groupTeaching")->fullText(), QStringLiteral("بدون مادة • بدون معلم"));
+    EXPECT_EQ(part(physics, "groupOccupancy")->text(), QStringLiteral("3"));
     auto *math = find<QWidget>("groupCard_g1");
-    EXPECT_EQ(math->findChild<QLabel *>("groupOccupancy")->text(), QStringLiteral("12/25"));
-    EXPECT_TRUE(math->findChild<ElidedLabel *>("groupSchedule")->fullText().endsWith(QStringLiteral(" • Hall A")));
-    EXPECT_EQ(find<QWidget>("groupCard_g2")->findChild<ElidedLabel *>("groupTeaching")->fullText(),
+    EXPECT_EQ(part(math, "groupOccupancy")->text(), QStringLiteral("12/25"));
+    EXPECT_TRUE(part<ElidedLabel>(math, "groupSchedule")->fullText().endsWith(QStringLiteral(" • Hall A")));
+    EXPECT_EQ(part<ElidedLabel>(find<QWidget>("groupCard_g2"), "groupTeaching")->fullText(),
               QStringLiteral("Math • بدون معلم"));
 
     type("searchField", "MATH");
@@ -299,7 +312,11 @@ TEST_F(SearchScreenTest, ACentreThatArrivesLateBuildsTheTabsWithoutLeavingTheScr
     standalone.resize(900, 700);
     standalone.show();
     settle();
-    EXPECT_TRUE(standalone.findChild<QWidget *>("searchWaitingForCentre")->isVisible());
+    const auto waitingNotice = [&] {
+        return required(standalone.findChild<QWidget *>("searchWaitingForCentre"),
+                        "the waiting notice", &standalone);
+    };
+    EXPECT_TRUE(waitingNotice()->isVisible());
     EXPECT_EQ(standalone.studentsBloc(), nullptr);
     EXPECT_TRUE(rosterCalls.isEmpty());
 
@@ -307,7 +324,7 @@ TEST_F(SearchScreenTest, ACentreThatArrivesLateBuildsTheTabsWithoutLeavingTheScr
     ASSERT_TRUE(drive([&] {
         return standalone.studentsBloc() && standalone.studentsBloc()->state().status == StudentsStatus::success;
     }));
-    EXPECT_FALSE(standalone.findChild<QWidget *>("searchWaitingForCentre")->isVisible());
+    EXPECT_FALSE(waitingNotice()->isVisible());
     EXPECT_NE(standalone.findChild<QWidget *>("studentCard_s1"), nullptr);
 }
 

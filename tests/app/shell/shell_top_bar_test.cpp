@@ -9,6 +9,7 @@
 
 #include "core/theme/theme_manager.h"
 #include "shared/widgets/widget_test_support.h"
+#include "support/missing_widget.h"
 #include "support/qt_printers.h"
 #include "support/readability.h"
 
@@ -41,14 +42,16 @@ TEST(ShellTopBar, ReportsTheMenuEntryChosenAndLeavesOutWhatIsNotOffered)
     QSignalSpy chosen(&bar, &ShellTopBar::menuActionChosen);
 
     bar.setMenuOffers(false, false);
-    QTest::mouseClick(bar.findChild<QPushButton *>(QStringLiteral("shellUserButton")), Qt::LeftButton);
+    QTest::mouseClick(required(bar.findChild<QPushButton *>(QStringLiteral("shellUserButton")),
+                               "QPushButton \"shellUserButton\"", &bar), Qt::LeftButton);
     ASSERT_NE(bar.userMenu(), nullptr);
     EXPECT_EQ(bar.userMenu()->values(), QStringList{"logout"});
     EXPECT_EQ(bar.userMenu()->findChild<QFrame *>(QStringLiteral("userMenuDivider")), nullptr);
     bar.userMenu()->close();
 
     bar.setMenuOffers(true, true);
-    QTest::mouseClick(bar.findChild<QPushButton *>(QStringLiteral("shellUserButton")), Qt::LeftButton);
+    QTest::mouseClick(required(bar.findChild<QPushButton *>(QStringLiteral("shellUserButton")),
+                               "QPushButton \"shellUserButton\"", &bar), Qt::LeftButton);
     UserMenu *menu = bar.userMenu();
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->values(), (QStringList{"profile", "settings", "logout"}));
@@ -57,11 +60,13 @@ TEST(ShellTopBar, ReportsTheMenuEntryChosenAndLeavesOutWhatIsNotOffered)
         labels << entry->text();
     EXPECT_EQ(labels, (QStringList{"الملف الشخصي", "الإعدادات", "تسجيل الخروج"}));
     // 56 below the top of the button it opened from (the window system may nudge it further).
-    const QPoint anchor = bar.findChild<QPushButton *>(QStringLiteral("shellUserButton"))->mapToGlobal(QPoint());
+    const QPoint anchor = required(bar.findChild<QPushButton *>(QStringLiteral("shellUserButton")),
+                                   "QPushButton \"shellUserButton\"", &bar)->mapToGlobal(QPoint());
     EXPECT_GE(menu->pos().y(), anchor.y() + ShellTopBar::menuOffset);
     EXPECT_LE(menu->pos().y(), anchor.y() + ShellTopBar::menuOffset + 4);
 
-    QTest::mouseClick(menu->findChild<QPushButton *>(QStringLiteral("userMenu_settings")), Qt::LeftButton);
+    QTest::mouseClick(required(menu->findChild<QPushButton *>(QStringLiteral("userMenu_settings")),
+                               "QPushButton \"userMenu_settings\"", menu), Qt::LeftButton);
     ASSERT_EQ(chosen.size(), 1);
     EXPECT_EQ(chosen[0][0].toString(), QStringLiteral("settings"));
     EXPECT_FALSE(menu->isVisible());
@@ -74,8 +79,10 @@ TEST(ShellTopBar, ShowsTheAvatarAloneAndAMenuButtonOnNarrowWindows)
     bar.setCenterName(QStringLiteral("مركز النور"));
     bar.resize(1000, 80);
     bar.show();
-    EXPECT_TRUE(bar.findChild<QLabel *>(QStringLiteral("shellUserName"))->isVisible());
-    EXPECT_TRUE(bar.findChild<QLabel *>(QStringLiteral("shellGreeting"))->isVisible());
+    EXPECT_TRUE(required(bar.findChild<QLabel *>(QStringLiteral("shellUserName")),
+                         "QLabel \"shellUserName\"", &bar)->isVisible());
+    EXPECT_TRUE(required(bar.findChild<QLabel *>(QStringLiteral("shellGreeting")),
+                         "QLabel \"shellGreeting\"", &bar)->isVisible());
     EXPECT_EQ(bar.findChild<QWidget *>(QStringLiteral("shellMenuButton")), nullptr);
 
     bar.setMobile(true);
@@ -83,10 +90,13 @@ TEST(ShellTopBar, ShowsTheAvatarAloneAndAMenuButtonOnNarrowWindows)
     EXPECT_EQ(bar.height(), ShellTopBar::mobileHeight);
     EXPECT_EQ(bar.findChild<QLabel *>(QStringLiteral("shellUserName")), nullptr);
     EXPECT_EQ(bar.findChild<QLabel *>(QStringLiteral("shellGreeting")), nullptr);
-    EXPECT_EQ(bar.findChild<QLabel *>(QStringLiteral("shellAvatar"))->text(), QStringLiteral("س"));
-    EXPECT_EQ(bar.findChild<QLabel *>(QStringLiteral("shellCenterName"))->text(), QStringLiteral("مركز النور"));
+    EXPECT_EQ(required(bar.findChild<QLabel *>(QStringLiteral("shellAvatar")),
+                       "QLabel \"shellAvatar\"", &bar)->text(), QStringLiteral("س"));
+    EXPECT_EQ(required(bar.findChild<QLabel *>(QStringLiteral("shellCenterName")),
+                       "QLabel \"shellCenterName\"", &bar)->text(), QStringLiteral("مركز النور"));
     QSignalSpy drawer(&bar, &ShellTopBar::drawerRequested);
-    QTest::mouseClick(bar.findChild<QAbstractButton *>(QStringLiteral("shellMenuButton")), Qt::LeftButton);
+    QTest::mouseClick(required(bar.findChild<QAbstractButton *>(QStringLiteral("shellMenuButton")),
+                               "QAbstractButton \"shellMenuButton\"", &bar), Qt::LeftButton);
     EXPECT_EQ(drawer.size(), 1);
 }
 
@@ -102,7 +112,8 @@ TEST(ShellTopBar, EveryUserMenuEntryReadsClearlyOnTheMenuInBothThemes)
         bar.resize(1000, 80);
         bar.show();
         QApplication::processEvents();
-        QTest::mouseClick(bar.findChild<QPushButton *>(QStringLiteral("shellUserButton")), Qt::LeftButton);
+        QTest::mouseClick(required(bar.findChild<QPushButton *>(QStringLiteral("shellUserButton")),
+                                   "QPushButton \"shellUserButton\"", &bar), Qt::LeftButton);
         UserMenu *menu = bar.userMenu();
         ASSERT_NE(menu, nullptr);
         QApplication::processEvents();

@@ -9,6 +9,7 @@
 
 #include "core/theme/theme_manager.h"
 #include "shared/widgets/widget_test_support.h"
+#include "support/missing_widget.h"
 #include "support/qt_printers.h"
 #include "support/readability.h"
 
@@ -32,7 +33,9 @@ struct Asked
 
     void click(const char *button)
     {
-        QTest::mouseClick(dialog->findChild<QPushButton *>(QString::fromLatin1(button)), Qt::LeftButton);
+        QTest::mouseClick(required(dialog->findChild<QPushButton *>(QString::fromLatin1(button)),
+                                   QStringLiteral("QPushButton \"%1\"").arg(QString::fromLatin1(button)), dialog),
+                      Qt::LeftButton);
         QApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -55,12 +58,16 @@ TEST(SignOutDialog, AnswersWithTheButtonPressedAndGoesAway)
         Asked asked(0);
         ASSERT_TRUE(asked.dialog);
         EXPECT_TRUE(asked.dialog->isVisible());
-        EXPECT_EQ(asked.dialog->findChild<QLabel *>(QStringLiteral("signOutTitle"))->text(), QStringLiteral("تسجيل الخروج"));
-        EXPECT_EQ(asked.dialog->findChild<QLabel *>(QStringLiteral("signOutQuestion"))->text(),
+        EXPECT_EQ(required(asked.dialog->findChild<QLabel *>(QStringLiteral("signOutTitle")),
+                           "QLabel \"signOutTitle\"", asked.dialog)->text(), QStringLiteral("تسجيل الخروج"));
+        EXPECT_EQ(required(asked.dialog->findChild<QLabel *>(QStringLiteral("signOutQuestion")),
+                           "QLabel \"signOutQuestion\"", asked.dialog)->text(),
                   QStringLiteral("هل أنت متأكد من تسجيل الخروج؟"));
-        EXPECT_EQ(asked.dialog->findChild<QPushButton *>(QStringLiteral("signOutCancelButton"))->text(),
+        EXPECT_EQ(required(asked.dialog->findChild<QPushButton *>(QStringLiteral("signOutCancelButton")),
+                           "QPushButton \"signOutCancelButton\"", asked.dialog)->text(),
                   QStringLiteral("إلغاء"));
-        EXPECT_EQ(asked.dialog->findChild<QPushButton *>(QStringLiteral("signOutConfirmButton"))->text(),
+        EXPECT_EQ(required(asked.dialog->findChild<QPushButton *>(QStringLiteral("signOutConfirmButton")),
+                           "QPushButton \"signOutConfirmButton\"", asked.dialog)->text(),
                   QStringLiteral("تسجيل الخروج"));
         // Nothing is lost, so nothing is offered besides the two answers.
         EXPECT_EQ(asked.dialog->findChild<QLabel *>(QStringLiteral("signOutUnsyncedWarning")), nullptr);

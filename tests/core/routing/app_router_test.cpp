@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/missing_widget.h"
 #include "support/qt_printers.h"
 
 #include <stdexcept>
@@ -232,9 +233,11 @@ TEST_F(RouterFixture, ShowsTheErrorScreenInPlaceOfAScreenThatFailsToBuild)
     ASSERT_NE(error, nullptr);
     EXPECT_TRUE(error->isVisible());
     EXPECT_TRUE(router.shell()->isAncestorOf(error)); // in the page's place, the frame stays
-    EXPECT_EQ(error->findChild<QLabel *>(QStringLiteral("errorTitle"))->text(),
+    EXPECT_EQ(required(error->findChild<QLabel *>(QStringLiteral("errorTitle")),
+                       "QLabel \"errorTitle\"", error)->text(),
               QStringLiteral("حدث خطأ غير متوقع في واجهة المستخدم"));
-    EXPECT_EQ(error->findChild<QPlainTextEdit *>(QStringLiteral("errorText"))->toPlainText(),
+    EXPECT_EQ(required(error->findChild<QPlainTextEdit *>(QStringLiteral("errorText")),
+                       "QPlainTextEdit \"errorText\"", error)->toPlainText(),
               QStringLiteral("reports table is missing"));
     EXPECT_EQ(error->findChild<QWidget *>(QStringLiteral("stackTrace")), nullptr);
 
@@ -341,10 +344,13 @@ TEST_F(RouterFixture, ShowsTheNotFoundPageWithItsLocationAndLeadsHome)
     auto *page = qobject_cast<NotFoundPage *>(router.currentPage());
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->isVisible());
-    EXPECT_EQ(page->findChild<QLabel *>(QStringLiteral("notFoundTitle"))->text(), QStringLiteral("الصفحة غير موجودة"));
-    EXPECT_EQ(page->findChild<QLabel *>(QStringLiteral("notFoundLocation"))->text(), QStringLiteral("/no/such/page"));
+    EXPECT_EQ(required(page->findChild<QLabel *>(QStringLiteral("notFoundTitle")),
+                       "QLabel \"notFoundTitle\"", page)->text(), QStringLiteral("الصفحة غير موجودة"));
+    EXPECT_EQ(required(page->findChild<QLabel *>(QStringLiteral("notFoundLocation")),
+                       "QLabel \"notFoundLocation\"", page)->text(), QStringLiteral("/no/such/page"));
 
-    QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("notFoundHomeButton")), Qt::LeftButton);
+    QTest::mouseClick(required(page->findChild<QPushButton *>(QStringLiteral("notFoundHomeButton")),
+                               "QPushButton \"notFoundHomeButton\"", page), Qt::LeftButton);
     EXPECT_EQ(router.location(), QStringLiteral("/"));
     EXPECT_EQ(shownScreen(), QStringLiteral("DashboardScreen"));
 }
@@ -383,7 +389,8 @@ TEST_F(RouterFixture, BuildsARoutesPageOnRequestWithoutNavigating)
     std::unique_ptr<QWidget> frozen(router.buildPage(QStringLiteral("/center-frozen")));
     EXPECT_EQ(frozen->objectName(), QStringLiteral("frozenPage"));
     std::unique_ptr<QWidget> pending(router.buildPage(QStringLiteral("/pending-approval")));
-    EXPECT_EQ(pending->findChild<QLabel *>(QStringLiteral("placeholderScreenName"))->text(),
+    EXPECT_EQ(required(pending->findChild<QLabel *>(QStringLiteral("placeholderScreenName")),
+                       "QLabel \"placeholderScreenName\"", pending.get())->text(),
               QStringLiteral("PendingApprovalScreen"));
     EXPECT_EQ(router.location(), QStringLiteral("/students"));
     EXPECT_FALSE(frozen->isVisible());

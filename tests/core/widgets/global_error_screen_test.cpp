@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/missing_widget.h"
 #include "support/qt_printers.h"
 
 #include "platform/clock.h"
@@ -43,7 +44,8 @@ TEST(GlobalErrorScreen, ShowsAStartUpFailureWithItsStackAndCopiesBoth)
 
     auto *snackBar = screen.findChild<QLabel *>(QStringLiteral("copiedSnackBar"));
     EXPECT_FALSE(snackBar->isVisible());
-    QTest::mouseClick(screen.findChild<QPushButton *>(QStringLiteral("copyErrorButton")), Qt::LeftButton);
+    QTest::mouseClick(required(screen.findChild<QPushButton *>(QStringLiteral("copyErrorButton")),
+                               "QPushButton \"copyErrorButton\"", &screen), Qt::LeftButton);
     EXPECT_EQ(QGuiApplication::clipboard()->text(),
               QStringLiteral("Error: database is locked\nStack: #0 openConnection\n#1 main"));
     EXPECT_TRUE(snackBar->isVisible());
@@ -65,7 +67,8 @@ TEST(GlobalErrorScreen, ShowsAFailedViewWithoutAStackAndClosesOnRequest)
     EXPECT_EQ(shownText(screen, "errorTitle"), QStringLiteral("حدث خطأ غير متوقع في واجهة المستخدم"));
     EXPECT_EQ(shownText(screen, "stackTrace"), QStringLiteral("(absent)"));
 
-    QTest::mouseClick(screen.findChild<QPushButton *>(QStringLiteral("copyErrorButton")), Qt::LeftButton);
+    QTest::mouseClick(required(screen.findChild<QPushButton *>(QStringLiteral("copyErrorButton")),
+                               "QPushButton \"copyErrorButton\"", &screen), Qt::LeftButton);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Error: null check\nStack: null"));
 
     auto *close = screen.findChild<QPushButton *>(QStringLiteral("closeAppButton"));

@@ -6,6 +6,7 @@
 #include "shared/widgets/empty_state.h"
 #include "shared/widgets/loading_indicator.h"
 #include "widget_test_support.h"
+#include "support/missing_widget.h"
 
 namespace {
 
@@ -20,8 +21,10 @@ TEST_F(PlaceholderTest, EmptyStateShowsItsTextsAndReportsEachClickOfItsAction)
     EmptyState empty(QStringLiteral("لا يوجد طلاب"), QStringLiteral("ابدأ بإضافة طلاب جدد لمجموعاتك"),
                      QStringLiteral("إضافة طالب"));
     showAt(empty, {400, 500});
-    EXPECT_EQ(empty.findChild<QLabel *>(QStringLiteral("emptyStateTitle"))->text(), QStringLiteral("لا يوجد طلاب"));
-    EXPECT_EQ(empty.findChild<QLabel *>(QStringLiteral("emptyStateMessage"))->text(),
+    EXPECT_EQ(required(empty.findChild<QLabel *>(QStringLiteral("emptyStateTitle")),
+                       "QLabel \"emptyStateTitle\"", &empty)->text(), QStringLiteral("لا يوجد طلاب"));
+    EXPECT_EQ(required(empty.findChild<QLabel *>(QStringLiteral("emptyStateMessage")),
+                       "QLabel \"emptyStateMessage\"", &empty)->text(),
               QStringLiteral("ابدأ بإضافة طلاب جدد لمجموعاتك"));
 
     QSignalSpy action(&empty, &EmptyState::actionTriggered);
@@ -35,7 +38,8 @@ TEST_F(PlaceholderTest, EmptyStateWithoutAnActionLabelShowsNoButton)
 {
     EmptyState empty(QStringLiteral("No students"), QStringLiteral("Start by adding new students to your groups"), QString());
     showAt(empty, {400, 500});
-    EXPECT_FALSE(empty.findChild<QPushButton *>(QStringLiteral("emptyStateAction"))->isVisible());
+    EXPECT_FALSE(required(empty.findChild<QPushButton *>(QStringLiteral("emptyStateAction")),
+                          "QPushButton \"emptyStateAction\"", &empty)->isVisible());
 }
 
 TEST_F(PlaceholderTest, LoadingIndicatorCentresABlueSpinner)

@@ -10,6 +10,7 @@
 #include "shared/widgets/search_filter_bar.h"
 #include "shared/widgets/sort_widget.h"
 #include "widget_test_support.h"
+#include "support/missing_widget.h"
 
 namespace {
 
@@ -70,7 +71,8 @@ TEST_F(SearchFilterBarTest, OnAWideWindowThreeControlsOpenTheFilterPanel)
         click(find(name));
         ASSERT_NE(bar->filterPanel(), nullptr);
         EXPECT_EQ(bar->filterPanel()->height(), 480);
-        QTest::mouseClick(bar->filterPanel()->findChild<QWidget *>(QStringLiteral("filterCloseButton")), Qt::LeftButton);
+        QTest::mouseClick(required(bar->filterPanel()->findChild<QWidget *>(QStringLiteral("filterCloseButton")),
+                                   "QWidget \"filterCloseButton\"", bar->filterPanel()), Qt::LeftButton);
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(bar->filterPanel(), nullptr);
     }
@@ -116,7 +118,8 @@ TEST_F(SearchFilterBarTest, ApplyClosesTheSheetThenHandsTheValuesOver)
     bar->showFilterPanel();
     FilterPanel *panel = bar->filterPanel();
     EXPECT_EQ(panel->values(), (FilterValues{{QStringLiteral("status"), QStringLiteral("active")}}));
-    QTest::mouseClick(panel->findChild<QWidget *>(QStringLiteral("filterApplyButton")), Qt::LeftButton);
+    QTest::mouseClick(required(panel->findChild<QWidget *>(QStringLiteral("filterApplyButton")),
+                               "QWidget \"filterApplyButton\"", panel), Qt::LeftButton);
     ASSERT_EQ(applied.count(), 1);
     EXPECT_FALSE(sheetOpenWhenReported);
     EXPECT_EQ(applied.at(0).at(0).value<FilterValues>(), (FilterValues{{QStringLiteral("status"), QStringLiteral("active")}}));
@@ -131,7 +134,8 @@ TEST_F(SearchFilterBarTest, ResetReportsAtOnceAndLeavesTheSheetOpenAndEmpty)
     QSignalSpy applied(bar, &SearchFilterBar::filtersApplied);
 
     bar->showFilterPanel();
-    QTest::mouseClick(bar->filterPanel()->findChild<QWidget *>(QStringLiteral("filterResetButton")), Qt::LeftButton);
+    QTest::mouseClick(required(bar->filterPanel()->findChild<QWidget *>(QStringLiteral("filterResetButton")),
+                               "QWidget \"filterResetButton\"", bar->filterPanel()), Qt::LeftButton);
     EXPECT_EQ(cleared.count(), 1);
     ASSERT_NE(bar->filterPanel(), nullptr);
     EXPECT_TRUE(bar->filterPanel()->values().isEmpty());

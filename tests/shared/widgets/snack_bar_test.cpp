@@ -5,6 +5,7 @@
 
 #include "core/theme/theme_manager.h"
 #include "platform/clock.h"
+#include "support/missing_widget.h"
 #include "support/qt_printers.h"
 #include "support/readability.h"
 #include "widget_test_support.h"
@@ -51,7 +52,7 @@ TEST_F(SnackBarTest, ANewMessageReplacesTheOneShownAndOutlivesTheScreenThatShowe
     SnackBar::show(screen, QStringLiteral("الأولى"), SnackBarKind::info, 10'000);
     SnackBar *second = SnackBar::show(screen, QStringLiteral("الثانية"), SnackBarKind::success);
     EXPECT_EQ(SnackBar::current(&window), second);
-    EXPECT_EQ(SnackBar::current(&window)->text(), QStringLiteral("الثانية"));
+    EXPECT_EQ(required(SnackBar::current(&window), "the message shown")->text(), QStringLiteral("الثانية"));
 
     delete screen;
     EXPECT_EQ(SnackBar::current(&window), second);

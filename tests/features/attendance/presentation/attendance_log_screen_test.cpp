@@ -65,8 +65,7 @@ protected:
     void chooseInMenu(const QString &recordId, const QString &action)
     {
         QWidget *row = find<QWidget>("attendanceRow_" + recordId);
-        ASSERT_NE(row, nullptr);
-        click(row->findChild<QWidget *>("recordMenuButton"));
+        click(required(row->findChild<QWidget *>("recordMenuButton"), QStringLiteral("the row's menu button"), row));
         QMenu *menu = nullptr;
         ASSERT_TRUE(drive([&] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr; }));
         QAction *entry = menu->findChild<QAction *>(action);
@@ -207,6 +206,11 @@ TEST_F(AttendanceLogTest, WithoutACentreOnlyTheNoticeIsShownAndNothingIsRead)
     layout->addWidget(screen);
     host.resize(900, 600);
     host.show();
+    ASSERT_TRUE(drive([&] {
+        auto *notice = screen->findChild<QLabel *>("noCentreText");
+        return notice && notice->isVisible();
+    }));
+    // Time for a read that should not happen.
     settle(1000);
 
     auto *text = screen->findChild<QLabel *>("noCentreText");

@@ -31,7 +31,9 @@ TEST_F(OfflineMarkingTest, TheDayIsMarkedFromTheCachesAndTheSaveWaitsInTheQueue)
 
     for (const char *id : {"s1", "s2", "s3"}) {
         SCOPED_TRACE(id);
-        EXPECT_EQ(row(id)->findChild<QLabel *>("billingLabel")->text(), "نشط (0 حصص)");
+        AttendanceStudentRow *shownRow = row(id);
+        EXPECT_EQ(required(shownRow->findChild<QLabel *>("billingLabel"), QStringLiteral("the billing label"), shownRow)->text(),
+                  "نشط (0 حصص)");
         const QString line = QStringLiteral("⚠️ Error loading billing status for student ") + QString::fromLatin1(id) + ": ";
         EXPECT_TRUE(std::any_of(console.cbegin(), console.cend(), [&](const QString &l) { return l.startsWith(line); }));
     }
@@ -57,14 +59,20 @@ TEST_F(OfflineMarkingTest, TheDayIsMarkedFromTheCachesAndTheSaveWaitsInTheQueue)
     // The log lists what this machine stored for the day.
     auto *log = qobject_cast<AttendanceScreen *>(shown("attendanceScreen"));
     ASSERT_NE(log, nullptr);
-    ASSERT_TRUE(drive([&] { return log->bloc() && log->bloc()->state().status == AttendanceLoadingStatus::success; }));
-    settle();
-    QStringList names;
-    for (QLabel *label : window.findChildren<QLabel *>("recordName")) {
-        if (label->isVisible())
-            names << label->text();
-    }
-    names.sort();
+    const auto shownNames = [this] {
+        QStringList names;
+        for (QLabel *label : window.findChildren<QLabel *>("recordName")) {
+            if (label->isVisible())
+                names << label->text();
+        }
+        names.sort();
+        return names;
+    };
+    ASSERT_TRUE(drive([&] {
+        return log->bloc() && log->bloc()->state().status == AttendanceLoadingStatus::success
+               && shownNames().size() == 3;
+    }));
+    const QStringList names = shownNames();
     EXPECT_EQ(names, (QStringList{"Ali", "Mona", "Omar"}));
     for (const auto &[card, value] : {std::pair{"statPresent", "1"}, {"statAbsent", "1"}, {"statExcused", "1"}})
         EXPECT_EQ(find<AttendanceStatCard>(QString::fromLatin1(card))->value(), QString::fromLatin1(value)) << card;

@@ -50,7 +50,11 @@ TEST_F(AttendanceRenderTest, TheMarkingStepWithABlockedAndAWarnedStudentWaiting)
     const QStringList files = renderAll("attendance", "take_attendance_marking", [&]() -> QWidget * {
         screen.reset();
         screen = showMarking();
-        EXPECT_EQ(screen->findChild<AttendanceStudentRow *>("swipe_student_s1")->state().paymentStatus, "blocked");
+        EXPECT_EQ(required(screen->findChild<AttendanceStudentRow *>("swipe_student_s1"), QStringLiteral("Ali's row"),
+                           screen.get())
+                      ->state()
+                      .paymentStatus,
+                  "blocked");
         expectReadableTexts(screen.get(), "marking step");
         return screen.get();
     });
@@ -65,9 +69,11 @@ TEST_F(AttendanceRenderTest, TheBlockedStudentDialog)
             open->close();
         screen.reset();
         screen = showMarking();
-        click(screen->findChild<AttendanceStudentRow *>("swipe_student_s1")->findChild<QWidget *>("presentChip"));
+        auto *ali = required(screen->findChild<AttendanceStudentRow *>("swipe_student_s1"), QStringLiteral("Ali's row"),
+                             screen.get());
+        click(required(ali->findChild<QWidget *>("presentChip"), QStringLiteral("the present chip"), ali));
         drive([&] { return shown("blockedStudentDialog") != nullptr; });
-        QWidget *dialog = shown("blockedStudentDialog");
+        QWidget *dialog = required(shown("blockedStudentDialog"), QStringLiteral("the blocked student dialog"));
         expectReadableTexts(dialog, "blocked dialog");
         return dialog;
     });

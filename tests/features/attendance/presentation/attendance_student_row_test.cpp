@@ -37,7 +37,7 @@ protected:
             return {};
         QStringList texts;
         for (const char *name : {"blockedTitle", "blockedStudentName", "blockedMaximum", "blockedDebt"})
-            texts << dialog->findChild<QLabel *>(name)->text();
+            texts << required(dialog->findChild<QLabel *>(name), QString::fromLatin1(name), dialog)->text();
         return texts;
     }
 
@@ -51,7 +51,8 @@ TEST_F(StudentRowTest, ABlockedDebtorIsRefusedEveryWayOfMarkingHimPresentOrLate)
     setBilling("s1", "blocked", 6);
     openMarkingList();
     EXPECT_EQ(billingLabel("s1"), "موقف للدين (6 حصص)");
-    EXPECT_TRUE(row("s1")->findChild<QLabel *>("studentName")->font().strikeOut());
+    AttendanceStudentRow *ali = row("s1");
+    EXPECT_TRUE(required(ali->findChild<QLabel *>("studentName"), QStringLiteral("the student's name"), ali)->font().strikeOut());
 
     const int dragAway = -row("s1")->width() * 6 / 10; // toward the end edge in Arabic
     const struct
@@ -59,7 +60,7 @@ TEST_F(StudentRowTest, ABlockedDebtorIsRefusedEveryWayOfMarkingHimPresentOrLate)
         const char *name;
         std::function<void()> act;
     } attempts[] = {
-        {"a click on the row", [&] { click(row("s1")->findChild<QWidget *>("billingLabel")); settle(50); }},
+        {"a click on the row", [&] { clickInRow("s1", "billingLabel"); }},
         {"the present chip", [&] { clickInRow("s1", "presentChip"); }},
         {"the late chip", [&] { clickInRow("s1", "lateChip"); }},
         {"a drag toward the end edge", [&] { dragRow("s1", dragAway); }},

@@ -36,7 +36,10 @@ TEST_F(DeskRenderTest, TheDeskWithAPaidAndADebtorCheckIn)
         desk->show();
         desk->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(desk.get()));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return desk->findChild<QWidget *>("groupSelector")->isVisible(); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            auto *groups = desk->findChild<QWidget *>("groupSelector");
+            return groups && groups->isVisible();
+        }));
         for (const QString code : {"STD-s1", "s2"}) {
             QTest::keyClicks(QApplication::focusWidget(), code);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -61,7 +64,10 @@ TEST_F(DeskRenderTest, TheCentreQrWithItsRing)
         page = std::make_unique<UniversalQrScreen>(attendance);
         page->resize(1100, 860);
         page->show();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return page->findChild<QWidget *>("qrCard")->isVisible(); }, 5'000));
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            auto *card = page->findChild<QWidget *>("qrCard");
+            return card && card->isVisible();
+        }, 5'000));
         clock->advance(6'000);
         expectReadableTexts(page.get(), "centre QR");
         return page.get();

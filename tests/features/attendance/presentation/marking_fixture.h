@@ -149,7 +149,10 @@ protected:
     }
 
     TakeAttendanceScreen *marking() const { return qobject_cast<TakeAttendanceScreen *>(shown("takeAttendanceScreen")); }
-    const AttendanceState &markingState() const { return marking()->bloc().state(); }
+    const AttendanceState &markingState() const
+    {
+        return required(marking(), QStringLiteral("the marking screen"))->bloc().state();
+    }
 
     // Opens the marking screen by route and waits until `ready` holds of it.
     void openMarking(const std::function<bool()> &ready)
@@ -212,7 +215,7 @@ protected:
     {
         AttendanceStudentRow *r = row(studentId);
         ASSERT_NE(r, nullptr);
-        click(r->findChild<QWidget *>(child));
+        click(required(r->findChild<QWidget *>(child), child, r));
         settle(50);
     }
 
@@ -222,7 +225,8 @@ protected:
         AttendanceStudentRow *r = row(studentId);
         ASSERT_NE(r, nullptr);
         // Grab the row on its name, away from the chips.
-        const QPoint start = r->mapFromGlobal(r->findChild<QWidget *>("studentName")->mapToGlobal(QPoint(4, 4)));
+        const QPoint start = r->mapFromGlobal(
+            required(r->findChild<QWidget *>("studentName"), QStringLiteral("the student's name"), r)->mapToGlobal(QPoint(4, 4)));
         QTest::mousePress(r, Qt::LeftButton, Qt::NoModifier, start);
         for (int step = 1; step <= 10; ++step) {
             QMouseEvent move(QEvent::MouseMove, QPointF(start + QPoint(dx * step / 10, 0)),

@@ -88,6 +88,7 @@ TEST_F(SmartSessionTest, WaitsForAFirstGoodPollAndKeepsFiguresWhenOneFails)
 {
     statusError = "not yet";
     QPointer<SmartAttendanceScreen> page = pushSmart(false);
+    ASSERT_FALSE(page.isNull());
     ASSERT_TRUE(QTest::qWaitFor([&] { return requests(statusPath) > 0; }, 3000));
     ASSERT_TRUE(FakeBackendClient::waitForAnswers());
     EXPECT_TRUE(page->isLoading());

@@ -62,7 +62,9 @@ TEST_F(TakeAttendanceTest, ARouteOpensOnTodaysSlotsOfEveryGroupAndAnArrowMovesTo
     EXPECT_EQ(textOf("todayTag"), "اليوم");
     EXPECT_EQ(textOf("selectSessionHeading"), "اختر الحصة");
     EXPECT_EQ(shownSessionCards(), (QStringList{"sat-g1", "sat-g2"}));
-    EXPECT_EQ(find<QWidget>("sessionCard_sat-g2")->findChild<QLabel *>("sessionDetail")->text(), "18:00 - قاعة 1");
+    QWidget *evening = find<QWidget>("sessionCard_sat-g2");
+    EXPECT_EQ(required(evening->findChild<QLabel *>("sessionDetail"), "the card's detail", evening)->text(),
+              "18:00 - قاعة 1");
     EXPECT_EQ(shown("backButton"), nullptr) << "the route's screen lives in the shell, which leads back";
     EXPECT_EQ(shown("saveBar"), nullptr);
 
@@ -80,7 +82,8 @@ TEST_F(TakeAttendanceTest, ARouteOpensOnTodaysSlotsOfEveryGroupAndAnArrowMovesTo
     click("previousDayButton");
     click("previousDayButton");
     ASSERT_TRUE(drive([&] { return markingState().selectedDate.date() == QDate(2026, 1, 16); }));
-    settle();
+    // The day's slots are read after the date changes; until then the earlier day's stay listed.
+    ASSERT_TRUE(drive([&] { return shown("noSessionsText") != nullptr; }));
     EXPECT_EQ(textOf("noSessionsText"), "لا توجد حصص اليوم");
 }
 
@@ -165,7 +168,9 @@ TEST_F(TakeAttendanceTest, ASavedMarkShowsOnItsNamedChipAndChangesThereAlone)
         // Each chip as a screen reader finds it: its name, and "*" when it reads as checked.
         QStringList chips;
         for (const char *name : {"presentChip", "absentChip", "lateChip", "excusedChip"}) {
-            auto *chip = row(studentId)->findChild<StatusChip *>(QString::fromLatin1(name));
+            AttendanceStudentRow *shownRow = row(studentId);
+            auto *chip = required(shownRow->findChild<StatusChip *>(QString::fromLatin1(name)),
+                                  QString::fromLatin1(name), shownRow);
             QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(chip);
             chips << accessible->text(QAccessible::Name) + (accessible->state().checked ? "*" : "");
         }

@@ -55,6 +55,7 @@ protected:
 
     QString qrPayload() const { return shown("qrCard") ? find<QrView>("qrView")->payload() : QString(); }
     QString seconds() const { return find<QLabel>("countdownSeconds")->text(); }
+    UniversalQrScreen *pushed() const { return required(page.data(), QStringLiteral("the centre QR page")); }
 
     AttendanceRepository attendance{NetworkMonitor::instance()};
     QPointer<UniversalQrScreen> page;
@@ -113,13 +114,13 @@ TEST_F(UniversalQrScreenTest, WithoutAKeyTheErrorStaysUntilTheBackendAnswersAgai
 
     // A retry 5 seconds into the rhythm fails again and starts the countdown afresh.
     clock->advance(5'000);
-    EXPECT_EQ(page->secondsLeft(), 10);
+    EXPECT_EQ(pushed()->secondsLeft(), 10);
     click("retryButton");
-    EXPECT_EQ(page->secondsLeft(), 15);
+    EXPECT_EQ(pushed()->secondsLeft(), 15);
     ASSERT_TRUE(waitForError());
     // The page's own tick, 10 seconds later, cuts that countdown short.
     clock->advance(9'000);
-    EXPECT_EQ(page->secondsLeft(), 6);
+    EXPECT_EQ(pushed()->secondsLeft(), 6);
 
     // Once online, that tick shows the code without a retry.
     fake.comeBack();

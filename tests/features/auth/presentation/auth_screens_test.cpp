@@ -112,7 +112,9 @@ TEST_F(AuthScreensInRouterTest, SigningOutOfATerminatedCentreEndsOnSignIn)
     EXPECT_EQ(shownPage(), QStringLiteral("terminatedCenterScreen"));
 
     click("signOutButton");
-    ASSERT_TRUE(drive([&] { return authState().status == AuthStatus::unauthenticated; }));
+    ASSERT_TRUE(drive([&] {
+        return authState().status == AuthStatus::unauthenticated && shownPage() == QStringLiteral("loginScreen");
+    }));
     EXPECT_FALSE(SupabaseClientManager::currentUser());
     EXPECT_EQ(router->location(), AppRoutes::login);
     EXPECT_EQ(shownPage(), QStringLiteral("loginScreen"));

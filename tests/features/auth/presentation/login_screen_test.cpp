@@ -38,6 +38,13 @@ protected:
     }
 
     ForgotPasswordDialog *resetDialog() const { return window.findChild<ForgotPasswordDialog *>(); }
+
+    template<typename T>
+    static T *in(ForgotPasswordDialog *dialog, const char *name)
+    {
+        return required(dialog->findChild<T *>(name),
+                        QStringLiteral("\"%1\" in the reset dialog").arg(name), dialog);
+    }
 };
 
 } // namespace
@@ -177,9 +184,9 @@ TEST_F(LoginScreenTest, RefusedSignInsShowTheBackendsReasonInARedSnackBar)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         signIn(c.email, c.password);
-        ASSERT_TRUE(drive([&] { return auth->state().status == AuthStatus::error; }));
+        ASSERT_TRUE(drive([&] { return auth->state().status == AuthStatus::error && !snackBarText().isEmpty(); }));
         EXPECT_EQ(snackBarText(), c.message);
-        EXPECT_EQ(SnackBar::current(&window)->kind(), SnackBarKind::failure);
+        EXPECT_EQ(snackBarKind(), SnackBarKind::failure);
         EXPECT_FALSE(find<AppButton>("loginButton")->isLoading());
         // The form keeps what was typed for another try.
         EXPECT_EQ(find<QLineEdit>("identifierField")->text(), c.email);
@@ -268,16 +275,16 @@ TEST_F(LoginScreenTest, TheResetDialogSendsTheTypedAddressOnlyWhenThereIsOne)
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->isVisible());
     // Nothing is taken over from the sign-in form.
-    EXPECT_EQ(dialog->findChild<QLineEdit *>("resetEmailField")->text(), QString());
+    EXPECT_EQ(in<QLineEdit>(dialog, "resetEmailField")->text(), QString());
 
-    QTest::mouseClick(dialog->findChild<QPushButton *>("resetSendButton"), Qt::LeftButton);
+    QTest::mouseClick(in<QPushButton>(dialog, "resetSendButton"), Qt::LeftButton);
     EXPECT_TRUE(dialog->isVisible());
     QApplication::processEvents();
     EXPECT_EQ(authRequests("recover"), 0);
 
-    QLineEdit *field = dialog->findChild<QLineEdit *>("resetEmailField");
+    QLineEdit *field = in<QLineEdit>(dialog, "resetEmailField");
     QTest::keyClicks(field, QStringLiteral("owner@center.test"));
-    QTest::mouseClick(dialog->findChild<QPushButton *>("resetSendButton"), Qt::LeftButton);
+    QTest::mouseClick(in<QPushButton>(dialog, "resetSendButton"), Qt::LeftButton);
     EXPECT_FALSE(dialog->isVisible());
 
     ASSERT_TRUE(drive([&] { return auth->state().status == AuthStatus::unauthenticated; }));
@@ -299,9 +306,9 @@ TEST_F(LoginScreenTest, AFailedResetRequestIsShownLikeAFailedSignIn)
     click("forgotPasswordLink");
     ForgotPasswordDialog *dialog = resetDialog();
     ASSERT_NE(dialog, nullptr);
-    QTest::keyClicks(dialog->findChild<QLineEdit *>("resetEmailField"), QStringLiteral("owner@center.test"));
-    QTest::mouseClick(dialog->findChild<QPushButton *>("resetSendButton"), Qt::LeftButton);
-    ASSERT_TRUE(drive([&] { return auth->state().status == AuthStatus::error; }));
+    QTest::keyClicks(in<QLineEdit>(dialog, "resetEmailField"), QStringLiteral("owner@center.test"));
+    QTest::mouseClick(in<QPushButton>(dialog, "resetSendButton"), Qt::LeftButton);
+    ASSERT_TRUE(drive([&] { return auth->state().status == AuthStatus::error && !snackBarText().isEmpty(); }));
     EXPECT_EQ(snackBarText(), QStringLiteral("email rate limit exceeded"));
 }
 
@@ -311,8 +318,8 @@ TEST_F(LoginScreenTest, CancellingTheResetDialogSendsNothing)
     click("forgotPasswordLink");
     ForgotPasswordDialog *dialog = resetDialog();
     ASSERT_NE(dialog, nullptr);
-    QTest::keyClicks(dialog->findChild<QLineEdit *>("resetEmailField"), QStringLiteral("owner@center.test"));
-    QTest::mouseClick(dialog->findChild<QPushButton *>("resetCancelButton"), Qt::LeftButton);
+    QTest::keyClicks(in<QLineEdit>(dialog, "resetEmailField"), QStringLiteral("owner@center.test"));
+    QTest::mouseClick(in<QPushButton>(dialog, "resetCancelButton"), Qt::LeftButton);
     EXPECT_FALSE(dialog->isVisible());
     QApplication::processEvents();
     EXPECT_EQ(authRequests("recover"), 0);

@@ -125,10 +125,10 @@ TEST_F(SignupScreenTest, ShowsTheBackendsRefusalInARedSnackBarAndKeepsTheForm)
     fillForm(QStringLiteral("أحمد"), QStringLiteral("01012345678"), QStringLiteral("taken@school.com"),
              kPassword, kPassword);
     click("createAccountButton");
-    ASSERT_TRUE(drive([&] { return auth->state().status == AuthStatus::error; }));
+    ASSERT_TRUE(drive([&] { return auth->state().status == AuthStatus::error && !snackBarText().isEmpty(); }));
 
     EXPECT_EQ(snackBarText(), QStringLiteral("هذا البريد الإلكتروني مسجل بالفعل"));
-    EXPECT_EQ(SnackBar::current(&window)->kind(), SnackBarKind::failure);
+    EXPECT_EQ(snackBarKind(), SnackBarKind::failure);
     EXPECT_TRUE(navigations.isEmpty());
     EXPECT_EQ(find<QLineEdit>("emailField")->text(), QStringLiteral("taken@school.com"));
 }

@@ -109,7 +109,7 @@ TEST_F(CenterPulseTest, OnlyAStepTheSummaryMarksTrueIsShownDone)
 TEST_F(CenterPulseTest, CountsUpFromZeroAndFromThePreviousScoreWhenANewOneArrivesInPlace)
 {
     auto *pulse = new CenterPulseWidget(pulseOf({{"score", 40}}), false);
-    EXPECT_EQ(pulse->findChild<QLabel *>("pulseScore")->text(), "0%");
+    EXPECT_EQ(required(pulse->findChild<QLabel *>("pulseScore"), "the pulse's score", pulse)->text(), "0%");
     place(pulse, 420);
     clock->advance(_CenterPulseWidgetState::durationMs);
     EXPECT_EQ(shownScore(), "40%");

@@ -71,7 +71,9 @@ TEST_F(QuickActionsTest, EachCardIsAnAnnouncedButtonThatOpensItsScreen)
         auto *button = find<QAbstractButton>(c.card);
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(button->accessibleName(), QStringLiteral("زر الانتقال السريع إلى ") + c.label);
-        EXPECT_EQ(qobject_cast<DashboardQuickActionCard *>(button)->shownLabel(), c.label);
+        EXPECT_EQ(required(qobject_cast<DashboardQuickActionCard *>(button),
+                           "a quick action card", button)->shownLabel(),
+                  c.label);
         click(button);
         drive([&] { return router->location() == c.route; });
         EXPECT_EQ(router->location(), c.route);

@@ -107,6 +107,11 @@ protected:
         return shownLabel ? shownLabel->text() : QString();
     }
 
+    static QLabel *label(QWidget *in, const char *name)
+    {
+        return required(in->findChild<QLabel *>(name), QStringLiteral("QLabel \"%1\"").arg(name), in);
+    }
+
     // The visible widgets of that name, in the order they were made.
     template<typename T = QWidget>
     QList<T *> shownAll(const QString &name) const

@@ -93,6 +93,7 @@ TEST_F(DashboardScreenTest, TheSignOutLinkAsksAboutUnsyncedChangesAndLeavesOnlyW
     ASSERT_GE(unsynced, 2);
 
     click("placeholderSignOutLink");
+    ASSERT_TRUE(drive([this] { return shown("signOutDialog") != nullptr; }));
     QWidget *dialog = shown("signOutDialog");
     ASSERT_NE(dialog, nullptr);
     auto *warning = dialog->findChild<QLabel *>("signOutUnsyncedWarning");
@@ -101,7 +102,8 @@ TEST_F(DashboardScreenTest, TheSignOutLinkAsksAboutUnsyncedChangesAndLeavesOnlyW
     EXPECT_EQ(router->location(), AppRoutes::home) << "nothing happens before the answer";
     EXPECT_TRUE(SupabaseClientManager::currentUser().has_value());
 
-    click(dialog->findChild<QPushButton *>("signOutConfirmButton"));
+    click(required(dialog->findChild<QPushButton *>("signOutConfirmButton"),
+                   "the dialog's confirm button", dialog));
     EXPECT_TRUE(drive([this] { return router->location() == AppRoutes::login; })) << router->location().toStdString();
     EXPECT_TRUE(drive([] { return !SupabaseClientManager::currentUser().has_value(); }));
 }
@@ -183,13 +185,13 @@ TEST_F(DashboardScreenTest, TheBottomCardsShowTheFirstRowsOfEachList)
     const QList<QWidget *> sessions = shownAll("scheduleRow");
     ASSERT_EQ(sessions.size(), 5);
     EXPECT_EQ(textOf("scheduleRowTitle"), "مادة 1");
-    EXPECT_EQ(sessions[0]->findChild<QLabel *>("scheduleRowSubtitle")->text(), "قاعة 1") << "no group: the room";
-    EXPECT_EQ(sessions[1]->findChild<QLabel *>("scheduleRowSubtitle")->text(), "مجموعة 2");
-    EXPECT_EQ(sessions[1]->findChild<QLabel *>("scheduleRowTrailing")->text(), "10:00");
+    EXPECT_EQ(label(sessions[0], "scheduleRowSubtitle")->text(), "قاعة 1") << "no group: the room";
+    EXPECT_EQ(label(sessions[1], "scheduleRowSubtitle")->text(), "مجموعة 2");
+    EXPECT_EQ(label(sessions[1], "scheduleRowTrailing")->text(), "10:00");
     EXPECT_EQ(shownAll("activityRow").size(), 2);
     const QList<QPushButton *> alerts = shownAll<QPushButton>("alertRow");
     ASSERT_EQ(alerts.size(), 3);
-    EXPECT_EQ(alerts[0]->findChild<QLabel *>("alertRowSubtitle")->text(), "150.0 ج.م");
+    EXPECT_EQ(label(alerts[0], "alertRowSubtitle")->text(), "150.0 ج.م");
 
     click(alerts[0]);
     settle();
@@ -212,12 +214,14 @@ TEST_F(DashboardScreenTest, TheCardsOfAQuietDaySayThereIsNothingToShow)
 TEST_F(DashboardScreenTest, EveryLoadOrRefreshThatSucceedsRecountsTheCentreOnce)
 {
     openDashboard();
+    ASSERT_TRUE(drive([this] { return countsRefreshed() >= 1; }));
     settle();
     EXPECT_EQ(countsRefreshed(), 1);
 
     click("refreshDashboardButton");
     EXPECT_NE(shown("dashboardLoading"), nullptr) << "a refresh shows the spinner until its figures";
     waitForFigures();
+    ASSERT_TRUE(drive([this] { return countsRefreshed() >= 2; }));
     settle();
     EXPECT_EQ(countsRefreshed(), 2);
 

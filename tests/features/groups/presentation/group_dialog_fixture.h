@@ -114,7 +114,18 @@ protected:
         return bar ? bar->text() : QString();
     }
 
-    QList<ScheduleSession> planned() const { return dialog->schedule()->plannedSessions(); }
+    AddEditGroupDialog *openDialogOrStop() const { return required(dialog.data(), QStringLiteral("the group dialog")); }
+
+    QList<ScheduleSession> planned() const { return openDialogOrStop()->schedule()->plannedSessions(); }
+
+    // The child of that name, which the test needs.
+    template<typename T>
+    static T *child(QWidget *in, const char *name)
+    {
+        return required(in->findChild<T *>(QString::fromLatin1(name)),
+                        QStringLiteral("%1 \"%2\"").arg(QLatin1String(T::staticMetaObject.className()), QLatin1String(name)),
+                        in);
+    }
 
     // Each planned row as "day | times | room", in list order.
     QStringList plannedRows() const
@@ -122,11 +133,12 @@ protected:
         // Rows made while the list is shown appear once queued events ran.
         QApplication::processEvents();
         QStringList rows;
-        for (QWidget *row : dialog->findChildren<QWidget *>("plannedSlot")) {
-            if (!row->isVisibleTo(dialog))
+        AddEditGroupDialog *shownDialog = openDialogOrStop();
+        for (QWidget *row : shownDialog->findChildren<QWidget *>("plannedSlot")) {
+            if (!row->isVisibleTo(shownDialog))
                 continue;
-            rows.append(row->findChild<QLabel *>("slotDay")->text() + " | " + row->findChild<QLabel *>("slotTimes")->text()
-                        + " | " + row->findChild<QLabel *>("slotRoom")->text());
+            rows.append(child<QLabel>(row, "slotDay")->text() + " | " + child<QLabel>(row, "slotTimes")->text() + " | "
+                        + child<QLabel>(row, "slotRoom")->text());
         }
         return rows;
     }
@@ -135,20 +147,26 @@ protected:
     {
         QApplication::processEvents();
         QList<QAbstractButton *> buttons;
-        for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>(name)) {
-            if (button->isVisibleTo(dialog))
+        AddEditGroupDialog *shownDialog = openDialogOrStop();
+        for (QAbstractButton *button : shownDialog->findChildren<QAbstractButton *>(name)) {
+            if (button->isVisibleTo(shownDialog))
                 buttons.append(button);
         }
         return buttons;
     }
 
+    // The planned row's button of that name at `position` in list order.
+    QAbstractButton *rowButton(const QString &name, int position) const
+    {
+        return required(rowButtons(name).value(position),
+                        QStringLiteral("the planned slot's \"%1\" at %2").arg(name).arg(position), dialog);
+    }
+
     // The lines of the warnings dialog that is open, closed afterwards.
     QStringList warningLines()
     {
-        QWidget *warnings = shown("slotWarningsDialog");
-        EXPECT_NE(warnings, nullptr) << "no warnings dialog";
-        if (!warnings)
-            return {};
+        drive([this] { return shown("slotWarningsDialog") != nullptr; });
+        QWidget *warnings = required(shown("slotWarningsDialog"), QStringLiteral("the slot warnings dialog"));
         QStringList lines;
         if (auto *added = warnings->findChild<QLabel *>("slotWarningsAdded"))
             lines.append(added->text());

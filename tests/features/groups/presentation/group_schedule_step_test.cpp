@@ -111,13 +111,13 @@ TEST_F(GroupSlots, ASlotEndsByMidnightWhichIsKeptAs2400)
     EXPECT_EQ(find<QLabel>("endTimeText")->text(), "ينتهي الموعد الساعة: 12:00 ص");
 
     // An edit whose end wraps past midnight is refused and changes nothing.
-    click(rowButtons("editSlotButton").value(0));
+    click(rowButton("editSlotButton", 0));
     click("slotStartButton");
     EXPECT_EQ(answerTimePicker(QTime(23, 30)), QTime(22, 30));
     click("slotEndButton");
     EXPECT_EQ(answerTimePicker(QTime(0, 30)), QTime(0, 0));
     click("slotEditSave");
-    settle();
+    ASSERT_TRUE(drive([this] { return find<QLabel>("slotEditError")->isVisible(); }));
     EXPECT_EQ(find<QLabel>("slotEditError")->text(), SlotTimes::pastMidnightNotice());
     EXPECT_EQ(planned().first().startTime, "22:30");
     // Cancelling the picker keeps the time; an end picked as 00:00 is midnight.
@@ -126,8 +126,7 @@ TEST_F(GroupSlots, ASlotEndsByMidnightWhichIsKeptAs2400)
     click("slotEndButton");
     answerTimePicker(QTime(0, 0));
     click("slotEditSave");
-    settle();
-    EXPECT_EQ(shown("plannedSlotEditDialog"), nullptr);
+    ASSERT_TRUE(drive([this] { return shown("plannedSlotEditDialog") == nullptr; }));
     EXPECT_EQ(planned().first().startTime, "23:30");
     EXPECT_EQ(planned().first().endTime, "24:00");
 }
@@ -166,7 +165,7 @@ TEST_F(GroupSlots, AnotherGroupHoldingTheRoomRefusesTheDayWhileOtherOverlapsOnly
     EXPECT_EQ(planned().first().dayOfWeek, 3);
 
     // An edit into the other group's room at its time is refused with the room's message.
-    click(rowButtons("editSlotButton").value(0));
+    click(rowButton("editSlotButton", 0));
     choose("slotDayField", "السبت");
     click("slotEditSave");
     drive([this] { return find<QLabel>("slotEditError")->isVisible(); });
@@ -204,7 +203,7 @@ TEST_F(GroupSlots, AnEditIsCheckedAgainstThePlannedSlotsAndARoomlessSlotKeepsIts
     ASSERT_EQ(planned().size(), 3);
     EXPECT_EQ(plannedRows().value(1), "الأحد | 10:00 ص  ➔  11:00 ص | بدون قاعة");
 
-    click(rowButtons("editSlotButton").value(1));
+    click(rowButton("editSlotButton", 1));
     EXPECT_EQ(find<QComboBox>("slotRoomField")->currentText(), "بدون قاعة");
     choose("slotDayField", "السبت");
     click("slotStartButton");
@@ -213,7 +212,7 @@ TEST_F(GroupSlots, AnEditIsCheckedAgainstThePlannedSlotsAndARoomlessSlotKeepsIts
     answerTimePicker(QTime(17, 0));
     choose("slotRoomField", "R1");
     click("slotEditSave");
-    settle();
+    ASSERT_TRUE(drive([this] { return find<QLabel>("slotEditError")->isVisible(); }));
     EXPECT_EQ(find<QLabel>("slotEditError")->text(), roomTaken + "رياضيات");
     // Without a room it fits beside the R1 slot.
     choose("slotRoomField", "بدون قاعة");
@@ -234,14 +233,14 @@ TEST_F(GroupSlots, UndoPutsARemovedSlotBackWhereItWasOrAtTheEnd)
     addBatch();
     ASSERT_EQ(planned().size(), 2);
 
-    click(rowButtons("deleteSlotButton").value(0));
+    click(rowButton("deleteSlotButton", 0));
     EXPECT_EQ(dialogNotice(), "تم حذف موعد السبت");
     EXPECT_EQ(planned().size(), 1);
     click("snackBarAction");
     ASSERT_EQ(planned().size(), 2);
     EXPECT_EQ(planned().first().dayOfWeek, 0);
 
-    click(rowButtons("deleteSlotButton").value(1));
+    click(rowButton("deleteSlotButton", 1));
     click("clearAllButton");
     EXPECT_TRUE(planned().isEmpty());
     EXPECT_NE(shown("noSlotsTitle"), nullptr);
@@ -250,7 +249,7 @@ TEST_F(GroupSlots, UndoPutsARemovedSlotBackWhereItWasOrAtTheEnd)
     EXPECT_EQ(planned().first().dayOfWeek, 3);
 
     // The offer ends after three seconds.
-    click(rowButtons("deleteSlotButton").value(0));
+    click(rowButton("deleteSlotButton", 0));
     settle(3100);
     EXPECT_EQ(dialogNotice(), QString());
     EXPECT_TRUE(planned().isEmpty());
@@ -312,7 +311,7 @@ TEST_F(GroupSlots, AnIndependentTeacherIsOfferedNoRoom)
     ASSERT_EQ(planned().size(), 2);
     EXPECT_EQ(planned().first().roomId, "");
     EXPECT_EQ(planned().first().roomName, "مستقل");
-    click(rowButtons("editSlotButton").value(0));
+    click(rowButton("editSlotButton", 0));
     EXPECT_EQ(shown("slotRoomField"), nullptr);
     click("slotEditCancel");
 }

@@ -135,19 +135,27 @@ protected:
         QStringList names;
         if (dialog) {
             for (SmartStudentCard *card : dialog->cards())
-                names.append(card->findChild<QLabel *>("smartStudentName")->text());
+                names.append(child<QLabel>(card, "smartStudentName")->text());
         }
         return names;
     }
 
     SmartStudentCard *card(const QString &name) const
     {
-        for (SmartStudentCard *card : dialog->cards()) {
+        for (SmartStudentCard *card : required(dialog.data(), QStringLiteral("the enrolment dialog"))->cards()) {
             if (card->student().fullName == name)
                 return card;
         }
-        ADD_FAILURE() << "no card " << qPrintable(name);
-        return nullptr;
+        throw MissingWidget(QStringLiteral("a card of \"%1\"").arg(name), dialog);
+    }
+
+    // The child of that name, which the test needs.
+    template<typename T>
+    static T *child(QWidget *in, const char *name)
+    {
+        return required(in->findChild<T *>(QString::fromLatin1(name)),
+                        QStringLiteral("%1 \"%2\"").arg(QLatin1String(T::staticMetaObject.className()), QLatin1String(name)),
+                        in);
     }
 
     QString text(const QString &label) { return find<QLabel>(label)->text(); }

@@ -118,8 +118,14 @@ protected:
             if (candidate->accessibleName() == name)
                 return candidate;
         }
-        ADD_FAILURE() << "no card " << qPrintable(name);
-        return nullptr;
+        throw MissingWidget(QStringLiteral("the card of material \"%1\"").arg(name), &window);
+    }
+
+    // The card's button of that name.
+    static QAbstractButton *button(QWidget *card, const char *name)
+    {
+        return required(card->findChild<QAbstractButton *>(QString::fromLatin1(name)),
+                        QStringLiteral("the card's \"%1\"").arg(QLatin1String(name)), card);
     }
 
     static QString text(QWidget *parent, const QString &name)

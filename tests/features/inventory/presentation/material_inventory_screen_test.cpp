@@ -53,7 +53,7 @@ TEST_F(InventoryScreenFlow, StockBadgesAndTheLowStockFigure)
         ASSERT_NE(shownCard, nullptr);
         EXPECT_EQ(text(shownCard, "stockBadge"), c.badge);
         EXPECT_EQ(text(shownCard, "materialPrice"), QStringLiteral("السعر: 40 ج.م"));
-        EXPECT_EQ(shownCard->findChild<QAbstractButton *>("sellButton")->isEnabled(), c.canSell);
+        EXPECT_EQ(button(shownCard, "sellButton")->isEnabled(), c.canSell);
     }
     EXPECT_EQ(statValue("lowStockStat"), QStringLiteral("2 ملزمة"));
     EXPECT_EQ(statValue("stockStat"), QStringLiteral("3 ملزمة"));
@@ -106,7 +106,7 @@ TEST_F(InventoryScreenFlow, TypingMoreThanTheStockSellsTheWholeStock)
     addMaterial("m1", "Grammar", 10);
     openInventory();
 
-    click(card("Grammar")->findChild<QAbstractButton *>("sellButton"));
+    click(button(card("Grammar"), "sellButton"));
     ASSERT_TRUE(drive([this] { return shown("sellMaterialDialog") != nullptr; }));
     EXPECT_EQ(find<QComboBox>("studentCombo")->count(), 2) << "the centre's students only";
     choose("studentCombo", QStringLiteral("كريم"));
@@ -180,7 +180,7 @@ TEST_F(InventoryScreenFlow, TheDeleteQuestionNamesTheMaterialAndKeepsItsSales)
     addSale("ms1", "st1", 1, QDateTime(QDate(2026, 1, 14), QTime(11, 0)));
     openInventory();
 
-    click(card("Grammar")->findChild<QAbstractButton *>("deleteMaterialButton"));
+    click(button(card("Grammar"), "deleteMaterialButton"));
     ASSERT_TRUE(drive([this] { return shown("deleteMaterialDialog") != nullptr; }));
     EXPECT_EQ(labelText("deleteQuestion"),
               QStringLiteral("هل أنت متأكد من حذف \"Grammar\"؟ لن يمكنك التراجع عن هذا الإجراء."));
@@ -197,7 +197,7 @@ TEST_F(InventoryScreenFlow, ARefusedSaleShowsTheErrorAndRetryReloads)
     addMaterial("m1", "Grammar", 3);
     openInventory();
 
-    click(card("Grammar")->findChild<QAbstractButton *>("sellButton"));
+    click(button(card("Grammar"), "sellButton"));
     ASSERT_TRUE(drive([this] { return shown("sellMaterialDialog") != nullptr; }));
     type("sellQuantityField", "3");
     // Another desk sold copies meanwhile.

@@ -29,8 +29,7 @@ protected:
 
     QString text(const QString &name) const
     {
-        auto *label = find<QLabel>(name);
-        return label ? label->text() : QString();
+        return find<QLabel>(name)->text();
     }
 
     // The cards shown, top to bottom.
@@ -129,7 +128,8 @@ TEST_F(CenterLibraryScreenTest, DeleteAsksThenRemovesTheCardAndARefusalKeepsIt)
     const auto askToDelete = [&] {
         auto *menuButton = cards().first()->findChild<QToolButton *>("bookMenuButton");
         ASSERT_NE(menuButton, nullptr);
-        QAction *remove = menuButton->menu()->findChild<QAction *>("deleteBookAction");
+        QAction *remove = required(menuButton->menu(), "the book card's menu", cards().first())
+                              ->findChild<QAction *>("deleteBookAction");
         ASSERT_NE(remove, nullptr);
         EXPECT_EQ(remove->text(), "حذف");
         remove->trigger();
@@ -174,7 +174,8 @@ TEST_F(CenterLibraryScreenTest, TheFormRefusesBlankFieldsAndAMissingFile)
 {
     openLibrary();
     ASSERT_TRUE(drive([&] { return shown("libraryEmpty") != nullptr; }));
-    click(find<QWidget>("libraryEmpty")->findChild<QAbstractButton *>());
+    auto *empty = find<QWidget>("libraryEmpty");
+    click(required(empty->findChild<QAbstractButton *>(), "the empty library's upload button", empty));
     ASSERT_TRUE(drive([&] { return shown("uploadCenterBookScreen") != nullptr; }));
 
     fillForm("   ", "كيمياء");

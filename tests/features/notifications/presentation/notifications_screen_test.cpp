@@ -51,18 +51,26 @@ protected:
     void openList()
     {
         open("/notifications", 1440, 900);
-        ASSERT_TRUE(drive([&] { return shown("notificationsPage") && card("n1"); }));
+        ASSERT_TRUE(drive([&] { return shown("notificationsPage") && shownCard("n1"); }));
     }
 
-    NotificationCard *card(const QString &id) const
+    // The card shown for the notification, or nullptr while there is none.
+    NotificationCard *shownCard(const QString &id) const
     {
         return qobject_cast<NotificationCard *>(shown("notificationCard_" + id));
     }
+    NotificationCard *card(const QString &id) const
+    {
+        return required(shownCard(id), QStringLiteral("the card of notification %1").arg(id));
+    }
+    static QLabel *label(NotificationCard *card, const char *name)
+    {
+        return required(card->findChild<QLabel *>(name), QStringLiteral("QLabel \"%1\"").arg(name), card);
+    }
     bool looksUnread(const QString &id) const
     {
-        NotificationCard *found = card(id);
-        return found && found->property("unread").toBool()
-               && found->findChild<QLabel *>("notificationUnreadDot")->isVisible();
+        NotificationCard *found = shownCard(id);
+        return found && found->property("unread").toBool() && label(found, "notificationUnreadDot")->isVisible();
     }
     QStringList marked() const
     {
@@ -74,9 +82,7 @@ protected:
     int badge() { return centerProvider().unreadNotificationsCount(); }
     void tap(const QString &id)
     {
-        NotificationCard *found = card(id);
-        ASSERT_NE(found, nullptr) << id.toStdString();
-        click(found);
+        click(card(id));
     }
 
     QString userId;
@@ -90,10 +96,10 @@ TEST_F(NotificationsScreenTest, ATapMarksAnUnreadItemLowersTheBadgeAndOpensOnlyT
     EXPECT_EQ(badge(), 4) << "the rows whose is_read is false";
     EXPECT_TRUE(looksUnread("n3")) << "without is_read it looks unread";
     EXPECT_FALSE(card("n4")->property("unread").toBool());
-    EXPECT_FALSE(card("n4")->findChild<QLabel *>("notificationUnreadDot")->isVisible());
-    EXPECT_TRUE(card("n1")->findChild<QLabel *>("notificationDetailsHint")->isVisible());
-    EXPECT_FALSE(card("n2")->findChild<QLabel *>("notificationDetailsHint")->isVisible());
-    EXPECT_EQ(card("n1")->findChild<QLabel *>("notificationTime")->text(), "منذ 1 ساعة");
+    EXPECT_FALSE(label(card("n4"), "notificationUnreadDot")->isVisible());
+    EXPECT_TRUE(label(card("n1"), "notificationDetailsHint")->isVisible());
+    EXPECT_FALSE(label(card("n2"), "notificationDetailsHint")->isVisible());
+    EXPECT_EQ(label(card("n1"), "notificationTime")->text(), "منذ 1 ساعة");
 
     tap("n3");
     settle();
@@ -106,7 +112,7 @@ TEST_F(NotificationsScreenTest, ATapMarksAnUnreadItemLowersTheBadgeAndOpensOnlyT
     EXPECT_EQ(marked(), QStringList{"n1"});
     EXPECT_TRUE(fake.table("notifications").find("id", "n1")->value("is_read").toBool());
     router->pop();
-    ASSERT_TRUE(drive([&] { return router->location() == "/notifications" && card("n1"); }));
+    ASSERT_TRUE(drive([&] { return router->location() == "/notifications" && shownCard("n1"); }));
     ASSERT_TRUE(drive([&] { return !looksUnread("n1"); }));
 
     for (const QString id : {"n5", "n6"}) {
@@ -114,7 +120,7 @@ TEST_F(NotificationsScreenTest, ATapMarksAnUnreadItemLowersTheBadgeAndOpensOnlyT
         const int before = badge();
         tap(id);
         ASSERT_TRUE(drive([&] { return badge() == before - 1; }));
-        ASSERT_TRUE(drive([&] { return card(id) && !looksUnread(id); }));
+        ASSERT_TRUE(drive([&] { return shownCard(id) && !looksUnread(id); }));
         EXPECT_EQ(router->location(), "/notifications");
     }
     EXPECT_EQ(marked(), (QStringList{"n1", "n5", "n6"}));
@@ -122,7 +128,7 @@ TEST_F(NotificationsScreenTest, ATapMarksAnUnreadItemLowersTheBadgeAndOpensOnlyT
     // The badge never goes below nothing.
     centerProvider().updateUnreadCount(0);
     tap("n2");
-    ASSERT_TRUE(drive([&] { return card("n2") && !looksUnread("n2"); }));
+    ASSERT_TRUE(drive([&] { return shownCard("n2") && !looksUnread("n2"); }));
     EXPECT_EQ(badge(), 0);
 }
 
@@ -168,7 +174,7 @@ TEST_F(NotificationsScreenTest, MarkAllReadsEveryItemAndEmptiesTheBadge)
     ASSERT_TRUE(drive([&] { return badge() == 0; }));
     ASSERT_TRUE(drive([&] {
         for (const QString id : {"n1", "n2", "n3", "n4", "n5", "n6"}) {
-            if (!card(id) || card(id)->property("unread").toBool())
+            if (!shownCard(id) || shownCard(id)->property("unread").toBool())
                 return false;
         }
         return true;
@@ -201,7 +207,7 @@ TEST_F(NotificationsScreenTest, RendersReadUnreadAndCriticalItems)
     fake.table("notifications").insert(critical);
     const QStringList files = renderAll("notifications", "notifications_list", [this]() -> QWidget * {
         open("/notifications", 1280, 900);
-        drive([&] { return shown("notificationsPage") && card("n7"); });
+        drive([&] { return shown("notificationsPage") && shownCard("n7"); });
         return nullptr;
     });
     EXPECT_EQ(files.size(), 4);

@@ -145,14 +145,12 @@ protected:
     // Clicks the row's record button and waits for the dialog.
     QDialog *openRecordDialog(const QString &paymentId)
     {
-        PaymentRow *r = row(paymentId);
-        EXPECT_NE(r, nullptr) << qPrintable(paymentId);
-        if (!r)
-            return nullptr;
-        click(r->findChild<QWidget *>(QStringLiteral("recordPaymentAction")));
+        PaymentRow *r = required(row(paymentId), QStringLiteral("the row of payment \"%1\"").arg(paymentId));
+        click(required(r->findChild<QWidget *>(QStringLiteral("recordPaymentAction")), QStringLiteral("the row's record button"), r));
         drive([this] { return shown(QStringLiteral("recordPaymentDialog")) != nullptr; });
         settle();
-        return qobject_cast<QDialog *>(shown(QStringLiteral("recordPaymentDialog")));
+        return required(qobject_cast<QDialog *>(shown(QStringLiteral("recordPaymentDialog"))),
+                        QStringLiteral("the record payment dialog"));
     }
 
     QDialog *openExpenseDialog()
@@ -160,7 +158,8 @@ protected:
         click(QStringLiteral("recordExpenseButton"));
         drive([this] { return shown(QStringLiteral("recordExpenseDialog")) != nullptr; });
         settle();
-        return qobject_cast<QDialog *>(shown(QStringLiteral("recordExpenseDialog")));
+        return required(qobject_cast<QDialog *>(shown(QStringLiteral("recordExpenseDialog"))),
+                        QStringLiteral("the expense dialog"));
     }
 
     // Waits until `text` has been shown in a message bar.

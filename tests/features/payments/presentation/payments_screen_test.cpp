@@ -59,6 +59,11 @@ TEST_F(PaymentsScreenTest, WithoutACentreOnlyTheNoticeShowsUntilACentreArrives)
     PaymentsScreen standalone(expenses, payments, studentsRepository(), centerProvider());
     standalone.resize(1200, 800);
     standalone.show();
+    ASSERT_TRUE(drive([&] {
+        auto *shownNotice = standalone.findChild<QLabel *>("noCentreText");
+        return shownNotice && shownNotice->isVisible();
+    }));
+    // Time for a read that should not happen.
     settle();
     auto *notice = standalone.findChild<QLabel *>("noCentreText");
     ASSERT_NE(notice, nullptr);
@@ -311,8 +316,8 @@ TEST_F(PaymentsScreenTest, RecordingAnExpenseChecksItsFieldsOnSave)
     EXPECT_EQ(stored[0].value("description").toString(), "Rent") << "trimmed, and an empty description adds nothing";
     EXPECT_EQ(stored[0].value("amount").toDouble(), 1500);
     EXPECT_EQ(stored[0].value("category").toString(), "rent");
-    waitUntilLoaded();
-    EXPECT_EQ(labelText("expensesTabBadge"), "1");
+    // The list is read again after the save.
+    EXPECT_TRUE(drive([&] { return labelText("expensesTabBadge") == "1"; }));
 }
 
 TEST_F(PaymentsScreenTest, HeaderActionsGoToTheirScreensAndF5LoadsAgain)

@@ -120,12 +120,22 @@ protected:
         all.removeIf([](SmartPaymentItemCard *card) { return card->isHidden(); });
         return all;
     }
+    // The item card at `position`, top to bottom.
+    SmartPaymentItemCard *card(int position) const
+    {
+        return required(cards().value(position), QStringLiteral("the item card at %1").arg(position), form());
+    }
+    // The form while the router shows it (under a page pushed over it too), or nullptr.
+    RecordPaymentScreen *formIfOpen() const
+    {
+        return router->location() == formPath ? window.findChild<RecordPaymentScreen *>(QStringLiteral("recordPaymentScreen"))
+                                              : nullptr;
+    }
     template<typename T>
     static T *in(QWidget *parent, const QString &name)
     {
-        T *found = parent->findChild<T *>(name);
-        EXPECT_NE(found, nullptr) << qPrintable(name);
-        return found;
+        return required(parent->findChild<T *>(name),
+                        QStringLiteral("%1 \"%2\"").arg(QLatin1String(T::staticMetaObject.className()), name), parent);
     }
     QString text(const QString &label) const { return find<QLabel>(label)->text(); }
     bool onInvoicePage() const { return router->location().startsWith(invoicePrefix); }
@@ -135,7 +145,7 @@ protected:
     {
         click(QStringLiteral("studentPickerRow"));
         drive([this, &name] { return shown(QStringLiteral("studentPickerDialog")) && tile(name); });
-        click(tile(name));
+        click(required(tile(name), QStringLiteral("the picker's tile of \"%1\"").arg(name)));
         drive([this] { return onInvoicePage(); });
     }
     StudentListTile *tile(const QString &name) const

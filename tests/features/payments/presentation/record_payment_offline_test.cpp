@@ -44,8 +44,8 @@ TEST_F(RecordPaymentOfflineTest, ARecordingMadeOfflineIsStoredQueuedAndConfirmed
 {
     goOffline();
     pickStudent("Ali Hassan");
-    typeInto(cards().first()->findChild<QLineEdit *>("itemAmount"), "120");
-    form()->findChild<QAbstractButton *>("payNowButton")->click();
+    typeInto(in<QLineEdit>(card(0), "itemAmount"), "120");
+    in<QAbstractButton>(form(), "payNowButton")->click();
     drive([this] { return router->location() == formPath; });
 
     EXPECT_TRUE(snackBarsShown().contains("تم تسجيل الدفعة بنجاح (120.00 ج)"));

@@ -27,8 +27,8 @@ TEST_F(RecordPaymentRenderTest, TheFormUnderPerSessionBilling)
         screen->resize(1100, 1000);
         screen->show();
         settle(RecordPaymentScreen::fadeMs + 100);
-        screen->findChild<QAbstractButton *>("addItemButton")->click();
-        auto *amount = screen->findChild<QLineEdit *>("itemAmount");
+        in<QAbstractButton>(screen.get(), "addItemButton")->click();
+        auto *amount = in<QLineEdit>(screen.get(), "itemAmount");
         amount->setFocus();
         typeText(amount, "150");
         settle();
@@ -56,12 +56,12 @@ TEST_F(RecordPaymentRenderTest, AnItemCardWithItsSessionContext)
         StyleRole::set(frame.get(), StyleRole::page);
         frame->resize(640, 420);
         frame->show();
-        auto *subject = card->findChild<QComboBox *>("itemSubject");
+        auto *subject = in<QComboBox>(card, "itemSubject");
         subject->setFocus();
         QTest::keyClick(subject, Qt::Key_Down);
-        QTest::keyClick(card->findChild<QAbstractButton *>("sessionPlus"), Qt::Key_Space);
+        QTest::keyClick(in<QAbstractButton>(card, "sessionPlus"), Qt::Key_Space);
         settle();
-        EXPECT_TRUE(card->findChild<QComboBox *>("itemSession")->isVisible());
+        EXPECT_TRUE(in<QComboBox>(card, "itemSession")->isVisible());
         expectReadableTexts(frame.get(), "payment item card");
         return frame.get();
     });
@@ -78,7 +78,7 @@ TEST_F(RecordPaymentRenderTest, ThePickerWithAGradeChosen)
         if (dialog)
             delete dialog.data();
         dialog = SmartStudentPickerDialog::open(&window, studentsRepository(), {});
-        drive([&] { return dialog->isVisible() && !shown("pickerLoading"); });
+        drive([&] { return dialog->isVisible() && !shown("pickerLoading") && tile("Omar Said"); });
         for (QAbstractButton *chip : dialog->findChildren<QAbstractButton *>("gradeChip")) {
             if (chip->property("grade") == "الصف الأول الثانوي")
                 click(chip);

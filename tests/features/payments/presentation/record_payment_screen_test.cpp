@@ -9,7 +9,7 @@ namespace {
 
 QStringList typeEntries(SmartPaymentItemCard *card)
 {
-    auto *choice = card->findChild<QComboBox *>(QStringLiteral("itemType"));
+    auto *choice = required(card->findChild<QComboBox *>(QStringLiteral("itemType")), QStringLiteral("the item's type"), card);
     QStringList entries;
     for (int i = 0; i < choice->count(); ++i)
         entries.append(choice->itemText(i));
@@ -44,7 +44,7 @@ TEST_F(RecordPaymentTest, TheHeaderAndTheItemTypesFollowTheCentresBilling)
         ASSERT_EQ(form()->items().size(), 2);
         for (const PaymentItem &item : form()->items())
             EXPECT_EQ(item.itemType, c.newItem);
-        EXPECT_EQ(typeEntries(cards().first()), c.types);
+        EXPECT_EQ(typeEntries(card(0)), c.types);
         router->go(QStringLiteral("/"));
         settle();
     }
@@ -54,7 +54,7 @@ TEST_F(RecordPaymentTest, TheHeaderAndTheItemTypesFollowTheCentresBilling)
     open(formPath);
     setBilling("monthly");
     EXPECT_EQ(text("headerTitle"), "📅 دفع الشهر");
-    EXPECT_EQ(typeEntries(cards().first()), QStringList{"📅 اشتراك شهري"});
+    EXPECT_EQ(typeEntries(card(0)), QStringList{"📅 اشتراك شهري"});
 }
 
 TEST_F(RecordPaymentTest, AnInitialStudentOpensTheInvoicePageAndClosingItStartsAfresh)
@@ -80,10 +80,10 @@ TEST_F(RecordPaymentTest, AnInitialStudentOpensTheInvoicePageAndClosingItStartsA
     EXPECT_EQ(form()->selectedStudent()->name, "منى علي");
 
     // Work done on the form under the page is dropped when the page closes.
-    form()->findChild<QAbstractButton *>("addItemButton")->click();
-    typeInto(cards().first()->findChild<QLineEdit *>("itemAmount"), "80");
-    typeText(form()->findChild<QPlainTextEdit *>("generalNotes"), "ملاحظة");
-    form()->findChild<QComboBox *>("paymentMethod")->setCurrentIndex(2);
+    in<QAbstractButton>(form(), "addItemButton")->click();
+    typeInto(in<QLineEdit>(card(0), "itemAmount"), "80");
+    typeText(in<QPlainTextEdit>(form(), "generalNotes"), "ملاحظة");
+    in<QComboBox>(form(), "paymentMethod")->setCurrentIndex(2);
     closeInvoicePage();
 
     EXPECT_FALSE(form()->selectedStudent());
@@ -107,20 +107,21 @@ TEST_F(RecordPaymentTest, RecordsTheItemsTotalOnThisMonthsInvoice)
     openForm();
     pickStudent("Ali Hassan");
     RecordPaymentScreen *payment = form();
-    auto *add = payment->findChild<QAbstractButton *>("addItemButton");
+    auto *add = in<QAbstractButton>(payment, "addItemButton");
     add->click();
     add->click();
     ASSERT_EQ(cards().size(), 3);
-    typeInto(cards()[0]->findChild<QLineEdit *>("itemAmount"), "100");
-    typeInto(cards()[1]->findChild<QLineEdit *>("itemAmount"), "50.5");
-    EXPECT_EQ(payment->findChild<QLabel *>("totalAmount")->text(), "150.50 ج.م");
-    payment->findChild<QComboBox *>("paymentMethod")->setCurrentIndex(1);
-    typeText(payment->findChild<QPlainTextEdit *>("generalNotes"), "دفعة يناير");
+    typeInto(in<QLineEdit>(card(0), "itemAmount"), "100");
+    typeInto(in<QLineEdit>(card(1), "itemAmount"), "50.5");
+    EXPECT_EQ(in<QLabel>(payment, "totalAmount")->text(), "150.50 ج.م");
+    in<QComboBox>(payment, "paymentMethod")->setCurrentIndex(1);
+    typeText(in<QPlainTextEdit>(payment, "generalNotes"), "دفعة يناير");
 
-    payment->findChild<QAbstractButton *>("payNowButton")->click();
+    in<QAbstractButton>(payment, "payNowButton")->click();
     // Back on the form once the invoice shown after the payment has closed and the form was reset.
     drive([this] {
-        return !paymentCalls.isEmpty() && router->location() == formPath && form() && !form()->selectedStudent();
+        RecordPaymentScreen *shownForm = formIfOpen();
+        return !paymentCalls.isEmpty() && shownForm && !shownForm->selectedStudent();
     });
 
     ASSERT_EQ(paymentCalls.size(), 1);
@@ -156,10 +157,10 @@ TEST_F(RecordPaymentTest, RefusesAmountsThatPayNothingAndSendsNothing)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         while (cards().size() < c.amounts.size())
-            form()->findChild<QAbstractButton *>("addItemButton")->click();
+            in<QAbstractButton>(form(), "addItemButton")->click();
         for (int i = 0; i < c.amounts.size(); ++i)
-            typeInto(cards()[i]->findChild<QLineEdit *>("itemAmount"), c.amounts[i]);
-        form()->findChild<QAbstractButton *>("payNowButton")->click();
+            typeInto(in<QLineEdit>(card(i), "itemAmount"), c.amounts[i]);
+        in<QAbstractButton>(form(), "payNowButton")->click();
         settle();
         EXPECT_TRUE(snackBarsShown().contains(AppStrings::of().enterValidAmount()));
         EXPECT_TRUE(paymentCalls.isEmpty());
@@ -173,34 +174,34 @@ TEST_F(RecordPaymentTest, TheOnlyItemStaysAndARefusedRecordingKeepsTheForm)
     addStudent("s1", "Ali Hassan");
     openForm();
     pickStudent("Ali Hassan");
-    cards().first()->findChild<QAbstractButton *>("removeItemButton")->click();
+    in<QAbstractButton>(card(0), "removeItemButton")->click();
     settle();
     EXPECT_EQ(cards().size(), 1);
     EXPECT_EQ(form()->items().size(), 1);
 
     // With two items, the one removed is the one whose button was pressed.
-    form()->findChild<QAbstractButton *>("addItemButton")->click();
-    typeInto(cards()[0]->findChild<QLineEdit *>("itemAmount"), "70");
-    typeInto(cards()[1]->findChild<QLineEdit *>("itemAmount"), "5");
-    cards()[1]->findChild<QAbstractButton *>("removeItemButton")->click();
+    in<QAbstractButton>(form(), "addItemButton")->click();
+    typeInto(in<QLineEdit>(card(0), "itemAmount"), "70");
+    typeInto(in<QLineEdit>(card(1), "itemAmount"), "5");
+    in<QAbstractButton>(card(1), "removeItemButton")->click();
     settle();
     ASSERT_EQ(form()->items().size(), 1);
     EXPECT_EQ(form()->items().first().amount, 70);
-    EXPECT_EQ(cards().first()->findChild<QLineEdit *>("itemAmount")->text(), "70");
+    EXPECT_EQ(in<QLineEdit>(card(0), "itemAmount")->text(), "70");
 
-    form()->findChild<QComboBox *>("paymentMethod")->setCurrentIndex(3);
-    typeText(form()->findChild<QPlainTextEdit *>("generalNotes"), "نقدًا");
+    in<QComboBox>(form(), "paymentMethod")->setCurrentIndex(3);
+    typeText(in<QPlainTextEdit>(form(), "generalNotes"), "نقدًا");
     refuseNextPayment = true;
-    form()->findChild<QAbstractButton *>("payNowButton")->click();
+    in<QAbstractButton>(form(), "payNowButton")->click();
     drive([this] { return snackBarKind() == SnackBarKind::failure; });
     EXPECT_TRUE(snackBarText().startsWith("خطأ: ")) << qPrintable(snackBarText());
     EXPECT_TRUE(snackBarText().contains("الفاتورة مغلقة")) << qPrintable(snackBarText());
     EXPECT_TRUE(onInvoicePage());
     ASSERT_TRUE(form()->selectedStudent());
     EXPECT_EQ(form()->items().first().amount, 70);
-    EXPECT_EQ(form()->findChild<QComboBox *>("paymentMethod")->currentText(), "إنستا باي");
-    EXPECT_EQ(form()->findChild<QPlainTextEdit *>("generalNotes")->toPlainText(), "نقدًا");
-    EXPECT_TRUE(form()->findChild<QAbstractButton *>("payNowButton")->isEnabled());
+    EXPECT_EQ(in<QComboBox>(form(), "paymentMethod")->currentText(), "إنستا باي");
+    EXPECT_EQ(in<QPlainTextEdit>(form(), "generalNotes")->toPlainText(), "نقدًا");
+    EXPECT_TRUE(in<QAbstractButton>(form(), "payNowButton")->isEnabled());
 }
 
 TEST_F(RecordPaymentTest, TheBackArrowLeavesWithoutAnAnswer)

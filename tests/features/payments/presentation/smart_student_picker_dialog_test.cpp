@@ -11,15 +11,14 @@ const QString thirdPreparatory = QStringLiteral("الصف الثالث الإع�
 class StudentPickerTest : public RecordPaymentTest
 {
 protected:
-    void openPicker()
+    // Opens the picker and waits until it shows what the test reads next. The spinner alone says
+    // too little: a read that failed shows none either.
+    void openPicker(const std::function<bool()> &drawn)
     {
         SmartStudentPickerDialog::open(&window, studentsRepository(), [this](const Student &s) { picked = s; });
-        // Until one of the settled pages shows: the dialog can be up a turn before its load starts.
-        drive([this] {
-            return shown("studentPickerDialog") && !shown("pickerLoading")
-                   && (shown("pickerList") || shown("pickerEmpty") || shown("pickerError"));
-        });
+        ASSERT_TRUE(drive([&] { return shown("studentPickerDialog") && drawn(); })) << qPrintable(describeShown(nullptr));
     }
+    bool listShows(int students) const { return shown("studentPickerDialog") && shownNames().size() == students; }
 
     QStringList shownNames() const
     {
@@ -47,8 +46,7 @@ protected:
             if (!candidate->isHidden() && candidate->text() == label)
                 return candidate;
         }
-        ADD_FAILURE() << qPrintable(label);
-        return nullptr;
+        throw MissingWidget(QStringLiteral("a grade chip reading \"%1\"").arg(label), find("gradeChips"));
     }
 
     std::optional<Student> picked;
@@ -62,7 +60,7 @@ TEST_F(StudentPickerTest, SearchesNamesInAnyCaseAndPhonesAsTypedAndMarksTheMatch
     addStudent("s2", "Mona ALI", thirdPreparatory, "01233334444");
     addStudent("s3", "Omar Said", {}, "01055556666");
     signInToCentre(centre);
-    openPicker();
+    openPicker([this] { return listShows(3); });
     EXPECT_EQ(shownNames(), (QStringList{"Ali Hassan", "Mona ALI", "Omar Said"}));
     EXPECT_EQ(text("pickerCount"), "3 طالب");
     EXPECT_TRUE(find("pickerSearch")->hasFocus());
@@ -92,7 +90,7 @@ TEST_F(StudentPickerTest, OffersAChipOnlyForGradesSomeStudentHas)
     addStudent("s3", "Omar Said", firstSecondary);
     addStudent("s4", "Hoda Samy", "سنة أولى");
     signInToCentre(centre);
-    openPicker();
+    openPicker([this] { return listShows(4); });
     EXPECT_EQ(chipLabels(), (QStringList{"الكل", "الثالث الإعدادي", "الأول الثانوي"}));
     EXPECT_FALSE(shown("pickerCountGrade"));
 
@@ -129,7 +127,7 @@ TEST_F(StudentPickerTest, AFailedReadShowsTheErrorAndRetryRecovers)
     // cannot be read.
     fake.goAway();
     database->execute("ALTER TABLE students RENAME TO students_away");
-    openPicker();
+    openPicker([this] { return shown("pickerError"); });
     EXPECT_TRUE(text("pickerError").startsWith("حدث خطأ: ")) << qPrintable(text("pickerError"));
     EXPECT_TRUE(shownNames().isEmpty());
     type("pickerSearch", "zzz");
@@ -138,7 +136,7 @@ TEST_F(StudentPickerTest, AFailedReadShowsTheErrorAndRetryRecovers)
     fake.comeBack();
     setOnline(true);
     click("pickerRetry");
-    drive([this] { return !shown("pickerLoading"); });
+    ASSERT_TRUE(drive([this] { return listShows(1); })) << qPrintable(describeShown(nullptr));
     // Everything loaded is shown until the search or the grade changes.
     EXPECT_EQ(shownNames(), QStringList{"Ali Hassan"});
     EXPECT_EQ(text("pickerCount"), "1 طالب");
@@ -148,7 +146,7 @@ TEST_F(StudentPickerTest, AFailedReadShowsTheErrorAndRetryRecovers)
 TEST_F(StudentPickerTest, ACentreWithoutStudentsSaysSo)
 {
     signInToCentre(centre);
-    openPicker();
+    openPicker([this] { return shown("pickerEmpty"); });
     EXPECT_EQ(text("pickerEmpty"), "لا يوجد طلاب");
     EXPECT_EQ(text("pickerCount"), "0 طالب");
 }

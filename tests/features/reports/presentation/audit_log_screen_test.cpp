@@ -19,6 +19,16 @@ AuditLogRow *auditRowWithId(QWidget *page, const QString &id)
     return nullptr;
 }
 
+AuditLogRow *auditRow(QWidget *page, const QString &id)
+{
+    return required(auditRowWithId(page, id), QStringLiteral("the audit row \"%1\"").arg(id), page);
+}
+
+QLabel *label(QWidget *in, const char *name)
+{
+    return required(in->findChild<QLabel *>(name), QStringLiteral("QLabel \"%1\"").arg(name), in);
+}
+
 } // namespace
 
 TEST_F(AuditLogScreenTest, EachEntryReadsAsASentenceWithItsDotAndAge)
@@ -52,6 +62,7 @@ TEST_F(AuditLogScreenTest, EachEntryReadsAsASentenceWithItsDotAndAge)
                                                 {"table_name", "expenses"}, {"created_at", "2026-01-15T08:00:00Z"}});
     signInWithRole("owner");
     FinancialSecurityLogsScreen *page = openAuditLog();
+    ASSERT_TRUE(drive([page] { return auditRowWithId(page, "a4") != nullptr; }));
 
     ASSERT_EQ(page->bloc().state().entries.size(), 4);
     EXPECT_EQ(auditRowWithId(page, "other"), nullptr);
@@ -59,12 +70,10 @@ TEST_F(AuditLogScreenTest, EachEntryReadsAsASentenceWithItsDotAndAge)
         SCOPED_TRACE(c.id);
         AuditLogRow *row = auditRowWithId(page, c.id);
         ASSERT_NE(row, nullptr);
-        EXPECT_EQ(row->findChild<QLabel *>("auditLogEmoji")->text(), QString::fromUtf8(c.dot));
+        EXPECT_EQ(label(row, "auditLogEmoji")->text(), QString::fromUtf8(c.dot));
         EXPECT_EQ(plainTextOf(row, "auditLogSentence"), QString::fromUtf8(c.sentence));
-        EXPECT_TRUE(row->findChild<QLabel *>("auditLogSentence")
-                        ->text()
-                        .contains(ToneColors::of(c.actionTone).strong.name()));
-        EXPECT_EQ(row->findChild<QLabel *>("auditLogAge")->text(), QString::fromUtf8(c.age));
+        EXPECT_TRUE(label(row, "auditLogSentence")->text().contains(ToneColors::of(c.actionTone).strong.name()));
+        EXPECT_EQ(label(row, "auditLogAge")->text(), QString::fromUtf8(c.age));
     }
     EXPECT_EQ(shown("auditLogSafe"), nullptr);
 }
@@ -74,10 +83,11 @@ TEST_F(AuditLogScreenTest, AnUnreadableTimeShowsNoAge)
     addAuditRow("a1", "UPDATE", "course_prices", 5, QJsonValue::Null, QJsonObject{{"created_at", "yesterday"}});
     signInWithRole("owner");
     FinancialSecurityLogsScreen *page = openAuditLog();
+    ASSERT_TRUE(drive([page] { return auditRowWithId(page, "a1") != nullptr; }));
 
     AuditLogRow *row = auditRowWithId(page, "a1");
     ASSERT_NE(row, nullptr);
-    EXPECT_EQ(row->findChild<QLabel *>("auditLogAge")->text(), "");
+    EXPECT_EQ(label(row, "auditLogAge")->text(), "");
 }
 
 TEST_F(AuditLogScreenTest, TheDetailsShowOnlyThePartsTheEntryCarries)
@@ -89,6 +99,7 @@ TEST_F(AuditLogScreenTest, TheDetailsShowOnlyThePartsTheEntryCarries)
     addAuditRow("neither", "DELETE", "course_prices", 3);
     signInWithRole("owner");
     FinancialSecurityLogsScreen *page = openAuditLog();
+    ASSERT_TRUE(drive([page] { return auditRowWithId(page, "neither") != nullptr; }));
 
     const struct
     {
@@ -103,10 +114,10 @@ TEST_F(AuditLogScreenTest, TheDetailsShowOnlyThePartsTheEntryCarries)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
         // As a user does: on the sentence.
-        click(auditRowWithId(page, c.id)->findChild<QLabel *>("auditLogSentence"));
+        click(label(auditRow(page, c.id), "auditLogSentence"));
         ASSERT_TRUE(drive([this] { return shown("auditLogDetailsDialog") != nullptr; }));
         auto *dialog = find<QDialog>("auditLogDetailsDialog");
-        EXPECT_EQ(dialog->findChild<QLabel *>("auditLogDetailsTitle")->text(), "تفاصيل التغيير");
+        EXPECT_EQ(label(dialog, "auditLogDetailsTitle")->text(), "تفاصيل التغيير");
         const auto part = [dialog](const char *name) -> std::optional<QString> {
             auto *label = dialog->findChild<QLabel *>(QString::fromLatin1(name));
             return label ? std::optional(label->text()) : std::nullopt;
@@ -133,6 +144,7 @@ TEST_F(AuditLogScreenTest, OpeningLogsTheLoadAndItsCountOnce)
     signInWithRole("owner");
     AppLogger::reset();
     openAuditLog();
+    ASSERT_TRUE(drive([] { return loggedWith("[FinancialSecurityLogsScreen]").size() >= 2; }));
 
     const QList<LogEntry> logged = loggedWith("[FinancialSecurityLogsScreen]");
     ASSERT_EQ(logged.size(), 2);
@@ -152,6 +164,7 @@ TEST_F(AuditLogScreenTest, AFailedReadShowsTheErrorBodyAndItsRetryReadsAgain)
     fake.failRoute("GET", "/rest/v1/audit_logs", 503, QJsonObject{{"code", "XX000"}, {"message", "audit is down"}}, 1);
     AppLogger::reset();
     FinancialSecurityLogsScreen *page = openAuditLog();
+    ASSERT_TRUE(drive([this] { return shown("reportErrorCard") != nullptr; }));
 
     ASSERT_NE(shown("reportErrorCard"), nullptr);
     EXPECT_EQ(shown("auditLogSafe"), nullptr);
@@ -163,8 +176,7 @@ TEST_F(AuditLogScreenTest, AFailedReadShowsTheErrorBodyAndItsRetryReadsAgain)
     EXPECT_EQ(logged[1].errorSource, ErrorSource::backend);
 
     click("reportRetryButton");
-    ASSERT_TRUE(drive([page] { return !page->bloc().state().isLoading && !page->bloc().state().entries.isEmpty(); }));
-    settle(50);
+    ASSERT_TRUE(drive([page] { return !page->bloc().state().isLoading && auditRowWithId(page, "a1") != nullptr; }));
     EXPECT_EQ(shown("reportErrorCard"), nullptr);
     EXPECT_NE(auditRowWithId(page, "a1"), nullptr);
     EXPECT_EQ(fake.requestsTo("GET", "/rest/v1/audit_logs").size(), 2);
@@ -174,6 +186,7 @@ TEST_F(AuditLogScreenTest, AnEmptyTrailIsTheCalmBody)
 {
     signInWithRole("manager");
     openAuditLog();
+    ASSERT_TRUE(drive([this] { return shown("auditLogSafe") != nullptr; }));
 
     ASSERT_NE(shown("auditLogSafe"), nullptr);
     EXPECT_EQ(find<QLabel>("auditLogSafeText")->text(), "النظام آمن. لا توجد تغييرات حساسة مؤخراً.");

@@ -79,7 +79,9 @@ TEST_F(FinancialInsightsTest, AFailureShowsItsTextAndTheRetryLoadsAgain)
 
     revenueReply = QJsonObject{{"expected_revenue", 1000}, {"actual_revenue", 400}, {"collection_rate", 40}};
     click("financeRetryButton");
-    ASSERT_TRUE(drive([&] { return financeView() && financeView()->bloc().state().status == ReportsStatus::success; }));
+    ASSERT_TRUE(drive([&] {
+        return shownFinanceView() && shownFinanceView()->bloc().state().status == ReportsStatus::success;
+    }));
     settle(50);
     EXPECT_EQ(find<RevenueArc>("revenueArc")->progress(), 0.4);
     EXPECT_EQ(text("collectionRateText"), "40.0%");

@@ -28,7 +28,9 @@ TEST_F(HubReportPagesRender, TheSystemLogWithMixedEntries)
     const auto openFailure = [this]() -> QWidget * {
         for (auto *row : window.findChildren<SystemLogEntryRow *>()) {
             if (row->isVisible() && row->findChild<QLabel *>("logEntryStackTrace") == nullptr
-                && row->findChild<QLabel *>("logEntryMessage")->text().contains("PaymentRepository"))
+                && required(row->findChild<QLabel *>("logEntryMessage"), "the entry's message", row)
+                       ->text()
+                       .contains("PaymentRepository"))
                 row->setExpanded(true);
         }
         return nullptr;

@@ -104,10 +104,17 @@ protected:
         return {m_students, m_teachers, m_subjects, m_payments, m_attendance, m_groups, m_rooms};
     }
 
-    ReportsView *reportsView() const { return qobject_cast<ReportsView *>(shown(QStringLiteral("reportsView"))); }
-    FinancialDashboardView *financeView() const
+    // The views shown, or nullptr while there is none.
+    ReportsView *shownReportsView() const { return qobject_cast<ReportsView *>(shown(QStringLiteral("reportsView"))); }
+    FinancialDashboardView *shownFinanceView() const
     {
         return qobject_cast<FinancialDashboardView *>(shown(QStringLiteral("financialDashboardView")));
+    }
+    ReportsView *reportsView() const { return required(shownReportsView(),
+                                                       QStringLiteral("the reports view")); }
+    FinancialDashboardView *financeView() const
+    {
+        return required(shownFinanceView(), QStringLiteral("the financial insights view"));
     }
 
     // Signs in to centre "c1" of the type given ("center" has teachers; "independent_teacher" not).
@@ -124,7 +131,10 @@ protected:
     {
         signIn();
         open(QStringLiteral("/reports"), width, height);
-        drive([this] { return reportsView() && reportsView()->bloc().state().status == ReportsStatus::success; });
+        drive([this] {
+            ReportsView *view = shownReportsView();
+            return view && view->bloc().state().status == ReportsStatus::success && shown("reportCard_general");
+        });
         settle(100);
     }
 
@@ -133,7 +143,7 @@ protected:
         signIn();
         open(QStringLiteral("/financial-insights"), width, height);
         drive([this] {
-            FinancialDashboardView *view = financeView();
+            FinancialDashboardView *view = shownFinanceView();
             return view && view->bloc().state().status != ReportsStatus::loading
                    && view->bloc().state().status != ReportsStatus::initial;
         });

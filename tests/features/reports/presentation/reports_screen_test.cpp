@@ -25,7 +25,6 @@ QStringList cardNames(const QWidget *root)
 TEST_F(ReportsScreenTest, WithoutACentreOnlyTheNoticeThenTheAnalyticsLoad)
 {
     auto *screen = new ReportsScreen(repositories(), centerProvider());
-    window.setLayout(new QVBoxLayout);
     window.layout()->addWidget(screen);
     resize(1280);
     settle();
@@ -44,7 +43,9 @@ TEST_F(ReportsScreenTest, AnIndependentTeacherHasNoTeachersReport)
 {
     signIn("independent_teacher");
     open("/reports", 1440, 900);
-    ASSERT_TRUE(drive([this] { return reportsView() && reportsView()->bloc().state().status == ReportsStatus::success; }));
+    ASSERT_TRUE(drive([this] {
+        return shownReportsView() && shownReportsView()->bloc().state().status == ReportsStatus::success;
+    }));
     EXPECT_EQ(cardNames(reportsView()), (QStringList{"reportCard_general", "reportCard_students", "reportCard_payments",
                                                      "reportCard_attendance", "reportCard_subjects"}));
 }
@@ -91,7 +92,7 @@ TEST_F(ReportsScreenTest, AQuickReportIsAskedFor300msLaterUnlessTheScreenCloses)
     router->go("/students");
     settle(1000);
     EXPECT_EQ(fake.requestsTo("GET", "/rest/v1/attendance").size(), statisticsReads);
-    EXPECT_EQ(reportsView(), nullptr);
+    EXPECT_EQ(shownReportsView(), nullptr);
 }
 
 TEST_F(ReportsScreenTest, PresetsGiveTheirPeriods)

@@ -75,6 +75,7 @@ TEST_F(StudentProfitabilityScreenTest, EachRowIsACardInItsVerdictsColour)
     answerProfitability(rows);
     signInWithRole("owner");
     QWidget *page = openProfitability();
+    ASSERT_TRUE(drive([&] { return cardsOf(page).size() == qsizetype(std::size(cases)); }));
 
     const QList<StudentProfitabilityCard *> cards = cardsOf(page);
     ASSERT_EQ(cards.size(), std::size(cases));
@@ -87,7 +88,9 @@ TEST_F(StudentProfitabilityScreenTest, EachRowIsACardInItsVerdictsColour)
         EXPECT_EQ(labelOf(card, "profitabilityName"), QString::fromUtf8(c.name));
         EXPECT_EQ(labelOf(card, "profitabilityAmounts"), c.amounts);
         EXPECT_EQ(labelOf(card, "profitabilityReliability"), QString::fromUtf8(c.reliability));
-        EXPECT_EQ(card->findChild<QProgressBar *>("profitabilityBar")->value(), c.bar);
+        EXPECT_EQ(required(card->findChild<QProgressBar *>("profitabilityBar"),
+                           "the reliability bar", card)->value(),
+                  c.bar);
         EXPECT_EQ(labelOf(card, "profitabilityCourses"), QString::fromUtf8(c.courses));
     }
     EXPECT_EQ(FormUtils::formatCurrency(1500), "1.5 ألف ج");
@@ -100,6 +103,9 @@ TEST_F(StudentProfitabilityScreenTest, NoRowsIsTooLittleToAnalyse)
     signInWithRole("owner");
     AppLogger::reset();
     openProfitability();
+    ASSERT_TRUE(drive([this] {
+        return shown("profitabilityEmpty") && loggedWith("[StudentProfitabilityScreen]").size() >= 2;
+    }));
 
     ASSERT_NE(shown("profitabilityEmpty"), nullptr);
     EXPECT_EQ(find<QLabel>("profitabilityEmpty")->text(), "لا توجد بيانات كافية للتحليل");

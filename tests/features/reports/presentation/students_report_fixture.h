@@ -31,7 +31,7 @@ protected:
         signInToCentre();
         fake.clearRequests();
         open(QStringLiteral("/reports/students"), width, height);
-        waitUntilLoaded();
+        waitUntilDrawn();
     }
 
     StudentsReportScreen *screen() const
@@ -39,12 +39,37 @@ protected:
         return qobject_cast<StudentsReportScreen *>(shown(QStringLiteral("studentsReportScreen")));
     }
 
-    const StudentsReportState &state() const { return screen()->bloc().state(); }
-
-    void waitUntilLoaded()
+    const StudentsReportState &state() const
     {
-        drive([this] { return screen() && !state().isLoading; });
-        settle(100);
+        return required(screen(), QStringLiteral("the students report"))->bloc().state();
+    }
+
+    // Waits until the report, loaded, shows its list, its empty state or its error card.
+    void waitUntilDrawn()
+    {
+        ASSERT_TRUE(drive([this] {
+            return screen() && !state().isLoading
+                   && (shown("reportStudentsList") || shown("reportEmptyState") || shown("reportErrorCard"));
+        }));
+    }
+
+    // Waits until the report, loaded, lists `names`.
+    void waitForNames(const QStringList &names)
+    {
+        ASSERT_TRUE(drive([&] { return screen() && !state().isLoading && shownNames() == names; }))
+            << qPrintable(shownNames().join(", "));
+    }
+
+    // Waits until the report, loaded, lists `count` students.
+    void waitForCount(qsizetype count)
+    {
+        ASSERT_TRUE(drive([&] { return screen() && !state().isLoading && shownNames().size() == count; }))
+            << qPrintable(shownNames().join(", "));
+    }
+
+    void waitForErrorCard()
+    {
+        ASSERT_TRUE(drive([this] { return screen() && !state().isLoading && shown("reportErrorCard"); }));
     }
 
     // The report's reads of the enrolments (the centre context reads the table too, for its counts).
@@ -63,7 +88,9 @@ protected:
         if (!list)
             return names;
         for (auto *card : list->findChildren<StudentsReportStudentCard *>())
-            names.append(card->findChild<QLabel *>(QStringLiteral("studentName"))->text());
+            names.append(required(card->findChild<QLabel *>(QStringLiteral("studentName")),
+                                  "the student's name", card)
+                             ->text());
         return names;
     }
 

@@ -41,7 +41,7 @@ TEST_F(StudentsReportRender, TheErrorCardUnderTheEarlierCounts)
     fake.failRoute("GET", "/rest/v1/student_enrollments", 503,
                    QJsonObject{{"code", "XX000"}, {"message", "The service is unavailable right now"}});
     choose("reportStatusFilter", "نشط");
-    waitUntilLoaded();
+    waitForErrorCard();
     ASSERT_NE(shown("reportErrorCard"), nullptr);
 
     EXPECT_EQ(renderAll("reports", "students_report_error").size(), 4);

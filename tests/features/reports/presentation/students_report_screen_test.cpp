@@ -58,7 +58,7 @@ TEST_F(StudentsReportScreenFlow, TypingQuicklyEndsWithTheNewestSearchEvenWhenAnE
 
     type("searchField", "Al");
     QTest::keyClicks(find<QLineEdit>("searchField"), "i");
-    waitUntilLoaded();
+    waitForNames({"Ali Hassan", "Khaled Ali"});
 
     EXPECT_EQ(enrolmentReads().size(), 4);
     EXPECT_TRUE(SupabaseClientManager::sharedClient()->hasRunningRequests());
@@ -70,7 +70,7 @@ TEST_F(StudentsReportScreenFlow, TypingQuicklyEndsWithTheNewestSearchEvenWhenAnE
     EXPECT_EQ(state().searchText, "Ali");
 
     type("searchField", "");
-    waitUntilLoaded();
+    waitForCount(4);
     EXPECT_EQ(shownNames().size(), 4);
 }
 
@@ -81,21 +81,21 @@ TEST_F(StudentsReportScreenFlow, ChoosingAllAfterAFilterLoadsWithoutIt)
     openReport();
 
     choose("reportStatusFilter", "غير نشط");
-    waitUntilLoaded();
+    waitForNames({"Ali Hassan"});
     EXPECT_EQ(enrolmentReads().last().param("status"), "eq.rejected");
     EXPECT_EQ(shownNames(), QStringList{"Ali Hassan"});
     EXPECT_EQ(labelIn("reportStudentsList", "studentStatusBadge"), "غير نشط");
     choose("reportStatusFilter", "الكل");
-    waitUntilLoaded();
+    waitForCount(2);
     EXPECT_FALSE(enrolmentReads().last().hasParam("status"));
     EXPECT_EQ(shownNames().size(), 2);
 
     choose("reportGradeFilter", "1ث");
-    waitUntilLoaded();
+    waitForNames({"Mona Adel"});
     EXPECT_EQ(state().selectedGrade, "الصف الأول الثانوي");
     EXPECT_EQ(shownNames(), QStringList{"Mona Adel"});
     choose("reportGradeFilter", "الكل");
-    waitUntilLoaded();
+    waitForCount(2);
     EXPECT_EQ(state().selectedGrade, std::nullopt);
     EXPECT_EQ(shownNames().size(), 2);
 }
@@ -144,7 +144,7 @@ TEST_F(StudentsReportScreenFlow, AFailureAfterASuccessKeepsTheListUnderTheErrorC
                    QJsonObject{{"code", "XX000"}, {"message", "enrolments are down"}});
 
     choose("reportStatusFilter", "نشط");
-    waitUntilLoaded();
+    waitForErrorCard();
 
     ASSERT_NE(shown("reportErrorCard"), nullptr);
     EXPECT_TRUE(labelIn("reportErrorCard", "reportErrorText").contains("enrolments are down"));
@@ -154,7 +154,7 @@ TEST_F(StudentsReportScreenFlow, AFailureAfterASuccessKeepsTheListUnderTheErrorC
 
     fake.clearRouteRules();
     click("reportRetryButton");
-    waitUntilLoaded();
+    waitForNames({"Ali Hassan", "Mona Adel"});
     EXPECT_EQ(shown("reportErrorCard"), nullptr);
     EXPECT_EQ(shownNames(), (QStringList{"Ali Hassan", "Mona Adel"}));
 }
@@ -186,7 +186,7 @@ TEST_F(StudentsReportExport, TheListedStudentsAreSharedAsTheStudentsListPdf)
     enrolStudent("s3", "Omar Said", "01033333333");
     openReport();
     choose("reportStatusFilter", "نشط");
-    waitUntilLoaded();
+    waitForNames({"Mona Adel", "Omar Said"});
     ASSERT_EQ(shownNames(), (QStringList{"Mona Adel", "Omar Said"}));
 
     click("exportPdfButton");

@@ -27,6 +27,11 @@ protected:
         return messages;
     }
 
+    static QLabel *label(SystemLogEntryRow *row, const char *name)
+    {
+        return required(row->findChild<QLabel *>(name), QStringLiteral("QLabel \"%1\"").arg(name), row);
+    }
+
     // The messages the list shows, top to bottom.
     QStringList listedMessages(QWidget *page) const
     {
@@ -35,7 +40,7 @@ protected:
             return messages;
         for (auto *row : page->findChildren<SystemLogEntryRow *>()) {
             if (row->isVisibleTo(page))
-                messages.append(row->findChild<QLabel *>("logEntryMessage")->text());
+                messages.append(label(row, "logEntryMessage")->text());
         }
         return messages;
     }
@@ -72,6 +77,7 @@ TEST_F(SystemLogScreenTest, AtTheLoggersCapTheListHoldsEveryEntryNewestFirstUnti
     ASSERT_EQ(entries.size(), AppLogger::maxEntries);
     EXPECT_EQ(entries.first().message, "entry 1004");
     EXPECT_EQ(entries.last().message, "entry 5");
+    ASSERT_FALSE(listedMessages(page).isEmpty());
     EXPECT_EQ(listedMessages(page).first(), "entry 1004");
 
     AppLogger::warning("later");
@@ -161,12 +167,12 @@ TEST_F(SystemLogScreenTest, EntriesAreTintedByLevelAndOnlyAnErrorReadsRed)
         SCOPED_TRACE(c.message);
         SystemLogEntryRow *found = nullptr;
         for (auto *row : page->findChildren<SystemLogEntryRow *>()) {
-            if (row->findChild<QLabel *>("logEntryMessage")->text() == QString::fromUtf8(c.message))
+            if (label(row, "logEntryMessage")->text() == QString::fromUtf8(c.message))
                 found = row;
         }
         ASSERT_NE(found, nullptr);
-        EXPECT_TRUE(found->findChild<QLabel *>("logEntryBadge")->styleSheet().contains(ToneColors::of(c.tint).tint.name()));
-        EXPECT_TRUE(found->findChild<QLabel *>("logEntryMessage")->styleSheet().contains(c.titleColour));
+        EXPECT_TRUE(label(found, "logEntryBadge")->styleSheet().contains(ToneColors::of(c.tint).tint.name()));
+        EXPECT_TRUE(label(found, "logEntryMessage")->styleSheet().contains(c.titleColour));
     }
 }
 
@@ -176,25 +182,25 @@ TEST_F(SystemLogScreenTest, AnOpenedEntryShowsItsDataSourceAndStackTrace)
     SystemDebugLogsScreen *page = openSystemLog();
     SystemLogEntryRow *failed = nullptr;
     for (auto *row : page->findChildren<SystemLogEntryRow *>()) {
-        if (row->findChild<QLabel *>("logEntryMessage")->text() == "save failed")
+        if (label(row, "logEntryMessage")->text() == "save failed")
             failed = row;
     }
     ASSERT_NE(failed, nullptr);
-    EXPECT_EQ(failed->findChild<QLabel *>("logEntryMeta")->text(), "just now • ERROR");
+    EXPECT_EQ(label(failed, "logEntryMeta")->text(), "just now • ERROR");
     EXPECT_EQ(failed->findChild<QLabel *>("logEntryData"), nullptr);
 
-    click(failed->findChild<QLabel *>("logEntryMessage"));
+    click(label(failed, "logEntryMessage"));
     ASSERT_TRUE(failed->isExpanded());
-    EXPECT_EQ(failed->findChild<QLabel *>("logEntryData")->text(), "DATA:\n{table: payments}");
-    EXPECT_EQ(failed->findChild<QLabel *>("logEntryData")->font().family(), "Roboto Mono");
-    EXPECT_EQ(failed->findChild<QLabel *>("logEntrySource")->text(), "Source: backend");
-    EXPECT_EQ(failed->findChild<QLabel *>("logEntryStackTrace")->text(), "Stack Trace:\n#0 save()");
+    EXPECT_EQ(label(failed, "logEntryData")->text(), "DATA:\n{table: payments}");
+    EXPECT_EQ(label(failed, "logEntryData")->font().family(), "Roboto Mono");
+    EXPECT_EQ(label(failed, "logEntrySource")->text(), "Source: backend");
+    EXPECT_EQ(label(failed, "logEntryStackTrace")->text(), "Stack Trace:\n#0 save()");
     clock->advance(3 * 60 * 60 * 1000);
     tap("systemLogRefresh");
     EXPECT_TRUE(listedMessages(page).size() == 5);
     for (auto *row : page->findChildren<SystemLogEntryRow *>()) {
-        if (row->isVisibleTo(page) && row->findChild<QLabel *>("logEntryMessage")->text() == "save failed") {
-            EXPECT_EQ(row->findChild<QLabel *>("logEntryMeta")->text(), "3h ago • ERROR");
+        if (row->isVisibleTo(page) && label(row, "logEntryMessage")->text() == "save failed") {
+            EXPECT_EQ(label(row, "logEntryMeta")->text(), "3h ago • ERROR");
         }
     }
 }

@@ -127,8 +127,7 @@ protected:
             if (card->session().id == id)
                 return card;
         }
-        ADD_FAILURE() << "no card " << qPrintable(id);
-        return nullptr;
+        throw MissingWidget(QStringLiteral("the card of slot \"%1\"").arg(id), shown(QStringLiteral("scheduleGrid")));
     }
 
     QString label(const QString &name) const

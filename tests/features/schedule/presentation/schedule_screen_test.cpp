@@ -106,7 +106,8 @@ TEST_F(ScheduleScreenView, PlacesSlotsByStartHourAndCountsThemAll)
     // Times on the 12-hour clock.
     auto timesOf = [this](const QString &id) {
         SessionCard *shownCard = card(id);
-        return shownCard ? shownCard->findChild<ElidedLabel *>("sessionTimes")->fullText() : QString();
+        return required(shownCard->findChild<ElidedLabel *>("sessionTimes"), QStringLiteral("the card's times"), shownCard)
+            ->fullText();
     };
     EXPECT_EQ(timesOf("early"), QStringLiteral("8:05 ص - 12:30 م"));
     EXPECT_EQ(timesOf("wrapped"), QStringLiteral("10:00 م - 12:15 ص"));
@@ -133,7 +134,7 @@ TEST_F(ScheduleScreenView, GradeChipsFilterTheGridButNotTheCount)
             if (button->text() == grade)
                 return button;
         }
-        return nullptr;
+        throw MissingWidget(QStringLiteral("a grade chip reading \"%1\"").arg(grade), find<QWidget>("gradeChips"));
     };
     click(chip(prepOne));
     EXPECT_EQ(allCards().size(), 1);
@@ -211,7 +212,9 @@ TEST_F(ScheduleScreenView, CancelAndRestoreAskFirstAndReportOnceStored)
     SessionCard *cancelled = card("s1");
     ASSERT_NE(cancelled, nullptr);
     EXPECT_TRUE(cancelled->isCancelled());
-    EXPECT_TRUE(cancelled->findChild<QLabel *>("sessionSubject")->font().strikeOut());
+    EXPECT_TRUE(required(cancelled->findChild<QLabel *>("sessionSubject"), QStringLiteral("the card's subject"), cancelled)
+                    ->font()
+                    .strikeOut());
     EXPECT_TRUE(console.contains("   -> Is Cancelled: true"));
 
     click(cancelled);

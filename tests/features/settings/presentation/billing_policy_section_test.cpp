@@ -60,8 +60,7 @@ protected:
             if (button->isVisible() && button->property("billingType").toString() == wireName)
                 return button;
         }
-        ADD_FAILURE() << qPrintable(wireName);
-        return nullptr;
+        throw MissingWidget(QStringLiteral("the billing type chip \"%1\"").arg(wireName), &window);
     }
 
     QString selectedType() const
@@ -75,13 +74,19 @@ protected:
 
     QDialog *warning() const { return qobject_cast<QDialog *>(shown("billingWarningDialog")); }
 
-    // Chooses `type` and answers the warning with the button `answer`.
+    // Chooses `type` and answers the warning with the button `answer`; a confirmed change is
+    // waited for until its message tells that it was stored.
     void changeType(const QString &type, const QString &answer)
     {
+        const qsizetype shownBefore = snackBarsShown().size();
         click(chip(type));
-        drive([this] { return warning() != nullptr; });
+        ASSERT_TRUE(drive([this] { return warning() != nullptr; }));
         click(answer);
-        drive([this] { return !centerProvider().isLoading() && warning() == nullptr; });
+        const bool confirmed = answer != u"billingWarningCancel";
+        ASSERT_TRUE(drive([&] {
+            return !centerProvider().isLoading() && warning() == nullptr
+                   && (!confirmed || snackBarsShown().size() > shownBefore);
+        }));
         settle();
     }
 
@@ -123,12 +128,14 @@ TEST_F(BillingPolicySectionTest, ATypeChangesOnlyAfterTheWarningIsConfirmed)
     EXPECT_TRUE(calls.isEmpty());
     EXPECT_EQ(selectedType(), "monthly");
 
+    const qsizetype shownBefore = snackBarsShown().size();
     click(chip("per_session"));
-    drive([this] { return warning() != nullptr; });
+    ASSERT_TRUE(drive([this] { return warning() != nullptr; }));
     EXPECT_EQ(find<QLabel>("billingWarningChangeText")->text(), "تغيير من \"شهري\" إلى \"بالحصة\"");
     click("billingWarningConfirm");
-    drive([this] { return !centerProvider().isLoading() && warning() == nullptr; });
-    settle();
+    ASSERT_TRUE(drive([&] {
+        return !centerProvider().isLoading() && warning() == nullptr && snackBarsShown().size() > shownBefore;
+    }));
     ASSERT_EQ(calls.size(), 1);
     EXPECT_EQ(calls[0]["p_billing_type"], "per_session");
     EXPECT_EQ(snackBarText(), "تم تغيير نظام الدفع إلى: بالحصة");
@@ -202,7 +209,11 @@ TEST_F(BillingPolicySectionTest, WithTheBackendGoneAChoiceLeavesTheOldValue)
     openBilling();
     fake.failRoute("", "/rest/v1/", 0);
     pick("graceSessionsChoice", "4 حصص");
-    drive([this] { return !centerProvider().isLoading(); });
+    // The change was tried and has ended.
+    ASSERT_TRUE(drive([this] {
+        return !fake.requestsTo("POST", "/rest/v1/rpc/update_center_billing_config").isEmpty()
+               && !centerProvider().isLoading();
+    }));
     settle();
     fake.clearRouteRules();
     EXPECT_EQ(choiceText("graceSessionsChoice"), "2 حصص");

@@ -4,6 +4,13 @@ namespace {
 
 using CoursePriceDialogTest = CoursePricesScreenTest;
 
+// The session price field, also while monthly billing hides it.
+QLineEdit *sessionPriceField(CoursePricesScreenTest &test)
+{
+    return required(test.window.findChild<QLineEdit *>("sessionPriceField"),
+                    "the session price field", &test.window);
+}
+
 QString labelOf(CoursePricesScreenTest &test, const QString &field)
 {
     QLabel *label = test.visible<QLabel>(field + "Label");
@@ -34,7 +41,7 @@ TEST_F(CoursePriceDialogTest, TheFieldsFollowTheCentresBillingType)
         EXPECT_EQ(labelOf(*this, "monthlyPriceField"), c.monthlyLabel);
         EXPECT_EQ(visible("sessionsPerMonthField") != nullptr, c.sessionsShown);
         EXPECT_EQ(visible("summarySessionLabel") != nullptr, c.sessionsShown);
-        priceDialog()->close();
+        openPriceDialog()->close();
         delete screen;
         settle();
     }
@@ -69,7 +76,7 @@ TEST_F(CoursePriceDialogTest, RefusesIncompletePricesWithoutSavingAnything)
         click("saveButton");
         EXPECT_EQ(snackBarText(), c.message);
         EXPECT_NE(priceDialog(), nullptr);
-        priceDialog()->close();
+        openPriceDialog()->close();
         delete screen;
         settle();
     }
@@ -126,7 +133,7 @@ TEST_F(CoursePriceDialogTest, AnEditedPriceOpensAsStoredAndSavesUnchangedUnderIt
     open();
     expandAll();
 
-    window.findChildren<QAbstractButton *>("editPriceButton").first()->click();
+    buttons("editPriceButton").first()->click();
     settle();
     ASSERT_NE(priceDialog(), nullptr);
     EXPECT_EQ(priceDialog()->windowTitle(), "تعديل السعر");
@@ -134,7 +141,7 @@ TEST_F(CoursePriceDialogTest, AnEditedPriceOpensAsStoredAndSavesUnchangedUnderIt
     EXPECT_EQ(find<QComboBox>("gradeField")->currentText(), firstSecondary);
     EXPECT_EQ(find<QLineEdit>("monthlyPriceField")->text(), "299.99");
     // Hidden under monthly billing, the session price is still the stored one, and saved as it is.
-    EXPECT_EQ(window.findChild<QLineEdit *>("sessionPriceField")->text(), "37.5");
+    EXPECT_EQ(sessionPriceField(*this)->text(), "37.5");
     save();
     const std::optional<QJsonObject> p1 = fake.table("course_prices").find("id", "p1");
     EXPECT_EQ((*p1)["session_price"].toDouble(), 37.5);
@@ -144,10 +151,10 @@ TEST_F(CoursePriceDialogTest, AnEditedPriceOpensAsStoredAndSavesUnchangedUnderIt
 
     // A grade the centre does not offer opens as every grade, and saves as the default price.
     expandAll();
-    window.findChildren<QAbstractButton *>("editPriceButton").last()->click();
+    buttons("editPriceButton").last()->click();
     settle();
     EXPECT_EQ(find<QComboBox>("gradeField")->currentText(), "كل المراحل");
-    EXPECT_EQ(window.findChild<QLineEdit *>("sessionPriceField")->text(), "45");
+    EXPECT_EQ(sessionPriceField(*this)->text(), "45");
     type("monthlyPriceField", "360");
     save();
     const std::optional<QJsonObject> saved = fake.table("course_prices").find("monthly_price", 360);
@@ -177,7 +184,7 @@ TEST_F(CoursePriceDialogTest, AFailedSaveKeepsTheDialogAndItsEntries)
     save();
     EXPECT_TRUE(snackBarText().startsWith("خطأ: Exception: فشل في حفظ السعر: ")) << qPrintable(snackBarText());
     ASSERT_NE(priceDialog(), nullptr);
-    EXPECT_FALSE(qobject_cast<CoursePriceDialog *>(priceDialog())->isSaving());
+    EXPECT_FALSE(openPriceDialog()->isSaving());
 }
 
 TEST_F(CoursePriceDialogTest, TheImpactAnalysisAsksOnlyAboutAChangedMonthlyPrice)
@@ -190,7 +197,7 @@ TEST_F(CoursePriceDialogTest, TheImpactAnalysisAsksOnlyAboutAChangedMonthlyPrice
     openAddDialog();
     click("impactButton");
     EXPECT_EQ(snackBarText(), "يرجى اختيار المادة وتحديد السعر");
-    priceDialog()->close();
+    openPriceDialog()->close();
 
     expandAll();
     find<QAbstractButton>("editPriceButton")->click();
@@ -254,13 +261,13 @@ TEST_F(CoursePriceDialogTest, TheImpactResultShowsTheInvoicesTheRevenueAndTheStu
             EXPECT_TRUE(difference->styleSheet().contains(ToneColors::of(c.tone).deep.name()));
         }
         QStringList chips;
-        for (QLabel *chip : visible("priceImpactDialog")->findChildren<QLabel *>("sampleStudentChip"))
+        for (QLabel *chip : find("priceImpactDialog")->findChildren<QLabel *>("sampleStudentChip"))
             chips << chip->text();
         EXPECT_EQ(chips, c.students);
         click("understoodButton");
         EXPECT_EQ(visible("priceImpactDialog"), nullptr);
         ASSERT_NE(priceDialog(), nullptr) << "the price dialog stays under the result";
-        priceDialog()->close();
+        openPriceDialog()->close();
         settle();
     }
 }
@@ -273,14 +280,14 @@ TEST_F(CoursePriceDialogTest, ARemovalAsksFirstAndAFailedOneKeepsTheQuestion)
     open();
     expandAll();
 
-    window.findChildren<QAbstractButton *>("deletePriceButton").last()->click();
+    buttons("deletePriceButton").last()->click();
     settle();
     EXPECT_EQ(find<QLabel>("removalQuestion")->text(), "هل تريد حذف سعر \"Math - الصف الأول الثانوي\"؟");
     click("cancelRemovalButton");
     EXPECT_EQ(visible("priceRemovalDialog"), nullptr);
     EXPECT_EQ(activePrices().size(), 2);
 
-    window.findChildren<QAbstractButton *>("deletePriceButton").last()->click();
+    buttons("deletePriceButton").last()->click();
     settle();
     fake.failRoute("PATCH", "/rest/v1/course_prices", 500, QJsonObject{{"message", "boom"}}, 1);
     click("confirmRemovalButton");
@@ -289,7 +296,7 @@ TEST_F(CoursePriceDialogTest, ARemovalAsksFirstAndAFailedOneKeepsTheQuestion)
 
     click("confirmRemovalButton");
     drive([this] { return snackBarText() == "تم الحذف"; });
-    drive([this] { return !screen->state().loading; });
+    waitUntilDrawn();
     EXPECT_EQ(visible("priceRemovalDialog"), nullptr);
     EXPECT_EQ(fake.table("course_prices").find("id", "p1")->value("is_active"), false);
     EXPECT_EQ(texts("subjectNameLabel"), QStringList{"Physics"});
@@ -301,14 +308,14 @@ TEST_F(CoursePriceDialogTest, OpenedForASubjectTheAddDialogFollowsEveryLoadAfter
     addBackendCourse("s2", "Physics");
     resolveCentre();
     show(new CoursePricesScreen(prices, subjects, center, QStringLiteral("Physics"), true));
-    drive([this] { return !screen->state().loading; });
+    waitUntilDrawn();
     // The load ended during the last 20 ms step: the dialog is due 480 to 500 ms from now.
     clock->advance(470);
     settle();
     EXPECT_EQ(priceDialog(), nullptr);
     clock->advance(40);
-    settle();
-    ASSERT_NE(priceDialog(), nullptr);
+    // Due by now: it shows once the event loop has run, with the clock standing still.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return priceDialog() != nullptr; }, 5'000));
     EXPECT_EQ(find<QComboBox>("subjectField")->currentText(), "Physics");
 
     type("sessionPriceField", "70");
@@ -318,19 +325,19 @@ TEST_F(CoursePriceDialogTest, OpenedForASubjectTheAddDialogFollowsEveryLoadAfter
     EXPECT_EQ(find<QComboBox>("subjectField")->currentText(), "Physics");
     // A load while the dialog is open does not stack a second one on it.
     click("refreshButton");
-    drive([this] { return !screen->state().loading; });
+    waitUntilDrawn();
     clock->advance(1000);
     settle();
     int open = 0;
     for (QWidget *top : QApplication::topLevelWidgets())
         open += top->isVisible() && top->objectName() == "priceDialog";
     EXPECT_EQ(open, 1);
-    priceDialog()->close();
+    openPriceDialog()->close();
 
     // The add button itself opens without a subject.
     click("addPriceButton");
     EXPECT_EQ(find<QComboBox>("subjectField")->currentIndex(), -1);
-    priceDialog()->close();
+    openPriceDialog()->close();
     delete screen;
     settle();
 

@@ -86,7 +86,7 @@ TEST_F(CoursePricesRenderTest, ThePriceListAndThePriceDialogInBothDirectionsAndT
         expectNothingClipped(&window);
         save(&window, QStringLiteral("course_prices_%1").arg(QString::fromLatin1(look.suffix)));
 
-        window.findChildren<QAbstractButton *>("editPriceButton").first()->click();
+        buttons("editPriceButton").first()->click();
         settle();
         QDialog *dialog = priceDialog();
         ASSERT_NE(dialog, nullptr);
@@ -114,7 +114,7 @@ TEST_F(CoursePricesRenderTest, TheImpactResultAndTheEmptyList)
     type("monthlyPriceField", "350");
     click("impactButton");
     drive([this] { return visible("priceImpactDialog") != nullptr; });
-    QWidget *result = visible("priceImpactDialog");
+    QWidget *result = find("priceImpactDialog");
     expectNothingClipped(result);
     save(result, QStringLiteral("price_impact_ar_light"));
 }

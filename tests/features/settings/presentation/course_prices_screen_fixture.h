@@ -24,6 +24,7 @@
 #include "core/theme/tone_colors.h"
 #include "features/subjects/data/subjects_repository.h"
 #include "shared/widgets/snack_bar.h"
+#include "support/missing_widget.h"
 #include "support/virtual_time.h"
 
 // The grade most of the price tests use.
@@ -72,9 +73,18 @@ public:
                              int width = 1200, int height = 860)
     {
         show(new CoursePricesScreen(prices, subjects, center, std::move(preselected), autoOpen), width, height);
-        drive([this] { return !screen->state().loading; });
+        waitUntilDrawn();
         return screen;
     }
+
+    // The load has ended and the screen shows its outcome: the list, the empty state or the error.
+    bool drawn() const
+    {
+        return !screen->state().loading
+               && (visible("pricesScroll") || visible("pricesEmptyState") || visible("pricesErrorView"));
+    }
+    // A load starts at once when asked for (and hides what was shown), so this waits for its end.
+    void waitUntilDrawn() { ASSERT_TRUE(drive([this] { return drawn(); })); }
 
     // Shows `shown` alone in the window.
     void show(CoursePricesScreen *shown, int width = 1200, int height = 860)
@@ -113,10 +123,20 @@ public:
         return nullptr;
     }
 
+    // The visible widget of that name; stops the test when there is none.
     template<typename T = QWidget> T *find(const QString &name) const
     {
-        T *found = visible<T>(name);
-        EXPECT_NE(found, nullptr) << qPrintable(name);
+        return required(visible<T>(name),
+                        QStringLiteral("%1 \"%2\"").arg(QLatin1String(T::staticMetaObject.className()), name));
+    }
+
+    // The buttons of that name in the window, in the order they were made; stops the test when
+    // there is none.
+    QList<QAbstractButton *> buttons(const QString &name) const
+    {
+        const QList<QAbstractButton *> found = window.findChildren<QAbstractButton *>(name);
+        if (found.isEmpty())
+            throw MissingWidget(QStringLiteral("a button \"%1\"").arg(name), &window);
         return found;
     }
 
@@ -132,16 +152,13 @@ public:
 
     void click(const QString &button)
     {
-        if (auto *target = find<QAbstractButton>(button))
-            QTest::mouseClick(target, Qt::LeftButton);
+        QTest::mouseClick(find<QAbstractButton>(button), Qt::LeftButton);
         settle();
     }
 
     void type(const QString &field, const QString &text)
     {
         QLineEdit *input = find<QLineEdit>(field);
-        if (!input)
-            return;
         input->setFocus();
         input->selectAll();
         QTest::keyClick(input, Qt::Key_Delete);
@@ -158,7 +175,6 @@ public:
     void choose(const QString &comboName, const QString &item)
     {
         QComboBox *combo = find<QComboBox>(comboName);
-        ASSERT_NE(combo, nullptr);
         const int index = combo->findText(item);
         ASSERT_GE(index, 0) << qPrintable(item);
         combo->setCurrentIndex(index);
@@ -172,24 +188,30 @@ public:
 
     // The open price dialog; none when it is closed.
     QDialog *priceDialog() const { return visible<QDialog>("priceDialog"); }
+    // The open price dialog; stops the test when it is closed.
+    CoursePriceDialog *openPriceDialog() const
+    {
+        return required(qobject_cast<CoursePriceDialog *>(priceDialog()), QStringLiteral("the price dialog"));
+    }
 
     // Opens the add dialog and waits for it.
     QDialog *openAddDialog()
     {
         click("addPriceButton");
-        EXPECT_NE(priceDialog(), nullptr);
-        return priceDialog();
+        drive([this] { return priceDialog() != nullptr; });
+        return openPriceDialog();
     }
 
-    // Saves the open dialog and lets the answer and the reload arrive.
+    // Saves the open dialog and waits for the outcome: a refusal leaves the dialog open with its
+    // message; a save closes it and the list is drawn again from the reload.
     void save()
     {
         click("saveButton");
-        drive([this] {
-            auto *dialog = qobject_cast<CoursePriceDialog *>(priceDialog());
-            return !dialog || !dialog->isSaving();
-        });
-        drive([this] { return !screen->state().loading; });
+        ASSERT_TRUE(drive([this] {
+            if (auto *dialog = qobject_cast<CoursePriceDialog *>(priceDialog()))
+                return !dialog->isSaving() && !screen->state().saving;
+            return drawn();
+        }));
     }
 
     // Opens every subject's card.

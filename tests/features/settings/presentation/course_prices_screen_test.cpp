@@ -37,11 +37,11 @@ TEST_F(CoursePricesListTest, OpenCardsStayOpenAcrossAReload)
     addPrice("p1", "Math");
     addPrice("p2", "Physics");
     open();
-    QTest::mouseClick(window.findChildren<QAbstractButton *>("subjectHeader").last(), Qt::LeftButton);
+    QTest::mouseClick(buttons("subjectHeader").last(), Qt::LeftButton);
     EXPECT_EQ(texts("sessionPriceLabel").size(), 1);
 
     click("refreshButton");
-    drive([this] { return !screen->state().loading; });
+    waitUntilDrawn();
     EXPECT_EQ(texts("sessionPriceLabel").size(), 1);
 }
 
@@ -67,7 +67,7 @@ TEST_F(CoursePricesListTest, AFailedLoadShowsItsReasonAndARetryThatShowsTheList)
 
     resolveCentre();
     click("retryButton");
-    drive([this] { return !screen->state().loading; });
+    waitUntilDrawn();
     EXPECT_EQ(visible("pricesErrorView"), nullptr);
     EXPECT_EQ(texts("subjectNameLabel"), QStringList{"Math"});
 }
@@ -92,7 +92,7 @@ TEST_F(CoursePricesListTest, ATeacherReadsThePricesWithoutAnyWriteControl)
     fake.table("course_prices").clear();
     clock->advance(301'000);
     click("refreshButton");
-    drive([this] { return !screen->state().loading; });
+    waitUntilDrawn();
     ASSERT_NE(visible("pricesEmptyState"), nullptr);
     EXPECT_EQ(visible("addFirstPriceButton"), nullptr);
 }

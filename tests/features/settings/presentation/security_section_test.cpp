@@ -154,8 +154,10 @@ TEST_F(SecuritySectionTest, ThePasswordFormChecksBothRulesOnTheTextsAsTypedAndSe
         settle();
         const bool accepted = c.passwordError.isEmpty() && c.confirmationError.isEmpty();
         if (accepted) {
+            drive([&] {
+                return shown("changePasswordDialog") == nullptr && snackBarText() == u"تم تغيير كلمة المرور بنجاح";
+            });
             EXPECT_EQ(shown("changePasswordDialog"), nullptr);
-            drive([&] { return snackBarText() == u"تم تغيير كلمة المرور بنجاح"; });
             EXPECT_TRUE(fake.checkPassword(kEmail, c.password));
             EXPECT_EQ(snackBarKind(), SnackBarKind::success);
             EXPECT_TRUE(signedIn()) << "the user stays signed in";

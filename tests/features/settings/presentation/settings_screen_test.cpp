@@ -69,11 +69,18 @@ protected:
     void openSettings(int width = 1280)
     {
         open(settingsRoute, width);
-        drive([this] { return shown("settingsScreen") && settingsScreen()->findChild<QObject *>("sectionTitle"); });
+        drive([this] {
+            SettingsScreen *screen = shownSettingsScreen();
+            return screen && screen->findChild<QObject *>("sectionTitle");
+        });
         settle();
     }
 
-    SettingsScreen *settingsScreen() const { return qobject_cast<SettingsScreen *>(shown("settingsScreen")); }
+    SettingsScreen *shownSettingsScreen() const { return qobject_cast<SettingsScreen *>(shown("settingsScreen")); }
+    SettingsScreen *settingsScreen() const
+    {
+        return required(shownSettingsScreen(), QStringLiteral("the settings screen"));
+    }
 
     // The sidebar top to bottom: group headers in brackets, then the entries' titles.
     QStringList sidebar() const
@@ -87,7 +94,9 @@ protected:
             if (auto *item = qobject_cast<SettingsSidebarItem *>(widget))
                 rows << item->text();
             else if (widget->objectName() == u"sidebarGroupHeader")
-                rows << u'[' + qobject_cast<QLabel *>(widget)->text() + u']';
+                rows << u'[' + required(qobject_cast<QLabel *>(widget),
+                                        "a group header's label", widget)->text()
+                            + u']';
         }
         return rows;
     }
@@ -103,14 +112,15 @@ protected:
 
     void select(const QString &title)
     {
-        for (auto *item : find<QWidget>("settingsSidebar")->findChildren<SettingsSidebarItem *>()) {
+        auto *sidebar = find<QWidget>("settingsSidebar");
+        for (auto *item : sidebar->findChildren<SettingsSidebarItem *>()) {
             if (!item->isHidden() && item->text() == title) {
                 click(item);
                 settle();
                 return;
             }
         }
-        ADD_FAILURE() << qPrintable(title);
+        throw MissingWidget(QStringLiteral("the sidebar entry \"%1\"").arg(title), sidebar);
     }
 
     QString fieldText(const QString &name) const { return find<QLineEdit>(name)->text(); }
@@ -134,11 +144,14 @@ protected:
         settle();
     }
 
+    // Saves and waits until the save has ended and told how it went.
     void saveAndWait()
     {
+        const qsizetype before = snackBarsShown().size();
         click("saveChangesButton");
-        drive([this] { return !settingsScreen()->cubit().state().isLoading; });
-        settle();
+        ASSERT_TRUE(drive([&] {
+            return snackBarsShown().size() > before && !settingsScreen()->cubit().state().isLoading;
+        }));
     }
 };
 
@@ -227,9 +240,7 @@ TEST_F(SettingsScreenTest, WhileASaveRunsTheScreenTakesNoClicks)
     auto gate = fake.holdRoute("PATCH", "/rest/v1/centers");
     click("saveChangesButton");
     drive([&] { return gate->waiting() == 1; });
-    settle();
-
-    ASSERT_NE(shown("settingsBusyOverlay"), nullptr);
+    ASSERT_TRUE(drive([this] { return shown("settingsBusyOverlay") != nullptr; }));
     EXPECT_EQ(find<QLabel>("busyText")->text(), "جاري المعالجة... يرجى الانتظار");
     for (auto *item : find<QWidget>("settingsSidebar")->findChildren<SettingsSidebarItem *>()) {
         if (item->text() == u"الأمان")
@@ -238,9 +249,9 @@ TEST_F(SettingsScreenTest, WhileASaveRunsTheScreenTakesNoClicks)
     EXPECT_EQ(selected(), centreName);
 
     gate->release();
-    drive([this] { return !settingsScreen()->cubit().state().isLoading; });
-    settle();
-    EXPECT_EQ(shown("settingsBusyOverlay"), nullptr);
+    ASSERT_TRUE(drive([this] {
+        return !settingsScreen()->cubit().state().isLoading && shown("settingsBusyOverlay") == nullptr;
+    }));
     select("الأمان");
     EXPECT_EQ(selected(), "الأمان");
 }
@@ -314,7 +325,7 @@ TEST_F(SettingsScreenTest, TheGuideOpensThePriceListAndGoingBackShowsTheGuideAga
     EXPECT_EQ(shown("priceDialog"), nullptr);
 
     router->pop();
-    drive([this] { return router->location() == settingsRoute; });
+    ASSERT_TRUE(drive([this] { return router->location() == settingsRoute && shown("settingsScreen"); }));
     settle();
     EXPECT_EQ(selected(), "جدول الأسعار");
     EXPECT_NE(shown("priceGuideSection"), nullptr);
@@ -365,7 +376,8 @@ TEST_F(SettingsScreenTest, OpenedBeforeTheCentreIsKnownTheFieldsStayEmpty)
         ASSERT_NE(field, nullptr) << name;
         EXPECT_EQ(field->text(), QString()) << name;
     }
-    EXPECT_FALSE(early.findChild<QWidget *>("saveChangesButton")->isVisible());
+    EXPECT_FALSE(required(early.findChild<QWidget *>("saveChangesButton"),
+                          "the save button", &early)->isVisible());
 }
 
 TEST_F(SettingsScreenTest, ASaveTellsHowItWent)
@@ -402,16 +414,22 @@ TEST_F(SettingsScreenTest, TheLastStageCannotBeSwitchedOffAndAnotherStageCanTake
     signInToCentreWith({{"primary_stage_enabled", false}, {"prep_stage_enabled", false}, {"secondary_stage_enabled", true}});
     openSettings();
     click("secondaryStageSwitch");
-    settle();
+    ASSERT_TRUE(drive([this] { return !snackBarText().isEmpty(); }));
     EXPECT_EQ(snackBarText(), "يجب تفعيل مرحلة واحدة على الأقل");
     EXPECT_TRUE(centreUpdates().isEmpty());
     EXPECT_TRUE(find<QCheckBox>("secondaryStageSwitch")->isChecked());
 
+    // Each switch waits for the backend's answer, which a message tells.
+    qsizetype shownBefore = snackBarsShown().size();
     click("primaryStageSwitch");
-    drive([this] { return find<QCheckBox>("primaryStageSwitch")->isChecked(); });
+    ASSERT_TRUE(drive([&] {
+        return snackBarsShown().size() > shownBefore && find<QCheckBox>("primaryStageSwitch")->isChecked();
+    }));
+    shownBefore = snackBarsShown().size();
     click("secondaryStageSwitch");
-    drive([this] { return !find<QCheckBox>("secondaryStageSwitch")->isChecked(); });
-    settle();
+    ASSERT_TRUE(drive([&] {
+        return snackBarsShown().size() > shownBefore && !find<QCheckBox>("secondaryStageSwitch")->isChecked();
+    }));
     EXPECT_EQ(snackBarText(), "✅ تم تحديث المراحل التعليمية");
     const QStringList grades = centerProvider().availableGrades();
     EXPECT_EQ(grades.size(), 6);

@@ -46,7 +46,9 @@ TEST_F(StaffAccessCardTest, ShowsTheAccessOnceAndCopiesExactlyTheTwoLines)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "رقم الدخول: +20 100-123 4567\nكلمة المرور: k7Q2xz");
     // The card is a window of its own over the screen: the notice shows on it.
     drive([this] { return SnackBar::current(find<QWidget>("staffAccessCard")) != nullptr; });
-    EXPECT_EQ(SnackBar::current(find<QWidget>("staffAccessCard"))->text(), "تم نسخ البيانات");
+    EXPECT_EQ(required(SnackBar::current(find<QWidget>("staffAccessCard")),
+                       "a message on the access card")->text(),
+              "تم نسخ البيانات");
     EXPECT_TRUE(shown("staffAccessCard"));
 }
 

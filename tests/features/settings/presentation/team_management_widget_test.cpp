@@ -58,8 +58,16 @@ protected:
             if (item->text() == u"إدارة الفريق")
                 click(item);
         }
-        drive([this] { return shown("teamManagementSection") != nullptr && !shown("teamLoading"); });
+        ASSERT_TRUE(drive([this] { return shown("teamManagementSection") != nullptr && listDrawn(); }));
         settle();
+    }
+
+    // The members' cards, or the empty state, are shown.
+    bool listDrawn() const { return !shown("teamLoading") && (!cards().isEmpty() || shown("teamEmptyState")); }
+
+    static QLabel *label(QWidget *in, const char *name)
+    {
+        return required(in->findChild<QLabel *>(name), QStringLiteral("QLabel \"%1\"").arg(name), in);
     }
 
     QList<QWidget *> cards() const
@@ -76,14 +84,14 @@ protected:
     {
         QStringList shownNames;
         for (auto *card : cards())
-            shownNames.append(card->findChild<QLabel *>("memberName")->text());
+            shownNames.append(label(card, "memberName")->text());
         return shownNames;
     }
 
     QWidget *cardOrNone(const QString &name) const
     {
         for (auto *card : cards()) {
-            if (card->findChild<QLabel *>("memberName")->text() == name)
+            if (label(card, "memberName")->text() == name)
                 return card;
         }
         return nullptr;
@@ -91,9 +99,7 @@ protected:
 
     QWidget *card(const QString &name) const
     {
-        QWidget *found = cardOrNone(name);
-        EXPECT_NE(found, nullptr) << qPrintable(name);
-        return found;
+        return required(cardOrNone(name), QStringLiteral("the card of \"%1\"").arg(name), &window);
     }
 
     // What the section sends: sign-ups and the users table, by either way of writing it.
@@ -103,7 +109,17 @@ protected:
              + fake.requestsTo("", "/rest/v1/rpc/admin_upsert_user");
     }
 
+    // The member's role selector; none on a read-only row.
     QComboBox *selector(const QString &name) const { return card(name)->findChild<QComboBox *>("memberRoleSelector"); }
+    QComboBox *roleSelector(const QString &name) const
+    {
+        return required(selector(name), QStringLiteral("the role selector of \"%1\"").arg(name), card(name));
+    }
+    QToolButton *deleteButton(const QString &name) const
+    {
+        return required(card(name)->findChild<QToolButton *>("memberDelete"),
+                        QStringLiteral("the delete button of \"%1\"").arg(name), card(name));
+    }
 
     // Opens the member's selector and picks `roleName` in its list, as a user would.
     void chooseRole(const QString &name, const QString &roleName)
@@ -171,11 +187,11 @@ TEST_F(TeamManagementTest, ListsTheCentresStaffButTheUserAndStudentsWithTheirRol
     openTeam();
 
     EXPECT_EQ(names(), (QStringList{"بدون اسم", "Omar", "Other Owner", "Mona"}));
-    EXPECT_EQ(selector("Mona")->currentText(), "استقبال");
+    EXPECT_EQ(roleSelector("Mona")->currentText(), "استقبال");
     // The owner's row is read-only: no selector, no delete.
     EXPECT_EQ(selector("Other Owner"), nullptr);
     EXPECT_EQ(card("Other Owner")->findChild<QToolButton *>("memberDelete"), nullptr);
-    EXPECT_EQ(card("Other Owner")->findChild<QLabel *>("memberRoleReadOnly")->text(), "owner");
+    EXPECT_EQ(label(card("Other Owner"), "memberRoleReadOnly")->text(), "owner");
     EXPECT_EQ(chips("بدون اسم"), 7);
     EXPECT_EQ(chips("Omar"), 3);
     EXPECT_EQ(card("Mona")->findChild<QLabel *>("memberInactiveBadge"), nullptr);
@@ -197,7 +213,7 @@ TEST_F(TeamManagementTest, ARoleChangeWritesOnceAndChangesTheRowInPlace)
     ASSERT_EQ(userWrites().size(), 1);
     EXPECT_EQ(userWrites()[0].json().toObject(), (QJsonObject{{"role", "accountant"}}));
     EXPECT_EQ(fake.table("users").find("id", "u-ali")->value("role").toString(), "accountant");
-    EXPECT_EQ(selector("Ali")->currentText(), "محاسب");
+    EXPECT_EQ(roleSelector("Ali")->currentText(), "محاسب");
     EXPECT_EQ(chips("Ali"), 3);
     EXPECT_TRUE(fake.requestsTo("GET", "/rest/v1/users").isEmpty()) << "no reload after a role change";
 
@@ -206,7 +222,7 @@ TEST_F(TeamManagementTest, ARoleChangeWritesOnceAndChangesTheRowInPlace)
     drive([this] { return snackBarText().startsWith(u"فشل تغيير الدور: "); });
     EXPECT_TRUE(snackBarText().contains("boom"));
     EXPECT_EQ(snackBarKind(), SnackBarKind::failure);
-    EXPECT_EQ(selector("Ali")->currentText(), "محاسب");
+    EXPECT_EQ(roleSelector("Ali")->currentText(), "محاسب");
 }
 
 TEST_F(TeamManagementTest, DeactivationAsksThenKeepsTheMemberWithABadge)
@@ -215,7 +231,7 @@ TEST_F(TeamManagementTest, DeactivationAsksThenKeepsTheMemberWithABadge)
     addMember("u-ali", "Ali", "0100", "teacher", "2026-01-01T10:00:00Z");
     openTeam();
 
-    click(card("Ali")->findChild<QToolButton *>("memberDelete"));
+    click(deleteButton("Ali"));
     drive([this] { return shown("deleteMemberDialog") != nullptr; });
     EXPECT_EQ(find<QLabel>("deleteMemberQuestion")->text(), "هل أنت متأكد من حذف \"Ali\"؟");
     click("deleteMemberConfirm");
@@ -223,7 +239,7 @@ TEST_F(TeamManagementTest, DeactivationAsksThenKeepsTheMemberWithABadge)
     ASSERT_EQ(userWrites().size(), 1);
     EXPECT_EQ(userWrites()[0].json().toObject(), (QJsonObject{{"is_active", false}}));
     drive([this] { return cardOrNone("Ali") && cardOrNone("Ali")->findChild<QLabel *>("memberInactiveBadge"); });
-    EXPECT_EQ(card("Ali")->findChild<QLabel *>("memberInactiveBadge")->text(), "غير نشط");
+    EXPECT_EQ(label(card("Ali"), "memberInactiveBadge")->text(), "غير نشط");
 }
 
 TEST_F(TeamManagementTest, WithoutAManagerNothingIsWrittenAndWithoutACentreTheListIsEmpty)
@@ -235,11 +251,11 @@ TEST_F(TeamManagementTest, WithoutAManagerNothingIsWrittenAndWithoutACentreTheLi
     section.setParent(&window);
     section.resize(900, 600);
     section.show();
-    drive([&] { return !section.cubit().state().isLoading; });
+    ASSERT_TRUE(drive([&] { return !section.cubit().state().isLoading && cardOrNone("Ali") != nullptr; }));
     settle();
     fake.clearRequests();
     chooseRole("Ali", "محاسب");
-    click(card("Ali")->findChild<QToolButton *>("memberDelete"));
+    click(deleteButton("Ali"));
     drive([this] { return shown("deleteMemberDialog") != nullptr; });
     click("deleteMemberConfirm");
     settle(500);
@@ -314,8 +330,7 @@ TEST_F(TeamManagementTest, PhonesAreCheckedAndTheLoginIsMadeOfTheirDigits)
     EXPECT_EQ(find<QLabel>("staffAccessRole")->text(), "محاسب");
     EXPECT_EQ(find<QLabel>("staffAccessPhone")->text(), "+20 100-123 4567");
     click("staffAccessDone");
-    settle();
-    EXPECT_TRUE(names().contains("Samir"));
+    EXPECT_TRUE(drive([this] { return names().contains("Samir"); })) << qPrintable(names().join(", "));
     EXPECT_FALSE(shown("addMemberDialog"));
 }
 
@@ -337,7 +352,9 @@ TEST_F(TeamManagementTest, ANewAccountLeavesTheSignedInSessionAloneAndItsPasswor
 
     click("staffAccessCopy");
     drive([this] { return SnackBar::current(find<QWidget>("staffAccessCard")) != nullptr; });
-    EXPECT_EQ(SnackBar::current(find<QWidget>("staffAccessCard"))->text(), "تم نسخ البيانات");
+    EXPECT_EQ(required(SnackBar::current(find<QWidget>("staffAccessCard")),
+                       "a message on the access card")->text(),
+              "تم نسخ البيانات");
     EXPECT_EQ(QGuiApplication::clipboard()->text(),
               QStringLiteral("رقم الدخول: 01001234567\nكلمة المرور: ") + password);
     EXPECT_TRUE(console.contains("👥 [Team] Creating member: " + loginOf("01001234567") + " with role: reception"));
@@ -476,7 +493,7 @@ TEST_F(TeamManagementTest, RendersTheListWithItsBadgesAndReadOnlyRows)
     fake.table("users").update("id", "u-ali", QJsonObject{{"is_active", false}});
     openTeam();
     renderAll("settings", "team_list", [this]() -> QWidget * {
-        drive([this] { return shown("teamManagementSection") != nullptr && !shown("teamLoading"); });
+        drive([this] { return shown("teamManagementSection") != nullptr && cards().size() == 3; });
         return nullptr;
     });
 }

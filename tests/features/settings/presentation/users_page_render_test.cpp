@@ -37,7 +37,7 @@ protected:
         open("/settings/users", width, 900);
         drive([&] {
             auto *page = qobject_cast<UsersPage *>(shown("usersPage"));
-            return page && !page->state().loading;
+            return page && !page->state().loading && (shown("usersEmpty") || shown("usersList"));
         });
         return nullptr;
     }

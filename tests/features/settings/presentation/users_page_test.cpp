@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QRegularExpression>
 
 #include "core/routing/app_router.h"
 #include "shared/widgets/elided_label.h"
@@ -40,12 +41,35 @@ protected:
     void openPage()
     {
         open("/settings/users", 1280, 860);
-        ASSERT_TRUE(drive([&] { return page() && !page()->state().loading; }));
+        ASSERT_TRUE(drive([&] { return page() && !page()->state().loading && listDrawn(); }));
         settle();
     }
 
+    // The page shows its cards, its empty state or its error.
+    bool listDrawn() const
+    {
+        if (shown("usersEmpty") || shown("usersError"))
+            return true;
+        for (QWidget *card : window.findChildren<QWidget *>(QRegularExpression("^staffUserCard_"))) {
+            if (card->isVisible())
+                return true;
+        }
+        return false;
+    }
+
     UsersPage *page() const { return qobject_cast<UsersPage *>(shown("usersPage")); }
+    UsersPage *usersPage() const { return required(page(), QStringLiteral("the users page")); }
+    // The account's card, or nullptr while none is shown.
     QWidget *card(const QString &id) const { return shown("staffUserCard_" + id); }
+    QWidget *userCard(const QString &id) const
+    {
+        return required(card(id), QStringLiteral("the card of user %1").arg(id));
+    }
+    template<typename T = QLabel>
+    static T *part(QWidget *card, const char *name)
+    {
+        return required(card->findChild<T *>(name), QStringLiteral("\"%1\" on the card").arg(name), card);
+    }
     QDialog *dialog() const { return qobject_cast<QDialog *>(shown("addUserDialog")); }
     int userReads() const { return int(fake.requestsTo("GET", "/rest/v1/users").size()); }
     int creations() const { return int(fake.requestsTo("POST", "/rest/v1/rpc/create_staff_user").size()); }
@@ -103,16 +127,16 @@ TEST_F(UsersPageTest, EachCardShowsWhatItsAccountHasAndTheRoleOnItsChip)
         SCOPED_TRACE(c.id);
         QWidget *shownCard = card(c.id);
         ASSERT_NE(shownCard, nullptr);
-        EXPECT_EQ(shownCard->findChild<QLabel *>("staffUserAvatar")->text(), c.avatar);
+        EXPECT_EQ(part(shownCard, "staffUserAvatar")->text(), c.avatar);
         EXPECT_EQ(shownCard->findChild<QWidget *>("staffUserEmail") != nullptr, c.email);
         EXPECT_EQ(shownCard->findChild<QWidget *>("staffUserPhone") != nullptr, c.phone);
-        QLabel *chip = shownCard->findChild<QLabel *>("staffUserRole");
+        QLabel *chip = part(shownCard, "staffUserRole");
         EXPECT_EQ(chip->text(), c.chip);
         EXPECT_EQ(chip->property("highlighted").toBool(), c.highlighted);
     }
-    EXPECT_EQ(card("u-super")->findChild<ElidedLabel *>("staffUserEmailText")->fullText(), "sara@x.test");
+    EXPECT_EQ(part<ElidedLabel>(userCard("u-super"), "staffUserEmailText")->fullText(), "sara@x.test");
     // Newest first.
-    EXPECT_LT(card("u-staff")->y(), card("u-super")->y());
+    EXPECT_LT(userCard("u-staff")->y(), userCard("u-super")->y());
 }
 
 TEST_F(UsersPageTest, AnEmptyOrBlankNameOrPhoneIsRequiredAndNothingIsSent)
@@ -169,9 +193,9 @@ TEST_F(UsersPageTest, OfflineTheDialogClosesAndTheRefusalShowsInRedWithTheListUn
     ASSERT_TRUE(drive([&] { return dialog() == nullptr; }));
     ASSERT_TRUE(drive([&] { return snackBarKind() == SnackBarKind::failure; }));
     EXPECT_EQ(snackBarText(), "فشل إضافة المستخدم: Exception: Adding users is only available online");
-    EXPECT_FALSE(page()->state().loading);
+    EXPECT_FALSE(usersPage()->state().loading);
     EXPECT_NE(card("u1"), nullptr);
-    EXPECT_EQ(page()->state().users.size(), 1);
+    EXPECT_EQ(usersPage()->state().users.size(), 1);
     EXPECT_EQ(creations(), 0);
 }
 
@@ -200,7 +224,7 @@ TEST_F(UsersPageTest, ANewAccountIsAnnouncedAndTheRefreshedListShowsIt)
     EXPECT_EQ(created.first().value("p_phone"), "01000000011");
     EXPECT_EQ(created.first().value("p_role"), "center_admin");
     EXPECT_EQ(created.first().value("p_password").toString().size(), 6);
-    EXPECT_LT(card("new-1")->y(), card("u1")->y());
+    EXPECT_LT(userCard("new-1")->y(), userCard("u1")->y());
 }
 
 TEST_F(UsersPageTest, AFailedLoadShowsTheErrorAndRetryLoadsAgain)

@@ -45,7 +45,7 @@ protected:
     }
 
     StudentsScreen *screen() const { return find<StudentsScreen>(QStringLiteral("studentsScreen")); }
-    StudentsBloc &bloc() const { return *screen()->bloc(); }
+    StudentsBloc &bloc() const { return *required(screen()->bloc(), QStringLiteral("the roster's state holder")); }
     QScrollArea *page() const { return find<QScrollArea>(QStringLiteral("studentsPage")); }
     QScrollArea *strip() const { return find<QScrollArea>(QStringLiteral("studentsStrip")); }
 
@@ -90,7 +90,18 @@ protected:
     QAbstractButton *actionOf(const QString &studentId, const char *action) const
     {
         StudentRow *r = row(studentId);
-        return r ? r->findChild<QAbstractButton *>(QString::fromLatin1(action)) : nullptr;
+        return required(r->findChild<QAbstractButton *>(QString::fromLatin1(action)),
+                        QStringLiteral("the row's \"%1\"").arg(QLatin1String(action)), r);
+    }
+
+    // The child of that type and name (the first of the type when the name is empty).
+    template<typename T>
+    // The first child of that type and name (of any name when none is given) inside `in`.
+    static T *child(QWidget *in, const char *name = nullptr)
+    {
+        return required(in->findChild<T *>(name ? QString::fromLatin1(name) : QString()),
+                        QStringLiteral("%1 \"%2\"").arg(QLatin1String(T::staticMetaObject.className()), QLatin1String(name)),
+                        in);
     }
 
     QList<QJsonObject> rosterCalls;

@@ -33,15 +33,17 @@ TEST_F(StudentsScreenTest, WithoutACentreShowsOnlyItsNoteAndBuildsTheRosterOnceT
     StudentsScreen standalone(studentsRepository(), centerProvider());
     standalone.resize(1000, 700);
     standalone.show();
-    settle();
-    EXPECT_TRUE(standalone.findChild<QLabel *>("noCentreText")->isVisible());
-    EXPECT_EQ(standalone.findChild<QLabel *>("noCentreText")->text(), QStringLiteral("لم يتم العثور على بيانات الحساب"));
+    ASSERT_TRUE(drive([&] {
+        auto *notice = standalone.findChild<QLabel *>("noCentreText");
+        return notice && notice->isVisible();
+    }));
+    EXPECT_EQ(child<QLabel>(&standalone, "noCentreText")->text(), QStringLiteral("لم يتم العثور على بيانات الحساب"));
     EXPECT_EQ(standalone.bloc(), nullptr);
 
     addStudents(3);
     signInToCentre(centerId);
     ASSERT_TRUE(drive([&] { return standalone.view() && standalone.bloc()->state().status == StudentsStatus::success; }));
-    EXPECT_FALSE(standalone.findChild<QLabel *>("noCentreText")->isVisible());
+    EXPECT_FALSE(child<QLabel>(&standalone, "noCentreText")->isVisible());
     EXPECT_EQ(rosterCalls.size(), 1);
     EXPECT_EQ(rosterCalls[0].value("p_center_id").toString(), centerId);
 }

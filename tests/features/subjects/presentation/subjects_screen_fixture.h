@@ -97,7 +97,7 @@ protected:
     {
         QStringList names;
         for (SubjectCard *card : cards())
-            names.append(card->findChild<QLabel *>("subjectCardName")->text());
+            names.append(required(card->findChild<QLabel *>("subjectCardName"), QStringLiteral("the card's name"), card)->text());
         return names;
     }
 
@@ -107,8 +107,7 @@ protected:
             if (card->subject().name == name)
                 return card;
         }
-        ADD_FAILURE() << "no card " << qPrintable(name);
-        return nullptr;
+        throw MissingWidget(QStringLiteral("the card of subject \"%1\"").arg(name), nullptr);
     }
 
     static QStringList labelTexts(QWidget *in, const QString &name)
@@ -129,7 +128,7 @@ protected:
     void choose(SubjectCard *card, const QString &item)
     {
         ASSERT_NE(card, nullptr);
-        click(card->findChild<QWidget *>("subjectMenuButton"));
+        click(required(card->findChild<QWidget *>("subjectMenuButton"), QStringLiteral("the card's menu button"), card));
         QMenu *menu = card->menu();
         ASSERT_NE(menu, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));

@@ -287,7 +287,7 @@ TEST_F(SubjectsScreenFlow, SaveAndSetThePriceOpensTheNewSubjectsPriceDialogAndBa
     EXPECT_NE(shown("coursePricesScreen"), nullptr);
     EXPECT_EQ(find<QComboBox>("subjectField")->currentText(), "Physics");
 
-    qobject_cast<QDialog *>(shown("priceDialog"))->reject();
+    required(qobject_cast<QDialog *>(shown("priceDialog")), QStringLiteral("the price dialog"))->reject();
     router->pop();
     drive([this] { return router->location() == QStringLiteral("/subjects") && screen(); });
     EXPECT_EQ(cardNames(), (QStringList{"Physics"}));

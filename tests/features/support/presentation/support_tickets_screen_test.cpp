@@ -11,24 +11,34 @@ namespace {
 class SupportTicketsScreenTest : public SupportScreenTest
 {
 protected:
+    // Opens the list and waits until it is drawn: its cards, or the empty state.
     void openList()
     {
         open(QStringLiteral("/support"));
-        ASSERT_TRUE(drive([this] { return !shown("supportLoading"); }));
+        ASSERT_TRUE(drive([this] {
+            return !shown("supportLoading") && (shown("supportEmptyState") || !visible<TicketCard>().isEmpty());
+        }));
     }
 
     QDialog *openDialog()
     {
         click("newTicketButton");
         drive([this] { return shown("createTicketDialog"); });
-        return qobject_cast<QDialog *>(shown("createTicketDialog"));
+        return required(qobject_cast<QDialog *>(shown("createTicketDialog")), "the new-ticket dialog");
+    }
+
+    static QLabel *label(TicketCard *card, const char *name)
+    {
+        return required(card->findChild<QLabel *>(name), QStringLiteral("QLabel \"%1\"").arg(name), card);
     }
 
     QStringList cardSubjects() const
     {
         QStringList subjects;
         for (TicketCard *card : visible<TicketCard>())
-            subjects.append(card->findChild<ElidedLabel *>("ticketSubject")->fullText());
+            subjects.append(required(card->findChild<ElidedLabel *>("ticketSubject"),
+                                     "the ticket's subject", card)
+                                ->fullText());
         return subjects;
     }
 };
@@ -70,14 +80,14 @@ TEST_F(SupportTicketsScreenTest, StatusesAndPrioritiesShowTheirLabelsInTheirColo
         const auto &c = cases[i];
         SCOPED_TRACE(c.status);
         EXPECT_EQ(cards[i]->ticketId(), QString::fromLatin1(c.status));
-        const auto *chip = cards[i]->findChild<QLabel *>("ticketStatusChip");
+        const auto *chip = label(cards[i], "ticketStatusChip");
         EXPECT_EQ(chip->text(), c.chip);
         EXPECT_TRUE(chip->styleSheet().contains("color: " + colourOf(c.chipTone))) << chip->styleSheet().toStdString();
-        const auto *priority = cards[i]->findChild<QLabel *>("ticketPriority");
+        const auto *priority = label(cards[i], "ticketPriority");
         EXPECT_EQ(priority->text(), c.priorityText);
         EXPECT_TRUE(priority->styleSheet().contains(ToneColors::of(c.priorityTone).strong.name()));
     }
-    const QPixmap unknownIcon = cards[4]->findChild<QLabel *>("ticketPriorityIcon")->pixmap();
+    const QPixmap unknownIcon = label(cards[4], "ticketPriorityIcon")->pixmap();
     const QPixmap question = AppIcons::pixmap(AppIcon::question, 16, ToneColors::of(Tone::grey).strong,
                                               cards[4]->devicePixelRatioF());
     EXPECT_EQ(unknownIcon.toImage(), question.toImage());

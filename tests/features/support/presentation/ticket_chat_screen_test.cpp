@@ -9,10 +9,13 @@ namespace {
 class TicketChatScreenTest : public SupportScreenTest
 {
 protected:
+    // Opens the conversation and waits until its details are drawn or their failure is told.
     void openChat(const QString &ticketId)
     {
         open(QStringLiteral("/support/") + ticketId);
-        ASSERT_TRUE(drive([this] { return !shown("ticketChatLoading"); }));
+        ASSERT_TRUE(drive([this] {
+            return !shown("ticketChatLoading") && (shown("ticketBanner") || !snackBarText().isEmpty());
+        }));
     }
 
     QStringList messageTexts() const

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/missing_widget.h"
 #include "support/qt_printers.h"
 
 #include "core/l10n/app_strings.h"
@@ -33,7 +34,8 @@ QStringList shownEntries(const AppSidebar &sidebar)
         if (!widget)
             continue;
         if (auto *item = qobject_cast<SidebarItem *>(widget))
-            shown << item->findChild<QLabel *>(QStringLiteral("title"))->text();
+            shown << required(item->findChild<QLabel *>(QStringLiteral("title")),
+                              "QLabel \"title\"", item)->text();
         else if (auto *label = qobject_cast<QLabel *>(widget))
             shown << QStringLiteral("# ") + label->text();
         else
@@ -105,7 +107,8 @@ TEST_F(SidebarFixture, SpeaksEnglishInEnglishWithEveryAmpersandShownAndNamed)
         EXPECT_TRUE(item->title().contains(u'&'));
         EXPECT_TRUE(item->shortcut().isEmpty());
     }
-    EXPECT_EQ(sidebar.findChild<QPushButton *>(QStringLiteral("sidebarHelp"))->toolTip(), QStringLiteral("Need Help?"));
+    EXPECT_EQ(required(sidebar.findChild<QPushButton *>(QStringLiteral("sidebarHelp")),
+                       "QPushButton \"sidebarHelp\"", &sidebar)->toolTip(), QStringLiteral("Need Help?"));
     EXPECT_EQ((SidebarMenuItem{"rooms", {}, {}}.getTitle(english)), QStringLiteral("Rooms"));
     EXPECT_EQ((SidebarMenuItem{"groups", {}, {}}.getTitle(arabic)), QStringLiteral("المجموعات"));
     EXPECT_EQ((SidebarMenuItem{"teachers", {}, {}}.getTitle(arabic)), QStringLiteral("المعلمين"));
@@ -178,7 +181,8 @@ TEST_F(SidebarFixture, AsksForTheRouteOfTheEntryClicked)
     QSignalSpy requests(&sidebar, &AppSidebar::navigationRequested);
     QTest::mouseClick(sidebar.itemFor(QStringLiteral("students")), Qt::LeftButton);
     QTest::mouseClick(sidebar.itemFor(QStringLiteral("dashboard")), Qt::LeftButton);
-    QTest::mouseClick(sidebar.findChild<QPushButton *>(QStringLiteral("sidebarHelp")), Qt::LeftButton);
+    QTest::mouseClick(required(sidebar.findChild<QPushButton *>(QStringLiteral("sidebarHelp")),
+                               "QPushButton \"sidebarHelp\"", &sidebar), Qt::LeftButton);
     ASSERT_EQ(requests.size(), 3);
     EXPECT_EQ(requests[0][0].toString(), QStringLiteral("/students"));
     EXPECT_EQ(requests[1][0].toString(), QStringLiteral("/"));
@@ -193,7 +197,8 @@ TEST_F(SidebarFixture, CollapsesOverAQuarterSecondAndExpandsFromItsLogo)
     EXPECT_EQ(sidebar.width(), AppSidebar::expandedWidth);
     EXPECT_EQ(sidebar.itemFor(QStringLiteral("students"))->toolTip(), QString());
 
-    QTest::mouseClick(sidebar.findChild<QToolButton *>(QStringLiteral("sidebarToggle")), Qt::LeftButton);
+    QTest::mouseClick(required(sidebar.findChild<QToolButton *>(QStringLiteral("sidebarToggle")),
+                               "QToolButton \"sidebarToggle\"", &sidebar), Qt::LeftButton);
     ASSERT_EQ(toggles.size(), 1);
     sidebar.setCollapsed(true); // the shell's answer to the request
 

@@ -185,18 +185,26 @@ protected:
     {
         QStringList names;
         for (GroupStudentCard *card : cards())
-            names.append(card->findChild<QLabel *>("studentName")->text());
+            names.append(child<QLabel>(card, "studentName")->text());
         return names;
     }
 
     GroupStudentCard *card(const QString &name) const
     {
         for (GroupStudentCard *shownCard : cards()) {
-            if (shownCard->findChild<QLabel *>("studentName")->text() == name)
+            if (child<QLabel>(shownCard, "studentName")->text() == name)
                 return shownCard;
         }
-        ADD_FAILURE() << "no card " << qPrintable(name);
-        return nullptr;
+        throw MissingWidget(QStringLiteral("the card of \"%1\"").arg(name), page);
+    }
+
+    // The child of that name, which the test needs.
+    template<typename T>
+    static T *child(QWidget *in, const char *name)
+    {
+        return required(in->findChild<T *>(QString::fromLatin1(name)),
+                        QStringLiteral("%1 \"%2\"").arg(QLatin1String(T::staticMetaObject.className()), QLatin1String(name)),
+                        in);
     }
 
     static QString textIn(QWidget *in, const QString &name)
@@ -209,7 +217,7 @@ protected:
     void chooseInMenu(GroupStudentCard *shownCard, const QString &action)
     {
         ASSERT_NE(shownCard, nullptr);
-        click(shownCard->findChild<QWidget *>("studentMenuButton"));
+        click(child<QWidget>(shownCard, "studentMenuButton"));
         QMenu *menu = shownCard->menu();
         ASSERT_NE(menu, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
@@ -229,11 +237,17 @@ protected:
         return snackBarsShown().last();
     }
 
-    // Waits until the shown widget of that name appears.
+    // Waits until the shown widget of that name appears; stops the test when it does not.
     QWidget *waitFor(const QString &name)
     {
         drive([&] { return shown(name) != nullptr; });
-        return shown(name);
+        return required(shown(name), name);
+    }
+
+    // The label of that name, once shown.
+    QLabel *waitForLabel(const QString &name)
+    {
+        return required(qobject_cast<QLabel *>(waitFor(name)), QStringLiteral("QLabel \"%1\"").arg(name));
     }
 
     qsizetype requests(const QString &method, const QString &path) const

@@ -55,7 +55,7 @@ TEST_F(GroupDetailsOffline, ShowsTheCachedGroupAndLocalStudentsWithSlotsLocked)
 
 TEST_F(GroupDetailsOffline, AWithdrawalIsStoredAndQueued)
 {
-    chooseInMenu(cards().first(), "withdrawAction");
+    chooseInMenu(required(cards().value(0), QStringLiteral("a student's card"), page), "withdrawAction");
     EXPECT_EQ(noticeAfter([&] { click(waitFor("withdrawConfirm")); }), "تم سحب الطالب بنجاح");
     waitUntilLoaded();
     EXPECT_EQ(cards().size(), 1);

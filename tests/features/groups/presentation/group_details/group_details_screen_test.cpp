@@ -74,8 +74,7 @@ TEST_F(GroupDetailsFrame, TheHeaderShowsTheNameStudentsAndTeacher)
     EXPECT_EQ(shown("groupTeacherChip"), nullptr);
     // The back control closes the page.
     click("backButton");
-    settle();
-    EXPECT_TRUE(page.isNull() || !page->isVisible());
+    EXPECT_TRUE(drive([&] { return page.isNull() || !page->isVisible(); }));
 }
 
 TEST_F(GroupDetailsFrame, AnEditShowsTheNewNameCapacityAndFee)

@@ -197,7 +197,7 @@ TEST_F(GroupScheduleTabTest, ADeleteAsksFirstThenSavesTheGroupWithoutTheSlot)
     cacheTimetable();
 
     click("deleteSlotButton1");
-    EXPECT_EQ(qobject_cast<QLabel *>(waitFor("deleteSlotQuestion"))->text(),
+    EXPECT_EQ(waitForLabel("deleteSlotQuestion")->text(),
         "هل أنت متأكد من حذف موعد يوم الإثنين الساعة 10:00 ص؟");
     click("deleteSlotCancel");
     settle();

@@ -50,7 +50,7 @@ TEST_F(GroupStudentsTabTest, EachCardShowsTheMonthsFeeMark)
         ASSERT_NE(shownCard, nullptr);
         EXPECT_EQ(textIn(shownCard, "studentAvatar"), QString(c.name).left(1));
         EXPECT_EQ(textIn(shownCard, "paymentMark"), c.mark);
-        EXPECT_EQ(shownCard->findChild<QLabel *>("paymentMark")->property("tone").toInt(), int(c.tone));
+        EXPECT_EQ(child<QLabel>(shownCard, "paymentMark")->property("tone").toInt(), int(c.tone));
         EXPECT_EQ(textIn(shownCard, "paymentAmount"), c.amount);
         EXPECT_EQ(shownCard->findChild<QWidget *>("quickCollectButton") != nullptr, c.collect);
     }
@@ -64,7 +64,7 @@ TEST_F(GroupStudentsTabTest, AWithdrawalAsksFirstThenReloadsWithoutTheStudent)
     openPage(mathGroup());
 
     chooseInMenu(card("أحمد"), "withdrawAction");
-    EXPECT_EQ(qobject_cast<QLabel *>(waitFor("withdrawQuestion"))->text(),
+    EXPECT_EQ(waitForLabel("withdrawQuestion")->text(),
         "هل أنت متأكد من سحب الطالب أحمد من المجموعة؟");
     click("withdrawCancel");
     settle();
@@ -168,7 +168,7 @@ TEST_F(GroupStudentsTabTest, ClosingTheFeeDeskReloadsTheMarks)
     });
     openPage(mathGroup());
 
-    click(card("بسمة")->findChild<QWidget *>("quickCollectButton"));
+    click(child<QWidget>(card("بسمة"), "quickCollectButton"));
     drive([&] { return router->location() == "/quick-collection"; });
     ASSERT_EQ(deskRequests.size(), 1);
     EXPECT_EQ(deskRequests.first().value("subjectName"), "رياضيات");

@@ -47,24 +47,24 @@ TEST_F(GroupsScreenFlow, CardsShowTheirStateChipsAndOccupancy)
 
     GroupCard *oneOfEight = card("One of eight");
     ASSERT_NE(oneOfEight, nullptr);
-    EXPECT_EQ(oneOfEight->findChild<QLabel *>("occupancyValue")->text(), "13%") << "12.5 rounds half up";
+    EXPECT_EQ(child<QLabel>(oneOfEight, "occupancyValue")->text(), "13%") << "12.5 rounds half up";
     EXPECT_EQ(oneOfEight->occupancyColor(), green);
-    EXPECT_EQ(oneOfEight->findChild<QProgressBar *>("occupancyBar")->value(), 125);
+    EXPECT_EQ(child<QProgressBar>(oneOfEight, "occupancyBar")->value(), 125);
     EXPECT_EQ(chipText(oneOfEight, "studentsChip"), "1/8");
     EXPECT_EQ(chipText(oneOfEight, "feeChip"), QStringLiteral("150 ج")) << "the fraction is cut, not rounded";
     EXPECT_EQ(chipText(oneOfEight, "gradeChip"), QStringLiteral("1ث"));
     EXPECT_EQ(chipText(oneOfEight, "teacherChip"), "Ahmed");
     EXPECT_EQ(chipText(oneOfEight, "scheduleChip"), QStringLiteral("السبت 4:00 م - 5:30 م"));
-    EXPECT_EQ(oneOfEight->findChild<QLabel *>("groupStatusText")->text(), QStringLiteral("نشطة"));
+    EXPECT_EQ(child<QLabel>(oneOfEight, "groupStatusText")->text(), QStringLiteral("نشطة"));
 
     GroupCard *over = card("Over");
     ASSERT_NE(over, nullptr);
-    EXPECT_EQ(over->findChild<QLabel *>("occupancyValue")->text(), "120%");
+    EXPECT_EQ(child<QLabel>(over, "occupancyValue")->text(), "120%");
     EXPECT_EQ(over->occupancyColor(), red);
-    QProgressBar *bar = over->findChild<QProgressBar *>("occupancyBar");
+    QProgressBar *bar = child<QProgressBar>(over, "occupancyBar");
     EXPECT_EQ(bar->value(), bar->maximum());
     EXPECT_EQ(chipText(over, "feeChip"), QString()) << "a fee of 0 has no chip";
-    EXPECT_EQ(over->findChild<QLabel *>("groupStatusText")->text(), QStringLiteral("ممتلئة"));
+    EXPECT_EQ(child<QLabel>(over, "groupStatusText")->text(), QStringLiteral("ممتلئة"));
 
     GroupCard *open = card("Open");
     ASSERT_NE(open, nullptr);
@@ -333,7 +333,7 @@ TEST_F(GroupsScreenFlow, DialogsReloadOnlyAfterASaveAndTheDetailsPageAlways)
     // A dialog that saved: the add reloads and recounts, the edit only reloads.
     click("addGroupButton");
     settle();
-    qobject_cast<QDialog *>(shown("addEditGroupDialog"))->accept();
+    required(qobject_cast<QDialog *>(shown("addEditGroupDialog")), QStringLiteral("the group dialog"))->accept();
     waitUntilLoaded();
     drive([&] { return console.contains(QStringLiteral("✅ [CenterProvider] Counts refreshed")); });
     EXPECT_EQ(groupReads().size(), 1);
@@ -344,6 +344,7 @@ TEST_F(GroupsScreenFlow, DialogsReloadOnlyAfterASaveAndTheDetailsPageAlways)
     ASSERT_NE(edit, nullptr);
     edit->accept();
     waitUntilLoaded();
+    ASSERT_TRUE(drive([&] { return groupReads().size() >= 2; }));
     settle(1000);
     EXPECT_EQ(groupReads().size(), 2);
     EXPECT_FALSE(console.contains(QStringLiteral("Counts refreshed")));
@@ -356,7 +357,8 @@ TEST_F(GroupsScreenFlow, DialogsReloadOnlyAfterASaveAndTheDetailsPageAlways)
     fake.table("groups").update("id", "g1", QJsonObject{{"group_name", "Algebra II"}});
     clock->advance(6 * 60 * 1000);
     click("backButton");
-    waitUntilLoaded();
+    // The list is read again once the page has handed back, a turn or more after it closed.
+    ASSERT_TRUE(drive([&] { return screen() && !screen()->isLoading() && cardNames() != QStringList{"Algebra"}; }));
     EXPECT_EQ(cardNames(), QStringList{"Algebra II"});
 }
 
@@ -367,12 +369,12 @@ TEST_F(GroupsScreenFlow, QrButtonsOpenTheCentreCodeAndTheGroupsLiveSession)
     openGroups();
 
     click("centreQrButton");
-    settle();
-    EXPECT_NE(shown("universalQrScreen"), nullptr);
+    EXPECT_TRUE(drive([&] { return shown("universalQrScreen") != nullptr; }));
     router->pop();
     settle();
 
     chooseFromMenu(card("Algebra"), "attendanceAction");
+    ASSERT_TRUE(drive([&] { return shown("qrAttendanceScreen") != nullptr; }));
     QWidget *session = shown("qrAttendanceScreen");
     ASSERT_NE(session, nullptr);
     QStringList texts;

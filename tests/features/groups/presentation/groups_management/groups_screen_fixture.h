@@ -111,8 +111,16 @@ protected:
             if (card->group().groupName == name)
                 return card;
         }
-        ADD_FAILURE() << "no card " << qPrintable(name);
-        return nullptr;
+        throw MissingWidget(QStringLiteral("the card of group \"%1\"").arg(name), screen());
+    }
+
+    // The child of that name, which the test needs.
+    template<typename T>
+    static T *child(QWidget *in, const char *name)
+    {
+        return required(in->findChild<T *>(QString::fromLatin1(name)),
+                        QStringLiteral("%1 \"%2\"").arg(QLatin1String(T::staticMetaObject.className()), QLatin1String(name)),
+                        in);
     }
 
     // The text of the card's info chip ("gradeChip", "studentsChip", ...), empty when it has none.
@@ -162,7 +170,7 @@ protected:
                 return;
             }
         }
-        ADD_FAILURE() << "no chip " << qPrintable(text);
+        throw MissingWidget(QStringLiteral("a filter chip reading \"%1\"").arg(text), screen());
     }
 
     // The value of a header figure ("totalFigure", "activeFigure", "fullFigure", "studentsFigure").
@@ -181,8 +189,8 @@ protected:
             return lines;
         for (QWidget *item : screen()->findChildren<QWidget *>("insightItem")) {
             if (item->isVisibleTo(screen()))
-                lines.append(item->findChild<QLabel *>("insightTitle")->text() + " | "
-                             + item->findChild<QLabel *>("insightMessage")->text());
+                lines.append(child<QLabel>(item, "insightTitle")->text() + " | "
+                             + child<QLabel>(item, "insightMessage")->text());
         }
         return lines;
     }
@@ -191,7 +199,7 @@ protected:
     void chooseFromMenu(GroupCard *card, const QString &item)
     {
         ASSERT_NE(card, nullptr);
-        click(card->findChild<QWidget *>("groupMenuButton"));
+        click(child<QWidget>(card, "groupMenuButton"));
         QMenu *menu = card->menu();
         ASSERT_NE(menu, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));

@@ -110,10 +110,20 @@ protected:
     }
     QuickActionCard *monthlyCard() const { return find<QuickActionCard>(QStringLiteral("monthlyCard")); }
     QuickActionCard *sessionCard() const { return find<QuickActionCard>(QStringLiteral("sessionCard")); }
+    // The text of the shown label of that name, empty when none is shown.
     QString labelText(const QString &name) const
     {
-        auto *label = find<QLabel>(name);
-        return label && label->isVisible() ? label->text() : QString();
+        auto *label = qobject_cast<QLabel *>(shown(name));
+        return label ? label->text() : QString();
+    }
+
+    // The child of that name, which the test needs.
+    template<typename T>
+    static T *child(QWidget *in, const char *name)
+    {
+        return required(in->findChild<T *>(QString::fromLatin1(name)),
+                        QStringLiteral("%1 \"%2\"").arg(QLatin1String(T::staticMetaObject.className()), QLatin1String(name)),
+                        in);
     }
 
     _QuickStudentPickerDialog *picker() const
@@ -127,7 +137,7 @@ protected:
         click(find<QWidget>(QStringLiteral("studentBox")));
         drive([this] { return picker() && !picker()->isLoading(); });
         settle(50);
-        return picker();
+        return required(picker(), QStringLiteral("the student picker"));
     }
 
     // The names the picker lists, top to bottom.

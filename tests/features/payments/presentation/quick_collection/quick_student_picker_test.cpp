@@ -142,7 +142,7 @@ TEST_F(QuickPickerFlow, KeysTypedRightAfterOpeningLandInTheSearchField)
     EXPECT_EQ(focused->objectName(), "pickerSearchField");
     // A barcode reader types the phone as keys.
     QTest::keyClicks(focused, "0100s2");
-    drive([this] { return !picker()->isLoading(); });
+    drive([this] { return picker() && !picker()->isLoading(); });
     EXPECT_EQ(find<QLineEdit>("pickerSearchField")->text(), "0100s2");
     EXPECT_EQ(pickerNames(), QStringList{"Sara"});
 }

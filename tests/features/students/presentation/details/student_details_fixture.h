@@ -124,8 +124,9 @@ protected:
     {
         // A shortcut answers in the active window only.
         QApplication::setActiveWindow(&window);
-        screen()->setFocus();
-        QTest::keyClick(screen(), Qt::Key_F5);
+        StudentDetailsScreen *details = required(screen(), QStringLiteral("the student's details page"));
+        details->setFocus();
+        QTest::keyClick(details, Qt::Key_F5);
     }
 
     void showTab(int index)

@@ -127,7 +127,7 @@ TEST_F(SmartInvoiceScreenTest, ShowsEachLineWithItsLateEnrolmentTag)
     EXPECT_EQ(tagOf(0), QStringLiteral("سعر مخفض لتأخر التسجيل (33%)"));
     EXPECT_EQ(tagOf(1), QString()) << "a whole price has no tag";
     EXPECT_EQ(tagOf(2), QStringLiteral("سعر مخفض لتأخر التسجيل (50%)"));
-    EXPECT_EQ(find<QWidget>("invoiceItem_0")->findChild<QLabel *>("invoiceItemAmount")->text(), QStringLiteral("199 ج"));
+    EXPECT_EQ(required(find<QWidget>("invoiceItem_0")->findChild<QLabel *>("invoiceItemAmount"), QStringLiteral("the item's amount"))->text(), QStringLiteral("199 ج"));
     QStringList third;
     for (const QLabel *label : find<QWidget>("invoiceItem_2")->findChildren<QLabel *>())
         third.append(label->text());
