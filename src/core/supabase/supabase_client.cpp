@@ -9,6 +9,7 @@
 #include "core/supabase/auth_client.h"
 #include "core/supabase/functions_client.h"
 #include "core/supabase/realtime_client.h"
+#include "core/supabase/supabase_http.h"
 
 namespace {
 
@@ -69,8 +70,8 @@ void SupabaseClient::close()
     if (!m_network)
         return;
     // An abort finishes its reply at once and the caller goes on, which may send another request:
-    // abort what is running until nothing is (a few rounds; what a caller still sends after them
-    // goes with the manager).
+    // refused from here on, it fails at once too, so every caller ends within this call.
+    SupabaseHttp::refuseRequests(*m_network);
     for (int round = 0; round < 5; ++round) {
         QList<QPointer<QNetworkReply>> running;
         for (QNetworkReply *reply : m_network->findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly)) {

@@ -16,6 +16,9 @@
 
 namespace {
 
+// Set on a manager whose client has closed.
+constexpr char refusesRequestsProperty[] = "kestrovaRefusesRequests";
+
 // Whether a request may have reached the backend before this error: only a connection that was
 // never made (refused, no such host, no network, no TLS) surely carried nothing.
 bool requestMayHaveLeft(QNetworkReply::NetworkError error)
@@ -68,7 +71,7 @@ QNetworkReply *start(const std::weak_ptr<QNetworkAccessManager> &network, const 
                      const HttpRequest &request)
 {
     const std::shared_ptr<QNetworkAccessManager> manager = network.lock();
-    if (!manager)
+    if (!manager || manager->property(refusesRequestsProperty).toBool())
         return nullptr;
     if (request.method == "HEAD")
         return manager->head(outgoing);
@@ -104,6 +107,11 @@ void HttpRequest::setHeader(const QByteArray &name, const QByteArray &value)
         }
     }
     headers.append({name, value});
+}
+
+void SupabaseHttp::refuseRequests(QNetworkAccessManager &network)
+{
+    network.setProperty(refusesRequestsProperty, true);
 }
 
 QCoro::Task<HttpResponse> SupabaseHttp::send(std::weak_ptr<QNetworkAccessManager> network, HttpRequest request)

@@ -44,4 +44,9 @@ namespace SupabaseHttp {
 // out first; the request is then aborted. The network manager is not kept alive while waiting.
 QCoro::Task<HttpResponse> send(std::weak_ptr<QNetworkAccessManager> network, HttpRequest request);
 
+// From now on every request through `network` fails at once, as on a closed client. A client that
+// closes says so before it aborts: a caller that an abort resumes and that sends again must not
+// start a request that the manager's deletion would end without an answer, leaving it waiting.
+void refuseRequests(QNetworkAccessManager &network);
+
 } // namespace SupabaseHttp

@@ -382,6 +382,29 @@ TEST_F(SupabaseRestTest, ClosingEndsWhatIsInFlightAtOnceAndRefusesLaterRequests)
     EXPECT_EQ(fake.requests().size(), received) << "nothing reached the server after the close";
 }
 
+// A caller that each abort of the close resumes and that sends again, more often than the close
+// aborts in rounds, still ends within the close: none of its requests goes unanswered with the
+// manager, which would leave it waiting for ever.
+TEST_F(SupabaseRestTest, ACallerThatSendsAgainAfterEveryAbortEndsWithinTheClose)
+{
+    fake.stallRoute("GET", "/rest/v1/centers");
+    auto attempts = std::make_shared<int>(0);
+    auto outcome = startAndWaitForArrival([](SupabaseClient &backend, std::shared_ptr<int> tried) -> QCoro::Task<> {
+        for (int i = 0; i < 10; ++i) {
+            ++*tried;
+            try {
+                co_await backend.from("centers").rows();
+            } catch (const SupabaseNetworkException &) {
+            }
+        }
+    }(client, attempts));
+
+    client.close();
+    ASSERT_TRUE(outcome->has_value()) << "the caller still waits after close() returned";
+    EXPECT_EQ(**outcome, nullptr);
+    EXPECT_EQ(*attempts, 10);
+}
+
 TEST_F(SupabaseRestTest, ATokenTheBackendRefusesIsRefreshedOnceAndTheCallSentAgain)
 {
     const QString userId = fake.createUser("owner@center.test", "secret1");
