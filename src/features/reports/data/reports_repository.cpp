@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QSet>
 
+#include <exception>
 #include <optional>
 
 #include "core/error/app_exceptions.h"
@@ -44,7 +45,23 @@ QCoro::Task<QList<Student>> ReportsRepository::getStudentsReport(QString centerI
                                                          distinctTexts(enrollments, QStringLiteral("student_user_id")));
         QCoro::Task<QJsonArray> studentsRead =
             rowsWithIds(QStringLiteral("students"), QStringLiteral("*"), distinctTexts(enrollments, QStringLiteral("student_id")));
-        const QJsonArray users = co_await std::move(usersRead);
+        // A failed first read still waits for the second: left running, its reply could outlive
+        // the client it holds, and its frame would never end.
+        QJsonArray users;
+        std::exception_ptr usersFailure;
+        try {
+            users = co_await std::move(usersRead);
+        } catch (...) {
+            usersFailure = std::current_exception();
+        }
+        if (usersFailure) {
+            try {
+                co_await std::move(studentsRead);
+            } catch (...) {
+                // The first failure is the one passed on.
+            }
+            std::rethrow_exception(usersFailure);
+        }
         const QJsonArray students = co_await std::move(studentsRead);
         co_return StudentsReportMerge::build(enrollments, users, students, filters);
     } catch (...) {

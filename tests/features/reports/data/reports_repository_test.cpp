@@ -5,6 +5,7 @@
 #include <QTimeZone>
 
 #include "core/error/app_exceptions.h"
+#include "core/supabase/supabase_client.h"
 #include "core/supabase/supabase_client_manager.h"
 #include "features/reports/reports_data_fixture.h"
 
@@ -221,6 +222,8 @@ TEST_F(StudentsReportRead, EveryFailureIsPrintedAndPassedOn)
     enrol(std::nullopt, "u1");
     const QString backendFailure = failureTextOf(failureOf(repository.getStudentsReport(centre, {})));
     EXPECT_TRUE(backendFailure.contains("users down")) << backendFailure.toStdString();
+    EXPECT_FALSE(SupabaseClientManager::sharedClient()->hasRunningRequests())
+        << "the students read still runs after the failure was passed on";
 
     SupabaseClientManager::reset();
     const QString notInitialized = failureTextOf(failureOf(repository.getStudentsReport(centre, {})));
