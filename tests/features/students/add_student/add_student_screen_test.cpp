@@ -417,3 +417,29 @@ TEST_F(AddStudentTest, Renders)
                   return StudentSaveDialogs::invitationCodes(form(), student, std::nullopt, std::nullopt);
               }));
 }
+
+// A dialog that goes with the page under it, without an answer, still ends the wait for it.
+TEST(StudentSaveDialogWait, EndsWhenTheDialogGoesWithThePageUnderIt)
+{
+    Student student;
+    student.id = QStringLiteral("s1");
+    const struct
+    {
+        const char *dialog;
+        std::function<QCoro::Task<>(QWidget *)> open;
+    } cases[] = {
+        {"placementReportDialog",
+         [](QWidget *page) { return StudentSaveDialogs::placementReport(page, {{true, "Arabic", "G1", {}}}); }},
+        {"invitationCodeDialog",
+         [student](QWidget *page) { return StudentSaveDialogs::invitationCodes(page, student, "P-1", "S-1"); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.dialog);
+        auto page = std::make_unique<QWidget>();
+        page->show();
+        QCoro::Task<> wait = c.open(page.get());
+        ASSERT_NE(page->findChild<QDialog *>(QString::fromLatin1(c.dialog)), nullptr) << "the dialog did not open";
+        page.reset();
+        EXPECT_NO_THROW(await(std::move(wait), 5'000));
+    }
+}

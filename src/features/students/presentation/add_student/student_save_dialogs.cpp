@@ -12,6 +12,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "core/theme/app_icons.h"
 #include "core/theme/app_typography.h"
 #include "core/theme/style_role.h"
@@ -41,12 +43,40 @@ protected:
     }
 };
 
+// Says once that a dialog is over: it finished, or it went without finishing (with the page under
+// it). A wait on `finished` alone would never end in the second case.
+class DialogEnd final : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit DialogEnd(QDialog *dialog)
+    {
+        connect(dialog, &QDialog::finished, this, &DialogEnd::end);
+        connect(dialog, &QObject::destroyed, this, &DialogEnd::end);
+    }
+
+signals:
+    void ended();
+
+private:
+    void end()
+    {
+        if (!std::exchange(m_hasEnded, true))
+            emit ended();
+    }
+
+    bool m_hasEnded = false;
+};
+
 QCoro::Task<> showAndWait(QDialog *created)
 {
     QPointer<QDialog> dialog = created;
+    DialogEnd end(created);
     dialog->setWindowModality(Qt::WindowModal);
     dialog->open();
-    co_await qCoro(dialog.data(), &QDialog::finished);
+    // The end reaches this coroutine through the event loop, never inside the dialog's destructor.
+    co_await qCoro(&end, &DialogEnd::ended);
     if (dialog)
         dialog->deleteLater();
 }
@@ -210,3 +240,5 @@ QCoro::Task<> invitationCodes(QWidget *parent, Student student, std::optional<QS
 }
 
 } // namespace StudentSaveDialogs
+
+#include "student_save_dialogs.moc"
