@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
+#include <QPointer>
 #include <QTextDocumentFragment>
 
 #include "core/monitoring/app_logger.h"
@@ -36,33 +37,39 @@ protected:
         fake.clearRequests();
     }
 
-    // Pushes `page` over what the router shows and waits until it is shown.
+    // Pushes `page` over what the router shows and waits until it is shown. The page is watched,
+    // not held: a session that ends takes the pages with it.
     template<typename Page>
-    Page *push(Page *page)
+    QPointer<Page> push(Page *created)
     {
         resize(1280, 860);
-        Async::start(router->pushPage(page));
-        drive([this, page] { return router->currentPage() == page && page->isVisible(); });
+        const QPointer<Page> page(created);
+        Async::start(router->pushPage(created));
+        drive([this, page] { return page && router->currentPage() == page.data() && page->isVisible(); });
         return page;
     }
 
-    FinancialSecurityLogsScreen *openAuditLog()
+    // Pushes `created` and waits until its first load has ended (or the page has gone).
+    template<typename Page>
+    QPointer<Page> openLoaded(Page *created)
     {
-        auto *page = push(new FinancialSecurityLogsScreen(reports, centerProvider()));
-        drive([page] { return !page->bloc().state().isLoading; });
+        const QPointer<Page> page = push(created);
+        drive([page] { return !page || !page->bloc().state().isLoading; });
         settle(50);
         return page;
     }
 
-    StudentProfitabilityScreen *openProfitability()
+    QPointer<FinancialSecurityLogsScreen> openAuditLog()
     {
-        auto *page = push(new StudentProfitabilityScreen(reports, centerProvider()));
-        drive([page] { return !page->bloc().state().isLoading; });
-        settle(50);
-        return page;
+        return openLoaded(new FinancialSecurityLogsScreen(reports, centerProvider()));
     }
 
-    SystemDebugLogsScreen *openSystemLog() { return push(new SystemDebugLogsScreen); }
+    QPointer<StudentProfitabilityScreen> openProfitability()
+    {
+        return openLoaded(new StudentProfitabilityScreen(reports, centerProvider()));
+    }
+
+    QPointer<SystemDebugLogsScreen> openSystemLog() { return push(new SystemDebugLogsScreen); }
 
     // An audit row of "c1", `minutesAgo` before the test clock, by user `userId` (none: no user).
     void addAuditRow(const QString &id, const QString &action, const QString &table, int minutesAgo,
