@@ -90,7 +90,8 @@ TEST_F(StudentPickerTest, OffersAChipOnlyForGradesSomeStudentHas)
     addStudent("s3", "Omar Said", firstSecondary);
     addStudent("s4", "Hoda Samy", "سنة أولى");
     signInToCentre(centre);
-    openPicker([this] { return listShows(4); });
+    // The tiles show at once, the chips of a new list a turn later.
+    openPicker([this] { return listShows(4) && chipLabels().size() == 3; });
     EXPECT_EQ(chipLabels(), (QStringList{"الكل", "الثالث الإعدادي", "الأول الثانوي"}));
     EXPECT_FALSE(shown("pickerCountGrade"));
 
