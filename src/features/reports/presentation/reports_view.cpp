@@ -315,7 +315,9 @@ void ReportsView::renderCards()
         auto *card = new EnhancedReportCard(std::move(look));
         card->setObjectName(QStringLiteral("reportCard_") + kind.id);
         const QString id = kind.id;
-        connect(card, &EnhancedReportCard::tapped, this, [this, id] { _onCardTapped(id); });
+        // Queued: a tap draws the cards anew, which hides and replaces the card whose mouse event
+        // is still being delivered.
+        connect(card, &EnhancedReportCard::tapped, this, [this, id] { _onCardTapped(id); }, Qt::QueuedConnection);
         cards.append(card);
     }
     m_cards->setCards(cards);

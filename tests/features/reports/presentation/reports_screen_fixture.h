@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPointer>
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
@@ -150,8 +152,17 @@ protected:
         settle(100);
     }
 
-    // Clicks a report card (a card is no button).
-    void tapCard(const QString &name) { click(find(name)); }
+    // Clicks a report card (a card is no button) and waits until the screen has taken the click:
+    // it draws its cards anew, or the students' card opens the students report.
+    void tapCard(const QString &name)
+    {
+        const QPointer<QWidget> tapped = find(name);
+        click(tapped);
+        ASSERT_TRUE(drive([&] {
+            QWidget *card = shown(name);
+            return router->location() != u"/reports" || (card && card != tapped);
+        })) << qPrintable(name);
+    }
 
     bool generated(const QString &kind)
     {

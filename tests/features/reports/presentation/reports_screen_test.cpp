@@ -50,6 +50,28 @@ TEST_F(ReportsScreenTest, AnIndependentTeacherHasNoTeachersReport)
                                                      "reportCard_attendance", "reportCard_subjects"}));
 }
 
+TEST_F(ReportsScreenTest, EveryCardTakesTwoClicksInARow)
+{
+    seedCentre();
+    openReports();
+    const QStringList cards = cardNames(reportsView());
+    ASSERT_FALSE(cards.isEmpty());
+    for (const QString &name : cards) {
+        SCOPED_TRACE(qPrintable(name));
+        for (int round = 0; round < 2; ++round) {
+            tapCard(name);
+            if (router->location() != u"/reports") {
+                EXPECT_EQ(router->location(), "/reports/students");
+                open(QStringLiteral("/reports"), 1440, 900);
+                ASSERT_TRUE(drive([this] { return shown("reportCard_general"); }));
+                continue;
+            }
+            EXPECT_EQ(reportsView()->selectedReportType(), name.section(u'_', 1));
+            EXPECT_TRUE(find<EnhancedReportCard>(name)->isSelected());
+        }
+    }
+}
+
 TEST_F(ReportsScreenTest, ACardChoosesItsKindAndTodayWithoutGenerating)
 {
     seedCentre();
