@@ -10,6 +10,7 @@
 #include "core/theme/app_typography.h"
 #include "core/theme/style_role.h"
 #include "core/theme/theme_manager.h"
+#include "core/utils/form_validators.h"
 #include "features/students/presentation/widgets/roster_style.h"
 #include "shared/widgets/app_button.h"
 
@@ -22,6 +23,18 @@ QLabel *fieldLabel(const QString &text)
     return label;
 }
 
+QLabel *errorLabel(const QString &objectName)
+{
+    auto *label = new QLabel;
+    label->setObjectName(objectName);
+    label->setFont(AppTypography::bodySmallStyle().font());
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, ThemeManager::instance().theme().colorScheme.error);
+    label->setPalette(palette);
+    label->hide();
+    return label;
+}
+
 } // namespace
 
 StudentEditDialog::StudentEditDialog(const Student &student, Save save, QWidget *parent)
@@ -31,7 +44,8 @@ StudentEditDialog::StudentEditDialog(const Student &student, Save save, QWidget 
     , m_name(field(QStringLiteral("editNameField"), student.name))
     , m_phone(field(QStringLiteral("editPhoneField"), student.phone))
     , m_address(field(QStringLiteral("editAddressField"), student.address))
-    , m_nameError(new QLabel)
+    , m_nameError(errorLabel(QStringLiteral("editNameError")))
+    , m_phoneError(errorLabel(QStringLiteral("editPhoneError")))
 {
     const AppStrings strings = AppStrings::of();
     setObjectName(QStringLiteral("editStudentDialog"));
@@ -48,13 +62,6 @@ StudentEditDialog::StudentEditDialog(const Student &student, Save save, QWidget 
     titleRow->setSpacing(8);
     titleRow->addWidget(icon, 0, Qt::AlignTop);
     titleRow->addWidget(title, 1);
-
-    m_nameError->setObjectName(QStringLiteral("editNameError"));
-    m_nameError->setFont(AppTypography::bodySmallStyle().font());
-    QPalette errorPalette = m_nameError->palette();
-    errorPalette.setColor(QPalette::WindowText, ThemeManager::instance().theme().colorScheme.error);
-    m_nameError->setPalette(errorPalette);
-    m_nameError->hide();
 
     auto *cancel = new AppButton(AppStrings::of().pick(u"إلغاء", u"Cancel"), AppButtonType::text);
     cancel->setObjectName(QStringLiteral("editCancelButton"));
@@ -77,6 +84,7 @@ StudentEditDialog::StudentEditDialog(const Student &student, Save save, QWidget 
     column->addWidget(m_nameError);
     column->addWidget(fieldLabel(AppStrings::of().pick(u"رقم الهاتف", u"Phone")));
     column->addWidget(m_phone);
+    column->addWidget(m_phoneError);
     column->addWidget(fieldLabel(AppStrings::of().pick(u"العنوان", u"Address")));
     column->addWidget(m_address);
     column->addSpacing(8);
@@ -100,19 +108,36 @@ QLineEdit *StudentEditDialog::field(const QString &objectName, const QString &te
 
 void StudentEditDialog::onSaveClicked()
 {
+    m_nameError->hide();
+    m_phoneError->hide();
+    StyleRole::setHasError(m_name, false);
+    StyleRole::setHasError(m_phone, false);
     if (m_name->text().trimmed().isEmpty()) {
-        m_nameError->setText(nameRequired);
-        m_nameError->show();
-        StyleRole::setHasError(m_name, true);
-        m_name->setFocus();
+        refuse(m_name, m_nameError, nameRequired);
+        return;
+    }
+    // A new phone is checked as the add form checks it; one kept as stored stays, so a student
+    // brought in with another format can still have the name or address corrected.
+    const QString phone = m_phone->text().trimmed();
+    const bool phoneChanged = phone != m_student.phone.trimmed();
+    if (phoneChanged && (phone.isEmpty() || FormValidators::phone(phone))) {
+        refuse(m_phone, m_phoneError, phoneInvalid);
         return;
     }
     Student::Changes changes;
     changes.name = m_name->text();
-    changes.phone = m_phone->text();
+    changes.phone = phoneChanged ? phone : m_student.phone;
     changes.address = m_address->text();
     const Student edited = m_student.copyWith(changes);
     const Save save = m_save;
     accept();
     save(edited);
+}
+
+void StudentEditDialog::refuse(QLineEdit *field, QLabel *error, const QString &text)
+{
+    error->setText(text);
+    error->show();
+    StyleRole::setHasError(field, true);
+    field->setFocus();
 }

@@ -20,6 +20,7 @@ public:
     using Save = std::function<void(const Student &edited)>;
 
     static inline const QString nameRequired = QStringLiteral("يرجى إدخال اسم الطالب");
+    static inline const QString phoneInvalid = QStringLiteral("يرجى إدخال رقم هاتف صالح");
 
     StudentEditDialog(const Student &student, Save save, QWidget *parent = nullptr);
 
@@ -29,6 +30,8 @@ public:
 private:
     QLineEdit *field(const QString &objectName, const QString &text);
     void onSaveClicked();
+    // Shows `text` under `field` and puts the cursor there.
+    void refuse(QLineEdit *field, QLabel *error, const QString &text);
 
     Student m_student;
     Save m_save;
@@ -36,4 +39,5 @@ private:
     QLineEdit *m_phone;
     QLineEdit *m_address;
     QLabel *m_nameError;
+    QLabel *m_phoneError;
 };

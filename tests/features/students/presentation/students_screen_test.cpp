@@ -263,6 +263,47 @@ TEST_F(StudentsScreenTest, AQuickEditShowsItsOutcomeAndRefusesABlankName)
     EXPECT_EQ(fake.table("students").find("id", "s1")->value("address"), "Cairo");
 }
 
+TEST_F(StudentsScreenTest, AQuickEditChecksANewPhoneAsTheAddFormDoes)
+{
+    // A phone stored in another format, as an import may bring: kept as it is, it does not stop
+    // an edit of the name.
+    addStudent("s1", "Omar", {}, {{"phone", "(010) 1234-5678"}});
+    openRoster();
+    const struct
+    {
+        const char *typed;
+        bool saved;
+    } cases[] = {
+        {"12 Nile Street, Giza", false},
+        {"0101234567", false},
+        {"", false},
+        {"0191234567", false},
+        {"(010) 1234-5678", true},
+        {" 01112345678 ", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        click(actionOf("s1", "editButton"));
+        ASSERT_NE(shown("editStudentDialog"), nullptr);
+        type("editNameField", "Omar Adel");
+        type("editPhoneField", QString::fromUtf8(c.typed));
+        const qsizetype patches = fake.requestsTo("PATCH", "/rest/v1/students").size();
+        click("editSaveButton");
+        if (!c.saved) {
+            EXPECT_NE(shown("editStudentDialog"), nullptr) << "the phone is refused";
+            EXPECT_EQ(labelText("editPhoneError"), QStringLiteral("يرجى إدخال رقم هاتف صالح"));
+            settle();
+            EXPECT_EQ(fake.requestsTo("PATCH", "/rest/v1/students").size(), patches);
+            click("editCancelButton");
+            ASSERT_TRUE(drive([this] { return !shown("editStudentDialog"); }));
+            continue;
+        }
+        ASSERT_TRUE(drive([&] { return fake.requestsTo("PATCH", "/rest/v1/students").size() > patches; }));
+        ASSERT_TRUE(drive([this] { return snackBarText() == AppStrings::of().studentUpdated(); }));
+        EXPECT_EQ(fake.table("students").find("id", "s1")->value("phone"), QString::fromUtf8(c.typed).trimmed());
+    }
+}
+
 TEST_F(StudentsScreenTest, ADeletionShowsOnceTheBackendTookItAndRecountsTheCentre)
 {
     addStudent("s1", "Omar");
