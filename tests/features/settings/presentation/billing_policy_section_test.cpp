@@ -85,7 +85,7 @@ protected:
         const bool confirmed = answer != u"billingWarningCancel";
         ASSERT_TRUE(drive([&] {
             return !centerProvider().isLoading() && warning() == nullptr
-                   && (!confirmed || snackBarsShown().size() > shownBefore);
+                   && (!confirmed || snackBarsShown().size() > shownBefore) && !selectedType().isEmpty();
         }));
         settle();
     }
@@ -133,8 +133,10 @@ TEST_F(BillingPolicySectionTest, ATypeChangesOnlyAfterTheWarningIsConfirmed)
     ASSERT_TRUE(drive([this] { return warning() != nullptr; }));
     EXPECT_EQ(find<QLabel>("billingWarningChangeText")->text(), "تغيير من \"شهري\" إلى \"بالحصة\"");
     click("billingWarningConfirm");
+    // The chips are drawn anew for the stored type, and show a turn after the message.
     ASSERT_TRUE(drive([&] {
-        return !centerProvider().isLoading() && warning() == nullptr && snackBarsShown().size() > shownBefore;
+        return !centerProvider().isLoading() && warning() == nullptr && snackBarsShown().size() > shownBefore
+               && !selectedType().isEmpty();
     }));
     ASSERT_EQ(calls.size(), 1);
     EXPECT_EQ(calls[0]["p_billing_type"], "per_session");
