@@ -1,10 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QWidget>
 
 #include <stdexcept>
-
-class QWidget;
 
 // What the tests' finders throw when a widget that a test needs is not there. Google Test reports
 // an exception from a test as that test's failure, with its text: the test stops there, where a
@@ -28,4 +27,14 @@ T *required(T *found, const QString &lookedFor, const QWidget *root = nullptr)
     if (!found)
         throw MissingWidget(lookedFor, root);
     return found;
+}
+
+// The child of type T named `name` inside `in` (the first of the type when `name` is empty); the
+// test stops when there is none.
+template<typename T>
+T *requiredChild(const QWidget *in, const QString &name = {})
+{
+    required(in, QStringLiteral("a widget to look for %1 \"%2\" in").arg(QLatin1String(T::staticMetaObject.className()), name));
+    return required(in->findChild<T *>(name.isEmpty() ? QString() : name),
+                    QStringLiteral("%1 \"%2\"").arg(QLatin1String(T::staticMetaObject.className()), name), in);
 }

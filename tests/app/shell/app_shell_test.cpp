@@ -128,9 +128,7 @@ protected:
     template<typename T = QWidget>
     T *find(const QString &name) const
     {
-        return required(shell->findChild<T *>(name),
-                        QStringLiteral("%1 \"%2\"").arg(QLatin1String(T::staticMetaObject.className()), name),
-                        shell.get());
+        return requiredChild<T>(shell.get(), name);
     }
 
     QString shownText(const QString &name) const

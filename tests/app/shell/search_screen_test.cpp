@@ -106,7 +106,7 @@ protected:
     template<typename T = QLabel>
     static T *part(QWidget *card, const char *name)
     {
-        return required(card->findChild<T *>(name), QStringLiteral("\"%1\" on the card").arg(name), card);
+        return requiredChild<T>(card, QString::fromLatin1(name));
     }
 
     // The search texts the roster was read with, in order.

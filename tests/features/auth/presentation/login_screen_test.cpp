@@ -42,8 +42,7 @@ protected:
     template<typename T>
     static T *in(ForgotPasswordDialog *dialog, const char *name)
     {
-        return required(dialog->findChild<T *>(name),
-                        QStringLiteral("\"%1\" in the reset dialog").arg(name), dialog);
+        return requiredChild<T>(dialog, QString::fromLatin1(name));
     }
 };
 

@@ -118,14 +118,6 @@ protected:
 
     QList<ScheduleSession> planned() const { return openDialogOrStop()->schedule()->plannedSessions(); }
 
-    // The child of that name, which the test needs.
-    template<typename T>
-    static T *child(QWidget *in, const char *name)
-    {
-        return required(in->findChild<T *>(QString::fromLatin1(name)),
-                        QStringLiteral("%1 \"%2\"").arg(QLatin1String(T::staticMetaObject.className()), QLatin1String(name)),
-                        in);
-    }
 
     // Each planned row as "day | times | room", in list order.
     QStringList plannedRows() const
@@ -137,8 +129,8 @@ protected:
         for (QWidget *row : shownDialog->findChildren<QWidget *>("plannedSlot")) {
             if (!row->isVisibleTo(shownDialog))
                 continue;
-            rows.append(child<QLabel>(row, "slotDay")->text() + " | " + child<QLabel>(row, "slotTimes")->text() + " | "
-                        + child<QLabel>(row, "slotRoom")->text());
+            rows.append(requiredChild<QLabel>(row, "slotDay")->text() + " | " + requiredChild<QLabel>(row, "slotTimes")->text() + " | "
+                        + requiredChild<QLabel>(row, "slotRoom")->text());
         }
         return rows;
     }

@@ -135,7 +135,7 @@ protected:
         QStringList names;
         if (dialog) {
             for (SmartStudentCard *card : dialog->cards())
-                names.append(child<QLabel>(card, "smartStudentName")->text());
+                names.append(requiredChild<QLabel>(card, "smartStudentName")->text());
         }
         return names;
     }
@@ -149,14 +149,6 @@ protected:
         throw MissingWidget(QStringLiteral("a card of \"%1\"").arg(name), dialog);
     }
 
-    // The child of that name, which the test needs.
-    template<typename T>
-    static T *child(QWidget *in, const char *name)
-    {
-        return required(in->findChild<T *>(QString::fromLatin1(name)),
-                        QStringLiteral("%1 \"%2\"").arg(QLatin1String(T::staticMetaObject.className()), QLatin1String(name)),
-                        in);
-    }
 
     QString text(const QString &label) { return find<QLabel>(label)->text(); }
     bool isShown(const QString &name) const { return shown(name) != nullptr; }

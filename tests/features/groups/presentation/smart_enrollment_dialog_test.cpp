@@ -89,10 +89,10 @@ TEST_F(SmartEnrollmentSelection, AClashingCandidateCannotBeChosenAndSelectAllSki
     SmartStudentCard *adam = card("Adam");
     EXPECT_NE(adam->findChild<QLabel *>("smartStudentConflict"), nullptr);
     EXPECT_EQ(adam->findChild<QCheckBox *>("smartStudentCheck"), nullptr);
-    EXPECT_EQ(child<QLabel>(adam, "smartStudentGroupsCount")->text(), "1");
+    EXPECT_EQ(requiredChild<QLabel>(adam, "smartStudentGroupsCount")->text(), "1");
     EXPECT_EQ(card("Alice")->findChild<QLabel *>("smartStudentGroupsCount"), nullptr);
-    EXPECT_EQ(child<QLabel>(card("Alice"), "smartStudentPhone")->text(), "01001110000");
-    EXPECT_EQ(child<QLabel>(card("Alice"), "smartStudentAvatar")->text(), "A");
+    EXPECT_EQ(requiredChild<QLabel>(card("Alice"), "smartStudentPhone")->text(), "01001110000");
+    EXPECT_EQ(requiredChild<QLabel>(card("Alice"), "smartStudentAvatar")->text(), "A");
 
     click(adam);
     EXPECT_TRUE(dialog->state()._selectedStudentIds.isEmpty());
@@ -101,9 +101,9 @@ TEST_F(SmartEnrollmentSelection, AClashingCandidateCannotBeChosenAndSelectAllSki
 
     // A click on the card or on its box chooses; a second click lets go.
     click(card("bob"));
-    click(child<QCheckBox>(card("سارة"), "smartStudentCheck"));
+    click(requiredChild<QCheckBox>(card("سارة"), "smartStudentCheck"));
     EXPECT_EQ(dialog->state()._selectedStudentIds, (QStringList{"bob", "sara"}));
-    EXPECT_TRUE(child<QCheckBox>(card("سارة"), "smartStudentCheck")->isChecked());
+    EXPECT_TRUE(requiredChild<QCheckBox>(card("سارة"), "smartStudentCheck")->isChecked());
     click(card("bob"));
     EXPECT_EQ(dialog->state()._selectedStudentIds, QStringList{"sara"});
     EXPECT_EQ(text("smartEnrollmentSelected"), "1 محدد");

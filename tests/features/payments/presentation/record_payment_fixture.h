@@ -134,8 +134,7 @@ protected:
     template<typename T>
     static T *in(QWidget *parent, const QString &name)
     {
-        return required(parent->findChild<T *>(name),
-                        QStringLiteral("%1 \"%2\"").arg(QLatin1String(T::staticMetaObject.className()), name), parent);
+        return requiredChild<T>(parent, name);
     }
     QString text(const QString &label) const { return find<QLabel>(label)->text(); }
     bool onInvoicePage() const { return router->location().startsWith(invoicePrefix); }

@@ -68,7 +68,7 @@ protected:
     template<typename T = QLabel>
     static T *part(QWidget *card, const char *name)
     {
-        return required(card->findChild<T *>(name), QStringLiteral("\"%1\" on the card").arg(name), card);
+        return requiredChild<T>(card, QString::fromLatin1(name));
     }
     QDialog *dialog() const { return qobject_cast<QDialog *>(shown("addUserDialog")); }
     int userReads() const { return int(fake.requestsTo("GET", "/rest/v1/users").size()); }

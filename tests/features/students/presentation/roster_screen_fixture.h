@@ -94,15 +94,6 @@ protected:
                         QStringLiteral("the row's \"%1\"").arg(QLatin1String(action)), r);
     }
 
-    // The child of that type and name (the first of the type when the name is empty).
-    template<typename T>
-    // The first child of that type and name (of any name when none is given) inside `in`.
-    static T *child(QWidget *in, const char *name = nullptr)
-    {
-        return required(in->findChild<T *>(name ? QString::fromLatin1(name) : QString()),
-                        QStringLiteral("%1 \"%2\"").arg(QLatin1String(T::staticMetaObject.className()), QLatin1String(name)),
-                        in);
-    }
 
     QList<QJsonObject> rosterCalls;
 };

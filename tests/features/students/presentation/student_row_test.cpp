@@ -37,12 +37,12 @@ TEST_F(StudentRowTest, ShowsThePhoneLeftToRightAndCopiesItAsStored)
     openRoster();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
-        auto *phone = child<QLabel>(row(c.id), "phoneText");
+        auto *phone = requiredChild<QLabel>(row(c.id), "phoneText");
         EXPECT_EQ(phone->text(), QString::fromUtf8(c.shown));
         EXPECT_EQ(phone->parentWidget()->layoutDirection(), Qt::LeftToRight);
     }
 
-    click(child<QWidget>(row("p3"), "phoneCell"));
+    click(requiredChild<QWidget>(row("p3"), "phoneCell"));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "(010) 1234-5678 ext");
     EXPECT_EQ(snackBarText(), QStringLiteral("تم نسخ الرقم"));
 }
@@ -55,28 +55,28 @@ TEST_F(StudentRowTest, ShowsTheStudentsInitialsEmailStageLastAttendanceAndStatus
     openRoster();
 
     StudentRow *li = row("s1");
-    EXPECT_EQ(child<InitialsSquare>(li)->text(), QStringLiteral("لي"));
-    EXPECT_TRUE(child<QLabel>(li, "emailLabel")->isVisible());
-    EXPECT_EQ(child<QLabel>(li, "lastAttendanceLabel")->text(), QStringLiteral("لم يحضر"));
-    auto *inactive = child<TintedPill>(li, "statusPill");
+    EXPECT_EQ(requiredChild<InitialsSquare>(li)->text(), QStringLiteral("لي"));
+    EXPECT_TRUE(requiredChild<QLabel>(li, "emailLabel")->isVisible());
+    EXPECT_EQ(requiredChild<QLabel>(li, "lastAttendanceLabel")->text(), QStringLiteral("لم يحضر"));
+    auto *inactive = requiredChild<TintedPill>(li, "statusPill");
     EXPECT_EQ(inactive->text(), AppStrings::of().inactive());
     EXPECT_EQ(inactive->color(), RosterStyle::grey);
-    EXPECT_FALSE(child<TintedPill>(li, "stagePill")->isVisible());
+    EXPECT_FALSE(requiredChild<TintedPill>(li, "stagePill")->isVisible());
 
     StudentRow *mahmoud = row("s2");
-    EXPECT_EQ(child<InitialsSquare>(mahmoud)->text(), QStringLiteral("مح"));
-    EXPECT_FALSE(child<QLabel>(mahmoud, "emailLabel")->isVisible());
-    EXPECT_EQ(child<TintedPill>(mahmoud, "stagePill")->text(), QStringLiteral("الصف الأول الثانوي"));
-    EXPECT_EQ(child<QLabel>(mahmoud, "lastAttendanceLabel")->text(), QStringLiteral("3 يوم"));
-    EXPECT_EQ(child<TintedPill>(mahmoud, "statusPill")->color(), RosterStyle::amber);
+    EXPECT_EQ(requiredChild<InitialsSquare>(mahmoud)->text(), QStringLiteral("مح"));
+    EXPECT_FALSE(requiredChild<QLabel>(mahmoud, "emailLabel")->isVisible());
+    EXPECT_EQ(requiredChild<TintedPill>(mahmoud, "stagePill")->text(), QStringLiteral("الصف الأول الثانوي"));
+    EXPECT_EQ(requiredChild<QLabel>(mahmoud, "lastAttendanceLabel")->text(), QStringLiteral("3 يوم"));
+    EXPECT_EQ(requiredChild<TintedPill>(mahmoud, "statusPill")->color(), RosterStyle::amber);
 
     ThemeManager::instance().setLanguage("en");
     AppStrings::setCurrentLocale(QLocale("en"));
     ThemeManager::instance().setLanguage("en");
     settle();
-    EXPECT_EQ(child<QLabel>(li, "lastAttendanceLabel")->text(), "No attendance");
-    EXPECT_EQ(child<TintedPill>(li, "statusPill")->text(), "Inactive");
-    EXPECT_EQ(child<QLabel>(mahmoud, "lastAttendanceLabel")->text(), QStringLiteral("3 يوم"))
+    EXPECT_EQ(requiredChild<QLabel>(li, "lastAttendanceLabel")->text(), "No attendance");
+    EXPECT_EQ(requiredChild<TintedPill>(li, "statusPill")->text(), "Inactive");
+    EXPECT_EQ(requiredChild<QLabel>(mahmoud, "lastAttendanceLabel")->text(), QStringLiteral("3 يوم"))
         << "relative times are Arabic in every language";
     EXPECT_EQ(actionOf("s1", "viewButton")->toolTip(), "View");
     EXPECT_EQ(actionOf("s1", "invitationCodesButton")->toolTip(), QStringLiteral("أكواد الدعوة"));

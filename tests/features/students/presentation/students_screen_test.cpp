@@ -37,13 +37,13 @@ TEST_F(StudentsScreenTest, WithoutACentreShowsOnlyItsNoteAndBuildsTheRosterOnceT
         auto *notice = standalone.findChild<QLabel *>("noCentreText");
         return notice && notice->isVisible();
     }));
-    EXPECT_EQ(child<QLabel>(&standalone, "noCentreText")->text(), QStringLiteral("لم يتم العثور على بيانات الحساب"));
+    EXPECT_EQ(requiredChild<QLabel>(&standalone, "noCentreText")->text(), QStringLiteral("لم يتم العثور على بيانات الحساب"));
     EXPECT_EQ(standalone.bloc(), nullptr);
 
     addStudents(3);
     signInToCentre(centerId);
     ASSERT_TRUE(drive([&] { return standalone.view() && standalone.bloc()->state().status == StudentsStatus::success; }));
-    EXPECT_FALSE(child<QLabel>(&standalone, "noCentreText")->isVisible());
+    EXPECT_FALSE(requiredChild<QLabel>(&standalone, "noCentreText")->isVisible());
     EXPECT_EQ(rosterCalls.size(), 1);
     EXPECT_EQ(rosterCalls[0].value("p_center_id").toString(), centerId);
 }

@@ -185,27 +185,19 @@ protected:
     {
         QStringList names;
         for (GroupStudentCard *card : cards())
-            names.append(child<QLabel>(card, "studentName")->text());
+            names.append(requiredChild<QLabel>(card, "studentName")->text());
         return names;
     }
 
     GroupStudentCard *card(const QString &name) const
     {
         for (GroupStudentCard *shownCard : cards()) {
-            if (child<QLabel>(shownCard, "studentName")->text() == name)
+            if (requiredChild<QLabel>(shownCard, "studentName")->text() == name)
                 return shownCard;
         }
         throw MissingWidget(QStringLiteral("the card of \"%1\"").arg(name), page);
     }
 
-    // The child of that name, which the test needs.
-    template<typename T>
-    static T *child(QWidget *in, const char *name)
-    {
-        return required(in->findChild<T *>(QString::fromLatin1(name)),
-                        QStringLiteral("%1 \"%2\"").arg(QLatin1String(T::staticMetaObject.className()), QLatin1String(name)),
-                        in);
-    }
 
     static QString textIn(QWidget *in, const QString &name)
     {
@@ -217,7 +209,7 @@ protected:
     void chooseInMenu(GroupStudentCard *shownCard, const QString &action)
     {
         ASSERT_NE(shownCard, nullptr);
-        click(child<QWidget>(shownCard, "studentMenuButton"));
+        click(requiredChild<QWidget>(shownCard, "studentMenuButton"));
         QMenu *menu = shownCard->menu();
         ASSERT_NE(menu, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));

@@ -50,7 +50,7 @@ TEST_F(GroupStudentsTabTest, EachCardShowsTheMonthsFeeMark)
         ASSERT_NE(shownCard, nullptr);
         EXPECT_EQ(textIn(shownCard, "studentAvatar"), QString(c.name).left(1));
         EXPECT_EQ(textIn(shownCard, "paymentMark"), c.mark);
-        EXPECT_EQ(child<QLabel>(shownCard, "paymentMark")->property("tone").toInt(), int(c.tone));
+        EXPECT_EQ(requiredChild<QLabel>(shownCard, "paymentMark")->property("tone").toInt(), int(c.tone));
         EXPECT_EQ(textIn(shownCard, "paymentAmount"), c.amount);
         EXPECT_EQ(shownCard->findChild<QWidget *>("quickCollectButton") != nullptr, c.collect);
     }
@@ -168,7 +168,7 @@ TEST_F(GroupStudentsTabTest, ClosingTheFeeDeskReloadsTheMarks)
     });
     openPage(mathGroup());
 
-    click(child<QWidget>(card("بسمة"), "quickCollectButton"));
+    click(requiredChild<QWidget>(card("بسمة"), "quickCollectButton"));
     drive([&] { return router->location() == "/quick-collection"; });
     ASSERT_EQ(deskRequests.size(), 1);
     EXPECT_EQ(deskRequests.first().value("subjectName"), "رياضيات");

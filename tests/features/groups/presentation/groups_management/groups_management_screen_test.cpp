@@ -47,24 +47,24 @@ TEST_F(GroupsScreenFlow, CardsShowTheirStateChipsAndOccupancy)
 
     GroupCard *oneOfEight = card("One of eight");
     ASSERT_NE(oneOfEight, nullptr);
-    EXPECT_EQ(child<QLabel>(oneOfEight, "occupancyValue")->text(), "13%") << "12.5 rounds half up";
+    EXPECT_EQ(requiredChild<QLabel>(oneOfEight, "occupancyValue")->text(), "13%") << "12.5 rounds half up";
     EXPECT_EQ(oneOfEight->occupancyColor(), green);
-    EXPECT_EQ(child<QProgressBar>(oneOfEight, "occupancyBar")->value(), 125);
+    EXPECT_EQ(requiredChild<QProgressBar>(oneOfEight, "occupancyBar")->value(), 125);
     EXPECT_EQ(chipText(oneOfEight, "studentsChip"), "1/8");
     EXPECT_EQ(chipText(oneOfEight, "feeChip"), QStringLiteral("150 ج")) << "the fraction is cut, not rounded";
     EXPECT_EQ(chipText(oneOfEight, "gradeChip"), QStringLiteral("1ث"));
     EXPECT_EQ(chipText(oneOfEight, "teacherChip"), "Ahmed");
     EXPECT_EQ(chipText(oneOfEight, "scheduleChip"), QStringLiteral("السبت 4:00 م - 5:30 م"));
-    EXPECT_EQ(child<QLabel>(oneOfEight, "groupStatusText")->text(), QStringLiteral("نشطة"));
+    EXPECT_EQ(requiredChild<QLabel>(oneOfEight, "groupStatusText")->text(), QStringLiteral("نشطة"));
 
     GroupCard *over = card("Over");
     ASSERT_NE(over, nullptr);
-    EXPECT_EQ(child<QLabel>(over, "occupancyValue")->text(), "120%");
+    EXPECT_EQ(requiredChild<QLabel>(over, "occupancyValue")->text(), "120%");
     EXPECT_EQ(over->occupancyColor(), red);
-    QProgressBar *bar = child<QProgressBar>(over, "occupancyBar");
+    QProgressBar *bar = requiredChild<QProgressBar>(over, "occupancyBar");
     EXPECT_EQ(bar->value(), bar->maximum());
     EXPECT_EQ(chipText(over, "feeChip"), QString()) << "a fee of 0 has no chip";
-    EXPECT_EQ(child<QLabel>(over, "groupStatusText")->text(), QStringLiteral("ممتلئة"));
+    EXPECT_EQ(requiredChild<QLabel>(over, "groupStatusText")->text(), QStringLiteral("ممتلئة"));
 
     GroupCard *open = card("Open");
     ASSERT_NE(open, nullptr);

@@ -114,14 +114,6 @@ protected:
         throw MissingWidget(QStringLiteral("the card of group \"%1\"").arg(name), screen());
     }
 
-    // The child of that name, which the test needs.
-    template<typename T>
-    static T *child(QWidget *in, const char *name)
-    {
-        return required(in->findChild<T *>(QString::fromLatin1(name)),
-                        QStringLiteral("%1 \"%2\"").arg(QLatin1String(T::staticMetaObject.className()), QLatin1String(name)),
-                        in);
-    }
 
     // The text of the card's info chip ("gradeChip", "studentsChip", ...), empty when it has none.
     static QString chipText(GroupCard *card, const QString &chip)
@@ -189,8 +181,8 @@ protected:
             return lines;
         for (QWidget *item : screen()->findChildren<QWidget *>("insightItem")) {
             if (item->isVisibleTo(screen()))
-                lines.append(child<QLabel>(item, "insightTitle")->text() + " | "
-                             + child<QLabel>(item, "insightMessage")->text());
+                lines.append(requiredChild<QLabel>(item, "insightTitle")->text() + " | "
+                             + requiredChild<QLabel>(item, "insightMessage")->text());
         }
         return lines;
     }
@@ -199,7 +191,7 @@ protected:
     void chooseFromMenu(GroupCard *card, const QString &item)
     {
         ASSERT_NE(card, nullptr);
-        click(child<QWidget>(card, "groupMenuButton"));
+        click(requiredChild<QWidget>(card, "groupMenuButton"));
         QMenu *menu = card->menu();
         ASSERT_NE(menu, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));

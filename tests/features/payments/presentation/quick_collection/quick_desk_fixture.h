@@ -117,14 +117,6 @@ protected:
         return label ? label->text() : QString();
     }
 
-    // The child of that name, which the test needs.
-    template<typename T>
-    static T *child(QWidget *in, const char *name)
-    {
-        return required(in->findChild<T *>(QString::fromLatin1(name)),
-                        QStringLiteral("%1 \"%2\"").arg(QLatin1String(T::staticMetaObject.className()), QLatin1String(name)),
-                        in);
-    }
 
     _QuickStudentPickerDialog *picker() const
     {

@@ -64,7 +64,7 @@ TEST_F(QuickDeskFlow, AValidPriceShowsItsMonthlyAndSessionAmountsAndTheCardsWait
     EXPECT_EQ(labelText("activePricingBadge"), QStringLiteral("تسعير نشط"));
     EXPECT_EQ(monthlyCard()->amountText(), QStringLiteral("400.0 ج.م"));
     EXPECT_EQ(sessionCard()->amountText(), QStringLiteral("50.0 ج.م"));
-    EXPECT_EQ(child<QLabel>(monthlyCard(), "cardSubtitle")->text(), QStringLiteral("تسجيل دفعة شهر 1 الفورية"));
+    EXPECT_EQ(requiredChild<QLabel>(monthlyCard(), "cardSubtitle")->text(), QStringLiteral("تسجيل دفعة شهر 1 الفورية"));
     EXPECT_TRUE(monthlyCard()->proRateReason().isEmpty());
 
     for (QuickActionCard *card : {monthlyCard(), sessionCard()}) {
@@ -229,8 +229,8 @@ TEST_F(QuickDeskFlow, AMonthlyRecordBooksThePriceWithItsNotesAndClearsTheStudent
     EXPECT_EQ(labelText("todayLogCount"), QStringLiteral("1 عملية"));
     EXPECT_EQ(labelText("todayTotal"), QStringLiteral("إجمالي تحصيلات اليوم: 400.0 ج.م"));
     auto *entry = find<QFrame>("logEntry_" + bookedId);
-    EXPECT_EQ(child<QLabel>(entry, "logEntryAmount")->text(), QStringLiteral("+400.0 ج.م"));
-    EXPECT_EQ(child<QLabel>(entry, "logEntryName")->text(), "Ali");
+    EXPECT_EQ(requiredChild<QLabel>(entry, "logEntryAmount")->text(), QStringLiteral("+400.0 ج.م"));
+    EXPECT_EQ(requiredChild<QLabel>(entry, "logEntryName")->text(), "Ali");
     auto *undo = entry->findChild<QToolButton *>("undoButton");
     ASSERT_NE(undo, nullptr);
     EXPECT_EQ(undo->toolTip(), QStringLiteral("تراجع عن التحصيل"));
@@ -364,8 +364,8 @@ TEST_F(QuickDeskFlow, TheLogListsMoneyReceivedTodayAndAnUndoWaitsForItsConfirmat
     auto *panel = find<QWidget>("todayLogPanel");
     EXPECT_EQ(logIds(panel), (QStringList{late, early})) << "newest first; yesterday's and the charge left out";
     EXPECT_EQ(labelText("todayTotal"), QStringLiteral("إجمالي تحصيلات اليوم: 230.5 ج.م"));
-    EXPECT_EQ(child<QLabel>(find<QFrame>("logEntry_" + late), "logEntryTime")->text(), "02:05 PM");
-    EXPECT_EQ(child<QLabel>(find<QFrame>("logEntry_" + early), "logEntryTime")->text(), "09:30 AM");
+    EXPECT_EQ(requiredChild<QLabel>(find<QFrame>("logEntry_" + late), "logEntryTime")->text(), "02:05 PM");
+    EXPECT_EQ(requiredChild<QLabel>(find<QFrame>("logEntry_" + early), "logEntryTime")->text(), "09:30 AM");
 
     // Cancelled: nothing happens.
     click(find<QFrame>("logEntry_" + early)->findChild<QToolButton *>("undoButton"));
