@@ -289,7 +289,10 @@ void TakeAttendanceScreen::renderSessions(const AttendanceState &state)
     for (const ScheduleSession &session : state.availableSessions) {
         const bool selected = state.selectedSession && state.selectedSession->id == session.id;
         auto *card = new AttendanceSessionCard(session, selected, selected && state.step == AttendanceStep::selectingSession);
-        connect(card, &AttendanceSessionCard::clicked, this, [this, session] { m_bloc->add(SelectSession{session}); });
+        // Queued: choosing a session draws this list anew, which hides and replaces the card whose
+        // mouse event is still being delivered.
+        connect(card, &AttendanceSessionCard::clicked, this, [this, session] { m_bloc->add(SelectSession{session}); },
+                Qt::QueuedConnection);
         m_sessionsList->addWidget(card);
     }
     m_sessionsList->addStretch(1);
