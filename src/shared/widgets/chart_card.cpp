@@ -68,7 +68,9 @@ void ChartCard::paintEvent(QPaintEvent *)
 
 QString ChartText::shortLabel(const QString &text)
 {
-    return text.size() > 3 ? text.left(3) : text;
+    static const QString article = QStringLiteral("ال");
+    const QString word = text.size() > article.size() + 2 && text.startsWith(article) ? text.mid(article.size()) : text;
+    return word.size() > 3 ? word.left(3) : word;
 }
 
 QString ChartText::numberText(const QVariant &number)

@@ -34,7 +34,8 @@ private:
 // Texts that more than one chart writes.
 namespace ChartText {
 
-// The first three characters of an axis label (the whole text when it is shorter).
+// The first three characters of an axis label (the whole text when it is shorter), after the
+// Arabic article "ال": every day name begins with it, and "الأحد" and "الأربعاء" would both read "الأ".
 QString shortLabel(const QString &text);
 
 // A number as the backend's readers hand it over, printed the way the charts' tooltips expect:

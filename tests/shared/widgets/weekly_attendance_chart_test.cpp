@@ -1,3 +1,4 @@
+#include <QSet>
 #include <QValueAxis>
 
 #include "shared/widgets/chart_canvas.h"
@@ -47,7 +48,7 @@ TEST_F(WeeklyAttendanceChartTest, DrawsAPresentAndAnAbsentBarPerDay)
     WeeklyAttendanceChart chart({day(QStringLiteral("السبت"), 7, 2), day(QStringLiteral("---"), 0, 0)});
     showAt(chart, {600, 300});
     ChartCanvas *canvas = chart.canvas();
-    EXPECT_EQ(canvas->bottomLabels().at(0).text, QStringLiteral("الس"));
+    EXPECT_EQ(canvas->bottomLabels().at(0).text, QStringLiteral("سبت"));
     EXPECT_EQ(canvas->bottomLabels().at(1).text, QStringLiteral("---"));
     EXPECT_DOUBLE_EQ(canvas->axisY()->max(), 9);
 
@@ -61,6 +62,23 @@ TEST_F(WeeklyAttendanceChartTest, DrawsAPresentAndAnAbsentBarPerDay)
     EXPECT_TRUE(chart.tooltipHtml(0, 0).contains(QStringLiteral("حاضر: 7")));
     EXPECT_TRUE(chart.tooltipHtml(0, 1).contains(QStringLiteral("غائب: 2")));
     EXPECT_TRUE(chart.tooltipHtml(0, 1).contains(QStringLiteral("السبت")));
+}
+
+TEST(ChartText, EveryDayOfTheWeekKeepsALabelOfItsOwn)
+{
+    const struct { const char *day, *label; } cases[] = {
+        {"السبت", "سبت"},   {"الأحد", "أحد"},     {"الإثنين", "إثن"}, {"الاثنين", "اثن"}, {"الثلاثاء", "ثلا"},
+        {"الأربعاء", "أرب"}, {"الخميس", "خمي"},   {"الجمعة", "جمع"},  {"Sunday", "Sun"}, {"Wednesday", "Wed"},
+        {"---", "---"},     {"الى", "الى"},       {"", ""},
+    };
+    QSet<QString> labels;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.day);
+        EXPECT_EQ(ChartText::shortLabel(QString::fromUtf8(c.day)), QString::fromUtf8(c.label));
+    }
+    for (const QString &day : {"السبت", "الأحد", "الإثنين", "الثلاثاء", "الأربعاء", "الخميس", "الجمعة"})
+        labels.insert(ChartText::shortLabel(day));
+    EXPECT_EQ(labels.size(), 7) << "two days share a label under their bars";
 }
 
 TEST_F(WeeklyAttendanceChartTest, AnEmptyListGivesTheDefaultRangeAndNoBars)
