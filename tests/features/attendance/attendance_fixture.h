@@ -35,12 +35,12 @@ class AttendanceDataTest : public ::testing::Test
 public:
     static constexpr const char *centerId = "c1";
 
-    AttendanceDataTest()
+    explicit AttendanceDataTest(FakeAttendance::SlotColumn slot = FakeAttendance::SlotColumn::filledFromSession)
     {
         for (const char *name : {"attendance", "students", "lessons", "subjects", "groups", "courses",
                                  "center_settings", "attendance_sessions", "student_group_enrollments"})
             fake.table(name);
-        FakeAttendance::declareTable(fake);
+        FakeAttendance::declareTable(fake, slot);
         fake.addForeignKey("groups", "course_id", "courses");
         fake.addForeignKey("student_group_enrollments", "student_id", "students");
 

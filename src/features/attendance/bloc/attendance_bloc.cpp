@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "core/error/app_exceptions.h"
+#include "core/l10n/app_strings.h"
 #include "core/supabase/backend_requests.h"
 #include "features/attendance/data/attendance_repository.h"
+#include "features/attendance/data/marks_kept_locally_exception.h"
 #include "features/attendance/data/student_billing_source.h"
 #include "features/groups/data/groups_repository.h"
 #include "features/schedule/data/schedule_repository.h"
@@ -56,6 +58,14 @@ QCoro::Task<StudentBillingStatus> billingOf(QString studentId, QString groupId)
                        + errorText(std::current_exception()));
     }
     co_return StudentBillingStatus{};
+}
+
+// The backend refused the marks; this machine keeps them and sends them with the next sync.
+QString keptLocallyMessage()
+{
+    return AppStrings::of().pick(u"لم يقبل الخادم الحضور. حُفظ الحضور على هذا الجهاز وسيُرسل عند المزامنة القادمة.",
+                                 u"The server did not accept the attendance. It is kept on this device and will be "
+                                 u"sent at the next sync.");
 }
 
 // A check-in time belongs to a student who came.
@@ -394,6 +404,9 @@ QCoro::Task<> AttendanceBloc::_onSubmit(SubmitAttendance)
         co_await m_attendance.addBulkAttendance(records);
         if (alive)
             emitState(state().copyWith({.step = AttendanceStep::success}));
+    } catch (const MarksKeptLocallyException &) {
+        if (alive)
+            emitState(state().copyWith({.step = AttendanceStep::marking, .errorMessage = keptLocallyMessage()}));
     } catch (...) {
         if (alive)
             emitState(state().copyWith(

@@ -28,13 +28,39 @@ const QString joinedColumns = QStringLiteral(
 const QString studentColumns = QStringLiteral("*,students(full_name)");
 const QString separator = QString(63, QChar(0x2550));
 
-QList<AttendanceRecord> recordsOf(const QJsonArray &rows)
+const QString markKeyColumns = QStringLiteral("student_id, schedule_id, date");
+
+QList<AttendanceMark> marksOf(const QJsonArray &rows)
+{
+    QList<AttendanceMark> marks;
+    marks.reserve(rows.size());
+    for (const QJsonValue &value : rows) {
+        const QJsonObject row = value.toObject();
+        const QJsonValue markedAt = row.value(QStringLiteral("updated_at"));
+        marks.append({AttendanceMapper::fromSupabase(row),
+                      markedAt.isString() ? WireFormats::parseIsoDateTime(markedAt.toString()) : std::nullopt});
+    }
+    return marks;
+}
+
+QList<AttendanceRecord> recordsOf(const QList<AttendanceMark> &marks)
 {
     QList<AttendanceRecord> records;
-    records.reserve(rows.size());
-    for (const QJsonValue &row : rows)
-        records.append(AttendanceMapper::fromSupabase(row.toObject()));
+    records.reserve(marks.size());
+    for (const AttendanceMark &mark : marks)
+        records.append(mark.record);
     return records;
+}
+
+// The row as written. The session goes in `schedule_id` too: the key a save conflicts on names
+// that column, and a backend that does not fill it from `session_id` would otherwise never match
+// the row already there. `updated_at` is when the mark was made, which decides between desks.
+QJsonObject writtenRow(const AttendanceRecord &record, const QString &centerId, const QDateTime &markedAt)
+{
+    QJsonObject row = AttendanceMapper::toSupabase(record, centerId).toObject();
+    row.insert(QStringLiteral("schedule_id"), row.value(QStringLiteral("session_id")));
+    row.insert(QStringLiteral("updated_at"), WireFormats::isoDateTime(markedAt));
+    return row;
 }
 
 QJsonObject objectReply(const QJsonValue &reply, const QString &procedure)
@@ -60,10 +86,10 @@ void printBulkBanner(const QList<QJsonObject> &rows, const QString &centerId)
     Console::print(QStringLiteral("   📋 Data to upsert:"));
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const QJsonObject &row = rows[i];
-        Console::print(QStringLiteral("      [%1] student_id: %2, session_id: %3, status: %4")
+        Console::print(QStringLiteral("      [%1] student_id: %2, schedule_id: %3, status: %4")
                            .arg(i)
                            .arg(JsonRead::textOf(row.value(QStringLiteral("student_id"))),
-                                JsonRead::textOf(row.value(QStringLiteral("session_id"))),
+                                JsonRead::textOf(row.value(QStringLiteral("schedule_id"))),
                                 JsonRead::textOf(row.value(QStringLiteral("status")))));
     }
 }
@@ -83,10 +109,11 @@ QCoro::Task<> AttendanceRemoteSource::addBulkAttendance(QList<AttendanceRecord> 
         Console::print(QStringLiteral("❌ [AttendanceRemote] Center ID is null or empty!"));
         throw NoCenterException(QStringLiteral("Center ID غير موجود"));
     }
+    const QDateTime now = Clock::instance().now();
     QList<QJsonObject> rows;
     QJsonArray body;
     for (const AttendanceRecord &record : std::as_const(records)) {
-        rows.append(AttendanceMapper::toSupabase(record, *centerId).toObject());
+        rows.append(writtenRow(record, *centerId, now));
         body.append(rows.last());
     }
     printBulkBanner(rows, *centerId);
@@ -94,7 +121,7 @@ QCoro::Task<> AttendanceRemoteSource::addBulkAttendance(QList<AttendanceRecord> 
         Console::print(QStringLiteral("📡 [AttendanceRemote] Calling Supabase upsert..."));
         // One mark per student, slot and day: a second desk marking the same session, or a mark
         // sent again, replaces the row rather than adding one.
-        co_await from(table).upsert(body, QStringLiteral("student_id, schedule_id, date")).execute();
+        co_await from(table).upsert(body, markKeyColumns).execute();
         Console::print(QStringLiteral("✅ [AttendanceRemote] addBulkAttendance COMPLETED successfully"));
         Console::print(separator);
     } catch (...) {
@@ -113,7 +140,7 @@ QCoro::Task<bool> AttendanceRemoteSource::updateAttendance(AttendanceRecord reco
     const QString centerId = CenterScope::require();
     try {
         const PostgrestBuilder update = from(table)
-                                            .update(AttendanceMapper::toSupabase(record, centerId).toObject())
+                                            .update(writtenRow(record, centerId, Clock::instance().now()))
                                             .eq(QStringLiteral("id"), record.id)
                                             .eq(QStringLiteral("center_id"), centerId)
                                             .select(QStringLiteral("id"));
@@ -124,13 +151,26 @@ QCoro::Task<bool> AttendanceRemoteSource::updateAttendance(AttendanceRecord reco
     }
 }
 
-QCoro::Task<> AttendanceRemoteSource::upsertAttendanceById(QList<AttendanceRecord> records)
+QCoro::Task<> AttendanceRemoteSource::upsertMarks(QList<AttendanceMark> marks)
 {
     const QString centerId = CenterScope::require();
+    const QDateTime now = Clock::instance().now();
     QJsonArray body;
-    for (const AttendanceRecord &record : std::as_const(records))
-        body.append(AttendanceMapper::toSupabase(record, centerId).toObject());
-    co_await from(table).upsert(body, QStringLiteral("id")).execute();
+    for (const AttendanceMark &mark : std::as_const(marks))
+        body.append(writtenRow(mark.record, centerId, mark.markedAt.value_or(now)));
+    co_await from(table).upsert(body, markKeyColumns).execute();
+}
+
+QCoro::Task<QList<AttendanceMark>> AttendanceRemoteSource::savedMarks(QString sessionId, QDateTime date,
+                                                                      QStringList studentIds)
+{
+    const QString centerId = CenterScope::require();
+    // Rows of a backend that never filled `schedule_id` carry the session in `session_id` only.
+    PostgrestBuilder read = from(table).select(QStringLiteral("*")).eq(QStringLiteral("center_id"), centerId);
+    read.eq(QStringLiteral("date"), dayText(date))
+        .orFilter({PostgrestCondition::eq(QStringLiteral("schedule_id"), sessionId),
+                   PostgrestCondition::eq(QStringLiteral("session_id"), sessionId)});
+    co_return marksOf(co_await BackendRequests::rowsWhereIn(read, QStringLiteral("student_id"), studentIds));
 }
 
 QCoro::Task<> AttendanceRemoteSource::deleteAttendance(QString recordId)
@@ -150,6 +190,11 @@ QCoro::Task<> AttendanceRemoteSource::deleteAttendance(QString recordId)
 
 QCoro::Task<QList<AttendanceRecord>> AttendanceRemoteSource::getAttendance()
 {
+    co_return recordsOf(co_await getMarks());
+}
+
+QCoro::Task<QList<AttendanceMark>> AttendanceRemoteSource::getMarks()
+{
     const QString centerId = CenterScope::require();
     try {
         const PostgrestBuilder read = from(table)
@@ -157,7 +202,7 @@ QCoro::Task<QList<AttendanceRecord>> AttendanceRemoteSource::getAttendance()
                                           .eq(QStringLiteral("center_id"), centerId)
                                           .order(QStringLiteral("date"), Qt::DescendingOrder)
                                           .limit(500);
-        co_return recordsOf(co_await read.rows());
+        co_return marksOf(co_await read.rows());
     } catch (...) {
         Console::print(QStringLiteral("❌ [AttendanceRemote] Get Error: ") + currentError());
         throw;
@@ -166,13 +211,18 @@ QCoro::Task<QList<AttendanceRecord>> AttendanceRemoteSource::getAttendance()
 
 QCoro::Task<QList<AttendanceRecord>> AttendanceRemoteSource::getAttendanceByDate(QDateTime date)
 {
+    co_return recordsOf(co_await getMarksByDate(date));
+}
+
+QCoro::Task<QList<AttendanceMark>> AttendanceRemoteSource::getMarksByDate(QDateTime date)
+{
     const QString centerId = CenterScope::require(QStringLiteral("Center ID غير موجود"));
     try {
         const PostgrestBuilder read = from(table)
                                           .select(joinedColumns)
                                           .eq(QStringLiteral("center_id"), centerId)
                                           .eq(QStringLiteral("date"), dayText(date));
-        co_return recordsOf(co_await read.rows());
+        co_return marksOf(co_await read.rows());
     } catch (...) {
         Console::print(QStringLiteral("❌ [AttendanceRemote] Error: ") + currentError());
         throw;
@@ -188,7 +238,7 @@ QCoro::Task<QList<AttendanceRecord>> AttendanceRemoteSource::getAttendanceRange(
                                           .eq(QStringLiteral("center_id"), centerId)
                                           .gte(QStringLiteral("date"), dayText(start))
                                           .lte(QStringLiteral("date"), dayText(end));
-        co_return recordsOf(co_await read.rows());
+        co_return recordsOf(marksOf(co_await read.rows()));
     } catch (...) {
         Console::print(QStringLiteral("❌ [AttendanceRemote] Range Error: ") + currentError());
         throw;
@@ -227,7 +277,7 @@ QCoro::Task<QList<AttendanceRecord>> AttendanceRemoteSource::getAttendanceByStud
                                           .eq(QStringLiteral("student_id"), studentId)
                                           .eq(QStringLiteral("center_id"), *centerId)
                                           .order(QStringLiteral("date"), Qt::DescendingOrder);
-        co_return recordsOf(co_await read.rows());
+        co_return recordsOf(marksOf(co_await read.rows()));
     } catch (...) {
         Console::print(QStringLiteral("Error getting student attendance: ") + currentError());
     }

@@ -8,6 +8,7 @@
 
 #include <optional>
 
+#include "features/attendance/domain/attendance_mark.h"
 #include "features/attendance/domain/live_session.h"
 #include "shared/models/attendance_stats.h"
 #include "shared/models/models.h"
@@ -22,21 +23,25 @@ public:
     // "YYYY-MM-DD" of a date-time in its own zone: what the backend compares `date` with.
     static QString dayText(const QDateTime &value);
 
-    // Upserts one row per record on `id`, so a record saved again replaces its row. Fails with
-    // "Center ID غير موجود" without a centre (nothing is sent).
+    // Upserts one row per record on the student, session and day (the session goes in `session_id`
+    // and `schedule_id`), marked now: a mark saved again, or by another desk, replaces the row.
+    // Fails with "Center ID غير موجود" without a centre (nothing is sent).
     QCoro::Task<> addBulkAttendance(QList<AttendanceRecord> records);
     QCoro::Task<> addAttendance(AttendanceRecord record);
     // Writes the whole row of the record's id; true when the centre had such a row.
     QCoro::Task<bool> updateAttendance(AttendanceRecord record);
-    // Writes the marks in one request, each by its id: inserted where the backend lacks it,
-    // replaced where it has it.
-    QCoro::Task<> upsertAttendanceById(QList<AttendanceRecord> records);
+    // Writes the marks in one request as addBulkAttendance does, each with the moment it was marked.
+    QCoro::Task<> upsertMarks(QList<AttendanceMark> marks);
+    // The centre's marks of `studentIds` in the session on the day of `date`, with their times.
+    QCoro::Task<QList<AttendanceMark>> savedMarks(QString sessionId, QDateTime date, QStringList studentIds);
     // Removes the centre's row with the id; an unknown id changes nothing.
     QCoro::Task<> deleteAttendance(QString recordId);
 
     // The centre's newest 500 records, for synchronisation.
     QCoro::Task<QList<AttendanceRecord>> getAttendance();
+    QCoro::Task<QList<AttendanceMark>> getMarks();
     QCoro::Task<QList<AttendanceRecord>> getAttendanceByDate(QDateTime date);
+    QCoro::Task<QList<AttendanceMark>> getMarksByDate(QDateTime date);
     // Both end days included.
     QCoro::Task<QList<AttendanceRecord>> getAttendanceRange(QDateTime start, QDateTime end);
     // The figures of the centre's rows (of one day when given); none available without a centre

@@ -9,6 +9,7 @@
 #include "core/offline/network_monitor.h"
 #include "core/providers/center_scope.h"
 #include "core/supabase/backend_requests.h"
+#include "features/attendance/domain/attendance_mark.h"
 #include "features/payments/data/payment_repository.h"
 #include "platform/async.h"
 #include "platform/clock.h"
@@ -47,30 +48,92 @@ QCoro::Task<QList<AttendanceRecord>> AttendanceRepository::getAttendanceByDate(Q
     const QList<AttendanceRecord> cached = m_local.getAttendanceByDate(date);
     if (!m_network.isOnline()) {
         Console::print(QStringLiteral("📴 [AttendanceRepo] Returning local data"));
-        co_return cached;
+        co_return _onThisMachine(date, cached);
     }
     try {
-        QList<AttendanceRecord> merged =
-            co_await Async::withTimeout(m_remote->getAttendanceByDate(date), dayReadTimeLimitMs);
-        QSet<QString> listed;
-        for (const AttendanceRecord &record : std::as_const(merged))
-            listed.insert(record.id);
+        const QList<AttendanceMark> backend =
+            co_await Async::withTimeout(m_remote->getMarksByDate(date), dayReadTimeLimitMs);
         // Marks the backend has not taken yet: without them a desk that saved offline would see
-        // its students as unmarked.
-        for (const AttendanceRecord &record : _unsyncedOn(date, m_local.getAttendanceByDate(date))) {
-            if (!listed.contains(record.id))
-                merged.append(record);
+        // its students as unmarked. One per student, session and day: the later of the two copies.
+        QList<AttendanceRecord> merged;
+        QList<std::optional<QDateTime>> markedAt;
+        QHash<QString, qsizetype> byId;
+        QHash<QString, qsizetype> byMark;
+        const auto place = [&](const AttendanceMark &mark) {
+            qsizetype at = byId.value(mark.record.id, -1);
+            if (const QString key = AttendanceMark::keyOf(mark.record); at < 0 && !key.isEmpty())
+                at = byMark.value(key, -1);
+            if (at < 0) {
+                at = merged.size();
+                merged.append(mark.record);
+                markedAt.append(mark.markedAt);
+            } else if (!AttendanceMark::isLater(markedAt[at], mark.markedAt)) {
+                merged[at] = mark.record;
+                markedAt[at] = mark.markedAt;
+            } else {
+                return;
+            }
+            byId.insert(mark.record.id, at);
+            if (const QString key = AttendanceMark::keyOf(mark.record); !key.isEmpty())
+                byMark.insert(key, at);
+        };
+        for (const AttendanceMark &mark : backend) {
+            if (!byId.contains(mark.record.id))
+                place(mark);
         }
+        for (const AttendanceMark &mark : _localMarksOn(date, cached, true))
+            place(mark);
         m_local.saveAttendance(date, merged);
         co_return merged;
     } catch (...) {
         Console::print(QStringLiteral("❌ [AttendanceRepo] Remote fetch failed or timed out: ") + currentError());
     }
-    co_return cached;
+    co_return _onThisMachine(date, cached);
 }
 
-QList<AttendanceRecord> AttendanceRepository::_unsyncedOn(const QDateTime &date,
-                                                          const QList<AttendanceRecord> &dayList) const
+QList<AttendanceRecord> AttendanceRepository::_onThisMachine(const QDateTime &date,
+                                                             const QList<AttendanceRecord> &dayList) const
+{
+    QList<AttendanceMark> rows;
+    try {
+        rows = _localMarksOn(date, dayList, false);
+    } catch (...) {
+        Console::print(QStringLiteral("⚠️ [AttendanceRepo] Error reading the local rows: ") + currentError());
+        return dayList;
+    }
+    // The rows hold what was pulled or saved here since the list was written; an entry of the
+    // list stays only where no row holds its mark.
+    QHash<QString, qsizetype> rowById;
+    QSet<QString> marked;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        rowById.insert(rows[i].record.id, i);
+        marked.insert(AttendanceMark::keyOf(rows[i].record));
+    }
+    QList<AttendanceRecord> records;
+    QSet<qsizetype> listed;
+    for (const AttendanceRecord &entry : dayList) {
+        if (const auto row = rowById.constFind(entry.id); row != rowById.cend()) {
+            if (!listed.contains(*row)) {
+                records.append(rows[*row].record);
+                listed.insert(*row);
+            }
+            continue;
+        }
+        const QString key = AttendanceMark::keyOf(entry);
+        if (!key.isEmpty() && marked.contains(key))
+            continue;
+        marked.insert(key);
+        records.append(entry);
+    }
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (!listed.contains(i))
+            records.append(rows[i].record);
+    }
+    return records;
+}
+
+QList<AttendanceMark> AttendanceRepository::_localMarksOn(const QDateTime &date, const QList<AttendanceRecord> &dayList,
+                                                          bool unsyncedOnly) const
 {
     const std::shared_ptr<AppDatabase> db = _localDatabase();
     if (!db)
@@ -79,20 +142,27 @@ QList<AttendanceRecord> AttendanceRepository::_unsyncedOn(const QDateTime &date,
     QHash<QString, AttendanceRecord> listed;
     for (const AttendanceRecord &record : dayList)
         listed.insert(record.id, record);
-    QList<AttendanceRecord> records;
-    for (const AttendanceData &row :
-         db->attendance().select(Attendance::isSynced.equals(false) && Attendance::centerId.equals(CenterScope::currentOrEmpty())
-                                     && Attendance::date.isGreaterOrEqual(startOfLocalDay(day))
-                                     && Attendance::date.isLessThan(startOfLocalDay(day.addDays(1))))) {
-        if (const auto it = listed.constFind(row.id); it != listed.cend()) {
-            records.append(*it);
-            continue;
-        }
+    Condition where = Attendance::centerId.equals(CenterScope::currentOrEmpty())
+                      && Attendance::date.isGreaterOrEqual(startOfLocalDay(day))
+                      && Attendance::date.isLessThan(startOfLocalDay(day.addDays(1)));
+    if (unsyncedOnly)
+        where = where && Attendance::isSynced.equals(false);
+    QList<AttendanceMark> marks;
+    QHash<QString, QString> names;
+    for (const AttendanceData &row : db->attendance().select(where)) {
         AttendanceRecord record;
         record.id = row.id;
         record.studentId = row.studentId;
-        if (const auto student = db->students().selectOneOrNone(Students::id.equals(row.studentId)))
-            record.studentName = student->name;
+        if (const auto entry = listed.constFind(row.id); entry != listed.cend()) {
+            record.studentName = entry->studentName;
+            record.sessionName = entry->sessionName;
+        } else if (const auto name = names.constFind(row.studentId); name != names.cend()) {
+            record.studentName = *name;
+        } else {
+            if (const auto student = db->students().selectOneOrNone(Students::id.equals(row.studentId)))
+                record.studentName = student->name;
+            names.insert(row.studentId, record.studentName);
+        }
         if (row.sessionId && !row.sessionId->isEmpty())
             record.sessionId = row.sessionId;
         record.date = row.date.toLocalTime();
@@ -101,9 +171,9 @@ QList<AttendanceRecord> AttendanceRepository::_unsyncedOn(const QDateTime &date,
             record.notes = row.notes;
         record.checkInTime = row.checkInTime;
         record.checkOutTime = row.checkOutTime;
-        records.append(record);
+        marks.append({record, row.updatedAt});
     }
-    return records;
+    return marks;
 }
 
 QList<AttendanceData> AttendanceRepository::localRecordsOn(const QString &studentId, const QString &sessionId,

@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QJsonObject>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -15,6 +16,7 @@
 #include "core/sync/record_changes.h"
 #include "features/attendance/data/attendance_local_source.h"
 #include "features/attendance/data/attendance_remote_source.h"
+#include "features/attendance/domain/attendance_mark.h"
 #include "shared/models/models.h"
 
 class AppDatabase;
@@ -23,7 +25,9 @@ class NetworkMonitor;
 // The one gateway through which screens and state holders read and write attendance. A record
 // lands in its day's list and the local table first (unsynced), then goes to the backend when
 // online; offline, or after a failure on the way, its change is queued for the sync engine with
-// the record's day-list map. A change the backend refuses is undone locally and reaches the caller.
+// the record's day-list map. A correction or deletion the backend refuses is undone locally and
+// reaches the caller; refused marks stay here, queued, and the caller gets MarksKeptLocallyException.
+// A student has one mark per session and day on this machine: saving it again changes that row.
 // The live QR operations have offline stand-ins so the QR screens work without the cloud. The
 // local database and the sync engine come from the service locator at each use; steps that need an
 // absent one are skipped.
@@ -33,13 +37,15 @@ public:
     explicit AttendanceRepository(NetworkMonitor &network,
                                   std::shared_ptr<AttendanceRemoteSource> remote = std::make_shared<AttendanceRemoteSource>());
 
-    // Records without an id get one. Each record is merged by id into its own day's list.
+    // Records without an id take that of this machine's mark of the same student, session and day,
+    // else a new one. Each record is merged by id into its own day's list.
     QCoro::Task<> addBulkAttendance(QList<AttendanceRecord> records);
     QCoro::Task<> updateAttendance(AttendanceRecord record);
     QCoro::Task<> deleteAttendance(QString recordId);
 
     // Online the backend's records of the day (30 seconds at most) with this machine's unsynced
-    // records of that day added, stored as the day list; offline, or when that fails, the day list.
+    // records of that day, the later of two marks of one student and session standing, stored as
+    // the day list; offline, or when that fails, this machine's rows of the day and the day list.
     QCoro::Task<QList<AttendanceRecord>> getAttendanceByDate(QDateTime date);
     // Online only; [] offline or when the backend fails.
     QCoro::Task<QList<AttendanceRecord>> getAttendanceRange(QDateTime start, QDateTime end);
@@ -89,8 +95,16 @@ private:
     void _saveLocalRows(const QList<AttendanceRecord> &records, bool synced);
     void _deleteLocalRow(const QString &id);
     std::optional<AttendanceData> _localRow(const QString &id) const;
-    // The unsynced local records of the day, as the day list has them or rebuilt from the row.
-    QList<AttendanceRecord> _unsyncedOn(const QDateTime &date, const QList<AttendanceRecord> &dayList) const;
+    // The local marks of the day (only the unsynced ones when asked), each with its row's time and
+    // the names the day list gives it, else the student's local name.
+    QList<AttendanceMark> _localMarksOn(const QDateTime &date, const QList<AttendanceRecord> &dayList,
+                                        bool unsyncedOnly) const;
+    // What this machine holds for the day: its rows, and the day list's entries no row stands for.
+    QList<AttendanceRecord> _onThisMachine(const QDateTime &date, const QList<AttendanceRecord> &dayList) const;
+    // The current centre's rows on the calendar days of `dates`.
+    QList<AttendanceData> _localRowsOn(const QList<QDateTime> &dates) const;
+    // The id of the local row of each record's student, session and day, where there is one.
+    QHash<QString, QString> _localIdsByMark(const QList<AttendanceRecord> &records) const;
     static LiveSession _standInSession(const QString &groupId);
 
     NetworkMonitor &m_network;

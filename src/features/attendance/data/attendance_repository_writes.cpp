@@ -2,13 +2,17 @@
 
 #include "core/database/app_database.h"
 #include "core/database/batch.h"
+#include "core/error/app_exceptions.h"
 #include "core/offline/network_monitor.h"
 #include "core/providers/center_scope.h"
 #include "core/supabase/backend_requests.h"
+#include "core/supabase/transient_failure.h"
 #include "core/sync/record_changes.h"
 #include "core/sync/sync_operation.h"
 #include "core/sync/write_through.h"
 #include "core/utils/records_by_id.h"
+#include "features/attendance/data/marks_kept_locally_exception.h"
+#include "features/attendance/domain/attendance_mark.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/ids.h"
@@ -46,12 +50,68 @@ std::optional<AttendanceData> AttendanceRepository::_localRow(const QString &id)
     }
 }
 
+QList<AttendanceData> AttendanceRepository::_localRowsOn(const QList<QDateTime> &dates) const
+{
+    const std::shared_ptr<AppDatabase> db = _localDatabase();
+    if (!db)
+        return {};
+    QSet<QDate> days;
+    QList<AttendanceData> rows;
+    for (const QDateTime &date : dates) {
+        const QDate day = date.date();
+        if (days.contains(day))
+            continue;
+        days.insert(day);
+        rows.append(db->attendance().select(Attendance::centerId.equals(CenterScope::currentOrEmpty())
+                                            && Attendance::date.isGreaterOrEqual(QDateTime(day, QTime(0, 0)))
+                                            && Attendance::date.isLessThan(QDateTime(day.addDays(1), QTime(0, 0)))));
+    }
+    return rows;
+}
+
+QHash<QString, QString> AttendanceRepository::_localIdsByMark(const QList<AttendanceRecord> &records) const
+{
+    QList<QDateTime> dates;
+    for (const AttendanceRecord &record : records)
+        dates.append(record.date);
+    QHash<QString, QString> ids;
+    QHash<QString, QDateTime> markedAt;
+    try {
+        for (const AttendanceData &row : _localRowsOn(dates)) {
+            const QString key = AttendanceMark::keyOf(row.studentId, row.sessionId, row.date.toLocalTime().date());
+            if (key.isEmpty() || (ids.contains(key) && markedAt.value(key) >= row.updatedAt))
+                continue;
+            ids.insert(key, row.id);
+            markedAt.insert(key, row.updatedAt);
+        }
+    } catch (...) {
+        Console::print(QStringLiteral("⚠️ [AttendanceRepo] Error reading the local rows: ") + currentError());
+    }
+    return ids;
+}
+
 void AttendanceRepository::_saveLocalRows(const QList<AttendanceRecord> &records, bool synced)
 {
     const std::shared_ptr<AppDatabase> db = _localDatabase();
     if (!db || records.isEmpty())
         return;
     try {
+        // One row per student, session and day: a row of the same mark under another id (pulled
+        // from another desk, or saved before this machine knew of it) gives way to this one.
+        QHash<QString, QString> idOfMark;
+        QList<QDateTime> dates;
+        for (const AttendanceRecord &record : records) {
+            if (const QString key = AttendanceMark::keyOf(record); !key.isEmpty()) {
+                idOfMark.insert(key, record.id);
+                dates.append(record.date);
+            }
+        }
+        QStringList replaced;
+        for (const AttendanceData &row : _localRowsOn(dates)) {
+            const QString key = AttendanceMark::keyOf(row.studentId, row.sessionId, row.date.toLocalTime().date());
+            if (idOfMark.contains(key) && idOfMark.value(key) != row.id)
+                replaced.append(row.id);
+        }
         // In UTC, so the rows' one shared time is not looked up in the local zone once per row.
         const QDateTime now = Clock::instance().now().toUTC();
         const QString centerId = CenterScope::currentOrEmpty();
@@ -72,7 +132,11 @@ void AttendanceRepository::_saveLocalRows(const QList<AttendanceRecord> &records
             row.updatedAt = now;
             rows.append(row);
         }
-        db->batch([&](Batch &batch) { batch.insertAll(db->attendance(), rows, InsertMode::InsertOrUpdate); });
+        db->batch([&](Batch &batch) {
+            if (!replaced.isEmpty())
+                batch.deleteWhere(db->attendance(), Attendance::id.isIn(replaced));
+            batch.insertAll(db->attendance(), rows, InsertMode::InsertOrUpdate);
+        });
     } catch (...) {
         Console::print(QStringLiteral("⚠️ [AttendanceRepo] Error saving to local database: ") + currentError());
     }
@@ -198,8 +262,13 @@ QCoro::Task<> AttendanceRepository::addBulkAttendance(QList<AttendanceRecord> re
 {
     if (records.isEmpty())
         co_return;
+    // A student this machine already holds a mark for in the session that day keeps its id, so
+    // saving again changes that mark.
+    const QHash<QString, QString> markedIds = _localIdsByMark(records);
     QStringList ids;
     for (AttendanceRecord &record : records) {
+        if (record.id.isEmpty())
+            record.id = markedIds.value(AttendanceMark::keyOf(record));
         if (record.id.isEmpty())
             record.id = Ids::newUuid();
         ids.append(record.id);
@@ -221,6 +290,9 @@ QCoro::Task<> AttendanceRepository::addBulkAttendance(QList<AttendanceRecord> re
         });
         co_return;
     }
+    // A refusal keeps the marks here too, queued for the next sync: the user is told, and the marks
+    // are not lost with the message.
+    std::exception_ptr refusal;
     RecordChanges::Write<void> write{
         .local = [&] {
             RecordChanges::UndoLocal undo = _undoFor(records, ids);
@@ -232,8 +304,20 @@ QCoro::Task<> AttendanceRepository::addBulkAttendance(QList<AttendanceRecord> re
         .stored = [&] { _saveLocalRows(records, true); },
         .queued = {SyncOperationType::Create, entity, queued, tag},
         .failureLine = QStringLiteral("⚠️ [AttendanceRepo] Online bulk attendance failed, queued offline: "),
+        .waitsForQueue = [&](std::exception_ptr failure) {
+            if (isTransientFailure(failure))
+                return false;
+            refusal = failure;
+            return true;
+        },
     };
     co_await writeThrough(m_network, std::move(write));
+    if (refusal) {
+        const QString reason = errorText(refusal);
+        Console::print(QStringLiteral("⚠️ [AttendanceRepo] The backend refused the attendance, kept here and queued: ")
+                       + reason);
+        throw MarksKeptLocallyException(reason);
+    }
 }
 
 QCoro::Task<> AttendanceRepository::updateAttendance(AttendanceRecord record)

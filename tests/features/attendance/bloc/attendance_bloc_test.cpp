@@ -113,7 +113,7 @@ TEST_F(AttendanceBlocTest, ASubmitSavesEveryListedStudentOnceAndAgainUpdatesTheS
     EXPECT_EQ(fake.table("attendance").find("student_id", "s1")->value("status"), "present");
 }
 
-TEST_F(AttendanceBlocTest, ARefusedSaveKeepsTheMarksAndShowsTheBackendsText)
+TEST_F(AttendanceBlocTest, ARefusedSaveKeepsTheMarksHereAndSaysSoInItsOwnWords)
 {
     TestEnvironment::setOnline(true);
     addBackendMember("g1", "s1");
@@ -126,11 +126,15 @@ TEST_F(AttendanceBlocTest, ARefusedSaveKeepsTheMarksAndShowsTheBackendsText)
     ASSERT_TRUE(waitUntil([&] { return bloc.state().errorMessage.has_value(); }));
 
     EXPECT_EQ(bloc.state().step, AttendanceStep::marking);
-    EXPECT_TRUE(bloc.state().errorMessage->startsWith("Failed to save: "));
-    EXPECT_TRUE(bloc.state().errorMessage->contains("not allowed"));
+    EXPECT_EQ(*bloc.state().errorMessage,
+              "لم يقبل الخادم الحضور. حُفظ الحضور على هذا الجهاز وسيُرسل عند المزامنة القادمة.");
     EXPECT_EQ(bloc.state().attendanceMap.value("s1"), AttendanceStatus::present);
-    EXPECT_TRUE(local.getAttendanceByDate(at(15)).isEmpty());
-    EXPECT_TRUE(queued().isEmpty());
+    const QList<AttendanceRecord> kept = local.getAttendanceByDate(at(15));
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(kept.first().studentId, "s1");
+    EXPECT_EQ(kept.first().status, AttendanceStatus::present);
+    ASSERT_EQ(queued().size(), 1);
+    EXPECT_EQ(queued().first().recordId, kept.first().id);
 }
 
 TEST_F(AttendanceBlocTest, OnlyTheGroupsMembersAreListed)

@@ -103,9 +103,10 @@ TEST_F(AttendanceRemoteSourceTest, ASecondDeskMarkingTheSameSlotAndDayReplacesTh
     EXPECT_EQ(upsert.param("on_conflict"), "student_id,schedule_id,date");
     EXPECT_TRUE(upsert.header("prefer").contains("resolution=merge-duplicates"));
     EXPECT_EQ(upsert.json().toArray().first().toObject().keys(),
-              (QStringList{"center_id", "check_in_time", "check_out_time", "date", "id", "notes", "session_id", "status",
-                           "student_id", "updated_at"}))
-        << "the row as written, the slot under session_id";
+              (QStringList{"center_id", "check_in_time", "check_out_time", "date", "id", "notes", "schedule_id",
+                           "session_id", "status", "student_id", "updated_at"}))
+        << "the row as written, the slot under session_id and schedule_id";
+    EXPECT_EQ(upsert.json().toArray().first().toObject().value("schedule_id"), "slot1");
 }
 
 TEST_F(AttendanceRemoteSourceTest, AnUpdateTellsWhetherTheCentreHadTheRow)

@@ -3,7 +3,9 @@
 #include <QFile>
 
 #include "core/sync/sync_operation.h"
+#include "core/utils/wire_formats.h"
 #include "features/attendance/attendance_fixture.h"
+#include "features/attendance/data/marks_kept_locally_exception.h"
 #include "platform/key_value_store.h"
 #include "platform/secure_store.h"
 #include "support/scripted_host_lookup.h"
@@ -13,6 +15,8 @@ namespace {
 class AttendanceRepositoryTest : public AttendanceDataTest
 {
 protected:
+    using AttendanceDataTest::AttendanceDataTest;
+
     QStringList dayIds(const QDateTime &day) const
     {
         QStringList ids;
@@ -129,22 +133,32 @@ TEST_F(AttendanceRepositoryTest, AnOnlineSaveReachesTheBackendOnceAndMarksRowsSy
         EXPECT_TRUE(row.isSynced);
 }
 
-TEST_F(AttendanceRepositoryTest, ARefusedSaveFailsAndPutsTheLocalCopyBack)
+TEST_F(AttendanceRepositoryTest, ARefusedSaveKeepsTheMarksHereQueuedAndSaysSo)
 {
     TestEnvironment::setOnline(true);
     await(repository.addBulkAttendance({mark("r1", "s1", at(15))}));
     fake.failRoute("POST", "/rest/v1/attendance", 403,
                    QJsonObject{{"code", "42501"}, {"message", "permission denied for table attendance"}});
 
-    expectFailure(repository.addBulkAttendance({mark("r1", "s1", at(15), AttendanceStatus::absent), mark("r2", "s2", at(15))}),
-                  "permission denied for table attendance");
+    try {
+        await(repository.addBulkAttendance(
+            {mark("r1", "s1", at(15), AttendanceStatus::absent), mark("r2", "s2", at(15))}));
+        ADD_FAILURE() << "a refused save must reach the caller";
+    } catch (const MarksKeptLocallyException &error) {
+        EXPECT_TRUE(QString::fromUtf8(error.what()).contains("permission denied for table attendance"));
+    }
 
-    EXPECT_EQ(dayIds(at(15)), QStringList{"r1"});
-    EXPECT_EQ(local.getAttendanceByDate(at(15)).first().status, AttendanceStatus::present);
-    EXPECT_EQ(localIds(), QStringList{"r1"});
-    EXPECT_EQ(localRows().first().status, "present");
-    EXPECT_TRUE(localRows().first().isSynced);
-    EXPECT_TRUE(queued().isEmpty());
+    EXPECT_EQ(dayIds(at(15)), (QStringList{"r1", "r2"}));
+    EXPECT_EQ(local.getAttendanceByDate(at(15)).first().status, AttendanceStatus::absent);
+    EXPECT_EQ(localIds(), (QStringList{"r1", "r2"}));
+    for (const AttendanceData &row : localRows()) {
+        EXPECT_FALSE(row.isSynced) << row.id.toStdString();
+        EXPECT_EQ(row.status, row.id == "r1" ? "absent" : "present");
+    }
+    QStringList queuedIds;
+    for (const SyncOperation &operation : queued())
+        queuedIds << operation.recordId;
+    EXPECT_EQ(queuedIds, (QStringList{"r1", "r2"}));
 }
 
 TEST_F(AttendanceRepositoryTest, ASaveThatCannotReachTheBackendIsQueued)
@@ -219,6 +233,111 @@ TEST_F(AttendanceRepositoryTest, AnOnlineDayReadAddsThatDaysUnsyncedRows)
 
     fake.goAway();
     EXPECT_EQ(await(repository.getAttendanceByDate(at(15))).size(), 2) << "a failed read gives the day's list";
+}
+
+TEST_F(AttendanceRepositoryTest, OfflineTheDayShowsThePulledMarksAndASaveChangesThemInPlace)
+{
+    // What a pull leaves: synced rows and no day list.
+    fake.table("students").insert(QJsonObject{{"id", "s1"}, {"full_name", "منى"}});
+    database->students().insertOrUpdate(StudentData{"s1", centerId, "منى", "01000000001", {}, {}, {}, "", "",
+                                                    "active", at(1), {}, true, at(1)});
+    for (const char *student : {"s1", "s2", "s3"})
+        database->attendance().insert(AttendanceData{QString("p-") + student, centerId, student, "slot1", at(15, 0),
+                                                     "present", {}, {}, {}, true, at(15, 9)});
+    // Another session that day, and another centre's mark, are not this session's.
+    database->attendance().insert(
+        AttendanceData{"other-slot", centerId, "s1", "slot2", at(15, 0), "late", {}, {}, {}, true, at(15, 9)});
+    database->attendance().insert(
+        AttendanceData{"other-centre", "c2", "s1", "slot1", at(15, 0), "late", {}, {}, {}, true, at(15, 9)});
+
+    QList<AttendanceRecord> day = await(repository.getAttendanceByDate(at(15, 16)));
+    QStringList shown;
+    for (const AttendanceRecord &record : day)
+        shown << record.id + ":" + record.sessionId.value_or("") + ":" + record.studentName;
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{"other-slot:slot2:منى", "p-s1:slot1:منى", "p-s2:slot1:", "p-s3:slot1:"}));
+
+    // Marked again: a record without an id takes the mark's, one with a new id replaces the row.
+    AttendanceRecord again = mark("", "s1", at(15, 16), AttendanceStatus::absent);
+    await(repository.addBulkAttendance({again, mark("n2", "s2", at(15, 16), AttendanceStatus::late)}));
+
+    QStringList rows;
+    for (const AttendanceData &row : database->attendance().select(Attendance::centerId.equals(centerId)
+                                                                   && Attendance::sessionId.equals("slot1")))
+        rows << row.id + ":" + row.status + (row.isSynced ? "" : "*");
+    rows.sort();
+    EXPECT_EQ(rows, (QStringList{"n2:late*", "p-s1:absent*", "p-s3:present"}));
+    QStringList queuedIds;
+    for (const SyncOperation &operation : queued())
+        queuedIds << operation.recordId;
+    queuedIds.sort();
+    EXPECT_EQ(queuedIds, (QStringList{"n2", "p-s1"}));
+
+    day = await(repository.getAttendanceByDate(at(15, 16)));
+    QStringList marks;
+    for (const AttendanceRecord &record : day) {
+        if (record.sessionId == QString("slot1"))
+            marks << record.studentId + ":" + enumName(record.status);
+    }
+    marks.sort();
+    EXPECT_EQ(marks, (QStringList{"s1:absent", "s2:late", "s3:present"})) << "one mark per student";
+}
+
+TEST_F(AttendanceRepositoryTest, OnlineTheLaterOfTheBackendsMarkAndAnUnsentOneIsShown)
+{
+    fake.table("attendance").insert(QJsonObject{{"id", "b1"}, {"student_id", "s1"}, {"session_id", "slot1"},
+                                                {"date", "2026-01-15"}, {"status", "present"}, {"center_id", centerId},
+                                                {"updated_at", WireFormats::isoDateTime(at(15, 8))}});
+    fake.table("attendance").insert(QJsonObject{{"id", "b2"}, {"student_id", "s2"}, {"session_id", "slot1"},
+                                                {"date", "2026-01-15"}, {"status", "present"}, {"center_id", centerId},
+                                                {"updated_at", WireFormats::isoDateTime(at(15, 11))}});
+    // Marked here offline at 10:00 under ids of this machine, not sent yet.
+    await(repository.addBulkAttendance({mark("u1", "s1", at(15), AttendanceStatus::absent),
+                                        mark("u2", "s2", at(15), AttendanceStatus::absent)}));
+
+    TestEnvironment::setOnline(true);
+    QStringList shown;
+    for (const AttendanceRecord &record : await(repository.getAttendanceByDate(at(15))))
+        shown << record.id + ":" + enumName(record.status);
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{"b2:present", "u1:absent"}));
+}
+
+// A backend with the unique key on student, slot and day that keeps `schedule_id` as written.
+class AttendanceOnAPlainBackendTest : public AttendanceRepositoryTest
+{
+protected:
+    AttendanceOnAPlainBackendTest() : AttendanceRepositoryTest(FakeAttendance::SlotColumn::asWritten) {}
+};
+
+TEST_F(AttendanceOnAPlainBackendTest, ASessionSavedAgainOnlineChangesItsRows)
+{
+    TestEnvironment::setOnline(true);
+    await(repository.addBulkAttendance({mark("r1", "s1", at(15)), mark("r2", "s2", at(15), AttendanceStatus::absent)}));
+
+    const struct
+    {
+        const char *name;
+        QString firstId;
+        AttendanceStatus status;
+    } saves[] = {
+        {"with the ids read back", "r1", AttendanceStatus::late},
+        {"with no ids, as a desk that has not read them", "", AttendanceStatus::excused},
+    };
+    for (const auto &save : saves) {
+        SCOPED_TRACE(save.name);
+        await(repository.addBulkAttendance({mark(save.firstId, "s1", at(15, 16), save.status),
+                                            mark(save.firstId.isEmpty() ? "" : "r2", "s2", at(15, 16))}));
+
+        QStringList rows;
+        for (const QJsonObject &row : fake.table("attendance").rowList())
+            rows << row.value("id").toString() + ":" + row.value("student_id").toString() + ":"
+                        + row.value("schedule_id").toString() + ":" + row.value("status").toString();
+        rows.sort();
+        EXPECT_EQ(rows, (QStringList{"r1:s1:slot1:" + enumName(save.status), "r2:s2:slot1:present"}));
+        EXPECT_EQ(localIds(), (QStringList{"r1", "r2"}));
+        EXPECT_TRUE(queued().isEmpty());
+    }
 }
 
 TEST_F(AttendanceRepositoryTest, OfflineReadsOfFiguresAreEmpty)

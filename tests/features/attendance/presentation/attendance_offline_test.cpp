@@ -77,3 +77,36 @@ TEST_F(OfflineMarkingTest, TheDayIsMarkedFromTheCachesAndTheSaveWaitsInTheQueue)
     for (const auto &[card, value] : {std::pair{"statPresent", "1"}, {"statAbsent", "1"}, {"statExcused", "1"}})
         EXPECT_EQ(find<AttendanceStatCard>(QString::fromLatin1(card))->value(), QString::fromLatin1(value)) << card;
 }
+
+TEST_F(OfflineMarkingTest, ASessionSavedBeforeShowsItsMarksAndSavingAgainChangesThem)
+{
+    // What an earlier sync pulled for the session: this machine's rows, no day list.
+    const QList<std::pair<const char *, const char *>> pulled{{"s1", "present"}, {"s2", "absent"}, {"s3", "late"}};
+    for (const auto &[studentId, status] : pulled)
+        database->attendance().insert(AttendanceData{QStringLiteral("p-") + studentId, "c1", studentId, "sat-g1",
+                                                     QDateTime(QDate(2026, 1, 17), QTime(0, 0)), status, {}, {}, {},
+                                                     true, QDateTime(QDate(2026, 1, 17), QTime(9, 0))});
+
+    openMarking([&] { return markingState().availableSessions.size() == 2; });
+    click(find<QWidget>("sessionCard_sat-g1"));
+    ASSERT_TRUE(drive([&] { return isMarking(); }));
+    settleBilling();
+    EXPECT_EQ(textOf("statsTitle"), "الإحصائيات الذكية (3 / 3 طالب)");
+    EXPECT_EQ(textOf("markedHeading"), "تم التحضير: 3 طالب");
+    EXPECT_EQ(textOf("presentCountChip"), "✅ الحضور: 1");
+
+    clickInRow("s3", "presentChip");
+    click("saveAttendanceButton");
+    ASSERT_TRUE(drive([&] { return router->location() == logRoute; }));
+
+    QStringList rows;
+    for (const AttendanceData &row : database->attendance().select())
+        rows << row.id + ":" + row.status + (row.isSynced ? "" : "*");
+    rows.sort();
+    EXPECT_EQ(rows, (QStringList{"p-s1:present*", "p-s2:absent*", "p-s3:present*"}));
+    QStringList queuedIds;
+    for (const SyncOperation &operation : sync->queue().operations())
+        queuedIds << operation.recordId;
+    queuedIds.sort();
+    EXPECT_EQ(queuedIds, (QStringList{"p-s1", "p-s2", "p-s3"}));
+}

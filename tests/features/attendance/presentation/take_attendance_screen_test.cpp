@@ -198,9 +198,10 @@ TEST_F(TakeAttendanceTest, AFailedSaveKeepsEveryMarkAndShowsWhy)
     clickInRow("s1", "presentChip");
     fake.failRoute("POST", "/rest/v1/attendance", 403, QJsonObject{{"code", "42501"}, {"message", "not allowed"}});
     click("saveAttendanceButton");
-    ASSERT_TRUE(drive([&] { return snackBarText().startsWith("Failed to save: "); }));
+    ASSERT_TRUE(drive([&] { return !snackBarText().isEmpty(); }));
     EXPECT_EQ(snackBarKind(), SnackBarKind::failure);
-    EXPECT_TRUE(snackBarText().contains("not allowed"));
+    EXPECT_EQ(snackBarText(), "لم يقبل الخادم الحضور. حُفظ الحضور على هذا الجهاز وسيُرسل عند المزامنة القادمة.")
+        << "the program's own words, not the backend's";
     EXPECT_EQ(router->location(), takeRoute);
     EXPECT_EQ(textOf("statsTitle"), "الإحصائيات الذكية (1 / 3 طالب)");
     EXPECT_EQ(textOf("waitingHeading"), "في الانتظار: 2 طالب");

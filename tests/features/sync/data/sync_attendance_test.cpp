@@ -1,5 +1,7 @@
 #include "core/sync/sync_queue_runner.h"
 
+#include "core/utils/wire_formats.h"
+
 #include "features/attendance/bloc/attendance_bloc.h"
 #include "features/attendance/data/attendance_repository.h"
 #include "features/groups/data/groups_repository.h"
@@ -228,7 +230,11 @@ TEST_F(SyncAttendanceTest, AMarkSentFromTheQueueTakesTheRowAnotherDeskSavedForTh
     reconnectAndSync();
 
     EXPECT_EQ(backendStatuses(), (QMap<QString, QString>{{"s1", "late"}}));
-    EXPECT_EQ(fake.table("attendance").rowList().first().value("id"), "a1");
+    EXPECT_EQ(fake.table("attendance").rowList().first().value("id"), "other-desk") << "changed in place";
+    QStringList here;
+    for (const AttendanceData &row : database->attendance().select())
+        here << row.id + ":" + row.status;
+    EXPECT_EQ(here, QStringList{"other-desk:late"}) << "this machine's mark under the backend's id";
     EXPECT_TRUE(unsyncedLocalIds().isEmpty());
     EXPECT_TRUE(sync->queue().operations().isEmpty());
 }
@@ -248,7 +254,7 @@ TEST_F(SyncAttendanceTest, ASessionsMarksGoInOneRequestAndEachOperationEndsAsIfS
     reconnectAndSync();
 
     EXPECT_EQ(fake.requestsTo("POST", "/rest/v1/attendance").size(), 2);
-    EXPECT_EQ(fake.requestsTo("PATCH", "/rest/v1/attendance").size(), 1) << "only b1 is sent alone";
+    EXPECT_TRUE(fake.requestsTo("PATCH", "/rest/v1/attendance").isEmpty()) << "marks go by student, session and day";
     EXPECT_EQ(backendStatuses(),
               (QMap<QString, QString>{{"s1", "present"}, {"s2", "absent"}, {"s3", "late"}, {"s4", "present"}}));
     EXPECT_EQ(fake.table("attendance").find("id", "a2")->value("session_id"), "slot1");
@@ -287,4 +293,115 @@ TEST_F(SyncAttendanceTest, WhenASessionsRequestIsRefusedEachMarkIsSentAloneAndOn
     EXPECT_EQ(unsyncedLocalIds(), QStringList{"a2"});
     EXPECT_EQ(console.linesStartingWith("✅ Successfully pushed record a1 to attendance").size(), 1);
     EXPECT_EQ(console.linesStartingWith("✅ Successfully pushed record a3 to attendance").size(), 1);
+}
+
+TEST_F(SyncAttendanceTest, APulledSessionMarkedAgainOfflineShowsItsMarksAndKeepsOneRowPerStudent)
+{
+    addBackendGroup("g1");
+    fake.table("schedules").insert(QJsonObject{{"id", "thu-g1"}, {"center_id", centerId}, {"course_id", "math"},
+                                               {"group_id", "g1"}, {"day_of_week", "thursday"}, {"start_time", "16:00"},
+                                               {"end_time", "17:30"}, {"status", "scheduled"}});
+    for (const char *id : {"s1", "s2", "s3"}) {
+        addBackendMembership(id, "g1");
+        // Saved by a desk this morning.
+        fake.table("attendance").insert(QJsonObject{{"id", QString("p-") + id}, {"center_id", centerId},
+                                                    {"student_id", id}, {"session_id", "thu-g1"},
+                                                    {"date", "2026-01-15"}, {"status", "present"},
+                                                    {"updated_at", WireFormats::isoDateTime(clock->now().addSecs(-3600))}});
+    }
+    setOnline(true);
+    runSync();
+    setOnline(false);
+
+    GroupsRepository groups{NetworkMonitor::instance()};
+    ScheduleRepository schedule{NetworkMonitor::instance()};
+    StudentsRepository students{NetworkMonitor::instance()};
+    AttendanceBloc bloc{attendance, groups, schedule, students};
+    bloc.add(SetAttendanceContext{QDateTime(QDate(2026, 1, 15), QTime(16, 0))});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bloc.state().step == AttendanceStep::marking; }, 5000));
+    EXPECT_EQ(bloc.state().attendanceMap,
+              (QMap<QString, AttendanceStatus>{{"s1", AttendanceStatus::present},
+                                               {"s2", AttendanceStatus::present},
+                                               {"s3", AttendanceStatus::present}}))
+        << "the marks saved for the session, from the rows on this machine";
+
+    bloc.add(UpdateStudentStatus{"s2", AttendanceStatus::absent});
+    bloc.add(SubmitAttendance{});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bloc.state().step == AttendanceStep::success; }, 5000));
+    EXPECT_EQ(database->attendance().select().size(), 3);
+
+    reconnectAndSync();
+
+    QStringList backendRows;
+    for (const QJsonObject &row : fake.table("attendance").rowList())
+        backendRows << row.value("id").toString() + ":" + row.value("status").toString();
+    backendRows.sort();
+    EXPECT_EQ(backendRows, (QStringList{"p-s1:present", "p-s2:absent", "p-s3:present"}));
+    QStringList localRows;
+    for (const AttendanceData &row : database->attendance().select())
+        localRows << row.id + ":" + row.status + (row.isSynced ? "" : "*");
+    localRows.sort();
+    EXPECT_EQ(localRows, backendRows);
+    EXPECT_TRUE(sync->queue().operations().isEmpty());
+}
+
+TEST_F(SyncAttendanceTest, OfTwoDesksMarksForOneStudentSessionAndDayTheLaterStandsInOneRow)
+{
+    // The other desk's marks are on the backend; this desk marks the same students offline at 10:00.
+    const struct
+    {
+        const char *name;
+        const char *studentId;
+        int otherDeskHour;
+        const char *standing;
+    } cases[] = {
+        {"the other desk marked later", "s1", 11, "absent"},
+        {"this desk marked later", "s2", 9, "late"},
+        {"the other desk's row has no time", "s3", -1, "late"},
+    };
+    QList<AttendanceRecord> mine;
+    for (const auto &c : cases) {
+        QJsonObject row{{"id", QString("other-") + c.studentId}, {"center_id", centerId}, {"student_id", c.studentId},
+                        {"session_id", "slot1"}, {"date", "2026-01-15"}, {"status", "absent"}};
+        if (c.otherDeskHour >= 0)
+            row.insert("updated_at", WireFormats::isoDateTime(QDateTime(QDate(2026, 1, 15), QTime(c.otherDeskHour, 0))));
+        fake.table("attendance").insert(row);
+        mine.append(mark(QString("mine-") + c.studentId, c.studentId, AttendanceStatus::late));
+    }
+    await(attendance.addBulkAttendance(mine));
+
+    reconnectAndSync();
+    runSync();
+
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QList<QJsonObject> onBackend = fake.table("attendance").findAll("student_id", c.studentId);
+        ASSERT_EQ(onBackend.size(), 1);
+        EXPECT_EQ(onBackend.first().value("status"), c.standing);
+        EXPECT_EQ(onBackend.first().value("id"), QString("other-") + c.studentId) << "the backend's row changed in place";
+        const QList<AttendanceData> here = database->attendance().select(Attendance::studentId.equals(c.studentId));
+        ASSERT_EQ(here.size(), 1);
+        EXPECT_EQ(here.first().id, QString("other-") + c.studentId);
+        EXPECT_EQ(here.first().status, c.standing);
+        EXPECT_TRUE(here.first().isSynced);
+    }
+    EXPECT_TRUE(sync->queue().operations().isEmpty());
+}
+
+TEST_F(SyncAttendanceTest, ThePullReplacesThisMachinesCopyOfAMarkThatAnotherDeskChanged)
+{
+    // This machine holds s1's mark under the id it once pulled; another desk's later save of the
+    // session gave the backend's row another id.
+    database->attendance().insert(AttendanceData{"old", centerId, "s1", "slot1", QDateTime(QDate(2026, 1, 15), QTime(0, 0)),
+                                                 "present", {}, {}, {}, true, updatedAt});
+    fake.table("attendance").insert(QJsonObject{{"id", "new"}, {"center_id", centerId}, {"student_id", "s1"},
+                                                {"session_id", "slot1"}, {"date", "2026-01-15"}, {"status", "absent"},
+                                                {"updated_at", WireFormats::isoDateTime(clock->now())}});
+
+    reconnectAndSync();
+
+    QStringList here;
+    for (const AttendanceData &row : database->attendance().select())
+        here << row.id + ":" + row.status;
+    EXPECT_EQ(here, QStringList{"new:absent"});
 }
