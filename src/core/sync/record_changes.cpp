@@ -2,6 +2,7 @@
 
 #include "core/database/app_database.h"
 #include "core/database/commit_sync.h"
+#include "core/database/database_exception.h"
 #include "core/error/app_exceptions.h"
 #include "core/supabase/transient_failure.h"
 #include "core/sync/sync_operation.h"
@@ -48,19 +49,48 @@ void RecordChanges::queue(SyncOperationType type, const QString &entity, const Q
     queueAll(type, entity, {{id, record}}, tag);
 }
 
-void RecordChanges::queueAll(SyncOperationType type, const QString &entity,
-                             const QList<QPair<QString, std::optional<QJsonObject>>> &records, const QString &tag,
-                             const QString &phrase)
+QStringList RecordChanges::queueAll(SyncOperationType type, const QString &entity,
+                                    const QList<QPair<QString, std::optional<QJsonObject>>> &records,
+                                    const QString &tag, const QString &phrase)
 {
     ServiceLocator &locator = ServiceLocator::instance();
     if (!locator.isRegistered<SyncService>() || records.isEmpty())
-        return;
+        return {};
     QList<SyncOperation> operations;
+    QStringList operationIds;
     operations.reserve(records.size());
-    for (const auto &[id, record] : records)
+    for (const auto &[id, record] : records) {
         operations.append(SyncOperation::pending(type, entity, id, SyncOperation::recordData(id, record)));
+        operationIds.append(operations.constLast().id);
+    }
     locator.get<SyncService>()->addSyncOperations(std::move(operations));
     for (const auto &[id, record] : records)
         Console::print(QStringLiteral("🔄 [") + tag + QStringLiteral("] Queued ") + textOf(type) + phrase + entity
                        + QStringLiteral(" (") + id + QLatin1Char(')'));
+    return operationIds;
+}
+
+void RecordChanges::requireQueueSaved(const QStringList &operationIds)
+{
+    const std::shared_ptr<SyncService> sync = ServiceLocator::instance().find<SyncService>();
+    if (!sync || operationIds.isEmpty())
+        return;
+    const std::optional<QString> failure = sync->queue().saveFailure();
+    if (!failure)
+        return;
+    sync->withdrawOperations(operationIds);
+    throw DatabaseException(QStringLiteral("لم يُحفظ التغيير على هذا الجهاز: ") + *failure);
+}
+
+void RecordChanges::takeBack(const QStringList &operationIds, const UndoLocal &undoLocal)
+{
+    try {
+        if (const std::shared_ptr<SyncService> sync = ServiceLocator::instance().find<SyncService>())
+            sync->withdrawOperations(operationIds);
+        if (undoLocal)
+            undoLocal();
+    } catch (...) {
+        Console::print(QStringLiteral("⚠️ [RecordChanges] The local copy of a failed change could not be put back: ")
+                       + errorText(std::current_exception()));
+    }
 }

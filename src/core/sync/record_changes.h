@@ -4,6 +4,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 #include <exception>
 #include <functional>
@@ -40,9 +41,20 @@ void queue(SyncOperationType type, const QString &entity, const QString &id, con
 
 // The same for the changes of one batch, handed to the sync engine together; `records` pairs
 // each record id with its map (none for a delete). `phrase` stands between the type and the entity
-// in the printed lines.
-void queueAll(SyncOperationType type, const QString &entity,
-              const QList<QPair<QString, std::optional<QJsonObject>>> &records, const QString &tag,
-              const QString &phrase = operationPhrase());
+// in the printed lines. Gives the ids of the queued operations.
+QStringList queueAll(SyncOperationType type, const QString &entity,
+                     const QList<QPair<QString, std::optional<QJsonObject>>> &records, const QString &tag,
+                     const QString &phrase = operationPhrase());
+
+// A change the backend did not take is saved only once its queued operations are on this disk.
+// When the sync engine could not store its queue (the machine refused the write), the operations
+// `operationIds` are taken back, so that nothing sends later a change the user was told failed,
+// and the failure is thrown (a DatabaseException whose text says the change was not saved).
+void requireQueueSaved(const QStringList &operationIds);
+
+// After a change failed on this machine: takes back its queued operations (those still queued) and
+// puts back what its local step replaced (`undoLocal`, when set). Never fails: a disk that refuses
+// the undo as well keeps the failure that is already on its way to the user.
+void takeBack(const QStringList &operationIds, const UndoLocal &undoLocal);
 
 } // namespace RecordChanges

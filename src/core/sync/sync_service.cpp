@@ -163,6 +163,18 @@ void SyncService::startRunForQueuedChange()
     }
 }
 
+void SyncService::tellUser(SyncNotice notice)
+{
+    Console::print(QStringLiteral("⚠️ [SyncService] ") + notice.english);
+    m_userNotices.append(std::move(notice));
+    emit userNoticeWaiting();
+}
+
+QList<SyncNotice> SyncService::takeUserNotices()
+{
+    return std::exchange(m_userNotices, {});
+}
+
 int SyncService::discardQueuedOperationsOf(const QString &tableName, const QString &recordId)
 {
     int dropped = 0;
@@ -181,6 +193,23 @@ int SyncService::discardQueuedOperationsOf(const QString &tableName, const QStri
                    + QStringLiteral(" (") + recordId + QStringLiteral("). Pending count: ")
                    + QString::number(m_pendingChangesCount));
     return dropped;
+}
+
+void SyncService::withdrawOperations(const QStringList &operationIds)
+{
+    int withdrawn = 0;
+    for (const QString &id : operationIds) {
+        const bool queued = std::any_of(m_queue.operations().cbegin(), m_queue.operations().cend(),
+                                        [&](const SyncOperation &operation) { return operation.id == id; });
+        if (!queued)
+            continue;
+        m_queue.removeOperation(id);
+        ++withdrawn;
+    }
+    if (withdrawn == 0)
+        return;
+    m_pendingChangesCount = std::max(0, m_pendingChangesCount - withdrawn);
+    notifyListeners();
 }
 
 void SyncService::addStage(std::shared_ptr<SyncStage> stage)

@@ -4,11 +4,13 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
 #include <optional>
 
+#include "core/sync/sync_notice.h"
 #include "core/sync/sync_operation.h"
 #include "core/sync/sync_queue.h"
 #include "core/sync/sync_table_registry.h"
@@ -84,6 +86,9 @@ public:
     // Drops every queued operation of one record (a record made and removed on this machine before
     // the backend saw it) and lowers the pending count by as many; gives how many went.
     int discardQueuedOperationsOf(const QString &tableName, const QString &recordId);
+    // Takes back operations just added whose change failed after all (they could not be stored):
+    // nothing sends them, and the pending count goes down by as many as were found.
+    void withdrawOperations(const QStringList &operationIds);
 
     SyncStatus status() const { return m_status; }
     // Unsynced local rows found by the last count, plus one for each operation added since.
@@ -97,6 +102,11 @@ public:
     const SyncTableRegistry &tables() const { return m_tables; }
     SyncTableRegistry &tables() { return m_tables; }
     bool isPeriodicSyncActive() const;
+
+    // Keeps a notice for the user until a screen takes it, so none is lost while no screen shows.
+    void tellUser(SyncNotice notice);
+    // The notices not yet shown, oldest first; taking them empties the list.
+    QList<SyncNotice> takeUserNotices();
 
     void addStage(std::shared_ptr<SyncStage> stage);
     const QList<std::shared_ptr<SyncStage>> &stages() const { return m_stages; }
@@ -125,6 +135,8 @@ signals:
     void freezeStateChanged(bool frozen);
     // A run ended (successfully or not).
     void runFinished();
+    // tellUser() left a notice to take.
+    void userNoticeWaiting();
 
 private:
     void onAuthEvent(const AuthStateChange &change);
@@ -151,4 +163,5 @@ private:
     WipeConfirmation m_wipeConfirmation;
     std::optional<UnsyncedChanges> m_acceptedLoss;
     bool m_isDisposed = false;
+    QList<SyncNotice> m_userNotices;
 };

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 #include <exception>
 #include <functional>
@@ -107,21 +108,31 @@ bool isNotOnBackend(const T &answer, const QString &notOnBackendLine)
 
 // Runs the local step, then, online, the remote step. A refusal of the backend puts the local copy
 // back and reaches the caller; offline, or after a failure on the way, the local copy stays and the
-// change is queued (offline, in the same transaction as the local step). Callers build the Write as
-// a named variable and move it in: GCC 12 destroys a braced temporary inside a co_await expression
-// twice.
+// change is queued (offline, in the same transaction as the local step). A change that could be
+// neither sent nor queued on this disk was not saved: its local copy goes back and the failure
+// reaches the caller. Callers build the Write as a named variable and move it in: GCC 12 destroys a
+// braced temporary inside a co_await expression twice.
 template<typename T>
 QCoro::Task<WriteResult<T>> writeThrough(NetworkMonitor &network, Write<T> write)
 {
     const auto queue = [&] {
-        queueAll(write.queued.type, write.queued.entity, write.queued.records, write.queued.tag, write.queued.phrase);
+        return queueAll(write.queued.type, write.queued.entity, write.queued.records, write.queued.tag,
+                        write.queued.phrase);
     };
     if (!network.isOnline()) {
-        // The local change and its queued operation are committed together.
-        inOneCommit([&] {
-            write.local();
-            queue();
-        });
+        UndoLocal undoOffline;
+        QStringList operationIds;
+        try {
+            // The local change and its queued operation are committed together.
+            inOneCommit([&] {
+                undoOffline = write.local();
+                operationIds = queue();
+                requireQueueSaved(operationIds);
+            });
+        } catch (...) {
+            takeBack(operationIds, undoOffline);
+            throw;
+        }
         co_return WriteResult<T>{};
     }
     const UndoLocal undo = write.local();
@@ -154,7 +165,13 @@ QCoro::Task<WriteResult<T>> writeThrough(NetworkMonitor &network, Write<T> write
                 co_return found;
         }
     }
-    queue();
+    const QStringList operationIds = queue();
+    try {
+        requireQueueSaved(operationIds);
+    } catch (...) {
+        takeBack(operationIds, undo);
+        throw;
+    }
     co_return WriteResult<T>{};
 }
 
