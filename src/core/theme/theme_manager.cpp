@@ -4,6 +4,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 
+#include "core/l10n/qt_translations.h"
 #include "core/theme/dark_theme.h"
 #include "core/theme/light_theme.h"
 
@@ -45,6 +46,7 @@ void ThemeManager::apply(ThemeMode mode, const QString &languageCode)
         QApplication::setFont(AppTypography::bodyMediumStyle().font());
         app->setStyleSheet(m_theme.styleSheet());
         QApplication::setLayoutDirection(directionFor(languageCode));
+        QtTranslations::use(languageCode);
     }
     emit themeChanged();
 }

@@ -1,10 +1,15 @@
+#include <algorithm>
+
 #include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
+#include "core/l10n/qt_translations.h"
 #include "core/theme/style_role.h"
 #include "core/theme/theme_manager.h"
 
@@ -73,4 +78,25 @@ TEST_F(ThemeManagerTest, AFieldWithAnErrorGetsTheThemesErrorBorder)
         StyleRole::setHasError(&field, false);
         EXPECT_EQ(pixelAt(field, {100, 0}), ThemeManager::instance().theme().components.line);
     }
+}
+
+TEST_F(ThemeManagerTest, QtsOwnDialogsSpeakTheLanguageShown)
+{
+    const auto lookInText = [] {
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        const auto *label = dialog.findChild<QLabel *>(QStringLiteral("lookInLabel"));
+        return label ? label->text() : QStringLiteral("<no look-in label>");
+    };
+    const auto hasArabicLetter = [](const QString &text) {
+        return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.script() == QChar::Script_Arabic; });
+    };
+
+    ThemeManager::instance().apply(ThemeMode::light, QStringLiteral("ar"));
+    EXPECT_EQ(QtTranslations::current(), QStringLiteral("ar"));
+    EXPECT_TRUE(hasArabicLetter(lookInText())) << lookInText().toStdString();
+
+    ThemeManager::instance().apply(ThemeMode::light, QStringLiteral("en"));
+    EXPECT_EQ(QtTranslations::current(), QString());
+    EXPECT_EQ(lookInText(), QStringLiteral("Look in:"));
 }
