@@ -14,7 +14,7 @@ QString actionWord(const QString &actionType);
 bool isDeletion(const QString &actionType);
 // The user's name, or "غير معروف" when no user is linked.
 QString actorName(const AuditLogEntry &entry);
-// The Arabic name of the sensitive tables; any other table by its own name.
+// The Arabic name of the centre's tables; a table the program does not know by its own name.
 QString tableLabel(const QString &tableName);
 
 } // namespace AuditLogText

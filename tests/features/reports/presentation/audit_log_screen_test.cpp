@@ -49,7 +49,7 @@ TEST_F(AuditLogScreenTest, EachEntryReadsAsASentenceWithItsDotAndAge)
         {"a2", "DELETE", "teacher_salary_tiers", true, "🔴", "سارة علي قام بـ حذف في شرائح المعلمين", Tone::red,
          "2 ساعة"},
         {"a3", "INSERT", "teacher_bonuses", true, "🟢", "سارة علي قام بـ إضافة في مكافآت المعلمين", Tone::blue, "3 يوم"},
-        {"a4", "TRUNCATE", "expenses", false, "⚪", "غير معروف قام بـ إضافة في expenses", Tone::blue, "1 شهر"},
+        {"a4", "TRUNCATE", "expenses", false, "⚪", "غير معروف قام بـ إضافة في المصروفات", Tone::blue, "1 شهر"},
     };
     const int minutesAgo[] = {5, 120, 3 * 24 * 60, 45 * 24 * 60};
     int i = 0;
