@@ -18,6 +18,7 @@
 #include "shared/models/month_names.h"
 #include "support/fake_attendance.h"
 #include "support/fake_backend.h"
+#include "support/fake_invoices.h"
 #include "support/fake_notifications.h"
 #include "support/fake_students_roster.h"
 #include "support/fake_support.h"
@@ -468,12 +469,7 @@ private:
             return invoiceAnswer(backend, *found);
         });
         backend.registerProcedure("add_payment_to_invoice", [&backend](const FakeCall &call) -> FakeReply {
-            backend.table("invoice_payments")
-                .insert(QJsonObject { { "invoice_id", call.params.value("p_invoice_id") },
-                    { "amount", call.params.value("p_amount") }, { "payment_method", call.params.value("p_method") },
-                    { "notes", call.params.value("p_notes") },
-                    { "paid_at", WireFormats::isoDateTime(QDateTime::currentDateTimeUtc()) } });
-            return FakeReply::empty();
+            return FakeInvoices::bookPayment(backend, call.params, QDateTime::currentDateTimeUtc());
         });
         backend.registerProcedure("undo_payment_from_invoice", [&backend](const FakeCall &call) -> FakeReply {
             if (backend.table("invoice_payments").remove("id", call.params.value("p_payment_id")) == 0)

@@ -24,13 +24,7 @@ FakeInvoices::FakeInvoices(FakeBackend &fake, QString defaultCenterId)
     });
     fake.registerProcedure("add_payment_to_invoice", [this](const FakeCall &call) -> FakeReply {
         addCalls.append(call.params);
-        m_fake.table("invoice_payments")
-            .insert(QJsonObject{{"invoice_id", call.params.value("p_invoice_id")},
-                                {"amount", call.params.value("p_amount")},
-                                {"payment_method", call.params.value("p_method")},
-                                {"notes", call.params.value("p_notes")},
-                                {"paid_at", WireFormats::isoDateTime(Clock::instance().now())}});
-        return FakeReply::empty();
+        return bookPayment(m_fake, call.params, Clock::instance().now());
     });
     fake.registerProcedure("undo_payment_from_invoice", [this](const FakeCall &call) -> FakeReply {
         undoCalls.append(call.params);
@@ -42,6 +36,25 @@ FakeInvoices::FakeInvoices(FakeBackend &fake, QString defaultCenterId)
         recalculated.append(call.params.value("p_invoice_id").toString());
         return FakeReply::empty();
     });
+}
+
+FakeReply FakeInvoices::bookPayment(FakeBackend &fake, const QJsonObject &params, const QDateTime &paidAt)
+{
+    QJsonObject row{{"invoice_id", params.value("p_invoice_id")},
+                    {"amount", params.value("p_amount")},
+                    {"payment_method", params.value("p_method")},
+                    {"notes", params.value("p_notes")},
+                    {"paid_at", WireFormats::isoDateTime(paidAt)}};
+    const QString paymentId = params.value("p_payment_id").toString();
+    if (!paymentId.isEmpty()) {
+        if (fake.table("invoice_payments").find("id", paymentId))
+            return FakeReply::error(409, "23505",
+                                    "duplicate key value violates unique constraint \"invoice_payments_pkey\"",
+                                    QStringLiteral("Key (id)=(%1) already exists.").arg(paymentId));
+        row.insert("id", paymentId);
+    }
+    fake.table("invoice_payments").insert(row);
+    return FakeReply::empty();
 }
 
 QString FakeInvoices::invoiceFor(const QString &studentId, int month, int year, const QString &centerId)

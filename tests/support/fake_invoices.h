@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -8,17 +9,23 @@
 #include <functional>
 
 class FakeBackend;
+struct FakeReply;
 
 // The backend's monthly invoices over the fake's tables: get_or_create_student_invoice keeps one
 // student_invoices row per student, centre, month and year; add_payment_to_invoice makes a payment
-// one invoice_payments row, undo_payment_from_invoice removes it (P0002 when there is none), and
-// recalculate_invoice_total changes nothing. Every call is recorded.
+// one invoice_payments row (bookPayment), undo_payment_from_invoice removes it (P0002 when there is
+// none), and recalculate_invoice_total changes nothing. Every call is recorded.
 class FakeInvoices final
 {
 public:
     // Registers the four procedures on `fake`; this object must outlive their use.
     // Calls that name no centre book on `defaultCenterId`.
     FakeInvoices(FakeBackend &fake, QString defaultCenterId);
+
+    // add_payment_to_invoice's work: one invoice_payments row paid at `paidAt`, under the caller's
+    // p_payment_id when it names one (a second payment of that id is refused with 409 / 23505, as
+    // the table's primary key refuses it), else under a new id.
+    static FakeReply bookPayment(FakeBackend &fake, const QJsonObject &params, const QDateTime &paidAt);
 
     // The invoice's id, made on first ask: "inv-<student>-<year>-<month>", followed by "-<centre>"
     // for a centre other than the default one.

@@ -83,8 +83,8 @@ QCoro::Task<> InventoryCubit::sellMaterial(MaterialSaleEntity sale, QString stud
     // The sale is stored: a payment that could not be recorded is told, not hidden behind the reload.
     std::exception_ptr paymentFailure;
     try {
-        const Payment payment = paymentFor(sold.value(), studentName, Clock::instance().now());
-        co_await m_payments.addPayment(payment);
+        // The sale's own payment: money for a booklet is no tuition paid on the month's invoice.
+        m_payments.recordSalePayment(paymentFor(sold.value(), studentName, Clock::instance().now()));
     } catch (...) {
         paymentFailure = std::current_exception();
     }

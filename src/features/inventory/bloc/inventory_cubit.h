@@ -13,7 +13,8 @@ class PaymentRepository;
 
 // The inventory of one centre: loads its materials, sales and students, runs the three writes
 // and reads everything again after each one that worked. Every sale is also recorded as the
-// student's payment: paid sales as money received, unpaid ones as a charge kept on this device.
+// student's payment, the sale's own (PaymentRepository::recordSalePayment): paid sales as money
+// received, unpaid ones as money owed, kept on this device and never on a tuition invoice.
 class InventoryCubit final : public Cubit<InventoryState>
 {
 public:

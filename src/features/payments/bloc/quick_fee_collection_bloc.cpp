@@ -8,6 +8,7 @@
 #include "core/error/message_exception.h"
 #include "core/l10n/app_strings.h"
 #include "core/providers/center_provider.h"
+#include "core/sync/sync_service.h"
 #include "core/utils/wire_formats.h"
 #include "features/payments/bloc/quick_fee_rules.h"
 #include "features/payments/data/payment_repository.h"
@@ -15,6 +16,7 @@
 #include "features/students/data/students_repository.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/service_locator.h"
 
 namespace {
 
@@ -59,6 +61,19 @@ QuickFeeCollectionBloc::QuickFeeCollectionBloc(PaymentRepository &payments, Sett
     });
     on<RecordQuickPayment>([this](RecordQuickPayment event) { return _record(event.type); });
     on<UndoQuickPayment>([this](UndoQuickPayment event) { return _undo(std::move(event.paymentId)); });
+    on<SendAwaitingPayment>([this](SendAwaitingPayment event) { return _sendAwaiting(std::move(event.paymentId)); });
+    on<DropAwaitingPayment>([this](DropAwaitingPayment event) { return _dropAwaiting(std::move(event.paymentId)); });
+    // A sync run may find that a payment it sent waits for the user: the desk shows it at once.
+    if (ServiceLocator::instance().isRegistered<SyncService>())
+        connect(ServiceLocator::instance().get<SyncService>().get(), &ChangeNotifier::changed, this,
+                &QuickFeeCollectionBloc::_refreshAwaiting);
+}
+
+void QuickFeeCollectionBloc::_refreshAwaiting()
+{
+    const QList<Payment> awaiting = m_payments.paymentsAwaitingDecision();
+    if (awaiting != state().awaitingDecision)
+        emitChanged([&](QuickFeeCollectionState &next) { next.awaitingDecision = awaiting; });
 }
 
 double QuickFeeCollectionBloc::todayTotal() const
@@ -153,7 +168,11 @@ QCoro::Task<> QuickFeeCollectionBloc::_loadTodayPayments()
     if (!alive)
         co_return;
     const QList<Payment> today = QuickFeeRules::todaysReceived(payments, Clock::instance().now());
-    emitChanged([&](QuickFeeCollectionState &next) { next.todayPayments = today; });
+    const QList<Payment> awaiting = m_payments.paymentsAwaitingDecision();
+    emitChanged([&](QuickFeeCollectionState &next) {
+        next.todayPayments = today;
+        next.awaitingDecision = awaiting;
+    });
 }
 
 QCoro::Task<> QuickFeeCollectionBloc::_loadStudentInvoice(QString studentId)
@@ -191,6 +210,8 @@ QCoro::Task<> QuickFeeCollectionBloc::_openPicker()
     if (!alive)
         co_return;
     m_pickerOpening = false;
+    // A booklet bought today is no fee paid.
+    payments.removeIf([this](const Payment &payment) { return m_payments.isSalePayment(payment.id); });
     const std::optional<QString> gradeLevel = state().selectedPrice ? state().selectedPrice->gradeLevel : std::nullopt;
     emit pickerWanted(gradeLevel, QuickFeeRules::paidStudentIds(payments, Clock::instance().now()));
 }
@@ -254,9 +275,14 @@ QCoro::Task<> QuickFeeCollectionBloc::_record(PaymentItemType type)
             // The payment is booked; the invoice's total catches up with its next recalculation.
         }
         if (alive) {
-            emit notice(QStringLiteral("تم تسجيل مبلغ ") + WireFormats::realText(amount) + QStringLiteral(" ج.م للطالب (")
-                            + student.name + QStringLiteral(") بنجاح"),
-                        QuickDeskNoticeKind::success);
+            if (m_payments.isAwaitingDecision(bookedOn))
+                emit notice(QStringLiteral("لم يصل رد الخادم على دفعة ") + student.name
+                                + QStringLiteral("، وعلى فاتورته دفعة بنفس المبلغ قد تكون من مكتب آخر: راجعها في «دفعات بانتظار قرارك»"),
+                            QuickDeskNoticeKind::warning);
+            else
+                emit notice(QStringLiteral("تم تسجيل مبلغ ") + WireFormats::realText(amount) + QStringLiteral(" ج.م للطالب (")
+                                + student.name + QStringLiteral(") بنجاح"),
+                            QuickDeskNoticeKind::success);
             emitChanged([](QuickFeeCollectionState &next) {
                 next.selectedStudent.reset();
                 next.amountText.clear();
@@ -289,4 +315,34 @@ QCoro::Task<> QuickFeeCollectionBloc::_undo(QString paymentId)
         co_return;
     emit notice(QStringLiteral("تم التراجع عن الدفع بنجاح"), QuickDeskNoticeKind::success);
     co_await _load();
+}
+
+QCoro::Task<> QuickFeeCollectionBloc::_sendAwaiting(QString paymentId)
+{
+    QPointer<QuickFeeCollectionBloc> alive(this);
+    std::exception_ptr failure;
+    try {
+        co_await m_payments.sendAwaitingPayment(paymentId);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!alive)
+        co_return;
+    if (failure)
+        emit notice(QStringLiteral("لم تُرسل الدفعة: ") + errorText(failure), QuickDeskNoticeKind::failure);
+    else
+        emit notice(QStringLiteral("تم إرسال الدفعة وتسجيلها على الفاتورة"), QuickDeskNoticeKind::success);
+    co_await _loadTodayPayments();
+}
+
+QCoro::Task<> QuickFeeCollectionBloc::_dropAwaiting(QString paymentId)
+{
+    try {
+        m_payments.dropAwaitingPayment(paymentId);
+    } catch (...) {
+        emit notice(QStringLiteral("لم تُحذف الدفعة: ") + errorText(std::current_exception()), QuickDeskNoticeKind::failure);
+        co_return;
+    }
+    emit notice(QStringLiteral("تم حذف الدفعة من هذا الجهاز"), QuickDeskNoticeKind::success);
+    co_await _loadTodayPayments();
 }

@@ -25,8 +25,10 @@ struct QuickDeskSetup
 
 // The fee desk's state holder: loads the valid prices with their preselection, the preselected
 // student's invoice of this month and today's log; records one cash payment per tap on the
-// student's invoice; undoes a payment and loads everything again. Only the newest load changes
-// the desk, and an invoice that answers for a student no longer selected is dropped.
+// student's invoice; undoes a payment and loads everything again. Lists the payments that wait for
+// the user's say after a lost reply (kept up to date with the sync engine's runs) and sends or
+// drops them. Only the newest load changes the desk, and an invoice that answers for a student no
+// longer selected is dropped.
 class QuickFeeCollectionBloc final : public Bloc<QuickFeeCollectionEvent, QuickFeeCollectionState>
 {
     Q_OBJECT
@@ -56,6 +58,9 @@ private:
     QCoro::Task<> _choose(Student student);
     QCoro::Task<> _record(PaymentItemType type);
     QCoro::Task<> _undo(QString paymentId);
+    QCoro::Task<> _sendAwaiting(QString paymentId);
+    QCoro::Task<> _dropAwaiting(QString paymentId);
+    void _refreshAwaiting();
 
     PaymentRepository &m_payments;
     SettingsRepository &m_settings;

@@ -55,6 +55,19 @@ struct UndoQuickPayment
     QString paymentId;
 };
 
+// The user's say on a payment awaiting a decision: it was not booked, send it.
+struct SendAwaitingPayment
+{
+    QString paymentId;
+};
+
+// The user's say on a payment awaiting a decision: it is booked already, drop it (confirmed).
+struct DropAwaitingPayment
+{
+    QString paymentId;
+};
+
 using QuickFeeCollectionEvent =
     std::variant<LoadQuickDesk, ChooseQuickPrice, OpenQuickStudentPicker, ChooseQuickStudent, ClearQuickStudent,
-                 EditQuickAmount, EditQuickNote, RecordQuickPayment, UndoQuickPayment>;
+                 EditQuickAmount, EditQuickNote, RecordQuickPayment, UndoQuickPayment, SendAwaitingPayment,
+                 DropAwaitingPayment>;

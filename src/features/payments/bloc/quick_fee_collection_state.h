@@ -23,6 +23,9 @@ struct QuickFeeCollectionState
     std::optional<StudentInvoice> studentInvoice;
     // Money received today, newest first.
     QList<Payment> todayPayments;
+    // Payments whose send got no answer and which may be booked already (the invoice holds a like
+    // payment, perhaps another desk's): each waits for the user to send it or drop it.
+    QList<Payment> awaitingDecision;
     // An amount that replaces the card's, and a note added to the payment's notes, as typed.
     QString amountText;
     QString noteText;

@@ -1,29 +1,74 @@
 #include "features/payments/data/payment_booking.h"
 
+#include <QSet>
+
 #include <cmath>
 
 #include "features/payments/data/payments_remote_source.h"
 #include "platform/console.h"
 
+namespace {
+
+// The payments being sent or looked up now; each entry lives as long as its UnderWay.
+QSet<QString> &paymentsUnderWay()
+{
+    static QSet<QString> underWay;
+    return underWay;
+}
+
+void print(const QString &paymentId, const QString &what)
+{
+    Console::print(QStringLiteral("🔎 [PaymentBooking] Payment ") + paymentId + what);
+}
+
+} // namespace
+
 PaymentBooking::PaymentBooking(PaymentsRemoteSource &remote) : m_remote(remote) {}
 
-QCoro::Task<std::optional<QString>> PaymentBooking::foundBooked(Payment payment)
+bool PaymentBooking::isUnderWay(const QString &paymentId)
 {
+    return paymentsUnderWay().contains(paymentId);
+}
+
+PaymentBooking::UnderWay::UnderWay(QString paymentId) : m_paymentId(std::move(paymentId))
+{
+    paymentsUnderWay().insert(m_paymentId);
+}
+
+PaymentBooking::UnderWay::~UnderWay()
+{
+    paymentsUnderWay().remove(m_paymentId);
+}
+
+QCoro::Task<PaymentBooking::LookUp> PaymentBooking::lookUp(Payment payment)
+{
+    // Another look-up of this program may have settled it while this one waited.
+    if (m_attempts.claimOf(payment.id)) {
+        const QString invoiceId = co_await m_remote.invoiceIdFor(payment);
+        co_return LookUp{Outcome::booked, invoiceId};
+    }
     const std::optional<PaymentSendAttempts::Attempt> attempt = m_attempts.attemptOf(payment.id);
     if (!attempt)
-        co_return std::nullopt;
-    const QString invoiceId = co_await m_remote.invoiceIdFor(payment);
-    const std::optional<QString> row = co_await findUnclaimed(invoiceId, PaymentsRemoteSource::receivedAmount(payment),
-                                                              attempt->method, attempt->startedAt);
-    if (!row) {
-        Console::print(QStringLiteral("🔎 [PaymentBooking] Payment ") + payment.id
-                       + QStringLiteral(" was not booked by its unanswered send"));
-        co_return std::nullopt;
+        co_return LookUp{};
+    if (co_await m_remote.isBooked(payment.id)) {
+        m_attempts.claim(payment.id, payment.id);
+        print(payment.id, QStringLiteral(" was booked although its reply was lost"));
+        const QString invoiceId = co_await m_remote.invoiceIdFor(payment);
+        co_return LookUp{Outcome::booked, invoiceId};
     }
-    m_attempts.claim(payment.id, *row);
-    Console::print(QStringLiteral("🔎 [PaymentBooking] Payment ") + payment.id + QStringLiteral(" was booked as ") + *row
-                   + QStringLiteral(" although its reply was lost"));
-    co_return invoiceId;
+    if (attempt->isUndecided)
+        co_return LookUp{Outcome::undecided};
+    const QString invoiceId = co_await m_remote.invoiceIdFor(payment);
+    const std::optional<QString> like = co_await findUnclaimed(invoiceId, PaymentsRemoteSource::receivedAmount(payment),
+                                                               attempt->method, attempt->startedAt);
+    if (!like) {
+        print(payment.id, QStringLiteral(" was not booked by its unanswered send"));
+        co_return LookUp{Outcome::notBooked};
+    }
+    m_attempts.markUndecided(payment.id);
+    print(payment.id, QStringLiteral(" may have been booked: the invoice holds a like payment ") + *like
+                          + QStringLiteral(" from this desk or another; it waits for the user"));
+    co_return LookUp{Outcome::undecided};
 }
 
 QCoro::Task<Payment> PaymentBooking::send(Payment payment)
@@ -47,7 +92,8 @@ QCoro::Task<QString> PaymentBooking::sendComplex(QString paymentId, QList<Paymen
     m_attempts.begin(paymentId, method);
     std::exception_ptr failure;
     try {
-        const QString invoiceId = co_await m_remote.recordComplexPayment(items, method, notes, studentId, totalAmount);
+        const QString invoiceId =
+            co_await m_remote.recordComplexPayment(items, method, notes, studentId, totalAmount, paymentId);
         m_attempts.settle(paymentId);
         co_return invoiceId;
     } catch (...) {

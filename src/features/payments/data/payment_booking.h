@@ -13,20 +13,33 @@
 
 class PaymentsRemoteSource;
 
-// Books a payment recorded on this machine on the backend at most once. The backend's procedure
-// takes no id of ours, so every send is recorded first (PaymentSendAttempts); a send whose outcome
-// stayed unknown is sent again only after the payment's invoice shows no unclaimed row of the same
-// amount and method booked since that send. A row found is taken for the payment.
-// Left open: another desk booking the same amount and method on the same invoice between the send
-// and the check is taken for this payment.
+// Books a payment recorded on this machine on the backend at most once. Every send carries the
+// payment's own id, under which the backend keeps it and refuses a second one, and is recorded
+// first (PaymentSendAttempts). After a send whose outcome stayed unknown, the payment counts as
+// booked only when the backend holds that id. A payment of the same amount and method booked on
+// the invoice since the send may be another desk's, or this one kept under another id: it is never
+// taken for this payment, which then waits for the user to send it or drop it.
 class PaymentBooking final
 {
 public:
+    enum class Outcome {
+        // No send of the payment is open: nothing to look up.
+        noOpenSend,
+        booked,
+        notBooked,
+        // The look-up could not tell; the payment waits for the user.
+        undecided,
+    };
+    struct LookUp
+    {
+        Outcome outcome = Outcome::noOpenSend;
+        QString invoiceId; // for a booked payment
+    };
+
     explicit PaymentBooking(PaymentsRemoteSource &remote);
 
-    // The invoice on which an earlier send of the payment, whose outcome was unknown, was booked
-    // after all (the row is claimed for it). None when there was no such send, or nothing was found.
-    QCoro::Task<std::optional<QString>> foundBooked(Payment payment);
+    // What became of an earlier send of the payment whose outcome was unknown.
+    QCoro::Task<LookUp> lookUp(Payment payment);
     // Sends the payment through addPayment, its attempt recorded around the send.
     QCoro::Task<Payment> send(Payment payment);
     // The same for a payment made of items (recordComplexPayment); gives the invoice id.
@@ -36,6 +49,22 @@ public:
     // of this machine has claimed; none when there is none.
     QCoro::Task<std::optional<QString>> findUnclaimed(QString invoiceId, double amount, QString method,
                                                       QDateTime sentAt);
+
+    // Whether a send or look-up of the payment is running in this program now: another path that
+    // would send it too (a sync run while the desk waits for its reply) leaves it alone.
+    static bool isUnderWay(const QString &paymentId);
+    // Marks the payment under way for its lifetime.
+    class UnderWay final
+    {
+    public:
+        explicit UnderWay(QString paymentId);
+        ~UnderWay();
+        UnderWay(const UnderWay &) = delete;
+        UnderWay &operator=(const UnderWay &) = delete;
+
+    private:
+        QString m_paymentId;
+    };
 
     // How far the backend's clock may run behind this machine's when rows are compared with the
     // time of a send.

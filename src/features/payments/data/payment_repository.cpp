@@ -86,7 +86,7 @@ QCoro::Task<QList<Payment>> PaymentRepository::getPayments()
         m_listedByBackend.clear();
         for (const Payment &payment : fetched)
             m_listedByBackend.insert(payment.id);
-        const QList<Payment> payments = _withCachedCharges(_mergeUnsyncedPayments(fetched), std::nullopt);
+        const QList<Payment> payments = _withPaymentsKeptHere(_mergeUnsyncedPayments(fetched), std::nullopt);
         m_local.savePayments(payments);
         co_return payments;
     } catch (...) {
@@ -105,7 +105,7 @@ QCoro::Task<QList<Payment>> PaymentRepository::getPaymentsByStudent(QString stud
     const QList<Payment> fetched = co_await m_remote->getPaymentsByStudent(studentId);
     for (const Payment &payment : fetched)
         m_listedByBackend.insert(payment.id);
-    co_return _withCachedCharges(_mergeUnsyncedPayments(fetched, studentId), studentId);
+    co_return _withPaymentsKeptHere(_mergeUnsyncedPayments(fetched, studentId), studentId);
 }
 
 QList<Payment> PaymentRepository::_mergeUnsyncedPayments(QList<Payment> backend, std::optional<QString> studentId)
@@ -118,14 +118,18 @@ QList<Payment> PaymentRepository::_mergeUnsyncedPayments(QList<Payment> backend,
         QHash<QString, Payment> cached;
         for (const Payment &payment : m_local.getPayments())
             cached.insert(payment.id, payment);
+        // A payment waiting for the user's say is its own until the user says otherwise: a like
+        // payment of the backend may be another desk's.
+        const QSet<QString> awaiting = PaymentSendAttempts().undecidedPaymentIds();
         for (const PaymentData &row : db->payments().select(Payments::isSynced.equals(false))) {
             const auto local = cached.constFind(row.id);
             if (local == cached.cend() || !isOfStudent(*local, studentId))
                 continue;
             // Only the backend's list is compared: two real payments of the same amount made here
             // on the same day are both kept.
+            const bool mayLookAlike = !awaiting.contains(local->id);
             const bool known = std::any_of(listed.cbegin(), listed.cend(), [&](const Payment &payment) {
-                return payment.id == local->id || looksAlike(payment, *local);
+                return payment.id == local->id || (mayLookAlike && looksAlike(payment, *local));
             });
             if (!known)
                 backend.prepend(*local);
@@ -136,17 +140,20 @@ QList<Payment> PaymentRepository::_mergeUnsyncedPayments(QList<Payment> backend,
     return backend;
 }
 
-QList<Payment> PaymentRepository::_withCachedCharges(QList<Payment> payments, const std::optional<QString> &studentId) const
+QList<Payment> PaymentRepository::_withPaymentsKeptHere(QList<Payment> payments,
+                                                      const std::optional<QString> &studentId) const
 {
     QSet<QString> present;
     for (const Payment &payment : std::as_const(payments))
         present.insert(payment.id);
-    QList<Payment> charges;
+    const QSet<QString> sales = m_local.salePaymentIds();
+    QList<Payment> keptHere;
     for (const Payment &payment : m_local.getPayments()) {
-        if (isCharge(payment) && isOfStudent(payment, studentId) && !present.contains(payment.id))
-            charges.append(payment);
+        if ((isCharge(payment) || sales.contains(payment.id)) && isOfStudent(payment, studentId)
+            && !present.contains(payment.id))
+            keptHere.append(payment);
     }
-    return charges + payments;
+    return keptHere + payments;
 }
 
 bool PaymentRepository::canUndoPayment(const QString &paymentId) const
@@ -161,6 +168,8 @@ bool PaymentRepository::_neverLeftThisMachine(const QString &id) const
     const QList<Payment> cached = m_local.getPayments();
     const qsizetype index = RecordsById::indexOf(cached, id);
     if (index >= 0 && isCharge(cached[index]))
+        return true;
+    if (isSalePayment(id))
         return true;
     // A send whose reply never came may have booked it.
     if (PaymentSendAttempts().attemptOf(id))

@@ -70,6 +70,24 @@ public:
     // goes again only after another look finds it still missing.
     QCoro::Task<QString> recordComplexPayment(QList<PaymentItem> items, QString method, std::optional<QString> notes,
                                               QString studentId, QString studentName, double totalAmount);
+    // A payment for teaching materials sold here: money of a sale, never tuition. It is kept with
+    // this machine's payments (listed and counted with them) and never booked on a student's
+    // invoice, by this call or by the sync engine. A payment without an id gets one.
+    Payment recordSalePayment(Payment payment);
+    bool isSalePayment(const QString &paymentId) const;
+
+    // Payments whose send got no answer and whose look-up could not tell whether the backend took
+    // them: the invoice holds a payment of the same amount and method that may be another desk's.
+    // Nothing sends them until the user decides. In the cache's order.
+    QList<Payment> paymentsAwaitingDecision() const;
+    bool isAwaitingDecision(const QString &paymentId) const;
+    // The user's say that it was not booked: it is sent now. Offline, or when the backend cannot be
+    // reached, it fails with onlineOnlyMessage and goes with the next sync run instead; a refusal
+    // reaches the caller.
+    QCoro::Task<> sendAwaitingPayment(QString paymentId);
+    // The user's say that it is booked already: removed from this machine, nothing sent.
+    void dropAwaitingPayment(const QString &paymentId);
+
     // Whether the payment may be undone: one that never left this machine, or one that the last
     // backend read listed under this id (not a local copy that the backend keeps under its own id).
     bool canUndoPayment(const QString &paymentId) const;
@@ -117,7 +135,7 @@ private:
     // not answer; its own refusal is thrown on.
     static QJsonObject _offlineAnswerUnlessAnswered(const std::exception_ptr &failure);
     // After a send of unknown outcome: the invoice the payment was found booked on (its local row
-    // is then marked synced), or none.
+    // is then marked synced), or none (not booked, or waiting for the user's say).
     QCoro::Task<std::optional<QString>> _foundBookedAfterLostReply(Payment payment, std::exception_ptr failure);
     QCoro::Task<std::optional<Payment>> _paymentFoundBooked(Payment payment, std::exception_ptr failure);
     // Sends through a PaymentBooking, which records each send so that a lost reply is not booked twice.
@@ -129,8 +147,13 @@ private:
     void _deleteLocalRow(const QString &id);
     std::optional<PaymentData> _localRow(const QString &id) const;
     bool _neverLeftThisMachine(const QString &id) const;
-    // `payments` with the cached charges it lacks (of one student when given) in front.
-    QList<Payment> _withCachedCharges(QList<Payment> payments, const std::optional<QString> &studentId) const;
+    // `payments` with the cached payments it lacks that live on this machine only (charges and
+    // sale payments; of one student when given) in front.
+    QList<Payment> _withPaymentsKeptHere(QList<Payment> payments, const std::optional<QString> &studentId) const;
+    // The payment waiting for the user's say: the cached copy, else one made from its local row.
+    std::optional<Payment> _awaitingPayment(const QString &id) const;
+    // Removes a payment the backend does not have from this machine, with its queued changes.
+    void _removeUnsent(const QString &id);
 
     NetworkMonitor &m_network;
     std::shared_ptr<PaymentsRemoteSource> m_remote;

@@ -106,6 +106,23 @@ void PaymentRepository::_deleteLocalRow(const QString &id)
     }
 }
 
+Payment PaymentRepository::recordSalePayment(Payment payment)
+{
+    if (payment.id.isEmpty())
+        payment.id = Ids::newUuid();
+    // A sale is not tuition: booked on the student's month invoice it would read as fees paid.
+    m_local.markSalePayment(payment.id);
+    m_records.put(payment);
+    Console::print(QStringLiteral("💾 [PaymentRepo] Sale payment kept with this device's payments, apart from the invoices (")
+                   + payment.id + QLatin1Char(')'));
+    return payment;
+}
+
+bool PaymentRepository::isSalePayment(const QString &paymentId) const
+{
+    return m_local.salePaymentIds().contains(paymentId);
+}
+
 QCoro::Task<Payment> PaymentRepository::addPayment(Payment payment)
 {
     if (payment.id.isEmpty())
@@ -116,6 +133,8 @@ QCoro::Task<Payment> PaymentRepository::addPayment(Payment payment)
         Console::print(QStringLiteral("💾 [PaymentRepo] Charge kept on this device (") + payment.id + QLatin1Char(')'));
         co_return payment;
     }
+    // A sync run that starts meanwhile leaves this payment to this call.
+    const PaymentBooking::UnderWay underWay(payment.id);
     RecordChanges::Write<Payment> write{
         .local = [&] {
             RecordChanges::UndoLocal undo = m_records.undoFor(payment.id);
@@ -140,7 +159,7 @@ QCoro::Task<Payment> PaymentRepository::addPayment(Payment payment)
 
 QCoro::Task<> PaymentRepository::updatePayment(Payment payment)
 {
-    if (isCharge(payment)) {
+    if (isCharge(payment) || isSalePayment(payment.id)) {
         m_records.put(payment);
         co_return;
     }
@@ -167,10 +186,7 @@ QCoro::Task<> PaymentRepository::updatePayment(Payment payment)
 QCoro::Task<> PaymentRepository::deletePayment(QString paymentId)
 {
     if (_neverLeftThisMachine(paymentId)) {
-        _removeFromCache(paymentId);
-        _deleteLocalRow(paymentId);
-        if (ServiceLocator::instance().isRegistered<SyncService>())
-            ServiceLocator::instance().get<SyncService>()->discardQueuedOperationsOf(entity, paymentId);
+        _removeUnsent(paymentId);
         Console::print(QStringLiteral("🗑️ [PaymentRepo] Removed a payment the backend never had (") + paymentId + QLatin1Char(')'));
         co_return;
     }
@@ -198,6 +214,8 @@ QCoro::Task<QString> PaymentRepository::recordComplexPayment(QList<PaymentItem> 
     const QDateTime now = Clock::instance().now();
     Payment payment;
     payment.id = Ids::newUuid();
+    // A sync run that starts meanwhile (a reconnect after the lost reply) leaves it to this call.
+    const PaymentBooking::UnderWay underWay(payment.id);
     payment.studentId = studentId;
     payment.studentName = studentName;
     payment.amount = totalAmount;
@@ -254,23 +272,34 @@ QCoro::Task<std::optional<Payment>> PaymentRepository::_paymentFoundBooked(Payme
 QCoro::Task<std::optional<QString>> PaymentRepository::_foundBookedAfterLostReply(Payment payment,
                                                                                   std::exception_ptr failure)
 {
-    // A send that got no answer may have been booked: the invoice says so at once when the backend
-    // answers now. Otherwise the payment is queued, and its next send looks again first.
+    // A send that got no answer may have been booked: the backend says so at once when it answers
+    // now. Otherwise the payment is queued, and its next send looks again first; one the look-up
+    // cannot tell about waits for the user.
     if (!isUnknownOutcome(failure))
         co_return std::nullopt;
-    std::optional<QString> invoiceId;
+    PaymentBooking::LookUp found;
     try {
         PaymentBooking booking(*m_remote);
-        invoiceId = co_await booking.foundBooked(payment);
+        found = co_await booking.lookUp(payment);
     } catch (...) {
         Console::print(QStringLiteral("⚠️ [PaymentRepo] Could not look up the unanswered payment ") + payment.id
                        + QStringLiteral(": ") + currentError());
     }
-    if (invoiceId) {
-        _saveLocalRow(payment, true);
-        m_local.markStale();
-    }
-    co_return invoiceId;
+    if (found.outcome != PaymentBooking::Outcome::booked)
+        co_return std::nullopt;
+    _saveLocalRow(payment, true);
+    m_local.markStale();
+    co_return found.invoiceId;
+}
+
+void PaymentRepository::_removeUnsent(const QString &id)
+{
+    _removeFromCache(id);
+    _deleteLocalRow(id);
+    m_local.forgetSalePayment(id);
+    PaymentSendAttempts().forget(id);
+    if (ServiceLocator::instance().isRegistered<SyncService>())
+        ServiceLocator::instance().get<SyncService>()->discardQueuedOperationsOf(entity, id);
 }
 
 QCoro::Task<> PaymentRepository::addPaymentToInvoice(QString invoiceId, QString method, double amount)

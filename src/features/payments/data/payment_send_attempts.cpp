@@ -13,8 +13,10 @@ namespace {
 const QString startedAtKey = QStringLiteral("startedAt");
 const QString methodKey = QStringLiteral("method");
 const QString backendIdKey = QStringLiteral("backendId");
+const QString undecidedKey = QStringLiteral("undecided");
 
-// Every entry by payment id: {"startedAt", "method"} while a send is open, {"backendId"} once claimed.
+// Every entry by payment id: {"startedAt", "method"} while a send is open ("undecided": true once a
+// look-up could not tell), {"backendId"} once claimed.
 QJsonObject load()
 {
     const std::optional<QString> text = KeyValueStore::instance().getString(PaymentSendAttempts::storageKey);
@@ -41,7 +43,7 @@ std::optional<PaymentSendAttempts::Attempt> PaymentSendAttempts::attemptOf(const
     const std::optional<QDateTime> startedAt = WireFormats::parseIsoDateTime(entry.value(startedAtKey).toString());
     if (!startedAt)
         return std::nullopt;
-    return Attempt{*startedAt, entry.value(methodKey).toString()};
+    return Attempt{*startedAt, entry.value(methodKey).toString(), entry.value(undecidedKey).toBool()};
 }
 
 void PaymentSendAttempts::begin(const QString &paymentId, const QString &method)
@@ -64,6 +66,28 @@ void PaymentSendAttempts::claim(const QString &paymentId, const QString &backend
     QJsonObject entries = load();
     entries.insert(paymentId, QJsonObject{{backendIdKey, backendId}});
     store(entries);
+}
+
+void PaymentSendAttempts::markUndecided(const QString &paymentId)
+{
+    QJsonObject entries = load();
+    QJsonObject entry = entries.value(paymentId).toObject();
+    if (!entry.contains(startedAtKey))
+        return;
+    entry.insert(undecidedKey, true);
+    entries.insert(paymentId, entry);
+    store(entries);
+}
+
+QSet<QString> PaymentSendAttempts::undecidedPaymentIds() const
+{
+    QSet<QString> undecided;
+    const QJsonObject entries = load();
+    for (auto entry = entries.begin(); entry != entries.end(); ++entry) {
+        if (entry.value().toObject().value(undecidedKey).toBool())
+            undecided.insert(entry.key());
+    }
+    return undecided;
 }
 
 QSet<QString> PaymentSendAttempts::claimedBackendIds() const

@@ -18,6 +18,8 @@ public:
     {
         QDateTime startedAt;
         QString method; // the method text as sent
+        // The look-up could not tell whether the send was booked: the payment waits for the user.
+        bool isUndecided = false;
     };
 
     std::optional<Attempt> attemptOf(const QString &paymentId) const;
@@ -30,6 +32,10 @@ public:
     // row is taken, so that no other payment of this machine takes it too.
     void claim(const QString &paymentId, const QString &backendId);
     QSet<QString> claimedBackendIds() const;
+    // The look-up after the send could not tell: nothing sends the payment again until the user
+    // says so (forget, then send), or drops it.
+    void markUndecided(const QString &paymentId);
+    QSet<QString> undecidedPaymentIds() const;
     // The backend's row the payment was found booked under, if it was.
     std::optional<QString> claimOf(const QString &paymentId) const;
     // Forgets what is known of a payment removed from this machine.

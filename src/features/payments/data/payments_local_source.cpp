@@ -1,6 +1,7 @@
 #include "features/payments/data/payments_local_source.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 
 #include "core/offline/cached_json_list.h"
 #include "features/payments/data/payment_local_mapper.h"
@@ -33,4 +34,48 @@ std::optional<QDateTime> PaymentsLocalSource::getLastCacheTime() const
 void PaymentsLocalSource::markStale() const
 {
     KeyValueStore::instance().remove(cacheTimeKey);
+}
+
+namespace {
+
+void storeSalePaymentIds(const QSet<QString> &ids)
+{
+    if (ids.isEmpty()) {
+        KeyValueStore::instance().remove(PaymentsLocalSource::salePaymentsKey);
+        return;
+    }
+    QJsonArray list;
+    for (const QString &id : ids)
+        list.append(id);
+    KeyValueStore::instance().setString(PaymentsLocalSource::salePaymentsKey,
+                                        QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact)));
+}
+
+} // namespace
+
+QSet<QString> PaymentsLocalSource::salePaymentIds() const
+{
+    QSet<QString> ids;
+    const std::optional<QString> text = KeyValueStore::instance().getString(salePaymentsKey);
+    if (!text)
+        return ids;
+    for (const QJsonValue &id : QJsonDocument::fromJson(text->toUtf8()).array()) {
+        if (id.isString())
+            ids.insert(id.toString());
+    }
+    return ids;
+}
+
+void PaymentsLocalSource::markSalePayment(const QString &paymentId) const
+{
+    QSet<QString> ids = salePaymentIds();
+    ids.insert(paymentId);
+    storeSalePaymentIds(ids);
+}
+
+void PaymentsLocalSource::forgetSalePayment(const QString &paymentId) const
+{
+    QSet<QString> ids = salePaymentIds();
+    if (ids.remove(paymentId))
+        storeSalePaymentIds(ids);
 }

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -17,6 +18,7 @@ class PaymentsLocalSource final
 public:
     static inline const QString cacheKey = QStringLiteral("cached_payments");
     static inline const QString cacheTimeKey = QStringLiteral("payments_cache_time");
+    static inline const QString salePaymentsKey = QStringLiteral("material_sale_payment_ids");
 
     // The readable cached payments; [] when none are cached.
     QList<Payment> getPayments() const;
@@ -26,4 +28,10 @@ public:
     std::optional<QDateTime> getLastCacheTime() const;
     // The next read goes past the cache to the backend.
     void markStale() const;
+
+    // The ids of the payments for teaching materials sold here: money of a sale, never tuition,
+    // so they stay with this machine's payments and are never booked on an invoice.
+    QSet<QString> salePaymentIds() const;
+    void markSalePayment(const QString &paymentId) const;
+    void forgetSalePayment(const QString &paymentId) const;
 };

@@ -12,6 +12,7 @@
 #include "core/services/notification_helper.h"
 #include "core/supabase/backend_requests.h"
 #include "core/supabase/postgrest_builder.h"
+#include "core/supabase/transient_failure.h"
 #include "core/utils/json_read.h"
 #include "core/utils/json_write.h"
 #include "core/utils/wire_formats.h"
@@ -167,8 +168,8 @@ QCoro::Task<Payment> PaymentsRemoteSource::addPayment(Payment payment)
     try {
         const QString invoiceId = co_await invoiceIdFor(payment);
         const double amount = receivedAmount(payment);
-        co_await addPaymentToInvoice(invoiceId, payment.notes, enumName(payment.method), amount);
-        co_await _notifyParent(centerId, payment.studentId, amount);
+        if (co_await _bookOnce(invoiceId, payment.notes, enumName(payment.method), amount, payment.id))
+            co_await _notifyParent(centerId, payment.studentId, amount);
         Payment::Changes changes;
         changes.status = PaymentStatus::paid;
         co_return payment.copyWith(changes);
@@ -176,6 +177,34 @@ QCoro::Task<Payment> PaymentsRemoteSource::addPayment(Payment payment)
         Console::print(QStringLiteral("❌ [PaymentsRemote] Add Error: ") + currentError());
         throw;
     }
+}
+
+QCoro::Task<bool> PaymentsRemoteSource::_bookOnce(QString invoiceId, std::optional<QString> notes, QString method,
+                                                  double amount, QString paymentId)
+{
+    std::exception_ptr failure;
+    try {
+        co_await addPaymentToInvoice(invoiceId, notes, method, amount, paymentId);
+        co_return true;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!isDuplicateKeyFailure(failure))
+        std::rethrow_exception(failure);
+    Console::print(QStringLiteral("ℹ️ [PaymentsRemote] Payment ") + paymentId
+                   + QStringLiteral(" was already booked by an earlier send"));
+    co_return false;
+}
+
+QCoro::Task<bool> PaymentsRemoteSource::isBooked(QString paymentId)
+{
+    const QString centerId = CenterScope::require();
+    const PostgrestBuilder read = from(QStringLiteral("invoice_payments"))
+                                      .select(QStringLiteral("id,student_invoices!inner(center_id)"))
+                                      .eq(QStringLiteral("id"), paymentId)
+                                      .eq(QStringLiteral("student_invoices.center_id"), centerId);
+    const QJsonArray rows = co_await read.rows();
+    co_return !rows.isEmpty();
 }
 
 QCoro::Task<QString> PaymentsRemoteSource::invoiceIdFor(Payment payment)
@@ -308,20 +337,22 @@ QCoro::Task<QJsonObject> PaymentsRemoteSource::getOrCreateStudentInvoice(int mon
 }
 
 QCoro::Task<> PaymentsRemoteSource::addPaymentToInvoice(QString invoiceId, std::optional<QString> notes, QString method,
-                                                        double amount)
+                                                        double amount, std::optional<QString> paymentId)
 {
     const QString centerId = CenterScope::require();
     try {
         Console::print(QStringLiteral("🌍 [PaymentsRemote] DB Call: add_payment_to_invoice"));
         Console::print(QStringLiteral("   invoice: ") + invoiceId + QStringLiteral(", amount: ") + WireFormats::realText(amount)
                        + QStringLiteral(", method: ") + method);
-        const QJsonObject params{
+        QJsonObject params{
             {QStringLiteral("p_invoice_id"), invoiceId},
             {QStringLiteral("p_amount"), amount},
             {QStringLiteral("p_method"), method},
             {QStringLiteral("p_notes"), JsonWrite::orNull(notes)},
             {QStringLiteral("p_center_id"), centerId},
         };
+        if (paymentId)
+            params.insert(QStringLiteral("p_payment_id"), *paymentId);
         co_await rpc(QStringLiteral("add_payment_to_invoice"), params).timeout(bookingTimeLimitMs).execute();
         Console::print(QStringLiteral("✅ [PaymentsRemote] Payment Recorded Successfully"));
     } catch (...) {
@@ -332,13 +363,16 @@ QCoro::Task<> PaymentsRemoteSource::addPaymentToInvoice(QString invoiceId, std::
 
 QCoro::Task<QString> PaymentsRemoteSource::recordComplexPayment(QList<PaymentItem>, QString method,
                                                                 std::optional<QString> notes, QString studentId,
-                                                                double totalAmount)
+                                                                double totalAmount, std::optional<QString> paymentId)
 {
     CenterScope::require();
     const QDate today = Clock::instance().now().toLocalTime().date();
     const QJsonObject invoice = co_await getOrCreateStudentInvoice(today.month(), studentId, today.year());
     const QString invoiceId = invoiceIdOf(invoice);
-    co_await addPaymentToInvoice(invoiceId, notes, method, totalAmount);
+    if (paymentId)
+        co_await _bookOnce(invoiceId, notes, method, totalAmount, *paymentId);
+    else
+        co_await addPaymentToInvoice(invoiceId, notes, method, totalAmount);
     co_return invoiceId;
 }
 

@@ -39,9 +39,12 @@ public:
     // One student's payments (names left empty), newest first; [] without a centre or on failure.
     QCoro::Task<QList<Payment>> getPaymentsByStudent(QString studentId);
     // Books the money received (receivedAmount) on the student's invoice of the
-    // payment's own month (PaymentMonth::of, else this month) and tells the parent. Gives the
-    // payment under its own id with status paid.
+    // payment's own month (PaymentMonth::of, else this month) and tells the parent. The backend
+    // keeps the payment under the payment's own id, so a second send of it is refused as a
+    // duplicate, which counts as booked. Gives the payment with status paid.
     QCoro::Task<Payment> addPayment(Payment payment);
+    // Whether the backend holds a payment of the centre under this id.
+    QCoro::Task<bool> isBooked(QString paymentId);
     // The invoice a payment is booked on: the student's invoice of the payment's own month (else
     // this month), made when there is none yet.
     QCoro::Task<QString> invoiceIdFor(Payment payment);
@@ -56,11 +59,16 @@ public:
     // The invoice map: the procedure's answer, "items" always a list, and the invoice row's
     // "discount_amount" and "notes".
     QCoro::Task<QJsonObject> getOrCreateStudentInvoice(int month, QString studentId, int year);
-    QCoro::Task<> addPaymentToInvoice(QString invoiceId, std::optional<QString> notes, QString method, double amount);
-    // One payment of `totalAmount` on the student's invoice of this month; gives the invoice id.
-    // The items are not sent: the backend learns only their total.
+    // With `paymentId` the backend keeps the payment under that id (p_payment_id) and refuses a
+    // second one of the same id (23505).
+    QCoro::Task<> addPaymentToInvoice(QString invoiceId, std::optional<QString> notes, QString method, double amount,
+                                      std::optional<QString> paymentId = std::nullopt);
+    // One payment of `totalAmount` on the student's invoice of this month, kept under `paymentId`
+    // when given (as addPayment); gives the invoice id. The items are not sent: the backend learns
+    // only their total.
     QCoro::Task<QString> recordComplexPayment(QList<PaymentItem> items, QString method, std::optional<QString> notes,
-                                              QString studentId, double totalAmount);
+                                              QString studentId, double totalAmount,
+                                              std::optional<QString> paymentId = std::nullopt);
     QCoro::Task<> recalculateInvoice(QString invoiceId);
     QCoro::Task<> applyDiscountToInvoice(QString discountType, QString invoiceId, std::optional<QString> reason,
                                          double value);
@@ -81,5 +89,9 @@ public:
     QCoro::Task<RevenueReport> getCenterRevenueReport(int month, int year);
 
 private:
+    // addPaymentToInvoice with the payment's id, where a refusal as a duplicate of that id means
+    // an earlier send of the same payment was booked: true when this send booked it.
+    QCoro::Task<bool> _bookOnce(QString invoiceId, std::optional<QString> notes, QString method, double amount,
+                                QString paymentId);
     QCoro::Task<> _notifyParent(QString centerId, QString studentId, double amount);
 };

@@ -14,6 +14,7 @@
 #include "features/payments/data/payment_local_mapper.h"
 #include "features/payments/data/payment_send_attempts.h"
 #include "features/payments/data/payments_remote_source.h"
+#include "platform/console.h"
 #include "shared/models/payment_month.h"
 
 namespace {
@@ -104,13 +105,33 @@ QCoro::Task<> PaymentsSync::push(SyncService &engine, QString id, std::optional<
     if (!payment.monthYear || !PaymentMonth::parseKey(*payment.monthYear))
         payment.monthYear = PaymentMonth::key(row->date.toLocalTime().date());
 
+    // The desk that recorded it may be sending it, or looking for it after a lost reply, right now:
+    // it settles the payment itself, and a later run finds it settled.
+    if (PaymentBooking::isUnderWay(id)) {
+        Console::print(QStringLiteral("⏳ [PaymentsSync] Payment ") + id + QStringLiteral(" is being sent; left for the next run"));
+        co_return;
+    }
+    const PaymentBooking::UnderWay underWay(id);
     PaymentsRemoteSource remote;
     PaymentBooking booking(remote);
-    // A payment found booked after a lost reply is kept by the backend under its own id.
+    // A payment found booked after a lost reply by an earlier version may be kept under the
+    // backend's own id.
     Payment stored = payment;
     stored.id = PaymentSendAttempts().claimOf(id).value_or(id);
-    if (!co_await remote.updatePayment(stored) && !co_await booking.foundBooked(payment))
-        co_await booking.send(payment);
+    if (co_await remote.updatePayment(stored)) {
+        // The backend holds it under its own id: an earlier send whose reply was lost booked it.
+        if (PaymentSendAttempts().attemptOf(id))
+            PaymentSendAttempts().claim(id, stored.id);
+    } else {
+        const PaymentBooking::LookUp found = co_await booking.lookUp(payment);
+        if (found.outcome == PaymentBooking::Outcome::undecided) {
+            Console::print(QStringLiteral("⏸️ [PaymentsSync] Payment ") + id
+                           + QStringLiteral(" waits for the user to send it or drop it"));
+            co_return;
+        }
+        if (found.outcome != PaymentBooking::Outcome::booked)
+            co_await booking.send(payment);
+    }
     SyncedRows::markSynced(db.payments(), Payments::id, id);
 }
 

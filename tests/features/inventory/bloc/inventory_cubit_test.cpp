@@ -59,6 +59,15 @@ protected:
         return std::nullopt;
     }
 
+    QString recordedPaymentNotes() const
+    {
+        for (const Payment &payment : PaymentsLocalSource().getPayments()) {
+            if (payment.notes && payment.notes->startsWith(QStringLiteral("شراء ملزمة")))
+                return *payment.notes;
+        }
+        return {};
+    }
+
     PaymentRepository payments{NetworkMonitor::instance()};
     InventoryCubit cubit{repository, payments, centerId};
 };
@@ -100,10 +109,37 @@ TEST_F(InventoryCubitTest, APaidSaleRecordsMoneyReceived)
     EXPECT_FALSE(payment->dueDate);
     EXPECT_EQ(payment->paidDate, sold.date);
     EXPECT_EQ(payment->month, Clock::instance().now().toString("yyyy-MM"));
-    ASSERT_EQ(invoices.addCalls.size(), 1) << "booked on the student's invoice";
-    EXPECT_EQ(invoices.addCalls.first().value("p_amount").toDouble(), 80);
     ASSERT_EQ(loaded().sales.size(), 1) << "the lists were read again";
     EXPECT_EQ(loaded().materials.first().quantityInStock, 3);
+
+    // A booklet is no tuition: the student's month invoice is left as it was.
+    EXPECT_TRUE(invoices.invoiceCalls.isEmpty());
+    EXPECT_TRUE(invoices.addCalls.isEmpty());
+    EXPECT_EQ(fake.table("invoice_payments").count(), 0);
+    // The sale's own payment stays among the centre's payments, after a backend read too, and the
+    // sync engine has nothing of it to send.
+    PaymentsLocalSource().markStale();
+    const QList<Payment> listed = await(payments.getPayments());
+    ASSERT_EQ(listed.size(), 1);
+    EXPECT_EQ(listed.first().id, payment->id);
+    EXPECT_TRUE(payments.isSalePayment(payment->id));
+    EXPECT_TRUE(queued().isEmpty());
+    EXPECT_TRUE(database->payments().select(Payments::isSynced.equals(false)).isEmpty());
+}
+
+TEST_F(InventoryCubitTest, APaidSaleMarkedAgainStaysOffTheInvoice)
+{
+    TestEnvironment::setOnline(true);
+    run(cubit.sellMaterial(sale("ms1", "m1", 2, true), "منى"));
+    std::optional<Payment> payment = recordedPayment();
+    ASSERT_TRUE(payment);
+
+    // A later change from the payments screen (its notes, say) does not send it to an invoice.
+    payment->notes = QStringLiteral("شراء ملزمة - نسختان");
+    await(payments.updatePayment(*payment));
+    EXPECT_TRUE(invoices.addCalls.isEmpty());
+    EXPECT_TRUE(queued().isEmpty());
+    EXPECT_EQ(recordedPaymentNotes(), QStringLiteral("شراء ملزمة - نسختان"));
 }
 
 TEST_F(InventoryCubitTest, AnUnpaidSaleRecordsAChargeThatSendsNoInvoiceRequest)
@@ -135,15 +171,16 @@ TEST_F(InventoryCubitTest, ARefusedSaleRecordsNoPayment)
     EXPECT_EQ(stockOf("m1"), 5);
 }
 
-TEST_F(InventoryCubitTest, APaymentTheBackendRefusesIsToldAfterTheReload)
+TEST_F(InventoryCubitTest, ASaleIsRecordedWhateverTheInvoicesAnswer)
 {
     TestEnvironment::setOnline(true);
     fake.failRoute("POST", "/rest/v1/rpc/add_payment_to_invoice", 403);
     run(cubit.sellMaterial(sale("ms1", "m1", 1), "منى"));
 
-    ASSERT_TRUE(std::holds_alternative<InventoryError>(cubit.state()));
-    EXPECT_TRUE(std::get<InventoryError>(cubit.state()).failure.message().startsWith("Failed to record payment: "));
-    EXPECT_EQ(stockOf("m1"), 4) << "the sale itself stands";
+    ASSERT_TRUE(std::holds_alternative<InventoryLoaded>(cubit.state()));
+    EXPECT_EQ(stockOf("m1"), 4);
+    ASSERT_TRUE(recordedPayment());
+    EXPECT_EQ(recordedPayment()->paidAmount, 40);
 }
 
 TEST_F(InventoryCubitTest, WritesReadTheListsAgain)

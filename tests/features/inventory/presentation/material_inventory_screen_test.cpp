@@ -129,7 +129,8 @@ TEST_F(InventoryScreenFlow, TypingMoreThanTheStockSellsTheWholeStock)
     ASSERT_TRUE(payment);
     EXPECT_EQ(payment->status, PaymentStatus::paid);
     EXPECT_EQ(payment->studentName, QStringLiteral("كريم"));
-    ASSERT_EQ(invoices.addCalls.size(), 1) << "booked on the student's invoice";
+    EXPECT_TRUE(invoices.addCalls.isEmpty()) << "a booklet is no tuition paid on the month's invoice";
+    EXPECT_EQ(fake.table("invoice_payments").count(), 0);
 }
 
 TEST_F(InventoryScreenFlow, TheAddDialogRefusesWhatIsNotAnAmount)

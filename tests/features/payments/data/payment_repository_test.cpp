@@ -303,12 +303,14 @@ TEST_F(PaymentRepositoryTest, AfterAnOnlineRecordTheNextReadListsTheBackendsPaym
     EXPECT_EQ(database->payments().count(), 1) << "no row under the invoice id";
     EXPECT_FALSE(repository.canUndoPayment(localId));
 
+    EXPECT_EQ(invoices.addCalls.last().value("p_payment_id").toString(), localId)
+        << "the backend keeps it under the desk's own id";
+
     const QList<Payment> afterRead = await(repository.getPayments());
-    ASSERT_EQ(afterRead.size(), 1);
-    EXPECT_NE(afterRead[0].id, localId);
+    ASSERT_EQ(afterRead.size(), 1) << "listed once";
+    EXPECT_EQ(afterRead[0].id, localId);
     EXPECT_EQ(afterRead[0].amount, 450);
-    EXPECT_TRUE(repository.canUndoPayment(afterRead[0].id));
-    EXPECT_FALSE(repository.canUndoPayment(localId));
+    EXPECT_TRUE(repository.canUndoPayment(localId)) << "once a backend read listed it";
 }
 
 TEST_F(PaymentRepositoryTest, AnUpdateThatFindsNoBackendPaymentStaysQueued)

@@ -8,6 +8,7 @@
 #include "features/payments/data/payment_repository.h"
 #include "features/payments/data/payment_send_attempts.h"
 #include "features/sync/data/sync_stages_fixture.h"
+#include "support/ids_of.h"
 
 // Payments and expenses recorded offline reach the backend once, whatever happens to the requests
 // that send them and to their replies.
@@ -64,6 +65,8 @@ protected:
         }
         ASSERT_TRUE(*ended);
     }
+
+    QString recordFeeLostBeforeTheWork(PaymentRepository &desk);
 
     bool isPaymentSynced(const QString &id) const { return database->payments().selectOne(Payments::id.equals(id)).isSynced; }
 
@@ -278,4 +281,138 @@ TEST_F(SyncMoneyOnceTest, AnEditOfAPaymentFoundBookedChangesTheBackendsRowAndBoo
     EXPECT_EQ(invoices.addCalls.size(), 1);
     EXPECT_EQ(fake.table("invoice_payments").find("id", *backendId)->value("notes").toString(), QStringLiteral("تصحيح"));
     EXPECT_TRUE(isPaymentSynced("pay-1"));
+}
+
+namespace {
+
+// A fee taken at the desk while online, as the fee desk records it: one payment of 50 on the
+// student's invoice of this month. The call runs on; its task is given back to be awaited.
+QCoro::Task<QString> recordFeeAtTheDesk(PaymentRepository &payments)
+{
+    QList<PaymentItem> items;
+    items.append(PaymentItem::empty());
+    const QString method = QStringLiteral("cash");
+    const QString notes = QStringLiteral("اشتراك شهر");
+    const QString studentId = QStringLiteral("s1");
+    const QString studentName = QStringLiteral("منى");
+    QCoro::Task<QString> recording = payments.recordComplexPayment(items, method, notes, studentId, studentName, 50);
+    co_return co_await std::move(recording);
+}
+
+// A desk fee whose sends (the desk's own and the run its queued change starts) leave and are lost
+// before the backend does anything; gives its local id once that run has ended.
+QString SyncMoneyOnceTest::recordFeeLostBeforeTheWork(PaymentRepository &desk)
+{
+    fake.failRoute("POST", bookingPath, 0);
+    const QString localId = await(recordFeeAtTheDesk(desk));
+    // The run waits out its sends' time limits and retries on the test clock.
+    for (int step = 0; step < 300 && sync->isRunning(); ++step) {
+        FakeBackendClient::waitForAnswers(50);
+        clock->advance(1'000);
+    }
+    EXPECT_FALSE(sync->isRunning());
+    fake.clearRouteRules();
+    return localId;
+}
+
+} // namespace
+
+// The desk's lost reply drops the connection, the program counts itself offline for a moment and
+// a sync run starts on the reconnect while the desk still looks for its payment: that run must not
+// book the fee a second time, whichever of the two reaches the backend first.
+TEST_F(SyncMoneyOnceTest, ADeskFeeWhoseReplyIsLostIsBookedOnceWhileASyncRunGoesOn)
+{
+    setOnline(true);
+    PaymentRepository desk{NetworkMonitor::instance()};
+    fake.failAfterWork("POST", bookingPath, 0);
+    // The desk's look-up after the lost reply, and the run's first check of the payment, wait at
+    // gates so that the run begins while the desk is looking.
+    const std::shared_ptr<FakeGate> deskLookUp = fake.holdRoute("GET", "/rest/v1/invoice_payments", 1);
+    const std::shared_ptr<FakeGate> runCheck = fake.holdRoute("PATCH", "/rest/v1/invoice_payments", 1);
+
+    QCoro::Task<QString> recording = recordFeeAtTheDesk(desk);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return deskLookUp->waiting() == 1; }, 5000));
+    ASSERT_EQ(fake.table("invoice_payments").count(), 1) << "the lost send did its work";
+
+    const std::shared_ptr<bool> runEnded = startRun();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return runCheck->waiting() == 1 || *runEnded; }, 5000));
+    deskLookUp->release();
+    const QString bookedOn = await(std::move(recording));
+    runCheck->release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return *runEnded; }, 5000));
+    runSync();
+
+    EXPECT_EQ(fake.table("invoice_payments").count(), 1) << "one fee, one payment";
+    EXPECT_EQ(invoices.addCalls.size(), 1);
+    EXPECT_EQ(bookedOn, invoices.invoiceFor("s1", clock->now().date().month(), clock->now().date().year()));
+    const QList<PaymentData> rows = database->payments().select();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_TRUE(rows.first().isSynced);
+    EXPECT_EQ(fake.table("invoice_payments").rowList().first().value("id").toString(), rows.first().id)
+        << "the backend keeps the fee under the desk's own id";
+}
+
+// Desk A's send left and was lost before the backend did anything; desk B then took the same fee
+// from the same student. B's payment is never taken for A's: A's stays on this machine, unsent,
+// until the user sends it or drops it.
+TEST_F(SyncMoneyOnceTest, AnotherDesksLikePaymentIsNeverTakenForALostOneWhichWaitsForTheUser)
+{
+    setOnline(true);
+    PaymentRepository desk{NetworkMonitor::instance()};
+    const QString localId = recordFeeLostBeforeTheWork(desk);
+    ASSERT_EQ(fake.table("invoice_payments").count(), 0);
+    ASSERT_TRUE(PaymentSendAttempts().attemptOf(localId)) << "its outcome is unknown to the desk";
+
+    const QString invoiceId = invoices.invoiceFor("s1", clock->now().date().month(), clock->now().date().year());
+    const QString otherDesks = fake.table("invoice_payments")
+                                   .insert(QJsonObject{{"invoice_id", invoiceId},
+                                                       {"amount", 50},
+                                                       {"payment_method", "cash"},
+                                                       {"paid_at", WireFormats::isoDateTime(clock->now())}})
+                                   .value("id")
+                                   .toString();
+    runSyncLettingRetriesPass();
+    runSyncLettingRetriesPass();
+
+    EXPECT_EQ(fake.table("invoice_payments").count(), 1) << "nothing sent while the outcome is unknown";
+    EXPECT_FALSE(database->payments().selectOne(Payments::id.equals(localId)).isSynced);
+    EXPECT_FALSE(PaymentSendAttempts().claimedBackendIds().contains(otherDesks));
+    ASSERT_EQ(idsOf(desk.paymentsAwaitingDecision()), QStringList{localId});
+
+    // The user's say: A's fee was not booked.
+    await(desk.sendAwaitingPayment(localId));
+    EXPECT_EQ(fake.table("invoice_payments").count(), 2);
+    EXPECT_TRUE(fake.table("invoice_payments").find("id", localId));
+    EXPECT_TRUE(isPaymentSynced(localId));
+    EXPECT_TRUE(desk.paymentsAwaitingDecision().isEmpty());
+    runSyncLettingRetriesPass();
+    EXPECT_EQ(fake.table("invoice_payments").count(), 2) << "sent once";
+}
+
+TEST_F(SyncMoneyOnceTest, AFeeWaitingForTheUserIsDroppedWithoutASendAndStaysUnsentAcrossRuns)
+{
+    setOnline(true);
+    PaymentRepository desk{NetworkMonitor::instance()};
+    const QString localId = recordFeeLostBeforeTheWork(desk);
+    const QString invoiceId = invoices.invoiceFor("s1", clock->now().date().month(), clock->now().date().year());
+    fake.table("invoice_payments").insert(QJsonObject{{"invoice_id", invoiceId},
+                                                      {"amount", 50},
+                                                      {"payment_method", "cash"},
+                                                      {"paid_at", WireFormats::isoDateTime(clock->now())}});
+    runSyncLettingRetriesPass();
+    ASSERT_EQ(idsOf(desk.paymentsAwaitingDecision()), QStringList{localId});
+
+    // A restart keeps the question open.
+    restart();
+    runSyncLettingRetriesPass();
+    EXPECT_EQ(idsOf(PaymentRepository(NetworkMonitor::instance()).paymentsAwaitingDecision()), QStringList{localId});
+    EXPECT_EQ(fake.table("invoice_payments").count(), 1);
+
+    desk.dropAwaitingPayment(localId);
+    EXPECT_TRUE(desk.paymentsAwaitingDecision().isEmpty());
+    EXPECT_FALSE(database->payments().selectOneOrNone(Payments::id.equals(localId)));
+    EXPECT_FALSE(PaymentSendAttempts().attemptOf(localId));
+    runSyncLettingRetriesPass();
+    EXPECT_EQ(fake.table("invoice_payments").count(), 1);
+    EXPECT_TRUE(invoices.addCalls.isEmpty()) << "its sends were all lost on the way, and none went after";
 }

@@ -1,6 +1,7 @@
 #include "core/sync/sync_table_push.h"
 
 #include "features/sync/data/sync_stages_fixture.h"
+#include "support/ids_of.h"
 
 namespace {
 
@@ -51,7 +52,8 @@ TEST_F(SyncTablePushTest, SendsTheTablesInOrderAndMarksOnlyTheSentRowsSynced)
     EXPECT_EQ(g2.updatedAt, updatedAt) << "marking a row synced leaves its time of change";
     const PaymentData p1 = database->payments().selectOne(Payments::id.equals("p1"));
     EXPECT_TRUE(p1.isSynced);
-    EXPECT_EQ(p1.updatedAt, updatedAt);
+    // The backend keeps the payment under its own id, so the pull that follows finds it there.
+    EXPECT_EQ(idsOf(database->payments().select()), QStringList{"p1"}) << "one row for the one payment";
     EXPECT_TRUE(database->students().selectOne(Students::id.equals("s1")).isSynced);
     EXPECT_TRUE(database->subjects().selectOne(Subjects::id.equals("sub1")).isSynced);
     EXPECT_TRUE(database->sessions().selectOne(Sessions::id.equals("slot1")).isSynced);

@@ -15,6 +15,7 @@
 #include "core/theme/tone_colors.h"
 #include "core/utils/wire_formats.h"
 #include "features/payments/bloc/quick_fee_rules.h"
+#include "features/payments/presentation/quick_collection/awaiting_payments_panel.h"
 #include "features/payments/presentation/quick_collection/quick_action_card.h"
 #include "features/payments/presentation/quick_collection/quick_desk_style.h"
 #include "features/payments/presentation/quick_collection/quick_student_box.h"
@@ -56,6 +57,11 @@ void QuickFeeCollectionScreen::buildUi()
     auto *sections = new QVBoxLayout(mainColumn);
     sections->setContentsMargins(0, 0, 4, 0);
     sections->setSpacing(14);
+    m_awaitingPanel = new AwaitingPaymentsPanel;
+    connect(m_awaitingPanel, &AwaitingPaymentsPanel::sendRequested, this,
+            [this](const QString &paymentId) { m_bloc.add(SendAwaitingPayment{paymentId}); });
+    connect(m_awaitingPanel, &AwaitingPaymentsPanel::dropRequested, this, &QuickFeeCollectionScreen::confirmDrop);
+    sections->addWidget(m_awaitingPanel);
     sections->addWidget(_buildCoursePriceSelector());
     sections->addWidget(_buildStudentSelector());
     sections->addWidget(_buildQuickActionCards());
@@ -372,6 +378,7 @@ void QuickFeeCollectionScreen::render()
     m_optionsToggle->setIcon(AppIcons::icon(m_optionsToggle->isChecked() ? AppIcon::arrowUp : AppIcon::expandMore,
                                             m_optionsToggle->look().foreground));
 
+    m_awaitingPanel->setPayments(state().awaitingDecision);
     m_logPanel->setPayments(state().todayPayments,
                             [this](const Payment &payment) { return m_bloc.canUndo(payment.id); });
 }

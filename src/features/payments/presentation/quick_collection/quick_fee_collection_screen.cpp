@@ -82,3 +82,17 @@ void QuickFeeCollectionScreen::confirmUndo(const Payment &payment)
     connect(dialog, &ConfirmDialog::confirmed, this, [this, paymentId] { m_bloc.add(UndoQuickPayment{paymentId}); });
     dialog->open();
 }
+
+void QuickFeeCollectionScreen::confirmDrop(const Payment &payment)
+{
+    auto *dialog = new ConfirmDialog(QStringLiteral("حذف الدفعة"),
+                                     QStringLiteral("احذفها فقط إن كانت مسجلة بالفعل على الفاتورة: لن تُرسل بعد الحذف ولن تبقى على هذا الجهاز."),
+                                     QStringLiteral("إلغاء"), QStringLiteral("حذف الدفعة"),
+                                     {QStringLiteral("dropConfirmDialog"), QStringLiteral("dropQuestion"),
+                                      QStringLiteral("cancelDropButton"), QStringLiteral("confirmDropButton")},
+                                     true, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    const QString paymentId = payment.id;
+    connect(dialog, &ConfirmDialog::confirmed, this, [this, paymentId] { m_bloc.add(DropAwaitingPayment{paymentId}); });
+    dialog->open();
+}

@@ -9,6 +9,7 @@
 #include "features/payments/bloc/quick_fee_collection_bloc.h"
 
 class AppButton;
+class AwaitingPaymentsPanel;
 class BackButton;
 class CenterProvider;
 class PaymentRepository;
@@ -26,7 +27,8 @@ class _QuickStudentPickerDialog;
 // The reception's one-tap till: pick a course price and a student, tap the month or the session
 // card, and the fee is booked in cash on the student's invoice of this month. A side panel lists
 // the money received today, each entry undoable where the payment may still be undone, and the
-// header shows today's total. Every text is Arabic in both languages.
+// header shows today's total. Payments that wait for the user's say after a lost reply are listed
+// above the sections, each to be sent or dropped. Every text is Arabic in both languages.
 class QuickFeeCollectionScreen final : public QWidget
 {
     Q_OBJECT
@@ -58,6 +60,7 @@ private:
     void openPicker(const std::optional<QString> &gradeLevel, const QSet<QString> &paidStudentIds);
     void onNotice(const QString &message, QuickDeskNoticeKind kind);
     void confirmUndo(const Payment &payment);
+    void confirmDrop(const Payment &payment);
 
     // Widgets (quick_fee_collection_layout.cpp).
     void buildUi();
@@ -92,4 +95,5 @@ private:
     QLineEdit *m_amountController = nullptr;
     QLineEdit *m_notesController = nullptr;
     TodayLogPanel *m_logPanel = nullptr;
+    AwaitingPaymentsPanel *m_awaitingPanel = nullptr;
 };

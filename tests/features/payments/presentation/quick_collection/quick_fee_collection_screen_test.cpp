@@ -36,6 +36,16 @@ Payment pendingCharge(const QString &studentId, double amount)
     return charge;
 }
 
+QStringList awaitingIds(QWidget *panel)
+{
+    QStringList ids;
+    for (QFrame *entry : panel->findChildren<QFrame *>()) {
+        if (entry->objectName().startsWith(QStringLiteral("awaitingEntry_")))
+            ids.append(entry->objectName().mid(14));
+    }
+    return ids;
+}
+
 QStringList logIds(QWidget *panel)
 {
     QStringList ids;
@@ -333,14 +343,14 @@ TEST_F(QuickDeskFlow, ALocalCopyThatTheBackendKeepsUnderItsOwnIdOffersNoUndo)
     openDesk();
     pickStudent("Ali");
     // The payment reaches the backend, but the read that follows fails: the log shows this
-    // machine's copy, which the backend knows under another id.
+    // machine's copy, which no backend read has listed yet.
     fake.failRoute("GET", "/rest/v1/invoice_payments", 503);
 
     tap(monthlyCard());
     ASSERT_EQ(invoices.addCalls.size(), 1);
     const QStringList listed = logIds(find<QWidget>("todayLogPanel"));
     ASSERT_EQ(listed.size(), 1);
-    EXPECT_FALSE(fake.table("invoice_payments").find("id", listed.first())) << "the local copy's own id";
+    EXPECT_TRUE(fake.table("invoice_payments").find("id", listed.first())) << "kept under the desk's own id";
     EXPECT_EQ(labelText("todayTotal"), QStringLiteral("إجمالي تحصيلات اليوم: 400.0 ج.م"));
     EXPECT_EQ(find<QFrame>("logEntry_" + listed.first())->findChild<QToolButton *>("undoButton"), nullptr);
 }
@@ -485,4 +495,65 @@ TEST(QuickDeskLogTimes, ReadOnATwelveHourClockInEnglish)
     };
     for (const auto &c : cases)
         EXPECT_EQ(TodayLogPanel::timeText(QDateTime(QDate(2026, 1, 15), c.time)), QString::fromLatin1(c.text));
+}
+
+// The fee's send leaves and is lost before the backend does anything, and the invoice holds a
+// payment of the same amount that another desk booked: the desk never takes it for its own fee. It
+// says so, lists the fee among those awaiting the user's say, and sends it or drops it when told.
+TEST_F(QuickDeskFlow, AFeeThatMayBeAnotherDesksWaitsForTheUsersSayAndIsSentOrDropped)
+{
+    addPrice("p1", "Math");
+    addStudent("s1", "Ali");
+    addStudent("s2", "Omar");
+    signInToCentre(centre);
+    openDesk();
+    auto *panel = find<QFrame>("awaitingPaymentsPanel");
+    EXPECT_FALSE(panel->isVisible()) << "nothing waits yet";
+
+    const struct {
+        const char *name;
+        QString studentId, student;
+        bool send;
+        int paymentsAfter;
+        QString told;
+    } cases[] = {
+        {"the user sends it", "s1", "Ali", true, 2, QStringLiteral("تم إرسال الدفعة وتسجيلها على الفاتورة")},
+        {"the user drops it", "s2", "Omar", false, 3, QStringLiteral("تم حذف الدفعة من هذا الجهاز")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        pickStudent(c.student);
+        // The other desk's payment of the same fee for the same student.
+        const QString otherDesks = addBackendPayment(c.studentId, 400, Clock::instance().now());
+        fake.failRoute("POST", "/rest/v1/rpc/add_payment_to_invoice", 0);
+        tap(monthlyCard());
+        drive([this] { return !sync->isRunning(); });
+        fake.clearRouteRules();
+
+        EXPECT_TRUE(snackBarsShown().contains(QStringLiteral("لم يصل رد الخادم على دفعة ") + c.student
+                                              + QStringLiteral("، وعلى فاتورته دفعة بنفس المبلغ قد تكون من مكتب آخر: "
+                                                               "راجعها في «دفعات بانتظار قرارك»")));
+        drive([&] { return panel->isVisible(); });
+        const QStringList waiting = awaitingIds(panel);
+        ASSERT_EQ(waiting.size(), 1);
+        const QString fee = waiting.first();
+        EXPECT_NE(fee, otherDesks);
+        EXPECT_FALSE(fake.table("invoice_payments").find("id", fee)) << "nothing sent while the user has not said";
+        auto *entry = find<QFrame>("awaitingEntry_" + fee);
+        EXPECT_EQ(requiredChild<QLabel>(entry, "awaitingName")->text(), c.student);
+        EXPECT_EQ(requiredChild<QLabel>(entry, "awaitingAmount")->text(), QStringLiteral("400.0 ج.م"));
+
+        if (c.send) {
+            click(requiredChild<QWidget>(entry, "sendAwaitingButton"));
+        } else {
+            click(requiredChild<QWidget>(entry, "dropAwaitingButton"));
+            click("confirmDropButton");
+        }
+        drive([&] { return !panel->isVisible(); });
+        waitUntilLoaded();
+        EXPECT_TRUE(snackBarsShown().contains(c.told));
+        EXPECT_EQ(fake.table("invoice_payments").count(), c.paymentsAfter);
+        EXPECT_EQ(bool(fake.table("invoice_payments").find("id", fee)), c.send);
+        EXPECT_EQ(logIds(find<QWidget>("todayLogPanel")).contains(fee), c.send);
+    }
 }
