@@ -14,6 +14,7 @@
 
 #include "core/error/message_exception.h"
 #include "core/providers/center_scope.h"
+#include "core/services/backup_centre_rows.h"
 #include "core/services/backup_file.h"
 #include "core/supabase/backend_requests.h"
 #include "platform/app_paths.h"
@@ -34,12 +35,17 @@ const QStringList computedColumns{
 };
 
 // A row as it goes back: a group's older "name" becomes "group_name", computed and null members go.
-QJsonObject cleanedRow(QJsonObject row, bool isGroup)
+// A student's "full_name" is the student's own name, stored in its row: it stays.
+QJsonObject cleanedRow(QJsonObject row, const QString &target)
 {
-    if (isGroup && row.contains(QStringLiteral("name")) && !row.contains(QStringLiteral("group_name")))
+    if (target == QLatin1String("groups") && row.contains(QStringLiteral("name"))
+        && !row.contains(QStringLiteral("group_name")))
         row.insert(QStringLiteral("group_name"), row.take(QStringLiteral("name")));
-    for (const QString &column : computedColumns)
-        row.remove(column);
+    const bool isStudent = target == QLatin1String("students");
+    for (const QString &column : computedColumns) {
+        if (!(isStudent && column == QLatin1String("full_name")))
+            row.remove(column);
+    }
     for (auto member = row.begin(); member != row.end();) {
         if (member->isNull())
             member = row.erase(member);
@@ -174,22 +180,11 @@ QCoro::Task<BackupService::TableRead> BackupService::_fetchTable(QString table, 
     Console::print(QStringLiteral("   Fetching ") + table + QStringLiteral("..."));
     TableRead read;
     try {
+        QCoro::Task<QList<QJsonArray>> reading = BackupCentreRows::rowsOf(table, centerId);
+        read.pages = co_await std::move(reading);
         qsizetype count = 0;
-        // Until a short page: a table is never cut off at the backend's largest answer.
-        for (int offset = 0;; offset += readPageSize) {
-            PostgrestBuilder page = BackendRequests::from(table);
-            page.select()
-                .eq(QStringLiteral("center_id"), centerId)
-                .order(QStringLiteral("id"))
-                .range(offset, offset + readPageSize - 1);
-            QJsonArray rows = co_await page.rows();
-            count += rows.size();
-            const bool last = rows.size() < readPageSize;
-            if (!rows.isEmpty())
-                read.pages.append(std::move(rows));
-            if (last)
-                break;
-        }
+        for (const QJsonArray &page : std::as_const(read.pages))
+            count += page.size();
         Console::print(QStringLiteral("   ✅ Fetched ") + QString::number(count) + QStringLiteral(" records from ")
                        + table);
     } catch (...) {
@@ -282,14 +277,13 @@ QCoro::Task<bool> BackupService::_restoreTable(QString table, QJsonArray rows)
                    + QString::number(rows.size()) + QStringLiteral(" records)..."));
     try {
         // Cut into batches while cleaning, so each row is copied once.
-        const bool isGroup = target == QLatin1String("groups");
         QList<QJsonArray> batches;
         for (const QJsonValue &value : rows) {
             if (!value.isObject())
                 continue;
             if (batches.isEmpty() || batches.constLast().size() == restoreBatchSize)
                 batches.append(QJsonArray());
-            batches.last().append(cleanedRow(value.toObject(), isGroup));
+            batches.last().append(cleanedRow(value.toObject(), target));
         }
         if (batches.isEmpty())
             co_return true;

@@ -32,7 +32,7 @@ class BackupService final
 public:
     static BackupService &instance();
 
-    // Reads every table of the centre, page by page, and writes "kestrova_backup_<yyyyMMdd_HHmm>.json"
+    // Reads every table's rows of the centre (BackupCentreRows), and writes "kestrova_backup_<yyyyMMdd_HHmm>.json"
     // for its owner only, replacing a file of the same minute. Fails, writing nothing, when not one
     // table could be read or the file cannot be written.
     QCoro::Task<BackupExportResult> exportData(QString centerId);
@@ -45,10 +45,8 @@ public:
     // refused do not fail the call but are named in the result.
     QCoro::Task<BackupRestoreResult> restoreData(QString path);
 
-    // Rows of one table go to the backend in batches of this many; a table is read in pages of
-    // readPageSize rows.
+    // Rows of one table go to the backend in batches of this many.
     static constexpr int restoreBatchSize = 50;
-    static constexpr int readPageSize = 1000;
 
 private:
     BackupService() = default;

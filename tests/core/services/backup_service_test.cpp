@@ -65,15 +65,31 @@ protected:
         KeyValueStore::instance().setString(QStringLiteral("selected_center_id"), QStringLiteral("C1"));
     }
 
-    // Every exported table with a row of C1 and one of C2, but for those left out.
+    // Every exported table with a row of C1 and one of C2, but for those left out. A teacher's
+    // course link names no centre: it belongs to the centre of its course.
     void seedTables(const QStringList &leftOut = {})
     {
+        fake.table("courses").insert(QJsonObject{{"id", "course-c1"}, {"center_id", "C1"}});
+        fake.table("courses").insert(QJsonObject{{"id", "course-c2"}, {"center_id", "C2"}});
         for (const QString &table : BackupFile::exportedTables) {
             if (leftOut.contains(table))
                 continue;
+            if (table == "teacher_courses") {
+                fake.table(table).insert(QJsonObject{{"id", "teacher_courses-c1"}, {"teacher_id", "t1"}, {"course_id", "course-c1"}});
+                fake.table(table).insert(QJsonObject{{"id", "teacher_courses-c2"}, {"teacher_id", "t1"}, {"course_id", "course-c2"}});
+                continue;
+            }
             fake.table(table).insert(QJsonObject{{"id", table + "-c1"}, {"center_id", "C1"}});
             fake.table(table).insert(QJsonObject{{"id", table + "-c2"}, {"center_id", "C2"}});
         }
+    }
+
+    // Whether a backed-up row is C1's: by its own centre, or for a course link by its course's.
+    static bool isC1Row(const QString &table, const QJsonObject &row)
+    {
+        if (table == "teacher_courses")
+            return row.value("course_id") == "course-c1";
+        return row.value("center_id") == "C1";
     }
 
     static QJsonObject readBackup(const QString &path)
@@ -163,8 +179,9 @@ TEST_F(BackupServiceTest, ExportWritesTheCentresTablesWholeInOrderForItsOwnerOnl
     const QJsonObject data = readBackup(result.path).value("data").toObject();
     EXPECT_EQ(data.keys().size(), BackupFile::exportedTables.size());
     for (const QString &table : BackupFile::exportedTables) {
+        EXPECT_FALSE(data.value(table).toArray().isEmpty()) << table.toStdString();
         for (const QJsonValue &row : data.value(table).toArray())
-            EXPECT_EQ(row.toObject().value("center_id").toString(), "C1") << table.toStdString();
+            EXPECT_TRUE(isC1Row(table, row.toObject())) << table.toStdString();
     }
     const QJsonArray students = data.value("students").toArray();
     ASSERT_EQ(students.size(), 2501);
@@ -172,10 +189,14 @@ TEST_F(BackupServiceTest, ExportWritesTheCentresTablesWholeInOrderForItsOwnerOnl
     EXPECT_EQ(students.at(2499).toObject().value("name").toString(), "اسم 2500");
     EXPECT_EQ(students.at(2500).toObject().value("id").toString(), "students-c1");
 
-    // Every read is scoped to the centre and ordered; the students came in three pages.
+    // Every read is scoped to the centre (the course links through C1's courses) and ordered; the
+    // students came in three pages.
     for (const FakeRequest &request : restRequests()) {
         EXPECT_EQ(request.method, "GET");
-        EXPECT_EQ(request.param("center_id"), "eq.C1") << request.path.toStdString();
+        if (request.path == "/rest/v1/teacher_courses")
+            EXPECT_EQ(request.param("course_id"), "in.(\"course-c1\")");
+        else
+            EXPECT_EQ(request.param("center_id"), "eq.C1") << request.path.toStdString();
         EXPECT_EQ(request.param("order"), "id.asc");
     }
     EXPECT_EQ(fake.requestsTo("GET", "/rest/v1/students").size(), 3);
@@ -375,7 +396,8 @@ TEST_F(BackupServiceTest, RowsAreCleanedAndWrittenToTheirTablesInTheRestoreOrder
               (QJsonArray{QJsonObject{{"id", "g1"}, {"center_id", "C1"}, {"group_name", "المجموعة أ"}},
                           QJsonObject{{"id", "g2"}, {"center_id", "C1"}, {"name", "ب"}, {"group_name", "المجموعة ب"}}}));
     const QJsonArray students = fake.requestsTo("POST", "/rest/v1/students").at(0).json().toArray();
-    EXPECT_EQ(students.at(0).toObject(), (QJsonObject{{"id", "s1"}, {"center_id", "C1"}, {"grade", "3"}}));
+    EXPECT_EQ(students.at(0).toObject(), (QJsonObject{{"id", "s1"}, {"center_id", "C1"}, {"full_name", "x"}, {"grade", "3"}}))
+        << "a student's name is its own column, not a joined one";
     EXPECT_EQ(students.at(1).toObject(), (QJsonObject{{"id", "s2"}}));
     EXPECT_TRUE(console.contains("ℹ️ No data for: subjects"));
     EXPECT_TRUE(console.contains("ℹ️ No data for: payments"));
@@ -398,6 +420,66 @@ TEST_F(BackupServiceTest, AnExportedCentreComesBackWholeAfterItsRowsWereLost)
     EXPECT_EQ(fake.requestsTo("POST", "/rest/v1/attendance").size(), 25);
     for (const QString &table : BackupFile::exportedTables) {
         for (const QJsonObject &row : fake.table(table).rowList())
-            EXPECT_EQ(row.value("center_id").toString(), "C1") << table.toStdString();
+            EXPECT_TRUE(isC1Row(table, row)) << table.toStdString();
     }
+}
+
+TEST_F(BackupServiceTest, StudentsAndCourseLinksWithoutACentreOfTheirOwnAreBackedUpThroughTheirOwners)
+{
+    for (const char *table : {"students", "student_enrollments", "courses", "teacher_courses"})
+        fake.table(table);
+    const struct
+    {
+        const char *id;
+        QJsonValue center; // the student row's own centre
+        const char *enrolledIn;
+        bool isC1s;
+    } students[] = {
+        {"stamped", "C1", "C1", true},
+        {"unstamped-enrolled-here", QJsonValue::Null, "C1", true},
+        {"unstamped-without-column", QJsonValue::Undefined, "C1", true},
+        {"unstamped-enrolled-elsewhere", QJsonValue::Null, "C2", false},
+        {"stamped-elsewhere-enrolled-here", "C2", "C1", false},
+        {"stamped-here-not-enrolled", "C1", nullptr, true},
+    };
+    for (const auto &s : students) {
+        QJsonObject row{{"id", s.id}, {"full_name", s.id}};
+        if (!s.center.isUndefined())
+            row.insert("center_id", s.center);
+        fake.table("students").insert(row);
+        if (s.enrolledIn)
+            fake.table("student_enrollments").insert(QJsonObject{{"student_id", s.id}, {"center_id", s.enrolledIn}});
+    }
+    // More enrolled students than one request's list of ids holds.
+    for (int i = 0; i < 150; ++i) {
+        const QString id = QStringLiteral("many-%1").arg(i, 3, 10, QLatin1Char('0'));
+        fake.table("students").insert(QJsonObject{{"id", id}});
+        fake.table("student_enrollments").insert(QJsonObject{{"student_id", id}, {"center_id", "C1"}});
+    }
+    fake.table("courses").insert(QJsonObject{{"id", "math"}, {"center_id", "C1"}});
+    fake.table("courses").insert(QJsonObject{{"id", "art"}, {"center_id", "C2"}});
+    fake.table("teacher_courses").insert(QJsonObject{{"id", "tc-math"}, {"teacher_id", "t1"}, {"course_id", "math"}});
+    fake.table("teacher_courses").insert(QJsonObject{{"id", "tc-art"}, {"teacher_id", "t1"}, {"course_id", "art"}});
+
+    const QString path = await(backup.exportData(QStringLiteral("C1"))).path;
+
+    const QJsonObject data = readBackup(path).value("data").toObject();
+    QStringList backedUp;
+    for (const QJsonValue &row : data.value("students").toArray())
+        backedUp.append(row.toObject().value("id").toString());
+    for (const auto &s : students)
+        EXPECT_EQ(backedUp.contains(s.id), s.isC1s) << s.id;
+    EXPECT_EQ(backedUp.size(), 4 + 150) << "each student once";
+    EXPECT_EQ(data.value("teacher_courses").toArray(),
+              (QJsonArray{QJsonObject{{"id", "tc-math"}, {"teacher_id", "t1"}, {"course_id", "math"}}}));
+
+    // Lost, they come back from the file, and the file passes the restore's centre check.
+    fake.table("students").clear();
+    fake.table("teacher_courses").clear();
+    const BackupRestoreResult result = await(backup.restoreData(path));
+    EXPECT_TRUE(result.failedTables.isEmpty());
+    EXPECT_EQ(fake.table("students").count(), 4 + 150);
+    EXPECT_TRUE(fake.table("students").find("id", "unstamped-enrolled-here").has_value());
+    EXPECT_EQ(fake.table("teacher_courses").rowList(),
+              (QList<QJsonObject>{QJsonObject{{"id", "tc-math"}, {"teacher_id", "t1"}, {"course_id", "math"}}}));
 }

@@ -24,12 +24,14 @@ QJsonValue emailOrNull(const std::optional<QString> &email)
     return email && !email->isEmpty() ? QJsonValue(*email) : QJsonValue(QJsonValue::Null);
 }
 
-// The students row of a new student, keys in the backend's documented order.
-JsonFields studentRow(const Student &student, const QString &now)
+// The students row of a new student, keys in the backend's documented order. It names its centre,
+// as the rows of the backend's other students do: the centre's reads and its backup find it by that.
+JsonFields studentRow(const Student &student, const QString &centerId, const QString &now)
 {
     using JsonWrite::orNull;
     return JsonFields{
         {"id", student.id},
+        {"center_id", centerId},
         {"user_id", QJsonValue::Null},
         {"full_name", student.name},
         {"phone", student.phone},
@@ -116,7 +118,7 @@ QCoro::Task<AddedStudent> StudentsRemoteSource::addStudent(Student student)
         // merged on its id, and the enrolment made only when this centre has none yet.
         const QString now = nowText();
         co_await from(QStringLiteral("students"))
-            .upsert(studentRow(student, now).toObject(), QStringLiteral("id"))
+            .upsert(studentRow(student, centerId, now).toObject(), QStringLiteral("id"))
             .execute();
         const QJsonArray enrolled = co_await from(QStringLiteral("student_enrollments"))
                                         .select(QStringLiteral("id"))
