@@ -2,12 +2,19 @@
 
 #include <QLocale>
 
+#include "core/l10n/app_strings.h"
+
 namespace {
 
-// The markers of the morning and the afternoon read the same in both languages of the program.
+// Digits stay Latin in both languages; the morning and afternoon markers are the language's own
+// ("ص" and "م" in Arabic).
 QString formatted(const QDateTime &at, const QString &pattern)
 {
-    return QLocale(QLocale::English, QLocale::UnitedStates).toString(at.toLocalTime(), pattern);
+    const QDateTime local = at.toLocalTime();
+    const QString text = QLocale(QLocale::English, QLocale::UnitedStates).toString(local, pattern + QStringLiteral(" AP"));
+    if (!AppStrings::of().isArabic())
+        return text;
+    return text.chopped(2) + (local.time().hour() < 12 ? QStringLiteral("ص") : QStringLiteral("م"));
 }
 
 } // namespace
@@ -62,10 +69,10 @@ const QList<QPair<QString, QString>> &SupportLabels::priorityChoices()
 
 QString SupportLabels::dateTime(const QDateTime &at)
 {
-    return formatted(at, QStringLiteral("yyyy/MM/dd hh:mm AP"));
+    return formatted(at, QStringLiteral("yyyy/MM/dd hh:mm"));
 }
 
 QString SupportLabels::time(const QDateTime &at)
 {
-    return formatted(at, QStringLiteral("hh:mm AP"));
+    return formatted(at, QStringLiteral("hh:mm"));
 }

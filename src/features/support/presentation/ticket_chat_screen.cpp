@@ -17,6 +17,7 @@
 #include "core/theme/style_role.h"
 #include "core/theme/tone_colors.h"
 #include "features/support/presentation/message_bubble.h"
+#include "features/support/presentation/support_labels.h"
 #include "shared/widgets/app_button.h"
 #include "shared/widgets/layout_clearing.h"
 #include "shared/widgets/loading_indicator.h"
@@ -136,7 +137,7 @@ void TicketChatScreen::render(const TicketChatState &state)
     m_body->setVisible(!state.loading);
     m_banner->setVisible(details.has_value());
     if (details) {
-        m_status->setText(QStringLiteral("الحالة: ") + details->status);
+        m_status->setText(QStringLiteral("الحالة: ") + SupportLabels::status(details->status).text);
         m_number->setText(QStringLiteral("رقم التذكرة: #") + m_cubit.ticketId().left(8));
     }
     m_replyArea->setVisible(!details || details->status != QLatin1String("closed"));

@@ -102,7 +102,7 @@ TEST_F(SupportTicketsScreenTest, AMissingSubjectAndTheDateReadInTheMachinesZone)
     ASSERT_TRUE(drive([this] { return visible<TicketCard>().size() == 2; }));
     EXPECT_EQ(cardSubjects(), (QStringList{"بدون تاريخ", "بدون عنوان"}));
     const QList<TicketCard *> cards = visible<TicketCard>();
-    EXPECT_EQ(labelIn(cards[1], "ticketDate"), "2024/03/05 02:00 PM");
+    EXPECT_EQ(labelIn(cards[1], "ticketDate"), "2024/03/05 02:00 م");
     EXPECT_EQ(labelIn(cards[0], "ticketDate"), "(none)");
 }
 

@@ -1,6 +1,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include "core/l10n/app_strings.h"
+#include "features/support/presentation/support_labels.h"
 #include "support/scoped_time_zone.h"
 #include "support_screens_fixture.h"
 
@@ -35,7 +37,8 @@ TEST_F(TicketChatScreenTest, AClosedTicketCanBeReadButNotAnswered)
     {
         const char *status;
         bool answerable;
-    } cases[] = {{"closed", false}, {"resolved", true}, {"in_progress", true}};
+        const char *label;
+    } cases[] = {{"closed", false, "مغلقة"}, {"resolved", true, "تم الحل"}, {"in_progress", true, "جاري العمل"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.status);
         const QString id = QStringLiteral("ticket-") + QString::fromLatin1(c.status);
@@ -44,7 +47,7 @@ TEST_F(TicketChatScreenTest, AClosedTicketCanBeReadButNotAnswered)
         openChat(id);
         ASSERT_TRUE(drive([this] { return messageTexts() == QStringList{"لا تطبع"}; }));
         EXPECT_EQ(bool(shown("replyArea")), c.answerable);
-        EXPECT_EQ(find<QLabel>("ticketStatus")->text(), QStringLiteral("الحالة: ") + QString::fromLatin1(c.status));
+        EXPECT_EQ(find<QLabel>("ticketStatus")->text(), QStringLiteral("الحالة: ") + QString::fromUtf8(c.label));
         EXPECT_EQ(find<QLabel>("ticketChatTitle")->text(), "الطابعة");
     }
 }
@@ -86,11 +89,11 @@ TEST_F(TicketChatScreenTest, OwnMessagesSitRightWithoutANameAndOthersLeftUnderTh
         QString sender;
         QString time;
     } expected[] = {
-        {true, "(none)", "12:00 PM"},
-        {true, "(none)", "12:05 PM"},
-        {false, "الدعم الفني", "02:00 PM"},
-        {false, "منى عادل", "02:30 PM"},
-        {false, "مستخدم", "03:00 PM"},
+        {true, "(none)", "12:00 م"},
+        {true, "(none)", "12:05 م"},
+        {false, "الدعم الفني", "02:00 م"},
+        {false, "منى عادل", "02:30 م"},
+        {false, "مستخدم", "03:00 م"},
     };
     const QWidget *list = find<QScrollArea>("ticketMessages")->viewport();
     for (int i = 0; i < 5; ++i) {
@@ -167,4 +170,29 @@ TEST_F(TicketChatScreenTest, ALongConversationOpensScrolledToTheNewestMessage)
     QScrollBar *bar = find<QScrollArea>("ticketMessages")->verticalScrollBar();
     ASSERT_TRUE(drive([&] { return messageTexts().size() == 30 && bar->maximum() > 0 && bar->value() == bar->maximum(); }))
         << bar->value() << " of " << bar->maximum();
+}
+
+TEST(SupportLabelsTime, TheMorningAndAfternoonMarkersAreTheLanguagesOwn)
+{
+    const QLocale before = AppStrings::currentLocale();
+    const struct
+    {
+        const char *language;
+        const char *at;
+        const char *time;
+        const char *dateTime;
+    } cases[] = {
+        {"ar", "2024-03-05T09:05:00", "09:05 ص", "2024/03/05 09:05 ص"},
+        {"ar", "2024-03-05T14:30:00", "02:30 م", "2024/03/05 02:30 م"},
+        {"en", "2024-03-05T09:05:00", "09:05 AM", "2024/03/05 09:05 AM"},
+        {"en", "2024-03-05T14:30:00", "02:30 PM", "2024/03/05 02:30 PM"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.at);
+        AppStrings::setCurrentLocale(QLocale(QString::fromLatin1(c.language)));
+        const QDateTime at = QDateTime::fromString(QString::fromLatin1(c.at), Qt::ISODate);
+        EXPECT_EQ(SupportLabels::time(at), QString::fromUtf8(c.time));
+        EXPECT_EQ(SupportLabels::dateTime(at), QString::fromUtf8(c.dateTime));
+    }
+    AppStrings::setCurrentLocale(before);
 }
