@@ -13,6 +13,7 @@
 #include "support/missing_widget.h"
 #include "support/qt_printers.h"
 
+#include "app/app_scope.h"
 #include "app/approved_centre_backend.h"
 #include "app/kestrova_app.h"
 #include "app/shell/app_shell.h"
@@ -20,6 +21,7 @@
 #include "core/database/database_test_fixture.h"
 #include "core/monitoring/app_logger.h"
 #include "core/offline/network_monitor.h"
+#include "core/providers/center_provider.h"
 #include "core/routing/app_router.h"
 #include "core/storage/secure_local_storage.h"
 #include "core/supabase/auth_client.h"
@@ -31,6 +33,7 @@
 #include "core/sync/sync_service.h"
 #include "core/sync/sync_table_push.h"
 #include "core/widgets/global_error_screen.h"
+#include "core/widgets/startup_loading_screen.h"
 #include "features/expenses/bloc/expenses_cubit.h"
 #include "features/groups/data/groups_remote_source.h"
 #include "platform/app_paths.h"
@@ -40,6 +43,8 @@
 #include "platform/key_value_store.h"
 #include "platform/secure_store.h"
 #include "platform/service_locator.h"
+#include "shared/widgets/sidebar/app_sidebar.h"
+#include "shared/widgets/sidebar/sidebar_item.h"
 #include "shared/widgets/widget_test_support.h"
 #include "support/await.h"
 #include "support/fake_auth.h"
@@ -394,3 +399,84 @@ TEST_F(BackendStartupTest, ATokenTheBackendRefusesWhoseRefreshIsRefusedTooEndsTh
     for (const LogEntry &entry : AppLogger::getAllLogs())
         EXPECT_FALSE(entry.message.contains(refusedToken)) << entry.message.toStdString();
 }
+
+namespace {
+
+// The backend answers one of the role's two procedures only after the loading screen's fail-safe.
+struct LateAnswer
+{
+    const char *procedure;
+    // Where the signed-in user is once the fail-safe has fired.
+    const char *locationAtFailSafe;
+};
+
+class LateRoleStartupTest : public BackendStartupTest, public ::testing::WithParamInterface<LateAnswer>
+{
+protected:
+    // The menu entries the shell's sidebar shows; "(no shell)" when none is shown.
+    static QStringList shownMenu(AppStartup &startup)
+    {
+        auto *shell = qobject_cast<AppShell *>(startup.app()->router().shell());
+        if (!shell || !shell->isVisible() || !shell->sidebar())
+            return {QStringLiteral("(no shell)")};
+        QStringList keys;
+        for (SidebarItem *item : shell->sidebar()->findChildren<SidebarItem *>()) {
+            if (item->isVisibleTo(shell->sidebar()))
+                keys << item->item().key;
+        }
+        return keys;
+    }
+};
+
+} // namespace
+
+// The role the shell is drawn for is the role the server resolved, from the first moment it shows
+// and for the whole session, however late the answer comes.
+TEST_P(LateRoleStartupTest, TheShellShowsOnlyTheRoleTheServerResolved)
+{
+    ScopedTestClock clock;
+    leaveAStoredSession();
+    const std::shared_ptr<FakeGate> late =
+        fake.holdRoute(QStringLiteral("POST"), QStringLiteral("/rest/v1/rpc/") + QLatin1String(GetParam().procedure), 1);
+    // Outlives the program's window, whose shutdown still notifies.
+    QStringList rolesWhileInitialized;
+    AppStartup startup;
+    await(startup.run());
+    ASSERT_NE(startup.app(), nullptr);
+    startup.window()->resize(1280, 800);
+    CenterProvider &center = startup.app()->scope().centerProvider();
+    QObject::connect(&center, &CenterProvider::changed, startup.app(), [&] {
+        if (center.isInitialized())
+            rolesWhileInitialized << center.role();
+    });
+    ASSERT_TRUE(waitFor([&] { return late->waiting() == 1; }));
+    ASSERT_EQ(shownLocation(startup), QStringLiteral("/loading"));
+
+    clock->advance(StartupLoadingScreen::failSafeMs);
+    settle();
+    EXPECT_EQ(shownLocation(startup), QLatin1String(GetParam().locationAtFailSafe));
+    if (shownLocation(startup) == u"/") {
+        EXPECT_EQ(center.role(), QStringLiteral("center_admin"));
+        EXPECT_EQ(shownMenu(startup).size(), 14) << qPrintable(shownMenu(startup).join(u' '));
+    }
+
+    late->release();
+    ASSERT_TRUE(waitFor([&] {
+        return shownLocation(startup) == u"/" && center.isInitialized() && !center.isLoading()
+            && late->waiting() == 0 && shownMenu(startup).size() == 14;
+    })) << qPrintable(shownLocation(startup) + u' ' + center.role() + u' ' + shownMenu(startup).join(u' '));
+    settle();
+    EXPECT_EQ(center.role(), QStringLiteral("center_admin"));
+    EXPECT_TRUE(center.isManager());
+    ASSERT_FALSE(rolesWhileInitialized.isEmpty());
+    for (const QString &role : std::as_const(rolesWhileInitialized))
+        EXPECT_EQ(role, QStringLiteral("center_admin")) << "the shell was drawn for another role";
+}
+
+INSTANTIATE_TEST_SUITE_P(LateAnswers, LateRoleStartupTest,
+                         ::testing::Values(LateAnswer{"get_my_role", "/loading"},
+                                           LateAnswer{"get_my_permissions", "/"}),
+                         [](const ::testing::TestParamInfo<LateAnswer> &info) {
+                             return std::string(info.param.procedure) == "get_my_role" ? "TheRole"
+                                                                                        : "ThePermissions";
+                         });

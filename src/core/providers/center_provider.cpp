@@ -45,7 +45,7 @@ QString CenterProvider::billingTypeLabel(BillingType type)
     return BillingConfig::billingTypeArabic(type);
 }
 
-const QString CenterProvider::leastRole = QStringLiteral("center_staff");
+const QString CenterProvider::leastRole = RoleAccess::leastRole;
 const QString CenterProvider::offlineCenterName = QStringLiteral("المعلم (وضع الأوفلاين)");
 
 CenterProvider::CenterProvider(QObject *parent) : ChangeNotifier(parent) {}
@@ -185,6 +185,8 @@ QCoro::Task<> CenterProvider::reinitialize()
     m_unresolvedReason.reset();
     m_permissions.clear();
     m_billingConfig = BillingConfig();
+    // The role answered for the centre forgotten here holds only until this resolution answers.
+    m_roleAnswered = false;
     co_await initialize();
 }
 
@@ -210,6 +212,7 @@ void CenterProvider::forgetUser()
 {
     m_lastUserId.reset();
     m_role = leastRole;
+    m_roleAnswered = false;
     m_permissions.clear();
     m_unreadNotificationsCount = 0;
 }

@@ -141,6 +141,11 @@ private:
     QCoro::Task<bool> changeCenterRow(CenterRowChange change);
     void setCenterRow(QJsonObject row);
     void applyCachedRole();
+    // Whether the local cache holds a role the server gave the signed-in user at the centre being
+    // resolved (the saved one while the look-ups still run).
+    bool isCachedRoleKnown() const;
+    // An online resolution of the current generation is running.
+    bool isResolvingOnline() const;
     void forgetUser();
     // Applies the frozen state that a freshly read centre row shows (see loadCenterData).
     void applyFreezeVerdictOf(const QJsonObject &row);
@@ -167,6 +172,11 @@ private:
     // Until the server has answered for this user and centre, the least role: nothing
     // role-gated shows before a role is resolved.
     QString m_role = leastRole;
+    // `m_role` is the server's answer for this user and centre, given in this session: nothing the
+    // cache holds replaces it.
+    bool m_roleAnswered = false;
+    // The generation whose online resolution is running; 0 when none is.
+    int m_onlineGeneration = 0;
     // The approval status the centre's row holds, so that lifting a freeze restores it.
     std::optional<QString> m_rowApprovalStatus;
 };

@@ -157,6 +157,7 @@ QCoro::Task<> CenterProvider::runInitialize()
         }
         std::exception_ptr failure;
         bool timedOut = false;
+        m_onlineGeneration = generation;
         try {
             co_await Async::withTimeout(_initializeFromNetwork(generation), timeLimitMs);
         } catch (const TimeoutException &) {
@@ -165,6 +166,10 @@ QCoro::Task<> CenterProvider::runInitialize()
         } catch (...) {
             failure = std::current_exception();
         }
+        // Past its time limit the resolution no longer holds the loading screen, though its late
+        // answers still land.
+        if (alive && m_onlineGeneration == generation)
+            m_onlineGeneration = 0;
         if (!failure || !isCurrent())
             co_return;
         const QString text = errorText(failure);
@@ -248,6 +253,15 @@ QCoro::Task<> CenterProvider::finishFromLocalCache(QString reason)
         notifyListeners();
         co_return;
     }
+    // While the server has not yet said which role the user has here, the cache stands in only
+    // with a role the server gave this user at this centre before. Without one the online
+    // resolution, which has a time limit of its own, is waited for: screens drawn for a stand-in
+    // role would change under the user when the answer came.
+    if (isResolvingOnline() && !m_roleAnswered && !isCachedRoleKnown()) {
+        Console::print(QStringLiteral("⏳ [CenterProvider] Waiting for the online resolution, no role is known yet (reason=")
+                       + reason + QStringLiteral(")"));
+        co_return;
+    }
     // The generation is left alone: an online resolution still running replaces what the cache
     // gives here when its answer arrives.
     Console::print(QStringLiteral("⚡ [CenterProvider] Loading from local cache (reason=") + reason
@@ -286,8 +300,27 @@ void CenterProvider::applyCachedRole()
     CachedCenterAccess access;
     if (userId && hasCenter())
         access = LocalCacheService::instance().getCenterAccess(*userId, *m_centerId);
-    m_role = access.role.value_or(leastRole);
     m_permissions = access.permissions.value_or(QStringList());
+    // What the server answered in this session is newer than anything the cache holds.
+    if (!m_roleAnswered)
+        m_role = access.role.value_or(leastRole);
+}
+
+bool CenterProvider::isCachedRoleKnown() const
+{
+    const std::optional<QString> userId = signedInUserId() ? signedInUserId() : m_lastUserId;
+    if (!userId)
+        return false;
+    LocalCacheService &cache = LocalCacheService::instance();
+    std::optional<QString> centerId = hasCenter() ? m_centerId : CenterScope::savedCenterId();
+    if (!centerId || centerId->isEmpty())
+        centerId = cache.getCenterId();
+    return centerId && !centerId->isEmpty() && cache.getCenterAccess(*userId, *centerId).role.has_value();
+}
+
+bool CenterProvider::isResolvingOnline() const
+{
+    return m_onlineGeneration != 0 && m_onlineGeneration == m_initGeneration;
 }
 
 void CenterProvider::applyBillingConfigOf(const QJsonObject &row)
@@ -417,6 +450,7 @@ QCoro::Task<> CenterProvider::_loadRoleAndPermissions()
                 co_return;
             if (role.isString()) {
                 m_role = role.toString();
+                m_roleAnswered = true;
                 resolved.role = m_role;
                 Console::print(QStringLiteral("🔐 Loaded User Role: ") + m_role);
             } else if (!role.isNull() && !role.isUndefined()) {
@@ -426,7 +460,8 @@ QCoro::Task<> CenterProvider::_loadRoleAndPermissions()
             if (!isCurrent())
                 co_return;
             Console::print(QStringLiteral("⚠️ Error loading role (fallback to last known role): ") + currentError());
-            m_role = known.role.value_or(leastRole);
+            if (!m_roleAnswered)
+                m_role = known.role.value_or(leastRole);
         }
         try {
             const QJsonValue permissions =
@@ -453,7 +488,8 @@ QCoro::Task<> CenterProvider::_loadRoleAndPermissions()
             co_return;
         Console::print(QStringLiteral("⚠️ Error loading role/permissions: ") + currentError());
         const CachedCenterAccess known = cache.getCenterAccess(*userId, centerId);
-        m_role = known.role.value_or(leastRole);
+        if (!m_roleAnswered)
+            m_role = known.role.value_or(leastRole);
         m_permissions = known.permissions.value_or(QStringList());
     }
 }

@@ -1,18 +1,17 @@
 #include "core/providers/role_access.h"
 
-#include <array>
+#include <span>
 
 namespace {
 
-struct StaffEntry
+struct MenuEntry
 {
     const char *key;
     const char *route;
 };
 
-// The menu entries a staff member works with ("expenses" has no entry of its own: its address
-// leads to the payments screen).
-constexpr std::array<StaffEntry, 7> staffEntries{{
+// "expenses" has no menu entry of its own: its address leads to the payments screen.
+constexpr MenuEntry frontDeskEntries[] = {
     {"dashboard", "/"},
     {"students", "/students"},
     {"quickFeeCollection", "/quick-collection"},
@@ -20,10 +19,38 @@ constexpr std::array<StaffEntry, 7> staffEntries{{
     {"expenses", "/expenses"},
     {"attendance", "/attendance"},
     {"schedule", "/schedule"},
-}};
+};
+
+// A teacher's work: the students, the groups and their attendance, and the timetable the
+// dashboard's schedule card leads to.
+constexpr MenuEntry teachingEntries[] = {
+    {"dashboard", "/"},
+    {"students", "/students"},
+    {"groups", "/groups"},
+    {"attendance", "/attendance"},
+    {"schedule", "/schedule"},
+};
+
+constexpr MenuEntry dashboardEntries[] = {
+    {"dashboard", "/"},
+};
 
 // The menu's help tile is there for every role.
 constexpr const char *supportRoute = "/support";
+
+std::span<const MenuEntry> entriesOf(RoleAccess::Reach reach)
+{
+    switch (reach) {
+    case RoleAccess::Reach::frontDesk:
+        return frontDeskEntries;
+    case RoleAccess::Reach::teaching:
+        return teachingEntries;
+    case RoleAccess::Reach::everything:
+    case RoleAccess::Reach::dashboardOnly:
+        break;
+    }
+    return dashboardEntries;
+}
 
 bool isAtOrBelow(const QString &path, const QString &route)
 {
@@ -32,11 +59,26 @@ bool isAtOrBelow(const QString &path, const QString &route)
 
 } // namespace
 
+RoleAccess::Reach RoleAccess::reachOf(const QString &role)
+{
+    // The platform's administrator, the centre's administrator and owner, and the managers the
+    // team section names.
+    if (role == u"owner" || role == u"manager" || role == u"center_admin" || role == u"super_admin")
+        return Reach::everything;
+    // The assistants the staff users page makes and the front-desk roles of the team section.
+    if (role == staffRole || role == u"reception" || role == u"accountant" || role == u"coordinator")
+        return Reach::frontDesk;
+    if (role == u"teacher")
+        return Reach::teaching;
+    return Reach::dashboardOnly;
+}
+
 bool RoleAccess::mayUseMenuKey(const QString &role, const QString &key)
 {
-    if (role != staffRole)
+    const Reach reach = reachOf(role);
+    if (reach == Reach::everything)
         return true;
-    for (const StaffEntry &entry : staffEntries) {
+    for (const MenuEntry &entry : entriesOf(reach)) {
         if (key == QLatin1String(entry.key))
             return true;
     }
@@ -45,11 +87,12 @@ bool RoleAccess::mayUseMenuKey(const QString &role, const QString &key)
 
 bool RoleAccess::mayOpen(const QString &role, const QString &path)
 {
-    if (role != staffRole)
+    const Reach reach = reachOf(role);
+    if (reach == Reach::everything)
         return true;
     if (isAtOrBelow(path, QLatin1String(supportRoute)))
         return true;
-    for (const StaffEntry &entry : staffEntries) {
+    for (const MenuEntry &entry : entriesOf(reach)) {
         if (isAtOrBelow(path, QLatin1String(entry.route)))
             return true;
     }
@@ -58,5 +101,5 @@ bool RoleAccess::mayOpen(const QString &role, const QString &path)
 
 bool RoleAccess::isManager(const QString &role)
 {
-    return role == u"manager" || role == u"owner";
+    return reachOf(role) == Reach::everything;
 }

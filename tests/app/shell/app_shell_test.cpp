@@ -39,6 +39,7 @@
 #include "platform/service_locator.h"
 #include "shared/widgets/sidebar/app_sidebar.h"
 #include "shared/widgets/sidebar/sidebar_item.h"
+#include "shared/widgets/sidebar/sidebar_menu.h"
 #include "support/await.h"
 #include "support/fake_backend.h"
 #include "support/fake_backend_client.h"
@@ -286,6 +287,86 @@ TEST_F(ShellTest, TakesTheRoleFromTheCentreNotFromTheUsersOwnMetadata)
     ASSERT_NE(shell->topBar()->userMenu(), nullptr);
     EXPECT_EQ(shell->topBar()->userMenu()->values(), QStringList{"logout"})
         << "staff are not offered the screens the router refuses them";
+}
+
+// Every role the program can meet, as the server resolves it for the centre: the entries the
+// sidebar shows, where typed addresses land (the guard agrees with the sidebar on every entry),
+// and what the user menu offers.
+TEST_F(ShellTest, EachRoleSeesAndReachesTheScreensOfItsWorkAndNoOthers)
+{
+    const QStringList everything{"dashboard", "students", "quickFeeCollection", "payments", "attendance",
+                                 "subjects", "groups", "schedule", "library", "inventory", "reports",
+                                 "search", "notifications", "settings"};
+    const QStringList frontDesk{"dashboard", "students", "quickFeeCollection", "payments", "attendance", "schedule"};
+    const QStringList teaching{"dashboard", "students", "attendance", "groups", "schedule"};
+    const QStringList dashboardOnly{"dashboard"};
+    // Addresses no menu entry names, and which of them each kind of role reaches.
+    const QStringList typed{"/financial-insights", "/reports/analytics", "/settings/users", "/profile",
+                            "/students/add", "/attendance/take", "/payments/record", "/expenses", "/support/t-1"};
+    const QStringList managersTyped = typed;
+    const QStringList frontDeskTyped{"/students/add", "/attendance/take", "/payments/record", "/expenses",
+                                     "/support/t-1"};
+    const QStringList teachingTyped{"/students/add", "/attendance/take", "/support/t-1"};
+    const QStringList dashboardTyped{"/support/t-1"};
+    const struct
+    {
+        const char *role;
+        QStringList menu;
+        QStringList reachedTyped;
+        bool isManager;
+    } cases[] = {
+        {"owner", everything, managersTyped, true},
+        {"center_admin", everything, managersTyped, true},
+        {"super_admin", everything, managersTyped, true},
+        {"manager", everything, managersTyped, true},
+        {"accountant", frontDesk, frontDeskTyped, false},
+        {"coordinator", frontDesk, frontDeskTyped, false},
+        {"reception", frontDesk, frontDeskTyped, false},
+        {"center_staff", frontDesk, frontDeskTyped, false},
+        {"teacher", teaching, teachingTyped, false},
+        {"student", dashboardOnly, dashboardTyped, false},
+        {"parent", dashboardOnly, dashboardTyped, false},
+        {"Center_Admin", dashboardOnly, dashboardTyped, false},
+    };
+    QString resolvedRole = QStringLiteral("owner");
+    signIn();
+    fake.registerProcedure("get_my_role", [&resolvedRole](const FakeCall &) { return FakeReply(QJsonValue(resolvedRole)); });
+    build(1280, QStringLiteral("/"));
+    CenterProvider &center = scope->centerProvider();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.role);
+        resolvedRole = QString::fromLatin1(c.role);
+        await(center.refresh());
+        ASSERT_EQ(center.role(), resolvedRole);
+        QApplication::processEvents();
+
+        const QStringList menu = shownSidebarTitles(shell->sidebar());
+        EXPECT_EQ(menu, c.menu);
+        for (const SidebarNode &node : app_sidebar::sidebarNodes()) {
+            const auto *item = std::get_if<SidebarMenuItem>(&node);
+            if (!item)
+                continue;
+            router->go(item->route);
+            EXPECT_EQ(router->location(), menu.contains(item->key) ? item->route : QStringLiteral("/"))
+                << qPrintable(item->route);
+        }
+        for (const QString &address : typed) {
+            router->go(address);
+            // The expenses address is the payments screen's.
+            const QString reached = address == u"/expenses" ? QStringLiteral("/payments") : address;
+            EXPECT_EQ(router->location(), c.reachedTyped.contains(address) ? reached : QStringLiteral("/"))
+                << qPrintable(address);
+        }
+        router->go(QStringLiteral("/"));
+
+        QTest::mouseClick(find<QPushButton>(QStringLiteral("shellUserButton")), Qt::LeftButton);
+        UserMenu *userMenu = required(shell->topBar()->userMenu(), "the user menu", shell.get());
+        const QStringList offered = c.isManager ? QStringList{"profile", "settings", "logout"} : QStringList{"logout"};
+        EXPECT_EQ(userMenu->values(), offered);
+        userMenu->close();
+        QApplication::processEvents();
+        EXPECT_EQ(center.isManager(), c.isManager);
+    }
 }
 
 TEST_F(ShellTest, OffersProfileSettingsAndSignOutAndOpensWhatIsChosen)

@@ -278,9 +278,11 @@ TEST_F(CenterProviderTest, TheOnlineResolutionHasTimeLimitsOnTheClock)
 TEST_F(CenterProviderTest, ALateOnlineAnswerAfterTheFailSafeIsApplied)
 {
     setOnline(true);
-    addAdministrator();
+    const QString ownerId = addAdministrator();
     startSignedInAs("owner@center.test");
     KeyValueStore::instance().setString("selected_center_id", "c1");
+    // An earlier session resolved the role here: the cache may stand in for the server's answer.
+    LocalCacheService::instance().saveCenterAccess(ownerId, "c1", {QString("owner"), QStringList{"all"}});
     const std::shared_ptr<FakeGate> centre = fake.holdRoute("GET", "/rest/v1/centers", 1);
     CenterProvider center;
     QSignalSpy changed(&center, &ChangeNotifier::changed);
@@ -290,7 +292,7 @@ TEST_F(CenterProviderTest, ALateOnlineAnswerAfterTheFailSafeIsApplied)
     // The loading screen's fail-safe.
     await(center.finishFromLocalCache("loading_failsafe"));
     EXPECT_TRUE(center.isInitialized());
-    EXPECT_EQ(center.role(), CenterProvider::leastRole);
+    EXPECT_EQ(center.role(), "owner");
     EXPECT_EQ(center.centerName(), "المعلم (وضع الأوفلاين)");
     const qsizetype notifiedAtFailSafe = changed.count();
     centre->release();

@@ -109,7 +109,7 @@ TEST(NavigationGuard, SendsEveryLocationWhereTheSignInAndTheCentreAllow)
         {"staff reach payments through the expenses alias", "/expenses", signedIn, staff, "/payments"},
         {"staff keep the help pages", "/support/t-9", signedIn, staff, "/support/t-9"},
         {"staff of a pending centre see its screen", "/settings", signedIn, pendingStaff, "/pending-approval"},
-        {"only the exact staff role is restricted", "/settings", signedIn, staffInOtherCase, "/settings"},
+        {"a staff role in other letters is no role this program knows", "/students", signedIn, staffInOtherCase, "/"},
         {"a name that merely starts like a staff route is not below it", "/studentsx", signedIn, staff, "/"},
 
         {"a sign-in in progress leaves a signed-in user in place", "/students", signingInOrOut, approved, "/students"},
@@ -137,10 +137,11 @@ TEST(NavigationGuard, OnlyManagersReachTheStaffAccountsPageByItsAddress)
     } cases[] = {
         {"owner", "/settings/users"},
         {"manager", "/settings/users"},
-        {"teacher", "/settings"},
-        {"accountant", "/settings"},
-        {"center_admin", "/settings"},
-        // Staff are kept off settings altogether.
+        {"center_admin", "/settings/users"},
+        {"super_admin", "/settings/users"},
+        // Everyone else is kept off settings altogether.
+        {"teacher", "/"},
+        {"accountant", "/"},
         {"center_staff", "/"},
     };
     for (const auto &c : cases) {
@@ -150,6 +151,6 @@ TEST(NavigationGuard, OnlyManagersReachTheStaffAccountsPageByItsAddress)
         EXPECT_EQ(NavigationGuard::resolve(QStringLiteral("/settings/users/"), signedIn, center), c.lands);
     }
     EXPECT_EQ(NavigationGuard::resolve(QStringLiteral("/settings"), signedIn,
-                                       centre(QStringLiteral("approved"), QStringLiteral("teacher"))),
+                                       centre(QStringLiteral("approved"), QStringLiteral("center_admin"))),
               QStringLiteral("/settings"));
 }

@@ -27,7 +27,7 @@ public:
     explicit AppSidebar(bool isCollapsed = false, QWidget *parent = nullptr);
     ~AppSidebar() override;
 
-    // The role the server resolved for the user; only "center_staff" sees less.
+    // The role the server resolved for the user; only the managers see the whole menu.
     void setRole(const QString &role);
     // The router's current location, query included.
     void setLocation(const QString &location);

@@ -48,6 +48,7 @@ protected:
 
     void TearDown() override
     {
+        outsideTheRouter.reset();
         ScreenTest::TearDown();
         AppStrings::setCurrentLocale(QLocale(QLocale::Arabic));
         ThemeManager::instance().reset();
@@ -75,6 +76,19 @@ protected:
         });
         settle();
     }
+
+    // The screen as a role the router keeps off its address would see it.
+    void showOutsideTheRouter()
+    {
+        router->hide();
+        outsideTheRouter = std::make_unique<SettingsScreen>(centerProvider(), settingsOf(*scope));
+        window.layout()->addWidget(outsideTheRouter.get());
+        outsideTheRouter->show();
+        drive([this] { return outsideTheRouter->findChild<QObject *>("sectionTitle") != nullptr; });
+        settle();
+    }
+
+    std::unique_ptr<SettingsScreen> outsideTheRouter;
 
     SettingsScreen *shownSettingsScreen() const { return qobject_cast<SettingsScreen *>(shown("settingsScreen")); }
     SettingsScreen *settingsScreen() const
@@ -155,24 +169,11 @@ protected:
     }
 };
 
-TEST_F(SettingsScreenTest, AManagerSeesEverySectionInItsGroupWithTheFirstSelected)
+// The centre's owner and managers, its administrator and the platform's administrator, as the
+// server names each of them.
+TEST_F(SettingsScreenTest, EveryManagerSeesEverySectionInItsGroupWithTheFirstSelected)
 {
-    signInToCentre();
-    openSettings();
-
-    EXPECT_EQ(sidebar(), (QStringList{"[عام]", centreName, "نظام الدفع", "جدول الأسعار", "المظهر", "[الإدارة]",
-                                      "إدارة الفريق", "[النظام]", "الإشعارات", "النسخ الاحتياطي", "الأمان",
-                                      "تحديث التطبيق"}));
-    EXPECT_EQ(selected(), centreName);
-    EXPECT_FALSE(saveButtonShown());
-    EXPECT_EQ(find<QLabel>("settingsTitle")->text(), "الإعدادات");
-    select("إدارة الفريق");
-    EXPECT_NE(shown("teamManagementSection"), nullptr);
-}
-
-TEST_F(SettingsScreenTest, OthersThanManagersDoNotSeeTheCentresOwnSections)
-{
-    for (const char *role : {"teacher", "accountant", "coordinator"}) {
+    for (const char *role : {"owner", "center_admin", "super_admin", "manager"}) {
         SCOPED_TRACE(role);
         setRole(role);
         if (!centerProvider().hasCenter())
@@ -180,18 +181,49 @@ TEST_F(SettingsScreenTest, OthersThanManagersDoNotSeeTheCentresOwnSections)
         else
             await(centerProvider().loadCenterData());
         openSettings();
+
+        EXPECT_EQ(sidebar(), (QStringList{"[عام]", centreName, "نظام الدفع", "جدول الأسعار", "المظهر", "[الإدارة]",
+                                          "إدارة الفريق", "[النظام]", "الإشعارات", "النسخ الاحتياطي", "الأمان",
+                                          "تحديث التطبيق"}));
+        EXPECT_EQ(selected(), centreName);
+        EXPECT_FALSE(saveButtonShown());
+        EXPECT_EQ(find<QLabel>("settingsTitle")->text(), "الإعدادات");
+        select("إدارة الفريق");
+        EXPECT_NE(shown("teamManagementSection"), nullptr);
+        select("النسخ الاحتياطي");
+        EXPECT_NE(shown("backupSection"), nullptr);
+        router->go("/");
+        settle();
+    }
+}
+
+TEST_F(SettingsScreenTest, OthersThanManagersDoNotSeeTheCentresOwnSections)
+{
+    for (const char *role : {"teacher", "accountant", "coordinator", "reception"}) {
+        SCOPED_TRACE(role);
+        setRole(role);
+        if (!centerProvider().hasCenter())
+            signInToCentre();
+        else
+            await(centerProvider().loadCenterData());
+        // The router keeps them off the address; the screen itself holds back the centre's sections too.
+        router->go(settingsRoute);
+        settle();
+        EXPECT_EQ(router->location(), "/");
+        showOutsideTheRouter();
         EXPECT_EQ(sidebar(), (QStringList{"[عام]", "جدول الأسعار", "المظهر", "[النظام]", "الإشعارات", "الأمان",
                                           "تحديث التطبيق"}));
         EXPECT_EQ(selected(), "جدول الأسعار");
         EXPECT_NE(shown("priceGuideSection"), nullptr);
         EXPECT_EQ(shown("centerNameField"), nullptr);
+        outsideTheRouter.reset();
     }
 }
 
 TEST_F(SettingsScreenTest, AChangeOfRoleRebuildsTheSectionsAtOnce)
 {
     signInToCentre();
-    openSettings();
+    showOutsideTheRouter();
     select("الإشعارات");
 
     setRole("teacher");
@@ -466,8 +498,10 @@ TEST_F(SettingsScreenTest, RendersWithNothingCut)
     setRole("teacher");
     await(centerProvider().loadCenterData());
     for (const int width : {1440, 390}) {
-        openSettings(width);
+        resize(width);
+        showOutsideTheRouter();
         renderAll("settings", QStringLiteral("settings_teacher_%1").arg(width), fitsTheWidth);
+        outsideTheRouter.reset();
     }
 }
 

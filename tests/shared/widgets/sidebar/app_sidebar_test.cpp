@@ -57,7 +57,11 @@ QStringList activeKeys(const AppSidebar &sidebar)
 class SidebarFixture : public ::testing::Test
 {
 protected:
-    SidebarFixture() { sidebar.show(); }
+    SidebarFixture()
+    {
+        sidebar.setRole(QStringLiteral("owner"));
+        sidebar.show();
+    }
 
     ScopedTestClock clock;
     AppSidebar sidebar;
@@ -65,7 +69,7 @@ protected:
 
 } // namespace
 
-TEST_F(SidebarFixture, ShowsStaffTheFrontDeskAndEveryoneElseTheWholeMenu)
+TEST_F(SidebarFixture, ShowsEachRoleTheEntriesOfItsWorkAndDropsEmptySections)
 {
     const QStringList wholeMenu{
         "الرئيسية", "# مكتب الاستقبال", "الطلاب", "التحصيل السريع", "المدفوعات والمصروفات", "الحضور",
@@ -73,13 +77,16 @@ TEST_F(SidebarFixture, ShowsStaffTheFrontDeskAndEveryoneElseTheWholeMenu)
         "المبيعات والمخزن", "التقارير", "# النظام", "بحث...", "الإشعارات", "الإعدادات"};
     const QStringList staffMenu{"الرئيسية", "# مكتب الاستقبال", "الطلاب", "التحصيل السريع",
                                 "المدفوعات والمصروفات", "الحضور", "# الإدارة الأكاديمية", "الجداول"};
+    const QStringList teacherMenu{"الرئيسية", "# مكتب الاستقبال", "الطلاب", "الحضور",
+                                  "# الإدارة الأكاديمية", "المجموعات", "الجداول"};
+    const QStringList dashboardOnly{"الرئيسية"};
     const struct
     {
         const char *role;
         QStringList shown;
     } cases[] = {
-        {"center_staff", staffMenu}, {"owner", wholeMenu},        {"teacher", wholeMenu},
-        {"center_admin", wholeMenu}, {"", wholeMenu},             {"CENTER_STAFF", wholeMenu},
+        {"center_staff", staffMenu}, {"owner", wholeMenu}, {"teacher", teacherMenu},
+        {"center_admin", wholeMenu}, {"", dashboardOnly},  {"CENTER_STAFF", dashboardOnly},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.role);
