@@ -177,7 +177,7 @@ public:
         const QString receptionEmail
             = FormValidators::staffLoginEmail(receptionPhone, AppConfig::staffLoginDomain());
         staffMember(receptionEmail, QStringLiteral("منى عادل"), receptionPhone,
-            QStringLiteral("center_staff"), kCenter);
+            QStringLiteral("reception"), kCenter);
 
         const QString teacher = staffMember(QStringLiteral("teacher@nour.test"), QStringLiteral("خالد محمود"),
             QStringLiteral("01000000003"), QStringLiteral("teacher"), kCenter);

@@ -49,7 +49,7 @@ TEST(DevSeed, EveryAccountSignsInToItsCentreWithItsRole)
         qint64 students;
     } expected[] = {
         { "administrator (approved centre)", false, "center_admin", "owner", "approved", 5 },
-        { "reception staff (phone sign-in)", false, "center_staff", "center_staff", "approved", 5 },
+        { "reception staff (phone sign-in)", false, "reception", "reception", "approved", 5 },
         { "teacher", false, "teacher", "teacher", "approved", 5 },
         { "owner of a centre awaiting approval", true, "center_admin", "owner", "pending", 0 },
     };

@@ -23,9 +23,13 @@ using namespace AuthHelpers;
 
 namespace {
 
+// The platform's roles, and the staff roles the settings' team section gives the accounts it
+// makes, so that every account this program makes can sign in. What each may do comes from the
+// role the server resolves for the centre, not from this list.
 const QStringList acceptedRoles = {
     QStringLiteral("center_admin"), QStringLiteral("super_admin"), QStringLiteral("teacher"),
-    QStringLiteral("student"),      QStringLiteral("center_staff"),
+    QStringLiteral("student"),      QStringLiteral("center_staff"), QStringLiteral("manager"),
+    QStringLiteral("accountant"),   QStringLiteral("coordinator"),  QStringLiteral("reception"),
 };
 
 const QString unexpectedErrorPrefix = QStringLiteral("حدث خطأ غير متوقع: ");

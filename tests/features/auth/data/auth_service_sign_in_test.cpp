@@ -53,6 +53,15 @@ public:
 TEST_F(SignInTest, DecidesEachOutcomeAndEndsTheSessionOfEveryRefusalWithoutWipingLocalData)
 {
     enum Session { Open, Ended, NeverOpened };
+    // An account as the settings' team section makes it: the role and the centre in its metadata
+    // and in its users row, which has no user_type.
+    const auto teamAccount = [](const char *role) {
+        return [role](SignInTest &t, const QString &email) {
+            const QString id = t.addAccount(email, {{"full_name", "منى"}, {"role", role}, {"center_id", "c1"}});
+            t.addProfile(id, email, {{"role", role}, {"default_center_id", "c1"}, {"is_active", true}});
+            t.addCenter("c1", "admin-1");
+        };
+    };
     const struct
     {
         const char *name;
@@ -91,6 +100,13 @@ TEST_F(SignInTest, DecidesEachOutcomeAndEndsTheSessionOfEveryRefusalWithoutWipin
              t.addCenter("c1", "admin-1");
          },
          password, true, false, std::nullopt, "teacher", "c1", Open},
+        {"a manager the team section made", teamAccount("manager"), password, true, false, std::nullopt, "manager", "c1", Open},
+        {"an accountant the team section made", teamAccount("accountant"), password, true, false, std::nullopt,
+         "accountant", "c1", Open},
+        {"a coordinator the team section made", teamAccount("coordinator"), password, true, false, std::nullopt,
+         "coordinator", "c1", Open},
+        {"a receptionist the team section made", teamAccount("reception"), password, true, false, std::nullopt,
+         "reception", "c1", Open},
         {"no centre anywhere",
          [](SignInTest &t, const QString &email) {
              const QString id = t.addAccount(email);

@@ -19,6 +19,7 @@
 #include "features/settings/presentation/settings_sidebar_item.h"
 #include "platform/console.h"
 #include "support/await.h"
+#include "support/fake_staff_accounts.h"
 #include "support/screen_test.h"
 
 namespace {
@@ -482,6 +483,52 @@ TEST_F(TeamManagementTest, ASecondClickDuringACreationMakesNoSecondAccount)
     drive([this] { return shown("staffAccessCard") != nullptr; });
     EXPECT_EQ(fake.requestsTo("POST", "/auth/v1/signup").size(), 1);
     click("staffAccessDone");
+}
+
+// The centre's administrator, as the server names it, makes an account of every role the section
+// offers; each signs in with its phone and the password on its card, with the rights of its role.
+TEST_F(TeamManagementTest, AnAccountOfEachRoleSignsInWithTheRightsOfItsRole)
+{
+    FakeStaffAccounts::registerProcedures(fake);
+    signIn();
+    ASSERT_EQ(centerProvider().role(), "center_admin");
+    openTeam();
+    const struct
+    {
+        const char *role;
+        QString phone;
+        bool isManager;
+        QString reportsLand;
+    } cases[] = {
+        {"manager", "01001110001", true, "/reports"},
+        {"accountant", "01001110002", false, "/"},
+        {"coordinator", "01001110003", false, "/"},
+        {"reception", "01001110004", false, "/"},
+        {"teacher", "01001110005", false, "/"},
+    };
+    QStringList passwords;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.role);
+        fillDialog(QStringLiteral("Member ") + QLatin1String(c.role), c.phone, QString::fromLatin1(c.role));
+        submit();
+        ASSERT_TRUE(shown("staffAccessCard")) << qPrintable(snackBarText());
+        passwords.append(find<QLabel>("staffAccessPassword")->text());
+        click("staffAccessDone");
+        settle();
+    }
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const auto &c = cases[i];
+        SCOPED_TRACE(c.role);
+        await(SupabaseClientManager::auth().signOut());
+        signInAs(loginOf(c.phone), passwords[i]);
+        if (HasFatalFailure())
+            return;
+        EXPECT_EQ(SupabaseClientManager::currentUser()->email, loginOf(c.phone));
+        EXPECT_EQ(centerProvider().role(), c.role);
+        EXPECT_EQ(centerProvider().isManager(), c.isManager);
+        router->go("/reports");
+        EXPECT_EQ(router->location(), c.reportsLand);
+    }
 }
 
 TEST_F(TeamManagementTest, RendersTheListWithItsBadgesAndReadOnlyRows)
