@@ -35,6 +35,19 @@ public:
     QString login() const { return pick(u"تسجيل الدخول", u"Login"); }
     QString email() const { return pick(u"البريد الإلكتروني", u"Email"); }
     QString password() const { return pick(u"كلمة المرور", u"Password"); }
+    // Why a sign-in or a session failed when the server, not the user, is the cause.
+    QString serverError() const
+    {
+        return pick(u"حدث خطأ في الخادم، حاول مرة أخرى بعد قليل", u"The server ran into an error, try again shortly");
+    }
+    QString serverSlow() const
+    {
+        return pick(u"الخادم يستغرق وقتاً أطول من المعتاد، حاول مرة أخرى", u"The server is taking longer than usual, try again");
+    }
+    QString sessionEnded() const
+    {
+        return pick(u"انتهت جلستك، سجّل الدخول مرة أخرى", u"Your session has ended, please sign in again");
+    }
 
     // Sidebar
     QString dashboard() const { return pick(u"الرئيسية", u"Dashboard"); }

@@ -161,13 +161,24 @@ void NetworkMonitor::handleNetworkError(const QString &errorText)
 
 void NetworkMonitor::handleNetworkError(const std::exception &error)
 {
+    // An answer that did not come in time says the backend is slow, not that the machine is
+    // offline: the probe and the backend's next answer judge that.
+    if (dynamic_cast<const TimeoutException *>(&error))
+        return;
     handleNetworkError(QString::fromUtf8(error.what()));
 }
 
 void NetworkMonitor::handleNetworkError(std::exception_ptr error)
 {
-    if (error)
+    if (!error)
+        return;
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        handleNetworkError(e);
+    } catch (...) {
         handleNetworkError(describe(error));
+    }
 }
 
 void NetworkMonitor::stopMonitoring()

@@ -359,7 +359,7 @@ QCoro::Task<> AuthClient::endRefusedSession(QString refusedToken)
     if (!m_session || m_session->accessToken != refusedToken)
         co_return;
     co_await dropSession();
-    announce(AuthChangeEvent::SignedOut);
+    announce(AuthChangeEvent::SignedOut, true);
 }
 
 QMetaObject::Connection AuthClient::onAuthStateChange(QObject *context, Listener listener)
@@ -461,7 +461,7 @@ QCoro::Task<AuthSession> AuthClient::runRefresh(QString refreshToken)
         } else if (sameSession) {
             // The server refused the refresh token: this session is over.
             co_await dropSession();
-            announce(AuthChangeEvent::SignedOut);
+            announce(AuthChangeEvent::SignedOut, true);
         }
         std::rethrow_exception(failure);
     }
@@ -523,9 +523,9 @@ void AuthClient::scheduleRetry()
     m_refreshTimer->start(delayMs, false);
 }
 
-void AuthClient::announce(AuthChangeEvent event)
+void AuthClient::announce(AuthChangeEvent event, bool isSessionRefused)
 {
-    m_lastEvent = AuthStateChange{event, m_session};
+    m_lastEvent = AuthStateChange{event, m_session, isSessionRefused};
     ++m_eventCount;
     emit authStateChanged(*m_lastEvent);
 }

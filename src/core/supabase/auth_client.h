@@ -98,7 +98,7 @@ private:
     QCoro::Task<QJsonObject> addCodeChallenge(QJsonObject body);
     void scheduleRefresh();
     void scheduleRetry();
-    void announce(AuthChangeEvent event);
+    void announce(AuthChangeEvent event, bool isSessionRefused = false);
     qint64 nowSecs() const;
 
     std::weak_ptr<QNetworkAccessManager> m_network;

@@ -53,6 +53,8 @@ struct AuthStateChange
 {
     AuthChangeEvent event = AuthChangeEvent::InitialSession;
     std::optional<AuthSession> session;
+    // For a sign-out: the server refused the session (its tokens), nobody chose to sign out.
+    bool isSessionRefused = false;
 };
 
 // The answer of a sign-in or sign-up: a session when one began, and the user.

@@ -148,10 +148,10 @@ QCoro::Task<HttpResponse> SupabaseHttp::send(std::weak_ptr<QNetworkAccessManager
         co_await reply.get();
     limit.stop();
     BackendReachability &reachability = BackendReachability::instance();
-    if (timedOut) {
-        reachability.reportUnreachable(QStringLiteral("TimeoutException: the backend did not answer in time"));
+    // A request that ran out of time met a slow backend, not a lost connection: it tells the
+    // connectivity monitor nothing either way.
+    if (timedOut)
         throw TimeoutException();
-    }
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {

@@ -2,6 +2,7 @@
 
 #include <QHostAddress>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -218,7 +219,7 @@ TEST(NetworkMonitor, ANetworkErrorChangesNothingWhenAlreadyOfflineAndTheNextProb
 
     TestEnvironment::hostLookup().answerOnline();
     EXPECT_TRUE(await(monitor.checkConnection()));
-    monitor.handleNetworkError(TimeoutException());
+    monitor.handleNetworkError(SupabaseNetworkException(QStringLiteral("SocketException: Connection refused"), false));
     EXPECT_FALSE(monitor.isOnline());
     EXPECT_TRUE(await(monitor.checkConnection())) << "the host is found again";
     EXPECT_EQ(changed.count(), 3);
@@ -292,4 +293,43 @@ TEST(NetworkMonitor, ProbesTheBackendsHostUnlessToldOtherwise)
     await(NetworkMonitor::instance().checkConnection());
     qunsetenv("KESTROVA_CONNECTIVITY_PROBE_HOST");
     EXPECT_EQ(TestEnvironment::hostLookup().hosts().last(), "probe.example");
+}
+
+TEST(NetworkMonitor, AnAnswerThatTakesLongIsNoLostConnection)
+{
+    ScopedTestClock clock;
+    FakeBackend fake;
+    FakeBackendClient backend(fake);
+    fake.table("centers").insert(QJsonObject{{"id", "c1"}});
+    startOnline();
+    NetworkMonitor &monitor = NetworkMonitor::instance();
+    QSignalSpy changed(&monitor, &ChangeNotifier::changed);
+
+    // The backend holds the answer past the request's time limit.
+    fake.stallRoute("GET", "/rest/v1/centers");
+    auto outcome = std::make_shared<std::optional<std::exception_ptr>>();
+    [](std::shared_ptr<std::optional<std::exception_ptr>> out) -> QCoro::Task<> {
+        try {
+            co_await SupabaseClientManager::client().from("centers").timeout(10'000).rows();
+            *out = nullptr;
+        } catch (...) {
+            *out = std::current_exception();
+        }
+    }(outcome);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !fake.requestsTo("GET", "/rest/v1/centers").isEmpty(); }, 5000));
+    clock->advance(10'000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outcome->has_value(); }, 5000));
+    EXPECT_THROW(std::rethrow_exception(**outcome), TimeoutException);
+    EXPECT_TRUE(monitor.isOnline());
+
+    // Handed on by a caller, the time limit is no network error either.
+    monitor.handleNetworkError(**outcome);
+    monitor.handleNetworkError(TimeoutException());
+    EXPECT_TRUE(monitor.isOnline());
+    EXPECT_EQ(changed.count(), 0);
+
+    // A backend that does answer, however late, keeps the machine online.
+    fake.clearRouteRules();
+    EXPECT_EQ(await(SupabaseClientManager::client().from("centers").timeout(10'000).rows()).size(), 1);
+    EXPECT_TRUE(monitor.isOnline());
 }

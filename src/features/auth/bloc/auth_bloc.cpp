@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "core/error/app_exceptions.h"
+#include "core/l10n/app_strings.h"
 #include "core/offline/local_cache_service.h"
 #include "core/offline/network_monitor.h"
 #include "core/supabase/auth_client.h"
@@ -16,11 +17,12 @@ const QString signedInMessage = QStringLiteral("تم تسجيل الدخول ب�
 const QString signedUpMessage = QStringLiteral("تم إنشاء الحساب بنجاح");
 const QString resetSentMessage = QStringLiteral("تم إرسال رابط إعادة تعيين كلمة المرور إلى بريدك الإلكتروني");
 
-// Nobody signed in, nothing held of anybody.
-AuthState signedOutState()
+// Nobody signed in, nothing held of anybody; `why` when nobody chose it.
+AuthState signedOutState(std::optional<QString> why = std::nullopt)
 {
     AuthState state;
     state.status = AuthStatus::unauthenticated;
+    state.errorMessage = std::move(why);
     return state;
 }
 
@@ -38,6 +40,10 @@ AuthBloc::AuthBloc(QObject *parent) : Bloc(AuthState{}, parent)
     // Without the backend client nobody can sign in, so there is nothing to follow.
     if (SupabaseClientManager::isInitialized()) {
         SupabaseClientManager::auth().onAuthStateChange(this, [this](const AuthStateChange &change) {
+            if (change.event == AuthChangeEvent::SignedOut && change.isSessionRefused)
+                m_isSessionRefused = true;
+            else if (change.event == AuthChangeEvent::SignedIn)
+                m_isSessionRefused = false;
             if (change.event == AuthChangeEvent::SignedIn || change.event == AuthChangeEvent::SignedOut)
                 add(AuthCheckRequested{});
         });
@@ -57,7 +63,7 @@ QCoro::Task<> AuthBloc::onCheckRequested(AuthCheckRequested)
     try {
         const std::optional<AuthUser> user = SupabaseClientManager::currentUser();
         if (!user) {
-            emitState(signedOutState());
+            emitState(m_isSessionRefused ? signedOutState(AppStrings::of().sessionEnded()) : signedOutState());
             co_return;
         }
         std::optional<QJsonObject> userData;
@@ -110,6 +116,7 @@ QCoro::Task<> AuthBloc::onLoginRequested(AuthLoginRequested event)
 QCoro::Task<> AuthBloc::onLogoutRequested(AuthLogoutRequested)
 {
     QPointer<AuthBloc> alive(this);
+    m_isSessionRefused = false;
     ++m_generation;
     emitState(state().copyWith(AuthStatus::loading));
     co_await AuthService::signOut();

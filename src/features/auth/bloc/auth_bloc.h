@@ -24,4 +24,6 @@ private:
     // Bumped when a check, sign-in, sign-up or sign-out begins, so a check that started earlier
     // drops its late answer.
     quint64 m_generation = 0;
+    // The server ended the session: the signed-out state says so until someone signs in again.
+    bool m_isSessionRefused = false;
 };

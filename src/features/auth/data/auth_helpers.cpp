@@ -3,10 +3,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "core/error/app_exceptions.h"
+#include "core/l10n/app_strings.h"
 #include "core/supabase/supabase_client.h"
 #include "core/supabase/supabase_client_manager.h"
 #include "core/supabase/supabase_exceptions.h"
 #include "core/supabase/transient_failure.h"
+#include "platform/async.h"
 
 QString AuthHelpers::separator()
 {
@@ -56,12 +59,35 @@ bool AuthHelpers::isConnectionFailure(const std::exception_ptr &error)
     try {
         std::rethrow_exception(error);
     } catch (const AuthRetryableFetchException &) {
+        // No answer, or a gateway's 502, 503 or 504.
         return true;
-    } catch (const AuthException &e) {
-        return e.statusCode() && *e.statusCode() >= 500;
+    } catch (const AuthException &) {
+        return false;
+    } catch (const TimeoutException &) {
+        return false;
     } catch (...) {
-        return isTransientFailure(error);
+        return isUnreachableFailure(error);
     }
+}
+
+std::optional<QString> AuthHelpers::unrefusedFailureMessage(const std::exception_ptr &error)
+{
+    if (isConnectionFailure(error))
+        return connectionFailureMessage();
+    std::optional<int> status;
+    try {
+        std::rethrow_exception(error);
+    } catch (const TimeoutException &) {
+        return AppStrings::of().serverSlow();
+    } catch (const AuthException &e) {
+        status = e.statusCode();
+    } catch (const BackendException &e) {
+        status = e.httpStatus();
+    } catch (...) {
+    }
+    if (status && *status >= 500 && *status <= 599)
+        return AppStrings::of().serverError();
+    return std::nullopt;
 }
 
 QCoro::Task<bool> AuthHelpers::administers(QString userId, QString centerId)

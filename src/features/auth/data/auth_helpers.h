@@ -19,12 +19,15 @@ std::optional<QString> textOf(const QJsonValue &value);
 QString shown(const QJsonValue &value);
 QString shown(const std::optional<QString> &value);
 
-// The message a user sees when the backend could not be reached or failed on its side.
+// The message a user sees when the backend could not be reached.
 QString connectionFailureMessage();
-// Whether a failure is the connection's or the server's own (no answer, a time-out, a 5xx answer)
-// rather than the server refusing the request: its raw text ("Internal Server Error",
-// "ClientException: ...") is then no message for the user.
+// Whether the backend could not be reached: no answer, or a gateway saying the backend is down.
 bool isConnectionFailure(const std::exception_ptr &error);
+// The message for a failure that is not the server refusing the request: the connection's (no
+// answer), the server's slowness (no answer in time) or the server's own failure (a 5xx answer);
+// each is told as what it is, as their raw texts ("Internal Server Error", "ClientException: ...")
+// tell the user nothing. None for a refusal, whose own words are the message.
+std::optional<QString> unrefusedFailureMessage(const std::exception_ptr &error);
 
 // Whether `userId` administers `centerId` by the backend's own row. Links that give access to a
 // centre (a teacher record enrolled in it, its rows stamped with a teacher) are made only on this

@@ -480,8 +480,8 @@ QString AuthService::_failureMessage(const std::exception_ptr &error)
 {
     // The server's own words are kept only for its refusals; a raw transport text
     // ("ClientException: Connection closed...") or "Internal Server Error" tells the user nothing.
-    if (isConnectionFailure(error))
-        return connectionFailureMessage();
+    if (const std::optional<QString> message = unrefusedFailureMessage(error))
+        return *message;
     try {
         std::rethrow_exception(error);
     } catch (const AuthException &refusal) {

@@ -126,6 +126,11 @@ void LoginScreen::buildUi()
     subtitle->setText(QStringLiteral("مرحباً بك في نظام إدارة الدروس والمجموعات"));
     StyleRole::set(subtitle, StyleRole::mutedText);
 
+    // Why the user is back here when nobody chose it (the server ended the session).
+    m_notice = textLabel(QStringLiteral("loginNotice"), AppTypography::bodyLargeStyle());
+    StyleRole::set(m_notice, StyleRole::errorText);
+    m_notice->hide();
+
     m_typeSelector = new LoginTypeSelector;
 
     m_identifierField = new LabelledField(QStringLiteral("identifierField"));
@@ -174,6 +179,7 @@ void LoginScreen::buildUi()
     m_formColumn->addSpacing(8);
     m_formColumn->addWidget(m_title);
     m_formColumn->addWidget(subtitle);
+    m_formColumn->addWidget(m_notice);
     m_formColumn->addSpacing(8);
     m_formColumn->addWidget(m_typeSelector);
     m_formColumn->addWidget(m_identifierField);
@@ -303,7 +309,14 @@ void LoginScreen::applyTexts()
 
 void LoginScreen::render()
 {
-    m_loginButton->setLoading(m_auth.state().status == AuthStatus::loading);
+    const AuthState &state = m_auth.state();
+    m_loginButton->setLoading(state.status == AuthStatus::loading);
+    // A signed-out state that carries a message says why the session ended; a sign-in's own
+    // failure shows in a message bar instead (react()).
+    const bool tellsWhy = state.status == AuthStatus::unauthenticated && state.errorMessage
+                          && !state.errorMessage->isEmpty();
+    m_notice->setText(tellsWhy ? *state.errorMessage : QString());
+    m_notice->setVisible(tellsWhy);
 }
 
 void LoginScreen::react()

@@ -68,6 +68,7 @@ private:
     QWidget *m_brandRow = nullptr;
     CompactLogo *m_compactLogo = nullptr;
     QLabel *m_title = nullptr;
+    QLabel *m_notice = nullptr;
     LoginTypeSelector *m_typeSelector = nullptr;
     LabelledField *m_identifierField = nullptr;
     LabelledField *m_passwordField = nullptr;

@@ -22,6 +22,7 @@ const QString separator = QString(63, QChar(0x2550));
 const QString noCentre = "لم يتم العثور على سنتر مرتبط بحسابك. تواصل مع الدعم.";
 const QString refusedRole = "هذا التطبيق مخصص لمديري السناتر والمعلمين والطلاب والموظفين فقط";
 const QString connectionMessage = "خطأ في الاتصال بالإنترنت";
+const QString serverErrorMessage = "حدث خطأ في الخادم، حاول مرة أخرى بعد قليل";
 
 class SignInTest : public AuthTest
 {
@@ -145,7 +146,7 @@ TEST_F(SignInTest, DecidesEachOutcomeAndEndsTheSessionOfEveryRefusalWithoutWipin
              t.addAccount(email);
              t.fake.failRoute("POST", "/auth/v1/token", 500, QJsonObject{{"message", "Internal Server Error"}});
          },
-         password, false, false, connectionMessage, "", "", NeverOpened},
+         password, false, false, serverErrorMessage, "", "", NeverOpened},
         {"the connection dropped before an answer",
          [](SignInTest &t, const QString &email) {
              t.addAccount(email);
@@ -464,7 +465,9 @@ TEST_F(SignInTest, LookUpsThatCouldNotAnswerNeverSayThereIsNoCentre)
         std::function<void(FakeBackend &)> breakBackend;
         QString message;
     } cases[] = {
-        {"answers of 500", [](FakeBackend &f) { f.failRoute("GET", "/rest/v1/", 500); }, connectionMessage},
+        {"answers of 500", [](FakeBackend &f) { f.failRoute("GET", "/rest/v1/", 500); }, serverErrorMessage},
+        {"a gateway saying the backend is down", [](FakeBackend &f) { f.failRoute("GET", "/rest/v1/", 503); },
+         connectionMessage},
         {"answers that are not JSON",
          [](FakeBackend &f) { f.answerWithText("GET", "/rest/v1/", 200, "<html><body>Welcome</body></html>"); },
          "حدث خطأ غير متوقع: PostgrestException(message: The backend's answer could not be read: it is not JSON"},
