@@ -254,11 +254,12 @@ TEST_F(UsersPageTest, ASecondOpeningWithinFiveMinutesShowsTheCachedListWithoutAR
     EXPECT_EQ(userReads(), reads);
 }
 
-TEST_F(UsersPageTest, ATeacherTypingTheAddressLandsOnTheSettings)
+TEST_F(UsersPageTest, ATeacherTypingTheAddressLandsOnTheDashboard)
 {
     fake.registerProcedure("get_my_role", [](const FakeCall &) { return FakeReply("teacher"); });
     signInToCentre();
     router->go("/settings/users");
-    ASSERT_TRUE(drive([&] { return router->location() == "/settings"; }));
+    // The settings are the managers' alone.
+    ASSERT_TRUE(drive([&] { return router->location() == "/"; }));
     EXPECT_EQ(page(), nullptr);
 }
