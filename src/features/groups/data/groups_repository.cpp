@@ -15,6 +15,7 @@
 #include "core/sync/sync_operation.h"
 #include "core/sync/sync_service.h"
 #include "core/sync/write_through.h"
+#include "features/groups/data/local_group_list.h"
 #include "platform/async.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -115,12 +116,12 @@ QCoro::Task<QList<Group>> GroupsRepository::getGroups(GroupFilters filters, bool
         const QList<Group> cached = m_local.getGroups();
         if (!cached.isEmpty()) {
             Console::print(QStringLiteral("⚡ [GroupsRepo] Returning cached data (%1)").arg(cached.size()));
-            co_return cached;
+            co_return _localGroups(cached);
         }
     }
     if (!m_network.isOnline()) {
         Console::print(QStringLiteral("📴 [GroupsRepo] Offline: Returning local data"));
-        co_return _applyFilters(m_local.getGroups(), filters);
+        co_return _applyFilters(_localGroups(m_local.getGroups()), filters);
     }
     try {
         if (filtered) {
@@ -135,7 +136,20 @@ QCoro::Task<QList<Group>> GroupsRepository::getGroups(GroupFilters filters, bool
     } catch (...) {
         Console::print(QStringLiteral("❌ [GroupsRepo] Remote fetch failed: ") + currentError());
     }
-    co_return _applyFilters(m_local.getGroups(), filters);
+    co_return _applyFilters(_localGroups(m_local.getGroups()), filters);
+}
+
+QList<Group> GroupsRepository::_localGroups(const QList<Group> &cached) const
+{
+    const std::shared_ptr<AppDatabase> db = _localDatabase();
+    if (!db)
+        return cached;
+    try {
+        return LocalGroupList::read(cached, *db, CenterScope::currentOrEmpty());
+    } catch (...) {
+        Console::print(QStringLiteral("⚠️ [GroupsRepo] Could not read the local groups: ") + currentError());
+    }
+    return cached;
 }
 
 QList<Group> GroupsRepository::_applyFilters(const QList<Group> &groups, const GroupFilters &filters)
@@ -198,11 +212,11 @@ QCoro::Task<FetchedGroup> GroupsRepository::fetchGroup(QString id)
                            + currentError() + QStringLiteral("), falling back to local"));
         }
     }
-    const QList<Group> cached = m_local.getGroups();
-    const qsizetype index = RecordsById::indexOf(cached, id);
+    const QList<Group> kept = _localGroups(m_local.getGroups());
+    const qsizetype index = RecordsById::indexOf(kept, id);
     if (index < 0)
         throw RecordNotFoundException(QStringLiteral("المجموعة غير موجودة محلياً"));
-    co_return FetchedGroup{cached.at(index), false};
+    co_return FetchedGroup{kept.at(index), false};
 }
 
 void GroupsRepository::_saveSyncedGroups(const QList<Group> &groups) const

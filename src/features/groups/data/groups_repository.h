@@ -42,12 +42,12 @@ public:
                               std::shared_ptr<GroupsRemoteSource> remote = std::make_shared<GroupsRemoteSource>());
 
     // Groups.
-    // An unfiltered read takes the cache while it is younger than five minutes; otherwise online
-    // the backend (30 seconds at most) with the unsynced local groups in front; offline, or when
-    // the backend fails, the cached list filtered.
+    // An unfiltered read takes the groups kept here while the cache is younger than five minutes;
+    // otherwise online the backend (30 seconds at most) with the unsynced local groups in front;
+    // offline, or when the backend fails, the groups kept here (see LocalGroupList) filtered.
     QCoro::Task<QList<Group>> getGroups(GroupFilters filters = {}, bool forceRefresh = false);
-    // Online the backend's group with its slots; else (or when that fails) the cached group
-    // without them; "المجموعة غير موجودة محلياً" when the cache lacks it too.
+    // Online the backend's group with its slots; else (or when that fails) the group kept here
+    // without them; "المجموعة غير موجودة محلياً" when this machine lacks it too.
     QCoro::Task<Group> getGroup(QString id);
     QCoro::Task<FetchedGroup> fetchGroup(QString id);
     // Gives the backend's group when it took it, else the group as kept locally (with its new id).
@@ -94,6 +94,9 @@ public:
 
 private:
     static std::shared_ptr<AppDatabase> _localDatabase();
+    // The groups kept on this machine, from the cached list (see LocalGroupList); the cached list
+    // alone when the local tables cannot be read.
+    QList<Group> _localGroups(const QList<Group> &cached) const;
     QList<GroupEnrollment> _localMemberships(const QString &groupId, const QString &studentId) const;
     void _restoreMemberships(const QString &groupId, const QString &studentId, const QList<GroupEnrollment> &rows) const;
     // A queued create or update of the group is still waiting for the backend.

@@ -10,6 +10,7 @@
 #include "core/sync/sync_table_registry.h"
 #include "core/sync/synced_rows.h"
 #include "core/utils/wire_formats.h"
+#include "features/groups/data/groups_local_source.h"
 #include "features/groups/data/groups_remote_source.h"
 #include "features/groups/data/membership_replay.h"
 #include "platform/clock.h"
@@ -37,6 +38,25 @@ void overlay(Group &group, const GroupData &row)
     if (!group.createdAt.isValid())
         group.createdAt = row.updatedAt;
     group.updatedAt = row.updatedAt;
+}
+
+// The list the screens read offline: the backend's groups as pulled, then the cached groups
+// changed here that the backend does not have yet. A machine that has only synchronised lists them.
+void keepListForOffline(AppDatabase &db, const QList<Group> &pulled)
+{
+    QSet<QString> unsynced;
+    for (const GroupData &row : db.groups().select(Groups::isSynced.equals(false)))
+        unsynced.insert(row.id);
+    QSet<QString> listed;
+    for (const Group &group : pulled)
+        listed.insert(group.id);
+    GroupsLocalSource cache;
+    QList<Group> kept = pulled;
+    for (const Group &group : cache.getGroups()) {
+        if (unsynced.contains(group.id) && !listed.contains(group.id))
+            kept.append(group);
+    }
+    cache.saveGroups(kept);
 }
 
 QCoro::Task<> pushQueued(SyncService &engine, SyncOperation operation, std::optional<QJsonObject> record)
@@ -157,6 +177,7 @@ QCoro::Task<bool> GroupsSync::pullGroups(SyncService &engine, QString centerId)
                 db.groups().insertOrUpdate(row);
             }
         });
+        keepListForOffline(db, groups);
         Console::print(QStringLiteral("✅ Pulled ") + QString::number(groups.size()) + QStringLiteral(" groups."));
     } catch (...) {
         Console::print(QStringLiteral("Error in _pullGroups: ") + currentError());

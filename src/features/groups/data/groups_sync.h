@@ -27,7 +27,8 @@ void registerWith(SyncTableRegistry &tables);
 // nothing, and a group the backend lacks is inserted. Its slots are written only when the queued
 // copy lists them.
 QCoro::Task<> push(SyncService &engine, QString id, std::optional<QJsonObject> record);
-// Reads the groups and writes them, all or none; false when they did not come whole.
+// Reads the groups and writes them, all or none, and keeps them as the list read offline; false
+// when they did not come whole.
 QCoro::Task<bool> pullGroups(SyncService &engine, QString centerId);
 // Reads the active memberships and writes them; false when they did not come whole.
 QCoro::Task<bool> pullEnrollments(SyncService &engine);

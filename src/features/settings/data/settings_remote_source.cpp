@@ -86,6 +86,15 @@ QJsonObject SettingsRemoteSource::defaultImpact()
 QCoro::Task<QList<CoursePrice>> SettingsRemoteSource::getCoursePrices(QString centerId)
 {
     try {
+        co_return co_await fetchCoursePrices(std::move(centerId));
+    } catch (...) {
+    }
+    co_return QList<CoursePrice>{};
+}
+
+QCoro::Task<QList<CoursePrice>> SettingsRemoteSource::fetchCoursePrices(QString centerId)
+{
+    try {
         const QJsonArray rows =
             co_await activePrices(QStringLiteral("course_prices_view"), QStringLiteral("*"), centerId).rows();
         co_return pricesOf(rows);
@@ -101,8 +110,8 @@ QCoro::Task<QList<CoursePrice>> SettingsRemoteSource::getCoursePrices(QString ce
         co_return pricesOf(rows);
     } catch (...) {
         Console::print(QStringLiteral("❌ [getCoursePrices] Fallback Error: ") + currentError());
+        throw;
     }
-    co_return QList<CoursePrice>{};
 }
 
 QCoro::Task<QString> SettingsRemoteSource::upsertCoursePrice(QString centerId, QString subjectName,

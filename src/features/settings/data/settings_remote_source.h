@@ -19,6 +19,9 @@ public:
     // The centre's active course prices, by subject name from the last in order to the first: from
     // the prices view, else from the prices table, else []. Never fails.
     QCoro::Task<QList<CoursePrice>> getCoursePrices(QString centerId);
+    // The same, but fails with the table's failure when neither could be read: an empty list is
+    // then never mistaken for a centre without prices.
+    QCoro::Task<QList<CoursePrice>> fetchCoursePrices(QString centerId);
     // Saves the price of the subject and grade level (none: the price for every grade) in this
     // centre, updating (and reactivating) the row kept for them or inserting one; gives the row's
     // id. An update leaves the row's notes as they are. Fails with "فشل في حفظ السعر: " and the cause.

@@ -1,6 +1,7 @@
 #include "features/settings/data/settings_repository.h"
 
 #include "core/error/message_exception.h"
+#include "core/offline/cache_first_read.h"
 #include "core/offline/network_monitor.h"
 #include "core/providers/center_scope.h"
 #include "platform/clock.h"
@@ -30,15 +31,21 @@ void SettingsRepository::requireOnline(const QString &refusal) const
 
 QCoro::Task<QList<CoursePrice>> SettingsRepository::getCoursePrices(QString centerId)
 {
-    const bool online = m_network.isOnline();
-    if (!online || isFresh(m_local.getCoursePricesLastCacheTime(centerId))) {
-        QList<CoursePrice> cached = m_local.getCoursePrices(centerId);
-        if (!cached.isEmpty() || !online)
-            co_return cached;
-    }
-    const QList<CoursePrice> fetched = co_await m_remote.getCoursePrices(centerId);
-    m_local.saveCoursePrices(centerId, fetched);
-    co_return fetched;
+    // An empty cached list is no answer online; a backend that cannot be read leaves the last copy
+    // in place (and serves it) rather than caching an empty list over it.
+    const CacheFirstRead<QList<CoursePrice>> read{
+        .tag = QStringLiteral("SettingsRepo"),
+        .noun = QStringLiteral("course prices"),
+        .loadCache = [&]() -> std::optional<QList<CoursePrice>> {
+            QList<CoursePrice> cached = m_local.getCoursePrices(centerId);
+            return cached.isEmpty() ? std::nullopt : std::optional<QList<CoursePrice>>(std::move(cached));
+        },
+        .isCacheFresh = [&] { return isFresh(m_local.getCoursePricesLastCacheTime(centerId)); },
+        .fetch = [&] { return m_remote.fetchCoursePrices(centerId); },
+        .saveCache = [&](const QList<CoursePrice> &prices) { m_local.saveCoursePrices(centerId, prices); },
+    };
+    const std::optional<QList<CoursePrice>> prices = co_await read.read(m_network.isOnline());
+    co_return prices.value_or(QList<CoursePrice>{});
 }
 
 QCoro::Task<QList<CenterUser>> SettingsRepository::getCenterUsers()

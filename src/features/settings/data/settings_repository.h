@@ -23,6 +23,7 @@ class SettingsRepository final
 public:
     explicit SettingsRepository(NetworkMonitor &network);
 
+    // A backend that cannot be read gives the last copy kept (the sync keeps one), else [].
     QCoro::Task<QList<CoursePrice>> getCoursePrices(QString centerId);
     // Gives the saved row's id.
     QCoro::Task<QString> upsertCoursePrice(QString centerId, QString subjectName, double sessionPrice,

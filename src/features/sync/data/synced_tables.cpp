@@ -5,6 +5,7 @@
 #include "features/payments/data/payments_sync.h"
 #include "features/rooms/data/rooms_sync.h"
 #include "features/schedule/data/schedule_sync.h"
+#include "features/settings/data/course_prices_sync.h"
 #include "features/students/data/students_sync.h"
 #include "features/subjects/data/subjects_sync.h"
 #include "features/teachers/data/teachers_sync.h"
@@ -19,4 +20,5 @@ void SyncedTables::registerAll(SyncTableRegistry &tables)
     AttendanceSync::registerWith(tables);
     RoomsSync::registerWith(tables);
     TeachersSync::registerWith(tables);
+    CoursePricesSync::registerWith(tables);
 }

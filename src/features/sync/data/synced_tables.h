@@ -8,7 +8,7 @@ namespace SyncedTables {
 
 // In the order a run pushes and pulls them: students, subjects, timetable slots, groups (with
 // their memberships), payments (with the expenses), attendance; then the rooms and teachers,
-// which only the queue sends.
+// which only the queue sends; last the price list, which is only read.
 void registerAll(SyncTableRegistry &tables);
 
 } // namespace SyncedTables

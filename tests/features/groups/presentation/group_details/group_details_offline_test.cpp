@@ -1,6 +1,9 @@
 #include "core/sync/sync_operation.h"
 #include "core/sync/sync_service.h"
 #include "features/groups/data/groups_repository.h"
+#include "features/groups/presentation/smart_enrollment_dialog.h"
+#include "features/groups/presentation/smart_student_card.h"
+#include "features/students/data/students_local_source.h"
 #include "features/groups/presentation/group_details/group_details_fixture.h"
 #include "platform/service_locator.h"
 #include "support/await.h"
@@ -62,6 +65,31 @@ TEST_F(GroupDetailsOffline, AWithdrawalIsStoredAndQueued)
     const QList<SyncOperation> queued = sync->queue().operations();
     ASSERT_FALSE(queued.isEmpty());
     EXPECT_EQ(queued.last().tableName, "group_enrollments");
+}
+
+TEST_F(GroupDetailsOffline, TheHeaderCountsAStudentEnrolledAndOneWithdrawnHere)
+{
+    Student newcomer;
+    newcomer.id = QStringLiteral("s3");
+    newcomer.name = QStringLiteral("جنى");
+    newcomer.phone = QStringLiteral("0111");
+    StudentsLocalSource().saveStudents({ newcomer });
+    EXPECT_EQ(label("groupCountChip"), "2/20");
+
+    click("enrollStudentButton");
+    auto *dialog = qobject_cast<SmartEnrollmentDialog *>(waitFor("smartEnrollmentDialog"));
+    ASSERT_NE(dialog, nullptr);
+    drive([&] { return dialog->cards().size() == 1; });
+    click(dialog->cards().first());
+    EXPECT_EQ(noticeAfter([&] { click("smartEnrollmentEnroll"); }), "تم تسجيل 1 طالب بنجاح! ✅");
+    waitUntilLoaded();
+    drive([&] { return label("groupCountChip") == "3/20"; });
+    EXPECT_EQ(cards().size(), 3);
+
+    chooseInMenu(required(cards().value(0), QStringLiteral("a student's card"), page), "withdrawAction");
+    EXPECT_EQ(noticeAfter([&] { click(waitFor("withdrawConfirm")); }), "تم سحب الطالب بنجاح");
+    waitUntilLoaded();
+    drive([&] { return label("groupCountChip") == "2/20"; });
 }
 
 TEST_F(GroupDetailsOffline, SmartAttendanceNeedsTheNetworkButMarkingByHandDoesNot)
