@@ -12,6 +12,7 @@
 #include "app/shell/local_storage_notice.h"
 #include "app/shell/offline_banner.h"
 #include "app/shell/shell_top_bar.h"
+#include "app/shell/sync_notices_bar.h"
 #include "core/l10n/app_strings.h"
 #include "core/offline/network_monitor.h"
 #include "core/providers/center_provider.h"
@@ -79,6 +80,7 @@ AppShell::AppShell(AppScope &scope, AppRouter &router, QWidget *content, QWidget
     columnLayout->setContentsMargins(0, 0, 0, 0);
     columnLayout->setSpacing(0);
     columnLayout->addWidget(new LocalStorageNotice);
+    columnLayout->addWidget(new SyncNoticesBar(scope.syncService()));
     m_topBar = new ShellTopBar;
     // The first signed-in screen: its badge is what makes the updater and starts its checks.
     m_topBar->setUpdateIndicator(new UpdateIndicator(scope.updateCubit()));

@@ -13,6 +13,7 @@
 #include "features/students/domain/added_student.h"
 #include "features/students/domain/invitation_codes.h"
 #include "features/students/domain/placement_entry.h"
+#include "features/students/domain/student_edit.h"
 #include "features/students/domain/student_course.h"
 #include "shared/models/models.h"
 
@@ -66,6 +67,14 @@ public:
     QCoro::Task<AddedStudent> addStudent(Student student);
     // A student not enrolled in this centre is left alone.
     QCoro::Task<> updateStudent(Student student);
+    // When the student's row last changed, as the backend keeps it (a text, or null); none when
+    // the backend has no row of the student.
+    QCoro::Task<std::optional<QJsonValue>> studentChangeStamp(QString studentId);
+    // Writes only `fields` of the student, and only while its row still carries `stamp` (read with
+    // the values the fields were weighed against; none: no row to hold to). The row's change time
+    // moves on. Fails when another write came in between, so the fields are weighed again.
+    QCoro::Task<> updateStudentFields(Student student, QList<StudentEdit::Field> fields,
+                                      std::optional<QJsonValue> stamp);
     // Ends the student's enrolment in this centre only.
     QCoro::Task<> deleteStudent(QString studentId);
     // Drops the courses no longer listed, adds the new ones and places the student into a fitting

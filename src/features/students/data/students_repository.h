@@ -69,6 +69,13 @@ public:
 private:
     // The database registered in the service locator, or none.
     static std::shared_ptr<AppDatabase> _localDatabase();
+    // The student as its local row has it; none without a row.
+    std::optional<Student> _localStudent(const QString &id) const;
+    // A queued update's record: the student, and what this edit changed since the student was kept
+    // here, cached or in its local row (joined to an edit still waiting), so the sync sends only
+    // that and weighs it against changes made elsewhere. Without a kept student, or after a
+    // waiting add, the student goes whole.
+    QJsonObject _queuedUpdateOf(const Student &student) const;
     // Sends a new student, marks its row synced and refreshes the cached roster.
     QCoro::Task<AddedStudent> _addRemotely(Student student);
     QList<Student> _studentsFromRows(const QList<StudentData> &rows, bool allSubjects) const;

@@ -1,10 +1,16 @@
 #include "features/students/data/students_repository.h"
 
+#include "core/database/app_database.h"
 #include "core/supabase/backend_requests.h"
+#include "core/sync/queued_record.h"
 #include "core/sync/sync_operation.h"
+#include "core/sync/sync_service.h"
 #include "core/sync/write_through.h"
+#include "features/students/domain/student_edit.h"
+#include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/ids.h"
+#include "platform/service_locator.h"
 
 using BackendRequests::currentError;
 using RecordChanges::writeThrough;
@@ -62,6 +68,54 @@ QCoro::Task<AddedStudent> StudentsRepository::addStudent(Student student)
     co_return added.value_or(offlineResult(student.id));
 }
 
+std::optional<Student> StudentsRepository::_localStudent(const QString &id) const
+{
+    const std::shared_ptr<AppDatabase> db = _localDatabase();
+    if (!db)
+        return std::nullopt;
+    const std::optional<StudentData> row = db->students().selectOneOrNone(Students::id.equals(id));
+    if (!row)
+        return std::nullopt;
+    QStringList subjectIds;
+    for (const StudentSubject &link : db->studentSubjects().select(StudentSubjects::studentId.equals(id)))
+        subjectIds.append(link.subjectId);
+    return _studentFromRow(*row, subjectIds);
+}
+
+QJsonObject StudentsRepository::_queuedUpdateOf(const Student &student) const
+{
+    QJsonObject record = recordOf(student);
+    try {
+        std::optional<Student> before =
+            _cachedStudent([&](const QJsonObject &entry) { return StudentsLocalSource::_idOf(entry) == student.id; });
+        if (!before) {
+            before = _localStudent(student.id);
+            if (!before)
+                return record;
+            // A local row holds no discount: what it lacks counts as unchanged.
+            before->discountType = student.discountType;
+            before->discountValue = student.discountValue;
+            before->discountReason = student.discountReason;
+        }
+        StudentEdit edit = StudentEdit::between(*before, student, Clock::instance().now());
+        if (const std::shared_ptr<SyncService> engine = ServiceLocator::instance().find<SyncService>()) {
+            if (const std::optional<QJsonObject> waiting = QueuedRecord::newestRecord(engine->queue(), entity, student.id)) {
+                const std::optional<StudentEdit> earlier =
+                    StudentEdit::fromJson(waiting->value(QLatin1String(StudentEdit::recordKey)));
+                // A change still waiting that says nothing of its fields (an add) is sent whole.
+                if (!earlier)
+                    return record;
+                edit = edit.following(*earlier);
+            }
+        }
+        record.insert(QLatin1String(StudentEdit::recordKey), edit.toJson());
+    } catch (...) {
+        Console::print(QStringLiteral("⚠️ [StudentsRepo] Could not tell what the edit changed, it is sent whole: ")
+                       + currentError());
+    }
+    return record;
+}
+
 QCoro::Task<> StudentsRepository::updateStudent(Student student)
 {
     RecordChanges::Write<void> write{
@@ -73,7 +127,7 @@ QCoro::Task<> StudentsRepository::updateStudent(Student student)
         },
         .remote = [&] { return m_remote->updateStudent(student); },
         .stored = [&] { _saveToLocalDatabase({student}, true); },
-        .queued = {SyncOperationType::Update, entity, student.id, recordOf(student), tag},
+        .queued = {SyncOperationType::Update, entity, student.id, _queuedUpdateOf(student), tag},
         .failureLine = QStringLiteral("⚠️ [StudentsRepo] Online update failed, queueing offline: "),
     };
     co_await writeThrough(m_network, std::move(write));
@@ -127,7 +181,7 @@ QCoro::Task<PlacementReport> StudentsRepository::updateStudentSubjects(QString i
                 _saveToLocalDatabase({*changed}, true);
         },
         .queued = {SyncOperationType::Update, entity, id,
-                   changed ? std::optional<QJsonObject>(recordOf(*changed)) : std::nullopt, tag},
+                   changed ? std::optional<QJsonObject>(_queuedUpdateOf(*changed)) : std::nullopt, tag},
         .failureLine = QStringLiteral("⚠️ [StudentsRepo] Remote update subjects failed: "),
     };
     const std::optional<PlacementReport> report = co_await writeThrough(m_network, std::move(write));

@@ -6,6 +6,7 @@
 #include "core/sync/sync_service.h"
 #include "core/sync/sync_table_registry.h"
 #include "core/sync/synced_rows.h"
+#include "core/utils/wire_formats.h"
 #include "features/students/data/students_local_source.h"
 #include "features/students/data/students_remote_source.h"
 #include "platform/clock.h"
@@ -37,6 +38,75 @@ void overlay(Student &student, const StudentData &row, const QStringList &subjec
 QCoro::Task<> pushQueued(SyncService &engine, SyncOperation operation, std::optional<QJsonObject> record)
 {
     co_await StudentsSync::push(engine, operation.recordId, std::move(record));
+}
+
+QString fieldName(StudentEdit::Field field, bool arabic)
+{
+    using Field = StudentEdit::Field;
+    switch (field) {
+    case Field::name:
+        return arabic ? QStringLiteral("الاسم") : QStringLiteral("name");
+    case Field::phone:
+        return arabic ? QStringLiteral("رقم الهاتف") : QStringLiteral("phone number");
+    case Field::email:
+        return arabic ? QStringLiteral("البريد الإلكتروني") : QStringLiteral("e-mail");
+    case Field::address:
+        return arabic ? QStringLiteral("العنوان") : QStringLiteral("address");
+    case Field::stage:
+        return arabic ? QStringLiteral("المرحلة الدراسية") : QStringLiteral("grade");
+    case Field::status:
+        return arabic ? QStringLiteral("الحالة") : QStringLiteral("status");
+    case Field::imageUrl:
+        return arabic ? QStringLiteral("الصورة") : QStringLiteral("photo");
+    case Field::discountType:
+        return arabic ? QStringLiteral("نوع الخصم") : QStringLiteral("discount type");
+    case Field::discountValue:
+        return arabic ? QStringLiteral("قيمة الخصم") : QStringLiteral("discount value");
+    case Field::discountReason:
+        return arabic ? QStringLiteral("سبب الخصم") : QStringLiteral("discount reason");
+    case Field::subjectIds:
+        return arabic ? QStringLiteral("المواد") : QStringLiteral("subjects");
+    }
+    return {};
+}
+
+QString shownValue(const QJsonValue &value)
+{
+    if (value.isDouble())
+        return QString::number(value.toDouble());
+    const QString text = value.toString();
+    return text.isEmpty() ? QStringLiteral("—") : text;
+}
+
+SyncNotice notAppliedNotice(const QString &studentName, const StudentEdit::NotApplied &change)
+{
+    const QString offline = shownValue(change.offlineValue);
+    const QString kept = shownValue(change.keptValue);
+    return SyncNotice{
+        QStringLiteral("لم يُطبَّق تعديل %1 للطالب %2 إلى «%3» الذي تم دون اتصال: عُدِّل على جهاز آخر بعده، فبقيت القيمة «%4».")
+            .arg(fieldName(change.field, true), studentName, offline, kept),
+        QStringLiteral("The offline change of student %2's %1 to \"%3\" was not applied: it was changed on another "
+                       "device afterwards, so \"%4\" was kept.")
+            .arg(fieldName(change.field, false), studentName, offline, kept)};
+}
+
+// An edit made here, against the backend's student as it is now: only the fields it changed go,
+// and a field changed elsewhere after it keeps the backend's value, which the user is told of.
+QCoro::Task<> pushEdit(SyncService &engine, StudentsRemoteSource &remote, Student current, StudentEdit edit,
+                       Student edited)
+{
+    const std::optional<QJsonValue> stamp = co_await remote.studentChangeStamp(current.id);
+    const std::optional<QDateTime> changedAt =
+        stamp && stamp->isString() ? WireFormats::parseIsoDateTime(stamp->toString()) : std::nullopt;
+    const StudentEdit::Outcome outcome = edit.against(current, changedAt);
+    if (!outcome.toSend.isEmpty()) {
+        Student sent = current;
+        for (const StudentEdit::Field field : outcome.toSend)
+            StudentEdit::assign(sent, field, StudentEdit::valueOf(edited, field));
+        co_await remote.updateStudentFields(sent, outcome.toSend, stamp);
+    }
+    for (const StudentEdit::NotApplied &change : outcome.notApplied)
+        engine.tellUser(notAppliedNotice(current.name, change));
 }
 
 QCoro::Task<> deleteOnBackend(SyncService &, QString id)
@@ -78,7 +148,11 @@ QCoro::Task<> StudentsSync::push(SyncService &engine, QString id, std::optional<
     }
     Student student = record ? StudentsLocalSource::_mapToStudent(*record) : stored.value_or(Student{});
     overlay(student, *row, subjectIds);
-    if (stored)
+    const std::optional<StudentEdit> edit =
+        record ? StudentEdit::fromJson(record->value(QLatin1String(StudentEdit::recordKey))) : std::nullopt;
+    if (stored && edit)
+        co_await pushEdit(engine, remote, *stored, *edit, student);
+    else if (stored)
         co_await remote.updateStudent(student);
     else
         co_await remote.addStudent(student);
