@@ -4,6 +4,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QJsonValue>
 
 #include <cstdio>
 #include <exception>
@@ -36,6 +37,12 @@ int main(int argc, char *argv[])
                        "after the work was done. May be given more than once."),
         QStringLiteral("path"));
     options.addOption(dropOption);
+    const QCommandLineOption loseOption(QStringLiteral("lose-request-before-work"),
+        QStringLiteral("Drop the connection of the first POST to <path> without carrying it out (and of the "
+                       "client's own resend of it): a request lost on the way, whose sender cannot tell whether "
+                       "it was done. May be given more than once."),
+        QStringLiteral("path"));
+    options.addOption(loseOption);
     options.process(app);
 
     bool isNumber = false;
@@ -48,6 +55,10 @@ int main(int argc, char *argv[])
     try {
         FakeBackend backend(quint16(port), nullptr);
         const QList<DevAccount> accounts = seedDevBackend(backend);
+        for (const QString &path : options.values(loseOption)) {
+            backend.failRoute(QStringLiteral("POST"), path, 0, QJsonValue(), 2);
+            print(QStringLiteral("The first POST to %1 is lost on the way, nothing of it carried out.").arg(path));
+        }
         for (const QString &path : options.values(dropOption)) {
             backend.failAfterWork(QStringLiteral("POST"), path, 0, 1);
             print(QStringLiteral("The first POST to %1 is carried out and its reply dropped.").arg(path));

@@ -1,5 +1,7 @@
 #include "features/payments/data/payments_sync.h"
 
+#include <stdexcept>
+
 #include "core/database/app_database.h"
 #include "core/error/app_exceptions.h"
 #include "core/sync/row_pull.h"
@@ -106,10 +108,11 @@ QCoro::Task<> PaymentsSync::push(SyncService &engine, QString id, std::optional<
         payment.monthYear = PaymentMonth::key(row->date.toLocalTime().date());
 
     // The desk that recorded it may be sending it, or looking for it after a lost reply, right now:
-    // it settles the payment itself, and a later run finds it settled.
+    // it settles the payment itself. This attempt fails so that its queued change is tried again
+    // shortly, and finds it settled or still to send.
     if (PaymentBooking::isUnderWay(id)) {
-        Console::print(QStringLiteral("⏳ [PaymentsSync] Payment ") + id + QStringLiteral(" is being sent; left for the next run"));
-        co_return;
+        Console::print(QStringLiteral("⏳ [PaymentsSync] Payment ") + id + QStringLiteral(" is being sent; tried again shortly"));
+        throw std::runtime_error("the payment is being sent by this program");
     }
     const PaymentBooking::UnderWay underWay(id);
     PaymentsRemoteSource remote;
