@@ -161,8 +161,19 @@ QCoro::Task<> AttendanceRemoteSource::upsertMarks(QList<AttendanceMark> marks)
     co_await from(table).upsert(body, markKeyColumns).execute();
 }
 
-QCoro::Task<QList<AttendanceMark>> AttendanceRemoteSource::savedMarks(QString sessionId, QDateTime date,
-                                                                      QStringList studentIds)
+QCoro::Task<> AttendanceRemoteSource::upsertMarksById(QList<AttendanceMark> marks)
+{
+    const QString centerId = CenterScope::require();
+    const QDateTime now = Clock::instance().now();
+    QJsonArray body;
+    for (const AttendanceMark &mark : std::as_const(marks))
+        body.append(writtenRow(mark.record, centerId, mark.markedAt.value_or(now)));
+    co_await from(table).upsert(body, QStringLiteral("id")).execute();
+}
+
+QCoro::Task<QList<AttendanceRemoteSource::SavedMark>> AttendanceRemoteSource::savedMarks(QString sessionId,
+                                                                                         QDateTime date,
+                                                                                         QStringList studentIds)
 {
     const QString centerId = CenterScope::require();
     // Rows of a backend that never filled `schedule_id` carry the session in `session_id` only.
@@ -170,7 +181,15 @@ QCoro::Task<QList<AttendanceMark>> AttendanceRemoteSource::savedMarks(QString se
     read.eq(QStringLiteral("date"), dayText(date))
         .orFilter({PostgrestCondition::eq(QStringLiteral("schedule_id"), sessionId),
                    PostgrestCondition::eq(QStringLiteral("session_id"), sessionId)});
-    co_return marksOf(co_await BackendRequests::rowsWhereIn(read, QStringLiteral("student_id"), studentIds));
+    const QJsonArray rows = co_await BackendRequests::rowsWhereIn(read, QStringLiteral("student_id"), studentIds);
+    const QList<AttendanceMark> marks = marksOf(rows);
+    QList<SavedMark> saved;
+    saved.reserve(marks.size());
+    for (qsizetype i = 0; i < marks.size(); ++i) {
+        const QJsonValue slot = rows[i].toObject().value(QStringLiteral("schedule_id"));
+        saved.append({marks[i], slot.isString() && !slot.toString().isEmpty()});
+    }
+    co_return saved;
 }
 
 QCoro::Task<> AttendanceRemoteSource::deleteAttendance(QString recordId)

@@ -32,8 +32,18 @@ public:
     QCoro::Task<bool> updateAttendance(AttendanceRecord record);
     // Writes the marks in one request as addBulkAttendance does, each with the moment it was marked.
     QCoro::Task<> upsertMarks(QList<AttendanceMark> marks);
+    // Writes the marks in one request onto the rows of their ids (setting `schedule_id` too), each
+    // with the moment it was marked: for rows the key cannot reach, as their `schedule_id` is empty.
+    QCoro::Task<> upsertMarksById(QList<AttendanceMark> marks);
+    // A mark the backend holds; `onKey` is false for a row whose `schedule_id` is empty (written
+    // by a backend that never filled it), which an upsert on the key never matches.
+    struct SavedMark
+    {
+        AttendanceMark mark;
+        bool onKey = true;
+    };
     // The centre's marks of `studentIds` in the session on the day of `date`, with their times.
-    QCoro::Task<QList<AttendanceMark>> savedMarks(QString sessionId, QDateTime date, QStringList studentIds);
+    QCoro::Task<QList<SavedMark>> savedMarks(QString sessionId, QDateTime date, QStringList studentIds);
     // Removes the centre's row with the id; an unknown id changes nothing.
     QCoro::Task<> deleteAttendance(QString recordId);
 

@@ -47,33 +47,39 @@ std::optional<AttendanceMark> unsyncedMark(AppDatabase &db, const QString &id, c
 
 // The backend's copy of each mark of `marks`, by student, session and day: one read per session
 // and day. Of two copies of one mark there (written before the key held), the later.
-QCoro::Task<QHash<QString, AttendanceMark>> backendCopies(QList<AttendanceMark> marks)
+QCoro::Task<QHash<QString, AttendanceRemoteSource::SavedMark>> backendCopies(QList<AttendanceMark> marks)
 {
     QMap<QString, QList<AttendanceMark>> bySessionDay;
     for (const AttendanceMark &mark : std::as_const(marks))
         bySessionDay[*mark.record.sessionId + QLatin1Char('|') + AttendanceRemoteSource::dayText(mark.record.date)]
             .append(mark);
-    QHash<QString, AttendanceMark> copies;
+    QHash<QString, AttendanceRemoteSource::SavedMark> copies;
     AttendanceRemoteSource remote;
     for (const QList<AttendanceMark> &group : std::as_const(bySessionDay)) {
         QStringList studentIds;
         for (const AttendanceMark &mark : group)
             studentIds.append(mark.record.studentId);
         const AttendanceRecord &first = group.first().record;
-        QCoro::Task<QList<AttendanceMark>> reading = remote.savedMarks(*first.sessionId, first.date, studentIds);
-        for (const AttendanceMark &copy : co_await std::move(reading)) {
-            const QString key = AttendanceMark::keyOf(copy.record.studentId, first.sessionId, first.date.date());
+        QCoro::Task<QList<AttendanceRemoteSource::SavedMark>> reading =
+            remote.savedMarks(*first.sessionId, first.date, studentIds);
+        for (const AttendanceRemoteSource::SavedMark &copy : co_await std::move(reading)) {
+            const QString key = AttendanceMark::keyOf(copy.mark.record.studentId, first.sessionId, first.date.date());
             const auto known = copies.constFind(key);
-            if (known == copies.cend() || AttendanceMark::isLater(copy.markedAt, known->markedAt))
+            if (known == copies.cend() || AttendanceMark::isLater(copy.mark.markedAt, known->mark.markedAt))
                 copies.insert(key, copy);
         }
     }
     co_return copies;
 }
 
-// Replaces the local row `localId` by the backend's copy of the same mark, synced.
-void takeBackendCopy(AppDatabase &db, const QString &localId, const AttendanceMark &copy, const QDateTime &now)
+// Replaces the local row of `local` by the backend's copy of the same mark, synced, unless the row
+// was marked again since it was compared: that newer mark stays for the next push.
+void takeBackendCopy(AppDatabase &db, const AttendanceMark &local, const AttendanceMark &copy, const QDateTime &now)
 {
+    const QString &localId = local.record.id;
+    const Condition unchanged = Attendance::id.equals(localId) && Attendance::updatedAt.equals(*local.markedAt);
+    if (!db.attendance().selectOneOrNone(unchanged))
+        return;
     const AttendanceRecord &record = copy.record;
     AttendanceCompanion changes;
     changes.id = record.id;
@@ -88,7 +94,7 @@ void takeBackendCopy(AppDatabase &db, const QString &localId, const AttendanceMa
     changes.updatedAt = now;
     if (localId != record.id)
         db.attendance().deleteWhere(Attendance::id.equals(record.id));
-    db.attendance().update(changes, Attendance::id.equals(localId));
+    db.attendance().update(changes, unchanged);
 }
 
 // Sends marks waiting on this machine. A mark the backend already holds for the same student,
@@ -120,24 +126,30 @@ QCoro::Task<> sendMarks(AppDatabase &db, QList<AttendanceMark> marks)
     }
     if (keyed.isEmpty())
         co_return;
-    const QHash<QString, AttendanceMark> copies = co_await backendCopies(keyed);
+    const QHash<QString, AttendanceRemoteSource::SavedMark> copies = co_await backendCopies(keyed);
     QList<AttendanceMark> sent;
-    QList<QPair<QString, AttendanceMark>> superseded; // local id, the backend's later copy
-    QHash<QString, QString> localIds;                 // sent id -> local id
+    QList<AttendanceMark> sentById;                          // onto rows the key cannot reach
+    QList<QPair<AttendanceMark, AttendanceMark>> superseded; // this machine's mark, the backend's later copy
+    QHash<QString, QString> localIds;                        // sent id -> local id
     for (AttendanceMark mark : std::as_const(keyed)) {
         const QString localId = mark.record.id;
+        bool byId = false;
         if (const auto copy = copies.constFind(AttendanceMark::keyOf(mark.record)); copy != copies.cend()) {
-            if (AttendanceMark::isLater(copy->markedAt, mark.markedAt)) {
-                superseded.append({localId, *copy});
+            if (AttendanceMark::isLater(copy->mark.markedAt, mark.markedAt)) {
+                superseded.append({mark, copy->mark});
                 continue;
             }
-            mark.record.id = copy->record.id;
+            mark.record.id = copy->mark.record.id;
+            byId = !copy->onKey;
         }
         localIds.insert(mark.record.id, localId);
-        sent.append(mark);
+        (byId ? sentById : sent).append(mark);
     }
     if (!sent.isEmpty())
         co_await remote.upsertMarks(sent);
+    if (!sentById.isEmpty())
+        co_await remote.upsertMarksById(sentById);
+    sent.append(sentById);
     const QDateTime now = Clock::instance().now();
     db.transaction([&] {
         if (!dropped.isEmpty())
@@ -152,8 +164,8 @@ QCoro::Task<> sendMarks(AppDatabase &db, QList<AttendanceMark> marks)
             changes.isSynced = true;
             db.attendance().update(changes, Attendance::id.equals(localId) && Attendance::updatedAt.equals(*mark.markedAt));
         }
-        for (const auto &[localId, copy] : std::as_const(superseded))
-            takeBackendCopy(db, localId, copy, now);
+        for (const auto &[local, copy] : std::as_const(superseded))
+            takeBackendCopy(db, local, copy, now);
     });
 }
 

@@ -405,3 +405,79 @@ TEST_F(SyncAttendanceTest, ThePullReplacesThisMachinesCopyOfAMarkThatAnotherDesk
         here << row.id + ":" + row.status;
     EXPECT_EQ(here, QStringList{"new:absent"});
 }
+
+TEST_F(SyncAttendanceTest, ACorrectionOfASessionWhoseBackendRowsHaveNoScheduleIsSentToThoseRows)
+{
+    // Saved by a backend that kept the session in session_id alone: the key's schedule_id is empty.
+    for (const char *id : {"s1", "s2"})
+        fake.table("attendance").insert(QJsonObject{{"id", QString("p-") + id}, {"center_id", centerId},
+                                                    {"student_id", id}, {"session_id", "slot1"},
+                                                    {"schedule_id", QJsonValue::Null}, {"date", "2026-01-15"},
+                                                    {"status", "present"},
+                                                    {"updated_at", WireFormats::isoDateTime(clock->now().addSecs(-3600))}});
+    setOnline(true);
+    runSync();
+    ASSERT_EQ(database->attendance().select().size(), 2);
+    setOnline(false);
+
+    // The desk saves the session again with one student corrected; the marks keep the pulled ids.
+    AttendanceRecord first = mark("", "s1", AttendanceStatus::present);
+    AttendanceRecord corrected = mark("", "s2", AttendanceStatus::absent);
+    await(attendance.addBulkAttendance({first, corrected}));
+    reconnectAndSync();
+    runSync();
+
+    QStringList backendRows;
+    for (const QJsonObject &row : fake.table("attendance").rowList())
+        backendRows << row.value("id").toString() + ":" + row.value("status").toString() + ":"
+                           + row.value("schedule_id").toString();
+    backendRows.sort();
+    EXPECT_EQ(backendRows, (QStringList{"p-s1:present:slot1", "p-s2:absent:slot1"}))
+        << "the rows there changed in place and now carry the session in the key";
+    QStringList localRows;
+    for (const AttendanceData &row : database->attendance().select())
+        localRows << row.id + ":" + row.status + (row.isSynced ? "" : "*");
+    localRows.sort();
+    EXPECT_EQ(localRows, (QStringList{"p-s1:present", "p-s2:absent"}));
+    EXPECT_TRUE(sync->queue().operations().isEmpty());
+    EXPECT_EQ(sync->status(), SyncStatus::Success);
+}
+
+TEST_F(SyncAttendanceTest, AMarkMadeHereWhileTheBackendsCopyIsReadIsNotReplacedByIt)
+{
+    // The other desk marked s1 an hour after this desk's offline mark.
+    fake.table("attendance").insert(QJsonObject{{"id", "other-s1"}, {"center_id", centerId}, {"student_id", "s1"},
+                                                {"session_id", "slot1"}, {"date", "2026-01-15"}, {"status", "absent"},
+                                                {"updated_at", WireFormats::isoDateTime(clock->now().addSecs(3600))}});
+    await(attendance.addBulkAttendance({mark("mine-s1", "s1", AttendanceStatus::late)}));
+    setOnline(true);
+
+    // While the backend's copy is being read, the desk marks the student again, later than both.
+    const std::shared_ptr<FakeGate> read = fake.holdWhere(
+        [](const FakeRequest &request) {
+            return request.method == "GET" && request.path == "/rest/v1/attendance" && request.hasParam("or");
+        },
+        1);
+    const std::shared_ptr<bool> ended = startRun();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return read->waiting() == 1; }, 5000));
+    AttendanceCompanion markedAgain;
+    markedAgain.status = QStringLiteral("excused");
+    markedAgain.isSynced = false;
+    markedAgain.updatedAt = clock->now().addSecs(2 * 3600);
+    ASSERT_EQ(database->attendance().update(markedAgain, Attendance::id.equals("mine-s1")), 1);
+    read->release();
+    for (int step = 0; step < 300 && !*ended; ++step) {
+        ASSERT_TRUE(FakeBackendClient::waitForAnswers());
+        clock->advance(1'000);
+    }
+    ASSERT_TRUE(*ended);
+    runSync();
+
+    const QList<AttendanceData> here = database->attendance().select(Attendance::studentId.equals("s1"));
+    ASSERT_EQ(here.size(), 1);
+    EXPECT_EQ(here.first().status, "excused") << "the mark made last stands here";
+    const QList<QJsonObject> onBackend = fake.table("attendance").findAll("student_id", "s1");
+    ASSERT_EQ(onBackend.size(), 1);
+    EXPECT_EQ(onBackend.first().value("status").toString(), "excused") << "and reaches the backend";
+    EXPECT_TRUE(unsyncedLocalIds().isEmpty());
+}
