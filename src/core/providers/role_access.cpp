@@ -31,6 +31,10 @@ constexpr MenuEntry teachingEntries[] = {
     {"schedule", "/schedule"},
 };
 
+// A teacher sees the students but not their money: the invoice and the account statement stay
+// with the front desk and the managers.
+constexpr const char *moneyPagesOfStudents[] = {"/students/smart-invoice", "/students/account-statement"};
+
 constexpr MenuEntry dashboardEntries[] = {
     {"dashboard", "/"},
 };
@@ -92,6 +96,12 @@ bool RoleAccess::mayOpen(const QString &role, const QString &path)
         return true;
     if (isAtOrBelow(path, QLatin1String(supportRoute)))
         return true;
+    if (reach == Reach::teaching) {
+        for (const char *page : moneyPagesOfStudents) {
+            if (isAtOrBelow(path, QLatin1String(page)))
+                return false;
+        }
+    }
     for (const MenuEntry &entry : entriesOf(reach)) {
         if (isAtOrBelow(path, QLatin1String(entry.route)))
             return true;

@@ -302,10 +302,11 @@ TEST_F(ShellTest, EachRoleSeesAndReachesTheScreensOfItsWorkAndNoOthers)
     const QStringList dashboardOnly{"dashboard"};
     // Addresses no menu entry names, and which of them each kind of role reaches.
     const QStringList typed{"/financial-insights", "/reports/analytics", "/settings/users", "/profile",
-                            "/students/add", "/attendance/take", "/payments/record", "/expenses", "/support/t-1"};
+                            "/students/add", "/attendance/take", "/payments/record", "/expenses", "/support/t-1",
+                            "/students/smart-invoice/s-1", "/students/account-statement/s-1"};
     const QStringList managersTyped = typed;
     const QStringList frontDeskTyped{"/students/add", "/attendance/take", "/payments/record", "/expenses",
-                                     "/support/t-1"};
+                                     "/support/t-1", "/students/smart-invoice/s-1", "/students/account-statement/s-1"};
     const QStringList teachingTyped{"/students/add", "/attendance/take", "/support/t-1"};
     const QStringList dashboardTyped{"/support/t-1"};
     const struct
