@@ -24,6 +24,9 @@ FakeInvoices::FakeInvoices(FakeBackend &fake, QString defaultCenterId)
     });
     fake.registerProcedure("add_payment_to_invoice", [this](const FakeCall &call) -> FakeReply {
         addCalls.append(call.params);
+        if (!takesPaymentId && call.params.contains("p_payment_id"))
+            return FakeReply::error(404, "PGRST202",
+                                    "Could not find the function public.add_payment_to_invoice in the schema cache");
         return bookPayment(m_fake, call.params, Clock::instance().now());
     });
     fake.registerProcedure("undo_payment_from_invoice", [this](const FakeCall &call) -> FakeReply {

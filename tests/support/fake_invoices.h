@@ -33,6 +33,9 @@ public:
 
     // The total of new invoices and of every answer (nothing paid, all of it remaining, pending).
     double total = 250;
+    // False for a backend whose add_payment_to_invoice takes only its five parameters: a call that
+    // names p_payment_id finds no procedure (404, PGRST202) and books nothing.
+    bool takesPaymentId = true;
     // Adds to or changes an answer of get_or_create_student_invoice before it is sent (a name,
     // the invoice's items), given the student asked for.
     std::function<void(QJsonObject &answer, const QString &studentId)> shapeAnswer;

@@ -110,6 +110,19 @@ bool isDuplicateKeyFailure(std::exception_ptr error)
     }
 }
 
+bool isMissingProcedureFailure(std::exception_ptr error)
+{
+    if (!error)
+        return false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const BackendException &backend) {
+        return backend.code() == QLatin1String("PGRST202");
+    } catch (...) {
+        return false;
+    }
+}
+
 void rethrowWithPrefix(const QString &prefix, std::exception_ptr cause)
 {
     // Most derived kinds first: the first catch that fits decides the kind of the copy.

@@ -29,6 +29,9 @@ bool isUnknownOutcome(std::exception_ptr error);
 // True for the backend's refusal of a duplicate key (code 23505).
 bool isDuplicateKeyFailure(std::exception_ptr error);
 
+// True when the backend has no procedure of that name taking the parameters sent (code PGRST202).
+bool isMissingProcedureFailure(std::exception_ptr error);
+
 // Rethrows `cause` as the same kind of failure (backend codes and status kept) whose what() is
 // `prefix` followed by the cause's text: "فشل في إضافة الطالب: " + cause.
 [[noreturn]] void rethrowWithPrefix(const QString &prefix, std::exception_ptr cause);

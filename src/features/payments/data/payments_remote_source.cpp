@@ -189,7 +189,12 @@ QCoro::Task<bool> PaymentsRemoteSource::_bookOnce(QString invoiceId, std::option
     } catch (...) {
         failure = std::current_exception();
     }
+    // Only a refusal of this payment's own id means it was booked before; another key refused is a
+    // failure like any other.
     if (!isDuplicateKeyFailure(failure))
+        std::rethrow_exception(failure);
+    const bool booked = co_await isBooked(paymentId);
+    if (!booked)
         std::rethrow_exception(failure);
     Console::print(QStringLiteral("ℹ️ [PaymentsRemote] Payment ") + paymentId
                    + QStringLiteral(" was already booked by an earlier send"));
@@ -351,9 +356,25 @@ QCoro::Task<> PaymentsRemoteSource::addPaymentToInvoice(QString invoiceId, std::
             {QStringLiteral("p_notes"), JsonWrite::orNull(notes)},
             {QStringLiteral("p_center_id"), centerId},
         };
-        if (paymentId)
-            params.insert(QStringLiteral("p_payment_id"), *paymentId);
-        co_await rpc(QStringLiteral("add_payment_to_invoice"), params).timeout(bookingTimeLimitMs).execute();
+        std::exception_ptr refused;
+        if (paymentId) {
+            QJsonObject withId = params;
+            withId.insert(QStringLiteral("p_payment_id"), *paymentId);
+            try {
+                co_await rpc(QStringLiteral("add_payment_to_invoice"), withId).timeout(bookingTimeLimitMs).execute();
+            } catch (...) {
+                refused = std::current_exception();
+            }
+            // A backend whose procedure takes no payment id answers that it has no such procedure,
+            // without booking anything: the payment is booked without it, and a lost reply is then
+            // looked up by its amount and method.
+            if (refused && !isMissingProcedureFailure(refused))
+                std::rethrow_exception(refused);
+            if (refused)
+                Console::print(QStringLiteral("ℹ️ [PaymentsRemote] The backend takes no payment id: booked without it"));
+        }
+        if (!paymentId || refused)
+            co_await rpc(QStringLiteral("add_payment_to_invoice"), params).timeout(bookingTimeLimitMs).execute();
         Console::print(QStringLiteral("✅ [PaymentsRemote] Payment Recorded Successfully"));
     } catch (...) {
         Console::print(QStringLiteral("❌ [PaymentsRemote] addPaymentToInvoice Error: ") + currentError());

@@ -313,6 +313,32 @@ TEST_F(PaymentRepositoryTest, AfterAnOnlineRecordTheNextReadListsTheBackendsPaym
     EXPECT_TRUE(repository.canUndoPayment(localId)) << "once a backend read listed it";
 }
 
+TEST_F(PaymentRepositoryTest, ABackendWhoseProcedureTakesNoPaymentIdStillBooksTheFeeOnce)
+{
+    invoices.takesPaymentId = false;
+    TestEnvironment::setOnline(true);
+    await(repository.recordComplexPayment({PaymentItem::empty()}, "cash", std::nullopt, "s1", "منى", 300));
+
+    ASSERT_EQ(invoices.addCalls.size(), 2);
+    EXPECT_TRUE(invoices.addCalls[0].contains("p_payment_id"));
+    EXPECT_FALSE(invoices.addCalls[1].contains("p_payment_id")) << "sent again with the five parameters";
+    EXPECT_EQ(fake.table("invoice_payments").rowList().size(), 1);
+    const QList<Payment> stored = local.getPayments();
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_TRUE(localRow(stored[0].id)->isSynced);
+}
+
+TEST_F(PaymentRepositoryTest, AnotherKeyRefusedIsAFailureNotABooking)
+{
+    fake.registerProcedure("add_payment_to_invoice", [](const FakeCall &) {
+        return FakeReply::error(409, "23505", "duplicate key value violates unique constraint \"one_fee_a_day\"");
+    });
+    TestEnvironment::setOnline(true);
+    EXPECT_TRUE(failureOf(repository.addPayment(paid("p1", "s1", 100)))) << "a refusal, not a booking";
+    EXPECT_FALSE(localRow("p1")) << "nothing was booked, nothing is kept as booked";
+    EXPECT_TRUE(fake.table("invoice_payments").rowList().isEmpty());
+}
+
 TEST_F(PaymentRepositoryTest, AnUpdateThatFindsNoBackendPaymentStaysQueued)
 {
     const Payment stored = await(repository.addPayment(paid("", "s1", 100, at(2026, 1, 15))));
