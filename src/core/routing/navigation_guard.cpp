@@ -68,7 +68,8 @@ std::optional<QString> NavigationGuard::redirect(const QString &location, const 
         if (center.approvalStatus == u"approved" && isStatus)
             return AppRoutes::home;
     }
-    if (!isStatus && !RoleAccess::mayOpen(center.role, path))
+    // A role is held at a centre; without one every screen shows only its notice and reads nothing.
+    if (!isStatus && center.hasCenter() && !RoleAccess::mayOpen(center.role, path))
         return AppRoutes::home;
     // The staff accounts page has no link for anyone else, but its address can be typed.
     if (path == AppRoutes::settingsUsers && !RoleAccess::isManager(center.role))

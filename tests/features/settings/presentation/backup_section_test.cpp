@@ -157,7 +157,8 @@ TEST_F(BackupSectionTest, ABackupShowsWhereItsFileIsAndSharesItOnlyWhenAsked)
 
 TEST_F(BackupSectionTest, ABackupNamesTheTablesItCouldNotRead)
 {
-    fake.failRoute("GET", "/rest/v1/teacher_courses", 500);
+    // The teachers' course links are reached through the centre's courses.
+    fake.failRoute("GET", "/rest/v1/courses", 500);
     fake.failRoute("GET", "/rest/v1/course_prices", 403);
     openBackup();
     backUp();
