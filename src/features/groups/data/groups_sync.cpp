@@ -10,6 +10,7 @@
 #include "core/sync/sync_table_registry.h"
 #include "core/sync/synced_rows.h"
 #include "core/utils/wire_formats.h"
+#include "features/groups/data/group_row_overlay.h"
 #include "features/groups/data/groups_local_source.h"
 #include "features/groups/data/groups_remote_source.h"
 #include "features/groups/data/membership_replay.h"
@@ -19,26 +20,6 @@
 using BackendRequests::currentError;
 
 namespace {
-
-// Puts the columns the row holds over `group` and leaves every other field as it was.
-void overlay(Group &group, const GroupData &row)
-{
-    group.id = row.id;
-    group.centerId = row.centerId;
-    group.courseId = row.courseId;
-    group.groupName = row.groupName;
-    group.groupCode = row.groupCode;
-    group.gradeLevel = row.gradeLevel;
-    group.description = row.description;
-    group.maxStudents = row.maxStudents;
-    group.currentStudents = row.currentStudents;
-    group.monthlyFee = row.monthlyFee;
-    group.status = SyncedRows::enumOr(row.status, GroupStatus::active);
-    group.isActive = row.isActive;
-    if (!group.createdAt.isValid())
-        group.createdAt = row.updatedAt;
-    group.updatedAt = row.updatedAt;
-}
 
 // The list the screens read offline: the backend's groups as pulled, then the cached groups
 // changed here that the backend does not have yet. A machine that has only synchronised lists them.
@@ -126,7 +107,9 @@ QCoro::Task<> GroupsSync::push(SyncService &engine, QString id, std::optional<QJ
     } catch (const RecordNotFoundException &) {
     }
     Group group = record ? Group::fromJson(*record) : stored.value_or(Group{});
-    overlay(group, *row);
+    overlayGroupRow(group, *row);
+    if (!group.createdAt.isValid())
+        group.createdAt = row->updatedAt;
     // Only a queued copy that lists the slots says what they are now; otherwise they stay.
     const bool carriesSlots = record && record->contains(QStringLiteral("sessions"));
     if (stored) {

@@ -6,32 +6,14 @@
 #include <algorithm>
 
 #include "core/database/app_database.h"
-#include "core/utils/enum_names.h"
+#include "features/groups/data/group_row_overlay.h"
 
 namespace {
-
-// The columns a sync or an edit writes, over the group as the cache had it.
-void overlay(Group &group, const GroupData &row)
-{
-    group.courseId = row.courseId;
-    group.groupName = row.groupName;
-    group.groupCode = row.groupCode;
-    group.gradeLevel = row.gradeLevel;
-    group.description = row.description;
-    group.maxStudents = row.maxStudents;
-    group.currentStudents = row.currentStudents;
-    group.monthlyFee = row.monthlyFee;
-    group.status = enumFromName<GroupStatus>(row.status).value_or(GroupStatus::active);
-    group.isActive = row.isActive;
-    group.updatedAt = row.updatedAt;
-}
 
 Group groupOf(const GroupData &row, const QHash<QString, QString> &subjectNames)
 {
     Group group;
-    group.id = row.id;
-    group.centerId = row.centerId;
-    overlay(group, row);
+    overlayGroupRow(group, row);
     group.locationName = row.locationName;
     group.groupType = row.groupType;
     group.paymentMethod = row.paymentMethod;
@@ -69,7 +51,7 @@ QList<Group> LocalGroupList::read(const QList<Group> &cached, AppDatabase &db, c
     QSet<QString> listed;
     for (Group group : cached) {
         if (const auto row = rows.constFind(group.id); row != rows.cend())
-            overlay(group, *row);
+            overlayGroupRow(group, *row);
         listed.insert(group.id);
         groups.append(std::move(group));
     }
