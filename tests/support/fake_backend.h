@@ -128,7 +128,11 @@ public:
     int count() const { return int(m_rows.size()); }
     // Replaces every row as given: no defaults, no key checks, no realtime events.
     void setRows(const QJsonArray &rows);
-    void clear() { m_rows.clear(); }
+    void clear()
+    {
+        m_rows.clear();
+        forgetKeyIndex();
+    }
 
     // Inserts as a client's insert would (defaults, unique keys, realtime events) and gives the
     // stored row. A duplicate key is a mistake of the test: it throws std::logic_error.
@@ -174,9 +178,15 @@ public:
     };
     QList<UniqueKey> uniqueKeys() const;  // the primary key first
     void applyDefaults(QJsonObject &row) const;
-    // The first duplicate between a row of `changed` and any other row of `rows`.
+    // The first duplicate between a row of `changed` and any other row of `rows`. `rows` is the
+    // stored rows with those of `changed` rewritten or appended; the stored rows are looked up by
+    // key, so a check costs the changed rows, not the table.
     std::optional<Conflict> findConflict(const QList<QJsonObject> &rows, const QList<int> &changed) const;
-    void replaceRows(QList<QJsonObject> rows) { m_rows = std::move(rows); }
+    // The stored rows whose `columns` (a unique key's, in any order) hold the same texts as `row`'s.
+    QList<int> storedRowsWithKey(const QStringList &columns, const QJsonObject &row) const;
+    void replaceRows(QList<QJsonObject> rows);
+    // The same for rows made as findConflict() takes them: the key index follows the changed rows.
+    void replaceRows(QList<QJsonObject> rows, const QList<int> &changed);
     void setChangeListener(std::function<void(const QString &, const QJsonObject &, const QJsonObject &)> listener);
     void announce(const QString &type, const QJsonObject &record, const QJsonObject &oldRecord) const;
 
@@ -190,6 +200,20 @@ private:
     QStringList m_dateColumns;
     QList<std::pair<QString, QString>> m_filledColumns; // column, source
     std::function<void(const QString &, const QJsonObject &, const QJsonObject &)> m_listener;
+
+    // The stored rows by the texts of each unique key (in uniqueKeys() order), built on demand,
+    // followed by inserts and dropped by any other change: without it each insert scanned the
+    // whole table, and a large fixture took quadratic time.
+    struct KeyIndex
+    {
+        QStringList columns;
+        QMultiHash<QStringList, int> rows;
+    };
+    const QList<KeyIndex> &keyIndex() const;
+    void indexRow(int at) const;
+    void unindexRow(int at) const;
+    void forgetKeyIndex() { m_keyIndex.reset(); }
+    mutable std::optional<QList<KeyIndex>> m_keyIndex;
 };
 
 // An in-process stand-in for the cloud backend, listening on 127.0.0.1 and a free port: the REST

@@ -321,12 +321,25 @@ FakeReply FakeRest::insert(const FakeRequest &request, FakeTable &table)
     QList<QJsonObject> next = table.rowList();
     QList<int> changed;
     QList<std::tuple<QString, QJsonObject, QJsonObject>> events;
+    // The rows this request appends, by their target's texts: the stored ones are found through
+    // the table's key index, so an upsert costs its own rows, not the table's.
+    QHash<QStringList, int> appendedByTarget;
+    const auto targetOf = [&](const QJsonObject &row) -> std::optional<QStringList> {
+        QStringList texts;
+        for (const QString &c : target) {
+            if (row.value(c).isNull() || row.value(c).isUndefined())
+                return std::nullopt;
+            texts << FakeQuery::textOf(row.value(c));
+        }
+        return texts;
+    };
     for (const QJsonObject &row : std::as_const(incoming)) {
         if (upsert) {
-            const auto existing = std::find_if(next.begin(), next.end(), [&](const QJsonObject &stored) {
-                return std::all_of(target.begin(), target.end(),
-                                   [&](const QString &c) { return FakeQuery::sameKey(stored.value(c), row.value(c)); });
-            });
+            const std::optional<QStringList> key = targetOf(row);
+            const QList<int> stored = key ? table.storedRowsWithKey(target, row) : QList<int>();
+            const auto existing = !stored.isEmpty()                  ? next.begin() + stored.first()
+                                  : key && appendedByTarget.contains(*key) ? next.begin() + appendedByTarget.value(*key)
+                                                                           : next.end();
             if (existing != next.end()) {
                 if (resolution == QLatin1String("ignore-duplicates"))
                     continue;
@@ -344,6 +357,8 @@ FakeReply FakeRest::insert(const FakeRequest &request, FakeTable &table)
         table.applyDefaults(stored);
         next.append(stored);
         changed << int(next.size() - 1);
+        if (const std::optional<QStringList> key = upsert ? targetOf(stored) : std::nullopt)
+            appendedByTarget.insert(*key, int(next.size() - 1));
         events.append({QStringLiteral("INSERT"), stored, QJsonObject()});
     }
     if (const auto conflict = table.findConflict(next, changed))
@@ -357,7 +372,7 @@ FakeReply FakeRest::insert(const FakeRequest &request, FakeTable &table)
     FakeReply reply = writeAnswer(plan, table, affected, 201);
     if (reply.status >= 400)
         return reply;
-    table.replaceRows(next);
+    table.replaceRows(next, changed);
     for (const auto &[type, record, old] : std::as_const(events))
         table.announce(type, record, old);
     return reply;

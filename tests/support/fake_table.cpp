@@ -1,9 +1,29 @@
 #include "support/fake_backend.h"
 
+#include <QSet>
+
 #include <stdexcept>
 
 #include "platform/ids.h"
 #include "support/fake_query.h"
+
+namespace {
+
+// The texts of a key's columns in `row`; none when a part is null, as such a key never collides.
+std::optional<QStringList> keyOf(const QJsonObject &row, const QStringList &columns)
+{
+    QStringList texts;
+    texts.reserve(columns.size());
+    for (const QString &column : columns) {
+        const QJsonValue value = row.value(column);
+        if (value.isNull() || value.isUndefined())
+            return std::nullopt;
+        texts.append(FakeQuery::textOf(value));
+    }
+    return texts;
+}
+
+} // namespace
 
 FakeTable::FakeTable(QString name) : m_name(std::move(name))
 {
@@ -23,18 +43,21 @@ void FakeTable::setRows(const QJsonArray &rows)
     m_rows.clear();
     for (const QJsonValue &row : rows)
         m_rows.append(row.toObject());
+    forgetKeyIndex();
 }
 
 QJsonObject FakeTable::insert(QJsonObject row)
 {
     castValues(row);
     applyDefaults(row);
-    QList<QJsonObject> next = m_rows;
-    next.append(row);
-    if (const auto conflict = findConflict(next, {int(next.size() - 1)}))
+    keyIndex();
+    m_rows.append(row);
+    if (const auto conflict = findConflict(m_rows, {int(m_rows.size() - 1)})) {
+        m_rows.removeLast();
         throw std::logic_error("duplicate key in table " + m_name.toStdString() + ": "
                                + conflict->key.columns.join(',').toStdString());
-    m_rows = std::move(next);
+    }
+    indexRow(int(m_rows.size() - 1));
     announce(QStringLiteral("INSERT"), row, {});
     return row;
 }
@@ -48,6 +71,7 @@ void FakeTable::insert(const QJsonArray &rows)
 int FakeTable::update(const QString &column, const QJsonValue &value, const QJsonObject &changes)
 {
     int touched = 0;
+    forgetKeyIndex();
     for (QJsonObject &row : m_rows) {
         if (!FakeQuery::sameKey(row.value(column), value))
             continue;
@@ -67,6 +91,7 @@ int FakeTable::remove(const QString &column, const QJsonValue &value)
     for (const QJsonObject &row : std::as_const(m_rows))
         (FakeQuery::sameKey(row.value(column), value) ? removed : kept).append(row);
     m_rows = std::move(kept);
+    forgetKeyIndex();
     for (const QJsonObject &row : std::as_const(removed))
         announce(QStringLiteral("DELETE"), {}, row);
     return int(removed.size());
@@ -94,6 +119,7 @@ QList<QJsonObject> FakeTable::findAll(const QString &column, const QJsonValue &v
 void FakeTable::setPrimaryKey(const QStringList &columns)
 {
     m_primaryKey = columns;
+    forgetKeyIndex();
     if (!columns.contains(QStringLiteral("id")))
         m_defaults.remove(QStringLiteral("id"));
 }
@@ -102,6 +128,7 @@ void FakeTable::addUniqueKey(const QStringList &columns, const QString &constrai
 {
     m_uniqueKeys.append({columns, constraintName.isEmpty() ? m_name + '_' + columns.join('_') + QStringLiteral("_key")
                                                            : constraintName});
+    forgetKeyIndex();
 }
 
 void FakeTable::setDefault(const QString &column, std::function<QJsonValue()> make)
@@ -159,30 +186,125 @@ void FakeTable::applyDefaults(QJsonObject &row) const
     }
 }
 
+const QList<FakeTable::KeyIndex> &FakeTable::keyIndex() const
+{
+    if (!m_keyIndex) {
+        m_keyIndex.emplace();
+        for (const UniqueKey &key : uniqueKeys())
+            m_keyIndex->append({key.columns, {}});
+        for (int at = 0; at < m_rows.size(); ++at)
+            indexRow(at);
+    }
+    return *m_keyIndex;
+}
+
+void FakeTable::indexRow(int at) const
+{
+    if (!m_keyIndex)
+        return;
+    for (KeyIndex &index : *m_keyIndex) {
+        if (const std::optional<QStringList> key = keyOf(m_rows[at], index.columns))
+            index.rows.insert(*key, at);
+    }
+}
+
+void FakeTable::unindexRow(int at) const
+{
+    if (!m_keyIndex)
+        return;
+    for (KeyIndex &index : *m_keyIndex) {
+        if (const std::optional<QStringList> key = keyOf(m_rows[at], index.columns))
+            index.rows.remove(*key, at);
+    }
+}
+
 std::optional<FakeTable::Conflict> FakeTable::findConflict(const QList<QJsonObject> &rows,
                                                            const QList<int> &changed) const
 {
-    for (const UniqueKey &key : uniqueKeys()) {
+    const QSet<int> changedSet(changed.begin(), changed.end());
+    // The stored rows stand for the unchanged ones only when every row past them is a changed one.
+    bool followsStored = rows.size() >= m_rows.size();
+    for (int at = int(m_rows.size()); followsStored && at < rows.size(); ++at)
+        followsStored = changedSet.contains(at);
+    const QList<UniqueKey> keys = uniqueKeys();
+    for (int k = 0; k < keys.size(); ++k) {
+        const UniqueKey &key = keys[k];
+        // How many of the given rows hold each key: the unchanged stored ones from the index,
+        // the changed ones counted here.
+        QHash<QStringList, int> holders;
+        if (followsStored) {
+            for (int index : changed) {
+                if (const std::optional<QStringList> text = keyOf(rows[index], key.columns)) {
+                    if (!holders.contains(*text)) {
+                        int unchanged = 0;
+                        for (int at : keyIndex()[k].rows.values(*text))
+                            unchanged += changedSet.contains(at) ? 0 : 1;
+                        holders.insert(*text, unchanged);
+                    }
+                    ++holders[*text];
+                }
+            }
+        } else {
+            for (const QJsonObject &row : rows) {
+                if (const std::optional<QStringList> text = keyOf(row, key.columns))
+                    ++holders[*text];
+            }
+        }
         for (int index : changed) {
             const QJsonObject &row = rows[index];
-            // As in the database, a key with a null part never collides.
-            const bool hasNull = std::any_of(key.columns.begin(), key.columns.end(), [&](const QString &c) {
-                return row.value(c).isNull() || row.value(c).isUndefined();
-            });
-            if (hasNull)
-                continue;
-            for (int other = 0; other < rows.size(); ++other) {
-                if (other == index)
-                    continue;
-                const bool same = std::all_of(key.columns.begin(), key.columns.end(), [&](const QString &c) {
-                    return FakeQuery::sameKey(rows[other].value(c), row.value(c));
-                });
-                if (same)
-                    return Conflict{key, row};
-            }
+            if (const std::optional<QStringList> text = keyOf(row, key.columns); text && holders.value(*text) > 1)
+                return Conflict{key, row};
         }
     }
     return std::nullopt;
+}
+
+QList<int> FakeTable::storedRowsWithKey(const QStringList &columns, const QJsonObject &row) const
+{
+    const QSet<QString> wanted(columns.begin(), columns.end());
+    for (const KeyIndex &index : keyIndex()) {
+        if (QSet<QString>(index.columns.begin(), index.columns.end()) != wanted)
+            continue;
+        const std::optional<QStringList> text = keyOf(row, index.columns);
+        QList<int> found = text ? index.rows.values(*text) : QList<int>();
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+    QList<int> found;
+    for (int at = 0; at < m_rows.size(); ++at) {
+        const bool same = std::all_of(columns.begin(), columns.end(), [&](const QString &c) {
+            return FakeQuery::sameKey(m_rows[at].value(c), row.value(c));
+        });
+        if (same)
+            found.append(at);
+    }
+    return found;
+}
+
+void FakeTable::replaceRows(QList<QJsonObject> rows)
+{
+    m_rows = std::move(rows);
+    forgetKeyIndex();
+}
+
+void FakeTable::replaceRows(QList<QJsonObject> rows, const QList<int> &changed)
+{
+    const QSet<int> changedSet(changed.begin(), changed.end());
+    bool followsStored = m_keyIndex && rows.size() >= m_rows.size();
+    for (int at = int(m_rows.size()); followsStored && at < rows.size(); ++at)
+        followsStored = changedSet.contains(at);
+    if (!followsStored) {
+        replaceRows(std::move(rows));
+        return;
+    }
+    const int stored = int(m_rows.size());
+    for (int at : changed) {
+        if (at < stored)
+            unindexRow(at);
+    }
+    m_rows = std::move(rows);
+    for (int at : changed)
+        indexRow(at);
 }
 
 void FakeTable::setChangeListener(

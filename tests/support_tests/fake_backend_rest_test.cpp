@@ -1,9 +1,12 @@
 #include "support/fake_backend.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 #include "support_tests/raw_http.h"
 
@@ -411,6 +414,74 @@ TEST_F(FakeRestTest, UpsertsMergeOrIgnoreOnTheConflictTarget)
     EXPECT_EQ(byKey.status, 201);
     EXPECT_EQ(fake.table("courses").find("id", "k1")->value("fee").toInt(), 175);
     EXPECT_EQ(fake.table("courses").find("id", "k1")->value("name").toString(), "رياضيات");
+}
+
+TEST_F(FakeRestTest, KeysStayUniqueThroughEveryKindOfChange)
+{
+    FakeTable &rooms = fake.table("rooms");
+    rooms.addUniqueKey({"center_id", "name"});
+    rooms.insert({{"id", "r1"}, {"center_id", "c1"}, {"name", "A"}});
+    const auto inserts = [&](const QJsonObject &row) {
+        try {
+            rooms.insert(row);
+            return true;
+        } catch (const std::logic_error &) {
+            return false;
+        }
+    };
+
+    // A key changed in place frees the old one and holds the new one.
+    rooms.update("id", "r1", {{"name", "B"}});
+    EXPECT_TRUE(inserts({{"id", "r2"}, {"center_id", "c1"}, {"name", "A"}}));
+    EXPECT_FALSE(inserts({{"id", "r3"}, {"center_id", "c1"}, {"name", "B"}}));
+    EXPECT_FALSE(inserts({{"id", "r1"}, {"center_id", "c2"}, {"name", "Z"}})) << "the primary key too";
+    // A removed row frees its keys.
+    rooms.remove("id", "r1");
+    EXPECT_TRUE(inserts({{"id", "r1"}, {"center_id", "c1"}, {"name", "B"}}));
+
+    // A write through the gateway is seen by the next insert, and the other way round.
+    const RawAnswer renamed = http.send("PATCH", "/rest/v1/rooms", {{"id", "eq.r2"}}, QJsonObject{{"name", "C"}});
+    EXPECT_EQ(renamed.status, 204) << renamed.body.toStdString();
+    EXPECT_FALSE(inserts({{"id", "r4"}, {"center_id", "c1"}, {"name", "C"}}));
+    EXPECT_TRUE(inserts({{"id", "r4"}, {"center_id", "c1"}, {"name", "A"}}));
+    const RawAnswer merged = http.send("POST", "/rest/v1/rooms", {},
+                                       QJsonArray{QJsonObject{{"id", "r4"}, {"name", "D"}},
+                                                  QJsonObject{{"id", "r5"}, {"center_id", "c1"}, {"name", "E"}},
+                                                  QJsonObject{{"id", "r5"}, {"name", "F"}}},
+                                       {{"Prefer", "resolution=merge-duplicates"}});
+    EXPECT_EQ(merged.status, 201) << merged.body.toStdString();
+    ASSERT_EQ(rooms.count(), 4) << "a stored row and a row of the same request were merged into";
+    EXPECT_EQ(rooms.find("id", "r4")->value("name").toString(), "D");
+    EXPECT_EQ(rooms.find("id", "r5")->value("name").toString(), "F");
+    const RawAnswer clash = http.send("POST", "/rest/v1/rooms", {},
+                                      QJsonObject{{"id", "r6"}, {"center_id", "c1"}, {"name", "D"}});
+    EXPECT_EQ(clash.status, 409);
+    EXPECT_EQ(clash.json()["code"].toString(), "23505");
+
+    // Rows replaced wholesale are checked against as they are now.
+    rooms.setRows(QJsonArray{QJsonObject{{"id", "x1"}, {"center_id", "c1"}, {"name", "A"}}});
+    EXPECT_TRUE(inserts({{"id", "r1"}, {"center_id", "c1"}, {"name", "B"}}));
+    EXPECT_FALSE(inserts({{"id", "x1"}, {"center_id", "c9"}, {"name", "Q"}}));
+}
+
+TEST_F(FakeRestTest, ALargeFixtureFillsInTimeLinearInItsRows)
+{
+    // Each insert once compared the row with every stored one: this took minutes.
+    FakeTable &marks = fake.table("attendance");
+    marks.addUniqueKey({"student_id", "session_id"});
+    QElapsedTimer filling;
+    filling.start();
+    for (int i = 0; i < 40'000; ++i)
+        marks.insert({{"id", QString::number(i)}, {"student_id", QString::number(i % 400)}, {"session_id", i / 400}});
+    EXPECT_LT(filling.elapsed(), 20'000);
+    EXPECT_THROW(marks.insert({{"student_id", "7"}, {"session_id", 3}}), std::logic_error);
+
+    const RawAnswer upsert = http.send("POST", "/rest/v1/attendance", {{"on_conflict", "student_id,session_id"}},
+                                       QJsonObject{{"student_id", "7"}, {"session_id", 3}, {"status", "late"}},
+                                       {{"Prefer", "resolution=merge-duplicates"}});
+    EXPECT_EQ(upsert.status, 201) << upsert.body.toStdString();
+    EXPECT_EQ(marks.count(), 40'000);
+    EXPECT_EQ(marks.find("id", "1207")->value("status").toString(), "late");
 }
 
 TEST_F(FakeRestTest, UpdatesAndDeletesTheMatchedRows)
