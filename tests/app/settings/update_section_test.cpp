@@ -6,11 +6,14 @@
 #include <QTest>
 
 #include "app/app_scope.h"
+#include "core/l10n/app_strings.h"
+#include "core/monitoring/app_logger.h"
 #include "features/settings/presentation/settings_sidebar_item.h"
 #include "features/updater/bloc/update_cubit.h"
 #include "features/updater/data/hand_written_server.h"
 #include "features/updater/presentation/update_prompt_dialog.h"
 #include "support/await.h"
+#include "support/fake_http_server.h"
 #include "support/screen_test.h"
 
 namespace {
@@ -131,6 +134,48 @@ TEST_F(UpdateSectionTest, EachReleaseFoundWhileTheSectionIsShownOpensItsDialogOn
     await(cubit().checkForUpdates());
     settle();
     EXPECT_TRUE(shownDialogs().isEmpty());
+}
+
+// The user reads which step failed in the language shown; the exception's text and a TLS
+// library's words stay in the log.
+TEST_F(UpdateSectionTest, AFailedCheckOrDownloadShowsTheProgramsOwnWordsAndLogsTheCause)
+{
+    QJsonObject broken = releaseRow("1.0.13+2");
+    broken["checksum"] = "abc";
+    fake.table("app_versions").setRows({broken});
+    AppLogger::reset();
+    openUpdateSection();
+    ASSERT_TRUE(drive([&] { return shown("updateFailureBox") != nullptr; }));
+    EXPECT_EQ(shownText("updateFailureMessage"), "خطأ أثناء التحقق من التحديثات");
+    bool logged = false;
+    for (const LogEntry &entry : AppLogger::getAllLogs())
+        logged = logged || entry.message.contains("Invalid release");
+    EXPECT_TRUE(logged) << "the cause is kept in the log";
+
+    FakeHttpServer server([](std::shared_ptr<FakeExchange> exchange) {
+        exchange->respond(404, {{"Content-Type", "text/html"}}, "<h1>Not Found</h1>");
+    });
+    const quint16 port = server.listen(0);
+    const struct
+    {
+        const char *language;
+        const char *checkFailed;
+        const char *downloadFailed;
+    } languages[] = {
+        {"ar", "خطأ أثناء التحقق من التحديثات", "فشل تحميل الملف"},
+        {"en", "An error occurred while checking for updates", "The update file could not be downloaded"},
+    };
+    for (const auto &language : languages) {
+        SCOPED_TRACE(language.language);
+        AppStrings::setCurrentLocale(QLocale(QString::fromLatin1(language.language)));
+        click("updateCheckButton");
+        ASSERT_TRUE(drive([&] { return shownText("updateFailureMessage") == language.checkFailed; }))
+            << shownText("updateFailureMessage").toStdString();
+        cubit().downloadUpdate(loopbackRelease(QStringLiteral("http://127.0.0.1:%1/app.zip").arg(port)));
+        ASSERT_TRUE(drive([&] { return shownText("updateFailureMessage") == language.downloadFailed; }))
+            << shownText("updateFailureMessage").toStdString();
+    }
+    AppStrings::setCurrentLocale(QLocale(QStringLiteral("ar")));
 }
 
 TEST_F(UpdateSectionTest, TheCheckButtonRefusesClicksWhileACheckRuns)

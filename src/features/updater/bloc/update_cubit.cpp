@@ -12,6 +12,20 @@
 #include "core/services/app_version_resolver.h"
 #include "platform/app_paths.h"
 
+namespace {
+
+// The installation's use case answers one message per cause; the user reads the cause.
+UpdateFailureStep installStepOf(const QString &message)
+{
+    if (message == ApplyUpdateUseCase::mismatchMessage)
+        return UpdateFailureStep::mismatch;
+    if (message.startsWith(ApplyUpdateUseCase::verifyFailedPrefix))
+        return UpdateFailureStep::verify;
+    return UpdateFailureStep::install;
+}
+
+} // namespace
+
 UpdateCubit::UpdateCubit(std::unique_ptr<UpdateRepository> repository, NetworkMonitor &network, QObject *parent)
     : Cubit(UpdateInitial{}, parent)
     , m_repository(std::move(repository))
@@ -61,7 +75,7 @@ QCoro::Task<> UpdateCubit::checkForUpdates()
     if (result.isFailure()) {
         const QString message = result.failure().message();
         AppLogger::error(QStringLiteral("❌ فشل فحص التحديثات: ") + message, QVariant(), std::nullopt, ErrorSource::network);
-        emitState(UpdateFailure{message});
+        emitState(UpdateFailure{message, UpdateFailureStep::check});
         co_return;
     }
     if (!result.value()) {
@@ -106,7 +120,7 @@ void UpdateCubit::downloadUpdate(const AppVersionInfo &release)
     } catch (...) {
         const QString message = QStringLiteral("خطأ أثناء تهيئة تحميل التحديث: ") + errorText(std::current_exception());
         AppLogger::error(message, std::current_exception(), std::nullopt, ErrorSource::frontend);
-        emitState(UpdateFailure{message});
+        emitState(UpdateFailure{message, UpdateFailureStep::prepareDownload});
         return;
     }
     DownloadProgressStream *stream = m_stream.get();
@@ -128,7 +142,7 @@ void UpdateCubit::onDownloadEnded(DownloadProgressStream *stream, const AppVersi
     if (const std::exception_ptr &error = stream->error()) {
         const QString message = QStringLiteral("فشل تحميل الملف: ") + errorText(error);
         AppLogger::error(message, error, std::nullopt, ErrorSource::network);
-        emitState(UpdateFailure{message});
+        emitState(UpdateFailure{message, UpdateFailureStep::download});
         return;
     }
     AppLogger::success(QStringLiteral("✅ اكتمل تحميل ملف التحديث بنجاح."));
@@ -150,7 +164,7 @@ QCoro::Task<> UpdateCubit::installUpdate(AppVersionInfo release, QString filePat
         const QString message = result.failure().message();
         AppLogger::error(QStringLiteral("❌ فشل تثبيت التحديث: ") + message, QVariant(), std::nullopt,
                          ErrorSource::frontend);
-        emitState(UpdateFailure{message});
+        emitState(UpdateFailure{message, installStepOf(message)});
         co_return;
     }
     emitState(UpdateSuccess{});

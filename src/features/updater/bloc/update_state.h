@@ -51,9 +51,21 @@ struct UpdateSuccess
     bool operator==(const UpdateSuccess &) const = default;
 };
 
+// The step that failed, which is what the user reads; `message` holds the technical detail for the log.
+enum class UpdateFailureStep
+{
+    check,
+    prepareDownload,
+    download,
+    verify,
+    mismatch,
+    install,
+};
+
 struct UpdateFailure
 {
     QString message;
+    UpdateFailureStep step = UpdateFailureStep::check;
 
     bool operator==(const UpdateFailure &) const = default;
 };

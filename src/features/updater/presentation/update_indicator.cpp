@@ -111,6 +111,7 @@ void UpdateIndicator::render()
     if (auto *ring = dynamic_cast<ProgressRing *>(m_mark); ring && downloading && downloading->progress > 0) {
         ring->setShare(downloading->progress);
         m_label->setText(downloadText(downloading->progress));
+        setAccessibleName(m_label->text());
         return;
     }
     if (const auto *available = std::get_if<UpdateAvailable>(&state)) {
@@ -149,6 +150,8 @@ void UpdateIndicator::render()
     m_mark->setObjectName(QStringLiteral("updateIndicatorMark"));
     m_row->insertWidget(0, m_mark);
     m_label->setText(text);
+    // Its face is a label: a reader announces what it shows.
+    setAccessibleName(text);
     m_label->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; font-weight: 700; background: transparent;")
                                .arg(tone.name()));
     // 30 of 255: the fill the badge has always had (12%, rounded down).

@@ -143,6 +143,7 @@ QWidget *UpdatePromptDialog::buildHeader(const AppStrings &strings)
         m_close = new QToolButton;
         m_close->setObjectName(QStringLiteral("updateDialogClose"));
         m_close->setToolTip(QStringLiteral("Close Dialog"));
+        m_close->setAccessibleName(AppStrings::of().pick(u"إغلاق", u"Close"));
         m_close->setAutoRaise(true);
         m_close->setIcon(AppIcons::icon(AppIcon::close, ThemeManager::instance().theme().components.accent));
         connect(m_close, &QToolButton::clicked, this, &QDialog::reject);
@@ -174,7 +175,7 @@ void UpdatePromptDialog::render()
     m_progressText = nullptr;
     QWidget *body = nullptr;
     if (const auto *failure = std::get_if<UpdateFailure>(&state))
-        body = buildOffer(strings, true, failure->message);
+        body = buildOffer(strings, true, UpdateViewParts::failureText(*failure, strings));
     else if (std::holds_alternative<UpdateAvailable>(state) || std::holds_alternative<UpdateInitial>(state))
         body = buildOffer(strings, false, {});
     else if (downloading)

@@ -30,6 +30,8 @@ QPushButton *wideButton(const QString &name, const QColor &color, QWidget *mark,
     button->setObjectName(name);
     button->setCursor(Qt::PointingHandCursor);
     button->setMinimumHeight(46);
+    // Its face is labels: a reader announces the text.
+    button->setAccessibleName(text);
     button->setStyleSheet(QStringLiteral("#%1 { background: %2; border: none; border-radius: 10px; }"
                                          " #%1:disabled { background: %3; }")
                               .arg(name, color.name(), color.lighter(125).name()));
@@ -118,7 +120,7 @@ QWidget *UpdateSection::_buildUpdateSection()
     column->addWidget(title);
     column->addWidget(buildVersionCard(releaseOf(state) != nullptr));
     if (const auto *failure = std::get_if<UpdateFailure>(&state))
-        column->addWidget(UpdateViewParts::failureBox(failure->message));
+        column->addWidget(UpdateViewParts::failureBox(UpdateViewParts::failureText(*failure, strings)));
     column->addWidget(buildCheckButton(std::holds_alternative<UpdateChecking>(state)));
 
     if (const auto *ready = std::get_if<UpdateReadyToInstall>(&state)) {

@@ -8,9 +8,30 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/l10n/app_strings.h"
 #include "core/theme/app_icons.h"
 
 namespace UpdateViewParts {
+
+QString failureText(const UpdateFailure &failure, const AppStrings &strings)
+{
+    switch (failure.step) {
+    case UpdateFailureStep::check:
+        return strings.pick(u"خطأ أثناء التحقق من التحديثات", u"An error occurred while checking for updates");
+    case UpdateFailureStep::prepareDownload:
+        return strings.pick(u"خطأ أثناء تهيئة تحميل التحديث", u"The update download could not be prepared");
+    case UpdateFailureStep::download:
+        return strings.pick(u"فشل تحميل الملف", u"The update file could not be downloaded");
+    case UpdateFailureStep::verify:
+        return strings.pick(u"فشل التحقق من صحة الملف", u"The update file could not be verified");
+    case UpdateFailureStep::mismatch:
+        return strings.pick(u"ملف التحديث غير صالح أو تالف (Checksum mismatch)",
+                            u"The update file is invalid or damaged (checksum mismatch)");
+    case UpdateFailureStep::install:
+        return strings.pick(u"خطأ أثناء تثبيت التحديث", u"An error occurred while installing the update");
+    }
+    return strings.pick(u"حدث خطأ غير متوقع", u"An unexpected error occurred");
+}
 
 QWidget *failureBox(const QString &message)
 {

@@ -189,7 +189,7 @@ TEST_F(UpdatePromptDialogTest, AfterAFailedDownloadRetryStartsItAgainWithTheDial
 
     click("updateDownloadButton");
     ASSERT_TRUE(drive([&] { return shown("updateFailureBox") != nullptr; }));
-    EXPECT_EQ(shownText("updateFailureMessage"), "فشل تحميل الملف: Failed to download update. Server returned code 404");
+    EXPECT_EQ(shownText("updateFailureMessage"), "فشل تحميل الملف") << "the server's answer is for the log";
     EXPECT_EQ(find<QAbstractButton>("updateDownloadButton")->text(), "إعادة المحاولة");
     EXPECT_EQ(indicator->label(), QString()) << "the badge shows nothing after a failure";
 

@@ -8,7 +8,7 @@ QCoro::Task<Result<>> ApplyUpdateUseCase::call(AppVersionInfo release, QString f
     const Result<bool> verified = co_await std::move(verifying);
     if (verified.isFailure()) {
         const Failure &failure = verified.failure();
-        co_return Failure(QStringLiteral("فشل التحقق من صحة الملف: ") + failure.message(), failure.exception(),
+        co_return Failure(verifyFailedPrefix + failure.message(), failure.exception(),
                           failure.stackTrace());
     }
     if (!verified.value())

@@ -17,6 +17,7 @@ public:
     QCoro::Task<Result<>> call(AppVersionInfo release, QString filePath);
 
     static inline const QString mismatchMessage = QStringLiteral("ملف التحديث غير صالح أو تالف (Checksum mismatch)");
+    static inline const QString verifyFailedPrefix = QStringLiteral("فشل التحقق من صحة الملف: ");
 
 private:
     UpdateRepository &m_repository;
