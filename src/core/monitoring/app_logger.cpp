@@ -5,6 +5,7 @@
 #include "core/error/app_exceptions.h"
 #include "core/monitoring/report_text.h"
 #include "platform/console.h"
+#include "platform/stack_trace.h"
 
 namespace {
 
@@ -40,6 +41,9 @@ void AppLogger::log(const QString &message, LogType type, LogLevel level, const 
     entry.errorSource = errorSource;
     entry.message = message;
     entry.data = normaliseData(data);
+    // An error or worse keeps the stack it was logged from when the caller brought none.
+    if (!stackTrace && (level == LogLevel::error || level == LogLevel::critical))
+        stackTrace = StackTrace::current();
     entry.stackTrace = std::move(stackTrace);
 
     QList<LogEntry> &log = entries();

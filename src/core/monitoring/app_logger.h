@@ -20,7 +20,8 @@ public:
     static constexpr int maxEntries = 1000;
 
     // `data` is kept as it is when it is a map keyed by text; any other value, or none, is kept
-    // as {"value": data}.
+    // as {"value": data}. An entry of level error or critical logged without a stack trace keeps
+    // the stack of the call that logged it.
     static void log(const QString &message, LogType type, LogLevel level, const QVariant &data = {},
                     std::optional<ErrorSource> errorSource = std::nullopt,
                     std::optional<QString> stackTrace = std::nullopt);

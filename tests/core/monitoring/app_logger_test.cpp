@@ -21,7 +21,58 @@ QStringList messagesOf(const QList<LogEntry> &entries)
     return messages;
 }
 
+// A function the stack must name; kept out of line so that it is a frame of its own.
+[[gnu::noinline]] void failWhileSavingAnInvoice(LogLevel level)
+{
+    AppLogger::log("invoice not saved", LogType::error, level);
+    asm volatile(""); // no tail call: this frame stays on the stack while the entry is logged
+}
+
 } // namespace
+
+TEST(AppLogger, AnErrorKeepsTheStackItWasLoggedFromAndLighterLevelsNone)
+{
+    const struct
+    {
+        const char *name;
+        LogLevel level;
+        bool hasStack;
+    } cases[] = {
+        {"error", LogLevel::error, true},
+        {"critical", LogLevel::critical, true},
+        {"warning", LogLevel::warning, false},
+        {"info", LogLevel::info, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        AppLogger::reset();
+        failWhileSavingAnInvoice(c.level);
+        const QList<LogEntry> log = AppLogger::getAllLogs();
+        ASSERT_EQ(log.size(), 1);
+        ASSERT_EQ(log[0].stackTrace.has_value(), c.hasStack);
+        if (!c.hasStack)
+            continue;
+        const QStringList frames = log[0].stackTrace->split('\n');
+        // The first frame is where the failure was met, not the logger's own functions; the
+        // frames below reach down to the test that called it.
+        ASSERT_GE(frames.size(), 3) << qPrintable(*log[0].stackTrace);
+        EXPECT_TRUE(frames[0].startsWith("#0 ")) << qPrintable(frames[0]);
+        EXPECT_TRUE(frames[0].contains("failWhileSavingAnInvoice(LogLevel)")) << qPrintable(*log[0].stackTrace);
+        EXPECT_TRUE(frames[1].startsWith("#1 ")) << qPrintable(frames[1]);
+        EXPECT_TRUE(log[0].stackTrace->contains("AnErrorKeepsTheStackItWasLoggedFrom")) << qPrintable(*log[0].stackTrace);
+        EXPECT_FALSE(log[0].stackTrace->contains("AppLogger::")) << qPrintable(*log[0].stackTrace);
+    }
+    AppLogger::reset();
+}
+
+TEST(AppLogger, AStackGivenWithTheErrorIsKeptAsGiven)
+{
+    AppLogger::reset();
+    AppLogger::error("fetch failed", QVariant("timeout"), QStringLiteral("#0 fetch"));
+    ASSERT_EQ(AppLogger::getAllLogs().size(), 1);
+    EXPECT_EQ(AppLogger::getAllLogs()[0].stackTrace, "#0 fetch");
+    AppLogger::reset();
+}
 
 TEST(AppLogger, KeepsTheNewestThousandEntriesInOrder)
 {

@@ -2,6 +2,8 @@
 #include <QGuiApplication>
 #include <QPushButton>
 
+#include <stdexcept>
+
 #include "core/supabase/auth_client.h"
 #include "core/supabase/supabase_client.h"
 #include "core/supabase/supabase_client_manager.h"
@@ -203,6 +205,42 @@ TEST_F(SystemLogScreenTest, AnOpenedEntryShowsItsDataSourceAndStackTrace)
             EXPECT_EQ(label(row, "logEntryMeta")->text(), "3h ago • ERROR");
         }
     }
+}
+
+namespace {
+
+[[gnu::noinline]] void failWhileLoadingTheAttendanceSheet()
+{
+    try {
+        throw std::runtime_error("no such table: attendance");
+    } catch (const std::exception &error) {
+        AppLogger::error("attendance sheet not loaded", error);
+    }
+    asm volatile(""); // no tail call: this frame stays on the stack while the entry is logged
+}
+
+} // namespace
+
+TEST_F(SystemLogScreenTest, AFailureLoggedWithoutAStackShowsTheFramesItWasLoggedFrom)
+{
+    failWhileLoadingTheAttendanceSheet();
+    SystemDebugLogsScreen *page = openSystemLog();
+    SystemLogEntryRow *failed = nullptr;
+    for (auto *row : page->findChildren<SystemLogEntryRow *>()) {
+        if (label(row, "logEntryMessage")->text() == "attendance sheet not loaded")
+            failed = row;
+    }
+    ASSERT_NE(failed, nullptr);
+    click(label(failed, "logEntryMessage"));
+    ASSERT_TRUE(failed->isExpanded());
+    const QString shown = label(failed, "logEntryStackTrace")->text();
+    const QStringList lines = shown.split('\n');
+    ASSERT_GE(lines.size(), 3) << qPrintable(shown);
+    EXPECT_EQ(lines[0], "Stack Trace:");
+    EXPECT_TRUE(lines[1].startsWith("#0 ") && lines[1].contains("failWhileLoadingTheAttendanceSheet()"))
+        << qPrintable(shown);
+    EXPECT_TRUE(lines[2].startsWith("#1 ")) << qPrintable(shown);
+    EXPECT_TRUE(shown.contains("AFailureLoggedWithoutAStackShowsTheFramesItWasLoggedFrom")) << qPrintable(shown);
 }
 
 // Neither the session's tokens nor the password reach the log that support may be sent.
