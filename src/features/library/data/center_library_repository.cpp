@@ -1,7 +1,6 @@
 #include "features/library/data/center_library_repository.h"
 
 #include <QCoroFuture>
-#include <QFile>
 #include <QJsonObject>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -118,13 +117,7 @@ QCoro::Task<std::optional<QString>> CenterLibraryRepository::extractTextFromPdf(
 
 std::optional<QString> CenterLibraryRepository::_extractTextIsolate(const QString &pdfPath)
 {
-    QFile file(pdfPath);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(QStringLiteral("cannot open %1: %2").arg(pdfPath, file.errorString()).toStdString());
-    const QByteArray bytes = file.readAll();
-    file.close();
-
-    const QString text = PdfTextReader::text(bytes, pdfPath);
+    const QString text = PdfTextReader::text(pdfPath);
     if (text.trimmed().isEmpty())
         return std::nullopt;
     return text;

@@ -23,12 +23,14 @@ public:
                                    QString centerId, QString pdfPath) const;
     // Deletes the book's row of this centre.
     QCoro::Task<> deleteBook(QString bookId, QString centerId) const;
-    // The PDF's plain text, read on a worker thread; none when the file has no text or cannot be
-    // read as a PDF (the reason goes to the console).
+    // The PDF's plain text, read by the PDF reader process, waited for on a worker thread; none
+    // when the file has no text, cannot be read as a PDF or makes the reader crash or outlast its
+    // time (the reason goes to the console).
     QCoro::Task<std::optional<QString>> extractTextFromPdf(QString pdfPath) const;
 
-    // The worker's part: reads the file at `pdfPath` and gives its text, none when it holds only
-    // blanks. Throws std::runtime_error with the reason when the file is missing or is not a
-    // readable PDF. Touches nothing shared, so it runs on any thread.
+    // The worker's part: has the PDF reader process read the file at `pdfPath` and gives its
+    // text, none when it holds only blanks. Throws std::runtime_error with the reason when the
+    // file is missing or is not a readable PDF, or the reader fails. Touches nothing shared, so it
+    // runs on any thread.
     static std::optional<QString> _extractTextIsolate(const QString &pdfPath);
 };

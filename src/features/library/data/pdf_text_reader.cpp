@@ -2,63 +2,84 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QLibrary>
+#include <QFileInfo>
+#include <QProcess>
 
 #include <stdexcept>
 
+#include <sys/resource.h>
+
 namespace {
 
-using ReadPdfText = bool (*)(const QByteArray *, const QString *, QString *, QString *);
-
-const QString moduleName = QStringLiteral("kestrova_pdf_text");
+const QString helperName = QStringLiteral("kestrova_pdf_text");
+constexpr int refusedExitCode = 2;
 
 // Beside the program; a program built here but run from elsewhere (a test) finds it in the build.
-QStringList moduleFolders()
+QString helperPath()
 {
     QStringList folders;
     if (QCoreApplication::instance())
         folders << QCoreApplication::applicationDirPath();
-#ifdef KESTROVA_PDF_TEXT_MODULE_DIR
-    folders << QStringLiteral(KESTROVA_PDF_TEXT_MODULE_DIR);
+#ifdef KESTROVA_PDF_TEXT_HELPER_DIR
+    folders << QStringLiteral(KESTROVA_PDF_TEXT_HELPER_DIR);
 #endif
-    return folders;
-}
-
-struct LoadedModule
-{
-    ReadPdfText read = nullptr;
-    QString failure;
-};
-
-LoadedModule loadModule()
-{
-    QStringList reasons;
-    for (const QString &folder : moduleFolders()) {
-        // A QLibrary gone does not unload its library: the reader stays for the rest of the run.
-        QLibrary library(QDir(folder).filePath(moduleName));
-        if (auto read = reinterpret_cast<ReadPdfText>(library.resolve("kestrova_pdf_text")))
-            return {read, {}};
-        reasons << library.errorString();
+    for (const QString &folder : folders) {
+        const QFileInfo helper(QDir(folder).filePath(helperName));
+        if (helper.isExecutable())
+            return helper.filePath();
     }
-    return {nullptr, QStringLiteral("the PDF reader cannot be loaded: ") + reasons.join(QStringLiteral("; "))};
+    throw std::runtime_error(QStringLiteral("the PDF reader cannot be started: %1 is not in %2")
+                                 .arg(helperName, folders.join(QStringLiteral(", ")))
+                                 .toStdString());
 }
 
-const LoadedModule &loadedModule()
+[[noreturn]] void fail(const QString &reason)
 {
-    static const LoadedModule module = loadModule();
-    return module;
+    throw std::runtime_error(reason.toStdString());
 }
 
 } // namespace
 
-QString PdfTextReader::text(const QByteArray &bytes, const QString &name)
+qint64 PdfTextReader::Limits::defaultMemoryBytes()
 {
-    const LoadedModule &module = loadedModule();
-    if (!module.read)
-        throw std::runtime_error(module.failure.toStdString());
-    QString text;
-    QString failure;
-    if (!module.read(&bytes, &name, &text, &failure))
-        throw std::runtime_error(failure.toStdString());
-    return text;
+#ifdef KESTROVA_SANITIZE
+    return 0;
+#else
+    return qint64(2) << 30;
+#endif
+}
+
+QString PdfTextReader::text(const QString &path, const Limits &limits)
+{
+    QProcess reader;
+    reader.setProgram(helperPath());
+    reader.setArguments({path});
+    reader.setStandardInputFile(QProcess::nullDevice());
+    const rlim_t memory = rlim_t(limits.memoryBytes);
+    if (memory > 0) {
+        // Runs in the child between fork and exec: only async-signal-safe calls.
+        reader.setChildProcessModifier([memory] {
+            const rlimit limit{memory, memory};
+            setrlimit(RLIMIT_AS, &limit);
+        });
+    }
+    reader.start();
+    if (!reader.waitForStarted(int(limits.time.count())))
+        fail(QStringLiteral("the PDF reader cannot be started: ") + reader.errorString());
+    if (!reader.waitForFinished(int(limits.time.count()))) {
+        reader.kill();
+        reader.waitForFinished(-1);
+        fail(QStringLiteral("the PDF reader gave no answer for %1 within %2 s")
+                 .arg(path)
+                 .arg(double(limits.time.count()) / 1000.0));
+    }
+    if (reader.exitStatus() == QProcess::CrashExit)
+        fail(QStringLiteral("the PDF reader stopped on %1 (it crashed or ran out of memory)").arg(path));
+    if (reader.exitCode() == refusedExitCode) {
+        const QString reason = QString::fromUtf8(reader.readAllStandardError()).trimmed();
+        fail(reason.isEmpty() ? QStringLiteral("the PDF reader refused %1").arg(path) : reason);
+    }
+    if (reader.exitCode() != 0)
+        fail(QStringLiteral("the PDF reader stopped on %1 (exit code %2)").arg(path).arg(reader.exitCode()));
+    return QString::fromUtf8(reader.readAllStandardOutput());
 }

@@ -1,0 +1,90 @@
+// kestrova_pdf_text <file>: the program's PDF text reader, a process of its own beside the program
+// (PdfTextReader starts it, one per book). A document that makes Poppler crash, run away or eat
+// memory ends this process, never the program. It writes the text of every page to standard
+// output in UTF-8, pages apart by a line break, and exits with 0; a file it cannot read as a PDF
+// gets the reason on standard error and exit code 2. Nothing else includes this file.
+
+#include <QByteArray>
+#include <QFile>
+#include <QRectF>
+#include <QString>
+
+#include <poppler-qt6.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int refused = 2;
+
+int refuse(const QString &reason)
+{
+    const QByteArray text = reason.toUtf8();
+    std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
+    return refused;
+}
+
+// The faults the tests make the reader show: how the program takes a reader that crashes, hangs
+// or outgrows its memory.
+void actOutTestFault()
+{
+    const QByteArray fault = qgetenv("KESTROVA_PDF_TEXT_TEST_FAULT");
+    if (fault == "crash")
+        std::abort();
+    if (fault == "hang") {
+        for (;;)
+            pause();
+    }
+    if (fault == "oversize") {
+        rlimit limit{};
+        getrlimit(RLIMIT_AS, &limit);
+        const size_t size = limit.rlim_cur == RLIM_INFINITY ? size_t(3) << 30 : size_t(limit.rlim_cur);
+        char *block = new char[size];
+        block[size - 1] = 1;
+        std::fwrite(block + size - 1, 1, 1, stdout);
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 2)
+        return refuse(QStringLiteral("usage: kestrova_pdf_text <file>"));
+    actOutTestFault();
+    // Poppler's own complaints about a damaged file would otherwise mix with the reason.
+    Poppler::setDebugErrorFunction([](const QString &, const QVariant &) {}, QVariant());
+
+    const QString name = QString::fromLocal8Bit(argv[1]);
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly))
+        return refuse(QStringLiteral("cannot open %1: %2").arg(name, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    file.close();
+
+    const std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(bytes);
+    if (!document)
+        return refuse(QStringLiteral("%1 is not a readable PDF document").arg(name));
+    if (document->isLocked())
+        return refuse(QStringLiteral("%1 is protected by a password").arg(name));
+    QString text;
+    const int pages = document->numPages();
+    for (int index = 0; index < pages; ++index) {
+        const std::unique_ptr<Poppler::Page> page = document->page(index);
+        if (!page)
+            return refuse(QStringLiteral("page %1 of %2 cannot be read").arg(index + 1).arg(name));
+        if (index > 0)
+            text += QLatin1Char('\n');
+        text += page->text(QRectF());
+    }
+    const QByteArray out = text.toUtf8();
+    if (std::fwrite(out.constData(), 1, size_t(out.size()), stdout) != size_t(out.size()) || std::fflush(stdout) != 0)
+        return refuse(QStringLiteral("the text of %1 could not be handed over").arg(name));
+    return 0;
+}
