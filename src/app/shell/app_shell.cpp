@@ -13,6 +13,7 @@
 #include "app/shell/offline_banner.h"
 #include "app/shell/shell_top_bar.h"
 #include "app/shell/sync_notices_bar.h"
+#include "app/shell/user_role_line.h"
 #include "core/l10n/app_strings.h"
 #include "core/offline/network_monitor.h"
 #include "core/providers/center_provider.h"
@@ -40,15 +41,6 @@ QString statusRouteFor(const QString &approvalStatus)
     if (approvalStatus == u"terminated")
         return AppRoutes::centerTerminated;
     return {};
-}
-
-// The user menu's role line: the role the server resolved, worded for an independent teacher's
-// own roles.
-QString roleLineFor(const QString &role)
-{
-    if (role.isEmpty() || role == u"center_admin" || role == u"teacher")
-        return QStringLiteral("معلم مستقل");
-    return role;
 }
 
 QString signedInName()
@@ -281,7 +273,7 @@ void AppShell::refreshTopBar()
                             RoleAccess::mayOpen(role, QStringLiteral("/settings")));
     m_topBar->setDark(ThemeManager::instance().isDark());
     m_topBar->setCenterName(center.centerName());
-    m_topBar->setUser({signedInName(), roleLineFor(role)});
+    m_topBar->setUser({signedInName(), userRoleLine(role, AppStrings::of())});
 }
 
 void AppShell::toggleSidebar()

@@ -244,8 +244,13 @@ TEST_F(ShellTest, ShowsTheCentresNameTheGreetingOfTheThemeAndTheUser)
     EXPECT_EQ(shownText(QStringLiteral("shellGreeting")), QStringLiteral("صباح الخير"));
     EXPECT_EQ(shownText(QStringLiteral("shellUserName")), QStringLiteral("سارة أحمد"));
     EXPECT_EQ(shownText(QStringLiteral("shellAvatar")), QStringLiteral("س"));
-    EXPECT_EQ(shownText(QStringLiteral("shellUserRole")), QStringLiteral("owner"));
+    EXPECT_EQ(shownText(QStringLiteral("shellUserRole")), QStringLiteral("المالك")) << "a role's name, not its key";
 
+    AppStrings::setCurrentLocale(QLocale(QLocale::English));
+    ThemeManager::instance().apply(ThemeMode::dark, QStringLiteral("en"));
+    QApplication::processEvents();
+    EXPECT_EQ(shownText(QStringLiteral("shellUserRole")), QStringLiteral("Owner"));
+    AppStrings::setCurrentLocale(QLocale(QLocale::Arabic));
     ThemeManager::instance().apply(ThemeMode::dark, QStringLiteral("ar"));
     QApplication::processEvents();
     EXPECT_EQ(shownText(QStringLiteral("shellGreeting")), QStringLiteral("مساء الخير"));
@@ -280,7 +285,7 @@ TEST_F(ShellTest, TakesTheRoleFromTheCentreNotFromTheUsersOwnMetadata)
     signIn(setup);
     build(1280);
 
-    EXPECT_EQ(shownText(QStringLiteral("shellUserRole")), QStringLiteral("center_staff"));
+    EXPECT_EQ(shownText(QStringLiteral("shellUserRole")), QStringLiteral("موظف"));
     EXPECT_EQ(shownSidebarTitles(shell->sidebar()),
               (QStringList{"dashboard", "students", "quickFeeCollection", "payments", "attendance", "schedule"}));
     QTest::mouseClick(find<QPushButton>(QStringLiteral("shellUserButton")), Qt::LeftButton);
@@ -315,19 +320,20 @@ TEST_F(ShellTest, EachRoleSeesAndReachesTheScreensOfItsWorkAndNoOthers)
         QStringList menu;
         QStringList reachedTyped;
         bool isManager;
+        const char *roleLine;
     } cases[] = {
-        {"owner", everything, managersTyped, true},
-        {"center_admin", everything, managersTyped, true},
-        {"super_admin", everything, managersTyped, true},
-        {"manager", everything, managersTyped, true},
-        {"accountant", frontDesk, frontDeskTyped, false},
-        {"coordinator", frontDesk, frontDeskTyped, false},
-        {"reception", frontDesk, frontDeskTyped, false},
-        {"center_staff", frontDesk, frontDeskTyped, false},
-        {"teacher", teaching, teachingTyped, false},
-        {"student", dashboardOnly, dashboardTyped, false},
-        {"parent", dashboardOnly, dashboardTyped, false},
-        {"Center_Admin", dashboardOnly, dashboardTyped, false},
+        {"owner", everything, managersTyped, true, "المالك"},
+        {"center_admin", everything, managersTyped, true, "معلم مستقل"},
+        {"super_admin", everything, managersTyped, true, "مدير النظام"},
+        {"manager", everything, managersTyped, true, "مدير"},
+        {"accountant", frontDesk, frontDeskTyped, false, "محاسب"},
+        {"coordinator", frontDesk, frontDeskTyped, false, "مساعد معلّم / منسق"},
+        {"reception", frontDesk, frontDeskTyped, false, "استقبال"},
+        {"center_staff", frontDesk, frontDeskTyped, false, "موظف"},
+        {"teacher", teaching, teachingTyped, false, "معلم مستقل"},
+        {"student", dashboardOnly, dashboardTyped, false, "طالب"},
+        {"parent", dashboardOnly, dashboardTyped, false, "ولي أمر"},
+        {"Center_Admin", dashboardOnly, dashboardTyped, false, "Center_Admin"},
     };
     QString resolvedRole = QStringLiteral("owner");
     signIn();
@@ -341,6 +347,7 @@ TEST_F(ShellTest, EachRoleSeesAndReachesTheScreensOfItsWorkAndNoOthers)
         ASSERT_EQ(center.role(), resolvedRole);
         QApplication::processEvents();
 
+        EXPECT_EQ(shownText(QStringLiteral("shellUserRole")), QString::fromUtf8(c.roleLine)) << "the role's name";
         const QStringList menu = shownSidebarTitles(shell->sidebar());
         EXPECT_EQ(menu, c.menu);
         for (const SidebarNode &node : app_sidebar::sidebarNodes()) {
@@ -684,6 +691,13 @@ TEST_F(ShellTest, EverySidebarEntryScrollsIntoViewAboveTheHelpCardAndOpensItsOwn
         ASSERT_NE(list, nullptr);
         if (c.window == QSize(1280, 800))
             EXPECT_EQ(list->verticalScrollBar()->maximum(), 0) << "the whole menu shows in a window of the default size";
+        // Before any scrolling too: no entry, shown or waiting below the list's edge, lies under the
+        // help card, where a click (or a screen reader's) would open support instead.
+        for (SidebarItem *item : items) {
+            const QRect itemArea(item->mapTo(shell.get(), QPoint()), item->size());
+            const QRect helpArea(help->mapTo(shell.get(), QPoint()), help->size());
+            EXPECT_FALSE(itemArea.intersects(helpArea)) << qPrintable(item->item().key) << " lies under the help card";
+        }
         for (SidebarItem *item : items) {
             SCOPED_TRACE(item->item().key.toStdString());
             // As a user scrolls the list to the entry, then clicks where it shows.

@@ -165,9 +165,15 @@ void AppSidebar::rebuild()
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(buildEntries());
+    // The help card closes the list, below its stretch: where the whole menu fits it stands at the
+    // bottom as before; in a shorter window it follows the last entry and is scrolled to, never
+    // lying over an entry.
+    QWidget *entries = buildEntries();
+    auto *entriesColumn = static_cast<QVBoxLayout *>(entries->layout());
+    entriesColumn->addSpacing(8);
+    entriesColumn->addWidget(buildFooter());
+    scroll->setWidget(entries);
     column->addWidget(scroll, 1);
-    column->addWidget(buildFooter());
 
     m_content = content;
     layout()->addWidget(content);
