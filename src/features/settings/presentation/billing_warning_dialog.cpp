@@ -55,10 +55,12 @@ BillingWarningDialog::BillingWarningDialog(BillingType from, BillingType to, QWi
                                .arg(BillingConfig::billingTypeArabic(from), BillingConfig::billingTypeArabic(to));
     layout->addWidget(tintedBox(red, AppIcon::refresh, change, QStringLiteral("billingWarningChange")));
     layout->addWidget(SettingsTiles::label(QStringLiteral("هذا التغيير سيؤثر على:"), 14, 600));
+    // A man and a cap or a school read as one person only when a zero-width joiner binds them;
+    // without it the emoji font draws the two pictures side by side.
     const QList<QPair<QString, QString>> items{
-        {QStringLiteral("👨🎓"), QStringLiteral("جميع الطلاب المسجلين حالياً")},
+        {QStringLiteral("👨\u200D🎓"), QStringLiteral("جميع الطلاب المسجلين حالياً")},
         {QStringLiteral("💰"), QStringLiteral("طريقة حساب المدفوعات")},
-        {QStringLiteral("👨🏫"), QStringLiteral("حسابات رواتب المعلمين")},
+        {QStringLiteral("👨\u200D🏫"), QStringLiteral("حسابات رواتب المعلمين")},
         {QStringLiteral("📊"), QStringLiteral("كل التقارير المالية")},
         {QStringLiteral("📋"), QStringLiteral("سجلات الحضور والغياب")},
     };
@@ -91,7 +93,9 @@ QWidget *BillingWarningDialog::_buildWarningItem(const QString &emoji, const QSt
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(8, 0, 8, 0);
     layout->setSpacing(10);
-    layout->addWidget(SettingsTiles::label(emoji, 16));
+    QLabel *picture = SettingsTiles::label(emoji, 16);
+    picture->setObjectName(QStringLiteral("billingWarningEmoji"));
+    layout->addWidget(picture);
     layout->addWidget(SettingsTiles::label(text, 13), 1);
     return row;
 }

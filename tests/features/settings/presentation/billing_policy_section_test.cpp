@@ -3,10 +3,12 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDialog>
+#include <QGlyphRun>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTextLayout>
 
 #include "core/providers/center_provider.h"
 #include "core/routing/app_router.h"
@@ -142,6 +144,28 @@ TEST_F(BillingPolicySectionTest, ATypeChangesOnlyAfterTheWarningIsConfirmed)
     EXPECT_EQ(calls[0]["p_billing_type"], "per_session");
     EXPECT_EQ(snackBarText(), "تم تغيير نظام الدفع إلى: بالحصة");
     EXPECT_EQ(selectedType(), "per_session");
+}
+
+// Each line's picture is one emoji as drawn, not two pictures side by side.
+TEST_F(BillingPolicySectionTest, EachWarningLineShowsOnePicture)
+{
+    openBilling();
+    click(chip("per_session"));
+    ASSERT_TRUE(drive([this] { return warning() != nullptr; }));
+    const QList<QLabel *> pictures = warning()->findChildren<QLabel *>("billingWarningEmoji");
+    ASSERT_EQ(pictures.size(), 5);
+    for (QLabel *picture : pictures) {
+        SCOPED_TRACE(picture->text().toStdString());
+        QTextLayout layout(picture->text(), picture->font());
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        qsizetype glyphs = 0;
+        for (const QGlyphRun &run : layout.glyphRuns())
+            glyphs += run.glyphIndexes().size();
+        EXPECT_EQ(glyphs, 1);
+    }
+    click("billingWarningCancel");
 }
 
 TEST_F(BillingPolicySectionTest, AFailingProcedureFallsBackToTheCentreRow)
