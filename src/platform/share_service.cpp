@@ -22,9 +22,9 @@ bool openWithDesktop(const QString &path)
 
 } // namespace
 
-void ShareService::sharePdf(const QByteArray &bytes, const QString &prefix, const QString &variablePart)
+QString ShareService::sharePdf(const QByteArray &bytes, const QString &prefix, const QString &variablePart)
 {
-    deliver(bytes, pdfFileName(prefix, variablePart));
+    return deliver(bytes, pdfFileName(prefix, variablePart));
 }
 
 QString ShareService::pdfFileName(const QString &prefix, const QString &variablePart)
@@ -56,7 +56,7 @@ DesktopShareService::DesktopShareService(Opener opener)
 {
 }
 
-void DesktopShareService::deliver(const QByteArray &bytes, const QString &fileName)
+QString DesktopShareService::deliver(const QByteArray &bytes, const QString &fileName)
 {
     const QDir folder(AppPaths::documents());
     folder.mkpath(QStringLiteral("."));
@@ -66,6 +66,7 @@ void DesktopShareService::deliver(const QByteArray &bytes, const QString &fileNa
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw ShareException(QStringLiteral("Could not save %1: %2").arg(path, file.errorString()));
     deliverFile(path);
+    return QDir::toNativeSeparators(path);
 }
 
 void DesktopShareService::deliverFile(const QString &path)

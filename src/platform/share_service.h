@@ -26,8 +26,8 @@ public:
     // Shares `bytes` as `prefix` + `variablePart` + ".pdf" ("profile_" and a student id). Only the
     // letters, digits, "-" and "_" of the variable part are kept, so an id can never lead the file
     // out of its folder; throws ShareException when nothing is left of it, or when the document
-    // cannot be saved or opened.
-    void sharePdf(const QByteArray &bytes, const QString &prefix, const QString &variablePart);
+    // cannot be saved or opened. Answers where the document went, to tell the user.
+    QString sharePdf(const QByteArray &bytes, const QString &prefix, const QString &variablePart);
 
     // The file name sharePdf gives; throws ShareException as it does.
     static QString pdfFileName(const QString &prefix, const QString &variablePart);
@@ -41,8 +41,8 @@ public:
     static void setInstance(std::shared_ptr<ShareService> service);
 
 protected:
-    // Hands over a document under a name already made safe.
-    virtual void deliver(const QByteArray &bytes, const QString &fileName) = 0;
+    // Hands over a document under a name already made safe; answers where it went.
+    virtual QString deliver(const QByteArray &bytes, const QString &fileName) = 0;
     virtual void deliverFile(const QString &path) = 0;
 };
 
@@ -59,7 +59,7 @@ public:
     explicit DesktopShareService(Opener opener = {});
 
 protected:
-    void deliver(const QByteArray &bytes, const QString &fileName) override;
+    QString deliver(const QByteArray &bytes, const QString &fileName) override;
     void deliverFile(const QString &path) override;
 
 private:

@@ -19,6 +19,9 @@ public:
         QByteArray bytes;
     };
 
+    // Where a shared document is said to have gone: this folder and its file name.
+    static inline const QString deliveredFolder = QStringLiteral("/shared/");
+
     const QList<Shared> &shared() const { return m_shared; }
     // The paths of the files shared where they are.
     const QStringList &sharedFiles() const { return m_sharedFiles; }
@@ -26,11 +29,12 @@ public:
     void failWith(std::optional<QString> message) { m_failure = std::move(message); }
 
 protected:
-    void deliver(const QByteArray &bytes, const QString &fileName) override
+    QString deliver(const QByteArray &bytes, const QString &fileName) override
     {
         if (m_failure)
             throw ShareException(*m_failure);
         m_shared.append({ fileName, bytes });
+        return deliveredFolder + fileName;
     }
 
     void deliverFile(const QString &path) override

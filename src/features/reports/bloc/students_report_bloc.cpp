@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "core/error/app_exceptions.h"
+#include "core/l10n/app_strings.h"
 #include "core/providers/center_provider.h"
 #include "features/reports/data/report_export_service.h"
 #include "features/reports/data/reports_repository.h"
@@ -105,14 +106,16 @@ QCoro::Task<> StudentsReportBloc::onExport(ExportStudentsReport)
 {
     const QList<Student> students = state().students;
     if (students.isEmpty()) {
-        emit exportNotice(nothingToExport, false);
+        emit exportNotice(nothingToExport, ExportOutcome::nothingToExport);
         co_return;
     }
     try {
         const QByteArray pdf = ReportExportService::generateStudentListPdf(students);
-        ShareService::instance().sharePdf(pdf, filePrefix,
-                                          QString::number(Clock::instance().now().toMSecsSinceEpoch()));
+        const QString path = ShareService::instance().sharePdf(
+            pdf, filePrefix, QString::number(Clock::instance().now().toMSecsSinceEpoch()));
+        emit exportNotice(AppStrings::of().pick(u"تم حفظ التقرير في: ", u"The report was saved to: ") + path,
+                          ExportOutcome::saved);
     } catch (...) {
-        emit exportNotice(exportFailedPrefix + errorText(std::current_exception()), true);
+        emit exportNotice(exportFailedPrefix + errorText(std::current_exception()), ExportOutcome::failed);
     }
 }

@@ -24,9 +24,18 @@ public:
     // `repository` and `center` must outlive the holder.
     StudentsReportBloc(ReportsRepository &repository, CenterProvider &center, QObject *parent = nullptr);
 
+    enum class ExportOutcome
+    {
+        nothingToExport,
+        saved,
+        failed,
+    };
+    Q_ENUM(ExportOutcome)
+
 signals:
-    // A message for the user about an export: nothing to export, or why it failed.
-    void exportNotice(const QString &message, bool isFailure);
+    // A message for the user about an export: nothing to export, where it was saved, or why it
+    // failed.
+    void exportNotice(const QString &message, StudentsReportBloc::ExportOutcome outcome);
 
 private:
     // Starts the first load once the centre context has a centre.

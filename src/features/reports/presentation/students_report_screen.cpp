@@ -26,9 +26,14 @@ StudentsReportScreen::StudentsReportScreen(CenterProvider &center, QWidget *pare
     setObjectName(QStringLiteral("studentsReportScreen"));
     buildUi();
     connect(&m_bloc, &StudentsReportBloc::stateChanged, this, [this] { render(m_bloc.state()); });
-    connect(&m_bloc, &StudentsReportBloc::exportNotice, this, [this](const QString &message, bool isFailure) {
-        SnackBar::show(this, message, isFailure ? SnackBarKind::failure : SnackBarKind::info);
-    });
+    connect(&m_bloc, &StudentsReportBloc::exportNotice, this,
+            [this](const QString &message, StudentsReportBloc::ExportOutcome outcome) {
+                using Outcome = StudentsReportBloc::ExportOutcome;
+                SnackBar::show(this, message,
+                               outcome == Outcome::saved    ? SnackBarKind::success
+                               : outcome == Outcome::failed ? SnackBarKind::failure
+                                                            : SnackBarKind::info);
+            });
     connect(m_header, &StudentsReportHeader::exportClicked, this, [this] { m_bloc.add(ExportStudentsReport{}); });
     connect(m_filters, &StudentsReportFiltersCard::searchChanged, this,
             [this](const QString &text) { m_bloc.add(StudentsReportSearchChanged{text}); });

@@ -203,6 +203,9 @@ TEST_F(StudentsReportExport, TheListedStudentsAreSharedAsTheStudentsListPdf)
     EXPECT_EQ(pdf.timesShown("01011111111"), 1);
     EXPECT_EQ(pdf.timesShown("01033333333"), 1);
     EXPECT_EQ(pdf.timesShown("01022222222"), 0);
+    EXPECT_EQ(snackBarText(), "تم حفظ التقرير في: " + RecordingShareService::deliveredFolder + file.fileName)
+        << "the user is told where the report went";
+    EXPECT_EQ(snackBarKind(), SnackBarKind::success);
 
     sharing->failWith(QStringLiteral("disk full"));
     click("exportPdfButton");
