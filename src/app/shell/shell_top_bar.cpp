@@ -3,7 +3,10 @@
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
+#include <QStyleOption>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -13,9 +16,13 @@
 #include "core/theme/style_role.h"
 #include "core/theme/theme_manager.h"
 #include "core/utils/first_character.h"
+#include "core/widgets/backdrop_blur.h"
 #include "core/widgets/screen_util.h"
 
 namespace {
+
+// The bar's rounded corners, as its style sheet draws them.
+constexpr qreal cornerRadius = 16;
 
 // A button whose face is a layout of labels (avatar, name, role): it is as large as they need.
 class UserButton final : public QPushButton
@@ -32,7 +39,9 @@ int scaled(double designSize)
 
 } // namespace
 
-ShellTopBar::ShellTopBar(QWidget *parent) : QFrame(parent)
+ShellTopBar::ShellTopBar(QWidget *parent)
+    : QFrame(parent)
+    , m_backdrop(new BackdropBlur(*this))
 {
     setObjectName(QStringLiteral("shellTopBar"));
     setAttribute(Qt::WA_StyledBackground);
@@ -44,6 +53,22 @@ ShellTopBar::ShellTopBar(QWidget *parent) : QFrame(parent)
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     rebuild();
+}
+
+void ShellTopBar::paintEvent(QPaintEvent *event)
+{
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+        m_backdrop->paint(painter, shape);
+        // The style sheet's translucent face goes over the blur.
+        QStyleOption option;
+        option.initFrom(this);
+        style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+    }
+    QFrame::paintEvent(event);
 }
 
 QString ShellTopBar::initialOf(const QString &name)

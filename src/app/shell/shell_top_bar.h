@@ -5,6 +5,7 @@
 #include <QString>
 
 enum class AppIcon;
+class BackdropBlur;
 class QLabel;
 class QPushButton;
 class QToolButton;
@@ -19,7 +20,8 @@ struct ShellUser
 
 // The floating bar above every signed-in screen: the centre's name with a greeting, the
 // notifications and messages buttons and the user menu; on narrow windows a menu button that opens
-// the sidebar's drawer in place of the greeting.
+// the sidebar's drawer in place of the greeting. Its translucent face lies over a blur of what is
+// painted beneath it.
 class ShellTopBar final : public QFrame
 {
     Q_OBJECT
@@ -59,6 +61,9 @@ signals:
     // "profile", "settings" or "logout".
     void menuActionChosen(const QString &value);
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     void rebuild();
     QToolButton *actionButton(const QString &name, AppIcon icon, const QString &tooltip);
@@ -76,6 +81,7 @@ private:
     QPushButton *m_userButton = nullptr;
     QPointer<UserMenu> m_menu;
     QPointer<QWidget> m_updateIndicator;
+    BackdropBlur *m_backdrop;
 };
 
 // The user menu's popup: profile, settings, a divider and sign-out (drawn as destructive).
