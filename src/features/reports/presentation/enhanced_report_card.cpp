@@ -8,12 +8,27 @@
 
 #include "core/theme/app_icons.h"
 #include "shared/widgets/elided_label.h"
+#include "shared/widgets/key_activation.h"
 
 namespace {
 
-QString rgba(const QColor &color, int alpha)
+QString rgba(const QColor &color)
 {
-    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(alpha);
+    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(color.alpha());
+}
+
+QColor withAlpha(QColor color, int alpha)
+{
+    color.setAlpha(alpha);
+    return color;
+}
+
+QColor mixed(const QColor &from, const QColor &to, qreal t)
+{
+    return QColor::fromRgbF(float(from.redF() + (to.redF() - from.redF()) * t),
+                            float(from.greenF() + (to.greenF() - from.greenF()) * t),
+                            float(from.blueF() + (to.blueF() - from.blueF()) * t),
+                            float(from.alphaF() + (to.alphaF() - from.alphaF()) * t));
 }
 
 } // namespace
@@ -25,22 +40,17 @@ EnhancedReportCard::EnhancedReportCard(Look look, QWidget *parent)
     , m_description(new QLabel)
     , m_badge(new QLabel)
     , m_check(new QLabel)
+    , m_icon(new QLabel)
 {
     setCursor(Qt::PointingHandCursor);
     setMinimumHeight(120);
-    m_title->setFullText(m_look.title);
     m_description->setObjectName(QStringLiteral("reportCardDescription"));
     m_description->setWordWrap(true);
     m_badge->setObjectName(QStringLiteral("reportCardBadge"));
-    m_badge->setText(m_look.lastValue.value_or(QString()));
-    m_badge->setVisible(m_look.lastValue.has_value());
-    m_check->setPixmap(AppIcons::pixmap(AppIcon::checkCircle, 20, m_look.color, devicePixelRatioF()));
-    m_check->setVisible(m_look.isSelected);
+    m_check->setObjectName(QStringLiteral("reportCardCheck"));
 
-    auto *icon = new QLabel;
-    icon->setPixmap(AppIcons::tinted(m_look.icon, 26, m_look.color, devicePixelRatioF()));
     auto *top = new QHBoxLayout;
-    top->addWidget(icon);
+    top->addWidget(m_icon);
     top->addStretch(1);
     top->addWidget(m_check);
     auto *column = new QVBoxLayout(this);
@@ -51,8 +61,32 @@ EnhancedReportCard::EnhancedReportCard(Look look, QWidget *parent)
     column->addWidget(m_description);
     column->addWidget(m_badge, 0, Qt::AlignLeading);
     column->addStretch(1);
-    applyLook();
+
+    m_transition.setDuration(transitionMs);
+    m_transition.setStartValue(0.0);
+    m_transition.setEndValue(1.0);
+    m_transition.setEasingCurve(QEasingCurve::InOutQuad);
+    connect(&m_transition, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        const qreal t = value.toReal();
+        showFace({mixed(m_from.background, m_to.background, t), mixed(m_from.border, m_to.border, t),
+                  m_from.borderWidth + (m_to.borderWidth - m_from.borderWidth) * t,
+                  mixed(m_from.shadow, m_to.shadow, t)});
+    });
+    connect(&m_transition, &QVariantAnimation::finished, this, [this] { showFace(m_to); });
+
+    KeyActivation::install(this, m_look.title, [this] { emit tapped(); });
+    fillContent();
+    m_to = faceFor(m_look, m_isHovered);
+    showFace(m_to);
     elide();
+}
+
+void EnhancedReportCard::setLook(Look look)
+{
+    m_look = std::move(look);
+    fillContent();
+    elide();
+    changeLook();
 }
 
 QString EnhancedReportCard::badgeText() const
@@ -63,14 +97,14 @@ QString EnhancedReportCard::badgeText() const
 void EnhancedReportCard::enterEvent(QEnterEvent *event)
 {
     m_isHovered = true;
-    applyLook();
+    changeLook();
     QFrame::enterEvent(event);
 }
 
 void EnhancedReportCard::leaveEvent(QEvent *event)
 {
     m_isHovered = false;
-    applyLook();
+    changeLook();
     QFrame::leaveEvent(event);
 }
 
@@ -94,29 +128,67 @@ void EnhancedReportCard::elide()
     m_description->setText(m_description->fontMetrics().elidedText(m_look.description, Qt::ElideRight, width * 3 / 2));
 }
 
-void EnhancedReportCard::applyLook()
+void EnhancedReportCard::fillContent()
 {
-    const QColor &accent = m_look.color;
-    const QColor surface = m_look.isDark ? QColor(0x1E, 0x29, 0x3B) : QColor(Qt::white);
+    m_title->setFullText(m_look.title);
+    m_badge->setText(m_look.lastValue.value_or(QString()));
+    m_badge->setVisible(m_look.lastValue.has_value());
+    m_check->setPixmap(AppIcons::pixmap(AppIcon::checkCircle, 20, m_look.color, devicePixelRatioF()));
+    m_check->setVisible(m_look.isSelected);
+    m_icon->setPixmap(AppIcons::tinted(m_look.icon, 26, m_look.color, devicePixelRatioF()));
+}
+
+EnhancedReportCard::Face EnhancedReportCard::faceFor(const Look &look, bool hovered) const
+{
+    const QColor &accent = look.color;
+    const QColor surface = look.isDark ? QColor(0x1E, 0x29, 0x3B) : QColor(Qt::white);
+    const QColor muted = look.isDark ? QColor(0x9C, 0xA3, 0xAF) : QColor(0x64, 0x74, 0x8B);
+    if (look.isSelected)
+        return {withAlpha(accent, 26), accent, 3, withAlpha(accent, 70)};
+    if (hovered)
+        return {surface, withAlpha(accent, 128), 2, withAlpha(accent, 70)};
+    return {surface, withAlpha(muted, 60), 1, withAlpha(accent, 0)};
+}
+
+void EnhancedReportCard::changeLook()
+{
+    const Face target = faceFor(m_look, m_isHovered);
+    if (target.background == m_to.background && target.border == m_to.border
+        && target.borderWidth == m_to.borderWidth && target.shadow == m_to.shadow)
+        return;
+    // From what shows now, also when a change comes halfway through the last one.
+    m_from = m_shown;
+    m_to = target;
+    m_transition.stop();
+    m_transition.start();
+}
+
+void EnhancedReportCard::showFace(const Face &face)
+{
+    m_shown = face;
     const QColor text = m_look.isDark ? QColor(0xF1, 0xF5, 0xF9) : QColor(0x1F, 0x29, 0x37);
     const QColor muted = m_look.isDark ? QColor(0x9C, 0xA3, 0xAF) : QColor(0x64, 0x74, 0x8B);
-    const QString background = m_look.isSelected ? rgba(accent, 26) : surface.name();
-    const QString border = m_look.isSelected ? QStringLiteral("3px solid ") + accent.name()
-                         : m_isHovered      ? QStringLiteral("2px solid ") + rgba(accent, 128)
-                                            : QStringLiteral("1px solid ") + rgba(muted, 60);
+    const QColor &accent = m_look.color;
+    const QString background = face.background.alpha() == 255 ? face.background.name() : rgba(face.background);
+    const QString border = QStringLiteral("%1px solid %2")
+                               .arg(qRound(face.borderWidth))
+                               .arg(face.border.alpha() == 255 ? face.border.name() : rgba(face.border));
     setStyleSheet(QStringLiteral("EnhancedReportCard { background: %1; border: %2; border-radius: 14px; }"
                                  " QLabel { background: transparent; }"
                                  " QLabel#reportCardTitle { color: %3; font-weight: bold; font-size: 15px; }"
                                  " QLabel#reportCardDescription { color: %4; font-size: 12px; }"
                                  " QLabel#reportCardBadge { color: %5; background: %6; border-radius: 8px;"
                                  " padding: 2px 8px; font-weight: 600; font-size: 12px; }")
-                      .arg(background, border, text.name(), muted.name(), accent.name(), rgba(accent, 30)));
-    if (m_look.isSelected || m_isHovered) {
-        auto *shadow = new QGraphicsDropShadowEffect(this);
-        shadow->setBlurRadius(14);
-        shadow->setOffset(0, 4);
-        shadow->setColor(QColor(accent.red(), accent.green(), accent.blue(), 70));
-        setGraphicsEffect(shadow);
+                      .arg(background, border, text.name(), muted.name(), accent.name(), rgba(withAlpha(accent, 30))));
+    if (face.shadow.alpha() > 0) {
+        auto *shadow = qobject_cast<QGraphicsDropShadowEffect *>(graphicsEffect());
+        if (!shadow) {
+            shadow = new QGraphicsDropShadowEffect(this);
+            shadow->setBlurRadius(14);
+            shadow->setOffset(0, 4);
+            setGraphicsEffect(shadow);
+        }
+        shadow->setColor(face.shadow);
     } else {
         setGraphicsEffect(nullptr);
     }

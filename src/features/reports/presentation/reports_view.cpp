@@ -11,6 +11,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "core/l10n/app_strings.h"
 #include "core/providers/center_provider.h"
 #include "core/routing/app_router.h"
@@ -300,19 +302,33 @@ void ReportsView::renderCards()
     const AppStrings strings = AppStrings::of();
     const ReportsState &state = m_bloc.state();
     const bool dark = ThemeManager::instance().isDark();
+    const QList<ReportKind> kinds = reportKinds(strings, m_center.isIndependentTeacher());
+    auto lookOf = [&](const ReportKind &kind) {
+        return EnhancedReportCard::Look{kind.title,
+                                        kind.description,
+                                        AppIcons::icon(kind.icon, Qt::black),
+                                        reportColors().value(kind.id),
+                                        m_selectedReportType == kind.id,
+                                        dark,
+                                        _getLastValue(kind.id, state)};
+    };
+    // The same kinds keep their cards, so that a change of selection fades rather than jumps.
+    const QList<QWidget *> shown = m_cards->cards();
+    const bool sameKinds = shown.size() == kinds.size()
+        && std::equal(kinds.begin(), kinds.end(), shown.begin(), [](const ReportKind &kind, QWidget *card) {
+               return card->objectName() == QStringLiteral("reportCard_") + kind.id;
+           });
+    if (sameKinds) {
+        for (int i = 0; i < kinds.size(); ++i)
+            static_cast<EnhancedReportCard *>(shown[i])->setLook(lookOf(kinds[i]));
+        return;
+    }
     // The old cards stay until deleted; hidden now, a click can no longer reach them.
-    for (QWidget *old : m_cards->cards())
+    for (QWidget *old : shown)
         old->hide();
     QList<QWidget *> cards;
-    for (const ReportKind &kind : reportKinds(strings, m_center.isIndependentTeacher())) {
-        EnhancedReportCard::Look look{kind.title,
-                                      kind.description,
-                                      AppIcons::icon(kind.icon, Qt::black),
-                                      reportColors().value(kind.id),
-                                      m_selectedReportType == kind.id,
-                                      dark,
-                                      _getLastValue(kind.id, state)};
-        auto *card = new EnhancedReportCard(std::move(look));
+    for (const ReportKind &kind : kinds) {
+        auto *card = new EnhancedReportCard(lookOf(kind));
         card->setObjectName(QStringLiteral("reportCard_") + kind.id);
         const QString id = kind.id;
         // Queued: a tap draws the cards anew, which hides and replaces the card whose mouse event

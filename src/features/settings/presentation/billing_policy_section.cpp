@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "core/theme/app_icons.h"
+#include "features/settings/presentation/billing_type_chip.h"
 #include "features/settings/presentation/billing_warning_dialog.h"
 #include "features/settings/presentation/settings_tiles.h"
 #include "platform/async.h"
@@ -80,11 +81,25 @@ BillingPolicySection::BillingPolicySection(CenterProvider &center, bool dark, QW
 
 void BillingPolicySection::render()
 {
-    // A list or chip whose own signal is being handled may be among the old widgets.
-    LayoutClearing::clearLater(m_layout);
     const BillingConfig &config = m_cubit.state().config;
     const bool enabled = !m_cubit.state().isSaving;
+    if (m_chips.isEmpty())
+        buildTypeCard(config.billingType);
+    for (const auto &[type, chip] : m_chips) {
+        chip->setSelected(config.billingType == type);
+        chip->setEnabled(enabled);
+    }
 
+    // A list whose own signal is being handled may be among the old widgets.
+    LayoutClearing::clearLater(m_rest);
+    if (config.billingType == BillingType::monthly || config.billingType == BillingType::mixed)
+        m_rest->addWidget(monthlyCard(config, enabled));
+    m_rest->addWidget(limitsCard(config, enabled));
+    m_rest->addWidget(summary(config));
+}
+
+void BillingPolicySection::buildTypeCard(BillingType current)
+{
     m_layout->addWidget(SettingsTiles::sectionTitle(QStringLiteral("نظام الدفع")));
     m_layout->addWidget(SettingsTiles::label(QStringLiteral("اختر نظام الدفع المناسب لمركزك"), 13, 400, grey));
 
@@ -93,37 +108,27 @@ void BillingPolicySection::render()
                                    AppIcon::money, m_dark);
     auto *chips = new QWidget;
     auto *flow = new FlowLayout(10, 10, chips);
-    for (const TypeChip &chip : typeChips)
-        flow->addWidget(_buildBillingTypeChip(chip.type, config.billingType == chip.type, enabled));
+    for (const TypeChip &chip : typeChips) {
+        BillingTypeChip *shown = _buildBillingTypeChip(chip.type, current == chip.type, true);
+        m_chips.append({chip.type, shown});
+        flow->addWidget(shown);
+    }
     typeLayout->addWidget(chips);
     m_layout->addWidget(typeCard);
 
-    if (config.billingType == BillingType::monthly || config.billingType == BillingType::mixed)
-        m_layout->addWidget(monthlyCard(config, enabled));
-    m_layout->addWidget(limitsCard(config, enabled));
-    m_layout->addWidget(summary(config));
+    m_rest = new QVBoxLayout;
+    m_rest->setContentsMargins(0, 0, 0, 0);
+    m_rest->setSpacing(m_layout->spacing());
+    m_layout->addLayout(m_rest);
 }
 
-QWidget *BillingPolicySection::_buildBillingTypeChip(BillingType type, bool selected, bool enabled)
+BillingTypeChip *BillingPolicySection::_buildBillingTypeChip(BillingType type, bool selected, bool enabled)
 {
     const TypeChip *chip = std::find_if(std::begin(typeChips), std::end(typeChips),
                                         [type](const TypeChip &each) { return each.type == type; });
-    auto *button = new QPushButton(BillingConfig::billingTypeArabic(type) + u'\n' + QString::fromUtf8(chip->subtitle));
-    button->setObjectName(QStringLiteral("billingTypeChip"));
-    button->setProperty("billingType", BillingConfig::billingTypeWireName(type));
-    button->setProperty("selected", selected);
+    auto *button = new BillingTypeChip(BillingConfig::billingTypeArabic(type) + u'\n' + QString::fromUtf8(chip->subtitle),
+                                       BillingConfig::billingTypeWireName(type), selected, m_dark);
     button->setEnabled(enabled);
-    button->setIcon(AppIcons::icon(selected ? AppIcon::checkCircle : AppIcon::money, selected ? accent : grey));
-    QColor tint = accent;
-    tint.setAlphaF(0.15);
-    button->setStyleSheet(
-        selected ? QStringLiteral("QPushButton { background: %1; border: 2px solid %2; border-radius: 12px;"
-                                  " color: %2; font-weight: 700; padding: 10px 14px; }")
-                       .arg(tint.name(QColor::HexArgb), accent.name())
-                 : QStringLiteral("QPushButton { background: %1; border: 2px solid transparent; border-radius: 12px;"
-                                  " color: %2; font-weight: 500; padding: 10px 14px; }")
-                       .arg(QColor(m_dark ? 0xFF374151 : 0xFFF1F5F9).name(),
-                            QColor(m_dark ? 0xFFE5E7EB : 0xFF1E293B).name()));
     connect(button, &QPushButton::clicked, this, [this, type] { _updateBillingType(type); });
     return button;
 }

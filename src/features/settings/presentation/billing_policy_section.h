@@ -1,15 +1,20 @@
 #pragma once
 
+#include <QList>
 #include <QWidget>
+
+#include <utility>
 
 #include "features/settings/bloc/billing_policy_cubit.h"
 
+class BillingTypeChip;
 class QComboBox;
 class QVBoxLayout;
 
 // How the centre bills its students: the billing type, for monthly and mixed billing how a
 // period is counted, the grace and the debt limit, and a summary. Redrawn whenever the centre
-// context changes; every change is stored at once, a change of type after a warning.
+// context changes (the type chips stay, so that their highlight can fade from one to the other);
+// every change is stored at once, a change of type after a warning.
 class BillingPolicySection final : public QWidget
 {
     Q_OBJECT
@@ -19,7 +24,8 @@ public:
 
 private:
     void render();
-    QWidget *_buildBillingTypeChip(BillingType type, bool selected, bool enabled);
+    void buildTypeCard(BillingType current);
+    BillingTypeChip *_buildBillingTypeChip(BillingType type, bool selected, bool enabled);
     QWidget *monthlyCard(const BillingConfig &config, bool enabled);
     QWidget *limitsCard(const BillingConfig &config, bool enabled);
     QWidget *summary(const BillingConfig &config);
@@ -30,4 +36,7 @@ private:
     BillingPolicyCubit m_cubit;
     bool m_dark;
     QVBoxLayout *m_layout;
+    // Below the type card: redrawn at every change.
+    QVBoxLayout *m_rest = nullptr;
+    QList<std::pair<BillingType, BillingTypeChip *>> m_chips;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QSignalSpy>
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -153,15 +154,20 @@ protected:
     }
 
     // Clicks a report card (a card is no button) and waits until the screen has taken the click:
-    // it draws its cards anew, or the students' card opens the students report.
+    // the card shows itself chosen (or is drawn anew), or the students' card opens the students
+    // report.
     void tapCard(const QString &name)
     {
-        const QPointer<QWidget> tapped = find(name);
+        const QPointer<EnhancedReportCard> tapped = find<EnhancedReportCard>(name);
+        QSignalSpy taps(tapped.data(), &EnhancedReportCard::tapped);
         click(tapped);
         ASSERT_TRUE(drive([&] {
-            QWidget *card = shown(name);
-            return router->location() != u"/reports" || (card && card != tapped);
+            auto *card = qobject_cast<EnhancedReportCard *>(shown(name));
+            return router->location() != u"/reports" || (card && card != tapped)
+                   || (card && !taps.isEmpty() && card->isSelected());
         })) << qPrintable(name);
+        // The screen takes a tap in a queued call: let it run even when the card was chosen before.
+        settle(0);
     }
 
     bool generated(const QString &kind)

@@ -1,4 +1,5 @@
 #include "features/settings/presentation/billing_policy_section.h"
+#include "features/settings/presentation/billing_type_chip.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -166,6 +167,41 @@ TEST_F(BillingPolicySectionTest, EachWarningLineShowsOnePicture)
         EXPECT_EQ(glyphs, 1);
     }
     click("billingWarningCancel");
+}
+
+TEST_F(BillingPolicySectionTest, TheHighlightMovesToTheNewTypeOver200msAndEndsOnItAlone)
+{
+    openBilling();
+    auto *monthly = qobject_cast<BillingTypeChip *>(chip("monthly"));
+    auto *perSession = qobject_cast<BillingTypeChip *>(chip("per_session"));
+    ASSERT_TRUE(monthly && perSession);
+    EXPECT_EQ(perSession->highlight().duration(), 200);
+    const QString plain = perSession->styleSheet();
+    const QString highlighted = monthly->styleSheet();
+    ASSERT_TRUE(highlighted.contains("border: 2px solid #3b82f6") && highlighted.contains("font-weight: 700"))
+        << qPrintable(highlighted);
+
+    changeType("per_session", "billingWarningConfirm");
+    // The same two chips trade their looks: neither is drawn anew.
+    EXPECT_EQ(chip("per_session"), perSession);
+    EXPECT_EQ(chip("monthly"), monthly);
+    ASSERT_TRUE(drive([&] {
+        return perSession->highlight().state() == QAbstractAnimation::Stopped
+               && monthly->highlight().state() == QAbstractAnimation::Stopped;
+    }));
+    EXPECT_EQ(perSession->styleSheet(), highlighted);
+    EXPECT_EQ(monthly->styleSheet(), plain);
+
+    // Halfway, the look lies between the two.
+    monthly->setSelected(true);
+    ASSERT_EQ(monthly->highlight().state(), QAbstractAnimation::Running);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return monthly->highlight().currentTime() >= 60; }, 5000));
+    if (monthly->highlight().state() == QAbstractAnimation::Running) {
+        EXPECT_NE(monthly->styleSheet(), plain);
+        EXPECT_NE(monthly->styleSheet(), highlighted);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return monthly->highlight().state() == QAbstractAnimation::Stopped; }, 5000));
+    EXPECT_EQ(monthly->styleSheet(), highlighted);
 }
 
 TEST_F(BillingPolicySectionTest, AFailingProcedureFallsBackToTheCentreRow)
