@@ -1,7 +1,9 @@
 #include "app/shell/shell_top_bar.h"
 
+#include <QApplication>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -10,8 +12,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
+#include "core/l10n/app_strings.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/style_role.h"
 #include "core/theme/theme_manager.h"
@@ -32,9 +36,20 @@ public:
     QSize minimumSizeHint() const override { return layout() ? layout()->minimumSize() : QPushButton::minimumSizeHint(); }
 };
 
+// The bar never gets smaller than in the default 1280x800 window: a narrower window's metrics
+// (its tablet design) would make the buttons smaller than their icons. The floor also keeps the
+// bar the same whenever it is built again (a theme or a user changed) in such a window.
+constexpr qreal smallestScale = 1280.0 / 1440.0;
+
 int scaled(double designSize)
 {
-    return int(std::lround(ScreenUtil::r(designSize)));
+    return int(std::lround(std::max(ScreenUtil::r(designSize), designSize * smallestScale)));
+}
+
+int barHeight()
+{
+    const double design = ShellTopBar::designHeight;
+    return int(std::lround(std::max(ScreenUtil::h(design), design * smallestScale)));
 }
 
 } // namespace
@@ -53,6 +68,11 @@ ShellTopBar::ShellTopBar(QWidget *parent)
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     rebuild();
+    // Sizes follow the window whenever they would change, not only at the next rebuild.
+    connect(&ScreenUtil::instance(), &ScreenUtil::metricsChanged, this, [this] {
+        if (QSize(scaled(45), barHeight()) != m_builtSizes)
+            rebuild();
+    });
 }
 
 void ShellTopBar::paintEvent(QPaintEvent *event)
@@ -139,7 +159,8 @@ void ShellTopBar::rebuild()
         m_content->setParent(nullptr);
         m_content->deleteLater();
     }
-    setFixedHeight(m_isMobile ? mobileHeight : int(std::lround(ScreenUtil::h(designHeight))));
+    m_builtSizes = {scaled(45), barHeight()};
+    setFixedHeight(m_isMobile ? mobileHeight : m_builtSizes.height());
 
     m_content = new QWidget;
     auto *row = new QHBoxLayout(m_content);
@@ -155,6 +176,7 @@ void ShellTopBar::rebuild()
     if (m_isMobile) {
         m_greetingLabel = nullptr;
         auto *menuButton = actionButton(QStringLiteral("shellMenuButton"), AppIcon::menu, {});
+        menuButton->setAccessibleName(AppStrings::of().pick(u"القائمة", u"Menu"));
         connect(menuButton, &QToolButton::clicked, this, &ShellTopBar::drawerRequested);
         row->addWidget(menuButton);
         row->addWidget(m_centerNameLabel, 1);
@@ -182,9 +204,11 @@ void ShellTopBar::rebuild()
         row->addWidget(m_updateIndicator);
     auto *notifications = actionButton(QStringLiteral("shellNotificationsButton"), AppIcon::bell,
                                        QStringLiteral("الإشعارات"));
+    notifications->setAccessibleName(AppStrings::of().pick(u"الإشعارات", u"Notifications"));
     connect(notifications, &QToolButton::clicked, this, &ShellTopBar::notificationsRequested);
     row->addWidget(notifications);
     auto *messages = actionButton(QStringLiteral("shellMessagesButton"), AppIcon::chat, QStringLiteral("الرسائل"));
+    messages->setAccessibleName(AppStrings::of().pick(u"الرسائل", u"Messages"));
     connect(messages, &QToolButton::clicked, this, &ShellTopBar::messagesRequested);
     row->addWidget(messages);
     auto *divider = new QFrame;
@@ -215,6 +239,10 @@ QWidget *ShellTopBar::buildUserButton()
     m_userButton = new UserButton;
     m_userButton->setObjectName(QStringLiteral("shellUserButton"));
     m_userButton->setCursor(Qt::PointingHandCursor);
+    // Its face is labels: a reader is told whose menu it opens.
+    m_userButton->setAccessibleName(m_user.roleLine.isEmpty() ? m_user.name
+                                                              : m_user.name + AppStrings::of().pick(u"، ", u", ") + m_user.roleLine);
+    m_userButton->setAccessibleDescription(AppStrings::of().pick(u"قائمة المستخدم", u"User menu"));
     auto *row = new QHBoxLayout(m_userButton);
     row->setContentsMargins(2, 2, 2, 2);
     row->setSpacing(8);
@@ -250,21 +278,17 @@ void ShellTopBar::openUserMenu()
 {
     if (m_menu)
         m_menu->deleteLater();
-    m_menu = new UserMenu(m_offersProfile, m_offersSettings, this);
+    m_menu = new UserMenu(m_offersProfile, m_offersSettings, window());
     connect(m_menu, &UserMenu::chosen, this, &ShellTopBar::menuActionChosen);
-    m_menu->adjustSize();
-    // Below the anchor, on its end side.
-    const QPoint anchor = m_userButton->mapToGlobal(QPoint(0, 0));
-    const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
-    const int x = rightToLeft ? anchor.x() : anchor.x() + m_userButton->width() - m_menu->width();
-    m_menu->move(x, anchor.y() + menuOffset);
-    m_menu->show();
+    m_menu->openBelow(m_userButton, menuOffset);
 }
 
-UserMenu::UserMenu(bool offersProfile, bool offersSettings, QWidget *parent) : QFrame(parent, Qt::Popup)
+UserMenu::UserMenu(bool offersProfile, bool offersSettings, QWidget *parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("userMenu"));
     setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_StyledBackground);
+    setAccessibleName(AppStrings::of().pick(u"قائمة المستخدم", u"User menu"));
     StyleRole::set(this, StyleRole::menu);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(6, 6, 6, 6);
@@ -300,8 +324,77 @@ QStringList UserMenu::values() const
     return shown;
 }
 
+UserMenu::~UserMenu()
+{
+    qApp->removeEventFilter(this);
+}
+
 void UserMenu::choose(const QString &value)
 {
     close();
     emit chosen(value);
+}
+
+void UserMenu::openBelow(QWidget *anchor, int offset)
+{
+    m_anchor = anchor;
+    adjustSize();
+    QWidget *room = parentWidget();
+    const QPoint corner = anchor->mapTo(room, QPoint(0, 0));
+    const bool rightToLeft = anchor->layoutDirection() == Qt::RightToLeft;
+    const int x = rightToLeft ? corner.x() : corner.x() + anchor->width() - width();
+    move(std::clamp(x, 0, std::max(0, room->width() - width())), corner.y() + offset);
+    show();
+    raise();
+    if (auto *first = findChild<QPushButton *>())
+        first->setFocus(Qt::PopupFocusReason);
+    qApp->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { onFocusChanged(now); });
+}
+
+bool UserMenu::eventFilter(QObject *watched, QEvent *event)
+{
+    // A press anywhere else closes the menu and is spent on that, as a pop-up's is.
+    if (event->type() == QEvent::MouseButtonPress && isVisible()) {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (widget && widget != this && !isAncestorOf(widget)) {
+            close();
+            return true;
+        }
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+void UserMenu::keyPressEvent(QKeyEvent *event)
+{
+    const QList<QPushButton *> entries = findChildren<QPushButton *>();
+    const qsizetype at = entries.indexOf(qobject_cast<QPushButton *>(focusWidget()));
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        close();
+        if (m_anchor)
+            m_anchor->setFocus(Qt::PopupFocusReason);
+        return;
+    case Qt::Key_Down:
+        if (!entries.isEmpty())
+            entries[(at + 1) % entries.size()]->setFocus(Qt::TabFocusReason);
+        return;
+    case Qt::Key_Up:
+        if (!entries.isEmpty())
+            entries[(at <= 0 ? entries.size() : at) - 1]->setFocus(Qt::BacktabFocusReason);
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (at >= 0)
+            entries[at]->click();
+        return;
+    default:
+        QFrame::keyPressEvent(event);
+    }
+}
+
+void UserMenu::onFocusChanged(QWidget *now)
+{
+    if (isVisible() && now && now != this && !isAncestorOf(now))
+        close();
 }

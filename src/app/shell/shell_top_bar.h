@@ -75,6 +75,8 @@ private:
     ShellUser m_user;
     bool m_offersProfile = true;
     bool m_offersSettings = true;
+    // The button side and the bar height the content was built with.
+    QSize m_builtSizes;
     QWidget *m_content = nullptr;
     QLabel *m_centerNameLabel = nullptr;
     QLabel *m_greetingLabel = nullptr;
@@ -85,18 +87,35 @@ private:
 };
 
 // The user menu's popup: profile, settings, a divider and sign-out (drawn as destructive).
+// The user menu opens inside the window, over its content, rather than as a window of its own: a
+// screen reader finds it in the window's tree, which leaves pop-up windows out. It behaves as a
+// pop-up does: a press outside it, Escape, or the focus leaving it closes it; the arrow keys move
+// between its entries.
 class UserMenu final : public QFrame
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(UserMenu)
 public:
     UserMenu(bool offersProfile, bool offersSettings, QWidget *parent = nullptr);
+    ~UserMenu() override;
 
     // The values offered, top to bottom.
     QStringList values() const;
     // Chooses an entry as a click would.
     void choose(const QString &value);
+    // Shows the menu in `anchor`'s window, its top `offset` below the anchor's, on the anchor's
+    // end side, and gives the first entry the focus.
+    void openBelow(QWidget *anchor, int offset);
 
 signals:
     void chosen(const QString &value);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void onFocusChanged(QWidget *now);
+
+    QPointer<QWidget> m_anchor;
 };

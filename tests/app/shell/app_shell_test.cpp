@@ -33,6 +33,7 @@
 #include "core/supabase/supabase_client_manager.h"
 #include "core/sync/sync_service.h"
 #include "core/theme/theme_manager.h"
+#include "core/widgets/screen_util.h"
 #include "features/auth/data/guarded_local_data_wiper.h"
 #include "platform/clock.h"
 #include "platform/local_storage_status.h"
@@ -261,6 +262,34 @@ TEST_F(ShellTest, ShowsTheCentresNameTheGreetingOfTheThemeAndTheUser)
     QTest::mouseClick(find<QToolButton>(QStringLiteral("shellMessagesButton")), Qt::LeftButton);
     EXPECT_EQ(router->location(), QStringLiteral("/messages"));
     EXPECT_TRUE(router->canPop()) << "messages open on top of the current screen";
+}
+
+// A window made smaller after the start, then a theme switched: the bar built again keeps the size
+// the user saw, and its buttons stay larger than their icons.
+TEST_F(ShellTest, TheTopBarKeepsItsSizeAcrossAThemeSwitchInASmallWindow)
+{
+    signIn();
+    ScreenUtil::instance().setWindowSize({1280, 800});
+    build(1280);
+    const auto sizes = [this] {
+        QApplication::processEvents();
+        return std::pair(find<QToolButton>(QStringLiteral("shellNotificationsButton"))->size(),
+                         shell->topBar()->height());
+    };
+    const auto atStart = sizes();
+    EXPECT_EQ(atStart.first, QSize(40, 40));
+
+    ScreenUtil::instance().setWindowSize({1024, 700});
+    shell->resize(1024, 700);
+    const auto shrunk = sizes();
+    EXPECT_EQ(shrunk, atStart) << "the smaller window keeps the default window's bar";
+    for (const ThemeMode mode : {ThemeMode::dark, ThemeMode::light}) {
+        ThemeManager::instance().apply(mode, QStringLiteral("ar"));
+        EXPECT_EQ(sizes(), shrunk) << "after switching to " << (mode == ThemeMode::dark ? "dark" : "light");
+    }
+    ScreenUtil::instance().setWindowSize({1440, 900});
+    EXPECT_EQ(sizes().first, QSize(45, 45)) << "a larger window scales the bar up";
+    ScreenUtil::instance().reset();
 }
 
 TEST_F(ShellTest, NamesTheBarKestrovaForACentreWithAnEmptyName)

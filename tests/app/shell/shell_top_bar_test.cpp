@@ -4,11 +4,13 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
 #include "core/theme/theme_manager.h"
 #include "shared/widgets/widget_test_support.h"
+#include "support/accessibility_tree.h"
 #include "support/missing_widget.h"
 #include "support/qt_printers.h"
 #include "support/readability.h"
@@ -33,11 +35,30 @@ TEST(ShellTopBar, TakesTheWholeFirstCharacterOfTheNameForTheAvatar)
     }
 }
 
+namespace {
+
+// A window with the bar at its top and room below it for the user menu, which opens inside it.
+struct BarWindow
+{
+    BarWindow()
+    {
+        auto *column = new QVBoxLayout(&window);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(bar);
+        column->addStretch(1);
+        window.resize(1000, 400);
+        window.show();
+    }
+    QWidget window;
+    ShellTopBar *bar = new ShellTopBar(&window);
+};
+
+} // namespace
+
 TEST(ShellTopBar, ReportsTheMenuEntryChosenAndLeavesOutWhatIsNotOffered)
 {
-    ShellTopBar bar;
-    bar.resize(1000, 80);
-    bar.show();
+    BarWindow frame;
+    ShellTopBar &bar = *frame.bar;
     QApplication::processEvents();
     QSignalSpy chosen(&bar, &ShellTopBar::menuActionChosen);
 
@@ -62,8 +83,8 @@ TEST(ShellTopBar, ReportsTheMenuEntryChosenAndLeavesOutWhatIsNotOffered)
     // 56 below the top of the button it opened from (the window system may nudge it further).
     const QPoint anchor = required(bar.findChild<QPushButton *>(QStringLiteral("shellUserButton")),
                                    "QPushButton \"shellUserButton\"", &bar)->mapToGlobal(QPoint());
-    EXPECT_GE(menu->pos().y(), anchor.y() + ShellTopBar::menuOffset);
-    EXPECT_LE(menu->pos().y(), anchor.y() + ShellTopBar::menuOffset + 4);
+    EXPECT_EQ(menu->mapToGlobal(QPoint()).y(), anchor.y() + ShellTopBar::menuOffset);
+    EXPECT_EQ(menu->window(), bar.window()) << "the menu is part of the window, where a screen reader finds it";
 
     QTest::mouseClick(required(menu->findChild<QPushButton *>(QStringLiteral("userMenu_settings")),
                                "QPushButton \"userMenu_settings\"", menu), Qt::LeftButton);
@@ -106,11 +127,10 @@ TEST(ShellTopBar, EveryUserMenuEntryReadsClearlyOnTheMenuInBothThemes)
         const bool dark = mode == ThemeMode::dark;
         SCOPED_TRACE(dark ? "dark" : "light");
         ThemeManager::instance().setThemeMode(mode);
-        ShellTopBar bar;
+        BarWindow frame;
+        ShellTopBar &bar = *frame.bar;
         bar.setDark(dark);
         bar.setUser({QStringLiteral("سارة أحمد"), QStringLiteral("معلم مستقل")});
-        bar.resize(1000, 80);
-        bar.show();
         QApplication::processEvents();
         QTest::mouseClick(required(bar.findChild<QPushButton *>(QStringLiteral("shellUserButton")),
                                    "QPushButton \"shellUserButton\"", &bar), Qt::LeftButton);
@@ -131,4 +151,54 @@ TEST(ShellTopBar, EveryUserMenuEntryReadsClearlyOnTheMenuInBothThemes)
                                                                       .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")));
         menu->close();
     }
+}
+
+// Reached with the keyboard alone, and found by a screen reader walking the window's tree.
+TEST(ShellTopBar, TheUserMenuOpensFromTheKeyboardInsideTheWindowsAccessibilityTree)
+{
+    BarWindow frame;
+    ShellTopBar &bar = *frame.bar;
+    frame.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame.window));
+    QSignalSpy chosen(&bar, &ShellTopBar::menuActionChosen);
+    auto *button = required(bar.findChild<QPushButton *>(QStringLiteral("shellUserButton")),
+                            "QPushButton \"shellUserButton\"", &bar);
+    const auto focused = [] {
+        QWidget *widget = QApplication::focusWidget();
+        return widget ? widget->objectName() : QStringLiteral("(none)");
+    };
+
+    button->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(button, Qt::Key_Space);
+    UserMenu *menu = required(bar.userMenu(), "the user menu", &bar);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 5'000));
+    EXPECT_TRUE(AccessibilityTree::reaches(menu)) << "a screen reader walking the window finds the menu";
+    EXPECT_FALSE(AccessibilityTree::nameOf(menu).isEmpty());
+    EXPECT_EQ(focused(), "userMenu_profile");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(focused(), "userMenu_settings");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_EQ(focused(), "userMenu_logout") << "the arrows go round";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_EQ(focused(), "shellUserButton") << "Escape gives the focus back to where the menu came from";
+    EXPECT_TRUE(chosen.isEmpty());
+
+    QTest::keyClick(button, Qt::Key_Space);
+    menu = required(bar.userMenu(), "the user menu", &bar);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 5'000));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(chosen.size(), 1);
+    EXPECT_EQ(chosen[0][0].toString(), QStringLiteral("settings"));
+    EXPECT_FALSE(menu->isVisible());
+
+    // A press outside closes it, as a pop-up's does.
+    QTest::keyClick(button, Qt::Key_Space);
+    menu = required(bar.userMenu(), "the user menu", &bar);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 5'000));
+    QTest::mouseClick(&frame.window, Qt::LeftButton, Qt::NoModifier, QPoint(10, 390));
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_EQ(chosen.size(), 1);
 }
