@@ -165,6 +165,11 @@ QComboBox[hasError="true"]:focus {
     border: 2px solid {inputError};
     padding: 11px;
 }
+/* A list opens under its box with its entries in view, not over the box scrolled to the current
+   entry, where a short window showed that entry alone. */
+QComboBox {
+    combobox-popup: 0;
+}
 QComboBox::drop-down {
     subcontrol-origin: padding;
     subcontrol-position: center right;

@@ -1,5 +1,6 @@
 #include "features/settings/presentation/settings_screen.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -304,6 +305,34 @@ TEST_F(SettingsScreenTest, ChoosingEnglishRebuildsTheScreenInEnglishWithTheSameS
     EXPECT_EQ(selected(), "Appearance");
     EXPECT_EQ(find<QLabel>("settingsTitle")->text(), "Settings");
     EXPECT_EQ(settingsScreen()->layoutDirection(), Qt::LeftToRight);
+}
+
+// In a 1024x700 window the language list shows both languages at once, and the mouse takes the
+// one not in use, back and forth.
+TEST_F(SettingsScreenTest, TheLanguageListShowsBothLanguagesAndEitherIsChosenWithTheMouse)
+{
+    signInToCentre();
+    openSettings(1024);
+    resize(1024, 700);
+    settle();
+    for (const char *to : {"English", "العربية", "English"}) {
+        SCOPED_TRACE(to);
+        select(QString::fromUtf8(to) == u"العربية" ? "Appearance" : "المظهر");
+        auto *box = find<QComboBox>("languageChoice");
+        box->showPopup();
+        QAbstractItemView *view = box->view();
+        ASSERT_TRUE(QTest::qWaitFor([view] { return view->isVisible(); }, 2000));
+        for (int row = 0; row < box->count(); ++row) {
+            const QRect shownRow = view->visualRect(view->model()->index(row, 0));
+            EXPECT_TRUE(view->viewport()->rect().contains(shownRow))
+                << qPrintable(box->itemText(row)) << " is not shown whole without scrolling";
+        }
+        const int row = box->findText(QString::fromUtf8(to));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(row, 0)).center());
+        settle();
+        ASSERT_TRUE(drive([&] { return AppStrings::of().isArabic() == (QString::fromUtf8(to) == u"العربية"); }));
+        settle();
+    }
 }
 
 TEST_F(SettingsScreenTest, TheDarkSwitchAndTheCurrencyAreStored)
