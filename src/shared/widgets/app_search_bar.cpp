@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+#include "core/l10n/app_strings.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_typography.h"
 #include "core/theme/style_role.h"
@@ -49,7 +50,10 @@ AppSearchBar::AppSearchBar(const QString &hintText, QWidget *parent)
     m_field->setClearButtonEnabled(false);
     m_clearButton->setVisible(false);
     m_clearButton->setToolTip(QStringLiteral("مسح"));
+    m_clearButton->setAccessibleName(AppStrings::of().pick(u"مسح", u"Clear"));
     m_filterButton->setToolTip(QStringLiteral("فلترة"));
+    m_filterButton->setAccessibleName(AppStrings::of().pick(u"فلترة", u"Filter"));
+    m_field->setAccessibleName(hintText);
 
     StyleRole::set(m_divider, StyleRole::verticalDivider);
     m_divider->setFrameShape(QFrame::NoFrame);

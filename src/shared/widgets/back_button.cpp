@@ -2,6 +2,7 @@
 
 #include <QEvent>
 
+#include "core/l10n/app_strings.h"
 #include "core/routing/app_router.h"
 #include "core/theme/app_icons.h"
 
@@ -13,6 +14,8 @@ BackButton::BackButton(QWidget *page, const QColor &color, const QString &toolTi
     setAutoRaise(true);
     if (!toolTip.isEmpty())
         setToolTip(toolTip);
+    // An arrow alone: a reader says where it goes.
+    setAccessibleName(AppStrings::of().pick(u"رجوع", u"Back"));
     // Until it is placed the button has the program's direction; placing it gives it its
     // parent's, which turns the arrow when they differ.
     drawArrow();

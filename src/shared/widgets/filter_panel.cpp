@@ -17,6 +17,7 @@
 
 #include <cmath>
 
+#include "core/l10n/app_strings.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_typography.h"
 #include "core/theme/style_role.h"
@@ -158,6 +159,7 @@ QWidget *FilterPanel::buildHeader()
     m_closeButton->setIconSize(QSize(24, 24));
     m_closeButton->setAutoRaise(true);
     m_closeButton->setToolTip(QStringLiteral("إغلاق"));
+    m_closeButton->setAccessibleName(AppStrings::of().pick(u"إغلاق", u"Close"));
     m_closeButton->setCursor(Qt::PointingHandCursor);
     connect(m_closeButton, &QToolButton::clicked, this, &FilterPanel::closeRequested);
 

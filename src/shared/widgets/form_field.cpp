@@ -13,6 +13,10 @@ QWidget *FormField::labelled(const QString &label, QWidget *input, QLabel *error
     column->setSpacing(4);
     auto *title = new QLabel(label);
     StyleRole::set(title, StyleRole::fieldLabel);
+    title->setBuddy(input);
+    // What a screen reader says of the field: the label the eye reads above it.
+    if (input->accessibleName().isEmpty())
+        input->setAccessibleName(label);
     column->addWidget(title);
     column->addWidget(input);
     if (error)

@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QToolButton>
 
+#include "core/l10n/app_strings.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/theme_manager.h"
 #include "shared/widgets/button_text.h"
@@ -38,6 +39,7 @@ SortWidget::SortWidget(const QList<SortOption> &options, QWidget *parent)
     m_menuButton->setIconSize(QSize(24, 24));
     m_menuButton->setAutoRaise(true);
     m_menuButton->setToolTip(QStringLiteral("ترتيب حسب"));
+    m_menuButton->setAccessibleName(AppStrings::of().pick(u"ترتيب حسب", u"Sort by"));
     m_menuButton->setCursor(Qt::PointingHandCursor);
     m_menu->setObjectName(QStringLiteral("sortMenu"));
     m_menu->setStyleSheet(QStringLiteral("QMenu::item { min-height: 32px; padding: 8px 16px; }"));

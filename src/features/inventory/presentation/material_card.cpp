@@ -5,6 +5,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/l10n/app_strings.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/style_role.h"
 #include "core/theme/theme_manager.h"
@@ -84,6 +85,7 @@ MaterialCard::MaterialCard(const MaterialEntity &material, QWidget *parent)
     auto *remove = new QToolButton;
     remove->setObjectName(QStringLiteral("deleteMaterialButton"));
     remove->setToolTip(QStringLiteral("حذف الملزمة"));
+    remove->setAccessibleName(AppStrings::of().pick(u"حذف الملزمة", u"Delete booklet"));
     remove->setIcon(AppIcons::icon(AppIcon::remove, ToneColors::of(Tone::red).strong));
     remove->setAutoRaise(true);
     remove->setCursor(Qt::PointingHandCursor);

@@ -34,6 +34,7 @@ QToolButton *barAction(const QString &name, AppIcon icon, const QString &tip)
     button->setIconSize(QSize(22, 22));
     button->setAutoRaise(true);
     button->setToolTip(tip);
+    button->setAccessibleName(tip);
     button->setCursor(Qt::PointingHandCursor);
     return button;
 }

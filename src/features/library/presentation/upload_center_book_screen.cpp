@@ -35,6 +35,8 @@ QLineEdit *addField(QVBoxLayout *column, const QString &name, const QString &lab
     column->addWidget(caption);
     auto *field = new QLineEdit;
     field->setObjectName(name);
+    field->setAccessibleName(label);
+    caption->setBuddy(field);
     field->setMinimumHeight(40);
     column->addWidget(field);
     if (error) {
@@ -205,6 +207,8 @@ void UploadCenterBookScreen::showFile()
     m_fileIcon->setPixmap(AppIcons::pixmap(chosen ? AppIcon::checkCircle : AppIcon::arrowUp, 40,
                                            chosen ? green.strong : neutral, devicePixelRatioF()));
     m_fileText->setText(chosen ? fileNameOf(*m_file) : QStringLiteral("اضغط لاختيار ملف PDF"));
+    // Its face is labels: a reader announces what they say.
+    m_fileBox->setAccessibleName(m_fileText->text());
     m_fileText->setStyleSheet(chosen ? QStringLiteral("color: %1; font-weight: bold;").arg(green.strong.name())
                                      : QString());
     m_fileBox->setStyleSheet(QStringLiteral("QPushButton#pdfFileBox { border: %1px %2 %3; border-radius: 12px; "

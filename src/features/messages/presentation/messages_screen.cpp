@@ -31,6 +31,7 @@ MessagesScreen::MessagesScreen(QWidget *parent)
     refresh->setAutoRaise(true);
     refresh->setIconSize(QSize(22, 22));
     refresh->setToolTip(strings.retry());
+    refresh->setAccessibleName(strings.retry());
     const auto paintIcon = [refresh] {
         refresh->setIcon(AppIcons::icon(AppIcon::refresh, ThemeManager::instance().theme().components.text));
     };

@@ -10,6 +10,7 @@
 #include "core/theme/color_alpha.h"
 #include "core/theme/theme_manager.h"
 #include "core/theme/tone_colors.h"
+#include "shared/widgets/key_activation.h"
 
 namespace {
 
@@ -101,6 +102,9 @@ NotificationCard::NotificationCard(NotificationItem item, QWidget *parent)
     row->setSpacing(14);
     row->addWidget(m_icon, 0, Qt::AlignTop);
     row->addLayout(column, 1);
+
+    KeyActivation::install(this, m_item.title, [this] { emit tapped(m_item.id); });
+    setAccessibleDescription(m_item.body);
 
     connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, &NotificationCard::applyTheme);
     applyTheme();

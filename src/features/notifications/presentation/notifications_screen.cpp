@@ -6,6 +6,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/l10n/app_strings.h"
 #include "core/routing/app_router.h"
 #include "core/routing/route_table.h"
 #include "core/theme/app_icons.h"
@@ -52,6 +53,7 @@ void NotificationsScreen::buildUi()
     markAll->setAutoRaise(true);
     markAll->setIconSize(QSize(22, 22));
     markAll->setToolTip(QStringLiteral("تحديد الكل كمقروء"));
+    markAll->setAccessibleName(AppStrings::of().pick(u"تحديد الكل كمقروء", u"Mark all as read"));
     const auto paintIcon = [markAll] {
         markAll->setIcon(AppIcons::icon(AppIcon::checkCircle, ThemeManager::instance().theme().components.text));
     };

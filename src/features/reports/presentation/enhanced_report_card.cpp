@@ -131,6 +131,8 @@ void EnhancedReportCard::elide()
 void EnhancedReportCard::fillContent()
 {
     m_title->setFullText(m_look.title);
+    setAccessibleName(m_look.title);
+    setAccessibleDescription(m_look.description);
     m_badge->setText(m_look.lastValue.value_or(QString()));
     m_badge->setVisible(m_look.lastValue.has_value());
     m_check->setPixmap(AppIcons::pixmap(AppIcon::checkCircle, 20, m_look.color, devicePixelRatioF()));

@@ -147,6 +147,7 @@ void ReportsView::buildUi()
     refresh->setObjectName(QStringLiteral("refreshReports"));
     refresh->setAutoRaise(true);
     refresh->setToolTip(strings.pick(u"تحديث", u"Refresh"));
+    refresh->setAccessibleName(refresh->toolTip());
     refresh->setIcon(AppIcons::icon(AppIcon::refresh, QColor(0x64, 0x74, 0x8B)));
     connect(refresh, &QToolButton::clicked, this, [this] { m_bloc.add(LoadReportData{}); });
     auto *header = new QHBoxLayout;

@@ -26,6 +26,7 @@ QToolButton *barAction(const QString &name, AppIcon icon, const QString &toolTip
     button->setAutoRaise(true);
     button->setIconSize(QSize(22, 22));
     button->setToolTip(toolTip);
+    button->setAccessibleName(toolTip);
     button->setIcon(AppIcons::icon(icon, ThemeManager::instance().theme().components.text));
     button->setProperty("appIcon", int(icon));
     return button;

@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/l10n/app_strings.h"
 #include "core/providers/center_provider.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/style_role.h"
@@ -77,6 +78,7 @@ CoursePricesScreen::CoursePricesScreen(SettingsRepository &prices, SubjectsRepos
     auto *refresh = new QToolButton;
     refresh->setObjectName(QStringLiteral("refreshButton"));
     refresh->setToolTip(QStringLiteral("تحديث"));
+    refresh->setAccessibleName(AppStrings::of().pick(u"تحديث", u"Refresh"));
     refresh->setIcon(AppIcons::icon(AppIcon::refresh, ToneColors::of(Tone::grey).strong));
     refresh->setIconSize(QSize(22, 22));
     refresh->setAutoRaise(true);

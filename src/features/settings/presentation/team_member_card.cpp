@@ -7,6 +7,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/l10n/app_strings.h"
 #include "core/theme/color_alpha.h"
 #include "features/settings/bloc/staff_role_catalog.h"
 #include "features/settings/presentation/settings_tiles.h"
@@ -122,6 +123,7 @@ QWidget *_buildMemberCard(const TeamMember &member, bool editable, bool dark,
         auto *remove = new QToolButton;
         remove->setObjectName(QStringLiteral("memberDelete"));
         remove->setToolTip(QStringLiteral("حذف العضو"));
+        remove->setAccessibleName(AppStrings::of().pick(u"حذف العضو", u"Delete member"));
         remove->setIcon(AppIcons::icon(AppIcon::remove, red));
         remove->setAutoRaise(true);
         QObject::connect(remove, &QToolButton::clicked, remove, [onDelete = std::move(onDelete)] { onDelete(); });

@@ -35,6 +35,7 @@ QToolButton *barAction(const QString &name, AppIcon icon, const QString &tip)
     button->setAutoRaise(true);
     button->setIconSize(QSize(22, 22));
     button->setToolTip(tip);
+    button->setAccessibleName(tip);
     const auto paintIcon = [button, icon] {
         button->setIcon(AppIcons::icon(icon, ThemeManager::instance().theme().components.text));
     };

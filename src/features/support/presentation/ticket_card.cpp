@@ -9,6 +9,7 @@
 #include "core/theme/style_role.h"
 #include "features/support/presentation/support_labels.h"
 #include "shared/widgets/elided_label.h"
+#include "shared/widgets/key_activation.h"
 
 namespace {
 
@@ -81,6 +82,9 @@ TicketCard::TicketCard(const SupportTicket &ticket, QWidget *parent)
     column->setSpacing(8);
     column->addLayout(top);
     column->addWidget(priorityRow(ticket, devicePixelRatioF()));
+
+    KeyActivation::install(this, subject->fullText(), [this] { emit clicked(m_ticketId); });
+    setAccessibleDescription(SupportLabels::status(ticket.status).text);
 }
 
 void TicketCard::mouseReleaseEvent(QMouseEvent *event)

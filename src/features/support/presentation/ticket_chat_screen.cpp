@@ -13,6 +13,7 @@
 
 #include <algorithm>
 
+#include "core/l10n/app_strings.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/style_role.h"
 #include "core/theme/tone_colors.h"
@@ -103,6 +104,7 @@ void TicketChatScreen::buildUi()
     m_reply = new QPlainTextEdit;
     m_reply->setObjectName(QStringLiteral("replyField"));
     m_reply->setPlaceholderText(QStringLiteral("اكتب ردك هنا..."));
+    m_reply->setAccessibleName(AppStrings::of().pick(u"الرد", u"Reply"));
     m_reply->setTabChangesFocus(true);
     m_reply->setFixedHeight(QFontMetrics(m_reply->font()).lineSpacing() * 3 + 16);
     m_reply->setStyleSheet(QStringLiteral("QPlainTextEdit#replyField { border-radius: 16px; padding: 4px 10px; }"));
@@ -110,6 +112,7 @@ void TicketChatScreen::buildUi()
     m_send->setObjectName(QStringLiteral("sendReplyButton"));
     m_send->setIcon(QIcon(AppIcons::pixmap(AppIcon::send, 24, ToneColors::of(Tone::blue).strong, 2.0)));
     m_send->setToolTip(QStringLiteral("إرسال"));
+    m_send->setAccessibleName(AppStrings::of().pick(u"إرسال", u"Send"));
     replyRow->addWidget(m_reply, 1);
     replyRow->addWidget(m_send, 0, Qt::AlignBottom);
 

@@ -1,0 +1,98 @@
+#include "shared/widgets/key_activation.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QWidget>
+
+#include "core/theme/theme_manager.h"
+
+namespace {
+
+// Drawn over the card, so that the card's own style sheet and painting stay as they are.
+class FocusRing final : public QWidget
+{
+public:
+    explicit FocusRing(QWidget *card) : QWidget(card)
+    {
+        setObjectName(QStringLiteral("keyFocusRing"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPen pen(ThemeManager::instance().theme().components.accent, 2);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 12, 12);
+    }
+};
+
+class Activation final : public QObject
+{
+public:
+    Activation(QWidget *card, std::function<void()> activate)
+        : QObject(card)
+        , m_card(card)
+        , m_ring(new FocusRing(card))
+        , m_activate(std::move(activate))
+    {
+        card->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_card)
+            return false;
+        switch (event->type()) {
+        case QEvent::KeyPress: {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if (key->modifiers() & ~Qt::KeypadModifier)
+                return false;
+            if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter && key->key() != Qt::Key_Space)
+                return false;
+            QTimer::singleShot(0, m_card, m_activate);
+            return true;
+        }
+        case QEvent::FocusIn:
+            m_ring->setGeometry(m_card->rect());
+            m_ring->raise();
+            m_ring->show();
+            break;
+        case QEvent::FocusOut:
+            m_ring->hide();
+            break;
+        case QEvent::Resize:
+            m_ring->setGeometry(m_card->rect());
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_card;
+    FocusRing *m_ring;
+    std::function<void()> m_activate;
+};
+
+} // namespace
+
+namespace KeyActivation {
+
+void install(QWidget *card, const QString &name, std::function<void()> activate)
+{
+    card->setFocusPolicy(Qt::StrongFocus);
+    card->setAccessibleName(name);
+    new Activation(card, std::move(activate));
+}
+
+} // namespace KeyActivation
