@@ -9,7 +9,7 @@ packages=(
     qt6-charts-dev qt6-websockets-dev qt6-svg-dev qt6-httpserver-dev
     libqt6opengl6-dev libqt6svg6 libxkbcommon-dev libgl-dev
     qcoro-qt6-dev qtkeychain-qt6-dev
-    libqrencode-dev libpoppler-qt6-dev libsqlite3-dev sqlite3 libfontconfig-dev
+    libqrencode-dev libpoppler-qt6-dev libsqlite3-dev sqlite3 libfontconfig-dev libarchive-dev libssl-dev
     libgtest-dev libgmock-dev googletest
     poppler-utils xvfb xauth xdotool fonts-dejavu-core fonts-noto-color-emoji zbar-tools
 )

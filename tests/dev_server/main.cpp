@@ -4,13 +4,21 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonObject>
 #include <QJsonValue>
 
 #include <cstdio>
 #include <exception>
 
+#include "core/constants/app_config.h"
+#include "core/utils/wire_formats.h"
 #include "dev_server/dev_seed.h"
 #include "support/fake_backend.h"
+#include "support/fake_http_server.h"
 
 namespace {
 
@@ -43,6 +51,19 @@ int main(int argc, char *argv[])
                        "it was done. May be given more than once."),
         QStringLiteral("path"));
     options.addOption(loseOption);
+    const QCommandLineOption releaseOption(QStringLiteral("release-zip"),
+        QStringLiteral("Publish <file> as this build's newest release, served over plain HTTP on the next port "
+                       "(the program must be allowed that origin, as printed)."),
+        QStringLiteral("file"));
+    options.addOption(releaseOption);
+    const QCommandLineOption releaseVersionOption(QStringLiteral("release-version"),
+        QStringLiteral("The published release's version (default 1.0.13+2)."), QStringLiteral("version"),
+        QStringLiteral("1.0.13+2"));
+    options.addOption(releaseVersionOption);
+    const QCommandLineOption releaseChecksumOption(QStringLiteral("release-checksum"),
+        QStringLiteral("The digest published with the release in place of the file's own (to try a wrong one)."),
+        QStringLiteral("hex"));
+    options.addOption(releaseChecksumOption);
     options.process(app);
 
     bool isNumber = false;
@@ -62,6 +83,35 @@ int main(int argc, char *argv[])
         for (const QString &path : options.values(dropOption)) {
             backend.failAfterWork(QStringLiteral("POST"), path, 0, 1);
             print(QStringLiteral("The first POST to %1 is carried out and its reply dropped.").arg(path));
+        }
+
+        QByteArray releaseBytes;
+        FakeHttpServer releaseServer([&releaseBytes](std::shared_ptr<FakeExchange> exchange) {
+            exchange->respond(200, { { "Content-Type", "application/zip" } }, releaseBytes);
+        });
+        if (options.isSet(releaseOption)) {
+            QFile release(options.value(releaseOption));
+            if (!release.open(QIODevice::ReadOnly)) {
+                std::fprintf(stderr, "--release-zip: cannot read %s\n", qPrintable(release.fileName()));
+                return 2;
+            }
+            releaseBytes = release.readAll();
+            const quint16 releasePort = releaseServer.listen(quint16(port + 1));
+            const QString origin = QStringLiteral("http://127.0.0.1:%1").arg(releasePort);
+            const QString version = options.value(releaseVersionOption);
+            const QString checksum = options.isSet(releaseChecksumOption)
+                ? options.value(releaseChecksumOption)
+                : QString::fromLatin1(QCryptographicHash::hash(releaseBytes, QCryptographicHash::Sha256).toHex());
+            backend.table(QStringLiteral("app_versions"))
+                .insert(QJsonObject { { "id", "release-" + version }, { "version", version },
+                    { "platform", AppConfig::updatePlatformKey() }, { "is_mandatory", false },
+                    { "download_url", origin + "/kestrova-" + version + ".zip" }, { "checksum", checksum },
+                    { "file_size", releaseBytes.size() }, { "changelog_ar", "• نسخة تجريبية من خادم التطوير" },
+                    { "changelog_en", "• A trial release from the development server" }, { "is_patch", false },
+                    { "created_at", WireFormats::isoDateTime(QDateTime::currentDateTimeUtc()) } });
+            print(QStringLiteral("Release %1 (%2, %3 bytes) served from %4; allow it with").arg(version,
+                QFileInfo(release.fileName()).fileName(), QString::number(releaseBytes.size()), origin));
+            print(QStringLiteral("  export KESTROVA_UPDATE_LOCAL_ORIGIN=%1").arg(origin));
         }
 
         print(QStringLiteral("Kestrova development backend listening on %1").arg(backend.url()));

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "app/app_scope.h"
+#include "core/constants/app_config.h"
 #include "core/l10n/app_strings.h"
 #include "core/monitoring/app_logger.h"
 #include "features/settings/presentation/settings_sidebar_item.h"
@@ -33,7 +34,7 @@ protected:
 
     static QJsonObject releaseRow(const QString &version)
     {
-        return QJsonObject{{"id", "r-" + version}, {"version", version}, {"platform", "windows_offline"},
+        return QJsonObject{{"id", "r-" + version}, {"version", version}, {"platform", AppConfig::updatePlatformKey()},
                            {"is_mandatory", false}, {"download_url", "https://downloads.example/Setup.exe"},
                            {"checksum", QString(64, QLatin1Char('a'))}, {"file_size", 1000},
                            {"created_at", "2026-01-10T09:00:00Z"}};

@@ -5,6 +5,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/constants/app_config.h"
 #include "core/offline/network_monitor.h"
 #include "core/theme/theme_manager.h"
 #include "features/updater/bloc/update_cubit.h"
@@ -24,7 +25,7 @@ protected:
     UpdateBadgeTest()
     {
         fake.table("app_versions").setRows({QJsonObject{
-            {"id", "r-1.0.13+2"}, {"version", "1.0.13+2"}, {"platform", "windows_offline"}, {"is_mandatory", true},
+            {"id", "r-1.0.13+2"}, {"version", "1.0.13+2"}, {"platform", AppConfig::updatePlatformKey()}, {"is_mandatory", true},
             {"download_url", "https://downloads.example/Setup.exe"}, {"checksum", QString(64, QLatin1Char('a'))},
             {"file_size", 5242880}, {"created_at", "2026-01-10T09:00:00Z"}}});
         bar->setUser({QStringLiteral("مدير السنتر"), QStringLiteral("معلم مستقل")});

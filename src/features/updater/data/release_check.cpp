@@ -1,5 +1,6 @@
 #include "features/updater/data/release_check.h"
 
+#include <QHostAddress>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -13,10 +14,21 @@ bool matchesWhole(const QString &pattern, const QString &text)
     return expression.match(text).hasMatch();
 }
 
+// The one plain-HTTP origin a release may come from: set by the tests and for trying the updater
+// against a development server, and only ever a server on this machine.
+bool isLocalTestOrigin(const QUrl &url)
+{
+    const QUrl origin(QString::fromUtf8(qgetenv(ReleaseCheck::localOriginVariable)), QUrl::StrictMode);
+    const QHostAddress host(url.host() == QLatin1String("localhost") ? QStringLiteral("127.0.0.1") : url.host());
+    return origin.isValid() && url.scheme() == QLatin1String("http") && origin.scheme() == url.scheme()
+           && origin.host() == url.host() && origin.port() == url.port() && host.isLoopback();
+}
+
 bool isWebAddress(const QString &text, bool httpsOnly)
 {
     const QUrl url(text, QUrl::StrictMode);
-    const bool scheme = url.scheme() == QLatin1String("https") || (!httpsOnly && url.scheme() == QLatin1String("http"));
+    const bool scheme = url.scheme() == QLatin1String("https") || (!httpsOnly && url.scheme() == QLatin1String("http"))
+                        || isLocalTestOrigin(url);
     return url.isValid() && scheme && !url.host().isEmpty();
 }
 

@@ -226,9 +226,9 @@ TEST_F(UpdateCubitTest, ClosingCancelsTheRunningDownload)
     EXPECT_FALSE(QFile::exists(AppPaths::temporary() + "/updates/update_1.0.13+2.zip"));
 }
 
-// On this system the installation is a stand-in that starts nothing: it must end in a failure the
-// user sees, never in a success, and the program goes on.
-TEST_F(UpdateCubitTest, InstallingEndsInAFailureAndAMismatchIsNamed)
+// An installer cannot run on this system: like a mismatch it must end in a failure the user sees,
+// never in a success, and the program goes on.
+TEST_F(UpdateCubitTest, InstallingAnInstallerHereEndsInAFailureAndAMismatchIsNamed)
 {
     const QByteArray body = "the release's bytes";
     const QString path = writeTempFile("update_1.0.13+2.exe", body);
@@ -241,7 +241,7 @@ TEST_F(UpdateCubitTest, InstallingEndsInAFailureAndAMismatchIsNamed)
     await(cubit.installUpdate(release("1.0.13+2", "https://downloads.example/Setup.exe", sha256Of(body)), path));
     ASSERT_TRUE(reached<UpdateFailure>());
     EXPECT_EQ(std::get<UpdateFailure>(cubit.state()).message,
-              "خطأ أثناء تثبيت التحديث: Exception: " + UpdateLocalDataSourceImpl::unsupportedMessage);
+              "خطأ أثناء تثبيت التحديث: Exception: " + UpdateLocalDataSourceImpl::installerRefusedMessage);
     for (const UpdateState &state : states)
         EXPECT_FALSE(std::holds_alternative<UpdateSuccess>(state));
 }

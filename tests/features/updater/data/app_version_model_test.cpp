@@ -11,7 +11,7 @@ TEST(AppVersionModel, ReadsTheRowsFieldsAndWritesThemBack)
 
     EXPECT_EQ(model.id, "r-1.0.12+17");
     EXPECT_EQ(model.version, "1.0.12+17");
-    EXPECT_EQ(model.platform, "windows_offline");
+    EXPECT_EQ(model.platform, AppConfig::updatePlatformKey());
     EXPECT_TRUE(model.isMandatory);
     EXPECT_EQ(model.downloadUrl, "https://downloads.example/kestrova-setup.exe");
     EXPECT_EQ(model.checksum, UpdaterDataTest::goodChecksum);

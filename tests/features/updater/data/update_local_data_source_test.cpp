@@ -1,9 +1,13 @@
 #include "features/updater/data/data_sources/update_local_data_source_impl.h"
 
 #include <QCryptographicHash>
+#include <QFileInfo>
 
 #include "core/error/app_exceptions.h"
 #include "features/updater/data/archive_entries.h"
+#include "features/updater/data/fake_process_launcher.h"
+#include "features/updater/data/update_commands.h"
+#include "features/updater/data/zip_writer.h"
 #include "features/updater/data/updater_data_fixture.h"
 #include "platform/app_paths.h"
 
@@ -89,23 +93,114 @@ TEST_F(UpdateLocalDataSourceTest, ReadsTheInstalledVersionAndTheStatusTrimmed)
     EXPECT_EQ(local.readInstalledUpdateVersion(), std::nullopt);
 }
 
-TEST_F(UpdateLocalDataSourceTest, AnArchiveWithAnEntryOutsideItsFolderIsRefusedBeforeAnythingStarts)
+TEST_F(UpdateLocalDataSourceTest, OnWindowsTheArchiveIsCheckedThenExpandedByPowerShell)
 {
+    FakeProcessLauncher launcher;
+    UpdateLocalDataSourceImpl windows({UpdateLocalDataSourceImpl::InstallMethod::powerShell,
+                                       "C:/Program Files/Kestrova/kestrova.exe", &launcher, [] {}});
     const QString good = writeTempFile("good.zip", zipOf({"kestrova.exe", "data/fonts/cairo.ttf"}));
     const QString climbing = writeTempFile("climbing.zip", zipOf({"kestrova.exe", "../../startup/evil.exe"}));
     const QString broken = writeTempFile("broken.zip", "not a zip archive");
+    const QString pending = TestEnvironment::tempPath() + "/pending";
     EXPECT_EQ(ArchiveEntries::read(good), (QStringList{"kestrova.exe", "data/fonts/cairo.ttf"}));
 
-    EXPECT_EQ(errorText(failureOf(local.extractArchive(climbing, TestEnvironment::tempPath() + "/pending"))),
+    EXPECT_EQ(errorText(failureOf(windows.extractArchive(climbing, pending))),
               "Exception: Unsafe path in update archive: ../../startup/evil.exe");
-    EXPECT_NE(failureOf(local.extractArchive(broken, TestEnvironment::tempPath() + "/pending")), nullptr);
-    EXPECT_TRUE(console.linesStartingWith("ℹ️ [Updater] Would start: ").isEmpty());
+    EXPECT_NE(failureOf(windows.extractArchive(broken, pending)), nullptr);
+    EXPECT_TRUE(launcher.runs.isEmpty()) << "PowerShell never sees an unsafe or unreadable archive";
 
-    // A sound archive gets as far as this system goes: the command it would run, then a refusal.
-    EXPECT_EQ(errorText(failureOf(local.extractArchive(good, TestEnvironment::tempPath() + "/pending"))),
-              "Exception: Installing updates is not supported on this system");
-    const QStringList started = console.linesStartingWith("ℹ️ [Updater] Would start: powershell.exe ");
-    ASSERT_EQ(started.size(), 1);
-    EXPECT_TRUE(started.first().contains("Expand-Archive -LiteralPath '" + good + "'"));
-    EXPECT_FALSE(QFile::exists(TestEnvironment::tempPath() + "/pending"));
+    EXPECT_EQ(failureOf(windows.extractArchive(good, pending)), nullptr);
+    ASSERT_EQ(launcher.runs.size(), 1);
+    EXPECT_EQ(launcher.runs[0].program, "powershell.exe");
+    EXPECT_EQ(launcher.runs[0].arguments.last(),
+              "Expand-Archive -LiteralPath '" + QDir::toNativeSeparators(good) + "' -DestinationPath '"
+                  + QDir::toNativeSeparators(pending) + "' -Force");
+
+    launcher.runOutcome = {true, 1, "partial", "Access denied"};
+    EXPECT_EQ(errorText(failureOf(windows.extractArchive(good, pending))),
+              "Exception: PowerShell extraction failed: Access denied\nOutput: partial");
+}
+
+TEST_F(UpdateLocalDataSourceTest, OnWindowsTheInstallerOrTheSwapStartsAndTheProgramEnds)
+{
+    const struct
+    {
+        const char *file;
+        ProcessCommand started;
+    } cases[] = {
+        {"C:/Temp/updates/update_1.0.13+2.exe",
+         UpdateCommands::installer(QDir::toNativeSeparators("C:/Temp/updates/update_1.0.13+2.exe"))},
+        {"C:/Temp/updates/update_1.0.13+2.ZIP",
+         UpdateCommands::swap(QDir::toNativeSeparators("C:/Temp/updates/update_1.0.13+2.ZIP"),
+                              QDir::toNativeSeparators("C:/Program Files/Kestrova"),
+                              QDir::toNativeSeparators("C:/Program Files/Kestrova/kestrova.exe"))},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        FakeProcessLauncher launcher;
+        int ended = 0;
+        UpdateLocalDataSourceImpl windows({UpdateLocalDataSourceImpl::InstallMethod::powerShell,
+                                           "C:/Program Files/Kestrova/kestrova.exe", &launcher, [&] { ++ended; }});
+        EXPECT_EQ(failureOf(windows.launchSwapperScript(c.file, "1.0.13+2")), nullptr);
+        ASSERT_EQ(launcher.starts.size(), 1);
+        EXPECT_EQ((ProcessCommand{launcher.starts[0].program, launcher.starts[0].arguments}), c.started);
+        EXPECT_EQ(ended, 1);
+        EXPECT_EQ(windows.readInstalledUpdateVersion(), "1.0.13+2");
+    }
+
+    // A command that cannot start leaves the program running.
+    FakeProcessLauncher refusing;
+    refusing.canStart = false;
+    int ended = 0;
+    UpdateLocalDataSourceImpl windows({UpdateLocalDataSourceImpl::InstallMethod::powerShell,
+                                       "C:/Program Files/Kestrova/kestrova.exe", &refusing, [&] { ++ended; }});
+    EXPECT_EQ(errorText(failureOf(windows.launchSwapperScript("C:/Temp/u.exe", "1.0.13+2"))),
+              "Exception: Could not start " + QDir::toNativeSeparators("C:/Temp/u.exe"));
+    EXPECT_EQ(ended, 0);
+}
+
+// Here the release is staged beside the program and the program started again to swap it in.
+TEST_F(UpdateLocalDataSourceTest, HereTheReleaseIsStagedBesideTheProgramWhichStartsAgain)
+{
+    const QString folder = TestEnvironment::tempPath() + "/opt/kestrova";
+    QDir().mkpath(folder);
+    QFile program(folder + "/kestrova");
+    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+    program.write("program 1.0.12");
+    program.close();
+    FakeProcessLauncher launcher;
+    int ended = 0;
+    UpdateLocalDataSourceImpl here({UpdateLocalDataSourceImpl::InstallMethod::stagedSwap, folder + "/kestrova",
+                                    &launcher, [&] { ++ended; }});
+    const QString release = TestEnvironment::tempPath() + "/update_1.0.13+2.zip";
+    ASSERT_TRUE(writeZip(release, {{"kestrova", "program 1.0.13", ZipItem::file, {}, 0755}}));
+    const QString climbing = TestEnvironment::tempPath() + "/climbing.zip";
+    ASSERT_TRUE(writeZip(climbing, {{"kestrova", "program 1.0.13"}, {"../escaped", "evil"}}));
+
+    EXPECT_EQ(errorText(failureOf(here.extractArchive(climbing, TestEnvironment::tempPath() + "/pending"))),
+              "Exception: Unsafe path in update archive: ../escaped");
+    EXPECT_EQ(errorText(failureOf(here.launchSwapperScript(climbing, "1.0.13+2"))),
+              "Exception: Unsafe path in update archive: ../escaped");
+    EXPECT_EQ(errorText(failureOf(here.launchSwapperScript(TestEnvironment::tempPath() + "/setup.exe", "1.0.13+2"))),
+              "Exception: This system installs releases from zip archives only");
+    EXPECT_TRUE(launcher.starts.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(folder + ".new"));
+    EXPECT_EQ(here.readInstalledUpdateVersion(), std::nullopt) << "nothing was installed";
+
+    EXPECT_EQ(failureOf(here.extractArchive(release, TestEnvironment::tempPath() + "/pending")), nullptr);
+    EXPECT_TRUE(QFileInfo::exists(TestEnvironment::tempPath() + "/pending/kestrova"));
+    EXPECT_EQ(failureOf(here.launchSwapperScript(release, "1.0.13+2")), nullptr);
+    ASSERT_EQ(launcher.starts.size(), 1);
+    EXPECT_EQ(launcher.starts[0].program, folder + "/kestrova");
+    EXPECT_EQ(ended, 1);
+    QFile staged(folder + ".new/kestrova");
+    ASSERT_TRUE(staged.open(QIODevice::ReadOnly));
+    EXPECT_EQ(staged.readAll(), "program 1.0.13");
+    EXPECT_EQ(here.readInstalledUpdateVersion(), "1.0.13+2");
+
+    // When the program cannot be started again, nothing stays staged to swap in later.
+    launcher.canStart = false;
+    EXPECT_NE(failureOf(here.launchSwapperScript(release, "1.0.13+2")), nullptr);
+    EXPECT_FALSE(QFileInfo::exists(folder + ".new"));
+    EXPECT_EQ(ended, 1);
 }

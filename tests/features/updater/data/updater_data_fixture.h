@@ -10,6 +10,7 @@
 
 #include <memory>
 
+#include "core/constants/app_config.h"
 #include "features/updater/data/data_sources/update_local_data_source_impl.h"
 #include "features/updater/data/data_sources/update_remote_data_source_impl.h"
 #include "features/updater/data/repositories/update_repository_impl.h"
@@ -36,7 +37,7 @@ public:
         QJsonObject row{
             {"id", "r-" + version},
             {"version", version},
-            {"platform", "windows_offline"},
+            {"platform", AppConfig::updatePlatformKey()},
             {"is_mandatory", false},
             {"download_url", "https://downloads.example/kestrova-setup.exe"},
             {"checksum", goodChecksum},

@@ -3,7 +3,6 @@
 #include <QCryptographicHash>
 
 #include "core/error/app_exceptions.h"
-#include "core/monitoring/app_logger.h"
 #include "features/updater/data/updater_data_fixture.h"
 
 namespace {
@@ -52,9 +51,9 @@ TEST_F(ApplyUpdateUseCaseTest, AFileThatIsNotTheReleasesStopsBeforeAnythingWould
     EXPECT_TRUE(console.linesStartingWith("ℹ️ [Updater]").isEmpty());
 }
 
-// This system starts no installer: a verified download names the command it would start, and the
-// apply fails without recording an installation or ending the program.
-TEST_F(ApplyUpdateUseCaseTest, AVerifiedInstallerGetsAsFarAsTheCommandItWouldStart)
+// This system installs zip archives only: a verified installer is refused without starting
+// anything, recording an installation or ending the program.
+TEST_F(ApplyUpdateUseCaseTest, AVerifiedInstallerIsRefusedHereBeforeAnythingStarts)
 {
     auto [release, path] = downloaded("Kestrova-1.0.13+20.EXE", "installer bytes");
 
@@ -62,11 +61,8 @@ TEST_F(ApplyUpdateUseCaseTest, AVerifiedInstallerGetsAsFarAsTheCommandItWouldSta
 
     ASSERT_TRUE(result.isFailure());
     EXPECT_EQ(result.failure().message(),
-              "خطأ أثناء تثبيت التحديث: Exception: Installing updates is not supported on this system");
-    const QString line = "ℹ️ [Updater] Would start: " + path
-                         + " /VERYSILENT /SUPPRESSMSGBOXES /SP- /CLOSEAPPLICATIONS /NORESTART /MERGETASKS=!desktopicon";
-    EXPECT_EQ(console.linesStartingWith("ℹ️ [Updater] Would start: "), QStringList{line});
-    EXPECT_EQ(AppLogger::getAllLogs().last().message, line);
+              "خطأ أثناء تثبيت التحديث: Exception: This system installs releases from zip archives only");
+    EXPECT_TRUE(console.linesStartingWith("ℹ️ [Updater]").isEmpty());
     EXPECT_FALSE(updaterFileExists("installed_version.txt"));
     EXPECT_FALSE(QDir(UpdateLocalDataSourceImpl::_updatesDir() + "/pending").exists());
 }
@@ -78,7 +74,8 @@ TEST_F(ApplyUpdateUseCaseTest, AnArchiveThatIsNoZipFailsAtItsCheckBeforeAnyComma
     const Result<> result = await(apply.call(release, path));
 
     ASSERT_TRUE(result.isFailure());
-    EXPECT_TRUE(result.failure().message().startsWith("خطأ أثناء تثبيت التحديث: Not a readable zip archive"))
+    EXPECT_TRUE(result.failure().message().startsWith(
+        "خطأ أثناء تثبيت التحديث: Exception: The update archive cannot be read: "))
         << result.failure().message().toStdString();
     EXPECT_TRUE(console.linesStartingWith("ℹ️ [Updater]").isEmpty());
 }

@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "core/constants/app_config.h"
 #include "core/l10n/app_strings.h"
 #include "core/offline/network_monitor.h"
 #include "features/updater/bloc/update_cubit.h"
@@ -55,7 +56,7 @@ protected:
 
     static QJsonObject releaseRow(bool mandatory)
     {
-        return QJsonObject{{"id", "r-1.0.13+2"}, {"version", "1.0.13+2"}, {"platform", "windows_offline"},
+        return QJsonObject{{"id", "r-1.0.13+2"}, {"version", "1.0.13+2"}, {"platform", AppConfig::updatePlatformKey()},
                            {"is_mandatory", mandatory}, {"download_url", "https://downloads.example/Setup.exe"},
                            {"checksum", QString(64, QLatin1Char('a'))}, {"file_size", 5242880},
                            {"created_at", "2026-01-10T09:00:00Z"}};

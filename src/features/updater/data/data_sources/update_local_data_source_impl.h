@@ -1,15 +1,46 @@
 #pragma once
 
+#include <functional>
+
 #include "features/updater/data/data_sources/update_local_data_source.h"
 
-// The updater's folder "KestrovaOfflineUpdates" in the program's local data folder. This system
-// starts no installer and unpacks nothing: those steps name what they would start and fail.
+class ProcessLauncher;
+
+// The updater's folder "KestrovaOfflineUpdates" in the program's local data folder, and the
+// installation of a verified release: on Windows through PowerShell or the release's installer,
+// elsewhere by staging the archive beside the program for its next start.
 class UpdateLocalDataSourceImpl final : public UpdateLocalDataSource
 {
 public:
     static inline const QString installedVersionFile = QStringLiteral("installed_version.txt");
     static inline const QString statusFile = QStringLiteral("update_status.txt");
-    static inline const QString unsupportedMessage = QStringLiteral("Installing updates is not supported on this system");
+    static inline const QString installerRefusedMessage =
+        QStringLiteral("This system installs releases from zip archives only");
+
+    enum class InstallMethod
+    {
+        // Expand-Archive and a swap command, or a silent installer.
+        powerShell,
+        // The archive unpacked beside the program and swapped in at its next start.
+        stagedSwap,
+    };
+
+    // How a release is installed and what is started afterwards.
+    struct Installation
+    {
+        InstallMethod method;
+        // The program started again after an installation; its folder is the one replaced.
+        QString programPath;
+        ProcessLauncher *launcher;
+        // Ends the program once the installation has started.
+        std::function<void()> endProgram;
+
+        // This system's method, this program, the system's launcher and a normal quit.
+        static Installation ofThisProgram();
+    };
+
+    UpdateLocalDataSourceImpl();
+    explicit UpdateLocalDataSourceImpl(Installation installation);
 
     std::unique_ptr<DownloadProgressStream> downloadFile(QString url, QString targetPath) override;
     QCoro::Task<QString> calculateSha256(QString filePath) override;
@@ -21,4 +52,11 @@ public:
     QString updatesFolder() const override { return _updatesDir(); }
 
     static QString _updatesDir();
+
+private:
+    QCoro::Task<> extractWithPowerShell(QString zipPath, QString targetFolder);
+    void startInstallation(const QString &filePath);
+    void stageBesideTheProgram(const QString &zipPath);
+
+    Installation m_installation;
 };

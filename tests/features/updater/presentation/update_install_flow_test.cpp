@@ -1,0 +1,160 @@
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLayout>
+
+#include "core/constants/app_config.h"
+#include "core/offline/network_monitor.h"
+#include "features/updater/bloc/update_cubit.h"
+#include "features/updater/data/data_sources/update_local_data_source_impl.h"
+#include "features/updater/data/data_sources/update_remote_data_source_impl.h"
+#include "features/updater/data/fake_process_launcher.h"
+#include "features/updater/data/program_folder_swap.h"
+#include "features/updater/data/release_check.h"
+#include "features/updater/data/repositories/update_repository_impl.h"
+#include "features/updater/data/staged_update_start.h"
+#include "features/updater/data/zip_writer.h"
+#include "features/updater/domain/use_cases/apply_update_use_case.h"
+#include "features/updater/presentation/update_indicator.h"
+#include "features/updater/presentation/update_prompt_dialog.h"
+#include "platform/async.h"
+#include "support/fake_http_server.h"
+#include "support/screen_test.h"
+#include "support/test_environment.h"
+
+namespace {
+
+// A release published on the fake backend and served from 127.0.0.1, the one plain-HTTP origin
+// the tests allow; the program is a folder of the test's own, and the fake launcher stands for
+// starting it again. The user goes through the badge and the update dialog.
+class UpdateInstallFlowTest : public ScreenWindowTest
+{
+protected:
+    UpdateInstallFlowTest()
+    {
+        QDir().mkpath(folder);
+        QDir().mkpath(QFileInfo(releaseZip).absolutePath());
+        QFile program(programPath);
+        if (program.open(QIODevice::WriteOnly))
+            program.write("program 1.0.12");
+        program.close();
+        EXPECT_TRUE(writeZip(releaseZip, {{"kestrova", "program 1.0.13", ZipItem::file, {}, 0755},
+                                          {"lib/", {}, ZipItem::folder},
+                                          {"lib/libkestrova_pdf_text.so", "pdf module 1.0.13"}}));
+        QFile zip(releaseZip);
+        EXPECT_TRUE(zip.open(QIODevice::ReadOnly));
+        releaseBytes = zip.readAll();
+        port = server.listen(0);
+        qputenv(ReleaseCheck::localOriginVariable, QStringLiteral("http://127.0.0.1:%1").arg(port).toUtf8());
+        window.layout()->addWidget(indicator);
+        resize(1280, 860);
+        window.show();
+    }
+
+    ~UpdateInstallFlowTest() override
+    {
+        qunsetenv(ReleaseCheck::localOriginVariable);
+        for (auto *dialog : window.findChildren<UpdatePromptDialog *>())
+            delete dialog;
+    }
+
+    void publishRelease(const QString &checksum)
+    {
+        fake.table("app_versions")
+            .setRows({QJsonObject{{"id", "r-1.0.13+2"}, {"version", "1.0.13+2"},
+                                  {"platform", AppConfig::updatePlatformKey()}, {"is_mandatory", false},
+                                  {"download_url", QStringLiteral("http://127.0.0.1:%1/kestrova-1.0.13.zip").arg(port)},
+                                  {"checksum", checksum}, {"file_size", releaseBytes.size()},
+                                  {"created_at", "2026-01-10T09:00:00Z"}}});
+    }
+
+    static QString digestOf(const QByteArray &bytes)
+    {
+        return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    }
+
+    static QByteArray contentOf(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+    // Finds the release, downloads it from the dialog the badge opens and presses "Restart Now".
+    void findDownloadAndInstall()
+    {
+        setOnline(true);
+        Async::start(cubit.checkForUpdates());
+        ASSERT_TRUE(drive([&] { return indicator->isVisible(); })) << "the badge offers the release";
+        click(indicator);
+        ASSERT_NE(shown("updatePromptDialog"), nullptr);
+        click("updateDownloadButton");
+        ASSERT_TRUE(drive([&] { return shown("updateRestartButton") != nullptr; }));
+        click("updateRestartButton");
+    }
+
+    QString folder = TestEnvironment::tempPath() + "/opt/kestrova";
+    QString programPath = folder + "/kestrova";
+    QString releaseZip = TestEnvironment::tempPath() + "/published/kestrova-1.0.13.zip";
+    QByteArray releaseBytes;
+    int downloads = 0;
+    FakeHttpServer server{[this](std::shared_ptr<FakeExchange> exchange) {
+        ++downloads;
+        exchange->respond(200, {{"Content-Type", "application/zip"}}, releaseBytes);
+    }};
+    quint16 port = 0;
+    FakeProcessLauncher launcher;
+    int programEnded = 0;
+    UpdateCubit cubit{std::make_unique<UpdateRepositoryImpl>(
+                          std::make_unique<UpdateRemoteDataSourceImpl>(),
+                          std::make_unique<UpdateLocalDataSourceImpl>(UpdateLocalDataSourceImpl::Installation{
+                              UpdateLocalDataSourceImpl::InstallMethod::stagedSwap, programPath, &launcher,
+                              [this] { ++programEnded; }})),
+                      NetworkMonitor::instance()};
+    UpdateIndicator *indicator = new UpdateIndicator(cubit);
+};
+
+} // namespace
+
+TEST_F(UpdateInstallFlowTest, AReleaseIsFoundDownloadedVerifiedStagedAndSwappedInAtTheNextStart)
+{
+    publishRelease(digestOf(releaseBytes));
+    findDownloadAndInstall();
+    ASSERT_TRUE(drive([&] { return programEnded == 1; })) << "the program ends once the new version is staged";
+
+    EXPECT_EQ(downloads, 1);
+    ASSERT_EQ(launcher.starts.size(), 1);
+    EXPECT_EQ(launcher.starts[0].program, programPath) << "the program is started again";
+    EXPECT_EQ(contentOf(programPath), "program 1.0.12") << "the running program's files stay until it starts again";
+    EXPECT_EQ(contentOf(folder + ".new/kestrova"), "program 1.0.13");
+    EXPECT_TRUE(QFileInfo(folder + ".new/kestrova").isExecutable());
+
+    // The next start swaps the release in; the new version confirms once it is up.
+    const ProgramFolderSwap swap(folder, UpdateLocalDataSourceImpl::_updatesDir());
+    FakeProcessLauncher nextStart;
+    nextStart.onStart = [&](qint64) { swap.confirm(); };
+    EXPECT_EQ(StagedUpdateStart::run(swap, nextStart, programPath, {}), StagedUpdateStart::Outcome::endHere);
+    EXPECT_EQ(contentOf(programPath), "program 1.0.13");
+    EXPECT_EQ(contentOf(folder + "/lib/libkestrova_pdf_text.so"), "pdf module 1.0.13");
+    EXPECT_FALSE(QFileInfo::exists(folder + ".old"));
+
+    // The installed release is not offered again.
+    Async::start(cubit.checkForUpdates());
+    ASSERT_TRUE(drive([&] { return std::holds_alternative<UpdateInitial>(cubit.state()); }));
+}
+
+TEST_F(UpdateInstallFlowTest, ADownloadWhoseDigestDoesNotMatchIsRefusedAndNothingChanges)
+{
+    publishRelease(digestOf("another build"));
+    findDownloadAndInstall();
+    ASSERT_TRUE(drive([&] { return shown("updateFailureBox") != nullptr; })) << "the dialog says the update failed";
+
+    const auto *failure = std::get_if<UpdateFailure>(&cubit.state());
+    ASSERT_NE(failure, nullptr);
+    EXPECT_EQ(failure->message, ApplyUpdateUseCase::mismatchMessage);
+    EXPECT_EQ(programEnded, 0) << "the program goes on";
+    EXPECT_TRUE(launcher.starts.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(folder + ".new")) << "nothing is staged";
+    EXPECT_EQ(contentOf(programPath), "program 1.0.12");
+    EXPECT_NE(shown("updatePromptDialog"), nullptr);
+}
