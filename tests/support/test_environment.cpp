@@ -9,6 +9,7 @@
 #include "core/offline/network_monitor.h"
 #include "core/services/app_version_resolver.h"
 #include "core/supabase/supabase_client_manager.h"
+#include "features/payments/data/payment_booking.h"
 #include "platform/app_paths.h"
 #include "platform/async.h"
 #include "platform/clock.h"
@@ -57,6 +58,7 @@ void TestEnvironment::OnTestStart(const ::testing::TestInfo &)
     SystemHealthMonitor::reset();
     JourneyTracker::reset();
     AppVersionResolver::reset();
+    PaymentBooking::resetUnderWay();
     AppStrings::setCurrentLocale(QLocale(QLocale::Arabic));
 }
 

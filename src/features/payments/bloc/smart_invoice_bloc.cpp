@@ -181,8 +181,7 @@ QCoro::Task<> SmartInvoiceBloc::_onPay(PayInvoice event)
     QPointer<SmartInvoiceBloc> alive(this);
     _setLoading(true);
     std::optional<QString> failure;
-    std::optional<QDateTime> sentAt;
-    bool outcomeUnknown = false;
+    InvoicePaymentOutcome outcome = InvoicePaymentOutcome::notBooked;
     try {
         Console::print(QStringLiteral("🔌 [UI] _processPayment called"));
         Console::print(QStringLiteral("   💰 Amount: ") + WireFormats::realText(event.amount));
@@ -190,56 +189,55 @@ QCoro::Task<> SmartInvoiceBloc::_onPay(PayInvoice event)
         Console::print(QStringLiteral("   📄 Invoice ID: ")
                        + (state().invoice && !state().invoice->invoiceId.isEmpty() ? state().invoice->invoiceId
                                                                                    : QStringLiteral("null")));
-        sentAt = Clock::instance().now();
-        co_await m_payments.addPaymentToInvoice(_requireInvoiceId(), event.method, event.amount);
-        if (!alive)
-            co_return;
-        emit notice(pick(u"تم تسجيل دفعة ", u"Payment of ") + QString::number(FormUtils::wholePart(event.amount))
-                        + pick(u" ج بنجاح", u" EGP recorded"),
-                    InvoiceNoticeKind::success);
-        co_await _load(true);
-    } catch (const PaymentOutcomeUnknown &) {
-        outcomeUnknown = true;
-        failure = currentError();
+        const QString invoiceId = _requireInvoiceId();
+        outcome = co_await m_payments.addPaymentToInvoice(invoiceId, m_studentId, QDate(state().year, state().month, 1),
+                                                          event.method, event.amount);
     } catch (...) {
         failure = currentError();
     }
-    if (!alive || !failure)
+    if (!alive)
         co_return;
-    emit notice(pick(u"فشل تسجيل الدفعة: ", u"Failed to record the payment: ") + *failure, InvoiceNoticeKind::failure);
-    if (outcomeUnknown && sentAt) {
-        co_await _settleUnansweredPayment(event.method, event.amount, *sentAt);
+    if (failure) {
+        emit notice(pick(u"فشل تسجيل الدفعة: ", u"Failed to record the payment: ") + *failure,
+                    InvoiceNoticeKind::failure);
+        _setLoading(false);
         co_return;
     }
-    _setLoading(false);
+    // The invoice is read again whatever became of the payment: it shows what the backend holds.
+    co_await _load(true);
+    if (alive)
+        _tellPayment(outcome, event.amount);
 }
 
-QCoro::Task<> SmartInvoiceBloc::_settleUnansweredPayment(QString method, double amount, QDateTime sentAt)
+void SmartInvoiceBloc::_tellPayment(InvoicePaymentOutcome outcome, double amount)
 {
-    // The payment may have been booked: the page shows the invoice as it now stands, and says
-    // whether the payment is on it, before the user can pay again.
-    QPointer<SmartInvoiceBloc> alive(this);
-    std::optional<bool> booked;
-    try {
-        booked = co_await m_payments.wasPaidToInvoice(_requireInvoiceId(), method, amount, sentAt);
-    } catch (...) {
-    }
-    if (!alive)
-        co_return;
-    co_await _load(true);
-    if (!alive)
-        co_return;
-    if (booked.value_or(false)) {
-        emit notice(pick(u"تم تسجيل دفعة ", u"The payment of ") + QString::number(FormUtils::wholePart(amount))
+    const QString pounds = QString::number(FormUtils::wholePart(amount));
+    switch (outcome) {
+    case InvoicePaymentOutcome::booked:
+        emit notice(pick(u"تم تسجيل دفعة ", u"Payment of ") + pounds + pick(u" ج بنجاح", u" EGP recorded"),
+                    InvoiceNoticeKind::success);
+        return;
+    case InvoicePaymentOutcome::bookedAfterLostReply:
+        emit notice(pick(u"تم تسجيل دفعة ", u"The payment of ") + pounds
                         + pick(u" ج رغم انقطاع الرد", u" EGP was recorded although its answer was lost"),
                     InvoiceNoticeKind::success);
-    } else if (booked) {
+        return;
+    case InvoicePaymentOutcome::notBooked:
         emit notice(pick(u"لم تُسجَّل الدفعة، يمكنك المحاولة مرة أخرى", u"The payment was not recorded; you can try again"),
                     InvoiceNoticeKind::failure);
-    } else {
-        emit notice(pick(u"تعذر التأكد من تسجيل الدفعة، راجع سجل الدفعات قبل المحاولة مرة أخرى",
-                         u"Whether the payment was recorded is not known; check the payments before trying again"),
+        return;
+    case InvoicePaymentOutcome::awaitingDecision:
+        emit notice(pick(u"لم يصل رد الخادم على الدفعة، وعلى الفاتورة دفعة بنفس المبلغ قد تكون من مكتب آخر: راجعها في «دفعات بانتظار قرارك» في التحصيل السريع",
+                         u"The payment's answer was lost and the invoice holds a like payment that may be another desk's: "
+                         u"review it under \"Payments awaiting your decision\" in Quick Collection"),
                     InvoiceNoticeKind::failure);
+        return;
+    case InvoicePaymentOutcome::leftToSync:
+        emit notice(pick(u"تعذر التأكد من تسجيل الدفعة: حُفظت على هذا الجهاز وستُرسل مع المزامنة إن لم تكن قد سُجّلت، فلا تكررها",
+                         u"Whether the payment was recorded is not known: it is kept on this machine and the sync sends it "
+                         u"unless it was recorded, so do not pay it again"),
+                    InvoiceNoticeKind::failure);
+        return;
     }
 }
 

@@ -10,6 +10,7 @@
 #include "platform/bloc.h"
 
 class PaymentRepository;
+enum class InvoicePaymentOutcome;
 class StudentsRepository;
 
 // The invoice screen's state holder: one student's invoice of one month, the balance over all
@@ -49,9 +50,8 @@ private:
     // putting the student's standing discount on the invoice.
     QCoro::Task<> _load(bool applyStandingDiscount, int monthStep = 0);
     QCoro::Task<StudentInvoice> _withStandingDiscount(StudentInvoice invoice, int month, int year);
-    // After a payment whose answer was lost: the invoice as it now stands, and whether the payment
-    // is on it.
-    QCoro::Task<> _settleUnansweredPayment(QString method, double amount, QDateTime sentAt);
+    // Tells how a payment ended, once the invoice was read again.
+    void _tellPayment(InvoicePaymentOutcome outcome, double amount);
     void _setLoading(bool loading);
     // The shown invoice's "invoice_id"; throws when there is none.
     QString _requireInvoiceId() const;

@@ -3,6 +3,7 @@
 #include <QSet>
 
 #include <cmath>
+#include <type_traits>
 
 #include "features/payments/data/payments_remote_source.h"
 #include "platform/console.h"
@@ -28,6 +29,11 @@ PaymentBooking::PaymentBooking(PaymentsRemoteSource &remote) : m_remote(remote) 
 bool PaymentBooking::isUnderWay(const QString &paymentId)
 {
     return paymentsUnderWay().contains(paymentId);
+}
+
+void PaymentBooking::resetUnderWay()
+{
+    paymentsUnderWay().clear();
 }
 
 PaymentBooking::UnderWay::UnderWay(QString paymentId) : m_paymentId(std::move(paymentId))
@@ -71,36 +77,59 @@ QCoro::Task<PaymentBooking::LookUp> PaymentBooking::lookUp(Payment payment)
     co_return LookUp{Outcome::undecided};
 }
 
-QCoro::Task<Payment> PaymentBooking::send(Payment payment)
+template<typename T>
+QCoro::Task<T> PaymentBooking::_attempt(QString paymentId, QCoro::Task<T> sending)
 {
-    m_attempts.begin(payment.id, enumName(payment.method));
     std::exception_ptr failure;
     try {
-        const Payment booked = co_await m_remote.addPayment(payment);
-        m_attempts.settle(payment.id);
-        co_return booked;
+        if constexpr (std::is_void_v<T>) {
+            co_await std::move(sending);
+            m_attempts.settle(paymentId);
+            co_return;
+        } else {
+            T answer = co_await std::move(sending);
+            m_attempts.settle(paymentId);
+            co_return answer;
+        }
     } catch (...) {
         failure = std::current_exception();
     }
-    m_attempts.settle(payment.id, failure);
+    m_attempts.settle(paymentId, failure);
     std::rethrow_exception(failure);
+}
+
+QCoro::Task<Payment> PaymentBooking::send(Payment payment)
+{
+    const std::optional<PaymentSendAttempts::Attempt> earlier = m_attempts.attemptOf(payment.id);
+    if (earlier && !enumFromName<PaymentMethod>(earlier->method)) {
+        const QString invoiceId = co_await m_remote.invoiceIdFor(payment);
+        co_await sendToInvoice(payment, invoiceId, earlier->method);
+        Payment::Changes changes;
+        changes.status = PaymentStatus::paid;
+        co_return payment.copyWith(changes);
+    }
+    // Begun before the request is made: the attempt is on the disk before anything can be booked.
+    m_attempts.begin(payment.id, enumName(payment.method));
+    QCoro::Task<Payment> attempt = _attempt(payment.id, m_remote.addPayment(payment));
+    co_return co_await std::move(attempt);
 }
 
 QCoro::Task<QString> PaymentBooking::sendComplex(QString paymentId, QList<PaymentItem> items, QString method,
                                                  std::optional<QString> notes, QString studentId, double totalAmount)
 {
     m_attempts.begin(paymentId, method);
-    std::exception_ptr failure;
-    try {
-        const QString invoiceId =
-            co_await m_remote.recordComplexPayment(items, method, notes, studentId, totalAmount, paymentId);
-        m_attempts.settle(paymentId);
-        co_return invoiceId;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    m_attempts.settle(paymentId, failure);
-    std::rethrow_exception(failure);
+    QCoro::Task<QString> attempt =
+        _attempt(paymentId, m_remote.recordComplexPayment(items, method, notes, studentId, totalAmount, paymentId));
+    co_return co_await std::move(attempt);
+}
+
+QCoro::Task<> PaymentBooking::sendToInvoice(Payment payment, QString invoiceId, QString method)
+{
+    m_attempts.begin(payment.id, method);
+    QCoro::Task<bool> booking = m_remote.bookOnceOnInvoice(invoiceId, payment.notes, method,
+                                                          PaymentsRemoteSource::receivedAmount(payment), payment.id);
+    QCoro::Task<bool> attempt = _attempt(payment.id, std::move(booking));
+    co_await std::move(attempt);
 }
 
 QCoro::Task<std::optional<QString>> PaymentBooking::findUnclaimed(QString invoiceId, double amount, QString method,

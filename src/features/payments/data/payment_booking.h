@@ -40,11 +40,15 @@ public:
 
     // What became of an earlier send of the payment whose outcome was unknown.
     QCoro::Task<LookUp> lookUp(Payment payment);
-    // Sends the payment through addPayment, its attempt recorded around the send.
+    // Sends the payment through addPayment, its attempt recorded around the send. A payment first
+    // sent by sendToInvoice goes again as it went then, with the method words it named.
     QCoro::Task<Payment> send(Payment payment);
     // The same for a payment made of items (recordComplexPayment); gives the invoice id.
     QCoro::Task<QString> sendComplex(QString paymentId, QList<PaymentItem> items, QString method,
                                      std::optional<QString> notes, QString studentId, double totalAmount);
+    // The same for a payment put on an invoice shown to the user, named by the invoice screen's own
+    // method words ("visa"), which the attempt keeps.
+    QCoro::Task<> sendToInvoice(Payment payment, QString invoiceId, QString method);
     // The id of a row of `amount` and `method` booked on the invoice since `sentAt` that no payment
     // of this machine has claimed; none when there is none.
     QCoro::Task<std::optional<QString>> findUnclaimed(QString invoiceId, double amount, QString method,
@@ -53,6 +57,9 @@ public:
     // Whether a send or look-up of the payment is running in this program now: another path that
     // would send it too (a sync run while the desk waits for its reply) leaves it alone.
     static bool isUnderWay(const QString &paymentId);
+    // Forgets every payment under way, for a test to start clean when an earlier one left a send
+    // waiting for ever.
+    static void resetUnderWay();
     // Marks the payment under way for its lifetime.
     class UnderWay final
     {
@@ -71,6 +78,10 @@ public:
     static constexpr qint64 clockAllowanceSeconds = 120;
 
 private:
+    // Awaits `sending`, begun after the payment's attempt, and settles the attempt by its outcome.
+    template<typename T>
+    QCoro::Task<T> _attempt(QString paymentId, QCoro::Task<T> sending);
+
     PaymentsRemoteSource &m_remote;
     PaymentSendAttempts m_attempts;
 };

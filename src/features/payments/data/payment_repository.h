@@ -24,12 +24,19 @@
 class AppDatabase;
 class NetworkMonitor;
 
-// A payment was sent to an invoice and no answer came: it may have been booked. Whoever sent it
-// finds out (PaymentRepository::wasPaidToInvoice) before it is sent again.
-class PaymentOutcomeUnknown final : public std::runtime_error
-{
-public:
-    PaymentOutcomeUnknown();
+// How a payment put on an invoice shown to the user ended.
+enum class InvoicePaymentOutcome {
+    booked,
+    // Its reply was lost; the backend holds it under the payment's own id.
+    bookedAfterLostReply,
+    // Its reply was lost and the backend does not hold it: nothing is kept, it may be paid again.
+    notBooked,
+    // Its reply was lost and the invoice holds a like payment that may be another desk's: the
+    // payment waits on this machine for the user to send it or drop it (paymentsAwaitingDecision).
+    awaitingDecision,
+    // Its reply was lost and the backend could not be asked: the payment stays on this machine,
+    // queued, and the sync looks it up by its id before it sends it.
+    leftToSync,
 };
 enum class SyncOperationType;
 
@@ -97,13 +104,12 @@ public:
     // Backend only. Offline, or when the backend cannot be reached: none.
     QCoro::Task<std::optional<StudentInvoice>> getOrCreateStudentInvoice(int month, QString studentId, int year);
     // Backend only: offline, or when the backend cannot be reached, they fail with
-    // onlineOnlyMessage; the backend's own refusal reaches the caller. A payment sent that got no
-    // answer fails with PaymentOutcomeUnknown.
-    QCoro::Task<> addPaymentToInvoice(QString invoiceId, QString method, double amount);
-    // Whether the invoice holds a payment of `amount` and `method` booked since `sentAt` that no
-    // payment of this machine has been matched with: the answer to a PaymentOutcomeUnknown. Fails
-    // when the backend cannot be read.
-    QCoro::Task<bool> wasPaidToInvoice(QString invoiceId, QString method, double amount, QDateTime sentAt);
+    // onlineOnlyMessage; the backend's own refusal reaches the caller.
+    // A payment on the student's invoice of `invoiceMonth` (its first day), booked as a fee of the
+    // desk (PaymentBooking) under this machine's own payment id; a send whose reply was lost is
+    // looked up by that id at once, and never taken for a like payment of another desk.
+    QCoro::Task<InvoicePaymentOutcome> addPaymentToInvoice(QString invoiceId, QString studentId, QDate invoiceMonth,
+                                                           QString method, double amount);
     QCoro::Task<> applyDiscountToInvoice(QString discountType, QString invoiceId, std::optional<QString> reason,
                                          double value);
     QCoro::Task<> removeDiscountFromInvoice(QString invoiceId);

@@ -20,14 +20,10 @@
 #include "platform/console.h"
 #include "platform/ids.h"
 #include "platform/service_locator.h"
+#include "shared/models/payment_month.h"
 
 using BackendRequests::currentError;
 using RecordChanges::writeThrough;
-
-PaymentOutcomeUnknown::PaymentOutcomeUnknown()
-    : std::runtime_error("لم يصل رد الخادم على الدفعة، وقد تكون سُجّلت")
-{
-}
 
 namespace {
 
@@ -302,31 +298,76 @@ void PaymentRepository::_removeUnsent(const QString &id)
         ServiceLocator::instance().get<SyncService>()->discardQueuedOperationsOf(entity, id);
 }
 
-QCoro::Task<> PaymentRepository::addPaymentToInvoice(QString invoiceId, QString method, double amount)
+QCoro::Task<InvoicePaymentOutcome> PaymentRepository::addPaymentToInvoice(QString invoiceId, QString studentId,
+                                                                        QDate invoiceMonth, QString method, double amount)
 {
     Console::print(QStringLiteral("⚡ [PaymentRepo] calling addPaymentToInvoice (amount: ") + WireFormats::realText(amount)
                    + QLatin1Char(')'));
     _refuseOffline();
+    Payment payment;
+    payment.id = Ids::newUuid();
+    payment.studentId = studentId;
+    payment.amount = amount;
+    payment.paidAmount = amount;
+    // The screen's own method words ("visa") stay with the send's attempt; the row keeps the
+    // nearest kind.
+    payment.method = enumFromName<PaymentMethod>(method).value_or(PaymentMethod::cash);
+    payment.status = PaymentStatus::paid;
+    payment.month = QString::number(invoiceMonth.month());
+    payment.monthYear = PaymentMonth::key(invoiceMonth);
+    payment.paidDate = Clock::instance().now();
+    // A sync run that starts meanwhile leaves it to this call.
+    const PaymentBooking::UnderWay underWay(payment.id);
+    // Kept here while it is sent: a payment whose reply is lost may have to wait for the sync or
+    // the user's say.
+    const RecordChanges::UndoLocal undo = m_records.undoFor(payment.id);
+    m_records.putFirst(payment);
+    _saveLocalRow(payment, false);
     std::exception_ptr failure;
     try {
-        co_await m_remote->addPaymentToInvoice(invoiceId, std::nullopt, method, amount);
+        PaymentBooking booking(*m_remote);
+        co_await booking.sendToInvoice(payment, invoiceId, method);
     } catch (...) {
         failure = std::current_exception();
     }
-    if (isUnknownOutcome(failure)) {
-        Console::print(QStringLiteral("⚠️ [PaymentRepo] addPaymentToInvoice got no answer: ") + errorText(failure));
+    if (!failure) {
+        _saveLocalRow(payment, true);
         m_local.markStale();
-        throw PaymentOutcomeUnknown();
+        co_return InvoicePaymentOutcome::booked;
     }
-    _rethrowAsOffline(failure);
+    if (!isUnknownOutcome(failure)) {
+        undo();
+        _rethrowAsOffline(failure);
+    }
+    Console::print(QStringLiteral("⚠️ [PaymentRepo] addPaymentToInvoice got no answer: ") + errorText(failure));
     m_local.markStale();
-}
-
-QCoro::Task<bool> PaymentRepository::wasPaidToInvoice(QString invoiceId, QString method, double amount, QDateTime sentAt)
-{
-    PaymentBooking booking(*m_remote);
-    const std::optional<QString> row = co_await booking.findUnclaimed(invoiceId, amount, method, sentAt);
-    co_return row.has_value();
+    PaymentBooking::LookUp found;
+    bool lookedUp = false;
+    try {
+        PaymentBooking booking(*m_remote);
+        found = co_await booking.lookUp(payment);
+        lookedUp = true;
+    } catch (...) {
+        Console::print(QStringLiteral("⚠️ [PaymentRepo] Could not look up the unanswered payment ") + payment.id
+                       + QStringLiteral(": ") + currentError());
+    }
+    if (!lookedUp) {
+        // Its next send looks it up by its id first: booked once, whatever this desk does meanwhile.
+        RecordChanges::queue(SyncOperationType::Create, entity, payment.id, recordOf(payment), tag);
+        co_return InvoicePaymentOutcome::leftToSync;
+    }
+    switch (found.outcome) {
+    case PaymentBooking::Outcome::booked:
+        _saveLocalRow(payment, true);
+        co_return InvoicePaymentOutcome::bookedAfterLostReply;
+    case PaymentBooking::Outcome::undecided:
+        co_return InvoicePaymentOutcome::awaitingDecision;
+    case PaymentBooking::Outcome::noOpenSend:
+    case PaymentBooking::Outcome::notBooked:
+        break;
+    }
+    _removeUnsent(payment.id);
+    co_return InvoicePaymentOutcome::notBooked;
 }
 
 QCoro::Task<> PaymentRepository::applyDiscountToInvoice(QString discountType, QString invoiceId,

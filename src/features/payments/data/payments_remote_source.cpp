@@ -168,7 +168,7 @@ QCoro::Task<Payment> PaymentsRemoteSource::addPayment(Payment payment)
     try {
         const QString invoiceId = co_await invoiceIdFor(payment);
         const double amount = receivedAmount(payment);
-        if (co_await _bookOnce(invoiceId, payment.notes, enumName(payment.method), amount, payment.id))
+        if (co_await bookOnceOnInvoice(invoiceId, payment.notes, enumName(payment.method), amount, payment.id))
             co_await _notifyParent(centerId, payment.studentId, amount);
         Payment::Changes changes;
         changes.status = PaymentStatus::paid;
@@ -179,8 +179,8 @@ QCoro::Task<Payment> PaymentsRemoteSource::addPayment(Payment payment)
     }
 }
 
-QCoro::Task<bool> PaymentsRemoteSource::_bookOnce(QString invoiceId, std::optional<QString> notes, QString method,
-                                                  double amount, QString paymentId)
+QCoro::Task<bool> PaymentsRemoteSource::bookOnceOnInvoice(QString invoiceId, std::optional<QString> notes,
+                                                          QString method, double amount, QString paymentId)
 {
     std::exception_ptr failure;
     try {
@@ -391,7 +391,7 @@ QCoro::Task<QString> PaymentsRemoteSource::recordComplexPayment(QList<PaymentIte
     const QJsonObject invoice = co_await getOrCreateStudentInvoice(today.month(), studentId, today.year());
     const QString invoiceId = invoiceIdOf(invoice);
     if (paymentId)
-        co_await _bookOnce(invoiceId, notes, method, totalAmount, *paymentId);
+        co_await bookOnceOnInvoice(invoiceId, notes, method, totalAmount, *paymentId);
     else
         co_await addPaymentToInvoice(invoiceId, notes, method, totalAmount);
     co_return invoiceId;

@@ -88,10 +88,11 @@ public:
     // throws JsonReadError (RevenueReport::fromJson).
     QCoro::Task<RevenueReport> getCenterRevenueReport(int month, int year);
 
-private:
     // addPaymentToInvoice with the payment's id, where a refusal as a duplicate of that id means
     // an earlier send of the same payment was booked: true when this send booked it.
-    QCoro::Task<bool> _bookOnce(QString invoiceId, std::optional<QString> notes, QString method, double amount,
-                                QString paymentId);
+    QCoro::Task<bool> bookOnceOnInvoice(QString invoiceId, std::optional<QString> notes, QString method, double amount,
+                                        QString paymentId);
+
+private:
     QCoro::Task<> _notifyParent(QString centerId, QString studentId, double amount);
 };

@@ -130,15 +130,66 @@ TEST_F(SmartInvoiceBlocTest, APaymentIsToldAsItEndedAndTheInvoiceIsReadAgainOnly
     EXPECT_TRUE(sync->queue().operations().isEmpty()) << "invoice changes are never queued";
 }
 
-TEST_F(SmartInvoiceBlocTest, APaymentWhoseReplyIsLostIsLookedUpBeforeItIsTold)
+TEST_F(SmartInvoiceBlocTest, APaymentWhoseReplyIsLostIsLookedUpByItsOwnIdBeforeItIsTold)
 {
     send(LoadInvoice{});
     fake.failAfterWork("POST", "/rest/v1/rpc/add_payment_to_invoice", 0, 1);
     send(PayInvoice{"cash", 250});
-    ASSERT_TRUE(QTest::qWaitFor([this] { return notices.size() == 2; }, 5000));
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices[0], (Notice{"تم تسجيل دفعة 250 ج رغم انقطاع الرد", InvoiceNoticeKind::success}));
+    ASSERT_EQ(invoices.addCalls.size(), 1) << "nothing was sent again";
+    const QString paymentId = invoices.addCalls[0].value("p_payment_id").toString();
+    EXPECT_FALSE(paymentId.isEmpty()) << "the desk sends its own payment id";
+    EXPECT_TRUE(fake.table("invoice_payments").find("id", paymentId));
+    EXPECT_TRUE(payments.paymentsAwaitingDecision().isEmpty());
+    EXPECT_TRUE(sync->queue().operations().isEmpty());
+}
+
+TEST_F(SmartInvoiceBlocTest, AnotherDesksLikePaymentIsNeverTakenForOneWhoseReplyWasLost)
+{
+    send(LoadInvoice{});
+    // Another desk took the same amount by the same method on this invoice a moment ago.
+    fake.table("invoice_payments")
+        .insert(QJsonObject{{"id", "other-desk"},
+                            {"invoice_id", "inv-s1-2026-1"},
+                            {"amount", 250},
+                            {"payment_method", "visa"},
+                            {"paid_at", WireFormats::isoDateTime(Clock::instance().now())}});
+    // This desk's request is lost before the backend did anything.
+    fake.failRoute("POST", "/rest/v1/rpc/add_payment_to_invoice", 0, QJsonValue(), 1);
+    send(PayInvoice{"visa", 250});
+
+    ASSERT_EQ(notices.size(), 1);
     EXPECT_EQ(notices[0].kind, InvoiceNoticeKind::failure);
-    EXPECT_EQ(notices[1], (Notice{"تم تسجيل دفعة 250 ج رغم انقطاع الرد", InvoiceNoticeKind::success}));
-    EXPECT_EQ(invoices.addCalls.size(), 1) << "nothing was sent again";
+    EXPECT_TRUE(notices[0].message.contains("«دفعات بانتظار قرارك»")) << qPrintable(notices[0].message);
+    EXPECT_EQ(fake.table("invoice_payments").count(), 1) << "nothing booked for this desk yet";
+    const QList<Payment> awaiting = payments.paymentsAwaitingDecision();
+    ASSERT_EQ(awaiting.size(), 1) << "the payment waits for the user's say";
+    EXPECT_EQ(awaiting[0].paidAmount, 250);
+    EXPECT_EQ(awaiting[0].studentId, "s1");
+
+    // The user says it was not booked: it goes under its own id, to the invoice it was put on, by
+    // the method the user chose.
+    await(payments.sendAwaitingPayment(awaiting[0].id));
+    const std::optional<QJsonObject> booked = fake.table("invoice_payments").find("id", awaiting[0].id);
+    ASSERT_TRUE(booked);
+    EXPECT_EQ(booked->value("invoice_id").toString(), "inv-s1-2026-1");
+    EXPECT_EQ(booked->value("payment_method").toString(), "visa");
+    EXPECT_EQ(fake.table("invoice_payments").count(), 2);
+    EXPECT_TRUE(payments.paymentsAwaitingDecision().isEmpty());
+}
+
+TEST_F(SmartInvoiceBlocTest, ABackendWhoseProcedureTakesNoPaymentIdGetsThePaymentWithoutOne)
+{
+    invoices.takesPaymentId = false;
+    send(LoadInvoice{});
+    send(PayInvoice{"cash", 120});
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices[0], (Notice{"تم تسجيل دفعة 120 ج بنجاح", InvoiceNoticeKind::success}));
+    EXPECT_EQ(fake.table("invoice_payments").count(), 1);
+    ASSERT_EQ(invoices.addCalls.size(), 2);
+    EXPECT_TRUE(invoices.addCalls[0].contains("p_payment_id"));
+    EXPECT_FALSE(invoices.addCalls[1].contains("p_payment_id"));
 }
 
 TEST_F(SmartInvoiceBlocTest, AnInvoiceThatCannotBeReadIsAnErrorAndAChangeWithoutOneIsRefused)

@@ -158,7 +158,7 @@ TEST_F(PaymentRepositoryTest, InvoiceChangesNeedTheBackendAndAreNeverQueued)
     fake.clearRequests();
     const auto offlineFailures = [&] {
         return QList<std::exception_ptr>{
-            failureOf(repository.addPaymentToInvoice(invoice, "cash", 150)),
+            failureOf(repository.addPaymentToInvoice(invoice, "s1", QDate(2026, 1, 1), "cash", 150)),
             failureOf(repository.applyDiscountToInvoice("percentage", invoice, std::nullopt, 10)),
             failureOf(repository.removeDiscountFromInvoice(invoice)),
         };
@@ -172,10 +172,10 @@ TEST_F(PaymentRepositoryTest, InvoiceChangesNeedTheBackendAndAreNeverQueued)
 
     TestEnvironment::setOnline(true);
     fake.failRoute("POST", "/rest/v1/rpc/add_payment_to_invoice", 500);
-    EXPECT_TRUE(failureOf(repository.addPaymentToInvoice(invoice, "cash", 150))) << "a failure reaches the caller";
+    EXPECT_TRUE(failureOf(repository.addPaymentToInvoice(invoice, "s1", QDate(2026, 1, 1), "cash", 150))) << "a failure reaches the caller";
     EXPECT_TRUE(queued().isEmpty());
     fake.clearRouteRules();
-    await(repository.addPaymentToInvoice(invoice, "visa", 150));
+    await(repository.addPaymentToInvoice(invoice, "s1", QDate(2026, 1, 1), "visa", 150));
     EXPECT_EQ(invoices.addCalls.last().value("p_method").toString(), "visa");
     EXPECT_TRUE(invoices.addCalls.last().value("p_notes").isNull());
 }

@@ -232,8 +232,7 @@ TEST_F(InvoicePaymentsTest, APaymentWhoseReplyIsLostIsLookedUpAndShownAsBooked)
     click("paymentConfirmButton");
     waitUntilLoaded();
 
-    EXPECT_TRUE(snackBarsShown().contains(QStringLiteral("فشل تسجيل الدفعة: لم يصل رد الخادم على الدفعة، وقد تكون سُجّلت")))
-        << qPrintable(snackBarsShown().join("\n"));
+    EXPECT_TRUE(snackBarsShown().filter(QStringLiteral("فشل")).isEmpty()) << qPrintable(snackBarsShown().join("\n"));
     EXPECT_EQ(snackBarText(), QStringLiteral("تم تسجيل دفعة 500 ج رغم انقطاع الرد"));
     EXPECT_EQ(snackBarKind(), SnackBarKind::success);
     EXPECT_EQ(fake.table("invoice_payments").count(), 1);
