@@ -1,7 +1,11 @@
 #include "platform/key_value_store.h"
 
+#include <QCoreApplication>
+
 #include <QFileInfo>
 #include <QSettings>
+
+#include <utility>
 
 #include "platform/app_paths.h"
 #include "platform/local_storage_status.h"
@@ -78,14 +82,14 @@ void KeyValueStore::setInstance(std::shared_ptr<KeyValueStore> store)
     installedStore() = std::move(store);
 }
 
-KeyValueStore::Batch::Batch(KeyValueStore &store) : m_store(store)
+KeyValueStore::Batch::Batch(KeyValueStore &store, Disk disk) : m_store(store), m_disk(disk)
 {
     m_store.beginBatch();
 }
 
 KeyValueStore::Batch::~Batch()
 {
-    m_store.endBatch();
+    m_store.endBatch(m_disk);
 }
 
 std::optional<QVariant> MemoryKeyValueStore::read(const QString &key) const
@@ -138,10 +142,36 @@ void SettingsKeyValueStore::write(const QString &key, const QVariant &value)
     store();
 }
 
-void SettingsKeyValueStore::endBatch()
+void SettingsKeyValueStore::endBatch(Batch::Disk disk)
 {
-    if (--m_batchDepth == 0)
+    m_storeLater = m_storeLater || disk == Batch::Disk::onTheNextTurn;
+    if (--m_batchDepth != 0)
+        return;
+    if (std::exchange(m_storeLater, false))
+        storeOnTheNextTurn();
+    else
         store();
+}
+
+void SettingsKeyValueStore::storeOnTheNextTurn()
+{
+    QCoreApplication *application = QCoreApplication::instance();
+    if (!application) {
+        store();
+        return;
+    }
+    if (m_storeScheduled)
+        return;
+    m_storeScheduled = true;
+    QMetaObject::invokeMethod(
+        application,
+        [this, alive = std::weak_ptr<bool>(m_alive)] {
+            if (alive.expired())
+                return;
+            m_storeScheduled = false;
+            store();
+        },
+        Qt::QueuedConnection);
 }
 
 void SettingsKeyValueStore::store()

@@ -86,7 +86,7 @@ template<typename T> T fromStoredForm(const SqlValue &stored)
     if constexpr (std::is_same_v<T, bool>)
         return stored.toInteger() != 0;
     else if constexpr (std::is_same_v<T, QDateTime>)
-        return QDateTime::fromSecsSinceEpoch(stored.toInteger(), Qt::LocalTime);
+        return localDateTimeOf(stored.toInteger());
     else if constexpr (std::is_same_v<T, qint64>)
         return stored.toInteger();
     else if constexpr (std::is_same_v<T, double>)

@@ -19,6 +19,8 @@ public:
     bool contains(const QString &column) const { return m_names->contains(column); }
     // The value under `column`; throws DatabaseException when the result has no such column.
     const SqlValue &value(const QString &column) const;
+    // Where `column` is among the values; -1 when the result has no such column.
+    int indexOf(const QString &column) const { return m_names->value(column, -1); }
     const SqlValue &at(int index) const { return m_values.at(index); }
     int size() const { return int(m_values.size()); }
 

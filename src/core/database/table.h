@@ -212,8 +212,26 @@ private:
         const QList<ResultRow> results = m_database.query(sql, where.arguments());
         QList<Row> rows;
         rows.reserve(results.size());
-        for (const ResultRow &result : results)
-            rows.append(readRow(result));
+        if (results.isEmpty())
+            return rows;
+        // Every row of a result has the same columns: where each one is, looked up once.
+        QList<int> positions;
+        forEachColumn([&](const auto &, const ColumnInfo &column) {
+            positions.append(results.first().indexOf(column.name));
+        });
+        if (positions.contains(-1)) {
+            for (const ResultRow &result : results)
+                rows.append(readRow(result)); // tells which column is missing
+            return rows;
+        }
+        for (const ResultRow &result : results) {
+            Row row {};
+            int index = 0;
+            forEachColumn([&](const auto &binding, const ColumnInfo &column) {
+                readInto(row.*(binding.row), column, result.at(positions.at(index++)));
+            });
+            rows.append(std::move(row));
+        }
         return rows;
     }
 

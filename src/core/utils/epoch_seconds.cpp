@@ -28,6 +28,9 @@ constexpr qint64 kProbeStepSeconds = 30 * 60;
 constexpr qint64 kFileCheckIntervalMs = 1000;
 // Enough weeks for any roster; past it the cache starts again.
 constexpr int kMaxCells = 4096;
+// Enough instants for the dates a read shares (a session's day, a save's time); past it the cache
+// starts again.
+constexpr int kMaxInstants = 4096;
 
 qint64 floorDiv(qint64 value, qint64 divisor)
 {
@@ -98,6 +101,18 @@ public:
         return m_lastOffset;
     }
 
+    QDateTime localAt(qint64 seconds)
+    {
+        forgetIfTheZoneChanged();
+        auto found = m_instants.constFind(seconds);
+        if (found == m_instants.cend()) {
+            if (m_instants.size() >= kMaxInstants)
+                m_instants.clear();
+            found = m_instants.insert(seconds, QDateTime::fromSecsSinceEpoch(seconds, Qt::LocalTime));
+        }
+        return *found;
+    }
+
 private:
     static constexpr const char *kZoneFile = "/etc/localtime";
 
@@ -122,6 +137,7 @@ private:
         m_file = zone ? FileIdentity() : FileIdentity::of(kZoneFile);
         m_nextFileCheck = coarseMonotonicMs() + kFileCheckIntervalMs;
         m_cells.clear();
+        m_instants.clear();
         m_hasLastCell = false;
     }
 
@@ -159,6 +175,8 @@ private:
     FileIdentity m_file;
     qint64 m_nextFileCheck = 0;
     QHash<qint64, std::optional<qint64>> m_cells;
+    // Local date-times already made, by their instant.
+    QHash<qint64, QDateTime> m_instants;
     bool m_hasLastCell = false;
     qint64 m_lastCell = 0;
     std::optional<qint64> m_lastOffset;
@@ -185,4 +203,9 @@ int offsetFromUtcOf(const QDateTime &value)
     const qint64 localMs = localMsOf(value.date()) + value.time().msecsSinceStartOfDay();
     const std::optional<qint64> offset = ZoneOffsets::instance().offsetAt(value, localMs);
     return offset ? int(*offset) : value.offsetFromUtc();
+}
+
+QDateTime localDateTimeOf(qint64 seconds)
+{
+    return ZoneOffsets::instance().localAt(seconds);
 }

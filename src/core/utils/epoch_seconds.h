@@ -10,3 +10,8 @@
 // changed system zone file within a second); weeks near an offset change, and years outside
 // 1971-2037, where Qt has rules of its own, still go through Qt.
 qint64 epochSecondsOf(const QDateTime &value);
+
+// QDateTime::fromSecsSinceEpoch(seconds, Qt::LocalTime), made once per instant while the zone stays
+// the same: Qt asks the C library for each one, which looks the zone up again, and the rows a read
+// gives mostly share their dates (a session's day, the time of one save).
+QDateTime localDateTimeOf(qint64 seconds);
