@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -119,6 +121,7 @@ protected:
         const double ms = msSince(timer);
         if (!engine.queue().operations().isEmpty())
             ADD_FAILURE() << engine.queue().operations().size() << " operations were left queued";
+        forgetTheRun();
         return ms;
     }
 
@@ -142,7 +145,17 @@ protected:
             if (!await(std::move(update)))
                 await(remote.addSession(slot));
         }
-        return msSince(timer);
+        const double ms = msSince(timer);
+        forgetTheRun();
+        return ms;
+    }
+
+    // The fake records every request and the console capture every line: over 40 runs of up to
+    // 2,000 requests each they held hundreds of megabytes that the program never would.
+    void forgetTheRun()
+    {
+        fake.clearRequests();
+        console.clear();
     }
 
     struct Figures
@@ -190,6 +203,11 @@ TEST_F(SyncBenchmark, PushOfQueuedOperationsAndPullOfStudents)
     const Figures hundred = measure(100);
     const Figures thousand = measure(1'000);
     std::printf("1000 against 100 operations: %5.2f (at most 11)\n", thousand.run / hundred.run);
+    // The fake's answers slow down as its table fills (it scans the rows for each request); the
+    // program's own cost, the bare requests taken away, is what must not grow faster than the work.
+    std::printf("1000 against 100 operations, the program's own cost: %5.2f (at most 11)\n",
+                (thousand.run - thousand.bare) / (hundred.run - hundred.bare));
+    std::printf("1000 against 100 operations, the bare requests alone: %5.2f\n", thousand.bare / hundred.bare);
 
     for (int i = 0; i < 5'000; ++i)
         FakeStudentsRoster::addStudent(fake, QStringLiteral("student-%1").arg(i), QStringLiteral("طالب %1").arg(i),
@@ -200,4 +218,7 @@ TEST_F(SyncBenchmark, PushOfQueuedOperationsAndPullOfStudents)
     StudentsSync::writeStudents(engine, centerId, roster);
     std::printf("pull of 5000 students, written:  %8.1f ms\n", double(timer.nsecsElapsed()) / 1e6);
     EXPECT_EQ(database.students().count(Students::isSynced.equals(true)), 5'000);
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak resident memory: %.0f MB\n", double(usage.ru_maxrss) / 1024);
 }
