@@ -106,18 +106,26 @@ void CachedJsonList::forgetWrittenAt(const QString &key)
 
 void CachedJsonList::readEach(const QString &key, const QString &tag, const std::function<void(const QJsonObject &)> &take)
 {
-    const auto report = [&](const QString &error) {
-        Console::print(QStringLiteral("❌ [") + tag + QStringLiteral("] Parse Error: ") + error);
-    };
     const std::optional<QString> text = KeyValueStore::instance().getString(key);
     if (!text || text->isEmpty())
         return;
+    for (const QString &line : parseEach(*text, tag, take))
+        Console::print(line);
+}
+
+QStringList CachedJsonList::parseEach(const QString &text, const QString &tag,
+                                      const std::function<void(const QJsonObject &)> &take)
+{
+    QStringList lines;
+    const auto report = [&](const QString &error) {
+        lines.append(QStringLiteral("❌ [") + tag + QStringLiteral("] Parse Error: ") + error);
+    };
     QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(text->toUtf8(), &parseError);
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isArray()) {
         report(parseError.error != QJsonParseError::NoError ? parseError.errorString()
                                                             : QStringLiteral("the cached entry is not a list"));
-        return;
+        return lines;
     }
     for (const QJsonValue &element : document.array()) {
         if (!element.isObject()) {
@@ -130,4 +138,5 @@ void CachedJsonList::readEach(const QString &key, const QString &tag, const std:
             report(errorText(std::current_exception()));
         }
     }
+    return lines;
 }

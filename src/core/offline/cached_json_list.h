@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -32,5 +33,9 @@ void forgetWrittenAt(const QString &key);
 // element that is not an object, or that `take` throws for, is left out with the console line
 // "❌ [<tag>] Parse Error: " and the error; so is the whole text when it is not a JSON list.
 void readEach(const QString &key, const QString &tag, const std::function<void(const QJsonObject &)> &take);
+
+// The parsing of readEach() on a stored text, safe on any thread: hands each object to `take` and
+// gives the console lines readEach() prints, for the caller's thread to print.
+QStringList parseEach(const QString &text, const QString &tag, const std::function<void(const QJsonObject &)> &take);
 
 } // namespace CachedJsonList

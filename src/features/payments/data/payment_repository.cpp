@@ -71,7 +71,7 @@ QCoro::Task<QList<Payment>> PaymentRepository::getPayments()
 {
     const std::optional<QDateTime> cachedAt = m_local.getLastCacheTime();
     if (cachedAt && cachedAt->msecsTo(Clock::instance().now()) < cacheLifetimeMs) {
-        const QList<Payment> cached = m_local.getPayments();
+        const QList<Payment> cached = co_await m_local.getPaymentsOffThread();
         if (!cached.isEmpty()) {
             Console::print(QStringLiteral("⚡ [PaymentRepo] Returning cached data (%1)").arg(cached.size()));
             co_return cached;
@@ -79,7 +79,8 @@ QCoro::Task<QList<Payment>> PaymentRepository::getPayments()
     }
     if (!m_network.isOnline()) {
         Console::print(QStringLiteral("📴 [PaymentRepo] Offline: Returning local data"));
-        co_return m_local.getPayments();
+        const QList<Payment> local = co_await m_local.getPaymentsOffThread();
+        co_return local;
     }
     try {
         const QList<Payment> fetched = co_await Async::withTimeout(m_remote->getPayments(), backendReadTimeLimitMs);
@@ -92,7 +93,8 @@ QCoro::Task<QList<Payment>> PaymentRepository::getPayments()
     } catch (...) {
         Console::print(QStringLiteral("❌ [PaymentRepo] Remote fetch failed: ") + currentError());
     }
-    co_return m_local.getPayments();
+    const QList<Payment> local = co_await m_local.getPaymentsOffThread();
+    co_return local;
 }
 
 QCoro::Task<QList<Payment>> PaymentRepository::getPaymentsByStudent(QString studentId)

@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 
 #include "core/offline/cached_json_list.h"
+#include "core/offline/cached_json_list_off_thread.h"
 #include "features/payments/data/payment_local_mapper.h"
 #include "platform/key_value_store.h"
 
@@ -13,6 +14,13 @@ QList<Payment> PaymentsLocalSource::getPayments() const
     CachedJsonList::readEach(cacheKey, QStringLiteral("PaymentsLocal"),
                              [&](const QJsonObject &entry) { payments.append(_PaymentLocalMapper::fromMap(entry)); });
     return payments;
+}
+
+QCoro::Task<QList<Payment>> PaymentsLocalSource::getPaymentsOffThread() const
+{
+    QList<Payment> payments = co_await CachedJsonList::readEachOffThread<Payment>(
+        cacheKey, QStringLiteral("PaymentsLocal"), &_PaymentLocalMapper::fromMap);
+    co_return payments;
 }
 
 void PaymentsLocalSource::savePayments(const QList<Payment> &payments, bool renewTime) const

@@ -5,6 +5,8 @@
 #include <QSet>
 #include <QString>
 
+#include <QCoroTask>
+
 #include <optional>
 
 #include "shared/models/models.h"
@@ -22,6 +24,8 @@ public:
 
     // The readable cached payments; [] when none are cached.
     QList<Payment> getPayments() const;
+    // The same list read on a worker thread: a large centre's cache holds the UI thread too long.
+    QCoro::Task<QList<Payment>> getPaymentsOffThread() const;
     // Replaces the cached list and stamps the time (unless `renewTime` is false: a change that
     // must not pass the list off as freshly read); a failing store throws.
     void savePayments(const QList<Payment> &payments, bool renewTime = true) const;

@@ -2,6 +2,9 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoroFuture>
 
 #include <exception>
 
@@ -79,29 +82,32 @@ QString ReportsBloc::_getReportTitle(const QString &reportType)
 QCoro::Task<> ReportsBloc::_onLoadReportData(LoadReportData)
 {
     QPointer<ReportsBloc> alive(this);
+    const quint64 thisLoad = ++m_newestLoad;
+    // A load overtaken by a newer one leaves the state to the newer one.
+    const auto overtaken = [&] { return !alive || thisLoad != m_newestLoad; };
     emitState(state().copyWith(ReportsStatus::loading));
     Console::print(rule);
     Console::print(QStringLiteral("💰 [ReportsBloc] بدء تحميل البيانات المالية..."));
     Console::print(rule);
     try {
         const QList<Student> students = co_await m_repositories.students.getStudents();
-        if (!alive)
+        if (overtaken())
             co_return;
         const QList<Teacher> teachers = co_await m_repositories.teachers.getTeachers();
-        if (!alive)
+        if (overtaken())
             co_return;
         const QList<Subject> subjects = co_await m_repositories.subjects.getSubjects();
-        if (!alive)
+        if (overtaken())
             co_return;
         const QList<Payment> payments = co_await m_repositories.payments.getPayments();
-        if (!alive)
+        if (overtaken())
             co_return;
         const QList<Group> groups = co_await m_repositories.groups.getGroups();
-        if (!alive)
+        if (overtaken())
             co_return;
         printLoaded(students, teachers, subjects, payments, groups);
         const AttendanceStats stats = co_await m_repositories.attendance.getAttendanceStats();
-        if (!alive)
+        if (overtaken())
             co_return;
         const double attendanceRate = stats.rate;
         Console::print(QStringLiteral("📅 [ReportsBloc] الحضور: ") + stats.logText());
@@ -109,14 +115,28 @@ QCoro::Task<> ReportsBloc::_onLoadReportData(LoadReportData)
         const QDateTime now = Clock::instance().now();
         const RevenueReport revenueReport =
             co_await m_repositories.payments.getCenterRevenueReport(now.date().month(), now.date().year());
+        if (overtaken())
+            co_return;
+        struct Analytics
+        {
+            ReportAnalytics::MonthRevenue month;
+            QList<QVariantMap> teachersRanked;
+            QList<QVariantMap> trend;
+        };
+        // Walking a large centre's payments would hold the UI thread.
+        QFuture<Analytics> computing = QtConcurrent::run([revenueReport, subjects, groups, teachers, payments, now] {
+            return Analytics{ReportAnalytics::monthRevenue(revenueReport, subjects),
+                             ReportAnalytics::topTeachers(groups, teachers), ReportAnalytics::monthlyTrend(payments, now)};
+        });
+        Analytics analytics = co_await computing;
         if (!alive)
             co_return;
-        const ReportAnalytics::MonthRevenue month = ReportAnalytics::monthRevenue(revenueReport, subjects);
-        QList<QVariantMap> teachersRanked = ReportAnalytics::topTeachers(groups, teachers);
-        QList<QVariantMap> trend = ReportAnalytics::monthlyTrend(payments, now);
+        const ReportAnalytics::MonthRevenue &month = analytics.month;
         Console::print(QStringLiteral("💵 [ReportsBloc] المتوقع: %1 | المحصل: %2 | نسبة التحصيل: %3% | المتأخرات: %4")
                            .arg(amountText(month.expectedRevenue), amountText(month.actualRevenue),
                                 FormUtils::fixedHalfUp(month.collectionRate, 1), amountText(month.overdueAmount)));
+        if (overtaken())
+            co_return;
 
         ReportsState::Changes loaded;
         loaded.totalStudents = int(students.size());
@@ -128,14 +148,14 @@ QCoro::Task<> ReportsBloc::_onLoadReportData(LoadReportData)
         loaded.actualRevenue = month.actualRevenue;
         loaded.collectionRate = month.collectionRate;
         loaded.overdueAmount = month.overdueAmount;
-        loaded.topTeachersByRevenue = std::move(teachersRanked);
+        loaded.topTeachersByRevenue = std::move(analytics.teachersRanked);
         loaded.topCoursesByRevenue = month.topCourses;
-        loaded.monthlyRevenueTrend = std::move(trend);
+        loaded.monthlyRevenueTrend = std::move(analytics.trend);
         emitState(state().copyWith(ReportsStatus::success, loaded));
     } catch (...) {
         const QString message = errorText(std::current_exception());
         Console::print(QStringLiteral("❌ [ReportsBloc] ") + message);
-        if (!alive)
+        if (overtaken())
             co_return;
         ReportsState::Changes failed;
         failed.errorMessage = message;
@@ -189,25 +209,35 @@ QCoro::Task<ReportFields> ReportsBloc::_generateGeneralReport(QDateTime start, Q
     const QList<Room> rooms = co_await m_repositories.rooms.getRooms();
     const QList<Payment> payments = co_await m_repositories.payments.getPayments();
     const AttendanceStats stats = co_await m_repositories.attendance.getAttendanceStats();
-    co_return ReportBuilders::general(students, teachers, subjects, rooms, payments, stats, start, end);
+    // The future is a named local: GCC destroys a temporary future's task twice when it is awaited
+    // in place.
+    QFuture<ReportFields> building = QtConcurrent::run([=] {
+        return ReportBuilders::general(students, teachers, subjects, rooms, payments, stats, start, end);
+    });
+    co_return co_await building;
 }
 
 QCoro::Task<ReportFields> ReportsBloc::_generateStudentsReport()
 {
     const QList<Student> students = co_await m_repositories.students.getStudents();
-    co_return ReportBuilders::students(students);
+    QFuture<ReportFields> building = QtConcurrent::run([students] { return ReportBuilders::students(students); });
+    co_return co_await building;
 }
 
 QCoro::Task<ReportFields> ReportsBloc::_generatePaymentsReport(QDateTime start, QDateTime end)
 {
     const QList<Payment> payments = co_await m_repositories.payments.getPayments();
-    co_return ReportBuilders::payments(payments, ReportBuilders::ReportPeriod(start, end));
+    QFuture<ReportFields> building = QtConcurrent::run(
+        [=] { return ReportBuilders::payments(payments, ReportBuilders::ReportPeriod(start, end)); });
+    co_return co_await building;
 }
 
 QCoro::Task<ReportFields> ReportsBloc::_generateAttendanceReport(QDateTime start, QDateTime end)
 {
     const QList<AttendanceRecord> records = co_await m_repositories.attendance.getAttendanceRange(start, end);
-    co_return ReportBuilders::attendance(records, ReportBuilders::ReportPeriod(start, end));
+    QFuture<ReportFields> building = QtConcurrent::run(
+        [=] { return ReportBuilders::attendance(records, ReportBuilders::ReportPeriod(start, end)); });
+    co_return co_await building;
 }
 
 QCoro::Task<ReportFields> ReportsBloc::_generateTeachersReport()

@@ -18,8 +18,10 @@ class TeachersRepository;
 // The reports and financial insights screens' state holder. A load computes the centre's
 // analytics from the areas' repositories and the month's revenue report; a generation builds one
 // report of a kind for a period. Loads and generations run side by side, each emitting from the
-// state current at that moment; only the newest generation's report is kept, so the preview never
-// shows an earlier choice. A failure keeps the figures and the report held before it.
+// state current at that moment; only the newest load's figures and the newest generation's report
+// are kept, so the screen never shows an earlier request's answer. The walks over the rows run on a
+// worker thread, so the window stays responsive over a large centre. A failure keeps the figures
+// and the report held before it.
 class ReportsBloc final : public Bloc<ReportsEvent, ReportsState>
 {
 public:
@@ -54,4 +56,6 @@ private:
     Repositories m_repositories;
     // Counts the generations asked for; a report is kept only while its own is the newest.
     quint64 m_newestGeneration = 0;
+    // The same for loads: the figures of a load overtaken by a newer one are dropped.
+    quint64 m_newestLoad = 0;
 };

@@ -1,5 +1,7 @@
 #include "features/reports/bloc/reports_bloc.h"
 
+#include <QTimer>
+
 #include "core/utils/json_read.h"
 #include "features/reports/bloc/report_analytics.h"
 #include "features/reports/bloc/reports_bloc_fixture.h"
@@ -154,6 +156,73 @@ TEST_F(ReportsLoadTest, AFailedLoadKeepsTheFiguresAndReportsTheWrongValue)
     const ReportsState again = load();
     EXPECT_EQ(again.status, success);
     EXPECT_EQ(again.errorMessage, failed.errorMessage);
+}
+
+TEST_F(ReportsLoadTest, ALoadOvertakenByANewerOneIsDropped)
+{
+    const std::shared_ptr<FakeGate> gate = fake.holdRoute("POST", "/rest/v1/rpc/get_center_revenue_report", 1);
+    send(LoadReportData{});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->waiting() == 1; }, 5'000)) << "the first load read its three students";
+
+    setStudents({student("s1"), student("s2"), student("s3"), student("s4"), student("s5")});
+    ASSERT_EQ(load().status, success);
+    ASSERT_EQ(bloc.state().totalStudents, 5);
+
+    gate->release();
+    // Each load prints its figures once its answer is in, dropped or not.
+    const QString figures = QStringLiteral("💵 [ReportsBloc]");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return console.linesStartingWith(figures).size() == 2; }, 5'000));
+
+    EXPECT_EQ(bloc.state().status, success);
+    EXPECT_EQ(bloc.state().totalStudents, 5) << "the older load's three students do not come back";
+}
+
+// A large centre's payments, offline: everything is read from this machine at once.
+class ReportsOfLargeCentreTest : public ReportsBlocTest
+{
+protected:
+    ReportsOfLargeCentreTest()
+    {
+        setStudents({student("s1")});
+        QList<Payment> many;
+        for (int i = 0; i < 20'000; ++i)
+            many.append(payment(QStringLiteral("p%1").arg(i), 10, on(2026, 1, 1 + i % 14)));
+        setPayments(many);
+        TestEnvironment::setOnline(false);
+    }
+};
+
+TEST_F(ReportsOfLargeCentreTest, TheWindowHandlesOtherEventsWhileTheRowsAreWalked)
+{
+    const struct
+    {
+        const char *what;
+        ReportsEvent event;
+        ReportsStatus working;
+    } cases[] = {
+        {"the analytics' load", LoadReportData{}, loading},
+        {"the payments report", GenerateReport{"payments", on(2026, 1, 1, 0), on(2026, 1, 31, 23, 59, 59)}, generating},
+        {"the general report", GenerateReport{"general", on(2026, 1, 1, 0), on(2026, 1, 31, 23, 59, 59)}, generating},
+    };
+    for (const auto &c : cases) {
+        int handledMeanwhile = 0;
+        QTimer other;
+        other.setInterval(0);
+        QObject::connect(&other, &QTimer::timeout, [&] {
+            if (bloc.state().status == c.working)
+                ++handledMeanwhile;
+        });
+        other.start();
+        const qsizetype from = states.size();
+        send(c.event);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return states.size() > from && bloc.state().status == success; }, 20'000))
+            << c.what;
+        other.stop();
+        EXPECT_GT(handledMeanwhile, 0) << c.what << ": the UI thread was held until the answer";
+    }
+    ASSERT_TRUE(bloc.state().currentReport);
+    EXPECT_EQ(bloc.state().currentReport->type, "general");
+    EXPECT_EQ(bloc.state().totalStudents, 1);
 }
 
 TEST(ReportAnalyticsTest, TheRevenueReportIsReadTypeChecked)
