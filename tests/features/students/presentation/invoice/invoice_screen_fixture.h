@@ -18,6 +18,7 @@
 #include "support/qt_printers.h"
 #include "support/scoped_time_zone.h"
 #include "support/screen_test.h"
+#include "support/fake_invoices.h"
 
 // The invoice screen of student "s1" (منى) of centre "c1" as the program shows it, over the fake
 // backend's invoice procedures, which behave as the backend's: one invoice per month, its payments
@@ -39,13 +40,9 @@ protected:
             return invoiceOf(call.params.value("p_month").toInt(), call.params.value("p_year").toInt());
         });
         fake.registerProcedure("get_student_balance_summary", [this](const FakeCall &) -> FakeReply { return balance; });
+        // The payment is kept under the desk's own id, as the backend's procedure keeps it.
         fake.registerProcedure("add_payment_to_invoice", [this](const FakeCall &call) -> FakeReply {
-            fake.table("invoice_payments")
-                .insert(QJsonObject{{"invoice_id", call.params.value("p_invoice_id")},
-                                    {"amount", call.params.value("p_amount")},
-                                    {"payment_method", call.params.value("p_method")},
-                                    {"paid_at", WireFormats::isoDateTime(Clock::instance().now())}});
-            return FakeReply::empty();
+            return FakeInvoices::bookPayment(fake, call.params, Clock::instance().now());
         });
         fake.registerProcedure("undo_payment_from_invoice", [this](const FakeCall &call) -> FakeReply {
             fake.table("invoice_payments").remove("id", call.params.value("p_payment_id"));
