@@ -72,7 +72,8 @@ protected:
         fake.table("courses").insert(QJsonObject{{"id", "course-c1"}, {"center_id", "C1"}});
         fake.table("courses").insert(QJsonObject{{"id", "course-c2"}, {"center_id", "C2"}});
         for (const QString &table : BackupFile::exportedTables) {
-            if (leftOut.contains(table))
+            // The courses are the links' own, seeded above.
+            if (leftOut.contains(table) || table == "courses")
                 continue;
             if (table == "teacher_courses") {
                 fake.table(table).insert(QJsonObject{{"id", "teacher_courses-c1"}, {"teacher_id", "t1"}, {"course_id", "course-c1"}});
@@ -166,7 +167,7 @@ TEST_F(BackupServiceTest, ExportWritesTheCentresTablesWholeInOrderForItsOwnerOnl
     EXPECT_EQ(QFile::permissions(result.path), ownerOnly);
     // Members and tables in their order, without indentation.
     const QByteArray text = fileBytes(result.path);
-    EXPECT_TRUE(text.startsWith(R"({"version":"3.0","timestamp":"2024-03-05T14:07:09.123","center_id":"C1","data":{"subjects":[)"))
+    EXPECT_TRUE(text.startsWith(R"({"version":"3.0","timestamp":"2024-03-05T14:07:09.123","center_id":"C1","data":{"courses":[)"))
         << text.left(120).constData();
     qsizetype previous = 0;
     for (const QString &table : BackupFile::exportedTables) {
@@ -200,7 +201,7 @@ TEST_F(BackupServiceTest, ExportWritesTheCentresTablesWholeInOrderForItsOwnerOnl
         EXPECT_EQ(request.param("order"), "id.asc");
     }
     EXPECT_EQ(fake.requestsTo("GET", "/rest/v1/students").size(), 3);
-    EXPECT_EQ(fake.requestsTo("GET", "/rest/v1/subjects").size(), 1);
+    EXPECT_EQ(fake.requestsTo("GET", "/rest/v1/classrooms").size(), 1);
     EXPECT_TRUE(console.contains("✅ [BackupService] Backup created at: " + result.path));
     EXPECT_TRUE(console.contains("   ✅ Fetched 2501 records from students"));
 }
@@ -422,6 +423,34 @@ TEST_F(BackupServiceTest, AnExportedCentreComesBackWholeAfterItsRowsWereLost)
         for (const QJsonObject &row : fake.table(table).rowList())
             EXPECT_TRUE(isC1Row(table, row)) << table.toStdString();
     }
+}
+
+TEST_F(BackupServiceTest, TheCentresCoursesAreBackedUpAndRestoredAndAnOlderFilesSubjectsAreReadAsBefore)
+{
+    const QJsonObject math{{"id", "math"}, {"center_id", "C1"}, {"name", "رياضيات"}, {"fee", 300}};
+    const QJsonObject art{{"id", "art"}, {"center_id", "C2"}, {"name", "رسم"}};
+    fake.table("courses").insert(math);
+    fake.table("courses").insert(art);
+    fake.table("subjects");
+    const BackupExportResult exported = await(backup.exportData(QStringLiteral("C1")));
+    EXPECT_FALSE(exported.unreadTables.contains("courses"));
+    EXPECT_EQ(readBackup(exported.path).value("data").toObject().value("courses").toArray(), QJsonArray{math})
+        << "the centre's own courses, and only those";
+
+    fake.table("courses").clear();
+    fake.table("courses").insert(art);
+    const BackupRestoreResult restored = await(backup.restoreData(exported.path));
+    EXPECT_TRUE(restored.failedTables.isEmpty());
+    EXPECT_EQ(fake.table("courses").find("id", "math"), math);
+    EXPECT_EQ(fake.table("courses").find("id", "art"), art) << "another centre's course is left alone";
+    EXPECT_EQ(fake.table("courses").count(), 2);
+
+    // A file written before the courses were backed up holds "subjects": they go back as they did.
+    const QJsonObject chemistry{{"id", "chem"}, {"center_id", "C1"}, {"name", "كيمياء"}};
+    const BackupRestoreResult older = await(backup.restoreData(backupFile({{"subjects", QJsonArray{chemistry}}})));
+    EXPECT_TRUE(older.failedTables.isEmpty());
+    EXPECT_EQ(older.restoredTables, 1);
+    EXPECT_EQ(fake.table("subjects").find("id", "chem"), chemistry);
 }
 
 TEST_F(BackupServiceTest, StudentsAndCourseLinksWithoutACentreOfTheirOwnAreBackedUpThroughTheirOwners)
