@@ -31,9 +31,10 @@ constexpr MenuEntry teachingEntries[] = {
     {"schedule", "/schedule"},
 };
 
-// A teacher sees the students but not their money: the invoice and the account statement stay
-// with the front desk and the managers.
-constexpr const char *moneyPagesOfStudents[] = {"/students/smart-invoice", "/students/account-statement"};
+// A teacher sees the students but neither enrols new ones nor sees their money: adding a student,
+// the invoice and the account statement stay with the front desk and the managers.
+constexpr const char *studentPagesNotForTeachers[] = {"/students/add", "/students/smart-invoice",
+                                                      "/students/account-statement"};
 
 constexpr MenuEntry dashboardEntries[] = {
     {"dashboard", "/"},
@@ -97,7 +98,7 @@ bool RoleAccess::mayOpen(const QString &role, const QString &path)
     if (isAtOrBelow(path, QLatin1String(supportRoute)))
         return true;
     if (reach == Reach::teaching) {
-        for (const char *page : moneyPagesOfStudents) {
+        for (const char *page : studentPagesNotForTeachers) {
             if (isAtOrBelow(path, QLatin1String(page)))
                 return false;
         }

@@ -341,7 +341,7 @@ TEST_F(ShellTest, EachRoleSeesAndReachesTheScreensOfItsWorkAndNoOthers)
     const QStringList managersTyped = typed;
     const QStringList frontDeskTyped{"/students/add", "/attendance/take", "/payments/record", "/expenses",
                                      "/support/t-1", "/students/smart-invoice/s-1", "/students/account-statement/s-1"};
-    const QStringList teachingTyped{"/students/add", "/attendance/take", "/support/t-1"};
+    const QStringList teachingTyped{"/attendance/take", "/support/t-1"};
     const QStringList dashboardTyped{"/support/t-1"};
     const struct
     {

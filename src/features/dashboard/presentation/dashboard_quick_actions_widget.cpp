@@ -6,6 +6,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "core/providers/center_provider.h"
+#include "core/providers/role_access.h"
 #include "core/routing/app_router.h"
 #include "core/widgets/screen_util.h"
 #include "features/dashboard/presentation/dashboard_quick_action_card.h"
@@ -13,8 +15,9 @@
 #include "shared/widgets/layout_clearing.h"
 #include "shared/widgets/window_width_watcher.h"
 
-DashboardQuickActionsWidget::DashboardQuickActionsWidget(QWidget *parent)
+DashboardQuickActionsWidget::DashboardQuickActionsWidget(CenterProvider &center, QWidget *parent)
     : QWidget(parent)
+    , m_center(center)
     , m_width(new WindowWidthWatcher(this))
     , m_column(new QVBoxLayout(this))
 {
@@ -22,7 +25,14 @@ DashboardQuickActionsWidget::DashboardQuickActionsWidget(QWidget *parent)
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(12);
     connect(m_width, &WindowWidthWatcher::wideChanged, this, &DashboardQuickActionsWidget::render);
+    connect(&m_center, &ChangeNotifier::changed, this, &DashboardQuickActionsWidget::onCenterChanged);
     render();
+}
+
+void DashboardQuickActionsWidget::onCenterChanged()
+{
+    if (m_center.role() != m_role)
+        render();
 }
 
 const QList<DashboardQuickActionsWidget::QuickActionItem> &DashboardQuickActionsWidget::items()
@@ -45,6 +55,12 @@ const QList<DashboardQuickActionsWidget::QuickActionItem> &DashboardQuickActions
 void DashboardQuickActionsWidget::render()
 {
     LayoutClearing::clearLater(m_column);
+    m_role = m_center.role();
+    QList<QuickActionItem> offered;
+    for (const QuickActionItem &item : items()) {
+        if (RoleAccess::mayOpen(m_role, item.route))
+            offered.append(item);
+    }
     auto *title = new QWidget;
     auto *titleRow = new QHBoxLayout(title);
     titleRow->setContentsMargins(0, 0, 0, 0);
@@ -64,12 +80,12 @@ void DashboardQuickActionsWidget::render()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
     if (m_width->isWide()) {
-        for (const QuickActionItem &item : items())
+        for (const QuickActionItem &item : std::as_const(offered))
             row->addWidget(_buildCard(item, std::nullopt), 1);
         m_column->addWidget(cards);
         return;
     }
-    for (const QuickActionItem &item : items())
+    for (const QuickActionItem &item : std::as_const(offered))
         row->addWidget(_buildCard(item, ScreenUtil::w(mobileCardWidth)));
     auto *scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("quickActionsScroll"));

@@ -196,7 +196,7 @@ void _DashboardView::buildFigures()
     m_page->addLayout(refreshRow);
 
     m_page->addWidget(new DashboardWelcomeHeaderWidget(m_center, m_network));
-    m_page->addWidget(new DashboardQuickActionsWidget);
+    m_page->addWidget(new DashboardQuickActionsWidget(m_center));
     m_deck = new DashboardStatsDeckWidget(m_center);
     m_hub = new SmartCommandHubWidget(m_center, m_pages);
     m_page->addWidget(twoViews(QStringLiteral("deckAndHub"), wide, m_deck, 3, m_hub, 1));

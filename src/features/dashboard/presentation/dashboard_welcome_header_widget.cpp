@@ -9,6 +9,7 @@
 #include "core/l10n/app_strings.h"
 #include "core/offline/network_monitor.h"
 #include "core/providers/center_provider.h"
+#include "core/providers/role_access.h"
 #include "core/routing/app_router.h"
 #include "core/sync/sync_service.h"
 #include "core/theme/theme_manager.h"
@@ -100,8 +101,7 @@ DashboardWelcomeHeaderWidget::DashboardWelcomeHeaderWidget(CenterProvider &cente
     connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, &DashboardWelcomeHeaderWidget::render);
     if (m_sync)
         connect(m_sync.get(), &ChangeNotifier::changed, this, &DashboardWelcomeHeaderWidget::renderSyncChip);
-    connect(m_width, &WindowWidthWatcher::wideChanged, m_addStudent, &QWidget::setVisible);
-    m_addStudent->setVisible(m_width->isWide());
+    connect(m_width, &WindowWidthWatcher::wideChanged, this, &DashboardWelcomeHeaderWidget::showAddStudent);
     render();
 }
 
@@ -163,7 +163,14 @@ void DashboardWelcomeHeaderWidget::render()
     m_addStudent->setStyleSheet(QStringLiteral("QPushButton { background: white; color: #2563EB; border: none; "
                                                "border-radius: 12px; padding: 10px 18px; font-weight: bold; } "
                                                "QPushButton:hover { background: #EFF6FF; }"));
+    showAddStudent();
     renderSyncChip();
+}
+
+void DashboardWelcomeHeaderWidget::showAddStudent()
+{
+    // Offered only to a role that may add students, as the router lets it through.
+    m_addStudent->setVisible(m_width->isWide() && RoleAccess::mayOpen(m_center.role(), QStringLiteral("/students/add")));
 }
 
 void DashboardWelcomeHeaderWidget::renderSyncChip()

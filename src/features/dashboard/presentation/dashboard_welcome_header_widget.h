@@ -20,8 +20,8 @@ class WindowWidthWatcher;
 
 // The dashboard's greeting band: today's date, whether this device is online and its changes are
 // on the server, the centre's name and billing system, and on windows 600 wide or more a shortcut
-// to add a student. It follows the centre context, the connectivity monitor and, when one is
-// registered, the sync engine as they change.
+// to add a student, for a role that may. It follows the centre context, the connectivity monitor
+// and, when one is registered, the sync engine as they change.
 class DashboardWelcomeHeaderWidget final : public QFrame
 {
     Q_OBJECT
@@ -49,6 +49,7 @@ public:
 private:
     void render();
     void renderSyncChip();
+    void showAddStudent();
 
     CenterProvider &m_center;
     NetworkMonitor &m_network;

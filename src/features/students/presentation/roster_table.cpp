@@ -104,7 +104,7 @@ void RosterTable::render()
         m_empty = new EmptyState(AppStrings::of().pick(u"لا يوجد طلاب", u"No students"),
                                  AppStrings::of().pick(u"ابدأ بإضافة طلاب جدد لمجموعاتك",
                                       u"Start by adding new students to your groups"),
-                                 strings.addStudent());
+                                 m_addOffered ? strings.addStudent() : QString());
         m_empty->setObjectName(QStringLiteral("studentsEmptyState"));
         connect(m_empty, &EmptyState::actionTriggered, this, &RosterTable::addRequested);
         m_emptyPage->layout()->addWidget(m_empty);
@@ -112,6 +112,17 @@ void RosterTable::render()
     }
     for (StudentRow *row : std::as_const(m_order))
         row->render();
+}
+
+void RosterTable::setAddOffered(bool offered)
+{
+    if (offered == m_addOffered)
+        return;
+    m_addOffered = offered;
+    // The empty state takes its action when it is made.
+    delete m_empty;
+    m_empty = nullptr;
+    render();
 }
 
 StudentRow *RosterTable::makeRow(const Student &student)

@@ -28,6 +28,8 @@ public:
     explicit RosterTable(QWidget *parent = nullptr);
 
     void setStudents(const QList<Student> &students);
+    // Whether the empty roster offers to add a student (only to a user who may).
+    void setAddOffered(bool offered);
     // Texts and colours after a change of language or theme.
     void render();
 
@@ -60,6 +62,7 @@ private:
     QPointer<EmptyState> m_empty;
     QWidget *m_emptyPage;
     bool m_emptyIsArabic = true;
+    bool m_addOffered = true;
     QHash<QString, StudentRow *> m_rows;
     QList<StudentRow *> m_order;
 };

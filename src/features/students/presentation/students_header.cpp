@@ -101,3 +101,8 @@ void StudentsHeader::render()
     m_add->setIcon(AppIcons::icon(AppIcon::add, Qt::white));
     m_print->setIcon(RosterStyle::icon(QStringLiteral("print"), RosterStyle::grey));
 }
+
+void StudentsHeader::setAddOffered(bool offered)
+{
+    m_add->setVisible(offered);
+}

@@ -17,6 +17,8 @@ public:
     explicit StudentsHeader(QWidget *parent = nullptr);
 
     void setFigures(int total, int active, int overdue);
+    // Shows the add button only to a user who may add students.
+    void setAddOffered(bool offered);
     // Texts and colours after a change of language or theme.
     void render();
 

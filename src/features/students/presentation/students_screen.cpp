@@ -3,6 +3,7 @@
 #include <QVBoxLayout>
 
 #include "core/providers/center_provider.h"
+#include "core/providers/role_access.h"
 #include "features/students/bloc/students_bloc.h"
 #include "features/students/presentation/students_view.h"
 #include "platform/async.h"
@@ -31,7 +32,7 @@ QWidget *StudentsScreen::makePage()
 {
     CenterProvider *center = &m_center;
     m_bloc = std::make_unique<StudentsBloc>(m_repository, [center] { Async::start(center->refreshCounts()); });
-    m_view = new StudentsView(*m_bloc);
+    m_view = new StudentsView(*m_bloc, RoleAccess::mayOpen(m_center.role(), QStringLiteral("/students/add")));
     m_bloc->add(LoadStudents{});
     return m_view;
 }

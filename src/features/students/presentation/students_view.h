@@ -28,7 +28,8 @@ public:
     // Within this many pixels of the end a scroll asks for the next page.
     static constexpr int loadMoreDistance = 200;
 
-    explicit StudentsView(StudentsBloc &bloc, QWidget *parent = nullptr);
+    // `mayAddStudents`: whether the user's role may add students (its buttons are offered).
+    explicit StudentsView(StudentsBloc &bloc, bool mayAddStudents = true, QWidget *parent = nullptr);
 
     QScrollArea *page() const { return m_page; }
     RosterTable *table() const { return m_table; }

@@ -31,7 +31,7 @@ protected:
             auto *home = new QWidget;
             auto *column = new QVBoxLayout(home);
             column->addWidget(new DashboardWelcomeHeaderWidget(*center, NetworkMonitor::instance()));
-            column->addWidget(new DashboardQuickActionsWidget);
+            column->addWidget(new DashboardQuickActionsWidget(*center));
             column->addStretch(1);
             return home;
         });
@@ -49,6 +49,44 @@ protected:
 };
 
 } // namespace
+
+// The cards and the header's shortcut offer only what the role's menu and the router let it open.
+TEST_F(QuickActionsTest, EachRoleIsOfferedOnlyTheScreensItMayOpen)
+{
+    const QStringList allCards{"quickAttendance", "quickNewStudent", "quickGroups", "quickPayments", "quickSchedule"};
+    const struct
+    {
+        const char *role;
+        QStringList cards;
+        bool addStudent;
+    } cases[] = {
+        {"owner", allCards, true},
+        {"reception", {"quickAttendance", "quickNewStudent", "quickPayments", "quickSchedule"}, true},
+        {"center_staff", {"quickAttendance", "quickNewStudent", "quickPayments", "quickSchedule"}, true},
+        {"teacher", {"quickAttendance", "quickGroups", "quickSchedule"}, false},
+        {"student", {}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.role);
+        const QString role = QString::fromLatin1(c.role);
+        signIn(role, QStringLiteral("c-") + role);
+        ASSERT_TRUE(drive([&] { return center->role() == role; }));
+        auto *home = new QWidget;
+        auto *column = new QVBoxLayout(home);
+        column->addWidget(new DashboardWelcomeHeaderWidget(*center, NetworkMonitor::instance()));
+        column->addWidget(new DashboardQuickActionsWidget(*center));
+        place(home, 1280);
+        ASSERT_TRUE(drive([&] { return shown("quickActionsTitle"); }));
+        QStringList shownCards;
+        for (const QString &card : allCards) {
+            if (shown(card))
+                shownCards.append(card);
+        }
+        EXPECT_EQ(shownCards, c.cards);
+        EXPECT_EQ(shown("addStudentButton") != nullptr, c.addStudent);
+        delete home;
+    }
+}
 
 TEST_F(QuickActionsTest, EachCardIsAnAnnouncedButtonThatOpensItsScreen)
 {

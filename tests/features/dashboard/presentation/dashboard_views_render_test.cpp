@@ -38,7 +38,7 @@ TEST_F(DashboardViewsRender, TheUpperHalfOfTheDashboardAtTwoWidths)
                 auto *column = new QVBoxLayout(page);
                 column->setSpacing(24);
                 column->addWidget(new DashboardWelcomeHeaderWidget(*center, NetworkMonitor::instance()));
-                column->addWidget(new DashboardQuickActionsWidget);
+                column->addWidget(new DashboardQuickActionsWidget(*center));
                 auto *deck = new DashboardStatsDeckWidget(*center);
                 column->addWidget(deck);
                 deck->setStats(stats, ResponsiveUtils::getGridColumns(width), ResponsiveUtils::getGridSpacing(width));

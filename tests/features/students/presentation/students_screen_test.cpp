@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include "core/l10n/app_strings.h"
+#include "core/providers/center_provider.h"
 #include "core/routing/app_router.h"
 #include "features/students/data/students_repository.h"
 #include "features/students/presentation/roster_table.h"
@@ -197,6 +198,17 @@ TEST_F(StudentsScreenTest, AnEmptyRosterShowsTheEmptyStateAndHasNothingToExport)
 
     click("emptyStateAction");
     ASSERT_TRUE(drive([this] { return router->location() == "/students/add"; }));
+}
+
+TEST_F(StudentsScreenTest, ATeacherSeesTheRosterButIsNotOfferedToAddAStudent)
+{
+    fake.registerProcedure(QStringLiteral("get_my_role"), [](const FakeCall &) { return FakeReply("teacher"); });
+    openRoster();
+    ASSERT_EQ(centerProvider().role(), QStringLiteral("teacher"));
+    ASSERT_NE(shown("studentsEmptyState"), nullptr);
+    EXPECT_EQ(shown("emptyStateAction"), nullptr);
+    EXPECT_EQ(shown("addStudentButton"), nullptr);
+    ASSERT_NE(shown("exportButton"), nullptr) << "the rest of the header stays";
 }
 
 TEST_F(StudentsScreenTest, ExportsTheShownStudentsInTheirOrderAndReportsAFailedExport)
