@@ -23,6 +23,11 @@ using namespace AuthHelpers;
 
 namespace {
 
+QString signInFailedMessage()
+{
+    return QStringLiteral("فشل تسجيل الدخول");
+}
+
 // The platform's roles, and the staff roles the settings' team section gives the accounts it
 // makes, so that every account this program makes can sign in. What each may do comes from the
 // role the server resolves for the centre, not from this list.
@@ -171,7 +176,7 @@ QCoro::Task<AuthResult> runSignIn(QString email, QString password, std::shared_p
         AppLogger::error(QStringLiteral("❌ فشل تسجيل الدخول - لا يوجد مستخدم"));
         if (progress->sessionOpened)
             co_await endRefusedSession();
-        co_return AuthResult::failure(QStringLiteral("فشل تسجيل الدخول"));
+        co_return AuthResult::failure(signInFailedMessage());
     }
     const AuthUser user = *response.user;
     AppLogger::success(QStringLiteral("✅ تم تسجيل الدخول في Auth"));
@@ -185,7 +190,7 @@ QCoro::Task<AuthResult> runSignIn(QString email, QString password, std::shared_p
     const std::optional<AuthUser> current = SupabaseClientManager::currentUser();
     if (!current || current->id != user.id) {
         AppLogger::warning(QStringLiteral("⚠️ تم تسجيل الخروج أثناء تسجيل الدخول"));
-        co_return AuthResult::failure(QStringLiteral("فشل تسجيل الدخول"));
+        co_return AuthResult::failure(signInFailedMessage());
     }
 
     AppLogger::auth(QStringLiteral("📍 الخطوة 3/8: التحقق من وجود المستخدم في النظام"));
@@ -255,7 +260,10 @@ QCoro::Task<AuthResult> AuthService::signInWithEmail(QString email, QString pass
         co_return co_await runSignIn(email, password, progress);
     } catch (const AuthException &error) {
         AppLogger::error(QStringLiteral("❌ AuthException في تسجيل الدخول"), error);
-        failed = AuthResult::failure(_failureMessage(std::current_exception()));
+        // A sign-in refused before any credential was checked (the gateway refused this program's
+        // key): nothing the user typed is at fault, and the gateway's words mean nothing to him.
+        failed = AuthResult::failure(error.statusCode() == 401 ? signInFailedMessage()
+                                                               : _failureMessage(std::current_exception()));
     } catch (const LocalDataWipeFailedException &error) {
         // The previous data is still here: nothing of this sign-in is kept, so the next attempt
         // finds the same state and tries the wipe again.

@@ -173,15 +173,24 @@ TEST_F(LoginScreenTest, RefusedSignInsShowTheBackendsReasonInARedSnackBar)
         QString email;
         QString password;
         QString message;
+        bool keyRefused = false;
     } cases[] = {
         {"wrong password", QStringLiteral("owner@center.test"), QStringLiteral("wrong-password"),
          QStringLiteral("البريد الإلكتروني أو كلمة المرور غير صحيحة")},
         {"unconfirmed e-mail", QStringLiteral("unconfirmed@center.test"), kPassword,
          QStringLiteral("لم يتم تأكيد البريد الإلكتروني. تحقق من بريدك الإلكتروني")},
+        // The gateway refuses the program's own key, whoever signs in.
+        {"the program's key refused", QStringLiteral("owner@center.test"), kPassword,
+         QStringLiteral("فشل تسجيل الدخول"), true},
     };
     open();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
+        fake.clearRouteRules();
+        if (c.keyRefused)
+            fake.failRoute(QStringLiteral("POST"), QStringLiteral("/auth/v1/token"), 401,
+                           QJsonObject{{"message", "Invalid API key"},
+                                       {"hint", "Double check your Supabase `anon` or `service_role` API key."}});
         signIn(c.email, c.password);
         ASSERT_TRUE(drive([&] { return auth->state().status == AuthStatus::error && !snackBarText().isEmpty(); }));
         EXPECT_EQ(snackBarText(), c.message);
@@ -192,6 +201,7 @@ TEST_F(LoginScreenTest, RefusedSignInsShowTheBackendsReasonInARedSnackBar)
         clock->advance(SnackBar::defaultDurationMs);
         EXPECT_EQ(snackBarText(), QString());
     }
+    fake.clearRouteRules();
     EXPECT_TRUE(navigations.isEmpty());
 }
 
