@@ -157,13 +157,14 @@ TEST_F(BackupSectionTest, ABackupShowsWhereItsFileIsAndSharesItOnlyWhenAsked)
 
 TEST_F(BackupSectionTest, ABackupNamesTheTablesItCouldNotRead)
 {
-    // The teachers' course links are reached through the centre's courses.
+    // The teachers' course links are reached through the centre's courses: a course read that fails
+    // leaves both unread, and both are named.
     fake.failRoute("GET", "/rest/v1/courses", 500);
     fake.failRoute("GET", "/rest/v1/course_prices", 403);
     openBackup();
     backUp();
 
-    EXPECT_EQ(shownText("backupUnreadTables"), "⚠️ تعذر قراءة الجداول: teacher_courses, course_prices");
+    EXPECT_EQ(shownText("backupUnreadTables"), "⚠️ تعذر قراءة الجداول: courses, teacher_courses, course_prices");
     EXPECT_EQ(shownText("backupResultTitle"), "تم النسخ الاحتياطي جزئياً");
     EXPECT_EQ(documents().size(), 1);
 }
@@ -205,8 +206,8 @@ TEST_F(BackupSectionTest, TheScreenTakesNoClicksWhileABackupRuns)
     drive([this] { return resultDialog() != nullptr; });
     settle();
     EXPECT_EQ(shown("settingsBusyOverlay"), nullptr);
-    // The click on the layer started no second backup.
-    EXPECT_EQ(fake.requestsTo("GET", "/rest/v1/subjects").size(), 1);
+    // The click on the layer started no second backup: the classrooms, read once a backup, were read once.
+    EXPECT_EQ(fake.requestsTo("GET", "/rest/v1/classrooms").size(), 1);
 }
 
 TEST_F(BackupSectionTest, AnExportedFileComesBackAndOnlyAWholeRestoreIsCalledASuccess)
@@ -237,7 +238,7 @@ TEST_F(BackupSectionTest, AnExportedFileComesBackAndOnlyAWholeRestoreIsCalledASu
     confirmRestore();
     EXPECT_EQ(snackBarText(), "⚠️ تمت الاستعادة مع أخطاء في: students");
     EXPECT_EQ(snackBarKind(), SnackBarKind::warning);
-    EXPECT_EQ(fake.requestsTo("POST", "/rest/v1/subjects").size(), 2);
+    EXPECT_EQ(fake.requestsTo("POST", "/rest/v1/courses").size(), 2);
 }
 
 TEST_F(BackupSectionTest, NothingIsRestoredUnlessTheUserChoosesAFileAndConfirms)
