@@ -1,11 +1,7 @@
 #include "platform/key_value_store.h"
 
-#include <QCoreApplication>
-
 #include <QFileInfo>
 #include <QSettings>
-
-#include <utility>
 
 #include "platform/app_paths.h"
 #include "platform/local_storage_status.h"
@@ -82,14 +78,14 @@ void KeyValueStore::setInstance(std::shared_ptr<KeyValueStore> store)
     installedStore() = std::move(store);
 }
 
-KeyValueStore::Batch::Batch(KeyValueStore &store, Disk disk) : m_store(store), m_disk(disk)
+KeyValueStore::Batch::Batch(KeyValueStore &store) : m_store(store)
 {
     m_store.beginBatch();
 }
 
 KeyValueStore::Batch::~Batch()
 {
-    m_store.endBatch(m_disk);
+    m_store.endBatch();
 }
 
 std::optional<QVariant> MemoryKeyValueStore::read(const QString &key) const
@@ -142,36 +138,10 @@ void SettingsKeyValueStore::write(const QString &key, const QVariant &value)
     store();
 }
 
-void SettingsKeyValueStore::endBatch(Batch::Disk disk)
+void SettingsKeyValueStore::endBatch()
 {
-    m_storeLater = m_storeLater || disk == Batch::Disk::onTheNextTurn;
-    if (--m_batchDepth != 0)
-        return;
-    if (std::exchange(m_storeLater, false))
-        storeOnTheNextTurn();
-    else
+    if (--m_batchDepth == 0)
         store();
-}
-
-void SettingsKeyValueStore::storeOnTheNextTurn()
-{
-    QCoreApplication *application = QCoreApplication::instance();
-    if (!application) {
-        store();
-        return;
-    }
-    if (m_storeScheduled)
-        return;
-    m_storeScheduled = true;
-    QMetaObject::invokeMethod(
-        application,
-        [this, alive = std::weak_ptr<bool>(m_alive)] {
-            if (alive.expired())
-                return;
-            m_storeScheduled = false;
-            store();
-        },
-        Qt::QueuedConnection);
 }
 
 void SettingsKeyValueStore::store()

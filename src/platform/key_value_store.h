@@ -42,28 +42,20 @@ public:
     class Batch final
     {
     public:
-        // When the outermost batch's writes reach the disk: as it ends, or, when it or a batch
-        // inside it asks, on the event loop's next turn: for a cache written inside a save the user
-        // waits on (the values are read back at once all the same; a refusal is told as for any
-        // write).
-        enum class Disk { asItEnds, onTheNextTurn };
-
-        explicit Batch(KeyValueStore &store = KeyValueStore::instance(), Disk disk = Disk::asItEnds);
-        explicit Batch(Disk disk) : Batch(KeyValueStore::instance(), disk) {}
+        explicit Batch(KeyValueStore &store = KeyValueStore::instance());
         ~Batch();
         Batch(const Batch &) = delete;
         Batch &operator=(const Batch &) = delete;
 
     private:
         KeyValueStore &m_store;
-        Disk m_disk;
     };
 
 protected:
     virtual std::optional<QVariant> read(const QString &key) const = 0;
     virtual void write(const QString &key, const QVariant &value) = 0;
     virtual void beginBatch() {}
-    virtual void endBatch(Batch::Disk) {}
+    virtual void endBatch() {}
 };
 
 class MemoryKeyValueStore final : public KeyValueStore
@@ -100,19 +92,14 @@ protected:
     std::optional<QVariant> read(const QString &key) const override;
     void write(const QString &key, const QVariant &value) override;
     void beginBatch() override { ++m_batchDepth; }
-    void endBatch(Batch::Disk disk) override;
+    void endBatch() override;
 
 private:
     // Writes the file unless a batch is open.
     void store();
-    void storeOnTheNextTurn();
     void checkWritten();
 
     std::unique_ptr<QSettings> m_settings;
     int m_batchDepth = 0;
-    bool m_storeLater = false;
-    bool m_storeScheduled = false;
-    // Tells a scheduled write whether the store still exists.
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     std::optional<QString> m_writeFailure;
 };

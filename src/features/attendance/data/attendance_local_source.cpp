@@ -11,7 +11,6 @@
 #include "features/attendance/data/attendance_remote_source.h"
 #include "platform/clock.h"
 #include "platform/console.h"
-#include "platform/key_value_store.h"
 #include "platform/secure_store.h"
 
 namespace {
@@ -100,9 +99,6 @@ void AttendanceLocalSource::saveDayListEntries(const QDateTime &date, const QLis
     QJsonArray array;
     for (const QJsonObject &entry : entries)
         array.append(entry);
-    // Changed inside a save whose rows and queued changes hold the marks: the preferences file
-    // follows after it, rather than making the user wait for it.
-    KeyValueStore::Batch afterTheSave(KeyValueStore::Batch::Disk::onTheNextTurn);
     CachedJsonList::replace(dayListKey(date), array);
     Console::print(QStringLiteral("💾 [AttendanceLocal] Saved %1 records for ").arg(entries.size())
                    + AttendanceRemoteSource::dayText(date));
