@@ -445,9 +445,9 @@ TEST_F(FakeRestTest, KeysStayUniqueThroughEveryKindOfChange)
     EXPECT_FALSE(inserts({{"id", "r4"}, {"center_id", "c1"}, {"name", "C"}}));
     EXPECT_TRUE(inserts({{"id", "r4"}, {"center_id", "c1"}, {"name", "A"}}));
     const RawAnswer merged = http.send("POST", "/rest/v1/rooms", {},
-                                       QJsonArray{QJsonObject{{"id", "r4"}, {"name", "D"}},
+                                       QJsonArray{QJsonObject{{"id", "r4"}, {"center_id", "c1"}, {"name", "D"}},
                                                   QJsonObject{{"id", "r5"}, {"center_id", "c1"}, {"name", "E"}},
-                                                  QJsonObject{{"id", "r5"}, {"name", "F"}}},
+                                                  QJsonObject{{"id", "r5"}, {"center_id", "c1"}, {"name", "F"}}},
                                        {{"Prefer", "resolution=merge-duplicates"}});
     EXPECT_EQ(merged.status, 201) << merged.body.toStdString();
     ASSERT_EQ(rooms.count(), 4) << "a stored row and a row of the same request were merged into";

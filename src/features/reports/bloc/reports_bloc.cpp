@@ -84,7 +84,14 @@ QCoro::Task<> ReportsBloc::_onLoadReportData(LoadReportData)
     QPointer<ReportsBloc> alive(this);
     const quint64 thisLoad = ++m_newestLoad;
     // A load overtaken by a newer one leaves the state to the newer one.
-    const auto overtaken = [&] { return !alive || thisLoad != m_newestLoad; };
+    const auto overtaken = [&] {
+        if (!alive)
+            return true;
+        if (thisLoad == m_newestLoad)
+            return false;
+        Console::print(QStringLiteral("⏭️ [ReportsBloc] أُهمل تحميل سبقه تحميل أحدث"));
+        return true;
+    };
     emitState(state().copyWith(ReportsStatus::loading));
     Console::print(rule);
     Console::print(QStringLiteral("💰 [ReportsBloc] بدء تحميل البيانات المالية..."));

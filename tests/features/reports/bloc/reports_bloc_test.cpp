@@ -169,9 +169,9 @@ TEST_F(ReportsLoadTest, ALoadOvertakenByANewerOneIsDropped)
     ASSERT_EQ(bloc.state().totalStudents, 5);
 
     gate->release();
-    // Each load prints its figures once its answer is in, dropped or not.
-    const QString figures = QStringLiteral("💵 [ReportsBloc]");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return console.linesStartingWith(figures).size() == 2; }, 5'000));
+    // The older load says it was dropped once its answer is in.
+    const QString dropped = QStringLiteral("⏭️ [ReportsBloc]");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return console.linesStartingWith(dropped).size() == 1; }, 5'000));
 
     EXPECT_EQ(bloc.state().status, success);
     EXPECT_EQ(bloc.state().totalStudents, 5) << "the older load's three students do not come back";

@@ -1,3 +1,4 @@
+#include "core/services/app_version_resolver.h"
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -138,9 +139,12 @@ TEST_F(UpdateInstallFlowTest, AReleaseIsFoundDownloadedVerifiedStagedAndSwappedI
     EXPECT_EQ(contentOf(folder + "/lib/libkestrova_pdf_text.so"), "pdf module 1.0.13");
     EXPECT_FALSE(QFileInfo::exists(folder + ".old"));
 
-    // The installed release is not offered again.
+    // The installed release, running as the new start's program, is not offered again.
+    AppVersionResolver::setPackageInfoReader([] { return AppVersionResolver::PackageInfo{"1.0.13", "2"}; });
     Async::start(cubit.checkForUpdates());
-    ASSERT_TRUE(drive([&] { return std::holds_alternative<UpdateInitial>(cubit.state()); }));
+    const bool settled = drive([&] { return std::holds_alternative<UpdateInitial>(cubit.state()); });
+    AppVersionResolver::reset();
+    EXPECT_TRUE(settled) << "the state held: " << cubit.state().index();
 }
 
 TEST_F(UpdateInstallFlowTest, ADownloadWhoseDigestDoesNotMatchIsRefusedAndNothingChanges)
