@@ -362,7 +362,29 @@ bool UserMenu::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
+    // An entry, a push button, would take the arrows itself and move along the window's tab chain,
+    // out of the menu (which then closes): they move between the entries instead.
+    if (event->type() == QEvent::KeyPress && isVisible()) {
+        auto *entry = qobject_cast<QPushButton *>(watched);
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (entry && entry->parentWidget() == this && (key == Qt::Key_Down || key == Qt::Key_Up)) {
+            focusEntry(key == Qt::Key_Down ? 1 : -1);
+            return true;
+        }
+    }
     return QFrame::eventFilter(watched, event);
+}
+
+void UserMenu::focusEntry(int step)
+{
+    const QList<QPushButton *> entries = findChildren<QPushButton *>();
+    if (entries.isEmpty())
+        return;
+    const qsizetype at = entries.indexOf(qobject_cast<QPushButton *>(focusWidget()));
+    // From no entry, Down reaches the first and Up the last.
+    const qsizetype from = at < 0 ? (step > 0 ? -1 : 0) : at;
+    const qsizetype to = (from + step + entries.size()) % entries.size();
+    entries[to]->setFocus(step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
 }
 
 void UserMenu::keyPressEvent(QKeyEvent *event)
@@ -376,12 +398,10 @@ void UserMenu::keyPressEvent(QKeyEvent *event)
             m_anchor->setFocus(Qt::PopupFocusReason);
         return;
     case Qt::Key_Down:
-        if (!entries.isEmpty())
-            entries[(at + 1) % entries.size()]->setFocus(Qt::TabFocusReason);
+        focusEntry(1);
         return;
     case Qt::Key_Up:
-        if (!entries.isEmpty())
-            entries[(at <= 0 ? entries.size() : at) - 1]->setFocus(Qt::BacktabFocusReason);
+        focusEntry(-1);
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:

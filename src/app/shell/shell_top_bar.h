@@ -116,6 +116,8 @@ protected:
 
 private:
     void onFocusChanged(QWidget *now);
+    // Gives the focus to the entry `step` after the focused one, going round.
+    void focusEntry(int step);
 
     QPointer<QWidget> m_anchor;
 };
