@@ -24,22 +24,27 @@ namespace {
 const AppStrings english{QLocale(QLocale::English)};
 const AppStrings arabic{QLocale(QLocale::Arabic)};
 
-// The entries the sidebar shows, top to bottom: a section header as "# title", an item as its title.
+// The entries the sidebar shows, top to bottom: a section header as "# title" (a collapsed one's bar
+// as "#"), an item as its title. The help card that closes the list is neither; anything else
+// is told by its class and name, so that it shows in the comparison.
 QStringList shownEntries(const AppSidebar &sidebar)
 {
     QStringList shown;
     auto *entries = sidebar.findChild<QWidget *>(QStringLiteral("sidebarEntries"));
     for (int i = 0; entries && i < entries->layout()->count(); ++i) {
         QWidget *widget = entries->layout()->itemAt(i)->widget();
-        if (!widget)
+        if (!widget || widget->objectName() == u"sidebarHelp")
             continue;
         if (auto *item = qobject_cast<SidebarItem *>(widget))
             shown << required(item->findChild<QLabel *>(QStringLiteral("title")),
                               "QLabel \"title\"", item)->text();
-        else if (auto *label = qobject_cast<QLabel *>(widget))
+        else if (auto *label = qobject_cast<QLabel *>(widget); label && label->objectName() == u"sectionHeader")
             shown << QStringLiteral("# ") + label->text();
-        else
+        else if (widget->objectName() == u"sectionBar")
             shown << QStringLiteral("#");
+        else
+            shown << QStringLiteral("? %1 \"%2\"").arg(QString::fromLatin1(widget->metaObject()->className()),
+                                                       widget->objectName());
     }
     return shown;
 }
