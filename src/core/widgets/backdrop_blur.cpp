@@ -77,7 +77,10 @@ void BackdropBlur::refresh()
     const QSize full = m_target.size();
     if (full.isEmpty() || !m_target.window())
         return;
-    QImage small((full + QSize(downscale - 1, downscale - 1)) / downscale, QImage::Format_ARGB32_Premultiplied);
+    // Rounded up, so that the image scaled back up covers the whole target. (QSize / int would
+    // round to nearest and add a pixel.)
+    const QSize covered((full.width() + downscale - 1) / downscale, (full.height() + downscale - 1) / downscale);
+    QImage small(covered, QImage::Format_ARGB32_Premultiplied);
     small.fill(Qt::transparent);
     {
         QPainter painter(&small);
@@ -88,7 +91,8 @@ void BackdropBlur::refresh()
         for (QWidget *up = m_target.parentWidget(); up; up = up->isWindow() ? nullptr : up->parentWidget())
             ancestors.prepend(up);
         for (QWidget *ancestor : ancestors) {
-            const QRect beneath(m_target.mapTo(ancestor, QPoint(0, 0)), full);
+            // The whole area the image covers, so that its last column and row are not part blank.
+            const QRect beneath(m_target.mapTo(ancestor, QPoint(0, 0)), covered * downscale);
             ancestor->render(&painter, QPoint(0, 0), QRegion(beneath), QWidget::DrawWindowBackground);
         }
     }
@@ -103,7 +107,10 @@ void BackdropBlur::paint(QPainter &painter, const QPainterPath &shape) const
     painter.save();
     painter.setClipPath(shape, Qt::IntersectClip);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(m_target.rect(), m_backdrop);
+    // Where the target's size is no multiple of the downscale, the image reaches past it: only
+    // the part over the target is drawn, so that nothing is squeezed out of place.
+    const QRectF over(0, 0, qreal(m_target.width()) / downscale, qreal(m_target.height()) / downscale);
+    painter.drawImage(QRectF(m_target.rect()), m_backdrop, over);
     painter.restore();
 }
 

@@ -94,3 +94,37 @@ TEST(BackdropBlur, TakesWhatTheAncestorsPaintBeneathTheWidgetOnceShownAndAgainWh
     host.glass->move(50, 10);
     ASSERT_TRUE(QTest::qWaitFor([&] { return host.blur->backdrop() != first; }, 5000));
 }
+
+namespace {
+
+// A widget painted one flat colour, with a child whose size is no multiple of four.
+class FlatHost final : public QWidget
+{
+public:
+    FlatHost()
+    {
+        glass->setGeometry(10, 10, 203, 61);
+        resize(260, 100);
+    }
+
+    QWidget *glass = new QWidget(this);
+    BackdropBlur *blur = new BackdropBlur(*glass);
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), QColor(40, 120, 200)); }
+};
+
+} // namespace
+
+TEST(BackdropBlur, ABackdropOfAnOddSizeCoversTheWholeWidgetUpToItsEdges)
+{
+    FlatHost host;
+    host.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !host.blur->backdrop().isNull(); }, 5000));
+    const QImage backdrop = host.blur->backdrop();
+    // A quarter of 203 x 61 rounded up: four times it reaches just past the widget.
+    EXPECT_EQ(backdrop.size(), QSize(51, 16));
+    // Its last column and row hold what lies there, not a blank that fades the widget's edges.
+    for (const QPoint at : {QPoint(0, 0), QPoint(50, 0), QPoint(0, 15), QPoint(50, 15)})
+        EXPECT_EQ(backdrop.pixel(at), qRgb(40, 120, 200)) << at.x() << "," << at.y();
+}
