@@ -24,7 +24,7 @@ class PulseGaugeCanvas final : public QWidget
 public:
     using QWidget::QWidget;
 
-    void setPainter(const _PulsePainter &painter)
+    void setPainter(const CenterPulsePainter &painter)
     {
         const bool repaint = painter.shouldRepaint(m_painter);
         m_painter = painter;
@@ -40,7 +40,7 @@ protected:
     }
 
 private:
-    _PulsePainter m_painter;
+    CenterPulsePainter m_painter;
 };
 
 namespace {
@@ -64,7 +64,7 @@ struct ChecklistStep
 
 } // namespace
 
-void _PulsePainter::paint(QPainter &painter, const QSizeF &size) const
+void CenterPulsePainter::paint(QPainter &painter, const QSizeF &size) const
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -92,12 +92,12 @@ void _PulsePainter::paint(QPainter &painter, const QSizeF &size) const
     painter.restore();
 }
 
-bool _PulsePainter::shouldRepaint(const _PulsePainter &old) const
+bool CenterPulsePainter::shouldRepaint(const CenterPulsePainter &old) const
 {
     return progress != old.progress || isDark != old.isDark;
 }
 
-_CenterPulseWidgetState::_CenterPulseWidgetState(QObject *parent)
+CenterPulseWidgetState::CenterPulseWidgetState(QObject *parent)
     : QObject(parent)
     , m_animation(new QVariantAnimation(this))
     , m_frames(new ClockTimer(this))
@@ -106,36 +106,36 @@ _CenterPulseWidgetState::_CenterPulseWidgetState(QObject *parent)
     m_animation->setEasingCurve(QEasingCurve::OutCubic);
     m_animation->setStartValue(0.0);
     m_animation->setEndValue(0.0);
-    connect(m_frames, &ClockTimer::timeout, this, &_CenterPulseWidgetState::onFrame);
+    connect(m_frames, &ClockTimer::timeout, this, &CenterPulseWidgetState::onFrame);
 }
 
-_CenterPulseWidgetState::~_CenterPulseWidgetState()
+CenterPulseWidgetState::~CenterPulseWidgetState()
 {
     m_frames->stop();
 }
 
-void _CenterPulseWidgetState::initState(int score)
+void CenterPulseWidgetState::initState(int score)
 {
     run(0.0, score);
 }
 
-void _CenterPulseWidgetState::didUpdateWidget(int oldScore, int newScore)
+void CenterPulseWidgetState::didUpdateWidget(int oldScore, int newScore)
 {
     if (oldScore != newScore)
         run(oldScore, newScore);
 }
 
-double _CenterPulseWidgetState::animatedScore() const
+double CenterPulseWidgetState::animatedScore() const
 {
     return m_animation->currentValue().toDouble();
 }
 
-bool _CenterPulseWidgetState::isRunning() const
+bool CenterPulseWidgetState::isRunning() const
 {
     return m_frames->isActive();
 }
 
-void _CenterPulseWidgetState::run(double from, double to)
+void CenterPulseWidgetState::run(double from, double to)
 {
     m_animation->setStartValue(from);
     m_animation->setEndValue(to);
@@ -145,7 +145,7 @@ void _CenterPulseWidgetState::run(double from, double to)
     emit ticked();
 }
 
-void _CenterPulseWidgetState::onFrame()
+void CenterPulseWidgetState::onFrame()
 {
     const qint64 elapsed = std::clamp<qint64>(m_startedAt.msecsTo(Clock::instance().now()), 0, durationMs);
     m_animation->setCurrentTime(int(elapsed));
@@ -158,7 +158,7 @@ CenterPulseWidget::CenterPulseWidget(const CenterPulse &pulse, bool isDark, QWid
     : QFrame(parent)
     , m_pulse(pulse)
     , m_isDark(isDark)
-    , m_state(new _CenterPulseWidgetState(this))
+    , m_state(new CenterPulseWidgetState(this))
     , m_title(new QLabel)
     , m_gauge(new PulseGaugeCanvas)
     , m_number(new QLabel)
@@ -196,7 +196,7 @@ CenterPulseWidget::CenterPulseWidget(const CenterPulse &pulse, bool isDark, QWid
     column->addWidget(dial, 0, Qt::AlignHCenter);
     column->addLayout(m_extras);
 
-    connect(m_state, &_CenterPulseWidgetState::ticked, this, &CenterPulseWidget::showFrame);
+    connect(m_state, &CenterPulseWidgetState::ticked, this, &CenterPulseWidget::showFrame);
     build();
     m_state->initState(m_pulse.score);
 }

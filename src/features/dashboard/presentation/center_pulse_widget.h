@@ -18,7 +18,7 @@ class QVariantAnimation;
 
 // The gauge: a track of 270 degrees from the lower left clockwise to the lower right, and over it
 // the score's share of the track in the score's colour with a soft glow.
-struct _PulsePainter
+struct CenterPulsePainter
 {
     // The animated score, 0 to 100.
     double progress = 0;
@@ -27,22 +27,22 @@ struct _PulsePainter
 
     void paint(QPainter &painter, const QSizeF &size) const;
     // Only a new progress or theme is drawn; a new colour alone waits for the next of them.
-    bool shouldRepaint(const _PulsePainter &old) const;
+    bool shouldRepaint(const CenterPulsePainter &old) const;
 };
 
 // The count-up of the gauge: a 1500 ms ease-out-cubic tween of the score. Its frames come from a
 // timer on the program's clock, so a test moves it by moving the clock.
-class _CenterPulseWidgetState final : public QObject
+class CenterPulseWidgetState final : public QObject
 {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(_CenterPulseWidgetState)
+    Q_DISABLE_COPY_MOVE(CenterPulseWidgetState)
 public:
     static constexpr int durationMs = 1500;
     // About sixty frames a second; the last one falls on the end of the count.
     static constexpr int frameMs = 16;
 
-    explicit _CenterPulseWidgetState(QObject *parent = nullptr);
-    ~_CenterPulseWidgetState() override;
+    explicit CenterPulseWidgetState(QObject *parent = nullptr);
+    ~CenterPulseWidgetState() override;
 
     // Counts from 0 to `score`, starting at once.
     void initState(int score);
@@ -92,7 +92,7 @@ private:
 
     CenterPulse m_pulse;
     bool m_isDark;
-    _CenterPulseWidgetState *m_state;
+    CenterPulseWidgetState *m_state;
     QLabel *m_title;
     PulseGaugeCanvas *m_gauge;
     QLabel *m_number;

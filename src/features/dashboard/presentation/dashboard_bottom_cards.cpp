@@ -44,7 +44,7 @@ QWidget *emptyLine(const QString &objectName, AppIcon icon, const QColor &color,
 
 } // namespace
 
-_TodayScheduleCard::_TodayScheduleCard(bool isDark, const QList<ScheduleSession> &sessions, const AppStrings &strings,
+TodayScheduleCard::TodayScheduleCard(bool isDark, const QList<ScheduleSession> &sessions, const AppStrings &strings,
                                        QWidget *parent)
     : QFrame(parent)
 {
@@ -82,7 +82,7 @@ _TodayScheduleCard::_TodayScheduleCard(bool isDark, const QList<ScheduleSession>
     }
 }
 
-_RecentActivitiesCard::_RecentActivitiesCard(bool isDark, const QList<AppNotification> &notifications,
+RecentActivitiesCard::RecentActivitiesCard(bool isDark, const QList<AppNotification> &notifications,
                                              const AppStrings &strings, QWidget *parent)
     : QFrame(parent)
 {
@@ -103,7 +103,7 @@ _RecentActivitiesCard::_RecentActivitiesCard(bool isDark, const QList<AppNotific
     }
 }
 
-_AlertsCard::_AlertsCard(bool isDark, const QList<Payment> &overduePayments, const AppStrings &strings, QWidget *parent)
+DashboardAlertsCard::DashboardAlertsCard(bool isDark, const QList<Payment> &overduePayments, const AppStrings &strings, QWidget *parent)
     : QFrame(parent)
 {
     QVBoxLayout *column = DashboardCard::frame(this, QStringLiteral("alertsCard"), isDark, AppIcon::warning, alertRed,

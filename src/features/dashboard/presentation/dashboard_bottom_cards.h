@@ -10,37 +10,37 @@ class AppStrings;
 
 // Today's sessions: the first five, each with its subject, its group (or room) and its start,
 // and a link to the whole timetable.
-class _TodayScheduleCard final : public QFrame
+class TodayScheduleCard final : public QFrame
 {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(_TodayScheduleCard)
+    Q_DISABLE_COPY_MOVE(TodayScheduleCard)
 public:
     static constexpr int maxRows = 5;
 
-    _TodayScheduleCard(bool isDark, const QList<ScheduleSession> &sessions, const AppStrings &strings,
+    TodayScheduleCard(bool isDark, const QList<ScheduleSession> &sessions, const AppStrings &strings,
                        QWidget *parent = nullptr);
 };
 
 // The three latest notifications of the centre.
-class _RecentActivitiesCard final : public QFrame
+class RecentActivitiesCard final : public QFrame
 {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(_RecentActivitiesCard)
+    Q_DISABLE_COPY_MOVE(RecentActivitiesCard)
 public:
     static constexpr int maxRows = 3;
 
-    _RecentActivitiesCard(bool isDark, const QList<AppNotification> &notifications, const AppStrings &strings,
+    RecentActivitiesCard(bool isDark, const QList<AppNotification> &notifications, const AppStrings &strings,
                           QWidget *parent = nullptr);
 };
 
 // The first three overdue payments; a tap opens the student.
-class _AlertsCard final : public QFrame
+class DashboardAlertsCard final : public QFrame
 {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(_AlertsCard)
+    Q_DISABLE_COPY_MOVE(DashboardAlertsCard)
 public:
     static constexpr int maxRows = 3;
 
-    _AlertsCard(bool isDark, const QList<Payment> &overduePayments, const AppStrings &strings,
+    DashboardAlertsCard(bool isDark, const QList<Payment> &overduePayments, const AppStrings &strings,
                 QWidget *parent = nullptr);
 };

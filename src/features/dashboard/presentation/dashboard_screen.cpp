@@ -65,7 +65,7 @@ void DashboardScreen::openDashboard(const QString &centerId)
     m_bloc = new DashboardBloc(m_repository, centerId, this);
     m_lastStatus = m_bloc->state().status;
     connect(m_bloc, &StateHolderBase::stateChanged, this, &DashboardScreen::onDashboardState);
-    m_view = new _DashboardView(*m_bloc, m_center, m_network, m_links.hubPages);
+    m_view = new DashboardView(*m_bloc, m_center, m_network, m_links.hubPages);
     m_stack->addWidget(m_view);
     m_bloc->add(LoadDashboard{});
 }

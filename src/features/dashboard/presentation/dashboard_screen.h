@@ -16,7 +16,7 @@ class DashboardPlaceholder;
 class DashboardRepository;
 class NetworkMonitor;
 class QStackedLayout;
-class _DashboardView;
+class DashboardView;
 
 // What the home screen opens beyond its own area.
 struct DashboardScreenLinks
@@ -57,7 +57,7 @@ private:
     QStackedLayout *m_stack;
     DashboardPlaceholder *m_placeholder;
     QPointer<DashboardBloc> m_bloc;
-    QPointer<_DashboardView> m_view;
+    QPointer<DashboardView> m_view;
     QString m_centerId;
     DashboardStatus m_lastStatus = DashboardStatus::initial;
 };

@@ -55,7 +55,7 @@ void dropLater(QStackedLayout *stack, QPointer<View> &view)
 
 } // namespace
 
-_DashboardView::_DashboardView(DashboardBloc &bloc, CenterProvider &center, NetworkMonitor &network,
+DashboardView::DashboardView(DashboardBloc &bloc, CenterProvider &center, NetworkMonitor &network,
                                CommandHubPages pages, QWidget *parent)
     : QWidget(parent)
     , m_bloc(bloc)
@@ -73,9 +73,9 @@ _DashboardView::_DashboardView(DashboardBloc &bloc, CenterProvider &center, Netw
     // Stands for pulling the page down: the state holder shows the spinner until the new figures.
     auto *refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);
     connect(refresh, &QShortcut::activated, this, [this] { m_bloc.add(RefreshDashboard{}); });
-    connect(&m_bloc, &StateHolderBase::stateChanged, this, &_DashboardView::render);
+    connect(&m_bloc, &StateHolderBase::stateChanged, this, &DashboardView::render);
     // The device class comes from the window's width, which changes while the view keeps its own.
-    connect(new WindowWidthWatcher(this), &WindowWidthWatcher::windowResized, this, &_DashboardView::onWindowResized);
+    connect(new WindowWidthWatcher(this), &WindowWidthWatcher::windowResized, this, &DashboardView::onWindowResized);
     connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, [this] {
         if (m_figures)
             fillFigures(m_bloc.state());
@@ -83,12 +83,12 @@ _DashboardView::_DashboardView(DashboardBloc &bloc, CenterProvider &center, Netw
     render();
 }
 
-bool _DashboardView::isWide(DeviceType type)
+bool DashboardView::isWide(DeviceType type)
 {
     return type == DeviceType::desktop || type == DeviceType::largeDesktop;
 }
 
-void _DashboardView::onWindowResized()
+void DashboardView::onWindowResized()
 {
     const DeviceType type = ResponsiveUtils::getDeviceType(this);
     if (type == m_deviceType)
@@ -103,7 +103,7 @@ void _DashboardView::onWindowResized()
     showFigures(m_bloc.state());
 }
 
-void _DashboardView::render()
+void DashboardView::render()
 {
     const DashboardState &state = m_bloc.state();
     switch (state.status) {
@@ -132,13 +132,13 @@ void _DashboardView::render()
     showFigures(state);
 }
 
-QString _DashboardView::failureText(const std::optional<QString> &errorMessage, const AppStrings &strings)
+QString DashboardView::failureText(const std::optional<QString> &errorMessage, const AppStrings &strings)
 {
     const QString message = errorMessage.value_or(QString());
     return message.isEmpty() ? strings.error() : message;
 }
 
-QWidget *_DashboardView::buildFailure(const QString &message)
+QWidget *DashboardView::buildFailure(const QString &message)
 {
     auto *view = new QWidget;
     view->setObjectName(QStringLiteral("dashboardFailure"));
@@ -161,7 +161,7 @@ QWidget *_DashboardView::buildFailure(const QString &message)
     return view;
 }
 
-void _DashboardView::showFigures(const DashboardState &state)
+void DashboardView::showFigures(const DashboardState &state)
 {
     if (!m_figures)
         buildFigures();
@@ -169,7 +169,7 @@ void _DashboardView::showFigures(const DashboardState &state)
     m_stack->setCurrentWidget(m_figures);
 }
 
-void _DashboardView::buildFigures()
+void DashboardView::buildFigures()
 {
     const bool wide = isWide(m_deviceType);
     m_figures = new QScrollArea;
@@ -209,7 +209,7 @@ void _DashboardView::buildFigures()
     m_stack->addWidget(m_figures);
 }
 
-void _DashboardView::fillFigures(const DashboardState &state)
+void DashboardView::fillFigures(const DashboardState &state)
 {
     const bool isDark = ThemeManager::instance().isDark();
     const AppStrings strings = AppStrings::of();
@@ -232,28 +232,28 @@ void _DashboardView::fillFigures(const DashboardState &state)
     m_page->insertWidget(m_page->count() - 1, m_bottom);
 }
 
-QWidget *_DashboardView::_buildMobileBottomSection(bool isDark, const DashboardState &state, const AppStrings &strings)
+QWidget *DashboardView::_buildMobileBottomSection(bool isDark, const DashboardState &state, const AppStrings &strings)
 {
     auto *section = new QWidget;
     section->setObjectName(QStringLiteral("bottomSection"));
     auto *column = new QVBoxLayout(section);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(20);
-    column->addWidget(new _TodayScheduleCard(isDark, state.todaySessions, strings));
-    column->addWidget(new _RecentActivitiesCard(isDark, state.recentNotifications, strings));
-    column->addWidget(new _AlertsCard(isDark, state.overduePayments, strings));
+    column->addWidget(new TodayScheduleCard(isDark, state.todaySessions, strings));
+    column->addWidget(new RecentActivitiesCard(isDark, state.recentNotifications, strings));
+    column->addWidget(new DashboardAlertsCard(isDark, state.overduePayments, strings));
     return section;
 }
 
-QWidget *_DashboardView::_buildDesktopBottomSection(bool isDark, const DashboardState &state, const AppStrings &strings)
+QWidget *DashboardView::_buildDesktopBottomSection(bool isDark, const DashboardState &state, const AppStrings &strings)
 {
     auto *side = new QWidget;
     auto *column = new QVBoxLayout(side);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(20);
-    column->addWidget(new _RecentActivitiesCard(isDark, state.recentNotifications, strings));
-    column->addWidget(new _AlertsCard(isDark, state.overduePayments, strings));
+    column->addWidget(new RecentActivitiesCard(isDark, state.recentNotifications, strings));
+    column->addWidget(new DashboardAlertsCard(isDark, state.overduePayments, strings));
     QWidget *section = twoViews(QStringLiteral("bottomSection"), true,
-                            new _TodayScheduleCard(isDark, state.todaySessions, strings), 2, side, 1);
+                            new TodayScheduleCard(isDark, state.todaySessions, strings), 2, side, 1);
     return section;
 }

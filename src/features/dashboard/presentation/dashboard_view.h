@@ -26,13 +26,13 @@ struct DashboardState;
 // The dashboard of one centre as its state holder's state says: a spinner while it loads, the
 // failure with a retry, or the page of figures laid out for the window's device class. F5 and
 // the refresh button ask for fresh figures.
-class _DashboardView final : public QWidget
+class DashboardView final : public QWidget
 {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(_DashboardView)
+    Q_DISABLE_COPY_MOVE(DashboardView)
 public:
     // The holder, the centre context and the monitor outlive the view.
-    _DashboardView(DashboardBloc &bloc, CenterProvider &center, NetworkMonitor &network, CommandHubPages pages,
+    DashboardView(DashboardBloc &bloc, CenterProvider &center, NetworkMonitor &network, CommandHubPages pages,
                    QWidget *parent = nullptr);
 
     // The device class the page of figures is laid out for.

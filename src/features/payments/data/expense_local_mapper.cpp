@@ -3,7 +3,7 @@
 #include "core/utils/json_read.h"
 #include "core/utils/wire_formats.h"
 
-JsonFields _ExpenseLocalMapper::toMap(const Expense &expense)
+JsonFields ExpenseLocalMapper::toMap(const Expense &expense)
 {
     return JsonFields{
         {"id", expense.id},
@@ -17,7 +17,7 @@ JsonFields _ExpenseLocalMapper::toMap(const Expense &expense)
     };
 }
 
-Expense _ExpenseLocalMapper::fromMap(const QJsonObject &map)
+Expense ExpenseLocalMapper::fromMap(const QJsonObject &map)
 {
     using namespace JsonRead;
     Expense e;

@@ -7,10 +7,10 @@
 
 // An expense as the expenses cache keeps it (and as a queued expense carries it under "record"):
 // the eight camel-case keys, times as ISO-8601 text.
-class _ExpenseLocalMapper final
+class ExpenseLocalMapper final
 {
 public:
-    _ExpenseLocalMapper() = delete;
+    ExpenseLocalMapper() = delete;
 
     static JsonFields toMap(const Expense &expense);
     // Throws JsonReadError for a missing text field, an amount that is not a number or a date

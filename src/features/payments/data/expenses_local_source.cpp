@@ -10,7 +10,7 @@ QList<Expense> ExpensesLocalSource::getExpenses() const
 {
     QList<Expense> expenses;
     CachedJsonList::readEach(cacheKey, QStringLiteral("ExpensesLocal"),
-                             [&](const QJsonObject &entry) { expenses.append(_ExpenseLocalMapper::fromMap(entry)); });
+                             [&](const QJsonObject &entry) { expenses.append(ExpenseLocalMapper::fromMap(entry)); });
     return expenses;
 }
 
@@ -18,7 +18,7 @@ void ExpensesLocalSource::saveExpenses(const QList<Expense> &expenses) const
 {
     QJsonArray entries;
     for (const Expense &expense : expenses)
-        entries.append(_ExpenseLocalMapper::toMap(expense).toObject());
+        entries.append(ExpenseLocalMapper::toMap(expense).toObject());
     CachedJsonList::write(cacheKey, entries, cacheTimeKey);
 }
 

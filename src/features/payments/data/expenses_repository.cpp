@@ -83,7 +83,7 @@ QCoro::Task<Expense> ExpensesRepository::addExpense(Expense expense)
         },
         .remote = [&] { return m_remote->addExpense(expense); },
         .stored = [&](const Expense &answer) { m_local.replaceExpense(expense.id, answer); },
-        .queued = {SyncOperationType::Create, entity, expense.id, _ExpenseLocalMapper::toMap(expense).toObject(),
+        .queued = {SyncOperationType::Create, entity, expense.id, ExpenseLocalMapper::toMap(expense).toObject(),
                    QStringLiteral("ExpensesRepo"), QStringLiteral(" for ")},
         .failureLine = QStringLiteral("⚠️ [ExpensesRepo] Remote add failed, queued for sync: "),
     };

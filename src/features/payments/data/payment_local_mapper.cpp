@@ -20,7 +20,7 @@ double requiredReal(const JsonRead::Field &field)
 
 } // namespace
 
-JsonFields _PaymentLocalMapper::toMap(const Payment &payment)
+JsonFields PaymentLocalMapper::toMap(const Payment &payment)
 {
     using JsonWrite::orNull;
     return JsonFields{
@@ -41,7 +41,7 @@ JsonFields _PaymentLocalMapper::toMap(const Payment &payment)
     };
 }
 
-Payment _PaymentLocalMapper::fromMap(const QJsonObject &map)
+Payment PaymentLocalMapper::fromMap(const QJsonObject &map)
 {
     using namespace JsonRead;
     Payment p;

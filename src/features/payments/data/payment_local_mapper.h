@@ -7,10 +7,10 @@
 
 // A payment as the payments cache keeps it (and as a queued payment change carries it under
 // "record"): the fourteen camel-case keys, times as ISO-8601 text.
-class _PaymentLocalMapper final
+class PaymentLocalMapper final
 {
 public:
-    _PaymentLocalMapper() = delete;
+    PaymentLocalMapper() = delete;
 
     static JsonFields toMap(const Payment &payment);
     // Throws JsonReadError for a missing text field, an amount that is not a number or a present

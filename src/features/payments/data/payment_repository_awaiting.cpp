@@ -97,7 +97,7 @@ QCoro::Task<> PaymentRepository::sendAwaitingPayment(QString paymentId)
     }
     // Not through: the sync engine takes it from here (its look-up comes first after a lost reply).
     if (isTransientFailure(failure))
-        RecordChanges::queue(SyncOperationType::Create, entity, paymentId, _PaymentLocalMapper::toMap(payment).toObject(), tag);
+        RecordChanges::queue(SyncOperationType::Create, entity, paymentId, PaymentLocalMapper::toMap(payment).toObject(), tag);
     _rethrowAsOffline(failure);
 }
 

@@ -32,7 +32,7 @@ const QString tag = QStringLiteral("PaymentRepo");
 
 QJsonObject recordOf(const Payment &payment)
 {
-    return _PaymentLocalMapper::toMap(payment).toObject();
+    return PaymentLocalMapper::toMap(payment).toObject();
 }
 
 } // namespace

@@ -12,14 +12,14 @@ QList<Payment> PaymentsLocalSource::getPayments() const
 {
     QList<Payment> payments;
     CachedJsonList::readEach(cacheKey, QStringLiteral("PaymentsLocal"),
-                             [&](const QJsonObject &entry) { payments.append(_PaymentLocalMapper::fromMap(entry)); });
+                             [&](const QJsonObject &entry) { payments.append(PaymentLocalMapper::fromMap(entry)); });
     return payments;
 }
 
 QCoro::Task<QList<Payment>> PaymentsLocalSource::getPaymentsOffThread() const
 {
     QList<Payment> payments = co_await CachedJsonList::readEachOffThread<Payment>(
-        cacheKey, QStringLiteral("PaymentsLocal"), &_PaymentLocalMapper::fromMap);
+        cacheKey, QStringLiteral("PaymentsLocal"), &PaymentLocalMapper::fromMap);
     co_return payments;
 }
 
@@ -27,7 +27,7 @@ void PaymentsLocalSource::savePayments(const QList<Payment> &payments, bool rene
 {
     QJsonArray entries;
     for (const Payment &payment : payments)
-        entries.append(_PaymentLocalMapper::toMap(payment).toObject());
+        entries.append(PaymentLocalMapper::toMap(payment).toObject());
     if (renewTime)
         CachedJsonList::write(cacheKey, entries, cacheTimeKey);
     else

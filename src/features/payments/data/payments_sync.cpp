@@ -71,7 +71,7 @@ QCoro::Task<> addExpense(SyncService &, SyncOperation operation, std::optional<Q
     const QString localId = operation.recordId;
     if (!record)
         throw JsonReadError(QStringLiteral("\"record\" of expense ") + localId + QStringLiteral(" is missing"));
-    Expense expense = _ExpenseLocalMapper::fromMap(*record);
+    Expense expense = ExpenseLocalMapper::fromMap(*record);
     const Expense stored = co_await ExpensesRemoteSource().addExpense(expense);
     ExpensesLocalSource().replaceExpense(localId, stored);
 }
@@ -100,7 +100,7 @@ QCoro::Task<> PaymentsSync::push(SyncService &engine, QString id, std::optional<
     const std::optional<PaymentData> row = db.payments().selectOneOrNone(Payments::id.equals(id));
     if (!row || row->isSynced)
         co_return;
-    Payment payment = record ? _PaymentLocalMapper::fromMap(*record) : Payment{};
+    Payment payment = record ? PaymentLocalMapper::fromMap(*record) : Payment{};
     overlay(payment, *row);
     payment.studentName = SyncedRows::studentName(db, row->studentId);
     // Booked on the invoice of the payment's own month, however late it is sent.

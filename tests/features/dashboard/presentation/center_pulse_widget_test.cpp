@@ -54,7 +54,7 @@ TEST_F(CenterPulseTest, TheScoreDecidesColourAndVerdictAndANewCentreIsJudgedByIt
         if (c.status)
             pulse.insert("status", c.status);
         showPulse(pulse);
-        clock->advance(_CenterPulseWidgetState::durationMs);
+        clock->advance(CenterPulseWidgetState::durationMs);
         EXPECT_EQ(shownScore(), QString::number(c.score) + "%");
         EXPECT_EQ(scoreTone(), c.tone);
         EXPECT_EQ(textOf("pulseLabel"), c.label);
@@ -66,7 +66,7 @@ TEST_F(CenterPulseTest, TheScoreDecidesColourAndVerdictAndANewCentreIsJudgedByIt
 TEST_F(CenterPulseTest, BeforeAnySummaryTheCardShowsZeroAndTheFootnote)
 {
     showPulse({});
-    clock->advance(_CenterPulseWidgetState::durationMs);
+    clock->advance(CenterPulseWidgetState::durationMs);
     EXPECT_EQ(textOf("pulseTitle"), "نبض النشاط ❤️");
     EXPECT_EQ(shownScore(), "0%");
     EXPECT_EQ(textOf("pulseLabel"), "يحتاج تحسين 🚨");
@@ -111,16 +111,16 @@ TEST_F(CenterPulseTest, CountsUpFromZeroAndFromThePreviousScoreWhenANewOneArrive
     auto *pulse = new CenterPulseWidget(pulseOf({{"score", 40}}), false);
     EXPECT_EQ(required(pulse->findChild<QLabel *>("pulseScore"), "the pulse's score", pulse)->text(), "0%");
     place(pulse, 420);
-    clock->advance(_CenterPulseWidgetState::durationMs);
+    clock->advance(CenterPulseWidgetState::durationMs);
     EXPECT_EQ(shownScore(), "40%");
 
     pulse->setData(pulseOf({{"score", 75}}), false);
     EXPECT_EQ(shownScore(), "40%") << "from the old score, not from 0";
     // Frames come every 16 ms; ease-out cubic is seven eighths of the way at half the time.
-    constexpr int frame = _CenterPulseWidgetState::frameMs;
+    constexpr int frame = CenterPulseWidgetState::frameMs;
     clock->advance(47 * frame);
     EXPECT_EQ(shownScore(), "70%");
-    clock->advance(_CenterPulseWidgetState::durationMs - 47 * frame);
+    clock->advance(CenterPulseWidgetState::durationMs - 47 * frame);
     EXPECT_EQ(shownScore(), "75%");
 
     // A count under way is not restarted by the same score (a new message alone).
@@ -132,7 +132,7 @@ TEST_F(CenterPulseTest, CountsUpFromZeroAndFromThePreviousScoreWhenANewOneArrive
     EXPECT_EQ(textOf("pulseMessage"), "رسالة جديدة");
     clock->advance(37 * frame);
     EXPECT_EQ(shownScore(), "42%") << "896 ms into the count that started at 75";
-    clock->advance(_CenterPulseWidgetState::durationMs - 56 * frame);
+    clock->advance(CenterPulseWidgetState::durationMs - 56 * frame);
     EXPECT_EQ(shownScore(), "40%");
 }
 
@@ -159,7 +159,7 @@ TEST(PulsePainter, DrawsTheScoresShareOfAnArcOpenAtTheBottom)
         QImage image(160, 160, QImage::Format_ARGB32);
         image.fill(Qt::transparent);
         QPainter painter(&image);
-        _PulsePainter{c.progress, score, false}.paint(painter, QSizeF(160, 160));
+        CenterPulsePainter{c.progress, score, false}.paint(painter, QSizeF(160, 160));
         painter.end();
         EXPECT_EQ(qAlpha(image.pixel(bottom)), 0) << "nothing is drawn in the gap";
         for (const QPoint &point : c.coloured)
@@ -171,8 +171,8 @@ TEST(PulsePainter, DrawsTheScoresShareOfAnArcOpenAtTheBottom)
 
 TEST(PulsePainter, RedrawsForANewProgressOrThemeButNotForAColourAlone)
 {
-    const _PulsePainter shown{50, Qt::red, false};
-    EXPECT_TRUE((_PulsePainter{51, Qt::red, false}).shouldRepaint(shown));
-    EXPECT_TRUE((_PulsePainter{50, Qt::red, true}).shouldRepaint(shown));
-    EXPECT_FALSE((_PulsePainter{50, Qt::green, false}).shouldRepaint(shown));
+    const CenterPulsePainter shown{50, Qt::red, false};
+    EXPECT_TRUE((CenterPulsePainter{51, Qt::red, false}).shouldRepaint(shown));
+    EXPECT_TRUE((CenterPulsePainter{50, Qt::red, true}).shouldRepaint(shown));
+    EXPECT_FALSE((CenterPulsePainter{50, Qt::green, false}).shouldRepaint(shown));
 }

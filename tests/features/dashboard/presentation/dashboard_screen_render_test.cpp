@@ -23,14 +23,14 @@ TEST_F(DashboardScreenRender, AManagersWholeDashboardAtTwoWidths)
         const QStringList files =
             renderAll("dashboard", QStringLiteral("dashboard_manager_%1").arg(width), [&]() -> QWidget * {
                 // The pulse has counted up before the picture is taken.
-                clock->advance(_CenterPulseWidgetState::durationMs);
+                clock->advance(CenterPulseWidgetState::durationMs);
                 return &window;
             });
         EXPECT_EQ(files.size(), 4);
         // The whole page, not only what the window shows of it.
         const QStringList pages = renderAll("dashboard", QStringLiteral("dashboard_manager_page_%1").arg(width),
                                             [&]() -> QWidget * {
-                                                clock->advance(_CenterPulseWidgetState::durationMs);
+                                                clock->advance(CenterPulseWidgetState::durationMs);
                                                 return find<QScrollArea>("dashboardScroll")->widget();
                                             });
         EXPECT_EQ(pages.size(), 4);

@@ -173,7 +173,7 @@ TEST(DashboardFailureText, AFailureWithoutAMessageReadsErrorInTheUsersLanguage)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.shown);
         AppStrings::setCurrentLocale(QLocale(QString::fromLatin1(c.language)));
-        EXPECT_EQ(_DashboardView::failureText(c.message, AppStrings::of()), c.shown);
+        EXPECT_EQ(DashboardView::failureText(c.message, AppStrings::of()), c.shown);
     }
     AppStrings::setCurrentLocale(QLocale(QLocale::Arabic));
 }
@@ -252,7 +252,7 @@ TEST_F(DashboardScreenTest, TheLayoutFollowsTheWindowsDeviceClass)
         SCOPED_TRACE(c.width);
         resize(c.width, 900);
         settle();
-        EXPECT_EQ(find<_DashboardView>("dashboardView")->deviceType(), c.type);
+        EXPECT_EQ(find<DashboardView>("dashboardView")->deviceType(), c.type);
         const QRect deck = placeOf(find("dashboardStatsDeck"));
         const QRect hub = placeOf(find("smartCommandHub"));
         const QRect weekly = placeOf(find("weeklyAttendanceChart"));

@@ -42,7 +42,7 @@ TEST_F(ExpensesRepositoryTest, AnOfflineExpenseGetsAnIdAndIsQueuedWithItsRecord)
     EXPECT_EQ(queued()[0].tableName, "expenses");
     EXPECT_EQ(queued()[0].recordId, stored.id);
     const QJsonObject record = queued()[0].data.value("record").toObject();
-    EXPECT_EQ(_ExpenseLocalMapper::fromMap(record), stored) << "the record is the whole expense";
+    EXPECT_EQ(ExpenseLocalMapper::fromMap(record), stored) << "the record is the whole expense";
     EXPECT_TRUE(console.contains("🔄 [ExpensesRepo] Queued SyncOperationType.create for expenses (" + stored.id + ")"));
 }
 

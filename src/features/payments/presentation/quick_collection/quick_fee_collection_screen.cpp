@@ -61,10 +61,10 @@ void QuickFeeCollectionScreen::openPicker(const std::optional<QString> &gradeLev
 {
     if (m_picker && m_picker->isVisible())
         return;
-    auto *picker = new _QuickStudentPickerDialog(m_students, gradeLevel, paidStudentIds, this);
+    auto *picker = new QuickStudentPickerDialog(m_students, gradeLevel, paidStudentIds, this);
     connect(picker, &QDialog::finished, picker, &QObject::deleteLater);
     m_picker = picker;
-    connect(picker, &_QuickStudentPickerDialog::studentChosen, this,
+    connect(picker, &QuickStudentPickerDialog::studentChosen, this,
             [this](const Student &student) { m_bloc.add(ChooseQuickStudent{student}); });
     picker->open();
 }

@@ -22,7 +22,7 @@ class QuickStudentBox;
 class SettingsRepository;
 class StudentsRepository;
 class TodayLogPanel;
-class _QuickStudentPickerDialog;
+class QuickStudentPickerDialog;
 
 // The reception's one-tap till: pick a course price and a student, tap the month or the session
 // card, and the fee is booked in cash on the student's invoice of this month. A side panel lists
@@ -74,7 +74,7 @@ private:
 
     QuickFeeCollectionBloc m_bloc;
     StudentsRepository &m_students;
-    QPointer<_QuickStudentPickerDialog> m_picker;
+    QPointer<QuickStudentPickerDialog> m_picker;
 
     QStackedLayout *m_body = nullptr;
     QWidget *m_loadingPage = nullptr;

@@ -20,7 +20,7 @@
 
 using QuickDeskStyle::iconLabel;
 
-_QuickStudentPickerDialog::_QuickStudentPickerDialog(StudentsRepository &students, std::optional<QString> gradeLevel,
+QuickStudentPickerDialog::QuickStudentPickerDialog(StudentsRepository &students, std::optional<QString> gradeLevel,
                                                      QSet<QString> paidStudentIds, QWidget *parent)
     : QDialog(parent)
     , m_cubit(new QuickStudentPickerCubit(students, std::move(gradeLevel), std::move(paidStudentIds), this))
@@ -85,14 +85,14 @@ _QuickStudentPickerDialog::_QuickStudentPickerDialog(StudentsRepository &student
 
     connect(m_search, &QLineEdit::textChanged, m_cubit, &QuickStudentPickerCubit::search);
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) { choose(index.row()); });
-    connect(m_cubit, &StateHolderBase::stateChanged, this, &_QuickStudentPickerDialog::render);
+    connect(m_cubit, &StateHolderBase::stateChanged, this, &QuickStudentPickerDialog::render);
     render();
     Async::start(m_cubit->load());
 }
 
-_QuickStudentPickerDialog::~_QuickStudentPickerDialog() = default;
+QuickStudentPickerDialog::~QuickStudentPickerDialog() = default;
 
-QWidget *_QuickStudentPickerDialog::buildHeader()
+QWidget *QuickStudentPickerDialog::buildHeader()
 {
     auto *header = new QWidget;
     auto *row = new QHBoxLayout(header);
@@ -120,7 +120,7 @@ QWidget *_QuickStudentPickerDialog::buildHeader()
     return header;
 }
 
-void _QuickStudentPickerDialog::showEvent(QShowEvent *event)
+void QuickStudentPickerDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (m_focusGiven)
@@ -133,7 +133,7 @@ void _QuickStudentPickerDialog::showEvent(QShowEvent *event)
     });
 }
 
-void _QuickStudentPickerDialog::choose(int row)
+void QuickStudentPickerDialog::choose(int row)
 {
     const QList<Student> &listed = m_cubit->state().filteredStudents;
     if (row < 0 || row >= listed.size())
@@ -143,7 +143,7 @@ void _QuickStudentPickerDialog::choose(int row)
     emit studentChosen(student);
 }
 
-void _QuickStudentPickerDialog::render()
+void QuickStudentPickerDialog::render()
 {
     const QuickStudentPickerState &state = m_cubit->state();
     const std::optional<QString> &gradeLevel = m_cubit->gradeLevel();

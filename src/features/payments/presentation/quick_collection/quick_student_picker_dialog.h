@@ -22,18 +22,18 @@ class QuickPickerModel;
 // filtered by name or phone as the user or a barcode reader types into the search field, which
 // has the focus from the start. Emits the chosen student and closes; closing otherwise chooses
 // nobody.
-class _QuickStudentPickerDialog final : public QDialog
+class QuickStudentPickerDialog final : public QDialog
 {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(_QuickStudentPickerDialog)
+    Q_DISABLE_COPY_MOVE(QuickStudentPickerDialog)
 public:
     static constexpr int boxWidth = 550;
     static constexpr int boxHeight = 650;
 
     // Starts reading the students at once.
-    _QuickStudentPickerDialog(StudentsRepository &students, std::optional<QString> gradeLevel,
+    QuickStudentPickerDialog(StudentsRepository &students, std::optional<QString> gradeLevel,
                               QSet<QString> paidStudentIds, QWidget *parent = nullptr);
-    ~_QuickStudentPickerDialog() override;
+    ~QuickStudentPickerDialog() override;
 
     // The students listed now, in order.
     const QList<Student> &filteredStudents() const { return m_cubit->state().filteredStudents; }

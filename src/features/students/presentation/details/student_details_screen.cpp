@@ -241,23 +241,23 @@ QWidget *StudentDetailsScreen::tabs()
     // The surrounding card draws the box: the pane keeps no frame of its own.
     box->setDocumentMode(true);
     const Student &student = *state().student;
-    auto *info = new _InfoTab(student, state().attendanceRate, m_services.center.billingConfig());
+    auto *info = new StudentInfoTab(student, state().attendanceRate, m_services.center.billingConfig());
     m_billingCard = info->billingCard();
-    connect(info, &_InfoTab::phoneCopyRequested, this, [this](const QString &phone) {
+    connect(info, &StudentInfoTab::phoneCopyRequested, this, [this](const QString &phone) {
         QApplication::clipboard()->setText(phone);
         SnackBar::show(this, pick(u"تم نسخ رقم الهاتف", u"Phone number copied"));
     });
-    connect(info, &_InfoTab::buySessionsRequested, this, [this, student] {
+    connect(info, &StudentInfoTab::buySessionsRequested, this, [this, student] {
         if (AppRouter *router = AppRouter::of(this))
             Async::start(router->push(QStringLiteral("/payments/record"), QVariant::fromValue(student)));
     });
     box->addTab(info, pick(u"المعلومات", u"Information"));
-    auto *subjectsTab = new _SubjectsTab(state().courses, state().isSavingSubjects);
-    connect(subjectsTab, &_SubjectsTab::manageRequested, this, [this] { m_bloc.add(ManageStudentSubjects{}); });
+    auto *subjectsTab = new StudentSubjectsTab(state().courses, state().isSavingSubjects);
+    connect(subjectsTab, &StudentSubjectsTab::manageRequested, this, [this] { m_bloc.add(ManageStudentSubjects{}); });
     box->addTab(subjectsTab, pick(u"المواد", u"Subjects"));
-    box->addTab(new _AttendanceTab(state().attendanceRecords), pick(u"الحضور", u"Attendance"));
-    box->addTab(new _GradesTab, pick(u"الدرجات", u"Grades"));
-    box->addTab(new _PaymentsTab(state().payments), pick(u"المدفوعات", u"Payments"));
+    box->addTab(new StudentAttendanceTab(state().attendanceRecords), pick(u"الحضور", u"Attendance"));
+    box->addTab(new StudentGradesTab, pick(u"الدرجات", u"Grades"));
+    box->addTab(new StudentPaymentsTab(state().payments), pick(u"المدفوعات", u"Payments"));
     box->setCurrentIndex(m_currentTab);
     m_tabs = box;
     connect(box, &QTabWidget::currentChanged, this, [this, box](int index) {

@@ -15,7 +15,7 @@ class PaymentRepository;
 class QStackedLayout;
 class StudentsRepository;
 class SubjectsRepository;
-class _BillingStatusCard;
+class StudentBillingStatusCard;
 
 // One student of the centre on one page: particulars, subjects, attendance and payments in five
 // tabs, and from its top bar the invoice, the statement, the profile document and the edit form.
@@ -61,7 +61,7 @@ private:
     StudentDetailsBloc m_bloc;
     int m_currentTab = 0;
     QStackedLayout *m_body;
-    QPointer<_BillingStatusCard> m_billingCard;
+    QPointer<StudentBillingStatusCard> m_billingCard;
     QPointer<QWidget> m_tabs;
     QPointer<QWidget> m_back;
 };

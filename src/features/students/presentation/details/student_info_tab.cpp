@@ -49,7 +49,7 @@ QLabel *heading(const QString &objectName, const QString &text)
 
 } // namespace
 
-_BillingStatusCard::_BillingStatusCard(const BillingConfig &config, QWidget *parent)
+StudentBillingStatusCard::StudentBillingStatusCard(const BillingConfig &config, QWidget *parent)
     : TintedPanel(otherAccent, parent)
 {
     setObjectName(QStringLiteral("billingStatusCard"));
@@ -59,12 +59,12 @@ _BillingStatusCard::_BillingStatusCard(const BillingConfig &config, QWidget *par
     setConfig(config);
 }
 
-void _BillingStatusCard::clear()
+void StudentBillingStatusCard::clear()
 {
     LayoutClearing::clearLater(layout());
 }
 
-void _BillingStatusCard::setConfig(const BillingConfig &config)
+void StudentBillingStatusCard::setConfig(const BillingConfig &config)
 {
     clear();
     QString title;
@@ -117,12 +117,12 @@ void _BillingStatusCard::setConfig(const BillingConfig &config)
         auto *buy = new AppButton(pick(u"شراء حصص", u"Buy sessions"));
         buy->setObjectName(QStringLiteral("buySessionsButton"));
         buy->setIcon(AppIcons::icon(AppIcon::add, Qt::white));
-        connect(buy, &AppButton::clicked, this, &_BillingStatusCard::buySessionsRequested);
+        connect(buy, &AppButton::clicked, this, &StudentBillingStatusCard::buySessionsRequested);
         row->addWidget(buy, 0, Qt::AlignVCenter);
     }
 }
 
-_InfoRow::_InfoRow(const Content &content, QWidget *parent)
+StudentInfoRow::StudentInfoRow(const Content &content, QWidget *parent)
     : QWidget(parent)
     , m_onTap(content.onTap)
 {
@@ -156,14 +156,14 @@ _InfoRow::_InfoRow(const Content &content, QWidget *parent)
     }
 }
 
-void _InfoRow::mouseReleaseEvent(QMouseEvent *event)
+void StudentInfoRow::mouseReleaseEvent(QMouseEvent *event)
 {
     if (m_onTap && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         m_onTap();
     QWidget::mouseReleaseEvent(event);
 }
 
-void _InfoRow::keyPressEvent(QKeyEvent *event)
+void StudentInfoRow::keyPressEvent(QKeyEvent *event)
 {
     if (m_onTap && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)) {
         m_onTap();
@@ -172,7 +172,7 @@ void _InfoRow::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
-_StatBox::_StatBox(const QString &objectName, const QString &label, const QString &value, const QColor &color,
+StudentStatBox::StudentStatBox(const QString &objectName, const QString &label, const QString &value, const QColor &color,
                    QWidget *parent)
     : TintedPanel(color, parent)
 {
@@ -190,7 +190,7 @@ _StatBox::_StatBox(const QString &objectName, const QString &label, const QStrin
     row->addWidget(valueText);
 }
 
-QColor _InfoTab::rateColor(double rate)
+QColor StudentInfoTab::rateColor(double rate)
 {
     if (rate >= 75)
         return RosterStyle::green;
@@ -199,12 +199,12 @@ QColor _InfoTab::rateColor(double rate)
     return RosterStyle::red;
 }
 
-_InfoTab::_InfoTab(const Student &student, double attendanceRate, const BillingConfig &billing, QWidget *parent)
+StudentInfoTab::StudentInfoTab(const Student &student, double attendanceRate, const BillingConfig &billing, QWidget *parent)
     : QWidget(parent)
-    , m_billingCard(new _BillingStatusCard(billing))
+    , m_billingCard(new StudentBillingStatusCard(billing))
 {
     setObjectName(QStringLiteral("infoTab"));
-    connect(m_billingCard, &_BillingStatusCard::buySessionsRequested, this, &_InfoTab::buySessionsRequested);
+    connect(m_billingCard, &StudentBillingStatusCard::buySessionsRequested, this, &StudentInfoTab::buySessionsRequested);
 
     auto *inner = new QWidget;
     auto *column = new QVBoxLayout(inner);
@@ -220,22 +220,22 @@ _InfoTab::_InfoTab(const Student &student, double attendanceRate, const BillingC
     contact->setSpacing(4);
     contact->addWidget(heading(QStringLiteral("studentInfoHeading"), pick(u"معلومات الطالب", u"Student information")));
     const QString phone = student.phone;
-    auto *phoneRow = new _InfoRow({QStringLiteral("phoneRow"), AppIcon::chat, pick(u"الهاتف", u"Phone"), phone, true,
+    auto *phoneRow = new StudentInfoRow({QStringLiteral("phoneRow"), AppIcon::chat, pick(u"الهاتف", u"Phone"), phone, true,
                                    [this, phone] { emit phoneCopyRequested(phone); }, true});
     contact->addWidget(phoneRow);
     if (student.email) {
-        contact->addWidget(new _InfoRow({QStringLiteral("emailRow"), AppIcon::inbox, pick(u"البريد", u"E-mail"),
+        contact->addWidget(new StudentInfoRow({QStringLiteral("emailRow"), AppIcon::inbox, pick(u"البريد", u"E-mail"),
                                          *student.email, true}));
     }
     if (!student.address.isEmpty()) {
-        contact->addWidget(new _InfoRow({QStringLiteral("addressRow"), AppIcon::info, pick(u"العنوان", u"Address"),
+        contact->addWidget(new StudentInfoRow({QStringLiteral("addressRow"), AppIcon::info, pick(u"العنوان", u"Address"),
                                          student.address, false}));
     }
     contact->addStretch(1);
     auto *figures = new QVBoxLayout;
     figures->setSpacing(8);
     figures->addWidget(heading(QStringLiteral("quickStatsHeading"), pick(u"إحصائيات سريعة", u"Quick statistics")));
-    figures->addWidget(new _StatBox(QStringLiteral("attendanceRateBox"), pick(u"معدل الحضور", u"Attendance rate"),
+    figures->addWidget(new StudentStatBox(QStringLiteral("attendanceRateBox"), pick(u"معدل الحضور", u"Attendance rate"),
                                     FormUtils::fixedHalfUp(attendanceRate, 1) + QStringLiteral("%"),
                                     rateColor(attendanceRate)));
     figures->addStretch(1);

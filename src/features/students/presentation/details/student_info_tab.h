@@ -14,12 +14,12 @@ class QLabel;
 
 // The centre's billing system as a card: its name, what one payment covers and, for payment per
 // session, the way to buy sessions.
-class _BillingStatusCard final : public TintedPanel
+class StudentBillingStatusCard final : public TintedPanel
 {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(_BillingStatusCard)
+    Q_DISABLE_COPY_MOVE(StudentBillingStatusCard)
 public:
-    explicit _BillingStatusCard(const BillingConfig &config, QWidget *parent = nullptr);
+    explicit StudentBillingStatusCard(const BillingConfig &config, QWidget *parent = nullptr);
 
     // Draws the card for another configuration (the centre's settings changed).
     void setConfig(const BillingConfig &config);
@@ -33,10 +33,10 @@ private:
 
 // One line of particulars: icon, "label: " and the value; a tap action makes the whole row a
 // button, and a copy mark shows that it copies.
-class _InfoRow final : public QWidget
+class StudentInfoRow final : public QWidget
 {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(_InfoRow)
+    Q_DISABLE_COPY_MOVE(StudentInfoRow)
 public:
     struct Content
     {
@@ -49,7 +49,7 @@ public:
         bool showsCopyMark = false;
     };
 
-    explicit _InfoRow(const Content &content, QWidget *parent = nullptr);
+    explicit StudentInfoRow(const Content &content, QWidget *parent = nullptr);
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -60,24 +60,24 @@ private:
 };
 
 // One figure in a box tinted with its colour: the label at the start, the value at the end.
-class _StatBox final : public TintedPanel
+class StudentStatBox final : public TintedPanel
 {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(_StatBox)
+    Q_DISABLE_COPY_MOVE(StudentStatBox)
 public:
-    _StatBox(const QString &objectName, const QString &label, const QString &value, const QColor &color,
+    StudentStatBox(const QString &objectName, const QString &label, const QString &value, const QColor &color,
              QWidget *parent = nullptr);
 };
 
 // The information tab: the billing card, the student's contact rows and the attendance rate.
-class _InfoTab final : public QWidget
+class StudentInfoTab final : public QWidget
 {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(_InfoTab)
+    Q_DISABLE_COPY_MOVE(StudentInfoTab)
 public:
-    _InfoTab(const Student &student, double attendanceRate, const BillingConfig &billing, QWidget *parent = nullptr);
+    StudentInfoTab(const Student &student, double attendanceRate, const BillingConfig &billing, QWidget *parent = nullptr);
 
-    _BillingStatusCard *billingCard() const { return m_billingCard; }
+    StudentBillingStatusCard *billingCard() const { return m_billingCard; }
 
     // Green from 75, amber from 50, else red.
     static QColor rateColor(double rate);
@@ -88,5 +88,5 @@ signals:
     void phoneCopyRequested(const QString &phone);
 
 private:
-    _BillingStatusCard *m_billingCard;
+    StudentBillingStatusCard *m_billingCard;
 };

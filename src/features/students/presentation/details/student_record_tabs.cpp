@@ -90,7 +90,7 @@ QWidget *attendanceRow(const QString &objectName, const AttendanceRecord &record
 
 QWidget *paymentRow(const QString &objectName, const Payment &payment, qreal ratio)
 {
-    const _PaymentsTab::StatusStyle style = _PaymentsTab::styleOf(payment.status);
+    const StudentPaymentsTab::StatusStyle style = StudentPaymentsTab::styleOf(payment.status);
     auto *row = new QFrame;
     row->setObjectName(objectName);
     StyleRole::set(row, StyleRole::outlinedCard);
@@ -141,7 +141,7 @@ QWidget *paymentRow(const QString &objectName, const Payment &payment, qreal rat
 
 } // namespace
 
-_AttendanceTab::_AttendanceTab(const QList<AttendanceRecord> &records, QWidget *parent)
+StudentAttendanceTab::StudentAttendanceTab(const QList<AttendanceRecord> &records, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("attendanceTab"));
@@ -156,7 +156,7 @@ _AttendanceTab::_AttendanceTab(const QList<AttendanceRecord> &records, QWidget *
     fillWithList(this, QStringLiteral("attendanceList"), rows);
 }
 
-_GradesTab::_GradesTab(QWidget *parent)
+StudentGradesTab::StudentGradesTab(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("gradesTab"));
@@ -165,7 +165,7 @@ _GradesTab::_GradesTab(QWidget *parent)
                                   pick(u"الدرجات والتقييمات (قريبا)", u"Grades and assessments (coming soon)")));
 }
 
-_PaymentsTab::StatusStyle _PaymentsTab::styleOf(PaymentStatus status)
+StudentPaymentsTab::StatusStyle StudentPaymentsTab::styleOf(PaymentStatus status)
 {
     switch (status) {
     case PaymentStatus::paid:
@@ -180,7 +180,7 @@ _PaymentsTab::StatusStyle _PaymentsTab::styleOf(PaymentStatus status)
     return {pick(u"منتظر", u"Pending"), AppIcon::clock, skyBlue};
 }
 
-_PaymentsTab::_PaymentsTab(const QList<Payment> &payments, QWidget *parent)
+StudentPaymentsTab::StudentPaymentsTab(const QList<Payment> &payments, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("paymentsTab"));

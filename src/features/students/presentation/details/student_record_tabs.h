@@ -9,28 +9,28 @@
 #include "shared/models/models.h"
 
 // The attendance tab: the student's marks, newest first.
-class _AttendanceTab final : public QWidget
+class StudentAttendanceTab final : public QWidget
 {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(_AttendanceTab)
+    Q_DISABLE_COPY_MOVE(StudentAttendanceTab)
 public:
-    explicit _AttendanceTab(const QList<AttendanceRecord> &records, QWidget *parent = nullptr);
+    explicit StudentAttendanceTab(const QList<AttendanceRecord> &records, QWidget *parent = nullptr);
 };
 
 // The grades tab, which has nothing to show yet.
-class _GradesTab final : public QWidget
+class StudentGradesTab final : public QWidget
 {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(_GradesTab)
+    Q_DISABLE_COPY_MOVE(StudentGradesTab)
 public:
-    explicit _GradesTab(QWidget *parent = nullptr);
+    explicit StudentGradesTab(QWidget *parent = nullptr);
 };
 
 // The payments tab: one row per payment, tinted by its status.
-class _PaymentsTab final : public QWidget
+class StudentPaymentsTab final : public QWidget
 {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(_PaymentsTab)
+    Q_DISABLE_COPY_MOVE(StudentPaymentsTab)
 public:
     struct StatusStyle
     {
@@ -39,7 +39,7 @@ public:
         QColor color;
     };
 
-    explicit _PaymentsTab(const QList<Payment> &payments, QWidget *parent = nullptr);
+    explicit StudentPaymentsTab(const QList<Payment> &payments, QWidget *parent = nullptr);
 
     static StatusStyle styleOf(PaymentStatus status);
 };

@@ -23,7 +23,7 @@ QString pick(QStringView arabic, QStringView english)
 
 } // namespace
 
-std::optional<_SubjectRow::Content> _SubjectRow::contentOf(const StudentCourse &course)
+std::optional<StudentSubjectRow::Content> StudentSubjectRow::contentOf(const StudentCourse &course)
 {
     if (!course.hasCourse)
         return std::nullopt;
@@ -35,7 +35,7 @@ std::optional<_SubjectRow::Content> _SubjectRow::contentOf(const StudentCourse &
                    course.isActive ? pick(u"نشط", u"Active") : pick(u"غير نشط", u"Inactive")};
 }
 
-_SubjectRow::_SubjectRow(const QString &objectName, const Content &content, QWidget *parent)
+StudentSubjectRow::StudentSubjectRow(const QString &objectName, const Content &content, QWidget *parent)
     : QFrame(parent)
 {
     setObjectName(objectName);
@@ -76,7 +76,7 @@ _SubjectRow::_SubjectRow(const QString &objectName, const Content &content, QWid
     row->addWidget(status);
 }
 
-_SubjectsTab::_SubjectsTab(const StudentCourses &courses, bool isSaving, QWidget *parent)
+StudentSubjectsTab::StudentSubjectsTab(const StudentCourses &courses, bool isSaving, QWidget *parent)
     : QWidget(parent)
     , m_isSaving(isSaving)
     , m_manageButton(new AppButton(pick(u"إدارة المواد", u"Manage subjects"), AppButtonType::outlined))
@@ -96,7 +96,7 @@ _SubjectsTab::_SubjectsTab(const StudentCourses &courses, bool isSaving, QWidget
     headingRow->addWidget(m_manageButton);
     column->addLayout(headingRow);
     m_manageButton->setEnabled(!isSaving);
-    connect(m_manageButton, &AppButton::clicked, this, &_SubjectsTab::manageRequested);
+    connect(m_manageButton, &AppButton::clicked, this, &StudentSubjectsTab::manageRequested);
 
     if (courses.isEmpty()) {
         auto *empty = new QLabel(pick(u"لا توجد مواد مسجلة", u"No enrolled subjects"));
@@ -111,8 +111,8 @@ _SubjectsTab::_SubjectsTab(const StudentCourses &courses, bool isSaving, QWidget
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(8);
     for (qsizetype i = 0; i < courses.size(); ++i) {
-        if (const std::optional<_SubjectRow::Content> content = _SubjectRow::contentOf(courses.at(i)))
-            rows->addWidget(new _SubjectRow(QStringLiteral("subjectRow_%1").arg(i), *content));
+        if (const std::optional<StudentSubjectRow::Content> content = StudentSubjectRow::contentOf(courses.at(i)))
+            rows->addWidget(new StudentSubjectRow(QStringLiteral("subjectRow_%1").arg(i), *content));
     }
     rows->addStretch(1);
     auto *scroll = new QScrollArea;

@@ -11,10 +11,10 @@
 class AppButton;
 
 // One enrolled course: name, teacher, schedule, fee and status.
-class _SubjectRow final : public QFrame
+class StudentSubjectRow final : public QFrame
 {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(_SubjectRow)
+    Q_DISABLE_COPY_MOVE(StudentSubjectRow)
 public:
     struct Content
     {
@@ -25,7 +25,7 @@ public:
         QString statusText;
     };
 
-    _SubjectRow(const QString &objectName, const Content &content, QWidget *parent = nullptr);
+    StudentSubjectRow(const QString &objectName, const Content &content, QWidget *parent = nullptr);
 
     // What an enrolled course shows; none for one whose course could not be read.
     static std::optional<Content> contentOf(const StudentCourse &course);
@@ -33,12 +33,12 @@ public:
 
 // The subjects tab: the enrolled courses and the button that asks to change them (disabled while a
 // change is being saved).
-class _SubjectsTab final : public QWidget
+class StudentSubjectsTab final : public QWidget
 {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(_SubjectsTab)
+    Q_DISABLE_COPY_MOVE(StudentSubjectsTab)
 public:
-    _SubjectsTab(const StudentCourses &courses, bool isSaving, QWidget *parent = nullptr);
+    StudentSubjectsTab(const StudentCourses &courses, bool isSaving, QWidget *parent = nullptr);
 
     bool isSaving() const { return m_isSaving; }
 

@@ -118,13 +118,13 @@ protected:
     }
 
 
-    _QuickStudentPickerDialog *picker() const
+    QuickStudentPickerDialog *picker() const
     {
-        return qobject_cast<_QuickStudentPickerDialog *>(shown(QStringLiteral("quickStudentPicker")));
+        return qobject_cast<QuickStudentPickerDialog *>(shown(QStringLiteral("quickStudentPicker")));
     }
 
     // Taps the student box and waits until the picker has read the students.
-    _QuickStudentPickerDialog *openPicker()
+    QuickStudentPickerDialog *openPicker()
     {
         click(find<QWidget>(QStringLiteral("studentBox")));
         drive([this] { return picker() && !picker()->isLoading(); });
@@ -136,7 +136,7 @@ protected:
     QStringList pickerNames() const
     {
         QStringList names;
-        if (_QuickStudentPickerDialog *open = picker()) {
+        if (QuickStudentPickerDialog *open = picker()) {
             for (const Student &student : open->filteredStudents())
                 names.append(student.name);
         }

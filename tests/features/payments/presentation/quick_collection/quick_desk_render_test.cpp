@@ -41,7 +41,7 @@ TEST_F(QuickDeskRender, TheDeskWithAStudentAndTodaysLogAndThePicker)
     });
     EXPECT_EQ(desks.size(), 4);
 
-    QPointer<_QuickStudentPickerDialog> dialog;
+    QPointer<QuickStudentPickerDialog> dialog;
     const QStringList pickers = renderAll("quick_collection", "quick_picker", [&]() -> QWidget * {
         if (dialog)
             dialog->close();

@@ -46,7 +46,7 @@ TEST_F(QuickPickerFlow, OffersOnlyStudentsWhoHaveNotPaidAndReturnsTheOneChosen)
     openPicker();
     ASSERT_NE(picker(), nullptr);
     EXPECT_EQ(pickerNames(), (QStringList{"Omar", "Mona", "Hany"}));
-    EXPECT_EQ(picker()->size(), QSize(_QuickStudentPickerDialog::boxWidth, _QuickStudentPickerDialog::boxHeight));
+    EXPECT_EQ(picker()->size(), QSize(QuickStudentPickerDialog::boxWidth, QuickStudentPickerDialog::boxHeight));
     EXPECT_FALSE(find<QLabel>("pickerFilterLine")->isVisible()) << "the price has no grade";
     ASSERT_FALSE(rosterCalls.isEmpty());
     EXPECT_EQ(rosterCalls.last().value("p_limit").toInt(), 1000);

@@ -29,7 +29,7 @@ protected:
 
     void tick(const QString &subjectId) { click(find<QCheckBox>(QStringLiteral("subjectCheck_") + subjectId)); }
 
-    _SubjectsTab *tab() const { return find<_SubjectsTab>("subjectsTab"); }
+    StudentSubjectsTab *tab() const { return find<StudentSubjectsTab>("subjectsTab"); }
 };
 
 } // namespace
