@@ -173,7 +173,7 @@ QCoro::Task<> UpdateLocalDataSourceImpl::launchSwapperScript(QString filePath, Q
     if (staged) {
         if (isInstaller(filePath))
             throw MessageException(installerRefusedMessage);
-        QCoro::Task<> staging = onWorkerThread([this, filePath] { stageBesideTheProgram(filePath); });
+        QCoro::Task<> staging = onWorkerThread([swap = programSwap(), filePath] { swap.stage(filePath); });
         co_await std::move(staging);
     }
     if (QDir().mkpath(_updatesDir())) {
@@ -185,15 +185,15 @@ QCoro::Task<> UpdateLocalDataSourceImpl::launchSwapperScript(QString filePath, Q
         startInstallation(filePath);
     } catch (...) {
         if (staged)
-            ProgramFolderSwap(QFileInfo(m_installation.programPath).absolutePath(), _updatesDir()).discardStaged();
+            programSwap().discardStaged();
         throw;
     }
     m_installation.endProgram();
 }
 
-void UpdateLocalDataSourceImpl::stageBesideTheProgram(const QString &zipPath)
+ProgramFolderSwap UpdateLocalDataSourceImpl::programSwap() const
 {
-    ProgramFolderSwap(QFileInfo(m_installation.programPath).absolutePath(), _updatesDir()).stage(zipPath);
+    return ProgramFolderSwap(QFileInfo(m_installation.programPath).absolutePath(), _updatesDir());
 }
 
 void UpdateLocalDataSourceImpl::startInstallation(const QString &filePath)

@@ -5,6 +5,7 @@
 #include "features/updater/data/data_sources/update_local_data_source.h"
 
 class ProcessLauncher;
+class ProgramFolderSwap;
 
 // The updater's folder "KestrovaOfflineUpdates" in the program's local data folder, and the
 // installation of a verified release: on Windows through PowerShell or the release's installer,
@@ -56,7 +57,8 @@ public:
 private:
     QCoro::Task<> extractWithPowerShell(QString zipPath, QString targetFolder);
     void startInstallation(const QString &filePath);
-    void stageBesideTheProgram(const QString &zipPath);
+    // The program's folder and the release staged beside it.
+    ProgramFolderSwap programSwap() const;
 
     Installation m_installation;
 };
