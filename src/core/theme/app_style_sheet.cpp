@@ -9,21 +9,6 @@
 // AppTheme::styleSheet: the one style sheet of a theme. Sizes are written here once; only the
 // colours come from the theme, so switching themes never moves a control.
 
-namespace {
-
-QString css(const QColor &c)
-{
-    if (c.alpha() == 255)
-        return c.name(QColor::HexRgb);
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(c.red())
-        .arg(c.green())
-        .arg(c.blue())
-        .arg(c.alpha());
-}
-
-} // namespace
-
 // Material's state layers: 8% of the content colour while hovered, 12% while pressed.
 const char *StyleSheetParts::controls()
 {
@@ -297,6 +282,6 @@ QString AppTheme::styleSheet() const
                     + StyleSheetParts::frame();
     sheet.replace(QStringLiteral("{brightness}"), isDark() ? QStringLiteral("dark") : QStringLiteral("light"));
     for (auto it = colors.cbegin(); it != colors.cend(); ++it)
-        sheet.replace(QLatin1Char('{') + it.key() + QLatin1Char('}'), css(it.value()));
+        sheet.replace(QLatin1Char('{') + it.key() + QLatin1Char('}'), ColorAlpha::css(it.value()));
     return sheet;
 }

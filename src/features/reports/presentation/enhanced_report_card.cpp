@@ -7,28 +7,17 @@
 #include <QVBoxLayout>
 
 #include "core/theme/app_icons.h"
+#include "core/theme/color_alpha.h"
+#include "core/theme/color_mix.h"
 #include "shared/widgets/elided_label.h"
 #include "shared/widgets/key_activation.h"
 
 namespace {
 
-QString rgba(const QColor &color)
-{
-    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(color.alpha());
-}
-
 QColor withAlpha(QColor color, int alpha)
 {
     color.setAlpha(alpha);
     return color;
-}
-
-QColor mixed(const QColor &from, const QColor &to, qreal t)
-{
-    return QColor::fromRgbF(float(from.redF() + (to.redF() - from.redF()) * t),
-                            float(from.greenF() + (to.greenF() - from.greenF()) * t),
-                            float(from.blueF() + (to.blueF() - from.blueF()) * t),
-                            float(from.alphaF() + (to.alphaF() - from.alphaF()) * t));
 }
 
 } // namespace
@@ -68,9 +57,10 @@ EnhancedReportCard::EnhancedReportCard(Look look, QWidget *parent)
     m_transition.setEasingCurve(QEasingCurve::InOutQuad);
     connect(&m_transition, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
         const qreal t = value.toReal();
-        showFace({mixed(m_from.background, m_to.background, t), mixed(m_from.border, m_to.border, t),
+        showFace({ColorMix::between(m_from.background, m_to.background, t),
+                  ColorMix::between(m_from.border, m_to.border, t),
                   m_from.borderWidth + (m_to.borderWidth - m_from.borderWidth) * t,
-                  mixed(m_from.shadow, m_to.shadow, t)});
+                  ColorMix::between(m_from.shadow, m_to.shadow, t)});
     });
     connect(&m_transition, &QVariantAnimation::finished, this, [this] { showFace(m_to); });
 
@@ -171,17 +161,18 @@ void EnhancedReportCard::showFace(const Face &face)
     const QColor text = m_look.isDark ? QColor(0xF1, 0xF5, 0xF9) : QColor(0x1F, 0x29, 0x37);
     const QColor muted = m_look.isDark ? QColor(0x9C, 0xA3, 0xAF) : QColor(0x64, 0x74, 0x8B);
     const QColor &accent = m_look.color;
-    const QString background = face.background.alpha() == 255 ? face.background.name() : rgba(face.background);
+    const QString background = ColorAlpha::css(face.background);
     const QString border = QStringLiteral("%1px solid %2")
                                .arg(qRound(face.borderWidth))
-                               .arg(face.border.alpha() == 255 ? face.border.name() : rgba(face.border));
+                               .arg(ColorAlpha::css(face.border));
     setStyleSheet(QStringLiteral("EnhancedReportCard { background: %1; border: %2; border-radius: 14px; }"
                                  " QLabel { background: transparent; }"
                                  " QLabel#reportCardTitle { color: %3; font-weight: bold; font-size: 15px; }"
                                  " QLabel#reportCardDescription { color: %4; font-size: 12px; }"
                                  " QLabel#reportCardBadge { color: %5; background: %6; border-radius: 8px;"
                                  " padding: 2px 8px; font-weight: 600; font-size: 12px; }")
-                      .arg(background, border, text.name(), muted.name(), accent.name(), rgba(withAlpha(accent, 30))));
+                      .arg(background, border, text.name(), muted.name(), accent.name(),
+                           ColorAlpha::css(withAlpha(accent, 30))));
     if (face.shadow.alpha() > 0) {
         auto *shadow = qobject_cast<QGraphicsDropShadowEffect *>(graphicsEffect());
         if (!shadow) {

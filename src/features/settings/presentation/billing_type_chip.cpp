@@ -1,19 +1,12 @@
 #include "features/settings/presentation/billing_type_chip.h"
 
 #include "core/theme/app_icons.h"
+#include "core/theme/color_mix.h"
 
 namespace {
 
 const QColor accent(0xFF3B82F6);
 const QColor grey(0xFF94A3B8);
-
-QColor mixed(const QColor &from, const QColor &to, qreal t)
-{
-    return QColor::fromRgbF(float(from.redF() + (to.redF() - from.redF()) * t),
-                            float(from.greenF() + (to.greenF() - from.greenF()) * t),
-                            float(from.blueF() + (to.blueF() - from.blueF()) * t),
-                            float(from.alphaF() + (to.alphaF() - from.alphaF()) * t));
-}
 
 } // namespace
 
@@ -73,8 +66,8 @@ void BillingTypeChip::showHighlight(qreal amount)
     }
     setStyleSheet(QStringLiteral("QPushButton { background: %1; border: 2px solid %2; border-radius: 12px;"
                                  " color: %3; font-weight: %4; padding: 10px 14px; }")
-                      .arg(mixed(plainBackground, tint, amount).name(QColor::HexArgb),
-                           mixed(noBorder, accent, amount).name(QColor::HexArgb),
-                           mixed(plainText, accent, amount).name(), leaningSelected ? QStringLiteral("700")
-                                                                                    : QStringLiteral("500")));
+                      .arg(ColorMix::between(plainBackground, tint, amount).name(QColor::HexArgb),
+                           ColorMix::between(noBorder, accent, amount).name(QColor::HexArgb),
+                           ColorMix::between(plainText, accent, amount).name(),
+                           leaningSelected ? QStringLiteral("700") : QStringLiteral("500")));
 }
