@@ -36,13 +36,6 @@ protected:
         writeUpdaterFile("installed_version.txt", "1.0.13+2");
     }
 
-    static void writeFile(const QString &path, const QByteArray &content)
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(content);
-    }
-
     static QByteArray contentOf(const QString &path)
     {
         QFile file(path);

@@ -164,10 +164,7 @@ TEST_F(UpdateLocalDataSourceTest, HereTheReleaseIsStagedBesideTheProgramWhichSta
 {
     const QString folder = TestEnvironment::tempPath() + "/opt/kestrova";
     QDir().mkpath(folder);
-    QFile program(folder + "/kestrova");
-    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
-    program.write("program 1.0.12");
-    program.close();
+    ASSERT_NO_FATAL_FAILURE(writeFile(folder + "/kestrova", "program 1.0.12"));
     FakeProcessLauncher launcher;
     int ended = 0;
     UpdateLocalDataSourceImpl here({UpdateLocalDataSourceImpl::InstallMethod::stagedSwap, folder + "/kestrova",

@@ -52,14 +52,19 @@ public:
         return row;
     }
 
+    static void writeFile(const QString &path, const QByteArray &content)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+        file.write(content);
+    }
+
     // Writes a file of the updater's folder.
     static void writeUpdaterFile(const QString &name, const QByteArray &content)
     {
         const QString folder = UpdateLocalDataSourceImpl::_updatesDir();
         QDir().mkpath(folder);
-        QFile file(folder + "/" + name);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(content);
+        writeFile(folder + "/" + name, content);
     }
 
     static bool updaterFileExists(const QString &name)
