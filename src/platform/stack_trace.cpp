@@ -93,11 +93,15 @@ const ProgramSymbols &programSymbols()
     return symbols;
 }
 
+// Where the program itself is loaded; it does not move, so it is looked up once.
 quintptr programBase()
 {
-    Dl_info self{};
-    dladdr(reinterpret_cast<void *>(&programBase), &self);
-    return reinterpret_cast<quintptr>(self.dli_fbase);
+    static const quintptr base = [] {
+        Dl_info self{};
+        dladdr(reinterpret_cast<void *>(&programBase), &self);
+        return reinterpret_cast<quintptr>(self.dli_fbase);
+    }();
+    return base;
 }
 
 QString demangled(const char *name)
