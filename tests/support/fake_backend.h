@@ -182,6 +182,9 @@ public:
     // stored rows with those of `changed` rewritten or appended; the stored rows are looked up by
     // key, so a check costs the changed rows, not the table.
     std::optional<Conflict> findConflict(const QList<QJsonObject> &rows, const QList<int> &changed) const;
+    // The texts of a key's `columns` in `row`, as the key index holds them; none when a part is
+    // null, as such a key never collides.
+    static std::optional<QStringList> keyTexts(const QJsonObject &row, const QStringList &columns);
     // The stored rows whose `columns` (a unique key's, in any order) hold the same texts as `row`'s.
     QList<int> storedRowsWithKey(const QStringList &columns, const QJsonObject &row) const;
     void replaceRows(QList<QJsonObject> rows);

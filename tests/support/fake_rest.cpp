@@ -324,18 +324,9 @@ FakeReply FakeRest::insert(const FakeRequest &request, FakeTable &table)
     // The rows this request appends, by their target's texts: the stored ones are found through
     // the table's key index, so an upsert costs its own rows, not the table's.
     QHash<QStringList, int> appendedByTarget;
-    const auto targetOf = [&](const QJsonObject &row) -> std::optional<QStringList> {
-        QStringList texts;
-        for (const QString &c : target) {
-            if (row.value(c).isNull() || row.value(c).isUndefined())
-                return std::nullopt;
-            texts << FakeQuery::textOf(row.value(c));
-        }
-        return texts;
-    };
     for (const QJsonObject &row : std::as_const(incoming)) {
         if (upsert) {
-            const std::optional<QStringList> key = targetOf(row);
+            const std::optional<QStringList> key = FakeTable::keyTexts(row, target);
             const QList<int> stored = key ? table.storedRowsWithKey(target, row) : QList<int>();
             const auto existing = !stored.isEmpty()                  ? next.begin() + stored.first()
                                   : key && appendedByTarget.contains(*key) ? next.begin() + appendedByTarget.value(*key)
@@ -357,7 +348,7 @@ FakeReply FakeRest::insert(const FakeRequest &request, FakeTable &table)
         table.applyDefaults(stored);
         next.append(stored);
         changed << int(next.size() - 1);
-        if (const std::optional<QStringList> key = upsert ? targetOf(stored) : std::nullopt)
+        if (const std::optional<QStringList> key = upsert ? FakeTable::keyTexts(stored, target) : std::nullopt)
             appendedByTarget.insert(*key, int(next.size() - 1));
         events.append({QStringLiteral("INSERT"), stored, QJsonObject()});
     }

@@ -7,10 +7,7 @@
 #include "platform/ids.h"
 #include "support/fake_query.h"
 
-namespace {
-
-// The texts of a key's columns in `row`; none when a part is null, as such a key never collides.
-std::optional<QStringList> keyOf(const QJsonObject &row, const QStringList &columns)
+std::optional<QStringList> FakeTable::keyTexts(const QJsonObject &row, const QStringList &columns)
 {
     QStringList texts;
     texts.reserve(columns.size());
@@ -22,8 +19,6 @@ std::optional<QStringList> keyOf(const QJsonObject &row, const QStringList &colu
     }
     return texts;
 }
-
-} // namespace
 
 FakeTable::FakeTable(QString name) : m_name(std::move(name))
 {
@@ -203,7 +198,7 @@ void FakeTable::indexRow(int at) const
     if (!m_keyIndex)
         return;
     for (KeyIndex &index : *m_keyIndex) {
-        if (const std::optional<QStringList> key = keyOf(m_rows[at], index.columns))
+        if (const std::optional<QStringList> key = keyTexts(m_rows[at], index.columns))
             index.rows.insert(*key, at);
     }
 }
@@ -213,7 +208,7 @@ void FakeTable::unindexRow(int at) const
     if (!m_keyIndex)
         return;
     for (KeyIndex &index : *m_keyIndex) {
-        if (const std::optional<QStringList> key = keyOf(m_rows[at], index.columns))
+        if (const std::optional<QStringList> key = keyTexts(m_rows[at], index.columns))
             index.rows.remove(*key, at);
     }
 }
@@ -234,7 +229,7 @@ std::optional<FakeTable::Conflict> FakeTable::findConflict(const QList<QJsonObje
         QHash<QStringList, int> holders;
         if (followsStored) {
             for (int index : changed) {
-                if (const std::optional<QStringList> text = keyOf(rows[index], key.columns)) {
+                if (const std::optional<QStringList> text = keyTexts(rows[index], key.columns)) {
                     if (!holders.contains(*text)) {
                         int unchanged = 0;
                         for (int at : keyIndex()[k].rows.values(*text))
@@ -246,13 +241,13 @@ std::optional<FakeTable::Conflict> FakeTable::findConflict(const QList<QJsonObje
             }
         } else {
             for (const QJsonObject &row : rows) {
-                if (const std::optional<QStringList> text = keyOf(row, key.columns))
+                if (const std::optional<QStringList> text = keyTexts(row, key.columns))
                     ++holders[*text];
             }
         }
         for (int index : changed) {
             const QJsonObject &row = rows[index];
-            if (const std::optional<QStringList> text = keyOf(row, key.columns); text && holders.value(*text) > 1)
+            if (const std::optional<QStringList> text = keyTexts(row, key.columns); text && holders.value(*text) > 1)
                 return Conflict{key, row};
         }
     }
@@ -265,7 +260,7 @@ QList<int> FakeTable::storedRowsWithKey(const QStringList &columns, const QJsonO
     for (const KeyIndex &index : keyIndex()) {
         if (QSet<QString>(index.columns.begin(), index.columns.end()) != wanted)
             continue;
-        const std::optional<QStringList> text = keyOf(row, index.columns);
+        const std::optional<QStringList> text = keyTexts(row, index.columns);
         QList<int> found = text ? index.rows.values(*text) : QList<int>();
         std::sort(found.begin(), found.end());
         return found;
