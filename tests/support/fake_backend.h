@@ -216,6 +216,9 @@ private:
     void indexRow(int at) const;
     void unindexRow(int at) const;
     void forgetKeyIndex() { m_keyIndex.reset(); }
+    // Whether every row of `rows` past the stored ones is one of `changed`: the stored rows then
+    // stand for the unchanged ones, and the key index with them.
+    bool extendsStored(const QList<QJsonObject> &rows, const QSet<int> &changed) const;
     mutable std::optional<QList<KeyIndex>> m_keyIndex;
 };
 

@@ -213,14 +213,22 @@ void FakeTable::unindexRow(int at) const
     }
 }
 
+bool FakeTable::extendsStored(const QList<QJsonObject> &rows, const QSet<int> &changed) const
+{
+    if (rows.size() < m_rows.size())
+        return false;
+    for (int at = int(m_rows.size()); at < rows.size(); ++at) {
+        if (!changed.contains(at))
+            return false;
+    }
+    return true;
+}
+
 std::optional<FakeTable::Conflict> FakeTable::findConflict(const QList<QJsonObject> &rows,
                                                            const QList<int> &changed) const
 {
     const QSet<int> changedSet(changed.begin(), changed.end());
-    // The stored rows stand for the unchanged ones only when every row past them is a changed one.
-    bool followsStored = rows.size() >= m_rows.size();
-    for (int at = int(m_rows.size()); followsStored && at < rows.size(); ++at)
-        followsStored = changedSet.contains(at);
+    const bool followsStored = extendsStored(rows, changedSet);
     const QList<UniqueKey> keys = uniqueKeys();
     for (int k = 0; k < keys.size(); ++k) {
         const UniqueKey &key = keys[k];
@@ -284,11 +292,7 @@ void FakeTable::replaceRows(QList<QJsonObject> rows)
 
 void FakeTable::replaceRows(QList<QJsonObject> rows, const QList<int> &changed)
 {
-    const QSet<int> changedSet(changed.begin(), changed.end());
-    bool followsStored = m_keyIndex && rows.size() >= m_rows.size();
-    for (int at = int(m_rows.size()); followsStored && at < rows.size(); ++at)
-        followsStored = changedSet.contains(at);
-    if (!followsStored) {
+    if (!m_keyIndex || !extendsStored(rows, QSet<int>(changed.begin(), changed.end()))) {
         replaceRows(std::move(rows));
         return;
     }
