@@ -47,6 +47,17 @@ protected:
         return messages;
     }
 
+    // The row showing `message` (the last, when several do); nullptr when none does.
+    static SystemLogEntryRow *rowOf(QWidget *page, const QString &message)
+    {
+        SystemLogEntryRow *found = nullptr;
+        for (auto *row : page->findChildren<SystemLogEntryRow *>()) {
+            if (label(row, "logEntryMessage")->text() == message)
+                found = row;
+        }
+        return found;
+    }
+
     // A click, and the moment the screen takes to show what it redrew.
     void tap(const QString &name)
     {
@@ -167,11 +178,7 @@ TEST_F(SystemLogScreenTest, EntriesAreTintedByLevelAndOnlyAnErrorReadsRed)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.message);
-        SystemLogEntryRow *found = nullptr;
-        for (auto *row : page->findChildren<SystemLogEntryRow *>()) {
-            if (label(row, "logEntryMessage")->text() == QString::fromUtf8(c.message))
-                found = row;
-        }
+        SystemLogEntryRow *found = rowOf(page, QString::fromUtf8(c.message));
         ASSERT_NE(found, nullptr);
         EXPECT_TRUE(label(found, "logEntryBadge")->styleSheet().contains(ToneColors::of(c.tint).tint.name()));
         EXPECT_TRUE(label(found, "logEntryMessage")->styleSheet().contains(c.titleColour));
@@ -182,11 +189,7 @@ TEST_F(SystemLogScreenTest, AnOpenedEntryShowsItsDataSourceAndStackTrace)
 {
     logMixed();
     SystemDebugLogsScreen *page = openSystemLog();
-    SystemLogEntryRow *failed = nullptr;
-    for (auto *row : page->findChildren<SystemLogEntryRow *>()) {
-        if (label(row, "logEntryMessage")->text() == "save failed")
-            failed = row;
-    }
+    SystemLogEntryRow *failed = rowOf(page, "save failed");
     ASSERT_NE(failed, nullptr);
     EXPECT_EQ(label(failed, "logEntryMeta")->text(), "just now • ERROR");
     EXPECT_EQ(failed->findChild<QLabel *>("logEntryData"), nullptr);
@@ -225,11 +228,7 @@ TEST_F(SystemLogScreenTest, AFailureLoggedWithoutAStackShowsTheFramesItWasLogged
 {
     failWhileLoadingTheAttendanceSheet();
     SystemDebugLogsScreen *page = openSystemLog();
-    SystemLogEntryRow *failed = nullptr;
-    for (auto *row : page->findChildren<SystemLogEntryRow *>()) {
-        if (label(row, "logEntryMessage")->text() == "attendance sheet not loaded")
-            failed = row;
-    }
+    SystemLogEntryRow *failed = rowOf(page, "attendance sheet not loaded");
     ASSERT_NE(failed, nullptr);
     click(label(failed, "logEntryMessage"));
     ASSERT_TRUE(failed->isExpanded());
