@@ -279,24 +279,20 @@ QCoro::Task<> AttendanceRepository::addBulkAttendance(QList<AttendanceRecord> re
     queued.reserve(records.size());
     for (qsizetype i = 0; i < records.size(); ++i)
         queued.append({records[i].id, maps[i]});
-    if (!m_network.isOnline()) {
-        // Nothing to undo offline. The day list is written once; the rows and their queued
-        // changes are one commit.
-        KeyValueStore::Batch oneWrite;
-        _mergeIntoDayLists(records, maps);
-        RecordChanges::inOneCommit([&] {
-            _saveLocalRows(records, false);
-            RecordChanges::queueAll(SyncOperationType::Create, entity, queued, tag);
-        });
-        co_return;
-    }
     // A refusal keeps the marks here too, queued for the next sync: the user is told, and the marks
     // are not lost with the message.
     std::exception_ptr refusal;
+    // Like every offline-first write, the marks count as saved only once the backend took them or
+    // their queued changes are on this disk; otherwise what the save changed here is put back and
+    // the failure reaches the caller.
     RecordChanges::Write<void> write{
         .local = [&] {
             RecordChanges::UndoLocal undo = _undoFor(records, ids);
-            _mergeIntoDayLists(records, maps);
+            {
+                // The day lists reach the preferences file in one write.
+                KeyValueStore::Batch oneWrite;
+                _mergeIntoDayLists(records, maps);
+            }
             _saveLocalRows(records, false);
             return undo;
         },

@@ -174,6 +174,58 @@ TEST_F(AttendanceRepositoryTest, ASaveThatCannotReachTheBackendIsQueued)
     EXPECT_TRUE(console.contains("⚠️ [AttendanceRepo] Online bulk attendance failed, queued offline: "));
 }
 
+// The database refuses every write from the save on, as on a full or read-only disk.
+TEST_F(AttendanceRepositoryTest, ASaveNeitherTheBackendNorThisDiskHoldsFailsAndLeavesTheMarksAsTheyWere)
+{
+    const QString notSaved = QStringLiteral("لم يُحفظ التغيير على هذا الجهاز: ");
+    const struct
+    {
+        const char *name;
+        bool online;
+        std::optional<int> backendAnswer; // none: the backend is gone
+        bool isSaved;
+    } cases[] = {
+        {"offline", false, std::nullopt, false},
+        {"online, the backend gone", true, std::nullopt, false},
+        {"online, the backend refuses", true, 403, false},
+        {"online, the backend takes it", true, 201, true},
+    };
+    // The session as an earlier save left it here: s1 absent, synced.
+    database->attendance().insert(
+        AttendanceData{"p1", centerId, "s1", "slot1", at(15), "absent", {}, {}, {}, true, at(15, 9)});
+    local.saveAttendance(at(15), {mark("p1", "s1", at(15), AttendanceStatus::absent)});
+    database->execute(QStringLiteral("PRAGMA query_only = ON"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestEnvironment::setOnline(c.online);
+        fake.clearRouteRules();
+        if (c.backendAnswer)
+            fake.comeBack();
+        else
+            fake.goAway();
+        if (c.backendAnswer == 403)
+            fake.failRoute("POST", "/rest/v1/attendance", 403,
+                           QJsonObject{{"code", "42501"}, {"message", "permission denied for table attendance"}});
+
+        QCoro::Task<> saving = repository.addBulkAttendance(
+            {mark("", "s1", at(15, 16), AttendanceStatus::present), mark("", "s2", at(15, 16))});
+        if (c.isSaved) {
+            await(std::move(saving));
+            EXPECT_EQ(fake.table("attendance").count(), 2) << "the backend holds the marks";
+            continue;
+        }
+        expectFailure(std::move(saving), notSaved);
+        EXPECT_EQ(fake.table("attendance").count(), 0);
+        EXPECT_EQ(dayIds(at(15)), QStringList{"p1"});
+        EXPECT_EQ(local.getAttendanceByDate(at(15)).first().status, AttendanceStatus::absent);
+        ASSERT_EQ(localRows().size(), 1);
+        EXPECT_EQ(localRows().first().status, "absent");
+        EXPECT_TRUE(localRows().first().isSynced);
+        EXPECT_TRUE(queued().isEmpty()) << "nothing is sent later that was told lost";
+        EXPECT_EQ(sync->pendingChangesCount(), 0);
+    }
+}
+
 TEST_F(AttendanceRepositoryTest, RefusedCorrectionsAndDeletionsChangeNothingLocally)
 {
     TestEnvironment::setOnline(true);
