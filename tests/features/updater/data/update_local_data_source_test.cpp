@@ -184,8 +184,6 @@ TEST_F(UpdateLocalDataSourceTest, HereTheReleaseIsStagedBesideTheProgramWhichSta
     EXPECT_FALSE(QFileInfo::exists(folder + ".new"));
     EXPECT_EQ(here.readInstalledUpdateVersion(), std::nullopt) << "nothing was installed";
 
-    EXPECT_EQ(failureOf(here.extractArchive(release, TestEnvironment::tempPath() + "/pending")), nullptr);
-    EXPECT_TRUE(QFileInfo::exists(TestEnvironment::tempPath() + "/pending/kestrova"));
     EXPECT_EQ(failureOf(here.launchSwapperScript(release, "1.0.13+2")), nullptr);
     ASSERT_EQ(launcher.starts.size(), 1);
     EXPECT_EQ(launcher.starts[0].program, folder + "/kestrova");

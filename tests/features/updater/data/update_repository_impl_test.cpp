@@ -1,8 +1,12 @@
 #include "features/updater/data/repositories/update_repository_impl.h"
 
 #include <QCryptographicHash>
+#include <QFileInfo>
 
+#include "features/updater/data/fake_process_launcher.h"
+#include "features/updater/data/models/app_version_model.h"
 #include "features/updater/data/updater_data_fixture.h"
+#include "features/updater/data/zip_writer.h"
 
 namespace {
 
@@ -101,4 +105,46 @@ TEST_F(UpdateRepositoryTest, OnlyAnExactFailedMarkCountsAndClearingKeepsTheInsta
         EXPECT_FALSE(updaterFileExists(name)) << name.toStdString();
     EXPECT_TRUE(updaterFileExists("installed_version.txt"));
     EXPECT_EQ(await(repository.getLastInstalledUpdateVersion()), "1.0.12+17");
+}
+
+// A release is unpacked once: here the installation stages it while the program runs; on Windows
+// the swap unpacks it after the program has ended, so it is tried in the folder "pending" first.
+TEST_F(UpdateRepositoryTest, AZipReleaseIsUnpackedOnceHereAndTriedFirstWhereTheSwapUnpacksLater)
+{
+    const QString folder = TestEnvironment::tempPath() + "/opt/kestrova";
+    QDir().mkpath(folder);
+    const QString zip = TestEnvironment::tempPath() + "/update_1.0.13+2.zip";
+    ASSERT_TRUE(writeZip(zip, {{"kestrova", "program 1.0.13", ZipItem::file, {}, 0755}}));
+    const QString pending = UpdateLocalDataSourceImpl::_updatesDir() + "/pending";
+    const struct
+    {
+        const char *name;
+        UpdateLocalDataSourceImpl::InstallMethod method;
+        int powerShellRuns;
+        bool staged;
+    } cases[] = {
+        {"staged beside the program", UpdateLocalDataSourceImpl::InstallMethod::stagedSwap, 0, true},
+        {"swapped by PowerShell", UpdateLocalDataSourceImpl::InstallMethod::powerShell, 1, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(pending).removeRecursively();
+        QDir(folder + ".new").removeRecursively();
+        FakeProcessLauncher launcher;
+        int ended = 0;
+        UpdateRepositoryImpl installing(std::make_unique<UpdateRemoteDataSourceImpl>(),
+                                        std::make_unique<UpdateLocalDataSourceImpl>(UpdateLocalDataSourceImpl::Installation{
+                                            c.method, folder + "/kestrova", &launcher, [&] { ++ended; }}));
+
+        const Result<> applied = await(installing.applyUpdate(AppVersionModel::fromJson(releaseRow("1.0.13+2")), zip));
+
+        ASSERT_TRUE(applied.isSuccess()) << applied.failure().message().toStdString();
+        EXPECT_EQ(ended, 1);
+        ASSERT_EQ(launcher.runs.size(), c.powerShellRuns);
+        if (c.powerShellRuns) {
+            EXPECT_TRUE(launcher.runs[0].arguments.last().contains(QDir::toNativeSeparators(pending)));
+        }
+        EXPECT_EQ(QFileInfo::exists(folder + ".new/kestrova"), c.staged);
+        EXPECT_FALSE(QFileInfo::exists(pending + "/kestrova")) << "no second copy of the release";
+    }
 }

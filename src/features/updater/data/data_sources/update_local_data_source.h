@@ -22,6 +22,9 @@ public:
     virtual QCoro::Task<> extractArchive(QString zipPath, QString targetFolder) = 0;
     // Starts the installation of a verified file and ends the program.
     virtual QCoro::Task<> launchSwapperScript(QString filePath, QString version) = 0;
+    // Whether the installation unpacks an archive before the program ends, so that one that does
+    // not unpack leaves the program running; otherwise it is unpacked once on trial first.
+    virtual bool unpacksBeforeProgramEnds() const = 0;
     // The version whose installation was last started; none when missing or blank.
     virtual std::optional<QString> readInstalledUpdateVersion() = 0;
     // The trimmed status an installation left; none when there is none.

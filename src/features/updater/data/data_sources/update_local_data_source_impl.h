@@ -47,6 +47,7 @@ public:
     QCoro::Task<QString> calculateSha256(QString filePath) override;
     QCoro::Task<> extractArchive(QString zipPath, QString targetFolder) override;
     QCoro::Task<> launchSwapperScript(QString filePath, QString version) override;
+    bool unpacksBeforeProgramEnds() const override { return m_installation.method == InstallMethod::stagedSwap; }
     std::optional<QString> readInstalledUpdateVersion() override;
     std::optional<QString> checkLastUpdateStatus() override;
     void clearUpdateStatusFiles() override;

@@ -91,7 +91,9 @@ QCoro::Task<Result<>> UpdateRepositoryImpl::applyUpdate(AppVersionInfo release, 
 {
     try {
         ReleaseCheck::require(release);
-        if (!isInstaller(filePath)) {
+        // The staged release is unpacked while the program runs: a second unpacking would only
+        // repeat it. The swap that unpacks after the program has ended is tried first.
+        if (!isInstaller(filePath) && !m_local->unpacksBeforeProgramEnds()) {
             QCoro::Task<> extracting =
                 m_local->extractArchive(filePath, m_local->updatesFolder() + QStringLiteral("/pending"));
             co_await std::move(extracting);
