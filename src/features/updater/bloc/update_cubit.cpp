@@ -12,20 +12,6 @@
 #include "core/services/app_version_resolver.h"
 #include "platform/app_paths.h"
 
-namespace {
-
-// The installation's use case answers one message per cause; the user reads the cause.
-UpdateFailureStep installStepOf(const QString &message)
-{
-    if (message == ApplyUpdateUseCase::mismatchMessage)
-        return UpdateFailureStep::mismatch;
-    if (message.startsWith(ApplyUpdateUseCase::verifyFailedPrefix))
-        return UpdateFailureStep::verify;
-    return UpdateFailureStep::install;
-}
-
-} // namespace
-
 UpdateCubit::UpdateCubit(std::unique_ptr<UpdateRepository> repository, NetworkMonitor &network, QObject *parent)
     : Cubit(UpdateInitial{}, parent)
     , m_repository(std::move(repository))
@@ -156,15 +142,16 @@ QCoro::Task<> UpdateCubit::installUpdate(AppVersionInfo release, QString filePat
     emitState(UpdateApplying{});
     // The next resolve reads the version again: after an installation it may be another.
     AppVersionResolver::reset();
-    QCoro::Task<Result<>> applying = m_apply.call(std::move(release), std::move(filePath));
-    const Result<> result = co_await std::move(applying);
+    QCoro::Task<std::optional<ApplyUpdateUseCase::Stopped>> applying =
+        m_apply.call(std::move(release), std::move(filePath));
+    const std::optional<ApplyUpdateUseCase::Stopped> stopped = co_await std::move(applying);
     if (!alive)
         co_return;
-    if (result.isFailure()) {
-        const QString message = result.failure().message();
+    if (stopped) {
+        const QString message = stopped->failure.message();
         AppLogger::error(QStringLiteral("❌ فشل تثبيت التحديث: ") + message, QVariant(), std::nullopt,
                          ErrorSource::frontend);
-        emitState(UpdateFailure{message, installStepOf(message)});
+        emitState(UpdateFailure{message, stopped->step});
         co_return;
     }
     emitState(UpdateSuccess{});

@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "features/updater/domain/entities/app_version_info.h"
+#include "features/updater/domain/entities/update_failure_step.h"
 
 // Nothing to show: no check yet, offline, or no newer release.
 struct UpdateInitial
@@ -49,17 +50,6 @@ struct UpdateApplying
 struct UpdateSuccess
 {
     bool operator==(const UpdateSuccess &) const = default;
-};
-
-// The step that failed, which is what the user reads; `message` holds the technical detail for the log.
-enum class UpdateFailureStep
-{
-    check,
-    prepareDownload,
-    download,
-    verify,
-    mismatch,
-    install,
 };
 
 struct UpdateFailure

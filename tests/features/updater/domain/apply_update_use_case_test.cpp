@@ -43,10 +43,11 @@ TEST_F(ApplyUpdateUseCaseTest, AFileThatIsNotTheReleasesStopsBeforeAnythingWould
         AppVersionInfo changed = release;
         changed.checksum = c.checksum;
         changed.fileSize = c.size;
-        const Result<> result = await(apply.call(changed, c.path));
-        ASSERT_TRUE(result.isFailure());
-        EXPECT_EQ(result.failure().message(), "ملف التحديث غير صالح أو تالف (Checksum mismatch)");
-        EXPECT_EQ(result.failure().exception(), nullptr);
+        const std::optional<ApplyUpdateUseCase::Stopped> stopped = await(apply.call(changed, c.path));
+        ASSERT_TRUE(stopped);
+        EXPECT_EQ(stopped->step, UpdateFailureStep::mismatch);
+        EXPECT_EQ(stopped->failure.message(), "ملف التحديث غير صالح أو تالف (Checksum mismatch)");
+        EXPECT_EQ(stopped->failure.exception(), nullptr);
     }
     EXPECT_TRUE(console.linesStartingWith("ℹ️ [Updater]").isEmpty());
 }
@@ -57,10 +58,11 @@ TEST_F(ApplyUpdateUseCaseTest, AVerifiedInstallerIsRefusedHereBeforeAnythingStar
 {
     auto [release, path] = downloaded("Kestrova-1.0.13+20.EXE", "installer bytes");
 
-    const Result<> result = await(apply.call(release, path));
+    const std::optional<ApplyUpdateUseCase::Stopped> stopped = await(apply.call(release, path));
 
-    ASSERT_TRUE(result.isFailure());
-    EXPECT_EQ(result.failure().message(),
+    ASSERT_TRUE(stopped);
+    EXPECT_EQ(stopped->step, UpdateFailureStep::install);
+    EXPECT_EQ(stopped->failure.message(),
               "خطأ أثناء تثبيت التحديث: Exception: This system installs releases from zip archives only");
     EXPECT_TRUE(console.linesStartingWith("ℹ️ [Updater]").isEmpty());
     EXPECT_FALSE(updaterFileExists("installed_version.txt"));
@@ -71,11 +73,12 @@ TEST_F(ApplyUpdateUseCaseTest, AnArchiveThatIsNoZipFailsAtItsCheckBeforeAnyComma
 {
     auto [release, path] = downloaded("kestrova-1.0.13+20.zip", "not a zip archive");
 
-    const Result<> result = await(apply.call(release, path));
+    const std::optional<ApplyUpdateUseCase::Stopped> stopped = await(apply.call(release, path));
 
-    ASSERT_TRUE(result.isFailure());
-    EXPECT_TRUE(result.failure().message().startsWith(
+    ASSERT_TRUE(stopped);
+    EXPECT_EQ(stopped->step, UpdateFailureStep::install);
+    EXPECT_TRUE(stopped->failure.message().startsWith(
         "خطأ أثناء تثبيت التحديث: Exception: The update archive cannot be read: "))
-        << result.failure().message().toStdString();
+        << stopped->failure.message().toStdString();
     EXPECT_TRUE(console.linesStartingWith("ℹ️ [Updater]").isEmpty());
 }

@@ -3,8 +3,11 @@
 #include <QCoroTask>
 #include <QString>
 
+#include <optional>
+
 #include "core/error/result.h"
 #include "features/updater/domain/entities/app_version_info.h"
+#include "features/updater/domain/entities/update_failure_step.h"
 
 class UpdateRepository;
 
@@ -14,7 +17,15 @@ class ApplyUpdateUseCase final
 public:
     explicit ApplyUpdateUseCase(UpdateRepository &repository) : m_repository(repository) {}
 
-    QCoro::Task<Result<>> call(AppVersionInfo release, QString filePath);
+    // An installation that stopped: the step where it did, and what failed there.
+    struct Stopped
+    {
+        UpdateFailureStep step;
+        Failure failure;
+    };
+
+    // None once the installation has started (which normally ends the program before it answers).
+    QCoro::Task<std::optional<Stopped>> call(AppVersionInfo release, QString filePath);
 
     static inline const QString mismatchMessage = QStringLiteral("ملف التحديث غير صالح أو تالف (Checksum mismatch)");
     static inline const QString verifyFailedPrefix = QStringLiteral("فشل التحقق من صحة الملف: ");
