@@ -25,6 +25,12 @@ QList<ResultRow> Database::query(const QString &sql, const QList<SqlValue> &argu
     return connection().query(sql, arguments);
 }
 
+void Database::forEachRow(const QString &sql, const QList<SqlValue> &arguments,
+                          const std::function<void(const StatementRow &)> &visit)
+{
+    connection().forEachRow(sql, arguments, visit);
+}
+
 void Database::batch(const std::function<void(Batch &)> &fill)
 {
     Batch collected;

@@ -43,6 +43,11 @@ public:
     // One SQL statement with bound values; returns the number of rows it changed.
     int execute(const QString &sql, const QList<SqlValue> &arguments = {});
     QList<ResultRow> query(const QString &sql, const QList<SqlValue> &arguments = {});
+    // Hands each row of the result to `visit` while the statement is on it, for reads of many rows
+    // that make their own values; what `visit` throws goes on to the caller. `visit` runs no
+    // statement of its own on the database.
+    void forEachRow(const QString &sql, const QList<SqlValue> &arguments,
+                    const std::function<void(const StatementRow &)> &visit);
 
     // Runs `work` inside one transaction: committed when it returns, rolled back when it throws
     // (the exception goes on to the caller). Nested transactions become savepoints. `work` must

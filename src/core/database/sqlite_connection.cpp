@@ -50,6 +50,8 @@ void SqliteConnection::open(const QString &path)
 
 void SqliteConnection::close()
 {
+    m_lastStatement.reset();
+    m_lastSql.clear();
     m_statements.clear();
     if (m_handle)
         sqlite3_close(m_handle);
@@ -71,6 +73,17 @@ QList<ResultRow> SqliteConnection::query(const QString &sql, const QList<SqlValu
 {
     try {
         return statementFor(sql)->query(arguments);
+    } catch (const DatabaseException &failure) {
+        reportStorageFailure(failure, m_path);
+        throw;
+    }
+}
+
+void SqliteConnection::forEachRow(const QString &sql, const QList<SqlValue> &arguments,
+                                  const std::function<void(const StatementRow &)> &visit)
+{
+    try {
+        statementFor(sql)->forEachRow(arguments, visit);
     } catch (const DatabaseException &failure) {
         reportStorageFailure(failure, m_path);
         throw;
@@ -129,14 +142,19 @@ std::shared_ptr<SqliteStatement> SqliteConnection::statementFor(const QString &s
 {
     if (!m_handle)
         throw DatabaseException(QStringLiteral("The database is not open"));
+    // One text shared by both (a table's cached statement text): a string that shares its buffer
+    // cannot have changed.
+    if (m_lastStatement && sql.size() == m_lastSql.size() && sql.constData() == m_lastSql.constData())
+        return m_lastStatement;
     auto it = m_statements.constFind(sql);
-    if (it != m_statements.constEnd())
-        return it.value();
-    if (m_statements.size() >= kMaxCachedStatements)
-        m_statements.clear();
-    auto statement = std::make_shared<SqliteStatement>(m_handle, sql);
-    m_statements.insert(sql, statement);
-    return statement;
+    if (it == m_statements.constEnd()) {
+        if (m_statements.size() >= kMaxCachedStatements)
+            m_statements.clear();
+        it = m_statements.insert(sql, std::make_shared<SqliteStatement>(m_handle, sql));
+    }
+    m_lastSql = sql;
+    m_lastStatement = it.value();
+    return m_lastStatement;
 }
 
 TransactionScope::TransactionScope(SqliteConnection &connection)

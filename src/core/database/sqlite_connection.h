@@ -4,10 +4,12 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 #include "core/database/result_row.h"
 #include "core/database/sql_value.h"
+#include "core/database/statement_row.h"
 
 struct sqlite3;
 class SqliteStatement;
@@ -31,6 +33,9 @@ public:
     // Both throw DatabaseException. `execute` returns the number of rows changed.
     int execute(const QString &sql, const QList<SqlValue> &arguments = {});
     QList<ResultRow> query(const QString &sql, const QList<SqlValue> &arguments = {});
+    // Hands each row of the result to `visit` as it is stepped to (SqliteStatement::forEachRow).
+    void forEachRow(const QString &sql, const QList<SqlValue> &arguments,
+                    const std::function<void(const StatementRow &)> &visit);
 
     // The schema version kept in the file's header ("PRAGMA user_version").
     int userVersion();
@@ -47,6 +52,10 @@ private:
     sqlite3 *m_handle = nullptr;
     QString m_path;
     QHash<QString, std::shared_ptr<SqliteStatement>> m_statements;
+    // The statement run last, and its text: a batch runs one text again and again, and the same
+    // text (not merely an equal one) is found without hashing it.
+    QString m_lastSql;
+    std::shared_ptr<SqliteStatement> m_lastStatement;
     int m_depth = 0;
 };
 

@@ -1,10 +1,35 @@
 #include "core/database/sqlite_statement.h"
 
+#include <QByteArrayView>
+#include <QStringEncoder>
+
 #include <sqlite3.h>
 
 #include "core/database/database_exception.h"
 
 namespace {
+
+// A bound text's buffer past this size is let go at the reset rather than kept for the next run.
+constexpr qsizetype kKeptTextBytes = 16 * 1024;
+
+// The UTF-8 form of `text`, exactly as QString::toUtf8() gives it, written into `buffer`: the
+// buffer is kept from run to run, so binding a text allocates nothing once it is large enough.
+QByteArrayView utf8Into(QByteArray &buffer, const QString &text)
+{
+    if (text.isEmpty())
+        return QByteArrayView("", 0);
+    // toUtf8() writes a lone surrogate as '?', the encoder as U+FFFD: such a text takes toUtf8().
+    if (!QStringView(text).isValidUtf16()) {
+        buffer = text.toUtf8();
+        return QByteArrayView(buffer.constData(), buffer.size());
+    }
+    const qsizetype room = text.size() * 3;
+    if (buffer.size() < room)
+        buffer.resize(room);
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+    const char *end = encoder.appendToBuffer(buffer.data(), text);
+    return QByteArrayView(buffer.constData(), end - buffer.constData());
+}
 
 DatabaseException errorOf(sqlite3 *handle)
 {
@@ -39,30 +64,38 @@ SqliteStatement::~SqliteStatement()
 
 QList<ResultRow> SqliteStatement::query(const QList<SqlValue> &arguments)
 {
-    bind(arguments);
     QList<ResultRow> rows;
-    try {
-        std::shared_ptr<ResultRow::Names> names;
-        while (step()) {
-            const int count = sqlite3_column_count(m_statement);
-            if (!names) {
-                // Read per run: a cached "SELECT *" sees columns that an upgrade has added since.
-                names = std::make_shared<ResultRow::Names>();
-                for (int i = 0; i < count; ++i)
-                    names->insert(QString::fromUtf8(sqlite3_column_name(m_statement, i)), i);
-            }
-            QList<SqlValue> values;
-            values.reserve(count);
+    std::shared_ptr<ResultRow::Names> names;
+    forEachRow(arguments, [&](const StatementRow &row) {
+        const int count = row.size();
+        if (!names) {
+            // Read per run: a cached "SELECT *" sees columns that an upgrade has added since.
+            names = std::make_shared<ResultRow::Names>();
             for (int i = 0; i < count; ++i)
-                values.append(column(i));
-            rows.append(ResultRow(names, std::move(values)));
+                names->insert(row.nameAt(i), i);
         }
+        QList<SqlValue> values;
+        values.reserve(count);
+        for (int i = 0; i < count; ++i)
+            values.append(row.at(i));
+        rows.append(ResultRow(names, std::move(values)));
+    });
+    return rows;
+}
+
+void SqliteStatement::forEachRow(const QList<SqlValue> &arguments,
+                                 const std::function<void(const StatementRow &)> &visit)
+{
+    bind(arguments);
+    try {
+        const StatementRow row(m_statement);
+        while (step())
+            visit(row);
     } catch (...) {
         reset();
         throw;
     }
     reset();
-    return rows;
 }
 
 int SqliteStatement::execute(const QList<SqlValue> &arguments)
@@ -87,7 +120,8 @@ void SqliteStatement::bind(const QList<SqlValue> &arguments)
                                     .arg(expected)
                                     .arg(arguments.size()));
     }
-    m_boundTexts.reserve(arguments.size());
+    if (m_boundTexts.size() < size_t(arguments.size()))
+        m_boundTexts.resize(arguments.size());
     for (int i = 0; i < arguments.size(); ++i) {
         const SqlValue &value = arguments.at(i);
         int result = SQLITE_OK;
@@ -102,9 +136,8 @@ void SqliteStatement::bind(const QList<SqlValue> &arguments)
             result = sqlite3_bind_double(m_statement, i + 1, value.toReal());
             break;
         case SqlValue::Type::Text: {
-            const QByteArray text = value.toText().toUtf8();
-            result
-                = sqlite3_bind_text(m_statement, i + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            const QByteArrayView text = utf8Into(m_boundTexts[size_t(i)], value.toText());
+            result = sqlite3_bind_text(m_statement, i + 1, text.data(), int(text.size()), SQLITE_STATIC);
             break;
         }
         }
@@ -126,25 +159,12 @@ bool SqliteStatement::step()
     throw errorOf(m_handle);
 }
 
-SqlValue SqliteStatement::column(int index) const
-{
-    switch (sqlite3_column_type(m_statement, index)) {
-    case SQLITE_NULL:
-        return SqlValue();
-    case SQLITE_INTEGER:
-        return SqlValue(qint64(sqlite3_column_int64(m_statement, index)));
-    case SQLITE_FLOAT:
-        return SqlValue(sqlite3_column_double(m_statement, index));
-    default: {
-        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, index));
-        return SqlValue(QString::fromUtf8(text, sqlite3_column_bytes(m_statement, index)));
-    }
-    }
-}
-
 void SqliteStatement::reset()
 {
     sqlite3_reset(m_statement);
     sqlite3_clear_bindings(m_statement);
-    m_boundTexts.clear();
+    for (QByteArray &text : m_boundTexts) {
+        if (text.size() > kKeptTextBytes)
+            text = QByteArray();
+    }
 }

@@ -4,8 +4,12 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+#include <vector>
+
 #include "core/database/result_row.h"
 #include "core/database/sql_value.h"
+#include "core/database/statement_row.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -24,18 +28,21 @@ public:
 
     // Runs the statement with `arguments` and returns the rows it produced.
     QList<ResultRow> query(const QList<SqlValue> &arguments);
+    // Runs the statement with `arguments` and hands each row to `visit` while it is stepped to;
+    // what `visit` throws resets the statement and goes on to the caller.
+    void forEachRow(const QList<SqlValue> &arguments, const std::function<void(const StatementRow &)> &visit);
     // Runs the statement with `arguments` to its end; returns the number of rows it changed.
     int execute(const QList<SqlValue> &arguments);
 
 private:
     void bind(const QList<SqlValue> &arguments);
     bool step();
-    SqlValue column(int index) const;
     void reset();
 
     sqlite3 *m_handle = nullptr;
     sqlite3_stmt *m_statement = nullptr;
     QString m_sql;
-    // The UTF-8 texts bound to the current run; SQLite reads them in place until the reset.
-    QList<QByteArray> m_boundTexts;
+    // The UTF-8 texts bound to the current run, one buffer per parameter kept from run to run;
+    // SQLite reads them in place until the reset.
+    std::vector<QByteArray> m_boundTexts;
 };

@@ -80,6 +80,14 @@ public:
         return readAll(selectSql(where, orderBy), where);
     }
 
+    // Hands each row matching `where` to `visit` (taking a Row &&) as it is read: a reader that keeps
+    // its own form of the rows builds it straight from them, with no list of rows in between. The
+    // read's statement is open meanwhile: `visit` runs no statement of its own on the database.
+    template<typename Visit> void forEach(const Condition &where, Visit &&visit) const
+    {
+        readEach(selectSql(where, {}), where, visit);
+    }
+
     // The one row matching `where`; throws DatabaseException when there is none or more than one.
     Row selectOne(const Condition &where) const
     {
@@ -207,31 +215,30 @@ public:
     }
 
 private:
-    QList<Row> readAll(const QString &sql, const Condition &where) const
+    template<typename Visit> void readEach(const QString &sql, const Condition &where, Visit &visit) const
     {
-        const QList<ResultRow> results = m_database.query(sql, where.arguments());
-        QList<Row> rows;
-        rows.reserve(results.size());
-        if (results.isEmpty())
-            return rows;
         // Every row of a result has the same columns: where each one is, looked up once.
         QList<int> positions;
-        forEachColumn([&](const auto &, const ColumnInfo &column) {
-            positions.append(results.first().indexOf(column.name));
-        });
-        if (positions.contains(-1)) {
-            for (const ResultRow &result : results)
-                rows.append(readRow(result)); // tells which column is missing
-            return rows;
-        }
-        for (const ResultRow &result : results) {
+        m_database.forEachRow(sql, where.arguments(), [&](const StatementRow &result) {
+            if (positions.isEmpty()) {
+                forEachColumn([&](const auto &, const ColumnInfo &column) {
+                    positions.append(result.requiredIndexOf(column.name));
+                });
+            }
             Row row {};
             int index = 0;
             forEachColumn([&](const auto &binding, const ColumnInfo &column) {
                 readInto(row.*(binding.row), column, result.at(positions.at(index++)));
             });
-            rows.append(std::move(row));
-        }
+            visit(std::move(row));
+        });
+    }
+
+    QList<Row> readAll(const QString &sql, const Condition &where) const
+    {
+        QList<Row> rows;
+        auto append = [&](Row &&row) { rows.append(std::move(row)); };
+        readEach(sql, where, append);
         return rows;
     }
 
@@ -240,6 +247,11 @@ private:
         const QStringList problems = problemsOf(companion, inserting);
         if (!problems.isEmpty())
             throw InvalidDataException(info().name, problems);
+    }
+
+    static constexpr qsizetype columnCount()
+    {
+        return qsizetype(std::tuple_size_v<decltype(Derived::bindings())>);
     }
 
     // Calls `visit(binding, column)` for each column in order, with its declaration built once.
@@ -255,6 +267,7 @@ private:
     {
         static_assert(!std::is_same_v<Companion, NoCompanion>, "this table has no partial-row type");
         Assignments assignments;
+        assignments.values.reserve(columnCount() + 1);
         int bit = 0;
         forEachColumn([&](const auto &binding, const ColumnInfo &) {
             const auto &field = companion.*(binding.companion);
@@ -276,6 +289,7 @@ private:
     static Assignments assignmentsOf(const Row &row)
     {
         Assignments assignments;
+        assignments.values.reserve(columnCount());
         int bit = 0;
         forEachColumn([&](const auto &binding, const ColumnInfo &) {
             const auto &value = row.*(binding.row);

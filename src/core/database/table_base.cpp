@@ -83,14 +83,21 @@ QString TableBase::insertSql(quint64 mask, InsertMode mode) const
     QStringList names;
     QStringList marks;
     QStringList updates;
+    // The key columns of a conflicting row already hold the values given: setting them again only
+    // makes SQLite rewrite their index entry. A write of the key alone still sets it, so that it
+    // counts as the one row changed.
+    QStringList keyUpdates;
     for (int bit = 0; bit < 64; ++bit) {
         if (!(mask & (quint64(1) << bit)))
             continue;
-        const QString name = quotedIdentifier(columnNameAt(bit));
+        const QString column = columnNameAt(bit);
+        const QString name = quotedIdentifier(column);
         names.append(name);
         marks.append(QStringLiteral("?"));
-        updates.append(QStringLiteral("%1 = excluded.%1").arg(name));
+        (m_info.primaryKey.contains(column) ? keyUpdates : updates).append(QStringLiteral("%1 = excluded.%1").arg(name));
     }
+    if (updates.isEmpty())
+        updates = keyUpdates;
     QString sql;
     if (names.isEmpty()) {
         sql = verb + quotedIdentifier(m_info.name) + QStringLiteral(" DEFAULT VALUES");

@@ -28,9 +28,10 @@ constexpr qint64 kProbeStepSeconds = 30 * 60;
 constexpr qint64 kFileCheckIntervalMs = 1000;
 // Enough weeks for any roster; past it the cache starts again.
 constexpr int kMaxCells = 4096;
-// Enough instants for the dates a read shares (a session's day, a save's time); past it the cache
-// starts again.
-constexpr int kMaxInstants = 4096;
+// Enough instants for the dates a read shares (a session's day, a save's time) and for every date of
+// a large read made again (a year of a centre's sales, read at each change of its stock): making
+// one costs the C library's zone look-up twice. Past it the cache starts again.
+constexpr int kMaxInstants = 65'536;
 
 qint64 floorDiv(qint64 value, qint64 divisor)
 {

@@ -142,6 +142,40 @@ TEST_F(DatabaseTest, BatchUpsertsAWholeRosterTouchingOnlyTheSetColumns)
     EXPECT_EQ(db.students().count(Students::isSynced.equals(true)), renamed.size());
 }
 
+TEST_F(DatabaseTest, ReadsRowsOneAtATimeAndAReaderThatStopsLeavesTheStatementReady)
+{
+    for (const char *id : {"st1", "st2", "st3"})
+        db.students().insert(minimalStudent(id));
+    const QString sql = QStringLiteral("SELECT name, id FROM students WHERE id <> ? ORDER BY id");
+    auto idsRead = [&](const QString &text, const QString &skipped, int stopAt) {
+        QStringList ids;
+        db.forEachRow(text, {skipped}, [&](const StatementRow &row) {
+            if (ids.size() == stopAt)
+                throw std::runtime_error("reader stopped");
+            ids.append(row.at(row.requiredIndexOf("id")).toText());
+        });
+        return ids;
+    };
+    EXPECT_EQ(idsRead(sql, "st2", -1), QStringList({"st1", "st3"}));
+    EXPECT_THROW(idsRead(sql, "st1", 1), std::runtime_error);
+    // Reset after the stop: the next run starts from its first row, with its own value bound.
+    EXPECT_EQ(idsRead(sql, "st3", -1), QStringList({"st1", "st2"}));
+    // The same text made apart, and another text between two runs of one.
+    const QString equal = QStringLiteral("SELECT name, id FROM students WHERE id <> ?") + QStringLiteral(" ORDER BY id");
+    EXPECT_EQ(idsRead(equal, "st1", -1), QStringList({"st2", "st3"}));
+    EXPECT_EQ(idsRead("SELECT id FROM students WHERE id = ?", "st2", -1), QStringList({"st2"}));
+    EXPECT_EQ(idsRead(sql, "st2", -1), QStringList({"st1", "st3"}));
+
+    bool threw = false;
+    try {
+        db.forEachRow(sql, {"st1"}, [](const StatementRow &row) { row.requiredIndexOf("phone"); });
+    } catch (const DatabaseException &error) {
+        threw = true;
+        EXPECT_EQ(error.message(), "The result has no column named \"phone\"");
+    }
+    EXPECT_TRUE(threw);
+}
+
 TEST_F(DatabaseTest, RefusesTextHoldingMoreThanOneStatement)
 {
     EXPECT_THROW(db.execute("DELETE FROM students; DROP TABLE payments"), DatabaseException);

@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <limits>
+#include <stdexcept>
+#include <utility>
 
 #include "core/database/database_test_fixture.h"
 #include "support/scoped_time_zone.h"
@@ -63,6 +65,30 @@ TEST_F(DatabaseTest, SelectsRowsByConditionAndOrder)
     EXPECT_EQ(db.subjects().count(), 4);
 }
 
+TEST_F(DatabaseTest, HandsEachMatchingRowToAReaderAsSelectListsThem)
+{
+    for (const auto &[id, centre] : {std::pair("s1", "c1"), std::pair("s2", "c2"), std::pair("s3", "c1")}) {
+        SubjectsCompanion row = subject(id, QStringLiteral("Subject %1").arg(id), 100);
+        row.centerId = centre;
+        row.description = id == QStringLiteral("s3") ? Field<QString>(std::nullopt) : Field<QString>("notes");
+        db.subjects().insert(row);
+    }
+    QList<SubjectData> handed;
+    db.subjects().forEach(Subjects::centerId.equals("c1"), [&](SubjectData &&row) { handed.append(std::move(row)); });
+    EXPECT_EQ(handed, db.subjects().select(Subjects::centerId.equals("c1")));
+    ASSERT_EQ(handed.size(), 2);
+    EXPECT_EQ(handed.at(1).description, std::nullopt);
+
+    // A reader that stops part way leaves the table readable from its first row.
+    int seen = 0;
+    EXPECT_THROW(db.subjects().forEach({}, [&](SubjectData &&) {
+        if (++seen == 2)
+            throw std::runtime_error("stopped");
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(db.subjects().select().size(), 3);
+}
+
 TEST_F(DatabaseTest, SelectsExactlyOneRowOrOneOrNone)
 {
     db.subjects().insert(subject("s1", "Physics", 300));
@@ -113,6 +139,15 @@ TEST_F(DatabaseTest, InsertModesMeetAnExistingKeyDifferently)
     // Insert-or-update of a new key is a plain insert with the defaults.
     db.students().insertOrUpdate(minimalStudent("st2"));
     EXPECT_EQ(db.students().selectOne(Students::id.equals("st2")).address, "");
+
+    // A write of the key alone meets the existing row as one row changed, and it stays one row.
+    StudentSubjectsCompanion takes;
+    takes.studentId = "st1";
+    takes.subjectId = "math";
+    db.studentSubjects().insertOrUpdate(takes);
+    const SqlCommand again = db.studentSubjects().insertCommand(takes, InsertMode::InsertOrUpdate);
+    EXPECT_EQ(db.execute(again.sql, again.arguments), 1);
+    EXPECT_EQ(db.studentSubjects().count(), 1);
 }
 
 TEST_F(DatabaseTest, UpdatesAndDeletesTheMatchingRowsOnly)

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <exception>
 #include <type_traits>
+#include <utility>
 
 #include "core/database/app_database.h"
 #include "core/error/message_exception.h"
@@ -34,31 +35,31 @@ bool isAmount(double value)
     return std::isfinite(value) && value >= 0;
 }
 
-MaterialEntity entityOf(const Material &row)
+MaterialEntity entityOf(Material &&row)
 {
     // Description, subject and grade are not kept by the inventory; the flag is always false.
     MaterialEntity material;
-    material.id = row.id;
-    material.centerId = row.centerId;
-    material.name = row.name;
+    material.id = std::move(row.id);
+    material.centerId = std::move(row.centerId);
+    material.name = std::move(row.name);
     material.price = row.price;
     material.quantityInStock = row.quantityInStock;
-    material.updatedAt = row.updatedAt;
+    material.updatedAt = std::move(row.updatedAt);
     return material;
 }
 
-MaterialSaleEntity entityOf(const MaterialSale &row)
+MaterialSaleEntity entityOf(MaterialSale &&row)
 {
     MaterialSaleEntity sale;
-    sale.id = row.id;
-    sale.centerId = row.centerId;
-    sale.materialId = row.materialId;
-    sale.studentId = row.studentId;
+    sale.id = std::move(row.id);
+    sale.centerId = std::move(row.centerId);
+    sale.materialId = std::move(row.materialId);
+    sale.studentId = std::move(row.studentId);
     sale.quantity = row.quantity;
     sale.totalPrice = row.totalPrice;
-    sale.date = row.date;
+    sale.date = std::move(row.date);
     sale.isPaid = row.isPaid;
-    sale.updatedAt = row.updatedAt;
+    sale.updatedAt = std::move(row.updatedAt);
     return sale;
 }
 
@@ -73,10 +74,8 @@ QCoro::Task<Result<QList<MaterialEntity>>> InventoryRepositoryImpl::getMaterials
 {
     co_return attempt<QList<MaterialEntity>>(QStringLiteral("Failed to get materials: "), [&] {
         QList<MaterialEntity> materials;
-        const QList<Material> rows = m_database->materials().select(Materials::centerId.equals(centerId));
-        materials.reserve(rows.size());
-        for (const Material &row : rows)
-            materials.append(entityOf(row));
+        m_database->materials().forEach(Materials::centerId.equals(centerId),
+                                        [&](Material &&row) { materials.append(entityOf(std::move(row))); });
         return materials;
     });
 }
@@ -85,10 +84,8 @@ QCoro::Task<Result<QList<MaterialSaleEntity>>> InventoryRepositoryImpl::getMater
 {
     co_return attempt<QList<MaterialSaleEntity>>(QStringLiteral("Failed to get sales: "), [&] {
         QList<MaterialSaleEntity> sales;
-        const QList<MaterialSale> rows = m_database->materialSales().select(MaterialSales::centerId.equals(centerId));
-        sales.reserve(rows.size());
-        for (const MaterialSale &row : rows)
-            sales.append(entityOf(row));
+        m_database->materialSales().forEach(MaterialSales::centerId.equals(centerId),
+                                            [&](MaterialSale &&row) { sales.append(entityOf(std::move(row))); });
         return sales;
     });
 }
@@ -97,8 +94,9 @@ QCoro::Task<Result<StudentNames>> InventoryRepositoryImpl::getStudentsList(QStri
 {
     co_return attempt<StudentNames>(QStringLiteral("Failed to get students list: "), [&] {
         StudentNames names;
-        for (const StudentData &row : m_database->students().select(Students::centerId.equals(centerId)))
-            names.emplace_back(row.id, row.name);
+        m_database->students().forEach(Students::centerId.equals(centerId), [&](StudentData &&row) {
+            names.emplace_back(std::move(row.id), std::move(row.name));
+        });
         return names;
     });
 }
