@@ -9,13 +9,14 @@ load, the wall-clock ratio swings with their builds while the processor time mos
 
 The program runs with a scratch home (its database and preferences apart from yours) and with the
 environment it is given (the development server's address and key, README); the build folder
-must hold build/src/kestrova and build/benchmarks/bare_window (-DKESTROVA_BUILD_BENCHMARKS=ON).
+must hold build/src/kestrova and build/benchmarks/bare_window (-DKESTROVA_BUILD_BENCHMARKS=ON),
+or KESTROVA_PROGRAM and KESTROVA_BARE_WINDOW name them elsewhere (a build of the benchmarks apart).
 """
 import os, shutil, statistics, subprocess, sys, tempfile, time
 
 root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
-program = os.path.join(root, "build", "src", "kestrova")
-bare = os.path.join(root, "build", "benchmarks", "bare_window")
+program = os.environ.get("KESTROVA_PROGRAM", os.path.join(root, "build", "src", "kestrova"))
+bare = os.environ.get("KESTROVA_BARE_WINDOW", os.path.join(root, "build", "benchmarks", "bare_window"))
 runs = int(sys.argv[1]) if len(sys.argv) > 1 else 20
 
 
