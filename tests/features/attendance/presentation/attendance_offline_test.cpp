@@ -110,3 +110,37 @@ TEST_F(OfflineMarkingTest, ASessionSavedBeforeShowsItsMarksAndSavingAgainChanges
     queuedIds.sort();
     EXPECT_EQ(queuedIds, (QStringList{"p-s1", "p-s2", "p-s3"}));
 }
+
+// The database refuses every write from the save on, as on a full or read-only disk.
+TEST_F(OfflineMarkingTest, ASaveThisDiskCannotHoldIsToldAsFailedAndTheSessionStaysAsItWas)
+{
+    database->attendance().insert(AttendanceData{"p-s1", "c1", "s1", "sat-g1", QDateTime(QDate(2026, 1, 17), QTime(0, 0)),
+                                                 "absent", {}, {}, {}, true, QDateTime(QDate(2026, 1, 17), QTime(9, 0))});
+    openMarking([&] { return markingState().availableSessions.size() == 2; });
+    click(find<QWidget>("sessionCard_sat-g1"));
+    ASSERT_TRUE(drive([&] { return isMarking(); }));
+    settleBilling();
+    clickInRow("s1", "presentChip");
+    clickInRow("s3", "excusedChip");
+    database->execute(QStringLiteral("PRAGMA query_only = ON"));
+
+    const qsizetype before = snackBarsShown().size();
+    click("saveAttendanceButton");
+
+    ASSERT_TRUE(drive([&] { return snackBarsShown().size() > before; }));
+    const QString message = snackBarsShown().at(before);
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Failed to save: لم يُحفظ التغيير على هذا الجهاز: ")))
+        << message.toStdString();
+    EXPECT_FALSE(snackBarsShown().contains("تم حفظ الحضور"));
+    EXPECT_NE(router->location(), logRoute);
+    ASSERT_TRUE(isMarking());
+    EXPECT_EQ(markingState().attendanceMap.value("s1"), AttendanceStatus::present) << "the marks stay for another try";
+    EXPECT_EQ(markingState().attendanceMap.value("s3"), AttendanceStatus::excused);
+
+    QStringList rows;
+    for (const AttendanceData &row : database->attendance().select())
+        rows << row.id + ":" + row.status + (row.isSynced ? "" : "*");
+    EXPECT_EQ(rows, QStringList{"p-s1:absent"});
+    EXPECT_TRUE(sync->queue().operations().isEmpty()) << "nothing is sent later that was told lost";
+    EXPECT_EQ(sync->pendingChangesCount(), 0);
+}
