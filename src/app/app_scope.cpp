@@ -213,8 +213,7 @@ UpdateCubit &AppScope::updateCubit()
         auto repository = std::make_unique<UpdateRepositoryImpl>(std::make_unique<UpdateRemoteDataSourceImpl>(),
                                                                  std::make_unique<UpdateLocalDataSourceImpl>());
         m_updateCubit = std::make_unique<UpdateCubit>(std::move(repository), networkMonitor());
-        Async::start(m_updateCubit->checkPreviousUpdateStatus());
-        Async::start(m_updateCubit->checkForUpdates());
+        Async::start(m_updateCubit->checkAtStart());
     }
     return *m_updateCubit;
 }

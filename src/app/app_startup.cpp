@@ -221,11 +221,11 @@ QCoro::Task<> AppStartup::runPostFrameSteps()
     Async::start(AuthService::syncIndependentTeacherIds());
     UpdateRepositoryImpl updates(std::make_unique<UpdateRemoteDataSourceImpl>(),
                                  std::make_unique<UpdateLocalDataSourceImpl>());
-    if (co_await updates.checkLastUpdateFailed()) {
+    // The mark stays for the updater, which tells the user once signed in and then clears it.
+    QCoro::Task<bool> reading = updates.checkLastUpdateFailed();
+    if (co_await std::move(reading))
         AppLogger::warning(QStringLiteral("⚠️ Previous update attempt failed — rollback was applied automatically."),
                            {}, ErrorSource::frontend);
-        co_await updates.clearLastUpdateStatus();
-    }
     const QString version = co_await AppVersionResolver::resolve();
     AppLogger::info(QStringLiteral("🔍 Running silent background update check | currentVersion=") + version);
     if (self)

@@ -36,6 +36,7 @@
 #include "core/widgets/startup_loading_screen.h"
 #include "features/expenses/bloc/expenses_cubit.h"
 #include "features/groups/data/groups_remote_source.h"
+#include "features/updater/bloc/update_cubit.h"
 #include "platform/app_paths.h"
 #include "platform/async.h"
 #include "platform/clock.h"
@@ -45,6 +46,7 @@
 #include "platform/service_locator.h"
 #include "shared/widgets/sidebar/app_sidebar.h"
 #include "shared/widgets/sidebar/sidebar_item.h"
+#include "shared/widgets/snack_bar.h"
 #include "shared/widgets/widget_test_support.h"
 #include "support/await.h"
 #include "support/fake_auth.h"
@@ -150,7 +152,8 @@ TEST(AppStartup, LogsTheRunningVersionAfterTheFirstFrame)
         << messages.join(u'\n').toStdString();
 }
 
-TEST(AppStartup, ReportsAndClearsAFailedUpdateAfterTheFirstFrame)
+// The mark stays for the updater, which tells the user once signed in (nobody is, here).
+TEST(AppStartup, LogsAFailedUpdateAfterTheFirstFrameAndLeavesItsMarkForTheUpdater)
 {
     const QString updates = AppPaths::appLocalData() + "/KestrovaOfflineUpdates";
     QDir().mkpath(updates);
@@ -171,7 +174,9 @@ TEST(AppStartup, ReportsAndClearsAFailedUpdateAfterTheFirstFrame)
             warnings << entry.message;
     }
     EXPECT_EQ(warnings.count("⚠️ Previous update attempt failed — rollback was applied automatically."), 1);
-    EXPECT_FALSE(QFile::exists(updates + "/update_status.txt"));
+    QFile status(updates + "/update_status.txt");
+    ASSERT_TRUE(status.open(QIODevice::ReadOnly)) << "the mark is left for the updater";
+    EXPECT_EQ(status.readAll(), "FAILED\n");
     EXPECT_TRUE(QFile::exists(updates + "/installed_version.txt"));
 }
 
@@ -278,10 +283,12 @@ TEST_F(BackendStartupTest, WithAStoredSessionLandsOnTheDashboardInsideTheShell)
     EXPECT_TRUE(shell->isAncestorOf(startup.app()->router().currentPage()));
 }
 
-// The start-up and the updater the shell's badge makes both look for a failed installation; the
-// first to read the mark clears it, so the user hears of it once.
-TEST_F(BackendStartupTest, AFailedUpdateIsReportedOnceBetweenTheStartUpAndTheUpdater)
+// A release that did not start was rolled back before this run: once signed in, the window says
+// the update failed, and the mark is cleared so that it is said once.
+TEST_F(BackendStartupTest, AFailedUpdateIsToldInTheWindowOnceTheShellShows)
 {
+    // The snack bar's time stands still: the test reads it however long the start-up takes.
+    ScopedTestClock clock;
     const QString updates = AppPaths::appLocalData() + "/KestrovaOfflineUpdates";
     QDir().mkpath(updates);
     QFile status(updates + "/update_status.txt");
@@ -294,12 +301,16 @@ TEST_F(BackendStartupTest, AFailedUpdateIsReportedOnceBetweenTheStartUpAndTheUpd
     QObject::connect(&startup, &AppStartup::postFrameStepsFinished, [&finished] { finished = true; });
     await(startup.run());
     ASSERT_TRUE(waitFor([&] { return finished && shownLocation(startup) == QStringLiteral("/"); }));
-    QApplication::processEvents();
+    ASSERT_TRUE(waitFor([&] { return SnackBar::current(startup.window()) != nullptr; })) << "nothing was told";
 
+    const SnackBar *bar = SnackBar::current(startup.window());
+    EXPECT_EQ(bar->text(), UpdateRollbackDetected::defaultMessage);
+    EXPECT_EQ(bar->kind(), SnackBarKind::failure);
+    EXPECT_EQ(startup.app()->scope().updateCubit().state(), UpdateState(UpdateRollbackDetected{}))
+        << "no check replaces the failure";
     int reports = 0;
     for (const LogEntry &entry : AppLogger::getAllLogs()) {
-        if (entry.message == u"⚠️ Previous update attempt failed — rollback was applied automatically."
-            || entry.message.startsWith(u"⚠️ تم رصد فشل في تحديث التطبيق السابق"))
+        if (entry.message.startsWith(u"⚠️ تم رصد فشل في تحديث التطبيق السابق"))
             ++reports;
     }
     EXPECT_EQ(reports, 1);

@@ -171,6 +171,18 @@ QCoro::Task<> UpdateCubit::checkPreviousUpdateStatus()
     co_await std::move(clearing);
 }
 
+QCoro::Task<> UpdateCubit::checkAtStart()
+{
+    const QPointer<UpdateCubit> alive(this);
+    QCoro::Task<> previous = checkPreviousUpdateStatus();
+    co_await std::move(previous);
+    // A check would replace the failure before any screen has told it.
+    if (!alive || std::holds_alternative<UpdateRollbackDetected>(state()))
+        co_return;
+    QCoro::Task<> checking = checkForUpdates();
+    co_await std::move(checking);
+}
+
 void UpdateCubit::close()
 {
     stopDownload();

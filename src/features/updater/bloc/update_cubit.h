@@ -30,7 +30,11 @@ public:
     // Nothing while a download runs; a download of an earlier request is cancelled first.
     void downloadUpdate(const AppVersionInfo &release);
     QCoro::Task<> installUpdate(AppVersionInfo release, QString filePath);
+    // Reads the mark an installation of an earlier run left when it failed, and clears it once read.
     QCoro::Task<> checkPreviousUpdateStatus();
+    // The program's first look: a failed earlier installation, which then stays the state until the
+    // user checks by hand; else a check for a newer release.
+    QCoro::Task<> checkAtStart();
     // The running program's version: the built-in one until loadRunningVersion() has read it.
     const QString &runningVersion() const { return m_runningVersion; }
     // Reads the running version; runningVersionChanged tells the listeners when it differs from the one held.

@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <utility>
 
 #include "core/theme/app_icons.h"
 #include "core/theme/color_alpha.h"
@@ -13,6 +14,7 @@
 #include "features/updater/presentation/update_prompt_dialog.h"
 #include "features/updater/presentation/update_view_parts.h"
 #include "shared/widgets/circular_spinner.h"
+#include "shared/widgets/snack_bar.h"
 
 using namespace UpdateViewParts;
 
@@ -63,9 +65,18 @@ UpdateIndicator::UpdateIndicator(UpdateCubit &cubit, QWidget *parent)
     m_row->setSpacing(6);
     m_label->setObjectName(QStringLiteral("updateIndicatorLabel"));
     m_row->addWidget(m_label);
-    connect(&m_cubit, &StateHolderBase::stateChanged, this, &UpdateIndicator::render);
+    connect(&m_cubit, &StateHolderBase::stateChanged, this, [this] {
+        render();
+        if (const auto *rollback = std::get_if<UpdateRollbackDetected>(&m_cubit.state())) {
+            m_rollbackToTell = rollback->message;
+            tellRollbackWhenShown();
+        }
+    });
     connect(this, &QPushButton::clicked, this, &UpdateIndicator::openDialog);
+    if (const auto *rollback = std::get_if<UpdateRollbackDetected>(&m_cubit.state()))
+        m_rollbackToTell = rollback->message;
     render();
+    tellRollbackWhenShown();
 }
 
 QString UpdateIndicator::label() const
@@ -86,9 +97,36 @@ QSize UpdateIndicator::minimumSizeHint() const
 bool UpdateIndicator::event(QEvent *event)
 {
     const bool handled = QPushButton::event(event);
-    if (event->type() == QEvent::ParentChange && parentWidget())
+    if (event->type() == QEvent::ParentChange && parentWidget()) {
         render();
+        tellRollbackWhenShown();
+    }
     return handled;
+}
+
+bool UpdateIndicator::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_watchedTop && (event->type() == QEvent::Show || event->type() == QEvent::ParentChange))
+        tellRollbackWhenShown();
+    return QPushButton::eventFilter(watched, event);
+}
+
+void UpdateIndicator::tellRollbackWhenShown()
+{
+    if (m_watchedTop)
+        m_watchedTop->removeEventFilter(this);
+    m_watchedTop = nullptr;
+    if (!m_rollbackToTell)
+        return;
+    QWidget *top = window();
+    if (top != this && top->isVisible()) {
+        SnackBar::show(this, *std::exchange(m_rollbackToTell, std::nullopt), SnackBarKind::failure);
+        return;
+    }
+    if (top == this)
+        return;
+    m_watchedTop = top;
+    top->installEventFilter(this);
 }
 
 void UpdateIndicator::render()

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QPointer>
 #include <QPushButton>
+
+#include <optional>
 
 class QHBoxLayout;
 class QLabel;
@@ -8,7 +11,8 @@ class UpdateCubit;
 
 // The top bar's badge of the updater: a new release (red when mandatory, else blue), the running
 // download's share, or a finished download; nothing in any other state. A click opens the release's
-// dialog. Its texts are Arabic in both languages.
+// dialog. Its texts are Arabic in both languages. A failed installation of an earlier run is told
+// once, in a failure snack bar of the window the badge sits in, as soon as that window shows.
 class UpdateIndicator final : public QPushButton
 {
     Q_OBJECT
@@ -24,13 +28,20 @@ public:
 protected:
     // A new parent hides a widget: the badge shows again by its state.
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void render();
+    // Tells the failed installation when the window is shown; until then follows the outermost
+    // widget the badge sits in, which may be placed in a window later.
+    void tellRollbackWhenShown();
     void openDialog();
 
     UpdateCubit &m_cubit;
     QHBoxLayout *m_row;
     QWidget *m_mark = nullptr;
     QLabel *m_label;
+    // The failure still to tell.
+    std::optional<QString> m_rollbackToTell;
+    QPointer<QWidget> m_watchedTop;
 };

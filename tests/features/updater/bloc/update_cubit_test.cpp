@@ -265,6 +265,48 @@ TEST_F(UpdateCubitTest, AFailedEarlierInstallationIsReportedOnceAndItsFilesClear
     EXPECT_TRUE(states.isEmpty());
 }
 
+// The first look tells a failed earlier installation and leaves it standing: a check started with
+// it would replace the failure before any screen has shown it.
+TEST_F(UpdateCubitTest, AtStartAFailedEarlierInstallationStaysTheStateInsteadOfACheck)
+{
+    TestEnvironment::setOnline(true);
+    fake.table("app_versions").setRows({releaseRow("1.0.13+2")});
+    const struct
+    {
+        const char *name;
+        const char *status; // nullptr: no status file
+        bool rolledBack;
+    } cases[] = {
+        {"a failed installation", "FAILED\n", true},
+        {"no earlier installation", nullptr, false},
+        {"an installation that did not fail", "OK", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(UpdateLocalDataSourceImpl::_updatesDir() + "/update_status.txt");
+        if (c.status)
+            writeUpdaterFile("update_status.txt", c.status);
+        UpdateCubit fresh{std::make_unique<UpdateRepositoryImpl>(std::make_unique<UpdateRemoteDataSourceImpl>(),
+                                                                  std::make_unique<UpdateLocalDataSourceImpl>()),
+                          NetworkMonitor::instance()};
+        QList<UpdateState> seen;
+        QObject::connect(&fresh, &StateHolderBase::stateChanged, [&] { seen.append(fresh.state()); });
+        const int asked = releaseRequests();
+
+        await(fresh.checkAtStart());
+
+        if (c.rolledBack) {
+            EXPECT_EQ(fresh.state(), UpdateState(UpdateRollbackDetected{}));
+            EXPECT_EQ(seen, QList<UpdateState>{UpdateRollbackDetected{}});
+            EXPECT_EQ(releaseRequests(), asked) << "no check in the run that tells the failure";
+            EXPECT_FALSE(updaterFileExists("update_status.txt")) << "the failure is told once";
+        } else {
+            EXPECT_TRUE(std::holds_alternative<UpdateAvailable>(fresh.state())) << fresh.state().index();
+            EXPECT_EQ(releaseRequests(), asked + 1);
+        }
+    }
+}
+
 TEST_F(UpdateCubitTest, ACheckWhileADownloadWaitsToBeInstalledOffersTheReleaseAgain)
 {
     TestEnvironment::setOnline(true);
