@@ -10,9 +10,13 @@
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QSocketNotifier>
 
+#include <csignal>
 #include <cstdio>
 #include <exception>
+
+#include <unistd.h>
 
 #include "core/constants/app_config.h"
 #include "core/utils/wire_formats.h"
@@ -25,6 +29,43 @@ namespace {
 void print(const QString &line)
 {
     std::printf("%s\n", line.toUtf8().constData());
+}
+
+// SIGUSR1 and SIGUSR2 reach the event loop through this pipe: a handler may do no more than write.
+int signalPipe[2] = {-1, -1};
+
+void passSignalOn(int number)
+{
+    const char byte = char(number);
+    [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
+}
+
+// The backend stops answering on SIGUSR1 (connections refused, as when the server is down) and
+// comes back on SIGUSR2 with everything it held, sessions and keys included.
+void goAwayAndComeBackOnSignals(FakeBackend &backend, QObject *owner)
+{
+    if (::pipe(signalPipe) != 0)
+        return;
+    struct sigaction action = {};
+    action.sa_handler = passSignalOn;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGUSR1, &action, nullptr);
+    sigaction(SIGUSR2, &action, nullptr);
+    auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, owner);
+    QObject::connect(notifier, &QSocketNotifier::activated, owner, [&backend] {
+        char byte = 0;
+        if (::read(signalPipe[0], &byte, 1) != 1)
+            return;
+        if (byte == SIGUSR1) {
+            backend.goAway();
+            print(QStringLiteral("Gone away: connections are refused until SIGUSR2."));
+        } else {
+            backend.comeBack();
+            print(QStringLiteral("Back on %1 with everything it held.").arg(backend.url()));
+        }
+        std::fflush(stdout);
+    });
 }
 
 } // namespace
@@ -114,6 +155,7 @@ int main(int argc, char *argv[])
             print(QStringLiteral("  export KESTROVA_UPDATE_LOCAL_ORIGIN=%1").arg(origin));
         }
 
+        goAwayAndComeBackOnSignals(backend, &app);
         print(QStringLiteral("Kestrova development backend listening on %1").arg(backend.url()));
         print(QString());
         print(QStringLiteral("Start the program against it:"));
@@ -121,6 +163,9 @@ int main(int argc, char *argv[])
         print(QStringLiteral("  export KESTROVA_SUPABASE_ANON_KEY=%1").arg(backend.anonKey()));
         print(QStringLiteral("  export KESTROVA_CONNECTIVITY_PROBE_HOST=localhost"));
         print(QStringLiteral("  ./build/src/kestrova"));
+        print(QString());
+        print(QStringLiteral("To stop answering as a server that is down: kill -USR1 %1; to come back: kill -USR2 %1")
+                  .arg(QCoreApplication::applicationPid()));
         print(QString());
         print(QStringLiteral("Accounts (sign-in name / password):"));
         for (const DevAccount &account : accounts) {
