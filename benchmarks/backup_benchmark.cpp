@@ -65,6 +65,8 @@ protected:
             return QJsonObject{{"full_name", QStringLiteral("طالب %1").arg(i)}, {"phone", "0100000000"},
                                {"grade", "الصف الأول الثانوي"}, {"balance", 250.5}, {"notes", QJsonValue::Null}};
         }));
+        // The students' read asks for the centre's enrolments too (none here: every row names the centre).
+        fake.table("student_enrollments").setRows({});
         fake.table("attendance").setRows(rowsOf("a", kAttendance, [](int i) {
             return QJsonObject{{"student_id", QStringLiteral("s-%1").arg(i % kStudents, 6, 10, QLatin1Char('0'))},
                                {"session_date", "2026-01-15"}, {"status", i % 7 == 0 ? "absent" : "present"}};
@@ -96,7 +98,11 @@ TEST_F(BackupBenchmark, ExportAndRestoreOfALargeCentre)
         std::printf("run %d: export %lld requests, %.2f s\n", run + 1, static_cast<long long>(exportRequests),
                     exportSeconds.back());
         std::fflush(stdout);
-        ASSERT_TRUE(exported.unreadTables.size() == 9) << "only the students and the attendance exist";
+        // Only the students (with their empty enrolments) and the attendance exist on the fake; every
+        // other table is told unread.
+        ASSERT_FALSE(exported.unreadTables.contains(QStringLiteral("students"))
+                     || exported.unreadTables.contains(QStringLiteral("attendance")))
+            << exported.unreadTables.join(QStringLiteral(", ")).toStdString();
 
         fake.clearRequests();
         timer.restart();
