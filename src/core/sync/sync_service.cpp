@@ -177,22 +177,18 @@ QList<SyncNotice> SyncService::takeUserNotices()
 
 int SyncService::discardQueuedOperationsOf(const QString &tableName, const QString &recordId)
 {
-    int dropped = 0;
-    const QList<SyncOperation> operations = m_queue.operations();
-    for (const SyncOperation &operation : operations) {
-        if (operation.tableName == tableName && operation.recordId == recordId) {
-            m_queue.removeOperation(operation.id);
-            ++dropped;
-        }
+    QStringList ids;
+    for (const SyncOperation &operation : m_queue.operations()) {
+        if (operation.tableName == tableName && operation.recordId == recordId)
+            ids.append(operation.id);
     }
-    if (dropped == 0)
+    if (ids.isEmpty())
         return 0;
-    m_pendingChangesCount = std::max(0, m_pendingChangesCount - dropped);
-    notifyListeners();
-    Console::print(QStringLiteral("🗑️ [Global Sync Listener] Dropped %1 queued operation(s) of ").arg(dropped) + tableName
-                   + QStringLiteral(" (") + recordId + QStringLiteral("). Pending count: ")
+    withdrawOperations(ids);
+    Console::print(QStringLiteral("🗑️ [Global Sync Listener] Dropped %1 queued operation(s) of ").arg(ids.size())
+                   + tableName + QStringLiteral(" (") + recordId + QStringLiteral("). Pending count: ")
                    + QString::number(m_pendingChangesCount));
-    return dropped;
+    return int(ids.size());
 }
 
 void SyncService::withdrawOperations(const QStringList &operationIds)
