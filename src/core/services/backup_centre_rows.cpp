@@ -8,33 +8,21 @@ using BackendRequests::from;
 
 namespace {
 
-// Every row of `read`, ordered by id, until a short page: a table is never cut off at the
-// backend's largest answer.
+// Every row of `read`, ordered by id, page by page.
 QCoro::Task<QList<QJsonArray>> pagesOf(PostgrestBuilder read)
 {
-    QList<QJsonArray> pages;
-    for (int offset = 0;; offset += BackupCentreRows::pageSize) {
-        PostgrestBuilder page = read;
-        page.order(QStringLiteral("id")).range(offset, offset + BackupCentreRows::pageSize - 1);
-        QJsonArray rows = co_await page.rows();
-        const bool last = rows.size() < BackupCentreRows::pageSize;
-        if (!rows.isEmpty())
-            pages.append(std::move(rows));
-        if (last)
-            break;
-    }
-    co_return pages;
+    return BackendRequests::pagesOf(std::move(read), BackupCentreRows::pageSize);
 }
 
-// The rows of `read` whose `column` holds one of `values`, the list sent in pieces.
+// The rows of `read` whose `column` holds one of `values`, the list sent in pieces, each paged.
 QCoro::Task<QList<QJsonArray>> pagesWhereIn(PostgrestBuilder read, QString column, QStringList values)
 {
+    QCoro::Task<QJsonArray> reading = BackendRequests::rowsWhereIn(std::move(read), std::move(column),
+                                                                   std::move(values), BackupCentreRows::pageSize);
+    QJsonArray rows = co_await std::move(reading);
     QList<QJsonArray> pages;
-    for (qsizetype start = 0; start < values.size(); start += BackendRequests::inListPieceSize) {
-        PostgrestBuilder piece = read;
-        piece.inFilter(column, values.mid(start, BackendRequests::inListPieceSize));
-        pages.append(co_await pagesOf(std::move(piece)));
-    }
+    if (!rows.isEmpty())
+        pages.append(std::move(rows));
     co_return pages;
 }
 

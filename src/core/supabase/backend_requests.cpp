@@ -18,14 +18,41 @@ PostgrestBuilder BackendRequests::rpc(const QString &function, const QJsonObject
     return SupabaseClientManager::client().rpc(function, params);
 }
 
-QCoro::Task<QJsonArray> BackendRequests::rowsWhereIn(PostgrestBuilder read, QString column, QStringList values)
+QCoro::Task<QList<QJsonArray>> BackendRequests::pagesOf(PostgrestBuilder read, int pageSize)
+{
+    QList<QJsonArray> pages;
+    for (int offset = 0;; offset += pageSize) {
+        PostgrestBuilder page = read;
+        page.order(QStringLiteral("id")).range(offset, offset + pageSize - 1);
+        QJsonArray rows = co_await page.rows();
+        const bool last = rows.size() < pageSize;
+        if (!rows.isEmpty())
+            pages.append(std::move(rows));
+        if (last)
+            break;
+    }
+    co_return pages;
+}
+
+QCoro::Task<QJsonArray> BackendRequests::rowsWhereIn(PostgrestBuilder read, QString column, QStringList values,
+                                                     int pageSize)
 {
     QJsonArray rows;
     for (qsizetype start = 0; start < values.size(); start += inListPieceSize) {
         PostgrestBuilder piece = read;
         piece.inFilter(column, values.mid(start, inListPieceSize));
-        for (const QJsonValue &row : co_await piece.rows())
-            rows.append(row);
+        QList<QJsonArray> pages;
+        if (pageSize > 0) {
+            // Awaited as a named task: GCC 12 destroys a temporary made inside a co_await twice.
+            QCoro::Task<QList<QJsonArray>> reading = pagesOf(std::move(piece), pageSize);
+            pages = co_await std::move(reading);
+        } else {
+            pages.append(co_await piece.rows());
+        }
+        for (const QJsonArray &page : std::as_const(pages)) {
+            for (const QJsonValue &row : page)
+                rows.append(row);
+        }
     }
     co_return rows;
 }

@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -24,10 +25,15 @@ PostgrestBuilder rpc(const QString &function, const QJsonObject &params);
 // the request's address, and an address holding thousands of ids is refused (414).
 inline constexpr qsizetype inListPieceSize = 100;
 
+// Every row of `read`, ordered by id, in requests of `pageSize` rows until a short one, so that a
+// read is never cut off at the backend's largest answer: the pages as read, empty ones left out.
+QCoro::Task<QList<QJsonArray>> pagesOf(PostgrestBuilder read, int pageSize);
+
 // The rows of `read` whose `column` holds one of `values`: one request per piece of at most
-// inListPieceSize values, sent one after the other, their rows joined in order. A piece that fails
-// fails the whole read. No values: no request and no rows.
-QCoro::Task<QJsonArray> rowsWhereIn(PostgrestBuilder read, QString column, QStringList values);
+// inListPieceSize values (with a `pageSize`, each piece read through pagesOf), sent one after the
+// other, their rows joined in order. A piece that fails fails the whole read. No values: no
+// request and no rows.
+QCoro::Task<QJsonArray> rowsWhereIn(PostgrestBuilder read, QString column, QStringList values, int pageSize = 0);
 
 // The distinct texts under `key` in row order, for an id list; rows without a text are passed over.
 QStringList distinctTexts(const QJsonArray &rows, const QString &key);
