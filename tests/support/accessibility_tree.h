@@ -35,23 +35,44 @@ inline QString nameOf(QWidget *widget)
     return node ? node->text(QAccessible::Name).trimmed() : QString();
 }
 
-// The visible, enabled controls under `root` that Tab reaches and a reader would announce without a
-// name, each told by its class, object name and tooltip. A scroll area's own frame is left out: a
-// reader announces its content.
-inline QStringList unnamedFocusable(QWidget *root)
+// The visible, enabled controls under `root` that Tab stops at. A scroll area's own frame is left
+// out: a reader announces its content.
+inline QList<QWidget *> focusable(QWidget *root)
 {
-    QStringList unnamed;
+    QList<QWidget *> controls;
     for (QWidget *widget : root->findChildren<QWidget *>()) {
         if (!widget->isVisible() || !widget->isEnabled() || !(widget->focusPolicy() & Qt::TabFocus))
+            continue;
+        // Its focus goes to another (a tab widget's to its tab bar), which is what a reader announces.
+        if (widget->focusProxy())
             continue;
         if (qobject_cast<QAbstractScrollArea *>(widget) && !widget->inherits("QAbstractItemView")
             && !widget->inherits("QTextEdit") && !widget->inherits("QPlainTextEdit"))
             continue;
-        if (nameOf(widget).isEmpty()) {
-            unnamed << QStringLiteral("%1 \"%2\" (tooltip \"%3\")")
-                           .arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName(),
-                                widget->toolTip());
-        }
+        controls.append(widget);
+    }
+    return controls;
+}
+
+// A control as a failure message tells it, with the nearest named widget it lies in.
+inline QString describe(QWidget *widget)
+{
+    QWidget *named = widget->parentWidget();
+    while (named && named->objectName().isEmpty())
+        named = named->parentWidget();
+    return QStringLiteral("%1 \"%2\" (tooltip \"%3\", text \"%4\") in \"%5\"")
+        .arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName(), widget->toolTip(),
+             widget->property("text").toString(), named ? named->objectName() : QString());
+}
+
+// The controls under `root` that Tab reaches and a reader would announce without a name, each told
+// by its class, object name, tooltip and the text it shows.
+inline QStringList unnamedFocusable(QWidget *root)
+{
+    QStringList unnamed;
+    for (QWidget *widget : focusable(root)) {
+        if (nameOf(widget).isEmpty())
+            unnamed << describe(widget);
     }
     return unnamed;
 }

@@ -127,6 +127,7 @@ QWidget *SearchScreen::buildField()
     _searchController = new QLineEdit;
     _searchController->setObjectName(QStringLiteral("searchField"));
     _searchController->setPlaceholderText(AppStrings::of().search());
+    _searchController->setAccessibleName(AppStrings::of().search());
     _searchController->setMinimumHeight(36);
     m_clearButton = new QToolButton;
     m_clearButton->setObjectName(QStringLiteral("searchClearButton"));

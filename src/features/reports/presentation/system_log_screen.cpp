@@ -7,6 +7,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/l10n/app_strings.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/style_role.h"
 #include "core/theme/theme_manager.h"
@@ -50,10 +51,11 @@ void SystemDebugLogsScreen::buildUi()
     QHBoxLayout *actions = nullptr;
     QFrame *bar = PageTopBar::make(this, QStringLiteral("سجلات النظام (Debug Logs) 🐛"), QStringLiteral("systemLog"),
                                    &actions);
+    const AppStrings strings = AppStrings::of();
     const QList<QToolButton *> buttons{
-        barAction(QStringLiteral("systemLogCopy"), AppIcon::copy, QStringLiteral("نسخ الكل")),
-        barAction(QStringLiteral("systemLogClear"), AppIcon::remove, QStringLiteral("مسح السجلات")),
-        barAction(QStringLiteral("systemLogRefresh"), AppIcon::refresh, QString()),
+        barAction(QStringLiteral("systemLogCopy"), AppIcon::copy, strings.pick(u"نسخ الكل", u"Copy all")),
+        barAction(QStringLiteral("systemLogClear"), AppIcon::remove, strings.pick(u"مسح السجلات", u"Clear logs")),
+        barAction(QStringLiteral("systemLogRefresh"), AppIcon::refresh, strings.pick(u"تحديث", u"Refresh")),
     };
     for (QToolButton *button : buttons)
         actions->addWidget(button);

@@ -1,0 +1,187 @@
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "app/shell/app_shell.h"
+#include "core/l10n/app_strings.h"
+#include "core/routing/app_router.h"
+#include "core/theme/theme_manager.h"
+#include "dev_server/dev_seed.h"
+#include "support/accessibility_tree.h"
+#include "support/qt_printers.h"
+#include "support/screen_test.h"
+
+// The screens of the reports, notifications, support, library, inventory, profile and settings
+// areas, opened in the program's shell over the development seed, in Arabic and in English, as a
+// user of the keyboard and a screen reader meets them: every control that Tab stops at has a name
+// a reader announces, and Tab, pressed from the first of them, reaches each.
+
+namespace {
+
+struct NamedScreen
+{
+    const char *name;
+    QString location;
+    // What a user does to open what is checked: "name" clicks the visible widget of that name,
+    // "section:id" the settings section of that id.
+    QStringList steps = {};
+    // A widget of this name shows once the screen has drawn what it loaded.
+    QString ready = {};
+};
+
+void PrintTo(const NamedScreen &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class ScreenNamesTest : public ScreenTest, public ::testing::WithParamInterface<NamedScreen>
+{
+protected:
+    ScreenNamesTest()
+    {
+        const QList<DevAccount> accounts = seedDevBackend(fake);
+        router->setShell([this](QWidget *content) { return new AppShell(*scope, *router, content); });
+        signInAs(accounts.first().email, accounts.first().password);
+    }
+
+    void TearDown() override
+    {
+        AppStrings::setCurrentLocale(QLocale(QLocale::Arabic));
+        ThemeManager::instance().reset();
+        ScreenTest::TearDown();
+    }
+
+    QWidget *sectionItem(const QString &id) const
+    {
+        for (QWidget *item : window.findChildren<QWidget *>(QStringLiteral("settingsSidebarItem"))) {
+            if (item->isVisible() && item->property("sectionId").toString() == id)
+                return item;
+        }
+        return nullptr;
+    }
+
+    // Opens the case; false when a step could not be done in time.
+    bool openCase(const NamedScreen &c)
+    {
+        router->go(QStringLiteral("/"));
+        settle();
+        open(c.location);
+        if (router->location() != c.location)
+            return false;
+        settle(1500);
+        for (const QString &step : c.steps) {
+            const auto target = [&]() -> QWidget * {
+                return step.startsWith(u"section:") ? sectionItem(step.mid(8)) : shown(step);
+            };
+            if (!drive([&] { return target() && target()->isEnabled(); })) {
+                ADD_FAILURE() << "could not do the step " << qPrintable(step);
+                return false;
+            }
+            click(target());
+            settle(1500);
+        }
+        if (!c.ready.isEmpty() && !drive([&] { return shown(c.ready) != nullptr; })) {
+            ADD_FAILURE() << qPrintable(c.ready) << " never showed";
+            return false;
+        }
+        settle(500);
+        return true;
+    }
+
+    // Tab stops at one button of a group of choices, the arrows move between them.
+    static bool reachedThroughItsGroup(QWidget *control, const QSet<QWidget *> &reached)
+    {
+        const auto *choice = qobject_cast<QAbstractButton *>(control);
+        if (!choice || !choice->autoExclusive() || !choice->parentWidget())
+            return false;
+        for (QAbstractButton *other : choice->parentWidget()->findChildren<QAbstractButton *>(Qt::FindDirectChildrenOnly)) {
+            if (other->autoExclusive() && reached.contains(other))
+                return true;
+        }
+        return false;
+    }
+
+    // The controls that Tab, pressed again and again from the first control, never reaches.
+    QStringList unreachedByTab()
+    {
+        const QList<QWidget *> controls = AccessibilityTree::focusable(&window);
+        if (controls.isEmpty())
+            return {};
+        window.activateWindow();
+        if (!QTest::qWaitForWindowActive(&window))
+            return {QStringLiteral("the window never became active")};
+        controls.first()->setFocus(Qt::TabFocusReason);
+        QSet<QWidget *> reached;
+        for (int i = 0; i < 3 * controls.size() + 10; ++i) {
+            QWidget *focused = QApplication::focusWidget();
+            if (!focused)
+                break;
+            reached.insert(focused);
+            QTest::keyClick(focused, Qt::Key_Tab);
+        }
+        QStringList unreached;
+        for (QWidget *control : controls) {
+            if (!reached.contains(control) && !reachedThroughItsGroup(control, reached))
+                unreached << AccessibilityTree::describe(control);
+        }
+        return unreached;
+    }
+};
+
+const NamedScreen namedScreens[] = {
+    {"dashboard", "/"},
+    {"reports", "/reports", {}, "reportCards"},
+    {"students report", "/reports/students"},
+    {"financial insights", "/financial-insights"},
+    {"student profitability", "/", {"profitabilityReportRow"}},
+    {"financial audit log", "/", {"financialAuditLogRow"}},
+    {"system log", "/", {"systemLogRow"}},
+    {"notifications", "/notifications", {}, "notificationIcon"},
+    {"messages", "/messages"},
+    {"support tickets", "/support", {}, "ticketCard"},
+    {"ticket chat", "/support", {"ticketCard"}, "replyField"},
+    {"library", "/library", {}, "bookList"},
+    {"library form", "/library", {"uploadBookButton"}},
+    {"inventory", "/inventory"},
+    {"profile", "/profile", {}, "profileForm"},
+    {"search", "/search"},
+    {"settings centre", "/settings", {"section:center"}},
+    {"settings billing", "/settings", {"section:billing"}},
+    {"settings prices", "/settings", {"section:prices"}},
+    {"settings appearance", "/settings", {"section:appearance"}},
+    {"settings team", "/settings", {"section:team"}},
+    {"settings notifications", "/settings", {"section:notifications"}},
+    {"settings backup", "/settings", {"section:backup"}},
+    {"settings security", "/settings", {"section:security"}},
+    {"settings update", "/settings", {"section:update"}},
+    {"users", "/settings/users"},
+    {"course prices", "/settings/course-prices"},
+};
+
+} // namespace
+
+TEST_P(ScreenNamesTest, EveryControlTabStopsAtHasANameAndIsReachedInBothLanguages)
+{
+    const NamedScreen &c = GetParam();
+    for (const char *language : {"ar", "en"}) {
+        SCOPED_TRACE(language);
+        AppStrings::setCurrentLocale(QLocale(QString::fromLatin1(language)));
+        ThemeManager::instance().apply(ThemeMode::light, QString::fromLatin1(language));
+        ASSERT_TRUE(openCase(c)) << c.name << " did not open";
+        EXPECT_EQ(AccessibilityTree::unnamedFocusable(&window), QStringList())
+            << c.name << ": controls without a name";
+        EXPECT_EQ(unreachedByTab(), QStringList()) << c.name << ": controls Tab never reaches";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(NewerScreens, ScreenNamesTest, ::testing::ValuesIn(namedScreens),
+                         [](const ::testing::TestParamInfo<NamedScreen> &info) {
+                             std::string name = info.param.name;
+                             for (char &ch : name) {
+                                 if (ch == ' ')
+                                     ch = '_';
+                             }
+                             return name;
+                         });
