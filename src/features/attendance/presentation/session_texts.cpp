@@ -1,6 +1,6 @@
 #include "features/attendance/presentation/session_texts.h"
 
-#include <QLocale>
+#include "core/l10n/clock_text.h"
 
 namespace {
 
@@ -34,9 +34,7 @@ std::optional<QString> timeOfDay(const std::optional<QDateTime> &moment, bool wi
     if (!moment)
         return std::nullopt;
     // A moment sent with a zone is read in the centre's own time.
-    const QDateTime local = moment->toLocalTime();
-    return QLocale(QLocale::English, QLocale::UnitedStates)
-        .toString(local, withSeconds ? QStringLiteral("hh:mm:ss AP") : QStringLiteral("hh:mm AP"));
+    return ClockText::of(*moment, withSeconds ? QStringLiteral("hh:mm:ss") : QStringLiteral("hh:mm"));
 }
 
 } // namespace SessionTexts

@@ -1,23 +1,6 @@
 #include "features/support/presentation/support_labels.h"
 
-#include <QLocale>
-
-#include "core/l10n/app_strings.h"
-
-namespace {
-
-// Digits stay Latin in both languages; the morning and afternoon markers are the language's own
-// ("ص" and "م" in Arabic).
-QString formatted(const QDateTime &at, const QString &pattern)
-{
-    const QDateTime local = at.toLocalTime();
-    const QString text = QLocale(QLocale::English, QLocale::UnitedStates).toString(local, pattern + QStringLiteral(" AP"));
-    if (!AppStrings::of().isArabic())
-        return text;
-    return text.chopped(2) + (local.time().hour() < 12 ? QStringLiteral("ص") : QStringLiteral("م"));
-}
-
-} // namespace
+#include "core/l10n/clock_text.h"
 
 SupportLabels::Label SupportLabels::status(const QString &status)
 {
@@ -69,10 +52,10 @@ const QList<QPair<QString, QString>> &SupportLabels::priorityChoices()
 
 QString SupportLabels::dateTime(const QDateTime &at)
 {
-    return formatted(at, QStringLiteral("yyyy/MM/dd hh:mm"));
+    return ClockText::of(at, QStringLiteral("yyyy/MM/dd hh:mm"));
 }
 
 QString SupportLabels::time(const QDateTime &at)
 {
-    return formatted(at, QStringLiteral("hh:mm"));
+    return ClockText::of(at);
 }

@@ -57,8 +57,8 @@ TEST_F(LiveSessionTest, ShowsTheCodeTimesAndArrivalsInLocalTime)
     EXPECT_EQ(label("sessionTitle"), "حضور فيزياء أ");
     EXPECT_EQ(find<QrView>("sessionQr")->payload(), "TOKEN-XYZ");
     // Cairo is two hours ahead of UTC in March.
-    EXPECT_EQ(label("closesAtLabel"), "يغلق الباب في 04:00 PM");
-    EXPECT_EQ(label("onTimePill"), "✅ حضور منتظم حتى 02:15 PM");
+    EXPECT_EQ(label("closesAtLabel"), "يغلق الباب في 04:00 م");
+    EXPECT_EQ(label("onTimePill"), "✅ حضور منتظم حتى 02:15 م");
     EXPECT_EQ(label("totalFigure"), "10");
     EXPECT_EQ(label("presentFigure"), "2");
     EXPECT_EQ(label("lateFigure"), "1");
@@ -71,9 +71,9 @@ TEST_F(LiveSessionTest, ShowsTheCodeTimesAndArrivalsInLocalTime)
     ASSERT_TRUE(QTest::qWaitFor([&] { return rows().size() == 3; }, 2000));
     const QList<CheckInRow *> arrivals = rows();
     EXPECT_EQ(arrivals[0]->name(), "سارة علي");
-    EXPECT_EQ(arrivals[0]->detail(), "حضر 02:05 PM");
+    EXPECT_EQ(arrivals[0]->detail(), "حضر 02:05 م");
     EXPECT_FALSE(arrivals[0]->isLate());
-    EXPECT_EQ(arrivals[1]->detail(), "تأخر 02:20 PM");
+    EXPECT_EQ(arrivals[1]->detail(), "تأخر 02:20 م");
     EXPECT_TRUE(arrivals[1]->isLate());
     EXPECT_NE(arrivals[1]->findChild<QLabel *>("lateTag"), nullptr);
     EXPECT_EQ(arrivals[2]->name(), "");

@@ -56,7 +56,7 @@ TEST_F(SmartSessionTest, ShowsTheFiguresAndArrivalsAsPolled)
     ASSERT_TRUE(QTest::qWaitFor([&] { return rows().size() == 3; }, 2000));
     const QList<CheckInRow *> arrivals = rows();
     EXPECT_EQ(arrivals[0]->name(), "سارة علي");
-    EXPECT_EQ(arrivals[0]->detail(), "10:05:09 AM");
+    EXPECT_EQ(arrivals[0]->detail(), "10:05:09 ص");
     EXPECT_EQ(arrivals[1]->name(), "مستخدم");
     EXPECT_EQ(arrivals[1]->detail(), "-");
     EXPECT_TRUE(arrivals[1]->isLate());

@@ -2,13 +2,13 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
+#include "core/l10n/clock_text.h"
 #include "core/theme/app_icons.h"
 #include "features/payments/presentation/quick_collection/quick_desk_style.h"
 #include "core/theme/style_role.h"
@@ -63,7 +63,7 @@ int TodayLogPanel::widthFor(int deskWidth)
 
 QString TodayLogPanel::timeText(const QDateTime &at)
 {
-    return QLocale(QLocale::English, QLocale::UnitedStates).toString(at.toLocalTime().time(), QStringLiteral("hh:mm AP"));
+    return ClockText::of(at);
 }
 
 void TodayLogPanel::setPayments(const QList<Payment> &payments, const std::function<bool(const Payment &)> &canUndo)

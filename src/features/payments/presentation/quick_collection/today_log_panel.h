@@ -30,7 +30,7 @@ public:
     // `canUndo` tells for each payment whether it gets an undo button.
     void setPayments(const QList<Payment> &payments, const std::function<bool(const Payment &)> &canUndo);
 
-    // "hh:mm AM" of the payment's local time.
+    // "08:23 م" (or "08:23 PM" in English) of the payment's local time.
     static QString timeText(const QDateTime &at);
 
 signals:

@@ -226,7 +226,7 @@ QWidget *StudentDetailsScreen::_buildHeader(const Student &student)
     row->addLayout(names, 1);
     auto *status = new TintedPill(QStringLiteral("studentStatus"));
     const bool isActive = student.status == StudentStatus::active;
-    status->setContent(QStringLiteral("● ") + enumName(student.status),
+    status->setContent(QStringLiteral("● ") + RosterStyle::statusText(student.status),
                        isActive ? activeGreen : ToneColors::of(Tone::grey).strong);
     row->addWidget(status, 0, Qt::AlignTop);
     return header;

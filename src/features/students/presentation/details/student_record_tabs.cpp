@@ -11,6 +11,7 @@
 #include "core/theme/style_role.h"
 #include "core/utils/form_utils.h"
 #include "core/utils/wire_formats.h"
+#include "features/attendance/presentation/attendance_status_look.h"
 #include "features/students/presentation/widgets/roster_style.h"
 #include "features/students/presentation/widgets/tinted_pill.h"
 
@@ -82,7 +83,7 @@ QWidget *attendanceRow(const QString &objectName, const AttendanceRecord &record
     texts->addWidget(date, 0, Qt::AlignLeading);
     texts->addWidget(notes, 0, Qt::AlignLeading);
     layout->addLayout(texts, 1);
-    auto *status = new QLabel(enumName(record.status));
+    auto *status = new QLabel(AttendanceStatusLook::of(record.status).text);
     status->setObjectName(QStringLiteral("attendanceStatus"));
     layout->addWidget(status);
     return row;

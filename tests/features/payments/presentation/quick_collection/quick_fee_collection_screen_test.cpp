@@ -374,8 +374,8 @@ TEST_F(QuickDeskFlow, TheLogListsMoneyReceivedTodayAndAnUndoWaitsForItsConfirmat
     auto *panel = find<QWidget>("todayLogPanel");
     EXPECT_EQ(logIds(panel), (QStringList{late, early})) << "newest first; yesterday's and the charge left out";
     EXPECT_EQ(labelText("todayTotal"), QStringLiteral("إجمالي تحصيلات اليوم: 230.5 ج.م"));
-    EXPECT_EQ(requiredChild<QLabel>(find<QFrame>("logEntry_" + late), "logEntryTime")->text(), "02:05 PM");
-    EXPECT_EQ(requiredChild<QLabel>(find<QFrame>("logEntry_" + early), "logEntryTime")->text(), "09:30 AM");
+    EXPECT_EQ(requiredChild<QLabel>(find<QFrame>("logEntry_" + late), "logEntryTime")->text(), "02:05 م");
+    EXPECT_EQ(requiredChild<QLabel>(find<QFrame>("logEntry_" + early), "logEntryTime")->text(), "09:30 ص");
 
     // Cancelled: nothing happens.
     click(find<QFrame>("logEntry_" + early)->findChild<QToolButton *>("undoButton"));
@@ -481,20 +481,45 @@ TEST_F(QuickDeskFlow, PushedOverAPageItsBackButtonReturnsThere)
     EXPECT_FALSE(router->canPop());
 }
 
-TEST(QuickDeskLogTimes, ReadOnATwelveHourClockInEnglish)
+TEST(QuickDeskLogTimes, ReadOnATwelveHourClockWithTheMarkersOfTheLanguageShown)
 {
     const struct
     {
+        const char *language;
         QTime time;
         const char *text;
     } cases[] = {
-        {QTime(0, 5), "12:05 AM"},
-        {QTime(9, 30), "09:30 AM"},
-        {QTime(12, 0), "12:00 PM"},
-        {QTime(23, 59), "11:59 PM"},
+        {"en", QTime(0, 5), "12:05 AM"},  {"en", QTime(9, 30), "09:30 AM"}, {"en", QTime(12, 0), "12:00 PM"},
+        {"en", QTime(23, 59), "11:59 PM"}, {"ar", QTime(0, 5), "12:05 ص"},  {"ar", QTime(20, 23), "08:23 م"},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(TodayLogPanel::timeText(QDateTime(QDate(2026, 1, 15), c.time)), QString::fromLatin1(c.text));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        AppStrings::setCurrentLocale(QLocale(QString::fromLatin1(c.language)));
+        EXPECT_EQ(TodayLogPanel::timeText(QDateTime(QDate(2026, 1, 15), c.time)), QString::fromUtf8(c.text));
+    }
+    AppStrings::setCurrentLocale(QLocale(QLocale::Arabic));
+}
+
+// The day log's times, on the desk itself, in each language.
+TEST_F(QuickDeskFlow, TheLogsTimesReadInTheLanguageShown)
+{
+    const struct ArabicAfterwards
+    {
+        ~ArabicAfterwards() { AppStrings::setCurrentLocale(QLocale(QLocale::Arabic)); }
+    } restore;
+    addPrice("p1", "Math");
+    addStudent("s1", "Ali");
+    const QString evening = addBackendPayment("s1", 80, today(20, 23));
+    signInToCentre(centre);
+    for (const auto &[language, text] : {std::pair{"ar", "08:23 م"}, std::pair{"en", "08:23 PM"}}) {
+        SCOPED_TRACE(language);
+        AppStrings::setCurrentLocale(QLocale(QString::fromLatin1(language)));
+        router->go(QStringLiteral("/"));
+        settle();
+        openDesk();
+        EXPECT_EQ(requiredChild<QLabel>(find<QFrame>("logEntry_" + evening), "logEntryTime")->text(),
+                  QString::fromUtf8(text));
+    }
 }
 
 // The fee's send leaves and is lost before the backend does anything, and the invoice holds a

@@ -4,6 +4,7 @@
 #include <QToolButton>
 
 
+#include "core/l10n/app_strings.h"
 #include "core/offline/network_monitor.h"
 #include "platform/console.h"
 #include "features/payments/data/payments_local_source.h"
@@ -32,7 +33,7 @@ TEST_F(StudentDetailsScreenTest, ShowsTheStudentPushedFromTheRosterAndGoesBack)
     EXPECT_EQ(text("headerName"), QStringLiteral("منى"));
     EXPECT_EQ(text("headerStage"), QStringLiteral("الصف الأول الثانوي"));
     auto *status = find<TintedPill>("studentStatus");
-    EXPECT_TRUE(status->text().endsWith(QStringLiteral("active")));
+    EXPECT_EQ(status->text(), QStringLiteral("● نشط"));
     EXPECT_EQ(status->color(), QColor(0x22, 0xC5, 0x5E));
     EXPECT_EQ(find<StudentAvatar>("studentAvatar")->initial(), QStringLiteral("م"));
     EXPECT_EQ(text("phoneRowValue"), QStringLiteral("01011112222"));
@@ -96,14 +97,46 @@ TEST_F(StudentDetailsScreenTest, AttendanceTabListsMarksNewestFirst)
     addMark("2026-01-10", "present");
     openDetails();
     showTab(2);
-    EXPECT_EQ(textsIn("attendanceRow_0"), (QStringList{"2026-01-10", "present"}));
-    EXPECT_EQ(textsIn("attendanceRow_1"), (QStringList{"2026-01-03", "تأخر 10 دقائق", "late"}));
+    EXPECT_EQ(textsIn("attendanceRow_0"), (QStringList{"2026-01-10", "حاضر"}));
+    EXPECT_EQ(textsIn("attendanceRow_1"), (QStringList{"2026-01-03", "تأخر 10 دقائق", "متأخر"}));
 
     fake.table("attendance").remove("student_id", "s1");
     pressRefresh();
     waitUntilLoaded();
     EXPECT_EQ(find<QTabWidget>("studentTabs")->currentIndex(), 2) << "a reload keeps the tab";
     EXPECT_EQ(text("noAttendanceText"), QStringLiteral("لا توجد سجلات حضور"));
+}
+
+TEST_F(StudentDetailsScreenTest, TheStatusAndTheAttendanceMarksReadInTheLanguageShown)
+{
+    const struct
+    {
+        const char *language;
+        const char *mark;
+        const char *statusText;
+        const char *markText;
+    } cases[] = {
+        {"ar", "present", "● نشط", "حاضر"},
+        {"ar", "excused", "● نشط", "بعذر"},
+        {"en", "late", "● Active", "Late"},
+        {"en", "absent", "● Active", "Absent"},
+    };
+    const struct ArabicAfterwards
+    {
+        ~ArabicAfterwards() { AppStrings::setCurrentLocale(QLocale(QLocale::Arabic)); }
+    } restore;
+    signInToCentre(QString::fromLatin1(centerId));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.mark);
+        AppStrings::setCurrentLocale(QLocale(QString::fromLatin1(c.language)));
+        fake.table("attendance").remove("student_id", "s1");
+        addMark("2026-01-10", QString::fromLatin1(c.mark));
+        router->go(QStringLiteral("/"));
+        pushDetails();
+        EXPECT_EQ(find<TintedPill>("studentStatus")->text(), QString::fromUtf8(c.statusText));
+        showTab(2);
+        EXPECT_EQ(textsIn("attendanceRow_0"), (QStringList{"2026-01-10", QString::fromUtf8(c.markText)}));
+    }
 }
 
 TEST_F(StudentDetailsScreenTest, ContactRowsFollowWhatTheStudentHas)
