@@ -11,9 +11,9 @@
 #include "core/theme/style_role.h"
 #include "core/utils/form_utils.h"
 #include "core/utils/wire_formats.h"
-#include "features/attendance/presentation/attendance_status_look.h"
 #include "features/students/presentation/widgets/roster_style.h"
 #include "features/students/presentation/widgets/tinted_pill.h"
+#include "shared/models/attendance_status_text.h"
 
 namespace {
 
@@ -83,7 +83,7 @@ QWidget *attendanceRow(const QString &objectName, const AttendanceRecord &record
     texts->addWidget(date, 0, Qt::AlignLeading);
     texts->addWidget(notes, 0, Qt::AlignLeading);
     layout->addLayout(texts, 1);
-    auto *status = new QLabel(AttendanceStatusLook::of(record.status).text);
+    auto *status = new QLabel(attendanceStatusText(record.status));
     status->setObjectName(QStringLiteral("attendanceStatus"));
     layout->addWidget(status);
     return row;
