@@ -21,15 +21,10 @@ namespace {
 
 } // namespace
 
-std::optional<QString> SupportRemoteSource::_getCenterId()
-{
-    return CenterScope::currentCenterId();
-}
-
 QCoro::Task<QJsonArray> SupportRemoteSource::getCenterTickets()
 {
     try {
-        const std::optional<QString> centerId = _getCenterId();
+        const std::optional<QString> centerId = CenterScope::currentCenterId();
         if (!centerId)
             co_return QJsonArray{};
         PostgrestBuilder read = BackendRequests::from(QStringLiteral("support_tickets"));
@@ -80,7 +75,7 @@ QCoro::Task<QString> SupportRemoteSource::openSupportTicket(QString category, QS
                                                             QString subject)
 {
     try {
-        const std::optional<QString> centerId = _getCenterId();
+        const std::optional<QString> centerId = CenterScope::currentCenterId();
         if (!centerId)
             throw MessageException(QStringLiteral("Center not found"));
         const QJsonObject params{{QStringLiteral("p_center_id"), *centerId},

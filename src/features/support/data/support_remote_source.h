@@ -21,7 +21,4 @@ public:
     QCoro::Task<> addTicketReply(QString message, QString ticketId);
     // The new ticket's id.
     QCoro::Task<QString> openSupportTicket(QString category, QString description, QString priority, QString subject);
-
-private:
-    static std::optional<QString> _getCenterId();
 };
