@@ -80,14 +80,24 @@ TEST_F(StudentsReportScreenFlow, ChoosingAllAfterAFilterLoadsWithoutIt)
     enrolStudent("s2", "Ali Hassan", "01022222222", "rejected", "الصف الثالث الإعدادي");
     openReport();
 
+    // The arrow keys pass over "نشط" on the way, each entry a read of its own; those reads reach the
+    // backend in no fixed order, so the one asked for is looked for among them, not taken as the last.
+    const auto statusesReadSince = [this](qsizetype before) {
+        QStringList statuses;
+        for (const FakeRequest &read : enrolmentReads().mid(before))
+            statuses.append(read.hasParam("status") ? read.param("status") : QStringLiteral("none"));
+        return statuses;
+    };
+    qsizetype before = enrolmentReads().size();
     choose("reportStatusFilter", "غير نشط");
     waitForNames({"Ali Hassan"});
-    EXPECT_EQ(enrolmentReads().last().param("status"), "eq.rejected");
+    EXPECT_TRUE(statusesReadSince(before).contains("eq.rejected")) << qPrintable(statusesReadSince(before).join(", "));
     EXPECT_EQ(shownNames(), QStringList{"Ali Hassan"});
     EXPECT_EQ(labelIn("reportStudentsList", "studentStatusBadge"), "غير نشط");
+    before = enrolmentReads().size();
     choose("reportStatusFilter", "الكل");
     waitForCount(2);
-    EXPECT_FALSE(enrolmentReads().last().hasParam("status"));
+    EXPECT_TRUE(statusesReadSince(before).contains("none")) << qPrintable(statusesReadSince(before).join(", "));
     EXPECT_EQ(shownNames().size(), 2);
 
     choose("reportGradeFilter", "1ث");
