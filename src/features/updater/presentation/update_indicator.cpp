@@ -65,18 +65,18 @@ UpdateIndicator::UpdateIndicator(UpdateCubit &cubit, QWidget *parent)
     m_row->setSpacing(6);
     m_label->setObjectName(QStringLiteral("updateIndicatorLabel"));
     m_row->addWidget(m_label);
-    connect(&m_cubit, &StateHolderBase::stateChanged, this, [this] {
-        render();
-        if (const auto *rollback = std::get_if<UpdateRollbackDetected>(&m_cubit.state())) {
-            m_rollbackToTell = rollback->message;
-            tellRollbackWhenShown();
-        }
-    });
+    connect(&m_cubit, &StateHolderBase::stateChanged, this, &UpdateIndicator::follow);
     connect(this, &QPushButton::clicked, this, &UpdateIndicator::openDialog);
-    if (const auto *rollback = std::get_if<UpdateRollbackDetected>(&m_cubit.state()))
-        m_rollbackToTell = rollback->message;
+    follow();
+}
+
+void UpdateIndicator::follow()
+{
     render();
-    tellRollbackWhenShown();
+    if (const auto *rollback = std::get_if<UpdateRollbackDetected>(&m_cubit.state())) {
+        m_rollbackToTell = rollback->message;
+        tellRollbackWhenShown();
+    }
 }
 
 QString UpdateIndicator::label() const

@@ -31,6 +31,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Draws the state, and keeps a failed installation it reports to tell.
+    void follow();
     void render();
     // Tells the failed installation when the window is shown; until then follows the outermost
     // widget the badge sits in, which may be placed in a window later.
