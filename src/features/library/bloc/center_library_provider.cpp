@@ -7,9 +7,8 @@
 
 using BackendRequests::currentError;
 
-CenterLibraryProvider::CenterLibraryProvider(QString centerId, QObject *parent)
+CenterLibraryProvider::CenterLibraryProvider(QObject *parent)
     : ChangeNotifier(parent)
-    , m_centerId(std::move(centerId))
 {
 }
 
@@ -22,7 +21,7 @@ QCoro::Task<> CenterLibraryProvider::fetchBooks()
     std::optional<QList<CenterLibraryBook>> books;
     std::optional<QString> error;
     try {
-        auto read = m_repository.getCenterBooks(m_centerId);
+        auto read = m_repository.getCenterBooks();
         books = co_await std::move(read);
     } catch (...) {
         error = currentError();
@@ -45,7 +44,7 @@ QCoro::Task<bool> CenterLibraryProvider::uploadBook(QString title, QString subje
     notifyListeners();
     bool uploaded = false;
     try {
-        auto upload = m_repository.uploadCenterBook(title, subject, academicYear, m_centerId, pdfPath);
+        auto upload = m_repository.uploadCenterBook(title, subject, academicYear, pdfPath);
         co_await std::move(upload);
         uploaded = true;
     } catch (...) {
@@ -73,7 +72,7 @@ QCoro::Task<> CenterLibraryProvider::deleteBook(QString bookId)
 {
     const QPointer<CenterLibraryProvider> alive(this);
     try {
-        auto remove = m_repository.deleteBook(bookId, m_centerId);
+        auto remove = m_repository.deleteBook(bookId);
         co_await std::move(remove);
     } catch (...) {
         Console::print(QStringLiteral("Failed to delete book: ") + currentError());

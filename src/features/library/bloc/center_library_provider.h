@@ -10,8 +10,8 @@
 #include "features/library/data/center_library_repository.h"
 #include "platform/change_notifier.h"
 
-// The library of one centre as its screens show it: the books, the load's progress and error, and
-// an upload's progress and status. Every change notifies the listeners.
+// The current centre's library as its screens show it: the books, the load's progress and error,
+// and an upload's progress and status. Every change notifies the listeners.
 class CenterLibraryProvider final : public ChangeNotifier
 {
     Q_OBJECT
@@ -21,9 +21,8 @@ public:
     static inline const QString uploadedStatus = QStringLiteral("تم الرفع والمعالجة بنجاح!");
     static inline const QString failedPrefix = QStringLiteral("فشل: ");
 
-    explicit CenterLibraryProvider(QString centerId, QObject *parent = nullptr);
+    explicit CenterLibraryProvider(QObject *parent = nullptr);
 
-    const QString &centerId() const { return m_centerId; }
     const QList<CenterLibraryBook> &books() const { return m_books; }
     bool isLoading() const { return m_isLoading; }
     const std::optional<QString> &error() const { return m_error; }
@@ -40,7 +39,6 @@ public:
     QCoro::Task<> deleteBook(QString bookId);
 
 private:
-    const QString m_centerId;
     CenterLibraryRepository m_repository;
     QList<CenterLibraryBook> m_books;
     bool m_isLoading = false;

@@ -8,6 +8,7 @@
 
 #include "core/error/app_exceptions.h"
 #include "core/error/message_exception.h"
+#include "core/providers/center_scope.h"
 #include "core/supabase/functions_client.h"
 #include "core/supabase/postgrest_builder.h"
 #include "core/supabase/supabase_client.h"
@@ -44,8 +45,9 @@ Extraction extractOffThread(const QString &pdfPath)
 
 } // namespace
 
-QCoro::Task<QList<CenterLibraryBook>> CenterLibraryRepository::getCenterBooks(QString centerId) const
+QCoro::Task<QList<CenterLibraryBook>> CenterLibraryRepository::getCenterBooks() const
 {
+    const QString centerId = CenterScope::require();
     PostgrestBuilder read = SupabaseClientManager::client().from(booksTable);
     read.select().eq(QStringLiteral("center_id"), centerId).order(QStringLiteral("created_at"), Qt::DescendingOrder);
     const QJsonArray rows = co_await read.rows();
@@ -57,13 +59,14 @@ QCoro::Task<QList<CenterLibraryBook>> CenterLibraryRepository::getCenterBooks(QS
 }
 
 QCoro::Task<> CenterLibraryRepository::uploadCenterBook(QString title, QString subject,
-                                                        std::optional<QString> academicYear, QString centerId,
+                                                        std::optional<QString> academicYear,
                                                         QString pdfPath) const
 {
     const SupabaseClient &client = SupabaseClientManager::client();
     const std::optional<AuthUser> user = SupabaseClientManager::currentUser();
     if (!user)
         throw MessageException(QStringLiteral("المستخدم غير مسجل الدخول"));
+    const QString centerId = CenterScope::require();
 
     // The text comes first: a file without text, or a failure before the row exists, leaves no
     // row behind that the list would show as processing for good.
@@ -98,8 +101,9 @@ QCoro::Task<> CenterLibraryRepository::uploadCenterBook(QString title, QString s
         failFunction(QStringLiteral("فشل الذكاء في معالجة الكتاب (HTTP %1)").arg(response.status));
 }
 
-QCoro::Task<> CenterLibraryRepository::deleteBook(QString bookId, QString centerId) const
+QCoro::Task<> CenterLibraryRepository::deleteBook(QString bookId) const
 {
+    const QString centerId = CenterScope::require();
     PostgrestBuilder remove = SupabaseClientManager::client().from(booksTable);
     remove.deleteRows().eq(QStringLiteral("id"), bookId).eq(QStringLiteral("center_id"), centerId);
     co_await remove.execute();

@@ -8,21 +8,22 @@
 
 #include "features/library/data/center_library_book.h"
 
-// The centre's library on the backend: the books' rows in library_books and the server function
-// "process-book", which takes a book's text. Online only; holds no state. The failures it raises
-// itself are MessageExceptions; the backend's pass unchanged.
+// The current centre's library (CenterScope) on the backend: the books' rows in library_books and
+// the server function "process-book", which takes a book's text. Online only; holds no state. The
+// failures it raises itself are MessageExceptions; the backend's pass unchanged. Without a centre
+// every operation fails with NoCenterException ("Center ID not found") before any request.
 class CenterLibraryRepository final
 {
 public:
     // The centre's books, the newest first. A row that cannot be read fails the whole read.
-    QCoro::Task<QList<CenterLibraryBook>> getCenterBooks(QString centerId) const;
+    QCoro::Task<QList<CenterLibraryBook>> getCenterBooks() const;
     // Extracts the PDF's text first and writes the book's row only once there is text, then hands
     // the text to "process-book"; only its status 200 counts. A failure of the function leaves the
     // row in place, still unprocessed.
     QCoro::Task<> uploadCenterBook(QString title, QString subject, std::optional<QString> academicYear,
-                                   QString centerId, QString pdfPath) const;
+                                   QString pdfPath) const;
     // Deletes the book's row of this centre.
-    QCoro::Task<> deleteBook(QString bookId, QString centerId) const;
+    QCoro::Task<> deleteBook(QString bookId) const;
     // The PDF's plain text, read by the PDF reader process, waited for on a worker thread; none
     // when the file has no text, cannot be read as a PDF or makes the reader crash or outlast its
     // time (the reason goes to the console).

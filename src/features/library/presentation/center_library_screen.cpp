@@ -146,13 +146,13 @@ CenterLibraryScreen::CenterLibraryScreen(CenterProvider &center, QWidget *parent
     setObjectName(QStringLiteral("centerLibraryScreen"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new CentreGate(center, [this](const QString &centerId) { return makePage(centerId); }, nullptr,
+    layout->addWidget(new CentreGate(center, [this](const QString &) { return makePage(); }, nullptr,
                                      QStringLiteral("لم يتم إعداد بيانات المعلم")));
 }
 
-QWidget *CenterLibraryScreen::makePage(const QString &centerId)
+QWidget *CenterLibraryScreen::makePage()
 {
-    m_provider = new CenterLibraryProvider(centerId, this);
+    m_provider = new CenterLibraryProvider(this);
     auto *body = new CenterLibraryBody(*m_provider);
     Async::start(m_provider->fetchBooks());
     return body;

@@ -53,7 +53,7 @@ public:
     CenterLibraryProvider *provider() const { return m_provider; }
 
 private:
-    QWidget *makePage(const QString &centerId);
+    QWidget *makePage();
 
     CenterLibraryProvider *m_provider = nullptr;
 };

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "core/error/app_exceptions.h"
+#include "core/providers/saved_identity_keys.h"
 #include "core/supabase/auth_client.h"
 #include "core/supabase/supabase_client_manager.h"
 #include "features/library/bloc/center_library_provider.h"
@@ -16,6 +17,7 @@
 #include "features/library/library_fixture.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/key_value_store.h"
 #include "support/await.h"
 #include "support/fake_backend.h"
 #include "support/fake_backend_client.h"
@@ -118,7 +120,7 @@ TEST_F(LibraryDataTest, TheUiThreadKeepsTurningWhileALargePdfIsParsed)
 
 TEST_F(LibraryDataTest, UploadWritesTheRowThenHandsTheTextToProcessBook)
 {
-    await(repository.uploadCenterBook("Notes", "كيمياء", std::nullopt, "c1", writeTextPdf(fixture("notes.pdf"))));
+    await(repository.uploadCenterBook("Notes", "كيمياء", std::nullopt, writeTextPdf(fixture("notes.pdf"))));
 
     const QList<FakeRequest> inserts = writes();
     ASSERT_EQ(inserts.size(), 1);
@@ -159,7 +161,7 @@ TEST_F(LibraryDataTest, UploadOfAFileWithoutTextOrWithoutAUserWritesNothing)
         SCOPED_TRACE(c.name);
         if (!c.signedIn)
             await(SupabaseClientManager::auth().signOut());
-        CenterLibraryProvider provider("c1");
+        CenterLibraryProvider provider;
         EXPECT_FALSE(await(provider.uploadBook("Notes", "كيمياء", "2026", c.path)));
         EXPECT_EQ(provider.uploadStatus(), c.status);
         EXPECT_FALSE(provider.isUploading());
@@ -171,7 +173,7 @@ TEST_F(LibraryDataTest, UploadOfAFileWithoutTextOrWithoutAUserWritesNothing)
 
 TEST_F(LibraryDataTest, ProviderUploadEndsInItsStatusAndReloadsTheList)
 {
-    CenterLibraryProvider provider("c1");
+    CenterLibraryProvider provider;
     QStringList statuses;
     QObject::connect(&provider, &CenterLibraryProvider::changed, [&] {
         if (statuses.isEmpty() || statuses.last() != provider.uploadStatus())
@@ -202,7 +204,7 @@ TEST_F(LibraryDataTest, FunctionStatusesOtherThan200FailAndKeepTheRowUnprocessed
         fake.table("library_books").clear();
         console.clear();
         processBook->status = c.status;
-        CenterLibraryProvider provider("c1");
+        CenterLibraryProvider provider;
         EXPECT_FALSE(await(provider.uploadBook("Notes", "كيمياء", std::nullopt, writeTextPdf(fixture("notes.pdf")))));
         EXPECT_TRUE(provider.uploadStatus().startsWith(c.statusText)) << qPrintable(provider.uploadStatus());
         EXPECT_EQ(console.linesStartingWith("❌ Edge Function Error: ").size(), 1) << qPrintable(console.lines().join('\n'));
@@ -214,7 +216,7 @@ TEST_F(LibraryDataTest, FunctionStatusesOtherThan200FailAndKeepTheRowUnprocessed
 
 TEST_F(LibraryDataTest, AFailedReloadAfterAGoodUploadStillAnswersTrue)
 {
-    CenterLibraryProvider provider("c1");
+    CenterLibraryProvider provider;
     fake.failRoute("GET", "/rest/v1/library_books", 500);
     EXPECT_TRUE(await(provider.uploadBook("Notes", "كيمياء", std::nullopt, writeTextPdf(fixture("notes.pdf")))));
     EXPECT_EQ(provider.uploadStatus(), CenterLibraryProvider::uploadedStatus);
@@ -231,7 +233,7 @@ TEST_F(LibraryDataTest, ListReadsNewestFirstAndCountsOnlyTheBooleanTrueAsProcess
     books.insert(bookRow("b3", "Text flag", "c1", "2026-03-01T08:00:00Z", "true"));
     books.insert(bookRow("x1", "Other centre", "c2", "2026-04-01T08:00:00Z"));
 
-    const QList<CenterLibraryBook> read = await(repository.getCenterBooks("c1"));
+    const QList<CenterLibraryBook> read = await(repository.getCenterBooks());
     ASSERT_EQ(read.size(), 3);
     EXPECT_EQ(read[0].id, "b3");
     EXPECT_EQ(read[1].id, "b2");
@@ -243,11 +245,54 @@ TEST_F(LibraryDataTest, ListReadsNewestFirstAndCountsOnlyTheBooleanTrueAsProcess
     EXPECT_FALSE(read[1].academicYear.has_value());
 }
 
+TEST_F(LibraryDataTest, EveryOperationWorksOnTheCentreChosenOnThisMachineAndNoneRunsWithoutACentre)
+{
+    FakeTable &books = fake.table("library_books");
+    books.insert(bookRow("b1", "Notes", "c1", "2026-01-01T08:00:00Z"));
+    books.insert(bookRow("x1", "Other centre", "c2", "2026-02-01T08:00:00Z"));
+    // The choice made on this machine outranks the centre in the user's metadata ("c1").
+    KeyValueStore::instance().setString(SavedIdentityKeys::selectedCenterId, "c2");
+
+    const QList<CenterLibraryBook> read = await(repository.getCenterBooks());
+    ASSERT_EQ(read.size(), 1);
+    EXPECT_EQ(read[0].id, "x1");
+    await(repository.uploadCenterBook("Notes", "كيمياء", std::nullopt, writeTextPdf(fixture("chosen.pdf"))));
+    ASSERT_EQ(writes().size(), 1);
+    EXPECT_EQ(writes()[0].json().toObject().value("center_id"), "c2") << qPrintable(writes()[0].body);
+    await(repository.deleteBook("x1"));
+    const QList<FakeRequest> deletes = fake.requestsTo("DELETE", "/rest/v1/library_books");
+    ASSERT_EQ(deletes.size(), 1);
+    EXPECT_EQ(deletes[0].param("center_id"), "eq.c2");
+
+    // Signed in as someone whose metadata names no centre, with nothing chosen here.
+    KeyValueStore::instance().remove(SavedIdentityKeys::selectedCenterId);
+    fake.createUser("visitor@center.test", "secret1", QJsonObject{});
+    await(SupabaseClientManager::auth().signInWithPassword("visitor@center.test", "secret1"));
+    fake.clearRequests();
+    const struct
+    {
+        const char *name;
+        std::exception_ptr failure;
+    } cases[] = {
+        {"list", failureOf(repository.getCenterBooks())},
+        {"upload", failureOf(repository.uploadCenterBook("Notes", "كيمياء", std::nullopt,
+                                                         writeTextPdf(fixture("nowhere.pdf"))))},
+        {"delete", failureOf(repository.deleteBook("b1"))},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(errorText(c.failure), "Center ID not found");
+    }
+    EXPECT_TRUE(fake.requestsTo({}, "/rest/v1/library_books").isEmpty());
+    EXPECT_EQ(processBook->calls.size(), 1);
+    EXPECT_EQ(books.count(), 2);
+}
+
 TEST_F(LibraryDataTest, ARowWithoutTitleFailsTheReadAndKeepsTheOldList)
 {
     FakeTable &books = fake.table("library_books");
     books.insert(bookRow("b1", "Notes", "c1", "2026-01-01T08:00:00Z"));
-    CenterLibraryProvider provider("c1");
+    CenterLibraryProvider provider;
     await(provider.fetchBooks());
     ASSERT_EQ(provider.books().size(), 1);
 
@@ -265,7 +310,7 @@ TEST_F(LibraryDataTest, DeleteIsFilteredOnTheCentreAndARefusalKeepsTheBook)
     FakeTable &books = fake.table("library_books");
     books.insert(bookRow("b1", "Notes", "c1", "2026-01-01T08:00:00Z"));
     books.insert(bookRow("b2", "More", "c1", "2026-02-01T08:00:00Z"));
-    CenterLibraryProvider provider("c1");
+    CenterLibraryProvider provider;
     await(provider.fetchBooks());
 
     fake.failRoute("DELETE", "/rest/v1/library_books", 403, {}, 1);

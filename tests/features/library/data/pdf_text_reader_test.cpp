@@ -167,7 +167,7 @@ TEST_F(LibraryBrokenBookTest, ABookTheReaderCannotReadFailsTheUploadWithTheExtra
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         console.clear();
-        CenterLibraryProvider provider("c1");
+        CenterLibraryProvider provider;
         {
             ReaderFault fault(c.fault);
             EXPECT_FALSE(await(provider.uploadBook("Notes", "كيمياء", std::nullopt, c.path), 60'000));
@@ -181,7 +181,7 @@ TEST_F(LibraryBrokenBookTest, ABookTheReaderCannotReadFailsTheUploadWithTheExtra
         EXPECT_TRUE(reported[0].contains(c.reason)) << qPrintable(reported[0]);
     }
 
-    CenterLibraryProvider provider("c1");
+    CenterLibraryProvider provider;
     EXPECT_TRUE(await(provider.uploadBook("Notes", "كيمياء", std::nullopt, writeTextPdf(pdfPath("upload-good.pdf"))),
                       60'000));
     EXPECT_EQ(provider.uploadStatus(), "تم الرفع والمعالجة بنجاح!");
