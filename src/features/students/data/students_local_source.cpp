@@ -1,6 +1,9 @@
 #include "features/students/data/students_local_source.h"
 
 #include <QJsonArray>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoroFuture>
 
 #include <exception>
 
@@ -17,9 +20,36 @@ StudentStatus cachedStatus(const QJsonValue &value)
     return enumFromName<StudentStatus>(value.toString()).value_or(StudentStatus::active);
 }
 
+QString loadErrorLine(const std::exception &error)
+{
+    return QStringLiteral("⚠️ [StudentsLocal] Error loading students: ") + QString::fromUtf8(error.what());
+}
+
+// The entries as students with the line that tells it; no students when one entry does not read.
+struct Converted
+{
+    QList<Student> students;
+    QString line;
+};
+
+Converted convert(const QList<QJsonObject> &entries)
+{
+    Converted out;
+    try {
+        out.students.reserve(entries.size());
+        for (const QJsonObject &entry : entries)
+            out.students.append(StudentsLocalSource::_mapToStudent(entry));
+        out.line = QStringLiteral("💾 [StudentsLocal] Loaded %1 students").arg(out.students.size());
+    } catch (const std::exception &error) {
+        out.students.clear();
+        out.line = loadErrorLine(error);
+    }
+    return out;
+}
+
 void printLoadError(const std::exception &error)
 {
-    Console::print(QStringLiteral("⚠️ [StudentsLocal] Error loading students: ") + QString::fromUtf8(error.what()));
+    Console::print(loadErrorLine(error));
 }
 
 } // namespace
@@ -124,17 +154,21 @@ QList<Student> StudentsLocalSource::toStudents(const QList<QJsonObject> &entries
 {
     if (entries.isEmpty())
         return {};
-    try {
-        QList<Student> students;
-        students.reserve(entries.size());
-        for (const QJsonObject &entry : entries)
-            students.append(_mapToStudent(entry));
-        Console::print(QStringLiteral("💾 [StudentsLocal] Loaded %1 students").arg(students.size()));
-        return students;
-    } catch (const std::exception &error) {
-        printLoadError(error);
-        return {};
-    }
+    Converted converted = convert(entries);
+    Console::print(converted.line);
+    return std::move(converted.students);
+}
+
+QCoro::Task<QList<Student>> StudentsLocalSource::toStudentsOffThread(QList<QJsonObject> entries) const
+{
+    if (entries.isEmpty())
+        co_return QList<Student>();
+    // The entries go with the worker and are let go there. A named future: GCC destroys a
+    // temporary one's task twice when it is awaited in place.
+    QFuture<Converted> converting = QtConcurrent::run([entries = std::move(entries)] { return convert(entries); });
+    Converted converted = co_await converting;
+    Console::print(converted.line);
+    co_return std::move(converted.students);
 }
 
 void StudentsLocalSource::saveStudents(const QList<Student> &students) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QCoroTask>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -24,6 +25,8 @@ public:
     QList<QJsonObject> getEntries() const;
     // The entries as students; [] when one of them does not read (logged as a corrupt cache).
     QList<Student> toStudents(const QList<QJsonObject> &entries) const;
+    // The same on a worker thread, for a whole roster; its line is printed here once it is done.
+    QCoro::Task<QList<Student>> toStudentsOffThread(QList<QJsonObject> entries) const;
     // Replaces the cached roster and stamps the time; a failing store throws.
     void saveStudents(const QList<Student> &students) const;
     void saveEntries(const QList<QJsonObject> &entries) const;

@@ -90,6 +90,14 @@ QList<Student> StudentsRepository::_pageOf(const QList<QJsonObject> &entries, co
     return m_local.toStudents(StudentsRosterFilter::slice(entries, query.page, query.limit));
 }
 
+QCoro::Task<QList<Student>> StudentsRepository::_pageOfOffThread(QList<QJsonObject> entries, StudentsQuery query) const
+{
+    if (query.isPaged())
+        co_return _pageOf(entries, query);
+    QCoro::Task<QList<Student>> converting = m_local.toStudentsOffThread(std::move(entries));
+    co_return co_await converting;
+}
+
 QCoro::Task<QList<Student>> StudentsRepository::getStudents(StudentsQuery query)
 {
     if (query.searchQuery && !query.searchQuery->isEmpty()) {
@@ -119,7 +127,8 @@ QCoro::Task<QList<Student>> StudentsRepository::getStudents(StudentsQuery query)
         const QList<QJsonObject> cached = m_local.getEntries();
         if (!cached.isEmpty()) {
             Console::print(QStringLiteral("⚡ [StudentsRepo] Returning cached data (%1)").arg(cached.size()));
-            co_return _pageOf(cached, query);
+            QCoro::Task<QList<Student>> converting = _pageOfOffThread(cached, query);
+            co_return co_await converting;
         }
     }
 
@@ -136,12 +145,15 @@ QCoro::Task<QList<Student>> StudentsRepository::getStudents(StudentsQuery query)
             co_return merged;
         } catch (...) {
             Console::print(QStringLiteral("❌ [StudentsRepo] Remote fetch failed or timed out: ") + currentError());
-            co_return _pageOf(_offlineEntries(), query);
         }
+        // Awaited outside the handler: a coroutine cannot suspend inside one.
+        QCoro::Task<QList<Student>> converting = _pageOfOffThread(_offlineEntries(), query);
+        co_return co_await converting;
     }
 
     Console::print(QStringLiteral("📴 [StudentsRepo] Offline: Returning local data"));
-    co_return _pageOf(_offlineEntries(), query);
+    QCoro::Task<QList<Student>> converting = _pageOfOffThread(_offlineEntries(), query);
+    co_return co_await converting;
 }
 
 QList<Student> StudentsRepository::getOfflineStudents()

@@ -56,6 +56,9 @@ public:
     QList<QJsonObject> _offlineEntries();
     // The query's page of `entries` as students (the whole list when it asks for no page).
     QList<Student> _pageOf(const QList<QJsonObject> &entries, const StudentsQuery &query) const;
+    // The same, with a whole roster converted on a worker thread: thousands of students would hold
+    // the UI thread.
+    QCoro::Task<QList<Student>> _pageOfOffThread(QList<QJsonObject> entries, StudentsQuery query) const;
     // The first cached student whose entry is wanted, only that one converted.
     std::optional<Student> _cachedStudent(const std::function<bool(const QJsonObject &)> &isWanted) const;
     // The unsynced local students missing from `students`, put in front.

@@ -1,5 +1,7 @@
 #include "features/students/data/students_repository.h"
 
+#include <QTimer>
+
 #include "core/error/app_exceptions.h"
 #include "core/offline/cached_json_list.h"
 #include "core/error/record_not_found_exception.h"
@@ -280,4 +282,67 @@ TEST_F(StudentsRepositoryTest, FindsStudentsOfflineInTheCache)
     EXPECT_EQ(await(repository.getStudentByBarcode(" STD1700000000000 "))->id, "s1");
     EXPECT_EQ(await(repository.getStudentSubjectIds("nobody")), QStringList());
     EXPECT_EQ(await(repository.getInvitationCodes("s1")), InvitationCodes{});
+}
+
+// A whole roster of thousands is turned into students on a worker thread: the window keeps handling
+// its events until the answer is in, which is the same roster, in order, with the same lines; an
+// entry that no longer reads still spoils the whole answer.
+TEST_F(StudentsRepositoryTest, AWholeRosterIsConvertedWhileTheWindowKeepsHandlingEvents)
+{
+    constexpr int size = 3000;
+    const struct
+    {
+        const char *name;
+        qint64 cacheAgeMs;
+        bool unreadableEntry;
+        QString firstLine;
+        QString lastLine;
+    } cases[] = {
+        {"a fresh cache", 0, false, "⚡ [StudentsRepo] Returning cached data (3000)", "💾 [StudentsLocal] Loaded 3000 students"},
+        {"offline", 300'000, false, "📴 [StudentsRepo] Offline: Returning local data",
+         "💾 [StudentsLocal] Loaded 3000 students"},
+        {"an unreadable entry", 0, true, "⚡ [StudentsRepo] Returning cached data (3000)",
+         "⚠️ [StudentsLocal] Error loading students: "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QJsonArray entries;
+        for (int i = 1; i <= size; ++i) {
+            QJsonObject entry = StudentsLocalSource::_studentToMap(student(QStringLiteral("s%1").arg(i))).toObject();
+            if (c.unreadableEntry && i == size)
+                entry.insert("address", 7); // text expected
+            entries.append(entry);
+        }
+        CachedJsonList::write(StudentsLocalSource::_composeKey(), entries);
+        clock->advance(c.cacheAgeMs);
+        console.clear();
+
+        bool done = false;
+        QList<Student> students;
+        int handledMeanwhile = 0;
+        QTimer other;
+        other.setInterval(0);
+        QObject::connect(&other, &QTimer::timeout, [&] { handledMeanwhile += done ? 0 : 1; });
+        other.start();
+        [](StudentsRepository &repo, bool &finished, QList<Student> &out) -> QCoro::Task<> {
+            out = co_await repo.getStudents();
+            finished = true;
+        }(repository, done, students);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 20'000));
+        other.stop();
+
+        EXPECT_GT(handledMeanwhile, 0) << "the UI thread was held until the answer";
+        EXPECT_EQ(console.lines().value(0), c.firstLine);
+        ASSERT_FALSE(console.lines().isEmpty());
+        EXPECT_TRUE(console.lines().constLast().startsWith(c.lastLine)) << console.lines().constLast().toStdString();
+        if (c.unreadableEntry) {
+            EXPECT_TRUE(students.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(students.size(), size);
+        EXPECT_EQ(students.first().id, "s1");
+        EXPECT_EQ(students.last().id, QStringLiteral("s%1").arg(size));
+        EXPECT_EQ(students.last().phone, QStringLiteral("0100s%1").arg(size));
+        EXPECT_EQ(students.last().createdAt, QDateTime(QDate(2025, 9, 1), QTime(9, 0)));
+    }
 }
