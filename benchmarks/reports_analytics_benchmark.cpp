@@ -3,16 +3,22 @@
 // attendance rows in the local table (offline the attendance reads answer nothing, so they are
 // only there), 40 subjects and 200 groups. For the analytics load and each of the six report
 // kinds: the median time of 20 runs, and the longest gap of a 16 ms timer on the UI thread while
-// they ran, which is what the user feels since the builders run there.
+// they ran, which is what the user feels.
 //
 // Built with the test support (the test environment, its database file and caches); run by hand:
 //   ./build/benchmarks/reports_analytics_benchmark
 //
-// On the shared 8-core build machine, December 2026, under other builds and a test run (median
-// of 20 / longest gap of the 16 ms timer): load 1028 ms / 2016 ms; general 894 / 1744; students
-// 78 / 386; payments 1110 / 1604; attendance 0.0 / 1.1; teachers 0.0 / 0.0; subjects 0.1 / 10.7.
-// Offline every read answers from this machine's caches without waiting, so a whole run is one
-// stretch on the UI thread; most of it is reading the 30,000 cached payments.
+// On the shared 8-core build machine, 17 December 2026, load average 17 to 21 from other builds
+// and test runs, Release, the build before and after run back to back three times (median of 20 /
+// longest gap of the 16 ms timer, before -> after): load 452-523 / 56-139 ms -> 426-504 / 41-119;
+// general 477-490 / 94-129 -> 462-488 / 43-115; payments 337-456 / 45-123 -> 449-480 / 39-87;
+// students 36-46 / 30-39 -> 42-56 / 32-44; attendance, teachers and subjects stay under 15 ms.
+// The reads and walks of the rows run on worker threads (the roster's 5,000 students are turned
+// into students there as well, and the rows are let go there); sampled with perf, what the UI
+// thread still does is mostly the set-up's writes. At this load the longest
+// gap mostly measures how long the UI thread waits for a processor: it moves between runs of the
+// same build. The first read of a roster text is still parsed on the UI thread (later reads of the
+// same text are remembered), which the load's first run pays.
 
 #include <QElapsedTimer>
 #include <QTest>

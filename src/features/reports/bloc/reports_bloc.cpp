@@ -106,7 +106,7 @@ QCoro::Task<> ReportsBloc::_onLoadReportData(LoadReportData)
         const QList<Subject> subjects = co_await m_repositories.subjects.getSubjects();
         if (overtaken())
             co_return;
-        const QList<Payment> payments = co_await m_repositories.payments.getPayments();
+        QList<Payment> payments = co_await m_repositories.payments.getPayments();
         if (overtaken())
             co_return;
         const QList<Group> groups = co_await m_repositories.groups.getGroups();
@@ -130,8 +130,10 @@ QCoro::Task<> ReportsBloc::_onLoadReportData(LoadReportData)
             QList<QVariantMap> teachersRanked;
             QList<QVariantMap> trend;
         };
-        // Walking a large centre's payments would hold the UI thread.
-        QFuture<Analytics> computing = QtConcurrent::run([revenueReport, subjects, groups, teachers, payments, now] {
+        // Walking a large centre's payments would hold the UI thread; so would letting go of them, so
+        // they go with the worker.
+        QFuture<Analytics> computing =
+            QtConcurrent::run([revenueReport, subjects, groups, teachers, payments = std::move(payments), now] {
             return Analytics{ReportAnalytics::monthRevenue(revenueReport, subjects),
                              ReportAnalytics::topTeachers(groups, teachers), ReportAnalytics::monthlyTrend(payments, now)};
         });
@@ -210,32 +212,35 @@ QCoro::Task<> ReportsBloc::_onGenerateReport(GenerateReport event)
 
 QCoro::Task<ReportFields> ReportsBloc::_generateGeneralReport(QDateTime start, QDateTime end)
 {
-    const QList<Student> students = co_await m_repositories.students.getStudents();
+    QList<Student> students = co_await m_repositories.students.getStudents();
     const QList<Teacher> teachers = co_await m_repositories.teachers.getTeachers();
     const QList<Subject> subjects = co_await m_repositories.subjects.getSubjects();
     const QList<Room> rooms = co_await m_repositories.rooms.getRooms();
-    const QList<Payment> payments = co_await m_repositories.payments.getPayments();
+    QList<Payment> payments = co_await m_repositories.payments.getPayments();
     const AttendanceStats stats = co_await m_repositories.attendance.getAttendanceStats();
-    // The future is a named local: GCC destroys a temporary future's task twice when it is awaited
-    // in place.
-    QFuture<ReportFields> building = QtConcurrent::run([=] {
-        return ReportBuilders::general(students, teachers, subjects, rooms, payments, stats, start, end);
-    });
+    // The rows go with the worker and are let go there. The future is a named local: GCC destroys
+    // a temporary future's task twice when it is awaited in place.
+    QFuture<ReportFields> building = QtConcurrent::run(
+        [students = std::move(students), teachers, subjects, rooms, payments = std::move(payments), stats, start, end] {
+            return ReportBuilders::general(students, teachers, subjects, rooms, payments, stats, start, end);
+        });
     co_return co_await building;
 }
 
 QCoro::Task<ReportFields> ReportsBloc::_generateStudentsReport()
 {
-    const QList<Student> students = co_await m_repositories.students.getStudents();
-    QFuture<ReportFields> building = QtConcurrent::run([students] { return ReportBuilders::students(students); });
+    QList<Student> students = co_await m_repositories.students.getStudents();
+    QFuture<ReportFields> building =
+        QtConcurrent::run([students = std::move(students)] { return ReportBuilders::students(students); });
     co_return co_await building;
 }
 
 QCoro::Task<ReportFields> ReportsBloc::_generatePaymentsReport(QDateTime start, QDateTime end)
 {
-    const QList<Payment> payments = co_await m_repositories.payments.getPayments();
-    QFuture<ReportFields> building = QtConcurrent::run(
-        [=] { return ReportBuilders::payments(payments, ReportBuilders::ReportPeriod(start, end)); });
+    QList<Payment> payments = co_await m_repositories.payments.getPayments();
+    QFuture<ReportFields> building = QtConcurrent::run([payments = std::move(payments), start, end] {
+        return ReportBuilders::payments(payments, ReportBuilders::ReportPeriod(start, end));
+    });
     co_return co_await building;
 }
 

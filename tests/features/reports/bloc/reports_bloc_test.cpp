@@ -225,6 +225,60 @@ TEST_F(ReportsOfLargeCentreTest, TheWindowHandlesOtherEventsWhileTheRowsAreWalke
     EXPECT_EQ(bloc.state().totalStudents, 1);
 }
 
+// A large roster, offline: the students' conversion is the long step of every read that takes them.
+class ReportsOfLargeRosterTest : public ReportsBlocTest
+{
+protected:
+    static constexpr int size = 5000;
+
+    ReportsOfLargeRosterTest()
+    {
+        QList<Student> roster;
+        for (int i = 0; i < size; ++i)
+            roster.append(student(QStringLiteral("s%1").arg(i), firstSecondary));
+        setStudents(roster);
+        setPayments({payment("p1", 100, on(2026, 1, 10))});
+        TestEnvironment::setOnline(false);
+    }
+};
+
+TEST_F(ReportsOfLargeRosterTest, TheWindowHandlesOtherEventsWhileTheStudentsAreRead)
+{
+    const QString readStarts = QStringLiteral("⚡ [StudentsRepo] Returning cached data (5000)");
+    const QString readEnds = QStringLiteral("💾 [StudentsLocal] Loaded 5000 students");
+    const struct
+    {
+        const char *what;
+        ReportsEvent event;
+    } cases[] = {
+        {"the analytics' load", LoadReportData{}},
+        {"the general report", GenerateReport{"general", on(2026, 1, 1, 0), on(2026, 1, 31, 23, 59, 59)}},
+        {"the students report", GenerateReport{"students", on(2026, 1, 1, 0), on(2026, 1, 31, 23, 59, 59)}},
+    };
+    for (const auto &c : cases) {
+        console.clear();
+        // Ticks between the read's first line and its last: none when the conversion holds the thread.
+        int handledMeanwhile = 0;
+        QTimer other;
+        other.setInterval(0);
+        QObject::connect(&other, &QTimer::timeout, [&] {
+            if (console.linesStartingWith(readStarts).size() == 1 && console.linesStartingWith(readEnds).isEmpty())
+                ++handledMeanwhile;
+        });
+        other.start();
+        const qsizetype from = states.size();
+        send(c.event);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return states.size() > from + 1 && bloc.state().status == success; }, 20'000))
+            << c.what;
+        other.stop();
+        EXPECT_EQ(console.linesStartingWith(readEnds).size(), 1) << c.what;
+        EXPECT_GT(handledMeanwhile, 0) << c.what << ": the UI thread was held while the students were read";
+    }
+    EXPECT_EQ(bloc.state().totalStudents, size);
+    ASSERT_TRUE(bloc.state().currentReport);
+    EXPECT_EQ(bloc.state().currentReport->type, "students");
+}
+
 TEST(ReportAnalyticsTest, TheRevenueReportIsReadTypeChecked)
 {
     const QList<Subject> subjects{ReportsBlocTest::subject("math", "Math")};
