@@ -48,6 +48,18 @@ void MaxExtentGrid::setColumnRule(std::function<int(int width)> rule)
     place();
 }
 
+void MaxExtentGrid::setColumnCount(int columns)
+{
+    setColumnRule([columns](int) { return columns; });
+}
+
+void MaxExtentGrid::setSizing(Sizing sizing)
+{
+    m_sizing = sizing;
+    updateGeometry();
+    place();
+}
+
 int MaxExtentGrid::columnCount(int width) const
 {
     if (m_columnRule)
@@ -58,15 +70,33 @@ int MaxExtentGrid::columnCount(int width) const
     return qMax(1, columns);
 }
 
+int MaxExtentGrid::cellHeight(qreal cellWidth) const
+{
+    int needed = 0;
+    if (m_sizing.cellsFitCards) {
+        for (const QPointer<QWidget> &card : m_cards) {
+            if (card)
+                needed = qMax(needed, card->sizeHint().height());
+        }
+    }
+    return qMax(needed, int(cellWidth / m_aspectRatio));
+}
+
 QRect MaxExtentGrid::cardRect(int index, int width) const
 {
     const int columns = columnCount(width);
-    const qreal cardWidth = qMax<qreal>(1, (width - m_spacing * (columns - 1)) / columns);
-    const qreal cardHeight = cardWidth / m_aspectRatio;
     const int row = index / columns;
     int column = index % columns;
     if (layoutDirection() == Qt::RightToLeft)
         column = columns - 1 - column;
+    if (m_sizing.wholePixels) {
+        const int spacing = int(m_spacing);
+        const int cellWidth = qMax(1, (width - spacing * (columns - 1)) / columns);
+        const int height = cellHeight(cellWidth);
+        return QRect(column * (cellWidth + spacing), row * (height + spacing), cellWidth, height);
+    }
+    const qreal cardWidth = qMax<qreal>(1, (width - m_spacing * (columns - 1)) / columns);
+    const qreal cardHeight = m_sizing.cellsFitCards ? qreal(cellHeight(cardWidth)) : cardWidth / m_aspectRatio;
     return QRect(int(std::round(column * (cardWidth + m_spacing))), int(std::round(row * (cardHeight + m_spacing))),
                  int(cardWidth), int(cardHeight));
 }
@@ -88,13 +118,15 @@ QSize MaxExtentGrid::sizeHint() const
 
 QSize MaxExtentGrid::minimumSizeHint() const
 {
-    return QSize(0, 0);
+    return QSize(0, m_sizing.heightIsMinimum ? heightForWidth(width()) : 0);
 }
 
 void MaxExtentGrid::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     place();
+    if (m_sizing.heightIsMinimum && event->oldSize().width() != event->size().width())
+        updateGeometry();
 }
 
 void MaxExtentGrid::place()

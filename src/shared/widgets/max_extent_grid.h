@@ -15,6 +15,19 @@ class MaxExtentGrid final : public QWidget
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MaxExtentGrid)
 public:
+    // What a grid may ask beyond the ratio; none of it by default.
+    struct Sizing
+    {
+        // No cell lower than the tallest card's size hint.
+        bool cellsFitCards = false;
+        // Whole pixels throughout: the cell width is rounded down first and every position is a
+        // sum of whole cells and gaps.
+        bool wholePixels = false;
+        // The minimum size hint holds the height for the current width (so the grid is never
+        // squeezed below its cards), and a change of width tells the layout.
+        bool heightIsMinimum = false;
+    };
+
     MaxExtentGrid(qreal maxColumnWidth, qreal spacing, qreal aspectRatio, QWidget *parent = nullptr);
 
     // Takes the cards over (they become children) in the order given.
@@ -23,6 +36,9 @@ public:
 
     // Replaces the largest width by a rule giving the columns for a width (one at least).
     void setColumnRule(std::function<int(int width)> rule);
+    // Always `columns` columns (one at least).
+    void setColumnCount(int columns);
+    void setSizing(Sizing sizing);
     // The number of columns at `width`: the fewest whose columns stay within the largest width,
     // or what the column rule gives.
     int columnCount(int width) const;
@@ -37,6 +53,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    int cellHeight(qreal cellWidth) const;
     void place();
 
     qreal m_maxColumnWidth;
@@ -44,4 +61,5 @@ private:
     qreal m_aspectRatio;
     QList<QPointer<QWidget>> m_cards;
     std::function<int(int)> m_columnRule;
+    Sizing m_sizing;
 };

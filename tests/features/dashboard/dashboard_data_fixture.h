@@ -11,6 +11,7 @@
 
 #include "core/database/app_database.h"
 #include "core/offline/network_monitor.h"
+#include "core/providers/saved_identity_keys.h"
 #include "features/dashboard/data/dashboard_repository.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -40,6 +41,16 @@ public:
     }
 
     static void setOnline(bool online) { TestEnvironment::setOnline(online); }
+
+    // Makes `centerId` the centre chosen on this machine, the one the repository reads; the empty
+    // id chooses none (and no user is signed in).
+    static void chooseCentre(const QString &centerId)
+    {
+        if (centerId.isEmpty())
+            KeyValueStore::instance().remove(SavedIdentityKeys::selectedCenterId);
+        else
+            KeyValueStore::instance().setString(SavedIdentityKeys::selectedCenterId, centerId);
+    }
 
     QList<FakeRequest> summaryCalls() const
     {

@@ -31,10 +31,9 @@ qint64 msSince(const QDateTime &start)
 
 } // namespace
 
-DashboardBloc::DashboardBloc(DashboardRepository &repository, QString centerId, QObject *parent)
+DashboardBloc::DashboardBloc(DashboardRepository &repository, QObject *parent)
     : Bloc(DashboardState{}, parent)
     , m_repository(repository)
-    , m_centerId(std::move(centerId))
 {
     on<LoadDashboard>([this](LoadDashboard event) { return _onLoadDashboard(event); });
     on<RefreshDashboard>([this](RefreshDashboard event) { return _onRefreshDashboard(event); });
@@ -79,7 +78,7 @@ QCoro::Task<> DashboardBloc::_fetch(const Request &request)
     std::exception_ptr failure;
     DashboardSummary summary;
     try {
-        summary = co_await m_repository.getDashboardSummary(m_centerId, request.forceRefresh);
+        summary = co_await m_repository.getDashboardSummary(request.forceRefresh);
     } catch (...) {
         failure = std::current_exception();
     }

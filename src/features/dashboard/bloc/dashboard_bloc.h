@@ -8,7 +8,7 @@
 
 class DashboardRepository;
 
-// The dashboard's state holder: asks the repository for the centre's summary and turns it into the
+// The dashboard's state holder: asks the repository for the current centre's summary and turns it into the
 // dashboard's state. Loads and refreshes run side by side; only the answer to the newest of them
 // is shown, so a slow cached load never replaces a refresh sent after it. A failure keeps the
 // figures of the last success.
@@ -16,7 +16,7 @@ class DashboardBloc final : public Bloc<DashboardEvent, DashboardState>
 {
 public:
     // `repository` must outlive the holder (the root scope's one does).
-    DashboardBloc(DashboardRepository &repository, QString centerId, QObject *parent = nullptr);
+    explicit DashboardBloc(DashboardRepository &repository, QObject *parent = nullptr);
 
 private:
     // The texts and the repository call that tell a load from a refresh.
@@ -27,7 +27,6 @@ private:
     QCoro::Task<> _fetch(const Request &request);
 
     DashboardRepository &m_repository;
-    QString m_centerId;
     // Counts the requests sent; an answer is shown only while its own is the newest.
     quint64 m_newestRequest = 0;
 };

@@ -1,7 +1,9 @@
 #include "features/dashboard/data/dashboard_repository.h"
 
 #include "core/database/app_database.h"
+#include "core/offline/cache_first_read.h"
 #include "core/offline/network_monitor.h"
+#include "core/providers/center_scope.h"
 #include "core/supabase/backend_requests.h"
 #include "core/utils/json_read.h"
 #include "core/utils/wire_formats.h"
@@ -60,43 +62,27 @@ DashboardRepository::DashboardRepository(NetworkMonitor &network, std::shared_pt
 {
 }
 
-QCoro::Task<DashboardSummary> DashboardRepository::getDashboardSummary(QString centerId, bool forceRefresh)
+QCoro::Task<DashboardSummary> DashboardRepository::getDashboardSummary(bool forceRefresh)
 {
-    if (!m_network.isOnline()) {
-        Console::print(QStringLiteral("📴 [DashboardRepo] Offline: trying local cache…"));
-        const std::optional<QJsonObject> cached = _loadFromCache(centerId);
-        if (!cached) {
-            Console::print(QStringLiteral("⚠️  [DashboardRepo] No cache available offline, returning local figures only"));
-            co_return _served({}, centerId);
-        }
-        Console::print(QStringLiteral("✅ [DashboardRepo] Serving cached dashboard offline with local overlay"));
-        co_return _served(*cached, centerId);
-    }
-
-    if (!forceRefresh) {
-        const std::optional<QJsonObject> cached = _loadFromCache(centerId);
-        if (cached && _isCacheFresh(centerId)) {
-            Console::print(QStringLiteral("⚡ [DashboardRepo] Serving fresh cache with local overlay"));
-            co_return _served(*cached, centerId);
-        }
-    }
-
-    std::optional<QJsonObject> answer;
-    try {
-        answer = co_await m_remote->getDashboardSummary(centerId);
-    } catch (...) {
-        Console::print(QStringLiteral("❌ [DashboardRepo] Remote fetch failed: ") + currentError());
-    }
-    if (answer) {
-        _saveToCache(*answer, centerId);
-        Console::print(QStringLiteral("✅ [DashboardRepo] Remote dashboard loaded & cached"));
-        co_return _served(*answer, centerId);
-    }
-    const std::optional<QJsonObject> stale = _loadFromCache(centerId);
-    if (!stale)
-        co_return _served({}, centerId);
-    Console::print(QStringLiteral("♻️  [DashboardRepo] Serving stale cache as fallback"));
-    co_return _served(*stale, centerId);
+    const QString centerId = CenterScope::currentOrEmpty();
+    const CacheFirstRead<QJsonObject> cacheFirst{
+        QStringLiteral("DashboardRepo"),
+        QStringLiteral("dashboard"),
+        [this, centerId] { return _loadFromCache(centerId); },
+        [this, centerId] { return _isCacheFresh(centerId); },
+        [this, centerId] { return m_remote->getDashboardSummary(centerId); },
+        [this, centerId](const QJsonObject &summary) { _saveToCache(summary, centerId); },
+        {
+            QStringLiteral("No cache available offline, returning local figures only"),
+            QStringLiteral("Serving cached dashboard offline with local overlay"),
+            QStringLiteral("Serving fresh cache with local overlay"),
+            QStringLiteral("Remote dashboard loaded & cached"),
+        },
+        true,
+    };
+    QCoro::Task<std::optional<QJsonObject>> read = cacheFirst.read(m_network.isOnline(), forceRefresh);
+    const std::optional<QJsonObject> summary = co_await std::move(read);
+    co_return _served(summary.value_or(QJsonObject()), centerId);
 }
 
 std::optional<QJsonObject> DashboardRepository::_loadFromCache(const QString &centerId) const

@@ -13,10 +13,12 @@
 class AppDatabase;
 class NetworkMonitor;
 
-// The centre's dashboard summary: the backend's answer kept for two minutes in the preferences
-// (one cache per machine, marked with its centre), the last cached answer when the backend fails
-// or the machine is offline, and always the counts of this device's own rows laid over it, so that
-// what was added offline shows at once. It never fails: at worst the local figures alone.
+// The current centre's dashboard summary (CenterScope; without a centre, the summary of the empty
+// centre id, which takes no local figures): the backend's answer kept for two minutes in the
+// preferences (one cache per machine, marked with its centre), the last cached answer when the
+// backend fails or the machine is offline, and always the counts of this device's own rows laid
+// over it, so that what was added offline shows at once. It never fails: at worst the local
+// figures alone.
 class DashboardRepository final
 {
 public:
@@ -31,7 +33,7 @@ public:
 
     // `forceRefresh` skips only the freshness check, not the fall-backs. A summary holding a
     // figure that is no number is broken: it fails with JsonReadError naming the figure.
-    QCoro::Task<DashboardSummary> getDashboardSummary(QString centerId, bool forceRefresh = false);
+    QCoro::Task<DashboardSummary> getDashboardSummary(bool forceRefresh = false);
 
 private:
     // The cached summary of `centerId`; none when absent, of another centre or unreadable.

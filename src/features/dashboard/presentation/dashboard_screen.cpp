@@ -54,15 +54,15 @@ void DashboardScreen::render()
     // Another centre's figures are never shown under this one's name.
     if (state.centerId != m_centerId) {
         closeDashboard();
-        openDashboard(state.centerId);
+        m_centerId = state.centerId;
+        openDashboard();
     }
     m_stack->setCurrentWidget(m_view);
 }
 
-void DashboardScreen::openDashboard(const QString &centerId)
+void DashboardScreen::openDashboard()
 {
-    m_centerId = centerId;
-    m_bloc = new DashboardBloc(m_repository, centerId, this);
+    m_bloc = new DashboardBloc(m_repository, this);
     m_lastStatus = m_bloc->state().status;
     connect(m_bloc, &StateHolderBase::stateChanged, this, &DashboardScreen::onDashboardState);
     m_view = new DashboardView(*m_bloc, m_center, m_network, m_links.hubPages);

@@ -45,7 +45,8 @@ public:
 
 private:
     void render();
-    void openDashboard(const QString &centerId);
+    // The dashboard of the centre the gate names, `m_centerId`.
+    void openDashboard();
     void closeDashboard();
     void onDashboardState();
 
@@ -58,6 +59,7 @@ private:
     DashboardPlaceholder *m_placeholder;
     QPointer<DashboardBloc> m_bloc;
     QPointer<DashboardView> m_view;
+    // The centre whose dashboard is shown; empty with the placeholder.
     QString m_centerId;
     DashboardStatus m_lastStatus = DashboardStatus::initial;
 };

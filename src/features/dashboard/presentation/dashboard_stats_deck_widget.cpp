@@ -13,9 +13,9 @@
 #include "core/utils/form_utils.h"
 #include "core/widgets/responsive_utils.h"
 #include "core/widgets/screen_util.h"
-#include "features/dashboard/presentation/dashboard_stats_grid.h"
 #include "shared/widgets/elided_label.h"
 #include "shared/widgets/layout_clearing.h"
+#include "shared/widgets/max_extent_grid.h"
 #include "shared/widgets/stat_card.h"
 #include "shared/widgets/window_width_watcher.h"
 
@@ -193,8 +193,13 @@ QWidget *DashboardStatsDeckWidget::_buildSecondaryStatsGrid() const
         card->setGradient(stat.gradient);
         cards.append(card);
     }
-    auto *grid = new DashboardStatsGrid(m_columns, m_spacing, ResponsiveUtils::getGridAspectRatio(this));
+    // A given number of equal columns, each cell as wide as the ratio allows but never lower than
+    // its card needs; the grid's height follows from its width and is never squeezed.
+    const double aspectRatio = ResponsiveUtils::getGridAspectRatio(this);
+    auto *grid = new MaxExtentGrid(0, qMax(0, m_spacing), aspectRatio > 0 ? aspectRatio : 1);
     grid->setObjectName(QStringLiteral("secondaryStatsGrid"));
+    grid->setColumnCount(m_columns);
+    grid->setSizing({.cellsFitCards = true, .wholePixels = true, .heightIsMinimum = true});
     grid->setCards(cards);
     return grid;
 }

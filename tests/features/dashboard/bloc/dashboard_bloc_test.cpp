@@ -21,6 +21,7 @@ protected:
     DashboardBlocTest()
     {
         setOnline(true);
+        chooseCentre(centerA);
         QObject::connect(&bloc, &StateHolderBase::stateChanged, [this] { states.append(bloc.state()); });
     }
 
@@ -43,7 +44,7 @@ protected:
     }
 
     DashboardRepository repository{NetworkMonitor::instance(), nullptr};
-    DashboardBloc bloc{repository, centerA};
+    DashboardBloc bloc{repository};
     QList<DashboardState> states;
 };
 

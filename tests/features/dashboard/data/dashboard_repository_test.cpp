@@ -3,6 +3,8 @@
 #include <QJsonArray>
 
 #include "core/database/app_database.h"
+#include "core/supabase/auth_client.h"
+#include "core/supabase/supabase_client_manager.h"
 #include "core/sync/sync_service.h"
 #include "core/utils/json_read.h"
 #include "features/dashboard/dashboard_data_fixture.h"
@@ -18,7 +20,8 @@ class DashboardRepositoryTest : public DashboardDataTest
 protected:
     DashboardSummary summary(const QString &centerId, bool forceRefresh = false)
     {
-        return await(repository.getDashboardSummary(centerId, forceRefresh));
+        chooseCentre(centerId);
+        return await(repository.getDashboardSummary(forceRefresh));
     }
 
     DashboardRepository repository{NetworkMonitor::instance(), database};
@@ -117,6 +120,39 @@ TEST_F(DashboardRepositoryTest, ServesTheCacheOfItsOwnCentreAsLongAsItMayAndNoOt
             EXPECT_EQ(calls.first().json(), QJsonObject({{"p_center_id", c.asking}}));
         }
         EXPECT_TRUE(console.contains(QString::fromUtf8(c.line))) << console.lines().join('\n').toStdString();
+    }
+}
+
+TEST_F(DashboardRepositoryTest, TheSummaryIsTheCentreChosenOnThisMachinesElseTheSignedInUsersCentres)
+{
+    addStudents(centerA, 2);
+    addStudents(centerB, 5);
+    summaries = {{centerA, backendA}, {centerB, backendB}};
+    fake.createUser("owner@center.test", "secret1", QJsonObject{{"center_id", centerA}});
+    await(SupabaseClientManager::auth().signInWithPassword("owner@center.test", "secret1"));
+    setOnline(true);
+    const struct
+    {
+        const char *name;
+        QString chosen;
+        QString asked;
+        QJsonObject answer;
+    } cases[] = {
+        {"the choice made here outranks the user's own centre", centerB, centerB,
+         {{"student_count", 5}, {"next_session_name", "backend B"}}},
+        {"nothing chosen here: the user's centre", QString(), centerA, backendA},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyValueStore::instance().remove(DashboardRepository::cacheDataKey);
+        fake.clearRequests();
+        chooseCentre(c.chosen);
+
+        EXPECT_EQ(shown(await(repository.getDashboardSummary())), shown(c.answer));
+        const QList<FakeRequest> calls = summaryCalls();
+        ASSERT_EQ(calls.size(), 1);
+        EXPECT_EQ(calls.first().json(), QJsonObject({{"p_center_id", c.asked}}));
+        EXPECT_EQ(KeyValueStore::instance().getString(DashboardRepository::cacheCenterKey), c.asked);
     }
 }
 
@@ -225,7 +261,8 @@ TEST_F(DashboardRepositoryTest, WithoutADatabaseTheBackendsAnswerGoesOutAsItCame
     addStudents(centerA, 12);
     summaries = {{centerA, backendA}};
     DashboardRepository withoutDatabase(NetworkMonitor::instance(), nullptr);
-    EXPECT_EQ(shown(await(withoutDatabase.getDashboardSummary(centerA))), shown(backendA));
+    chooseCentre(centerA);
+    EXPECT_EQ(shown(await(withoutDatabase.getDashboardSummary())), shown(backendA));
 }
 
 TEST_F(DashboardRepositoryTest, TodaysRevenueIsTheMoneyReceivedOnTheLocalCalendarDay)
