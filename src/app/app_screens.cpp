@@ -168,7 +168,7 @@ QWidget *settingsScreen(AppScope &scope)
 QWidget *dashboard(AppScope &scope)
 {
     CommandHubPages pages{
-        [&scope] { return new StudentProfitabilityScreen(scope.reportsRepository(), scope.centerProvider()); },
+        [&scope] { return new StudentProfitabilityScreen(scope.reportsRepository()); },
         [&scope] { return new FinancialSecurityLogsScreen(scope.reportsRepository(), scope.centerProvider()); },
         [] { return new SystemDebugLogsScreen; },
     };

@@ -9,7 +9,6 @@
 #include "core/database/app_database.h"
 #include "core/offline/network_monitor.h"
 #include "core/providers/center_provider.h"
-#include "core/providers/saved_identity_keys.h"
 #include "core/supabase/supabase_client.h"
 #include "core/supabase/supabase_client_manager.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
@@ -169,8 +168,7 @@ TEST(DevSeed, TheDashboardSummaryOfTheApprovedCentreLoads)
 
     DashboardRepository repository(NetworkMonitor::instance(), nullptr);
     const QString centre = QStringLiteral("c0000000-0000-4000-8000-000000000001");
-    KeyValueStore::instance().setString(SavedIdentityKeys::selectedCenterId, centre);
-    DashboardBloc bloc(repository);
+    DashboardBloc bloc(repository, centre);
     bloc.add(LoadDashboard{});
     ASSERT_TRUE(QTest::qWaitFor([&] { return bloc.state().status == DashboardStatus::success; }, 5000))
         << bloc.state().errorMessage.value_or(QString()).toStdString();
@@ -186,8 +184,7 @@ TEST(DevSeed, TheDashboardSummaryOfTheApprovedCentreLoads)
     EXPECT_NE(state.financialForecast, FinancialForecast{});
 
     const QString pending = QStringLiteral("c0000000-0000-4000-8000-000000000002");
-    KeyValueStore::instance().setString(SavedIdentityKeys::selectedCenterId, pending);
-    EXPECT_TRUE(await(repository.getDashboardSummary()).isEmpty);
+    EXPECT_TRUE(await(repository.getDashboardSummary(pending)).isEmpty);
     SupabaseClientManager::shutdown();
     qunsetenv("KESTROVA_SUPABASE_URL");
     qunsetenv("KESTROVA_SUPABASE_ANON_KEY");
@@ -203,20 +200,21 @@ TEST(DevSeed, TheReportsOfTheApprovedCentreLoad)
     qputenv("KESTROVA_SUPABASE_ANON_KEY", fake.anonKey().toUtf8());
     await(SupabaseClientManager::initialize());
     const QString centre = QStringLiteral("c0000000-0000-4000-8000-000000000001");
+    KeyValueStore::instance().setString(QStringLiteral("selected_center_id"), centre);
     ReportsRepository repository;
 
-    const QList<Student> students = await(repository.getStudentsReport(centre, {}));
+    const QList<Student> students = await(repository.getStudentsReport({}));
     ASSERT_EQ(students.size(), 5);
     EXPECT_EQ(students.first().name, "آدم طارق");
 
-    const QList<AuditLogEntry> trail = await(repository.getRecentAuditLogs(centre));
+    const QList<AuditLogEntry> trail = await(repository.getRecentAuditLogs());
     ASSERT_EQ(trail.size(), 5);
     EXPECT_EQ(trail.first().tableName, "course_prices");
     EXPECT_EQ(trail.first().userFullName, "أحمد سامي");
     EXPECT_EQ(trail.last().userFullName, std::nullopt);
     EXPECT_TRUE(trail.first().createdAt > trail.last().createdAt);
 
-    const QList<StudentProfitability> rows = await(repository.getStudentProfitabilityReport(centre));
+    const QList<StudentProfitability> rows = await(repository.getStudentProfitabilityReport());
     ASSERT_EQ(rows.size(), 5);
     EXPECT_EQ(rows.first().studentName, "يوسف إبراهيم");
     EXPECT_EQ(rows.first().totalPaid, 1200);
@@ -225,7 +223,8 @@ TEST(DevSeed, TheReportsOfTheApprovedCentreLoad)
     for (const StudentProfitability &row : rows)
         verdicts.append(row.status.value_or(QString()));
     EXPECT_TRUE(verdicts.contains("monitor"));
-    EXPECT_TRUE(await(repository.getStudentProfitabilityReport("another")).isEmpty());
+    KeyValueStore::instance().setString(QStringLiteral("selected_center_id"), QStringLiteral("another"));
+    EXPECT_TRUE(await(repository.getStudentProfitabilityReport()).isEmpty());
     SupabaseClientManager::shutdown();
     qunsetenv("KESTROVA_SUPABASE_URL");
     qunsetenv("KESTROVA_SUPABASE_ANON_KEY");

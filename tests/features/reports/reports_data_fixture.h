@@ -9,14 +9,15 @@
 #include "features/reports/data/reports_repository.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/key_value_store.h"
 #include "support/await.h"
 #include "support/fake_backend.h"
 #include "support/fake_backend_client.h"
 #include "support/qt_printers.h"
 
 // The real backend client against the fake backend, whose tables hold what the reports read:
-// enrolments, users, students rows and the audit trail (its rows embed their user). The test
-// clock stands at 15 January 2026, 10:00.
+// enrolments, users, students rows and the audit trail (its rows embed their user). `centre` is
+// the centre chosen on this machine. The test clock stands at 15 January 2026, 10:00.
 class ReportsDataTest : public ::testing::Test
 {
 public:
@@ -27,6 +28,16 @@ public:
         for (const char *name : {"student_enrollments", "users", "students", "audit_logs"})
             fake.table(QString::fromLatin1(name));
         fake.addForeignKey(QStringLiteral("audit_logs"), QStringLiteral("user_id"), QStringLiteral("users"));
+        selectCentre(centre);
+    }
+
+    // Chooses the centre on this machine, as the centre picker does; none forgets the choice.
+    static void selectCentre(const std::optional<QString> &id)
+    {
+        if (id)
+            KeyValueStore::instance().setString(QStringLiteral("selected_center_id"), *id);
+        else
+            KeyValueStore::instance().remove(QStringLiteral("selected_center_id"));
     }
 
     // An accepted enrolment in `centre` of the students row `studentId` (none: no such column).
@@ -78,7 +89,7 @@ public:
 
     QList<Student> report(const StudentsReportFilters &filters = {})
     {
-        return await(repository.getStudentsReport(centre, filters));
+        return await(repository.getStudentsReport(filters));
     }
 
     ScopedTestClock clock;

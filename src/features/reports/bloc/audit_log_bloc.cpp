@@ -39,10 +39,7 @@ QCoro::Task<> AuditLogBloc::_loadLogs()
     std::exception_ptr failure;
     QList<AuditLogEntry> entries;
     try {
-        const std::optional<QString> centerId = m_center.centerId();
-        if (!centerId || centerId->isEmpty())
-            throw StateError(QStringLiteral("لم يتم العثور على بيانات الحساب"));
-        entries = co_await m_repository.getRecentAuditLogs(*centerId);
+        entries = co_await m_repository.getRecentAuditLogs();
     } catch (...) {
         failure = std::current_exception();
     }

@@ -6,14 +6,11 @@
 
 #include "core/error/app_exceptions.h"
 #include "core/monitoring/app_logger.h"
-#include "core/providers/center_provider.h"
 #include "features/reports/data/reports_repository.h"
 
-StudentProfitabilityBloc::StudentProfitabilityBloc(ReportsRepository &repository, CenterProvider &center,
-                                                   QObject *parent)
+StudentProfitabilityBloc::StudentProfitabilityBloc(ReportsRepository &repository, QObject *parent)
     : Bloc(StudentProfitabilityState{}, parent)
     , m_repository(repository)
-    , m_center(center)
 {
     on<LoadStudentProfitability>([this](LoadStudentProfitability) { return _loadReport(); },
                                  EventPolicy::Sequential);
@@ -30,10 +27,7 @@ QCoro::Task<> StudentProfitabilityBloc::_loadReport()
     std::exception_ptr failure;
     QList<StudentProfitability> rows;
     try {
-        const std::optional<QString> centerId = m_center.centerId();
-        if (!centerId || centerId->isEmpty())
-            throw StateError(QStringLiteral("لم يتم العثور على بيانات الحساب"));
-        rows = co_await m_repository.getStudentProfitabilityReport(*centerId);
+        rows = co_await m_repository.getStudentProfitabilityReport();
     } catch (...) {
         failure = std::current_exception();
     }

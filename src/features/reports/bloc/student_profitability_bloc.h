@@ -7,7 +7,6 @@
 #include "features/reports/bloc/student_profitability_state.h"
 #include "platform/bloc.h"
 
-class CenterProvider;
 class ReportsRepository;
 
 // Reads the centre's profitability verdicts; the screen sends it once, when it opens.
@@ -25,8 +24,8 @@ class StudentProfitabilityBloc final : public Bloc<StudentProfitabilityEvent, St
 public:
     static inline const QString failurePrefix = QStringLiteral("Error: ");
 
-    // `repository` and `center` must outlive the holder.
-    StudentProfitabilityBloc(ReportsRepository &repository, CenterProvider &center, QObject *parent = nullptr);
+    // `repository` must outlive the holder.
+    explicit StudentProfitabilityBloc(ReportsRepository &repository, QObject *parent = nullptr);
 
 signals:
     // The message for the user: failurePrefix and the failure's text.
@@ -36,5 +35,4 @@ private:
     QCoro::Task<> _loadReport();
 
     ReportsRepository &m_repository;
-    CenterProvider &m_center;
 };

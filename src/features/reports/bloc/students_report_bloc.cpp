@@ -47,8 +47,7 @@ void StudentsReportBloc::onCentreChanged()
 
 QCoro::Task<> StudentsReportBloc::_loadReport()
 {
-    const std::optional<QString> centerId = usableCentre(m_center);
-    if (!centerId)
+    if (!usableCentre(m_center))
         co_return;
     QPointer<StudentsReportBloc> alive(this);
     const quint64 thisLoad = ++m_newestLoad;
@@ -60,7 +59,7 @@ QCoro::Task<> StudentsReportBloc::_loadReport()
     std::exception_ptr failure;
     QList<Student> students;
     try {
-        students = co_await m_repository.getStudentsReport(*centerId, state().filters());
+        students = co_await m_repository.getStudentsReport(state().filters());
     } catch (...) {
         failure = std::current_exception();
     }

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "core/error/app_exceptions.h"
+#include "core/providers/center_scope.h"
 #include "core/supabase/backend_requests.h"
 #include "features/reports/data/report_rows.h"
 #include "features/reports/data/students_report_merge.h"
@@ -26,8 +27,9 @@ QCoro::Task<QJsonArray> rowsWithIds(QString table, QString columns, QStringList 
 
 } // namespace
 
-QCoro::Task<QList<Student>> ReportsRepository::getStudentsReport(QString centerId, StudentsReportFilters filters)
+QCoro::Task<QList<Student>> ReportsRepository::getStudentsReport(StudentsReportFilters filters)
 {
+    const QString centerId = CenterScope::require(missingCentre);
     try {
         PostgrestBuilder request = from(QStringLiteral("student_enrollments"))
                                        .select(QStringLiteral("student_user_id, student_id, status, enrolled_at, grade_level"))
@@ -70,8 +72,9 @@ QCoro::Task<QList<Student>> ReportsRepository::getStudentsReport(QString centerI
     }
 }
 
-QCoro::Task<QList<AuditLogEntry>> ReportsRepository::getRecentAuditLogs(QString centerId)
+QCoro::Task<QList<AuditLogEntry>> ReportsRepository::getRecentAuditLogs()
 {
+    const QString centerId = CenterScope::require(missingCentre);
     try {
         const QJsonArray rows = co_await from(QStringLiteral("audit_logs"))
                                     .select(QStringLiteral("*, users(full_name)"))
@@ -90,8 +93,9 @@ QCoro::Task<QList<AuditLogEntry>> ReportsRepository::getRecentAuditLogs(QString 
     }
 }
 
-QCoro::Task<QList<StudentProfitability>> ReportsRepository::getStudentProfitabilityReport(QString centerId)
+QCoro::Task<QList<StudentProfitability>> ReportsRepository::getStudentProfitabilityReport()
 {
+    const QString centerId = CenterScope::require(missingCentre);
     try {
         // (The parameters are built apart: GCC 12 cannot compile a braced list inside a co_await.)
         const QJsonObject params{{QStringLiteral("p_center_id"), centerId}};

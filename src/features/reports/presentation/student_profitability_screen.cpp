@@ -13,10 +13,9 @@
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/vertical_scroll_area.h"
 
-StudentProfitabilityScreen::StudentProfitabilityScreen(ReportsRepository &repository, CenterProvider &center,
-                                                       QWidget *parent)
+StudentProfitabilityScreen::StudentProfitabilityScreen(ReportsRepository &repository, QWidget *parent)
     : QWidget(parent)
-    , m_bloc(repository, center)
+    , m_bloc(repository)
 {
     setObjectName(QStringLiteral("studentProfitabilityScreen"));
     StyleRole::set(this, StyleRole::page);

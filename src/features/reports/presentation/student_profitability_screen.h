@@ -5,7 +5,6 @@
 
 #include "features/reports/bloc/student_profitability_bloc.h"
 
-class CenterProvider;
 class LazyColumn;
 class LoadingIndicator;
 class QLabel;
@@ -19,8 +18,8 @@ class StudentProfitabilityScreen final : public QWidget
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(StudentProfitabilityScreen)
 public:
-    // `repository` and `center` are the root's and outlive the screen.
-    StudentProfitabilityScreen(ReportsRepository &repository, CenterProvider &center, QWidget *parent = nullptr);
+    // `repository` is the root's and outlives the screen.
+    explicit StudentProfitabilityScreen(ReportsRepository &repository, QWidget *parent = nullptr);
 
     StudentProfitabilityBloc &bloc() { return m_bloc; }
 

@@ -17,6 +17,7 @@
 #include "features/reports/data/reports_repository.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/key_value_store.h"
 #include "support/await.h"
 #include "support/fake_backend.h"
 #include "support/fake_backend_client.h"
@@ -44,7 +45,8 @@ protected:
     }
     ~HubReportHoldersTest() override { AppLogger::reset(); }
 
-    // Signs in the administrator of "c1" and resolves the centre context.
+    // Signs in the administrator of "c1", remembers the centre on this machine as the sign-in page
+    // does, and resolves the centre context.
     void signIn(const QString &serverRole)
     {
         role = serverRole;
@@ -53,6 +55,7 @@ protected:
             {"id", "c1"}, {"name", "سنتر النور"}, {"admin_user_id", id}, {"approval_status", "approved"},
             {"is_active", true}});
         await(SupabaseClientManager::auth().signInWithPassword("owner@c1.test", "secret1"));
+        KeyValueStore::instance().setString(QStringLiteral("selected_center_id"), QStringLiteral("c1"));
         await(center.initialize());
         ASSERT_EQ(center.centerId(), "c1");
         ASSERT_EQ(center.role(), serverRole);
@@ -136,7 +139,7 @@ TEST_F(HubReportHoldersTest, TheProfitabilityHolderTellsAFailedCallAndEndsEmpty)
     fake.registerProcedure("get_student_profitability", [](const FakeCall &) {
         return FakeReply::error(500, QStringLiteral("XX000"), QStringLiteral("procedure failed"));
     });
-    StudentProfitabilityBloc bloc(repository, center);
+    StudentProfitabilityBloc bloc(repository);
     QSignalSpy failed(&bloc, &StudentProfitabilityBloc::loadFailed);
     bloc.add(LoadStudentProfitability{});
     ASSERT_TRUE(waitFor([&] { return !bloc.state().isLoading; }));
@@ -159,7 +162,7 @@ TEST_F(HubReportHoldersTest, TheProfitabilityHolderTellsAFailedCallAndEndsEmpty)
 // Without a centre neither holder asks the backend; each tells the failure.
 TEST_F(HubReportHoldersTest, WithoutACentreNothingIsAskedAndTheFailureIsTold)
 {
-    StudentProfitabilityBloc profitability(repository, center);
+    StudentProfitabilityBloc profitability(repository);
     QSignalSpy failed(&profitability, &StudentProfitabilityBloc::loadFailed);
     profitability.add(LoadStudentProfitability{});
     ASSERT_TRUE(waitFor([&] { return !profitability.state().isLoading; }));

@@ -4,6 +4,8 @@
 #include <QSet>
 #include <QTimeZone>
 
+#include <functional>
+
 #include "core/error/app_exceptions.h"
 #include "core/supabase/supabase_client.h"
 #include "core/supabase/supabase_client_manager.h"
@@ -215,18 +217,18 @@ TEST_F(StudentsReportRead, EveryFailureIsPrintedAndPassedOn)
     enrolStudent("s1", "Ali");
     fake.table("students").insert(QJsonObject{{"id", "s2"}, {"full_name", 7}});
     enrol("s2");
-    EXPECT_EQ(failureTextOf(failureOf(repository.getStudentsReport(centre, {}))),
+    EXPECT_EQ(failureTextOf(failureOf(repository.getStudentsReport({}))),
               "\"full_name\" must be text, not a number");
 
     fake.failRoute("GET", "/rest/v1/users", 500, QJsonObject{{"code", "XX000"}, {"message", "users down"}});
     enrol(std::nullopt, "u1");
-    const QString backendFailure = failureTextOf(failureOf(repository.getStudentsReport(centre, {})));
+    const QString backendFailure = failureTextOf(failureOf(repository.getStudentsReport({})));
     EXPECT_TRUE(backendFailure.contains("users down")) << backendFailure.toStdString();
     EXPECT_FALSE(SupabaseClientManager::sharedClient()->hasRunningRequests())
         << "the students read still runs after the failure was passed on";
 
     SupabaseClientManager::reset();
-    const QString notInitialized = failureTextOf(failureOf(repository.getStudentsReport(centre, {})));
+    const QString notInitialized = failureTextOf(failureOf(repository.getStudentsReport({})));
     EXPECT_EQ(notInitialized, "❌ Supabase not initialized. Call SupabaseClientManager.initialize() first.");
     EXPECT_EQ(console.linesStartingWith("Error fetching students report: "),
               (QStringList{"Error fetching students report: \"full_name\" must be text, not a number",
@@ -254,7 +256,7 @@ TEST_F(AuditAndProfitabilityRead, TheAuditTrailIsTheCentresNewestFiftyWithTheAct
     rows.append(QJsonObject{{"id", "other-centre"}, {"center_id", "c2"}, {"created_at", "2026-02-01T00:00:00Z"}});
     fake.table("audit_logs").insert(rows);
 
-    const QList<AuditLogEntry> entries = await(repository.getRecentAuditLogs(centre));
+    const QList<AuditLogEntry> entries = await(repository.getRecentAuditLogs());
 
     ASSERT_EQ(entries.size(), 50);
     EXPECT_EQ(entries.first().id, "log-59");
@@ -285,7 +287,7 @@ TEST_F(AuditAndProfitabilityRead, TheProfitabilityRowsComeInTheProceduresOrder)
         };
     });
 
-    const QList<StudentProfitability> rows = await(repository.getStudentProfitabilityReport(centre));
+    const QList<StudentProfitability> rows = await(repository.getStudentProfitabilityReport());
 
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows.at(0), (StudentProfitability{"s2", "Mona", 1500, 2000, 2, 87.26, "good"}));
@@ -298,18 +300,60 @@ TEST_F(AuditAndProfitabilityRead, TheProfitabilityRowsComeInTheProceduresOrder)
 TEST_F(AuditAndProfitabilityRead, AFailedReadIsPrintedAndPassedOn)
 {
     fake.failRoute("GET", "/rest/v1/audit_logs", 500, QJsonObject{{"code", "XX000"}, {"message", "audit down"}});
-    const QString auditFailure = failureTextOf(failureOf(repository.getRecentAuditLogs(centre)));
+    const QString auditFailure = failureTextOf(failureOf(repository.getRecentAuditLogs()));
     EXPECT_TRUE(auditFailure.contains("audit down")) << auditFailure.toStdString();
     EXPECT_EQ(console.linesStartingWith("Error fetching audit logs: "),
               QStringList{"Error fetching audit logs: " + auditFailure});
 
-    const QString missing = failureTextOf(failureOf(repository.getStudentProfitabilityReport(centre)));
+    const QString missing = failureTextOf(failureOf(repository.getStudentProfitabilityReport()));
     EXPECT_NE(missing, "(no failure)");
     fake.registerProcedure("get_student_profitability", [](const FakeCall &) { return FakeReply(QJsonObject{}); });
-    EXPECT_EQ(failureTextOf(failureOf(repository.getStudentProfitabilityReport(centre))),
+    EXPECT_EQ(failureTextOf(failureOf(repository.getStudentProfitabilityReport())),
               "get_student_profitability did not answer a list");
     EXPECT_EQ(console.linesStartingWith("Error fetching student profitability (get_student_profitability): "),
               (QStringList{"Error fetching student profitability (get_student_profitability): " + missing,
                            "Error fetching student profitability (get_student_profitability): "
                            "get_student_profitability did not answer a list"}));
+}
+
+// Each read asks for the centre chosen on this machine, read when the read starts; with none
+// chosen and nobody signed in, each fails with its own text before asking anything or printing.
+TEST_F(AuditAndProfitabilityRead, EachReadFollowsTheCentreChosenOnThisMachine)
+{
+    QJsonObject profitabilityParams;
+    fake.registerProcedure("get_student_profitability", [&](const FakeCall &call) -> FakeReply {
+        profitabilityParams = call.params;
+        return QJsonArray{};
+    });
+    enrolStudent("s1", "Ali");
+    const auto centreOfLastRead = [&](const QString &table) {
+        const QList<FakeRequest> reads = readsOf(table);
+        return reads.isEmpty() ? QStringLiteral("(no read)") : reads.last().param("center_id");
+    };
+    const struct
+    {
+        const char *name;
+        std::function<std::exception_ptr()> read;
+        std::function<QString()> centreAsked;
+    } reads[] = {
+        {"students report", [&] { return failureOf(repository.getStudentsReport({})); },
+         [&] { return centreOfLastRead("student_enrollments"); }},
+        {"audit trail", [&] { return failureOf(repository.getRecentAuditLogs()); },
+         [&] { return centreOfLastRead("audit_logs"); }},
+        {"profitability", [&] { return failureOf(repository.getStudentProfitabilityReport()); },
+         [&] { return "eq." + profitabilityParams.value("p_center_id").toString(); }},
+    };
+    for (const auto &r : reads) {
+        SCOPED_TRACE(r.name);
+        selectCentre(QStringLiteral("c2"));
+        EXPECT_EQ(failureTextOf(r.read()), "(no failure)");
+        EXPECT_EQ(r.centreAsked(), "eq.c2");
+
+        selectCentre(std::nullopt);
+        fake.clearRequests();
+        console.clear();
+        EXPECT_EQ(failureTextOf(r.read()), ReportsRepository::missingCentre);
+        EXPECT_TRUE(fake.requests().isEmpty());
+        EXPECT_TRUE(console.lines().isEmpty()) << console.lines().join('\n').toStdString();
+    }
 }

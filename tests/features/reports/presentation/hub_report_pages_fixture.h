@@ -66,7 +66,7 @@ protected:
 
     QPointer<StudentProfitabilityScreen> openProfitability()
     {
-        return openLoaded(new StudentProfitabilityScreen(reports, centerProvider()));
+        return openLoaded(new StudentProfitabilityScreen(reports));
     }
 
     QPointer<SystemDebugLogsScreen> openSystemLog() { return push(new SystemDebugLogsScreen); }
