@@ -9,6 +9,7 @@
 #include "core/database/app_database.h"
 #include "core/offline/network_monitor.h"
 #include "core/providers/center_provider.h"
+#include "core/providers/saved_identity_keys.h"
 #include "core/supabase/supabase_client.h"
 #include "core/supabase/supabase_client_manager.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
@@ -168,7 +169,8 @@ TEST(DevSeed, TheDashboardSummaryOfTheApprovedCentreLoads)
 
     DashboardRepository repository(NetworkMonitor::instance(), nullptr);
     const QString centre = QStringLiteral("c0000000-0000-4000-8000-000000000001");
-    DashboardBloc bloc(repository, centre);
+    KeyValueStore::instance().setString(SavedIdentityKeys::selectedCenterId, centre);
+    DashboardBloc bloc(repository);
     bloc.add(LoadDashboard{});
     ASSERT_TRUE(QTest::qWaitFor([&] { return bloc.state().status == DashboardStatus::success; }, 5000))
         << bloc.state().errorMessage.value_or(QString()).toStdString();
@@ -184,7 +186,8 @@ TEST(DevSeed, TheDashboardSummaryOfTheApprovedCentreLoads)
     EXPECT_NE(state.financialForecast, FinancialForecast{});
 
     const QString pending = QStringLiteral("c0000000-0000-4000-8000-000000000002");
-    EXPECT_TRUE(await(repository.getDashboardSummary(pending)).isEmpty);
+    KeyValueStore::instance().setString(SavedIdentityKeys::selectedCenterId, pending);
+    EXPECT_TRUE(await(repository.getDashboardSummary()).isEmpty);
     SupabaseClientManager::shutdown();
     qunsetenv("KESTROVA_SUPABASE_URL");
     qunsetenv("KESTROVA_SUPABASE_ANON_KEY");
