@@ -9,11 +9,10 @@
 #include "platform/ids.h"
 
 InventoryCubit::InventoryCubit(std::shared_ptr<InventoryRepository> repository, PaymentRepository &payments,
-                               QString centerId, QObject *parent)
+                               QObject *parent)
     : Cubit(InventoryInitial{}, parent)
     , m_repository(std::move(repository))
     , m_payments(payments)
-    , m_centerId(std::move(centerId))
 {
 }
 
@@ -22,10 +21,9 @@ QCoro::Task<> InventoryCubit::loadInventory()
     QPointer<InventoryCubit> self(this);
     emitState(InventoryLoading{});
     std::shared_ptr<InventoryRepository> repository = m_repository;
-    const QString centerId = m_centerId;
-    const Result<QList<MaterialEntity>> materials = co_await repository->getMaterials(centerId);
-    const Result<QList<MaterialSaleEntity>> sales = co_await repository->getMaterialSales(centerId);
-    const Result<StudentNames> students = co_await repository->getStudentsList(centerId);
+    const Result<QList<MaterialEntity>> materials = co_await repository->getMaterials();
+    const Result<QList<MaterialSaleEntity>> sales = co_await repository->getMaterialSales();
+    const Result<StudentNames> students = co_await repository->getStudentsList();
     if (!self)
         co_return;
     if (materials.isFailure())

@@ -11,7 +11,7 @@
 
 class PaymentRepository;
 
-// The inventory of one centre: loads its materials, sales and students, runs the three writes
+// The inventory of the current centre: loads its materials, sales and students, runs the three writes
 // and reads everything again after each one that worked. Every sale is also recorded as the
 // student's payment, the sale's own (PaymentRepository::recordSalePayment): paid sales as money
 // received, unpaid ones as money owed, kept on this device and never on a tuition invoice.
@@ -19,10 +19,8 @@ class InventoryCubit final : public Cubit<InventoryState>
 {
 public:
     // The payments repository is the root's and outlives the holder.
-    InventoryCubit(std::shared_ptr<InventoryRepository> repository, PaymentRepository &payments, QString centerId,
+    InventoryCubit(std::shared_ptr<InventoryRepository> repository, PaymentRepository &payments,
                    QObject *parent = nullptr);
-
-    const QString &centerId() const { return m_centerId; }
 
     // All three reads always run; the first failure, in that order, is the one shown.
     QCoro::Task<> loadInventory();
@@ -37,5 +35,4 @@ public:
 private:
     std::shared_ptr<InventoryRepository> m_repository;
     PaymentRepository &m_payments;
-    QString m_centerId;
 };

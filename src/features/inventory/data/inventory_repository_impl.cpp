@@ -7,6 +7,7 @@
 
 #include "core/database/app_database.h"
 #include "core/error/message_exception.h"
+#include "core/providers/center_scope.h"
 #include "platform/clock.h"
 
 namespace {
@@ -70,9 +71,10 @@ InventoryRepositoryImpl::InventoryRepositoryImpl(std::shared_ptr<AppDatabase> da
 {
 }
 
-QCoro::Task<Result<QList<MaterialEntity>>> InventoryRepositoryImpl::getMaterials(QString centerId)
+QCoro::Task<Result<QList<MaterialEntity>>> InventoryRepositoryImpl::getMaterials()
 {
     co_return attempt<QList<MaterialEntity>>(QStringLiteral("Failed to get materials: "), [&] {
+        const QString centerId = CenterScope::require();
         QList<MaterialEntity> materials;
         m_database->materials().forEach(Materials::centerId.equals(centerId),
                                         [&](Material &&row) { materials.append(entityOf(std::move(row))); });
@@ -80,9 +82,10 @@ QCoro::Task<Result<QList<MaterialEntity>>> InventoryRepositoryImpl::getMaterials
     });
 }
 
-QCoro::Task<Result<QList<MaterialSaleEntity>>> InventoryRepositoryImpl::getMaterialSales(QString centerId)
+QCoro::Task<Result<QList<MaterialSaleEntity>>> InventoryRepositoryImpl::getMaterialSales()
 {
     co_return attempt<QList<MaterialSaleEntity>>(QStringLiteral("Failed to get sales: "), [&] {
+        const QString centerId = CenterScope::require();
         QList<MaterialSaleEntity> sales;
         m_database->materialSales().forEach(MaterialSales::centerId.equals(centerId),
                                             [&](MaterialSale &&row) { sales.append(entityOf(std::move(row))); });
@@ -90,9 +93,10 @@ QCoro::Task<Result<QList<MaterialSaleEntity>>> InventoryRepositoryImpl::getMater
     });
 }
 
-QCoro::Task<Result<StudentNames>> InventoryRepositoryImpl::getStudentsList(QString centerId)
+QCoro::Task<Result<StudentNames>> InventoryRepositoryImpl::getStudentsList()
 {
     co_return attempt<StudentNames>(QStringLiteral("Failed to get students list: "), [&] {
+        const QString centerId = CenterScope::require();
         StudentNames names;
         m_database->students().forEach(Students::centerId.equals(centerId), [&](StudentData &&row) {
             names.emplace_back(std::move(row.id), std::move(row.name));
@@ -106,6 +110,8 @@ QCoro::Task<Result<MaterialEntity>> InventoryRepositoryImpl::addMaterial(Materia
     co_return attempt<MaterialEntity>(QStringLiteral("Failed to add material: "), [&] {
         if (!isAmount(material.price) || material.quantityInStock < 0)
             throw MessageException(invalidAmounts);
+        if (material.centerId.isEmpty())
+            material.centerId = CenterScope::require();
         MaterialsCompanion row =
             MaterialsCompanion::insert(material.id, material.centerId, material.name, material.price);
         row.quantityInStock = material.quantityInStock;

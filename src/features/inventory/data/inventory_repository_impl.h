@@ -15,9 +15,9 @@ class InventoryRepositoryImpl final : public InventoryRepository
 public:
     explicit InventoryRepositoryImpl(std::shared_ptr<AppDatabase> database);
 
-    QCoro::Task<Result<QList<MaterialEntity>>> getMaterials(QString centerId) override;
-    QCoro::Task<Result<QList<MaterialSaleEntity>>> getMaterialSales(QString centerId) override;
-    QCoro::Task<Result<StudentNames>> getStudentsList(QString centerId) override;
+    QCoro::Task<Result<QList<MaterialEntity>>> getMaterials() override;
+    QCoro::Task<Result<QList<MaterialSaleEntity>>> getMaterialSales() override;
+    QCoro::Task<Result<StudentNames>> getStudentsList() override;
     QCoro::Task<Result<MaterialEntity>> addMaterial(MaterialEntity material) override;
     QCoro::Task<Result<void>> deleteMaterial(QString materialId) override;
     QCoro::Task<Result<MaterialSaleEntity>> sellMaterial(MaterialSaleEntity sale) override;

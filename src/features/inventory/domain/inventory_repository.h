@@ -13,17 +13,19 @@
 // Students by id with their names, in the order they were read.
 using StudentNames = std::vector<std::pair<QString, QString>>;
 
-// The centre's teaching materials and their sales. Every answer is a Result: a failure carries
-// its operation's prefix ("Failed to process sale: ") and the error's text; nothing is thrown.
+// The current centre's teaching materials and their sales. Every answer is a Result: a failure
+// carries its operation's prefix ("Failed to process sale: ") and the error's text; nothing is
+// thrown. Without a current centre the reads fail with "Center ID not found" after the prefix.
 class InventoryRepository
 {
 public:
     virtual ~InventoryRepository() = default;
 
-    virtual QCoro::Task<Result<QList<MaterialEntity>>> getMaterials(QString centerId) = 0;
-    virtual QCoro::Task<Result<QList<MaterialSaleEntity>>> getMaterialSales(QString centerId) = 0;
-    virtual QCoro::Task<Result<StudentNames>> getStudentsList(QString centerId) = 0;
-    // Adds the material or replaces the one with its id whole, stock included.
+    virtual QCoro::Task<Result<QList<MaterialEntity>>> getMaterials() = 0;
+    virtual QCoro::Task<Result<QList<MaterialSaleEntity>>> getMaterialSales() = 0;
+    virtual QCoro::Task<Result<StudentNames>> getStudentsList() = 0;
+    // Adds the material or replaces the one with its id whole, stock included. A material without
+    // a centre is the current centre's.
     virtual QCoro::Task<Result<MaterialEntity>> addMaterial(MaterialEntity material) = 0;
     // The material's sales stay. An unknown id is no error.
     virtual QCoro::Task<Result<void>> deleteMaterial(QString materialId) = 0;

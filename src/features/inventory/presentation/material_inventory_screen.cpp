@@ -16,12 +16,12 @@ MaterialInventoryScreen::MaterialInventoryScreen(std::shared_ptr<InventoryReposi
     setObjectName(QStringLiteral("materialInventoryScreen"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new CentreGate(center, [this](const QString &centerId) { return makePage(centerId); }));
+    layout->addWidget(new CentreGate(center, [this](const QString &) { return makePage(); }));
 }
 
-QWidget *MaterialInventoryScreen::makePage(const QString &centerId)
+QWidget *MaterialInventoryScreen::makePage()
 {
-    m_cubit = new InventoryCubit(m_repository, m_payments, centerId, this);
+    m_cubit = new InventoryCubit(m_repository, m_payments, this);
     m_view = new MaterialInventoryView(*m_cubit);
     Async::start(m_cubit->loadInventory());
     return m_view;

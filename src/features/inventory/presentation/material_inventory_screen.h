@@ -27,7 +27,7 @@ public:
     InventoryCubit *cubit() const { return m_cubit; }
 
 private:
-    QWidget *makePage(const QString &centerId);
+    QWidget *makePage();
 
     std::shared_ptr<InventoryRepository> m_repository;
     PaymentRepository &m_payments;

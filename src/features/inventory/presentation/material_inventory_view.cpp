@@ -402,7 +402,6 @@ void MaterialInventoryView::openAddDialog()
     connect(dialog, &AddMaterialDialog::saved, this, [this](const MaterialDraft &draft) {
         MaterialEntity material;
         material.id = Ids::newUuid();
-        material.centerId = m_cubit.centerId();
         material.name = draft.name;
         material.price = draft.price;
         material.quantityInStock = draft.quantity;

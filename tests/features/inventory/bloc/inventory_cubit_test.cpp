@@ -12,17 +12,17 @@ namespace {
 class FailingReads final : public InventoryRepository
 {
 public:
-    QCoro::Task<Result<QList<MaterialEntity>>> getMaterials(QString) override
+    QCoro::Task<Result<QList<MaterialEntity>>> getMaterials() override
     {
         ++reads;
         co_return Failure("Failed to get materials: boom");
     }
-    QCoro::Task<Result<QList<MaterialSaleEntity>>> getMaterialSales(QString) override
+    QCoro::Task<Result<QList<MaterialSaleEntity>>> getMaterialSales() override
     {
         ++reads;
         co_return Failure("Failed to get sales: boom");
     }
-    QCoro::Task<Result<StudentNames>> getStudentsList(QString) override
+    QCoro::Task<Result<StudentNames>> getStudentsList() override
     {
         ++reads;
         co_return Failure("Failed to get students list: boom");
@@ -69,7 +69,7 @@ protected:
     }
 
     PaymentRepository payments{NetworkMonitor::instance()};
-    InventoryCubit cubit{repository, payments, centerId};
+    InventoryCubit cubit{repository, payments};
 };
 
 } // namespace
@@ -77,7 +77,7 @@ protected:
 TEST_F(InventoryCubitTest, AFailingMaterialsReadIsTheErrorShownThoughAllThreeRan)
 {
     auto failing = std::make_shared<FailingReads>();
-    InventoryCubit holder(failing, payments, centerId);
+    InventoryCubit holder(failing, payments);
     await(holder.loadInventory());
     ASSERT_TRUE(std::holds_alternative<InventoryError>(holder.state()));
     EXPECT_EQ(std::get<InventoryError>(holder.state()).failure.message(), "Failed to get materials: boom");

@@ -2,6 +2,10 @@
 
 #include "features/inventory/inventory_fixture.h"
 #include "features/inventory/inventory_di.h"
+#include "core/providers/saved_identity_keys.h"
+#include "core/supabase/auth_client.h"
+#include "core/supabase/supabase_client_manager.h"
+#include "platform/key_value_store.h"
 #include "platform/service_locator.h"
 
 namespace {
@@ -38,7 +42,7 @@ TEST_F(InventoryRepositoryTest, SalesAgainstAStockOfFive)
         if (c.failure.isEmpty()) {
             ASSERT_TRUE(answer.isSuccess()) << answer.failure().message().toStdString();
             EXPECT_EQ(answer.value(), sold);
-            const QList<MaterialSaleEntity> sales = await(repository->getMaterialSales(centerId)).value();
+            const QList<MaterialSaleEntity> sales = await(repository->getMaterialSales()).value();
             EXPECT_EQ(sales, QList<MaterialSaleEntity>{sold}) << "read back whole";
         } else {
             ASSERT_TRUE(answer.isFailure());
@@ -58,8 +62,8 @@ TEST_F(InventoryRepositoryTest, DeletingAMaterialKeepsItsSales)
     EXPECT_TRUE(await(repository->deleteMaterial("m1")).isSuccess());
     EXPECT_TRUE(await(repository->deleteMaterial("never-there")).isSuccess()) << "an unknown id is no error";
 
-    EXPECT_TRUE(await(repository->getMaterials(centerId)).value().isEmpty());
-    const QList<MaterialSaleEntity> sales = await(repository->getMaterialSales(centerId)).value();
+    EXPECT_TRUE(await(repository->getMaterials()).value().isEmpty());
+    const QList<MaterialSaleEntity> sales = await(repository->getMaterialSales()).value();
     ASSERT_EQ(sales.size(), 1);
     EXPECT_EQ(sales.first().materialId, "m1");
 }
@@ -71,7 +75,7 @@ TEST_F(InventoryRepositoryTest, AddingAnExistingIdReplacesTheRowWithItsStock)
     changed.name = "Physics notes";
     await(repository->addMaterial(changed));
 
-    EXPECT_EQ(await(repository->getMaterials(centerId)).value(), QList<MaterialEntity>{changed});
+    EXPECT_EQ(await(repository->getMaterials()).value(), QList<MaterialEntity>{changed});
 }
 
 TEST_F(InventoryRepositoryTest, AMaterialReadsBackWithoutDescriptionSubjectOrGrade)
@@ -84,7 +88,7 @@ TEST_F(InventoryRepositoryTest, AMaterialReadsBackWithoutDescriptionSubjectOrGra
     database->materials().insert(row);
     database->materials().insert(MaterialsCompanion::insert("m9", "c2", "Another centre's", 30));
 
-    const QList<MaterialEntity> materials = await(repository->getMaterials(centerId)).value();
+    const QList<MaterialEntity> materials = await(repository->getMaterials()).value();
 
     ASSERT_EQ(materials.size(), 1);
     EXPECT_EQ(materials.first().id, "m1");
@@ -97,9 +101,60 @@ TEST_F(InventoryRepositoryTest, AMaterialReadsBackWithoutDescriptionSubjectOrGra
 
 TEST_F(InventoryRepositoryTest, StudentsOfAnotherCentreAreNotInTheMap)
 {
-    const StudentNames students = await(repository->getStudentsList(centerId)).value();
+    const StudentNames students = await(repository->getStudentsList()).value();
     EXPECT_EQ(students, (StudentNames{{"st1", "منى"}, {"st2", "كريم"}}));
-    EXPECT_TRUE(await(repository->getStudentsList("")).value().empty());
+    KeyValueStore::instance().setString(SavedIdentityKeys::selectedCenterId, "c3");
+    EXPECT_TRUE(await(repository->getStudentsList()).value().empty()) << "a centre without students here";
+}
+
+TEST_F(InventoryRepositoryTest, TheCentreChosenOnThisMachineScopesEveryReadAndEveryNewMaterial)
+{
+    await(repository->addMaterial(material("m1", 5)));
+    await(repository->sellMaterial(sale("ms1", "m1", 2)));
+    database->materials().insert(MaterialsCompanion::insert("m9", "c2", "Another centre's", 30));
+    database->materialSales().insert(MaterialSalesCompanion::insert("ms9", "c2", "m9", "st9", 1, 30));
+    // The choice made on this machine outranks the centre in the owner's metadata ("c1").
+    KeyValueStore::instance().setString(SavedIdentityKeys::selectedCenterId, "c2");
+
+    const QList<MaterialEntity> materials = await(repository->getMaterials()).value();
+    ASSERT_EQ(materials.size(), 1);
+    EXPECT_EQ(materials.first().id, "m9");
+    const QList<MaterialSaleEntity> sales = await(repository->getMaterialSales()).value();
+    ASSERT_EQ(sales.size(), 1);
+    EXPECT_EQ(sales.first().id, "ms9");
+    EXPECT_EQ(await(repository->getStudentsList()).value(), (StudentNames{{"st9", "طالب آخر"}}));
+
+    MaterialEntity unplaced = material("m2", 3);
+    unplaced.centerId.clear();
+    ASSERT_TRUE(await(repository->addMaterial(unplaced)).isSuccess());
+    EXPECT_EQ(database->materials().selectOne(Materials::id.equals("m2")).centerId, "c2");
+    ASSERT_TRUE(await(repository->addMaterial(material("m3", 3))).isSuccess());
+    EXPECT_EQ(database->materials().selectOne(Materials::id.equals("m3")).centerId, "c1") << "a material keeps its own centre";
+
+    // Signed in as someone whose metadata names no centre, with nothing chosen here.
+    KeyValueStore::instance().remove(SavedIdentityKeys::selectedCenterId);
+    fake.createUser("visitor@center.test", "secret1", QJsonObject{});
+    await(SupabaseClientManager::auth().signInWithPassword("visitor@center.test", "secret1"));
+    unplaced.id = "m4";
+    const auto failureOf = [](const auto &answer) {
+        return answer.isFailure() ? answer.failure().message() : QStringLiteral("(succeeded)");
+    };
+    const struct
+    {
+        const char *name;
+        QString failure;
+        const char *expected;
+    } cases[] = {
+        {"materials", failureOf(await(repository->getMaterials())), "Failed to get materials: Center ID not found"},
+        {"sales", failureOf(await(repository->getMaterialSales())), "Failed to get sales: Center ID not found"},
+        {"students", failureOf(await(repository->getStudentsList())), "Failed to get students list: Center ID not found"},
+        {"a new material", failureOf(await(repository->addMaterial(unplaced))), "Failed to add material: Center ID not found"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.failure, c.expected);
+    }
+    EXPECT_EQ(database->materials().count(Materials::id.equals("m4")), 0);
 }
 
 TEST_F(InventoryRepositoryTest, RefusesAmountsThatMakeNoSense)
@@ -146,7 +201,7 @@ TEST_F(InventoryRepositoryTest, NothingIsQueuedForSynchronisation)
 TEST_F(InventoryRepositoryTest, AFailedReadCarriesItsPrefix)
 {
     database->execute("DROP TABLE material_sales");
-    const Result<QList<MaterialSaleEntity>> answer = await(repository->getMaterialSales(centerId));
+    const Result<QList<MaterialSaleEntity>> answer = await(repository->getMaterialSales());
     ASSERT_TRUE(answer.isFailure());
     EXPECT_TRUE(answer.failure().message().startsWith("Failed to get sales: ")) << answer.failure().message().toStdString();
 }
