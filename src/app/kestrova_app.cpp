@@ -14,6 +14,7 @@
 #include "core/routing/route_table.h"
 #include "core/theme/theme_manager.h"
 #include "core/widgets/screen_util.h"
+#include "shared/widgets/keyboard_focus_ring.h"
 
 KestrovaApp::KestrovaApp(QWidget *parent)
     : QWidget(parent)
@@ -26,6 +27,7 @@ KestrovaApp::KestrovaApp(QWidget *parent)
     AppStrings::setCurrentLocale(QLocale(settings.locale()));
     ThemeManager::instance().apply(settings.themeMode(), settings.locale());
     connect(&settings, &SettingsProvider::changed, this, &KestrovaApp::applySettings);
+    KeyboardFocusRing::followTabbing();
 
     // Changes another account left unsynced go only when the user says so, over this window.
     scope.setDiscardQuestion(

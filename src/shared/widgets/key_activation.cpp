@@ -2,37 +2,12 @@
 
 #include <QEvent>
 #include <QKeyEvent>
-#include <QPainter>
 #include <QTimer>
 #include <QWidget>
 
-#include "core/theme/theme_manager.h"
+#include "shared/widgets/focus_ring.h"
 
 namespace {
-
-// Drawn over the card, so that the card's own style sheet and painting stay as they are.
-class FocusRing final : public QWidget
-{
-public:
-    explicit FocusRing(QWidget *card) : QWidget(card)
-    {
-        setObjectName(QStringLiteral("keyFocusRing"));
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setFocusPolicy(Qt::NoFocus);
-        hide();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPen pen(ThemeManager::instance().theme().components.accent, 2);
-        painter.setPen(pen);
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 12, 12);
-    }
-};
 
 class Activation final : public QObject
 {
@@ -62,9 +37,7 @@ protected:
             return true;
         }
         case QEvent::FocusIn:
-            m_ring->setGeometry(m_card->rect());
-            m_ring->raise();
-            m_ring->show();
+            m_ring->showOverControl();
             break;
         case QEvent::FocusOut:
             m_ring->hide();
