@@ -100,10 +100,9 @@ QCoro::Task<> QuickFeeCollectionBloc::_load()
     });
 
     try {
-        const std::optional<QString> centerId = m_center.centerId();
-        if (!centerId || centerId->isEmpty())
+        if (!m_center.hasCenter())
             throw MessageException(noCentreMessage);
-        QList<CoursePrice> prices = co_await m_settings.getCoursePrices(*centerId);
+        QList<CoursePrice> prices = co_await m_settings.getCoursePrices();
         if (!stillWanted())
             co_return;
         prices.removeIf([](const CoursePrice &price) { return !price.isCurrentlyValid(); });

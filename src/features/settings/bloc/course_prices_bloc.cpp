@@ -3,7 +3,6 @@
 #include <QPointer>
 
 #include "core/error/app_exceptions.h"
-#include "core/error/message_exception.h"
 #include "core/providers/center_provider.h"
 #include "features/settings/data/settings_repository.h"
 #include "platform/async.h"
@@ -37,14 +36,6 @@ bool CoursePricesBloc::canChange() const
     return m_center.isManager();
 }
 
-QString CoursePricesBloc::_centerId() const
-{
-    const std::optional<QString> id = m_center.centerId();
-    if (!id || id->isEmpty())
-        throw MessageException(QStringLiteral("السنتر غير معرف"));
-    return *id;
-}
-
 void CoursePricesBloc::_failed(const std::exception_ptr &error)
 {
     emit notice(CoursePricesNotice::failed, failureText(error));
@@ -59,7 +50,7 @@ QCoro::Task<> CoursePricesBloc::_onLoad(LoadCoursePrices)
     QList<Subject> subjects;
     std::optional<QString> failure;
     try {
-        QCoro::Task<QList<CoursePrice>> readPrices = m_prices.getCoursePrices(_centerId());
+        QCoro::Task<QList<CoursePrice>> readPrices = m_prices.getCoursePrices();
         prices = co_await std::move(readPrices);
         if (!alive)
             co_return;
@@ -106,7 +97,7 @@ void CoursePricesBloc::_loaded(QList<CoursePrice> prices, QList<Subject> subject
 QCoro::Task<> CoursePricesBloc::_onSave(SaveCoursePrice event)
 {
     std::function<QCoro::Task<>()> send = [this, values = std::move(event.values)]() -> QCoro::Task<> {
-        QCoro::Task<QString> save = m_prices.upsertCoursePrice(_centerId(), values.subjectName, values.sessionPrice,
+        QCoro::Task<QString> save = m_prices.upsertCoursePrice(values.subjectName, values.sessionPrice,
                                                                values.gradeLevel, values.monthlyPrice,
                                                                values.sessionsPerMonth);
         co_await std::move(save);
@@ -163,7 +154,7 @@ QCoro::Task<> CoursePricesBloc::_onSimulate(SimulatePriceImpact event)
     std::exception_ptr failure;
     try {
         const PriceImpactQuestion &question = event.question;
-        QCoro::Task<PriceImpact> simulate = m_prices.simulatePriceImpact(_centerId(), question.subjectName,
+        QCoro::Task<PriceImpact> simulate = m_prices.simulatePriceImpact(question.subjectName,
                                                                          question.gradeLevel, question.newMonthlyPrice);
         impact = co_await std::move(simulate);
     } catch (...) {

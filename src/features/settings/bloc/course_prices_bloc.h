@@ -59,8 +59,6 @@ private:
     void _loading();
     // The end of a load: the prices and subjects read, or why they were not.
     void _loaded(QList<CoursePrice> prices, QList<Subject> subjects, std::optional<QString> failure);
-    // The centre context's centre; throws a MessageException without one.
-    QString _centerId() const;
     void _failed(const std::exception_ptr &error);
 
     SettingsRepository &m_prices;

@@ -16,6 +16,11 @@ bool isFresh(const std::optional<QDateTime> &cachedAt)
     return cachedAt && cachedAt->msecsTo(Clock::instance().now()) < cacheLifetimeMs;
 }
 
+QString currentCentre()
+{
+    return CenterScope::require(SettingsRepository::missingCentre, NoCenterException::Form::Message);
+}
+
 } // namespace
 
 SettingsRepository::SettingsRepository(NetworkMonitor &network)
@@ -29,8 +34,9 @@ void SettingsRepository::requireOnline(const QString &refusal) const
         throw MessageException(refusal);
 }
 
-QCoro::Task<QList<CoursePrice>> SettingsRepository::getCoursePrices(QString centerId)
+QCoro::Task<QList<CoursePrice>> SettingsRepository::getCoursePrices()
 {
+    const QString centerId = currentCentre();
     // An empty cached list is no answer online; a backend that cannot be read leaves the last copy
     // in place (and serves it) rather than caching an empty list over it.
     const CacheFirstRead<QList<CoursePrice>> read{
@@ -61,10 +67,11 @@ QCoro::Task<QList<CenterUser>> SettingsRepository::getCenterUsers()
     co_return fetched;
 }
 
-QCoro::Task<QString> SettingsRepository::upsertCoursePrice(QString centerId, QString subjectName, double sessionPrice,
+QCoro::Task<QString> SettingsRepository::upsertCoursePrice(QString subjectName, double sessionPrice,
                                                            std::optional<QString> gradeLevel,
                                                            std::optional<double> monthlyPrice, qint64 sessionsPerMonth)
 {
+    const QString centerId = currentCentre();
     requireOnline(QStringLiteral("Updating prices is only available online"));
     const QString id = co_await m_remote.upsertCoursePrice(centerId, std::move(subjectName), sessionPrice,
                                                            std::move(gradeLevel), monthlyPrice, sessionsPerMonth);
@@ -81,11 +88,12 @@ QCoro::Task<> SettingsRepository::deleteCoursePrice(QString priceId)
         co_await refreshCoursePrices(*centerId);
 }
 
-QCoro::Task<PriceImpact> SettingsRepository::simulatePriceImpact(QString centerId, QString subjectName,
+QCoro::Task<PriceImpact> SettingsRepository::simulatePriceImpact(QString subjectName,
                                                                  std::optional<QString> gradeLevel, double newPrice)
 {
+    const QString centerId = currentCentre();
     requireOnline(QStringLiteral("Price simulation is only available online"));
-    const QJsonObject answer = co_await m_remote.simulatePriceImpact(std::move(centerId), std::move(subjectName),
+    const QJsonObject answer = co_await m_remote.simulatePriceImpact(centerId, std::move(subjectName),
                                                                      std::move(gradeLevel), newPrice);
     co_return PriceImpact::fromMap(answer);
 }

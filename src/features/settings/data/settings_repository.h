@@ -17,21 +17,24 @@ class NetworkMonitor;
 // preferences cache while it is younger than five minutes, and from it whatever its age while
 // offline; otherwise from the backend, cached anew. Writes and the price simulation work online
 // only (offline they fail at once with a MessageException) and refresh the cached list after a
-// write; a failed refresh is ignored. Holds no state of its own: any number may exist.
+// write; a failed refresh is ignored. The prices are the current centre's: the reads, the saves and
+// the simulation fail with missingCentre (as a message) when there is none, before anything else.
+// Holds no state of its own: any number may exist.
 class SettingsRepository final
 {
 public:
+    static inline const QString missingCentre = QStringLiteral("السنتر غير معرف");
+
     explicit SettingsRepository(NetworkMonitor &network);
 
     // A backend that cannot be read gives the last copy kept (the sync keeps one), else [].
-    QCoro::Task<QList<CoursePrice>> getCoursePrices(QString centerId);
+    QCoro::Task<QList<CoursePrice>> getCoursePrices();
     // Gives the saved row's id.
-    QCoro::Task<QString> upsertCoursePrice(QString centerId, QString subjectName, double sessionPrice,
-                                           std::optional<QString> gradeLevel, std::optional<double> monthlyPrice,
-                                           qint64 sessionsPerMonth);
+    QCoro::Task<QString> upsertCoursePrice(QString subjectName, double sessionPrice, std::optional<QString> gradeLevel,
+                                           std::optional<double> monthlyPrice, qint64 sessionsPerMonth);
     QCoro::Task<> deleteCoursePrice(QString priceId);
-    QCoro::Task<PriceImpact> simulatePriceImpact(QString centerId, QString subjectName,
-                                                 std::optional<QString> gradeLevel, double newPrice);
+    QCoro::Task<PriceImpact> simulatePriceImpact(QString subjectName, std::optional<QString> gradeLevel,
+                                                 double newPrice);
     QCoro::Task<QList<CenterUser>> getCenterUsers();
     // Gives the new account's initial password, to be shown once.
     QCoro::Task<QString> addCenterUser(QString fullName, QString phone, QString role);

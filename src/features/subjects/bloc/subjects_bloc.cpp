@@ -39,7 +39,7 @@ QCoro::Task<> SubjectsBloc::_onLoadSubjects(LoadSubjects)
         // both have ended before the subjects' failure, if any, is handled.
         QCoro::Task<QList<Subject>> subjectsRead = m_repository.getSubjects();
         QCoro::Task<QList<CoursePrice>> pricesRead =
-            m_cachedPrices ? m_cachedPrices->getCoursePrices(m_centerId) : settings.getCoursePrices(m_centerId);
+            m_cachedPrices ? m_cachedPrices->getCoursePrices() : settings.getCoursePrices(m_centerId);
         prices = co_await std::move(pricesRead);
         subjects = co_await std::move(subjectsRead);
     } catch (...) {

@@ -107,11 +107,13 @@ TEST_F(CoursePricesBlocTest, ALoadReadsThePricesSubjectsAndBillingOrTellsWhatFai
     addPrice("p1", "Math");
     {
         SCOPED_TRACE("no centre yet");
+        forgetCenter();
         auto bloc = makeBloc();
         load(*bloc);
         ASSERT_TRUE(bloc->state().error);
         EXPECT_TRUE(bloc->state().error->contains("السنتر غير معرف")) << qPrintable(*bloc->state().error);
         EXPECT_FALSE(bloc->state().billing);
+        await(SupabaseClientManager::auth().signInWithPassword("owner@center.test", "secret1"));
     }
     resolveCentre("mixed");
     const struct

@@ -2,6 +2,8 @@
 
 #include "features/settings/data/settings_data_fixture.h"
 
+#include <functional>
+
 namespace {
 
 class SettingsRepositoryTest : public SettingsDataTest
@@ -45,13 +47,13 @@ TEST_F(SettingsRepositoryTest, OfflineBothListsComeFromTheCacheWhateverItsAgeWit
     addPrice("p1", "Math");
     fake.clearRequests();
 
-    EXPECT_TRUE(await(repository.getCoursePrices(centerId)).isEmpty());
+    EXPECT_TRUE(await(repository.getCoursePrices()).isEmpty());
     EXPECT_TRUE(await(repository.getCenterUsers()).isEmpty());
 
     local.saveCoursePrices(centerId, {cachedPrice("old")});
     local.saveCenterUsers({CenterUser{.id = "u-old"}});
     clock->advance(86'400'000);
-    EXPECT_EQ(idsOf(await(repository.getCoursePrices(centerId))), QStringList{"old"});
+    EXPECT_EQ(idsOf(await(repository.getCoursePrices())), QStringList{"old"});
     EXPECT_EQ(idsOf(await(repository.getCenterUsers())), QStringList{"u-old"});
     EXPECT_TRUE(fake.requestsTo("", "/rest/v1").isEmpty());
 }
@@ -64,12 +66,12 @@ TEST_F(SettingsRepositoryTest, OnlineACacheServesForJustUnderFiveMinutes)
     local.saveCenterUsers({CenterUser{.id = "u-old"}});
 
     clock->advance(299'000);
-    EXPECT_EQ(idsOf(await(repository.getCoursePrices(centerId))), QStringList{"old"});
+    EXPECT_EQ(idsOf(await(repository.getCoursePrices())), QStringList{"old"});
     EXPECT_EQ(idsOf(await(repository.getCenterUsers())), QStringList{"u-old"});
     EXPECT_EQ(priceReads() + userReads(), 0);
 
     clock->advance(1000);
-    EXPECT_EQ(idsOf(await(repository.getCoursePrices(centerId))), QStringList{"p1"});
+    EXPECT_EQ(idsOf(await(repository.getCoursePrices())), QStringList{"p1"});
     EXPECT_EQ(idsOf(await(repository.getCenterUsers())), QStringList{"u1"});
     EXPECT_EQ(idsOf(local.getCoursePrices(centerId)), QStringList{"p1"});
     EXPECT_EQ(local.getCoursePricesLastCacheTime(centerId), clock->now());
@@ -82,22 +84,23 @@ TEST_F(SettingsRepositoryTest, AFreshButEmptyCacheAsksTheBackendAndAnEmptyAnswer
     local.saveCoursePrices(centerId, {});
     local.saveCenterUsers({});
 
-    EXPECT_TRUE(await(repository.getCoursePrices(centerId)).isEmpty());
+    EXPECT_TRUE(await(repository.getCoursePrices()).isEmpty());
     EXPECT_EQ(idsOf(await(repository.getCenterUsers())), QStringList{"u1"});
     EXPECT_EQ(priceReads(), 1);
     EXPECT_EQ(userReads(), 1);
     EXPECT_TRUE(KeyValueStore::instance().contains("cache_settings_course_prices_c1"));
 }
 
-TEST_F(SettingsRepositoryTest, AGivenCentreReadsAndCachesItsOwnPrices)
+// The signed-in user's metadata names c1; the centre chosen on this machine comes first.
+TEST_F(SettingsRepositoryTest, TheCentreChosenOnThisMachineReadsAndCachesItsOwnPrices)
 {
     setOnline(true);
-    KeyValueStore::instance().setString("selected_center_id", centerId);
+    KeyValueStore::instance().setString("selected_center_id", "c2");
     addPrice("p-c1", "Math");
     addPrice("p-c2", "Physics", "c2");
     local.saveCoursePrices(centerId, {cachedPrice("c1-cached")});
 
-    EXPECT_EQ(idsOf(await(repository.getCoursePrices("c2"))), QStringList{"p-c2"});
+    EXPECT_EQ(idsOf(await(repository.getCoursePrices())), QStringList{"p-c2"});
     EXPECT_EQ(idsOf(local.getCoursePrices("c2")), QStringList{"p-c2"});
     EXPECT_EQ(idsOf(local.getCoursePrices(centerId)), QStringList{"c1-cached"});
 }
@@ -107,10 +110,10 @@ TEST_F(SettingsRepositoryTest, OfflineTheWritesAndTheSimulationAreRefusedWithout
     setOnline(false);
     fake.clearRequests();
 
-    EXPECT_EQ(refusalOf(repository.upsertCoursePrice(centerId, "Math", 50, {}, {}, 8)),
+    EXPECT_EQ(refusalOf(repository.upsertCoursePrice("Math", 50, {}, {}, 8)),
               "Updating prices is only available online");
     EXPECT_EQ(refusalOf(repository.deleteCoursePrice("p1")), "Deleting prices is only available online");
-    EXPECT_EQ(refusalOf(repository.simulatePriceImpact(centerId, "Math", {}, 400)),
+    EXPECT_EQ(refusalOf(repository.simulatePriceImpact("Math", {}, 400)),
               "Price simulation is only available online");
     EXPECT_EQ(refusalOf(repository.addCenterUser("A", "0100", "accountant")), "Adding users is only available online");
     EXPECT_TRUE(fake.requests().isEmpty());
@@ -123,13 +126,13 @@ TEST_F(SettingsRepositoryTest, AWriteRefreshesTheCachedListAndAFailedOneLeavesIt
     local.saveCenterUsers({CenterUser{.id = "stale"}});
 
     fake.failRoute("POST", "/rest/v1/course_prices", 500);
-    EXPECT_TRUE(refusalOf(repository.upsertCoursePrice(centerId, "Math", 60, {}, 480, 8)));
+    EXPECT_TRUE(refusalOf(repository.upsertCoursePrice("Math", 60, {}, 480, 8)));
     EXPECT_EQ(idsOf(local.getCoursePrices(centerId)), QStringList{"stale"});
     fake.clearRouteRules();
 
     // The view is the backend's: the fake keeps it by hand.
     addPrice("p1", "Math");
-    await(repository.upsertCoursePrice(centerId, "Physics", 60, {}, 480, 8));
+    await(repository.upsertCoursePrice("Physics", 60, {}, 480, 8));
     EXPECT_EQ(idsOf(local.getCoursePrices(centerId)), QStringList{"p1"});
 
     addPrice("p2", "Arabic");
@@ -141,5 +144,47 @@ TEST_F(SettingsRepositoryTest, AWriteRefreshesTheCachedListAndAFailedOneLeavesIt
     EXPECT_EQ(local.getCenterUsers().size(), 2);
     EXPECT_FALSE(KeyValueStore::instance().getString("cache_settings_users_c1")->contains(password));
 
-    EXPECT_EQ(await(repository.simulatePriceImpact(centerId, "Math", {}, 400)).impactedInvoices, 4);
+    EXPECT_EQ(await(repository.simulatePriceImpact("Math", {}, 400)).impactedInvoices, 4);
+}
+
+// No centre is passed in: the save and the simulation land on the centre chosen on this machine,
+// and with no centre at all each price operation fails with its own message before asking anything,
+// even offline.
+TEST_F(SettingsRepositoryTest, ThePriceOperationsWorkOnTheCentreChosenOnThisMachine)
+{
+    setOnline(true);
+    KeyValueStore::instance().setString("selected_center_id", "c2");
+    QJsonObject simulated;
+    fake.registerProcedure("simulate_price_impact", [&](const FakeCall &call) {
+        simulated = call.params;
+        return FakeReply(QJsonObject{{"impacted_invoices", 1}});
+    });
+
+    const QString id = await(repository.upsertCoursePrice("Math", 60, {}, 480, 8));
+    EXPECT_EQ(fake.table("course_prices").find("id", id).value_or(QJsonObject{}).value("center_id"), "c2");
+    EXPECT_TRUE(KeyValueStore::instance().contains("cache_settings_course_prices_c2"))
+        << "the list refreshed after the save is the chosen centre's";
+    EXPECT_FALSE(KeyValueStore::instance().contains("cache_settings_course_prices_c1"));
+    await(repository.simulatePriceImpact("Math", {}, 400));
+    EXPECT_EQ(simulated.value("p_center_id"), "c2");
+
+    forgetCenter();
+    const struct
+    {
+        const char *name;
+        std::function<std::optional<QString>()> run;
+    } operations[] = {
+        {"read", [&] { return refusalOf(repository.getCoursePrices()); }},
+        {"save", [&] { return refusalOf(repository.upsertCoursePrice("Math", 60, {}, 480, 8)); }},
+        {"simulation", [&] { return refusalOf(repository.simulatePriceImpact("Math", {}, 400)); }},
+    };
+    for (const bool online : {true, false}) {
+        setOnline(online);
+        for (const auto &operation : operations) {
+            SCOPED_TRACE(std::string(operation.name) + (online ? " online" : " offline"));
+            fake.clearRequests();
+            EXPECT_EQ(operation.run(), SettingsRepository::missingCentre);
+            EXPECT_TRUE(fake.requests().isEmpty());
+        }
+    }
 }

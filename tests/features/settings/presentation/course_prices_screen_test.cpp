@@ -58,13 +58,15 @@ TEST_F(CoursePricesListTest, WithoutPricesAManagerIsInvitedToAddTheFirst)
 
 TEST_F(CoursePricesListTest, AFailedLoadShowsItsReasonAndARetryThatShowsTheList)
 {
-    // The centre context has not resolved yet: no centre to read prices for.
+    // Nothing names a centre yet: no centre to read prices for.
+    forgetCenter();
     addPrice("p1", "Math");
     open();
     ASSERT_NE(visible("pricesErrorView"), nullptr);
     EXPECT_EQ(find<QLabel>("pricesErrorText")->text(), "Exception: السنتر غير معرف");
     EXPECT_EQ(find<QAbstractButton>("retryButton")->text(), "إعادة المحاولة");
 
+    await(SupabaseClientManager::auth().signInWithPassword("owner@center.test", "secret1"));
     resolveCentre();
     click("retryButton");
     waitUntilDrawn();

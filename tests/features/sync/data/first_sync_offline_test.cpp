@@ -101,7 +101,7 @@ TEST_F(FirstSyncOffline, ThePriceListIsThereForTheFeeDesk)
 {
     syncThenGoOffline();
 
-    const QList<CoursePrice> prices = await(SettingsRepository(NetworkMonitor::instance()).getCoursePrices(centerId));
+    const QList<CoursePrice> prices = await(SettingsRepository(NetworkMonitor::instance()).getCoursePrices());
 
     ASSERT_EQ(prices.size(), 2);
     EXPECT_EQ(prices[0].subjectName, "فيزياء") << "in the backend's order, by subject name from the last";
@@ -121,10 +121,10 @@ TEST_F(FirstSyncOffline, APriceListThatCannotBeReadKeepsTheLastCopyAndTheRunGoes
     EXPECT_EQ(sync->status(), SyncStatus::Success) << "the price list is a copy kept for reading, not a synced table";
     EXPECT_EQ(console.linesStartingWith("⚠️ Course prices not refreshed, the last copy stays: ").size(), 1);
     // Online, the desk reads the backend, which fails too: the last copy stands in for it.
-    EXPECT_EQ(await(SettingsRepository(NetworkMonitor::instance()).getCoursePrices(centerId)).size(), 2);
+    EXPECT_EQ(await(SettingsRepository(NetworkMonitor::instance()).getCoursePrices()).size(), 2);
 
     setOnline(false);
-    EXPECT_EQ(await(SettingsRepository(NetworkMonitor::instance()).getCoursePrices(centerId)).size(), 2);
+    EXPECT_EQ(await(SettingsRepository(NetworkMonitor::instance()).getCoursePrices()).size(), 2);
 }
 
 TEST_F(FirstSyncOffline, AGroupDeletedOnAnotherDeskIsNotListedAgain)
