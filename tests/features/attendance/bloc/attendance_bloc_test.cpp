@@ -169,11 +169,12 @@ TEST_F(AttendanceBlocTest, AnAnswerForASlotNoLongerChosenIsDropped)
         return request.path.startsWith("/rest/v1/student_group_enrollments") && request.param("group_id") == "eq.g1";
     });
 
+    // The first slot's members are on their way when the second slot is chosen.
     bloc.add(SelectSession{slot("slow", 5, "g1", "Math A")});
+    ASSERT_TRUE(waitUntil([&] { return slow->waiting() == 1; }));
     bloc.add(SelectSession{slot("quick", 5, "g2", "Math B")});
     ASSERT_TRUE(waitUntil([&] { return isMarking(); }));
     EXPECT_EQ(shownStudents(), QStringList{"s4"});
-    ASSERT_TRUE(waitUntil([&] { return slow->waiting() == 1; }));
     slow->release();
     ASSERT_TRUE(FakeBackendClient::waitForAnswers());
     EXPECT_EQ(bloc.state().selectedSession->id, "quick");
