@@ -68,10 +68,10 @@ QCoro::Task<DashboardSummary> DashboardRepository::getDashboardSummary(bool forc
     const CacheFirstRead<QJsonObject> cacheFirst{
         QStringLiteral("DashboardRepo"),
         QStringLiteral("dashboard"),
-        [this, centerId] { return _loadFromCache(centerId); },
-        [this, centerId] { return _isCacheFresh(centerId); },
-        [this, centerId] { return m_remote->getDashboardSummary(centerId); },
-        [this, centerId](const QJsonObject &summary) { _saveToCache(summary, centerId); },
+        [centerId] { return _loadFromCache(centerId); },
+        [centerId] { return _isCacheFresh(centerId); },
+        [remote = m_remote, centerId] { return remote->getDashboardSummary(centerId); },
+        [centerId](const QJsonObject &summary) { _saveToCache(summary, centerId); },
         {
             QStringLiteral("No cache available offline, returning local figures only"),
             QStringLiteral("Serving cached dashboard offline with local overlay"),
@@ -81,11 +81,14 @@ QCoro::Task<DashboardSummary> DashboardRepository::getDashboardSummary(bool forc
         true,
     };
     QCoro::Task<std::optional<QJsonObject>> read = cacheFirst.read(m_network.isOnline(), forceRefresh);
+    const std::weak_ptr<const bool> repositoryAlive = m_lifetime;
     const std::optional<QJsonObject> summary = co_await std::move(read);
+    if (repositoryAlive.expired())
+        co_return DashboardSummaryMapper::fromJson(summary.value_or(QJsonObject()), Clock::instance().now());
     co_return _served(summary.value_or(QJsonObject()), centerId);
 }
 
-std::optional<QJsonObject> DashboardRepository::_loadFromCache(const QString &centerId) const
+std::optional<QJsonObject> DashboardRepository::_loadFromCache(const QString &centerId)
 {
     try {
         const KeyValueStore &store = KeyValueStore::instance();
@@ -106,7 +109,7 @@ std::optional<QJsonObject> DashboardRepository::_loadFromCache(const QString &ce
     }
 }
 
-bool DashboardRepository::_isCacheFresh(const QString &centerId) const
+bool DashboardRepository::_isCacheFresh(const QString &centerId)
 {
     try {
         const KeyValueStore &store = KeyValueStore::instance();

@@ -37,9 +37,9 @@ public:
 
 private:
     // The cached summary of `centerId`; none when absent, of another centre or unreadable.
-    std::optional<QJsonObject> _loadFromCache(const QString &centerId) const;
-    bool _isCacheFresh(const QString &centerId) const;
-    void _saveToCache(const QJsonObject &summary, const QString &centerId);
+    static std::optional<QJsonObject> _loadFromCache(const QString &centerId);
+    static bool _isCacheFresh(const QString &centerId);
+    static void _saveToCache(const QJsonObject &summary, const QString &centerId);
     // The summary with the local figures laid over it (see the .cpp for the rule).
     QJsonObject _enrichWithDriftStats(QJsonObject summary, const QString &centerId) const;
     // The overlaid summary read into its value type, as of the clock's now.
@@ -48,4 +48,7 @@ private:
     NetworkMonitor &m_network;
     std::shared_ptr<AppDatabase> m_database;
     std::shared_ptr<DashboardRemoteSource> m_remote;
+    // Expires with the repository: a read whose answer arrives after the screens' scope ended
+    // (signed out, window closed) must not touch it.
+    std::shared_ptr<const bool> m_lifetime = std::make_shared<const bool>(true);
 };

@@ -1,6 +1,7 @@
 #include "features/dashboard/data/dashboard_repository.h"
 
 #include <QJsonArray>
+#include <QTest>
 
 #include "core/database/app_database.h"
 #include "core/supabase/auth_client.h"
@@ -317,4 +318,23 @@ TEST_F(DashboardRepositoryTest, ACacheThatDoesNotReadAsASummaryCountsAsNoCache)
         EXPECT_TRUE(console.contains("⚠️  [DashboardRepo] No cache available offline, returning local figures only"));
         EXPECT_EQ(!console.linesStartingWith("⚠️  [DashboardRepo] Failed to read cache: ").isEmpty(), c.logged);
     }
+}
+
+// Signing out or closing the window ends the screens' scope, and the repository with it, while the
+// backend may still be answering; the answer must not reach into the ended repository.
+TEST_F(DashboardRepositoryTest, AnAnswerArrivingAfterTheRepositoryEndedIsServedWithoutTheLocalOverlay)
+{
+    setOnline(true);
+    addStudents(centerA, 12);
+    summaries = {{centerA, backendA}};
+    chooseCentre(centerA);
+    const std::shared_ptr<FakeGate> held = fake.holdWhere(
+        [](const FakeRequest &request) { return request.path.endsWith(QStringLiteral("/rpc/get_dashboard_summary")); });
+    auto ending = std::make_unique<DashboardRepository>(NetworkMonitor::instance(), database);
+    QCoro::Task<DashboardSummary> reading = ending->getDashboardSummary(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held->waiting() == 1; }, 5'000)) << "the summary was never asked for";
+
+    ending.reset();
+    held->release();
+    EXPECT_EQ(shown(await(std::move(reading))), shown(backendA));
 }
