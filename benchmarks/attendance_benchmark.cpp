@@ -68,10 +68,11 @@ void plainRowLoop(const QString &path, const QList<AttendanceRecord> &records)
 {
     sqlite3 *handle = nullptr;
     sqlite3_open_v2(path.toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE, nullptr);
-    const char *sql = "INSERT INTO attendance (id, center_id, student_id, session_id, date, status, notes, "
-                      "check_in_time, check_out_time, is_synced, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
-                      "ON CONFLICT (id) DO UPDATE SET status = excluded.status, is_synced = excluded.is_synced, "
-                      "updated_at = excluded.updated_at";
+    const char *sql
+        = "INSERT INTO attendance (id, center_id, student_id, session_id, date, status, notes, "
+          "check_in_time, check_out_time, is_synced, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+          "ON CONFLICT (id) DO UPDATE SET status = excluded.status, is_synced = excluded.is_synced, "
+          "updated_at = excluded.updated_at";
     sqlite3_stmt *statement = nullptr;
     sqlite3_prepare_v2(handle, sql, -1, &statement, nullptr);
     sqlite3_exec(handle, "BEGIN", nullptr, nullptr, nullptr);
@@ -83,7 +84,8 @@ void plainRowLoop(const QString &path, const QList<AttendanceRecord> &records)
         sqlite3_bind_text(statement, 3, student.constData(), int(student.size()), SQLITE_STATIC);
         sqlite3_bind_text(statement, 4, session.constData(), int(session.size()), SQLITE_STATIC);
         sqlite3_bind_int64(statement, 5, r.date.toSecsSinceEpoch());
-        sqlite3_bind_text(statement, 6, r.status == AttendanceStatus::absent ? "absent" : "present", -1, SQLITE_STATIC);
+        sqlite3_bind_text(
+            statement, 6, r.status == AttendanceStatus::absent ? "absent" : "present", -1, SQLITE_STATIC);
         sqlite3_bind_text(statement, 7, "", -1, SQLITE_STATIC);
         sqlite3_bind_int64(statement, 8, now);
         sqlite3_bind_null(statement, 9);
@@ -119,14 +121,16 @@ int main(int argc, char *argv[])
     const double plainMs = medianMs([] {}, [&] { plainRowLoop(plainPath, records); });
 
     // Each run starts from an empty queue and no day list, as the first save of a session does.
-    const double saveMs = medianMs([&] {
-        sync->discardQueuedOperations();
-        KeyValueStore::instance().remove(AttendanceLocalSource::dayListKey(records.first().date));
-    }, [&] { QCoro::waitFor(repository.addBulkAttendance(records)); });
+    const double saveMs = medianMs(
+        [&] {
+            sync->discardQueuedOperations();
+            KeyValueStore::instance().remove(AttendanceLocalSource::dayListKey(records.first().date));
+        },
+        [&] { QCoro::waitFor(repository.addBulkAttendance(records)); });
 
     std::printf("%d marks of one session, %d runs each\n", kStudents, kRuns);
     std::printf("%-44s median %7.2f ms  (baseline %7.2f ms, ratio %5.2f)  budget %5.0f ms  %s\n",
-                "offline save: day list, rows, queued changes", saveMs, plainMs, saveMs / plainMs, kBudgetMs,
-                saveMs <= kBudgetMs ? "ok" : "OVER");
+        "offline save: day list, rows, queued changes", saveMs, plainMs, saveMs / plainMs, kBudgetMs,
+        saveMs <= kBudgetMs ? "ok" : "OVER");
     return 0;
 }

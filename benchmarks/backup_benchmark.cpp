@@ -62,20 +62,21 @@ protected:
     {
         KeyValueStore::instance().setString(QStringLiteral("selected_center_id"), QStringLiteral("C1"));
         fake.table("students").setRows(rowsOf("s", kStudents, [](int i) {
-            return QJsonObject{{"full_name", QStringLiteral("طالب %1").arg(i)}, {"phone", "0100000000"},
-                               {"grade", "الصف الأول الثانوي"}, {"balance", 250.5}, {"notes", QJsonValue::Null}};
+            return QJsonObject { { "full_name", QStringLiteral("طالب %1").arg(i) }, { "phone", "0100000000" },
+                { "grade", "الصف الأول الثانوي" }, { "balance", 250.5 }, { "notes", QJsonValue::Null } };
         }));
         // The students' read asks for the centre's enrolments too (none here: every row names the centre).
         fake.table("student_enrollments").setRows({});
         fake.table("attendance").setRows(rowsOf("a", kAttendance, [](int i) {
-            return QJsonObject{{"student_id", QStringLiteral("s-%1").arg(i % kStudents, 6, 10, QLatin1Char('0'))},
-                               {"session_date", "2026-01-15"}, {"status", i % 7 == 0 ? "absent" : "present"}};
+            return QJsonObject { { "student_id",
+                                     QStringLiteral("s-%1").arg(i % kStudents, 6, 10, QLatin1Char('0')) },
+                { "session_date", "2026-01-15" }, { "status", i % 7 == 0 ? "absent" : "present" } };
         }));
     }
 
     ScopedTestClock clock;
     FakeBackend fake;
-    FakeBackendClient backend{fake};
+    FakeBackendClient backend { fake };
     ConsoleCapture console;
 };
 
@@ -96,30 +97,31 @@ TEST_F(BackupBenchmark, ExportAndRestoreOfALargeCentre)
         exportSeconds.push_back(timer.elapsed() / 1000.0);
         exportRequests = fake.requests().size();
         std::printf("run %d: export %lld requests, %.2f s\n", run + 1, static_cast<long long>(exportRequests),
-                    exportSeconds.back());
+            exportSeconds.back());
         std::fflush(stdout);
         // Only the students (with their empty enrolments) and the attendance exist on the fake; every
         // other table is told unread.
         ASSERT_FALSE(exported.unreadTables.contains(QStringLiteral("students"))
-                     || exported.unreadTables.contains(QStringLiteral("attendance")))
+            || exported.unreadTables.contains(QStringLiteral("attendance")))
             << exported.unreadTables.join(QStringLiteral(", ")).toStdString();
 
         fake.clearRequests();
         timer.restart();
-        const BackupRestoreResult restored = await(BackupService::instance().restoreData(exported.path), 3'600'000);
+        const BackupRestoreResult restored
+            = await(BackupService::instance().restoreData(exported.path), 3'600'000);
         restoreSeconds.push_back(timer.elapsed() / 1000.0);
         restoreRequests = fake.requests().size();
-        std::printf("run %d: restore %lld requests, %.2f s\n", run + 1, static_cast<long long>(restoreRequests),
-                    restoreSeconds.back());
+        std::printf("run %d: restore %lld requests, %.2f s\n", run + 1,
+            static_cast<long long>(restoreRequests), restoreSeconds.back());
         std::fflush(stdout);
         ASSERT_TRUE(restored.failedTables.isEmpty());
         console.clear();
     }
-    rusage usage{};
+    rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("export:  %lld requests, median %.2f s of %d runs\n", static_cast<long long>(exportRequests),
-                median(exportSeconds), runCount);
+        median(exportSeconds), runCount);
     std::printf("restore: %lld requests, median %.2f s of %d runs\n", static_cast<long long>(restoreRequests),
-                median(restoreSeconds), runCount);
+        median(restoreSeconds), runCount);
     std::printf("peak resident memory: %.1f MB\n", usage.ru_maxrss / 1024.0);
 }

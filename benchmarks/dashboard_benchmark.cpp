@@ -104,14 +104,15 @@ public:
     explicit PlainFigures(const QString &path)
     {
         sqlite3_open_v2(path.toUtf8().constData(), &m_handle, SQLITE_OPEN_READONLY, nullptr);
-        for (const char *table : {"students", "subjects", "groups"}) {
+        for (const char *table : { "students", "subjects", "groups" }) {
             const QByteArray sql = QByteArray("SELECT COUNT(*) FROM ") + table + " WHERE center_id = ?";
             sqlite3_stmt *statement = nullptr;
             sqlite3_prepare_v2(m_handle, sql.constData(), -1, &statement, nullptr);
             m_counts.push_back(statement);
         }
-        sqlite3_prepare_v2(m_handle, "SELECT SUM(amount) FROM payments WHERE center_id = ? AND date >= ? AND date < ?",
-                           -1, &m_revenue, nullptr);
+        sqlite3_prepare_v2(m_handle,
+            "SELECT SUM(amount) FROM payments WHERE center_id = ? AND date >= ? AND date < ?", -1, &m_revenue,
+            nullptr);
     }
     ~PlainFigures()
     {
@@ -167,11 +168,12 @@ int main(int argc, char *argv[])
     filling.start();
     fill(*database, now);
     std::printf("%d students, %d payments, %d attendance marks in two centres, filled in %.1f s\n", kStudents,
-                kPayments, kAttendance, double(filling.elapsed()) / 1000);
+        kPayments, kAttendance, double(filling.elapsed()) / 1000);
 
     DashboardRepository repository(NetworkMonitor::instance(), database); // offline: no probe has run
     DashboardSummary summary;
-    const double overlayMs = medianMs([&] { summary = QCoro::waitFor(repository.getDashboardSummary("c1")); });
+    const double overlayMs
+        = medianMs([&] { summary = QCoro::waitFor(repository.getDashboardSummary("c1")); });
 
     PlainFigures plain(path);
     const qint64 dayStart = now.date().startOfDay().toSecsSinceEpoch();
@@ -182,20 +184,21 @@ int main(int argc, char *argv[])
     double wholeHistory = 0;
     const double historyMs = medianMs([&] {
         wholeHistory = 0;
-        for (const PaymentData &row : database->payments().select(Payments::centerId.equals(QStringLiteral("c1")))) {
+        for (const PaymentData &row :
+            database->payments().select(Payments::centerId.equals(QStringLiteral("c1")))) {
             if (row.date.date() == now.date())
                 wholeHistory += row.amount;
         }
     });
 
     std::printf("students and today's revenue: overlay %lld, %.1f; plain %lld, %.1f; whole history %.1f\n",
-                summary.stats.studentCount, summary.stats.todayRevenue,
-                figures.counts[0], figures.revenue, wholeHistory);
+        summary.stats.studentCount, summary.stats.todayRevenue, figures.counts[0], figures.revenue,
+        wholeHistory);
     std::printf("%d runs each\n", kRuns);
     std::printf("%-52s median %8.2f ms  (baseline %7.2f ms, ratio %6.2f)  budget %4.0f ms  %s\n",
-                "overlay: three counts and the day's payments", overlayMs, plainMs, overlayMs / plainMs, kBudgetMs,
-                overlayMs <= kBudgetMs ? "ok" : "OVER");
+        "overlay: three counts and the day's payments", overlayMs, plainMs, overlayMs / plainMs, kBudgetMs,
+        overlayMs <= kBudgetMs ? "ok" : "OVER");
     std::printf("%-52s median %8.2f ms  (baseline %7.2f ms, ratio %6.2f)\n",
-                "for comparison: every payment of the centre read", historyMs, plainMs, historyMs / plainMs);
+        "for comparison: every payment of the centre read", historyMs, plainMs, historyMs / plainMs);
     return 0;
 }

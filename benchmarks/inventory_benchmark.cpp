@@ -52,14 +52,14 @@ void fill(AppDatabase &db, const QDateTime &now)
             db.students().insert(row);
         }
         for (int i = 0; i < kMaterials; ++i) {
-            MaterialsCompanion row = MaterialsCompanion::insert(QStringLiteral("material-%1").arg(i), centreOf(i),
-                                                                QStringLiteral("مذكرة رقم %1").arg(i), 20 + i % 80);
+            MaterialsCompanion row = MaterialsCompanion::insert(QStringLiteral("material-%1").arg(i),
+                centreOf(i), QStringLiteral("مذكرة رقم %1").arg(i), 20 + i % 80);
             row.quantityInStock = i % 40;
             db.materials().insert(row);
         }
         for (int i = 0; i < kSales; ++i) {
-            MaterialSalesCompanion row = MaterialSalesCompanion::insert(
-                QStringLiteral("sale-%1").arg(i), centreOf(i), QStringLiteral("material-%1").arg(i % kMaterials),
+            MaterialSalesCompanion row = MaterialSalesCompanion::insert(QStringLiteral("sale-%1").arg(i),
+                centreOf(i), QStringLiteral("material-%1").arg(i % kMaterials),
                 QStringLiteral("student-%1").arg(i % kStudents), 1 + i % 3, 40.0 * (1 + i % 3));
             row.date = now.addSecs(-qint64(i) * 600);
             db.materialSales().insert(row);
@@ -87,8 +87,9 @@ public:
     explicit PlainRows(const QString &path)
     {
         sqlite3_open_v2(path.toUtf8().constData(), &m_handle, SQLITE_OPEN_READONLY, nullptr);
-        for (const char *sql : {"SELECT * FROM materials WHERE center_id = ?", "SELECT * FROM material_sales WHERE center_id = ?",
-                                "SELECT id, name FROM students WHERE center_id = ?"}) {
+        for (const char *sql : { "SELECT * FROM materials WHERE center_id = ?",
+                 "SELECT * FROM material_sales WHERE center_id = ?",
+                 "SELECT id, name FROM students WHERE center_id = ?" }) {
             sqlite3_stmt *statement = nullptr;
             sqlite3_prepare_v2(m_handle, sql, -1, &statement, nullptr);
             m_statements.push_back(statement);
@@ -135,8 +136,8 @@ int main(int argc, char *argv[])
     QElapsedTimer filling;
     filling.start();
     fill(*database, now);
-    std::printf("%d materials, %d sales, %d students in two centres, filled in %.1f s\n", kMaterials, kSales, kStudents,
-                double(filling.elapsed()) / 1000);
+    std::printf("%d materials, %d sales, %d students in two centres, filled in %.1f s\n", kMaterials, kSales,
+        kStudents, double(filling.elapsed()) / 1000);
 
     PaymentRepository payments(NetworkMonitor::instance());
     InventoryCubit cubit(std::make_shared<InventoryRepositoryImpl>(database), payments, QStringLiteral("c1"));
@@ -158,11 +159,12 @@ int main(int argc, char *argv[])
     const double plainMs = medianMs([&] { plainRows = plain.read("c1"); });
 
     std::printf("rows of c1: load %lld, plain %lld\n",
-                qint64(loaded->materials.size() + loaded->sales.size() + qsizetype(loaded->students.size())), plainRows);
+        qint64(loaded->materials.size() + loaded->sales.size() + qsizetype(loaded->students.size())),
+        plainRows);
     std::printf("%d runs each\n", kRuns);
     std::printf("%-44s median %8.2f ms  (plain prepared selects %7.2f ms, ratio %6.2f)\n",
-                "loadInventory: materials, sales, students", loadMs, plainMs, loadMs / plainMs);
+        "loadInventory: materials, sales, students", loadMs, plainMs, loadMs / plainMs);
     std::printf("%-44s        %8.2f ms  (ratio %6.2f)\n", "the first load, its dates made anew", firstMs,
-                firstMs / plainMs);
+        firstMs / plainMs);
     return 0;
 }

@@ -26,9 +26,10 @@ void writePdf(const QString &path, int pages)
         if (page > 0)
             writer.newPage();
         for (int line = 0; line < 40; ++line)
-            painter.drawText(40, 40 + line * 18, QStringLiteral("Chemistry notes, page %1, line %2: reactions and their rates")
-                                                     .arg(page + 1)
-                                                     .arg(line + 1));
+            painter.drawText(40, 40 + line * 18,
+                QStringLiteral("Chemistry notes, page %1, line %2: reactions and their rates")
+                    .arg(page + 1)
+                    .arg(line + 1));
     }
 }
 
@@ -47,7 +48,8 @@ Run measure(const QString &path)
     QElapsedTimer sinceTick;
     QTimer timer;
     timer.setInterval(16);
-    QObject::connect(&timer, &QTimer::timeout, [&] { run.longestGap = std::max(run.longestGap, sinceTick.restart()); });
+    QObject::connect(
+        &timer, &QTimer::timeout, [&] { run.longestGap = std::max(run.longestGap, sinceTick.restart()); });
     QElapsedTimer total;
     total.start();
     sinceTick.start();
@@ -77,12 +79,12 @@ int main(int argc, char **argv)
     for (int i = 0; i < 5; ++i) {
         const Run run = measure(path);
         std::printf("run %d: %lld ms, %lld characters, longest UI gap %lld ms\n", i + 1, qint64(run.ms),
-                    qint64(run.characters), qint64(run.longestGap));
+            qint64(run.characters), qint64(run.longestGap));
         times.push_back(run.ms);
         gaps.push_back(run.longestGap);
     }
     std::sort(times.begin(), times.end());
-    std::printf("300 pages: median %lld ms of 5 runs; longest gap of the 16 ms UI timer %lld ms\n", qint64(times[2]),
-                qint64(*std::max_element(gaps.begin(), gaps.end())));
+    std::printf("300 pages: median %lld ms of 5 runs; longest gap of the 16 ms UI timer %lld ms\n",
+        qint64(times[2]), qint64(*std::max_element(gaps.begin(), gaps.end())));
     return 0;
 }

@@ -42,7 +42,7 @@ protected:
 
     void recordTheDayOffline()
     {
-        AttendanceRepository attendance{NetworkMonitor::instance()};
+        AttendanceRepository attendance { NetworkMonitor::instance() };
         for (int session = 0; session < sessions; ++session) {
             QList<AttendanceRecord> marks;
             for (int seat = 0; seat < studentsPerSession; ++seat) {
@@ -59,7 +59,7 @@ protected:
             await(attendance.addBulkAttendance(marks));
         }
 
-        PaymentRepository paymentsRepository{NetworkMonitor::instance()};
+        PaymentRepository paymentsRepository { NetworkMonitor::instance() };
         for (int i = 0; i < payments; ++i) {
             Payment payment;
             payment.id = QStringLiteral("pay-%1").arg(i);
@@ -72,7 +72,8 @@ protected:
             await(paymentsRepository.addPayment(payment));
         }
 
-        StudentsRepository students{NetworkMonitor::instance(), std::make_shared<StudentsRemoteSource>(enroller)};
+        StudentsRepository students { NetworkMonitor::instance(),
+            std::make_shared<StudentsRemoteSource>(enroller) };
         for (int i = 0; i < newStudents; ++i) {
             Student student;
             student.id = QStringLiteral("new-s%1").arg(i);
@@ -83,9 +84,10 @@ protected:
             await(students.addStudent(student));
         }
 
-        GroupsRepository groups{NetworkMonitor::instance()};
+        GroupsRepository groups { NetworkMonitor::instance() };
         for (int i = 0; i < newGroups; ++i)
-            await(groups.addGroup(newGroup(QStringLiteral("new-g%1").arg(i), QStringLiteral("مجموعة جديدة %1").arg(i))));
+            await(groups.addGroup(
+                newGroup(QStringLiteral("new-g%1").arg(i), QStringLiteral("مجموعة جديدة %1").arg(i))));
     }
 };
 
@@ -119,8 +121,10 @@ TEST_F(OfflineDayBenchmark, ReplaysADayDoneOffline)
     std::printf("requests:                          %lld\n", static_cast<long long>(fake.requests().size()));
     for (auto it = perKind.cbegin(); it != perKind.cend(); ++it)
         std::printf("  %6d  %s\n", it.value(), qPrintable(it.key()));
-    std::printf("left queued:                       %lld\n", static_cast<long long>(sync->queue().operations().size()));
-    std::printf("attendance rows on the backend:    %lld\n", static_cast<long long>(fake.table("attendance").rowList().size()));
+    std::printf("left queued:                       %lld\n",
+        static_cast<long long>(sync->queue().operations().size()));
+    std::printf("attendance rows on the backend:    %lld\n",
+        static_cast<long long>(fake.table("attendance").rowList().size()));
     EXPECT_EQ(sync->status(), SyncStatus::Success);
     EXPECT_TRUE(sync->queue().operations().isEmpty());
     EXPECT_EQ(fake.table("attendance").rowList().size(), sessions * studentsPerSession);

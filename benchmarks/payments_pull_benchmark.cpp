@@ -39,24 +39,26 @@ class PaymentsPullBenchmark : public ::testing::Test
 protected:
     PaymentsPullBenchmark()
     {
-        for (const char *name : {"invoice_payments", "student_invoices", "students", "centers", "payments"})
+        for (const char *name : { "invoice_payments", "student_invoices", "students", "centers", "payments" })
             fake.table(name);
         fake.addForeignKey("invoice_payments", "invoice_id", "student_invoices");
-        fake.table("centers").insert(QJsonObject{{"id", centerId}, {"is_active", true}, {"approval_status", "approved"}});
+        fake.table("centers").insert(
+            QJsonObject { { "id", centerId }, { "is_active", true }, { "approval_status", "approved" } });
         fake.setAccessTokenLifetime(365LL * 24 * 3600);
-        fake.createUser("owner@center.test", "secret1", QJsonObject{{"center_id", centerId}});
+        fake.createUser("owner@center.test", "secret1", QJsonObject { { "center_id", centerId } });
         await(SupabaseClientManager::auth().signInWithPassword("owner@center.test", "secret1"));
-        fake.failWhere([](const FakeRequest &request) { return request.rawQuery.size() > kLongestAddress; }, 414);
+        fake.failWhere(
+            [](const FakeRequest &request) { return request.rawQuery.size() > kLongestAddress; }, 414);
     }
 
     int dataRequests() const { return int(fake.requestsTo("", "/rest/v1").size()); }
 
     ScopedTestClock clock;
     FakeBackend fake;
-    FakeBackendClient backend{fake};
-    FakeInvoices invoices{fake, centerId};
-    AppDatabase database{TestEnvironment::tempPath() + "/payments-pull-benchmark.sqlite"};
-    SyncService engine{database};
+    FakeBackendClient backend { fake };
+    FakeInvoices invoices { fake, centerId };
+    AppDatabase database { TestEnvironment::tempPath() + "/payments-pull-benchmark.sqlite" };
+    SyncService engine { database };
     ConsoleCapture console;
 };
 
@@ -65,13 +67,14 @@ protected:
 TEST_F(PaymentsPullBenchmark, PullOfTwoThousandPayers)
 {
     for (int i = 0; i < kPayers; ++i) {
-        const QString studentId = QStringLiteral("0b7e4c2a-5d1f-4e8a-9c3b-%1").arg(i, 12, 10, QLatin1Char('0'));
-        fake.table("students").insert(QJsonObject{{"id", studentId}, {"full_name", QStringLiteral("طالب %1").arg(i)}});
+        const QString studentId
+            = QStringLiteral("0b7e4c2a-5d1f-4e8a-9c3b-%1").arg(i, 12, 10, QLatin1Char('0'));
+        fake.table("students")
+            .insert(QJsonObject { { "id", studentId }, { "full_name", QStringLiteral("طالب %1").arg(i) } });
         fake.table("invoice_payments")
-            .insert(QJsonObject{{"invoice_id", invoices.invoiceFor(studentId, 1 + i % 3, 2026, centerId)},
-                                {"amount", 250},
-                                {"payment_method", "cash"},
-                                {"paid_at", WireFormats::isoDateTime(clock->now().addSecs(-60 * i))}});
+            .insert(QJsonObject { { "invoice_id", invoices.invoiceFor(studentId, 1 + i % 3, 2026, centerId) },
+                { "amount", 250 }, { "payment_method", "cash" },
+                { "paid_at", WireFormats::isoDateTime(clock->now().addSecs(-60 * i)) } });
     }
 
     fake.clearRequests();
@@ -83,13 +86,13 @@ TEST_F(PaymentsPullBenchmark, PullOfTwoThousandPayers)
     for (const Payment &payment : payments)
         named += payment.studentName.isEmpty() ? 0 : 1;
     std::printf("read of %d payments:        %8.1f ms, %d requests, %d with their student's name\n",
-                int(payments.size()), readMs, dataRequests(), named);
+        int(payments.size()), readMs, dataRequests(), named);
 
     fake.clearRequests();
     timer.start();
     const bool pulled = await(PaymentsSync::pull(engine, centerId), 600'000);
-    std::printf("pull of the payments:        %8.1f ms, %d requests, %s\n", double(timer.nsecsElapsed()) / 1e6,
-                dataRequests(), pulled ? "pulled" : "FAILED");
+    std::printf("pull of the payments:        %8.1f ms, %d requests, %s\n",
+        double(timer.nsecsElapsed()) / 1e6, dataRequests(), pulled ? "pulled" : "FAILED");
     EXPECT_EQ(named, kPayers);
     EXPECT_TRUE(pulled);
 }

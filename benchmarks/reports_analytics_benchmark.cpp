@@ -88,7 +88,8 @@ protected:
 
         QList<Subject> subjects;
         for (int i = 0; i < 40; ++i)
-            subjects.append(Subject{QStringLiteral("c%1").arg(i), QStringLiteral("مادة %1").arg(i), {}, 200.0 + i});
+            subjects.append(
+                Subject { QStringLiteral("c%1").arg(i), QStringLiteral("مادة %1").arg(i), {}, 200.0 + i });
         SubjectsLocalSource().saveSubjects(subjects);
 
         QList<Group> groups;
@@ -140,7 +141,8 @@ protected:
     // Runs `event` 20 times, each to its end, with a 16 ms timer ticking on the UI thread.
     Figures measure(const ReportsEvent &event)
     {
-        ReportsBloc bloc(ReportsBloc::Repositories{students, teachers, subjects, payments, attendance, groups, rooms});
+        ReportsBloc bloc(
+            ReportsBloc::Repositories { students, teachers, subjects, payments, attendance, groups, rooms });
         QElapsedTimer sinceTick;
         double longestGap = 0;
         QTimer ticker;
@@ -156,10 +158,11 @@ protected:
             QElapsedTimer run;
             run.start();
             bool done = false;
-            const QMetaObject::Connection watch = QObject::connect(&bloc, &StateHolderBase::stateChanged, [&] {
-                const ReportsStatus status = bloc.state().status;
-                done = done || status == ReportsStatus::success || status == ReportsStatus::failure;
-            });
+            const QMetaObject::Connection watch
+                = QObject::connect(&bloc, &StateHolderBase::stateChanged, [&] {
+                      const ReportsStatus status = bloc.state().status;
+                      done = done || status == ReportsStatus::success || status == ReportsStatus::failure;
+                  });
             bloc.add(event);
             EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 60'000));
             times.push_back(double(run.nsecsElapsed()) / 1e6);
@@ -167,21 +170,22 @@ protected:
             longestGap = std::max(longestGap, double(sinceTick.nsecsElapsed()) / 1e6);
             QObject::disconnect(watch);
             ticker.stop();
-            EXPECT_NE(bloc.state().status, ReportsStatus::failure) << bloc.state().errorMessage.value_or("").toStdString();
+            EXPECT_NE(bloc.state().status, ReportsStatus::failure)
+                << bloc.state().errorMessage.value_or("").toStdString();
         }
         std::sort(times.begin(), times.end());
-        return {(times[kRuns / 2 - 1] + times[kRuns / 2]) / 2, longestGap};
+        return { (times[kRuns / 2 - 1] + times[kRuns / 2]) / 2, longestGap };
     }
 
     std::shared_ptr<AppDatabase> database;
     ConsoleCapture console;
-    StudentsRepository students{NetworkMonitor::instance()};
+    StudentsRepository students { NetworkMonitor::instance() };
     TeachersRepository teachers;
-    SubjectsRepository subjects{NetworkMonitor::instance()};
-    PaymentRepository payments{NetworkMonitor::instance()};
-    AttendanceRepository attendance{NetworkMonitor::instance()};
-    GroupsRepository groups{NetworkMonitor::instance()};
-    RoomsRepository rooms{NetworkMonitor::instance()};
+    SubjectsRepository subjects { NetworkMonitor::instance() };
+    PaymentRepository payments { NetworkMonitor::instance() };
+    AttendanceRepository attendance { NetworkMonitor::instance() };
+    GroupsRepository groups { NetworkMonitor::instance() };
+    RoomsRepository rooms { NetworkMonitor::instance() };
 };
 
 } // namespace
@@ -195,16 +199,17 @@ TEST_F(ReportsAnalyticsBenchmark, LoadAndEachReportKindOffline)
         const char *name;
         ReportsEvent event;
     } cases[] = {
-        {"load", LoadReportData{}},
-        {"general", GenerateReport{"general", monthStart, now}},
-        {"students", GenerateReport{"students", monthStart, now}},
-        {"payments", GenerateReport{"payments", monthStart, now}},
-        {"attendance", GenerateReport{"attendance", monthStart, now}},
-        {"teachers", GenerateReport{"teachers", monthStart, now}},
-        {"subjects", GenerateReport{"subjects", monthStart, now}},
+        { "load", LoadReportData {} },
+        { "general", GenerateReport { "general", monthStart, now } },
+        { "students", GenerateReport { "students", monthStart, now } },
+        { "payments", GenerateReport { "payments", monthStart, now } },
+        { "attendance", GenerateReport { "attendance", monthStart, now } },
+        { "teachers", GenerateReport { "teachers", monthStart, now } },
+        { "subjects", GenerateReport { "subjects", monthStart, now } },
     };
     for (const auto &c : cases) {
         const Figures figures = measure(c.event);
-        std::printf("%-10s median %8.1f ms   longest UI gap %8.1f ms\n", c.name, figures.medianMs, figures.longestGapMs);
+        std::printf("%-10s median %8.1f ms   longest UI gap %8.1f ms\n", c.name, figures.medianMs,
+            figures.longestGapMs);
     }
 }

@@ -59,27 +59,27 @@ protected:
     ReportsBenchmark()
     {
         const QStringList grades = EducationalStages::allGrades();
-        const char *const statuses[] = {"accepted", "accepted", "accepted", "suspended", "rejected"};
+        const char *const statuses[] = { "accepted", "accepted", "accepted", "suspended", "rejected" };
         QJsonArray enrolments, students, users;
         for (int i = 0; i < kEnrolments; ++i) {
             const QString n = QString::number(i);
-            const QString studentId = QStringLiteral("b7c1f2a0-0000-4000-8000-%1").arg(i, 12, 10, QLatin1Char('0'));
-            QJsonObject enrolment{{"center_id", kCentre},
-                                  {"student_id", studentId},
-                                  {"status", statuses[i % 5]},
-                                  {"grade_level", grades.at(i % grades.size())},
-                                  {"enrolled_at", "2025-09-01T08:00:00Z"},
-                                  {"deleted_at", QJsonValue::Null}};
-            students.append(QJsonObject{{"id", studentId}, {"center_id", kCentre},
-                                        {"full_name", QStringLiteral("طالب رقم %1").arg(kEnrolments - i)},
-                                        {"phone", QStringLiteral("010%1").arg(i, 8, 10, QLatin1Char('0'))},
-                                        {"address", "الجيزة"}});
+            const QString studentId
+                = QStringLiteral("b7c1f2a0-0000-4000-8000-%1").arg(i, 12, 10, QLatin1Char('0'));
+            QJsonObject enrolment { { "center_id", kCentre }, { "student_id", studentId },
+                { "status", statuses[i % 5] }, { "grade_level", grades.at(i % grades.size()) },
+                { "enrolled_at", "2025-09-01T08:00:00Z" }, { "deleted_at", QJsonValue::Null } };
+            students.append(QJsonObject { { "id", studentId }, { "center_id", kCentre },
+                { "full_name", QStringLiteral("طالب رقم %1").arg(kEnrolments - i) },
+                { "phone", QStringLiteral("010%1").arg(i, 8, 10, QLatin1Char('0')) },
+                { "address", "الجيزة" } });
             if (i % 2 == 0) {
-                const QString userId = QStringLiteral("a3d9e4b0-0000-4000-8000-%1").arg(i, 12, 10, QLatin1Char('0'));
+                const QString userId
+                    = QStringLiteral("a3d9e4b0-0000-4000-8000-%1").arg(i, 12, 10, QLatin1Char('0'));
                 enrolment.insert("student_user_id", userId);
-                users.append(QJsonObject{{"id", userId}, {"full_name", QStringLiteral("Student %1").arg(n)},
-                                         {"phone", QStringLiteral("011%1").arg(i, 8, 10, QLatin1Char('0'))},
-                                         {"email", QStringLiteral("s%1@example.test").arg(n)}});
+                users.append(
+                    QJsonObject { { "id", userId }, { "full_name", QStringLiteral("Student %1").arg(n) },
+                        { "phone", QStringLiteral("011%1").arg(i, 8, 10, QLatin1Char('0')) },
+                        { "email", QStringLiteral("s%1@example.test").arg(n) } });
             }
             enrolments.append(enrolment);
         }
@@ -90,7 +90,7 @@ protected:
 
     ScopedTestClock clock;
     FakeBackend fake;
-    FakeBackendClient backend{fake};
+    FakeBackendClient backend { fake };
     ConsoleCapture console;
 };
 
@@ -109,11 +109,12 @@ TEST_F(ReportsBenchmark, StudentsReportOfFiveThousandEnrolments)
     const double wholeMs = medianMs([&] { await(repository.getStudentsReport(kCentre, {}), 120'000); });
 
     // The answers as the repository receives them, read once.
-    const QJsonArray enrolments = await(BackendRequests::from("student_enrollments")
-                                            .select("student_user_id, student_id, status, enrolled_at, grade_level")
-                                            .eq("center_id", kCentre)
-                                            .isNull("deleted_at")
-                                            .rows());
+    const QJsonArray enrolments
+        = await(BackendRequests::from("student_enrollments")
+                    .select("student_user_id, student_id, status, enrolled_at, grade_level")
+                    .eq("center_id", kCentre)
+                    .isNull("deleted_at")
+                    .rows());
     const QJsonArray users = fake.table("users").rows();
     const QJsonArray students = fake.table("students").rows();
     const struct
@@ -121,22 +122,22 @@ TEST_F(ReportsBenchmark, StudentsReportOfFiveThousandEnrolments)
         const char *name;
         StudentsReportFilters filters;
     } cases[] = {
-        {"no filter", {}},
-        {"search by phone digits \"0123\"", {.searchText = QStringLiteral("0123")}},
-        {"search by name \"student 4\"", {.searchText = QStringLiteral("student 4")}},
-        {"one grade", {.gradeLevel = EducationalStages::allGrades().at(11)}},
+        { "no filter", {} },
+        { "search by phone digits \"0123\"", { .searchText = QStringLiteral("0123") } },
+        { "search by name \"student 4\"", { .searchText = QStringLiteral("student 4") } },
+        { "one grade", { .gradeLevel = EducationalStages::allGrades().at(11) } },
     };
 
     std::printf("students report of %d enrolments (%lld users, %lld students rows)\n", kEnrolments,
-                qlonglong(users.size()), qlonglong(students.size()));
-    std::printf("requests for one report:               %8lld (longest query %lld bytes)\n", qlonglong(requests),
-                qlonglong(longestQuery));
+        qlonglong(users.size()), qlonglong(students.size()));
+    std::printf("requests for one report:               %8lld (longest query %lld bytes)\n",
+        qlonglong(requests), qlonglong(longestQuery));
     std::printf("whole read over the fake, median of %d: %8.1f ms\n", kRuns, wholeMs);
     for (const auto &c : cases) {
         qsizetype listed = 0;
-        const double ms = medianMs([&] {
-            listed = StudentsReportMerge::build(enrolments, users, students, c.filters).size();
-        });
-        std::printf("merge, filter and sort, %-32s median %7.2f ms (%lld listed)\n", c.name, ms, qlonglong(listed));
+        const double ms = medianMs(
+            [&] { listed = StudentsReportMerge::build(enrolments, users, students, c.filters).size(); });
+        std::printf(
+            "merge, filter and sort, %-32s median %7.2f ms (%lld listed)\n", c.name, ms, qlonglong(listed));
     }
 }

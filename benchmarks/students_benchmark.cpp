@@ -40,7 +40,7 @@ Student studentNumber(int i)
     s.phone = QStringLiteral("010%1").arg(i, 8, 10, QLatin1Char('0'));
     s.studentCode = QStringLiteral("STD%1").arg(1'700'000'000'000LL + i);
     s.stage = QStringLiteral("الصف الأول الثانوي");
-    s.subjectIds = {QStringLiteral("math"), QStringLiteral("physics")};
+    s.subjectIds = { QStringLiteral("math"), QStringLiteral("physics") };
     s.parentPhone = QStringLiteral("011%1").arg(i, 8, 10, QLatin1Char('0'));
     s.createdAt = QDateTime(QDate(2025, 9, 1), QTime(9, 0));
     s.discountType = QStringLiteral("percentage");
@@ -64,7 +64,7 @@ double medianMs(const std::function<void()> &work)
 void report(const char *what, double ms, double baselineMs, double budgetMs)
 {
     std::printf("%-44s median %7.2f ms  (baseline %7.2f ms, ratio %5.2f)  budget %5.0f ms  %s\n", what, ms,
-                baselineMs, ms / baselineMs, budgetMs, ms <= budgetMs ? "ok" : "OVER");
+        baselineMs, ms / baselineMs, budgetMs, ms <= budgetMs ? "ok" : "OVER");
 }
 
 QList<Student> run(QCoro::Task<QList<Student>> task)
@@ -77,10 +77,11 @@ void plainRowLoop(const QString &path, const QList<Student> &students)
 {
     sqlite3 *handle = nullptr;
     sqlite3_open_v2(path.toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE, nullptr);
-    const char *sql = "INSERT INTO students (id, center_id, name, phone, parent_phone, address, stage, status, "
-                      "created_at, is_synced, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (id) "
-                      "DO UPDATE SET name = excluded.name, phone = excluded.phone, is_synced = excluded.is_synced, "
-                      "updated_at = excluded.updated_at";
+    const char *sql
+        = "INSERT INTO students (id, center_id, name, phone, parent_phone, address, stage, status, "
+          "created_at, is_synced, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (id) "
+          "DO UPDATE SET name = excluded.name, phone = excluded.phone, is_synced = excluded.is_synced, "
+          "updated_at = excluded.updated_at";
     sqlite3_stmt *statement = nullptr;
     sqlite3_prepare_v2(handle, sql, -1, &statement, nullptr);
     sqlite3_exec(handle, "BEGIN", nullptr, nullptr, nullptr);
@@ -143,25 +144,28 @@ int main(int argc, char *argv[])
 
     std::printf("%d students cached, %d unsynced, %d runs each\n", kStudents, kUnsynced, kRuns);
     report("offline list, first page of 20",
-           medianMs([&] { run(repository.getStudents({.page = 1, .limit = 20})); }), plainReadMs, 30);
-    report("name search", medianMs([&] { run(repository.getStudents({.searchQuery = QStringLiteral("رقم 4999")})); }),
-           plainReadMs, 30);
-    report("phone search", medianMs([&] { run(repository.getStudents({.searchQuery = QStringLiteral("0100000499")})); }),
-           plainReadMs, 30);
+        medianMs([&] { run(repository.getStudents({ .page = 1, .limit = 20 })); }), plainReadMs, 30);
+    report("name search",
+        medianMs([&] { run(repository.getStudents({ .searchQuery = QStringLiteral("رقم 4999") })); }),
+        plainReadMs, 30);
+    report("phone search",
+        medianMs([&] { run(repository.getStudents({ .searchQuery = QStringLiteral("0100000499") })); }),
+        plainReadMs, 30);
 
     const QString plainPath = folder.filePath("plain.sqlite");
     AppDatabase(plainPath).students().count(); // the same schema, made by the program
     const double plainWriteMs = medianMs([&] {
         QJsonArray array;
         for (const Student &s : roster)
-            array.append(QJsonObject{{"id", s.id}, {"name", s.name}, {"phone", s.phone}});
-        KeyValueStore::instance().setString(QStringLiteral("plain"), QString::fromUtf8(QJsonDocument(array).toJson()));
+            array.append(QJsonObject { { "id", s.id }, { "name", s.name }, { "phone", s.phone } });
+        KeyValueStore::instance().setString(
+            QStringLiteral("plain"), QString::fromUtf8(QJsonDocument(array).toJson()));
         plainRowLoop(plainPath, roster);
     });
     report("whole roster to cache and local rows", medianMs([&] {
-               local.saveStudents(roster);
-               repository._saveToLocalDatabase(roster, true);
-           }),
-           plainWriteMs, 150);
+        local.saveStudents(roster);
+        repository._saveToLocalDatabase(roster, true);
+    }),
+        plainWriteMs, 150);
     return 0;
 }

@@ -68,7 +68,8 @@ double msSince(const QElapsedTimer &timer)
 // The preferences file on disk, as the program keeps it.
 std::shared_ptr<KeyValueStore> preferencesOnDisk()
 {
-    auto store = std::make_shared<SettingsKeyValueStore>(TestEnvironment::tempPath() + "/kestrova_preferences.ini");
+    auto store
+        = std::make_shared<SettingsKeyValueStore>(TestEnvironment::tempPath() + "/kestrova_preferences.ini");
     KeyValueStore::setInstance(store);
     store->setString("language_code", "ar");
     store->setString("selected_center_id", centerId);
@@ -80,18 +81,20 @@ class SyncBenchmark : public ::testing::Test
 protected:
     SyncBenchmark()
     {
-        for (const char *name : {"schedules", "courses", "centers", "students", "student_enrollments", "users"})
+        for (const char *name :
+            { "schedules", "courses", "centers", "students", "student_enrollments", "users" })
             fake.table(name);
-        fake.table("centers").insert(QJsonObject{{"id", centerId}, {"is_active", true}, {"approval_status", "approved"}});
+        fake.table("centers").insert(
+            QJsonObject { { "id", centerId }, { "is_active", true }, { "approval_status", "approved" } });
         fake.setAccessTokenLifetime(365LL * 24 * 3600);
-        fake.createUser("owner@center.test", "secret1", QJsonObject{{"center_id", centerId}});
+        fake.createUser("owner@center.test", "secret1", QJsonObject { { "center_id", centerId } });
         await(SupabaseClientManager::auth().signInWithPassword("owner@center.test", "secret1"));
         FakeStudentsRoster::registerProcedure(fake, rosterCalls);
         // The fake scans a table's rows for every request; rows of other centres, put back before
         // every measurement, make each one meet a table of the same size.
         for (int i = 0; i < 1'000; ++i)
-            others.append(
-                QJsonObject{{"id", QStringLiteral("other-%1").arg(i)}, {"center_id", "c2"}, {"course_id", "math"}});
+            others.append(QJsonObject { { "id", QStringLiteral("other-%1").arg(i) }, { "center_id", "c2" },
+                { "course_id", "math" } });
         SyncedTables::registerAll(engine.tables());
     }
 
@@ -99,8 +102,8 @@ protected:
     {
         QList<Session> rows;
         for (int i = 0; i < count; ++i)
-            rows.append(Session{prefix + QString::number(i), centerId, "math", "", {}, i % 7, "10:00", "11:00",
-                                "scheduled", false, clock->now()});
+            rows.append(Session { prefix + QString::number(i), centerId, "math", "", {}, i % 7, "10:00",
+                "11:00", "scheduled", false, clock->now() });
         return rows;
     }
 
@@ -112,8 +115,8 @@ protected:
         QList<SyncOperation> operations;
         database.batch([&](Batch &batch) { batch.insertAll(database.sessions(), rows); });
         for (const Session &row : rows)
-            operations.append(SyncOperation::pending(SyncOperationType::Create, "sessions", row.id,
-                                                     SyncOperation::recordData(row.id)));
+            operations.append(SyncOperation::pending(
+                SyncOperationType::Create, "sessions", row.id, SyncOperation::recordData(row.id)));
         engine.queue().addOperations(operations);
         QElapsedTimer timer;
         timer.start();
@@ -141,7 +144,7 @@ protected:
             slot.dayOfWeek = row.dayOfWeek;
             slot.startTime = row.startTime;
             slot.endTime = row.endTime;
-            QCoro::Task<bool> update = remote.updateSession(slot, {"teacher_id", "grade_level"});
+            QCoro::Task<bool> update = remote.updateSession(slot, { "teacher_id", "grade_level" });
             if (!await(std::move(update)))
                 await(remote.addSession(slot));
         }
@@ -173,23 +176,23 @@ protected:
             runs.push_back(pushQueued(rows));
             bare.push_back(sendBare(rows));
         }
-        const Figures figures{median(runs), median(bare)};
+        const Figures figures { median(runs), median(bare) };
         std::printf("%4d queued operations: run median %8.1f ms, bare requests %8.1f ms (ratio %4.2f); "
                     "own cost %5.2f ms per operation (at most 2)\n",
-                    count, figures.run, figures.bare, figures.run / figures.bare,
-                    (figures.run - figures.bare) / count);
+            count, figures.run, figures.bare, figures.run / figures.bare,
+            (figures.run - figures.bare) / count);
         std::fflush(stdout);
         return figures;
     }
 
     ScopedTestClock clock;
     FakeBackend fake;
-    FakeBackendClient backend{fake};
+    FakeBackendClient backend { fake };
     QList<QJsonObject> rosterCalls;
     QJsonArray others;
     std::shared_ptr<KeyValueStore> preferences = preferencesOnDisk();
-    AppDatabase database{TestEnvironment::tempPath() + "/kestrova.sqlite"};
-    SyncService engine{database};
+    AppDatabase database { TestEnvironment::tempPath() + "/kestrova.sqlite" };
+    SyncService engine { database };
     ConsoleCapture console;
 };
 
@@ -199,19 +202,20 @@ TEST_F(SyncBenchmark, PushOfQueuedOperationsAndPullOfStudents)
 {
     pushQueued(slotRows(20, "warm-"));
     std::printf("%d runs each; preferences and database on disk in %s\n", runCount(),
-                qPrintable(TestEnvironment::tempPath()));
+        qPrintable(TestEnvironment::tempPath()));
     const Figures hundred = measure(100);
     const Figures thousand = measure(1'000);
     std::printf("1000 against 100 operations: %5.2f (at most 11)\n", thousand.run / hundred.run);
     // The fake's answers slow down as its table fills (it scans the rows for each request); the
     // program's own cost, the bare requests taken away, is what must not grow faster than the work.
     std::printf("1000 against 100 operations, the program's own cost: %5.2f (at most 11)\n",
-                (thousand.run - thousand.bare) / (hundred.run - hundred.bare));
-    std::printf("1000 against 100 operations, the bare requests alone: %5.2f\n", thousand.bare / hundred.bare);
+        (thousand.run - thousand.bare) / (hundred.run - hundred.bare));
+    std::printf(
+        "1000 against 100 operations, the bare requests alone: %5.2f\n", thousand.bare / hundred.bare);
 
     for (int i = 0; i < 5'000; ++i)
-        FakeStudentsRoster::addStudent(fake, QStringLiteral("student-%1").arg(i), QStringLiteral("طالب %1").arg(i),
-                                       centerId);
+        FakeStudentsRoster::addStudent(
+            fake, QStringLiteral("student-%1").arg(i), QStringLiteral("طالب %1").arg(i), centerId);
     const QList<Student> roster = await(StudentsRemoteSource().getStudents(), 600'000);
     QElapsedTimer timer;
     timer.start();

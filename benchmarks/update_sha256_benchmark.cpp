@@ -20,7 +20,7 @@ constexpr qint64 fileSize = 500LL * 1024 * 1024;
 
 long peakResidentKb()
 {
-    rusage usage{};
+    rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
 }
@@ -54,8 +54,9 @@ int main(int argc, char **argv)
         speeds.push_back(double(fileSize) / (1024.0 * 1024.0) / (double(timer.nsecsElapsed()) / 1e9));
     }
     std::sort(speeds.begin(), speeds.end());
-    std::printf("sha256 of %lld MB: median %.1f MB/s (runs %.1f .. %.1f), digest %s\n", fileSize / (1024 * 1024),
-                speeds[2], speeds.front(), speeds.back(), qPrintable(digest.left(16)));
-    std::printf("peak resident memory: %ld KB before hashing, %ld KB after\n", residentBefore, peakResidentKb());
+    std::printf("sha256 of %lld MB: median %.1f MB/s (runs %.1f .. %.1f), digest %s\n",
+        fileSize / (1024 * 1024), speeds[2], speeds.front(), speeds.back(), qPrintable(digest.left(16)));
+    std::printf(
+        "peak resident memory: %ld KB before hashing, %ld KB after\n", residentBefore, peakResidentKb());
     return 0;
 }

@@ -15,11 +15,12 @@ void AppRouting::connect(AppRouter &router, AppScope &scope)
     router.setSignInSource([&scope] {
         // Reading the sign-in state holder is what makes it.
         const AuthState &state = scope.authBloc().state();
-        return SignInSnapshot{SupabaseClientManager::currentUser().has_value(), state.status == AuthStatus::loading};
+        return SignInSnapshot { SupabaseClientManager::currentUser().has_value(),
+            state.status == AuthStatus::loading };
     });
     router.setCenterSource([&center] {
-        return CenterSnapshot{center.isInitialized(), center.centerId().value_or(QString()), center.approvalStatus(),
-                              center.role()};
+        return CenterSnapshot { center.isInitialized(), center.centerId().value_or(QString()),
+            center.approvalStatus(), center.role() };
     });
     QObject::connect(&center, &CenterProvider::changed, &router, &AppRouter::refresh);
     // Without the backend no sign-in event ever comes.

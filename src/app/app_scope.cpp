@@ -8,10 +8,10 @@
 #include "core/supabase/auth_client.h"
 #include "core/supabase/supabase_client_manager.h"
 #include "core/sync/sync_service.h"
-#include "features/auth/bloc/auth_bloc.h"
-#include "features/dashboard/data/dashboard_repository.h"
 #include "features/attendance/data/attendance_repository.h"
 #include "features/attendance/presentation/smart_attendance_screen.h"
+#include "features/auth/bloc/auth_bloc.h"
+#include "features/dashboard/data/dashboard_repository.h"
 #include "features/groups/data/groups_repository.h"
 #include "features/groups/presentation/group_details/group_details_services.h"
 #include "features/notifications/data/notifications_repository.h"
@@ -48,11 +48,11 @@ AppScope::AppScope(QObject *parent)
     // The group page is opened by other screens with the group alone.
     ServiceLocator::instance().registerLazySingleton<GroupDetailsServices>([this] {
         AttendanceRepository &attendance = attendanceRepository();
-        return std::make_shared<GroupDetailsServices>(GroupDetailsServices{
-            groupsRepository(), roomsRepository(), scheduleRepository(), subjectsRepository(), attendance,
-            centerProvider(), [&attendance](const QString &groupName, const QString &sessionId) -> QWidget * {
+        return std::make_shared<GroupDetailsServices>(GroupDetailsServices { groupsRepository(),
+            roomsRepository(), scheduleRepository(), subjectsRepository(), attendance, centerProvider(),
+            [&attendance](const QString &groupName, const QString &sessionId) -> QWidget * {
                 return new SmartAttendanceScreen(attendance, groupName, sessionId);
-            }});
+            } });
     });
 }
 
@@ -94,12 +94,12 @@ AuthBloc &AppScope::authBloc()
 {
     if (!m_authBloc) {
         m_authBloc = std::make_unique<AuthBloc>();
-        m_authBloc->add(AuthCheckRequested{});
+        m_authBloc->add(AuthCheckRequested {});
     }
     return *m_authBloc;
 }
 
-template <typename Repository, typename... More>
+template<typename Repository, typename... More>
 Repository &AppScope::madeOnFirstUse(std::unique_ptr<Repository> &slot, More &&...more)
 {
     if (!slot)
@@ -210,8 +210,8 @@ QCoro::Task<bool> AppScope::answerWipe(WipeCause cause, UnsyncedChanges remainin
 UpdateCubit &AppScope::updateCubit()
 {
     if (!m_updateCubit) {
-        auto repository = std::make_unique<UpdateRepositoryImpl>(std::make_unique<UpdateRemoteDataSourceImpl>(),
-                                                                 std::make_unique<UpdateLocalDataSourceImpl>());
+        auto repository = std::make_unique<UpdateRepositoryImpl>(
+            std::make_unique<UpdateRemoteDataSourceImpl>(), std::make_unique<UpdateLocalDataSourceImpl>());
         m_updateCubit = std::make_unique<UpdateCubit>(std::move(repository), networkMonitor());
         Async::start(m_updateCubit->checkAtStart());
     }

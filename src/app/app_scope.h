@@ -87,7 +87,7 @@ public:
 private:
     // The root's repositories are made on first use, each with the one network monitor (and
     // `more`, when a repository takes more).
-    template <typename Repository, typename... More>
+    template<typename Repository, typename... More>
     Repository &madeOnFirstUse(std::unique_ptr<Repository> &slot, More &&...more);
 
     QCoro::Task<bool> answerWipe(WipeCause cause, UnsyncedChanges remaining);

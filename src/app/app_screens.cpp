@@ -12,8 +12,8 @@
 #include "features/attendance/presentation/attendance_screen.h"
 #include "features/attendance/presentation/fast_barcode_attendance_screen.h"
 #include "features/attendance/presentation/qr_attendance_screen.h"
-#include "features/attendance/presentation/universal_qr_screen.h"
 #include "features/attendance/presentation/take_attendance_screen.h"
+#include "features/attendance/presentation/universal_qr_screen.h"
 #include "features/auth/presentation/auth_screens.h"
 #include "features/dashboard/presentation/dashboard_screen.h"
 #include "features/groups/presentation/groups_management/groups_management_screen.h"
@@ -45,9 +45,9 @@
 #include "features/students/presentation/statement/student_account_statement_screen.h"
 #include "features/students/presentation/students_screen.h"
 #include "features/subjects/presentation/subjects_screen.h"
-#include "features/updater/presentation/update_section.h"
 #include "features/support/presentation/support_tickets_screen.h"
 #include "features/support/presentation/ticket_chat_screen.h"
+#include "features/updater/presentation/update_section.h"
 #include "platform/service_locator.h"
 
 namespace {
@@ -55,8 +55,8 @@ namespace {
 QWidget *startupLoading(AppScope &scope)
 {
     CenterProvider &center = scope.centerProvider();
-    return new StartupLoadingScreen({[&center] { return center.isInitialized(); },
-                                     [&center](QString reason) { return center.finishFromLocalCache(std::move(reason)); }});
+    return new StartupLoadingScreen({ [&center] { return center.isInitialized(); },
+        [&center](QString reason) { return center.finishFromLocalCache(std::move(reason)); } });
 }
 
 // The price list; the extra map {"preselectedSubject": name, "autoOpenAddDialog": true} opens the
@@ -66,11 +66,11 @@ QWidget *coursePrices(AppScope &scope, const RouteRequest &request)
     const QString subject = request.extraText(QStringLiteral("preselectedSubject"));
     const QString autoOpenKey = QStringLiteral("autoOpenAddDialog");
     const QVariant autoOpen = request.extra.typeId() == QMetaType::QVariantHash
-                                  ? request.extra.toHash().value(autoOpenKey)
-                                  : request.extra.toMap().value(autoOpenKey);
-    return new CoursePricesScreen(scope.settingsRepository(), scope.subjectsRepository(), scope.centerProvider(),
-                                  subject.isEmpty() ? std::nullopt : std::optional(subject),
-                                  autoOpen.typeId() == QMetaType::Bool && autoOpen.toBool());
+        ? request.extra.toHash().value(autoOpenKey)
+        : request.extra.toMap().value(autoOpenKey);
+    return new CoursePricesScreen(scope.settingsRepository(), scope.subjectsRepository(),
+        scope.centerProvider(), subject.isEmpty() ? std::nullopt : std::optional(subject),
+        autoOpen.typeId() == QMetaType::Bool && autoOpen.toBool());
 }
 
 // The settings' team section, shown to managers only.
@@ -89,8 +89,8 @@ QWidget *quickFeeCollection(AppScope &scope, const RouteRequest &request)
         return text.isEmpty() ? std::nullopt : std::optional(text);
     };
     return new QuickFeeCollectionScreen(scope.paymentRepository(), scope.settingsRepository(),
-                                        scope.studentsRepository(), scope.centerProvider(), optionalText("teacherId"),
-                                        optionalText("subjectName"), optionalText("studentId"));
+        scope.studentsRepository(), scope.centerProvider(), optionalText("teacherId"),
+        optionalText("subjectName"), optionalText("studentId"));
 }
 
 // The payment form; a Student as the extra value is chosen at once (the attendance screen's
@@ -100,8 +100,8 @@ QWidget *recordPayment(AppScope &scope, const RouteRequest &request)
     std::optional<Student> initial;
     if (request.extra.metaType() == QMetaType::fromType<Student>())
         initial = request.extra.value<Student>();
-    return new RecordPaymentScreen(scope.paymentRepository(), scope.studentsRepository(), scope.centerProvider(),
-                                   std::move(initial));
+    return new RecordPaymentScreen(
+        scope.paymentRepository(), scope.studentsRepository(), scope.centerProvider(), std::move(initial));
 }
 
 // The student form; a Student as the extra value is edited, none adds a new one.
@@ -110,23 +110,23 @@ QWidget *addStudent(AppScope &scope, const RouteRequest &request)
     std::optional<Student> edited;
     if (request.extra.metaType() == QMetaType::fromType<Student>())
         edited = request.extra.value<Student>();
-    return new AddStudentScreen(scope.studentsRepository(), scope.subjectsRepository(), scope.centerProvider(),
-                                std::move(edited));
+    return new AddStudentScreen(
+        scope.studentsRepository(), scope.subjectsRepository(), scope.centerProvider(), std::move(edited));
 }
 
 // The groups screen, which opens the attendance area's live session and centre QR pages.
 QWidget *groupsManagement(AppScope &scope, const RouteRequest &)
 {
     AttendanceRepository &attendance = scope.attendanceRepository();
-    GroupsScreenPages pages{
+    GroupsScreenPages pages {
         [&attendance](const Group &group) -> QWidget * {
             return new QRAttendanceScreen(attendance, group.id, group.groupName);
         },
         [&attendance]() -> QWidget * { return new UniversalQrScreen(attendance); },
     };
-    return new GroupsManagementScreen({scope.groupsRepository(), scope.subjectsRepository(), scope.scheduleRepository(),
-                                       scope.centerProvider()},
-                                      std::move(pages));
+    return new GroupsManagementScreen({ scope.groupsRepository(), scope.subjectsRepository(),
+                                          scope.scheduleRepository(), scope.centerProvider() },
+        std::move(pages));
 }
 
 // Marking; the group pages push it with the extra map {"groupId": id}, which also gives it a way
@@ -134,9 +134,9 @@ QWidget *groupsManagement(AppScope &scope, const RouteRequest &)
 QWidget *takeAttendance(AppScope &scope, const RouteRequest &request)
 {
     const QString groupId = request.extraText(QStringLiteral("groupId"));
-    return new TakeAttendanceScreen({scope.attendanceRepository(), scope.groupsRepository(), scope.scheduleRepository(),
-                                     scope.studentsRepository()},
-                                    scope.centerProvider(), groupId.isEmpty() ? std::nullopt : std::optional(groupId));
+    return new TakeAttendanceScreen({ scope.attendanceRepository(), scope.groupsRepository(),
+                                        scope.scheduleRepository(), scope.studentsRepository() },
+        scope.centerProvider(), groupId.isEmpty() ? std::nullopt : std::optional(groupId));
 }
 
 // The program's one sign-out, asked over `from`'s window.
@@ -151,10 +151,10 @@ QWidget *settingsScreen(AppScope &scope)
 {
     SettingsScreen::SectionSlots sections;
     sections.insert(QStringLiteral("security"), [&scope](SettingsCubit &screen) -> QWidget * {
-        SecurityServices services{scope.syncService(), scope.centerProvider(),
-                                  [&scope](UnsyncedChanges shown) { scope.consentToSignOut(shown); }};
-        SecuritySectionHooks hooks{[&scope](QWidget *from) { signOutFrom(scope, from); },
-                                   &SignOutDialog::unsyncedWarning};
+        SecurityServices services { scope.syncService(), scope.centerProvider(),
+            [&scope](UnsyncedChanges shown) { scope.consentToSignOut(shown); } };
+        SecuritySectionHooks hooks { [&scope](QWidget *from) { signOutFrom(scope, from); },
+            &SignOutDialog::unsyncedWarning };
         return new SecuritySection(std::move(services), std::move(hooks), screen);
     });
     sections.insert(QStringLiteral("team"), teamSection(scope));
@@ -167,22 +167,24 @@ QWidget *settingsScreen(AppScope &scope)
 // The home screen; its advanced reports open their pages over it.
 QWidget *dashboard(AppScope &scope)
 {
-    CommandHubPages pages{
+    CommandHubPages pages {
         [&scope] { return new StudentProfitabilityScreen(scope.reportsRepository()); },
-        [&scope] { return new FinancialSecurityLogsScreen(scope.reportsRepository(), scope.centerProvider()); },
+        [&scope] {
+            return new FinancialSecurityLogsScreen(scope.reportsRepository(), scope.centerProvider());
+        },
         [] { return new SystemDebugLogsScreen; },
     };
     const auto signOut = [&scope](QWidget *from) { signOutFrom(scope, from); };
     return new DashboardScreen(scope.dashboardRepository(), scope.centerProvider(), scope.networkMonitor(),
-                               {std::move(pages), signOut});
+        { std::move(pages), signOut });
 }
 
 // What the reports and financial insights screens read, the root's.
 ReportsBloc::Repositories reportsRepositories(AppScope &scope)
 {
-    return {scope.studentsRepository(), scope.teachersRepository(), scope.subjectsRepository(),
-            scope.paymentRepository(),  scope.attendanceRepository(), scope.groupsRepository(),
-            scope.roomsRepository()};
+    return { scope.studentsRepository(), scope.teachersRepository(), scope.subjectsRepository(),
+        scope.paymentRepository(), scope.attendanceRepository(), scope.groupsRepository(),
+        scope.roomsRepository() };
 }
 
 QWidget *financialInsights(AppScope &scope, const RouteRequest &)
@@ -194,122 +196,134 @@ QWidget *financialInsights(AppScope &scope, const RouteRequest &)
 
 const QList<AppScreens::Entry> &AppScreens::all()
 {
-    static const QList<Entry> entries{
-        {AppRoutes::loading, [](AppScope &scope, const RouteRequest &) { return startupLoading(scope); }},
-        {AppRoutes::login,
-         [](AppScope &scope, const RouteRequest &) {
-             return AuthScreens::login(scope.authBloc(), scope.centerProvider());
-         }},
-        {AppRoutes::signup,
-         [](AppScope &scope, const RouteRequest &) { return AuthScreens::signup(scope.authBloc()); }},
-        {AppRoutes::pendingApproval,
-         [](AppScope &scope, const RouteRequest &) {
-             return AuthScreens::pendingApproval(scope.centerProvider());
-         }},
-        {AppRoutes::centerFrozen,
-         [](AppScope &scope, const RouteRequest &) {
-             return AuthScreens::centerFrozen(scope.authBloc(), scope.centerProvider());
-         }},
-        {AppRoutes::centerRejected,
-         [](AppScope &scope, const RouteRequest &) {
-             return AuthScreens::centerRejected(scope.authBloc(), scope.centerProvider());
-         }},
-        {AppRoutes::centerTerminated,
-         [](AppScope &scope, const RouteRequest &) { return AuthScreens::centerTerminated(scope.authBloc()); }},
-        {AppRoutes::home, [](AppScope &scope, const RouteRequest &) { return dashboard(scope); }},
-        {AppRoutes::coursePrices, coursePrices},
-        {QStringLiteral("/settings"),
-         [](AppScope &scope, const RouteRequest &) { return settingsScreen(scope); }},
-        {AppRoutes::settingsUsers,
-         [](AppScope &scope, const RouteRequest &) { return new UsersPage(scope.settingsRepository()); }},
-        {AppRoutes::search,
-         [](AppScope &scope, const RouteRequest &) {
-             return new SearchScreen(scope.studentsRepository(), scope.groupsRepository(), scope.centerProvider());
-         }},
-        {AppRoutes::students,
-         [](AppScope &scope, const RouteRequest &) {
-             return new StudentsScreen(scope.studentsRepository(), scope.centerProvider());
-         }},
-        {AppRoutes::subjects,
-         [](AppScope &scope, const RouteRequest &) {
-             return new SubjectsScreen(scope.subjectsRepository(), scope.settingsRepository(), scope.centerProvider());
-         }},
+    static const QList<Entry> entries {
+        { AppRoutes::loading, [](AppScope &scope, const RouteRequest &) { return startupLoading(scope); } },
+        { AppRoutes::login,
+            [](AppScope &scope, const RouteRequest &) {
+                return AuthScreens::login(scope.authBloc(), scope.centerProvider());
+            } },
+        { AppRoutes::signup,
+            [](AppScope &scope, const RouteRequest &) { return AuthScreens::signup(scope.authBloc()); } },
+        { AppRoutes::pendingApproval,
+            [](AppScope &scope, const RouteRequest &) {
+                return AuthScreens::pendingApproval(scope.centerProvider());
+            } },
+        { AppRoutes::centerFrozen,
+            [](AppScope &scope, const RouteRequest &) {
+                return AuthScreens::centerFrozen(scope.authBloc(), scope.centerProvider());
+            } },
+        { AppRoutes::centerRejected,
+            [](AppScope &scope, const RouteRequest &) {
+                return AuthScreens::centerRejected(scope.authBloc(), scope.centerProvider());
+            } },
+        { AppRoutes::centerTerminated,
+            [](AppScope &scope, const RouteRequest &) {
+                return AuthScreens::centerTerminated(scope.authBloc());
+            } },
+        { AppRoutes::home, [](AppScope &scope, const RouteRequest &) { return dashboard(scope); } },
+        { AppRoutes::coursePrices, coursePrices },
+        { QStringLiteral("/settings"),
+            [](AppScope &scope, const RouteRequest &) { return settingsScreen(scope); } },
+        { AppRoutes::settingsUsers,
+            [](AppScope &scope, const RouteRequest &) { return new UsersPage(scope.settingsRepository()); } },
+        { AppRoutes::search,
+            [](AppScope &scope, const RouteRequest &) {
+                return new SearchScreen(
+                    scope.studentsRepository(), scope.groupsRepository(), scope.centerProvider());
+            } },
+        { AppRoutes::students,
+            [](AppScope &scope, const RouteRequest &) {
+                return new StudentsScreen(scope.studentsRepository(), scope.centerProvider());
+            } },
+        { AppRoutes::subjects,
+            [](AppScope &scope, const RouteRequest &) {
+                return new SubjectsScreen(
+                    scope.subjectsRepository(), scope.settingsRepository(), scope.centerProvider());
+            } },
         // Others open it by name with the extra map {"studentName": name}.
-        {AppRoutes::smartInvoice,
-         [](AppScope &scope, const RouteRequest &request) {
-             return new SmartInvoiceScreen(scope.paymentRepository(), scope.studentsRepository(),
-                                           request.pathParameter(QStringLiteral("studentId")),
-                                           request.extraText(QStringLiteral("studentName"), QStringLiteral("الطالب")));
-         }},
-        {QStringLiteral("/payments"),
-         [](AppScope &scope, const RouteRequest &) {
-             return new PaymentsScreen(scope.expensesRepository(), scope.paymentRepository(),
-                                       scope.studentsRepository(), scope.centerProvider());
-         }},
-        {QStringLiteral("/quick-collection"), quickFeeCollection},
-        {QStringLiteral("/inventory"),
-         [](AppScope &scope, const RouteRequest &) {
-             setupInventoryDI();
-             return new MaterialInventoryScreen(ServiceLocator::instance().get<InventoryRepository>(),
-                                                scope.paymentRepository(), scope.centerProvider());
-         }},
-        {AppRoutes::recordPayment, recordPayment},
-        {QStringLiteral("/schedule"),
-         [](AppScope &scope, const RouteRequest &) {
-             return new ScheduleScreen({scope.groupsRepository(), scope.roomsRepository(), scope.scheduleRepository(),
-                                        scope.subjectsRepository(), scope.teachersRepository()},
-                                       scope.centerProvider());
-         }},
-        {QStringLiteral("/students/add"), addStudent},
-        {QStringLiteral("/groups"), groupsManagement},
-        {QStringLiteral("/students/:id"),
-         [](AppScope &scope, const RouteRequest &request) {
-             return new StudentDetailsScreen({scope.studentsRepository(), scope.attendanceRepository(),
-                                              scope.paymentRepository(), scope.subjectsRepository(),
-                                              scope.centerProvider()},
-                                             request.pathParameter(QStringLiteral("id")));
-         }},
+        { AppRoutes::smartInvoice,
+            [](AppScope &scope, const RouteRequest &request) {
+                return new SmartInvoiceScreen(scope.paymentRepository(), scope.studentsRepository(),
+                    request.pathParameter(QStringLiteral("studentId")),
+                    request.extraText(QStringLiteral("studentName"), QStringLiteral("الطالب")));
+            } },
+        { QStringLiteral("/payments"),
+            [](AppScope &scope, const RouteRequest &) {
+                return new PaymentsScreen(scope.expensesRepository(), scope.paymentRepository(),
+                    scope.studentsRepository(), scope.centerProvider());
+            } },
+        { QStringLiteral("/quick-collection"), quickFeeCollection },
+        { QStringLiteral("/inventory"),
+            [](AppScope &scope, const RouteRequest &) {
+                setupInventoryDI();
+                return new MaterialInventoryScreen(ServiceLocator::instance().get<InventoryRepository>(),
+                    scope.paymentRepository(), scope.centerProvider());
+            } },
+        { AppRoutes::recordPayment, recordPayment },
+        { QStringLiteral("/schedule"),
+            [](AppScope &scope, const RouteRequest &) {
+                return new ScheduleScreen(
+                    { scope.groupsRepository(), scope.roomsRepository(), scope.scheduleRepository(),
+                        scope.subjectsRepository(), scope.teachersRepository() },
+                    scope.centerProvider());
+            } },
+        { QStringLiteral("/students/add"), addStudent },
+        { QStringLiteral("/groups"), groupsManagement },
+        { QStringLiteral("/students/:id"),
+            [](AppScope &scope, const RouteRequest &request) {
+                return new StudentDetailsScreen(
+                    { scope.studentsRepository(), scope.attendanceRepository(), scope.paymentRepository(),
+                        scope.subjectsRepository(), scope.centerProvider() },
+                    request.pathParameter(QStringLiteral("id")));
+            } },
         // The details screen opens it by name with the extra map {"name": name}.
-        {QStringLiteral("/students/account-statement/:id"),
-         [](AppScope &scope, const RouteRequest &request) {
-             return new StudentAccountStatementScreen(scope.paymentRepository(),
-                                                      request.pathParameter(QStringLiteral("id")),
-                                                      request.extraText(QStringLiteral("name"), QStringLiteral("الطالب")));
-         }},
-        {QStringLiteral("/attendance/fast-barcode"),
-         [](AppScope &scope, const RouteRequest &) {
-             return new FastBarcodeAttendanceScreen(scope.attendanceRepository(), scope.groupsRepository(),
-                                                    scope.paymentRepository(), scope.studentsRepository());
-         }},
-        {QStringLiteral("/attendance"),
-         [](AppScope &scope, const RouteRequest &) {
-             return new AttendanceScreen({scope.attendanceRepository(), scope.groupsRepository(),
-                                          scope.scheduleRepository(), scope.studentsRepository()},
-                                         scope.centerProvider());
-         }},
-        {QStringLiteral("/attendance/take"), takeAttendance},
-        {QStringLiteral("/reports"),
-         [](AppScope &scope, const RouteRequest &) {
-             return new ReportsScreen(reportsRepositories(scope), scope.centerProvider());
-         }},
-        {QStringLiteral("/financial-insights"), financialInsights},
-        {QStringLiteral("/reports/analytics"), financialInsights},
-        {QStringLiteral("/reports/students"),
-         [](AppScope &scope, const RouteRequest &) { return new StudentsReportScreen(scope.centerProvider()); }},
-        {QStringLiteral("/library"),
-         [](AppScope &scope, const RouteRequest &) { return new CenterLibraryScreen(scope.centerProvider()); }},
-        {QStringLiteral("/notifications"),
-         [](AppScope &scope, const RouteRequest &) {
-             return new NotificationsScreen(scope.notificationsRepository(), scope.centerProvider());
-         }},
-        {QStringLiteral("/messages"), [](AppScope &, const RouteRequest &) { return new MessagesScreen; }},
-        {QStringLiteral("/support"),
-         [](AppScope &scope, const RouteRequest &) { return new SupportTicketsScreen(scope.supportRepository()); }},
-        {AppRoutes::profile, [](AppScope &, const RouteRequest &) { return new ProfileScreen; }},
-        {QStringLiteral("/support/:id"),
-         [](AppScope &scope, const RouteRequest &request) {
-             return new TicketChatScreen(scope.supportRepository(), request.pathParameter(QStringLiteral("id")));
-         }},
+        { QStringLiteral("/students/account-statement/:id"),
+            [](AppScope &scope, const RouteRequest &request) {
+                return new StudentAccountStatementScreen(scope.paymentRepository(),
+                    request.pathParameter(QStringLiteral("id")),
+                    request.extraText(QStringLiteral("name"), QStringLiteral("الطالب")));
+            } },
+        { QStringLiteral("/attendance/fast-barcode"),
+            [](AppScope &scope, const RouteRequest &) {
+                return new FastBarcodeAttendanceScreen(scope.attendanceRepository(), scope.groupsRepository(),
+                    scope.paymentRepository(), scope.studentsRepository());
+            } },
+        { QStringLiteral("/attendance"),
+            [](AppScope &scope, const RouteRequest &) {
+                return new AttendanceScreen({ scope.attendanceRepository(), scope.groupsRepository(),
+                                                scope.scheduleRepository(), scope.studentsRepository() },
+                    scope.centerProvider());
+            } },
+        { QStringLiteral("/attendance/take"), takeAttendance },
+        { QStringLiteral("/reports"),
+            [](AppScope &scope, const RouteRequest &) {
+                return new ReportsScreen(reportsRepositories(scope), scope.centerProvider());
+            } },
+        { QStringLiteral("/financial-insights"), financialInsights },
+        { QStringLiteral("/reports/analytics"), financialInsights },
+        { QStringLiteral("/reports/students"),
+            [](AppScope &scope, const RouteRequest &) {
+                return new StudentsReportScreen(scope.centerProvider());
+            } },
+        { QStringLiteral("/library"),
+            [](AppScope &scope, const RouteRequest &) {
+                return new CenterLibraryScreen(scope.centerProvider());
+            } },
+        { QStringLiteral("/notifications"),
+            [](AppScope &scope, const RouteRequest &) {
+                return new NotificationsScreen(scope.notificationsRepository(), scope.centerProvider());
+            } },
+        { QStringLiteral("/messages"), [](AppScope &, const RouteRequest &) { return new MessagesScreen; } },
+        { QStringLiteral("/support"),
+            [](AppScope &scope, const RouteRequest &) {
+                return new SupportTicketsScreen(scope.supportRepository());
+            } },
+        { AppRoutes::profile, [](AppScope &, const RouteRequest &) { return new ProfileScreen; } },
+        { QStringLiteral("/support/:id"),
+            [](AppScope &scope, const RouteRequest &request) {
+                return new TicketChatScreen(
+                    scope.supportRepository(), request.pathParameter(QStringLiteral("id")));
+            } },
     };
     return entries;
 }
@@ -318,6 +332,6 @@ void AppScreens::registerAll(AppRouter &router, AppScope &scope)
 {
     for (const Entry &entry : all()) {
         router.setScreen(entry.path,
-                         [&scope, build = entry.build](const RouteRequest &request) { return build(scope, request); });
+            [&scope, build = entry.build](const RouteRequest &request) { return build(scope, request); });
     }
 }

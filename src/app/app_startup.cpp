@@ -39,7 +39,10 @@
 #include "platform/console.h"
 #include "platform/service_locator.h"
 
-AppStartup::AppStartup(QObject *parent) : QObject(parent) {}
+AppStartup::AppStartup(QObject *parent)
+    : QObject(parent)
+{
+}
 
 AppStartup::~AppStartup()
 {
@@ -110,11 +113,14 @@ QCoro::Task<> AppStartup::runSteps()
     co_await syncService->initialize();
     ServiceLocator::instance().registerSingleton<SyncService>(syncService);
     // Every wipe of local data asks the engine first, so no unsynced change goes unasked.
-    ServiceLocator::instance().registerSingleton<LocalDataWiper>(std::make_shared<GuardedLocalDataWiper>(syncService));
+    ServiceLocator::instance().registerSingleton<LocalDataWiper>(
+        std::make_shared<GuardedLocalDataWiper>(syncService));
 
     // The students' automatic placement enrols through the groups area, with all its checks.
-    ServiceLocator::instance().registerLazySingleton<GroupEnroller>([] { return std::make_shared<GroupsRemoteSource>(); });
-    ServiceLocator::instance().registerLazySingleton<NetworkMonitor>([] { return NetworkMonitor::sharedInstance(); });
+    ServiceLocator::instance().registerLazySingleton<GroupEnroller>(
+        [] { return std::make_shared<GroupsRemoteSource>(); });
+    ServiceLocator::instance().registerLazySingleton<NetworkMonitor>(
+        [] { return NetworkMonitor::sharedInstance(); });
     LocalCacheService::instance().initialize();
     // A signed-in page may use the other bundled families from its first frame; the sign-in page
     // does not, and they follow that page's first frame.
@@ -139,7 +145,7 @@ void AppStartup::setUpWindow()
         m_window->setWindowTitle(windowTitle);
     } catch (const std::exception &error) {
         Console::print(QStringLiteral("ℹ️ [WindowManager] Skipped or failed on this platform: ")
-                       + QString::fromUtf8(error.what()));
+            + QString::fromUtf8(error.what()));
     }
 }
 
@@ -150,7 +156,8 @@ QCoro::Task<> AppStartup::initializeBackend()
         ServiceLocator::instance().registerLazySingleton<SupabaseClient>(
             [] { return SupabaseClientManager::sharedClient(); });
     } catch (...) {
-        Console::print(QStringLiteral("ℹ️ [Offline App] Operating in 100% Offline Mode without cloud connection."));
+        Console::print(
+            QStringLiteral("ℹ️ [Offline App] Operating in 100% Offline Mode without cloud connection."));
     }
 }
 
@@ -182,7 +189,7 @@ void AppStartup::createDatabase()
         // Said in the user's language (the theme and language are not applied yet at this point).
         const bool isArabic = AppStrings(QLocale(SettingsProvider().locale())).isArabic();
         const DatabaseOpenFailure failure = database->openFailure().value_or(
-            DatabaseOpenFailure{DatabaseOpenFailure::Stage::file, {}, 0, QStringLiteral("unknown error")});
+            DatabaseOpenFailure { DatabaseOpenFailure::Stage::file, {}, 0, QStringLiteral("unknown error") });
         throw DatabaseException(failure.describe(isArabic));
     }
     ServiceLocator::instance().registerSingleton<AppDatabase>(database);
@@ -219,13 +226,14 @@ QCoro::Task<> AppStartup::runPostFrameSteps()
     // keep the window from showing either.
     Async::start(NotificationService::instance().initialize());
     Async::start(AuthService::syncIndependentTeacherIds());
-    UpdateRepositoryImpl updates(std::make_unique<UpdateRemoteDataSourceImpl>(),
-                                 std::make_unique<UpdateLocalDataSourceImpl>());
+    UpdateRepositoryImpl updates(
+        std::make_unique<UpdateRemoteDataSourceImpl>(), std::make_unique<UpdateLocalDataSourceImpl>());
     // The mark stays for the updater, which tells the user once signed in and then clears it.
     QCoro::Task<bool> reading = updates.checkLastUpdateFailed();
     if (co_await std::move(reading))
-        AppLogger::warning(QStringLiteral("⚠️ Previous update attempt failed — rollback was applied automatically."),
-                           {}, ErrorSource::frontend);
+        AppLogger::warning(
+            QStringLiteral("⚠️ Previous update attempt failed — rollback was applied automatically."),
+            {}, ErrorSource::frontend);
     const QString version = co_await AppVersionResolver::resolve();
     AppLogger::info(QStringLiteral("🔍 Running silent background update check | currentVersion=") + version);
     if (self)

@@ -10,7 +10,8 @@
 #include "core/sync/sync_service.h"
 #include "core/theme/style_role.h"
 
-DiscardUnsyncedDialog::DiscardUnsyncedDialog(const UnsyncedChanges &changes, QWidget *parent) : QDialog(parent)
+DiscardUnsyncedDialog::DiscardUnsyncedDialog(const UnsyncedChanges &changes, QWidget *parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("discardUnsyncedDialog"));
     setWindowTitle(QStringLiteral("تغييرات لم تُرفع"));
@@ -49,11 +50,13 @@ DiscardUnsyncedDialog::DiscardUnsyncedDialog(const UnsyncedChanges &changes, QWi
 QString DiscardUnsyncedDialog::question(const UnsyncedChanges &changes)
 {
     if (!changes.isCountKnown) {
-        return QStringLiteral("على هذا الجهاز تغييرات لحساب سابق لم تُرفع بعد، وتعذّر عدّها. إذا تابعت تسجيل الدخول "
-                              "فقد تُحذف نهائياً. هل تريد حذفها والمتابعة؟");
+        return QStringLiteral(
+            "على هذا الجهاز تغييرات لحساب سابق لم تُرفع بعد، وتعذّر عدّها. إذا تابعت تسجيل الدخول "
+            "فقد تُحذف نهائياً. هل تريد حذفها والمتابعة؟");
     }
-    return QStringLiteral("على هذا الجهاز %1 من التغييرات لحساب سابق لم تُرفع بعد، ولا يمكن رفعها بهذا الحساب. إذا "
-                          "تابعت تسجيل الدخول فستُحذف نهائياً. هل تريد حذفها والمتابعة؟")
+    return QStringLiteral(
+        "على هذا الجهاز %1 من التغييرات لحساب سابق لم تُرفع بعد، ولا يمكن رفعها بهذا الحساب. إذا "
+        "تابعت تسجيل الدخول فستُحذف نهائياً. هل تريد حذفها والمتابعة؟")
         .arg(changes.total());
 }
 

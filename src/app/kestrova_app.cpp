@@ -55,20 +55,21 @@ void KestrovaApp::openTypedLocation(AppRouter &router)
     // Home can be reached before the centre is resolved; a go that the guard holds on the loading
     // screen is tried again at the next arrival home.
     auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = connect(&router, &AppRouter::locationChanged, this, [&router, typed, connection](const QString &location) {
-        if (location != AppRoutes::home)
-            return;
-        QMetaObject::invokeMethod(
-            &router,
-            [&router, typed, connection] {
-                if (!*connection || router.location() != AppRoutes::home)
-                    return;
-                router.go(typed);
-                if (router.location() != AppRoutes::loading)
-                    QObject::disconnect(*connection);
-            },
-            Qt::QueuedConnection);
-    });
+    *connection = connect(
+        &router, &AppRouter::locationChanged, this, [&router, typed, connection](const QString &location) {
+            if (location != AppRoutes::home)
+                return;
+            QMetaObject::invokeMethod(
+                &router,
+                [&router, typed, connection] {
+                    if (!*connection || router.location() != AppRoutes::home)
+                        return;
+                    router.go(typed);
+                    if (router.location() != AppRoutes::loading)
+                        QObject::disconnect(*connection);
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 KestrovaApp::~KestrovaApp()

@@ -2,7 +2,10 @@
 
 #include "core/error/app_error_hooks.h"
 
-KestrovaApplication::KestrovaApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+KestrovaApplication::KestrovaApplication(int &argc, char **argv)
+    : QApplication(argc, argv)
+{
+}
 
 bool KestrovaApplication::notify(QObject *receiver, QEvent *event)
 {

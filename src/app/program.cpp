@@ -21,10 +21,10 @@ int Program::run(int &argc, char **argv, const std::function<void(AppStartup &)>
     QApplication::setApplicationName(QStringLiteral("Kestrova"));
     QApplication::setOrganizationName(QStringLiteral("Kestrova"));
     // A release staged by the updater is swapped in before anything of the program runs.
-    const ProgramFolderSwap updateSwap(QCoreApplication::applicationDirPath(), UpdateLocalDataSourceImpl::_updatesDir());
-    const StagedUpdateStart::Outcome update =
-        StagedUpdateStart::run(updateSwap, ProcessLauncher::instance(), QCoreApplication::applicationFilePath(),
-                               QCoreApplication::arguments().mid(1));
+    const ProgramFolderSwap updateSwap(
+        QCoreApplication::applicationDirPath(), UpdateLocalDataSourceImpl::_updatesDir());
+    const StagedUpdateStart::Outcome update = StagedUpdateStart::run(updateSwap, ProcessLauncher::instance(),
+        QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
     fontConfig.finish();
     if (update == StagedUpdateStart::Outcome::endHere)
         return 0;
@@ -38,7 +38,8 @@ int Program::run(int &argc, char **argv, const std::function<void(AppStartup &)>
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &startup, &AppStartup::shutdown);
     // The new version has started once: the files it replaced can go.
     if (update == StagedUpdateStart::Outcome::carryOnOnTrial)
-        QObject::connect(&startup, &AppStartup::postFrameStepsFinished, &startup, [updateSwap] { updateSwap.confirm(); });
+        QObject::connect(
+            &startup, &AppStartup::postFrameStepsFinished, &startup, [updateSwap] { updateSwap.confirm(); });
     Async::start(startup.run());
     if (started)
         started(startup);

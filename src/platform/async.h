@@ -41,8 +41,7 @@ signals:
     void done();
 };
 
-template<typename T>
-struct Race
+template<typename T> struct Race
 {
     Signal signal;
     std::optional<T> value;
@@ -50,8 +49,7 @@ struct Race
     bool finished = false;
 };
 
-template<>
-struct Race<void>
+template<> struct Race<void>
 {
     Signal signal;
     std::exception_ptr error;
@@ -62,8 +60,7 @@ struct Race<void>
 
 // Starts work without awaiting it; the task stays alive until it ends and an escaping exception
 // reaches the asynchronous-error hook.
-template<typename T>
-void start(QCoro::Task<T> task)
+template<typename T> void start(QCoro::Task<T> task)
 {
     [](QCoro::Task<T> running) -> QCoro::Task<> {
         try {

@@ -27,12 +27,12 @@ signals:
 
 // A state holder whose methods emit immutable states. An equal state is not emitted again, and a
 // closed holder ignores everything that arrives late.
-template<typename State>
-class Cubit : public StateHolderBase
+template<typename State> class Cubit : public StateHolderBase
 {
 public:
     explicit Cubit(State initial, QObject *parent = nullptr)
-        : StateHolderBase(parent), m_state(std::move(initial))
+        : StateHolderBase(parent)
+        , m_state(std::move(initial))
     {
     }
 
@@ -55,8 +55,7 @@ protected:
     }
 
     // Emits a copy of the state as `apply` changes it.
-    template<typename Apply>
-    void emitChanged(Apply &&apply)
+    template<typename Apply> void emitChanged(Apply &&apply)
     {
         State next = m_state;
         apply(next);
@@ -71,10 +70,9 @@ private:
 
 namespace detail {
 
-template<typename T, typename... Ts>
-constexpr std::size_t variantIndexOf(const std::variant<Ts...> *)
+template<typename T, typename... Ts> constexpr std::size_t variantIndexOf(const std::variant<Ts...> *)
 {
-    constexpr bool matches[] = {std::is_same_v<T, Ts>...};
+    constexpr bool matches[] = { std::is_same_v<T, Ts>... };
     for (std::size_t i = 0; i < sizeof...(Ts); ++i) {
         if (matches[i])
             return i;
@@ -95,11 +93,13 @@ enum class EventPolicy {
 
 // A state holder driven by typed events: Event is a std::variant of event types, each with one
 // handler registered with on<E>().
-template<typename Event, typename State>
-class Bloc : public Cubit<State>
+template<typename Event, typename State> class Bloc : public Cubit<State>
 {
 public:
-    explicit Bloc(State initial, QObject *parent = nullptr) : Cubit<State>(std::move(initial), parent) {}
+    explicit Bloc(State initial, QObject *parent = nullptr)
+        : Cubit<State>(std::move(initial), parent)
+    {
+    }
 
     void add(Event event)
     {

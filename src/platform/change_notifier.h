@@ -7,7 +7,10 @@ class ChangeNotifier : public QObject
 {
     Q_OBJECT
 public:
-    explicit ChangeNotifier(QObject *parent = nullptr) : QObject(parent) {}
+    explicit ChangeNotifier(QObject *parent = nullptr)
+        : QObject(parent)
+    {
+    }
 
 signals:
     void changed();

@@ -48,7 +48,10 @@ std::uint64_t Clock::epoch()
     return clockEpoch();
 }
 
-SystemClock::SystemClock() : m_context(std::make_unique<QObject>()) {}
+SystemClock::SystemClock()
+    : m_context(std::make_unique<QObject>())
+{
+}
 
 SystemClock::~SystemClock() = default;
 
@@ -83,12 +86,15 @@ void SystemClock::cancel(TimerId id)
     m_timers.erase(it);
 }
 
-TestClock::TestClock(QDateTime start) : m_now(std::move(start)) {}
+TestClock::TestClock(QDateTime start)
+    : m_now(std::move(start))
+{
+}
 
 Clock::TimerId TestClock::schedule(qint64 ms, std::function<void()> callback)
 {
     const TimerId id = m_nextId++;
-    m_timers[id] = Pending{m_now.addMSecs(std::max<qint64>(ms, 0)), id, std::move(callback)};
+    m_timers[id] = Pending { m_now.addMSecs(std::max<qint64>(ms, 0)), id, std::move(callback) };
     return id;
 }
 
@@ -122,7 +128,8 @@ void TestClock::advance(qint64 ms)
     QCoreApplication::processEvents();
 }
 
-ScopedTestClock::ScopedTestClock(QDateTime start) : m_clock(std::move(start))
+ScopedTestClock::ScopedTestClock(QDateTime start)
+    : m_clock(std::move(start))
 {
     Clock::setInstance(&m_clock);
 }

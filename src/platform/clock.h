@@ -90,7 +90,10 @@ class ClockTimer final : public QObject
 {
     Q_OBJECT
 public:
-    explicit ClockTimer(QObject *parent = nullptr) : QObject(parent) {}
+    explicit ClockTimer(QObject *parent = nullptr)
+        : QObject(parent)
+    {
+    }
     ~ClockTimer() override;
 
     void start(qint64 ms, bool repeating);

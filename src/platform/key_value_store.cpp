@@ -78,7 +78,8 @@ void KeyValueStore::setInstance(std::shared_ptr<KeyValueStore> store)
     installedStore() = std::move(store);
 }
 
-KeyValueStore::Batch::Batch(KeyValueStore &store) : m_store(store)
+KeyValueStore::Batch::Batch(KeyValueStore &store)
+    : m_store(store)
 {
     m_store.beginBatch();
 }
@@ -164,8 +165,7 @@ void SettingsKeyValueStore::checkWritten()
     const bool mayWrite = file.exists() ? file.isWritable() : QFileInfo(file.absolutePath()).isWritable();
     m_writeFailure = mayWrite ? QStringLiteral("the preferences file could not be written")
                               : QStringLiteral("the preferences file or its folder may not be written");
-    LocalStorageStatus::instance().report({LocalStorageStatus::Store::preferences,
-                                           mayWrite ? LocalStorageStatus::Cause::diskError
-                                                    : LocalStorageStatus::Cause::noPermission,
-                                           m_settings->fileName(), *m_writeFailure});
+    LocalStorageStatus::instance().report({ LocalStorageStatus::Store::preferences,
+        mayWrite ? LocalStorageStatus::Cause::diskError : LocalStorageStatus::Cause::noPermission,
+        m_settings->fileName(), *m_writeFailure });
 }

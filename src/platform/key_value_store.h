@@ -54,8 +54,8 @@ public:
 protected:
     virtual std::optional<QVariant> read(const QString &key) const = 0;
     virtual void write(const QString &key, const QVariant &value) = 0;
-    virtual void beginBatch() {}
-    virtual void endBatch() {}
+    virtual void beginBatch() { }
+    virtual void endBatch() { }
 };
 
 class MemoryKeyValueStore final : public KeyValueStore

@@ -20,7 +20,7 @@ void LocalStorageStatus::report(const Problem &problem)
         return;
     m_problem = problem;
     Console::print(QStringLiteral("❌ [Storage] Changes cannot be saved on this machine (")
-                   + (problem.store == Store::database ? QStringLiteral("database") : QStringLiteral("preferences"))
-                   + QStringLiteral(" ") + problem.path + QStringLiteral("): ") + problem.detail);
+        + (problem.store == Store::database ? QStringLiteral("database") : QStringLiteral("preferences"))
+        + QStringLiteral(" ") + problem.path + QStringLiteral("): ") + problem.detail);
     notifyListeners();
 }

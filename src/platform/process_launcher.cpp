@@ -34,7 +34,7 @@ public:
     }
 
     std::optional<qint64> startDetached(const QString &program, const QStringList &arguments,
-                                        const QMap<QString, QString> &environment) override
+        const QMap<QString, QString> &environment) override
     {
         QProcess process;
         process.setProgram(program);
@@ -51,8 +51,13 @@ public:
 
 #ifdef Q_OS_WIN
     // The Windows build starts its installers and never watches them.
-    bool isRunning(qint64) override { return false; }
-    void kill(qint64) override {}
+    bool isRunning(qint64) override
+    {
+        return false;
+    }
+    void kill(qint64) override
+    {
+    }
 #else
     // A detached process is not this process's child: whoever adopted it reaps it, and until then
     // it lingers as a zombie, which has ended all the same.
@@ -67,7 +72,10 @@ public:
         const qsizetype nameEnd = line.lastIndexOf(')');
         return nameEnd < 0 || nameEnd + 2 >= line.size() || line.at(nameEnd + 2) != 'Z';
     }
-    void kill(qint64 pid) override { ::kill(pid_t(pid), SIGKILL); }
+    void kill(qint64 pid) override
+    {
+        ::kill(pid_t(pid), SIGKILL);
+    }
 #endif
 };
 

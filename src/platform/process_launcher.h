@@ -28,8 +28,9 @@ public:
     virtual QCoro::Task<ProcessOutcome> run(QString program, QStringList arguments) = 0;
     // Starts `program` detached from this process with `environment` added to this process's own;
     // its process id, or none when it could not be started.
-    virtual std::optional<qint64> startDetached(const QString &program, const QStringList &arguments,
-                                                const QMap<QString, QString> &environment = {}) = 0;
+    virtual std::optional<qint64> startDetached(
+        const QString &program, const QStringList &arguments, const QMap<QString, QString> &environment = {})
+        = 0;
     // Whether the process `pid` (started by startDetached) still runs.
     virtual bool isRunning(qint64 pid) = 0;
     // Ends the process `pid` at once.

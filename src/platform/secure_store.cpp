@@ -63,7 +63,10 @@ QCoro::Task<> MemorySecureStore::remove(QString key)
     co_return;
 }
 
-KeychainSecureStore::KeychainSecureStore(QString service) : m_service(std::move(service)) {}
+KeychainSecureStore::KeychainSecureStore(QString service)
+    : m_service(std::move(service))
+{
+}
 
 QCoro::Task<std::optional<QString>> KeychainSecureStore::read(QString key)
 {
@@ -82,7 +85,8 @@ QCoro::Task<std::optional<QString>> KeychainSecureStore::read(QString key)
         co_return std::nullopt;
     if (isMissingBackend(job->error(), m_keychainAnswered)) {
         m_memoryFallback = true;
-        Console::print(QStringLiteral("⚠️ [SecureStore] No secret service here; secrets are kept in memory for this run"));
+        Console::print(QStringLiteral(
+            "⚠️ [SecureStore] No secret service here; secrets are kept in memory for this run"));
         co_return co_await m_memory.read(key);
     }
     throw SecureStoreException(job->errorString().toStdString());
@@ -106,7 +110,8 @@ QCoro::Task<> KeychainSecureStore::write(QString key, QString value)
     }
     if (isMissingBackend(job->error(), m_keychainAnswered)) {
         m_memoryFallback = true;
-        Console::print(QStringLiteral("⚠️ [SecureStore] No secret service here; secrets are kept in memory for this run"));
+        Console::print(QStringLiteral(
+            "⚠️ [SecureStore] No secret service here; secrets are kept in memory for this run"));
         co_await m_memory.write(key, value);
         co_return;
     }

@@ -15,49 +15,33 @@ class ServiceLocator final
 public:
     static ServiceLocator &instance();
 
-    template<typename T>
-    void registerSingleton(std::shared_ptr<T> service)
+    template<typename T> void registerSingleton(std::shared_ptr<T> service)
     {
-        m_entries[typeid(T)] = Entry{std::move(service), {}, false};
+        m_entries[typeid(T)] = Entry { std::move(service), {}, false };
     }
 
-    template<typename T>
-    void registerLazySingleton(std::function<std::shared_ptr<T>()> make)
+    template<typename T> void registerLazySingleton(std::function<std::shared_ptr<T>()> make)
     {
-        m_entries[typeid(T)] = Entry{nullptr, [make] { return std::shared_ptr<void>(make()); }, false};
+        m_entries[typeid(T)] = Entry { nullptr, [make] { return std::shared_ptr<void>(make()); }, false };
     }
 
-    template<typename T>
-    void registerFactory(std::function<std::shared_ptr<T>()> make)
+    template<typename T> void registerFactory(std::function<std::shared_ptr<T>()> make)
     {
-        m_entries[typeid(T)] = Entry{nullptr, [make] { return std::shared_ptr<void>(make()); }, true};
+        m_entries[typeid(T)] = Entry { nullptr, [make] { return std::shared_ptr<void>(make()); }, true };
     }
 
-    template<typename T>
-    bool isRegistered() const
-    {
-        return m_entries.count(typeid(T)) > 0;
-    }
+    template<typename T> bool isRegistered() const { return m_entries.count(typeid(T)) > 0; }
 
     // The registered service; throws std::logic_error when nothing of type T is registered.
-    template<typename T>
-    std::shared_ptr<T> get()
+    template<typename T> std::shared_ptr<T> get()
     {
         return std::static_pointer_cast<T>(resolve(typeid(T), typeid(T).name()));
     }
 
     // The registered service, or nullptr when nothing of type T is registered.
-    template<typename T>
-    std::shared_ptr<T> find()
-    {
-        return isRegistered<T>() ? get<T>() : nullptr;
-    }
+    template<typename T> std::shared_ptr<T> find() { return isRegistered<T>() ? get<T>() : nullptr; }
 
-    template<typename T>
-    void unregister()
-    {
-        m_entries.erase(typeid(T));
-    }
+    template<typename T> void unregister() { m_entries.erase(typeid(T)); }
 
     void reset();
 

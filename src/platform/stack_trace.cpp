@@ -46,7 +46,8 @@ public:
             if (table.sh_type != SHT_SYMTAB || table.sh_link >= header->e_shnum)
                 continue;
             const Elf64_Shdr &names = sections[table.sh_link];
-            if (table.sh_offset + table.sh_size > quint64(size) || names.sh_offset + names.sh_size > quint64(size))
+            if (table.sh_offset + table.sh_size > quint64(size)
+                || names.sh_offset + names.sh_size > quint64(size))
                 return;
             const auto *symbols = reinterpret_cast<const Elf64_Sym *>(image + table.sh_offset);
             const auto *text = reinterpret_cast<const char *>(image + names.sh_offset);
@@ -55,11 +56,11 @@ public:
                 const Elf64_Sym &symbol = symbols[s];
                 if (ELF64_ST_TYPE(symbol.st_info) == STT_FUNC && symbol.st_value != 0 && symbol.st_size != 0
                     && symbol.st_name < names.sh_size)
-                    m_functions.push_back({symbol.st_value, symbol.st_size, text + symbol.st_name});
+                    m_functions.push_back({ symbol.st_value, symbol.st_size, text + symbol.st_name });
             }
         }
         std::sort(m_functions.begin(), m_functions.end(),
-                  [](const Function &a, const Function &b) { return a.start < b.start; });
+            [](const Function &a, const Function &b) { return a.start < b.start; });
     }
 
     // The mangled name of the program's function holding `address`; nullptr when none does.
@@ -67,7 +68,7 @@ public:
     {
         const quintptr offset = m_isPositionIndependent ? address - loadBase : address;
         auto after = std::upper_bound(m_functions.begin(), m_functions.end(), offset,
-                                      [](quintptr value, const Function &f) { return value < f.start; });
+            [](quintptr value, const Function &f) { return value < f.start; });
         if (after == m_functions.begin())
             return nullptr;
         const Function &candidate = *std::prev(after);
@@ -97,7 +98,7 @@ const ProgramSymbols &programSymbols()
 quintptr programBase()
 {
     static const quintptr base = [] {
-        Dl_info self{};
+        Dl_info self {};
         dladdr(reinterpret_cast<void *>(&programBase), &self);
         return reinterpret_cast<quintptr>(self.dli_fbase);
     }();
@@ -107,24 +108,26 @@ quintptr programBase()
 QString demangled(const char *name)
 {
     int status = 0;
-    const std::unique_ptr<char, decltype(&std::free)> readable(abi::__cxa_demangle(name, nullptr, nullptr, &status),
-                                                               &std::free);
+    const std::unique_ptr<char, decltype(&std::free)> readable(
+        abi::__cxa_demangle(name, nullptr, nullptr, &status), &std::free);
     return QString::fromUtf8(status == 0 && readable ? readable.get() : name);
 }
 
 bool isLoggerFrame(const QString &function)
 {
-    return function.startsWith(QLatin1String("AppLogger::")) || function.startsWith(QLatin1String("StackTrace::"));
+    return function.startsWith(QLatin1String("AppLogger::"))
+        || function.startsWith(QLatin1String("StackTrace::"));
 }
 
 QString frameText(void *frame, bool isReturnAddress)
 {
     // A return address points after its call; one byte back is still inside the calling function.
     const quintptr address = reinterpret_cast<quintptr>(frame) - (isReturnAddress ? 1 : 0);
-    Dl_info info{};
+    Dl_info info {};
     if (!dladdr(reinterpret_cast<void *>(address), &info))
         return QStringLiteral("0x%1").arg(address, 0, 16);
-    const QString module = info.dli_fname ? QFileInfo(QString::fromLocal8Bit(info.dli_fname)).fileName() : QString();
+    const QString module
+        = info.dli_fname ? QFileInfo(QString::fromLocal8Bit(info.dli_fname)).fileName() : QString();
     const quintptr base = reinterpret_cast<quintptr>(info.dli_fbase);
     const char *name = info.dli_sname;
     if (!name && base == programBase())

@@ -40,8 +40,8 @@ protected:
             database->students().insert(minimalStudent(QStringLiteral("s-") + QString::number(i)));
     }
 
-    std::shared_ptr<AppDatabase> database =
-        std::make_shared<AppDatabase>(TestEnvironment::tempPath() + QStringLiteral("/scope.sqlite"));
+    std::shared_ptr<AppDatabase> database
+        = std::make_shared<AppDatabase>(TestEnvironment::tempPath() + QStringLiteral("/scope.sqlite"));
     std::shared_ptr<SyncService> sync = std::make_shared<SyncService>(*database);
 };
 
@@ -56,17 +56,17 @@ TEST_F(AppScopeTest, LetsOnlyASignOutTheUserConfirmedLoseUnsyncedChanges)
     EXPECT_FALSE(await(sync->confirmWipe(WipeCause::SignOut)));
 
     // The dialog said fewer changes would be lost than there are now.
-    scope.consentToSignOut(UnsyncedChanges{1, 0});
+    scope.consentToSignOut(UnsyncedChanges { 1, 0 });
     EXPECT_FALSE(await(sync->confirmWipe(WipeCause::SignOut)));
 
-    scope.consentToSignOut(UnsyncedChanges{2, 0});
+    scope.consentToSignOut(UnsyncedChanges { 2, 0 });
     EXPECT_TRUE(await(sync->confirmWipe(WipeCause::SignOut)));
     // The wipe goes on (and drops the engine's memory of the answer); the consent is spent with it.
     sync->discardQueuedOperations();
     EXPECT_FALSE(await(sync->confirmWipe(WipeCause::SignOut))) << "one confirmation, one wipe";
 
     // Another account's sign-in is not the user's sign-out.
-    scope.consentToSignOut(UnsyncedChanges{2, 0});
+    scope.consentToSignOut(UnsyncedChanges { 2, 0 });
     EXPECT_FALSE(await(sync->confirmWipe(WipeCause::NewUserOrCenter)));
 }
 
@@ -78,7 +78,7 @@ TEST_F(AppScopeTest, ForgetsAnUnusedSignOutConfirmationAtTheNextSignIn)
 
     AppScope scope;
     addUnsyncedStudents(1);
-    scope.consentToSignOut(UnsyncedChanges{1, 0});
+    scope.consentToSignOut(UnsyncedChanges { 1, 0 });
     await(SupabaseClientManager::auth().signInWithPassword("owner@center.test", "secret1"));
     // Nothing takes the change (the engine has no push yet): it stays unsynced.
     EXPECT_FALSE(await(sync->confirmWipe(WipeCause::SignOut)));
@@ -113,7 +113,8 @@ TEST_F(AppScopeTest, MakesTheSignInStateHolderAtItsFirstReadAndChecksTheUserAtOn
     AppScope scope;
     AuthBloc &bloc = scope.authBloc();
     EXPECT_EQ(&scope.authBloc(), &bloc);
-    EXPECT_TRUE(QTest::qWaitFor([&bloc] { return bloc.state().status == AuthStatus::unauthenticated; }, 5'000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&bloc] { return bloc.state().status == AuthStatus::unauthenticated; }, 5'000));
 }
 
 TEST_F(AppScopeTest, StartsResolvingTheCentreWhenTheContextIsFirstRead)

@@ -35,13 +35,13 @@ protected:
     {
         for (const AppScreens::Entry &entry : AppScreens::all()) {
             if (entry.path == path)
-                return std::unique_ptr<QWidget>(entry.build(*scope, RouteRequest{path, {}, extra}));
+                return std::unique_ptr<QWidget>(entry.build(*scope, RouteRequest { path, {}, extra }));
         }
         throw MissingWidget(QStringLiteral("a screen for ") + path, nullptr);
     }
 
-    std::shared_ptr<AppDatabase> database =
-        std::make_shared<AppDatabase>(TestEnvironment::tempPath() + QStringLiteral("/screens.sqlite"));
+    std::shared_ptr<AppDatabase> database
+        = std::make_shared<AppDatabase>(TestEnvironment::tempPath() + QStringLiteral("/screens.sqlite"));
     std::shared_ptr<SyncService> sync = std::make_shared<SyncService>(*database);
     std::unique_ptr<AppScope> scope;
 };
@@ -57,13 +57,15 @@ TEST_F(AppScreensTest, ThePriceListOpensForTheSubjectItsExtraMapNames)
         std::optional<QString> subject;
         bool autoOpen;
     } cases[] = {
-        {"from the settings", {}, std::nullopt, false},
-        {"from a subject", QVariantMap{{"preselectedSubject", "Math"}, {"autoOpenAddDialog", true}}, "Math", true},
-        {"a hash works alike", QVariantHash{{"preselectedSubject", "Math"}, {"autoOpenAddDialog", true}}, "Math", true},
-        {"only a true flag opens the dialog", QVariantMap{{"preselectedSubject", "Math"}, {"autoOpenAddDialog", "yes"}},
-         "Math", false},
-        {"an empty subject is none", QVariantMap{{"preselectedSubject", ""}, {"autoOpenAddDialog", true}}, std::nullopt,
-         true},
+        { "from the settings", {}, std::nullopt, false },
+        { "from a subject", QVariantMap { { "preselectedSubject", "Math" }, { "autoOpenAddDialog", true } },
+            "Math", true },
+        { "a hash works alike",
+            QVariantHash { { "preselectedSubject", "Math" }, { "autoOpenAddDialog", true } }, "Math", true },
+        { "only a true flag opens the dialog",
+            QVariantMap { { "preselectedSubject", "Math" }, { "autoOpenAddDialog", "yes" } }, "Math", false },
+        { "an empty subject is none",
+            QVariantMap { { "preselectedSubject", "" }, { "autoOpenAddDialog", true } }, std::nullopt, true },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -57,7 +57,8 @@
 
 namespace {
 
-const QString offlineLine = QStringLiteral("ℹ️ [Offline App] Operating in 100% Offline Mode without cloud connection.");
+const QString offlineLine
+    = QStringLiteral("ℹ️ [Offline App] Operating in 100% Offline Mode without cloud connection.");
 
 bool waitFor(const std::function<bool()> &condition)
 {
@@ -95,7 +96,7 @@ protected:
 
     FakeBackend fake;
     // The program's own start-up initialises the client.
-    FakeBackendClient backend{fake, FakeBackendClient::Start::EnvironmentOnly};
+    FakeBackendClient backend { fake, FakeBackendClient::Start::EnvironmentOnly };
     QString userId;
 };
 
@@ -112,7 +113,8 @@ TEST(AppStartup, WithoutABackendRunsOfflineAndLandsOnTheSignInPage)
     EXPECT_FALSE(ServiceLocator::instance().isRegistered<SupabaseClient>());
     EXPECT_TRUE(ServiceLocator::instance().isRegistered<ExpensesCubit>()) << "the feature registrations ran";
     // The students' automatic placement enrols through the groups area.
-    EXPECT_NE(std::dynamic_pointer_cast<GroupsRemoteSource>(ServiceLocator::instance().get<GroupEnroller>()), nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<GroupsRemoteSource>(ServiceLocator::instance().get<GroupEnroller>()),
+        nullptr);
     ASSERT_NE(startup.window(), nullptr);
     EXPECT_TRUE(startup.window()->isVisible());
     EXPECT_EQ(startup.window()->windowTitle(), QStringLiteral("Kestrova - منصة المعلم المستقل"));
@@ -148,7 +150,8 @@ TEST(AppStartup, LogsTheRunningVersionAfterTheFirstFrame)
     QStringList messages;
     for (const LogEntry &entry : AppLogger::getAllLogs())
         messages << entry.message;
-    EXPECT_TRUE(messages.contains(QStringLiteral("🔍 Running silent background update check | currentVersion=1.0.12+16")))
+    EXPECT_TRUE(messages.contains(
+        QStringLiteral("🔍 Running silent background update check | currentVersion=1.0.12+16")))
         << messages.join(u'\n').toStdString();
 }
 
@@ -157,7 +160,7 @@ TEST(AppStartup, LogsAFailedUpdateAfterTheFirstFrameAndLeavesItsMarkForTheUpdate
 {
     const QString updates = AppPaths::appLocalData() + "/KestrovaOfflineUpdates";
     QDir().mkpath(updates);
-    for (const char *name : {"update_status.txt", "installed_version.txt"}) {
+    for (const char *name : { "update_status.txt", "installed_version.txt" }) {
         QFile file(updates + "/" + name);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(name) == "update_status.txt" ? "FAILED\n" : "1.0.12+17");
@@ -173,7 +176,8 @@ TEST(AppStartup, LogsAFailedUpdateAfterTheFirstFrameAndLeavesItsMarkForTheUpdate
         if (entry.level == LogLevel::warning)
             warnings << entry.message;
     }
-    EXPECT_EQ(warnings.count("⚠️ Previous update attempt failed — rollback was applied automatically."), 1);
+    EXPECT_EQ(
+        warnings.count("⚠️ Previous update attempt failed — rollback was applied automatically."), 1);
     QFile status(updates + "/update_status.txt");
     ASSERT_TRUE(status.open(QIODevice::ReadOnly)) << "the mark is left for the updater";
     EXPECT_EQ(status.readAll(), "FAILED\n");
@@ -226,17 +230,21 @@ TEST(AppStartup, ShowsTheErrorScreenInTheWholeWindowWhenTheDatabaseCannotBeOpene
     // In the user's language (Arabic until the settings say otherwise): what failed and where.
     const QString file = QDir(AppPaths::documents()).filePath(QStringLiteral("kestrova.sqlite"));
     const QString shown = required(errorScreen->findChild<QPlainTextEdit *>(QStringLiteral("errorText")),
-                                   "QPlainTextEdit \"errorText\"", errorScreen)->toPlainText();
-    EXPECT_TRUE(shown.startsWith(QStringLiteral("تعذّر فتح قاعدة البيانات المحلية.\nالسبب: تعذّر فتح الملف أو إنشاؤه")))
+        "QPlainTextEdit \"errorText\"", errorScreen)
+                              ->toPlainText();
+    EXPECT_TRUE(
+        shown.startsWith(QStringLiteral("تعذّر فتح قاعدة البيانات المحلية.\nالسبب: تعذّر فتح الملف أو إنشاؤه")))
         << shown.toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("مكان الملف:\n") + file)) << shown.toStdString();
     EXPECT_TRUE(errorScreen->clipboardText().contains(shown));
     settle();
-    errorScreen->grab().save(testOutputDir(QStringLiteral("startup")) + QStringLiteral("/database_error_ar.png"));
+    errorScreen->grab().save(
+        testOutputDir(QStringLiteral("startup")) + QStringLiteral("/database_error_ar.png"));
 
     const QStringList caught = console.lines().filter(QStringLiteral("🔥 Startup Error Caught: "));
     ASSERT_EQ(caught.size(), 1);
-    EXPECT_TRUE(caught[0].startsWith(QStringLiteral("🔥 Startup Error Caught: تعذّر فتح قاعدة البيانات المحلية.")));
+    EXPECT_TRUE(
+        caught[0].startsWith(QStringLiteral("🔥 Startup Error Caught: تعذّر فتح قاعدة البيانات المحلية.")));
 
     // No housekeeping after a failed start.
     QApplication::processEvents();
@@ -256,14 +264,17 @@ TEST(AppStartup, SaysWhyTheDatabaseCannotBeOpenedInEnglishWhenThatIsTheChosenLan
     auto *errorScreen = startup.window()->findChild<GlobalErrorScreen *>();
     ASSERT_NE(errorScreen, nullptr);
     const QString shown = required(errorScreen->findChild<QPlainTextEdit *>(QStringLiteral("errorText")),
-                                   "QPlainTextEdit \"errorText\"", errorScreen)->toPlainText();
-    EXPECT_TRUE(shown.startsWith(QStringLiteral("The local database could not be opened.\nReason: The file could not "
-                                                "be opened or created")))
+        "QPlainTextEdit \"errorText\"", errorScreen)
+                              ->toPlainText();
+    EXPECT_TRUE(
+        shown.startsWith(QStringLiteral("The local database could not be opened.\nReason: The file could not "
+                                        "be opened or created")))
         << shown.toStdString();
-    EXPECT_TRUE(shown.contains(QStringLiteral("File:\n") +
-                               QDir(AppPaths::documents()).filePath(QStringLiteral("kestrova.sqlite"))));
+    EXPECT_TRUE(shown.contains(
+        QStringLiteral("File:\n") + QDir(AppPaths::documents()).filePath(QStringLiteral("kestrova.sqlite"))));
     settle();
-    errorScreen->grab().save(testOutputDir(QStringLiteral("startup")) + QStringLiteral("/database_error_en.png"));
+    errorScreen->grab().save(
+        testOutputDir(QStringLiteral("startup")) + QStringLiteral("/database_error_en.png"));
 }
 
 TEST_F(BackendStartupTest, WithAStoredSessionLandsOnTheDashboardInsideTheShell)
@@ -276,7 +287,8 @@ TEST_F(BackendStartupTest, WithAStoredSessionLandsOnTheDashboardInsideTheShell)
     EXPECT_FALSE(console.lines().contains(offlineLine));
     EXPECT_TRUE(ServiceLocator::instance().isRegistered<SupabaseClient>());
     ASSERT_NE(startup.app(), nullptr);
-    ASSERT_TRUE(waitFor([&] { return shownLocation(startup) == QStringLiteral("/"); })) << shownLocation(startup).toStdString();
+    ASSERT_TRUE(waitFor([&] { return shownLocation(startup) == QStringLiteral("/"); }))
+        << shownLocation(startup).toStdString();
     auto *shell = qobject_cast<AppShell *>(startup.app()->router().shell());
     ASSERT_NE(shell, nullptr);
     EXPECT_TRUE(shell->isVisible());
@@ -301,16 +313,18 @@ TEST_F(BackendStartupTest, AFailedUpdateIsToldInTheWindowOnceTheShellShows)
     QObject::connect(&startup, &AppStartup::postFrameStepsFinished, [&finished] { finished = true; });
     await(startup.run());
     ASSERT_TRUE(waitFor([&] { return finished && shownLocation(startup) == QStringLiteral("/"); }));
-    ASSERT_TRUE(waitFor([&] { return SnackBar::current(startup.window()) != nullptr; })) << "nothing was told";
+    ASSERT_TRUE(waitFor([&] { return SnackBar::current(startup.window()) != nullptr; }))
+        << "nothing was told";
 
     const SnackBar *bar = SnackBar::current(startup.window());
     EXPECT_EQ(bar->text(), UpdateRollbackDetected::defaultMessage);
     EXPECT_EQ(bar->kind(), SnackBarKind::failure);
-    EXPECT_EQ(startup.app()->scope().updateCubit().state(), UpdateState(UpdateRollbackDetected{}))
+    EXPECT_EQ(startup.app()->scope().updateCubit().state(), UpdateState(UpdateRollbackDetected {}))
         << "no check replaces the failure";
     int reports = 0;
     for (const LogEntry &entry : AppLogger::getAllLogs()) {
-        if (entry.message.startsWith(u"⚠️ تم رصد فشل في تحديث التطبيق السابق"))
+        if (entry.message.startsWith(
+                u"⚠️ تم رصد فشل في تحديث التطبيق السابق"))
             ++reports;
     }
     EXPECT_EQ(reports, 1);
@@ -322,7 +336,8 @@ TEST_F(BackendStartupTest, ASessionTheServerEndedLeadsToSignInButKeepsWhatWasNot
     leaveAStoredSession();
     AppStartup startup;
     await(startup.run());
-    ASSERT_TRUE(waitFor([&] { return shownLocation(startup) == QStringLiteral("/"); })) << shownLocation(startup).toStdString();
+    ASSERT_TRUE(waitFor([&] { return shownLocation(startup) == QStringLiteral("/"); }))
+        << shownLocation(startup).toStdString();
     auto database = ServiceLocator::instance().get<AppDatabase>();
     database->students().insert(minimalStudent(QStringLiteral("s-1")));
     AppLogger::reset();
@@ -330,7 +345,7 @@ TEST_F(BackendStartupTest, ASessionTheServerEndedLeadsToSignInButKeepsWhatWasNot
     // The client's token refresh failed in the background.
     Async::reportError(std::make_exception_ptr(
         AuthException(QStringLiteral("Invalid Refresh Token: Refresh Token Not Found"), 400,
-                      QStringLiteral("refresh_token_not_found"))));
+            QStringLiteral("refresh_token_not_found"))));
 
     ASSERT_TRUE(waitFor([&] { return shownLocation(startup) == QStringLiteral("/login"); }))
         << shownLocation(startup).toStdString();
@@ -345,7 +360,8 @@ TEST_F(BackendStartupTest, ShutsDownInOrderWhileTheApplicationStillRuns)
     leaveAStoredSession();
     AppStartup startup;
     await(startup.run());
-    ASSERT_TRUE(waitFor([&] { return shownLocation(startup) == QStringLiteral("/"); })) << shownLocation(startup).toStdString();
+    ASSERT_TRUE(waitFor([&] { return shownLocation(startup) == QStringLiteral("/"); }))
+        << shownLocation(startup).toStdString();
     std::weak_ptr<AppDatabase> database = ServiceLocator::instance().get<AppDatabase>();
     std::weak_ptr<SyncService> syncEngine = ServiceLocator::instance().get<SyncService>();
     ASSERT_TRUE(syncEngine.lock()->isPeriodicSyncActive());
@@ -360,7 +376,9 @@ TEST_F(BackendStartupTest, ShutsDownInOrderWhileTheApplicationStillRuns)
         }
         *ended = true;
     }(signOutEnded));
-    ASSERT_TRUE(waitFor([this] { return !fake.requestsTo(QStringLiteral("POST"), QStringLiteral("/auth/v1/logout")).isEmpty(); }));
+    ASSERT_TRUE(waitFor([this] {
+        return !fake.requestsTo(QStringLiteral("POST"), QStringLiteral("/auth/v1/logout")).isEmpty();
+    }));
 
     startup.shutdown();
     EXPECT_TRUE(*signOutEnded) << "the request was aborted and its caller went on";
@@ -377,16 +395,17 @@ TEST_F(BackendStartupTest, ATokenTheBackendRefusesWhoseRefreshIsRefusedTooEndsTh
     // backend no longer takes, and its refresh token was revoked.
     const QString stored = *await(SecureStore::instance().read(SecureLocalStorage::sessionKey));
     QJsonObject session = QJsonDocument::fromJson(stored.toUtf8()).object();
-    const QString refusedToken = FakeAuth::makeToken(QJsonObject{{"sub", userId}, {"role", "authenticated"}});
+    const QString refusedToken
+        = FakeAuth::makeToken(QJsonObject { { "sub", userId }, { "role", "authenticated" } });
     session.insert("access_token", refusedToken);
     session.insert("refresh_token", "revoked-refresh-token");
     await(SecureStore::instance().write(SecureLocalStorage::sessionKey,
-                                        QString::fromUtf8(QJsonDocument(session).toJson(QJsonDocument::Compact))));
+        QString::fromUtf8(QJsonDocument(session).toJson(QJsonDocument::Compact))));
     // An expense recorded offline in the last run, still queued.
-    const SyncOperation queued = SyncOperation::pending(SyncOperationType::Create, "expenses", "e-1",
-                                                        SyncOperation::recordData("e-1"));
-    KeyValueStore::instance().setString("sync_queue", QString::fromUtf8(QJsonDocument(QJsonArray{queued.toJson()})
-                                                                            .toJson(QJsonDocument::Compact)));
+    const SyncOperation queued = SyncOperation::pending(
+        SyncOperationType::Create, "expenses", "e-1", SyncOperation::recordData("e-1"));
+    KeyValueStore::instance().setString("sync_queue",
+        QString::fromUtf8(QJsonDocument(QJsonArray { queued.toJson() }).toJson(QJsonDocument::Compact)));
     fake.clearRequests();
     ConsoleCapture console;
     AppStartup startup;
@@ -397,16 +416,18 @@ TEST_F(BackendStartupTest, ATokenTheBackendRefusesWhoseRefreshIsRefusedTooEndsTh
     EXPECT_FALSE(SupabaseClientManager::currentUser().has_value());
     EXPECT_FALSE(await(SecureStore::instance().read(SecureLocalStorage::sessionKey)).has_value());
     EXPECT_EQ(fake.requestsTo("POST", "/auth/v1/token").size(), 1) << "one refresh, refused";
-    EXPECT_EQ(ServiceLocator::instance().get<SyncService>()->queue().pendingCount(), 1) << "the queue is kept";
+    EXPECT_EQ(ServiceLocator::instance().get<SyncService>()->queue().pendingCount(), 1)
+        << "the queue is kept";
     // Moved from the preferences, where the earlier version kept it, into the database.
     EXPECT_FALSE(KeyValueStore::instance().contains("sync_queue"));
-    const QList<ResultRow> rows =
-        ServiceLocator::instance().get<AppDatabase>()->query("SELECT operation FROM sync_queue");
+    const QList<ResultRow> rows
+        = ServiceLocator::instance().get<AppDatabase>()->query("SELECT operation FROM sync_queue");
     ASSERT_EQ(rows.size(), 1);
     EXPECT_TRUE(rows.first().at(0).toText().contains("e-1"));
     // A secret never reaches a console line or a log entry.
     for (const QString &line : console.lines())
-        EXPECT_FALSE(line.contains(refusedToken) || line.contains("revoked-refresh-token")) << line.toStdString();
+        EXPECT_FALSE(line.contains(refusedToken) || line.contains("revoked-refresh-token"))
+            << line.toStdString();
     for (const LogEntry &entry : AppLogger::getAllLogs())
         EXPECT_FALSE(entry.message.contains(refusedToken)) << entry.message.toStdString();
 }
@@ -429,7 +450,7 @@ protected:
     {
         auto *shell = qobject_cast<AppShell *>(startup.app()->router().shell());
         if (!shell || !shell->isVisible() || !shell->sidebar())
-            return {QStringLiteral("(no shell)")};
+            return { QStringLiteral("(no shell)") };
         QStringList keys;
         for (SidebarItem *item : shell->sidebar()->findChildren<SidebarItem *>()) {
             if (item->isVisibleTo(shell->sidebar()))
@@ -447,8 +468,8 @@ TEST_P(LateRoleStartupTest, TheShellShowsOnlyTheRoleTheServerResolved)
 {
     ScopedTestClock clock;
     leaveAStoredSession();
-    const std::shared_ptr<FakeGate> late =
-        fake.holdRoute(QStringLiteral("POST"), QStringLiteral("/rest/v1/rpc/") + QLatin1String(GetParam().procedure), 1);
+    const std::shared_ptr<FakeGate> late = fake.holdRoute(
+        QStringLiteral("POST"), QStringLiteral("/rest/v1/rpc/") + QLatin1String(GetParam().procedure), 1);
     // Outlives the program's window, whose shutdown still notifies.
     QStringList rolesWhileInitialized;
     AppStartup startup;
@@ -485,9 +506,7 @@ TEST_P(LateRoleStartupTest, TheShellShowsOnlyTheRoleTheServerResolved)
 }
 
 INSTANTIATE_TEST_SUITE_P(LateAnswers, LateRoleStartupTest,
-                         ::testing::Values(LateAnswer{"get_my_role", "/loading"},
-                                           LateAnswer{"get_my_permissions", "/"}),
-                         [](const ::testing::TestParamInfo<LateAnswer> &info) {
-                             return std::string(info.param.procedure) == "get_my_role" ? "TheRole"
-                                                                                        : "ThePermissions";
-                         });
+    ::testing::Values(LateAnswer { "get_my_role", "/loading" }, LateAnswer { "get_my_permissions", "/" }),
+    [](const ::testing::TestParamInfo<LateAnswer> &info) {
+        return std::string(info.param.procedure) == "get_my_role" ? "TheRole" : "ThePermissions";
+    });

@@ -83,12 +83,14 @@ private:
         } else if (command == u"wait-error-screen") {
             whenTrue(command, [this] { return errorScreen() != nullptr; });
         } else if (command == u"sign-in" && words.size() == 3) {
-            whenTrue(command, [this] { return location() == u"/login"; }, [this, words] {
-                type(QStringLiteral("identifierField"), words[1]);
-                type(QStringLiteral("passwordField"), words[2]);
-                click(m_startup.window()->findChild<QAbstractButton *>(QStringLiteral("loginButton")));
-                whenTrue(words.first(), [this] { return location() == u"/" && shell(); });
-            });
+            whenTrue(
+                command, [this] { return location() == u"/login"; },
+                [this, words] {
+                    type(QStringLiteral("identifierField"), words[1]);
+                    type(QStringLiteral("passwordField"), words[2]);
+                    click(m_startup.window()->findChild<QAbstractButton *>(QStringLiteral("loginButton")));
+                    whenTrue(words.first(), [this] { return location() == u"/" && shell(); });
+                });
         } else if (command == u"sign-out") {
             AppShell *appShell = shell();
             if (!appShell) {
@@ -103,13 +105,15 @@ private:
         } else if (command == u"search-roster" && words.size() == 2) {
             m_startup.app()->router().go(QStringLiteral("/students"));
             const int count = words[1].toInt();
-            whenTrue(command, [this] { return searchField() != nullptr; }, [this, command, count] {
-                QLineEdit *field = searchField();
-                field->setFocus();
-                for (int i = 0; i < count; ++i)
-                    QTest::keyClick(field, char('a' + i % 26));
-                answer(QStringLiteral("ok ") + command);
-            });
+            whenTrue(
+                command, [this] { return searchField() != nullptr; },
+                [this, command, count] {
+                    QLineEdit *field = searchField();
+                    field->setFocus();
+                    for (int i = 0; i < count; ++i)
+                        QTest::keyClick(field, char('a' + i % 26));
+                    answer(QStringLiteral("ok ") + command);
+                });
         } else if (command == u"close") {
             // What a window manager's close button delivers: a close event to the window.
             QCoreApplication::postEvent(m_startup.window()->windowHandle(), new QCloseEvent);
@@ -145,10 +149,7 @@ private:
         poll->start(20);
     }
 
-    QString location() const
-    {
-        return m_startup.app() ? m_startup.app()->router().location() : QString();
-    }
+    QString location() const { return m_startup.app() ? m_startup.app()->router().location() : QString(); }
 
     AppShell *shell() const
     {

@@ -42,7 +42,8 @@ class RootViewTest : public ::testing::Test
 protected:
     RootViewTest()
     {
-        auto database = std::make_shared<AppDatabase>(TestEnvironment::tempPath() + QStringLiteral("/root.sqlite"));
+        auto database
+            = std::make_shared<AppDatabase>(TestEnvironment::tempPath() + QStringLiteral("/root.sqlite"));
         ServiceLocator::instance().registerSingleton<AppDatabase>(database);
         ServiceLocator::instance().registerSingleton<SyncService>(std::make_shared<SyncService>(*database));
     }
@@ -105,10 +106,10 @@ TEST_F(RootViewTest, PicksTheDesignSizeByTheWindowsWidth)
         int width;
         QSize designSize;
     } cases[] = {
-        {599, {390, 844}},
-        {600, {800, 1280}},
-        {1199, {800, 1280}},
-        {1200, {1440, 900}},
+        { 599, { 390, 844 } },
+        { 600, { 800, 1280 } },
+        { 1199, { 800, 1280 } },
+        { 1200, { 1440, 900 } },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.width);
@@ -125,13 +126,13 @@ class UnreadableKeyValueStore final : public KeyValueStore
 {
 public:
     bool contains(const QString &) const override { return false; }
-    void remove(const QString &) override {}
-    void clear() override {}
+    void remove(const QString &) override { }
+    void clear() override { }
     QStringList keys() const override { return {}; }
 
 protected:
     std::optional<QVariant> read(const QString &) const override { return std::nullopt; }
-    void write(const QString &, const QVariant &) override {}
+    void write(const QString &, const QVariant &) override { }
 };
 
 // The program's window signing in an administrator on a machine that holds one change nobody
@@ -141,15 +142,18 @@ class SignInOverUnsyncedChangesTest : public ::testing::Test
 protected:
     SignInOverUnsyncedChangesTest()
     {
-        for (const char *table : {"users", "teachers", "teacher_enrollments", "student_enrollments", "courses", "groups"})
+        for (const char *table :
+            { "users", "teachers", "teacher_enrollments", "student_enrollments", "courses", "groups" })
             fake.table(table);
         fake.addForeignKey("student_enrollments", "center_id", "centers");
         fake.registerProcedure("get_my_role", [](const FakeCall &) { return FakeReply("owner"); });
-        fake.registerProcedure("get_my_permissions", [](const FakeCall &) { return FakeReply(QJsonArray{}); });
-        fake.registerProcedure("get_unread_notifications_count", [](const FakeCall &) { return FakeReply(QJsonValue(0)); });
+        fake.registerProcedure(
+            "get_my_permissions", [](const FakeCall &) { return FakeReply(QJsonArray {}); });
+        fake.registerProcedure(
+            "get_unread_notifications_count", [](const FakeCall &) { return FakeReply(QJsonValue(0)); });
         const QString id = fake.createUser("owner@center.test", "secret1");
-        fake.table("centers").insert(QJsonObject{{"id", "c1"}, {"name", "مركز النور"}, {"admin_user_id", id},
-                                                 {"approval_status", "approved"}, {"is_active", true}});
+        fake.table("centers").insert(QJsonObject { { "id", "c1" }, { "name", "مركز النور" },
+            { "admin_user_id", id }, { "approval_status", "approved" }, { "is_active", true } });
 
         ServiceLocator &locator = ServiceLocator::instance();
         locator.registerSingleton<AppDatabase>(database);
@@ -189,15 +193,16 @@ protected:
 
     void signIn()
     {
-        for (const auto &[field, text] : {std::pair{"identifierField", "owner@center.test"}, {"passwordField", "secret1"}}) {
+        for (const auto &[field, text] :
+            { std::pair { "identifierField", "owner@center.test" }, { "passwordField", "secret1" } }) {
             QLineEdit *input = visible<QLineEdit>(QString::fromLatin1(field));
             ASSERT_NE(input, nullptr) << field;
             input->setFocus();
             input->selectAll();
             QTest::keyClicks(input, QString::fromLatin1(text));
         }
-        QTest::mouseClick(required(visible<QAbstractButton>("loginButton"),
-                                   "the sign-in button"), Qt::LeftButton);
+        QTest::mouseClick(
+            required(visible<QAbstractButton>("loginButton"), "the sign-in button"), Qt::LeftButton);
     }
 
     // The question, once it shows.
@@ -211,15 +216,15 @@ protected:
     static void answer(DiscardUnsyncedDialog *dialog, const char *button)
     {
         QTest::mouseClick(required(dialog->findChild<QPushButton *>(QString::fromLatin1(button)),
-                                   QStringLiteral("QPushButton \"%1\"").arg(QString::fromLatin1(button)), dialog),
-                      Qt::LeftButton);
+                              QStringLiteral("QPushButton \"%1\"").arg(QString::fromLatin1(button)), dialog),
+            Qt::LeftButton);
     }
 
     ScopedTestClock clock;
     FakeBackend fake;
-    FakeBackendClient backend{fake};
-    std::shared_ptr<AppDatabase> database =
-        std::make_shared<AppDatabase>(TestEnvironment::tempPath() + QStringLiteral("/root.sqlite"));
+    FakeBackendClient backend { fake };
+    std::shared_ptr<AppDatabase> database
+        = std::make_shared<AppDatabase>(TestEnvironment::tempPath() + QStringLiteral("/root.sqlite"));
     std::shared_ptr<SyncService> sync = std::make_shared<SyncService>(*database);
     std::unique_ptr<KestrovaApp> app;
 };
@@ -234,8 +239,10 @@ TEST_F(SignInOverUnsyncedChangesTest, TheUserDecidesWhetherTheChangesGo)
     signIn();
     DiscardUnsyncedDialog *asked = question();
     ASSERT_NE(asked, nullptr);
-    EXPECT_TRUE(required(asked->findChild<QLabel *>("discardUnsyncedQuestion"),
-                         "QLabel \"discardUnsyncedQuestion\"", asked)->text().contains(QStringLiteral("1 من التغييرات")));
+    EXPECT_TRUE(required(
+        asked->findChild<QLabel *>("discardUnsyncedQuestion"), "QLabel \"discardUnsyncedQuestion\"", asked)
+                    ->text()
+                    .contains(QStringLiteral("1 من التغييرات")));
     answer(asked, "discardUnsyncedKeepButton");
     const QString kept = QString::fromUtf8(UnsyncedChangesKeptException(1).what());
     ASSERT_TRUE(waitFor([&] {

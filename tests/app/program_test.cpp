@@ -69,7 +69,8 @@ public:
     // The program's exit code once it has ended; -1 when it crashed, -2 when it did not end.
     int exitCode()
     {
-        if (!QTest::qWaitFor([this] { return m_process.state() == QProcess::NotRunning; }, commandTimeLimitMs))
+        if (!QTest::qWaitFor(
+                [this] { return m_process.state() == QProcess::NotRunning; }, commandTimeLimitMs))
             return -2;
         collect();
         return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
@@ -104,7 +105,7 @@ protected:
     QString root() const { return TestEnvironment::tempPath() + QStringLiteral("/program"); }
 
     FakeBackend fake;
-    FakeBackendClient backend{fake, FakeBackendClient::Start::EnvironmentOnly};
+    FakeBackendClient backend { fake, FakeBackendClient::Start::EnvironmentOnly };
 };
 
 } // namespace
@@ -112,7 +113,8 @@ protected:
 TEST_F(ProgramExitTest, EndsCleanlyWhenTheWindowIsClosedWhileSignedIn)
 {
     ProgramRun program(fake, root());
-    ASSERT_TRUE(program.command(QStringLiteral("sign-in ") + approvedCentreEmail + u' ' + approvedCentrePassword))
+    ASSERT_TRUE(
+        program.command(QStringLiteral("sign-in ") + approvedCentreEmail + u' ' + approvedCentrePassword))
         << program.output();
     ASSERT_TRUE(program.command(QStringLiteral("close")));
     EXPECT_EQ(program.exitCode(), 0) << program.output();
@@ -122,11 +124,13 @@ TEST_F(ProgramExitTest, EndsCleanlyWhenTheWindowIsClosedWhileASignOutIsStillTalk
 {
     fake.stallRoute(QStringLiteral("POST"), QStringLiteral("/auth/v1/logout"));
     ProgramRun program(fake, root());
-    ASSERT_TRUE(program.command(QStringLiteral("sign-in ") + approvedCentreEmail + u' ' + approvedCentrePassword))
+    ASSERT_TRUE(
+        program.command(QStringLiteral("sign-in ") + approvedCentreEmail + u' ' + approvedCentrePassword))
         << program.output();
     ASSERT_TRUE(program.command(QStringLiteral("sign-out"))) << program.output();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !fake.requestsTo(QStringLiteral("POST"), QStringLiteral("/auth/v1/logout")).isEmpty(); }))
-        << program.output();
+    ASSERT_TRUE(QTest::qWaitFor([this] {
+        return !fake.requestsTo(QStringLiteral("POST"), QStringLiteral("/auth/v1/logout")).isEmpty();
+    })) << program.output();
 
     ASSERT_TRUE(program.command(QStringLiteral("close")));
     EXPECT_EQ(program.exitCode(), 0) << program.output();
@@ -139,10 +143,11 @@ TEST_F(ProgramExitTest, EndsPromptlyWhenClosedAfterLongTypingInTheRosterSearchWi
         return request.path.endsWith(QStringLiteral("/get_students_roster"))
             && !request.json().toObject().value(QStringLiteral("p_search_query")).toString().isEmpty();
     };
-    fake.registerProcedure("get_students_roster", [](const FakeCall &) { return FakeReply(QJsonArray{}); });
+    fake.registerProcedure("get_students_roster", [](const FakeCall &) { return FakeReply(QJsonArray {}); });
     fake.stallWhere(isSearch);
     ProgramRun program(fake, root());
-    ASSERT_TRUE(program.command(QStringLiteral("sign-in ") + approvedCentreEmail + u' ' + approvedCentrePassword))
+    ASSERT_TRUE(
+        program.command(QStringLiteral("sign-in ") + approvedCentreEmail + u' ' + approvedCentrePassword))
         << program.output();
     ASSERT_TRUE(program.command(QStringLiteral("search-roster 1000"))) << program.output();
     const auto searches = [&] {
@@ -155,7 +160,8 @@ TEST_F(ProgramExitTest, EndsPromptlyWhenClosedAfterLongTypingInTheRosterSearchWi
     closing.start();
     ASSERT_TRUE(program.command(QStringLiteral("close")));
     EXPECT_EQ(program.exitCode(), 0) << program.output();
-    EXPECT_LT(closing.elapsed(), 10'000) << "a busy machine's margin: the close itself takes well under a second";
+    EXPECT_LT(closing.elapsed(), 10'000)
+        << "a busy machine's margin: the close itself takes well under a second";
     EXPECT_EQ(searches(), 1) << "one search for all the typing";
 }
 

@@ -122,12 +122,12 @@ protected:
         // The seed's fees are of the calendar's months; the screens run on the test clock's month.
         const QDate month = clock->now().date();
         fake.table(QStringLiteral("student_invoices"))
-            .insert(QJsonObject{{"id", "inv-now"}, {"student_id", "st-2"}, {"center_id", "c0000000-0000-4000-8000-000000000001"},
-                                {"month", month.month()}, {"year", month.year()}, {"total_amount", 600},
-                                {"status", "partial"}});
+            .insert(QJsonObject { { "id", "inv-now" }, { "student_id", "st-2" },
+                { "center_id", "c0000000-0000-4000-8000-000000000001" }, { "month", month.month() },
+                { "year", month.year() }, { "total_amount", 600 }, { "status", "partial" } });
         fake.table(QStringLiteral("invoice_payments"))
-            .insert(QJsonObject{{"invoice_id", "inv-now"}, {"amount", 100}, {"payment_method", "cash"},
-                                {"paid_at", clock->now().toUTC().toString(Qt::ISODate)}});
+            .insert(QJsonObject { { "invoice_id", "inv-now" }, { "amount", 100 },
+                { "payment_method", "cash" }, { "paid_at", clock->now().toUTC().toString(Qt::ISODate) } });
         router->setShell([this](QWidget *content) { return new AppShell(*scope, *router, content); });
         signInAs(accounts.first().email, accounts.first().password);
     }
@@ -182,7 +182,8 @@ protected:
                     return tabs != nullptr;
                 }))
                 return false;
-            QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier, tabs->tabBar()->tabRect(index).center());
+            QTest::mouseClick(
+                tabs->tabBar(), Qt::LeftButton, Qt::NoModifier, tabs->tabBar()->tabRect(index).center());
             return true;
         }
         if (step.startsWith(u"pick:")) {
@@ -250,14 +251,17 @@ protected:
             + QString::fromLatin1(c.name).replace(u' ', u'_') + u'_' + language;
         window.grab().save(picture + QStringLiteral(".png"));
         if (!front)
-            return {QStringLiteral("it did not open")};
+            return { QStringLiteral("it did not open") };
         QStringList problems;
         if (window.size() != smallWindow)
             problems << QStringLiteral("the window grew to %1x%2").arg(window.width()).arg(window.height());
         if (front != &window) {
             front->grab().save(picture + QStringLiteral("_front.png"));
             if (front->width() > smallWindow.width() || front->height() > smallWindow.height())
-                problems << QStringLiteral("%1 is %2x%3").arg(front->objectName()).arg(front->width()).arg(front->height());
+                problems << QStringLiteral("%1 is %2x%3")
+                                .arg(front->objectName())
+                                .arg(front->width())
+                                .arg(front->height());
         }
         for (QWidget *control : front->findChildren<QWidget *>()) {
             auto *button = qobject_cast<QAbstractButton *>(control);
@@ -269,7 +273,8 @@ protected:
                 problems << QStringLiteral("%1 \"%2\" is cut by %3")
                                 .arg(control->objectName(), button ? button->text() : label->text(), cut);
             else if (label && !label->wordWrap() && label->width() < label->minimumSizeHint().width())
-                problems << QStringLiteral("%1 \"%2\" is narrower than its text").arg(label->objectName(), label->text());
+                problems << QStringLiteral("%1 \"%2\" is narrower than its text")
+                                .arg(label->objectName(), label->text());
         }
         problems.removeDuplicates();
         closeWhatIsInFront();
@@ -278,49 +283,51 @@ protected:
 };
 
 const FitCase fitCases[] = {
-    {"roster", "/students"},
-    {"roster invitation codes", "/students", {"invitationCodesButton"}},
-    {"roster quick edit", "/students", {"editButton"}},
-    {"roster delete", "/students", {"deleteButton"}},
-    {"roster filters", "/students", {"searchFilterButton"}},
-    {"add student", "/students/add"},
-    {"student details", "/students/st-1"},
-    {"student subjects", "/students/st-1", {"tab:1"}},
-    {"manage subjects", "/students/st-1", {"tab:1", "manageSubjectsButton"}},
-    {"student payments", "/students/st-1", {"tab:4"}},
-    {"smart invoice", "/students/smart-invoice/st-2"},
-    {"invoice payment", "/students/smart-invoice/st-2", {"payPartialButton"}},
-    {"invoice discount", "/students/smart-invoice/st-2", {"openDiscountSheetButton"}},
-    {"account statement", "/students/account-statement/st-1"},
-    {"groups", "/groups", {}, {"mainChipRow", "subjectChipRow"}},
-    {"new group", "/groups", {"addGroupButton"}},
-    {"group details", "/groups", {"groupCard"}},
-    {"group options", "/groups", {"groupCard", "groupOptionsButton"}},
-    {"edit group", "/groups", {"groupCard", "editGroupButton"}},
-    {"group schedule", "/groups", {"groupCard", "tab:1"}},
-    {"group slot", "/groups", {"groupCard", "tab:1", "addSlotButton"}},
-    {"group statistics", "/groups", {"groupCard", "tab:2"}},
-    {"group enrolment", "/groups", {"groupCard", "enrollStudentButton"}},
-    {"schedule", "/schedule", {}, {"gradeChips"}},
-    {"add session", "/schedule", {"addSessionButton"}},
-    {"session details", "/schedule", {"sessionCard"}},
-    {"subjects", "/subjects"},
-    {"add subject", "/subjects", {"addSubjectButton"}},
-    {"delete subject", "/subjects", {"subjectMenuButton", "menu:deleteAction"}},
-    {"attendance log", "/attendance"},
-    {"take attendance", "/attendance/take", {"nextDayButton", "nextDayButton"}, {"markingToolbar"}},
-    {"all marked", "/attendance/take", {"nextDayButton", "nextDayButton", "markAllAbsentButton"}, {"markingToolbar"}},
-    {"blocked student", "/attendance/take", {"nextDayButton", "nextDayButton", "swipe_student_st-3>presentChip"}},
-    {"attendance date", "/attendance/take", {"dateButton"}},
-    {"barcode desk", "/attendance/fast-barcode"},
-    {"quick fee desk", "/quick-collection"},
-    {"quick fee desk priced", "/quick-collection", {"pick:priceSelector:1"}},
-    {"quick student picker", "/quick-collection", {"studentBox"}},
-    {"payments", "/payments"},
-    {"record expense", "/payments", {"recordExpenseButton"}},
-    {"record payment", "/payments/record"},
-    {"payment student picker", "/payments/record", {"studentPickerRow"}},
-    {"students report", "/reports/students"},
+    { "roster", "/students" },
+    { "roster invitation codes", "/students", { "invitationCodesButton" } },
+    { "roster quick edit", "/students", { "editButton" } },
+    { "roster delete", "/students", { "deleteButton" } },
+    { "roster filters", "/students", { "searchFilterButton" } },
+    { "add student", "/students/add" },
+    { "student details", "/students/st-1" },
+    { "student subjects", "/students/st-1", { "tab:1" } },
+    { "manage subjects", "/students/st-1", { "tab:1", "manageSubjectsButton" } },
+    { "student payments", "/students/st-1", { "tab:4" } },
+    { "smart invoice", "/students/smart-invoice/st-2" },
+    { "invoice payment", "/students/smart-invoice/st-2", { "payPartialButton" } },
+    { "invoice discount", "/students/smart-invoice/st-2", { "openDiscountSheetButton" } },
+    { "account statement", "/students/account-statement/st-1" },
+    { "groups", "/groups", {}, { "mainChipRow", "subjectChipRow" } },
+    { "new group", "/groups", { "addGroupButton" } },
+    { "group details", "/groups", { "groupCard" } },
+    { "group options", "/groups", { "groupCard", "groupOptionsButton" } },
+    { "edit group", "/groups", { "groupCard", "editGroupButton" } },
+    { "group schedule", "/groups", { "groupCard", "tab:1" } },
+    { "group slot", "/groups", { "groupCard", "tab:1", "addSlotButton" } },
+    { "group statistics", "/groups", { "groupCard", "tab:2" } },
+    { "group enrolment", "/groups", { "groupCard", "enrollStudentButton" } },
+    { "schedule", "/schedule", {}, { "gradeChips" } },
+    { "add session", "/schedule", { "addSessionButton" } },
+    { "session details", "/schedule", { "sessionCard" } },
+    { "subjects", "/subjects" },
+    { "add subject", "/subjects", { "addSubjectButton" } },
+    { "delete subject", "/subjects", { "subjectMenuButton", "menu:deleteAction" } },
+    { "attendance log", "/attendance" },
+    { "take attendance", "/attendance/take", { "nextDayButton", "nextDayButton" }, { "markingToolbar" } },
+    { "all marked", "/attendance/take", { "nextDayButton", "nextDayButton", "markAllAbsentButton" },
+        { "markingToolbar" } },
+    { "blocked student", "/attendance/take",
+        { "nextDayButton", "nextDayButton", "swipe_student_st-3>presentChip" } },
+    { "attendance date", "/attendance/take", { "dateButton" } },
+    { "barcode desk", "/attendance/fast-barcode" },
+    { "quick fee desk", "/quick-collection" },
+    { "quick fee desk priced", "/quick-collection", { "pick:priceSelector:1" } },
+    { "quick student picker", "/quick-collection", { "studentBox" } },
+    { "payments", "/payments" },
+    { "record expense", "/payments", { "recordExpenseButton" } },
+    { "record payment", "/payments/record" },
+    { "payment student picker", "/payments/record", { "studentPickerRow" } },
+    { "students report", "/reports/students" },
 };
 
 } // namespace
@@ -328,7 +335,7 @@ const FitCase fitCases[] = {
 TEST_P(WindowFitTest, FitsA1024By700WindowInBothLanguages)
 {
     const FitCase &c = GetParam();
-    for (const char *language : {"ar", "en"}) {
+    for (const char *language : { "ar", "en" }) {
         SCOPED_TRACE(language);
         AppStrings::setCurrentLocale(QLocale(QString::fromLatin1(language)));
         ThemeManager::instance().apply(ThemeMode::light, QString::fromLatin1(language));
@@ -337,11 +344,11 @@ TEST_P(WindowFitTest, FitsA1024By700WindowInBothLanguages)
 }
 
 INSTANTIATE_TEST_SUITE_P(DailyWork, WindowFitTest, ::testing::ValuesIn(fitCases),
-                         [](const ::testing::TestParamInfo<FitCase> &info) {
-                             std::string name = info.param.name;
-                             for (char &ch : name) {
-                                 if (ch == ' ')
-                                     ch = '_';
-                             }
-                             return name;
-                         });
+    [](const ::testing::TestParamInfo<FitCase> &info) {
+        std::string name = info.param.name;
+        for (char &ch : name) {
+            if (ch == ' ')
+                ch = '_';
+        }
+        return name;
+    });

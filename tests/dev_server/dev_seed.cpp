@@ -3,9 +3,9 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QHash>
-#include <QLocale>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLocale>
 #include <QStringList>
 
 #include <algorithm>
@@ -122,10 +122,13 @@ QJsonObject invoiceAnswer(FakeBackend &backend, const QJsonObject &invoice)
     QJsonArray items;
     if (total > 0)
         items.append(QJsonObject { { "course_name", "رسوم الشهر" }, { "amount", total } });
-    return QJsonObject { { "invoice_id", id }, { "id", id }, { "total_amount", total }, { "paid_amount", paid },
-        { "remaining", remaining },
-        { "status", paid <= 0 ? "pending" : remaining <= 0 ? "paid" : "partial" }, { "items", items },
-        { "payments", payments } };
+    return QJsonObject { { "invoice_id", id }, { "id", id }, { "total_amount", total },
+        { "paid_amount", paid }, { "remaining", remaining },
+        { "status",
+            paid <= 0            ? "pending"
+                : remaining <= 0 ? "paid"
+                                 : "partial" },
+        { "items", items }, { "payments", payments } };
 }
 
 class Seeder
@@ -176,8 +179,8 @@ public:
         const QString receptionPhone = QStringLiteral("01000000002");
         const QString receptionEmail
             = FormValidators::staffLoginEmail(receptionPhone, AppConfig::staffLoginDomain());
-        staffMember(receptionEmail, QStringLiteral("منى عادل"), receptionPhone,
-            QStringLiteral("reception"), kCenter);
+        staffMember(
+            receptionEmail, QStringLiteral("منى عادل"), receptionPhone, QStringLiteral("reception"), kCenter);
 
         const QString teacher = staffMember(QStringLiteral("teacher@nour.test"), QStringLiteral("خالد محمود"),
             QStringLiteral("01000000003"), QStringLiteral("teacher"), kCenter);
@@ -357,10 +360,10 @@ private:
                 .insert(QJsonObject { { "student_id", s.id }, { "course_id", group.value("course_id") },
                     { "center_id", kCenter }, { "status", "active" } });
             m_backend.table("student_group_enrollments")
-                .insert(
-                    QJsonObject { { "student_id", s.id }, { "group_id", s.group }, { "center_id", kCenter },
-                        { "status", "active" }, { "enrollment_date", isoDaysAgo(60 - number) },
-                        { "created_at", isoDaysAgo(60 - number) }, { "updated_at", isoDaysAgo(60 - number) } });
+                .insert(QJsonObject { { "student_id", s.id }, { "group_id", s.group },
+                    { "center_id", kCenter }, { "status", "active" },
+                    { "enrollment_date", isoDaysAgo(60 - number) }, { "created_at", isoDaysAgo(60 - number) },
+                    { "updated_at", isoDaysAgo(60 - number) } });
             m_backend.table("groups").update("id", group.value("id"),
                 QJsonObject { { "current_students", group.value("current_students").toInt() + 1 } });
         }
@@ -397,22 +400,24 @@ private:
             const QDate month = today.addMonths(-fee.monthsBack);
             const QString invoice = QStringLiteral("inv-%1").arg(number);
             m_backend.table("student_invoices")
-                .insert(QJsonObject { { "id", invoice }, { "student_id", fee.student }, { "center_id", kCenter },
-                    { "month", month.month() }, { "year", month.year() }, { "total_amount", fee.total },
-                    { "status", fee.paid < fee.total ? "partial" : "paid" } });
+                .insert(QJsonObject { { "id", invoice }, { "student_id", fee.student },
+                    { "center_id", kCenter }, { "month", month.month() }, { "year", month.year() },
+                    { "total_amount", fee.total }, { "status", fee.paid < fee.total ? "partial" : "paid" } });
             m_backend.table("invoice_payments")
                 .insert(QJsonObject { { "invoice_id", invoice }, { "amount", fee.paid },
-                    { "payment_method", fee.method }, { "paid_at", isoDaysAgo(fee.monthsBack * 30 + number % 3) } });
+                    { "payment_method", fee.method },
+                    { "paid_at", isoDaysAgo(fee.monthsBack * 30 + number % 3) } });
         }
         m_backend.table("expenses")
             .insert(QJsonArray {
                 QJsonObject { { "center_id", kCenter }, { "expense_type", "fixed" }, { "category", "rent" },
-                    { "amount", 3000 }, { "description", "إيجار المقر" }, { "date", today.toString(Qt::ISODate) } },
-                QJsonObject { { "center_id", kCenter }, { "expense_type", "fixed" }, { "category", "utilities" },
-                    { "amount", 420.75 }, { "description", "كهرباء ومياه" },
+                    { "amount", 3000 }, { "description", "إيجار المقر" },
+                    { "date", today.toString(Qt::ISODate) } },
+                QJsonObject { { "center_id", kCenter }, { "expense_type", "fixed" },
+                    { "category", "utilities" }, { "amount", 420.75 }, { "description", "كهرباء ومياه" },
                     { "date", today.addDays(-3).toString(Qt::ISODate) } },
-                QJsonObject { { "center_id", kCenter }, { "expense_type", "educational" }, { "category", "supplies" },
-                    { "amount", 180 }, { "description", "أقلام وسبورات" },
+                QJsonObject { { "center_id", kCenter }, { "expense_type", "educational" },
+                    { "category", "supplies" }, { "amount", 180 }, { "description", "أقلام وسبورات" },
                     { "date", today.addDays(-40).toString(Qt::ISODate) } },
             });
     }
@@ -421,15 +426,20 @@ private:
     // screen) and a read one.
     void seedNotifications(const QString &owner)
     {
-        const auto row = [&](const char *title, const char *body, const char *type, bool isRead, int daysAgo) {
-            return QJsonObject { { "user_id", owner }, { "center_id", kCenter }, { "title", title }, { "body", body },
-                { "type", type }, { "priority", "normal" }, { "is_read", isRead }, { "created_at", isoDaysAgo(daysAgo) } };
-        };
-        QJsonObject payment = row("✅ تم تسجيل دفعة", "تم تسجيل دفعة بقيمة 350 جنيه بنجاح", "payment", false, 0);
+        const auto row
+            = [&](const char *title, const char *body, const char *type, bool isRead, int daysAgo) {
+                  return QJsonObject { { "user_id", owner }, { "center_id", kCenter }, { "title", title },
+                      { "body", body }, { "type", type }, { "priority", "normal" }, { "is_read", isRead },
+                      { "created_at", isoDaysAgo(daysAgo) } };
+              };
+        QJsonObject payment
+            = row("✅ تم تسجيل دفعة", "تم تسجيل دفعة بقيمة 350 جنيه بنجاح", "payment", false, 0);
         payment.insert("data_payload", QJsonObject { { "route", "/payments" } });
-        QJsonObject student = row("طالب جديد", "تم تسجيل الطالب آدم طارق في مجموعة اللغة العربية", "info", false, 1);
+        QJsonObject student
+            = row("طالب جديد", "تم تسجيل الطالب آدم طارق في مجموعة اللغة العربية", "info", false, 1);
         student.insert("data_payload", QJsonObject { { "route", "/groups" } });
-        QJsonObject debt = row("مديونية متأخرة", "ثلاثة طلاب تجاوزوا حد المديونية المسموح", "debt_alert", false, 1);
+        QJsonObject debt
+            = row("مديونية متأخرة", "ثلاثة طلاب تجاوزوا حد المديونية المسموح", "debt_alert", false, 1);
         debt.insert("priority", "critical");
         m_backend.table("notifications")
             .insert(QJsonArray { payment, student, debt,
@@ -448,26 +458,29 @@ private:
                     { "grade_level", "الصف الثالث الثانوي" }, { "session_price", 50 },
                     { "sessions_per_month", 8 }, { "is_active", true } },
                 QJsonObject { { "id", "p-arabic" }, { "center_id", kCenter }, { "subject_name", "لغة عربية" },
-                    { "grade_level", "الصف الثاني الثانوي" }, { "session_price", 40 }, { "monthly_price", 250 },
-                    { "sessions_per_month", 8 }, { "is_active", true } } });
+                    { "grade_level", "الصف الثاني الثانوي" }, { "session_price", 40 },
+                    { "monthly_price", 250 }, { "sessions_per_month", 8 }, { "is_active", true } } });
         static QList<QJsonObject> rosterCalls;
         FakeStudentsRoster::registerProcedure(backend, rosterCalls);
-        backend.registerProcedure("get_or_create_student_invoice", [&backend](const FakeCall &call) -> FakeReply {
-            const QJsonObject &p = call.params;
-            std::optional<QJsonObject> found;
-            for (const QJsonObject &invoice : backend.table("student_invoices").findAll("student_id", p.value("p_student_id"))) {
-                if (invoice.value("month") == p.value("p_month") && invoice.value("year") == p.value("p_year"))
-                    found = invoice;
-            }
-            if (!found) {
-                found = backend.table("student_invoices")
-                            .insert(QJsonObject { { "student_id", p.value("p_student_id") },
-                                { "center_id", p.value("p_center_id") }, { "month", p.value("p_month") },
-                                { "year", p.value("p_year") }, { "total_amount", 0 }, { "status", "pending" },
-                                { "discount_amount", 0 } });
-            }
-            return invoiceAnswer(backend, *found);
-        });
+        backend.registerProcedure(
+            "get_or_create_student_invoice", [&backend](const FakeCall &call) -> FakeReply {
+                const QJsonObject &p = call.params;
+                std::optional<QJsonObject> found;
+                for (const QJsonObject &invoice :
+                    backend.table("student_invoices").findAll("student_id", p.value("p_student_id"))) {
+                    if (invoice.value("month") == p.value("p_month")
+                        && invoice.value("year") == p.value("p_year"))
+                        found = invoice;
+                }
+                if (!found) {
+                    found = backend.table("student_invoices")
+                                .insert(QJsonObject { { "student_id", p.value("p_student_id") },
+                                    { "center_id", p.value("p_center_id") }, { "month", p.value("p_month") },
+                                    { "year", p.value("p_year") }, { "total_amount", 0 },
+                                    { "status", "pending" }, { "discount_amount", 0 } });
+                }
+                return invoiceAnswer(backend, *found);
+            });
         backend.registerProcedure("add_payment_to_invoice", [&backend](const FakeCall &call) -> FakeReply {
             return FakeInvoices::bookPayment(backend, call.params, QDateTime::currentDateTimeUtc());
         });
@@ -476,43 +489,57 @@ private:
                 return FakeReply::error(400, "P0002", "Payment not found");
             return FakeReply::empty();
         });
-        backend.registerProcedure("recalculate_invoice_total", [](const FakeCall &) { return FakeReply::empty(); });
+        backend.registerProcedure(
+            "recalculate_invoice_total", [](const FakeCall &) { return FakeReply::empty(); });
         // A student's account: what the invoices ask, what their payments gave, the subjects taken.
-        backend.registerProcedure("get_student_account_statement", [&backend](const FakeCall &call) -> FakeReply {
-            const QJsonValue student = call.params.value("p_student_id");
-            double due = 0;
-            double paid = 0;
-            QJsonArray payments;
-            for (const QJsonObject &invoice : backend.table("student_invoices").findAll("student_id", student)) {
-                due += invoice.value("total_amount").toDouble();
-                for (const QJsonObject &payment : backend.table("invoice_payments").findAll("invoice_id", invoice.value("id"))) {
-                    paid += payment.value("amount").toDouble();
-                    payments.append(QJsonObject { { "amount", payment.value("amount") },
-                        { "paid_amount", payment.value("amount") }, { "created_at", payment.value("paid_at") } });
+        backend.registerProcedure(
+            "get_student_account_statement", [&backend](const FakeCall &call) -> FakeReply {
+                const QJsonValue student = call.params.value("p_student_id");
+                double due = 0;
+                double paid = 0;
+                QJsonArray payments;
+                for (const QJsonObject &invoice :
+                    backend.table("student_invoices").findAll("student_id", student)) {
+                    due += invoice.value("total_amount").toDouble();
+                    for (const QJsonObject &payment :
+                        backend.table("invoice_payments").findAll("invoice_id", invoice.value("id"))) {
+                        paid += payment.value("amount").toDouble();
+                        payments.append(QJsonObject { { "amount", payment.value("amount") },
+                            { "paid_amount", payment.value("amount") },
+                            { "created_at", payment.value("paid_at") } });
+                    }
                 }
-            }
-            QJsonArray enrollments;
-            for (const QJsonObject &taken : backend.table("student_courses").findAll("student_id", student)) {
-                const QJsonObject course = backend.table("courses").find("id", taken.value("course_id")).value_or(QJsonObject());
-                enrollments.append(QJsonObject { { "groups", QJsonObject { { "group_name", "" },
-                                                      { "courses", QJsonObject { { "name", course.value("name") } } } } },
-                    { "calculated_fee", course.value("fee") } });
-            }
-            return QJsonObject { { "total_paid", paid }, { "total_due", std::max(0.0, due - paid) },
-                { "enrollments", enrollments }, { "payments", payments } };
-        });
+                QJsonArray enrollments;
+                for (const QJsonObject &taken :
+                    backend.table("student_courses").findAll("student_id", student)) {
+                    const QJsonObject course = backend.table("courses")
+                                                   .find("id", taken.value("course_id"))
+                                                   .value_or(QJsonObject());
+                    enrollments.append(QJsonObject {
+                        { "groups",
+                            QJsonObject { { "group_name", "" },
+                                { "courses", QJsonObject { { "name", course.value("name") } } } } },
+                        { "calculated_fee", course.value("fee") } });
+                }
+                return QJsonObject { { "total_paid", paid }, { "total_due", std::max(0.0, due - paid) },
+                    { "enrollments", enrollments }, { "payments", payments } };
+            });
         // The month's invoice of each active member of a group, as the group page marks fees.
         backend.registerProcedure("get_group_payment_status", [&backend](const FakeCall &call) -> FakeReply {
             const QJsonObject &p = call.params;
             QJsonArray rows;
-            for (const QJsonObject &member : backend.table("student_group_enrollments").findAll("group_id", p.value("p_group_id"))) {
+            for (const QJsonObject &member :
+                backend.table("student_group_enrollments").findAll("group_id", p.value("p_group_id"))) {
                 if (member.value("status") != QLatin1String("active"))
                     continue;
-                for (const QJsonObject &invoice : backend.table("student_invoices").findAll("student_id", member.value("student_id"))) {
-                    if (invoice.value("month") != p.value("p_month") || invoice.value("year") != p.value("p_year"))
+                for (const QJsonObject &invoice :
+                    backend.table("student_invoices").findAll("student_id", member.value("student_id"))) {
+                    if (invoice.value("month") != p.value("p_month")
+                        || invoice.value("year") != p.value("p_year"))
                         continue;
                     double paid = 0;
-                    for (const QJsonObject &payment : backend.table("invoice_payments").findAll("invoice_id", invoice.value("id")))
+                    for (const QJsonObject &payment :
+                        backend.table("invoice_payments").findAll("invoice_id", invoice.value("id")))
                         paid += payment.value("amount").toDouble();
                     const double total = invoice.value("total_amount").toDouble();
                     rows.append(QJsonObject { { "student_id", member.value("student_id") },
@@ -535,11 +562,14 @@ private:
             if (p.value("p_center_id").toString() != kCenter)
                 return QJsonObject();
             double expected = 0, actual = 0;
-            for (const QJsonObject &invoice : backend.table("student_invoices").findAll("center_id", kCenter)) {
-                if (invoice.value("month") != p.value("p_month") || invoice.value("year") != p.value("p_year"))
+            for (const QJsonObject &invoice :
+                backend.table("student_invoices").findAll("center_id", kCenter)) {
+                if (invoice.value("month") != p.value("p_month")
+                    || invoice.value("year") != p.value("p_year"))
                     continue;
                 expected += invoice.value("total_amount").toDouble();
-                for (const QJsonObject &payment : backend.table("invoice_payments").findAll("invoice_id", invoice.value("id")))
+                for (const QJsonObject &payment :
+                    backend.table("invoice_payments").findAll("invoice_id", invoice.value("id")))
                     actual += payment.value("amount").toDouble();
             }
             QJsonArray groups;
@@ -547,7 +577,8 @@ private:
                 if (!group.value("is_active").toBool() || !group.value("deleted_at").toString().isEmpty())
                     continue;
                 const int students = group.value("current_students").toInt();
-                const QJsonObject course = backend.table("courses").find("id", group.value("course_id")).value_or(QJsonObject());
+                const QJsonObject course
+                    = backend.table("courses").find("id", group.value("course_id")).value_or(QJsonObject());
                 groups.append(QJsonObject { { "course_name", course.value("name") },
                     { "expected_revenue", students * group.value("monthly_fee").toDouble() },
                     { "student_count", students } });
@@ -575,8 +606,10 @@ private:
                 return backend.table(QString::fromLatin1(table)).findAll("center_id", kCenter);
             };
             const auto nameOf = [&backend](const char *table, const QJsonValue &id, const char *column) {
-                return backend.table(QString::fromLatin1(table)).find("id", id).value_or(QJsonObject()).value(
-                    QString::fromLatin1(column));
+                return backend.table(QString::fromLatin1(table))
+                    .find("id", id)
+                    .value_or(QJsonObject())
+                    .value(QString::fromLatin1(column));
             };
 
             int students = 0;
@@ -587,7 +620,8 @@ private:
                 ++students;
                 const QString grade = enrolment.value("grade_level").toString();
                 perStage[grade.contains(QStringLiteral("الثانوي")) ? QStringLiteral("الثانوية")
-                                                                   : QStringLiteral("الإعدادية")] += 1;
+                                                                   : QStringLiteral("الإعدادية")]
+                    += 1;
             }
             int groups = 0, fullGroups = 0;
             for (const QJsonObject &group : ofCentre("groups")) {
@@ -619,23 +653,26 @@ private:
                     nextTime = slot.value("start_time");
                     nextName = subject;
                 }
-                sessions.append(QJsonObject { { "id", slot.value("id") }, { "subjectId", slot.value("course_id") },
-                    { "subjectName", subject }, { "teacherId", slot.value("teacher_id") },
-                    { "teacherName", nameOf("teachers", slot.value("teacher_id"), "full_name") },
-                    { "roomId", slot.value("classroom_id") },
-                    { "roomName", nameOf("classrooms", slot.value("classroom_id"), "name") },
-                    { "startTime", slot.value("start_time") }, { "endTime", slot.value("end_time") },
-                    { "groupName", nameOf("groups", slot.value("group_id"), "group_name") },
-                    { "status", held ? "completed" : "scheduled" } });
+                sessions.append(
+                    QJsonObject { { "id", slot.value("id") }, { "subjectId", slot.value("course_id") },
+                        { "subjectName", subject }, { "teacherId", slot.value("teacher_id") },
+                        { "teacherName", nameOf("teachers", slot.value("teacher_id"), "full_name") },
+                        { "roomId", slot.value("classroom_id") },
+                        { "roomName", nameOf("classrooms", slot.value("classroom_id"), "name") },
+                        { "startTime", slot.value("start_time") }, { "endTime", slot.value("end_time") },
+                        { "groupName", nameOf("groups", slot.value("group_id"), "group_name") },
+                        { "status", held ? "completed" : "scheduled" } });
             }
 
             double todayRevenue = 0, monthRevenue = 0, pending = 0;
             QJsonArray overdue;
             for (const QJsonObject &invoice : ofCentre("student_invoices")) {
                 double paid = 0;
-                for (const QJsonObject &payment : backend.table("invoice_payments").findAll("invoice_id", invoice.value("id"))) {
+                for (const QJsonObject &payment :
+                    backend.table("invoice_payments").findAll("invoice_id", invoice.value("id"))) {
                     const QDate on = WireFormats::parseIsoDateTime(payment.value("paid_at").toString())
-                                         .value_or(QDateTime()).date();
+                                         .value_or(QDateTime())
+                                         .date();
                     paid += payment.value("amount").toDouble();
                     todayRevenue += on == today ? payment.value("amount").toDouble() : 0;
                     monthRevenue += on.year() == today.year() && on.month() == today.month()
@@ -646,11 +683,13 @@ private:
                 if (remaining <= 0)
                     continue;
                 pending += remaining;
-                overdue.append(QJsonObject { { "id", invoice.value("id") }, { "studentId", invoice.value("student_id") },
-                    { "studentName", nameOf("students", invoice.value("student_id"), "full_name") },
-                    { "amount", remaining },
-                    { "dueDate", QDate(invoice.value("year").toInt(), invoice.value("month").toInt(), 5)
-                                     .toString(Qt::ISODate) } });
+                overdue.append(
+                    QJsonObject { { "id", invoice.value("id") }, { "studentId", invoice.value("student_id") },
+                        { "studentName", nameOf("students", invoice.value("student_id"), "full_name") },
+                        { "amount", remaining },
+                        { "dueDate",
+                            QDate(invoice.value("year").toInt(), invoice.value("month").toInt(), 5)
+                                .toString(Qt::ISODate) } });
             }
 
             QJsonArray week;
@@ -661,8 +700,9 @@ private:
             QJsonArray months;
             const double earlier[] = { 0, 4200, 5100, 4650, 5800, 6100 };
             for (int back = 5; back >= 0; --back)
-                months.append(QJsonObject { { "month", MonthNames::arabicName(today.addMonths(-back).month()) },
-                    { "revenue", back == 0 ? monthRevenue : earlier[back] } });
+                months.append(
+                    QJsonObject { { "month", MonthNames::arabicName(today.addMonths(-back).month()) },
+                        { "revenue", back == 0 ? monthRevenue : earlier[back] } });
             QJsonArray distribution;
             for (auto it = perStage.cbegin(); it != perStage.cend(); ++it)
                 distribution.append(QJsonObject { { "stage", it.key() }, { "count", it.value() } });
@@ -696,8 +736,8 @@ private:
                     QJsonObject { { "score", 78 }, { "is_new_center", false }, { "status", "healthy" },
                         { "message", "التحصيل منتظم هذا الشهر؛ تابع الفواتير المفتوحة" },
                         { "checklist",
-                            QJsonObject { { "has_courses", true }, { "has_groups", true }, { "has_students", true },
-                                { "has_invoices", true } } } } },
+                            QJsonObject { { "has_courses", true }, { "has_groups", true },
+                                { "has_students", true }, { "has_invoices", true } } } } },
                 { "financial_forecast",
                     QJsonObject { { "has_data", true }, { "status", "growing" },
                         { "message", "الإيراد المتوقع أعلى من الشهر الماضي" },
@@ -758,13 +798,16 @@ private:
             QList<QJsonObject> rows;
             for (const QJsonObject &student : backend.table("students").findAll("center_id", kCenter)) {
                 double invoiced = 0, paid = 0;
-                for (const QJsonObject &invoice : backend.table("student_invoices").findAll("student_id", student.value("id"))) {
+                for (const QJsonObject &invoice :
+                    backend.table("student_invoices").findAll("student_id", student.value("id"))) {
                     invoiced += invoice.value("total_amount").toDouble();
-                    for (const QJsonObject &payment : backend.table("invoice_payments").findAll("invoice_id", invoice.value("id")))
+                    for (const QJsonObject &payment :
+                        backend.table("invoice_payments").findAll("invoice_id", invoice.value("id")))
                         paid += payment.value("amount").toDouble();
                 }
                 int courses = 0;
-                for (const QJsonObject &taken : backend.table("student_courses").findAll("student_id", student.value("id")))
+                for (const QJsonObject &taken :
+                    backend.table("student_courses").findAll("student_id", student.value("id")))
                     courses += taken.value("status").toString() == u"active";
                 const double reliability = invoiced > 0 ? std::round(paid / invoiced * 1000) / 10 : 0;
                 const char *status = invoiced <= 0 ? "monitor"
@@ -793,13 +836,15 @@ private:
         FakeBackend &backend = m_backend;
         FakeTable &books = backend.table("library_books");
         books.setDefault("is_processed", QJsonValue(false));
-        books.setDefault("created_at", [] { return QJsonValue(WireFormats::isoDateTime(QDateTime::currentDateTimeUtc())); });
+        books.setDefault("created_at",
+            [] { return QJsonValue(WireFormats::isoDateTime(QDateTime::currentDateTimeUtc())); });
         books.insert(QJsonObject { { "title", "مذكرة الكيمياء العضوية" }, { "subject", "كيمياء" },
             { "academic_year", "الصف الثالث الثانوي" }, { "center_id", kCenter }, { "is_processed", true },
             { "created_at", isoDaysAgo(12) } });
         backend.registerFunction("process-book", [&backend](const FakeCall &call) -> FakeReply {
             const QJsonValue id = call.params.value("book_id");
-            if (backend.table("library_books").update("id", id, QJsonObject { { "is_processed", true } }) == 0)
+            if (backend.table("library_books").update("id", id, QJsonObject { { "is_processed", true } })
+                == 0)
                 return FakeReply::error(404, "P0002", "Book not found");
             return QJsonObject { { "success", true } };
         });
@@ -812,13 +857,19 @@ private:
     {
         QString address = m_backend.url() + QStringLiteral("/downloads/kestrova-setup-1.0.13.exe");
         address.replace(QStringLiteral("http://"), QStringLiteral("https://"));
-        m_backend.table("app_versions").insert(QJsonObject { { "id", "release-1.0.13" }, { "version", "1.0.13+2" },
-            { "platform", AppConfig::updatePlatformKey() }, { "is_mandatory", false }, { "download_url", address },
-            { "checksum", QString(QCryptographicHash::hash("kestrova 1.0.13+2", QCryptographicHash::Sha256).toHex()) },
-            { "file_size", 5242880 },
-            { "changelog_ar", "• حجز الحصص من شاشة الجدول مباشرة\n• تقارير الحضور الشهرية أسرع\n• إصلاحات في طباعة الإيصالات" },
-            { "changelog_en", "• Book sessions straight from the timetable\n• Faster monthly attendance reports\n• Receipt printing fixes" },
-            { "is_patch", false }, { "created_at", isoDaysAgo(1) } });
+        m_backend.table("app_versions")
+            .insert(QJsonObject { { "id", "release-1.0.13" }, { "version", "1.0.13+2" },
+                { "platform", AppConfig::updatePlatformKey() }, { "is_mandatory", false },
+                { "download_url", address },
+                { "checksum",
+                    QString(
+                        QCryptographicHash::hash("kestrova 1.0.13+2", QCryptographicHash::Sha256).toHex()) },
+                { "file_size", 5242880 },
+                { "changelog_ar",
+                    "• حجز الحصص من شاشة الجدول مباشرة\n• تقارير الحضور الشهرية أسرع\n• إصلاحات في طباعة الإيصالات" },
+                { "changelog_en",
+                    "• Book sessions straight from the timetable\n• Faster monthly attendance reports\n• Receipt printing fixes" },
+                { "is_patch", false }, { "created_at", isoDaysAgo(1) } });
     }
 
     // The procedures answer from the tables, so rows added later count too.
@@ -830,31 +881,37 @@ private:
         FakeBackend &backend = m_backend;
         backend.registerProcedure("start_attendance_session", [&backend](const FakeCall &call) -> FakeReply {
             const QDateTime now = QDateTime::currentDateTimeUtc();
-            const QJsonObject session = backend.table("attendance_sessions")
-                                            .insert(QJsonObject { { "group_id", call.params.value("p_group_id") },
-                                                { "center_id", call.params.value("p_center_id") },
-                                                { "status", "active" },
-                                                { "opens_at", WireFormats::isoDateTime(now) },
-                                                { "on_time_until", WireFormats::isoDateTime(now.addSecs(15 * 60)) },
-                                                { "closes_at", WireFormats::isoDateTime(now.addSecs(90 * 60)) } });
+            const QJsonObject session
+                = backend.table("attendance_sessions")
+                      .insert(QJsonObject { { "group_id", call.params.value("p_group_id") },
+                          { "center_id", call.params.value("p_center_id") }, { "status", "active" },
+                          { "opens_at", WireFormats::isoDateTime(now) },
+                          { "on_time_until", WireFormats::isoDateTime(now.addSecs(15 * 60)) },
+                          { "closes_at", WireFormats::isoDateTime(now.addSecs(90 * 60)) } });
             return QJsonObject { { "session_id", session.value("id") },
                 { "session_token", "SESSION-TOKEN:" + session.value("id").toString() },
-                { "on_time_until", session.value("on_time_until") }, { "closes_at", session.value("closes_at") } };
+                { "on_time_until", session.value("on_time_until") },
+                { "closes_at", session.value("closes_at") } };
         });
-        backend.registerProcedure("get_attendance_session_status", [&backend](const FakeCall &call) -> FakeReply {
-            const std::optional<QJsonObject> session
-                = backend.table("attendance_sessions").find("id", call.params.value("p_session_id"));
-            if (!session)
-                return FakeReply::error(400, "P0002", "Session not found");
-            qint64 members = 0;
-            for (const QJsonObject &member : backend.table("student_group_enrollments").findAll("group_id", session->value("group_id")))
-                members += member.value("status") == QLatin1String("active") ? 1 : 0;
-            const std::optional<QDateTime> closes = WireFormats::parseIsoDateTime(session->value("closes_at").toString());
-            const qint64 left = closes ? std::max<qint64>(0, QDateTime::currentDateTimeUtc().secsTo(*closes)) : 0;
-            return QJsonObject { { "status", session->value("status") }, { "total_students", members },
-                { "present_count", 0 }, { "late_count", 0 }, { "absent_count", members }, { "attendance_rate", 0 },
-                { "time_remaining_seconds", left }, { "present_students", QJsonArray {} } };
-        });
+        backend.registerProcedure(
+            "get_attendance_session_status", [&backend](const FakeCall &call) -> FakeReply {
+                const std::optional<QJsonObject> session
+                    = backend.table("attendance_sessions").find("id", call.params.value("p_session_id"));
+                if (!session)
+                    return FakeReply::error(400, "P0002", "Session not found");
+                qint64 members = 0;
+                for (const QJsonObject &member : backend.table("student_group_enrollments")
+                                                     .findAll("group_id", session->value("group_id")))
+                    members += member.value("status") == QLatin1String("active") ? 1 : 0;
+                const std::optional<QDateTime> closes
+                    = WireFormats::parseIsoDateTime(session->value("closes_at").toString());
+                const qint64 left
+                    = closes ? std::max<qint64>(0, QDateTime::currentDateTimeUtc().secsTo(*closes)) : 0;
+                return QJsonObject { { "status", session->value("status") }, { "total_students", members },
+                    { "present_count", 0 }, { "late_count", 0 }, { "absent_count", members },
+                    { "attendance_rate", 0 }, { "time_remaining_seconds", left },
+                    { "present_students", QJsonArray {} } };
+            });
         backend.registerProcedure("end_attendance_session", [&backend](const FakeCall &call) -> FakeReply {
             const QJsonValue id = call.params.value("p_session_id");
             const std::optional<QJsonObject> session = backend.table("attendance_sessions").find("id", id);
@@ -874,18 +931,19 @@ private:
             return roleOf(backend, call.userId, call.params.value("p_center_id").toString());
         });
         // The approved centre's billing policy, stored on its row as the settings send it.
-        backend.registerProcedure("update_center_billing_config", [&backend](const FakeCall &call) -> FakeReply {
-            const QJsonObject &p = call.params;
-            if (p.value("p_center_id").toString() != kCenter)
-                return FakeReply::error(404, "PGRST116", "centre not found");
-            const QJsonObject stored { { "billing_type", p.value("p_billing_type") },
-                { "monthly_payment_mode", p.value("p_monthly_payment_mode") },
-                { "sessions_per_cycle", p.value("p_sessions_per_cycle") },
-                { "grace_sessions", p.value("p_grace_sessions") },
-                { "max_debt_sessions", p.value("p_max_debt_sessions") } };
-            backend.table("centers").update("id", kCenter, QJsonObject { { "billing_config", stored } });
-            return FakeReply::empty();
-        });
+        backend.registerProcedure(
+            "update_center_billing_config", [&backend](const FakeCall &call) -> FakeReply {
+                const QJsonObject &p = call.params;
+                if (p.value("p_center_id").toString() != kCenter)
+                    return FakeReply::error(404, "PGRST116", "centre not found");
+                const QJsonObject stored { { "billing_type", p.value("p_billing_type") },
+                    { "monthly_payment_mode", p.value("p_monthly_payment_mode") },
+                    { "sessions_per_cycle", p.value("p_sessions_per_cycle") },
+                    { "grace_sessions", p.value("p_grace_sessions") },
+                    { "max_debt_sessions", p.value("p_max_debt_sessions") } };
+                backend.table("centers").update("id", kCenter, QJsonObject { { "billing_config", stored } });
+                return FakeReply::empty();
+            });
         backend.registerProcedure("get_my_permissions", [&backend](const FakeCall &call) -> FakeReply {
             const QJsonValue role = roleOf(backend, call.userId, call.params.value("p_center_id").toString());
             return role.isString() ? FakeReply(permissionsOf(role.toString())) : FakeReply(QJsonArray());
@@ -904,8 +962,8 @@ private:
             const std::optional<QJsonObject> group = backend.table("groups").find("id", id);
             if (!group || group->value("center_id") != call.params.value("p_center_id"))
                 return FakeReply::error(400, "P0002", "Group not found");
-            backend.table("groups").update(
-                "id", id, QJsonObject { { "deleted_at", WireFormats::isoDateTime(QDateTime::currentDateTimeUtc()) } });
+            backend.table("groups").update("id", id,
+                QJsonObject { { "deleted_at", WireFormats::isoDateTime(QDateTime::currentDateTimeUtc()) } });
             return QJsonValue(true);
         });
         registerStaffAccountCreation();
@@ -921,7 +979,8 @@ private:
             const QJsonObject &p = call.params;
             const QString centerId = p.value("p_center_id").toString();
             const QJsonValue callerRole = roleOf(backend, call.userId, centerId);
-            if (callerRole != QJsonValue(QStringLiteral("owner")) && callerRole != QJsonValue(QStringLiteral("manager")))
+            if (callerRole != QJsonValue(QStringLiteral("owner"))
+                && callerRole != QJsonValue(QStringLiteral("manager")))
                 return FakeReply::error(403, "42501", "only the centre's managers add staff accounts");
             const QString phone = p.value("p_phone").toString();
             const QString email = FormValidators::staffLoginEmail(phone, AppConfig::staffLoginDomain());
@@ -930,10 +989,11 @@ private:
             const QString name = p.value("p_full_name").toString();
             const QString role = p.value("p_role").toString();
             const QString id = backend.createUser(email, p.value("p_password").toString(),
-                QJsonObject { { "full_name", name }, { "role", role }, { "center_id", centerId }, { "phone", phone } });
-            backend.table("users").insert(QJsonObject { { "id", id }, { "email", email }, { "full_name", name },
-                { "phone", phone }, { "user_type", role }, { "role", role }, { "default_center_id", centerId },
-                { "is_active", true },
+                QJsonObject {
+                    { "full_name", name }, { "role", role }, { "center_id", centerId }, { "phone", phone } });
+            backend.table("users").insert(QJsonObject { { "id", id }, { "email", email },
+                { "full_name", name }, { "phone", phone }, { "user_type", role }, { "role", role },
+                { "default_center_id", centerId }, { "is_active", true },
                 { "created_at", WireFormats::isoDateTime(QDateTime::currentDateTimeUtc()) } });
             return QJsonObject { { "user_id", id } };
         });
@@ -971,8 +1031,8 @@ private:
                                            { "category", "technical" }, { "priority", "high" },
                                            { "status", "in_progress" }, { "created_at", isoDaysAgo(2) } });
         const QString id = ticket.value("id").toString();
-        FakeSupport::addMessage(m_backend, id, owner, QStringLiteral("عند طباعة فاتورة الطالب تظهر صفحة فارغة"),
-            false, isoDaysAgo(2));
+        FakeSupport::addMessage(m_backend, id, owner,
+            QStringLiteral("عند طباعة فاتورة الطالب تظهر صفحة فارغة"), false, isoDaysAgo(2));
         FakeSupport::addMessage(m_backend, id, QStringLiteral("support-team"),
             QStringLiteral("شكراً لتواصلكم، نعمل على حل المشكلة وسنوافيكم قريباً."), true, isoDaysAgo(1));
     }

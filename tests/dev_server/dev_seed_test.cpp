@@ -6,20 +6,20 @@
 
 #include <memory>
 
+#include "core/constants/app_config.h"
 #include "core/database/app_database.h"
 #include "core/offline/network_monitor.h"
 #include "core/providers/center_provider.h"
 #include "core/providers/saved_identity_keys.h"
 #include "core/supabase/supabase_client.h"
 #include "core/supabase/supabase_client_manager.h"
+#include "core/utils/form_validators.h"
+#include "features/auth/data/auth_service.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/data/dashboard_repository.h"
-#include "features/auth/data/auth_service.h"
-#include "core/utils/form_validators.h"
-#include "features/settings/data/settings_repository.h"
-#include "core/constants/app_config.h"
 #include "features/notifications/data/notifications_repository.h"
 #include "features/reports/data/reports_repository.h"
+#include "features/settings/data/settings_repository.h"
 #include "platform/key_value_store.h"
 #include "platform/service_locator.h"
 #include "support/await.h"
@@ -109,7 +109,8 @@ TEST(DevSeed, TheAdministratorAddsAStaffAccountThatCanSignIn)
     EXPECT_EQ(users.first().fullName, "سمر علي") << "newest first";
     EXPECT_EQ(users.first().phone, "01000000009");
     EXPECT_EQ(users.first().role, "center_staff");
-    EXPECT_ANY_THROW(await(settings.addCenterUser("سمر", "01000000009", "center_staff"))) << "the phone is taken";
+    EXPECT_ANY_THROW(await(settings.addCenterUser("سمر", "01000000009", "center_staff")))
+        << "the phone is taken";
     await(AuthService::signOut());
 
     const QString login = FormValidators::staffLoginEmail("01000000009", AppConfig::staffLoginDomain());
@@ -171,7 +172,7 @@ TEST(DevSeed, TheDashboardSummaryOfTheApprovedCentreLoads)
     const QString centre = QStringLiteral("c0000000-0000-4000-8000-000000000001");
     KeyValueStore::instance().setString(SavedIdentityKeys::selectedCenterId, centre);
     DashboardBloc bloc(repository);
-    bloc.add(LoadDashboard{});
+    bloc.add(LoadDashboard {});
     ASSERT_TRUE(QTest::qWaitFor([&] { return bloc.state().status == DashboardStatus::success; }, 5000))
         << bloc.state().errorMessage.value_or(QString()).toStdString();
     const DashboardState &state = bloc.state();
@@ -183,7 +184,7 @@ TEST(DevSeed, TheDashboardSummaryOfTheApprovedCentreLoads)
     EXPECT_EQ(state.monthlyRevenue.size(), 6);
     EXPECT_EQ(state.recentNotifications.size(), 5);
     EXPECT_EQ(state.centerPulse.score, 78);
-    EXPECT_NE(state.financialForecast, FinancialForecast{});
+    EXPECT_NE(state.financialForecast, FinancialForecast {});
 
     const QString pending = QStringLiteral("c0000000-0000-4000-8000-000000000002");
     KeyValueStore::instance().setString(SavedIdentityKeys::selectedCenterId, pending);
@@ -251,7 +252,9 @@ TEST(DevSeed, TheAdministratorsNotificationsLoadAndAreMarkedRead)
     ASSERT_EQ(items.size(), 5);
     EXPECT_EQ(items.first().route, "/payments");
     EXPECT_FALSE(items.first().timeAgo.isEmpty());
-    EXPECT_EQ(std::count_if(items.begin(), items.end(), [](const NotificationItem &item) { return item.isUnread(); }), 4);
+    EXPECT_EQ(std::count_if(
+                  items.begin(), items.end(), [](const NotificationItem &item) { return item.isUnread(); }),
+        4);
     await(repository.markNotificationRead(items.first().id));
     EXPECT_TRUE(fake.table("notifications").find("id", items.first().id)->value("is_read").toBool());
 

@@ -32,7 +32,7 @@ void print(const QString &line)
 }
 
 // SIGUSR1 and SIGUSR2 reach the event loop through this pipe: a handler may do no more than write.
-int signalPipe[2] = {-1, -1};
+int signalPipe[2] = { -1, -1 };
 
 void passSignalOn(int number)
 {
@@ -87,14 +87,16 @@ int main(int argc, char *argv[])
         QStringLiteral("path"));
     options.addOption(dropOption);
     const QCommandLineOption loseOption(QStringLiteral("lose-request-before-work"),
-        QStringLiteral("Drop the connection of the first POST to <path> without carrying it out (and of the "
-                       "client's own resend of it): a request lost on the way, whose sender cannot tell whether "
-                       "it was done. May be given more than once."),
+        QStringLiteral(
+            "Drop the connection of the first POST to <path> without carrying it out (and of the "
+            "client's own resend of it): a request lost on the way, whose sender cannot tell whether "
+            "it was done. May be given more than once."),
         QStringLiteral("path"));
     options.addOption(loseOption);
     const QCommandLineOption releaseOption(QStringLiteral("release-zip"),
-        QStringLiteral("Publish <file> as this build's newest release, served over plain HTTP on the next port "
-                       "(the program must be allowed that origin, as printed)."),
+        QStringLiteral(
+            "Publish <file> as this build's newest release, served over plain HTTP on the next port "
+            "(the program must be allowed that origin, as printed)."),
         QStringLiteral("file"));
     options.addOption(releaseOption);
     const QCommandLineOption releaseVersionOption(QStringLiteral("release-version"),
@@ -102,7 +104,8 @@ int main(int argc, char *argv[])
         QStringLiteral("1.0.13+2"));
     options.addOption(releaseVersionOption);
     const QCommandLineOption releaseChecksumOption(QStringLiteral("release-checksum"),
-        QStringLiteral("The digest published with the release in place of the file's own (to try a wrong one)."),
+        QStringLiteral(
+            "The digest published with the release in place of the file's own (to try a wrong one)."),
         QStringLiteral("hex"));
     options.addOption(releaseChecksumOption);
     options.process(app);
@@ -119,7 +122,8 @@ int main(int argc, char *argv[])
         const QList<DevAccount> accounts = seedDevBackend(backend);
         for (const QString &path : options.values(loseOption)) {
             backend.failRoute(QStringLiteral("POST"), path, 0, QJsonValue(), 2);
-            print(QStringLiteral("The first POST to %1 is lost on the way, nothing of it carried out.").arg(path));
+            print(QStringLiteral("The first POST to %1 is lost on the way, nothing of it carried out.")
+                      .arg(path));
         }
         for (const QString &path : options.values(dropOption)) {
             backend.failAfterWork(QStringLiteral("POST"), path, 0, 1);
@@ -142,16 +146,20 @@ int main(int argc, char *argv[])
             const QString version = options.value(releaseVersionOption);
             const QString checksum = options.isSet(releaseChecksumOption)
                 ? options.value(releaseChecksumOption)
-                : QString::fromLatin1(QCryptographicHash::hash(releaseBytes, QCryptographicHash::Sha256).toHex());
+                : QString::fromLatin1(
+                    QCryptographicHash::hash(releaseBytes, QCryptographicHash::Sha256).toHex());
             backend.table(QStringLiteral("app_versions"))
                 .insert(QJsonObject { { "id", "release-" + version }, { "version", version },
                     { "platform", AppConfig::updatePlatformKey() }, { "is_mandatory", false },
                     { "download_url", origin + "/kestrova-" + version + ".zip" }, { "checksum", checksum },
-                    { "file_size", releaseBytes.size() }, { "changelog_ar", "• نسخة تجريبية من خادم التطوير" },
-                    { "changelog_en", "• A trial release from the development server" }, { "is_patch", false },
+                    { "file_size", releaseBytes.size() },
+                    { "changelog_ar", "• نسخة تجريبية من خادم التطوير" },
+                    { "changelog_en", "• A trial release from the development server" },
+                    { "is_patch", false },
                     { "created_at", WireFormats::isoDateTime(QDateTime::currentDateTimeUtc()) } });
-            print(QStringLiteral("Release %1 (%2, %3 bytes) served from %4; allow it with").arg(version,
-                QFileInfo(release.fileName()).fileName(), QString::number(releaseBytes.size()), origin));
+            print(QStringLiteral("Release %1 (%2, %3 bytes) served from %4; allow it with")
+                      .arg(version, QFileInfo(release.fileName()).fileName(),
+                          QString::number(releaseBytes.size()), origin));
             print(QStringLiteral("  export KESTROVA_UPDATE_LOCAL_ORIGIN=%1").arg(origin));
         }
 
@@ -164,7 +172,8 @@ int main(int argc, char *argv[])
         print(QStringLiteral("  export KESTROVA_CONNECTIVITY_PROBE_HOST=localhost"));
         print(QStringLiteral("  ./build/src/kestrova"));
         print(QString());
-        print(QStringLiteral("To stop answering as a server that is down: kill -USR1 %1; to come back: kill -USR2 %1")
+        print(QStringLiteral(
+            "To stop answering as a server that is down: kill -USR1 %1; to come back: kill -USR2 %1")
                   .arg(QCoreApplication::applicationPid()));
         print(QString());
         print(QStringLiteral("Accounts (sign-in name / password):"));

@@ -21,7 +21,7 @@ TEST(TestClock, FiresTimersInTimeOrderOnVirtualTime)
     clock->advance(999);
     EXPECT_TRUE(fired.isEmpty());
     clock->advance(5000);
-    EXPECT_EQ(fired, (QStringList{"1s", "3s"}));
+    EXPECT_EQ(fired, (QStringList { "1s", "3s" }));
 }
 
 TEST(ClockTimer, RepeatsEveryPeriodUntilStopped)

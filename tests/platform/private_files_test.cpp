@@ -16,7 +16,9 @@ namespace {
 // The permission bits of a path, as `ls -l` shows them in octal.
 int modeOf(const QString &path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return -1;
     return int(info.st_mode & 0777);
@@ -27,7 +29,10 @@ int modeOf(const QString &path)
 class PrivateFilesTest : public ::testing::Test
 {
 protected:
-    PrivateFilesTest() : m_umask(::umask(022)) {}
+    PrivateFilesTest()
+        : m_umask(::umask(022))
+    {
+    }
     ~PrivateFilesTest() override { ::umask(m_umask); }
 
     const QString root = TestEnvironment::tempPath();
@@ -81,7 +86,8 @@ TEST_F(PrivateFilesTest, CreatesOrNarrowsAFileForItsOwnerOnly)
 
     QDir().mkpath(root + "/folder.sqlite");
     PrivateFiles::restrictFile(root + "/folder.sqlite");
-    EXPECT_EQ(modeOf(root + "/folder.sqlite"), 0755) << "a folder in a file's place is left for the opening to report";
+    EXPECT_EQ(modeOf(root + "/folder.sqlite"), 0755)
+        << "a folder in a file's place is left for the opening to report";
 }
 
 TEST_F(PrivateFilesTest, PreferencesAreWrittenForTheirOwnerOnly)

@@ -19,13 +19,19 @@ TEST(ServiceLocator, GivesEachKindOfRegistrationItsLifetime)
     locator.registerSingleton(std::make_shared<Counter>());
     EXPECT_EQ(locator.get<Counter>(), locator.get<Counter>());
 
-    locator.registerLazySingleton<Counter>([&made] { ++made; return std::make_shared<Counter>(); });
+    locator.registerLazySingleton<Counter>([&made] {
+        ++made;
+        return std::make_shared<Counter>();
+    });
     EXPECT_EQ(made, 0) << "a lazy single instance is made on first use";
     auto first = locator.get<Counter>();
     EXPECT_EQ(locator.get<Counter>(), first);
     EXPECT_EQ(made, 1);
 
-    locator.registerFactory<Counter>([&made] { ++made; return std::make_shared<Counter>(); });
+    locator.registerFactory<Counter>([&made] {
+        ++made;
+        return std::make_shared<Counter>();
+    });
     EXPECT_NE(locator.get<Counter>(), locator.get<Counter>());
     EXPECT_EQ(made, 3);
 }

@@ -103,7 +103,8 @@ TEST_F(DesktopShare, ReportsADocumentThatCannotBeSavedOrOpened)
 
 TEST_F(DesktopShare, AFileSharedWhereItIsOpensWithTheDesktopsHandlerAndARefusalIsAnError)
 {
-    const QString path = QDir(AppPaths::documents()).filePath(QStringLiteral("kestrova_backup_20240305_1407.json"));
+    const QString path
+        = QDir(AppPaths::documents()).filePath(QStringLiteral("kestrova_backup_20240305_1407.json"));
 
     m_service.shareFile(path);
     EXPECT_EQ(m_opened, QStringList { path });

@@ -97,7 +97,8 @@ TEST(KeychainSecureStore, KeepsSecretsInMemoryWhereTheSystemHasNoSecretService)
     if (!store.isUsingMemoryFallback())
         GTEST_SKIP() << "this machine has a secret service";
     EXPECT_EQ(await(store.read("SUPABASE_PERSIST_SESSION_KEY")), "session");
-    const QStringList written = QDir(TestEnvironment::tempPath()).entryList(QDir::Files | QDir::NoDotAndDotDot);
+    const QStringList written
+        = QDir(TestEnvironment::tempPath()).entryList(QDir::Files | QDir::NoDotAndDotDot);
     EXPECT_TRUE(written.isEmpty()) << "nothing was written to a plain file";
     KeychainSecureStore nextRun(QStringLiteral("KestrovaTest"));
     EXPECT_EQ(await(nextRun.read("SUPABASE_PERSIST_SESSION_KEY")), std::nullopt);
@@ -125,5 +126,6 @@ TEST(SettingsKeyValueStore, AWriteTheFileRefusesIsToldAndStillReadBackForTheRun)
     QFile written(file);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     const QByteArray kept = written.readAll();
-    EXPECT_TRUE(kept.contains("c1") && !kept.contains("c2")) << "the file kept what it had: " << kept.toStdString();
+    EXPECT_TRUE(kept.contains("c1") && !kept.contains("c2"))
+        << "the file kept what it had: " << kept.toStdString();
 }

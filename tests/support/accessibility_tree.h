@@ -62,7 +62,7 @@ inline QString describe(QWidget *widget)
         named = named->parentWidget();
     return QStringLiteral("%1 \"%2\" (tooltip \"%3\", text \"%4\") in \"%5\"")
         .arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName(), widget->toolTip(),
-             widget->property("text").toString(), named ? named->objectName() : QString());
+            widget->property("text").toString(), named ? named->objectName() : QString());
 }
 
 // The controls under `root` that Tab reaches and a reader would announce without a name, each told

@@ -12,14 +12,13 @@
 // Runs a task to its end in a nested event loop (tests only): its value comes back, its exception
 // is rethrown, and a task that is still running after `deadlineMs` of real time fails the wait, so
 // a hang fails fast instead of stalling the suite.
-template<typename T>
-T await(QCoro::Task<T> task, int deadlineMs = 10'000)
+template<typename T> T await(QCoro::Task<T> task, int deadlineMs = 10'000)
 {
     struct Outcome
     {
         bool done = false;
         std::exception_ptr error;
-        std::conditional_t<std::is_void_v<T>, bool, std::optional<T>> value{};
+        std::conditional_t<std::is_void_v<T>, bool, std::optional<T>> value {};
         QEventLoop loop;
     };
     auto outcome = std::make_shared<Outcome>();
@@ -52,8 +51,7 @@ T await(QCoro::Task<T> task, int deadlineMs = 10'000)
 }
 
 // The exception a task ends with, or none when it ends normally.
-template<typename T>
-std::exception_ptr failureOf(QCoro::Task<T> task)
+template<typename T> std::exception_ptr failureOf(QCoro::Task<T> task)
 {
     try {
         await(std::move(task));

@@ -12,7 +12,10 @@ public:
         ++reads;
         return memory.read(std::move(key));
     }
-    QCoro::Task<> write(QString key, QString value) override { return memory.write(std::move(key), std::move(value)); }
+    QCoro::Task<> write(QString key, QString value) override
+    {
+        return memory.write(std::move(key), std::move(value));
+    }
     QCoro::Task<> remove(QString key) override { return memory.remove(std::move(key)); }
 
     MemorySecureStore memory;

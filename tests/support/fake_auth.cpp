@@ -36,7 +36,7 @@ QString randomText(int bytes)
 
 FakeReply authError(int status, const QString &errorCode, const QString &message)
 {
-    FakeReply reply(QJsonObject{{"code", status}, {"error_code", errorCode}, {"msg", message}});
+    FakeReply reply(QJsonObject { { "code", status }, { "error_code", errorCode }, { "msg", message } });
     reply.status = status;
     return reply;
 }
@@ -75,11 +75,13 @@ FakeAuth::FakeAuth() = default;
 QString FakeAuth::makeToken(const QJsonObject &claims)
 {
     const auto part = [](const QJsonObject &object) {
-        return QJsonDocument(object).toJson(QJsonDocument::Compact).toBase64(QByteArray::Base64UrlEncoding
-                                                                            | QByteArray::OmitTrailingEquals);
+        return QJsonDocument(object)
+            .toJson(QJsonDocument::Compact)
+            .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
     };
-    return QString::fromLatin1(part(QJsonObject{{"alg", "HS256"}, {"typ", "JWT"}}) + '.' + part(claims) + '.')
-           + randomText(32);
+    return QString::fromLatin1(
+               part(QJsonObject { { "alg", "HS256" }, { "typ", "JWT" } }) + '.' + part(claims) + '.')
+        + randomText(32);
 }
 
 FakeReply FakeAuth::handle(const FakeRequest &request)
@@ -108,12 +110,15 @@ FakeReply FakeAuth::token(const FakeRequest &request)
         const QString email = body.value(QStringLiteral("email")).toString();
         const QString password = body.value(QStringLiteral("password")).toString();
         if (email.isEmpty())
-            return authError(400, QStringLiteral("validation_failed"), QStringLiteral("missing email or phone"));
+            return authError(
+                400, QStringLiteral("validation_failed"), QStringLiteral("missing email or phone"));
         User *user = findByEmail(email);
         if (!user || user->passwordDigest != digest(password))
-            return authError(400, QStringLiteral("invalid_credentials"), QStringLiteral("Invalid login credentials"));
+            return authError(
+                400, QStringLiteral("invalid_credentials"), QStringLiteral("Invalid login credentials"));
         if (!user->confirmedAt)
-            return authError(400, QStringLiteral("email_not_confirmed"), QStringLiteral("Email not confirmed"));
+            return authError(
+                400, QStringLiteral("email_not_confirmed"), QStringLiteral("Email not confirmed"));
         user->lastSignInAt = now();
         return openSession(user->id);
     }
@@ -122,10 +127,10 @@ FakeReply FakeAuth::token(const FakeRequest &request)
         auto found = m_refreshTokens.find(refresh);
         if (found == m_refreshTokens.end() || !m_sessions.contains(found->sessionId))
             return authError(400, QStringLiteral("refresh_token_not_found"),
-                             QStringLiteral("Invalid Refresh Token: Refresh Token Not Found"));
+                QStringLiteral("Invalid Refresh Token: Refresh Token Not Found"));
         if (found->used)
             return authError(400, QStringLiteral("refresh_token_already_used"),
-                             QStringLiteral("Invalid Refresh Token: Already Used"));
+                QStringLiteral("Invalid Refresh Token: Already Used"));
         found->used = true;
         const QString sessionId = found->sessionId;
         return openSession(m_sessions.value(sessionId), sessionId);
@@ -136,13 +141,13 @@ FakeReply FakeAuth::token(const FakeRequest &request)
         auto flow = m_flows.find(code);
         if (flow == m_flows.end() || flow->used)
             return authError(404, QStringLiteral("flow_state_not_found"),
-                             QStringLiteral("invalid flow state, no valid flow state found"));
+                QStringLiteral("invalid flow state, no valid flow state found"));
         if (!flow->challenge.isEmpty()) {
             const bool plain = flow->method.compare(QLatin1String("plain"), Qt::CaseInsensitive) == 0;
             const QString expected = plain ? verifier : challengeOf(verifier);
             if (verifier.isEmpty() || expected != flow->challenge)
                 return authError(400, QStringLiteral("bad_code_verifier"),
-                                 QStringLiteral("code challenge does not match previously saved code verifier"));
+                    QStringLiteral("code challenge does not match previously saved code verifier"));
         }
         flow->used = true;
         User &user = m_users[flow->userId];
@@ -162,21 +167,25 @@ FakeReply FakeAuth::signUp(const FakeRequest &request)
     const QString password = body.value(QStringLiteral("password")).toString();
     if (!isEmail(email))
         return authError(400, QStringLiteral("validation_failed"),
-                         QStringLiteral("Unable to validate email address: invalid format"));
+            QStringLiteral("Unable to validate email address: invalid format"));
     if (password.isEmpty())
-        return authError(400, QStringLiteral("validation_failed"), QStringLiteral("Signup requires a valid password"));
+        return authError(
+            400, QStringLiteral("validation_failed"), QStringLiteral("Signup requires a valid password"));
     if (password.size() < 6) {
-        FakeReply reply = authError(422, QStringLiteral("weak_password"),
-                                    QStringLiteral("Password should be at least 6 characters"));
+        FakeReply reply = authError(
+            422, QStringLiteral("weak_password"), QStringLiteral("Password should be at least 6 characters"));
         QJsonObject withReasons = reply.body.toObject();
-        withReasons.insert(QStringLiteral("weak_password"), QJsonObject{{"reasons", QJsonArray{"length"}}});
+        withReasons.insert(
+            QStringLiteral("weak_password"), QJsonObject { { "reasons", QJsonArray { "length" } } });
         reply.body = withReasons;
         return reply;
     }
     if (findByEmail(email))
-        return authError(422, QStringLiteral("user_already_exists"), QStringLiteral("User already registered"));
+        return authError(
+            422, QStringLiteral("user_already_exists"), QStringLiteral("User already registered"));
 
-    const QString id = createUser(email, password, body.value(QStringLiteral("data")).toObject(), {}, m_confirmAtOnce);
+    const QString id
+        = createUser(email, password, body.value(QStringLiteral("data")).toObject(), {}, m_confirmAtOnce);
     if (m_signUpHook)
         m_signUpHook(userJson(id));
     if (m_confirmAtOnce) {
@@ -184,7 +193,7 @@ FakeReply FakeAuth::signUp(const FakeRequest &request)
         return openSession(id);
     }
     const QString code = startFlow(id, QStringLiteral("signup"), body);
-    m_mails.append({QStringLiteral("signup"), m_users[id].email, id, code});
+    m_mails.append({ QStringLiteral("signup"), m_users[id].email, id, code });
     QJsonObject user = userJson(id);
     user.insert(QStringLiteral("confirmation_sent_at"), stamp(now()));
     return FakeReply(user);
@@ -196,11 +205,11 @@ FakeReply FakeAuth::recover(const FakeRequest &request)
     const QString email = body.value(QStringLiteral("email")).toString().trimmed();
     if (!isEmail(email))
         return authError(400, QStringLiteral("validation_failed"),
-                         QStringLiteral("Unable to validate email address: invalid format"));
+            QStringLiteral("Unable to validate email address: invalid format"));
     // An unknown address gets the same answer: the service does not tell who has an account.
     if (User *user = findByEmail(email)) {
         const QString code = startFlow(user->id, QStringLiteral("recovery"), body);
-        m_mails.append({QStringLiteral("recovery"), user->email, user->id, code});
+        m_mails.append({ QStringLiteral("recovery"), user->email, user->id, code });
     }
     return FakeReply(QJsonObject());
 }
@@ -224,20 +233,20 @@ FakeReply FakeAuth::putUser(const FakeRequest &request)
         const QString password = body.value(QStringLiteral("password")).toString();
         if (password.size() < 6)
             return authError(422, QStringLiteral("weak_password"),
-                             QStringLiteral("Password should be at least 6 characters"));
+                QStringLiteral("Password should be at least 6 characters"));
         if (digest(password) == user.passwordDigest)
             return authError(422, QStringLiteral("same_password"),
-                             QStringLiteral("New password should be different from the old password."));
+                QStringLiteral("New password should be different from the old password."));
     }
     if (body.contains(QStringLiteral("email"))) {
         const QString email = body.value(QStringLiteral("email")).toString().trimmed();
         if (!isEmail(email))
             return authError(400, QStringLiteral("validation_failed"),
-                             QStringLiteral("Unable to validate email address: invalid format"));
+                QStringLiteral("Unable to validate email address: invalid format"));
         const User *other = findByEmail(email);
         if (other && other->id != user.id)
             return authError(422, QStringLiteral("email_exists"),
-                             QStringLiteral("A user with this email address has already been registered"));
+                QStringLiteral("A user with this email address has already been registered"));
     }
     if (body.contains(QStringLiteral("password")))
         user.passwordDigest = digest(body.value(QStringLiteral("password")).toString());
@@ -266,7 +275,9 @@ FakeReply FakeAuth::logout(const FakeRequest &request)
     for (auto it = m_sessions.begin(); it != m_sessions.end();) {
         const bool mine = it.key() == ownSession;
         const bool ends = it.value() == userId
-                          && (scope == QLatin1String("local") ? mine : scope == QLatin1String("others") ? !mine : true);
+            && (scope == QLatin1String("local")        ? mine
+                    : scope == QLatin1String("others") ? !mine
+                                                       : true);
         it = ends ? m_sessions.erase(it) : std::next(it);
     }
     return FakeReply::empty(204);
@@ -277,17 +288,17 @@ std::variant<QString, FakeReply> FakeAuth::bearerUser(const FakeRequest &request
     const QString token = bearer(request);
     const auto found = m_accessTokens.constFind(token);
     if (token.isEmpty())
-        return authError(401, QStringLiteral("no_authorization"),
-                         QStringLiteral("This endpoint requires a Bearer token"));
+        return authError(
+            401, QStringLiteral("no_authorization"), QStringLiteral("This endpoint requires a Bearer token"));
     if (found == m_accessTokens.constEnd())
         return authError(403, QStringLiteral("bad_jwt"), QStringLiteral("invalid claim: missing sub claim"));
     if (now() >= found->expiresAt)
         return authError(401, QStringLiteral("bad_jwt"),
-                         QStringLiteral("invalid JWT: unable to parse or verify signature, token has invalid "
-                                        "claims: token is expired"));
+            QStringLiteral("invalid JWT: unable to parse or verify signature, token has invalid "
+                           "claims: token is expired"));
     if (!m_sessions.contains(found->sessionId))
         return authError(403, QStringLiteral("session_not_found"),
-                         QStringLiteral("Session from session_id claim in JWT does not exist"));
+            QStringLiteral("Session from session_id claim in JWT does not exist"));
     return found->userId;
 }
 
@@ -298,29 +309,23 @@ QJsonObject FakeAuth::openSession(const QString &userId, const QString &existing
     const QDateTime issued = now();
     const QDateTime expires = issued.addSecs(m_lifetime);
     const User &user = m_users[userId];
-    const QString access = makeToken(QJsonObject{{"sub", userId},
-                                                 {"email", user.email},
-                                                 {"role", "authenticated"},
-                                                 {"aud", "authenticated"},
-                                                 {"session_id", sessionId},
-                                                 {"iat", issued.toSecsSinceEpoch()},
-                                                 {"exp", expires.toSecsSinceEpoch()}});
-    m_accessTokens.insert(access, {userId, sessionId, expires});
+    const QString access = makeToken(QJsonObject { { "sub", userId }, { "email", user.email },
+        { "role", "authenticated" }, { "aud", "authenticated" }, { "session_id", sessionId },
+        { "iat", issued.toSecsSinceEpoch() }, { "exp", expires.toSecsSinceEpoch() } });
+    m_accessTokens.insert(access, { userId, sessionId, expires });
     const QString refresh = randomText(16);
-    m_refreshTokens.insert(refresh, {sessionId, false});
-    return QJsonObject{{"access_token", access},
-                       {"token_type", "bearer"},
-                       {"expires_in", m_lifetime},
-                       {"expires_at", expires.toSecsSinceEpoch()},
-                       {"refresh_token", refresh},
-                       {"user", userJson(userId)}};
+    m_refreshTokens.insert(refresh, { sessionId, false });
+    return QJsonObject { { "access_token", access }, { "token_type", "bearer" }, { "expires_in", m_lifetime },
+        { "expires_at", expires.toSecsSinceEpoch() }, { "refresh_token", refresh },
+        { "user", userJson(userId) } };
 }
 
 QString FakeAuth::startFlow(const QString &userId, const QString &kind, const QJsonObject &body)
 {
     const QString code = Ids::newUuid();
-    m_flows.insert(code, {userId, kind, body.value(QStringLiteral("code_challenge")).toString(),
-                          body.value(QStringLiteral("code_challenge_method")).toString(), false});
+    m_flows.insert(code,
+        { userId, kind, body.value(QStringLiteral("code_challenge")).toString(),
+            body.value(QStringLiteral("code_challenge_method")).toString(), false });
     return code;
 }
 
@@ -335,7 +340,7 @@ FakeAuth::User *FakeAuth::findByEmail(const QString &email)
 }
 
 QString FakeAuth::createUser(const QString &email, const QString &password, const QJsonObject &userMetadata,
-                             const QJsonObject &appMetadata, bool confirmed)
+    const QJsonObject &appMetadata, bool confirmed)
 {
     User user;
     user.id = Ids::newUuid();
@@ -356,20 +361,14 @@ QJsonObject FakeAuth::userJson(const QString &userId) const
     if (found == m_users.constEnd())
         return {};
     const User &user = *found;
-    QJsonObject app{{"provider", "email"}, {"providers", QJsonArray{"email"}}};
+    QJsonObject app { { "provider", "email" }, { "providers", QJsonArray { "email" } } };
     for (auto it = user.appMetadata.begin(); it != user.appMetadata.end(); ++it)
         app.insert(it.key(), it.value());
-    QJsonObject json{{"id", user.id},
-                     {"aud", "authenticated"},
-                     {"role", "authenticated"},
-                     {"email", user.email},
-                     {"phone", ""},
-                     {"app_metadata", app},
-                     {"user_metadata", user.userMetadata},
-                     {"identities", QJsonArray()},
-                     {"created_at", stamp(user.createdAt)},
-                     {"updated_at", stamp(user.updatedAt)},
-                     {"is_anonymous", false}};
+    QJsonObject json { { "id", user.id }, { "aud", "authenticated" }, { "role", "authenticated" },
+        { "email", user.email }, { "phone", "" }, { "app_metadata", app },
+        { "user_metadata", user.userMetadata }, { "identities", QJsonArray() },
+        { "created_at", stamp(user.createdAt) }, { "updated_at", stamp(user.updatedAt) },
+        { "is_anonymous", false } };
     if (user.confirmedAt) {
         json.insert(QStringLiteral("email_confirmed_at"), stamp(*user.confirmedAt));
         json.insert(QStringLiteral("confirmed_at"), stamp(*user.confirmedAt));

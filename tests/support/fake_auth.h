@@ -29,7 +29,7 @@ public:
     FakeReply handle(const FakeRequest &request);
 
     QString createUser(const QString &email, const QString &password, const QJsonObject &userMetadata,
-                       const QJsonObject &appMetadata, bool confirmed);
+        const QJsonObject &appMetadata, bool confirmed);
     QJsonObject userJson(const QString &userId) const;
     QString userIdByEmail(const QString &email) const;
     void confirm(const QString &email);
@@ -97,7 +97,7 @@ private:
     User *findByEmail(const QString &email);
 
     QHash<QString, User> m_users;
-    QHash<QString, QString> m_sessions;  // session id -> user id, while open
+    QHash<QString, QString> m_sessions; // session id -> user id, while open
     QHash<QString, AccessToken> m_accessTokens;
     QHash<QString, RefreshToken> m_refreshTokens;
     QHash<QString, Flow> m_flows;

@@ -32,7 +32,7 @@ QByteArray jsonText(const QJsonValue &value)
     if (value.isArray())
         return QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
     // A scalar: written inside an array, then unwrapped.
-    const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    const QByteArray wrapped = QJsonDocument(QJsonArray { value }).toJson(QJsonDocument::Compact);
     return wrapped.mid(1, wrapped.size() - 2);
 }
 
@@ -90,7 +90,8 @@ QByteArray FakeRequest::header(const QByteArray &name) const
 bool FakeRequest::hasHeader(const QByteArray &name) const
 {
     const QByteArray wanted = name.toLower();
-    return std::any_of(headers.begin(), headers.end(), [&](const auto &pair) { return pair.first == wanted; });
+    return std::any_of(
+        headers.begin(), headers.end(), [&](const auto &pair) { return pair.first == wanted; });
 }
 
 QJsonValue FakeRequest::json() const
@@ -103,13 +104,12 @@ QJsonValue FakeRequest::json() const
     return document.array().first();
 }
 
-FakeReply FakeReply::error(int status, const QString &code, const QString &message, const QString &details,
-                           const QString &hint)
+FakeReply FakeReply::error(
+    int status, const QString &code, const QString &message, const QString &details, const QString &hint)
 {
-    FakeReply reply(QJsonObject{{"code", code},
-                                {"message", message},
-                                {"details", details.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(details)},
-                                {"hint", hint.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(hint)}});
+    FakeReply reply(QJsonObject { { "code", code }, { "message", message },
+        { "details", details.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(details) },
+        { "hint", hint.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(hint) } });
     reply.status = status;
     return reply;
 }
@@ -122,15 +122,15 @@ FakeReply FakeReply::empty(int status)
     return reply;
 }
 
-FakeBackend::FakeBackend(QObject *parent) : FakeBackend(0, parent) {}
+FakeBackend::FakeBackend(QObject *parent)
+    : FakeBackend(0, parent)
+{
+}
 
 FakeBackend::FakeBackend(quint16 port, QObject *parent)
     : QObject(parent)
-    , m_anonKey(FakeAuth::makeToken(QJsonObject{{"iss", "supabase"},
-                                                {"ref", "kestrova-fake"},
-                                                {"role", "anon"},
-                                                {"iat", 1700000000},
-                                                {"exp", 2700000000LL}}))
+    , m_anonKey(FakeAuth::makeToken(QJsonObject { { "iss", "supabase" }, { "ref", "kestrova-fake" },
+          { "role", "anon" }, { "iat", 1700000000 }, { "exp", 2700000000LL } }))
     , m_rest(std::make_unique<FakeRest>([this](const QString &name) -> FakeTable * {
         const auto found = m_tables.find(name);
         return found == m_tables.end() ? nullptr : found->second.get();
@@ -138,9 +138,8 @@ FakeBackend::FakeBackend(quint16 port, QObject *parent)
     , m_auth(std::make_unique<FakeAuth>())
 {
     m_realtime = std::make_unique<FakeRealtime>(*m_auth, m_anonKey);
-    m_server = std::make_unique<FakeHttpServer>([this](std::shared_ptr<FakeExchange> exchange) {
-        handle(std::move(exchange));
-    });
+    m_server = std::make_unique<FakeHttpServer>(
+        [this](std::shared_ptr<FakeExchange> exchange) { handle(std::move(exchange)); });
     connect(m_server.get(), &FakeHttpServer::webSocketConnected, m_realtime.get(), &FakeRealtime::attach);
     m_port = port;
     listen();
@@ -162,9 +161,8 @@ FakeTable &FakeBackend::table(const QString &name)
     auto &slot = m_tables[name];
     if (!slot) {
         slot = std::make_unique<FakeTable>(name);
-        slot->setChangeListener([this, name](const QString &type, const QJsonObject &record, const QJsonObject &old) {
-            m_realtime->push(name, type, record, old);
-        });
+        slot->setChangeListener([this, name](const QString &type, const QJsonObject &record,
+                                    const QJsonObject &old) { m_realtime->push(name, type, record, old); });
     }
     return *slot;
 }
@@ -175,11 +173,11 @@ bool FakeBackend::hasTable(const QString &name) const
 }
 
 void FakeBackend::addForeignKey(const QString &table, const QString &column, const QString &referencedTable,
-                                const QString &referencedColumn)
+    const QString &referencedColumn)
 {
     this->table(table);
     this->table(referencedTable);
-    m_rest->relations().addForeignKey({table, column, referencedTable, referencedColumn});
+    m_rest->relations().addForeignKey({ table, column, referencedTable, referencedColumn });
 }
 
 void FakeBackend::setEnforceForeignKeys(bool enforce)
@@ -197,8 +195,8 @@ void FakeBackend::registerFunction(const QString &name, FakeHandler handler)
     m_functions.insert(name, std::move(handler));
 }
 
-QString FakeBackend::createUser(const QString &email, const QString &password, const QJsonObject &userMetadata,
-                                const QJsonObject &appMetadata, bool confirmed)
+QString FakeBackend::createUser(const QString &email, const QString &password,
+    const QJsonObject &userMetadata, const QJsonObject &appMetadata, bool confirmed)
 {
     return m_auth->createUser(email, password, userMetadata, appMetadata, confirmed);
 }
@@ -260,7 +258,8 @@ QString FakeBackend::userIdForToken(const QString &accessToken) const
 
 bool FakeBackend::isAccessTokenValid(const QString &accessToken) const
 {
-    return m_auth->tokenState(accessToken) == FakeAuth::TokenState::Valid && m_auth->isSessionOpen(accessToken);
+    return m_auth->tokenState(accessToken) == FakeAuth::TokenState::Valid
+        && m_auth->isSessionOpen(accessToken);
 }
 
 bool FakeBackend::isRefreshTokenUsable(const QString &refreshToken) const
@@ -288,68 +287,70 @@ QList<QJsonObject> FakeBackend::realtimeMessages() const
     return m_realtime->messages();
 }
 
-void FakeBackend::pushChange(const QString &table, const QString &type, const QJsonObject &record,
-                             const QJsonObject &oldRecord)
+void FakeBackend::pushChange(
+    const QString &table, const QString &type, const QJsonObject &record, const QJsonObject &oldRecord)
 {
     m_realtime->push(table, type, record, oldRecord);
 }
 
-void FakeBackend::failRoute(const QString &method, const QString &pathPrefix, int status, const QJsonValue &body,
-                            int times)
+void FakeBackend::failRoute(
+    const QString &method, const QString &pathPrefix, int status, const QJsonValue &body, int times)
 {
-    addRule({RouteRule::Kind::Fail, method, pathPrefix, {}, times, status, body});
+    addRule({ RouteRule::Kind::Fail, method, pathPrefix, {}, times, status, body });
 }
 
-void FakeBackend::failWhere(std::function<bool(const FakeRequest &)> predicate, int status, const QJsonValue &body,
-                            int times)
+void FakeBackend::failWhere(
+    std::function<bool(const FakeRequest &)> predicate, int status, const QJsonValue &body, int times)
 {
-    addRule({RouteRule::Kind::Fail, {}, {}, std::move(predicate), times, status, body});
+    addRule({ RouteRule::Kind::Fail, {}, {}, std::move(predicate), times, status, body });
 }
 
-void FakeBackend::answerWithText(const QString &method, const QString &pathPrefix, int status, const QByteArray &text,
-                                 int times)
+void FakeBackend::answerWithText(
+    const QString &method, const QString &pathPrefix, int status, const QByteArray &text, int times)
 {
-    addRule({RouteRule::Kind::Fail, method, pathPrefix, {}, times, status, {}, Never, text});
+    addRule({ RouteRule::Kind::Fail, method, pathPrefix, {}, times, status, {}, Never, text });
 }
 
 void FakeBackend::stallRoute(const QString &method, const QString &pathPrefix, int delayMs, int times)
 {
-    addRule({RouteRule::Kind::Stall, method, pathPrefix, {}, times, 0, {}, delayMs});
+    addRule({ RouteRule::Kind::Stall, method, pathPrefix, {}, times, 0, {}, delayMs });
 }
 
 void FakeBackend::stallWhere(std::function<bool(const FakeRequest &)> predicate, int delayMs, int times)
 {
-    addRule({RouteRule::Kind::Stall, {}, {}, std::move(predicate), times, 0, {}, delayMs});
+    addRule({ RouteRule::Kind::Stall, {}, {}, std::move(predicate), times, 0, {}, delayMs });
 }
 
 void FakeBackend::loseReply(const QString &method, const QString &pathPrefix, int times)
 {
-    addRule({RouteRule::Kind::LoseReply, method, pathPrefix, {}, times, 0, {}, Never});
+    addRule({ RouteRule::Kind::LoseReply, method, pathPrefix, {}, times, 0, {}, Never });
 }
 
 void FakeBackend::failAfterWork(const QString &method, const QString &pathPrefix, int status, int times)
 {
-    addRule({RouteRule::Kind::FailAfterWork, method, pathPrefix, {}, times, status});
+    addRule({ RouteRule::Kind::FailAfterWork, method, pathPrefix, {}, times, status });
 }
 
-void FakeBackend::failAfterWorkWhere(std::function<bool(const FakeRequest &)> predicate, int status, int times)
+void FakeBackend::failAfterWorkWhere(
+    std::function<bool(const FakeRequest &)> predicate, int status, int times)
 {
-    addRule({RouteRule::Kind::FailAfterWork, {}, {}, std::move(predicate), times, status});
+    addRule({ RouteRule::Kind::FailAfterWork, {}, {}, std::move(predicate), times, status });
 }
 
 std::shared_ptr<FakeGate> FakeBackend::holdRoute(const QString &method, const QString &pathPrefix, int times)
 {
     auto gate = std::make_shared<FakeGate>();
     gate->m_backend = this;
-    addRule({RouteRule::Kind::Hold, method, pathPrefix, {}, times, 0, {}, Never, std::nullopt, gate});
+    addRule({ RouteRule::Kind::Hold, method, pathPrefix, {}, times, 0, {}, Never, std::nullopt, gate });
     return gate;
 }
 
-std::shared_ptr<FakeGate> FakeBackend::holdWhere(std::function<bool(const FakeRequest &)> predicate, int times)
+std::shared_ptr<FakeGate> FakeBackend::holdWhere(
+    std::function<bool(const FakeRequest &)> predicate, int times)
 {
     auto gate = std::make_shared<FakeGate>();
     gate->m_backend = this;
-    addRule({RouteRule::Kind::Hold, {}, {}, std::move(predicate), times, 0, {}, Never, std::nullopt, gate});
+    addRule({ RouteRule::Kind::Hold, {}, {}, std::move(predicate), times, 0, {}, Never, std::nullopt, gate });
     return gate;
 }
 
@@ -410,8 +411,8 @@ std::optional<FakeBackend::RouteRule> FakeBackend::takeRule(const FakeRequest &r
 {
     for (qsizetype i = m_rules.size() - 1; i >= 0; --i) {
         RouteRule &rule = m_rules[i];
-        const bool methodMatches = rule.method.isEmpty()
-                                   || rule.method.compare(request.method, Qt::CaseInsensitive) == 0;
+        const bool methodMatches
+            = rule.method.isEmpty() || rule.method.compare(request.method, Qt::CaseInsensitive) == 0;
         const bool pathMatches = request.path.startsWith(rule.pathPrefix);
         const bool predicateMatches = !rule.predicate || rule.predicate(request);
         if (!methodMatches || !pathMatches || !predicateMatches)
@@ -429,7 +430,8 @@ void FakeBackend::handle(std::shared_ptr<FakeExchange> exchange)
     FakeRequest request;
     request.method = exchange->method;
     const qsizetype question = exchange->target.indexOf('?');
-    request.path = QUrl::fromPercentEncoding(question < 0 ? exchange->target : exchange->target.left(question));
+    request.path
+        = QUrl::fromPercentEncoding(question < 0 ? exchange->target : exchange->target.left(question));
     request.rawQuery = question < 0 ? QString() : QString::fromLatin1(exchange->target.mid(question + 1));
     request.query = QUrlQuery(request.rawQuery);
     if (!request.rawQuery.isEmpty()) {
@@ -437,8 +439,8 @@ void FakeBackend::handle(std::shared_ptr<FakeExchange> exchange)
             if (pair.isEmpty())
                 continue;
             const qsizetype equals = pair.indexOf('=');
-            request.params.append({decodeComponent(equals < 0 ? pair : pair.left(equals)),
-                                   equals < 0 ? QString() : decodeComponent(pair.mid(equals + 1))});
+            request.params.append({ decodeComponent(equals < 0 ? pair : pair.left(equals)),
+                equals < 0 ? QString() : decodeComponent(pair.mid(equals + 1)) });
         }
     }
     request.headers = exchange->headers;
@@ -460,14 +462,13 @@ void FakeBackend::handle(std::shared_ptr<FakeExchange> exchange)
         if (rule->status == 0) {
             exchange->drop();
         } else if (rule->text) {
-            exchange->respond(rule->status, {{"Content-Type", "text/html"}}, *rule->text);
+            exchange->respond(rule->status, { { "Content-Type", "text/html" } }, *rule->text);
         } else {
             const QJsonValue body = rule->body.isUndefined() || rule->body.isNull()
-                                        ? QJsonValue(QJsonObject{{"code", QString::number(rule->status)},
-                                                                 {"message", QStringLiteral("failed by the test")},
-                                                                 {"details", QJsonValue::Null},
-                                                                 {"hint", QJsonValue::Null}})
-                                        : rule->body;
+                ? QJsonValue(QJsonObject { { "code", QString::number(rule->status) },
+                    { "message", QStringLiteral("failed by the test") }, { "details", QJsonValue::Null },
+                    { "hint", QJsonValue::Null } })
+                : rule->body;
             exchange->respond(rule->status, {}, jsonText(body));
         }
         return;
@@ -487,17 +488,18 @@ void FakeBackend::handle(std::shared_ptr<FakeExchange> exchange)
         process(exchange, request, rule->status);
         return;
     case RouteRule::Kind::Hold:
-        rule->gate->m_held.append({exchange, request});
+        rule->gate->m_held.append({ exchange, request });
         return;
     }
 }
 
 void FakeBackend::process(const std::shared_ptr<FakeExchange> &exchange, const FakeRequest &request,
-                          std::optional<int> failedStatus)
+    std::optional<int> failedStatus)
 {
     if (exchange->isWebSocketUpgrade) {
         if (request.path != kRealtimePath) {
-            exchange->respond(404, {}, jsonText(QJsonObject{{"message", "no Route matched with those values"}}));
+            exchange->respond(
+                404, {}, jsonText(QJsonObject { { "message", "no Route matched with those values" } }));
             return;
         }
         if (const auto refused = checkApiKey(request)) {
@@ -516,10 +518,12 @@ void FakeBackend::process(const std::shared_ptr<FakeExchange> &exchange, const F
         return;
     }
     if (failedStatus) {
-        exchange->respond(*failedStatus, {{"Content-Type", "text/html"}}, QByteArrayLiteral("<html>gateway failure</html>"));
+        exchange->respond(*failedStatus, { { "Content-Type", "text/html" } },
+            QByteArrayLiteral("<html>gateway failure</html>"));
         return;
     }
-    exchange->respond(reply.status, reply.headers, reply.hasBody ? jsonText(reply.body) : QByteArray(), reply.hasBody);
+    exchange->respond(
+        reply.status, reply.headers, reply.hasBody ? jsonText(reply.body) : QByteArray(), reply.hasBody);
 }
 
 std::optional<FakeReply> FakeBackend::checkApiKey(const FakeRequest &request) const
@@ -528,11 +532,13 @@ std::optional<FakeReply> FakeBackend::checkApiKey(const FakeRequest &request) co
     if (key.isEmpty())
         key = request.param(QStringLiteral("apikey"));
     if (key.isEmpty())
-        return gatewayError(401, QJsonObject{{"message", "No API key found in request"},
-                                             {"hint", "No `apikey` request header or url param was found."}});
+        return gatewayError(401,
+            QJsonObject { { "message", "No API key found in request" },
+                { "hint", "No `apikey` request header or url param was found." } });
     if (key != m_anonKey)
-        return gatewayError(401, QJsonObject{{"message", "Invalid API key"},
-                                             {"hint", "Double check your Supabase `anon` or `service_role` API key."}});
+        return gatewayError(401,
+            QJsonObject { { "message", "Invalid API key" },
+                { "hint", "Double check your Supabase `anon` or `service_role` API key." } });
     return std::nullopt;
 }
 
@@ -541,35 +547,36 @@ FakeReply FakeBackend::route(const FakeRequest &request)
     if (const auto refused = checkApiKey(request))
         return *refused;
     const QString token = bearerOf(request);
-    const FakeAuth::TokenState state = token.isEmpty() || token == m_anonKey ? FakeAuth::TokenState::Valid
-                                                                              : m_auth->tokenState(token);
+    const FakeAuth::TokenState state
+        = token.isEmpty() || token == m_anonKey ? FakeAuth::TokenState::Valid : m_auth->tokenState(token);
 
     if (request.path.startsWith(QLatin1String("/rest/v1/"))) {
         if (state == FakeAuth::TokenState::Expired)
             return FakeReply::error(401, QStringLiteral("PGRST303"), QStringLiteral("JWT expired"));
         if (state == FakeAuth::TokenState::Unknown)
-            return FakeReply::error(401, QStringLiteral("PGRST301"),
-                                    QStringLiteral("No suitable key or wrong key type"));
+            return FakeReply::error(
+                401, QStringLiteral("PGRST301"), QStringLiteral("No suitable key or wrong key type"));
         return m_rest->handle(request);
     }
     if (request.path.startsWith(QLatin1String("/auth/v1/")))
         return m_auth->handle(request);
     if (request.path.startsWith(QLatin1String("/functions/v1/"))) {
         if (token.isEmpty())
-            return gatewayError(401, QJsonObject{{"code", 401}, {"message", "Missing authorization header"}});
+            return gatewayError(
+                401, QJsonObject { { "code", 401 }, { "message", "Missing authorization header" } });
         if (state != FakeAuth::TokenState::Valid)
-            return gatewayError(401, QJsonObject{{"code", 401}, {"message", "Invalid JWT"}});
+            return gatewayError(401, QJsonObject { { "code", 401 }, { "message", "Invalid JWT" } });
         const QString name = request.path.mid(QStringLiteral("/functions/v1/").size());
         const auto handler = m_functions.constFind(name);
         if (handler == m_functions.constEnd())
-            return gatewayError(404, QJsonObject{{"code", "NOT_FOUND"},
-                                                 {"message", "Requested function was not found"}});
+            return gatewayError(404,
+                QJsonObject { { "code", "NOT_FOUND" }, { "message", "Requested function was not found" } });
         const QJsonValue body = request.json();
         try {
-            return (*handler)(FakeCall{body.toObject(), body, request.userId, request});
+            return (*handler)(FakeCall { body.toObject(), body, request.userId, request });
         } catch (const std::exception &error) {
-            return gatewayError(500, QJsonObject{{"error", QString::fromUtf8(error.what())}});
+            return gatewayError(500, QJsonObject { { "error", QString::fromUtf8(error.what()) } });
         }
     }
-    return gatewayError(404, QJsonObject{{"message", "no Route matched with those values"}});
+    return gatewayError(404, QJsonObject { { "message", "no Route matched with those values" } });
 }

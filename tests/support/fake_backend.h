@@ -28,14 +28,14 @@ class FakeRest;
 // One request as the fake received it, kept for assertions.
 struct FakeRequest
 {
-    QString method;                                // "GET", "POST", "PATCH", "DELETE", "HEAD", ...
-    QString path;                                  // percent-decoded, "/rest/v1/students"
-    QString rawQuery;                              // as sent, still percent-encoded
-    QUrlQuery query;                               // built from rawQuery
-    QList<QPair<QString, QString>> params;         // decoded as the gateway decodes them ('+' is a blank)
-    QList<QPair<QByteArray, QByteArray>> headers;  // names in lower case, in the order sent
+    QString method; // "GET", "POST", "PATCH", "DELETE", "HEAD", ...
+    QString path; // percent-decoded, "/rest/v1/students"
+    QString rawQuery; // as sent, still percent-encoded
+    QUrlQuery query; // built from rawQuery
+    QList<QPair<QString, QString>> params; // decoded as the gateway decodes them ('+' is a blank)
+    QList<QPair<QByteArray, QByteArray>> headers; // names in lower case, in the order sent
     QByteArray body;
-    QString userId;  // whose access token the request carried; empty for the anon key or none
+    QString userId; // whose access token the request carried; empty for the anon key or none
 
     // The first decoded value of a query parameter (a null QString when absent).
     QString param(const QString &key) const;
@@ -52,15 +52,30 @@ struct FakeRequest
 struct FakeReply
 {
     FakeReply() = default;
-    FakeReply(QJsonValue value) : body(std::move(value)) {}
-    FakeReply(QJsonObject value) : body(std::move(value)) {}
-    FakeReply(QJsonArray value) : body(std::move(value)) {}
-    FakeReply(const char *text) : body(QString::fromUtf8(text)) {}
-    FakeReply(QString text) : body(std::move(text)) {}
+    FakeReply(QJsonValue value)
+        : body(std::move(value))
+    {
+    }
+    FakeReply(QJsonObject value)
+        : body(std::move(value))
+    {
+    }
+    FakeReply(QJsonArray value)
+        : body(std::move(value))
+    {
+    }
+    FakeReply(const char *text)
+        : body(QString::fromUtf8(text))
+    {
+    }
+    FakeReply(QString text)
+        : body(std::move(text))
+    {
+    }
 
     // An error in the REST gateway's shape: {"code","message","details","hint"}.
     static FakeReply error(int status, const QString &code, const QString &message,
-                           const QString &details = {}, const QString &hint = {});
+        const QString &details = {}, const QString &hint = {});
     // An answer with no body (204).
     static FakeReply empty(int status = 204);
 
@@ -73,9 +88,9 @@ struct FakeReply
 // What a procedure or function handler is given.
 struct FakeCall
 {
-    QJsonObject params;  // the procedure's arguments (a function: its body when that is an object)
-    QJsonValue body;     // the request body as JSON (a GET procedure call: the params object)
-    QString userId;      // auth.uid(): the caller's user id, empty when anonymous
+    QJsonObject params; // the procedure's arguments (a function: its body when that is an object)
+    QJsonValue body; // the request body as JSON (a GET procedure call: the params object)
+    QString userId; // auth.uid(): the caller's user id, empty when anonymous
     const FakeRequest &request;
 };
 
@@ -107,10 +122,10 @@ private:
 // A mail the authentication service would have sent: a sign-up confirmation or a password reset.
 struct FakeMail
 {
-    QString kind;      // "signup" or "recovery"
+    QString kind; // "signup" or "recovery"
     QString email;
     QString userId;
-    QString authCode;  // the code the mail's link carries; exchanged at /token?grant_type=pkce
+    QString authCode; // the code the mail's link carries; exchanged at /token?grant_type=pkce
 };
 
 // One table of the fake database. Rows are JSON objects; what a row does not hold reads as null.
@@ -176,7 +191,7 @@ public:
         UniqueKey key;
         QJsonObject row;
     };
-    QList<UniqueKey> uniqueKeys() const;  // the primary key first
+    QList<UniqueKey> uniqueKeys() const; // the primary key first
     void applyDefaults(QJsonObject &row) const;
     // The first duplicate between a row of `changed` and any other row of `rows`. `rows` is the
     // stored rows with those of `changed` rewritten or appended; the stored rows are looked up by
@@ -190,13 +205,14 @@ public:
     void replaceRows(QList<QJsonObject> rows);
     // The same for rows made as findConflict() takes them: the key index follows the changed rows.
     void replaceRows(QList<QJsonObject> rows, const QList<int> &changed);
-    void setChangeListener(std::function<void(const QString &, const QJsonObject &, const QJsonObject &)> listener);
+    void setChangeListener(
+        std::function<void(const QString &, const QJsonObject &, const QJsonObject &)> listener);
     void announce(const QString &type, const QJsonObject &record, const QJsonObject &oldRecord) const;
 
 private:
     QString m_name;
     QList<QJsonObject> m_rows;
-    QStringList m_primaryKey{"id"};
+    QStringList m_primaryKey { "id" };
     QList<UniqueKey> m_uniqueKeys;
     QHash<QString, std::function<QJsonValue()>> m_defaults;
     QStringList m_columns;
@@ -269,7 +285,7 @@ public:
     // referenced row as an object (by the referenced table's name or by `column`), and lets
     // `referencedTable` embed the rows of `table` that point at it as an array.
     void addForeignKey(const QString &table, const QString &column, const QString &referencedTable,
-                       const QString &referencedColumn = QStringLiteral("id"));
+        const QString &referencedColumn = QStringLiteral("id"));
     // Off by default: with it on, a write whose foreign key points at no row gives 409 (23503).
     void setEnforceForeignKeys(bool enforce);
 
@@ -281,7 +297,7 @@ public:
 
     // Authentication. Users are found by e-mail without regard to case.
     QString createUser(const QString &email, const QString &password, const QJsonObject &userMetadata = {},
-                       const QJsonObject &appMetadata = {}, bool confirmed = true);
+        const QJsonObject &appMetadata = {}, bool confirmed = true);
     // The user as GET /auth/v1/user gives it; empty when unknown.
     QJsonObject user(const QString &userId) const;
     QString userIdByEmail(const QString &email) const;
@@ -313,7 +329,7 @@ public:
     QList<QJsonObject> realtimeMessages() const;
     // Pushes a change of a table to every subscription that matches it, as a database write would.
     void pushChange(const QString &table, const QString &type, const QJsonObject &record,
-                    const QJsonObject &oldRecord = {});
+        const QJsonObject &oldRecord = {});
 
     // Faults. A rule matches by method (empty: any) and path prefix (empty: any) or by predicate,
     // for `times` requests (Always: until cleared); the newest matching rule wins.
@@ -322,17 +338,19 @@ public:
     // QNetworkAccessManager may send a request whose connection dropped before any answer again on
     // its own: to make a client surely see a dropped connection, drop it Always.
     void failRoute(const QString &method, const QString &pathPrefix, int status, const QJsonValue &body = {},
-                   int times = Always);
-    void failWhere(std::function<bool(const FakeRequest &)> predicate, int status, const QJsonValue &body = {},
-                   int times = Always);
+        int times = Always);
+    void failWhere(std::function<bool(const FakeRequest &)> predicate, int status,
+        const QJsonValue &body = {}, int times = Always);
     // Answers `status` with `text` as it stands, as HTML: what a proxy or a broken gateway sends in
     // place of JSON. Nothing of the request is carried out.
     void answerWithText(const QString &method, const QString &pathPrefix, int status, const QByteArray &text,
-                        int times = Always);
+        int times = Always);
     // Holds the request for `delayMs` of real time before carrying it out and answering; Never holds
     // it until the client gives up.
-    void stallRoute(const QString &method, const QString &pathPrefix, int delayMs = Never, int times = Always);
-    void stallWhere(std::function<bool(const FakeRequest &)> predicate, int delayMs = Never, int times = Always);
+    void stallRoute(
+        const QString &method, const QString &pathPrefix, int delayMs = Never, int times = Always);
+    void stallWhere(
+        std::function<bool(const FakeRequest &)> predicate, int delayMs = Never, int times = Always);
     // Carries the request out and never answers (the connection stays open and silent): the work is
     // done, the answer is lost, and the client has to give up on its own.
     void loseReply(const QString &method, const QString &pathPrefix, int times = Always);
@@ -340,10 +358,12 @@ public:
     // the connection without answering. The work is done and the client is told nothing of it: a
     // reply lost on the way back, or a gateway that gave up after the backend had done the work.
     void failAfterWork(const QString &method, const QString &pathPrefix, int status = 0, int times = 1);
-    void failAfterWorkWhere(std::function<bool(const FakeRequest &)> predicate, int status = 0, int times = 1);
+    void failAfterWorkWhere(
+        std::function<bool(const FakeRequest &)> predicate, int status = 0, int times = 1);
     // Keeps the matching requests back at the gate it gives until the test releases them.
     std::shared_ptr<FakeGate> holdRoute(const QString &method, const QString &pathPrefix, int times = Always);
-    std::shared_ptr<FakeGate> holdWhere(std::function<bool(const FakeRequest &)> predicate, int times = Always);
+    std::shared_ptr<FakeGate> holdWhere(
+        std::function<bool(const FakeRequest &)> predicate, int times = Always);
     void clearRouteRules();
     // Closes the listening socket and every connection (realtime ones too): the next request is
     // refused. comeBack() listens on the same port again.
@@ -388,7 +408,7 @@ private:
     // Carries the request out and answers it; with `failedStatus` the answer is replaced by that
     // status (0: the connection is dropped, -1: no answer at all).
     void process(const std::shared_ptr<FakeExchange> &exchange, const FakeRequest &request,
-                 std::optional<int> failedStatus = std::nullopt);
+        std::optional<int> failedStatus = std::nullopt);
     FakeReply route(const FakeRequest &request);
     std::optional<FakeReply> checkApiKey(const FakeRequest &request) const;
     std::optional<RouteRule> takeRule(const FakeRequest &request);

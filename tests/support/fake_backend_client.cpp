@@ -37,7 +37,8 @@ void FakeBackendClient::restart()
 bool FakeBackendClient::waitForAnswers(int deadlineMs)
 {
     const auto running = [] {
-        return SupabaseClientManager::isInitialized() && SupabaseClientManager::sharedClient()->hasRunningRequests();
+        return SupabaseClientManager::isInitialized()
+            && SupabaseClientManager::sharedClient()->hasRunningRequests();
     };
     // Ends a wait for events that nothing else would end.
     QTimer deadline;

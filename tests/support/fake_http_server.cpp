@@ -11,25 +11,44 @@ namespace {
 QByteArray reasonPhrase(int status)
 {
     switch (status) {
-    case 200: return "OK";
-    case 201: return "Created";
-    case 204: return "No Content";
-    case 206: return "Partial Content";
-    case 300: return "Multiple Choices";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 406: return "Not Acceptable";
-    case 409: return "Conflict";
-    case 422: return "Unprocessable Entity";
-    case 429: return "Too Many Requests";
-    case 500: return "Internal Server Error";
-    case 502: return "Bad Gateway";
-    case 503: return "Service Unavailable";
-    case 504: return "Gateway Timeout";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 201:
+        return "Created";
+    case 204:
+        return "No Content";
+    case 206:
+        return "Partial Content";
+    case 300:
+        return "Multiple Choices";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    case 406:
+        return "Not Acceptable";
+    case 409:
+        return "Conflict";
+    case 422:
+        return "Unprocessable Entity";
+    case 429:
+        return "Too Many Requests";
+    case 500:
+        return "Internal Server Error";
+    case 502:
+        return "Bad Gateway";
+    case 503:
+        return "Service Unavailable";
+    case 504:
+        return "Gateway Timeout";
+    default:
+        return "Status";
     }
 }
 
@@ -61,7 +80,7 @@ public:
     }
 
     void respond(int status, const QList<QPair<QByteArray, QByteArray>> &headers, const QByteArray &body,
-                 bool hasBody, bool closeAfter)
+        bool hasBody, bool closeAfter)
     {
         if (!m_socket)
             return;
@@ -160,7 +179,7 @@ private:
             const qsizetype colon = line.indexOf(':');
             if (colon <= 0)
                 continue;
-            exchange->headers.append({line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed()});
+            exchange->headers.append({ line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed() });
         }
         return exchange;
     }
@@ -192,7 +211,8 @@ private:
                 if (lineEnd < 0)
                     return;
                 bool ok = false;
-                const qsizetype size = m_buffer.mid(at, lineEnd - at).split(';').value(0).trimmed().toLongLong(&ok, 16);
+                const qsizetype size
+                    = m_buffer.mid(at, lineEnd - at).split(';').value(0).trimmed().toLongLong(&ok, 16);
                 if (!ok) {
                     drop();
                     return;
@@ -243,14 +263,15 @@ private:
     bool m_finished = false;
 };
 
-void FakeExchange::respond(int status, const QList<QPair<QByteArray, QByteArray>> &headers, const QByteArray &body,
-                           bool hasBody)
+void FakeExchange::respond(
+    int status, const QList<QPair<QByteArray, QByteArray>> &headers, const QByteArray &body, bool hasBody)
 {
     if (m_done)
         return;
     m_done = true;
     if (m_connection)
-        m_connection->respond(status, headers, body, hasBody, m_connection->m_closeAfter || isWebSocketUpgrade);
+        m_connection->respond(
+            status, headers, body, hasBody, m_connection->m_closeAfter || isWebSocketUpgrade);
 }
 
 void FakeExchange::drop()
@@ -280,7 +301,8 @@ FakeHttpServer::FakeHttpServer(Handler handler, QObject *parent)
     : QObject(parent)
     , m_handler(std::move(handler))
     , m_server(new QTcpServer(this))
-    , m_webSockets(new QWebSocketServer(QStringLiteral("fake-realtime"), QWebSocketServer::NonSecureMode, this))
+    , m_webSockets(
+          new QWebSocketServer(QStringLiteral("fake-realtime"), QWebSocketServer::NonSecureMode, this))
 {
     connect(m_server, &QTcpServer::newConnection, this, &FakeHttpServer::onNewConnection);
     connect(m_webSockets, &QWebSocketServer::newConnection, this, [this] {

@@ -21,13 +21,13 @@ class FakeExchange final
 {
 public:
     QString method;
-    QByteArray target;  // "/rest/v1/students?select=*", as sent
-    QList<QPair<QByteArray, QByteArray>> headers;  // names in lower case
+    QByteArray target; // "/rest/v1/students?select=*", as sent
+    QList<QPair<QByteArray, QByteArray>> headers; // names in lower case
     QByteArray body;
     bool isWebSocketUpgrade = false;
 
     void respond(int status, const QList<QPair<QByteArray, QByteArray>> &headers, const QByteArray &body,
-                 bool hasBody = true);
+        bool hasBody = true);
     // Closes the connection without an answer.
     void drop();
     // Hands the connection to the realtime socket server (an upgrade request only).

@@ -11,13 +11,12 @@ FakeInvoices::FakeInvoices(FakeBackend &fake, QString defaultCenterId)
     fake.registerProcedure("get_or_create_student_invoice", [this](const FakeCall &call) -> FakeReply {
         invoiceCalls.append(call.params);
         const QString studentId = call.params.value("p_student_id").toString();
-        QJsonObject answer{{"invoice_id", invoiceFor(studentId, call.params.value("p_month").toInt(),
-                                                     call.params.value("p_year").toInt(),
-                                                     call.params.value("p_center_id").toString())},
-                           {"total_amount", total},
-                           {"paid_amount", 0},
-                           {"remaining", total},
-                           {"status", "pending"}};
+        QJsonObject answer {
+            { "invoice_id",
+                invoiceFor(studentId, call.params.value("p_month").toInt(),
+                    call.params.value("p_year").toInt(), call.params.value("p_center_id").toString()) },
+            { "total_amount", total }, { "paid_amount", 0 }, { "remaining", total }, { "status", "pending" }
+        };
         if (shapeAnswer)
             shapeAnswer(answer, studentId);
         return answer;
@@ -26,7 +25,7 @@ FakeInvoices::FakeInvoices(FakeBackend &fake, QString defaultCenterId)
         addCalls.append(call.params);
         if (!takesPaymentId && call.params.contains("p_payment_id"))
             return FakeReply::error(404, "PGRST202",
-                                    "Could not find the function public.add_payment_to_invoice in the schema cache");
+                "Could not find the function public.add_payment_to_invoice in the schema cache");
         return bookPayment(m_fake, call.params, Clock::instance().now());
     });
     fake.registerProcedure("undo_payment_from_invoice", [this](const FakeCall &call) -> FakeReply {
@@ -43,17 +42,15 @@ FakeInvoices::FakeInvoices(FakeBackend &fake, QString defaultCenterId)
 
 FakeReply FakeInvoices::bookPayment(FakeBackend &fake, const QJsonObject &params, const QDateTime &paidAt)
 {
-    QJsonObject row{{"invoice_id", params.value("p_invoice_id")},
-                    {"amount", params.value("p_amount")},
-                    {"payment_method", params.value("p_method")},
-                    {"notes", params.value("p_notes")},
-                    {"paid_at", WireFormats::isoDateTime(paidAt)}};
+    QJsonObject row { { "invoice_id", params.value("p_invoice_id") }, { "amount", params.value("p_amount") },
+        { "payment_method", params.value("p_method") }, { "notes", params.value("p_notes") },
+        { "paid_at", WireFormats::isoDateTime(paidAt) } };
     const QString paymentId = params.value("p_payment_id").toString();
     if (!paymentId.isEmpty()) {
         if (fake.table("invoice_payments").find("id", paymentId))
             return FakeReply::error(409, "23505",
-                                    "duplicate key value violates unique constraint \"invoice_payments_pkey\"",
-                                    QStringLiteral("Key (id)=(%1) already exists.").arg(paymentId));
+                "duplicate key value violates unique constraint \"invoice_payments_pkey\"",
+                QStringLiteral("Key (id)=(%1) already exists.").arg(paymentId));
         row.insert("id", paymentId);
     }
     fake.table("invoice_payments").insert(row);
@@ -72,13 +69,8 @@ QString FakeInvoices::invoiceFor(const QString &studentId, int month, int year, 
     if (centre != m_defaultCenterId)
         id += u'-' + centre;
     m_fake.table("student_invoices")
-        .insert(QJsonObject{{"id", id},
-                            {"student_id", studentId},
-                            {"center_id", centre},
-                            {"month", month},
-                            {"year", year},
-                            {"total_amount", total},
-                            {"status", "pending"},
-                            {"discount_amount", 0}});
+        .insert(QJsonObject { { "id", id }, { "student_id", studentId }, { "center_id", centre },
+            { "month", month }, { "year", year }, { "total_amount", total }, { "status", "pending" },
+            { "discount_amount", 0 } });
     return id;
 }

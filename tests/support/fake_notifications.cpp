@@ -43,29 +43,35 @@ QJsonObject itemOf(const QJsonObject &row)
 void FakeNotifications::registerProcedures(FakeBackend &fake)
 {
     fake.table(table);
-    fake.registerProcedure(QStringLiteral("get_my_notifications"), [&fake](const FakeCall &call) -> FakeReply {
-        if (call.userId.isEmpty())
-            return QJsonValue(QJsonArray());
-        QList<QJsonObject> rows = fake.table(table).findAll(QStringLiteral("user_id"), call.userId);
-        std::stable_sort(rows.begin(), rows.end(), [](const QJsonObject &a, const QJsonObject &b) {
-            return a.value(QStringLiteral("created_at")).toString() > b.value(QStringLiteral("created_at")).toString();
+    fake.registerProcedure(
+        QStringLiteral("get_my_notifications"), [&fake](const FakeCall &call) -> FakeReply {
+            if (call.userId.isEmpty())
+                return QJsonValue(QJsonArray());
+            QList<QJsonObject> rows = fake.table(table).findAll(QStringLiteral("user_id"), call.userId);
+            std::stable_sort(rows.begin(), rows.end(), [](const QJsonObject &a, const QJsonObject &b) {
+                return a.value(QStringLiteral("created_at")).toString()
+                    > b.value(QStringLiteral("created_at")).toString();
+            });
+            const int limit = call.params.value(QStringLiteral("p_limit")).toInt(50);
+            QJsonArray items;
+            for (const QJsonObject &row : rows.mid(0, limit))
+                items.append(itemOf(row));
+            return QJsonValue(items);
         });
-        const int limit = call.params.value(QStringLiteral("p_limit")).toInt(50);
-        QJsonArray items;
-        for (const QJsonObject &row : rows.mid(0, limit))
-            items.append(itemOf(row));
-        return QJsonValue(items);
-    });
-    fake.registerProcedure(QStringLiteral("mark_notification_read"), [&fake](const FakeCall &call) -> FakeReply {
-        const QJsonValue id = call.params.value(QStringLiteral("p_notification_id"));
-        const std::optional<QJsonObject> row = fake.table(table).find(QStringLiteral("id"), id);
-        if (row && row->value(QStringLiteral("user_id")).toString() == call.userId)
-            fake.table(table).update(QStringLiteral("id"), id, QJsonObject{{QStringLiteral("is_read"), true}});
-        return FakeReply::empty();
-    });
-    fake.registerProcedure(QStringLiteral("mark_all_notifications_read"), [&fake](const FakeCall &call) -> FakeReply {
-        if (!call.userId.isEmpty())
-            fake.table(table).update(QStringLiteral("user_id"), call.userId, QJsonObject{{QStringLiteral("is_read"), true}});
-        return FakeReply::empty();
-    });
+    fake.registerProcedure(
+        QStringLiteral("mark_notification_read"), [&fake](const FakeCall &call) -> FakeReply {
+            const QJsonValue id = call.params.value(QStringLiteral("p_notification_id"));
+            const std::optional<QJsonObject> row = fake.table(table).find(QStringLiteral("id"), id);
+            if (row && row->value(QStringLiteral("user_id")).toString() == call.userId)
+                fake.table(table).update(
+                    QStringLiteral("id"), id, QJsonObject { { QStringLiteral("is_read"), true } });
+            return FakeReply::empty();
+        });
+    fake.registerProcedure(
+        QStringLiteral("mark_all_notifications_read"), [&fake](const FakeCall &call) -> FakeReply {
+            if (!call.userId.isEmpty())
+                fake.table(table).update(QStringLiteral("user_id"), call.userId,
+                    QJsonObject { { QStringLiteral("is_read"), true } });
+            return FakeReply::empty();
+        });
 }

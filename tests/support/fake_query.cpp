@@ -14,13 +14,13 @@ namespace FakeQuery {
 
 namespace {
 
-const QStringList kOperators{"eq", "neq", "gt", "gte", "lt", "lte", "like", "ilike", "match", "imatch",
-                             "is", "in", "cs", "cd", "ov", "isdistinct"};
+const QStringList kOperators { "eq", "neq", "gt", "gte", "lt", "lte", "like", "ilike", "match", "imatch",
+    "is", "in", "cs", "cd", "ov", "isdistinct" };
 
 Error parseError(const QString &what, const QString &text)
 {
-    return Error(400, QStringLiteral("PGRST100"), QStringLiteral("\"failed to parse %1 (%2)\"").arg(what, text),
-                 QStringLiteral("unexpected input"));
+    return Error(400, QStringLiteral("PGRST100"),
+        QStringLiteral("\"failed to parse %1 (%2)\"").arg(what, text), QStringLiteral("unexpected input"));
 }
 
 // Splits at `separator` where it stands outside double quotes (with \" and \\ escapes) and parentheses.
@@ -100,8 +100,8 @@ QString stripBlanks(const QString &text)
 
 std::optional<QDateTime> instant(const QString &text)
 {
-    static const QRegularExpression shape(QRegularExpression::anchoredPattern(
-        QStringLiteral("\\d{4}-\\d{2}-\\d{2}[T ]\\d{2}:\\d{2}(:\\d{2}(\\.\\d+)?)?(Z|[+-]\\d{2}(:?\\d{2})?)?")));
+    static const QRegularExpression shape(QRegularExpression::anchoredPattern(QStringLiteral(
+        "\\d{4}-\\d{2}-\\d{2}[T ]\\d{2}:\\d{2}(:\\d{2}(\\.\\d+)?)?(Z|[+-]\\d{2}(:?\\d{2})?)?")));
     if (!shape.match(text).hasMatch())
         return std::nullopt;
     QString iso = text;
@@ -113,7 +113,8 @@ std::optional<QDateTime> instant(const QString &text)
     QDateTime parsed = QDateTime::fromString(iso, Qt::ISODateWithMs);
     if (!parsed.isValid())
         return std::nullopt;
-    if (!iso.endsWith('Z') && !QRegularExpression(QStringLiteral("[+-]\\d{2}:?\\d{2}$")).match(iso).hasMatch())
+    if (!iso.endsWith('Z')
+        && !QRegularExpression(QStringLiteral("[+-]\\d{2}:?\\d{2}$")).match(iso).hasMatch())
         parsed.setTimeZone(QTimeZone::utc());
     return parsed;
 }
@@ -124,8 +125,8 @@ int compareTexts(const QString &a, const QString &b)
     const auto right = left ? instant(b) : std::nullopt;
     if (left && right)
         return left->toMSecsSinceEpoch() < right->toMSecsSinceEpoch() ? -1
-               : left->toMSecsSinceEpoch() > right->toMSecsSinceEpoch() ? 1
-                                                                        : 0;
+            : left->toMSecsSinceEpoch() > right->toMSecsSinceEpoch()  ? 1
+                                                                      : 0;
     const int c = QString::compare(a, b, Qt::CaseSensitive);
     return c < 0 ? -1 : c > 0 ? 1 : 0;
 }
@@ -138,20 +139,20 @@ int compareWithText(const QJsonValue &stored, const QString &text)
         const double number = text.toDouble(&ok);
         if (!ok)
             throw Error(400, QStringLiteral("22P02"),
-                        QStringLiteral("invalid input syntax for type numeric: \"%1\"").arg(text));
+                QStringLiteral("invalid input syntax for type numeric: \"%1\"").arg(text));
         const double value = stored.toDouble();
         return value < number ? -1 : value > number ? 1 : 0;
     }
     if (stored.isBool()) {
         const QString lower = text.toLower();
         bool flag;
-        if (QStringList{"true", "t", "yes", "on", "1"}.contains(lower)) {
+        if (QStringList { "true", "t", "yes", "on", "1" }.contains(lower)) {
             flag = true;
-        } else if (QStringList{"false", "f", "no", "off", "0"}.contains(lower)) {
+        } else if (QStringList { "false", "f", "no", "off", "0" }.contains(lower)) {
             flag = false;
         } else {
             throw Error(400, QStringLiteral("22P02"),
-                        QStringLiteral("invalid input syntax for type boolean: \"%1\"").arg(text));
+                QStringLiteral("invalid input syntax for type boolean: \"%1\"").arg(text));
         }
         return int(stored.toBool()) - int(flag);
     }
@@ -178,7 +179,8 @@ bool likeMatch(const QString &value, const QString &pattern, bool caseInsensitiv
             regex += QRegularExpression::escape(QString(c));
         }
     }
-    QRegularExpression re(QRegularExpression::anchoredPattern(regex), QRegularExpression::DotMatchesEverythingOption);
+    QRegularExpression re(
+        QRegularExpression::anchoredPattern(regex), QRegularExpression::DotMatchesEverythingOption);
     if (caseInsensitive)
         re.setPatternOptions(re.patternOptions() | QRegularExpression::CaseInsensitiveOption);
     return re.match(value).hasMatch();
@@ -253,13 +255,13 @@ std::optional<bool> evaluateCondition(const Filter &filter, const QJsonObject &r
         const QStringList stored = arrayTexts(value);
         if (op == QLatin1String("cs")) {
             result = std::all_of(filter.list.begin(), filter.list.end(),
-                                 [&](const QString &item) { return stored.contains(item); });
+                [&](const QString &item) { return stored.contains(item); });
         } else if (op == QLatin1String("cd")) {
             result = std::all_of(stored.begin(), stored.end(),
-                                 [&](const QString &item) { return filter.list.contains(item); });
+                [&](const QString &item) { return filter.list.contains(item); });
         } else {
             result = std::any_of(filter.list.begin(), filter.list.end(),
-                                 [&](const QString &item) { return stored.contains(item); });
+                [&](const QString &item) { return stored.contains(item); });
         }
     }
     return negate(result, filter.negated);
@@ -288,13 +290,14 @@ Filter parseConditionText(const QString &column, const QString &text, bool inLog
             throw parseError(QStringLiteral("filter"), text);
         filter.list = parseList(operand.mid(1, operand.size() - 2));
     } else if (filter.op == QLatin1String("cs") || filter.op == QLatin1String("cd")
-               || filter.op == QLatin1String("ov")) {
-        if (!(operand.startsWith('{') && operand.endsWith('}')) && !(operand.startsWith('(') && operand.endsWith(')')))
+        || filter.op == QLatin1String("ov")) {
+        if (!(operand.startsWith('{') && operand.endsWith('}'))
+            && !(operand.startsWith('(') && operand.endsWith(')')))
             throw parseError(QStringLiteral("filter"), text);
         filter.list = parseList(operand.mid(1, operand.size() - 2));
     } else if (filter.op == QLatin1String("is")) {
         filter.value = operand.toLower();
-        if (!QStringList{"null", "true", "false", "unknown"}.contains(filter.value))
+        if (!QStringList { "null", "true", "false", "unknown" }.contains(filter.value))
             throw parseError(QStringLiteral("filter"), text);
     } else {
         // Outside logic trees a value is taken as written, quotes included.
@@ -319,8 +322,9 @@ Filter parseLogicBody(Filter::Kind kind, bool negated, const QString &body, cons
             QRegularExpression::DotMatchesEverythingOption);
         const QRegularExpressionMatch m = nested.match(part);
         if (m.hasMatch()) {
-            node.children << parseLogicBody(m.captured(2) == QLatin1String("and") ? Filter::Kind::And : Filter::Kind::Or,
-                                            !m.captured(1).isEmpty(), m.captured(3), whole);
+            node.children << parseLogicBody(
+                m.captured(2) == QLatin1String("and") ? Filter::Kind::And : Filter::Kind::Or,
+                !m.captured(1).isEmpty(), m.captured(3), whole);
             continue;
         }
         const qsizetype dot = part.indexOf('.');
@@ -391,7 +395,7 @@ SelectItem parseSelectItem(const QString &text, const QString &whole)
         throw parseError(QStringLiteral("select parameter"), whole);
     if (item.key.isEmpty())
         item.key = item.name.contains(QLatin1String("->")) ? item.name.section(QRegularExpression("->>?"), -1)
-                                                             : item.name;
+                                                           : item.name;
     return item;
 }
 
@@ -461,7 +465,7 @@ Filter parseLogic(const QString &key, const QString &value)
     const bool negated = key.startsWith(QLatin1String("not."));
     const QString kind = negated ? key.mid(4) : key;
     return parseLogicBody(kind == QLatin1String("and") ? Filter::Kind::And : Filter::Kind::Or, negated, value,
-                          key + '=' + value);
+        key + '=' + value);
 }
 
 std::optional<bool> evaluate(const Filter &filter, const QJsonObject &row)
@@ -599,9 +603,8 @@ QList<QJsonObject> applyScope(QList<QJsonObject> rows, const Scope &scope)
         if (passes(scope, row))
             kept.append(row);
     }
-    std::stable_sort(kept.begin(), kept.end(), [&](const QJsonObject &a, const QJsonObject &b) {
-        return compareRows(a, b, scope.order) < 0;
-    });
+    std::stable_sort(kept.begin(), kept.end(),
+        [&](const QJsonObject &a, const QJsonObject &b) { return compareRows(a, b, scope.order) < 0; });
     const int offset = std::min(scope.offset.value_or(0), int(kept.size()));
     kept = kept.mid(offset);
     if (scope.limit)

@@ -34,9 +34,9 @@ struct SelectItem
         Count,
     };
     Kind kind = Kind::Column;
-    QString key;   // the key in the answer: the alias, else the name
-    QString name;  // the column, or the relation (a table or a foreign key column)
-    QString hint;  // "!hint" naming the foreign key when the relation is ambiguous
+    QString key; // the key in the answer: the alias, else the name
+    QString name; // the column, or the relation (a table or a foreign key column)
+    QString hint; // "!hint" naming the foreign key when the relation is ambiguous
     bool inner = false;
     QList<SelectItem> children;
 };
@@ -74,7 +74,7 @@ struct OrderTerm
 {
     QString column;
     bool descending = false;
-    std::optional<bool> nullsFirst;  // the database's default: nulls last ascending, first descending
+    std::optional<bool> nullsFirst; // the database's default: nulls last ascending, first descending
 };
 
 QList<OrderTerm> parseOrder(const QString &text);

@@ -24,7 +24,8 @@ public:
 
     void attach(QWebSocket *socket);
     // Sends a change to every subscription whose table, event and filter match it.
-    void push(const QString &table, const QString &type, const QJsonObject &record, const QJsonObject &oldRecord);
+    void push(
+        const QString &table, const QString &type, const QJsonObject &record, const QJsonObject &oldRecord);
 
     int connectionCount() const;
     QStringList joinedTopics() const;
@@ -52,7 +53,8 @@ private:
     };
 
     void onMessage(Connection &connection, const QString &text);
-    void reply(Connection &connection, const QJsonObject &message, const QString &status, const QJsonObject &response);
+    void reply(Connection &connection, const QJsonObject &message, const QString &status,
+        const QJsonObject &response);
     static void send(Connection &connection, const QJsonObject &message);
 
     FakeAuth &m_auth;

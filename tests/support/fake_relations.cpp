@@ -7,11 +7,13 @@
 using FakeQuery::Error;
 using FakeQuery::SelectItem;
 
-FakeRelations::FakeRelations(std::function<FakeTable *(const QString &)> tables) : m_tables(std::move(tables)) {}
+FakeRelations::FakeRelations(std::function<FakeTable *(const QString &)> tables)
+    : m_tables(std::move(tables))
+{
+}
 
 std::optional<QJsonObject> FakeRelations::project(const QString &table, const QJsonObject &row,
-                                                  const QList<SelectItem> &items, const QString &path,
-                                                  const QHash<QString, FakeQuery::Scope> &scopes) const
+    const QList<SelectItem> &items, const QString &path, const QHash<QString, FakeQuery::Scope> &scopes) const
 {
     QJsonObject out;
     for (const SelectItem &item : items) {
@@ -42,7 +44,8 @@ std::optional<QJsonObject> FakeRelations::project(const QString &table, const QJ
                 if (FakeQuery::sameKey(candidate.value(relation.targetColumn), local))
                     related.append(candidate);
             }
-            const bool countOnly = item.children.size() == 1 && item.children.first().kind == SelectItem::Kind::Count;
+            const bool countOnly
+                = item.children.size() == 1 && item.children.first().kind == SelectItem::Kind::Count;
             QList<SelectItem> children = item.children;
             if (children.isEmpty())
                 children = FakeQuery::parseSelect(QStringLiteral("*"));
@@ -66,7 +69,7 @@ std::optional<QJsonObject> FakeRelations::project(const QString &table, const QJ
                     n += FakeQuery::passes(scope, candidate) ? 1 : 0;
                 if (item.inner && n == 0)
                     return std::nullopt;
-                shaped.append(QJsonObject{{QStringLiteral("count"), n}});
+                shaped.append(QJsonObject { { QStringLiteral("count"), n } });
                 out.insert(item.key, shaped);
                 break;
             }
@@ -90,26 +93,26 @@ FakeRelations::Relation FakeRelations::resolve(const QString &from, const Select
     for (const ForeignKey &key : m_foreignKeys) {
         const QString constraint = key.table + '_' + key.column + QStringLiteral("_fkey");
         const bool hinted = item.hint.isEmpty() || item.hint == key.column || item.hint == constraint
-                            || item.hint == key.referencedColumn;
+            || item.hint == key.referencedColumn;
         if (key.table == from && (key.referencedTable == item.name || key.column == item.name) && hinted)
-            candidates.append({key.referencedTable, key.column, key.referencedColumn, true});
+            candidates.append({ key.referencedTable, key.column, key.referencedColumn, true });
         if (key.referencedTable == from && key.table == item.name && hinted)
-            candidates.append({key.table, key.referencedColumn, key.column, false});
+            candidates.append({ key.table, key.referencedColumn, key.column, false });
     }
     if (candidates.isEmpty())
         throw Error(400, QStringLiteral("PGRST200"),
-                    QStringLiteral("Could not find a relationship between '%1' and '%2' in the schema cache")
-                        .arg(from, item.name),
-                    QStringLiteral("Searched for a foreign key relationship between '%1' and '%2' in the schema "
-                                   "'public', but no matches were found.")
-                        .arg(from, item.name));
+            QStringLiteral("Could not find a relationship between '%1' and '%2' in the schema cache")
+                .arg(from, item.name),
+            QStringLiteral("Searched for a foreign key relationship between '%1' and '%2' in the schema "
+                           "'public', but no matches were found.")
+                .arg(from, item.name));
     if (candidates.size() > 1)
         throw Error(300, QStringLiteral("PGRST201"),
-                    QStringLiteral("Could not embed because more than one relationship was found for '%1' and '%2'")
-                        .arg(from, item.name),
-                    {},
-                    QStringLiteral("Try changing '%1' to one of the foreign keys, for example '%1!<column>'.")
-                        .arg(item.name));
+            QStringLiteral("Could not embed because more than one relationship was found for '%1' and '%2'")
+                .arg(from, item.name),
+            {},
+            QStringLiteral("Try changing '%1' to one of the foreign keys, for example '%1!<column>'.")
+                .arg(item.name));
     return candidates.first();
 }
 
@@ -130,20 +133,21 @@ void FakeRelations::checkSelectColumns(const QString &table, const QList<SelectI
             const QString base = item.name.section(QStringLiteral("->"), 0, 0);
             if (!found->columns().contains(base))
                 throw Error(400, QStringLiteral("42703"),
-                            QStringLiteral("column %1.%2 does not exist").arg(table, base));
+                    QStringLiteral("column %1.%2 does not exist").arg(table, base));
         }
     }
 }
 
-void FakeRelations::checkForeignKeys(const FakeTable &table, const QList<QJsonObject> &rows,
-                                     const QList<int> &changed) const
+void FakeRelations::checkForeignKeys(
+    const FakeTable &table, const QList<QJsonObject> &rows, const QList<int> &changed) const
 {
     if (!m_enforced)
         return;
     for (const ForeignKey &key : m_foreignKeys) {
         if (key.table != table.name())
             continue;
-        const QList<QJsonObject> referenced = key.referencedTable == table.name() ? rows : rowsOf(key.referencedTable);
+        const QList<QJsonObject> referenced
+            = key.referencedTable == table.name() ? rows : rowsOf(key.referencedTable);
         for (int index : changed) {
             const QJsonValue value = rows[index].value(key.column);
             if (value.isNull() || value.isUndefined())
@@ -153,11 +157,11 @@ void FakeRelations::checkForeignKeys(const FakeTable &table, const QList<QJsonOb
             });
             if (!found)
                 throw Error(409, QStringLiteral("23503"),
-                            QStringLiteral("insert or update on table \"%1\" violates foreign key "
-                                           "constraint \"%1_%2_fkey\"")
-                                .arg(key.table, key.column),
-                            QStringLiteral("Key (%1)=(%2) is not present in table \"%3\".")
-                                .arg(key.column, FakeQuery::textOf(value), key.referencedTable));
+                    QStringLiteral("insert or update on table \"%1\" violates foreign key "
+                                   "constraint \"%1_%2_fkey\"")
+                        .arg(key.table, key.column),
+                    QStringLiteral("Key (%1)=(%2) is not present in table \"%3\".")
+                        .arg(key.column, FakeQuery::textOf(value), key.referencedTable));
         }
     }
 }

@@ -34,12 +34,13 @@ public:
     // The row as the select list shapes it; none when an inner embedding has no match. `scopes`
     // holds the filters, order and window of each embedding by its path ("teachers.users").
     std::optional<QJsonObject> project(const QString &table, const QJsonObject &row,
-                                       const QList<FakeQuery::SelectItem> &items, const QString &path,
-                                       const QHash<QString, FakeQuery::Scope> &scopes) const;
+        const QList<FakeQuery::SelectItem> &items, const QString &path,
+        const QHash<QString, FakeQuery::Scope> &scopes) const;
     // Throws when an embedding cannot be resolved or a declared table lacks a selected column.
     void checkSelectColumns(const QString &table, const QList<FakeQuery::SelectItem> &items) const;
     // Throws 23503 when enforced and a changed row's foreign key points at no row.
-    void checkForeignKeys(const FakeTable &table, const QList<QJsonObject> &rows, const QList<int> &changed) const;
+    void checkForeignKeys(
+        const FakeTable &table, const QList<QJsonObject> &rows, const QList<int> &changed) const;
 
 private:
     struct Relation

@@ -13,7 +13,7 @@ using FakeQuery::SelectItem;
 namespace {
 
 const QString kObjectType = QStringLiteral("application/vnd.pgrst.object+json");
-const QStringList kReserved{"select", "order", "limit", "offset", "on_conflict", "columns"};
+const QStringList kReserved { "select", "order", "limit", "offset", "on_conflict", "columns" };
 
 FakeReply errorReply(const Error &error)
 {
@@ -25,7 +25,8 @@ int parseCount(const QString &text, const QString &what)
     bool ok = false;
     const int value = text.toInt(&ok);
     if (!ok || value < 0)
-        throw Error(400, QStringLiteral("PGRST100"), QStringLiteral("\"failed to parse %1 (%2)\"").arg(what, text));
+        throw Error(
+            400, QStringLiteral("PGRST100"), QStringLiteral("\"failed to parse %1 (%2)\"").arg(what, text));
     return value;
 }
 
@@ -39,7 +40,7 @@ QPair<QString, QString> splitPath(const QString &key)
         parts.removeLast();
         last = QStringLiteral("not.") + last;
     }
-    return {parts.join('.'), last};
+    return { parts.join('.'), last };
 }
 
 QString contentRange(int first, int returned, std::optional<int> total)
@@ -62,8 +63,8 @@ FakeReply singleOrError(const QJsonArray &rows)
 {
     if (rows.size() != 1)
         return FakeReply::error(406, QStringLiteral("PGRST116"),
-                                QStringLiteral("JSON object requested, multiple (or no) rows returned"),
-                                QStringLiteral("The result contains %1 rows").arg(rows.size()));
+            QStringLiteral("JSON object requested, multiple (or no) rows returned"),
+            QStringLiteral("The result contains %1 rows").arg(rows.size()));
     return FakeReply(rows.first().toObject());
 }
 
@@ -72,16 +73,16 @@ QString keyValues(const FakeTable::Conflict &conflict)
     QStringList values;
     for (const QString &column : conflict.key.columns)
         values << FakeQuery::textOf(conflict.row.value(column));
-    return QStringLiteral("Key (%1)=(%2) already exists.").arg(conflict.key.columns.join(QStringLiteral(", ")),
-                                                               values.join(QStringLiteral(", ")));
+    return QStringLiteral("Key (%1)=(%2) already exists.")
+        .arg(conflict.key.columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
 }
 
 FakeReply duplicateKey(const FakeTable::Conflict &conflict)
 {
     return FakeReply::error(409, QStringLiteral("23505"),
-                            QStringLiteral("duplicate key value violates unique constraint \"%1\"")
-                                .arg(conflict.key.constraintName),
-                            keyValues(conflict));
+        QStringLiteral("duplicate key value violates unique constraint \"%1\"")
+            .arg(conflict.key.constraintName),
+        keyValues(conflict));
 }
 
 } // namespace
@@ -101,8 +102,7 @@ FakeReply FakeRest::handle(const FakeRequest &request)
         FakeTable *table = m_tables(resource);
         if (!table)
             return FakeReply::error(404, QStringLiteral("PGRST205"),
-                                    QStringLiteral("Could not find the table 'public.%1' in the schema cache")
-                                        .arg(resource));
+                QStringLiteral("Could not find the table 'public.%1' in the schema cache").arg(resource));
         if (request.method == QLatin1String("GET") || request.method == QLatin1String("HEAD"))
             return read(request, *table);
         if (request.method == QLatin1String("POST"))
@@ -112,7 +112,7 @@ FakeReply FakeRest::handle(const FakeRequest &request)
         if (request.method == QLatin1String("DELETE"))
             return remove(request, *table);
         return FakeReply::error(405, QStringLiteral("PGRST117"),
-                                QStringLiteral("Unsupported HTTP method: %1").arg(request.method));
+            QStringLiteral("Unsupported HTTP method: %1").arg(request.method));
     } catch (const Error &error) {
         return errorReply(error);
     }
@@ -151,8 +151,8 @@ FakeRest::Plan FakeRest::plan(const FakeRequest &request, const QStringList &ign
             scope.limit = parseCount(value, QStringLiteral("limit"));
         } else if (name == QLatin1String("offset")) {
             scope.offset = parseCount(value, QStringLiteral("offset"));
-        } else if (name == QLatin1String("or") || name == QLatin1String("and") || name == QLatin1String("not.or")
-                   || name == QLatin1String("not.and")) {
+        } else if (name == QLatin1String("or") || name == QLatin1String("and")
+            || name == QLatin1String("not.or") || name == QLatin1String("not.and")) {
             scope.filters << FakeQuery::parseLogic(name, value);
         } else {
             scope.filters << FakeQuery::parseCondition(name, value);
@@ -160,24 +160,24 @@ FakeRest::Plan FakeRest::plan(const FakeRequest &request, const QStringList &ign
     }
 
     // A scope must name an embedding of the select list.
-    QSet<QString> paths{QString()};
-    std::function<void(const QList<SelectItem> &, const QString &)> collect = [&](const QList<SelectItem> &items,
-                                                                                 const QString &prefix) {
-        for (const SelectItem &item : items) {
-            if (item.kind != SelectItem::Kind::Embed)
-                continue;
-            const QString path = prefix.isEmpty() ? item.key : prefix + '.' + item.key;
-            paths.insert(path);
-            collect(item.children, path);
-        }
-    };
+    QSet<QString> paths { QString() };
+    std::function<void(const QList<SelectItem> &, const QString &)> collect
+        = [&](const QList<SelectItem> &items, const QString &prefix) {
+              for (const SelectItem &item : items) {
+                  if (item.kind != SelectItem::Kind::Embed)
+                      continue;
+                  const QString path = prefix.isEmpty() ? item.key : prefix + '.' + item.key;
+                  paths.insert(path);
+                  collect(item.children, path);
+              }
+          };
     collect(plan.select, QString());
     for (auto it = plan.scopes.begin(); it != plan.scopes.end(); ++it) {
         if (!paths.contains(it.key()))
             throw Error(400, QStringLiteral("PGRST108"),
-                        QStringLiteral("'%1' is not an embedded resource in this request").arg(it.key()),
-                        {},
-                        QStringLiteral("Verify that '%1' is included in the 'select' query parameter.").arg(it.key()));
+                QStringLiteral("'%1' is not an embedded resource in this request").arg(it.key()), {},
+                QStringLiteral("Verify that '%1' is included in the 'select' query parameter.")
+                    .arg(it.key()));
     }
 
     for (const auto &[name, value] : request.headers) {
@@ -185,7 +185,8 @@ FakeRest::Plan FakeRest::plan(const FakeRequest &request, const QStringList &ign
             continue;
         for (const QByteArray &part : value.split(',')) {
             const QList<QByteArray> pair = part.trimmed().split('=');
-            plan.prefer.insert(QString::fromUtf8(pair.value(0)).trimmed(), QString::fromUtf8(pair.value(1)).trimmed());
+            plan.prefer.insert(
+                QString::fromUtf8(pair.value(0)).trimmed(), QString::fromUtf8(pair.value(1)).trimmed());
         }
     }
     plan.wantsObject = request.header("accept").contains(kObjectType.toUtf8());
@@ -234,10 +235,11 @@ FakeReply FakeRest::read(const FakeRequest &request, FakeTable &table)
     const int offset = root.offset.value_or(0);
     const bool counted = plan.prefer.contains(QStringLiteral("count"));
     if (counted && offset > total && offset > 0)
-        return FakeReply::error(416, QStringLiteral("PGRST103"), QStringLiteral("Requested range not satisfiable"),
-                                QStringLiteral("An offset of %1 was requested, but there are only %2 rows.")
-                                    .arg(offset)
-                                    .arg(total));
+        return FakeReply::error(416, QStringLiteral("PGRST103"),
+            QStringLiteral("Requested range not satisfiable"),
+            QStringLiteral("An offset of %1 was requested, but there are only %2 rows.")
+                .arg(offset)
+                .arg(total));
     QList<QJsonObject> page = shaped.mid(std::min(offset, total));
     if (root.limit)
         page = page.mid(0, *root.limit);
@@ -247,11 +249,11 @@ FakeReply FakeRest::read(const FakeRequest &request, FakeTable &table)
         return reply;
     if (counted && root.limit && *root.limit < total)
         reply.status = 206;
-    reply.headers.append({"Content-Range", contentRange(offset, int(page.size()),
-                                                        counted ? std::optional<int>(total) : std::nullopt)
-                                               .toUtf8()});
+    reply.headers.append({ "Content-Range",
+        contentRange(offset, int(page.size()), counted ? std::optional<int>(total) : std::nullopt)
+            .toUtf8() });
     if (plan.wantsObject)
-        reply.headers.append({"Content-Type", kObjectType.toUtf8() + "; charset=utf-8"});
+        reply.headers.append({ "Content-Type", kObjectType.toUtf8() + "; charset=utf-8" });
     if (request.method == QLatin1String("HEAD"))
         reply.hasBody = false;
     return reply;
@@ -268,7 +270,8 @@ FakeReply FakeRest::insert(const FakeRequest &request, FakeTable &table)
     } else if (body.isArray()) {
         for (const QJsonValue &item : body.toArray()) {
             if (!item.isObject())
-                return FakeReply::error(400, QStringLiteral("PGRST102"), QStringLiteral("Empty or invalid json"));
+                return FakeReply::error(
+                    400, QStringLiteral("PGRST102"), QStringLiteral("Empty or invalid json"));
             incoming << item.toObject();
         }
     } else {
@@ -277,13 +280,15 @@ FakeReply FakeRest::insert(const FakeRequest &request, FakeTable &table)
     if (body.isArray() && plan.columns.isEmpty()) {
         for (const QJsonObject &row : std::as_const(incoming)) {
             if (row.keys() != incoming.first().keys())
-                return FakeReply::error(400, QStringLiteral("PGRST102"), QStringLiteral("All object keys must match"));
+                return FakeReply::error(
+                    400, QStringLiteral("PGRST102"), QStringLiteral("All object keys must match"));
         }
     }
     if (!plan.columns.isEmpty()) {
         // The named columns are what is written: other keys are ignored, and a named column a row
         // leaves out is null, or the column's default with "Prefer: missing=default".
-        const bool missingIsDefault = plan.prefer.value(QStringLiteral("missing")) == QLatin1String("default");
+        const bool missingIsDefault
+            = plan.prefer.value(QStringLiteral("missing")) == QLatin1String("default");
         for (QJsonObject &row : incoming) {
             for (const QString &key : row.keys()) {
                 if (!plan.columns.contains(key))
@@ -303,8 +308,8 @@ FakeReply FakeRest::insert(const FakeRequest &request, FakeTable &table)
     }
 
     const QString resolution = plan.prefer.value(QStringLiteral("resolution"));
-    const bool upsert = resolution == QLatin1String("merge-duplicates")
-                        || resolution == QLatin1String("ignore-duplicates");
+    const bool upsert
+        = resolution == QLatin1String("merge-duplicates") || resolution == QLatin1String("ignore-duplicates");
     const QStringList target = plan.onConflict.isEmpty() ? table.primaryKey() : plan.onConflict;
     if (upsert || !plan.onConflict.isEmpty()) {
         const QSet<QString> wanted(target.begin(), target.end());
@@ -314,8 +319,8 @@ FakeReply FakeRest::insert(const FakeRequest &request, FakeTable &table)
         });
         if (!matches)
             return FakeReply::error(400, QStringLiteral("42P10"),
-                                    QStringLiteral("there is no unique or exclusion constraint matching the ON "
-                                                   "CONFLICT specification"));
+                QStringLiteral("there is no unique or exclusion constraint matching the ON "
+                               "CONFLICT specification"));
     }
 
     QList<QJsonObject> next = table.rowList();
@@ -328,9 +333,9 @@ FakeReply FakeRest::insert(const FakeRequest &request, FakeTable &table)
         if (upsert) {
             const std::optional<QStringList> key = FakeTable::keyTexts(row, target);
             const QList<int> stored = key ? table.storedRowsWithKey(target, row) : QList<int>();
-            const auto existing = !stored.isEmpty()                  ? next.begin() + stored.first()
-                                  : key && appendedByTarget.contains(*key) ? next.begin() + appendedByTarget.value(*key)
-                                                                           : next.end();
+            const auto existing = !stored.isEmpty()      ? next.begin() + stored.first()
+                : key && appendedByTarget.contains(*key) ? next.begin() + appendedByTarget.value(*key)
+                                                         : next.end();
             if (existing != next.end()) {
                 if (resolution == QLatin1String("ignore-duplicates"))
                     continue;
@@ -340,7 +345,7 @@ FakeReply FakeRest::insert(const FakeRequest &request, FakeTable &table)
                 const int index = int(existing - next.begin());
                 if (!changed.contains(index))
                     changed << index;
-                events.append({QStringLiteral("UPDATE"), *existing, old});
+                events.append({ QStringLiteral("UPDATE"), *existing, old });
                 continue;
             }
         }
@@ -348,9 +353,10 @@ FakeReply FakeRest::insert(const FakeRequest &request, FakeTable &table)
         table.applyDefaults(stored);
         next.append(stored);
         changed << int(next.size() - 1);
-        if (const std::optional<QStringList> key = upsert ? FakeTable::keyTexts(stored, target) : std::nullopt)
+        if (const std::optional<QStringList> key
+            = upsert ? FakeTable::keyTexts(stored, target) : std::nullopt)
             appendedByTarget.insert(*key, int(next.size() - 1));
-        events.append({QStringLiteral("INSERT"), stored, QJsonObject()});
+        events.append({ QStringLiteral("INSERT"), stored, QJsonObject() });
     }
     if (const auto conflict = table.findConflict(next, changed))
         return duplicateKey(*conflict);
@@ -381,7 +387,8 @@ FakeReply FakeRest::update(const FakeRequest &request, FakeTable &table)
     table.castValues(changes);
     const FakeQuery::Scope root = plan.scopes.value(QString());
     if (root.filters.isEmpty())
-        return FakeReply::error(400, QStringLiteral("21000"), QStringLiteral("UPDATE requires a WHERE clause"));
+        return FakeReply::error(
+            400, QStringLiteral("21000"), QStringLiteral("UPDATE requires a WHERE clause"));
     for (const Filter &filter : root.filters)
         checkColumns(table, FakeQuery::columnsOf(filter));
 
@@ -419,7 +426,8 @@ FakeReply FakeRest::remove(const FakeRequest &request, FakeTable &table)
     m_relations.checkSelectColumns(table.name(), plan.select);
     const FakeQuery::Scope root = plan.scopes.value(QString());
     if (root.filters.isEmpty())
-        return FakeReply::error(400, QStringLiteral("21000"), QStringLiteral("DELETE requires a WHERE clause"));
+        return FakeReply::error(
+            400, QStringLiteral("21000"), QStringLiteral("DELETE requires a WHERE clause"));
     for (const Filter &filter : root.filters)
         checkColumns(table, FakeQuery::columnsOf(filter));
 
@@ -438,10 +446,11 @@ FakeReply FakeRest::remove(const FakeRequest &request, FakeTable &table)
     return reply;
 }
 
-FakeReply FakeRest::writeAnswer(const Plan &plan, const FakeTable &table, const QList<QJsonObject> &affected,
-                                int status) const
+FakeReply FakeRest::writeAnswer(
+    const Plan &plan, const FakeTable &table, const QList<QJsonObject> &affected, int status) const
 {
-    const bool representation = plan.prefer.value(QStringLiteral("return")) == QLatin1String("representation");
+    const bool representation
+        = plan.prefer.value(QStringLiteral("return")) == QLatin1String("representation");
     FakeReply reply;
     if (representation) {
         QJsonArray shaped;
@@ -454,12 +463,12 @@ FakeReply FakeRest::writeAnswer(const Plan &plan, const FakeTable &table, const 
             return reply;
         reply.status = status == 204 ? 200 : status;
         if (plan.wantsObject)
-            reply.headers.append({"Content-Type", kObjectType.toUtf8() + "; charset=utf-8"});
+            reply.headers.append({ "Content-Type", kObjectType.toUtf8() + "; charset=utf-8" });
     } else {
         reply = FakeReply::empty(status);
     }
     if (plan.prefer.contains(QStringLiteral("count")))
-        reply.headers.append({"Content-Range", QStringLiteral("*/%1").arg(affected.size()).toUtf8()});
+        reply.headers.append({ "Content-Range", QStringLiteral("*/%1").arg(affected.size()).toUtf8() });
     return reply;
 }
 
@@ -484,8 +493,7 @@ FakeReply FakeRest::callProcedure(const FakeRequest &request, const QString &nam
         QStringList names = params.keys();
         std::sort(names.begin(), names.end());
         const QString list = names.join(QStringLiteral(", "));
-        return FakeReply::error(
-            404, QStringLiteral("PGRST202"),
+        return FakeReply::error(404, QStringLiteral("PGRST202"),
             QStringLiteral("Could not find the function public.%1(%2) in the schema cache").arg(name, list),
             QStringLiteral("Searched for the function public.%1 with parameters %2 or with a single unnamed "
                            "json/jsonb parameter, but no matches were found in the schema cache.")
@@ -495,7 +503,8 @@ FakeReply FakeRest::callProcedure(const FakeRequest &request, const QString &nam
 
     FakeReply reply;
     try {
-        reply = (*handler)(FakeCall{params, isRead ? QJsonValue(params) : request.json(), request.userId, request});
+        reply = (*handler)(
+            FakeCall { params, isRead ? QJsonValue(params) : request.json(), request.userId, request });
     } catch (const std::exception &error) {
         return FakeReply::error(500, QStringLiteral("P0001"), QString::fromUtf8(error.what()));
     }
@@ -538,7 +547,7 @@ void FakeRest::checkColumns(const FakeTable &table, const QStringList &columns) 
         const QString base = column.section(QStringLiteral("->"), 0, 0);
         if (!table.columns().contains(base))
             throw Error(400, QStringLiteral("PGRST204"),
-                        QStringLiteral("Could not find the '%1' column of '%2' in the schema cache")
-                            .arg(base, table.name()));
+                QStringLiteral("Could not find the '%1' column of '%2' in the schema cache")
+                    .arg(base, table.name()));
     }
 }

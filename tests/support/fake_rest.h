@@ -21,7 +21,10 @@ public:
     explicit FakeRest(std::function<FakeTable *(const QString &)> tables);
 
     FakeRelations &relations() { return m_relations; }
-    void registerProcedure(const QString &name, FakeHandler handler) { m_procedures.insert(name, std::move(handler)); }
+    void registerProcedure(const QString &name, FakeHandler handler)
+    {
+        m_procedures.insert(name, std::move(handler));
+    }
 
     // `request.path` starts with "/rest/v1/".
     FakeReply handle(const FakeRequest &request);
@@ -30,7 +33,8 @@ private:
     struct Plan
     {
         QList<FakeQuery::SelectItem> select;
-        QHash<QString, FakeQuery::Scope> scopes;  // "" is the table itself, "courses" or "teachers.users" an embedding
+        QHash<QString, FakeQuery::Scope>
+            scopes; // "" is the table itself, "courses" or "teachers.users" an embedding
         QStringList onConflict;
         QStringList columns;
         QHash<QString, QString> prefer;
@@ -45,8 +49,8 @@ private:
 
     void checkColumns(const FakeTable &table, const QStringList &columns) const;
     // The answer of a write: the affected rows when representation is asked for.
-    FakeReply writeAnswer(const Plan &plan, const FakeTable &table, const QList<QJsonObject> &affected,
-                          int status) const;
+    FakeReply writeAnswer(
+        const Plan &plan, const FakeTable &table, const QList<QJsonObject> &affected, int status) const;
 
     std::function<FakeTable *(const QString &)> m_tables;
     FakeRelations m_relations;

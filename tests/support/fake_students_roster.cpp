@@ -8,7 +8,7 @@
 #include "support/fake_backend.h"
 
 void FakeStudentsRoster::addStudent(FakeBackend &fake, const QString &id, const QString &name,
-                                    const QString &centerId, QJsonObject enrollment, QJsonObject row)
+    const QString &centerId, QJsonObject enrollment, QJsonObject row)
 {
     if (!fake.table("students").find("id", id)) {
         row.insert("id", id);
@@ -36,7 +36,8 @@ void FakeStudentsRoster::registerProcedure(FakeBackend &fake, QList<QJsonObject>
         for (const QJsonObject &enrollment : fake.table("student_enrollments").rowList()) {
             if (enrollment.value("center_id") != call.params.value("p_center_id"))
                 continue;
-            QJsonObject row = fake.table("students").find("id", enrollment.value("student_id")).value_or(QJsonObject());
+            QJsonObject row
+                = fake.table("students").find("id", enrollment.value("student_id")).value_or(QJsonObject());
             row.insert("grade_level", enrollment.value("grade_level"));
             row.insert("status", StudentsRemoteSource::_mapEnrollmentStatus(enrollment.value("status")));
             if (!search.isEmpty() && !row.value("full_name").toString().contains(search, Qt::CaseInsensitive)

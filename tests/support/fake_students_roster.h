@@ -13,7 +13,7 @@ namespace FakeStudentsRoster {
 // A student of the backend: its students row (`row` with the id, name, phone and centre filled
 // in) and its enrolment in `centerId` (`enrollment`, status "accepted" unless it says otherwise).
 void addStudent(FakeBackend &fake, const QString &id, const QString &name, const QString &centerId,
-                QJsonObject enrollment = {}, QJsonObject row = {});
+    QJsonObject enrollment = {}, QJsonObject row = {});
 
 // Registers get_students_roster: the students enrolled in the asked centre in the order they
 // enrolled, each row with its enrolment's grade and status (as the roster names it), kept when

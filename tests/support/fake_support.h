@@ -15,7 +15,7 @@ namespace FakeSupport {
 void install(FakeBackend &fake);
 
 // A message of `ticketId`; gives the stored row.
-QJsonObject addMessage(FakeBackend &fake, const QString &ticketId, const QString &senderId, const QString &text,
-                       bool isAdminReply, const QString &createdAt);
+QJsonObject addMessage(FakeBackend &fake, const QString &ticketId, const QString &senderId,
+    const QString &text, bool isAdminReply, const QString &createdAt);
 
 } // namespace FakeSupport

@@ -20,7 +20,8 @@ std::optional<QStringList> FakeTable::keyTexts(const QJsonObject &row, const QSt
     return texts;
 }
 
-FakeTable::FakeTable(QString name) : m_name(std::move(name))
+FakeTable::FakeTable(QString name)
+    : m_name(std::move(name))
 {
     m_defaults.insert(QStringLiteral("id"), [] { return QJsonValue(Ids::newUuid()); });
 }
@@ -47,10 +48,10 @@ QJsonObject FakeTable::insert(QJsonObject row)
     applyDefaults(row);
     keyIndex();
     m_rows.append(row);
-    if (const auto conflict = findConflict(m_rows, {int(m_rows.size() - 1)})) {
+    if (const auto conflict = findConflict(m_rows, { int(m_rows.size() - 1) })) {
         m_rows.removeLast();
         throw std::logic_error("duplicate key in table " + m_name.toStdString() + ": "
-                               + conflict->key.columns.join(',').toStdString());
+            + conflict->key.columns.join(',').toStdString());
     }
     indexRow(int(m_rows.size() - 1));
     announce(QStringLiteral("INSERT"), row, {});
@@ -121,8 +122,9 @@ void FakeTable::setPrimaryKey(const QStringList &columns)
 
 void FakeTable::addUniqueKey(const QStringList &columns, const QString &constraintName)
 {
-    m_uniqueKeys.append({columns, constraintName.isEmpty() ? m_name + '_' + columns.join('_') + QStringLiteral("_key")
-                                                           : constraintName});
+    m_uniqueKeys.append({ columns,
+        constraintName.isEmpty() ? m_name + '_' + columns.join('_') + QStringLiteral("_key")
+                                 : constraintName });
     forgetKeyIndex();
 }
 
@@ -145,7 +147,7 @@ QList<FakeTable::UniqueKey> FakeTable::uniqueKeys() const
 {
     QList<UniqueKey> keys;
     if (!m_primaryKey.isEmpty())
-        keys.append({m_primaryKey, m_name + QStringLiteral("_pkey")});
+        keys.append({ m_primaryKey, m_name + QStringLiteral("_pkey") });
     keys.append(m_uniqueKeys);
     return keys;
 }
@@ -157,7 +159,7 @@ void FakeTable::setDateColumns(const QStringList &columns)
 
 void FakeTable::fillFrom(const QString &column, const QString &source)
 {
-    m_filledColumns.append({column, source});
+    m_filledColumns.append({ column, source });
 }
 
 void FakeTable::castValues(QJsonObject &row) const
@@ -186,7 +188,7 @@ const QList<FakeTable::KeyIndex> &FakeTable::keyIndex() const
     if (!m_keyIndex) {
         m_keyIndex.emplace();
         for (const UniqueKey &key : uniqueKeys())
-            m_keyIndex->append({key.columns, {}});
+            m_keyIndex->append({ key.columns, {} });
         for (int at = 0; at < m_rows.size(); ++at)
             indexRow(at);
     }
@@ -224,8 +226,8 @@ bool FakeTable::extendsStored(const QList<QJsonObject> &rows, const QSet<int> &c
     return true;
 }
 
-std::optional<FakeTable::Conflict> FakeTable::findConflict(const QList<QJsonObject> &rows,
-                                                           const QList<int> &changed) const
+std::optional<FakeTable::Conflict> FakeTable::findConflict(
+    const QList<QJsonObject> &rows, const QList<int> &changed) const
 {
     const QSet<int> changedSet(changed.begin(), changed.end());
     const bool followsStored = extendsStored(rows, changedSet);
@@ -255,8 +257,9 @@ std::optional<FakeTable::Conflict> FakeTable::findConflict(const QList<QJsonObje
         }
         for (int index : changed) {
             const QJsonObject &row = rows[index];
-            if (const std::optional<QStringList> text = keyTexts(row, key.columns); text && holders.value(*text) > 1)
-                return Conflict{key, row};
+            if (const std::optional<QStringList> text = keyTexts(row, key.columns);
+                text && holders.value(*text) > 1)
+                return Conflict { key, row };
         }
     }
     return std::nullopt;
@@ -275,9 +278,8 @@ QList<int> FakeTable::storedRowsWithKey(const QStringList &columns, const QJsonO
     }
     QList<int> found;
     for (int at = 0; at < m_rows.size(); ++at) {
-        const bool same = std::all_of(columns.begin(), columns.end(), [&](const QString &c) {
-            return FakeQuery::sameKey(m_rows[at].value(c), row.value(c));
-        });
+        const bool same = std::all_of(columns.begin(), columns.end(),
+            [&](const QString &c) { return FakeQuery::sameKey(m_rows[at].value(c), row.value(c)); });
         if (same)
             found.append(at);
     }

@@ -27,8 +27,8 @@ void describe(const QWidget *widget, QStringList &lines)
     const QString text = shownText(widget).simplified().left(60);
     if (widget->objectName().isEmpty() && text.isEmpty())
         return;
-    QString line = QStringLiteral("  %1 %2").arg(QString::fromLatin1(widget->metaObject()->className()),
-                                                  widget->objectName());
+    QString line = QStringLiteral("  %1 %2").arg(
+        QString::fromLatin1(widget->metaObject()->className()), widget->objectName());
     if (!text.isEmpty())
         line += QStringLiteral(" \"%1\"").arg(text);
     lines.append(line);
@@ -67,6 +67,7 @@ QString describeShown(const QWidget *root)
 }
 
 MissingWidget::MissingWidget(const QString &lookedFor, const QWidget *root)
-    : std::runtime_error(QStringLiteral("not found: %1\nshown:\n%2").arg(lookedFor, describeShown(root)).toStdString())
+    : std::runtime_error(
+        QStringLiteral("not found: %1\nshown:\n%2").arg(lookedFor, describeShown(root)).toStdString())
 {
 }

@@ -21,8 +21,7 @@ public:
 QString describeShown(const QWidget *root);
 
 // `found` when there is one; otherwise the test stops with a failure naming what was looked for.
-template<typename T>
-T *required(T *found, const QString &lookedFor, const QWidget *root = nullptr)
+template<typename T> T *required(T *found, const QString &lookedFor, const QWidget *root = nullptr)
 {
     if (!found)
         throw MissingWidget(lookedFor, root);
@@ -31,10 +30,11 @@ T *required(T *found, const QString &lookedFor, const QWidget *root = nullptr)
 
 // The child of type T named `name` inside `in` (the first of the type when `name` is empty); the
 // test stops when there is none.
-template<typename T>
-T *requiredChild(const QWidget *in, const QString &name = {})
+template<typename T> T *requiredChild(const QWidget *in, const QString &name = {})
 {
-    required(in, QStringLiteral("a widget to look for %1 \"%2\" in").arg(QLatin1String(T::staticMetaObject.className()), name));
+    required(in,
+        QStringLiteral("a widget to look for %1 \"%2\" in")
+            .arg(QLatin1String(T::staticMetaObject.className()), name));
     return required(in->findChild<T *>(name.isEmpty() ? QString() : name),
-                    QStringLiteral("%1 \"%2\"").arg(QLatin1String(T::staticMetaObject.className()), name), in);
+        QStringLiteral("%1 \"%2\"").arg(QLatin1String(T::staticMetaObject.className()), name), in);
 }

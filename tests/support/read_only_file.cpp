@@ -26,7 +26,8 @@ bool setImmutable(const QString &path, bool immutable)
 
 } // namespace
 
-ReadOnlyFile::ReadOnlyFile(QString path) : m_path(std::move(path))
+ReadOnlyFile::ReadOnlyFile(QString path)
+    : m_path(std::move(path))
 {
     QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::ReadUser);
     if (::geteuid() == 0)
@@ -37,8 +38,8 @@ ReadOnlyFile::~ReadOnlyFile()
 {
     if (m_immutable)
         setImmutable(m_path, false);
-    QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
-                                      | QFileDevice::WriteUser);
+    QFile::setPermissions(m_path,
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
 }
 
 bool ReadOnlyFile::isReadOnly() const

@@ -76,7 +76,8 @@ QList<TextReading> readTexts(QWidget *root)
     QList<TextReading> readings;
     for (QWidget *w : root->findChildren<QWidget *>()) {
         // Only what is wholly on screen is read: a list's entries scrolled away show nothing.
-        if (!w->isVisibleTo(root) || !w->isEnabled() || !QRegion(w->rect()).subtracted(w->visibleRegion()).isEmpty())
+        if (!w->isVisibleTo(root) || !w->isEnabled()
+            || !QRegion(w->rect()).subtracted(w->visibleRegion()).isEmpty())
             continue;
         if (auto *button = qobject_cast<AppButton *>(w); button && button->isLoading())
             continue;
@@ -95,7 +96,8 @@ QList<TextReading> readTexts(QWidget *root)
 void expectReadableTexts(QWidget *root, const QString &where, double least)
 {
     for (const TextReading &reading : readTexts(root)) {
-        EXPECT_GE(reading.contrast, least) << where.toStdString() << ": " << reading.widget.toStdString() << " \""
-                                         << reading.text.toStdString() << "\" has contrast " << reading.contrast;
+        EXPECT_GE(reading.contrast, least)
+            << where.toStdString() << ": " << reading.widget.toStdString() << " \""
+            << reading.text.toStdString() << "\" has contrast " << reading.contrast;
     }
 }

@@ -24,10 +24,10 @@ public:
         std::optional<QString> notes;
     };
 
-    QCoro::Task<QString> enrollStudentInGroup(QString groupId, QString studentId,
-                                              std::optional<QString> notes) override
+    QCoro::Task<QString> enrollStudentInGroup(
+        QString groupId, QString studentId, std::optional<QString> notes) override
     {
-        calls.append(Call{groupId, studentId, notes});
+        calls.append(Call { groupId, studentId, notes });
         if (refusedGroups.contains(groupId) || refuseAll)
             throw std::runtime_error(refusal.toStdString());
         if (onEnrolled)

@@ -28,10 +28,10 @@
 #include "shared/widgets/date_picker_dialog.h"
 #include "shared/widgets/time_picker_dialog.h"
 #include "shared/widgets/widget_test_support.h"
-#include "support/virtual_time.h"
 #include "support/await.h"
 #include "support/scripted_host_lookup.h"
 #include "support/test_environment.h"
+#include "support/virtual_time.h"
 
 namespace {
 
@@ -50,7 +50,10 @@ QWidget *plainShell(QWidget *content)
 class SnackBarRecorder final : public QObject
 {
 public:
-    explicit SnackBarRecorder(QStringList &shown) : m_shown(shown) {}
+    explicit SnackBarRecorder(QStringList &shown)
+        : m_shown(shown)
+    {
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -72,15 +75,17 @@ ScreenWindowTest::ScreenWindowTest()
     : m_snackBarRecorder(std::make_unique<SnackBarRecorder>(m_snackBarsShown))
 {
     window.installEventFilter(m_snackBarRecorder.get());
-    for (const char *name : {"users", "centers", "teachers", "teacher_enrollments", "student_enrollments",
-                             "student_courses", "courses", "groups", "notifications"})
+    for (const char *name : { "users", "centers", "teachers", "teacher_enrollments", "student_enrollments",
+             "student_courses", "courses", "groups", "notifications" })
         fake.table(QString::fromLatin1(name));
-    fake.addForeignKey(QStringLiteral("student_enrollments"), QStringLiteral("center_id"), QStringLiteral("centers"));
-    fake.registerProcedure(QStringLiteral("get_my_role"), [](const FakeCall &) { return FakeReply("owner"); });
+    fake.addForeignKey(
+        QStringLiteral("student_enrollments"), QStringLiteral("center_id"), QStringLiteral("centers"));
+    fake.registerProcedure(
+        QStringLiteral("get_my_role"), [](const FakeCall &) { return FakeReply("owner"); });
     fake.registerProcedure(QStringLiteral("get_my_permissions"),
-                           [](const FakeCall &) { return FakeReply(QJsonArray{"all"}); });
+        [](const FakeCall &) { return FakeReply(QJsonArray { "all" }); });
     fake.registerProcedure(QStringLiteral("get_unread_notifications_count"),
-                           [](const FakeCall &) { return FakeReply(QJsonValue(0)); });
+        [](const FakeCall &) { return FakeReply(QJsonValue(0)); });
     setOnline(true);
     auto *layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -116,18 +121,17 @@ void ScreenWindowTest::resize(int width, int height)
     QApplication::processEvents();
 }
 
-QString ScreenWindowTest::addCentreAdmin(const QString &email, const QString &centerId, const QString &approvalStatus,
-                                         bool confirmed)
+QString ScreenWindowTest::addCentreAdmin(
+    const QString &email, const QString &centerId, const QString &approvalStatus, bool confirmed)
 {
-    const QString userId = fake.createUser(email, kPassword, QJsonObject{{"full_name", "مدير السنتر"}}, {}, confirmed);
+    const QString userId
+        = fake.createUser(email, kPassword, QJsonObject { { "full_name", "مدير السنتر" } }, {}, confirmed);
     fake.table(QStringLiteral("users"))
-        .insert(QJsonObject{{"id", userId}, {"email", email}, {"full_name", "مدير السنتر"}, {"user_type", "center_admin"}});
+        .insert(QJsonObject { { "id", userId }, { "email", email }, { "full_name", "مدير السنتر" },
+            { "user_type", "center_admin" } });
     fake.table(QStringLiteral("centers"))
-        .insert(QJsonObject{{"id", centerId},
-                            {"name", "سنتر النور"},
-                            {"admin_user_id", userId},
-                            {"is_active", approvalStatus == u"approved"},
-                            {"approval_status", approvalStatus}});
+        .insert(QJsonObject { { "id", centerId }, { "name", "سنتر النور" }, { "admin_user_id", userId },
+            { "is_active", approvalStatus == u"approved" }, { "approval_status", approvalStatus } });
     return userId;
 }
 
@@ -210,7 +214,7 @@ void ScreenWindowTest::wheel(QAbstractScrollArea *area, int notches, Qt::Orienta
     const QPoint delta = orientation == Qt::Vertical ? QPoint(0, -120) : QPoint(-120, 0);
     for (int i = 0; i < notches; ++i) {
         QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(), delta, Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
+            Qt::NoScrollPhase, false);
         QApplication::sendEvent(viewport, &event);
     }
     QApplication::processEvents();
@@ -230,12 +234,13 @@ std::optional<SnackBarKind> ScreenWindowTest::snackBarKind() const
 
 std::pair<QDate, QDate> ScreenWindowTest::answerDatePicker(std::optional<QDate> date)
 {
-    auto *picker = qobject_cast<DatePickerDialog *>(findWidget(QStringLiteral("datePickerDialog"),
-                                                                DatePickerDialog::staticMetaObject, true));
+    auto *picker = qobject_cast<DatePickerDialog *>(
+        findWidget(QStringLiteral("datePickerDialog"), DatePickerDialog::staticMetaObject, true));
     EXPECT_NE(picker, nullptr) << "no date picker is open";
     if (!picker)
         return {};
-    const std::pair<QDate, QDate> range{picker->calendar()->minimumDate(), picker->calendar()->maximumDate()};
+    const std::pair<QDate, QDate> range { picker->calendar()->minimumDate(),
+        picker->calendar()->maximumDate() };
     if (date) {
         picker->calendar()->setSelectedDate(*date);
         picker->accept();
@@ -248,8 +253,8 @@ std::pair<QDate, QDate> ScreenWindowTest::answerDatePicker(std::optional<QDate> 
 
 QTime ScreenWindowTest::answerTimePicker(std::optional<QTime> time)
 {
-    auto *picker = qobject_cast<TimePickerDialog *>(findWidget(QStringLiteral("timePickerDialog"),
-                                                                TimePickerDialog::staticMetaObject, true));
+    auto *picker = qobject_cast<TimePickerDialog *>(
+        findWidget(QStringLiteral("timePickerDialog"), TimePickerDialog::staticMetaObject, true));
     EXPECT_NE(picker, nullptr) << "no time picker is open";
     if (!picker)
         return {};
@@ -264,13 +269,15 @@ QTime ScreenWindowTest::answerTimePicker(std::optional<QTime> time)
     return offered;
 }
 
-QStringList ScreenWindowTest::renderAll(const QString &folder, const QString &name, const std::function<QWidget *()> &show)
+QStringList ScreenWindowTest::renderAll(
+    const QString &folder, const QString &name, const std::function<QWidget *()> &show)
 {
     QStringList files;
-    for (const char *language : {"ar", "en"}) {
-        for (const ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
+    for (const char *language : { "ar", "en" }) {
+        for (const ThemeMode mode : { ThemeMode::light, ThemeMode::dark }) {
             const QString code = QString::fromLatin1(language);
-            const QString variant = code + (mode == ThemeMode::light ? QStringLiteral("_light") : QStringLiteral("_dark"));
+            const QString variant
+                = code + (mode == ThemeMode::light ? QStringLiteral("_light") : QStringLiteral("_dark"));
             SCOPED_TRACE(qPrintable(name + u'_' + variant));
             AppStrings::setCurrentLocale(QLocale(code));
             ThemeManager::instance().apply(mode, code);
@@ -279,7 +286,8 @@ QStringList ScreenWindowTest::renderAll(const QString &folder, const QString &na
             if (!target)
                 target = &window;
             settle();
-            const QString file = testOutputDir(folder) + u'/' + name + u'_' + variant + QStringLiteral(".png");
+            const QString file
+                = testOutputDir(folder) + u'/' + name + u'_' + variant + QStringLiteral(".png");
             EXPECT_TRUE(target->grab().save(file)) << qPrintable(file);
             expectNothingClipped(target);
             files.append(file);
@@ -322,7 +330,7 @@ void ScreenTest::signInToCentre(const QString &centerId)
     const QString email = QStringLiteral("owner@") + centerId + QStringLiteral(".test");
     const QString userId = addCentreAdmin(email, centerId);
     // The data layers scope their requests by the user's centre.
-    fake.setUserMetadata(userId, QJsonObject{{"full_name", "مدير السنتر"}, {"center_id", centerId}});
+    fake.setUserMetadata(userId, QJsonObject { { "full_name", "مدير السنتر" }, { "center_id", centerId } });
     await(SupabaseClientManager::auth().signInWithPassword(email, kPassword));
     waitForCentre([this, centerId] { return scope->centerProvider().centerId() == centerId; });
 }
@@ -346,7 +354,8 @@ void ScreenTest::waitForCentre(const std::function<bool()> &resolved)
 {
     CenterProvider &center = scope->centerProvider();
     drive([&] {
-        return center.isInitialized() && !center.isLoading() && resolved() && router->location() == AppRoutes::home;
+        return center.isInitialized() && !center.isLoading() && resolved()
+            && router->location() == AppRoutes::home;
     });
 }
 
@@ -354,7 +363,9 @@ void ScreenTest::open(const QString &location, int width, int height)
 {
     resize(width, height);
     router->go(location);
-    drive([&] { return router->location() == location && router->currentPage() && router->currentPage()->isVisible(); });
+    drive([&] {
+        return router->location() == location && router->currentPage() && router->currentPage()->isVisible();
+    });
 }
 
 CenterProvider &ScreenTest::centerProvider()

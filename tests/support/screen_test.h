@@ -3,8 +3,8 @@
 #include <QAbstractButton>
 #include <QDate>
 #include <QString>
-#include <QTime>
 #include <QStringList>
+#include <QTime>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -48,7 +48,7 @@ protected:
     // A user who administers centre `centerId`, whose row carries `approvalStatus`; gives the
     // user's id. Nobody is signed in.
     QString addCentreAdmin(const QString &email, const QString &centerId,
-                           const QString &approvalStatus = QStringLiteral("approved"), bool confirmed = true);
+        const QString &approvalStatus = QStringLiteral("approved"), bool confirmed = true);
 
     // Runs the event loop until `done` (or ten seconds of real time, which fails the test), moving
     // virtual time on by 20 ms for every 5 ms of real time: the program's waits pass quickly while
@@ -62,11 +62,10 @@ protected:
     // The widget of that object name in the window or in a window opened over it, the visible one
     // when there are several (a page the router just left may still wait for its deletion with
     // widgets of the same names). Stops the test with a failure that names it when there is none.
-    template<typename T = QWidget>
-    T *find(const QString &name) const
+    template<typename T = QWidget> T *find(const QString &name) const
     {
         return required(qobject_cast<T *>(findWidget(name, T::staticMetaObject, false)),
-                        QStringLiteral("%1 \"%2\"").arg(QLatin1String(T::staticMetaObject.className()), name));
+            QStringLiteral("%1 \"%2\"").arg(QLatin1String(T::staticMetaObject.className()), name));
     }
     // The visible widget of that name, or nullptr.
     QWidget *shown(const QString &name) const { return findWidget(name, QWidget::staticMetaObject, true); }
@@ -98,11 +97,12 @@ protected:
     // dark theme, in Arabic and in English, saves each as `name` + "_ar_light.png" (and so on) in
     // the test-output folder `folder`, checks that no text is cut, and gives the files. `show` runs
     // again in every theme and language, after they are applied. Ends in Arabic and light.
-    QStringList renderAll(const QString &folder, const QString &name, const std::function<QWidget *()> &show = {});
+    QStringList renderAll(
+        const QString &folder, const QString &name, const std::function<QWidget *()> &show = {});
 
     ScopedTestClock clock;
     FakeBackend fake;
-    FakeBackendClient backendClient{fake};
+    FakeBackendClient backendClient { fake };
     QWidget window;
 
 private:

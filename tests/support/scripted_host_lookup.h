@@ -16,7 +16,7 @@ public:
     // Every lookup from now on gives these addresses.
     void answerWith(QList<QHostAddress> addresses);
     // Shortcuts: one public address, or a socket-level failure.
-    void answerOnline() { answerWith({QHostAddress(QStringLiteral("203.0.113.7"))}); }
+    void answerOnline() { answerWith({ QHostAddress(QStringLiteral("203.0.113.7")) }); }
     void failWithSocketError();
     // Every lookup from now on throws an error that is not a socket-level one.
     void failWithUnexpectedError(QString message);

@@ -27,7 +27,8 @@ public:
 // The main of the screens' tests (logic_test_main.cpp is the logic's).
 int main(int argc, char *argv[])
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    qputenv(
+        "QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     AppFonts::registerBundledFonts();
     QApplication::setFont(QFont(AppFonts::cairo, 11));

@@ -13,15 +13,15 @@ namespace {
 class FakeControlTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { fake.table("students").insert({{"id", "s1"}, {"name", "Ali"}}); }
+    void SetUp() override { fake.table("students").insert({ { "id", "s1" }, { "name", "Ali" } }); }
 
     FakeBackend fake;
-    RawHttp http{fake};
+    RawHttp http { fake };
 };
 
 TEST_F(FakeControlTest, FailsARouteOnceOrUntilCleared)
 {
-    fake.failRoute("GET", "/rest/v1/students", 503, QJsonObject{{"message", "down for a moment"}}, 1);
+    fake.failRoute("GET", "/rest/v1/students", 503, QJsonObject { { "message", "down for a moment" } }, 1);
     const RawAnswer failed = http.send("GET", "/rest/v1/students");
     EXPECT_EQ(failed.status, 503);
     EXPECT_EQ(failed.json()["message"].toString(), "down for a moment");
@@ -29,9 +29,9 @@ TEST_F(FakeControlTest, FailsARouteOnceOrUntilCleared)
 
     fake.failRoute({}, "/rest/v1/", 500);
     EXPECT_EQ(http.send("GET", "/rest/v1/students").status, 500);
-    EXPECT_EQ(http.send("POST", "/rest/v1/students", {}, QJsonObject{{"name", "B"}}).status, 500);
+    EXPECT_EQ(http.send("POST", "/rest/v1/students", {}, QJsonObject { { "name", "B" } }).status, 500);
     EXPECT_EQ(fake.table("students").count(), 1);
-    EXPECT_EQ(http.send("POST", "/auth/v1/recover", {}, QJsonObject{{"email", "a@b.co"}}).status, 200);
+    EXPECT_EQ(http.send("POST", "/auth/v1/recover", {}, QJsonObject { { "email", "a@b.co" } }).status, 200);
     fake.clearRouteRules();
     EXPECT_EQ(http.send("GET", "/rest/v1/students").status, 200);
 }
@@ -39,9 +39,9 @@ TEST_F(FakeControlTest, FailsARouteOnceOrUntilCleared)
 TEST_F(FakeControlTest, FailsRequestsAPredicatePicks)
 {
     fake.failWhere([](const FakeRequest &request) { return request.json()["name"].toString() == "Bad"; }, 409,
-                   QJsonObject{{"code", "23505"}, {"message", "duplicate key value violates unique constraint"}});
-    EXPECT_EQ(http.send("POST", "/rest/v1/students", {}, QJsonObject{{"name", "Bad"}}).status, 409);
-    EXPECT_EQ(http.send("POST", "/rest/v1/students", {}, QJsonObject{{"name", "Good"}}).status, 201);
+        QJsonObject { { "code", "23505" }, { "message", "duplicate key value violates unique constraint" } });
+    EXPECT_EQ(http.send("POST", "/rest/v1/students", {}, QJsonObject { { "name", "Bad" } }).status, 409);
+    EXPECT_EQ(http.send("POST", "/rest/v1/students", {}, QJsonObject { { "name", "Good" } }).status, 201);
 }
 
 TEST_F(FakeControlTest, DropsTheConnectionWithoutAnAnswer)
@@ -60,7 +60,7 @@ TEST_F(FakeControlTest, AnswersLateOrNever)
 
     fake.stallRoute("POST", "/rest/v1/students");
     http.transferTimeoutMs = 300;
-    const RawAnswer never = http.send("POST", "/rest/v1/students", {}, QJsonObject{{"id", "s2"}});
+    const RawAnswer never = http.send("POST", "/rest/v1/students", {}, QJsonObject { { "id", "s2" } });
     EXPECT_EQ(never.status, 0);
     EXPECT_NE(never.error, QNetworkReply::NoError);
     EXPECT_FALSE(fake.table("students").find("id", "s2").has_value());
@@ -70,8 +70,10 @@ TEST_F(FakeControlTest, AnswersLateOrNever)
 TEST_F(FakeControlTest, HoldsRequestsAtAGateUntilTheTestReleasesThem)
 {
     const std::shared_ptr<FakeGate> gate = fake.holdRoute("POST", "/rest/v1/students", 2);
-    QCoro::Task<RawAnswer> first = http.start("POST", "/rest/v1/students", {}, QJsonObject{{"id", "s2"}});
-    QCoro::Task<RawAnswer> second = http.start("POST", "/rest/v1/students", {}, QJsonObject{{"id", "s3"}});
+    QCoro::Task<RawAnswer> first
+        = http.start("POST", "/rest/v1/students", {}, QJsonObject { { "id", "s2" } });
+    QCoro::Task<RawAnswer> second
+        = http.start("POST", "/rest/v1/students", {}, QJsonObject { { "id", "s3" } });
     ASSERT_TRUE(QTest::qWaitFor([&] { return gate->waiting() == 2; }, 5000));
     EXPECT_EQ(fake.requestsTo("POST", "/rest/v1/students").size(), 2) << "recorded when they arrive";
     EXPECT_EQ(fake.table("students").count(), 1) << "nothing carried out while held";
@@ -85,10 +87,10 @@ TEST_F(FakeControlTest, HoldsRequestsAtAGateUntilTheTestReleasesThem)
     QStringList stored;
     for (const QJsonObject &row : fake.table("students").rowList())
         stored << row["id"].toString();
-    EXPECT_EQ(stored, QStringList{"s1"} + arrived) << "carried out in the order they came";
+    EXPECT_EQ(stored, QStringList { "s1" } + arrived) << "carried out in the order they came";
     EXPECT_EQ(await(std::move(first)).status, 201);
     EXPECT_EQ(await(std::move(second)).status, 201);
-    EXPECT_EQ(http.send("POST", "/rest/v1/students", {}, QJsonObject{{"id", "s4"}}).status, 201)
+    EXPECT_EQ(http.send("POST", "/rest/v1/students", {}, QJsonObject { { "id", "s4" } }).status, 201)
         << "the rule held two requests, the third passes";
 }
 
@@ -96,17 +98,17 @@ TEST_F(FakeControlTest, LosesTheAnswerOfWorkItCarriedOut)
 {
     fake.loseReply("POST", "/rest/v1/students", 1);
     http.transferTimeoutMs = 300;
-    const RawAnswer lost = http.send("POST", "/rest/v1/students", {}, QJsonObject{{"id", "s2"}});
+    const RawAnswer lost = http.send("POST", "/rest/v1/students", {}, QJsonObject { { "id", "s2" } });
     EXPECT_EQ(lost.status, 0);
     EXPECT_NE(lost.error, QNetworkReply::NoError);
     EXPECT_TRUE(fake.table("students").find("id", "s2").has_value());
-    EXPECT_EQ(http.send("POST", "/rest/v1/students", {}, QJsonObject{{"id", "s2"}}).status, 409);
+    EXPECT_EQ(http.send("POST", "/rest/v1/students", {}, QJsonObject { { "id", "s2" } }).status, 409);
 }
 
 TEST_F(FakeControlTest, GoesAwayAndComesBackOnTheSamePort)
 {
     EXPECT_EQ(http.send("GET", "/rest/v1/students").json().toArray(),
-              (QJsonArray{QJsonObject{{"id", "s1"}, {"name", "Ali"}}}));
+        (QJsonArray { QJsonObject { { "id", "s1" }, { "name", "Ali" } } }));
     const QString url = fake.url();
     fake.goAway();
     const RawAnswer refused = http.send("GET", "/rest/v1/students");
@@ -123,14 +125,15 @@ TEST_F(FakeControlTest, RunsServerFunctionsWithTheCaller)
     const QString userId = fake.createUser("a@b.co", "secret1");
     const QString token = fake.createSession(userId)["access_token"].toString();
     fake.registerFunction("process-book", [](const FakeCall &call) -> FakeReply {
-        return QJsonObject{{"pages", call.params["pages"].toInt() * 2}, {"user", call.userId}};
+        return QJsonObject { { "pages", call.params["pages"].toInt() * 2 }, { "user", call.userId } };
     });
 
     RawHttp signedIn(fake);
     signedIn.bearer = token;
-    const RawAnswer answer = signedIn.send("POST", "/functions/v1/process-book", {}, QJsonObject{{"pages", 21}});
+    const RawAnswer answer
+        = signedIn.send("POST", "/functions/v1/process-book", {}, QJsonObject { { "pages", 21 } });
     EXPECT_EQ(answer.status, 200);
-    EXPECT_EQ(answer.json().toObject(), (QJsonObject{{"pages", 42}, {"user", userId}}));
+    EXPECT_EQ(answer.json().toObject(), (QJsonObject { { "pages", 42 }, { "user", userId } }));
 
     EXPECT_EQ(signedIn.send("POST", "/functions/v1/missing", {}, QJsonObject()).status, 404);
     RawHttp noBearer(fake);

@@ -44,12 +44,11 @@ class RealtimeClient final
 {
 public:
     explicit RealtimeClient(const FakeBackend &fake, const QString &apiKey = {})
-        : m_url(QString(fake.url()).replace("http://", "ws://") + "/realtime/v1/websocket?apikey="
-                + (apiKey.isNull() ? fake.anonKey() : apiKey) + "&vsn=1.0.0")
+        : m_url(QString(fake.url()).replace("http://", "ws://")
+            + "/realtime/v1/websocket?apikey=" + (apiKey.isNull() ? fake.anonKey() : apiKey) + "&vsn=1.0.0")
     {
-        QObject::connect(&m_socket, &QWebSocket::textMessageReceived, [this](const QString &text) {
-            m_inbox.append(QJsonDocument::fromJson(text.toUtf8()).object());
-        });
+        QObject::connect(&m_socket, &QWebSocket::textMessageReceived,
+            [this](const QString &text) { m_inbox.append(QJsonDocument::fromJson(text.toUtf8()).object()); });
     }
 
     bool open()
@@ -57,7 +56,7 @@ public:
         m_socket.open(QUrl(m_url));
         waitUntil([this] {
             return m_socket.state() == QAbstractSocket::ConnectedState
-                   || m_socket.state() == QAbstractSocket::UnconnectedState;
+                || m_socket.state() == QAbstractSocket::UnconnectedState;
         });
         return m_socket.state() == QAbstractSocket::ConnectedState;
     }
@@ -76,14 +75,14 @@ public:
 
     bool isConnected() const { return m_socket.state() == QAbstractSocket::ConnectedState; }
 
-    QJsonObject join(const QString &topic, const QJsonArray &changes, const QString &token, const QString &ref)
+    QJsonObject join(
+        const QString &topic, const QJsonArray &changes, const QString &token, const QString &ref)
     {
-        send(QJsonObject{{"topic", topic},
-                         {"event", "phx_join"},
-                         {"payload", QJsonObject{{"config", QJsonObject{{"postgres_changes", changes}}},
-                                                 {"access_token", token}}},
-                         {"ref", ref},
-                         {"join_ref", ref}});
+        send(QJsonObject { { "topic", topic }, { "event", "phx_join" },
+            { "payload",
+                QJsonObject { { "config", QJsonObject { { "postgres_changes", changes } } },
+                    { "access_token", token } } },
+            { "ref", ref }, { "join_ref", ref } });
         return next();
     }
 
@@ -95,7 +94,7 @@ private:
 
 QJsonObject insertsInto(const QString &table, const QString &filter = {})
 {
-    QJsonObject change{{"event", "INSERT"}, {"schema", "public"}, {"table", table}};
+    QJsonObject change { { "event", "INSERT" }, { "schema", "public" }, { "table", table } };
     if (!filter.isEmpty())
         change.insert("filter", filter);
     return change;
@@ -107,18 +106,20 @@ TEST(FakeRealtime, JoinsChannelsAndAnswersHeartbeats)
     RealtimeClient client(fake);
     ASSERT_TRUE(client.open());
 
-    const QJsonArray changes{insertsInto("notifications", "user_id=eq.u1")};
+    const QJsonArray changes { insertsInto("notifications", "user_id=eq.u1") };
     const QJsonObject joined = client.join("realtime:notifications", changes, fake.anonKey(), "1");
     EXPECT_EQ(joined["event"].toString(), "phx_reply");
     EXPECT_EQ(joined["ref"].toString(), "1");
     EXPECT_EQ(joined["payload"]["status"].toString(), "ok");
-    const QJsonObject accepted = joined["payload"]["response"]["postgres_changes"].toArray().first().toObject();
+    const QJsonObject accepted
+        = joined["payload"]["response"]["postgres_changes"].toArray().first().toObject();
     EXPECT_EQ(accepted["filter"].toString(), "user_id=eq.u1");
     EXPECT_TRUE(accepted["id"].isDouble());
     EXPECT_EQ(client.next()["event"].toString(), "system");
-    EXPECT_EQ(fake.joinedTopics(), QStringList{"realtime:notifications"});
+    EXPECT_EQ(fake.joinedTopics(), QStringList { "realtime:notifications" });
 
-    client.send(QJsonObject{{"topic", "phoenix"}, {"event", "heartbeat"}, {"payload", QJsonObject()}, {"ref", "2"}});
+    client.send(QJsonObject {
+        { "topic", "phoenix" }, { "event", "heartbeat" }, { "payload", QJsonObject() }, { "ref", "2" } });
     const QJsonObject beat = client.next();
     EXPECT_EQ(beat["topic"].toString(), "phoenix");
     EXPECT_EQ(beat["ref"].toString(), "2");
@@ -133,29 +134,30 @@ TEST(FakeRealtime, PushesInsertsThatMatchTheSubscriptionFilter)
     fake.table("notifications");
     RealtimeClient client(fake);
     ASSERT_TRUE(client.open());
-    const QJsonArray changes{insertsInto("notifications", "user_id=eq.u1")};
+    const QJsonArray changes { insertsInto("notifications", "user_id=eq.u1") };
     const QJsonObject joined = client.join("realtime:notifications", changes, fake.anonKey(), "1");
     const int bindingId = joined["payload"]["response"]["postgres_changes"][0]["id"].toInt();
-    client.next();  // "Subscribed to PostgreSQL"
+    client.next(); // "Subscribed to PostgreSQL"
 
     // Another user's row and another table's row come first: had they been pushed, they would be next.
     RawHttp http(fake);
-    http.send("POST", "/rest/v1/notifications", {}, QJsonObject{{"id", "n1"}, {"user_id", "u2"}, {"title", "x"}});
-    fake.table("payments").insert(QJsonObject{{"id", "p1"}, {"user_id", "u1"}});
     http.send("POST", "/rest/v1/notifications", {},
-              QJsonObject{{"id", "n2"}, {"user_id", "u1"}, {"title", "مرحبا"}});
+        QJsonObject { { "id", "n1" }, { "user_id", "u2" }, { "title", "x" } });
+    fake.table("payments").insert(QJsonObject { { "id", "p1" }, { "user_id", "u1" } });
+    http.send("POST", "/rest/v1/notifications", {},
+        QJsonObject { { "id", "n2" }, { "user_id", "u1" }, { "title", "مرحبا" } });
 
     const QJsonObject push = client.next();
     EXPECT_EQ(push["event"].toString(), "postgres_changes");
     EXPECT_EQ(push["topic"].toString(), "realtime:notifications");
-    EXPECT_EQ(push["payload"]["ids"].toArray(), QJsonArray{bindingId});
+    EXPECT_EQ(push["payload"]["ids"].toArray(), QJsonArray { bindingId });
     EXPECT_EQ(push["payload"]["data"]["type"].toString(), "INSERT");
     EXPECT_EQ(push["payload"]["data"]["table"].toString(), "notifications");
     EXPECT_EQ(push["payload"]["data"]["record"].toObject(),
-              (QJsonObject{{"id", "n2"}, {"user_id", "u1"}, {"title", "مرحبا"}}));
+        (QJsonObject { { "id", "n2" }, { "user_id", "u1" }, { "title", "مرحبا" } }));
 
     // A row a test adds by hand reaches the socket the same way.
-    fake.table("notifications").insert(QJsonObject{{"id", "n3"}, {"user_id", "u1"}});
+    fake.table("notifications").insert(QJsonObject { { "id", "n3" }, { "user_id", "u1" } });
     const QJsonObject byHand = client.next();
     EXPECT_EQ(byHand["payload"]["data"]["record"]["id"].toString(), "n3");
 }
@@ -173,7 +175,7 @@ TEST(FakeRealtime, RefusesAWrongKeyAndAnExpiredToken)
     RealtimeClient client(fake);
     ASSERT_TRUE(client.open());
     const QJsonObject refused
-        = client.join("realtime:notifications", QJsonArray{insertsInto("notifications")}, token, "1");
+        = client.join("realtime:notifications", QJsonArray { insertsInto("notifications") }, token, "1");
     EXPECT_EQ(refused["payload"]["status"].toString(), "error");
     EXPECT_TRUE(fake.joinedTopics().isEmpty());
 }

@@ -46,23 +46,27 @@ using HeaderItems = QList<QPair<QByteArray, QByteArray>>;
 class RawHttp final
 {
 public:
-    explicit RawHttp(const FakeBackend &fake) : bearer(fake.anonKey()), m_base(fake.url()), m_key(fake.anonKey()) {}
+    explicit RawHttp(const FakeBackend &fake)
+        : bearer(fake.anonKey())
+        , m_base(fake.url())
+        , m_key(fake.anonKey())
+    {
+    }
 
     RawAnswer send(const QString &method, const QString &path, const QueryItems &query = {},
-                   const QJsonValue &body = QJsonValue(QJsonValue::Undefined), const HeaderItems &headers = {})
+        const QJsonValue &body = QJsonValue(QJsonValue::Undefined), const HeaderItems &headers = {})
     {
         return await(start(method, path, query, body, headers), deadlineMs);
     }
 
     // Sends the request at once; its answer is awaited later.
     QCoro::Task<RawAnswer> start(const QString &method, const QString &path, const QueryItems &query = {},
-                                 const QJsonValue &body = QJsonValue(QJsonValue::Undefined),
-                                 const HeaderItems &headers = {})
+        const QJsonValue &body = QJsonValue(QJsonValue::Undefined), const HeaderItems &headers = {})
     {
         QByteArray target = path.toUtf8();
         for (qsizetype i = 0; i < query.size(); ++i) {
             target += (i == 0 ? '?' : '&') + QUrl::toPercentEncoding(query[i].first) + '='
-                      + QUrl::toPercentEncoding(query[i].second);
+                + QUrl::toPercentEncoding(query[i].second);
         }
         QNetworkRequest request(QUrl::fromEncoded(m_base.toUtf8() + target, QUrl::StrictMode));
         if (sendApiKey)
@@ -72,7 +76,7 @@ public:
         QByteArray data;
         if (!body.isUndefined()) {
             request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-            const QByteArray wrapped = QJsonDocument(QJsonArray{body}).toJson(QJsonDocument::Compact);
+            const QByteArray wrapped = QJsonDocument(QJsonArray { body }).toJson(QJsonDocument::Compact);
             data = wrapped.mid(1, wrapped.size() - 2);
         }
         for (const auto &[name, value] : headers)
@@ -82,18 +86,18 @@ public:
         return run(&m_nam, request, method.toUtf8(), data);
     }
 
-    QString apiKey;         // null: the fake's anon key
+    QString apiKey; // null: the fake's anon key
     bool sendApiKey = true;
     QString bearer;
     int transferTimeoutMs = 0;
     int deadlineMs = 5000;
 
 private:
-    static QCoro::Task<RawAnswer> run(QNetworkAccessManager *nam, QNetworkRequest request, QByteArray method,
-                                      QByteArray data)
+    static QCoro::Task<RawAnswer> run(
+        QNetworkAccessManager *nam, QNetworkRequest request, QByteArray method, QByteArray data)
     {
-        std::unique_ptr<QNetworkReply> reply(method == "HEAD" ? nam->head(request)
-                                                              : nam->sendCustomRequest(request, method, data));
+        std::unique_ptr<QNetworkReply> reply(
+            method == "HEAD" ? nam->head(request) : nam->sendCustomRequest(request, method, data));
         co_await reply.get();
         RawAnswer answer;
         answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

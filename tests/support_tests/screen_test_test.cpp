@@ -25,8 +25,8 @@ TEST_F(ScreenTestFixture, OpensARouteForASignedInOwnerAnswersPickersAndRendersFo
 
     QList<std::optional<QDate>> answers;
     const auto pick = [&] {
-        DatePickerDialog::pick(router->currentPage(), QDate(2026, 1, 15), QDate(2020, 1, 1), QDate(2026, 1, 31),
-                               [&answers](std::optional<QDate> date) { answers.append(date); });
+        DatePickerDialog::pick(router->currentPage(), QDate(2026, 1, 15), QDate(2020, 1, 1),
+            QDate(2026, 1, 31), [&answers](std::optional<QDate> date) { answers.append(date); });
     };
     pick();
     const auto [first, last] = answerDatePicker(QDate(2026, 1, 3));
@@ -34,7 +34,7 @@ TEST_F(ScreenTestFixture, OpensARouteForASignedInOwnerAnswersPickersAndRendersFo
     EXPECT_EQ(last, QDate(2026, 1, 31));
     pick();
     answerDatePicker(std::nullopt);
-    EXPECT_EQ(answers, (QList<std::optional<QDate>>{QDate(2026, 1, 3), std::nullopt}));
+    EXPECT_EQ(answers, (QList<std::optional<QDate>> { QDate(2026, 1, 3), std::nullopt }));
 
     const QStringList files = renderAll(QStringLiteral("support"), QStringLiteral("messages"));
     ASSERT_EQ(files.size(), 4);
@@ -62,7 +62,7 @@ TEST(MissingWidgetInAChildProcess, EndsAsAFailedTestThatSaysWhatItMissedNotAsACr
 {
     QProcess probe;
     probe.setProcessChannelMode(QProcess::MergedChannels);
-    probe.start(QStringLiteral(KESTROVA_MISSING_WIDGET_PROBE), QStringList{});
+    probe.start(QStringLiteral(KESTROVA_MISSING_WIDGET_PROBE), QStringList {});
     ASSERT_TRUE(probe.waitForFinished(60'000)) << "the probe did not end";
     const QString output = QString::fromUtf8(probe.readAll());
     EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit) << qPrintable(output);
@@ -70,5 +70,6 @@ TEST(MissingWidgetInAChildProcess, EndsAsAFailedTestThatSaysWhatItMissedNotAsACr
     EXPECT_TRUE(output.contains(u"not found: QAbstractButton \"saveButton\"")) << qPrintable(output);
     EXPECT_TRUE(output.contains(u"QLabel centreName \"سنتر النور\"")) << qPrintable(output);
     EXPECT_FALSE(output.contains(u"receiptNumber")) << "the test went on after the missing button";
-    EXPECT_TRUE(output.contains(u"[  FAILED  ] MissingWidgetProbe.ClicksAButtonThatIsNotThere")) << qPrintable(output);
+    EXPECT_TRUE(output.contains(u"[  FAILED  ] MissingWidgetProbe.ClicksAButtonThatIsNotThere"))
+        << qPrintable(output);
 }

@@ -17,8 +17,8 @@
 #include "core/l10n/app_strings.h"
 #include "core/offline/network_monitor.h"
 #include "core/providers/center_provider.h"
-#include "core/routing/app_router.h"
 #include "core/providers/role_access.h"
+#include "core/routing/app_router.h"
 #include "core/routing/route_table.h"
 #include "core/supabase/supabase_client_manager.h"
 #include "core/theme/theme_manager.h"
@@ -89,9 +89,9 @@ AppShell::AppShell(AppScope &scope, AppRouter &router, QWidget *content, QWidget
 
     connect(m_topBar, &ShellTopBar::drawerRequested, this, &AppShell::openDrawer);
     connect(m_topBar, &ShellTopBar::notificationsRequested, this,
-            [this] { m_router.go(QStringLiteral("/notifications")); });
+        [this] { m_router.go(QStringLiteral("/notifications")); });
     connect(m_topBar, &ShellTopBar::messagesRequested, this,
-            [this] { Async::start(m_router.pushNamed(QStringLiteral("messages"))); });
+        [this] { Async::start(m_router.pushNamed(QStringLiteral("messages"))); });
     connect(m_topBar, &ShellTopBar::menuActionChosen, this, &AppShell::onMenuAction);
 
     connect(&scope.centerProvider(), &CenterProvider::changed, this, &AppShell::render);
@@ -171,11 +171,12 @@ void AppShell::showUnresolvedCenter(const std::optional<QString> &reason)
     // Without its centre no screen can work: a shell with a placeholder name and the least role
     // would pass for a session that works.
     const AppStrings strings = AppStrings::of();
-    auto *screen = new GlobalErrorScreen(strings.pick(u"تعذّر تحميل بيانات المركز من الخادم، ولا يمكن العمل قبل تحميلها.",
-                                                      u"The centre's data could not be loaded from the server; work "
-                                                      u"cannot start without it.")
-                                             + QStringLiteral("\n\n") + *reason,
-                                         std::nullopt, false);
+    auto *screen = new GlobalErrorScreen(
+        strings.pick(u"تعذّر تحميل بيانات المركز من الخادم، ولا يمكن العمل قبل تحميلها.",
+            u"The centre's data could not be loaded from the server; work "
+            u"cannot start without it.")
+            + QStringLiteral("\n\n") + *reason,
+        std::nullopt, false);
     screen->setObjectName(QStringLiteral("unresolvedCenterScreen"));
     screen->setTitle(strings.pick(u"تعذّر تحديد المركز", u"The centre could not be determined"));
     screen->setRetryAction([this] { Async::start(m_scope.centerProvider().reinitialize()); });
@@ -251,7 +252,8 @@ void AppShell::placeDrawer()
 void AppShell::connectSidebar(AppSidebar *sidebar)
 {
     // Choosing an item in the drawer leaves the drawer open over the new screen.
-    connect(sidebar, &AppSidebar::navigationRequested, this, [this](const QString &location) { m_router.go(location); });
+    connect(sidebar, &AppSidebar::navigationRequested, this,
+        [this](const QString &location) { m_router.go(location); });
 }
 
 void AppShell::refreshSidebar(AppSidebar *sidebar)
@@ -270,10 +272,10 @@ void AppShell::refreshTopBar()
     const CenterProvider &center = m_scope.centerProvider();
     const QString role = center.role();
     m_topBar->setMenuOffers(RoleAccess::mayOpen(role, QStringLiteral("/profile")),
-                            RoleAccess::mayOpen(role, QStringLiteral("/settings")));
+        RoleAccess::mayOpen(role, QStringLiteral("/settings")));
     m_topBar->setDark(ThemeManager::instance().isDark());
     m_topBar->setCenterName(center.centerName());
-    m_topBar->setUser({signedInName(), userRoleLine(role, AppStrings::of())});
+    m_topBar->setUser({ signedInName(), userRoleLine(role, AppStrings::of()) });
 }
 
 void AppShell::toggleSidebar()

@@ -14,7 +14,8 @@ void GuardedSignOut::ask(QWidget *parent, AppScope &scope, AppRouter &router)
 {
     // A count that failed is shown as unknown, never as nothing to lose.
     const UnsyncedChanges unsynced = scope.syncService().unsyncedChanges();
-    const std::optional<int> shown = unsynced.isCountKnown ? std::optional<int>(unsynced.total()) : std::nullopt;
+    const std::optional<int> shown
+        = unsynced.isCountKnown ? std::optional<int>(unsynced.total()) : std::nullopt;
     QPointer<AppRouter> liveRouter(&router);
     SignOutDialog::ask(parent, shown, [&scope, liveRouter, unsynced](SignOutChoice choice) {
         if (!liveRouter)
@@ -27,7 +28,7 @@ void GuardedSignOut::ask(QWidget *parent, AppScope &scope, AppRouter &router)
             break;
         case SignOutChoice::signOut:
             scope.consentToSignOut(unsynced);
-            scope.authBloc().add(AuthLogoutRequested{});
+            scope.authBloc().add(AuthLogoutRequested {});
             // The sign-out goes on by itself; the user does not wait for it.
             liveRouter->go(AppRoutes::login);
             break;

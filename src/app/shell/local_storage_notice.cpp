@@ -25,23 +25,24 @@ QString reasonFor(const LocalStorageStatus::Problem &problem)
     switch (problem.cause) {
     case Cause::noPermission:
         return isDatabase ? pick(u"لا توجد صلاحية للكتابة في ملف قاعدة البيانات أو في مجلده.",
-                                 u"there is no permission to write to the database file or its folder.")
+                   u"there is no permission to write to the database file or its folder.")
                           : pick(u"لا توجد صلاحية للكتابة في ملف الإعدادات أو في مجلده.",
-                                 u"there is no permission to write to the preferences file or its folder.");
+                              u"there is no permission to write to the preferences file or its folder.");
     case Cause::diskFull:
         return pick(u"القرص ممتلئ.", u"the disk is full.");
     case Cause::diskError:
         break;
     }
     return isDatabase ? pick(u"تعذّرت الكتابة في ملف قاعدة البيانات على القرص.",
-                             u"the database file could not be written to the disk.")
+               u"the database file could not be written to the disk.")
                       : pick(u"تعذّرت الكتابة في ملف الإعدادات على القرص.",
-                             u"the preferences file could not be written to the disk.");
+                          u"the preferences file could not be written to the disk.");
 }
 
 } // namespace
 
-LocalStorageNotice::LocalStorageNotice(QWidget *parent) : QWidget(parent)
+LocalStorageNotice::LocalStorageNotice(QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("localStorageNotice"));
     setAttribute(Qt::WA_StyledBackground);
@@ -113,11 +114,12 @@ void LocalStorageNotice::render()
     setVisible(problem.has_value());
     if (!problem)
         return;
-    m_text->setText(pick(u"لا يمكن حفظ التغييرات على هذا الجهاز: ", u"Changes cannot be saved on this machine: ")
-                    + reasonFor(*problem) + QLatin1Char(' ')
-                    + pick(u"ما تُدخله الآن قد يضيع عند إغلاق البرنامج؛ أصلح ذلك ثم أعد تشغيل البرنامج.",
-                           u"What you enter now may be lost when the program closes; fix this, then restart the "
-                           u"program."));
+    m_text->setText(
+        pick(u"لا يمكن حفظ التغييرات على هذا الجهاز: ", u"Changes cannot be saved on this machine: ")
+        + reasonFor(*problem) + QLatin1Char(' ')
+        + pick(u"ما تُدخله الآن قد يضيع عند إغلاق البرنامج؛ أصلح ذلك ثم أعد تشغيل البرنامج.",
+            u"What you enter now may be lost when the program closes; fix this, then restart the "
+            u"program."));
     m_path->setText(QDir::toNativeSeparators(problem->path));
     fitHeight(width());
 }

@@ -40,7 +40,8 @@ OfflineBanner::OfflineBanner(NetworkMonitor &monitor, QWidget *child, QWidget *p
     icon->setPixmap(AppIcons::pixmap(AppIcon::wifiOff, 20, onBanner, devicePixelRatioF()));
     auto *text = new QLabel(QStringLiteral("أنت غير متصل بالإنترنت - تُعرض البيانات المخزنة"));
     text->setObjectName(QStringLiteral("offlineBannerText"));
-    auto *retry = new QPushButton(AppIcons::icon(AppIcon::refresh, onBanner), QStringLiteral("إعادة المحاولة"));
+    auto *retry
+        = new QPushButton(AppIcons::icon(AppIcon::refresh, onBanner), QStringLiteral("إعادة المحاولة"));
     retry->setObjectName(QStringLiteral("offlineRetryButton"));
     retry->setCursor(Qt::PointingHandCursor);
     auto *row = new QHBoxLayout(m_banner);

@@ -27,8 +27,8 @@ constexpr int groupsTab = 1;
 
 } // namespace
 
-SearchScreen::SearchScreen(StudentsRepository &students, GroupsRepository &groups, CenterProvider &center,
-                           QWidget *parent)
+SearchScreen::SearchScreen(
+    StudentsRepository &students, GroupsRepository &groups, CenterProvider &center, QWidget *parent)
     : QWidget(parent)
     , m_studentsRepository(students)
     , m_groupsRepository(groups)
@@ -73,7 +73,7 @@ void SearchScreen::render()
     m_studentsBloc = std::make_unique<StudentsBloc>(m_studentsRepository);
     // This screen waits for the pause in the typing itself, for both of its lists.
     m_studentsBloc->setSearchPause(0);
-    m_studentsBloc->add(LoadStudents{});
+    m_studentsBloc->add(LoadStudents {});
     m_page = buildPage();
     layout()->addWidget(m_page);
     m_waiting->hide();
@@ -93,8 +93,8 @@ QWidget *SearchScreen::buildPage()
     _tabController->setObjectName(QStringLiteral("searchTabs"));
     _tabController->setDocumentMode(true);
     const QColor muted = ThemeManager::instance().theme().components.muted;
-    _tabController->addTab(new StudentsList(*m_studentsBloc), AppIcons::icon(AppIcon::school, muted),
-                           strings.students());
+    _tabController->addTab(
+        new StudentsList(*m_studentsBloc), AppIcons::icon(AppIcon::school, muted), strings.students());
     // The groups tab is filled when it is first shown.
     auto *groupsPage = new QWidget;
     groupsPage->setObjectName(QStringLiteral("groupsTabPage"));
@@ -122,8 +122,8 @@ QWidget *SearchScreen::buildField()
     row->setContentsMargins(14, 6, 8, 6);
     row->setSpacing(8);
     auto *icon = new QLabel;
-    icon->setPixmap(AppIcons::pixmap(AppIcon::search, 20, ThemeManager::instance().theme().components.muted,
-                                     devicePixelRatioF()));
+    icon->setPixmap(AppIcons::pixmap(
+        AppIcon::search, 20, ThemeManager::instance().theme().components.muted, devicePixelRatioF()));
     _searchController = new QLineEdit;
     _searchController->setObjectName(QStringLiteral("searchField"));
     _searchController->setPlaceholderText(AppStrings::of().search());
@@ -156,7 +156,7 @@ void SearchScreen::ensureGroupsBloc()
     m_groupsBloc = std::make_unique<GroupsBloc>(m_groupsRepository);
     m_groupsList = new GroupsList(*m_groupsBloc);
     _tabController->widget(groupsTab)->layout()->addWidget(m_groupsList);
-    m_groupsBloc->add(LoadGroups{});
+    m_groupsBloc->add(LoadGroups {});
 }
 
 void SearchScreen::_onSearchChanged(const QString &text)
@@ -173,7 +173,7 @@ void SearchScreen::sendSearch(const QString &text)
     _lastQuery = text;
     // The clear button follows the text that was last searched.
     m_clearButton->setVisible(!text.isEmpty());
-    m_studentsBloc->add(SearchStudents{text});
+    m_studentsBloc->add(SearchStudents { text });
     ensureGroupsBloc();
-    m_groupsBloc->add(SearchGroups{text});
+    m_groupsBloc->add(SearchGroups { text });
 }

@@ -31,7 +31,7 @@ public:
     static constexpr int debounceMs = 300;
 
     SearchScreen(StudentsRepository &students, GroupsRepository &groups, CenterProvider &center,
-                 QWidget *parent = nullptr);
+        QWidget *parent = nullptr);
     ~SearchScreen() override;
 
     // None until made.

@@ -33,7 +33,10 @@ class UserButton final : public QPushButton
 {
 public:
     QSize sizeHint() const override { return layout() ? layout()->sizeHint() : QPushButton::sizeHint(); }
-    QSize minimumSizeHint() const override { return layout() ? layout()->minimumSize() : QPushButton::minimumSizeHint(); }
+    QSize minimumSizeHint() const override
+    {
+        return layout() ? layout()->minimumSize() : QPushButton::minimumSizeHint();
+    }
 };
 
 // The bar never gets smaller than in the default 1280x800 window: a narrower window's metrics
@@ -159,7 +162,7 @@ void ShellTopBar::rebuild()
         m_content->setParent(nullptr);
         m_content->deleteLater();
     }
-    m_builtSizes = {scaled(45), barHeight()};
+    m_builtSizes = { scaled(45), barHeight() };
     setFixedHeight(m_isMobile ? mobileHeight : m_builtSizes.height());
 
     m_content = new QWidget;
@@ -186,8 +189,8 @@ void ShellTopBar::rebuild()
         const int side = scaled(40);
         badge->setFixedSize(side, side);
         badge->setAlignment(Qt::AlignCenter);
-        badge->setPixmap(AppIcons::pixmap(AppIcon::dashboard, side / 2, ThemeManager::instance().theme().roles.onFilled,
-                                          devicePixelRatioF()));
+        badge->setPixmap(AppIcons::pixmap(AppIcon::dashboard, side / 2,
+            ThemeManager::instance().theme().roles.onFilled, devicePixelRatioF()));
         row->addWidget(badge);
         auto *titles = new QVBoxLayout;
         titles->setSpacing(0);
@@ -202,12 +205,13 @@ void ShellTopBar::rebuild()
 
     if (m_updateIndicator)
         row->addWidget(m_updateIndicator);
-    auto *notifications = actionButton(QStringLiteral("shellNotificationsButton"), AppIcon::bell,
-                                       QStringLiteral("الإشعارات"));
+    auto *notifications = actionButton(
+        QStringLiteral("shellNotificationsButton"), AppIcon::bell, QStringLiteral("الإشعارات"));
     notifications->setAccessibleName(AppStrings::of().pick(u"الإشعارات", u"Notifications"));
     connect(notifications, &QToolButton::clicked, this, &ShellTopBar::notificationsRequested);
     row->addWidget(notifications);
-    auto *messages = actionButton(QStringLiteral("shellMessagesButton"), AppIcon::chat, QStringLiteral("الرسائل"));
+    auto *messages
+        = actionButton(QStringLiteral("shellMessagesButton"), AppIcon::chat, QStringLiteral("الرسائل"));
     messages->setAccessibleName(AppStrings::of().pick(u"الرسائل", u"Messages"));
     connect(messages, &QToolButton::clicked, this, &ShellTopBar::messagesRequested);
     row->addWidget(messages);
@@ -240,8 +244,9 @@ QWidget *ShellTopBar::buildUserButton()
     m_userButton->setObjectName(QStringLiteral("shellUserButton"));
     m_userButton->setCursor(Qt::PointingHandCursor);
     // Its face is labels: a reader is told whose menu it opens.
-    m_userButton->setAccessibleName(m_user.roleLine.isEmpty() ? m_user.name
-                                                              : m_user.name + AppStrings::of().pick(u"، ", u", ") + m_user.roleLine);
+    m_userButton->setAccessibleName(m_user.roleLine.isEmpty()
+            ? m_user.name
+            : m_user.name + AppStrings::of().pick(u"، ", u", ") + m_user.roleLine);
     m_userButton->setAccessibleDescription(AppStrings::of().pick(u"قائمة المستخدم", u"User menu"));
     auto *row = new QHBoxLayout(m_userButton);
     row->setContentsMargins(2, 2, 2, 2);
@@ -266,8 +271,8 @@ QWidget *ShellTopBar::buildUserButton()
         lines->addWidget(role);
         row->addLayout(lines);
         auto *arrow = new QLabel;
-        arrow->setPixmap(AppIcons::pixmap(AppIcon::expandMore, 18, ThemeManager::instance().theme().components.muted,
-                                          devicePixelRatioF()));
+        arrow->setPixmap(AppIcons::pixmap(
+            AppIcon::expandMore, 18, ThemeManager::instance().theme().components.muted, devicePixelRatioF()));
         row->addWidget(arrow);
     }
     connect(m_userButton, &QPushButton::clicked, this, &ShellTopBar::openUserMenu);
@@ -283,7 +288,8 @@ void ShellTopBar::openUserMenu()
     m_menu->openBelow(m_userButton, menuOffset);
 }
 
-UserMenu::UserMenu(bool offersProfile, bool offersSettings, QWidget *parent) : QFrame(parent)
+UserMenu::UserMenu(bool offersProfile, bool offersSettings, QWidget *parent)
+    : QFrame(parent)
 {
     setObjectName(QStringLiteral("userMenu"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -294,8 +300,8 @@ UserMenu::UserMenu(bool offersProfile, bool offersSettings, QWidget *parent) : Q
     column->setContentsMargins(6, 6, 6, 6);
     column->setSpacing(2);
     const AppTheme &theme = ThemeManager::instance().theme();
-    const auto addEntry = [this, column](const QString &value, AppIcon icon, const QString &label, bool destructive,
-                                         const QColor &color) {
+    const auto addEntry = [this, column](const QString &value, AppIcon icon, const QString &label,
+                              bool destructive, const QColor &color) {
         auto *entry = new QPushButton(AppIcons::icon(icon, color), label);
         entry->setObjectName(QStringLiteral("userMenu_") + value);
         entry->setCursor(Qt::PointingHandCursor);
@@ -304,16 +310,19 @@ UserMenu::UserMenu(bool offersProfile, bool offersSettings, QWidget *parent) : Q
         column->addWidget(entry);
     };
     if (offersProfile)
-        addEntry(QStringLiteral("profile"), AppIcon::person, QStringLiteral("الملف الشخصي"), false, theme.components.muted);
+        addEntry(QStringLiteral("profile"), AppIcon::person, QStringLiteral("الملف الشخصي"), false,
+            theme.components.muted);
     if (offersSettings)
-        addEntry(QStringLiteral("settings"), AppIcon::settings, QStringLiteral("الإعدادات"), false, theme.components.muted);
+        addEntry(QStringLiteral("settings"), AppIcon::settings, QStringLiteral("الإعدادات"), false,
+            theme.components.muted);
     if (offersProfile || offersSettings) {
         auto *divider = new QFrame;
         divider->setObjectName(QStringLiteral("userMenuDivider"));
         StyleRole::set(divider, StyleRole::divider);
         column->addWidget(divider);
     }
-    addEntry(QStringLiteral("logout"), AppIcon::logout, QStringLiteral("تسجيل الخروج"), true, theme.roles.dangerText);
+    addEntry(QStringLiteral("logout"), AppIcon::logout, QStringLiteral("تسجيل الخروج"), true,
+        theme.roles.dangerText);
 }
 
 QStringList UserMenu::values() const
@@ -349,7 +358,8 @@ void UserMenu::openBelow(QWidget *anchor, int offset)
     if (auto *first = findChild<QPushButton *>())
         first->setFocus(Qt::PopupFocusReason);
     qApp->installEventFilter(this);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { onFocusChanged(now); });
+    connect(
+        qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { onFocusChanged(now); });
 }
 
 bool UserMenu::eventFilter(QObject *watched, QEvent *event)

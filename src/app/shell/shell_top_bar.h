@@ -14,7 +14,7 @@ class UserMenu;
 // What the user menu shows of the signed-in user.
 struct ShellUser
 {
-    QString name;     // shown as given; "مستخدم" stands in for an unknown user
+    QString name; // shown as given; "مستخدم" stands in for an unknown user
     QString roleLine; // already worded for display
 };
 

@@ -25,7 +25,8 @@ QLabel *textLabel(const QString &objectName, const QString &text)
 
 } // namespace
 
-SignOutDialog::SignOutDialog(std::optional<int> unsyncedChanges, QWidget *parent) : QDialog(parent)
+SignOutDialog::SignOutDialog(std::optional<int> unsyncedChanges, QWidget *parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("signOutDialog"));
     setWindowTitle(QStringLiteral("تسجيل الخروج"));
@@ -33,7 +34,8 @@ SignOutDialog::SignOutDialog(std::optional<int> unsyncedChanges, QWidget *parent
 
     auto *title = textLabel(QStringLiteral("signOutTitle"), QStringLiteral("تسجيل الخروج"));
     StyleRole::set(title, StyleRole::dialogTitle);
-    auto *question = textLabel(QStringLiteral("signOutQuestion"), QStringLiteral("هل أنت متأكد من تسجيل الخروج؟"));
+    auto *question
+        = textLabel(QStringLiteral("signOutQuestion"), QStringLiteral("هل أنت متأكد من تسجيل الخروج؟"));
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 20, 24, 16);
@@ -74,8 +76,9 @@ SignOutDialog::SignOutDialog(std::optional<int> unsyncedChanges, QWidget *parent
 QString SignOutDialog::unsyncedWarning(std::optional<int> unsyncedChanges)
 {
     if (!unsyncedChanges) {
-        return QStringLiteral("تعذّر عدّ التغييرات التي لم تتم مزامنتها بعد، وقد تُحذف تغييرات لم تُرفع من هذا الجهاز "
-                              "عند تسجيل الخروج.");
+        return QStringLiteral(
+            "تعذّر عدّ التغييرات التي لم تتم مزامنتها بعد، وقد تُحذف تغييرات لم تُرفع من هذا الجهاز "
+            "عند تسجيل الخروج.");
     }
     return QStringLiteral("لديك %1 من التغييرات لم تتم مزامنتها بعد، وستُحذف من هذا الجهاز عند تسجيل الخروج.")
         .arg(*unsyncedChanges);

@@ -9,7 +9,9 @@
 #include "core/theme/app_icons.h"
 #include "core/theme/tone_colors.h"
 
-SyncNoticesBar::SyncNoticesBar(SyncService &sync, QWidget *parent) : QWidget(parent), m_sync(sync)
+SyncNoticesBar::SyncNoticesBar(SyncService &sync, QWidget *parent)
+    : QWidget(parent)
+    , m_sync(sync)
 {
     setObjectName(QStringLiteral("syncNoticesBar"));
     setAttribute(Qt::WA_StyledBackground);

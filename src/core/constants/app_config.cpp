@@ -43,7 +43,8 @@ QString AppConfig::supportEmailAddress()
 
 QString AppConfig::connectivityProbeHost()
 {
-    const QString host = fromEnvironment("KESTROVA_CONNECTIVITY_PROBE_HOST", KESTROVA_CONNECTIVITY_PROBE_HOST);
+    const QString host
+        = fromEnvironment("KESTROVA_CONNECTIVITY_PROBE_HOST", KESTROVA_CONNECTIVITY_PROBE_HOST);
     if (!host.isEmpty())
         return host;
     // What matters is reaching the backend: on a closed network a public name may not resolve

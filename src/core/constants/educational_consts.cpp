@@ -48,9 +48,9 @@ QString EducationalStages::getShortName(const QString &gradeName)
         const QStringList &grades;
         QString letter;
     } stages[] = {
-        {primaryGrades(), QStringLiteral("ب")},
-        {preparatoryGrades(), QStringLiteral("إ")},
-        {secondaryGrades(), QStringLiteral("ث")},
+        { primaryGrades(), QStringLiteral("ب") },
+        { preparatoryGrades(), QStringLiteral("إ") },
+        { secondaryGrades(), QStringLiteral("ث") },
     };
     for (const auto &stage : stages) {
         const qsizetype year = stage.grades.indexOf(gradeName);

@@ -56,18 +56,18 @@ struct AttendanceCompanion
 {
     static constexpr const char *typeName = "AttendanceCompanion";
 
-    Field<QString> id{};
-    Field<QString> centerId{};
-    Field<QString> studentId{};
-    Field<QString> sessionId{};
-    Field<QDateTime> date{};
-    Field<QString> status{};
-    Field<QString> notes{};
-    Field<QDateTime> checkInTime{};
-    Field<QDateTime> checkOutTime{};
-    Field<bool> isSynced{};
-    Field<QDateTime> updatedAt{};
-    Field<qint64> rowid{};
+    Field<QString> id {};
+    Field<QString> centerId {};
+    Field<QString> studentId {};
+    Field<QString> sessionId {};
+    Field<QDateTime> date {};
+    Field<QString> status {};
+    Field<QString> notes {};
+    Field<QDateTime> checkInTime {};
+    Field<QDateTime> checkOutTime {};
+    Field<bool> isSynced {};
+    Field<QDateTime> updatedAt {};
+    Field<qint64> rowid {};
 
     bool operator==(const AttendanceCompanion &) const = default;
     QString toString() const;

@@ -26,7 +26,7 @@ QList<ResultRow> Database::query(const QString &sql, const QList<SqlValue> &argu
 }
 
 void Database::forEachRow(const QString &sql, const QList<SqlValue> &arguments,
-                          const std::function<void(const StatementRow &)> &visit)
+    const std::function<void(const StatementRow &)> &visit)
 {
     connection().forEachRow(sql, arguments, visit);
 }
@@ -73,7 +73,8 @@ SqliteConnection &Database::connection()
     }
     const QString folder = QFileInfo(path).absolutePath();
     if (!PrivateFiles::makeFolder(folder))
-        fail(Stage::folder, path, DatabaseException(QStringLiteral("Could not create the folder %1").arg(folder)), true);
+        fail(Stage::folder, path,
+            DatabaseException(QStringLiteral("Could not create the folder %1").arg(folder)), true);
 
     int storedVersion = 0;
     try {
@@ -112,12 +113,12 @@ SqliteConnection &Database::connection()
     return m_connection;
 }
 
-void Database::fail(DatabaseOpenFailure::Stage stage, const QString &path, const DatabaseException &error,
-                    bool sticky)
+void Database::fail(
+    DatabaseOpenFailure::Stage stage, const QString &path, const DatabaseException &error, bool sticky)
 {
     const bool isNew = !m_error || m_error->message() != error.message();
     m_error = error;
-    m_failure = DatabaseOpenFailure{stage, path, error.code(), error.message()};
+    m_failure = DatabaseOpenFailure { stage, path, error.code(), error.message() };
     m_errorIsSticky = sticky;
     if (isNew) {
         logDatabaseProblem(DatabaseLogLevel::Critical,

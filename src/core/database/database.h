@@ -47,7 +47,7 @@ public:
     // that make their own values; what `visit` throws goes on to the caller. `visit` runs no
     // statement of its own on the database.
     void forEachRow(const QString &sql, const QList<SqlValue> &arguments,
-                    const std::function<void(const StatementRow &)> &visit);
+        const std::function<void(const StatementRow &)> &visit);
 
     // Runs `work` inside one transaction: committed when it returns, rolled back when it throws
     // (the exception goes on to the caller). Nested transactions become savepoints. `work` must
@@ -90,7 +90,8 @@ protected:
     SqliteConnection &connection();
 
 private:
-    void fail(DatabaseOpenFailure::Stage stage, const QString &path, const DatabaseException &error, bool sticky);
+    void fail(
+        DatabaseOpenFailure::Stage stage, const QString &path, const DatabaseException &error, bool sticky);
 
     std::function<QString()> m_locateFile;
     SqliteConnection m_connection;

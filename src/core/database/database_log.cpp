@@ -5,5 +5,5 @@
 void logDatabaseProblem(DatabaseLogLevel level, const QString &message)
 {
     AppLogger::log(message, LogType::database,
-                   level == DatabaseLogLevel::Critical ? LogLevel::critical : LogLevel::warning);
+        level == DatabaseLogLevel::Critical ? LogLevel::critical : LogLevel::warning);
 }

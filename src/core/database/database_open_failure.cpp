@@ -16,35 +16,38 @@ Wording reasonFor(DatabaseOpenFailure::Stage stage, int code)
 {
     using Stage = DatabaseOpenFailure::Stage;
     if (stage == Stage::locate)
-        return {u"لم يُعثر على مجلد المستندات لحفظ البيانات فيه.", u"No documents folder was found to keep the data in."};
+        return { u"لم يُعثر على مجلد المستندات لحفظ البيانات فيه.",
+            u"No documents folder was found to keep the data in." };
     if (stage == Stage::folder)
-        return {u"تعذّر إنشاء المجلد الذي تُحفظ فيه البيانات.", u"The folder that holds the data could not be created."};
+        return { u"تعذّر إنشاء المجلد الذي تُحفظ فيه البيانات.",
+            u"The folder that holds the data could not be created." };
     switch (code & 0xFF) {
     case SQLITE_CANTOPEN:
-        return {u"تعذّر فتح الملف أو إنشاؤه: قد يكون في مكانه مجلد، أو لا توجد صلاحية للكتابة هناك.",
-                u"The file could not be opened or created: a folder may stand in its place, or there is no "
-                u"permission to write there."};
+        return { u"تعذّر فتح الملف أو إنشاؤه: قد يكون في مكانه مجلد، أو لا توجد صلاحية للكتابة هناك.",
+            u"The file could not be opened or created: a folder may stand in its place, or there is no "
+            u"permission to write there." };
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
-        return {u"الملف تالف أو ليس قاعدة بيانات لهذا البرنامج.", u"The file is damaged or is not this program's database."};
+        return { u"الملف تالف أو ليس قاعدة بيانات لهذا البرنامج.",
+            u"The file is damaged or is not this program's database." };
     case SQLITE_READONLY:
     case SQLITE_PERM:
     case SQLITE_AUTH:
-        return {u"لا توجد صلاحية للكتابة في الملف.", u"There is no permission to write to the file."};
+        return { u"لا توجد صلاحية للكتابة في الملف.", u"There is no permission to write to the file." };
     case SQLITE_FULL:
-        return {u"لا توجد مساحة كافية على القرص.", u"The disk is full."};
+        return { u"لا توجد مساحة كافية على القرص.", u"The disk is full." };
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        return {u"الملف مستخدم من برنامج آخر.", u"Another program is using the file."};
+        return { u"الملف مستخدم من برنامج آخر.", u"Another program is using the file." };
     case SQLITE_IOERR:
-        return {u"تعذّرت القراءة من القرص أو الكتابة عليه.", u"The disk could not be read or written."};
+        return { u"تعذّرت القراءة من القرص أو الكتابة عليه.", u"The disk could not be read or written." };
     default:
         break;
     }
     if (stage == Stage::upgrade)
-        return {u"تعذّر تحديث قاعدة البيانات لتناسب هذا الإصدار من البرنامج.",
-                u"The database could not be brought up to this version of the program."};
-    return {u"حدث خطأ غير متوقع في قاعدة البيانات.", u"The database reported an unexpected error."};
+        return { u"تعذّر تحديث قاعدة البيانات لتناسب هذا الإصدار من البرنامج.",
+            u"The database could not be brought up to this version of the program." };
+    return { u"حدث خطأ غير متوقع في قاعدة البيانات.", u"The database reported an unexpected error." };
 }
 
 } // namespace

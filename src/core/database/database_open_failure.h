@@ -7,9 +7,9 @@
 struct DatabaseOpenFailure
 {
     enum class Stage {
-        locate,  // no folder to keep the file in could be found
-        folder,  // the file's folder could not be created
-        file,    // the file could not be opened or read
+        locate, // no folder to keep the file in could be found
+        folder, // the file's folder could not be created
+        file, // the file could not be opened or read
         upgrade, // the file opened but could not be brought to the current schema
     };
 

@@ -48,14 +48,14 @@ struct GroupEnrollmentsCompanion
 {
     static constexpr const char *typeName = "GroupEnrollmentsCompanion";
 
-    Field<QString> id{};
-    Field<QString> groupId{};
-    Field<QString> studentId{};
-    Field<QString> enrollmentDate{};
-    Field<QString> status{};
-    Field<bool> isSynced{};
-    Field<QDateTime> updatedAt{};
-    Field<qint64> rowid{};
+    Field<QString> id {};
+    Field<QString> groupId {};
+    Field<QString> studentId {};
+    Field<QString> enrollmentDate {};
+    Field<QString> status {};
+    Field<bool> isSynced {};
+    Field<QDateTime> updatedAt {};
+    Field<qint64> rowid {};
 
     bool operator==(const GroupEnrollmentsCompanion &) const = default;
     QString toString() const;

@@ -66,24 +66,24 @@ struct GroupsCompanion
 {
     static constexpr const char *typeName = "GroupsCompanion";
 
-    Field<QString> id{};
-    Field<QString> centerId{};
-    Field<QString> courseId{};
-    Field<QString> groupName{};
-    Field<QString> groupCode{};
-    Field<QString> gradeLevel{};
-    Field<QString> description{};
-    Field<qint64> maxStudents{};
-    Field<qint64> currentStudents{};
-    Field<double> monthlyFee{};
-    Field<QString> status{};
-    Field<bool> isActive{};
-    Field<QString> locationName{};
-    Field<QString> groupType{};
-    Field<QString> paymentMethod{};
-    Field<bool> isSynced{};
-    Field<QDateTime> updatedAt{};
-    Field<qint64> rowid{};
+    Field<QString> id {};
+    Field<QString> centerId {};
+    Field<QString> courseId {};
+    Field<QString> groupName {};
+    Field<QString> groupCode {};
+    Field<QString> gradeLevel {};
+    Field<QString> description {};
+    Field<qint64> maxStudents {};
+    Field<qint64> currentStudents {};
+    Field<double> monthlyFee {};
+    Field<QString> status {};
+    Field<bool> isActive {};
+    Field<QString> locationName {};
+    Field<QString> groupType {};
+    Field<QString> paymentMethod {};
+    Field<bool> isSynced {};
+    Field<QDateTime> updatedAt {};
+    Field<qint64> rowid {};
 
     bool operator==(const GroupsCompanion &) const = default;
     QString toString() const;

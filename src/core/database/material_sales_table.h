@@ -56,17 +56,17 @@ struct MaterialSalesCompanion
     static MaterialSalesCompanion insert(QString id, QString centerId, QString materialId, QString studentId,
         qint64 quantity, double totalPrice);
 
-    Field<QString> id{};
-    Field<QString> centerId{};
-    Field<QString> materialId{};
-    Field<QString> studentId{};
-    Field<qint64> quantity{};
-    Field<double> totalPrice{};
-    Field<QDateTime> date{};
-    Field<bool> isPaid{};
-    Field<bool> isSynced{};
-    Field<QDateTime> updatedAt{};
-    Field<qint64> rowid{};
+    Field<QString> id {};
+    Field<QString> centerId {};
+    Field<QString> materialId {};
+    Field<QString> studentId {};
+    Field<qint64> quantity {};
+    Field<double> totalPrice {};
+    Field<QDateTime> date {};
+    Field<bool> isPaid {};
+    Field<bool> isSynced {};
+    Field<QDateTime> updatedAt {};
+    Field<qint64> rowid {};
 
     bool operator==(const MaterialSalesCompanion &) const = default;
     QString toString() const;

@@ -55,17 +55,17 @@ struct MaterialsCompanion
     // Sets the columns an insert needs; the others stay absent.
     static MaterialsCompanion insert(QString id, QString centerId, QString name, double price);
 
-    Field<QString> id{};
-    Field<QString> centerId{};
-    Field<QString> name{};
-    Field<QString> description{};
-    Field<double> price{};
-    Field<qint64> quantityInStock{};
-    Field<QString> subjectId{};
-    Field<QString> gradeLevel{};
-    Field<bool> isSynced{};
-    Field<QDateTime> updatedAt{};
-    Field<qint64> rowid{};
+    Field<QString> id {};
+    Field<QString> centerId {};
+    Field<QString> name {};
+    Field<QString> description {};
+    Field<double> price {};
+    Field<qint64> quantityInStock {};
+    Field<QString> subjectId {};
+    Field<QString> gradeLevel {};
+    Field<bool> isSynced {};
+    Field<QDateTime> updatedAt {};
+    Field<qint64> rowid {};
 
     bool operator==(const MaterialsCompanion &) const = default;
     QString toString() const;

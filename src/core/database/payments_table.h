@@ -50,16 +50,16 @@ struct PaymentsCompanion
 {
     static constexpr const char *typeName = "PaymentsCompanion";
 
-    Field<QString> id{};
-    Field<QString> centerId{};
-    Field<QString> studentId{};
-    Field<double> amount{};
-    Field<QString> type{};
-    Field<QDateTime> date{};
-    Field<QString> description{};
-    Field<bool> isSynced{};
-    Field<QDateTime> updatedAt{};
-    Field<qint64> rowid{};
+    Field<QString> id {};
+    Field<QString> centerId {};
+    Field<QString> studentId {};
+    Field<double> amount {};
+    Field<QString> type {};
+    Field<QDateTime> date {};
+    Field<QString> description {};
+    Field<bool> isSynced {};
+    Field<QDateTime> updatedAt {};
+    Field<qint64> rowid {};
 
     bool operator==(const PaymentsCompanion &) const = default;
     QString toString() const;

@@ -50,16 +50,16 @@ struct RoomsCompanion
 {
     static constexpr const char *typeName = "RoomsCompanion";
 
-    Field<QString> id{};
-    Field<QString> centerId{};
-    Field<QString> number{};
-    Field<QString> name{};
-    Field<qint64> capacity{};
-    Field<QString> equipment{};
-    Field<QString> status{};
-    Field<bool> isSynced{};
-    Field<QDateTime> updatedAt{};
-    Field<qint64> rowid{};
+    Field<QString> id {};
+    Field<QString> centerId {};
+    Field<QString> number {};
+    Field<QString> name {};
+    Field<qint64> capacity {};
+    Field<QString> equipment {};
+    Field<QString> status {};
+    Field<bool> isSynced {};
+    Field<QDateTime> updatedAt {};
+    Field<qint64> rowid {};
 
     bool operator==(const RoomsCompanion &) const = default;
     QString toString() const;

@@ -57,18 +57,18 @@ struct SessionsCompanion
 {
     static constexpr const char *typeName = "SessionsCompanion";
 
-    Field<QString> id{};
-    Field<QString> centerId{};
-    Field<QString> subjectId{};
-    Field<QString> roomId{};
-    Field<QString> groupId{};
-    Field<qint64> dayOfWeek{};
-    Field<QString> startTime{};
-    Field<QString> endTime{};
-    Field<QString> status{};
-    Field<bool> isSynced{};
-    Field<QDateTime> updatedAt{};
-    Field<qint64> rowid{};
+    Field<QString> id {};
+    Field<QString> centerId {};
+    Field<QString> subjectId {};
+    Field<QString> roomId {};
+    Field<QString> groupId {};
+    Field<qint64> dayOfWeek {};
+    Field<QString> startTime {};
+    Field<QString> endTime {};
+    Field<QString> status {};
+    Field<bool> isSynced {};
+    Field<QDateTime> updatedAt {};
+    Field<qint64> rowid {};
 
     bool operator==(const SessionsCompanion &) const = default;
     QString toString() const;

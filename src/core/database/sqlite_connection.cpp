@@ -19,7 +19,8 @@ QString savepointName(int depth)
 void reportStorageFailure(const DatabaseException &failure, const QString &path)
 {
     if (const std::optional<LocalStorageStatus::Cause> cause = failure.storageCause())
-        LocalStorageStatus::instance().report({LocalStorageStatus::Store::database, *cause, path, failure.message()});
+        LocalStorageStatus::instance().report(
+            { LocalStorageStatus::Store::database, *cause, path, failure.message() });
 }
 
 } // namespace
@@ -80,7 +81,7 @@ QList<ResultRow> SqliteConnection::query(const QString &sql, const QList<SqlValu
 }
 
 void SqliteConnection::forEachRow(const QString &sql, const QList<SqlValue> &arguments,
-                                  const std::function<void(const StatementRow &)> &visit)
+    const std::function<void(const StatementRow &)> &visit)
 {
     try {
         statementFor(sql)->forEachRow(arguments, visit);

@@ -35,7 +35,7 @@ public:
     QList<ResultRow> query(const QString &sql, const QList<SqlValue> &arguments = {});
     // Hands each row of the result to `visit` as it is stepped to (SqliteStatement::forEachRow).
     void forEachRow(const QString &sql, const QList<SqlValue> &arguments,
-                    const std::function<void(const StatementRow &)> &visit);
+        const std::function<void(const StatementRow &)> &visit);
 
     // The schema version kept in the file's header ("PRAGMA user_version").
     int userVersion();

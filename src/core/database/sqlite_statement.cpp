@@ -83,8 +83,8 @@ QList<ResultRow> SqliteStatement::query(const QList<SqlValue> &arguments)
     return rows;
 }
 
-void SqliteStatement::forEachRow(const QList<SqlValue> &arguments,
-                                 const std::function<void(const StatementRow &)> &visit)
+void SqliteStatement::forEachRow(
+    const QList<SqlValue> &arguments, const std::function<void(const StatementRow &)> &visit)
 {
     bind(arguments);
     try {

@@ -36,9 +36,9 @@ struct StudentSubjectsCompanion
 {
     static constexpr const char *typeName = "StudentSubjectsCompanion";
 
-    Field<QString> studentId{};
-    Field<QString> subjectId{};
-    Field<qint64> rowid{};
+    Field<QString> studentId {};
+    Field<QString> subjectId {};
+    Field<qint64> rowid {};
 
     bool operator==(const StudentSubjectsCompanion &) const = default;
     QString toString() const;

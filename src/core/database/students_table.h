@@ -60,21 +60,21 @@ struct StudentsCompanion
 {
     static constexpr const char *typeName = "StudentsCompanion";
 
-    Field<QString> id{};
-    Field<QString> centerId{};
-    Field<QString> name{};
-    Field<QString> phone{};
-    Field<QString> parentPhone{};
-    Field<QString> email{};
-    Field<QString> imageUrl{};
-    Field<QString> address{};
-    Field<QString> stage{};
-    Field<QString> status{};
-    Field<QDateTime> createdAt{};
-    Field<QDateTime> lastAttendance{};
-    Field<bool> isSynced{};
-    Field<QDateTime> updatedAt{};
-    Field<qint64> rowid{};
+    Field<QString> id {};
+    Field<QString> centerId {};
+    Field<QString> name {};
+    Field<QString> phone {};
+    Field<QString> parentPhone {};
+    Field<QString> email {};
+    Field<QString> imageUrl {};
+    Field<QString> address {};
+    Field<QString> stage {};
+    Field<QString> status {};
+    Field<QDateTime> createdAt {};
+    Field<QDateTime> lastAttendance {};
+    Field<bool> isSynced {};
+    Field<QDateTime> updatedAt {};
+    Field<qint64> rowid {};
 
     bool operator==(const StudentsCompanion &) const = default;
     QString toString() const;

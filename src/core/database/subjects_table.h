@@ -46,15 +46,15 @@ struct SubjectsCompanion
 {
     static constexpr const char *typeName = "SubjectsCompanion";
 
-    Field<QString> id{};
-    Field<QString> centerId{};
-    Field<QString> name{};
-    Field<QString> description{};
-    Field<double> monthlyFee{};
-    Field<bool> isActive{};
-    Field<bool> isSynced{};
-    Field<QDateTime> updatedAt{};
-    Field<qint64> rowid{};
+    Field<QString> id {};
+    Field<QString> centerId {};
+    Field<QString> name {};
+    Field<QString> description {};
+    Field<double> monthlyFee {};
+    Field<bool> isActive {};
+    Field<bool> isSynced {};
+    Field<QDateTime> updatedAt {};
+    Field<qint64> rowid {};
 
     bool operator==(const SubjectsCompanion &) const = default;
     QString toString() const;

@@ -94,7 +94,8 @@ QString TableBase::insertSql(quint64 mask, InsertMode mode) const
         const QString name = quotedIdentifier(column);
         names.append(name);
         marks.append(QStringLiteral("?"));
-        (m_info.primaryKey.contains(column) ? keyUpdates : updates).append(QStringLiteral("%1 = excluded.%1").arg(name));
+        (m_info.primaryKey.contains(column) ? keyUpdates : updates)
+            .append(QStringLiteral("%1 = excluded.%1").arg(name));
     }
     if (updates.isEmpty())
         updates = keyUpdates;

@@ -14,7 +14,7 @@ namespace {
 
 const AppErrorHooks *g_frameworkHook = nullptr;
 
-const QStringList refreshTokenMarks{
+const QStringList refreshTokenMarks {
     QStringLiteral("refresh_token_not_found"),
     QStringLiteral("Invalid Refresh Token"),
     QStringLiteral("invalid_grant"),
@@ -27,8 +27,7 @@ const QString authErrorName = QStringLiteral("AuthException");
 const QString authApiErrorName = QStringLiteral("AuthApiException");
 const QString retryableErrorName = QStringLiteral("AuthRetryableFetchException");
 
-template<typename E>
-bool holds(const std::exception_ptr &error)
+template<typename E> bool holds(const std::exception_ptr &error)
 {
     try {
         std::rethrow_exception(error);
@@ -41,7 +40,10 @@ bool holds(const std::exception_ptr &error)
 
 } // namespace
 
-AppErrorHooks::AppErrorHooks(Actions actions) : m_actions(std::move(actions)) {}
+AppErrorHooks::AppErrorHooks(Actions actions)
+    : m_actions(std::move(actions))
+{
+}
 
 AppErrorHooks::~AppErrorHooks()
 {
@@ -75,11 +77,11 @@ void AppErrorHooks::onFrameworkError(std::exception_ptr error, std::optional<QSt
 bool AppErrorHooks::onAsyncError(std::exception_ptr error) const
 {
     const QString text = errorText(error);
-    const bool isAuthError = holds<AuthException>(error) || text.contains(authErrorName)
-        || text.contains(authApiErrorName);
+    const bool isAuthError
+        = holds<AuthException>(error) || text.contains(authErrorName) || text.contains(authApiErrorName);
     const bool isRefreshTokenError = isAuthError
         && std::any_of(refreshTokenMarks.begin(), refreshTokenMarks.end(),
-                       [&text](const QString &mark) { return text.contains(mark); });
+            [&text](const QString &mark) { return text.contains(mark); });
     const bool isRetryable = holds<AuthRetryableFetchException>(error) || text.contains(retryableErrorName);
 
     if (isRefreshTokenError) {

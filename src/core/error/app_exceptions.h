@@ -14,7 +14,10 @@
 class NetworkException : public std::runtime_error
 {
 public:
-    explicit NetworkException(const QString &message) : std::runtime_error(message.toStdString()) {}
+    explicit NetworkException(const QString &message)
+        : std::runtime_error(message.toStdString())
+    {
+    }
 };
 
 // The backend answered a table, procedure or server-function request with an error body
@@ -23,7 +26,7 @@ class BackendException : public std::runtime_error
 {
 public:
     explicit BackendException(const QString &message, QString code = {}, int httpStatus = 0,
-                              QString details = {}, QString hint = {})
+        QString details = {}, QString hint = {})
         : std::runtime_error(message.toStdString())
         , m_message(message)
         , m_code(std::move(code))
@@ -42,8 +45,8 @@ public:
 
 protected:
     // For kinds whose text form differs from the bare message.
-    BackendException(const std::string &what, QString message, QString code, int httpStatus, QString details,
-                     QString hint)
+    BackendException(
+        const std::string &what, QString message, QString code, int httpStatus, QString details, QString hint)
         : std::runtime_error(what)
         , m_message(std::move(message))
         , m_code(std::move(code))
@@ -65,14 +68,20 @@ private:
 class StateError : public std::logic_error
 {
 public:
-    explicit StateError(const QString &message) : std::logic_error(message.toStdString()) {}
+    explicit StateError(const QString &message)
+        : std::logic_error(message.toStdString())
+    {
+    }
 };
 
 // Text that should have parsed (a date, a number, JSON) did not.
 class FormatException : public std::runtime_error
 {
 public:
-    explicit FormatException(const QString &message) : std::runtime_error(message.toStdString()) {}
+    explicit FormatException(const QString &message)
+        : std::runtime_error(message.toStdString())
+    {
+    }
 };
 
 // The text form of any thrown value: what() of a standard exception, the text itself when a

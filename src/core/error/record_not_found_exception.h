@@ -9,5 +9,8 @@
 class RecordNotFoundException : public std::runtime_error
 {
 public:
-    explicit RecordNotFoundException(const QString &message) : std::runtime_error(message.toStdString()) {}
+    explicit RecordNotFoundException(const QString &message)
+        : std::runtime_error(message.toStdString())
+    {
+    }
 };

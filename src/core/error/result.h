@@ -59,11 +59,7 @@ public:
 
     // Only for a success.
     template<typename U = T>
-        requires(!std::is_void_v<U>)
-    const U &value() const
-    {
-        return std::get<Success<T>>(m_outcome).value;
-    }
+    requires(!std::is_void_v<U>) const U &value() const { return std::get<Success<T>>(m_outcome).value; }
 
     // Only for a failure.
     const Failure &failure() const { return std::get<Failure>(m_outcome); }

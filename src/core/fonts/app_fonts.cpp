@@ -25,7 +25,7 @@ int registerFiles(const QString &prefix)
     static QSet<QString> registered;
     initBundledResources();
     const QDir fonts(QStringLiteral(":/fonts"));
-    for (const QString &file : fonts.entryList({prefix + QStringLiteral("*.ttf")}, QDir::Files)) {
+    for (const QString &file : fonts.entryList({ prefix + QStringLiteral("*.ttf") }, QDir::Files)) {
         if (registered.contains(file))
             continue;
         // The font database reads the program's own copy of an uncompressed file: nothing is

@@ -34,12 +34,12 @@ void AppStrings::setCurrentLocale(const QLocale &locale)
 QStringList AppStrings::daysList() const
 {
     if (m_isArabic)
-        return {QStringLiteral("السبت"),    QStringLiteral("الأحد"),   QStringLiteral("الإثنين"),
-                QStringLiteral("الثلاثاء"), QStringLiteral("الأربعاء"), QStringLiteral("الخميس"),
-                QStringLiteral("الجمعة")};
-    return {QStringLiteral("Saturday"), QStringLiteral("Sunday"),   QStringLiteral("Monday"),
-            QStringLiteral("Tuesday"),  QStringLiteral("Wednesday"), QStringLiteral("Thursday"),
-            QStringLiteral("Friday")};
+        return { QStringLiteral("السبت"), QStringLiteral("الأحد"), QStringLiteral("الإثنين"),
+            QStringLiteral("الثلاثاء"), QStringLiteral("الأربعاء"), QStringLiteral("الخميس"),
+            QStringLiteral("الجمعة") };
+    return { QStringLiteral("Saturday"), QStringLiteral("Sunday"), QStringLiteral("Monday"),
+        QStringLiteral("Tuesday"), QStringLiteral("Wednesday"), QStringLiteral("Thursday"),
+        QStringLiteral("Friday") };
 }
 
 bool AppStringsDelegate::isSupported(const QLocale &locale)

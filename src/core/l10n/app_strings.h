@@ -38,11 +38,13 @@ public:
     // Why a sign-in or a session failed when the server, not the user, is the cause.
     QString serverError() const
     {
-        return pick(u"حدث خطأ في الخادم، حاول مرة أخرى بعد قليل", u"The server ran into an error, try again shortly");
+        return pick(
+            u"حدث خطأ في الخادم، حاول مرة أخرى بعد قليل", u"The server ran into an error, try again shortly");
     }
     QString serverSlow() const
     {
-        return pick(u"الخادم يستغرق وقتاً أطول من المعتاد، حاول مرة أخرى", u"The server is taking longer than usual, try again");
+        return pick(u"الخادم يستغرق وقتاً أطول من المعتاد، حاول مرة أخرى",
+            u"The server is taking longer than usual, try again");
     }
     QString sessionEnded() const
     {

@@ -36,7 +36,8 @@ bool QtTranslations::use(const QString &languageCode)
         return false;
     auto translator = std::make_unique<QTranslator>();
     // qtbase_<code>.qm holds the widgets' texts; the file dialog's are among them.
-    if (!translator->load(QStringLiteral("qtbase_") + languageCode, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (!translator->load(
+            QStringLiteral("qtbase_") + languageCode, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         return false;
     QCoreApplication::installTranslator(translator.get());
     held.translator = std::move(translator);

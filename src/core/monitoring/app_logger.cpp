@@ -26,13 +26,13 @@ QVariantMap normaliseData(const QVariant &data)
             map.insert(it.key(), it.value());
         return map;
     }
-    return {{QStringLiteral("value"), data}};
+    return { { QStringLiteral("value"), data } };
 }
 
 } // namespace
 
 void AppLogger::log(const QString &message, LogType type, LogLevel level, const QVariant &data,
-                    std::optional<ErrorSource> errorSource, std::optional<QString> stackTrace)
+    std::optional<ErrorSource> errorSource, std::optional<QString> stackTrace)
 {
     LogEntry entry;
     entry.timestamp = LogTime::now();
@@ -53,19 +53,19 @@ void AppLogger::log(const QString &message, LogType type, LogLevel level, const 
 }
 
 void AppLogger::error(const QString &message, const QVariant &error, std::optional<QString> stackTrace,
-                      std::optional<ErrorSource> source)
+    std::optional<ErrorSource> source)
 {
     log(message, LogType::error, LogLevel::error, error, source, std::move(stackTrace));
 }
 
 void AppLogger::error(const QString &message, const std::exception &error, std::optional<QString> stackTrace,
-                      std::optional<ErrorSource> source)
+    std::optional<ErrorSource> source)
 {
     AppLogger::error(message, QVariant(QString::fromUtf8(error.what())), std::move(stackTrace), source);
 }
 
 void AppLogger::error(const QString &message, const std::exception_ptr &error,
-                      std::optional<QString> stackTrace, std::optional<ErrorSource> source)
+    std::optional<QString> stackTrace, std::optional<ErrorSource> source)
 {
     AppLogger::error(message, QVariant(errorText(error)), std::move(stackTrace), source);
 }

@@ -23,22 +23,19 @@ public:
     // as {"value": data}. An entry of level error or critical logged without a stack trace keeps
     // the stack of the call that logged it.
     static void log(const QString &message, LogType type, LogLevel level, const QVariant &data = {},
-                    std::optional<ErrorSource> errorSource = std::nullopt,
-                    std::optional<QString> stackTrace = std::nullopt);
+        std::optional<ErrorSource> errorSource = std::nullopt,
+        std::optional<QString> stackTrace = std::nullopt);
 
     // `error` becomes the entry's data.
     static void error(const QString &message, const QVariant &error = {},
-                      std::optional<QString> stackTrace = std::nullopt,
-                      std::optional<ErrorSource> source = std::nullopt);
+        std::optional<QString> stackTrace = std::nullopt, std::optional<ErrorSource> source = std::nullopt);
     // The same with a caught exception, kept as its text.
     static void error(const QString &message, const std::exception &error,
-                      std::optional<QString> stackTrace = std::nullopt,
-                      std::optional<ErrorSource> source = std::nullopt);
+        std::optional<QString> stackTrace = std::nullopt, std::optional<ErrorSource> source = std::nullopt);
     static void error(const QString &message, const std::exception_ptr &error,
-                      std::optional<QString> stackTrace = std::nullopt,
-                      std::optional<ErrorSource> source = std::nullopt);
-    static void warning(const QString &message, const QVariant &data = {},
-                        std::optional<ErrorSource> source = std::nullopt);
+        std::optional<QString> stackTrace = std::nullopt, std::optional<ErrorSource> source = std::nullopt);
+    static void warning(
+        const QString &message, const QVariant &data = {}, std::optional<ErrorSource> source = std::nullopt);
     static void info(const QString &message, const QVariant &data = {});
     static void success(const QString &message, const QVariant &data = {});
     static void database(const QString &message, const QVariant &data = {});

@@ -10,9 +10,9 @@
 #include <variant>
 
 #include "core/error/app_exceptions.h"
-#include "core/supabase/supabase_exceptions.h"
 #include "core/monitoring/app_logger.h"
 #include "core/monitoring/report_text.h"
+#include "core/supabase/supabase_exceptions.h"
 #include "platform/async.h"
 #include "platform/console.h"
 
@@ -86,7 +86,7 @@ bool containsAny(const QString &text, const QStringList &fragments)
 bool _isTransientNetworkEvent(Kind kind, const QString &text)
 {
     return kind == Kind::retryableFetch || text.contains(QLatin1String("AuthRetryableFetchException"))
-           || text.contains(QLatin1String("Connection closed before full header was received"));
+        || text.contains(QLatin1String("Connection closed before full header was received"));
 }
 
 QString percentOf(int count, int total)
@@ -123,31 +123,34 @@ ErrorSource ErrorClassifier::classifyError(const std::exception_ptr &error)
     if (kind == Kind::backendClient)
         return ErrorSource::backend;
     if (kind == Kind::network
-        || containsAny(text, {QStringLiteral("NetworkException"), QStringLiteral("TimeoutException"),
-                              QStringLiteral("Failed host lookup"), QStringLiteral("Connection refused"),
-                              QStringLiteral("No internet")}))
+        || containsAny(text,
+            { QStringLiteral("NetworkException"), QStringLiteral("TimeoutException"),
+                QStringLiteral("Failed host lookup"), QStringLiteral("Connection refused"),
+                QStringLiteral("No internet") }))
         return ErrorSource::network;
     if (kind == Kind::type || kind == Kind::rangeArgumentOrState || kind == Kind::format)
         return ErrorSource::frontend;
 
     const QString lower = text.toLower();
-    if (containsAny(lower, {QStringLiteral("supabase"), QStringLiteral("database"), QStringLiteral("rls"),
-                            QStringLiteral("policy"), QStringLiteral("auth"), QStringLiteral("jwt"),
-                            QStringLiteral("invalid login"), QStringLiteral("user not found")}))
+    if (containsAny(lower,
+            { QStringLiteral("supabase"), QStringLiteral("database"), QStringLiteral("rls"),
+                QStringLiteral("policy"), QStringLiteral("auth"), QStringLiteral("jwt"),
+                QStringLiteral("invalid login"), QStringLiteral("user not found") }))
         return ErrorSource::backend;
-    if (containsAny(lower, {QStringLiteral("widget"), QStringLiteral("context"), QStringLiteral("null"),
-                            QStringLiteral("type"), QStringLiteral("invalid"), QStringLiteral("unmounted")}))
+    if (containsAny(lower,
+            { QStringLiteral("widget"), QStringLiteral("context"), QStringLiteral("null"),
+                QStringLiteral("type"), QStringLiteral("invalid"), QStringLiteral("unmounted") }))
         return ErrorSource::frontend;
     return ErrorSource::unknown;
 }
 
-void ErrorClassifier::logClassifiedError(const QString &message, const std::exception_ptr &error,
-                                         std::optional<QString> stackTrace)
+void ErrorClassifier::logClassifiedError(
+    const QString &message, const std::exception_ptr &error, std::optional<QString> stackTrace)
 {
     const ErrorSource source = classifyError(error);
     const QVariantMap data = {
-        {QStringLiteral("error"), errorText(error)},
-        {QStringLiteral("classified_as"), errorSourceName(source)},
+        { QStringLiteral("error"), errorText(error) },
+        { QStringLiteral("classified_as"), errorSourceName(source) },
     };
     AppLogger::error(message, QVariant(data), std::move(stackTrace), source);
 }
@@ -174,10 +177,11 @@ QString ErrorClassifier::generateErrorReport()
     }
 
     const auto sourceLine = [total](const QString &label, int count) {
-        return label + QString::number(count) + QStringLiteral(" (") + percentOf(count, total) + QStringLiteral("%)");
+        return label + QString::number(count) + QStringLiteral(" (") + percentOf(count, total)
+            + QStringLiteral("%)");
     };
-    const QString frontendLabel =
-        QStringLiteral("  🔵 ") + QStringLiteral("Frontend (%1):").arg(ReportText::uiToolkitName).leftJustified(21);
+    const QString frontendLabel = QStringLiteral("  🔵 ")
+        + QStringLiteral("Frontend (%1):").arg(ReportText::uiToolkitName).leftJustified(21);
 
     const QStringList lines = {
         ReportText::doubleRule(),

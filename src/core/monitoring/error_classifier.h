@@ -17,7 +17,7 @@ public:
     static ErrorSource classifyError(const std::exception_ptr &error);
     // An error entry whose data is {"error": the error's text, "classified_as": the source}.
     static void logClassifiedError(const QString &message, const std::exception_ptr &error,
-                                   std::optional<QString> stackTrace = std::nullopt);
+        std::optional<QString> stackTrace = std::nullopt);
     static QString generateErrorReport();
     static void printErrorReport();
 };

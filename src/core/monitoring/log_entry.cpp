@@ -14,7 +14,7 @@ namespace {
 QByteArray jsonText(const QJsonValue &value)
 {
     // QJsonDocument only writes arrays and objects: write a one-element array and unwrap it.
-    const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    const QByteArray array = QJsonDocument(QJsonArray { value }).toJson(QJsonDocument::Compact);
     return array.mid(1, array.size() - 2);
 }
 
@@ -27,7 +27,7 @@ QString formatTime(const LogTime &time, QChar separator)
 {
     const QDateTime local = time.dateTime.toLocalTime();
     QString text = local.toString(QStringLiteral("yyyy-MM-dd")) + separator
-                   + local.toString(QStringLiteral("HH:mm:ss.zzz"));
+        + local.toString(QStringLiteral("HH:mm:ss.zzz"));
     if (time.microsecond != 0)
         text += QStringLiteral("%1").arg(time.microsecond, 3, 10, QLatin1Char('0'));
     return text;
@@ -158,11 +158,11 @@ LogTime LogTime::now()
     // The system clock can give microseconds; a test clock moves in milliseconds.
     if (dynamic_cast<const SystemClock *>(&Clock::instance())) {
         const auto sinceEpoch = std::chrono::duration_cast<std::chrono::microseconds>(
-                                    std::chrono::system_clock::now().time_since_epoch())
+            std::chrono::system_clock::now().time_since_epoch())
                                     .count();
-        return {QDateTime::fromMSecsSinceEpoch(sinceEpoch / 1000), int(sinceEpoch % 1000)};
+        return { QDateTime::fromMSecsSinceEpoch(sinceEpoch / 1000), int(sinceEpoch % 1000) };
     }
-    return {Clock::instance().now().toLocalTime(), 0};
+    return { Clock::instance().now().toLocalTime(), 0 };
 }
 
 QString LogTime::toText() const
@@ -177,22 +177,24 @@ QString LogTime::toIsoText() const
 
 QString LogEntry::exportLine() const
 {
-    const QString source = errorSource ? QStringLiteral("[%1]").arg(errorSourceName(*errorSource)) : QString();
+    const QString source
+        = errorSource ? QStringLiteral("[%1]").arg(errorSourceName(*errorSource)) : QString();
     return timestamp.toText() + QLatin1Char(' ') + logTypeEmoji(type) + QLatin1Char(' ') + logLevelTag(level)
-           + QLatin1Char(' ') + source + QStringLiteral(": ") + message;
+        + QLatin1Char(' ') + source + QStringLiteral(": ") + message;
 }
 
 QByteArray LogEntry::toJson() const
 {
     const std::pair<const char *, QJsonValue> fields[] = {
-        {"timestamp", timestamp.toIsoText()},
-        {"type", logTypeName(type)},
-        {"level", logLevelName(level)},
-        {"errorSource", errorSource ? QJsonValue(errorSourceName(*errorSource)) : QJsonValue(QJsonValue::Null)},
-        {"message", message},
-        {"data", QJsonObject::fromVariantMap(data)},
-        {"stackTrace", optionalText(stackTrace)},
-        {"function", optionalText(function)},
+        { "timestamp", timestamp.toIsoText() },
+        { "type", logTypeName(type) },
+        { "level", logLevelName(level) },
+        { "errorSource",
+            errorSource ? QJsonValue(errorSourceName(*errorSource)) : QJsonValue(QJsonValue::Null) },
+        { "message", message },
+        { "data", QJsonObject::fromVariantMap(data) },
+        { "stackTrace", optionalText(stackTrace) },
+        { "function", optionalText(function) },
     };
     QByteArray json = "{";
     for (const auto &[key, value] : fields) {

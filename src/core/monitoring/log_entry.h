@@ -39,8 +39,16 @@ enum class ErrorSource {
 };
 
 inline constexpr std::array<LogType, 10> allLogTypes = {
-    LogType::auth,  LogType::database, LogType::navigation, LogType::ui,      LogType::error,
-    LogType::success, LogType::info,   LogType::warning,    LogType::network, LogType::performance,
+    LogType::auth,
+    LogType::database,
+    LogType::navigation,
+    LogType::ui,
+    LogType::error,
+    LogType::success,
+    LogType::info,
+    LogType::warning,
+    LogType::network,
+    LogType::performance,
 };
 
 // The bare value names ("auth", "critical", "backend"), as JSON and the export write them.
@@ -59,7 +67,7 @@ QString logLevelTag(LogLevel level);
 // A local moment to the microsecond; QDateTime alone stops at the millisecond.
 struct LogTime
 {
-    QDateTime dateTime;  // local time, to the millisecond
+    QDateTime dateTime; // local time, to the millisecond
     int microsecond = 0; // microseconds past dateTime's millisecond, 0 to 999
 
     static LogTime now();

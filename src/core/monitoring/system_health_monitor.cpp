@@ -85,7 +85,7 @@ bool isOwnCheckEntry(const LogEntry &entry)
     if (entry.errorSource)
         return false;
     if (entry.type == LogType::info && entry.level == LogLevel::info) {
-        for (SystemHealth status : {SystemHealth::healthy, SystemHealth::warning, SystemHealth::critical}) {
+        for (SystemHealth status : { SystemHealth::healthy, SystemHealth::warning, SystemHealth::critical }) {
             if (entry.message == statusMessage(status))
                 return true;
         }
@@ -107,9 +107,9 @@ void runPeriodicCheck()
         history.removeFirst();
 
     const QVariantMap data = {
-        {QStringLiteral("total_errors"), report.totalErrors},
-        {QStringLiteral("error_rate"), percent(report.errorRate)},
-        {QStringLiteral("avg_operation_time"), QStringLiteral("%1ms").arg(report.avgOperationTime)},
+        { QStringLiteral("total_errors"), report.totalErrors },
+        { QStringLiteral("error_rate"), percent(report.errorRate) },
+        { QStringLiteral("avg_operation_time"), QStringLiteral("%1ms").arg(report.avgOperationTime) },
     };
     AppLogger::info(statusMessage(report.status), QVariant(data));
     if (!report.criticalIssues.isEmpty())
@@ -194,7 +194,8 @@ void SystemHealthMonitor::printHealthReport()
         ReportText::doubleRule(),
         QStringLiteral("🏥 تقرير صحة النظام (System Health Report)"),
         ReportText::doubleRule(),
-        QStringLiteral("الحالة العامة: ") + statusMark(report.status) + QLatin1Char(' ') + statusLabel(report.status),
+        QStringLiteral("الحالة العامة: ") + statusMark(report.status) + QLatin1Char(' ')
+            + statusLabel(report.status),
         ReportText::singleRule(),
         QStringLiteral("📊 الإحصائيات:"),
         QStringLiteral("  • إجمالي الأخطاء: %1").arg(report.totalErrors),

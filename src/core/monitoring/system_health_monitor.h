@@ -21,7 +21,7 @@ struct HealthReport
     int backendErrors = 0;
     int frontendErrors = 0;
     int networkErrors = 0;
-    double errorRate = 0;      // percent of all entries
+    double errorRate = 0; // percent of all entries
     qint64 avgOperationTime = 0; // whole milliseconds
     QStringList warnings;
     QStringList criticalIssues;

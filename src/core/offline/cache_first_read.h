@@ -13,8 +13,7 @@
 // nothing; online, a fresh cache as it is, else the backend's answer (which then replaces the
 // cache), and when the backend fails the stale cache or nothing. Every step prints its console line
 // as "[<tag>] ... <noun>". None means nothing to serve; the caller shows an empty list.
-template <typename Rows>
-struct CacheFirstRead
+template<typename Rows> struct CacheFirstRead
 {
     // Lines that replace the standard ones after their "<sign> [<tag>] " start; unset, the
     // standard line with the noun (and the count where it has one).
@@ -46,12 +45,12 @@ struct CacheFirstRead
             const std::optional<Rows> cached = loadCache();
             if (!cached) {
                 Console::print(QStringLiteral("⚠️ ") + prefix
-                               + lines.offlineEmpty.value_or(QStringLiteral("Offline: no cache available")));
+                    + lines.offlineEmpty.value_or(QStringLiteral("Offline: no cache available")));
                 co_return std::nullopt;
             }
             Console::print(QStringLiteral("✅") + prefix
-                           + lines.offlineServed.value_or(
-                               QStringLiteral("Offline: serving %1 cached %2").arg(cached->size()).arg(noun)));
+                + lines.offlineServed.value_or(
+                    QStringLiteral("Offline: serving %1 cached %2").arg(cached->size()).arg(noun)));
             co_return cached;
         }
 
@@ -60,7 +59,7 @@ struct CacheFirstRead
             cached = loadCache();
             if (cached && isCacheFresh()) {
                 Console::print(QStringLiteral("⚡") + prefix
-                               + lines.freshServed.value_or(QStringLiteral("Serving fresh cached ") + noun));
+                    + lines.freshServed.value_or(QStringLiteral("Serving fresh cached ") + noun));
                 co_return cached;
             }
         }
@@ -71,19 +70,20 @@ struct CacheFirstRead
             answer = co_await std::move(request);
         } catch (...) {
             Console::print(QStringLiteral("❌") + prefix + QStringLiteral("Remote fetch failed: ")
-                           + BackendRequests::currentError());
+                + BackendRequests::currentError());
         }
         if (answer) {
             saveCache(*answer);
             Console::print(QStringLiteral("✅") + prefix
-                           + lines.remoteLoaded.value_or(
-                               QStringLiteral("Remote %1 loaded & cached (%2)").arg(noun).arg(answer->size())));
+                + lines.remoteLoaded.value_or(
+                    QStringLiteral("Remote %1 loaded & cached (%2)").arg(noun).arg(answer->size())));
             co_return answer;
         }
         if (refresh || rereadForFallback)
             cached = loadCache();
         if (cached)
-            Console::print(QStringLiteral("♻️ ") + prefix + QStringLiteral("Serving stale cache as fallback"));
+            Console::print(
+                QStringLiteral("♻️ ") + prefix + QStringLiteral("Serving stale cache as fallback"));
         co_return cached;
     }
 };

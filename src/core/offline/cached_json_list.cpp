@@ -29,7 +29,7 @@ public:
     void keep(const QString &key, const QString &text, const QList<QJsonObject> &entries)
     {
         const QMutexLocker lock(&m_mutex);
-        m_lists.insert(key, Parsed{text, entries});
+        m_lists.insert(key, Parsed { text, entries });
     }
 
 private:
@@ -82,13 +82,15 @@ QList<QJsonObject> CachedJsonList::read(const QString &key)
 
 void CachedJsonList::replace(const QString &key, const QJsonArray &entries)
 {
-    KeyValueStore::instance().setString(key, QString::fromUtf8(QJsonDocument(entries).toJson(QJsonDocument::Compact)));
+    KeyValueStore::instance().setString(
+        key, QString::fromUtf8(QJsonDocument(entries).toJson(QJsonDocument::Compact)));
 }
 
 void CachedJsonList::write(const QString &key, const QJsonArray &entries, const QString &stampKey)
 {
     replace(key, entries);
-    KeyValueStore::instance().setString(timestampKey(key, stampKey), WireFormats::isoDateTime(Clock::instance().now().toLocalTime()));
+    KeyValueStore::instance().setString(
+        timestampKey(key, stampKey), WireFormats::isoDateTime(Clock::instance().now().toLocalTime()));
 }
 
 std::optional<QDateTime> CachedJsonList::writtenAt(const QString &key, const QString &stampKey)
@@ -104,7 +106,8 @@ void CachedJsonList::forgetWrittenAt(const QString &key)
     KeyValueStore::instance().remove(timestampKey(key, {}));
 }
 
-void CachedJsonList::readEach(const QString &key, const QString &tag, const std::function<void(const QJsonObject &)> &take)
+void CachedJsonList::readEach(
+    const QString &key, const QString &tag, const std::function<void(const QJsonObject &)> &take)
 {
     const std::optional<QString> text = KeyValueStore::instance().getString(key);
     if (!text || text->isEmpty())
@@ -113,8 +116,8 @@ void CachedJsonList::readEach(const QString &key, const QString &tag, const std:
         Console::print(line);
 }
 
-QStringList CachedJsonList::parseEach(const QString &text, const QString &tag,
-                                      const std::function<void(const QJsonObject &)> &take)
+QStringList CachedJsonList::parseEach(
+    const QString &text, const QString &tag, const std::function<void(const QJsonObject &)> &take)
 {
     QStringList lines;
     const auto report = [&](const QString &error) {
@@ -123,8 +126,9 @@ QStringList CachedJsonList::parseEach(const QString &text, const QString &tag,
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isArray()) {
-        report(parseError.error != QJsonParseError::NoError ? parseError.errorString()
-                                                            : QStringLiteral("the cached entry is not a list"));
+        report(parseError.error != QJsonParseError::NoError
+                ? parseError.errorString()
+                : QStringLiteral("the cached entry is not a list"));
         return lines;
     }
     for (const QJsonValue &element : document.array()) {

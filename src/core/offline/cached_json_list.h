@@ -11,8 +11,8 @@
 #include <optional>
 
 // One area's cached records: a JSON list of objects as text in the preferences store under `key`,
-// with the local time of its last write under `stampKey` (by default `key` + "_timestamp"). The local sources of the data
-// layers keep their lists this way; each maps its own entries and prints its own lines.
+// with the local time of its last write under `stampKey` (by default `key` + "_timestamp"). The local sources
+// of the data layers keep their lists this way; each maps its own entries and prints its own lines.
 namespace CachedJsonList {
 
 // The stored entries; [] when the key is missing or holds the empty text. Throws FormatException
@@ -36,6 +36,7 @@ void readEach(const QString &key, const QString &tag, const std::function<void(c
 
 // The parsing of readEach() on a stored text, safe on any thread: hands each object to `take` and
 // gives the console lines readEach() prints, for the caller's thread to print.
-QStringList parseEach(const QString &text, const QString &tag, const std::function<void(const QJsonObject &)> &take);
+QStringList parseEach(
+    const QString &text, const QString &tag, const std::function<void(const QJsonObject &)> &take);
 
 } // namespace CachedJsonList

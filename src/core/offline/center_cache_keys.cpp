@@ -30,9 +30,8 @@ bool CenterCacheKeys::isCenterCacheKey(const QString &key)
     if (key.startsWith(QStringLiteral("cache_")))
         return true;
     const QStringList names = unprefixedKeys();
-    return std::any_of(names.begin(), names.end(), [&](const QString &name) {
-        return key == name || key.startsWith(name + QLatin1Char('_'));
-    });
+    return std::any_of(names.begin(), names.end(),
+        [&](const QString &name) { return key == name || key.startsWith(name + QLatin1Char('_')); });
 }
 
 void CenterCacheKeys::removeAll(KeyValueStore &store)

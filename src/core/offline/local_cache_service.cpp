@@ -67,16 +67,16 @@ bool LocalCacheService::isCenterFrozen() const
     return KeyValueStore::instance().getBool(centerFrozenKey).value_or(false);
 }
 
-void LocalCacheService::saveCenterAccess(const QString &userId, const QString &centerId,
-                                         const CachedCenterAccess &access)
+void LocalCacheService::saveCenterAccess(
+    const QString &userId, const QString &centerId, const CachedCenterAccess &access)
 {
-    QJsonObject entry{{QStringLiteral("user_id"), userId}, {QStringLiteral("center_id"), centerId}};
+    QJsonObject entry { { QStringLiteral("user_id"), userId }, { QStringLiteral("center_id"), centerId } };
     if (access.role)
         entry.insert(QStringLiteral("role"), *access.role);
     if (access.permissions)
         entry.insert(QStringLiteral("permissions"), QJsonArray::fromStringList(*access.permissions));
-    KeyValueStore::instance().setString(centerAccessKey,
-                                        QString::fromUtf8(QJsonDocument(entry).toJson(QJsonDocument::Compact)));
+    KeyValueStore::instance().setString(
+        centerAccessKey, QString::fromUtf8(QJsonDocument(entry).toJson(QJsonDocument::Compact)));
 }
 
 CachedCenterAccess LocalCacheService::getCenterAccess(const QString &userId, const QString &centerId) const

@@ -68,7 +68,8 @@ void NetworkMonitor::resetInstance(std::shared_ptr<HostLookup> lookup)
     current.lookup = std::move(lookup);
 }
 
-NetworkMonitor::NetworkMonitor(std::shared_ptr<HostLookup> lookup) : m_lookup(std::move(lookup))
+NetworkMonitor::NetworkMonitor(std::shared_ptr<HostLookup> lookup)
+    : m_lookup(std::move(lookup))
 {
     connect(&m_timer, &ClockTimer::timeout, this, [this] { Async::start(checkConnection()); });
     // The backend's own answers are the surest sign: a request that gets no answer turns the
@@ -76,7 +77,7 @@ NetworkMonitor::NetworkMonitor(std::shared_ptr<HostLookup> lookup) : m_lookup(st
     BackendReachability &backend = BackendReachability::instance();
     connect(&backend, &BackendReachability::answered, this, [this] { applyVerdict(true, {}); });
     connect(&backend, &BackendReachability::unreachable, this,
-            [this](const QString &reason) { applyVerdict(false, reason); });
+        [this](const QString &reason) { applyVerdict(false, reason); });
 }
 
 void NetworkMonitor::applyVerdict(bool online, const QString &reason)
@@ -112,13 +113,14 @@ QCoro::Task<bool> NetworkMonitor::checkConnection()
     std::shared_ptr<HostLookup> lookup = m_lookup;
     bool online = false;
     try {
-        const QList<QHostAddress> addresses =
-            co_await Async::withTimeout(lookup->lookup(AppConfig::connectivityProbeHost()), probeTimeLimitMs);
+        const QList<QHostAddress> addresses = co_await Async::withTimeout(
+            lookup->lookup(AppConfig::connectivityProbeHost()), probeTimeLimitMs);
         online = !addresses.isEmpty() && !addresses.first().isNull();
     } catch (const HostLookupError &) {
     } catch (const TimeoutException &) {
     } catch (...) {
-        Console::print(QStringLiteral("⚠️ [NetworkMonitor] خطأ في الفحص: ") + describe(std::current_exception()));
+        Console::print(QStringLiteral("⚠️ [NetworkMonitor] خطأ في الفحص: ")
+            + describe(std::current_exception()));
     }
     if (!alive)
         co_return online;
@@ -147,7 +149,7 @@ QCoro::Task<bool> NetworkMonitor::firstVerdict()
     // The first verdict is always announced.
     QPointer<NetworkMonitor> alive(this);
     co_await qCoro(this, &ChangeNotifier::changed);
-    co_return alive && m_isOnline;
+    co_return alive &&m_isOnline;
 }
 
 void NetworkMonitor::handleNetworkError(const QString &errorText)

@@ -13,8 +13,9 @@ class HostLookup;
 
 // Whether the machine can reach the backend, judged by the backend's own requests as they happen
 // (no answer: offline at once; an answer: online) and by resolving the probe host (the backend's
-// host unless set otherwise) at start-up and every 30 seconds. Repositories read isOnline() before each backend call; listeners hear every
-// change of the verdict and the first verdict whatever it is. One instance per process.
+// host unless set otherwise) at start-up and every 30 seconds. Repositories read isOnline() before each
+// backend call; listeners hear every change of the verdict and the first verdict whatever it is. One instance
+// per process.
 class NetworkMonitor final : public ChangeNotifier
 {
     Q_OBJECT

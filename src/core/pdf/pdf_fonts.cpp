@@ -4,8 +4,8 @@
 #include <QHash>
 #include <QStringList>
 
-#include "core/pdf/pdf_exception.h"
 #include "core/fonts/app_fonts.h"
+#include "core/pdf/pdf_exception.h"
 
 namespace {
 

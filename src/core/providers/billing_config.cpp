@@ -17,7 +17,7 @@ BillingConfig BillingConfig::fromJson(const QJsonObject &json)
         c.billingType = BillingType::monthly;
     const QString mode = strictText(field(json, "monthly_payment_mode")).value_or(QString());
     c.monthlyPaymentMode = mode == QLatin1String("session_count") ? MonthlyPaymentMode::sessionCount
-                                                                   : MonthlyPaymentMode::calendarMonth;
+                                                                  : MonthlyPaymentMode::calendarMonth;
     c.sessionsPerCycle = strictWhole(field(json, "sessions_per_cycle")).value_or(8);
     c.allowMixedBilling = strictBool(field(json, "allow_mixed_billing")).value_or(false);
     c.graceSessions = strictWhole(field(json, "grace_sessions")).value_or(2);
@@ -28,14 +28,14 @@ BillingConfig BillingConfig::fromJson(const QJsonObject &json)
 
 JsonFields BillingConfig::toJson() const
 {
-    return JsonFields{
-        {"billing_type", billingTypeWireName(billingType)},
-        {"monthly_payment_mode", monthlyPaymentModeWireName(monthlyPaymentMode)},
-        {"sessions_per_cycle", sessionsPerCycle},
-        {"allow_mixed_billing", allowMixedBilling},
-        {"grace_sessions", graceSessions},
-        {"max_debt_sessions", maxDebtSessions},
-        {"require_prepayment", requirePrepayment},
+    return JsonFields {
+        { "billing_type", billingTypeWireName(billingType) },
+        { "monthly_payment_mode", monthlyPaymentModeWireName(monthlyPaymentMode) },
+        { "sessions_per_cycle", sessionsPerCycle },
+        { "allow_mixed_billing", allowMixedBilling },
+        { "grace_sessions", graceSessions },
+        { "max_debt_sessions", maxDebtSessions },
+        { "require_prepayment", requirePrepayment },
     };
 }
 
@@ -90,5 +90,5 @@ QString BillingConfig::billingTypeWireName(BillingType type)
 QString BillingConfig::monthlyPaymentModeWireName(MonthlyPaymentMode mode)
 {
     return mode == MonthlyPaymentMode::sessionCount ? QStringLiteral("session_count")
-                                                     : QStringLiteral("calendar_month");
+                                                    : QStringLiteral("calendar_month");
 }

@@ -11,29 +11,19 @@
 
 // The centre's billing system: a monthly subscription ("شهري"), payment for each session
 // ("بالحصة"), each group by its own system ("مختلط"), or none ("معطّل").
-enum class BillingType {
-    monthly,
-    perSession,
-    mixed,
-    disabled
-};
-template<>
-struct EnumNames<BillingType>
+enum class BillingType { monthly, perSession, mixed, disabled };
+template<> struct EnumNames<BillingType>
 {
     static constexpr const char *type = "BillingType";
-    static constexpr std::array names{"monthly", "perSession", "mixed", "disabled"};
+    static constexpr std::array names { "monthly", "perSession", "mixed", "disabled" };
 };
 
 // What one monthly payment covers: a full month of 30 days, or sessionsPerCycle sessions.
-enum class MonthlyPaymentMode {
-    calendarMonth,
-    sessionCount
-};
-template<>
-struct EnumNames<MonthlyPaymentMode>
+enum class MonthlyPaymentMode { calendarMonth, sessionCount };
+template<> struct EnumNames<MonthlyPaymentMode>
 {
     static constexpr const char *type = "MonthlyPaymentMode";
-    static constexpr std::array names{"calendarMonth", "sessionCount"};
+    static constexpr std::array names { "calendarMonth", "sessionCount" };
 };
 
 // How the centre bills its students, from the centre row's "billing_config". The defaults are the
@@ -52,11 +42,11 @@ struct BillingConfig
 
     struct Changes
     {
-        std::optional<BillingType> billingType{};
-        std::optional<MonthlyPaymentMode> monthlyPaymentMode{};
-        std::optional<qint64> sessionsPerCycle{};
-        std::optional<qint64> graceSessions{};
-        std::optional<qint64> maxDebtSessions{};
+        std::optional<BillingType> billingType {};
+        std::optional<MonthlyPaymentMode> monthlyPaymentMode {};
+        std::optional<qint64> sessionsPerCycle {};
+        std::optional<qint64> graceSessions {};
+        std::optional<qint64> maxDebtSessions {};
     };
 
     // Values are read strictly (JsonReadError on another kind); unknown texts of the billing type

@@ -48,7 +48,10 @@ QString CenterProvider::billingTypeLabel(BillingType type)
 const QString CenterProvider::leastRole = RoleAccess::leastRole;
 const QString CenterProvider::offlineCenterName = QStringLiteral("المعلم (وضع الأوفلاين)");
 
-CenterProvider::CenterProvider(QObject *parent) : ChangeNotifier(parent) {}
+CenterProvider::CenterProvider(QObject *parent)
+    : ChangeNotifier(parent)
+{
+}
 
 CenterProvider::~CenterProvider() = default;
 
@@ -231,7 +234,7 @@ void CenterProvider::setFrozen(bool frozen)
         row.remove(QStringLiteral("approval_status"));
     m_centerData = row;
     Console::print(QStringLiteral("❄️ [CenterProvider] Center frozen state updated: ")
-                   + (frozen ? QStringLiteral("true") : QStringLiteral("false")));
+        + (frozen ? QStringLiteral("true") : QStringLiteral("false")));
     notifyListeners();
 }
 

@@ -100,8 +100,8 @@ public:
 
     QCoro::Task<> refreshCounts();
     // Each gives true on success; on failure false, with the reason in error().
-    QCoro::Task<bool> updateCenterInfo(QString address, QString email, QString licenseNumber, QString name,
-                                       QString phone);
+    QCoro::Task<bool> updateCenterInfo(
+        QString address, QString email, QString licenseNumber, QString name, QString phone);
     QCoro::Task<bool> updateBillingConfig(BillingConfig config);
     QCoro::Task<bool> updateEnabledStages(bool primary, bool preparatory, bool secondary);
     void updateUnreadCount(int count);

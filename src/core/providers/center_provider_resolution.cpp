@@ -28,11 +28,11 @@ constexpr qint64 timeLimitMs = CenterProvider::requestTimeLimitMs;
 
 QJsonObject offlinePlaceholder(const QString &centerId)
 {
-    return QJsonObject{
-        {QStringLiteral("id"), centerId},
-        {QStringLiteral("name"), CenterProvider::offlineCenterName},
-        {QStringLiteral("approval_status"), QStringLiteral("approved")},
-        {QStringLiteral("is_active"), true},
+    return QJsonObject {
+        { QStringLiteral("id"), centerId },
+        { QStringLiteral("name"), CenterProvider::offlineCenterName },
+        { QStringLiteral("approval_status"), QStringLiteral("approved") },
+        { QStringLiteral("is_active"), true },
     };
 }
 
@@ -50,7 +50,7 @@ QStringList textList(const QJsonArray &values)
 // Built outside the coroutines: g++ 12 rejects string literals in braced lists inside a coroutine.
 QJsonObject centerParameter(const QString &centerId)
 {
-    return QJsonObject{{QStringLiteral("p_center_id"), centerId}};
+    return QJsonObject { { QStringLiteral("p_center_id"), centerId } };
 }
 
 // The context's console lines for each centre look-up.
@@ -61,8 +61,9 @@ public:
     {
         switch (resolved.source) {
         case CenterSource::Administrator:
-            Console::print(QStringLiteral("✅ Found center as admin: ") + resolved.centerId + QStringLiteral(" (status: ")
-                           + resolved.row.value(QStringLiteral("approval_status")).toString() + QStringLiteral(")"));
+            Console::print(QStringLiteral("✅ Found center as admin: ") + resolved.centerId
+                + QStringLiteral(" (status: ")
+                + resolved.row.value(QStringLiteral("approval_status")).toString() + QStringLiteral(")"));
             return;
         case CenterSource::Teacher:
             Console::print(QStringLiteral("✅ Found center as teacher: ") + resolved.centerId);
@@ -78,10 +79,10 @@ public:
     void failed(CenterSource source, std::exception_ptr error) override
     {
         const char *table = source == CenterSource::Administrator ? "centers"
-                            : source == CenterSource::Teacher     ? "teacher_enrollments"
+            : source == CenterSource::Teacher                     ? "teacher_enrollments"
                                                                   : "student_enrollments";
         Console::print(QStringLiteral("⚠️ ") + QLatin1String(table) + QStringLiteral(" query failed: ")
-                       + errorText(error));
+            + errorText(error));
     }
 };
 
@@ -115,8 +116,8 @@ void CenterProvider::onAuthEvent(const AuthStateChange &change)
     const QString userId = change.session->user.id;
     if (m_lastUserId && *m_lastUserId == userId)
         return;
-    Console::print(QStringLiteral("🟢 [CenterProvider] New user detected: ") + userId + QStringLiteral(" (was: ")
-                   + m_lastUserId.value_or(QStringLiteral("null")) + QStringLiteral(")"));
+    Console::print(QStringLiteral("🟢 [CenterProvider] New user detected: ") + userId
+        + QStringLiteral(" (was: ") + m_lastUserId.value_or(QStringLiteral("null")) + QStringLiteral(")"));
     // Nothing of the previous user's rights carries over to this one.
     forgetUser();
     Async::start(reinitialize());
@@ -174,11 +175,14 @@ QCoro::Task<> CenterProvider::runInitialize()
             co_return;
         const QString text = errorText(failure);
         if (timedOut)
-            Console::print(QStringLiteral("⏱️ [CenterProvider] Online init timed out — using cache: ") + text);
+            Console::print(
+                QStringLiteral("⏱️ [CenterProvider] Online init timed out — using cache: ") + text);
         else
-            Console::print(QStringLiteral("⚠️ [CenterProvider] Online init failed — using cache: ") + text);
+            Console::print(
+                QStringLiteral("⚠️ [CenterProvider] Online init failed — using cache: ") + text);
         NetworkMonitor::instance().handleNetworkError(failure);
-        co_await finishFromLocalCache(timedOut ? QStringLiteral("online_timeout") : QStringLiteral("online_error"));
+        co_await finishFromLocalCache(
+            timedOut ? QStringLiteral("online_timeout") : QStringLiteral("online_error"));
         if (isCurrent())
             noteUnresolvedUnlessCached(text);
     } catch (...) {
@@ -216,9 +220,9 @@ QCoro::Task<> CenterProvider::_initializeFromNetwork(int generation)
     QString found = m_centerId.value_or(QString());
     if (found.isEmpty()) {
         std::optional<QJsonObject> metadata = user->userMetadata;
-        const std::optional<ResolvedCenter> resolved =
-            co_await CenterResolver::resolve(SupabaseClientManager::sharedClient(), userId, std::move(metadata),
-                                             std::make_shared<ConsoleLookupReport>(), isCurrent);
+        const std::optional<ResolvedCenter> resolved
+            = co_await CenterResolver::resolve(SupabaseClientManager::sharedClient(), userId,
+                std::move(metadata), std::make_shared<ConsoleLookupReport>(), isCurrent);
         if (!isCurrent())
             co_return;
         if (resolved)
@@ -258,14 +262,16 @@ QCoro::Task<> CenterProvider::finishFromLocalCache(QString reason)
     // resolution, which has a time limit of its own, is waited for: screens drawn for a stand-in
     // role would change under the user when the answer came.
     if (isResolvingOnline() && !m_roleAnswered && !isCachedRoleKnown()) {
-        Console::print(QStringLiteral("⏳ [CenterProvider] Waiting for the online resolution, no role is known yet (reason=")
-                       + reason + QStringLiteral(")"));
+        Console::print(
+            QStringLiteral(
+                "⏳ [CenterProvider] Waiting for the online resolution, no role is known yet (reason=")
+            + reason + QStringLiteral(")"));
         co_return;
     }
     // The generation is left alone: an online resolution still running replaces what the cache
     // gives here when its answer arrives.
     Console::print(QStringLiteral("⚡ [CenterProvider] Loading from local cache (reason=") + reason
-                   + QStringLiteral(")"));
+        + QStringLiteral(")"));
     try {
         LocalCacheService &cache = LocalCacheService::instance();
         if (!m_centerId) {
@@ -361,7 +367,8 @@ QCoro::Task<> CenterProvider::loadCenterData()
         applyFreezeVerdictOf(*row);
         if (row->contains(QStringLiteral("billing_config"))) {
             applyBillingConfigOf(*row);
-            Console::print(QStringLiteral("✅ Billing config loaded: ") + billingTypeLabel(m_billingConfig.billingType));
+            Console::print(
+                QStringLiteral("✅ Billing config loaded: ") + billingTypeLabel(m_billingConfig.billingType));
         }
         co_await _loadRoleAndPermissions();
         if (!isCurrent())
@@ -372,8 +379,9 @@ QCoro::Task<> CenterProvider::loadCenterData()
             if (!isCurrent())
                 co_return;
             storeCounts(counts);
-            Console::print(QStringLiteral("✅ Live counts loaded: Students=") + QString::number(counts.students)
-                           + QStringLiteral(", Teachers=") + QString::number(counts.teachers));
+            Console::print(QStringLiteral("✅ Live counts loaded: Students=")
+                + QString::number(counts.students) + QStringLiteral(", Teachers=")
+                + QString::number(counts.teachers));
         } catch (...) {
             if (!isCurrent())
                 co_return;
@@ -445,7 +453,8 @@ QCoro::Task<> CenterProvider::_loadRoleAndPermissions()
         const std::shared_ptr<SupabaseClient> client = SupabaseClientManager::sharedClient();
         const QJsonObject params = centerParameter(centerId);
         try {
-            const QJsonValue role = co_await client->rpc(QStringLiteral("get_my_role"), params).timeout(timeLimitMs).execute();
+            const QJsonValue role
+                = co_await client->rpc(QStringLiteral("get_my_role"), params).timeout(timeLimitMs).execute();
             if (!isCurrent())
                 co_return;
             if (role.isString()) {
@@ -459,20 +468,22 @@ QCoro::Task<> CenterProvider::_loadRoleAndPermissions()
         } catch (...) {
             if (!isCurrent())
                 co_return;
-            Console::print(QStringLiteral("⚠️ Error loading role (fallback to last known role): ") + currentError());
+            Console::print(
+                QStringLiteral("⚠️ Error loading role (fallback to last known role): ") + currentError());
             if (!m_roleAnswered)
                 m_role = known.role.value_or(leastRole);
         }
         try {
-            const QJsonValue permissions =
-                co_await client->rpc(QStringLiteral("get_my_permissions"), params).timeout(timeLimitMs).execute();
+            const QJsonValue permissions = co_await client->rpc(QStringLiteral("get_my_permissions"), params)
+                                               .timeout(timeLimitMs)
+                                               .execute();
             if (!isCurrent())
                 co_return;
             if (permissions.isArray()) {
                 m_permissions = textList(permissions.toArray());
                 resolved.permissions = m_permissions;
                 Console::print(QStringLiteral("🔐 Loaded ") + QString::number(m_permissions.size())
-                               + QStringLiteral(" permissions"));
+                    + QStringLiteral(" permissions"));
             } else if (!permissions.isNull() && !permissions.isUndefined()) {
                 throw FormatException(QStringLiteral("get_my_permissions did not answer with a list"));
             }
@@ -509,7 +520,8 @@ QCoro::Task<> CenterProvider::loadUnreadNotificationsCount()
             co_return;
         const double number = count.toDouble(-1);
         if (!count.isDouble() || number != double(qint64(number)))
-            throw FormatException(QStringLiteral("get_unread_notifications_count did not answer with a whole number"));
+            throw FormatException(
+                QStringLiteral("get_unread_notifications_count did not answer with a whole number"));
         m_unreadNotificationsCount = int(number);
         notifyListeners();
     } catch (...) {

@@ -29,45 +29,46 @@ QString nowText()
 
 // Built outside the coroutines: g++ 12 rejects string literals in braced lists inside a coroutine.
 QJsonObject centerInfoChanges(const QString &address, const QString &email, const QString &licenseNumber,
-                              const QString &name, const QString &phone)
+    const QString &name, const QString &phone)
 {
-    return QJsonObject{
-        {QStringLiteral("name"), name},
-        {QStringLiteral("address"), address},
-        {QStringLiteral("phone"), phone},
-        {QStringLiteral("email"), email},
-        {QStringLiteral("license_number"), licenseNumber},
-        {QStringLiteral("updated_at"), nowText()},
+    return QJsonObject {
+        { QStringLiteral("name"), name },
+        { QStringLiteral("address"), address },
+        { QStringLiteral("phone"), phone },
+        { QStringLiteral("email"), email },
+        { QStringLiteral("license_number"), licenseNumber },
+        { QStringLiteral("updated_at"), nowText() },
     };
 }
 
 QJsonObject billingParameters(const QString &centerId, const BillingConfig &config)
 {
-    return QJsonObject{
-        {QStringLiteral("p_center_id"), centerId},
-        {QStringLiteral("p_billing_type"), BillingConfig::billingTypeWireName(config.billingType)},
-        {QStringLiteral("p_monthly_payment_mode"), BillingConfig::monthlyPaymentModeWireName(config.monthlyPaymentMode)},
-        {QStringLiteral("p_sessions_per_cycle"), config.sessionsPerCycle},
-        {QStringLiteral("p_grace_sessions"), config.graceSessions},
-        {QStringLiteral("p_max_debt_sessions"), config.maxDebtSessions},
+    return QJsonObject {
+        { QStringLiteral("p_center_id"), centerId },
+        { QStringLiteral("p_billing_type"), BillingConfig::billingTypeWireName(config.billingType) },
+        { QStringLiteral("p_monthly_payment_mode"),
+            BillingConfig::monthlyPaymentModeWireName(config.monthlyPaymentMode) },
+        { QStringLiteral("p_sessions_per_cycle"), config.sessionsPerCycle },
+        { QStringLiteral("p_grace_sessions"), config.graceSessions },
+        { QStringLiteral("p_max_debt_sessions"), config.maxDebtSessions },
     };
 }
 
 QJsonObject billingChanges(const BillingConfig &config)
 {
-    return QJsonObject{
-        {QStringLiteral("billing_config"), config.toJson().toObject()},
-        {QStringLiteral("updated_at"), nowText()},
+    return QJsonObject {
+        { QStringLiteral("billing_config"), config.toJson().toObject() },
+        { QStringLiteral("updated_at"), nowText() },
     };
 }
 
 QJsonObject stageChanges(bool primary, bool preparatory, bool secondary)
 {
-    return QJsonObject{
-        {QStringLiteral("primary_stage_enabled"), primary},
-        {QStringLiteral("prep_stage_enabled"), preparatory},
-        {QStringLiteral("secondary_stage_enabled"), secondary},
-        {QStringLiteral("updated_at"), nowText()},
+    return QJsonObject {
+        { QStringLiteral("primary_stage_enabled"), primary },
+        { QStringLiteral("prep_stage_enabled"), preparatory },
+        { QStringLiteral("secondary_stage_enabled"), secondary },
+        { QStringLiteral("updated_at"), nowText() },
     };
 }
 
@@ -85,9 +86,10 @@ QCoro::Task<> CenterProvider::refreshCounts()
         if (!alive || generation != m_initGeneration)
             co_return;
         storeCounts(counts);
-        Console::print(QStringLiteral("✅ [CenterProvider] Counts refreshed: S=") + QString::number(counts.students)
-                       + QStringLiteral(", T=") + QString::number(counts.teachers) + QStringLiteral(", C=")
-                       + QString::number(counts.courses) + QStringLiteral(", G=") + QString::number(counts.groups));
+        Console::print(QStringLiteral("✅ [CenterProvider] Counts refreshed: S=")
+            + QString::number(counts.students) + QStringLiteral(", T=") + QString::number(counts.teachers)
+            + QStringLiteral(", C=") + QString::number(counts.courses) + QStringLiteral(", G=")
+            + QString::number(counts.groups));
         notifyListeners();
     } catch (...) {
         if (!alive)
@@ -136,8 +138,8 @@ void CenterProvider::storeCounts(const CenterCounts &counts)
     m_centerData = row;
 }
 
-QCoro::Task<bool> CenterProvider::updateCenterInfo(QString address, QString email, QString licenseNumber,
-                                                   QString name, QString phone)
+QCoro::Task<bool> CenterProvider::updateCenterInfo(
+    QString address, QString email, QString licenseNumber, QString name, QString phone)
 {
     CenterRowChange change;
     change.values = centerInfoChanges(address, email, licenseNumber, name, phone);
@@ -179,15 +181,15 @@ QCoro::Task<bool> CenterProvider::updateBillingConfig(BillingConfig config)
 QCoro::Task<bool> CenterProvider::updateEnabledStages(bool primary, bool preparatory, bool secondary)
 {
     if (!primary && !preparatory && !secondary) {
-        Console::print(QStringLiteral("⚠️ [CenterProvider] Cannot disable all stages — at least one required."));
+        Console::print(
+            QStringLiteral("⚠️ [CenterProvider] Cannot disable all stages — at least one required."));
         co_return false;
     }
     CenterRowChange change;
     change.values = stageChanges(primary, preparatory, secondary);
     change.offlineRefusal = QStringLiteral("يجب توفر اتصال بالإنترنت لتعديل المراحل التعليمية");
     change.doneLine = QStringLiteral("✅ [CenterProvider] Stages updated — primary:") + boolText(primary)
-                      + QStringLiteral(", prep:") + boolText(preparatory) + QStringLiteral(", sec:")
-                      + boolText(secondary);
+        + QStringLiteral(", prep:") + boolText(preparatory) + QStringLiteral(", sec:") + boolText(secondary);
     change.failurePrefix = QStringLiteral("❌ [CenterProvider] Error updating enabled stages: ");
     co_return co_await changeCenterRow(std::move(change));
 }

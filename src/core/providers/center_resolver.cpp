@@ -54,11 +54,11 @@ struct Lookup
     PostgrestBuilder (*query)(const SupabaseClient &, const QString &);
 };
 
-constexpr std::array<Lookup, 3> lookups{{
-    {CenterSource::Administrator, &administeredCenter},
-    {CenterSource::Teacher, &teacherEnrollment},
-    {CenterSource::Student, &studentEnrollment},
-}};
+constexpr std::array<Lookup, 3> lookups { {
+    { CenterSource::Administrator, &administeredCenter },
+    { CenterSource::Teacher, &teacherEnrollment },
+    { CenterSource::Student, &studentEnrollment },
+} };
 
 std::optional<ResolvedCenter> readFound(CenterSource source, const QJsonObject &row)
 {
@@ -90,10 +90,8 @@ std::optional<ResolvedCenter> readFound(CenterSource source, const QJsonObject &
 } // namespace
 
 QCoro::Task<std::optional<ResolvedCenter>> CenterResolver::resolve(std::shared_ptr<SupabaseClient> client,
-                                                                   QString userId,
-                                                                   std::optional<QJsonObject> userMetadata,
-                                                                   std::shared_ptr<CenterLookupObserver> observer,
-                                                                   std::function<bool()> stillWanted)
+    QString userId, std::optional<QJsonObject> userMetadata, std::shared_ptr<CenterLookupObserver> observer,
+    std::function<bool()> stillWanted)
 {
     if (!observer)
         observer = std::make_shared<CenterLookupObserver>();
@@ -104,8 +102,8 @@ QCoro::Task<std::optional<ResolvedCenter>> CenterResolver::resolve(std::shared_p
         observer->lookingUp(lookup.source);
         std::optional<ResolvedCenter> resolved;
         try {
-            const std::optional<QJsonObject> row =
-                co_await lookup.query(*client, userId).timeout(requestTimeLimitMs).maybeSingle();
+            const std::optional<QJsonObject> row
+                = co_await lookup.query(*client, userId).timeout(requestTimeLimitMs).maybeSingle();
             if (!wanted())
                 co_return std::nullopt;
             if (row)

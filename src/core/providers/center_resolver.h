@@ -37,10 +37,10 @@ class CenterLookupObserver
 {
 public:
     virtual ~CenterLookupObserver() = default;
-    virtual void lookingUp(CenterSource) {}
-    virtual void found(const ResolvedCenter &) {}
-    virtual void notFound(CenterSource) {}
-    virtual void failed(CenterSource, std::exception_ptr) {}
+    virtual void lookingUp(CenterSource) { }
+    virtual void found(const ResolvedCenter &) { }
+    virtual void notFound(CenterSource) { }
+    virtual void failed(CenterSource, std::exception_ptr) { }
 };
 
 // The one answer to "which centre does this user work in", asked by sign-in and by the centre
@@ -60,8 +60,7 @@ public:
     // client meanwhile. `userMetadata` none: the metadata step is skipped. `stillWanted`, asked
     // after each request, stops the look-ups when it turns false (the answer is then none). None:
     // every look-up answered and none found a centre.
-    static QCoro::Task<std::optional<ResolvedCenter>> resolve(std::shared_ptr<SupabaseClient> client, QString userId,
-                                                              std::optional<QJsonObject> userMetadata,
-                                                              std::shared_ptr<CenterLookupObserver> observer = nullptr,
-                                                              std::function<bool()> stillWanted = {});
+    static QCoro::Task<std::optional<ResolvedCenter>> resolve(std::shared_ptr<SupabaseClient> client,
+        QString userId, std::optional<QJsonObject> userMetadata,
+        std::shared_ptr<CenterLookupObserver> observer = nullptr, std::function<bool()> stillWanted = {});
 };

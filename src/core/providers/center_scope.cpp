@@ -56,7 +56,7 @@ std::optional<QString> CenterScope::savedCenterId()
 
 std::optional<QString> CenterScope::metadataCenterId(const QJsonObject &userMetadata)
 {
-    for (const char *key : {"center_id", "default_center_id"}) {
+    for (const char *key : { "center_id", "default_center_id" }) {
         if (std::optional<QString> id = nonEmpty(userMetadata.value(QLatin1String(key))))
             return id;
     }

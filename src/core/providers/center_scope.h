@@ -13,8 +13,7 @@
 class NoCenterException final : public MessageException
 {
 public:
-    enum class Form
-    {
+    enum class Form {
         Plain,
         Message,
     };
@@ -36,7 +35,7 @@ public:
     static std::optional<QString> currentCenterId();
     // The current centre; none throws NoCenterException with the operation's own text.
     static QString require(const QString &missing = QStringLiteral("Center ID not found"),
-                           NoCenterException::Form form = NoCenterException::Form::Plain);
+        NoCenterException::Form form = NoCenterException::Form::Plain);
     // The current centre, or the empty text where rows and cache keys are written without one.
     static QString currentOrEmpty();
     // The centre chosen on this machine alone, or none.

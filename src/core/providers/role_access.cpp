@@ -12,32 +12,32 @@ struct MenuEntry
 
 // "expenses" has no menu entry of its own: its address leads to the payments screen.
 constexpr MenuEntry frontDeskEntries[] = {
-    {"dashboard", "/"},
-    {"students", "/students"},
-    {"quickFeeCollection", "/quick-collection"},
-    {"payments", "/payments"},
-    {"expenses", "/expenses"},
-    {"attendance", "/attendance"},
-    {"schedule", "/schedule"},
+    { "dashboard", "/" },
+    { "students", "/students" },
+    { "quickFeeCollection", "/quick-collection" },
+    { "payments", "/payments" },
+    { "expenses", "/expenses" },
+    { "attendance", "/attendance" },
+    { "schedule", "/schedule" },
 };
 
 // A teacher's work: the students, the groups and their attendance, and the timetable the
 // dashboard's schedule card leads to.
 constexpr MenuEntry teachingEntries[] = {
-    {"dashboard", "/"},
-    {"students", "/students"},
-    {"groups", "/groups"},
-    {"attendance", "/attendance"},
-    {"schedule", "/schedule"},
+    { "dashboard", "/" },
+    { "students", "/students" },
+    { "groups", "/groups" },
+    { "attendance", "/attendance" },
+    { "schedule", "/schedule" },
 };
 
 // A teacher sees the students but neither enrols new ones nor sees their money: adding a student,
 // the invoice and the account statement stay with the front desk and the managers.
-constexpr const char *studentPagesNotForTeachers[] = {"/students/add", "/students/smart-invoice",
-                                                      "/students/account-statement"};
+constexpr const char *studentPagesNotForTeachers[]
+    = { "/students/add", "/students/smart-invoice", "/students/account-statement" };
 
 constexpr MenuEntry dashboardEntries[] = {
-    {"dashboard", "/"},
+    { "dashboard", "/" },
 };
 
 // The menu's help tile is there for every role.

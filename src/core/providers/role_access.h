@@ -15,8 +15,7 @@ inline const QString staffRole = QStringLiteral("center_staff");
 // A role that reaches nothing beyond the dashboard.
 inline const QString leastRole = QStringLiteral("guest");
 
-enum class Reach
-{
+enum class Reach {
     everything,
     frontDesk,
     teaching,

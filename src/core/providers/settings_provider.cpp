@@ -12,7 +12,8 @@ const QString smsNotificationsKey = QStringLiteral("notifications_sms");
 
 } // namespace
 
-SettingsProvider::SettingsProvider(QObject *parent) : ChangeNotifier(parent)
+SettingsProvider::SettingsProvider(QObject *parent)
+    : ChangeNotifier(parent)
 {
     _loadSettings();
 }

@@ -5,7 +5,6 @@
 #include "core/providers/theme_mode.h"
 #include "platform/change_notifier.h"
 
-
 // The user's appearance settings: theme, language and currency, kept in the preferences store.
 // Every setter changes the value and notifies before it stores, so the interface follows at once.
 class SettingsProvider final : public ChangeNotifier

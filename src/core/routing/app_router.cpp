@@ -71,8 +71,8 @@ QString RouteRequest::extraText(const QString &key, const QString &fallback) con
 AppRouter::AppRouter(QWidget *parent)
     : QWidget(parent)
     , m_pages(new QStackedWidget)
-    , m_signIn([] { return SignInSnapshot{}; })
-    , m_center([] { return CenterSnapshot{}; })
+    , m_signIn([] { return SignInSnapshot {}; })
+    , m_center([] { return CenterSnapshot {}; })
 {
     setObjectName(QStringLiteral("appRouter"));
     auto *layout = new QVBoxLayout(this);
@@ -134,8 +134,8 @@ void AppRouter::go(const QString &location, const QVariant &extra)
     replaceStack(resolve(location), extra);
 }
 
-void AppRouter::goNamed(const QString &name, const QHash<QString, QString> &pathParameters,
-                        const QVariant &extra)
+void AppRouter::goNamed(
+    const QString &name, const QHash<QString, QString> &pathParameters, const QVariant &extra)
 {
     go(AppRoutes::locationOf(name, pathParameters), extra);
 }
@@ -148,11 +148,12 @@ QCoro::Task<QVariant> AppRouter::push(QString location, QVariant extra)
     co_return outcome->value();
 }
 
-QCoro::Task<QVariant> AppRouter::pushNamed(QString name, QHash<QString, QString> pathParameters,
-                                           QVariant extra)
+QCoro::Task<QVariant> AppRouter::pushNamed(
+    QString name, QHash<QString, QString> pathParameters, QVariant extra)
 {
     // Resolved before the first suspension: the router is certainly alive here.
-    const std::shared_ptr<PushOutcome> outcome = pushEntry(AppRoutes::locationOf(name, pathParameters), extra);
+    const std::shared_ptr<PushOutcome> outcome
+        = pushEntry(AppRoutes::locationOf(name, pathParameters), extra);
     if (!outcome->isSettled())
         co_await qCoro(outcome.get(), &PushOutcome::settled);
     co_return outcome->value();
@@ -188,7 +189,7 @@ QWidget *AppRouter::buildPage(const QString &path)
     const auto match = AppRoutes::match(path);
     if (!match || !match->pathParameters.isEmpty() || !match->route->redirectTo.isEmpty())
         throw std::invalid_argument("No route with a page of its own at \"" + path.toStdString() + "\"");
-    return buildScreen(*match->route, RouteRequest{path, {}, {}});
+    return buildScreen(*match->route, RouteRequest { path, {}, {} });
 }
 
 QWidget *AppRouter::currentPage() const
@@ -221,14 +222,14 @@ void AppRouter::replaceStack(const QString &location, const QVariant &extra)
     const auto match = AppRoutes::match(AppRoutes::pathOf(location));
     // Parents in the table take no path parameters, so their pattern is their location.
     if (match && !match->route->parent.isEmpty())
-        plan.push_back({match->route->parent, {}});
-    plan.push_back({location, extra});
+        plan.push_back({ match->route->parent, {} });
+    plan.push_back({ location, extra });
 
     // Pages that stay where they are keep their state (going to the page already shown rebuilds
     // nothing).
     std::size_t keep = 0;
     while (keep < m_stack.size() && keep < plan.size() && !m_stack[keep].outcome
-           && m_stack[keep].location == plan[keep].location && m_stack[keep].extra == plan[keep].extra)
+        && m_stack[keep].location == plan[keep].location && m_stack[keep].extra == plan[keep].extra)
         ++keep;
 
     std::vector<Settlement> settlements;
@@ -292,7 +293,7 @@ AppRouter::Entry AppRouter::makeEntry(const QString &location, const QVariant &e
     QWidget *page = nullptr;
     if (match) {
         entry.route = match->route;
-        page = buildScreen(*match->route, RouteRequest{location, match->pathParameters, extra});
+        page = buildScreen(*match->route, RouteRequest { location, match->pathParameters, extra });
     } else {
         auto *notFound = new NotFoundPage(location);
         connect(notFound, &NotFoundPage::homeRequested, this, [this] { go(QStringLiteral("/")); });
@@ -377,7 +378,7 @@ void AppRouter::showTop()
     }
 
     const bool shellInUse = std::any_of(m_stack.begin(), m_stack.end(),
-                                        [](const Entry &entry) { return entry.route && entry.route->isInShell; });
+        [](const Entry &entry) { return entry.route && entry.route->isInShell; });
     if (m_shell && !shellInUse) {
         m_pages->removeWidget(m_shell);
         m_shell->hide();

@@ -73,14 +73,14 @@ public:
     // Replaces every page with the location's (a child route keeps its parent below it).
     void go(const QString &location, const QVariant &extra = {});
     // Throws std::invalid_argument for an unknown name or a missing path parameter.
-    void goNamed(const QString &name, const QHash<QString, QString> &pathParameters = {},
-                 const QVariant &extra = {});
+    void goNamed(
+        const QString &name, const QHash<QString, QString> &pathParameters = {}, const QVariant &extra = {});
     // Opens the location on top of the current page and gives back what the page pops with (an
     // invalid QVariant when it is closed otherwise). When the guard sends the user elsewhere, the
     // navigation becomes a go and the answer is an invalid QVariant at once.
     QCoro::Task<QVariant> push(QString location, QVariant extra = {});
-    QCoro::Task<QVariant> pushNamed(QString name, QHash<QString, QString> pathParameters = {},
-                                    QVariant extra = {});
+    QCoro::Task<QVariant> pushNamed(
+        QString name, QHash<QString, QString> pathParameters = {}, QVariant extra = {});
     // Shows a page that has no route of its own (built by the screen that opens it) on top of the
     // current page, in the same place (inside the shell when the current page is), and gives back
     // what it pops with, like push. The location does not change; the router owns the page. With no

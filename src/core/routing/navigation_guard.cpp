@@ -30,8 +30,8 @@ constexpr int maxRedirects = 10;
 
 } // namespace
 
-std::optional<QString> NavigationGuard::redirect(const QString &location, const SignInSnapshot &signIn,
-                                                 const CenterSnapshot &center)
+std::optional<QString> NavigationGuard::redirect(
+    const QString &location, const SignInSnapshot &signIn, const CenterSnapshot &center)
 {
     const QString path = AppRoutes::pathOf(location);
     if (path != AppRoutes::home && path.endsWith(u'/'))
@@ -77,8 +77,8 @@ std::optional<QString> NavigationGuard::redirect(const QString &location, const 
     return std::nullopt;
 }
 
-QString NavigationGuard::resolve(const QString &location, const SignInSnapshot &signIn,
-                                 const CenterSnapshot &center)
+QString NavigationGuard::resolve(
+    const QString &location, const SignInSnapshot &signIn, const CenterSnapshot &center)
 {
     QString current = location;
     for (int step = 0; step < maxRedirects; ++step) {

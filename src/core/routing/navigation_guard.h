@@ -31,8 +31,8 @@ struct CenterSnapshot
 namespace NavigationGuard {
 
 // One step: the location to go to instead, or nothing to stay.
-std::optional<QString> redirect(const QString &location, const SignInSnapshot &signIn,
-                                const CenterSnapshot &center);
+std::optional<QString> redirect(
+    const QString &location, const SignInSnapshot &signIn, const CenterSnapshot &center);
 
 // Where a navigation to `location` lands: the guard's steps and the routes' own redirects applied
 // until the location is stable.

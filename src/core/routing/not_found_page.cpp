@@ -5,7 +5,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-NotFoundPage::NotFoundPage(const QString &location, QWidget *parent) : QWidget(parent)
+NotFoundPage::NotFoundPage(const QString &location, QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("notFoundPage"));
 
@@ -25,8 +26,8 @@ NotFoundPage::NotFoundPage(const QString &location, QWidget *parent) : QWidget(p
 
     auto *column = new QVBoxLayout(this);
     column->addStretch();
-    for (QWidget *widget : {static_cast<QWidget *>(icon), static_cast<QWidget *>(title),
-                            static_cast<QWidget *>(locationText), static_cast<QWidget *>(home)})
+    for (QWidget *widget : { static_cast<QWidget *>(icon), static_cast<QWidget *>(title),
+             static_cast<QWidget *>(locationText), static_cast<QWidget *>(home) })
         column->addWidget(widget, 0, Qt::AlignHCenter);
     column->addStretch();
 

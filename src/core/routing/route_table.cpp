@@ -9,17 +9,17 @@ namespace {
 
 RouteDefinition top(QString path, QString name, QString screen)
 {
-    return {std::move(path), std::move(name), std::move(screen), false, {}, {}};
+    return { std::move(path), std::move(name), std::move(screen), false, {}, {} };
 }
 
 RouteDefinition shell(QString path, QString name, QString screen, QString parent = {})
 {
-    return {std::move(path), std::move(name), std::move(screen), true, std::move(parent), {}};
+    return { std::move(path), std::move(name), std::move(screen), true, std::move(parent), {} };
 }
 
 RouteDefinition redirect(QString path, QString to)
 {
-    return {std::move(path), {}, {}, true, {}, std::move(to)};
+    return { std::move(path), {}, {}, true, {}, std::move(to) };
 }
 
 QList<RouteDefinition> buildTable()
@@ -43,7 +43,8 @@ QList<RouteDefinition> buildTable()
         shell("/schedule", "schedule", "ScheduleScreen"),
         shell("/attendance", "attendance", "AttendanceScreen"),
         shell("/attendance/take", "takeAttendance", "TakeAttendanceScreen", "/attendance"),
-        shell("/attendance/fast-barcode", "fastBarcodeAttendance", "FastBarcodeAttendanceScreen", "/attendance"),
+        shell("/attendance/fast-barcode", "fastBarcodeAttendance", "FastBarcodeAttendanceScreen",
+            "/attendance"),
         shell("/subjects", "subjects", "SubjectsScreen"),
         shell("/quick-collection", "quickFeeCollection", "QuickFeeCollectionScreen"),
         shell("/payments", "payments", "PaymentsScreen"),
@@ -72,7 +73,7 @@ QList<RouteDefinition> buildTable()
 QStringList segmentsOf(const QString &path)
 {
     // "/" has no segments; "/students/5" has two.
-    return path.mid(1).isEmpty() ? QStringList{} : path.mid(1).split(u'/');
+    return path.mid(1).isEmpty() ? QStringList {} : path.mid(1).split(u'/');
 }
 
 } // namespace
@@ -92,12 +93,13 @@ std::optional<RouteMatch> AppRoutes::match(const QString &path)
         const QStringList pattern = segmentsOf(route.path);
         if (pattern.size() != segments.size())
             continue;
-        RouteMatch found{&route, {}};
+        RouteMatch found { &route, {} };
         bool fits = true;
         for (qsizetype i = 0; i < pattern.size() && fits; ++i) {
             if (pattern[i].startsWith(u':')) {
                 fits = !segments[i].isEmpty();
-                found.pathParameters.insert(pattern[i].mid(1), QUrl::fromPercentEncoding(segments[i].toUtf8()));
+                found.pathParameters.insert(
+                    pattern[i].mid(1), QUrl::fromPercentEncoding(segments[i].toUtf8()));
             } else {
                 fits = pattern[i] == segments[i];
             }
@@ -129,7 +131,7 @@ QString AppRoutes::locationOf(const QString &name, const QHash<QString, QString>
             const QString value = pathParameters.value(segment.mid(1));
             if (value.isEmpty())
                 throw std::invalid_argument("Missing path parameter \"" + segment.mid(1).toStdString()
-                                            + "\" for route \"" + name.toStdString() + "\"");
+                    + "\" for route \"" + name.toStdString() + "\"");
             segment = QString::fromUtf8(QUrl::toPercentEncoding(value));
         }
         return u'/' + segments.join(u'/');

@@ -16,7 +16,7 @@ std::optional<QString> &heldVersion()
 
 AppVersionResolver::PackageInfo readBuildValues()
 {
-    return {AppVersion::version(), AppVersion::buildNumber()};
+    return { AppVersion::version(), AppVersion::buildNumber() };
 }
 
 AppVersionResolver::PackageInfoReader &reader()
@@ -34,13 +34,15 @@ QString resolveNow()
         if (!version.isEmpty())
             return build.isEmpty() ? version : version + u'+' + build;
     } catch (const std::exception &error) {
-        AppLogger::warning(QStringLiteral("⚠️ Package info unavailable — using the built-in app version instead: ")
-                               + QString::fromUtf8(error.what()),
-                           {}, ErrorSource::frontend);
+        AppLogger::warning(
+            QStringLiteral("⚠️ Package info unavailable — using the built-in app version instead: ")
+                + QString::fromUtf8(error.what()),
+            {}, ErrorSource::frontend);
     } catch (...) {
         AppLogger::warning(
-            QStringLiteral("⚠️ Package info unavailable — using the built-in app version instead: unknown error"), {},
-            ErrorSource::frontend);
+            QStringLiteral(
+                "⚠️ Package info unavailable — using the built-in app version instead: unknown error"),
+            {}, ErrorSource::frontend);
     }
     return AppVersionResolver::fallbackVersion;
 }

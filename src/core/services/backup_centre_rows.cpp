@@ -17,8 +17,8 @@ QCoro::Task<QList<QJsonArray>> pagesOf(PostgrestBuilder read)
 // The rows of `read` whose `column` holds one of `values`, the list sent in pieces, each paged.
 QCoro::Task<QList<QJsonArray>> pagesWhereIn(PostgrestBuilder read, QString column, QStringList values)
 {
-    QCoro::Task<QJsonArray> reading = BackendRequests::rowsWhereIn(std::move(read), std::move(column),
-                                                                   std::move(values), BackupCentreRows::pageSize);
+    QCoro::Task<QJsonArray> reading = BackendRequests::rowsWhereIn(
+        std::move(read), std::move(column), std::move(values), BackupCentreRows::pageSize);
     QJsonArray rows = co_await std::move(reading);
     QList<QJsonArray> pages;
     if (!rows.isEmpty())

@@ -14,21 +14,36 @@ inline const QString version = QStringLiteral("3.0");
 
 // The tables an export reads, in the order they stand in "data". The centre's subjects are its
 // courses.
-inline const QStringList exportedTables{
-    QStringLiteral("courses"),         QStringLiteral("groups"),          QStringLiteral("classrooms"),
-    QStringLiteral("students"),        QStringLiteral("student_enrollments"), QStringLiteral("teacher_enrollments"),
-    QStringLiteral("teacher_courses"), QStringLiteral("schedules"),       QStringLiteral("payments"),
-    QStringLiteral("attendance"),      QStringLiteral("course_prices"),
+inline const QStringList exportedTables {
+    QStringLiteral("courses"),
+    QStringLiteral("groups"),
+    QStringLiteral("classrooms"),
+    QStringLiteral("students"),
+    QStringLiteral("student_enrollments"),
+    QStringLiteral("teacher_enrollments"),
+    QStringLiteral("teacher_courses"),
+    QStringLiteral("schedules"),
+    QStringLiteral("payments"),
+    QStringLiteral("attendance"),
+    QStringLiteral("course_prices"),
 };
 
 // The members of "data" a restore writes back, parents before the rows that refer to them; no other
 // member is ever written. "rooms" is the older name of classrooms. Older files hold "subjects",
 // read from and written back to the backend's subjects table.
-inline const QStringList restoreOrder{
-    QStringLiteral("classrooms"),      QStringLiteral("rooms"),           QStringLiteral("subjects"),
-    QStringLiteral("courses"),         QStringLiteral("teacher_enrollments"), QStringLiteral("teacher_courses"),
-    QStringLiteral("groups"),          QStringLiteral("students"),        QStringLiteral("student_enrollments"),
-    QStringLiteral("schedules"),       QStringLiteral("attendance"),      QStringLiteral("payments"),
+inline const QStringList restoreOrder {
+    QStringLiteral("classrooms"),
+    QStringLiteral("rooms"),
+    QStringLiteral("subjects"),
+    QStringLiteral("courses"),
+    QStringLiteral("teacher_enrollments"),
+    QStringLiteral("teacher_courses"),
+    QStringLiteral("groups"),
+    QStringLiteral("students"),
+    QStringLiteral("student_enrollments"),
+    QStringLiteral("schedules"),
+    QStringLiteral("attendance"),
+    QStringLiteral("payments"),
     QStringLiteral("course_prices"),
 };
 

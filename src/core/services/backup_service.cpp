@@ -29,9 +29,13 @@ using BackendRequests::currentError;
 namespace {
 
 // Columns the backend computes or joins in; writing them back would be refused.
-const QStringList computedColumns{
-    QStringLiteral("duration"),     QStringLiteral("search_vector"), QStringLiteral("full_name"),
-    QStringLiteral("student_name"), QStringLiteral("subject_name"),  QStringLiteral("teacher_name"),
+const QStringList computedColumns {
+    QStringLiteral("duration"),
+    QStringLiteral("search_vector"),
+    QStringLiteral("full_name"),
+    QStringLiteral("student_name"),
+    QStringLiteral("subject_name"),
+    QStringLiteral("teacher_name"),
 };
 
 // A row as it goes back: a group's older "name" becomes "group_name", computed and null members go.
@@ -58,7 +62,7 @@ QJsonObject cleanedRow(QJsonObject row, const QString &target)
 // A value as JSON text.
 QByteArray jsonText(const QJsonValue &value)
 {
-    const QByteArray inArray = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    const QByteArray inArray = QJsonDocument(QJsonArray { value }).toJson(QJsonDocument::Compact);
     return inArray.mid(1, inArray.size() - 2);
 }
 
@@ -68,7 +72,8 @@ QByteArray jsonText(const QJsonValue &value)
 class BackupWriter final
 {
 public:
-    explicit BackupWriter(const QString &path) : m_file(path)
+    explicit BackupWriter(const QString &path)
+        : m_file(path)
     {
         if (!m_file.open(QIODevice::WriteOnly))
             fail();
@@ -103,8 +108,9 @@ public:
 private:
     [[noreturn]] void fail()
     {
-        throw std::runtime_error(
-            QStringLiteral("Could not write %1: %2").arg(m_file.fileName(), m_file.errorString()).toStdString());
+        throw std::runtime_error(QStringLiteral("Could not write %1: %2")
+                                     .arg(m_file.fileName(), m_file.errorString())
+                                     .toStdString());
     }
 
     QSaveFile m_file;
@@ -121,7 +127,7 @@ BackupService &BackupService::instance()
 QCoro::Task<BackupExportResult> BackupService::exportData(QString centerId)
 {
     Console::print(QStringLiteral("📦 [BackupService] Starting backup process for Center: ") + centerId
-                   + QStringLiteral("..."));
+        + QStringLiteral("..."));
     try {
         if (centerId.isEmpty())
             throw MessageException(QStringLiteral("Center ID not found"));
@@ -144,16 +150,16 @@ QCoro::Task<BackupExportResult> BackupService::exportData(QString centerId)
         const QDateTime now = Clock::instance().now().toLocalTime();
         const QString documents = AppPaths::documents();
         QDir().mkpath(documents);
-        result.path = documents + QStringLiteral("/kestrova_backup_") + now.toString(QStringLiteral("yyyyMMdd_HHmm"))
-                      + QStringLiteral(".json");
+        result.path = documents + QStringLiteral("/kestrova_backup_")
+            + now.toString(QStringLiteral("yyyyMMdd_HHmm")) + QStringLiteral(".json");
         const bool existed = QFileInfo::exists(result.path);
         // The file holds students' personal data: it is its owner's alone from the start.
         PrivateFiles::restrictFile(result.path);
         try {
             BackupWriter file(result.path);
-            file.write("{\"version\":" + jsonText(BackupFile::version) + ",\"timestamp\":"
-                       + jsonText(now.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz"))) + ",\"center_id\":"
-                       + jsonText(centerId) + ",\"data\":{");
+            file.write("{\"version\":" + jsonText(BackupFile::version)
+                + ",\"timestamp\":" + jsonText(now.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz")))
+                + ",\"center_id\":" + jsonText(centerId) + ",\"data\":{");
             for (qsizetype i = 0; i < tables.size(); ++i) {
                 file.write((i == 0 ? "" : ",") + jsonText(BackupFile::exportedTables.at(i)) + ":");
                 file.writeRows(tables.at(i));
@@ -185,13 +191,13 @@ QCoro::Task<BackupService::TableRead> BackupService::_fetchTable(QString table, 
         qsizetype count = 0;
         for (const QJsonArray &page : std::as_const(read.pages))
             count += page.size();
-        Console::print(QStringLiteral("   ✅ Fetched ") + QString::number(count) + QStringLiteral(" records from ")
-                       + table);
+        Console::print(QStringLiteral("   ✅ Fetched ") + QString::number(count)
+            + QStringLiteral(" records from ") + table);
     } catch (...) {
         read.pages.clear();
         read.error = currentError();
         Console::print(QStringLiteral("⚠️ [BackupService] Failed to fetch table ") + table
-                       + QStringLiteral(" (Skipping): ") + *read.error);
+            + QStringLiteral(" (Skipping): ") + *read.error);
     }
     co_return read;
 }
@@ -212,7 +218,8 @@ void BackupService::shareBackupFile(const QString &path)
 QCoro::Task<std::optional<QString>> BackupService::pickBackupFile()
 {
     try {
-        QCoro::Task<std::optional<QString>> picking = FilePicker::instance().pickFileToOpen(QStringLiteral("json"));
+        QCoro::Task<std::optional<QString>> picking
+            = FilePicker::instance().pickFileToOpen(QStringLiteral("json"));
         co_return co_await std::move(picking);
     } catch (...) {
         Console::print(QStringLiteral("❌ Error picking file: ") + currentError());
@@ -228,16 +235,19 @@ QCoro::Task<BackupRestoreResult> BackupService::restoreData(QString path)
             throw MessageException(QStringLiteral("Backup file not found at ") + path);
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
-            throw std::runtime_error(QStringLiteral("Could not read %1: %2").arg(path, file.errorString()).toStdString());
+            throw std::runtime_error(
+                QStringLiteral("Could not read %1: %2").arg(path, file.errorString()).toStdString());
         const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
         file.close();
         // Nothing is written until the whole file has passed.
-        const QString centerId = CenterScope::require(QStringLiteral("Center ID not found"), NoCenterException::Form::Message);
+        const QString centerId
+            = CenterScope::require(QStringLiteral("Center ID not found"), NoCenterException::Form::Message);
         if (const std::optional<QString> problem = BackupFile::problemOf(document, centerId))
             throw MessageException(*problem);
 
         const QJsonObject backup = document.object();
-        Console::print(QStringLiteral("📄 Backup version: ") + backup.value(QStringLiteral("version")).toString());
+        Console::print(
+            QStringLiteral("📄 Backup version: ") + backup.value(QStringLiteral("version")).toString());
         const QJsonObject data = backup.value(QStringLiteral("data")).toObject();
         BackupRestoreResult result;
         for (const QString &table : BackupFile::restoreOrder) {
@@ -274,7 +284,7 @@ QCoro::Task<bool> BackupService::_restoreTable(QString table, QJsonArray rows)
 {
     const QString target = table == QLatin1String("rooms") ? QStringLiteral("classrooms") : table;
     Console::print(QStringLiteral("⏳ [Restore] Processing table: ") + target + QStringLiteral(" (")
-                   + QString::number(rows.size()) + QStringLiteral(" records)..."));
+        + QString::number(rows.size()) + QStringLiteral(" records)..."));
     try {
         // Cut into batches while cleaning, so each row is copied once.
         QList<QJsonArray> batches;
@@ -293,7 +303,7 @@ QCoro::Task<bool> BackupService::_restoreTable(QString table, QJsonArray rows)
         for (const QJsonArray &batch : std::as_const(batches)) {
             const qsizetype first = written + failed + 1;
             Console::print(QStringLiteral("   ↳ Upserting ") + QString::number(first) + QStringLiteral("-")
-                           + QString::number(first + batch.size() - 1) + QStringLiteral("..."));
+                + QString::number(first + batch.size() - 1) + QStringLiteral("..."));
             try {
                 PostgrestBuilder upsert = BackendRequests::from(target);
                 upsert.upsert(batch, QStringLiteral("id"));
@@ -304,12 +314,13 @@ QCoro::Task<bool> BackupService::_restoreTable(QString table, QJsonArray rows)
                 failed += batch.size();
             }
         }
-        Console::print((failed == 0 ? QStringLiteral("✅") : QStringLiteral("⚠️")) + QStringLiteral(" ") + table
-                       + QStringLiteral(": ") + QString::number(written) + QStringLiteral(" ok, ")
-                       + QString::number(failed) + QStringLiteral(" failed"));
+        Console::print((failed == 0 ? QStringLiteral("✅") : QStringLiteral("⚠️")) + QStringLiteral(" ")
+            + table + QStringLiteral(": ") + QString::number(written) + QStringLiteral(" ok, ")
+            + QString::number(failed) + QStringLiteral(" failed"));
         co_return failed == 0;
     } catch (...) {
-        Console::print(QStringLiteral("❌ [Restore] Error in ") + table + QStringLiteral(": ") + currentError());
+        Console::print(
+            QStringLiteral("❌ [Restore] Error in ") + table + QStringLiteral(": ") + currentError());
         co_return false;
     }
 }

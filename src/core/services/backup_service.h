@@ -32,9 +32,9 @@ class BackupService final
 public:
     static BackupService &instance();
 
-    // Reads every table's rows of the centre (BackupCentreRows), and writes "kestrova_backup_<yyyyMMdd_HHmm>.json"
-    // for its owner only, replacing a file of the same minute. Fails, writing nothing, when not one
-    // table could be read or the file cannot be written.
+    // Reads every table's rows of the centre (BackupCentreRows), and writes
+    // "kestrova_backup_<yyyyMMdd_HHmm>.json" for its owner only, replacing a file of the same minute. Fails,
+    // writing nothing, when not one table could be read or the file cannot be written.
     QCoro::Task<BackupExportResult> exportData(QString centerId);
     // Hands a backup file to the desktop.
     void shareBackupFile(const QString &path);

@@ -63,8 +63,9 @@ QCoro::Task<> NotificationService::initialize()
 
 void NotificationService::showSystemErrorAlert(const QString &message, const QString &title)
 {
-    log(QStringLiteral("🔔"), QStringLiteral("System Error (Windows/Web - Not Displayed): ") + title
-                                 + QStringLiteral(" - ") + message);
+    log(QStringLiteral("🔔"),
+        QStringLiteral("System Error (Windows/Web - Not Displayed): ") + title + QStringLiteral(" - ")
+            + message);
 }
 
 void NotificationService::_initLocalNotifications()
@@ -78,15 +79,15 @@ QCoro::Task<> NotificationService::_registerDeviceToken()
     if (!user)
         co_return;
     try {
-        const QJsonObject row{
-            {QStringLiteral("user_id"), user->id},
-            {QStringLiteral("token"), user->id + QStringLiteral("_desktop_") + platformName},
-            {QStringLiteral("platform"), platformName},
-            {QStringLiteral("device_type"), platformName},
-            {QStringLiteral("app_type"), QStringLiteral("admin")},
+        const QJsonObject row {
+            { QStringLiteral("user_id"), user->id },
+            { QStringLiteral("token"), user->id + QStringLiteral("_desktop_") + platformName },
+            { QStringLiteral("platform"), platformName },
+            { QStringLiteral("device_type"), platformName },
+            { QStringLiteral("app_type"), QStringLiteral("admin") },
             // Local time without a zone, as the other devices of the user write it.
-            {QStringLiteral("last_active"),
-             Clock::instance().now().toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"))},
+            { QStringLiteral("last_active"),
+                Clock::instance().now().toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) },
         };
         co_await BackendRequests::from(QStringLiteral("device_tokens"))
             .upsert(row, QStringLiteral("user_id, token"))
@@ -94,8 +95,9 @@ QCoro::Task<> NotificationService::_registerDeviceToken()
         log(QStringLiteral("✅"), QStringLiteral("Device token registered"));
     } catch (const BackendException &error) {
         if (!error.code().isEmpty())
-            log(QStringLiteral("⚠️"), QStringLiteral("Failed to register token: ") + error.message()
-                                         + QStringLiteral(" (code: ") + error.code() + QStringLiteral(")"));
+            log(QStringLiteral("⚠️"),
+                QStringLiteral("Failed to register token: ") + error.message() + QStringLiteral(" (code: ")
+                    + error.code() + QStringLiteral(")"));
         else
             log(QStringLiteral("⚠️"), QStringLiteral("Failed to register token: ") + currentError());
     } catch (...) {
@@ -109,15 +111,16 @@ void NotificationService::_startRealtimeListener()
     if (!user)
         return;
     _stopRealtimeListener();
-    RealtimeChannel *channel = SupabaseClientManager::client().channel(QStringLiteral("notifications_") + user->id);
+    RealtimeChannel *channel
+        = SupabaseClientManager::client().channel(QStringLiteral("notifications_") + user->id);
     QPointer<NotificationService> self(this);
-    channel->onInsert(QStringLiteral("public"), QStringLiteral("notifications"), QStringLiteral("user_id=eq.") + user->id,
-                      [self](const QJsonObject &row) {
-                          if (!self || row.isEmpty())
-                              return;
-                          self->_showLocalNotification(row);
-                          Async::start(self->_updateUnreadCount());
-                      });
+    channel->onInsert(QStringLiteral("public"), QStringLiteral("notifications"),
+        QStringLiteral("user_id=eq.") + user->id, [self](const QJsonObject &row) {
+            if (!self || row.isEmpty())
+                return;
+            self->_showLocalNotification(row);
+            Async::start(self->_updateUnreadCount());
+        });
     channel->subscribe();
     m_channel = channel;
     m_listenedUserId = user->id;
@@ -134,8 +137,9 @@ void NotificationService::_stopRealtimeListener()
 void NotificationService::_showLocalNotification(const QJsonObject &row)
 {
     const QJsonValue title = row.value(QStringLiteral("title"));
-    log(QStringLiteral("🔔"), QStringLiteral("postgres notification (Windows/Web - Not Displayed): ")
-                                 + (title.isString() ? title.toString() : QStringLiteral("null")));
+    log(QStringLiteral("🔔"),
+        QStringLiteral("postgres notification (Windows/Web - Not Displayed): ")
+            + (title.isString() ? title.toString() : QStringLiteral("null")));
 }
 
 QCoro::Task<> NotificationService::_updateUnreadCount()
@@ -165,8 +169,8 @@ void NotificationService::followSignIns()
     if (m_authSubscription || !SupabaseClientManager::isInitialized())
         return;
     m_authSubscription = std::make_unique<QObject>();
-    SupabaseClientManager::auth().onAuthStateChange(m_authSubscription.get(),
-                                                    [this](const AuthStateChange &change) { onAuthEvent(change); });
+    SupabaseClientManager::auth().onAuthStateChange(
+        m_authSubscription.get(), [this](const AuthStateChange &change) { onAuthEvent(change); });
 }
 
 void NotificationService::onAuthEvent(const AuthStateChange &change)

@@ -45,21 +45,22 @@ QString firstText(const QJsonObject &json, std::initializer_list<const char *> k
 AuthException errorFrom(const HttpResponse &response)
 {
     const QJsonObject json = parseObject(response.body);
-    QString message = firstText(json, {"msg", "message", "error_description", "error"});
+    QString message = firstText(json, { "msg", "message", "error_description", "error" });
     if (message.isEmpty())
         message = QString::fromUtf8(response.body).trimmed();
     if (message.isEmpty())
         message = response.reasonPhrase.isEmpty() ? QStringLiteral("HTTP %1").arg(response.status)
                                                   : QString::fromUtf8(response.reasonPhrase);
-    QString code = firstText(json, {"error_code", "code"});
+    QString code = firstText(json, { "error_code", "code" });
     if (code.isEmpty() && json.contains(QLatin1String("error_description")))
-        code = firstText(json, {"error"});
+        code = firstText(json, { "error" });
     return AuthException(message, response.status, code);
 }
 
 AuthException sessionMissing()
 {
-    return AuthException(QStringLiteral("Auth session missing!"), std::nullopt, QStringLiteral("session_not_found"));
+    return AuthException(
+        QStringLiteral("Auth session missing!"), std::nullopt, QStringLiteral("session_not_found"));
 }
 
 QCoro::Task<> rememberVerifier(QString verifier)
@@ -80,15 +81,16 @@ QCoro::Task<> forgetVerifier()
 
 } // namespace
 
-AuthClient::AuthClient(std::weak_ptr<QNetworkAccessManager> network, QUrl authUrl, QString anonKey,
-                       AuthClientOptions options)
+AuthClient::AuthClient(
+    std::weak_ptr<QNetworkAccessManager> network, QUrl authUrl, QString anonKey, AuthClientOptions options)
     : m_network(std::move(network))
     , m_authUrl(std::move(authUrl))
     , m_anonKey(std::move(anonKey))
     , m_options(std::move(options))
     , m_refreshTimer(std::make_unique<ClockTimer>())
 {
-    connect(m_refreshTimer.get(), &ClockTimer::timeout, this, [this] { Async::start(refreshInBackground()); });
+    connect(
+        m_refreshTimer.get(), &ClockTimer::timeout, this, [this] { Async::start(refreshInBackground()); });
 }
 
 AuthClient::~AuthClient() = default;
@@ -128,32 +130,32 @@ QCoro::Task<> AuthClient::initialize()
 QCoro::Task<AuthResponse> AuthClient::signInWithPassword(QString email, QString password)
 {
     auto self = weak_from_this().lock();
-    const QJsonObject body{{QStringLiteral("email"), email}, {QStringLiteral("password"), password}};
-    const QJsonObject json = co_await call(makeRequest("POST", QStringLiteral("/token?grant_type=password"), body, {}));
+    const QJsonObject body { { QStringLiteral("email"), email }, { QStringLiteral("password"), password } };
+    const QJsonObject json
+        = co_await call(makeRequest("POST", QStringLiteral("/token?grant_type=password"), body, {}));
     auto session = AuthSession::fromJson(json, nowSecs());
     if (!session)
         throw AuthException(QStringLiteral("The sign-in answer held no session"));
     co_await beginSession(*session, AuthChangeEvent::SignedIn);
-    co_return AuthResponse{session, session->user};
+    co_return AuthResponse { session, session->user };
 }
 
 QCoro::Task<AuthResponse> AuthClient::signUp(QString email, QString password, QJsonObject data)
 {
     auto self = weak_from_this().lock();
-    QJsonObject body{{QStringLiteral("email"), email},
-                     {QStringLiteral("password"), password},
-                     {QStringLiteral("data"), data}};
+    QJsonObject body { { QStringLiteral("email"), email }, { QStringLiteral("password"), password },
+        { QStringLiteral("data"), data } };
     if (m_options.usePkce)
         body = co_await addCodeChallenge(body);
     const QJsonObject json = co_await call(makeRequest("POST", QStringLiteral("/signup"), body, {}));
     if (auto session = AuthSession::fromJson(json, nowSecs())) {
         co_await beginSession(*session, AuthChangeEvent::SignedIn);
-        co_return AuthResponse{session, session->user};
+        co_return AuthResponse { session, session->user };
     }
     auto user = AuthUser::fromJson(json.value(QStringLiteral("user")).toObject());
     if (!user)
         user = AuthUser::fromJson(json);
-    co_return AuthResponse{std::nullopt, user};
+    co_return AuthResponse { std::nullopt, user };
 }
 
 QCoro::Task<AuthResponse> AuthClient::exchangeCodeForSession(QString authCode)
@@ -168,21 +170,23 @@ QCoro::Task<AuthResponse> AuthClient::exchangeCodeForSession(QString authCode)
     }
     if (!verifier || verifier->isEmpty())
         throw AuthException(QStringLiteral("Code verifier could not be found in local storage."));
-    const QJsonObject body{{QStringLiteral("auth_code"), authCode}, {QStringLiteral("code_verifier"), *verifier}};
-    const QJsonObject json = co_await call(makeRequest("POST", QStringLiteral("/token?grant_type=pkce"), body, {}));
+    const QJsonObject body { { QStringLiteral("auth_code"), authCode },
+        { QStringLiteral("code_verifier"), *verifier } };
+    const QJsonObject json
+        = co_await call(makeRequest("POST", QStringLiteral("/token?grant_type=pkce"), body, {}));
     m_codeVerifier.reset();
     co_await forgetVerifier();
     auto session = AuthSession::fromJson(json, nowSecs());
     if (!session)
         throw AuthException(QStringLiteral("The code exchange answer held no session"));
     co_await beginSession(*session, AuthChangeEvent::SignedIn);
-    co_return AuthResponse{session, session->user};
+    co_return AuthResponse { session, session->user };
 }
 
 QCoro::Task<> AuthClient::resetPasswordForEmail(QString email, QString redirectTo)
 {
     auto self = weak_from_this().lock();
-    QJsonObject body{{QStringLiteral("email"), email}};
+    QJsonObject body { { QStringLiteral("email"), email } };
     if (m_options.usePkce)
         body = co_await addCodeChallenge(body);
     QString path = QStringLiteral("/recover");
@@ -194,8 +198,8 @@ QCoro::Task<> AuthClient::resetPasswordForEmail(QString email, QString redirectT
 QCoro::Task<> AuthClient::signOut()
 {
     auto self = weak_from_this().lock();
-    const std::optional<QString> accessToken =
-        m_session ? std::optional<QString>(m_session->accessToken) : std::nullopt;
+    const std::optional<QString> accessToken
+        = m_session ? std::optional<QString>(m_session->accessToken) : std::nullopt;
     m_session.reset();
     m_refreshTimer->stop();
     m_refreshFailures = 0;
@@ -366,7 +370,8 @@ QMetaObject::Connection AuthClient::onAuthStateChange(QObject *context, Listener
 {
     if (!context)
         context = this;
-    const QMetaObject::Connection connection = connect(this, &AuthClient::authStateChanged, context, listener);
+    const QMetaObject::Connection connection
+        = connect(this, &AuthClient::authStateChanged, context, listener);
     if (m_lastEvent) {
         QPointer<AuthClient> client(this);
         QMetaObject::invokeMethod(
@@ -381,8 +386,8 @@ QMetaObject::Connection AuthClient::onAuthStateChange(QObject *context, Listener
     return connection;
 }
 
-HttpRequest AuthClient::makeRequest(const QByteArray &method, const QString &path, const QJsonObject &body,
-                                    const QString &bearer) const
+HttpRequest AuthClient::makeRequest(
+    const QByteArray &method, const QString &path, const QJsonObject &body, const QString &bearer) const
 {
     HttpRequest request;
     request.method = method;
@@ -422,7 +427,8 @@ QCoro::Task<> AuthClient::beginSession(AuthSession session, AuthChangeEvent even
     m_refreshFailures = 0;
     scheduleRefresh();
     if (m_options.storage) {
-        const QString text = QString::fromUtf8(QJsonDocument(session.toJson()).toJson(QJsonDocument::Compact));
+        const QString text
+            = QString::fromUtf8(QJsonDocument(session.toJson()).toJson(QJsonDocument::Compact));
         co_await m_options.storage->persistSession(text);
     }
     announce(event);
@@ -440,12 +446,13 @@ QCoro::Task<> AuthClient::dropSession()
 QCoro::Task<AuthSession> AuthClient::runRefresh(QString refreshToken)
 {
     auto self = weak_from_this().lock();
-    const QJsonObject body{{QStringLiteral("refresh_token"), refreshToken}};
+    const QJsonObject body { { QStringLiteral("refresh_token"), refreshToken } };
     QJsonObject json;
     std::exception_ptr failure;
     bool retryable = false;
     try {
-        json = co_await call(makeRequest("POST", QStringLiteral("/token?grant_type=refresh_token"), body, {}));
+        json
+            = co_await call(makeRequest("POST", QStringLiteral("/token?grant_type=refresh_token"), body, {}));
     } catch (const AuthRetryableFetchException &) {
         failure = std::current_exception();
         retryable = true;
@@ -525,7 +532,7 @@ void AuthClient::scheduleRetry()
 
 void AuthClient::announce(AuthChangeEvent event, bool isSessionRefused)
 {
-    m_lastEvent = AuthStateChange{event, m_session, isSessionRefused};
+    m_lastEvent = AuthStateChange { event, m_session, isSessionRefused };
     ++m_eventCount;
     emit authStateChanged(*m_lastEvent);
 }

@@ -37,7 +37,7 @@ public:
     static constexpr qint64 refreshMarginSecs = 60;
 
     AuthClient(std::weak_ptr<QNetworkAccessManager> network, QUrl authUrl, QString anonKey,
-               AuthClientOptions options);
+        AuthClientOptions options);
     ~AuthClient() override;
     Q_DISABLE_COPY_MOVE(AuthClient)
 
@@ -86,8 +86,8 @@ signals:
     void refreshSettled(); // internal: the running refresh ended
 
 private:
-    HttpRequest makeRequest(const QByteArray &method, const QString &path, const QJsonObject &body,
-                            const QString &bearer) const;
+    HttpRequest makeRequest(
+        const QByteArray &method, const QString &path, const QJsonObject &body, const QString &bearer) const;
     QCoro::Task<QJsonObject> call(HttpRequest request);
     QCoro::Task<> beginSession(AuthSession session, AuthChangeEvent event);
     QCoro::Task<> dropSession();

@@ -52,12 +52,12 @@ std::optional<AuthSession> AuthSession::fromJson(const QJsonObject &json, std::o
 
 QJsonObject AuthSession::toJson() const
 {
-    return QJsonObject{
-        {QStringLiteral("access_token"), accessToken},
-        {QStringLiteral("token_type"), tokenType},
-        {QStringLiteral("expires_in"), expiresIn},
-        {QStringLiteral("expires_at"), expiresAt},
-        {QStringLiteral("refresh_token"), refreshToken},
-        {QStringLiteral("user"), user.toJson()},
+    return QJsonObject {
+        { QStringLiteral("access_token"), accessToken },
+        { QStringLiteral("token_type"), tokenType },
+        { QStringLiteral("expires_in"), expiresIn },
+        { QStringLiteral("expires_at"), expiresAt },
+        { QStringLiteral("refresh_token"), refreshToken },
+        { QStringLiteral("user"), user.toJson() },
     };
 }

@@ -33,7 +33,8 @@ struct AuthSession
 
     // A freshly issued session's expiry is counted from `nowSecs` and expires_in, so a server clock
     // that differs from ours does not matter; a stored one keeps its expires_at.
-    static std::optional<AuthSession> fromJson(const QJsonObject &json, std::optional<qint64> nowSecs = std::nullopt);
+    static std::optional<AuthSession> fromJson(
+        const QJsonObject &json, std::optional<qint64> nowSecs = std::nullopt);
     QJsonObject toJson() const;
     // Expired, or expiring within `marginSecs`.
     bool isExpired(qint64 nowSecs, qint64 marginSecs = 10) const { return expiresAt <= nowSecs + marginSecs; }

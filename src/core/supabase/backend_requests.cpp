@@ -1,8 +1,8 @@
 #include "core/supabase/backend_requests.h"
 
-#include <exception>
 #include <QJsonObject>
 #include <QSet>
+#include <exception>
 
 #include "core/error/app_exceptions.h"
 #include "core/supabase/supabase_client.h"
@@ -34,8 +34,8 @@ QCoro::Task<QList<QJsonArray>> BackendRequests::pagesOf(PostgrestBuilder read, i
     co_return pages;
 }
 
-QCoro::Task<QJsonArray> BackendRequests::rowsWhereIn(PostgrestBuilder read, QString column, QStringList values,
-                                                     int pageSize)
+QCoro::Task<QJsonArray> BackendRequests::rowsWhereIn(
+    PostgrestBuilder read, QString column, QStringList values, int pageSize)
 {
     QJsonArray rows;
     for (qsizetype start = 0; start < values.size(); start += inListPieceSize) {

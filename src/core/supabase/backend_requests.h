@@ -33,7 +33,8 @@ QCoro::Task<QList<QJsonArray>> pagesOf(PostgrestBuilder read, int pageSize);
 // inListPieceSize values (with a `pageSize`, each piece read through pagesOf), sent one after the
 // other, their rows joined in order. A piece that fails fails the whole read. No values: no
 // request and no rows.
-QCoro::Task<QJsonArray> rowsWhereIn(PostgrestBuilder read, QString column, QStringList values, int pageSize = 0);
+QCoro::Task<QJsonArray> rowsWhereIn(
+    PostgrestBuilder read, QString column, QStringList values, int pageSize = 0);
 
 // The distinct texts under `key` in row order, for an id list; rows without a text are passed over.
 QStringList distinctTexts(const QJsonArray &rows, const QString &key);

@@ -12,7 +12,7 @@
 namespace {
 
 QCoro::Task<FunctionResponse> runInvoke(std::weak_ptr<QNetworkAccessManager> network,
-                                        std::shared_ptr<AuthClient> auth, HttpRequest request, QString anonKey)
+    std::shared_ptr<AuthClient> auth, HttpRequest request, QString anonKey)
 {
     std::optional<QString> token;
     if (auth)
@@ -25,7 +25,7 @@ QCoro::Task<FunctionResponse> runInvoke(std::weak_ptr<QNetworkAccessManager> net
         response = co_await SupabaseHttp::send(network, request);
     if (!response.isSuccess())
         throw FunctionException(response.status, QString::fromUtf8(response.body).trimmed(),
-                                QString::fromUtf8(response.reasonPhrase));
+            QString::fromUtf8(response.reasonPhrase));
 
     FunctionResponse answer;
     answer.status = response.status;
@@ -42,8 +42,8 @@ QCoro::Task<FunctionResponse> runInvoke(std::weak_ptr<QNetworkAccessManager> net
 
 } // namespace
 
-FunctionsClient::FunctionsClient(std::weak_ptr<QNetworkAccessManager> network, std::shared_ptr<AuthClient> auth,
-                                 QUrl functionsUrl, QString anonKey)
+FunctionsClient::FunctionsClient(std::weak_ptr<QNetworkAccessManager> network,
+    std::shared_ptr<AuthClient> auth, QUrl functionsUrl, QString anonKey)
     : m_network(std::move(network))
     , m_auth(std::move(auth))
     , m_functionsUrl(std::move(functionsUrl))
@@ -55,7 +55,8 @@ QCoro::Task<FunctionResponse> FunctionsClient::invoke(QString name, QJsonValue b
 {
     HttpRequest request;
     request.method = "POST";
-    request.url = QUrl(m_functionsUrl.toString() + QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(name)));
+    request.url = QUrl(
+        m_functionsUrl.toString() + QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(name)));
     request.setHeader("apikey", m_anonKey.toUtf8());
     request.setHeader("Content-Type", "application/json");
     if (body.isArray())

@@ -21,7 +21,7 @@ class FunctionsClient final
 {
 public:
     FunctionsClient(std::weak_ptr<QNetworkAccessManager> network, std::shared_ptr<AuthClient> auth,
-                    QUrl functionsUrl, QString anonKey);
+        QUrl functionsUrl, QString anonKey);
 
     QCoro::Task<FunctionResponse> invoke(QString name, QJsonValue body = {}) const;
 

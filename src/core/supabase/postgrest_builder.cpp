@@ -52,7 +52,8 @@ QString jsonText(const QJsonValue &value)
         return QString::number(value.toDouble(), 'g', 17);
     if (value.isBool())
         return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    const QJsonDocument document = value.isArray() ? QJsonDocument(value.toArray()) : QJsonDocument(value.toObject());
+    const QJsonDocument document
+        = value.isArray() ? QJsonDocument(value.toArray()) : QJsonDocument(value.toObject());
     return QString::fromUtf8(document.toJson(QJsonDocument::Compact));
 }
 
@@ -65,8 +66,8 @@ PostgrestException errorFrom(const HttpResponse &response)
         if (message.isEmpty())
             message = QString::fromUtf8(response.reasonPhrase);
         return PostgrestException(message, jsonText(json.value(QStringLiteral("code"))),
-                                  jsonText(json.value(QStringLiteral("details"))),
-                                  jsonText(json.value(QStringLiteral("hint"))), response.status);
+            jsonText(json.value(QStringLiteral("details"))), jsonText(json.value(QStringLiteral("hint"))),
+            response.status);
     }
     QString message = QString::fromUtf8(response.body).trimmed();
     if (message.isEmpty())
@@ -112,8 +113,8 @@ QJsonValue answerOf(const HttpResponse &response)
 {
     const QJsonValue value = parseJson(response.body);
     if (value.isString() && !response.body.trimmed().startsWith('"'))
-        throw PostgrestException(QStringLiteral("The backend's answer could not be read: it is not JSON"), {}, {}, {},
-                                 response.status);
+        throw PostgrestException(QStringLiteral("The backend's answer could not be read: it is not JSON"), {},
+            {}, {}, response.status);
     return value;
 }
 
@@ -122,7 +123,7 @@ QJsonArray asRows(const QJsonValue &value)
     if (value.isArray())
         return value.toArray();
     if (value.isObject())
-        return QJsonArray{value};
+        return QJsonArray { value };
     return {};
 }
 
@@ -134,8 +135,8 @@ qint64 totalFrom(const HttpResponse &response)
     bool ok = false;
     const qint64 total = slash >= 0 ? range.mid(slash + 1).trimmed().toLongLong(&ok) : 0;
     if (!ok)
-        throw PostgrestException(QStringLiteral("The answer did not carry an exact count"), {}, {}, {},
-                                 response.status);
+        throw PostgrestException(
+            QStringLiteral("The answer did not carry an exact count"), {}, {}, {}, response.status);
     return total;
 }
 
@@ -157,8 +158,7 @@ QCoro::Task<QJsonObject> runSingle(PostgrestContext context, HttpRequest request
     const QJsonValue value = answerOf(response);
     if (!value.isObject())
         throw PostgrestException(QStringLiteral("JSON object requested, multiple (or no) rows returned"),
-                                 QStringLiteral("PGRST116"), QStringLiteral("The result contains 0 rows"), {},
-                                 406);
+            QStringLiteral("PGRST116"), QStringLiteral("The result contains 0 rows"), {}, 406);
     co_return value.toObject();
 }
 
@@ -190,7 +190,7 @@ QCoro::Task<qint64> runCount(PostgrestContext context, HttpRequest request)
 QCoro::Task<CountedRows> runRowsWithCount(PostgrestContext context, HttpRequest request)
 {
     const HttpResponse response = co_await perform(std::move(context), std::move(request));
-    co_return CountedRows{asRows(answerOf(response)), totalFrom(response)};
+    co_return CountedRows { asRows(answerOf(response)), totalFrom(response) };
 }
 
 // The server takes the columns of a batch from its first row and refuses rows with other keys,
@@ -341,7 +341,7 @@ PostgrestBuilder &PostgrestBuilder::inFilter(QString column, QStringList values)
 
 PostgrestBuilder &PostgrestBuilder::notFilter(QString column, QString op, QVariant value)
 {
-    return filter(PostgrestCondition{std::move(column), std::move(op), std::move(value), true});
+    return filter(PostgrestCondition { std::move(column), std::move(op), std::move(value), true });
 }
 
 PostgrestBuilder &PostgrestBuilder::orFilter(QList<PostgrestCondition> conditions)
@@ -355,9 +355,11 @@ PostgrestBuilder &PostgrestBuilder::filter(PostgrestCondition condition)
     return addQuery(std::move(condition.column), value);
 }
 
-PostgrestBuilder &PostgrestBuilder::order(QString column, Qt::SortOrder direction, std::optional<bool> nullsFirst)
+PostgrestBuilder &PostgrestBuilder::order(
+    QString column, Qt::SortOrder direction, std::optional<bool> nullsFirst)
 {
-    QString term = column + (direction == Qt::AscendingOrder ? QStringLiteral(".asc") : QStringLiteral(".desc"));
+    QString term
+        = column + (direction == Qt::AscendingOrder ? QStringLiteral(".asc") : QStringLiteral(".desc"));
     if (nullsFirst)
         term += *nullsFirst ? QStringLiteral(".nullsfirst") : QStringLiteral(".nullslast");
     m_order << term;
@@ -385,7 +387,7 @@ PostgrestBuilder &PostgrestBuilder::timeout(qint64 ms)
 
 PostgrestBuilder &PostgrestBuilder::addQuery(QString key, QString value)
 {
-    m_filters.append({std::move(key), std::move(value)});
+    m_filters.append({ std::move(key), std::move(value) });
     return *this;
 }
 
@@ -398,28 +400,29 @@ HttpRequest PostgrestBuilder::request(Shape shape) const
     const bool isWrite = m_method != "GET" && !m_isProcedure;
     QList<std::pair<QString, QString>> query;
     if (m_columns)
-        query.append({QStringLiteral("select"), *m_columns});
+        query.append({ QStringLiteral("select"), *m_columns });
     else if (!isWrite && !m_isProcedure)
-        query.append({QStringLiteral("select"), QStringLiteral("*")});
+        query.append({ QStringLiteral("select"), QStringLiteral("*") });
     query += m_filters;
     if (!m_order.isEmpty())
-        query.append({QStringLiteral("order"), m_order.join(QLatin1Char(','))});
+        query.append({ QStringLiteral("order"), m_order.join(QLatin1Char(',')) });
     if (m_limit)
-        query.append({QStringLiteral("limit"), QString::number(*m_limit)});
+        query.append({ QStringLiteral("limit"), QString::number(*m_limit) });
     if (m_offset)
-        query.append({QStringLiteral("offset"), QString::number(*m_offset)});
+        query.append({ QStringLiteral("offset"), QString::number(*m_offset) });
     if (!m_onConflict.isEmpty())
-        query.append({QStringLiteral("on_conflict"), m_onConflict});
-    const QStringList batchColumns = m_method == "POST" && !m_isProcedure && m_body ? columnsOfMixedBatch(*m_body)
-                                                                                    : QStringList();
+        query.append({ QStringLiteral("on_conflict"), m_onConflict });
+    const QStringList batchColumns
+        = m_method == "POST" && !m_isProcedure && m_body ? columnsOfMixedBatch(*m_body) : QStringList();
     if (!batchColumns.isEmpty())
-        query.append({QStringLiteral("columns"), batchColumns.join(QLatin1Char(','))});
+        query.append({ QStringLiteral("columns"), batchColumns.join(QLatin1Char(',')) });
 
     QByteArray encodedQuery;
     for (const auto &[key, value] : query) {
         if (!encodedQuery.isEmpty())
             encodedQuery += '&';
-        encodedQuery += PostgrestEncoding::encodeQueryPart(key) + '=' + PostgrestEncoding::encodeQueryPart(value);
+        encodedQuery
+            += PostgrestEncoding::encodeQueryPart(key) + '=' + PostgrestEncoding::encodeQueryPart(value);
     }
     QByteArray encodedPath = m_context.restUrl.toEncoded();
     for (const QString &segment : m_path.split(QLatin1Char('/')))

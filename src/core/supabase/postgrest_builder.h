@@ -24,7 +24,7 @@ struct PostgrestContext
 {
     std::weak_ptr<QNetworkAccessManager> network;
     std::shared_ptr<AuthClient> auth; // none: requests carry the anonymous key
-    QUrl restUrl;                     // <project>/rest/v1
+    QUrl restUrl; // <project>/rest/v1
     QString anonKey;
 };
 
@@ -79,7 +79,7 @@ public:
     PostgrestBuilder &filter(PostgrestCondition condition);
 
     PostgrestBuilder &order(QString column, Qt::SortOrder direction = Qt::AscendingOrder,
-                            std::optional<bool> nullsFirst = std::nullopt);
+        std::optional<bool> nullsFirst = std::nullopt);
     PostgrestBuilder &limit(int count);
     // Rows from..to, both counted from 0 and included.
     PostgrestBuilder &range(int from, int to);

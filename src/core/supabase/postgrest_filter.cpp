@@ -13,7 +13,7 @@ namespace {
 
 PostgrestCondition make(QString column, const char *op, QVariant value)
 {
-    return PostgrestCondition{std::move(column), QString::fromLatin1(op), std::move(value), false};
+    return PostgrestCondition { std::move(column), QString::fromLatin1(op), std::move(value), false };
 }
 
 QVariant plain(const QVariant &value)

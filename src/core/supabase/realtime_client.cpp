@@ -32,9 +32,11 @@ RealtimeChannel::RealtimeChannel(RealtimeClient &client, QString name)
 
 RealtimeChannel::~RealtimeChannel() = default;
 
-RealtimeChannel &RealtimeChannel::onInsert(QString schema, QString table, QString filter, InsertListener listener)
+RealtimeChannel &RealtimeChannel::onInsert(
+    QString schema, QString table, QString filter, InsertListener listener)
 {
-    m_bindings.push_back(Binding{std::move(schema), std::move(table), std::move(filter), std::move(listener)});
+    m_bindings.push_back(
+        Binding { std::move(schema), std::move(table), std::move(filter), std::move(listener) });
     return *this;
 }
 
@@ -66,19 +68,20 @@ void RealtimeChannel::join()
 {
     QJsonArray changes;
     for (const Binding &binding : m_bindings) {
-        QJsonObject change{{QStringLiteral("event"), QStringLiteral("INSERT")},
-                           {QStringLiteral("schema"), binding.schema},
-                           {QStringLiteral("table"), binding.table}};
+        QJsonObject change { { QStringLiteral("event"), QStringLiteral("INSERT") },
+            { QStringLiteral("schema"), binding.schema }, { QStringLiteral("table"), binding.table } };
         if (!binding.filter.isEmpty())
             change.insert(QStringLiteral("filter"), binding.filter);
         changes.append(change);
     }
-    const QJsonObject config{
-        {QStringLiteral("broadcast"), QJsonObject{{QStringLiteral("ack"), false}, {QStringLiteral("self"), false}}},
-        {QStringLiteral("presence"), QJsonObject{{QStringLiteral("key"), QString()}}},
-        {QStringLiteral("postgres_changes"), changes},
+    const QJsonObject config {
+        { QStringLiteral("broadcast"),
+            QJsonObject { { QStringLiteral("ack"), false }, { QStringLiteral("self"), false } } },
+        { QStringLiteral("presence"), QJsonObject { { QStringLiteral("key"), QString() } } },
+        { QStringLiteral("postgres_changes"), changes },
     };
-    const QJsonObject payload{{QStringLiteral("config"), config}, {QStringLiteral("access_token"), m_client.accessToken()}};
+    const QJsonObject payload { { QStringLiteral("config"), config },
+        { QStringLiteral("access_token"), m_client.accessToken() } };
     setStatus(Status::Joining);
     m_joinRef = m_client.push(topic(), QStringLiteral("phx_join"), payload);
 }
@@ -121,7 +124,8 @@ void RealtimeChannel::handle(const QString &event, const QJsonObject &payload, c
     if (event != QLatin1String("postgres_changes") || m_status != Status::Joined)
         return;
     const QJsonObject data = payload.value(QStringLiteral("data")).toObject();
-    const QString type = data.value(QStringLiteral("type")).toString(data.value(QStringLiteral("eventType")).toString());
+    const QString type
+        = data.value(QStringLiteral("type")).toString(data.value(QStringLiteral("eventType")).toString());
     if (type != QLatin1String("INSERT"))
         return;
     const QJsonObject record = data.value(QStringLiteral("record")).toObject();
@@ -135,7 +139,7 @@ void RealtimeChannel::handle(const QString &event, const QJsonObject &payload, c
 
 qint64 RealtimeClient::reconnectDelayMs(int attempt)
 {
-    static constexpr qint64 delays[] = {1'000, 2'000, 5'000, 10'000};
+    static constexpr qint64 delays[] = { 1'000, 2'000, 5'000, 10'000 };
     const int index = std::clamp(attempt, 1, int(std::size(delays))) - 1;
     return delays[index];
 }
@@ -168,10 +172,11 @@ QWebSocket &RealtimeClient::socket()
     m_socket = std::make_unique<QWebSocket>();
     connect(m_socket.get(), &QWebSocket::connected, this, &RealtimeClient::onConnected);
     connect(m_socket.get(), &QWebSocket::disconnected, this, &RealtimeClient::onDropped);
-    connect(m_socket.get(), qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, [this](QAbstractSocket::SocketError) {
-        if (m_socket->state() == QAbstractSocket::UnconnectedState)
-            onDropped();
-    });
+    connect(m_socket.get(), qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
+        [this](QAbstractSocket::SocketError) {
+            if (m_socket->state() == QAbstractSocket::UnconnectedState)
+                onDropped();
+        });
     connect(m_socket.get(), &QWebSocket::textMessageReceived, this, &RealtimeClient::onTextMessage);
     return *m_socket;
 }
@@ -194,7 +199,7 @@ RealtimeChannel *RealtimeClient::channel(const QString &name)
 void RealtimeClient::removeChannel(RealtimeChannel *channel)
 {
     auto it = std::find_if(m_channels.begin(), m_channels.end(),
-                           [channel](const auto &candidate) { return candidate.get() == channel; });
+        [channel](const auto &candidate) { return candidate.get() == channel; });
     if (it == m_channels.end())
         return;
     (*it)->unsubscribe();
@@ -220,8 +225,8 @@ void RealtimeClient::setAccessToken(const QString &token)
         return;
     for (const auto &channel : m_channels) {
         if (channel->status() == RealtimeChannel::Status::Joined)
-            push(channel->topic(), QStringLiteral("access_token"), {{QStringLiteral("access_token"), token}},
-                 channel->m_joinRef);
+            push(channel->topic(), QStringLiteral("access_token"),
+                { { QStringLiteral("access_token"), token } }, channel->m_joinRef);
     }
 }
 
@@ -241,8 +246,8 @@ void RealtimeClient::ensureConnected()
     m_closing = false;
     QUrl url = m_socketUrl;
     url.setQuery(QStringLiteral("apikey=") + QString::fromLatin1(QUrl::toPercentEncoding(m_anonKey))
-                     + QStringLiteral("&vsn=1.0.0"),
-                 QUrl::StrictMode);
+            + QStringLiteral("&vsn=1.0.0"),
+        QUrl::StrictMode);
     socket().open(url);
 }
 
@@ -271,8 +276,8 @@ void RealtimeClient::onDropped()
     if (m_closing || m_reconnectTimer.isActive())
         return;
     emit disconnected();
-    const bool anyWanted = std::any_of(m_channels.begin(), m_channels.end(),
-                                       [](const auto &channel) { return channel->m_wanted; });
+    const bool anyWanted = std::any_of(
+        m_channels.begin(), m_channels.end(), [](const auto &channel) { return channel->m_wanted; });
     if (!anyWanted)
         return;
     ++m_reconnectTries;
@@ -312,14 +317,12 @@ void RealtimeClient::sendHeartbeat()
     m_pendingHeartbeatRef = push(kPhoenixTopic, QStringLiteral("heartbeat"), {});
 }
 
-QString RealtimeClient::push(const QString &topic, const QString &event, const QJsonObject &payload,
-                             const QString &joinRef)
+QString RealtimeClient::push(
+    const QString &topic, const QString &event, const QJsonObject &payload, const QString &joinRef)
 {
     const QString ref = QString::number(++m_nextRef);
-    QJsonObject message{{QStringLiteral("topic"), topic},
-                        {QStringLiteral("event"), event},
-                        {QStringLiteral("payload"), payload},
-                        {QStringLiteral("ref"), ref}};
+    QJsonObject message { { QStringLiteral("topic"), topic }, { QStringLiteral("event"), event },
+        { QStringLiteral("payload"), payload }, { QStringLiteral("ref"), ref } };
     if (event == QLatin1String("phx_join"))
         message.insert(QStringLiteral("join_ref"), ref);
     else if (!joinRef.isEmpty())

@@ -111,8 +111,8 @@ private:
     void onDropped();
     void onTextMessage(const QString &text);
     void sendHeartbeat();
-    QString push(const QString &topic, const QString &event, const QJsonObject &payload,
-                 const QString &joinRef = {});
+    QString push(
+        const QString &topic, const QString &event, const QJsonObject &payload, const QString &joinRef = {});
     QString accessToken() const { return m_accessToken(); }
     // The socket is made on the first connection: making one loads the TLS stack, which the
     // program's start-up does not need.

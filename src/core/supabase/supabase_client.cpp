@@ -34,23 +34,24 @@ SupabaseClient::SupabaseClient(QString projectUrl, QString anonKey, SupabaseClie
     , m_eventContext(std::make_unique<QObject>())
 {
     m_network = std::make_shared<QNetworkAccessManager>();
-    m_auth = std::make_shared<AuthClient>(m_network, servicePath(m_projectUrl, QStringLiteral("/auth/v1")), m_anonKey,
-                                          AuthClientOptions{options.sessionStorage, options.autoRefreshToken,
-                                                            options.usePkce});
-    m_functions = std::make_unique<FunctionsClient>(m_network, m_auth,
-                                                    servicePath(m_projectUrl, QStringLiteral("/functions/v1")),
-                                                    m_anonKey);
+    m_auth = std::make_shared<AuthClient>(m_network, servicePath(m_projectUrl, QStringLiteral("/auth/v1")),
+        m_anonKey, AuthClientOptions { options.sessionStorage, options.autoRefreshToken, options.usePkce });
+    m_functions = std::make_unique<FunctionsClient>(
+        m_network, m_auth, servicePath(m_projectUrl, QStringLiteral("/functions/v1")), m_anonKey);
     std::weak_ptr<AuthClient> auth = m_auth;
-    m_realtime = std::make_unique<RealtimeClient>(socketAddress(m_projectUrl), m_anonKey, [auth, key = m_anonKey] {
-        const auto client = auth.lock();
-        const auto session = client ? client->currentSession() : std::nullopt;
-        return session ? session->accessToken : key;
-    });
-    m_auth->onAuthStateChange(m_eventContext.get(), [realtime = m_realtime.get()](const AuthStateChange &change) {
-        if (change.session
-            && (change.event == AuthChangeEvent::TokenRefreshed || change.event == AuthChangeEvent::SignedIn))
-            realtime->setAccessToken(change.session->accessToken);
-    });
+    m_realtime
+        = std::make_unique<RealtimeClient>(socketAddress(m_projectUrl), m_anonKey, [auth, key = m_anonKey] {
+              const auto client = auth.lock();
+              const auto session = client ? client->currentSession() : std::nullopt;
+              return session ? session->accessToken : key;
+          });
+    m_auth->onAuthStateChange(
+        m_eventContext.get(), [realtime = m_realtime.get()](const AuthStateChange &change) {
+            if (change.session
+                && (change.event == AuthChangeEvent::TokenRefreshed
+                    || change.event == AuthChangeEvent::SignedIn))
+                realtime->setAccessToken(change.session->accessToken);
+        });
 }
 
 SupabaseClient::~SupabaseClient()
@@ -92,21 +93,23 @@ bool SupabaseClient::hasRunningRequests() const
 {
     if (!m_network)
         return false;
-    const QList<QNetworkReply *> replies = m_network->findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly);
-    return std::any_of(replies.begin(), replies.end(), [](const QNetworkReply *reply) { return !reply->isFinished(); });
+    const QList<QNetworkReply *> replies
+        = m_network->findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly);
+    return std::any_of(
+        replies.begin(), replies.end(), [](const QNetworkReply *reply) { return !reply->isFinished(); });
 }
 
 PostgrestBuilder SupabaseClient::from(QString table) const
 {
-    return PostgrestBuilder(
-        PostgrestContext{m_network, m_auth, servicePath(m_projectUrl, QStringLiteral("/rest/v1")), m_anonKey},
+    return PostgrestBuilder(PostgrestContext { m_network, m_auth,
+                                servicePath(m_projectUrl, QStringLiteral("/rest/v1")), m_anonKey },
         std::move(table));
 }
 
 PostgrestBuilder SupabaseClient::rpc(QString function, QJsonObject params) const
 {
-    return PostgrestBuilder::procedure(
-        PostgrestContext{m_network, m_auth, servicePath(m_projectUrl, QStringLiteral("/rest/v1")), m_anonKey},
+    return PostgrestBuilder::procedure(PostgrestContext { m_network, m_auth,
+                                           servicePath(m_projectUrl, QStringLiteral("/rest/v1")), m_anonKey },
         std::move(function), std::move(params));
 }
 

@@ -25,8 +25,8 @@ QCoro::Task<> SupabaseClientManager::initialize()
     options.sessionStorage = std::make_shared<SecureLocalStorage>();
     options.autoRefreshToken = true;
     options.usePkce = true;
-    auto client = std::make_shared<SupabaseClient>(SupabaseConfig::supabaseUrl(), SupabaseConfig::supabaseAnonKey(),
-                                                   std::move(options));
+    auto client = std::make_shared<SupabaseClient>(
+        SupabaseConfig::supabaseUrl(), SupabaseConfig::supabaseAnonKey(), std::move(options));
     co_await client->initialize();
     if (!installedClient())
         installedClient() = std::move(client);

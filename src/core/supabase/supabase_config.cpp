@@ -11,7 +11,8 @@ namespace {
 
 bool isLoopback(const QString &host)
 {
-    return host == QLatin1String("localhost") || host == QLatin1String("127.0.0.1") || host == QLatin1String("::1");
+    return host == QLatin1String("localhost") || host == QLatin1String("127.0.0.1")
+        || host == QLatin1String("::1");
 }
 
 void check()
@@ -23,7 +24,8 @@ void check()
     if (!url.isValid() || url.host().isEmpty() || url.hasQuery() || url.hasFragment())
         throw std::runtime_error("The backend project address is not a valid address");
     // The tokens travel in its headers: plain http is accepted only on this machine.
-    if (url.scheme() != QLatin1String("https") && !(url.scheme() == QLatin1String("http") && isLoopback(url.host())))
+    if (url.scheme() != QLatin1String("https")
+        && !(url.scheme() == QLatin1String("http") && isLoopback(url.host())))
         throw std::runtime_error("The backend project address must use https");
 
     const QString key = SupabaseConfig::supabaseAnonKey();

@@ -12,8 +12,8 @@ QString statusText(std::optional<int> status)
     return status ? QString::number(*status) : QStringLiteral("null");
 }
 
-std::string postgrestText(const QString &message, const QString &code, const QString &details,
-                          const QString &hint)
+std::string postgrestText(
+    const QString &message, const QString &code, const QString &details, const QString &hint)
 {
     return QStringLiteral("PostgrestException(message: %1, code: %2, details: %3, hint: %4)")
         .arg(message, orNull(code), orNull(details), orNull(hint))
@@ -34,8 +34,8 @@ SupabaseNotInitializedException::SupabaseNotInitializedException()
 {
 }
 
-PostgrestException::PostgrestException(QString message, QString code, QString details, QString hint,
-                                       int statusCode)
+PostgrestException::PostgrestException(
+    QString message, QString code, QString details, QString hint, int statusCode)
     : BackendException(postgrestText(message, code, details, hint), message, code, statusCode, details, hint)
 {
 }
@@ -55,7 +55,8 @@ AuthException::AuthException(std::string what, QString message, std::optional<in
 
 bool AuthException::isRefreshTokenFailure() const
 {
-    if (m_code == QLatin1String("refresh_token_not_found") || m_code == QLatin1String("refresh_token_already_used"))
+    if (m_code == QLatin1String("refresh_token_not_found")
+        || m_code == QLatin1String("refresh_token_already_used"))
         return true;
     return m_message.contains(QLatin1String("Invalid Refresh Token"))
         || m_message.contains(QLatin1String("Refresh Token Not Found"))
@@ -74,7 +75,7 @@ AuthRetryableFetchException::AuthRetryableFetchException(QString message, std::o
     : AuthException(QStringLiteral("AuthRetryableFetchException(message: %1, statusCode: %2)")
                         .arg(message, statusText(statusCode))
                         .toStdString(),
-                    message, statusCode, QString())
+        message, statusCode, QString())
 {
 }
 

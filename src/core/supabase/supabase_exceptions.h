@@ -24,8 +24,8 @@ public:
 class PostgrestException : public BackendException
 {
 public:
-    PostgrestException(QString message, QString code, QString details = {}, QString hint = {},
-                       int statusCode = 0);
+    PostgrestException(
+        QString message, QString code, QString details = {}, QString hint = {}, int statusCode = 0);
 
     int statusCode() const { return httpStatus(); }
 };

@@ -45,7 +45,11 @@ bool requestMayHaveLeft(QNetworkReply::NetworkError error)
 class OneShotBody final : public QIODevice
 {
 public:
-    explicit OneShotBody(QByteArray body) : m_body(std::move(body)) { open(QIODevice::ReadOnly); }
+    explicit OneShotBody(QByteArray body)
+        : m_body(std::move(body))
+    {
+        open(QIODevice::ReadOnly);
+    }
     bool isSequential() const override { return true; }
     bool reset() override { return false; }
     qint64 bytesAvailable() const override { return m_body.size() - m_read + QIODevice::bytesAvailable(); }
@@ -68,7 +72,7 @@ private:
 // The reply, or nullptr when the manager's client has closed it. The manager is only borrowed for
 // the call: a request that waits does not keep it alive.
 QNetworkReply *start(const std::weak_ptr<QNetworkAccessManager> &network, const QNetworkRequest &outgoing,
-                     const HttpRequest &request)
+    const HttpRequest &request)
 {
     const std::shared_ptr<QNetworkAccessManager> manager = network.lock();
     if (!manager || manager->property(refusesRequestsProperty).toBool())
@@ -106,7 +110,7 @@ void HttpRequest::setHeader(const QByteArray &name, const QByteArray &value)
             return;
         }
     }
-    headers.append({name, value});
+    headers.append({ name, value });
 }
 
 void SupabaseHttp::refuseRequests(QNetworkAccessManager &network)
@@ -114,7 +118,8 @@ void SupabaseHttp::refuseRequests(QNetworkAccessManager &network)
     network.setProperty(refusesRequestsProperty, true);
 }
 
-QCoro::Task<HttpResponse> SupabaseHttp::send(std::weak_ptr<QNetworkAccessManager> network, HttpRequest request)
+QCoro::Task<HttpResponse> SupabaseHttp::send(
+    std::weak_ptr<QNetworkAccessManager> network, HttpRequest request)
 {
     QNetworkRequest outgoing(request.url);
     for (const auto &[name, value] : request.headers)
@@ -163,7 +168,8 @@ QCoro::Task<HttpResponse> SupabaseHttp::send(std::weak_ptr<QNetworkAccessManager
     }
     // A gateway's 502, 503 and 504 say that the backend behind it could not be reached.
     if (const int code = status.toInt(); code == 502 || code == 503 || code == 504)
-        reachability.reportUnreachable(QStringLiteral("SocketException: the backend is unreachable (HTTP %1)").arg(code));
+        reachability.reportUnreachable(
+            QStringLiteral("SocketException: the backend is unreachable (HTTP %1)").arg(code));
     else
         reachability.reportAnswered();
 

@@ -11,8 +11,7 @@ namespace {
 
 // A copy of a failure of kind `Kind` that reads with a different text. A copy of the cause keeps
 // everything a catch by kind looks at (the backend's code and status, the kind itself).
-template<typename Kind>
-class Prefixed final : public Kind
+template<typename Kind> class Prefixed final : public Kind
 {
 public:
     Prefixed(const Kind &cause, const QString &prefix)

@@ -17,8 +17,7 @@
 // The two places where a repository keeps its records on this machine: a cached list (what the
 // screens read first) and a table of the local database. An offline-first write changes both,
 // and a change the backend refuses is put back from the copy taken before it (undoFor).
-template<typename Record, typename TableType>
-class LocalRecords final
+template<typename Record, typename TableType> class LocalRecords final
 {
 public:
     using Row = typename TableType::Row;

@@ -15,8 +15,8 @@ bool isWaiting(const SyncOperation &operation)
 
 } // namespace
 
-std::optional<QJsonObject> QueuedRecord::newestRecord(const SyncQueue &queue, const QString &tableName,
-                                                      const QString &recordId)
+std::optional<QJsonObject> QueuedRecord::newestRecord(
+    const SyncQueue &queue, const QString &tableName, const QString &recordId)
 {
     const QList<SyncOperation> &operations = queue.operations();
     for (auto it = operations.crbegin(); it != operations.crend(); ++it) {
@@ -27,13 +27,15 @@ std::optional<QJsonObject> QueuedRecord::newestRecord(const SyncQueue &queue, co
         if (record.isUndefined() || record.isNull())
             continue;
         if (!record.isObject())
-            throw JsonReadError(QStringLiteral("\"record\" of operation ") + it->id + QStringLiteral(" must be a map"));
+            throw JsonReadError(
+                QStringLiteral("\"record\" of operation ") + it->id + QStringLiteral(" must be a map"));
         return record.toObject();
     }
     return std::nullopt;
 }
 
-bool QueuedRecord::hasPendingDelete(const SyncQueue &queue, const QStringList &tableNames, const QString &recordId)
+bool QueuedRecord::hasPendingDelete(
+    const SyncQueue &queue, const QStringList &tableNames, const QString &recordId)
 {
     for (const SyncOperation &operation : queue.operations()) {
         if (operation.type == SyncOperationType::Delete && operation.recordId == recordId

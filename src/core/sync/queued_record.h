@@ -15,7 +15,10 @@ struct SyncOperation;
 class UnsupportedOperation final : public std::runtime_error
 {
 public:
-    explicit UnsupportedOperation(const QString &message) : std::runtime_error(message.toStdString()) {}
+    explicit UnsupportedOperation(const QString &message)
+        : std::runtime_error(message.toStdString())
+    {
+    }
 };
 
 // What the repositories queued about one record.
@@ -24,7 +27,8 @@ namespace QueuedRecord {
 // The "record" of the newest create or update waiting for the same record (an offline add followed
 // by an offline edit sends the edit's fields); none when none carries one. Throws JsonReadError
 // when the newest one's "record" is not a map.
-std::optional<QJsonObject> newestRecord(const SyncQueue &queue, const QString &tableName, const QString &recordId);
+std::optional<QJsonObject> newestRecord(
+    const SyncQueue &queue, const QString &tableName, const QString &recordId);
 
 // Whether a delete of the record waits in the queue.
 bool hasPendingDelete(const SyncQueue &queue, const QStringList &tableNames, const QString &recordId);

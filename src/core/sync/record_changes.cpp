@@ -10,8 +10,8 @@
 #include "platform/console.h"
 #include "platform/service_locator.h"
 
-void RecordChanges::settleFailure(std::exception_ptr failure, const std::function<void()> &undoLocal,
-                                  const QString &line)
+void RecordChanges::settleFailure(
+    std::exception_ptr failure, const std::function<void()> &undoLocal, const QString &line)
 {
     if (!isTransientFailure(failure)) {
         undoLocal();
@@ -44,14 +44,14 @@ QString RecordChanges::operationPhrase()
 }
 
 void RecordChanges::queue(SyncOperationType type, const QString &entity, const QString &id,
-                          const std::optional<QJsonObject> &record, const QString &tag)
+    const std::optional<QJsonObject> &record, const QString &tag)
 {
-    queueAll(type, entity, {{id, record}}, tag);
+    queueAll(type, entity, { { id, record } }, tag);
 }
 
 QStringList RecordChanges::queueAll(SyncOperationType type, const QString &entity,
-                                    const QList<QPair<QString, std::optional<QJsonObject>>> &records,
-                                    const QString &tag, const QString &phrase)
+    const QList<QPair<QString, std::optional<QJsonObject>>> &records, const QString &tag,
+    const QString &phrase)
 {
     ServiceLocator &locator = ServiceLocator::instance();
     if (!locator.isRegistered<SyncService>() || records.isEmpty())
@@ -65,8 +65,8 @@ QStringList RecordChanges::queueAll(SyncOperationType type, const QString &entit
     }
     locator.get<SyncService>()->addSyncOperations(std::move(operations));
     for (const auto &[id, record] : records)
-        Console::print(QStringLiteral("🔄 [") + tag + QStringLiteral("] Queued ") + textOf(type) + phrase + entity
-                       + QStringLiteral(" (") + id + QLatin1Char(')'));
+        Console::print(QStringLiteral("🔄 [") + tag + QStringLiteral("] Queued ") + textOf(type) + phrase
+            + entity + QStringLiteral(" (") + id + QLatin1Char(')'));
     return operationIds;
 }
 
@@ -90,7 +90,8 @@ void RecordChanges::takeBack(const QStringList &operationIds, const UndoLocal &u
         if (undoLocal)
             undoLocal();
     } catch (...) {
-        Console::print(QStringLiteral("⚠️ [RecordChanges] The local copy of a failed change could not be put back: ")
-                       + errorText(std::current_exception()));
+        Console::print(
+            QStringLiteral("⚠️ [RecordChanges] The local copy of a failed change could not be put back: ")
+            + errorText(std::current_exception()));
     }
 }

@@ -36,15 +36,15 @@ QString operationPhrase();
 // Hands the change to the sync engine registered in the service locator (none registered: nothing
 // is queued or printed) with SyncOperation::recordData(id, record), and prints
 // "🔄 [<tag>] Queued SyncOperationType.create operation for <entity> (<id>)".
-void queue(SyncOperationType type, const QString &entity, const QString &id, const std::optional<QJsonObject> &record,
-           const QString &tag);
+void queue(SyncOperationType type, const QString &entity, const QString &id,
+    const std::optional<QJsonObject> &record, const QString &tag);
 
 // The same for the changes of one batch, handed to the sync engine together; `records` pairs
 // each record id with its map (none for a delete). `phrase` stands between the type and the entity
 // in the printed lines. Gives the ids of the queued operations.
 QStringList queueAll(SyncOperationType type, const QString &entity,
-                     const QList<QPair<QString, std::optional<QJsonObject>>> &records, const QString &tag,
-                     const QString &phrase = operationPhrase());
+    const QList<QPair<QString, std::optional<QJsonObject>>> &records, const QString &tag,
+    const QString &phrase = operationPhrase());
 
 // A change the backend did not take is saved only once its queued operations are on this disk.
 // When the sync engine could not store its queue (the machine refused the write), the operations

@@ -17,8 +17,8 @@
 struct RowPullTexts
 {
     QString kindFailure; // "Error in _pullSubjects: "
-    QString countLabel;  // " subjects from server...", after "Pulling <count>"
-    QString rowFailure;  // "Error pulling subject ", before the record's id
+    QString countLabel; // " subjects from server...", after "Pulling <count>"
+    QString rowFailure; // "Error pulling subject ", before the record's id
 };
 
 namespace SyncedRows {
@@ -30,7 +30,7 @@ namespace SyncedRows {
 // not be written.
 template<typename Value>
 QCoro::Task<bool> pullRows(AppDatabase &db, RowPullTexts texts, QCoro::Task<QList<Value>> reading,
-                           std::function<void(const Value &value, const QDateTime &now)> write)
+    std::function<void(const Value &value, const QDateTime &now)> write)
 {
     QList<Value> values;
     try {
@@ -48,7 +48,8 @@ QCoro::Task<bool> pullRows(AppDatabase &db, RowPullTexts texts, QCoro::Task<QLis
                 try {
                     write(value, now);
                 } catch (...) {
-                    Console::print(texts.rowFailure + value.id + QStringLiteral(": ") + BackendRequests::currentError());
+                    Console::print(
+                        texts.rowFailure + value.id + QStringLiteral(": ") + BackendRequests::currentError());
                     rethrowIfStorageFailure();
                     allWritten = false;
                 }

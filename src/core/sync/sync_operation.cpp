@@ -11,29 +11,29 @@
 
 namespace {
 
-constexpr std::array<std::pair<SyncOperationType, const char *>, 3> typeNames = {{
-    {SyncOperationType::Create, "create"},
-    {SyncOperationType::Update, "update"},
-    {SyncOperationType::Delete, "delete"},
-}};
+constexpr std::array<std::pair<SyncOperationType, const char *>, 3> typeNames = { {
+    { SyncOperationType::Create, "create" },
+    { SyncOperationType::Update, "update" },
+    { SyncOperationType::Delete, "delete" },
+} };
 
-constexpr std::array<std::pair<SyncOperationStatus, const char *>, 4> operationStatusNames = {{
-    {SyncOperationStatus::Pending, "pending"},
-    {SyncOperationStatus::InProgress, "inProgress"},
-    {SyncOperationStatus::Completed, "completed"},
-    {SyncOperationStatus::Failed, "failed"},
-}};
+constexpr std::array<std::pair<SyncOperationStatus, const char *>, 4> operationStatusNames = { {
+    { SyncOperationStatus::Pending, "pending" },
+    { SyncOperationStatus::InProgress, "inProgress" },
+    { SyncOperationStatus::Completed, "completed" },
+    { SyncOperationStatus::Failed, "failed" },
+} };
 
-constexpr std::array<std::pair<SyncPriority, const char *>, 1> priorityNames = {{
-    {SyncPriority::Normal, "normal"},
-}};
+constexpr std::array<std::pair<SyncPriority, const char *>, 1> priorityNames = { {
+    { SyncPriority::Normal, "normal" },
+} };
 
-constexpr std::array<std::pair<SyncStatus, const char *>, 4> engineStatusNames = {{
-    {SyncStatus::Idle, "idle"},
-    {SyncStatus::Syncing, "syncing"},
-    {SyncStatus::Success, "success"},
-    {SyncStatus::Failed, "failed"},
-}};
+constexpr std::array<std::pair<SyncStatus, const char *>, 4> engineStatusNames = { {
+    { SyncStatus::Idle, "idle" },
+    { SyncStatus::Syncing, "syncing" },
+    { SyncStatus::Success, "success" },
+    { SyncStatus::Failed, "failed" },
+} };
 
 template<typename Enum, std::size_t N>
 QString nameIn(const std::array<std::pair<Enum, const char *>, N> &names, Enum value)
@@ -113,7 +113,8 @@ QString textOf(SyncStatus status)
     return QStringLiteral("SyncStatus.") + nameOf(status);
 }
 
-SyncOperation SyncOperation::pending(SyncOperationType type, QString tableName, QString recordId, QJsonObject data)
+SyncOperation SyncOperation::pending(
+    SyncOperationType type, QString tableName, QString recordId, QJsonObject data)
 {
     SyncOperation operation;
     operation.id = Ids::newUuid();
@@ -127,7 +128,7 @@ SyncOperation SyncOperation::pending(SyncOperationType type, QString tableName, 
 
 QJsonObject SyncOperation::recordData(const QString &recordId, const std::optional<QJsonObject> &record)
 {
-    QJsonObject data{{QStringLiteral("id"), recordId}};
+    QJsonObject data { { QStringLiteral("id"), recordId } };
     if (record)
         data.insert(QStringLiteral("record"), *record);
     return data;
@@ -151,19 +152,20 @@ SyncOperation SyncOperation::copyWith(SyncOperationStatus newStatus, SyncOperati
 
 QJsonObject SyncOperation::toJson() const
 {
-    return QJsonObject{
-        {QStringLiteral("id"), id},
-        {QStringLiteral("type"), nameOf(type)},
-        {QStringLiteral("tableName"), tableName},
-        {QStringLiteral("recordId"), recordId},
-        {QStringLiteral("data"), data},
-        {QStringLiteral("priority"), nameOf(priority)},
-        {QStringLiteral("status"), nameOf(status)},
-        {QStringLiteral("retryCount"), retryCount},
-        {QStringLiteral("createdAt"), WireFormats::isoDateTime(createdAt)},
-        {QStringLiteral("lastAttemptedAt"), optionalTime(lastAttemptedAt)},
-        {QStringLiteral("completedAt"), optionalTime(completedAt)},
-        {QStringLiteral("errorMessage"), errorMessage ? QJsonValue(*errorMessage) : QJsonValue(QJsonValue::Null)},
+    return QJsonObject {
+        { QStringLiteral("id"), id },
+        { QStringLiteral("type"), nameOf(type) },
+        { QStringLiteral("tableName"), tableName },
+        { QStringLiteral("recordId"), recordId },
+        { QStringLiteral("data"), data },
+        { QStringLiteral("priority"), nameOf(priority) },
+        { QStringLiteral("status"), nameOf(status) },
+        { QStringLiteral("retryCount"), retryCount },
+        { QStringLiteral("createdAt"), WireFormats::isoDateTime(createdAt) },
+        { QStringLiteral("lastAttemptedAt"), optionalTime(lastAttemptedAt) },
+        { QStringLiteral("completedAt"), optionalTime(completedAt) },
+        { QStringLiteral("errorMessage"),
+            errorMessage ? QJsonValue(*errorMessage) : QJsonValue(QJsonValue::Null) },
     };
 }
 

@@ -74,12 +74,14 @@ struct SyncOperation
     std::optional<QString> errorMessage;
 
     // A new pending operation with a fresh id, created now. Repositories pass recordData() as `data`.
-    static SyncOperation pending(SyncOperationType type, QString tableName, QString recordId, QJsonObject data);
+    static SyncOperation pending(
+        SyncOperationType type, QString tableName, QString recordId, QJsonObject data);
 
     // The data of a queued record change: {"id": id, "record": record} for a create or an update,
     // with the record as the area caches it, and {"id": id} for a delete. The push sends the local
     // row's columns and takes from "record" whatever the row does not keep.
-    static QJsonObject recordData(const QString &recordId, const std::optional<QJsonObject> &record = std::nullopt);
+    static QJsonObject recordData(
+        const QString &recordId, const std::optional<QJsonObject> &record = std::nullopt);
 
     // A copy with the new status and the given changes; the priority goes back to normal.
     SyncOperation copyWith(SyncOperationStatus newStatus, SyncOperationChanges changes = {}) const;

@@ -46,7 +46,8 @@ QCoro::Task<> SyncPull::_pullChanges(SyncService &engine)
     if (!alive)
         co_return;
     if (!failed.isEmpty()) {
-        const QString text = QStringLiteral("not every kind was pulled: ") + failed.join(QStringLiteral(", "));
+        const QString text
+            = QStringLiteral("not every kind was pulled: ") + failed.join(QStringLiteral(", "));
         Console::print(QStringLiteral("❌ Error pulling changes: ") + text);
         throw std::runtime_error(text.toStdString());
     }

@@ -23,13 +23,15 @@ constexpr qint64 heldLimitMs = 1'000;
 
 bool isPending(const SyncOperation &operation)
 {
-    return operation.status == SyncOperationStatus::Pending || operation.status == SyncOperationStatus::Failed;
+    return operation.status == SyncOperationStatus::Pending
+        || operation.status == SyncOperationStatus::Failed;
 }
 
 // Whether a restart must see this state; an attempt under way is stored as it was before.
 bool isWorthStoring(const SyncOperation &operation)
 {
-    return operation.status != SyncOperationStatus::InProgress && operation.status != SyncOperationStatus::Completed;
+    return operation.status != SyncOperationStatus::InProgress
+        && operation.status != SyncOperationStatus::Completed;
 }
 
 QString storedForm(const SyncOperation &operation)
@@ -61,7 +63,7 @@ SyncQueue::~SyncQueue()
 
 void SyncQueue::addOperation(SyncOperation operation)
 {
-    addOperations({std::move(operation)});
+    addOperations({ std::move(operation) });
 }
 
 void SyncQueue::addOperations(QList<SyncOperation> operations)
@@ -86,7 +88,7 @@ QList<SyncOperation> SyncQueue::getPendingOperations() const
 void SyncQueue::updateOperation(SyncOperation operation)
 {
     auto it = std::find_if(m_operations.begin(), m_operations.end(),
-                           [&](const SyncOperation &queued) { return queued.id == operation.id; });
+        [&](const SyncOperation &queued) { return queued.id == operation.id; });
     if (it == m_operations.end())
         return;
     *it = std::move(operation);
@@ -100,8 +102,8 @@ void SyncQueue::updateOperation(SyncOperation operation)
 
 void SyncQueue::removeOperation(const QString &id)
 {
-    const qsizetype removed =
-        m_operations.removeIf([&](const SyncOperation &operation) { return operation.id == id; });
+    const qsizetype removed
+        = m_operations.removeIf([&](const SyncOperation &operation) { return operation.id == id; });
     if (removed == 0)
         return;
     if (m_isHolding)
@@ -179,17 +181,18 @@ void SyncQueue::load()
         m_database.execute(QStringLiteral(
             "CREATE TABLE IF NOT EXISTS sync_queue (id TEXT NOT NULL PRIMARY KEY, operation TEXT NOT NULL)"));
         takeOverPreferences();
-        const QList<ResultRow> rows =
-            m_database.query(QStringLiteral("SELECT operation FROM sync_queue ORDER BY rowid"));
+        const QList<ResultRow> rows
+            = m_database.query(QStringLiteral("SELECT operation FROM sync_queue ORDER BY rowid"));
         for (const ResultRow &row : rows) {
-            if (std::optional<SyncOperation> operation =
-                    readStored(QJsonDocument::fromJson(row.at(0).toText().toUtf8()).object()))
+            if (std::optional<SyncOperation> operation
+                = readStored(QJsonDocument::fromJson(row.at(0).toText().toUtf8()).object()))
                 insertInOrder(std::move(*operation));
         }
         m_isLoaded = true;
     } catch (...) {
         const QString text = errorText(std::current_exception());
-        Console::print(QStringLiteral("❌ [SyncQueue] The queue of unsent changes could not be read: ") + text);
+        Console::print(
+            QStringLiteral("❌ [SyncQueue] The queue of unsent changes could not be read: ") + text);
         m_saveFailure = text;
     }
 }
@@ -210,12 +213,14 @@ void SyncQueue::takeOverPreferences()
     // ids already in the table are not taken twice.
     m_database.transaction([&] {
         for (const SyncOperation &operation : std::as_const(found))
-            m_database.execute(QStringLiteral("INSERT OR IGNORE INTO sync_queue (id, operation) VALUES (?, ?)"),
-                               {operation.id, storedForm(operation)});
+            m_database.execute(
+                QStringLiteral("INSERT OR IGNORE INTO sync_queue (id, operation) VALUES (?, ?)"),
+                { operation.id, storedForm(operation) });
     });
     preferences.remove(preferencesKey);
-    Console::print(QStringLiteral("🔄 [SyncQueue] Moved %1 queued operation(s) from the preferences into the database")
-                       .arg(found.size()));
+    Console::print(
+        QStringLiteral("🔄 [SyncQueue] Moved %1 queued operation(s) from the preferences into the database")
+            .arg(found.size()));
 }
 
 void SyncQueue::insertInOrder(SyncOperation operation)
@@ -250,19 +255,19 @@ void SyncQueue::storeRow(const SyncOperation &operation)
 {
     // An id queued twice (ids are random; only a producer's fault repeats one) keeps one row.
     m_database.execute(QStringLiteral("INSERT OR REPLACE INTO sync_queue (id, operation) VALUES (?, ?)"),
-                       {operation.id, storedForm(operation)});
+        { operation.id, storedForm(operation) });
 }
 
 // In place: the row keeps its place in the order of arrival.
 void SyncQueue::updateRow(const SyncOperation &operation)
 {
     m_database.execute(QStringLiteral("UPDATE sync_queue SET operation = ? WHERE id = ?"),
-                       {storedForm(operation), operation.id});
+        { storedForm(operation), operation.id });
 }
 
 void SyncQueue::deleteRow(const QString &id)
 {
-    m_database.execute(QStringLiteral("DELETE FROM sync_queue WHERE id = ?"), {id});
+    m_database.execute(QStringLiteral("DELETE FROM sync_queue WHERE id = ?"), { id });
 }
 
 void SyncQueue::rewriteAll()
@@ -280,6 +285,7 @@ void SyncQueue::rewriteAll()
 void SyncQueue::setFailure(std::optional<QString> failure)
 {
     if (failure && !m_saveFailure)
-        Console::print(QStringLiteral("❌ [SyncQueue] The queue of unsent changes could not be saved: ") + *failure);
+        Console::print(
+            QStringLiteral("❌ [SyncQueue] The queue of unsent changes could not be saved: ") + *failure);
     m_saveFailure = std::move(failure);
 }

@@ -57,7 +57,7 @@ QCoro::Task<> SyncQueueRunner::_processSyncQueue(SyncService &engine)
         co_return;
     }
     Console::print(QStringLiteral("🔄 Processing ") + QString::number(operations.size())
-                   + QStringLiteral(" operations from queue..."));
+        + QStringLiteral(" operations from queue..."));
     QPointer<SyncService> alive(&engine);
     // The marks and removals of this pass are stored a batch at a time, not one commit each.
     engine.queue().holdWrites();
@@ -109,8 +109,8 @@ QCoro::Task<> SyncQueueRunner::_processSyncQueue(SyncService &engine)
         Console::print(QStringLiteral("✅ Queue processing completed successfully"));
 }
 
-QList<QueuedPush> SyncQueueRunner::_pushesThatGoTogether(SyncService &engine, const QList<SyncOperation> &operations,
-                                                         qsizetype index)
+QList<QueuedPush> SyncQueueRunner::_pushesThatGoTogether(
+    SyncService &engine, const QList<SyncOperation> &operations, qsizetype index)
 {
     const SyncOperation &first = operations[index];
     const QueuedRecordExecutors *executors = engine.tables().queuedRecordsOf(first.tableName);
@@ -135,7 +135,7 @@ QList<QueuedPush> SyncQueueRunner::_pushesThatGoTogether(SyncService &engine, co
         if (operationKey.isEmpty() || (next > index && operationKey != key))
             break;
         key = operationKey;
-        together.append({operation, std::move(record)});
+        together.append({ operation, std::move(record) });
     }
     return together;
 }
@@ -143,11 +143,12 @@ QList<QueuedPush> SyncQueueRunner::_pushesThatGoTogether(SyncService &engine, co
 QCoro::Task<bool> SyncQueueRunner::_pushTogether(SyncService &engine, QList<QueuedPush> pushes)
 {
     QPointer<SyncService> alive(&engine);
-    const QueuedRecordExecutors *executors = engine.tables().queuedRecordsOf(pushes.first().operation.tableName);
+    const QueuedRecordExecutors *executors
+        = engine.tables().queuedRecordsOf(pushes.first().operation.tableName);
     const QList<QueuedPush> before = pushes;
     const QDateTime now = Clock::instance().now();
     for (QueuedPush &push : pushes) {
-        push.operation = push.operation.copyWith(SyncOperationStatus::InProgress, {.lastAttemptedAt = now});
+        push.operation = push.operation.copyWith(SyncOperationStatus::InProgress, { .lastAttemptedAt = now });
         engine.queue().updateOperation(push.operation);
     }
     std::exception_ptr failure;
@@ -166,12 +167,13 @@ QCoro::Task<bool> SyncQueueRunner::_pushTogether(SyncService &engine, QList<Queu
     }
     for (const QueuedPush &push : std::as_const(pushes)) {
         const SyncOperation &operation = push.operation;
-        Console::print(QStringLiteral("📤 Pushing ") + nameOf(operation.type) + QStringLiteral(" operation for ")
-                       + operation.tableName + QLatin1Char('.') + operation.recordId);
-        Console::print(QStringLiteral("✅ Successfully pushed record ") + operation.recordId + QStringLiteral(" to ")
-                       + operation.tableName);
+        Console::print(QStringLiteral("📤 Pushing ") + nameOf(operation.type)
+            + QStringLiteral(" operation for ") + operation.tableName + QLatin1Char('.')
+            + operation.recordId);
+        Console::print(QStringLiteral("✅ Successfully pushed record ") + operation.recordId
+            + QStringLiteral(" to ") + operation.tableName);
         engine.queue().updateOperation(
-            operation.copyWith(SyncOperationStatus::Completed, {.completedAt = Clock::instance().now()}));
+            operation.copyWith(SyncOperationStatus::Completed, { .completedAt = Clock::instance().now() }));
         engine.queue().removeOperation(operation.id);
     }
     co_return true;
@@ -182,8 +184,8 @@ QCoro::Task<> SyncQueueRunner::_processOperation(SyncService &engine, SyncOperat
     QPointer<SyncService> alive(&engine);
     SyncOperation current = std::move(operation);
     while (true) {
-        const SyncOperation attempt =
-            current.copyWith(SyncOperationStatus::InProgress, {.lastAttemptedAt = Clock::instance().now()});
+        const SyncOperation attempt = current.copyWith(
+            SyncOperationStatus::InProgress, { .lastAttemptedAt = Clock::instance().now() });
         engine.queue().updateOperation(attempt);
 
         std::exception_ptr failure;
@@ -199,14 +201,14 @@ QCoro::Task<> SyncQueueRunner::_processOperation(SyncService &engine, SyncOperat
             co_return;
         if (!failure) {
             engine.queue().updateOperation(
-                attempt.copyWith(SyncOperationStatus::Completed, {.completedAt = Clock::instance().now()}));
+                attempt.copyWith(SyncOperationStatus::Completed, { .completedAt = Clock::instance().now() }));
             engine.queue().removeOperation(attempt.id);
             co_return;
         }
 
         const int retryCount = current.retryCount + 1;
-        current = current.copyWith(SyncOperationStatus::Failed,
-                                   {.errorMessage = errorText(failure), .retryCount = retryCount});
+        current = current.copyWith(
+            SyncOperationStatus::Failed, { .errorMessage = errorText(failure), .retryCount = retryCount });
         engine.queue().updateOperation(current);
         if (!isWorthRetrying(failure))
             std::rethrow_exception(failure);
@@ -214,8 +216,8 @@ QCoro::Task<> SyncQueueRunner::_processOperation(SyncService &engine, SyncOperat
             Console::print(QStringLiteral("❌ Max retries exceeded for operation ") + current.id);
             std::rethrow_exception(failure);
         }
-        Console::print(QStringLiteral("🔁 Scheduling retry for operation ") + current.id + QStringLiteral(" (attempt ")
-                       + QString::number(retryCount) + QLatin1Char(')'));
+        Console::print(QStringLiteral("🔁 Scheduling retry for operation ") + current.id
+            + QStringLiteral(" (attempt ") + QString::number(retryCount) + QLatin1Char(')'));
         co_await Async::delay(qint64(std::pow(2, retryCount)) * 1000);
         if (!alive || !isStillQueued(engine.queue(), current.id))
             co_return;
@@ -226,8 +228,8 @@ QCoro::Task<> SyncQueueRunner::_pushRecord(SyncService &engine, SyncOperation op
 {
     const QString name = operation.tableName;
     const QString id = operation.recordId;
-    Console::print(QStringLiteral("📤 Pushing ") + nameOf(operation.type) + QStringLiteral(" operation for ") + name
-                   + QLatin1Char('.') + id);
+    Console::print(QStringLiteral("📤 Pushing ") + nameOf(operation.type) + QStringLiteral(" operation for ")
+        + name + QLatin1Char('.') + id);
     try {
         const std::optional<QJsonObject> record = QueuedRecord::newestRecord(engine.queue(), name, id);
         const QueuedRecordExecutors *executors = engine.tables().queuedRecordsOf(name);
@@ -242,7 +244,7 @@ QCoro::Task<> SyncQueueRunner::_pushRecord(SyncService &engine, SyncOperation op
         Console::print(QStringLiteral("✅ Successfully pushed record ") + id + QStringLiteral(" to ") + name);
     } catch (...) {
         Console::print(QStringLiteral("❌ Error pushing record ") + id + QStringLiteral(" to ") + name
-                       + QStringLiteral(": ") + errorText(std::current_exception()));
+            + QStringLiteral(": ") + errorText(std::current_exception()));
         throw;
     }
 }
@@ -261,10 +263,11 @@ QCoro::Task<> SyncQueueRunner::_deleteRecord(SyncService &engine, SyncOperation 
         }
         QCoro::Task<> remove = executors->remove(engine, id);
         co_await std::move(remove);
-        Console::print(QStringLiteral("✅ Successfully deleted record ") + id + QStringLiteral(" from ") + name);
+        Console::print(
+            QStringLiteral("✅ Successfully deleted record ") + id + QStringLiteral(" from ") + name);
     } catch (...) {
         Console::print(QStringLiteral("❌ Error deleting record ") + id + QStringLiteral(" from ") + name
-                       + QStringLiteral(": ") + errorText(std::current_exception()));
+            + QStringLiteral(": ") + errorText(std::current_exception()));
         throw;
     }
 }

@@ -27,8 +27,8 @@ public:
 private:
     // The operations from `index` on, in queue order, that may go in one request with it; fewer
     // than two when it goes alone.
-    static QList<QueuedPush> _pushesThatGoTogether(SyncService &engine, const QList<SyncOperation> &operations,
-                                                    qsizetype index);
+    static QList<QueuedPush> _pushesThatGoTogether(
+        SyncService &engine, const QList<SyncOperation> &operations, qsizetype index);
     // True when the backend took them all and each was completed; false after a failure, with
     // every operation back as it was.
     QCoro::Task<bool> _pushTogether(SyncService &engine, QList<QueuedPush> pushes);

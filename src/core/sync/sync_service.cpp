@@ -55,8 +55,8 @@ SyncService::~SyncService()
 QCoro::Task<> SyncService::initialize()
 {
     _countPendingChanges();
-    m_networkConnection =
-        connect(&NetworkMonitor::instance(), &NetworkMonitor::changed, this, &SyncService::_onNetworkChanged);
+    m_networkConnection = connect(
+        &NetworkMonitor::instance(), &NetworkMonitor::changed, this, &SyncService::_onNetworkChanged);
     m_authContext = std::make_unique<QObject>();
     if (SupabaseClientManager::isInitialized()) {
         SupabaseClientManager::auth().onAuthStateChange(
@@ -70,8 +70,7 @@ void SyncService::onAuthEvent(const AuthStateChange &change)
     // A session restored at start-up is a sign-in as far as synchronising goes: changes left from
     // the last run go out now, and the timer runs for the whole session.
     const bool sessionBegan = change.session
-                              && (change.event == AuthChangeEvent::SignedIn
-                                  || change.event == AuthChangeEvent::InitialSession);
+        && (change.event == AuthChangeEvent::SignedIn || change.event == AuthChangeEvent::InitialSession);
     if (sessionBegan) {
         Async::start(syncAll());
         _startPeriodicSync();
@@ -115,18 +114,19 @@ QCoro::Task<> SyncService::reactToReconnect()
     _countPendingChanges();
     const int queued = m_queue.pendingCount();
     if (m_pendingChangesCount <= 0 && queued == 0) {
-        Console::print(QStringLiteral("ℹ️ [Global Sync Listener] No unsynced changes found upon reconnect."));
+        Console::print(
+            QStringLiteral("ℹ️ [Global Sync Listener] No unsynced changes found upon reconnect."));
         co_return;
     }
-    Console::print(QStringLiteral("🚀 [Global Sync Listener] Detected ") + QString::number(m_pendingChangesCount)
-                   + QStringLiteral(" unsynced records & ") + QString::number(queued)
-                   + QStringLiteral(" queued operations! Triggering automatic sync..."));
+    Console::print(QStringLiteral("🚀 [Global Sync Listener] Detected ")
+        + QString::number(m_pendingChangesCount) + QStringLiteral(" unsynced records & ")
+        + QString::number(queued) + QStringLiteral(" queued operations! Triggering automatic sync..."));
     co_await syncAll();
 }
 
 void SyncService::addSyncOperation(SyncOperation operation)
 {
-    addSyncOperations({std::move(operation)});
+    addSyncOperations({ std::move(operation) });
 }
 
 void SyncService::addSyncOperations(QList<SyncOperation> operations)
@@ -137,8 +137,8 @@ void SyncService::addSyncOperations(QList<SyncOperation> operations)
     for (const SyncOperation &operation : std::as_const(operations)) {
         ++m_pendingChangesCount;
         lines.append(QStringLiteral("📦 [Global Sync Listener] Operation added (") + nameOf(operation.type)
-                     + QStringLiteral(" -> ") + operation.tableName + QStringLiteral("). Pending count: ")
-                     + QString::number(m_pendingChangesCount));
+            + QStringLiteral(" -> ") + operation.tableName + QStringLiteral("). Pending count: ")
+            + QString::number(m_pendingChangesCount));
     }
     m_queue.addOperations(std::move(operations));
     notifyListeners();
@@ -157,8 +157,8 @@ void SyncService::addSyncOperations(QList<SyncOperation> operations)
 void SyncService::startRunForQueuedChange()
 {
     if (NetworkMonitor::instance().isOnline() && isSignedIn() && !m_isRunning) {
-        Console::print(
-            QStringLiteral("🌐 [Global Sync Listener] Online state confirmed! Executing synchronization immediately..."));
+        Console::print(QStringLiteral(
+            "🌐 [Global Sync Listener] Online state confirmed! Executing synchronization immediately..."));
         Async::start(syncAll());
     }
 }
@@ -185,9 +185,10 @@ int SyncService::discardQueuedOperationsOf(const QString &tableName, const QStri
     if (ids.isEmpty())
         return 0;
     withdrawOperations(ids);
-    Console::print(QStringLiteral("🗑️ [Global Sync Listener] Dropped %1 queued operation(s) of ").arg(ids.size())
-                   + tableName + QStringLiteral(" (") + recordId + QStringLiteral("). Pending count: ")
-                   + QString::number(m_pendingChangesCount));
+    Console::print(
+        QStringLiteral("🗑️ [Global Sync Listener] Dropped %1 queued operation(s) of ").arg(ids.size())
+        + tableName + QStringLiteral(" (") + recordId + QStringLiteral("). Pending count: ")
+        + QString::number(m_pendingChangesCount));
     return int(ids.size());
 }
 
@@ -196,7 +197,7 @@ void SyncService::withdrawOperations(const QStringList &operationIds)
     int withdrawn = 0;
     for (const QString &id : operationIds) {
         const bool queued = std::any_of(m_queue.operations().cbegin(), m_queue.operations().cend(),
-                                        [&](const SyncOperation &operation) { return operation.id == id; });
+            [&](const SyncOperation &operation) { return operation.id == id; });
         if (!queued)
             continue;
         m_queue.removeOperation(id);
@@ -260,9 +261,9 @@ QCoro::Task<> SyncService::syncAll()
     }
     // What is still queued would not survive a restart: no run can call that a success.
     if (!failure && m_queue.saveFailure())
-        failure = std::make_exception_ptr(
-            std::runtime_error((QStringLiteral("The queue of unsent changes could not be saved: ")
-                                + *m_queue.saveFailure()).toStdString()));
+        failure = std::make_exception_ptr(std::runtime_error(
+            (QStringLiteral("The queue of unsent changes could not be saved: ") + *m_queue.saveFailure())
+                .toStdString()));
     if (!failure) {
         m_status = SyncStatus::Success;
         Console::print(QStringLiteral("✅ Sync completed successfully"));
@@ -309,12 +310,12 @@ QCoro::Task<> SyncService::_checkCenterActive()
 int SyncService::countUnsyncedRows()
 {
     return int(m_database.students().count(Students::isSynced.equals(false))
-               + m_database.subjects().count(Subjects::isSynced.equals(false))
-               + m_database.rooms().count(Rooms::isSynced.equals(false))
-               + m_database.sessions().count(Sessions::isSynced.equals(false))
-               + m_database.groups().count(Groups::isSynced.equals(false))
-               + m_database.payments().count(Payments::isSynced.equals(false))
-               + m_database.attendance().count(Attendance::isSynced.equals(false)));
+        + m_database.subjects().count(Subjects::isSynced.equals(false))
+        + m_database.rooms().count(Rooms::isSynced.equals(false))
+        + m_database.sessions().count(Sessions::isSynced.equals(false))
+        + m_database.groups().count(Groups::isSynced.equals(false))
+        + m_database.payments().count(Payments::isSynced.equals(false))
+        + m_database.attendance().count(Attendance::isSynced.equals(false)));
 }
 
 void SyncService::_countPendingChanges()
@@ -358,11 +359,11 @@ QCoro::Task<UnsyncedChanges> SyncService::pushPendingChangesNow()
         while (m_isRunning) {
             co_await qCoro(this, &SyncService::runFinished);
             if (!alive)
-                co_return UnsyncedChanges{};
+                co_return UnsyncedChanges {};
         }
         co_await syncAll();
         if (!alive)
-            co_return UnsyncedChanges{};
+            co_return UnsyncedChanges {};
     }
     co_return unsyncedChanges();
 }
@@ -377,8 +378,8 @@ QCoro::Task<bool> SyncService::confirmWipe(WipeCause cause)
     QPointer<SyncService> alive(this);
     // Only the account that made the changes may send them; after another user signed in, they
     // would go into the wrong centre.
-    const UnsyncedChanges remaining =
-        cause == WipeCause::SignOut ? co_await pushPendingChangesNow() : unsyncedChanges();
+    const UnsyncedChanges remaining
+        = cause == WipeCause::SignOut ? co_await pushPendingChangesNow() : unsyncedChanges();
     if (!alive)
         co_return false;
     // The user has just agreed to lose these (the sign-out dialog, then the sign-out's own wipe):
@@ -388,10 +389,11 @@ QCoro::Task<bool> SyncService::confirmWipe(WipeCause cause)
         co_return true;
     if (accepted && remaining.isCoveredBy(*accepted))
         co_return true;
-    Console::print(remaining.isCountKnown ? QStringLiteral("⚠️ [SyncService] ") + QString::number(remaining.total())
-                                                + QStringLiteral(" unsynced changes would be lost by this wipe")
-                                          : QStringLiteral("⚠️ [SyncService] Unsynced changes could not be counted; "
-                                                           "this wipe may lose some"));
+    Console::print(remaining.isCountKnown
+            ? QStringLiteral("⚠️ [SyncService] ") + QString::number(remaining.total())
+                + QStringLiteral(" unsynced changes would be lost by this wipe")
+            : QStringLiteral("⚠️ [SyncService] Unsynced changes could not be counted; "
+                             "this wipe may lose some"));
     if (!m_wipeConfirmation)
         co_return false;
     const bool confirmed = co_await m_wipeConfirmation(cause, remaining);
@@ -409,10 +411,12 @@ void SyncService::discardQueuedOperations()
     _countPendingChanges();
 }
 
-QMetaObject::Connection SyncService::onFreezeStateChanged(QObject *context, std::function<void(bool)> listener)
+QMetaObject::Connection SyncService::onFreezeStateChanged(
+    QObject *context, std::function<void(bool)> listener)
 {
     // Queued: a value reaches the listeners after the step that found it, never inside it.
-    return connect(this, &SyncService::freezeStateChanged, context, std::move(listener), Qt::QueuedConnection);
+    return connect(
+        this, &SyncService::freezeStateChanged, context, std::move(listener), Qt::QueuedConnection);
 }
 
 void SyncService::dispose()

@@ -56,7 +56,8 @@ QCoro::Task<> SyncTablePush::pushRows(SyncService &engine, UnsyncedRowsPush tabl
     for (const QString &id : std::as_const(ids)) {
         std::exception_ptr failure;
         try {
-            const std::optional<QJsonObject> record = QueuedRecord::newestRecord(engine.queue(), table.tableName, id);
+            const std::optional<QJsonObject> record
+                = QueuedRecord::newestRecord(engine.queue(), table.tableName, id);
             QCoro::Task<> send = table.send(engine, id, record);
             co_await std::move(send);
         } catch (...) {

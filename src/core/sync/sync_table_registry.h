@@ -30,7 +30,9 @@ struct QueuedRecordExecutors
     QStringList tableNames = {};
     // Sends a create or an update, given the newest queued "record" of the same record. Unset: the
     // runner refuses such operations as unsupported.
-    std::function<QCoro::Task<>(SyncService &engine, SyncOperation operation, std::optional<QJsonObject> record)> push = {};
+    std::function<QCoro::Task<>(
+        SyncService &engine, SyncOperation operation, std::optional<QJsonObject> record)>
+        push = {};
     // Only creations are sent; an update is refused as unsupported.
     bool pushesCreationsOnly = false;
     // Deletes the record on the backend. Unset: the runner refuses a delete as unsupported.
@@ -45,14 +47,15 @@ struct QueuedRecordExecutors
 // How the push of unsynced rows sends one local table: the rows still marked unsynced, one by one.
 struct UnsyncedRowsPush
 {
-    QString tableName;    // the entity name the repositories queue under
-    QString countLabel;   // " students...", after "Pushing <count>"
-    QString rowFailure;   // "Error pushing student ", before the row's id
+    QString tableName; // the entity name the repositories queue under
+    QString countLabel; // " students...", after "Pushing <count>"
+    QString rowFailure; // "Error pushing student ", before the row's id
     QString tableFailure; // "Error in _pushStudents: ", when the table cannot be read
     bool failsThePush = true; // whether a table that cannot be read fails the whole push
     std::function<QStringList(AppDatabase &database)> unsyncedIds = {};
     // Sends one row (a queued copy of the same record still waiting lends its fields) and marks it synced.
-    std::function<QCoro::Task<>(SyncService &engine, QString id, std::optional<QJsonObject> record)> send = {};
+    std::function<QCoro::Task<>(SyncService &engine, QString id, std::optional<QJsonObject> record)> send
+        = {};
 };
 
 // One kind of record the pull reads from the backend and writes into the local tables.

@@ -13,8 +13,7 @@ class SyncQueue;
 namespace SyncedRows {
 
 // The enum value a row's column names, or `fallback` for a name it does not know.
-template<typename E>
-E enumOr(const QString &name, E fallback)
+template<typename E> E enumOr(const QString &name, E fallback)
 {
     return enumFromName<E>(name).value_or(fallback);
 }
@@ -42,7 +41,7 @@ void markSynced(TableType &table, const Column &idColumn, const QString &id)
 // delete of it waits in the queue.
 template<typename TableType, typename IdColumn>
 bool mayPullOver(const TableType &table, const IdColumn &id, const QString &recordId, const SyncQueue &queue,
-                 const QStringList &entityNames)
+    const QStringList &entityNames)
 {
     if (QueuedRecord::hasPendingDelete(queue, entityNames, recordId))
         return false;

@@ -23,18 +23,18 @@ namespace RecordChanges {
 // The change handed to the sync engine when the backend did not take it (see queueAll()).
 struct QueuedChange
 {
-    QueuedChange(SyncOperationType type, QString entity, QString id, std::optional<QJsonObject> record, QString tag,
-                 QString phrase = operationPhrase())
+    QueuedChange(SyncOperationType type, QString entity, QString id, std::optional<QJsonObject> record,
+        QString tag, QString phrase = operationPhrase())
         : type(type)
         , entity(std::move(entity))
         , tag(std::move(tag))
         , phrase(std::move(phrase))
     {
-        records.append({std::move(id), std::move(record)});
+        records.append({ std::move(id), std::move(record) });
     }
 
-    QueuedChange(SyncOperationType type, QString entity, QList<QPair<QString, std::optional<QJsonObject>>> records,
-                 QString tag)
+    QueuedChange(SyncOperationType type, QString entity,
+        QList<QPair<QString, std::optional<QJsonObject>>> records, QString tag)
         : type(type)
         , entity(std::move(entity))
         , records(std::move(records))
@@ -51,29 +51,24 @@ struct QueuedChange
     QString phrase;
 };
 
-template<typename T>
-struct StoredStepOf
+template<typename T> struct StoredStepOf
 {
     using Type = std::function<void(const T &)>;
 };
 
-template<>
-struct StoredStepOf<void>
+template<> struct StoredStepOf<void>
 {
     using Type = std::function<void()>;
 };
 
 // What follows once the backend took the change; it receives the backend's answer.
-template<typename T>
-using StoredStep = typename StoredStepOf<T>::Type;
+template<typename T> using StoredStep = typename StoredStepOf<T>::Type;
 
 // The backend's answer, or none (false for a write without one) when the change was queued.
-template<typename T>
-using WriteResult = std::conditional_t<std::is_void_v<T>, bool, std::optional<T>>;
+template<typename T> using WriteResult = std::conditional_t<std::is_void_v<T>, bool, std::optional<T>>;
 
 // One offline-first write of a repository.
-template<typename T>
-struct Write
+template<typename T> struct Write
 {
     // Keeps the change on this machine (unsynced) and gives back how to undo it.
     std::function<UndoLocal()> local;
@@ -97,8 +92,7 @@ struct Write
 };
 
 // Whether the backend's answer says it had no such record (see Write::notOnBackendLine).
-template<typename T>
-bool isNotOnBackend(const T &answer, const QString &notOnBackendLine)
+template<typename T> bool isNotOnBackend(const T &answer, const QString &notOnBackendLine)
 {
     if constexpr (std::is_same_v<T, bool>)
         return !answer && !notOnBackendLine.isEmpty();
@@ -112,12 +106,11 @@ bool isNotOnBackend(const T &answer, const QString &notOnBackendLine)
 // neither sent nor queued on this disk was not saved: its local copy goes back and the failure
 // reaches the caller. Callers build the Write as a named variable and move it in: GCC 12 destroys a
 // braced temporary inside a co_await expression twice.
-template<typename T>
-QCoro::Task<WriteResult<T>> writeThrough(NetworkMonitor &network, Write<T> write)
+template<typename T> QCoro::Task<WriteResult<T>> writeThrough(NetworkMonitor &network, Write<T> write)
 {
     const auto queue = [&] {
         return queueAll(write.queued.type, write.queued.entity, write.queued.records, write.queued.tag,
-                        write.queued.phrase);
+            write.queued.phrase);
     };
     if (!network.isOnline()) {
         UndoLocal undoOffline;
@@ -133,7 +126,7 @@ QCoro::Task<WriteResult<T>> writeThrough(NetworkMonitor &network, Write<T> write
             takeBack(operationIds, undoOffline);
             throw;
         }
-        co_return WriteResult<T>{};
+        co_return WriteResult<T> {};
     }
     const UndoLocal undo = write.local();
     std::exception_ptr failure;
@@ -172,7 +165,7 @@ QCoro::Task<WriteResult<T>> writeThrough(NetworkMonitor &network, Write<T> write
         takeBack(operationIds, undo);
         throw;
     }
-    co_return WriteResult<T>{};
+    co_return WriteResult<T> {};
 }
 
 } // namespace RecordChanges

@@ -354,7 +354,7 @@ void strokeOn24Grid(QPainter &p, AppIcon icon)
         path.moveTo(7, 19.5);
         path.lineTo(3.5, 19.5);
         path.lineTo(3.5, 16);
-        for (const qreal x : {8.0, 11.0, 13.0, 16.0}) {
+        for (const qreal x : { 8.0, 11.0, 13.0, 16.0 }) {
             path.moveTo(x, 8.5);
             path.lineTo(x, 15.5);
         }
@@ -412,7 +412,7 @@ void strokeOn24Grid(QPainter &p, AppIcon icon)
         path.cubicTo(9.5, 5, 14.5, 5, 14.5, 8.5);
         path.moveTo(12, 11);
         path.lineTo(12, 20);
-        for (const qreal y : {11.0, 14.5, 18.0}) {
+        for (const qreal y : { 11.0, 14.5, 18.0 }) {
             path.moveTo(7.5, y);
             path.lineTo(4, y - 1.5);
             path.moveTo(16.5, y);
@@ -524,7 +524,7 @@ void strokeOn24Grid(QPainter &p, AppIcon icon)
         path.lineTo(20, 16);
         break;
     case AppIcon::waves:
-        for (const qreal y : {7.0, 12.0, 17.0}) {
+        for (const qreal y : { 7.0, 12.0, 17.0 }) {
             path.moveTo(3, y);
             path.cubicTo(6, y - 3, 9, y - 3, 12, y);
             path.cubicTo(15, y + 3, 18, y + 3, 21, y);
@@ -575,7 +575,11 @@ void strokeOn24Grid(QPainter &p, AppIcon icon)
 class PaintedIconEngine final : public QIconEngine
 {
 public:
-    PaintedIconEngine(AppIcon icon, QColor color) : m_icon(icon), m_color(color) {}
+    PaintedIconEngine(AppIcon icon, QColor color)
+        : m_icon(icon)
+        , m_color(color)
+    {
+    }
 
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State) override
     {

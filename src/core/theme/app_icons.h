@@ -9,8 +9,7 @@ class QRectF;
 
 // The line icons the shared components draw, painted from vectors so they stay sharp at every
 // size and take any colour (the program bundles no icon font).
-enum class AppIcon
-{
+enum class AppIcon {
     search,
     // An empty search result
     searchOff,

@@ -1,7 +1,7 @@
 #include "core/theme/app_theme.h"
 
 AppTheme AppTheme::make(const ColorScheme &scheme, const QColor &scaffoldBackground,
-                        const ComponentColors &components, const RoleColors &roles)
+    const ComponentColors &components, const RoleColors &roles)
 {
     AppTheme theme;
     theme.colorScheme = scheme;
@@ -29,7 +29,7 @@ QPalette AppTheme::palette() const
 {
     const ComponentColors &c = components;
     QPalette p;
-    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    for (const auto group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled }) {
         p.setColor(group, QPalette::Window, scaffoldBackground);
         p.setColor(group, QPalette::WindowText, c.text);
         p.setColor(group, QPalette::Base, c.surface);
@@ -52,7 +52,7 @@ QPalette AppTheme::palette() const
         p.setColor(group, QPalette::Dark, c.line.darker(140));
         p.setColor(group, QPalette::Shadow, isDark() ? QColor(Qt::black) : c.line.darker(180));
     }
-    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    for (const auto role : { QPalette::WindowText, QPalette::Text, QPalette::ButtonText })
         p.setColor(QPalette::Disabled, role, c.muted);
     return p;
 }

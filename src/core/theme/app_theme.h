@@ -6,8 +6,7 @@
 
 #include "core/theme/app_typography.h"
 
-enum class ThemeBrightness
-{
+enum class ThemeBrightness {
     light,
     dark,
 };
@@ -41,11 +40,11 @@ struct ColorScheme
 // Colours of the shared controls that the scheme alone does not fix.
 struct ComponentColors
 {
-    QColor accent;             // buttons, focus, selected tabs and rail items
-    QColor text;               // every text role
-    QColor line;               // borders, dividers, grid lines
-    QColor muted;              // icons, unselected tabs
-    QColor surface;            // top bar, card, dialog, bottom sheet, rail, drawer
+    QColor accent; // buttons, focus, selected tabs and rail items
+    QColor text; // every text role
+    QColor line; // borders, dividers, grid lines
+    QColor muted; // icons, unselected tabs
+    QColor surface; // top bar, card, dialog, bottom sheet, rail, drawer
     QColor inputFill;
     QColor inputErrorBorder;
     QColor inputLabel;
@@ -65,30 +64,30 @@ struct ComponentColors
 // on the ground it is drawn on.
 struct RoleColors
 {
-    QColor onFilled;     // text and icons on every filled colour of this list
-    QColor notice;       // a plain message bar
+    QColor onFilled; // text and icons on every filled colour of this list
+    QColor notice; // a plain message bar
     QColor success;
     QColor failure;
     QColor warning;
-    QColor danger;       // filled destructive buttons
+    QColor danger; // filled destructive buttons
     QColor dangerHover;
-    QColor dangerText;   // destructive entries and error texts on the surface
-    QColor cautionText;  // warnings on the surface
-    QColor brandStart;   // the sidebar's and the sign-in branding's gradient
+    QColor dangerText; // destructive entries and error texts on the surface
+    QColor cautionText; // warnings on the surface
+    QColor brandStart; // the sidebar's and the sign-in branding's gradient
     QColor brandEnd;
     QColor onBrandMuted; // secondary texts on the brand gradient
-    QColor badgeStart;  // badges and avatars: the top bar, the active sidebar item, sign-in
+    QColor badgeStart; // badges and avatars: the top bar, the active sidebar item, sign-in
     QColor badgeEnd;
     QColor offlineStart; // the offline banner
     QColor offlineEnd;
-    QColor filterStart;  // the filter panel's header and apply button
+    QColor filterStart; // the filter panel's header and apply button
     QColor filterEnd;
     QColor filterAction;
     QColor filterFooter;
     QColor filterFooterLine;
-    QColor topBar;       // the floating top bar, translucent
-    QColor scrim;        // behind a drawer
-    QColor emptyIcon;    // an empty list's placeholder
+    QColor topBar; // the floating top bar, translucent
+    QColor scrim; // behind a drawer
+    QColor emptyIcon; // an empty list's placeholder
     QColor emptyTitle;
     QColor emptyMessage;
     QColor statusPending; // each centre status screen's own colour: its icon, tint and main button
@@ -140,5 +139,5 @@ struct AppTheme
     // Builds a theme from its colours: the type scale in the text colour, the top-bar title from
     // headline medium.
     static AppTheme make(const ColorScheme &scheme, const QColor &scaffoldBackground,
-                         const ComponentColors &components, const RoleColors &roles);
+        const ComponentColors &components, const RoleColors &roles);
 };

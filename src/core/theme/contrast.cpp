@@ -45,6 +45,6 @@ QColor Contrast::blend(const QColor &page, const QColor &color, double opacity)
 {
     const double a = std::clamp(opacity, 0.0, 1.0);
     return QColor::fromRgbF(float(page.redF() * (1 - a) + color.redF() * a),
-                            float(page.greenF() * (1 - a) + color.greenF() * a),
-                            float(page.blueF() * (1 - a) + color.blueF() * a));
+        float(page.greenF() * (1 - a) + color.greenF() * a),
+        float(page.blueF() * (1 - a) + color.blueF() * a));
 }

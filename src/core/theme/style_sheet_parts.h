@@ -7,7 +7,7 @@
 namespace StyleSheetParts {
 
 // The centre status screens' tones, as the "tone" property names them.
-inline constexpr const char *statusTones[] = {"pending", "rejected", "frozen", "terminated"};
+inline constexpr const char *statusTones[] = { "pending", "rejected", "frozen", "terminated" };
 
 // The shared controls: buttons, fields, tabs, cards, dialogs.
 const char *controls();

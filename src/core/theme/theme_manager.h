@@ -3,9 +3,8 @@
 #include <QObject>
 #include <QString>
 
-#include "core/theme/app_theme.h"
 #include "core/providers/theme_mode.h"
-
+#include "core/theme/app_theme.h"
 
 // Puts the chosen theme and language on the whole application: the palette, the style sheet and
 // the base font restyle every open window, and the language decides the layout direction. The

@@ -5,8 +5,7 @@
 // The colours that tell a screen's content apart beyond the shared controls: money and success
 // (green), information (blue), a label (orange), analysis (purple), removal and loss (red) and
 // neutral marks (grey).
-enum class Tone
-{
+enum class Tone {
     green,
     blue,
     orange,

@@ -79,7 +79,7 @@ QString FormUtils::formatPhone(const QString &phone)
     if (digits.size() <= 11)
         return digits.left(3) + QLatin1Char(' ') + digits.mid(3);
     return QLatin1Char('+') + digits.left(3) + QLatin1Char(' ') + digits.mid(3, 2) + QLatin1Char(' ')
-           + digits.mid(5, 3) + QLatin1Char(' ') + digits.mid(8, 4);
+        + digits.mid(5, 3) + QLatin1Char(' ') + digits.mid(8, 4);
 }
 
 QString FormUtils::fixedHalfUp(double value, int decimals)

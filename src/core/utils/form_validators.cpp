@@ -23,7 +23,8 @@ std::optional<QString> FormValidators::name(const std::optional<QString> &value)
 std::optional<QString> FormValidators::phone(const std::optional<QString> &value)
 {
     // Anchored on the whole text: a trailing line break must not slip past the end.
-    static const QRegularExpression mobile(QRegularExpression::anchoredPattern(QStringLiteral("01[0125][0-9]{8}")));
+    static const QRegularExpression mobile(
+        QRegularExpression::anchoredPattern(QStringLiteral("01[0125][0-9]{8}")));
     if (!value || value->isEmpty())
         return QStringLiteral("رقم الهاتف مطلوب");
     if (!mobile.match(*value).hasMatch())

@@ -17,11 +17,11 @@ int yearsIn(Stage stage)
 // The stage word that appears in exactly one of the three full-name families.
 std::optional<Stage> stageWordOf(const QString &text)
 {
-    const std::array<std::pair<const char16_t *, Stage>, 3> words{{
-        {u"ابتدائي", Stage::primary},
-        {u"إعدادي", Stage::preparatory},
-        {u"ثانوي", Stage::secondary},
-    }};
+    const std::array<std::pair<const char16_t *, Stage>, 3> words { {
+        { u"ابتدائي", Stage::primary },
+        { u"إعدادي", Stage::preparatory },
+        { u"ثانوي", Stage::secondary },
+    } };
     std::optional<Stage> found;
     for (const auto &[word, stage] : words) {
         if (!text.contains(QString::fromUtf16(word)))
@@ -35,8 +35,13 @@ std::optional<Stage> stageWordOf(const QString &text)
 
 int ordinalOf(const QString &text)
 {
-    static const std::array<const char16_t *, 6> ordinals{
-        u"الأول", u"الثاني", u"الثالث", u"الرابع", u"الخامس", u"السادس",
+    static const std::array<const char16_t *, 6> ordinals {
+        u"الأول",
+        u"الثاني",
+        u"الثالث",
+        u"الرابع",
+        u"الخامس",
+        u"السادس",
     };
     int found = 0;
     for (int i = 0; i < int(ordinals.size()); ++i) {
@@ -51,8 +56,8 @@ int ordinalOf(const QString &text)
 
 std::optional<GradeComparison::Grade> readShortCode(const QString &text)
 {
-    static const QRegularExpression code(
-        QRegularExpression::anchoredPattern(QStringLiteral("\\s*([1-6\u0661-\u0666])\\s*([\u0628\u0625\u062B])\\s*")));
+    static const QRegularExpression code(QRegularExpression::anchoredPattern(
+        QStringLiteral("\\s*([1-6\u0661-\u0666])\\s*([\u0628\u0625\u062B])\\s*")));
     const QRegularExpressionMatch match = code.match(text);
     if (!match.hasMatch())
         return std::nullopt;
@@ -62,7 +67,7 @@ std::optional<GradeComparison::Grade> readShortCode(const QString &text)
     const Stage stage = letter == QChar(0x0628) ? Stage::primary
         : letter == QChar(0x0625)               ? Stage::preparatory
                                                 : Stage::secondary;
-    return GradeComparison::Grade{stage, year};
+    return GradeComparison::Grade { stage, year };
 }
 
 } // namespace
@@ -74,7 +79,7 @@ std::optional<GradeComparison::Grade> GradeComparison::read(const QString &text)
         const std::optional<Stage> stage = stageWordOf(text);
         const int year = ordinalOf(text);
         if (stage && year > 0)
-            grade = Grade{*stage, year};
+            grade = Grade { *stage, year };
     }
     if (grade && grade->year > yearsIn(grade->stage))
         return std::nullopt;

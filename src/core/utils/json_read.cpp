@@ -32,7 +32,8 @@ QString kindOf(const QJsonValue &value)
 
 [[noreturn]] void wrongKind(const JsonRead::Field &field, const QString &wanted)
 {
-    throw JsonReadError(QStringLiteral("\"%1\" must be %2, not %3").arg(field.key, wanted, kindOf(field.value)));
+    throw JsonReadError(
+        QStringLiteral("\"%1\" must be %2, not %3").arg(field.key, wanted, kindOf(field.value)));
 }
 
 // The whole number a JSON number stands for, when it has no fraction and fits 64 bits.
@@ -51,13 +52,16 @@ std::optional<qint64> integralValue(const QJsonValue &value)
 
 } // namespace
 
-JsonReadError::JsonReadError(const QString &message) : std::runtime_error(message.toStdString()) {}
+JsonReadError::JsonReadError(const QString &message)
+    : std::runtime_error(message.toStdString())
+{
+}
 
 namespace JsonRead {
 
 Field field(const QJsonObject &object, const QString &key)
 {
-    return Field{key, object.value(key)};
+    return Field { key, object.value(key) };
 }
 
 Field first(const QJsonObject &object, std::initializer_list<QString> keys)
@@ -67,7 +71,7 @@ Field first(const QJsonObject &object, std::initializer_list<QString> keys)
         if (found.isPresent())
             return found;
     }
-    return Field{keys.size() > 0 ? *keys.begin() : QString(), QJsonValue(QJsonValue::Undefined)};
+    return Field { keys.size() > 0 ? *keys.begin() : QString(), QJsonValue(QJsonValue::Undefined) };
 }
 
 Field firstPath(const QJsonObject &object, std::initializer_list<QStringList> paths)
@@ -81,12 +85,12 @@ Field firstPath(const QJsonObject &object, std::initializer_list<QStringList> pa
             }
             value = value.toObject().value(step);
         }
-        Field found{path.join(QLatin1Char('.')), value};
+        Field found { path.join(QLatin1Char('.')), value };
         if (!path.isEmpty() && found.isPresent())
             return found;
     }
-    return Field{paths.size() > 0 ? paths.begin()->join(QLatin1Char('.')) : QString(),
-                 QJsonValue(QJsonValue::Undefined)};
+    return Field { paths.size() > 0 ? paths.begin()->join(QLatin1Char('.')) : QString(),
+        QJsonValue(QJsonValue::Undefined) };
 }
 
 QString textOf(const QJsonValue &value)

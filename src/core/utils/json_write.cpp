@@ -14,7 +14,7 @@ void JsonFields::insert(const QString &key, const QJsonValue &value)
             return;
         }
     }
-    m_fields.append({key, value});
+    m_fields.append({ key, value });
 }
 
 bool JsonFields::contains(const QString &key) const

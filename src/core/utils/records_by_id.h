@@ -10,16 +10,15 @@
 namespace RecordsById {
 
 // The position of the first record with `id`, or -1.
-template<typename T>
-qsizetype indexOf(const QList<T> &records, const QString &id)
+template<typename T> qsizetype indexOf(const QList<T> &records, const QString &id)
 {
-    const auto it = std::find_if(records.begin(), records.end(), [&](const T &record) { return record.id == id; });
+    const auto it
+        = std::find_if(records.begin(), records.end(), [&](const T &record) { return record.id == id; });
     return it == records.end() ? -1 : qsizetype(it - records.begin());
 }
 
 // Replaces the first record with the same id, or appends the record.
-template<typename T>
-void put(QList<T> &records, const T &record)
+template<typename T> void put(QList<T> &records, const T &record)
 {
     const qsizetype index = indexOf(records, record.id);
     if (index >= 0)

@@ -21,7 +21,9 @@ bool SlotTimes::fitsInDay(int startMinutes, int endMinutes)
 
 QString SlotTimes::text(int minutes)
 {
-    return QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1:%2")
+        .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+        .arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
 std::optional<int> SlotTimes::minutesOf(const QString &text)

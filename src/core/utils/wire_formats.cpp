@@ -19,8 +19,8 @@ QString zoneSuffix(const QDateTime &value)
         return QStringLiteral("Z");
     const int offset = offsetFromUtcOf(value);
     const int minutes = std::abs(offset) / 60;
-    return (offset < 0 ? QStringLiteral("-") : QStringLiteral("+")) + twoDigits(minutes / 60) + QLatin1Char(':')
-        + twoDigits(minutes % 60);
+    return (offset < 0 ? QStringLiteral("-") : QStringLiteral("+")) + twoDigits(minutes / 60)
+        + QLatin1Char(':') + twoDigits(minutes % 60);
 }
 
 // Qt writes exponents with at least two digits ("1e-07"); the form we write has none padded ("1e-7").
@@ -60,7 +60,8 @@ std::optional<QDateTime> parseCanonicalUtc(QStringView text)
         || text[16] != u':' || text[19] != u'.' || text[23] != u'Z')
         return std::nullopt;
     const QDate date(digitsAt(text, 0, 4), digitsAt(text, 5, 2), digitsAt(text, 8, 2));
-    const QTime time(digitsAt(text, 11, 2), digitsAt(text, 14, 2), digitsAt(text, 17, 2), digitsAt(text, 20, 3));
+    const QTime time(
+        digitsAt(text, 11, 2), digitsAt(text, 14, 2), digitsAt(text, 17, 2), digitsAt(text, 20, 3));
     if (!date.isValid() || !time.isValid())
         return std::nullopt;
     return QDateTime(date, time, Qt::UTC);
@@ -82,22 +83,23 @@ std::optional<QDateTime> parseIsoDateTime(QStringView text)
     // expression below: caches of thousands of records are read on the UI thread.
     if (const std::optional<QDateTime> utc = parseCanonicalUtc(text))
         return utc;
-    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral(
-        R"((\d{4})-(\d{2})-(\d{2}))"
-        R"((?:[Tt ](\d{2}):(\d{2})(?::(\d{2})(?:[.,](\d+))?)?)"
-        R"( ?([Zz]|[+-]\d{2}(?::?\d{2})?)?)?)")));
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(
+        QStringLiteral(R"((\d{4})-(\d{2})-(\d{2}))"
+                       R"((?:[Tt ](\d{2}):(\d{2})(?::(\d{2})(?:[.,](\d+))?)?)"
+                       R"( ?([Zz]|[+-]\d{2}(?::?\d{2})?)?)?)")));
     const QRegularExpressionMatch match = pattern.match(text.trimmed().toString());
     if (!match.hasMatch())
         return std::nullopt;
 
-    const QDate date(match.capturedView(1).toInt(), match.capturedView(2).toInt(), match.capturedView(3).toInt());
+    const QDate date(
+        match.capturedView(1).toInt(), match.capturedView(2).toInt(), match.capturedView(3).toInt());
     if (!date.isValid())
         return std::nullopt;
     QTime time(0, 0);
     if (match.hasCaptured(4)) {
         const QString fraction = (match.captured(7) + QStringLiteral("000")).left(3);
-        time = QTime(match.capturedView(4).toInt(), match.capturedView(5).toInt(), match.capturedView(6).toInt(),
-                     fraction.toInt());
+        time = QTime(match.capturedView(4).toInt(), match.capturedView(5).toInt(),
+            match.capturedView(6).toInt(), fraction.toInt());
         if (!time.isValid())
             return std::nullopt;
     }

@@ -20,7 +20,7 @@ void boxLine(QRgb *line, int count, int step, int radius, std::vector<QRgb> &cop
     for (int i = 0; i < count; ++i)
         copy[size_t(i)] = line[i * step];
     const int window = 2 * radius + 1;
-    int sum[4] = {0, 0, 0, 0};
+    int sum[4] = { 0, 0, 0, 0 };
     auto add = [&sum](QRgb pixel, int sign) {
         sum[0] += sign * qAlpha(pixel);
         sum[1] += sign * qRed(pixel);
@@ -79,7 +79,8 @@ void BackdropBlur::refresh()
         return;
     // Rounded up, so that the image scaled back up covers the whole target. (QSize / int would
     // round to nearest and add a pixel.)
-    const QSize covered((full.width() + downscale - 1) / downscale, (full.height() + downscale - 1) / downscale);
+    const QSize covered(
+        (full.width() + downscale - 1) / downscale, (full.height() + downscale - 1) / downscale);
     QImage small(covered, QImage::Format_ARGB32_Premultiplied);
     small.fill(Qt::transparent);
     {

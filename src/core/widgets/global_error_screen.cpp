@@ -1,12 +1,12 @@
 #include "core/widgets/global_error_screen.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QFontDatabase>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QAbstractTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -30,7 +30,7 @@ public:
         : QPlainTextEdit(text)
     {
         connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
-                [this] { updateGeometry(); });
+            [this] { updateGeometry(); });
     }
 
     QSize sizeHint() const override
@@ -44,10 +44,10 @@ public:
         const qreal margin = document()->documentMargin();
         const QMargins frame = contentsMargins(); // the frame's width included
         const int height = lines + qCeil(2 * margin) + 1 + frame.top() + frame.bottom();
-        return {QPlainTextEdit::sizeHint().width(), height};
+        return { QPlainTextEdit::sizeHint().width(), height };
     }
 
-    QSize minimumSizeHint() const override { return {QPlainTextEdit::minimumSizeHint().width(), 0}; }
+    QSize minimumSizeHint() const override { return { QPlainTextEdit::minimumSizeHint().width(), 0 }; }
 
 protected:
     // A new width wraps the text anew; the layout learns of it only when asked again.
@@ -71,8 +71,8 @@ QPlainTextEdit *monospaceBox(const QString &objectName, const QString &text, boo
 
 } // namespace
 
-GlobalErrorScreen::GlobalErrorScreen(QString error, std::optional<QString> stackTrace, bool isStartupError,
-                                     QWidget *parent)
+GlobalErrorScreen::GlobalErrorScreen(
+    QString error, std::optional<QString> stackTrace, bool isStartupError, QWidget *parent)
     : QWidget(parent)
     , m_error(std::move(error))
     , m_stackTrace(std::move(stackTrace))
@@ -111,13 +111,14 @@ GlobalErrorScreen::GlobalErrorScreen(QString error, std::optional<QString> stack
     errorText->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     errorText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
-    auto *copyButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton),
-                                       QStringLiteral("نسخ الخطأ"));
+    auto *copyButton
+        = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("نسخ الخطأ"));
     copyButton->setObjectName(QStringLiteral("copyErrorButton"));
-    auto *closeButton = new QPushButton(style()->standardIcon(QStyle::SP_BrowserReload),
-                                        QStringLiteral("إغلاق التطبيق"));
+    auto *closeButton
+        = new QPushButton(style()->standardIcon(QStyle::SP_BrowserReload), QStringLiteral("إغلاق التطبيق"));
     closeButton->setObjectName(QStringLiteral("closeAppButton"));
-    m_retryButton = new QPushButton(style()->standardIcon(QStyle::SP_BrowserReload), QStringLiteral("إعادة المحاولة"));
+    m_retryButton
+        = new QPushButton(style()->standardIcon(QStyle::SP_BrowserReload), QStringLiteral("إعادة المحاولة"));
     m_retryButton->setObjectName(QStringLiteral("retryButton"));
     m_retryButton->hide();
     auto *buttons = new QHBoxLayout;

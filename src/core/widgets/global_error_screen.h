@@ -18,8 +18,8 @@ class GlobalErrorScreen final : public QWidget
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(GlobalErrorScreen)
 public:
-    GlobalErrorScreen(QString error, std::optional<QString> stackTrace, bool isStartupError,
-                      QWidget *parent = nullptr);
+    GlobalErrorScreen(
+        QString error, std::optional<QString> stackTrace, bool isStartupError, QWidget *parent = nullptr);
     ~GlobalErrorScreen() override;
 
     // What "إغلاق التطبيق" does; by default it ends the application's event loop.

@@ -36,7 +36,7 @@ DeviceType ResponsiveUtils::getDeviceType(double width)
 QMargins ResponsiveUtils::getPagePadding(double width)
 {
     const int padding = responsiveValue(width, 32, 16, 24);
-    return {padding, padding, padding, padding};
+    return { padding, padding, padding, padding };
 }
 
 int ResponsiveUtils::getGridColumns(double width)

@@ -40,7 +40,7 @@ public:
     // `desktop`.
     template<typename T>
     static T responsiveValue(double width, T desktop, T mobile, T tablet,
-                             std::type_identity_t<std::optional<T>> largeDesktop = std::nullopt)
+        std::type_identity_t<std::optional<T>> largeDesktop = std::nullopt)
     {
         switch (getDeviceType(width)) {
         case DeviceType::mobile:
@@ -59,10 +59,10 @@ public:
 
     template<typename T>
     static T responsiveValue(const QWidget *context, T desktop, T mobile, T tablet,
-                             std::type_identity_t<std::optional<T>> largeDesktop = std::nullopt)
+        std::type_identity_t<std::optional<T>> largeDesktop = std::nullopt)
     {
         return responsiveValue(windowWidth(context), std::move(desktop), std::move(mobile), std::move(tablet),
-                               std::move(largeDesktop));
+            std::move(largeDesktop));
     }
 
     // The same padding on all four sides of a page.
@@ -74,5 +74,8 @@ public:
     static int getGridSpacing(const QWidget *context) { return getGridSpacing(windowWidth(context)); }
     // A grid cell's width divided by its height.
     static double getGridAspectRatio(double width);
-    static double getGridAspectRatio(const QWidget *context) { return getGridAspectRatio(windowWidth(context)); }
+    static double getGridAspectRatio(const QWidget *context)
+    {
+        return getGridAspectRatio(windowWidth(context));
+    }
 };

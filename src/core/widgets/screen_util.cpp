@@ -16,10 +16,10 @@ constexpr int kMinimumMeasuredHeight = 700;
 QSize ScreenMetrics::designSizeFor(int windowWidth)
 {
     if (windowWidth < 600)
-        return {390, 844};
+        return { 390, 844 };
     if (windowWidth < 1200)
-        return {800, 1280};
-    return {1440, 900};
+        return { 800, 1280 };
+    return { 1440, 900 };
 }
 
 ScreenMetrics ScreenMetrics::forWindow(QSize windowSize)

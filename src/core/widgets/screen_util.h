@@ -9,8 +9,8 @@ class QWidget;
 // The scale factors of one window size against the design size chosen for its width.
 struct ScreenMetrics
 {
-    QSize designSize{1440, 900};
-    QSize windowSize{1440, 900};
+    QSize designSize { 1440, 900 };
+    QSize windowSize { 1440, 900 };
     qreal scaleWidth = 1.0;
     qreal scaleHeight = 1.0;
 

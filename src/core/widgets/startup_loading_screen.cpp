@@ -14,7 +14,8 @@ namespace {
 class Spinner final : public QWidget
 {
 public:
-    explicit Spinner(QWidget *parent = nullptr) : QWidget(parent)
+    explicit Spinner(QWidget *parent = nullptr)
+        : QWidget(parent)
     {
         setObjectName(QStringLiteral("loadingSpinner"));
         setFixedSize(40, 40);

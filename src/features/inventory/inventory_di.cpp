@@ -9,6 +9,7 @@ void setupInventoryDI()
     ServiceLocator &locator = ServiceLocator::instance();
     if (locator.isRegistered<InventoryRepository>())
         return;
-    locator.registerLazySingleton<InventoryRepository>(
-        [] { return std::make_shared<InventoryRepositoryImpl>(ServiceLocator::instance().get<AppDatabase>()); });
+    locator.registerLazySingleton<InventoryRepository>([] {
+        return std::make_shared<InventoryRepositoryImpl>(ServiceLocator::instance().get<AppDatabase>());
+    });
 }

@@ -15,6 +15,7 @@ public:
 
     // Enrols `studentId` in `groupId` and gives the new membership's id. Fails with the groups
     // area's own text (a full, archived or missing group, an existing membership).
-    virtual QCoro::Task<QString> enrollStudentInGroup(QString groupId, QString studentId,
-                                                      std::optional<QString> notes) = 0;
+    virtual QCoro::Task<QString> enrollStudentInGroup(
+        QString groupId, QString studentId, std::optional<QString> notes)
+        = 0;
 };

@@ -68,18 +68,18 @@ Student StudentMapper::fromSupabase(const QJsonObject &row)
     QStringList subjectIds;
     if (const std::optional<QJsonArray> courses = strictArray(field(row, "student_courses"))) {
         for (const QJsonValue &element : *courses) {
-            const Field courseId = firstPath(element.toObject(), {{"course_id"}, {"courses", "id"}});
+            const Field courseId = firstPath(element.toObject(), { { "course_id" }, { "courses", "id" } });
             if (element.isObject() && courseId.isPresent())
                 subjectIds.append(textOf(courseId.value));
         }
     } else if (const std::optional<QJsonArray> ids = strictArray(field(row, "subjectIds"))) {
-        subjectIds = textList(Field{QStringLiteral("subjectIds"), *ids});
+        subjectIds = textList(Field { QStringLiteral("subjectIds"), *ids });
     }
 
     QJsonObject prepared = row;
     prepared.insert("subject_ids", QJsonArray::fromStringList(subjectIds));
-    prepared.insert("grade_level", valueOrNull(first(row, {"grade_level", "stage"})));
-    prepared.insert("created_at", valueOrNull(first(row, {"created_at", "enrolled_at"})));
+    prepared.insert("grade_level", valueOrNull(first(row, { "grade_level", "stage" })));
+    prepared.insert("created_at", valueOrNull(first(row, { "created_at", "enrolled_at" })));
     return Student::fromJson(prepared);
 }
 
@@ -89,13 +89,11 @@ AttendanceRecord AttendanceMapper::fromSupabase(const QJsonObject &row)
     AttendanceRecord r;
     r.id = text(field(row, "id"));
     r.studentId = text(field(row, "student_id"));
-    r.studentName = text(firstPath(row, {{"students", "full_name"}, {"student_name"}}));
-    r.sessionId = optionalText(first(row, {"schedule_id", "session_id", "lesson_id", "group_id"}));
-    r.sessionName = optionalText(firstPath(row, {{"schedules", "name"},
-                                                 {"session_name"},
-                                                 {"lessons", "title"},
-                                                 {"groups", "group_name"},
-                                                 {"groups", "courses", "name"}}));
+    r.studentName = text(firstPath(row, { { "students", "full_name" }, { "student_name" } }));
+    r.sessionId = optionalText(first(row, { "schedule_id", "session_id", "lesson_id", "group_id" }));
+    r.sessionName = optionalText(firstPath(row,
+        { { "schedules", "name" }, { "session_name" }, { "lessons", "title" }, { "groups", "group_name" },
+            { "groups", "courses", "name" } }));
     r.date = dateTimeOrNow(field(row, "date"));
     // Desks and older rows differ in case ("Absent", "ABSENT"); reading those as present would
     // mark an absent student as attending.
@@ -117,17 +115,17 @@ AttendanceRecord AttendanceMapper::fromSupabase(const QJsonObject &row)
 JsonFields AttendanceMapper::toSupabase(const AttendanceRecord &record, const QString &centerId)
 {
     using JsonWrite::orNull;
-    return JsonFields{
-        {"id", record.id},
-        {"student_id", record.studentId},
-        {"session_id", orNull(record.sessionId)},
-        {"date", WireFormats::isoDateTime(record.date)},
-        {"status", enumName(record.status)},
-        {"notes", orNull(record.notes)},
-        {"check_in_time", isoOrNull(record.checkInTime)},
-        {"check_out_time", isoOrNull(record.checkOutTime)},
-        {"center_id", centerId},
-        {"updated_at", WireFormats::isoDateTime(Clock::instance().now())},
+    return JsonFields {
+        { "id", record.id },
+        { "student_id", record.studentId },
+        { "session_id", orNull(record.sessionId) },
+        { "date", WireFormats::isoDateTime(record.date) },
+        { "status", enumName(record.status) },
+        { "notes", orNull(record.notes) },
+        { "check_in_time", isoOrNull(record.checkInTime) },
+        { "check_out_time", isoOrNull(record.checkOutTime) },
+        { "center_id", centerId },
+        { "updated_at", WireFormats::isoDateTime(Clock::instance().now()) },
     };
 }
 
@@ -187,19 +185,19 @@ ScheduleSession ScheduleMapper::fromSupabase(const QJsonObject &row)
 
     ScheduleSession s;
     s.id = text(field(row, "id"));
-    s.subjectId = text(first(row, {"course_id", "subject_id"}));
-    s.subjectName = text(firstPath(row, {{"courses", "name"}, {"subject_name"}}));
+    s.subjectId = text(first(row, { "course_id", "subject_id" }));
+    s.subjectName = text(firstPath(row, { { "courses", "name" }, { "subject_name" } }));
     s.teacherId = text(field(row, "teacher_id"));
-    s.teacherName = text(firstPath(row, {{"teachers", "full_name"}, {"teacher_name"}}));
-    s.roomId = text(first(row, {"classroom_id", "room_id"}));
-    s.roomName = text(firstPath(row, {{"classrooms", "name"}, {"rooms", "name"}, {"room_name"}}));
+    s.teacherName = text(firstPath(row, { { "teachers", "full_name" }, { "teacher_name" } }));
+    s.roomId = text(first(row, { "classroom_id", "room_id" }));
+    s.roomName = text(firstPath(row, { { "classrooms", "name" }, { "rooms", "name" }, { "room_name" } }));
     s.dayOfWeek = _parseDayOfWeek(row.value("day_of_week"));
     s.startTime = normalizeTime(text(field(row, "start_time")));
     s.endTime = normalizeTime(text(field(row, "end_time")));
     s.status = status;
     s.gradeLevel = text(field(row, "grade_level"));
     s.groupId = optionalText(field(row, "group_id"));
-    s.groupName = optionalText(firstPath(row, {{"groups", "group_name"}, {"group_name"}}));
+    s.groupName = optionalText(firstPath(row, { { "groups", "group_name" }, { "group_name" } }));
     return s;
 }
 
@@ -210,16 +208,16 @@ qint64 ScheduleMapper::_parseDayOfWeek(const QJsonValue &value)
 
 JsonFields ScheduleMapper::toSupabase(const ScheduleSession &session, const QString &centerId)
 {
-    JsonFields row{
-        {"course_id", session.subjectId},
-        {"teacher_id", nonEmptyOrNull(session.teacherId)},
-        {"classroom_id", nonEmptyOrNull(session.roomId)},
-        {"day_of_week", WeekDays::toBackend(session.dayOfWeek)},
-        {"start_time", session.startTime},
-        {"end_time", session.endTime},
-        {"center_id", centerId},
-        {"grade_level", JsonWrite::orNull(session.gradeLevel)},
-        {"status", enumName(session.status)},
+    JsonFields row {
+        { "course_id", session.subjectId },
+        { "teacher_id", nonEmptyOrNull(session.teacherId) },
+        { "classroom_id", nonEmptyOrNull(session.roomId) },
+        { "day_of_week", WeekDays::toBackend(session.dayOfWeek) },
+        { "start_time", session.startTime },
+        { "end_time", session.endTime },
+        { "center_id", centerId },
+        { "grade_level", JsonWrite::orNull(session.gradeLevel) },
+        { "status", enumName(session.status) },
     };
     if (session.groupId && !session.groupId->isEmpty())
         row.insert("group_id", *session.groupId);
@@ -233,7 +231,7 @@ Subject SubjectMapper::fromSupabase(const QJsonObject &row)
     s.id = text(field(row, "id"));
     s.name = text(field(row, "name"));
     s.description = strictText(field(row, "description"));
-    s.fee = number(first(row, {"fee", "monthly_fee"}));
+    s.fee = number(first(row, { "fee", "monthly_fee" }));
     s.isActive = true;
     s.studentCount = strictWhole(field(row, "student_count")).value_or(0);
     s.gradeLevel = optionalText(field(row, "grade_level"));
@@ -242,9 +240,9 @@ Subject SubjectMapper::fromSupabase(const QJsonObject &row)
 
 JsonFields SubjectMapper::toSupabase(const Subject &subject, const QString &centerId, Write write)
 {
-    JsonFields row{
-        {"id", subject.id},
-        {"name", subject.name},
+    JsonFields row {
+        { "id", subject.id },
+        { "name", subject.name },
     };
     if (write == Write::create)
         row.insert("code", _generateCode(subject.name));
@@ -259,7 +257,8 @@ QString SubjectMapper::_generateCode(const QString &name)
 {
     QString letters;
     for (const QChar c : name.trimmed().toUpper()) {
-        if ((c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9')))
+        if ((c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            || (c >= QLatin1Char('0') && c <= QLatin1Char('9')))
             letters.append(c);
     }
     return letters.left(3) + QLatin1Char('-') + WireFormats::epochMillisText(Clock::instance().now()).mid(8);
@@ -270,7 +269,7 @@ Room RoomMapper::fromSupabase(const QJsonObject &row)
     using namespace JsonRead;
     Room r;
     r.id = text(field(row, "id"));
-    r.number = text(first(row, {"room_number", "code", "number"}));
+    r.number = text(first(row, { "room_number", "code", "number" }));
     r.name = text(field(row, "name"));
     r.capacity = wholeNumber(field(row, "capacity"));
     r.equipment = textList(field(row, "equipment"));
@@ -289,8 +288,8 @@ Room RoomMapper::fromSupabase(const QJsonObject &row)
 Expense ExpenseMapper::fromSupabase(const QJsonObject &row)
 {
     using namespace JsonRead;
-    static const QStringList classWords{QStringLiteral("fixed"), QStringLiteral("administrative"),
-                                        QStringLiteral("educational"), QStringLiteral("other")};
+    static const QStringList classWords { QStringLiteral("fixed"), QStringLiteral("administrative"),
+        QStringLiteral("educational"), QStringLiteral("other") };
     Expense e;
     e.id = text(field(row, "id"));
     e.title = text(field(row, "expense_type"));
@@ -323,13 +322,13 @@ JsonFields ExpenseMapper::toSupabase(const Expense &expense, const QString &cent
     QString description = expense.title;
     if (expense.description && !expense.description->isEmpty())
         description += titleSeparator + *expense.description;
-    return JsonFields{
-        {"id", expense.id},
-        {"expense_type", expenseClass(expense.category)},
-        {"amount", expense.amount},
-        {"category", enumName(expense.category)},
-        {"date", WireFormats::calendarDate(expense.date)},
-        {"description", description},
-        {"center_id", centerId},
+    return JsonFields {
+        { "id", expense.id },
+        { "expense_type", expenseClass(expense.category) },
+        { "amount", expense.amount },
+        { "category", enumName(expense.category) },
+        { "date", WireFormats::calendarDate(expense.date) },
+        { "description", description },
+        { "center_id", centerId },
     };
 }

@@ -60,10 +60,7 @@ class SubjectMapper final
 {
 public:
     // Whether a written subject row creates the course or updates an existing one.
-    enum class Write {
-        create,
-        update
-    };
+    enum class Write { create, update };
 
     static Subject fromSupabase(const QJsonObject &row);
     // The course row. A new course gets a generated "code" (the first three Latin capitals or

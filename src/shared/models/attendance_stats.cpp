@@ -5,7 +5,7 @@
 
 AttendanceStats AttendanceStats::counted(int total, int present)
 {
-    return AttendanceStats{total, present, total == 0 ? 0.0 : double(present) / total * 100, true};
+    return AttendanceStats { total, present, total == 0 ? 0.0 : double(present) / total * 100, true };
 }
 
 QString AttendanceStats::logText() const

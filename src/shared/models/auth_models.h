@@ -11,14 +11,14 @@
 struct CenterUser
 {
     // The user's id.
-    QString id{};
-    QString fullName{};
-    std::optional<QString> email{};
-    QString phone{};
+    QString id {};
+    QString fullName {};
+    std::optional<QString> email {};
+    QString phone {};
     // Role key of the account in the centre.
     QString role = QStringLiteral("staff");
     bool isActive = true;
-    std::optional<QString> avatarUrl{};
+    std::optional<QString> avatarUrl {};
 
     // Reads a backend user row or a cached staff entry: a missing name gives "Unknown", a missing
     // role "staff". The e-mail, the photo and the active flag are read strictly (JsonReadError).

@@ -16,16 +16,16 @@ const QString notSet = QStringLiteral("غير محدد");
 auto identity(const Group &g)
 {
     return std::tie(g.id, g.centerId, g.courseId, g.groupName, g.groupCode, g.gradeLevel, g.description,
-                    g.locationName, g.maxStudents, g.currentStudents, g.dayOfWeek, g.startTime, g.endTime,
-                    g.monthlyFee, g.status, g.isActive, g.groupType, g.paymentMethod, g.courseName,
-                    g.scheduledSessions, g.createdAt, g.updatedAt, g.sessions);
+        g.locationName, g.maxStudents, g.currentStudents, g.dayOfWeek, g.startTime, g.endTime, g.monthlyFee,
+        g.status, g.isActive, g.groupType, g.paymentMethod, g.courseName, g.scheduledSessions, g.createdAt,
+        g.updatedAt, g.sessions);
 }
 
 auto identity(const StudentGroupEnrollment &e)
 {
     return std::tie(e.id, e.studentId, e.groupId, e.centerId, e.enrollmentDate, e.withdrawalDate, e.status,
-                    e.transferredFromGroupId, e.transferredToGroupId, e.transferDate, e.notes,
-                    e.withdrawalReason, e.studentName, e.groupName, e.createdAt, e.updatedAt);
+        e.transferredFromGroupId, e.transferredToGroupId, e.transferDate, e.notes, e.withdrawalReason,
+        e.studentName, e.groupName, e.createdAt, e.updatedAt);
 }
 
 QJsonValue calendarDateOrNull(const std::optional<QDateTime> &value)
@@ -40,7 +40,7 @@ QList<ScheduleSession> readSessions(const JsonRead::Field &field)
     if (!list)
         return sessions;
     for (qsizetype i = 0; i < list->size(); ++i) {
-        const JsonRead::Field element{QStringLiteral("%1[%2]").arg(field.key).arg(i), list->at(i)};
+        const JsonRead::Field element { QStringLiteral("%1[%2]").arg(field.key).arg(i), list->at(i) };
         const std::optional<QJsonObject> slot = JsonRead::strictObject(element);
         if (!slot)
             throw JsonReadError(QStringLiteral("\"%1\" must be an object, not nothing").arg(element.key));
@@ -86,31 +86,31 @@ Group Group::fromJson(const QJsonObject &json)
 JsonFields Group::toJson() const
 {
     using JsonWrite::orNull;
-    return JsonFields{
-        {"id", id},
-        {"center_id", centerId},
-        {"course_id", courseId},
-        {"teacher_id", orNull(teacherId)},
-        {"group_name", groupName},
-        {"group_code", orNull(groupCode)},
-        {"grade_level", orNull(gradeLevel)},
-        {"description", orNull(description)},
-        {"location_name", orNull(locationName)},
-        {"max_students", maxStudents},
-        {"current_students", currentStudents},
-        {"day_of_week", orNull(dayOfWeek)},
-        {"start_time", orNull(startTime)},
-        {"end_time", orNull(endTime)},
-        {"monthly_fee", orNull(monthlyFee)},
-        {"status", enumName(status)},
-        {"is_active", isActive},
-        {"group_type", groupType},
-        {"payment_method", paymentMethod},
-        {"created_at", WireFormats::isoDateTime(createdAt)},
-        {"updated_at", WireFormats::isoDateTime(updatedAt)},
-        {"course_name", orNull(courseName)},
-        {"teacher_name", orNull(teacherName)},
-        {"scheduled_sessions", orNull(scheduledSessions)},
+    return JsonFields {
+        { "id", id },
+        { "center_id", centerId },
+        { "course_id", courseId },
+        { "teacher_id", orNull(teacherId) },
+        { "group_name", groupName },
+        { "group_code", orNull(groupCode) },
+        { "grade_level", orNull(gradeLevel) },
+        { "description", orNull(description) },
+        { "location_name", orNull(locationName) },
+        { "max_students", maxStudents },
+        { "current_students", currentStudents },
+        { "day_of_week", orNull(dayOfWeek) },
+        { "start_time", orNull(startTime) },
+        { "end_time", orNull(endTime) },
+        { "monthly_fee", orNull(monthlyFee) },
+        { "status", enumName(status) },
+        { "is_active", isActive },
+        { "group_type", groupType },
+        { "payment_method", paymentMethod },
+        { "created_at", WireFormats::isoDateTime(createdAt) },
+        { "updated_at", WireFormats::isoDateTime(updatedAt) },
+        { "course_name", orNull(courseName) },
+        { "teacher_name", orNull(teacherName) },
+        { "scheduled_sessions", orNull(scheduledSessions) },
     };
 }
 
@@ -139,8 +139,8 @@ QString Group::scheduleText() const
     if (!sessions.isEmpty()) {
         QStringList pieces;
         for (const ScheduleSession &session : sessions) {
-            pieces.append(WeekDays::arabicName(session.dayOfWeek) + QLatin1Char(' ')
-                          + formatTime(session.startTime));
+            pieces.append(
+                WeekDays::arabicName(session.dayOfWeek) + QLatin1Char(' ') + formatTime(session.startTime));
         }
         return pieces.join(QStringLiteral(" | "));
     }
@@ -206,21 +206,21 @@ StudentGroupEnrollment StudentGroupEnrollment::fromJson(const QJsonObject &json)
 JsonFields StudentGroupEnrollment::toJson() const
 {
     using JsonWrite::orNull;
-    return JsonFields{
-        {"id", id},
-        {"student_id", studentId},
-        {"group_id", groupId},
-        {"center_id", centerId},
-        {"enrollment_date", WireFormats::calendarDate(enrollmentDate)},
-        {"withdrawal_date", calendarDateOrNull(withdrawalDate)},
-        {"status", enumName(status)},
-        {"transferred_from_group_id", orNull(transferredFromGroupId)},
-        {"transferred_to_group_id", orNull(transferredToGroupId)},
-        {"transfer_date", calendarDateOrNull(transferDate)},
-        {"notes", orNull(notes)},
-        {"withdrawal_reason", orNull(withdrawalReason)},
-        {"created_at", WireFormats::isoDateTime(createdAt)},
-        {"updated_at", WireFormats::isoDateTime(updatedAt)},
+    return JsonFields {
+        { "id", id },
+        { "student_id", studentId },
+        { "group_id", groupId },
+        { "center_id", centerId },
+        { "enrollment_date", WireFormats::calendarDate(enrollmentDate) },
+        { "withdrawal_date", calendarDateOrNull(withdrawalDate) },
+        { "status", enumName(status) },
+        { "transferred_from_group_id", orNull(transferredFromGroupId) },
+        { "transferred_to_group_id", orNull(transferredToGroupId) },
+        { "transfer_date", calendarDateOrNull(transferDate) },
+        { "notes", orNull(notes) },
+        { "withdrawal_reason", orNull(withdrawalReason) },
+        { "created_at", WireFormats::isoDateTime(createdAt) },
+        { "updated_at", WireFormats::isoDateTime(updatedAt) },
     };
 }
 

@@ -13,67 +13,55 @@
 #include "core/utils/json_write.h"
 #include "shared/models/schedule_models.h"
 
-enum class GroupStatus {
-    active,
-    full,
-    suspended,
-    archived
-};
-template<>
-struct EnumNames<GroupStatus>
+enum class GroupStatus { active, full, suspended, archived };
+template<> struct EnumNames<GroupStatus>
 {
     static constexpr const char *type = "GroupStatus";
-    static constexpr std::array names{"active", "full", "suspended", "archived"};
+    static constexpr std::array names { "active", "full", "suspended", "archived" };
 };
 
-enum class EnrollmentStatus {
-    active,
-    withdrawn,
-    transferred,
-    suspended
-};
-template<>
-struct EnumNames<EnrollmentStatus>
+enum class EnrollmentStatus { active, withdrawn, transferred, suspended };
+template<> struct EnumNames<EnrollmentStatus>
 {
     static constexpr const char *type = "EnrollmentStatus";
-    static constexpr std::array names{"active", "withdrawn", "transferred", "suspended"};
+    static constexpr std::array names { "active", "withdrawn", "transferred", "suspended" };
 };
 
 // A study group of one subject, usually meeting in weekly slots. Equal by every field but the
 // teacher's id and name.
 struct Group
 {
-    QString id{};
-    QString centerId{};
+    QString id {};
+    QString centerId {};
     // The subject (course) taught.
-    QString courseId{};
-    std::optional<QString> teacherId{};
-    QString groupName{};
-    std::optional<QString> groupCode{};
+    QString courseId {};
+    std::optional<QString> teacherId {};
+    QString groupName {};
+    std::optional<QString> groupCode {};
     // An Arabic grade name.
-    std::optional<QString> gradeLevel{};
-    std::optional<QString> description{};
+    std::optional<QString> gradeLevel {};
+    std::optional<QString> description {};
     // Place or hall where the group meets.
-    std::optional<QString> locationName{};
+    std::optional<QString> locationName {};
     qint64 maxStudents = 0;
     qint64 currentStudents = 0;
     // Day and times shown when the group has no slots; times are "HH:MM".
-    std::optional<qint64> dayOfWeek{};
-    std::optional<QString> startTime{};
-    std::optional<QString> endTime{};
-    std::optional<double> monthlyFee{};
+    std::optional<qint64> dayOfWeek {};
+    std::optional<QString> startTime {};
+    std::optional<QString> endTime {};
+    std::optional<double> monthlyFee {};
     GroupStatus status = GroupStatus::active;
     bool isActive = true;
     // "group" for a regular group, "private" for a one-to-one lesson.
     QString groupType = QStringLiteral("group");
     // "monthly" or "per_session".
     QString paymentMethod = QStringLiteral("monthly");
-    std::optional<QString> courseName{};
-    std::optional<QString> teacherName{};
-    std::optional<qint64> scheduledSessions{};
-    QDateTime createdAt{};
-    QDateTime updatedAt{};
-    QList<ScheduleSession> sessions{};
+    std::optional<QString> courseName {};
+    std::optional<QString> teacherName {};
+    std::optional<qint64> scheduledSessions {};
+    QDateTime createdAt {};
+    QDateTime updatedAt {};
+    QList<ScheduleSession> sessions {};
 
     // Reads a backend group row or a cached group. Counts and the day must be numbers (a fraction
     // is cut off), the fee a number, "is_active" true or false, "sessions" a list of slot maps;
@@ -100,23 +88,23 @@ std::size_t qHash(const Group &value, std::size_t seed = 0);
 // its fields.
 struct StudentGroupEnrollment
 {
-    QString id{};
-    QString studentId{};
-    QString groupId{};
-    QString centerId{};
-    QDateTime enrollmentDate{};
-    std::optional<QDateTime> withdrawalDate{};
+    QString id {};
+    QString studentId {};
+    QString groupId {};
+    QString centerId {};
+    QDateTime enrollmentDate {};
+    std::optional<QDateTime> withdrawalDate {};
     EnrollmentStatus status = EnrollmentStatus::active;
-    std::optional<QString> transferredFromGroupId{};
-    std::optional<QString> transferredToGroupId{};
-    std::optional<QDateTime> transferDate{};
-    std::optional<QString> notes{};
-    std::optional<QString> withdrawalReason{};
+    std::optional<QString> transferredFromGroupId {};
+    std::optional<QString> transferredToGroupId {};
+    std::optional<QDateTime> transferDate {};
+    std::optional<QString> notes {};
+    std::optional<QString> withdrawalReason {};
     // Display names, read but never written.
-    std::optional<QString> studentName{};
-    std::optional<QString> groupName{};
-    QDateTime createdAt{};
-    QDateTime updatedAt{};
+    std::optional<QString> studentName {};
+    std::optional<QString> groupName {};
+    QDateTime createdAt {};
+    QDateTime updatedAt {};
 
     // Reads a backend enrolment row strictly: a missing id, student, group or centre, a missing or
     // unparseable enrolment, creation or update date, or a value of another kind throws

@@ -13,8 +13,8 @@ namespace {
 
 auto identity(const Student &s)
 {
-    return std::tie(s.id, s.name, s.phone, s.parentPhone, s.status, s.discountType, s.discountValue,
-                    s.discountReason);
+    return std::tie(
+        s.id, s.name, s.phone, s.parentPhone, s.status, s.discountType, s.discountValue, s.discountReason);
 }
 
 auto identity(const Subject &s)
@@ -50,7 +50,7 @@ auto identity(const AppNotification &n)
 auto identity(const DashboardStats &d)
 {
     return std::tie(d.studentCount, d.monthlyRevenue, d.studentGrowth, d.revenueGrowth, d.attendanceGrowth,
-                    d.nextSessionTime, d.nextSessionName);
+        d.nextSessionTime, d.nextSessionName);
 }
 
 QJsonValue isoOrNull(const std::optional<QDateTime> &value)
@@ -64,17 +64,17 @@ Student Student::fromJson(const QJsonObject &json)
 {
     using namespace JsonRead;
     Student s;
-    s.id = text(first(json, {"id", "student_id"}));
-    s.name = text(first(json, {"name", "full_name"}));
+    s.id = text(first(json, { "id", "student_id" }));
+    s.name = text(first(json, { "name", "full_name" }));
     s.phone = text(field(json, "phone"));
-    s.studentCode = strictText(first(json, {"student_code", "studentNumber"}));
+    s.studentCode = strictText(first(json, { "student_code", "studentNumber" }));
     s.email = strictText(field(json, "email"));
-    s.imageUrl = strictText(first(json, {"image_url", "avatar_url"}));
+    s.imageUrl = strictText(first(json, { "image_url", "avatar_url" }));
     s.address = text(field(json, "address"));
-    s.stage = text(first(json, {"stage", "grade_level"}));
-    s.subjectIds = textList(first(json, {"subject_ids", "subjectIds"}));
-    s.parentId = strictText(first(json, {"parent_id", "guardian_id"}));
-    s.parentPhone = strictText(first(json, {"parent_phone", "guardian_phone"}));
+    s.stage = text(first(json, { "stage", "grade_level" }));
+    s.subjectIds = textList(first(json, { "subject_ids", "subjectIds" }));
+    s.parentId = strictText(first(json, { "parent_id", "guardian_id" }));
+    s.parentPhone = strictText(first(json, { "parent_phone", "guardian_phone" }));
     s.status = _parseStatus(json.value("status"));
     s.createdAt = dateTimeOrNow(field(json, "created_at"));
     s.lastAttendance = dateTime(field(json, "last_attendance"));
@@ -105,28 +105,28 @@ StudentStatus Student::_parseStatus(const QJsonValue &value)
 JsonFields Student::toJson() const
 {
     using JsonWrite::orNull;
-    return JsonFields{
-        {"id", id},
-        {"name", name},
-        {"phone", phone},
-        {"student_code", orNull(studentCode)},
-        {"email", orNull(email)},
-        {"image_url", orNull(imageUrl)},
-        {"address", address},
-        {"stage", stage},
-        {"subject_ids", QJsonArray::fromStringList(subjectIds)},
-        {"parent_id", orNull(parentId)},
-        {"parent_phone", orNull(parentPhone)},
-        {"status", enumName(status)},
-        {"created_at", WireFormats::isoDateTime(createdAt)},
-        {"last_attendance", isoOrNull(lastAttendance)},
-        {"grade_level", orNull(gradeLevel)},
-        {"school_name", orNull(schoolName)},
-        {"academic_year", orNull(academicYear)},
-        {"wallet_balance", walletBalance},
-        {"discount_type", discountType},
-        {"discount_value", discountValue},
-        {"discount_reason", orNull(discountReason)},
+    return JsonFields {
+        { "id", id },
+        { "name", name },
+        { "phone", phone },
+        { "student_code", orNull(studentCode) },
+        { "email", orNull(email) },
+        { "image_url", orNull(imageUrl) },
+        { "address", address },
+        { "stage", stage },
+        { "subject_ids", QJsonArray::fromStringList(subjectIds) },
+        { "parent_id", orNull(parentId) },
+        { "parent_phone", orNull(parentPhone) },
+        { "status", enumName(status) },
+        { "created_at", WireFormats::isoDateTime(createdAt) },
+        { "last_attendance", isoOrNull(lastAttendance) },
+        { "grade_level", orNull(gradeLevel) },
+        { "school_name", orNull(schoolName) },
+        { "academic_year", orNull(academicYear) },
+        { "wallet_balance", walletBalance },
+        { "discount_type", discountType },
+        { "discount_value", discountValue },
+        { "discount_reason", orNull(discountReason) },
     };
 }
 
@@ -183,7 +183,7 @@ Room Room::fromJson(const QJsonObject &json)
     using namespace JsonRead;
     Room r;
     r.id = strictText(field(json, "id")).value_or(QString());
-    r.number = text(first(json, {"number", "room_number"}));
+    r.number = text(first(json, { "number", "room_number" }));
     r.name = strictText(field(json, "name")).value_or(QString());
     r.capacity = strictWhole(field(json, "capacity")).value_or(0);
     const Field equipment = field(json, "equipment");

@@ -19,143 +19,99 @@
 // field. Equality compares only the fields that identify a value, as each type lists them; it says
 // whether two values stand for the same thing, never whether one was edited.
 
-enum class StudentStatus {
-    active,
-    suspended,
-    overdue,
-    inactive
-};
-template<>
-struct EnumNames<StudentStatus>
+enum class StudentStatus { active, suspended, overdue, inactive };
+template<> struct EnumNames<StudentStatus>
 {
     static constexpr const char *type = "StudentStatus";
-    static constexpr std::array names{"active", "suspended", "overdue", "inactive"};
+    static constexpr std::array names { "active", "suspended", "overdue", "inactive" };
 };
 
-enum class RoomStatus {
-    available,
-    occupied,
-    maintenance
-};
-template<>
-struct EnumNames<RoomStatus>
+enum class RoomStatus { available, occupied, maintenance };
+template<> struct EnumNames<RoomStatus>
 {
     static constexpr const char *type = "RoomStatus";
-    static constexpr std::array names{"available", "occupied", "maintenance"};
+    static constexpr std::array names { "available", "occupied", "maintenance" };
 };
 
-enum class PaymentMethod {
-    cash,
-    vodafoneCash,
-    bankTransfer,
-    instaPay
-};
-template<>
-struct EnumNames<PaymentMethod>
+enum class PaymentMethod { cash, vodafoneCash, bankTransfer, instaPay };
+template<> struct EnumNames<PaymentMethod>
 {
     static constexpr const char *type = "PaymentMethod";
-    static constexpr std::array names{"cash", "vodafoneCash", "bankTransfer", "instaPay"};
+    static constexpr std::array names { "cash", "vodafoneCash", "bankTransfer", "instaPay" };
 };
 
-enum class PaymentStatus {
-    paid,
-    partial,
-    pending,
-    overdue
-};
-template<>
-struct EnumNames<PaymentStatus>
+enum class PaymentStatus { paid, partial, pending, overdue };
+template<> struct EnumNames<PaymentStatus>
 {
     static constexpr const char *type = "PaymentStatus";
-    static constexpr std::array names{"paid", "partial", "pending", "overdue"};
+    static constexpr std::array names { "paid", "partial", "pending", "overdue" };
 };
 
-enum class ExpenseCategory {
-    rent,
-    utilities,
-    salary,
-    maintenance,
-    supplies,
-    other
-};
-template<>
-struct EnumNames<ExpenseCategory>
+enum class ExpenseCategory { rent, utilities, salary, maintenance, supplies, other };
+template<> struct EnumNames<ExpenseCategory>
 {
     static constexpr const char *type = "ExpenseCategory";
-    static constexpr std::array names{"rent", "utilities", "salary", "maintenance", "supplies", "other"};
+    static constexpr std::array names { "rent", "utilities", "salary", "maintenance", "supplies", "other" };
 };
 
-enum class AttendanceStatus {
-    present,
-    absent,
-    late,
-    excused
-};
-template<>
-struct EnumNames<AttendanceStatus>
+enum class AttendanceStatus { present, absent, late, excused };
+template<> struct EnumNames<AttendanceStatus>
 {
     static constexpr const char *type = "AttendanceStatus";
-    static constexpr std::array names{"present", "absent", "late", "excused"};
+    static constexpr std::array names { "present", "absent", "late", "excused" };
 };
 
-enum class NotificationType {
-    payment,
-    attendance,
-    schedule,
-    system,
-    alert
-};
-template<>
-struct EnumNames<NotificationType>
+enum class NotificationType { payment, attendance, schedule, system, alert };
+template<> struct EnumNames<NotificationType>
 {
     static constexpr const char *type = "NotificationType";
-    static constexpr std::array names{"payment", "attendance", "schedule", "system", "alert"};
+    static constexpr std::array names { "payment", "attendance", "schedule", "system", "alert" };
 };
 
 // A student of the centre. Equal by id, name, phone, parent phone, status and discount.
 struct Student
 {
-    QString id{};
-    QString name{};
-    QString phone{};
+    QString id {};
+    QString name {};
+    QString phone {};
     // "STD" and the milliseconds since 1970 when the student was added; a scanned code is matched
     // against it and against the id.
-    std::optional<QString> studentCode{};
-    std::optional<QString> email{};
-    std::optional<QString> imageUrl{};
-    QString address{};
+    std::optional<QString> studentCode {};
+    std::optional<QString> email {};
+    std::optional<QString> imageUrl {};
+    QString address {};
     // One of the Arabic grade names as a rule.
-    QString stage{};
-    QStringList subjectIds{};
-    std::optional<QString> parentId{};
-    std::optional<QString> parentPhone{};
+    QString stage {};
+    QStringList subjectIds {};
+    std::optional<QString> parentId {};
+    std::optional<QString> parentPhone {};
     StudentStatus status = StudentStatus::active;
-    QDateTime createdAt{};
-    std::optional<QDateTime> lastAttendance{};
-    std::optional<QString> gradeLevel{};
-    std::optional<QString> schoolName{};
-    std::optional<QString> academicYear{};
+    QDateTime createdAt {};
+    std::optional<QDateTime> lastAttendance {};
+    std::optional<QString> gradeLevel {};
+    std::optional<QString> schoolName {};
+    std::optional<QString> academicYear {};
     double walletBalance = 0;
     // "none" means no discount.
     QString discountType = QStringLiteral("none");
     double discountValue = 0;
-    std::optional<QString> discountReason{};
+    std::optional<QString> discountReason {};
 
     // Replacements for copyWith; a field left none keeps its value.
     struct Changes
     {
-        std::optional<QString> name{};
-        std::optional<QString> phone{};
-        std::optional<QString> email{};
-        std::optional<QString> address{};
-        std::optional<QString> stage{};
-        std::optional<QStringList> subjectIds{};
-        std::optional<QString> parentPhone{};
-        std::optional<QString> schoolName{};
-        std::optional<QString> academicYear{};
-        std::optional<QString> discountType{};
-        std::optional<double> discountValue{};
-        std::optional<QString> discountReason{};
+        std::optional<QString> name {};
+        std::optional<QString> phone {};
+        std::optional<QString> email {};
+        std::optional<QString> address {};
+        std::optional<QString> stage {};
+        std::optional<QStringList> subjectIds {};
+        std::optional<QString> parentPhone {};
+        std::optional<QString> schoolName {};
+        std::optional<QString> academicYear {};
+        std::optional<QString> discountType {};
+        std::optional<double> discountValue {};
+        std::optional<QString> discountReason {};
     };
 
     // Reads a student map (a cached student, or a backend row prepared by StudentMapper). Texts
@@ -182,14 +138,14 @@ std::size_t qHash(const Student &value, std::size_t seed = 0);
 // grade level. The mappers and the local sources build it; it has no map form of its own.
 struct Subject
 {
-    QString id{};
-    QString name{};
-    std::optional<QString> description{};
+    QString id {};
+    QString name {};
+    std::optional<QString> description {};
     // Monthly fee.
     double fee = 0;
     bool isActive = true;
     qint64 studentCount = 0;
-    std::optional<QString> gradeLevel{};
+    std::optional<QString> gradeLevel {};
 };
 bool operator==(const Subject &a, const Subject &b);
 std::size_t qHash(const Subject &value, std::size_t seed = 0);
@@ -197,11 +153,11 @@ std::size_t qHash(const Subject &value, std::size_t seed = 0);
 // A classroom. Equal by id, number and name.
 struct Room
 {
-    QString id{};
-    QString number{};
-    QString name{};
+    QString id {};
+    QString number {};
+    QString name {};
     qint64 capacity = 0;
-    QStringList equipment{};
+    QStringList equipment {};
     RoomStatus status = RoomStatus::available;
 
     // Reads a row of the backend's "classrooms" (or a map of that shape). The id, the name and the
@@ -217,31 +173,31 @@ std::size_t qHash(const Room &value, std::size_t seed = 0);
 // A payment of a student. Equal by id, student and month label.
 struct Payment
 {
-    QString id{};
-    QString studentId{};
-    QString studentName{};
+    QString id {};
+    QString studentId {};
+    QString studentName {};
     // Amount due.
     double amount = 0;
     double paidAmount = 0;
     PaymentMethod method = PaymentMethod::cash;
     PaymentStatus status = PaymentStatus::pending;
     // Month label for display.
-    QString month{};
-    std::optional<QDateTime> dueDate{};
-    std::optional<QDateTime> paidDate{};
-    std::optional<QString> notes{};
-    std::optional<QString> receiptNumber{};
+    QString month {};
+    std::optional<QDateTime> dueDate {};
+    std::optional<QDateTime> paidDate {};
+    std::optional<QString> notes {};
+    std::optional<QString> receiptNumber {};
     // Billing month key "YYYY-MM".
-    std::optional<QString> monthYear{};
+    std::optional<QString> monthYear {};
     bool isOverdue = false;
 
     struct Changes
     {
-        std::optional<QString> id{};
-        std::optional<PaymentMethod> method{};
-        std::optional<double> paidAmount{};
-        std::optional<QDateTime> paidDate{};
-        std::optional<PaymentStatus> status{};
+        std::optional<QString> id {};
+        std::optional<PaymentMethod> method {};
+        std::optional<double> paidAmount {};
+        std::optional<QDateTime> paidDate {};
+        std::optional<PaymentStatus> status {};
     };
 
     // Replaces the fields of `changes` that are set; every other field is carried over.
@@ -253,14 +209,14 @@ std::size_t qHash(const Payment &value, std::size_t seed = 0);
 // An expense of the centre. Equal by all its fields.
 struct Expense
 {
-    QString id{};
-    QString title{};
+    QString id {};
+    QString title {};
     double amount = 0;
     ExpenseCategory category = ExpenseCategory::other;
-    QDateTime date{};
+    QDateTime date {};
     PaymentMethod method = PaymentMethod::cash;
-    std::optional<QString> description{};
-    QDateTime createdAt{};
+    std::optional<QString> description {};
+    QDateTime createdAt {};
 };
 bool operator==(const Expense &a, const Expense &b);
 std::size_t qHash(const Expense &value, std::size_t seed = 0);
@@ -268,22 +224,22 @@ std::size_t qHash(const Expense &value, std::size_t seed = 0);
 // One attendance mark of one student. Equal by id, student, date and status.
 struct AttendanceRecord
 {
-    QString id{};
-    QString studentId{};
-    QString studentName{};
+    QString id {};
+    QString studentId {};
+    QString studentName {};
     // The timetable slot (or lesson, or group) the mark belongs to.
-    std::optional<QString> sessionId{};
-    std::optional<QString> sessionName{};
-    QDateTime date{};
+    std::optional<QString> sessionId {};
+    std::optional<QString> sessionName {};
+    QDateTime date {};
     AttendanceStatus status = AttendanceStatus::absent;
-    std::optional<QString> notes{};
-    std::optional<QDateTime> checkInTime{};
-    std::optional<QDateTime> checkOutTime{};
+    std::optional<QString> notes {};
+    std::optional<QDateTime> checkInTime {};
+    std::optional<QDateTime> checkOutTime {};
 
     struct Changes
     {
-        std::optional<QString> id{};
-        std::optional<AttendanceStatus> status{};
+        std::optional<QString> id {};
+        std::optional<AttendanceStatus> status {};
     };
 
     // A blank record: empty ids and name, dated now, absent, no optional field.
@@ -296,11 +252,11 @@ std::size_t qHash(const AttendanceRecord &value, std::size_t seed = 0);
 // One notification item of the dashboard. Equal by id, title and creation time.
 struct AppNotification
 {
-    QString id{};
-    QString title{};
-    QString body{};
+    QString id {};
+    QString title {};
+    QString body {};
     NotificationType type = NotificationType::system;
-    QDateTime createdAt{};
+    QDateTime createdAt {};
     bool isRead = false;
 };
 bool operator==(const AppNotification &a, const AppNotification &b);
@@ -323,8 +279,8 @@ struct DashboardStats
     // Active groups, and of them those at capacity.
     qint64 groupCount = 0;
     qint64 fullGroups = 0;
-    std::optional<QString> nextSessionTime{};
-    std::optional<QString> nextSessionName{};
+    std::optional<QString> nextSessionTime {};
+    std::optional<QString> nextSessionName {};
 };
 bool operator==(const DashboardStats &a, const DashboardStats &b);
 std::size_t qHash(const DashboardStats &value, std::size_t seed = 0);

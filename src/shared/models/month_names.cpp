@@ -8,10 +8,19 @@ namespace MonthNames {
 
 const QStringList &arabicNames()
 {
-    static const QStringList names{
-        QStringLiteral("يناير"),  QStringLiteral("فبراير"), QStringLiteral("مارس"),   QStringLiteral("أبريل"),
-        QStringLiteral("مايو"),   QStringLiteral("يونيو"),  QStringLiteral("يوليو"),  QStringLiteral("أغسطس"),
-        QStringLiteral("سبتمبر"), QStringLiteral("أكتوبر"), QStringLiteral("نوفمبر"), QStringLiteral("ديسمبر"),
+    static const QStringList names {
+        QStringLiteral("يناير"),
+        QStringLiteral("فبراير"),
+        QStringLiteral("مارس"),
+        QStringLiteral("أبريل"),
+        QStringLiteral("مايو"),
+        QStringLiteral("يونيو"),
+        QStringLiteral("يوليو"),
+        QStringLiteral("أغسطس"),
+        QStringLiteral("سبتمبر"),
+        QStringLiteral("أكتوبر"),
+        QStringLiteral("نوفمبر"),
+        QStringLiteral("ديسمبر"),
     };
     return names;
 }

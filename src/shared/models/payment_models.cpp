@@ -50,16 +50,17 @@ PaymentItem PaymentItem::copyWith(const Changes &changes) const
 JsonFields PaymentItem::toJson() const
 {
     using JsonWrite::orNull;
-    return JsonFields{
-        {"id", id},
-        {"payment_id", paymentId},
-        {"item_type", itemType == PaymentItemType::monthlySubscription ? QStringLiteral("monthly_subscription")
-                                                                       : enumName(itemType)},
-        {"subject_id", orNull(subjectId)},
-        {"group_id", orNull(groupId)},
-        {"amount", amount},
-        {"description", orNull(description)},
-        {"created_at", WireFormats::isoDateTime(createdAt)},
+    return JsonFields {
+        { "id", id },
+        { "payment_id", paymentId },
+        { "item_type",
+            itemType == PaymentItemType::monthlySubscription ? QStringLiteral("monthly_subscription")
+                                                             : enumName(itemType) },
+        { "subject_id", orNull(subjectId) },
+        { "group_id", orNull(groupId) },
+        { "amount", amount },
+        { "description", orNull(description) },
+        { "created_at", WireFormats::isoDateTime(createdAt) },
     };
 }
 

@@ -11,55 +11,47 @@
 #include "core/utils/json_write.h"
 
 // What one line of a payment pays for.
-enum class PaymentItemType {
-    session,
-    monthlySubscription,
-    materials,
-    books,
-    registration,
-    other
-};
-template<>
-struct EnumNames<PaymentItemType>
+enum class PaymentItemType { session, monthlySubscription, materials, books, registration, other };
+template<> struct EnumNames<PaymentItemType>
 {
     static constexpr const char *type = "PaymentItemType";
-    static constexpr std::array names{"session", "monthlySubscription", "materials",
-                                      "books", "registration", "other"};
+    static constexpr std::array names { "session", "monthlySubscription", "materials", "books",
+        "registration", "other" };
 };
 
 // One line of a payment being recorded. Every item starts as empty() and is filled through copies.
 // Equal by id, payment, type, subject and amount.
 struct PaymentItem
 {
-    QString id{};
-    QString paymentId{};
+    QString id {};
+    QString paymentId {};
     PaymentItemType itemType = PaymentItemType::session;
     // The thing paid for: its id and its kind.
-    std::optional<QString> relatedEntityId{};
-    std::optional<QString> relatedEntityType{};
+    std::optional<QString> relatedEntityId {};
+    std::optional<QString> relatedEntityType {};
     // The date the line pays for.
-    std::optional<QDateTime> coverageDate{};
-    std::optional<QString> subjectId{};
-    std::optional<QString> subjectName{};
-    std::optional<QString> teacherId{};
-    std::optional<QString> groupId{};
+    std::optional<QDateTime> coverageDate {};
+    std::optional<QString> subjectId {};
+    std::optional<QString> subjectName {};
+    std::optional<QString> teacherId {};
+    std::optional<QString> groupId {};
     double amount = 0;
-    std::optional<QString> description{};
-    QDateTime createdAt{};
+    std::optional<QString> description {};
+    QDateTime createdAt {};
 
     struct Changes
     {
-        std::optional<QString> id{};
-        std::optional<PaymentItemType> itemType{};
-        std::optional<QString> relatedEntityId{};
-        std::optional<QString> relatedEntityType{};
-        std::optional<QDateTime> coverageDate{};
-        std::optional<QString> subjectId{};
-        std::optional<QString> subjectName{};
-        std::optional<QString> teacherId{};
-        std::optional<double> amount{};
-        std::optional<QString> description{};
-        std::optional<QDateTime> createdAt{};
+        std::optional<QString> id {};
+        std::optional<PaymentItemType> itemType {};
+        std::optional<QString> relatedEntityId {};
+        std::optional<QString> relatedEntityType {};
+        std::optional<QDateTime> coverageDate {};
+        std::optional<QString> subjectId {};
+        std::optional<QString> subjectName {};
+        std::optional<QString> teacherId {};
+        std::optional<double> amount {};
+        std::optional<QString> description {};
+        std::optional<QDateTime> createdAt {};
     };
 
     // A blank item: empty ids, one session, amount 0, created now, no optional field.

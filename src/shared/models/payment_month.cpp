@@ -8,7 +8,8 @@ namespace PaymentMonth {
 
 std::optional<QDate> parseKey(QStringView key)
 {
-    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral("(\\d{4})-(\\d{2})")));
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("(\\d{4})-(\\d{2})")));
     const QRegularExpressionMatch match = pattern.match(key.toString());
     if (!match.hasMatch())
         return std::nullopt;

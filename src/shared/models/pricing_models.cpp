@@ -11,8 +11,8 @@ namespace {
 
 auto identity(const CoursePrice &p)
 {
-    return std::tie(p.id, p.centerId, p.subjectName, p.gradeLevel, p.sessionPrice, p.monthlyPrice,
-                    p.sessionsPerMonth);
+    return std::tie(
+        p.id, p.centerId, p.subjectName, p.gradeLevel, p.sessionPrice, p.monthlyPrice, p.sessionsPerMonth);
 }
 
 QJsonValue calendarDateOrNull(const std::optional<QDateTime> &value)
@@ -45,18 +45,18 @@ CoursePrice CoursePrice::fromJson(const QJsonObject &json)
 JsonFields CoursePrice::toJson() const
 {
     using JsonWrite::orNull;
-    return JsonFields{
-        {"id", id},
-        {"center_id", centerId},
-        {"subject_name", subjectName},
-        {"grade_level", orNull(gradeLevel)},
-        {"session_price", sessionPrice},
-        {"monthly_price", orNull(monthlyPrice)},
-        {"sessions_per_month", sessionsPerMonth},
-        {"notes", orNull(notes)},
-        {"is_active", isActive},
-        {"valid_from", calendarDateOrNull(validFrom)},
-        {"valid_until", calendarDateOrNull(validUntil)},
+    return JsonFields {
+        { "id", id },
+        { "center_id", centerId },
+        { "subject_name", subjectName },
+        { "grade_level", orNull(gradeLevel) },
+        { "session_price", sessionPrice },
+        { "monthly_price", orNull(monthlyPrice) },
+        { "sessions_per_month", sessionsPerMonth },
+        { "notes", orNull(notes) },
+        { "is_active", isActive },
+        { "valid_from", calendarDateOrNull(validFrom) },
+        { "valid_until", calendarDateOrNull(validUntil) },
     };
 }
 

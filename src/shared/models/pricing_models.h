@@ -13,21 +13,21 @@
 // subject, grade level, the two prices and the sessions a month covers.
 struct CoursePrice
 {
-    QString id{};
-    QString centerId{};
-    QString subjectName{};
+    QString id {};
+    QString centerId {};
+    QString subjectName {};
     // An Arabic grade name.
-    std::optional<QString> gradeLevel{};
+    std::optional<QString> gradeLevel {};
     double sessionPrice = 0;
-    std::optional<double> monthlyPrice{};
+    std::optional<double> monthlyPrice {};
     qint64 sessionsPerMonth = 8;
-    std::optional<QString> notes{};
+    std::optional<QString> notes {};
     bool isActive = true;
     // The validity window; a date alone is local midnight at the start of that day.
-    std::optional<QDateTime> validFrom{};
-    std::optional<QDateTime> validUntil{};
-    QDateTime createdAt{};
-    QDateTime updatedAt{};
+    std::optional<QDateTime> validFrom {};
+    std::optional<QDateTime> validUntil {};
+    QDateTime createdAt {};
+    QDateTime updatedAt {};
 
     // Reads a backend price row or a cached price. Texts, prices, the session count and the active
     // flag are read strictly (JsonReadError on another kind); unparseable validity dates give none,

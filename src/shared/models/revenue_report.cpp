@@ -21,11 +21,11 @@ RevenueReport RevenueReport::fromJson(const QJsonObject &json)
     report.actualRevenue = figure(json, QStringLiteral("actual_revenue"));
     report.collectionRate = figure(json, QStringLiteral("collection_rate"));
     report.overdueAmount = figure(json, QStringLiteral("overdue_amount"));
-    const QJsonArray groups = strictArray(field(json, QStringLiteral("groups"))).value_or(QJsonArray{});
+    const QJsonArray groups = strictArray(field(json, QStringLiteral("groups"))).value_or(QJsonArray {});
     report.groups.reserve(groups.size());
     for (qsizetype i = 0; i < groups.size(); ++i) {
-        const Field rowField{QStringLiteral("groups[%1]").arg(i), groups.at(i)};
-        const QJsonObject row = strictObject(rowField).value_or(QJsonObject{});
+        const Field rowField { QStringLiteral("groups[%1]").arg(i), groups.at(i) };
+        const QJsonObject row = strictObject(rowField).value_or(QJsonObject {});
         RevenueReportGroup group;
         group.courseName = strictText(field(row, QStringLiteral("course_name")));
         group.expectedRevenue = figure(row, QStringLiteral("expected_revenue"));

@@ -20,14 +20,15 @@ ScheduleSession ScheduleSession::fromJson(const QJsonObject &json)
     using namespace JsonRead;
     ScheduleSession s;
     s.id = strictText(field(json, "id")).value_or(QString());
-    s.subjectId = strictText(first(json, {"subject_id", "course_id"})).value_or(QString());
+    s.subjectId = strictText(first(json, { "subject_id", "course_id" })).value_or(QString());
     const std::optional<QString> subjectName
-        = strictText(firstPath(json, {{"subject_name"}, {"courses", "name"}, {"subjects", "name"}}));
+        = strictText(firstPath(json, { { "subject_name" }, { "courses", "name" }, { "subjects", "name" } }));
     s.teacherId = strictText(field(json, "teacher_id"));
     s.teacherName = strictText(field(json, "teacher_name"));
-    s.roomId = strictText(first(json, {"room_id", "classroom_id"})).value_or(QString());
-    s.roomName = strictText(firstPath(json, {{"room_name"}, {"classrooms", "name"}, {"rooms", "name"}}))
-                     .value_or(QString());
+    s.roomId = strictText(first(json, { "room_id", "classroom_id" })).value_or(QString());
+    s.roomName
+        = strictText(firstPath(json, { { "room_name" }, { "classrooms", "name" }, { "rooms", "name" } }))
+              .value_or(QString());
     s.dayOfWeek = _parseDay(json.value("day_of_week"));
     s.startTime = strictText(field(json, "start_time")).value_or(QString());
     s.endTime = strictText(field(json, "end_time")).value_or(QString());
@@ -41,7 +42,7 @@ ScheduleSession ScheduleSession::fromJson(const QJsonObject &json)
     else
         s.status = SessionStatus::scheduled;
     s.gradeLevel = strictText(field(json, "grade_level"));
-    s.groupName = strictText(firstPath(json, {{"group_name"}, {"groups", "group_name"}}));
+    s.groupName = strictText(firstPath(json, { { "group_name" }, { "groups", "group_name" } }));
     s.groupId = strictText(field(json, "group_id"));
 
     if (subjectName && !subjectName->isEmpty())
@@ -61,21 +62,21 @@ qint64 ScheduleSession::_parseDay(const QJsonValue &value)
 JsonFields ScheduleSession::toJson() const
 {
     using JsonWrite::orNull;
-    return JsonFields{
-        {"id", id},
-        {"subject_id", subjectId},
-        {"subject_name", subjectName},
-        {"teacher_id", orNull(teacherId)},
-        {"teacher_name", orNull(teacherName)},
-        {"room_id", roomId},
-        {"room_name", roomName},
-        {"day_of_week", dayOfWeek},
-        {"start_time", startTime},
-        {"end_time", endTime},
-        {"status", enumName(status)},
-        {"grade_level", orNull(gradeLevel)},
-        {"group_name", orNull(groupName)},
-        {"group_id", orNull(groupId)},
+    return JsonFields {
+        { "id", id },
+        { "subject_id", subjectId },
+        { "subject_name", subjectName },
+        { "teacher_id", orNull(teacherId) },
+        { "teacher_name", orNull(teacherName) },
+        { "room_id", roomId },
+        { "room_name", roomName },
+        { "day_of_week", dayOfWeek },
+        { "start_time", startTime },
+        { "end_time", endTime },
+        { "status", enumName(status) },
+        { "grade_level", orNull(gradeLevel) },
+        { "group_name", orNull(groupName) },
+        { "group_id", orNull(groupId) },
     };
 }
 

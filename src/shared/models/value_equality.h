@@ -14,8 +14,7 @@
 // instant and by whether they are UTC; reals by value; lists element by element.
 namespace ValueEquality {
 
-template<typename T>
-bool fieldEquals(const T &a, const T &b)
+template<typename T> bool fieldEquals(const T &a, const T &b)
 {
     return a == b;
 }
@@ -37,8 +36,7 @@ inline std::size_t combine(std::size_t seed, std::size_t hash)
     return seed ^ (hash + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));
 }
 
-template<typename T>
-std::size_t fieldHash(const T &value)
+template<typename T> std::size_t fieldHash(const T &value)
 {
     if constexpr (std::is_enum_v<T> || std::is_same_v<T, bool>)
         return qHash(int(value));
@@ -51,14 +49,12 @@ inline std::size_t fieldHash(const QDateTime &value)
     return combine(qHash(value.toMSecsSinceEpoch()), value.timeSpec() == Qt::UTC ? 1 : 0);
 }
 
-template<typename T>
-std::size_t fieldHash(const std::optional<T> &value)
+template<typename T> std::size_t fieldHash(const std::optional<T> &value)
 {
     return value ? combine(1, fieldHash(*value)) : 0;
 }
 
-template<typename T>
-std::size_t fieldHash(const QList<T> &values)
+template<typename T> std::size_t fieldHash(const QList<T> &values)
 {
     std::size_t hash = std::size_t(values.size());
     for (const T &value : values)
@@ -69,9 +65,11 @@ std::size_t fieldHash(const QList<T> &values)
 template<typename... Fields>
 bool equalFields(const std::tuple<const Fields &...> &a, const std::tuple<const Fields &...> &b)
 {
-    return [&]<std::size_t... I>(std::index_sequence<I...>) {
+    return [&]<std::size_t... I>(std::index_sequence<I...>)
+    {
         return (fieldEquals(std::get<I>(a), std::get<I>(b)) && ...);
-    }(std::index_sequence_for<Fields...>{});
+    }
+    (std::index_sequence_for<Fields...> {});
 }
 
 template<typename... Fields>

@@ -6,9 +6,13 @@ namespace WeekDays {
 
 const QStringList &arabicNames()
 {
-    static const QStringList names{
-        QStringLiteral("السبت"),    QStringLiteral("الأحد"),   QStringLiteral("الإثنين"),
-        QStringLiteral("الثلاثاء"), QStringLiteral("الأربعاء"), QStringLiteral("الخميس"),
+    static const QStringList names {
+        QStringLiteral("السبت"),
+        QStringLiteral("الأحد"),
+        QStringLiteral("الإثنين"),
+        QStringLiteral("الثلاثاء"),
+        QStringLiteral("الأربعاء"),
+        QStringLiteral("الخميس"),
         QStringLiteral("الجمعة"),
     };
     return names;
@@ -16,9 +20,13 @@ const QStringList &arabicNames()
 
 const QStringList &backendNames()
 {
-    static const QStringList names{
-        QStringLiteral("saturday"), QStringLiteral("sunday"),   QStringLiteral("monday"),
-        QStringLiteral("tuesday"),  QStringLiteral("wednesday"), QStringLiteral("thursday"),
+    static const QStringList names {
+        QStringLiteral("saturday"),
+        QStringLiteral("sunday"),
+        QStringLiteral("monday"),
+        QStringLiteral("tuesday"),
+        QStringLiteral("wednesday"),
+        QStringLiteral("thursday"),
         QStringLiteral("friday"),
     };
     return names;

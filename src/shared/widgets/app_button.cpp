@@ -19,9 +19,8 @@ constexpr qreal kRadius = 8;
 QColor blend(const QColor &from, const QColor &to, qreal t)
 {
     return QColor::fromRgbF(from.redF() + (to.redF() - from.redF()) * t,
-                            from.greenF() + (to.greenF() - from.greenF()) * t,
-                            from.blueF() + (to.blueF() - from.blueF()) * t,
-                            from.alphaF() + (to.alphaF() - from.alphaF()) * t);
+        from.greenF() + (to.greenF() - from.greenF()) * t, from.blueF() + (to.blueF() - from.blueF()) * t,
+        from.alphaF() + (to.alphaF() - from.alphaF()) * t);
 }
 
 QColor accentAt(qreal opacity)
@@ -166,13 +165,13 @@ QSize AppButton::sizeHint() const
         if (!icon().isNull())
             content += l.iconSize + kIconGap;
     }
-    return {content + 2 * l.paddingX, l.height};
+    return { content + 2 * l.paddingX, l.height };
 }
 
 QSize AppButton::minimumSizeHint() const
 {
     const AppButtonLook l = look();
-    return {m_fullWidth ? 2 * l.paddingX + l.iconSize : sizeHint().width(), l.height};
+    return { m_fullWidth ? 2 * l.paddingX + l.iconSize : sizeHint().width(), l.height };
 }
 
 void AppButton::refreshGeometry()
@@ -256,10 +255,9 @@ void AppButton::paintEvent(QPaintEvent *)
 {
     const AppButtonLook plain = AppButtonLook::of(m_type, m_size, isEnabled(), false);
     const AppButtonLook hover = AppButtonLook::of(m_type, m_size, isEnabled(), isEnabled());
-    const qreal fade = isEnabled() && m_hoverFade->currentValue().isValid()
-                           ? m_hoverFade->currentValue().toReal()
-                           : 0.0;
-    const AppButtonLook &l = plain;   // sizes and the label colour do not change with hover
+    const qreal fade
+        = isEnabled() && m_hoverFade->currentValue().isValid() ? m_hoverFade->currentValue().toReal() : 0.0;
+    const AppButtonLook &l = plain; // sizes and the label colour do not change with hover
 
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -276,9 +274,9 @@ void AppButton::paintEvent(QPaintEvent *)
     const QRect content = rect().adjusted(l.paddingX, 0, -l.paddingX, 0);
     if (m_loading) {
         const QRectF square(content.center().x() - l.iconSize / 2.0 + 0.5,
-                            content.center().y() - l.iconSize / 2.0 + 0.5, l.iconSize, l.iconSize);
+            content.center().y() - l.iconSize / 2.0 + 0.5, l.iconSize, l.iconSize);
         CircularSpinner::paintArc(p, square, l.foreground, 2.0,
-                                  m_spin->currentValue().isValid() ? m_spin->currentValue().toReal() : 0.0);
+            m_spin->currentValue().isValid() ? m_spin->currentValue().toReal() : 0.0);
         return;
     }
 
@@ -288,8 +286,8 @@ void AppButton::paintEvent(QPaintEvent *)
     const int iconBlock = hasIcon ? l.iconSize + kIconGap : 0;
     const int room = qMax(0, content.width() - iconBlock);
     // Shaped text measures in fractions of a pixel: cut only what really does not fit.
-    const QString label = fm.horizontalAdvance(text()) <= room + 0.99 ? text()
-                                                                      : fm.elidedText(text(), Qt::ElideRight, room);
+    const QString label
+        = fm.horizontalAdvance(text()) <= room + 0.99 ? text() : fm.elidedText(text(), Qt::ElideRight, room);
     const int total = iconBlock + int(std::ceil(fm.horizontalAdvance(label)));
     const int x = content.left() + qMax(0, (content.width() - total) / 2);
 
@@ -303,8 +301,8 @@ void AppButton::paintEvent(QPaintEvent *)
         textRect = QRect(x + iconBlock, 0, total - iconBlock, height());
     } else {
         textRect = QRect(x, 0, total - iconBlock, height());
-        iconRect = QRect(x + total - l.iconSize, rect().center().y() - l.iconSize / 2, l.iconSize,
-                         l.iconSize);
+        iconRect
+            = QRect(x + total - l.iconSize, rect().center().y() - l.iconSize / 2, l.iconSize, l.iconSize);
     }
     if (hasIcon)
         p.drawPixmap(iconRect, AppIcons::tinted(icon(), l.iconSize, l.foreground, devicePixelRatioF()));

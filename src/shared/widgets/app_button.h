@@ -5,8 +5,7 @@
 
 class QVariantAnimation;
 
-enum class AppButtonType
-{
+enum class AppButtonType {
     primary,
     secondary,
     outlined,
@@ -15,16 +14,14 @@ enum class AppButtonType
     success,
 };
 
-enum class AppButtonSize
-{
+enum class AppButtonSize {
     small,
     medium,
     large,
 };
 
 // Where the icon stands in reading order: before the label (the usual place) or after it.
-enum class IconPosition
-{
+enum class IconPosition {
     left,
     right,
 };
@@ -33,13 +30,13 @@ enum class IconPosition
 struct AppButtonLook
 {
     QColor background;
-    QColor foreground;   // label, icon and spinner
+    QColor foreground; // label, icon and spinner
     qreal borderWidth = 0;
     QColor borderColor;
     int height = 44;
     int paddingX = 16;
     int paddingY = 12;
-    int iconSize = 18;   // also the spinner's square
+    int iconSize = 18; // also the spinner's square
 
     // `enabled` is false for a button that nobody listens to.
     static AppButtonLook of(AppButtonType type, AppButtonSize size, bool enabled, bool hovered);
@@ -56,7 +53,7 @@ class AppButton final : public QAbstractButton
     Q_DISABLE_COPY_MOVE(AppButton)
 public:
     explicit AppButton(const QString &text, AppButtonType type = AppButtonType::primary,
-                       AppButtonSize size = AppButtonSize::medium, QWidget *parent = nullptr);
+        AppButtonSize size = AppButtonSize::medium, QWidget *parent = nullptr);
 
     AppButtonType type() const { return m_type; }
     void setType(AppButtonType type);
@@ -98,6 +95,6 @@ private:
     bool m_loading = false;
     bool m_fullWidth = false;
     bool m_hovered = false;
-    QVariantAnimation *m_hoverFade;   // 0 plain .. 1 hovered, over 150 ms
+    QVariantAnimation *m_hoverFade; // 0 plain .. 1 hovered, over 150 ms
     QVariantAnimation *m_spin;
 };

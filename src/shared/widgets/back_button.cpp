@@ -42,5 +42,6 @@ bool BackButton::event(QEvent *event)
 void BackButton::drawArrow()
 {
     const QColor color = m_color.isValid() ? m_color : palette().color(QPalette::WindowText);
-    setIcon(AppIcons::icon(layoutDirection() == Qt::RightToLeft ? AppIcon::arrowForward : AppIcon::arrowBack, color));
+    setIcon(AppIcons::icon(
+        layoutDirection() == Qt::RightToLeft ? AppIcon::arrowForward : AppIcon::arrowBack, color));
 }

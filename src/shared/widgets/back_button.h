@@ -14,7 +14,7 @@ public:
     // `page` is the page the button closes; the button is named "backButton". Without a colour
     // the arrow takes the text colour of the palette and follows the theme.
     BackButton(QWidget *page, const QColor &color = {}, const QString &toolTip = QStringLiteral("عودة"),
-               QWidget *parent = nullptr);
+        QWidget *parent = nullptr);
 
     void setColor(const QColor &color);
 

@@ -5,7 +5,6 @@
 #include <QPainterPath>
 #include <QRegion>
 
-
 namespace {
 
 constexpr int kMaxWidth = 640;

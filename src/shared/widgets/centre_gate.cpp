@@ -45,7 +45,8 @@ QWidget *CentreGate::noCentreView()
     auto *column = new QVBoxLayout(view);
     column->addStretch(1);
     auto *icon = new QLabel;
-    icon->setPixmap(AppIcons::pixmap(AppIcon::school, 64, ToneColors::of(Tone::grey).strong, devicePixelRatioF()));
+    icon->setPixmap(
+        AppIcons::pixmap(AppIcon::school, 64, ToneColors::of(Tone::grey).strong, devicePixelRatioF()));
     icon->setAlignment(Qt::AlignCenter);
     column->addWidget(icon);
     auto *text = new QLabel(m_notice);

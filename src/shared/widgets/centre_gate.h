@@ -23,7 +23,7 @@ public:
 
     // The centre context is the root's and outlives the gate.
     CentreGate(CenterProvider &center, PageFactory makePage, QWidget *parent = nullptr,
-               QString notice = defaultNotice);
+        QString notice = defaultNotice);
 
     // None until a centre was known.
     QWidget *page() const { return m_page; }

@@ -43,7 +43,7 @@ ChartCanvas::ChartCanvas(QWidget *parent)
     c->setBackgroundRoundness(0);
     c->setAnimationOptions(QChart::NoAnimation);
 
-    for (QValueAxis *axis : {m_axisX, m_axisY}) {
+    for (QValueAxis *axis : { m_axisX, m_axisY }) {
         axis->setLabelsVisible(false);
         axis->setLineVisible(false);
         axis->setMinorGridLineVisible(false);
@@ -98,7 +98,8 @@ QRectF ChartCanvas::bottomLabelRect(const Label &label) const
     const QFontMetrics fm(labelFont(m_bottomStrip.fontSize));
     const qreal w = fm.horizontalAdvance(label.text) + 4;
     const qreal left = std::clamp(toWidget(label.at, 0).x() - w / 2, 0.0, std::max(0.0, width() - w));
-    return QRectF(left, chart()->plotArea().bottom() + m_bottomStrip.gap, w, m_bottomStrip.size - m_bottomStrip.gap);
+    return QRectF(
+        left, chart()->plotArea().bottom() + m_bottomStrip.gap, w, m_bottomStrip.size - m_bottomStrip.gap);
 }
 
 // The plot leaves the label strips free; a little room stays above and to the right so the dots
@@ -129,7 +130,7 @@ void ChartCanvas::drawForeground(QPainter *painter, const QRectF &)
     for (const Label &label : std::as_const(m_leftLabels)) {
         const QPointF at = toWidget(m_axisX->min(), label.at);
         painter->drawText(QRectF(0, at.y() - lineHeight / 2.0, m_leftStrip.size - 6, lineHeight),
-                          Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter, label.text);
+            Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter, label.text);
     }
     painter->setFont(labelFont(m_bottomStrip.fontSize));
     painter->setPen(m_bottomStrip.color);

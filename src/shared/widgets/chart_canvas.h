@@ -26,8 +26,8 @@ public:
     };
     struct Strip
     {
-        int size = 0;        // width of the left strip, height of the bottom strip
-        int gap = 0;         // between the plot and the labels
+        int size = 0; // width of the left strip, height of the bottom strip
+        int gap = 0; // between the plot and the labels
         int fontSize = 10;
         QColor color;
     };

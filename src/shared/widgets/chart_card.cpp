@@ -69,7 +69,8 @@ void ChartCard::paintEvent(QPaintEvent *)
 QString ChartText::shortLabel(const QString &text)
 {
     static const QString article = QStringLiteral("ال");
-    const QString word = text.size() > article.size() + 2 && text.startsWith(article) ? text.mid(article.size()) : text;
+    const QString word
+        = text.size() > article.size() + 2 && text.startsWith(article) ? text.mid(article.size()) : text;
     return word.size() > 3 ? word.left(3) : word;
 }
 

@@ -36,8 +36,8 @@ void CircularSpinner::setStrokeWidth(qreal width)
     update();
 }
 
-void CircularSpinner::paintArc(QPainter &painter, const QRectF &rect, const QColor &color,
-                               qreal strokeWidth, qreal phase)
+void CircularSpinner::paintArc(
+    QPainter &painter, const QRectF &rect, const QColor &color, qreal strokeWidth, qreal phase)
 {
     const qreal side = qMin(rect.width(), rect.height()) - strokeWidth;
     const QRectF circle(rect.center().x() - side / 2, rect.center().y() - side / 2, side, side);
@@ -55,8 +55,8 @@ void CircularSpinner::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     const int side = qMin(qMin(width(), height()), m_diameter);
-    const QRectF square(rect().center().x() - side / 2.0 + 0.5, rect().center().y() - side / 2.0 + 0.5,
-                        side, side);
+    const QRectF square(
+        rect().center().x() - side / 2.0 + 0.5, rect().center().y() - side / 2.0 + 0.5, side, side);
     paintArc(p, square, m_color, m_strokeWidth, m_turn->currentValue().toReal());
 }
 

@@ -19,11 +19,11 @@ public:
     void setStrokeWidth(qreal width);
     QColor color() const { return m_color; }
 
-    QSize sizeHint() const override { return {m_diameter, m_diameter}; }
+    QSize sizeHint() const override { return { m_diameter, m_diameter }; }
 
     // One frame of the arc at `phase` (0..1 of a turn), inside `rect`.
-    static void paintArc(QPainter &painter, const QRectF &rect, const QColor &color,
-                         qreal strokeWidth, qreal phase);
+    static void paintArc(
+        QPainter &painter, const QRectF &rect, const QColor &color, qreal strokeWidth, qreal phase);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -31,7 +31,7 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
-    QColor m_color{0x3B82F6};
+    QColor m_color { 0x3B82F6 };
     int m_diameter = 36;
     qreal m_strokeWidth = 4.0;
     QVariantAnimation *m_turn;

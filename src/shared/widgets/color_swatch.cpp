@@ -3,7 +3,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
-ColorSwatch::ColorSwatch(QColor color, int size, QWidget *parent) : QWidget(parent), m_color(std::move(color))
+ColorSwatch::ColorSwatch(QColor color, int size, QWidget *parent)
+    : QWidget(parent)
+    , m_color(std::move(color))
 {
     setFixedSize(size, size);
 }

@@ -9,8 +9,7 @@
 #include "shared/widgets/app_button.h"
 
 ConfirmDialog::ConfirmDialog(const QString &title, const QString &question, const QString &cancelText,
-                             const QString &confirmText, const ConfirmDialogNames &names, bool closeOnConfirm,
-                             QWidget *parent)
+    const QString &confirmText, const ConfirmDialogNames &names, bool closeOnConfirm, QWidget *parent)
     : QDialog(parent)
     , m_confirm(new AppButton(confirmText, AppButtonType::danger))
 {

@@ -23,8 +23,7 @@ class ConfirmDialog : public QDialog
     Q_DISABLE_COPY_MOVE(ConfirmDialog)
 public:
     ConfirmDialog(const QString &title, const QString &question, const QString &cancelText,
-                  const QString &confirmText, const ConfirmDialogNames &names, bool closeOnConfirm,
-                  QWidget *parent);
+        const QString &confirmText, const ConfirmDialogNames &names, bool closeOnConfirm, QWidget *parent);
 
     // While the action runs the confirming button shows a progress circle and takes no clicks.
     void setBusy(bool busy);

@@ -9,7 +9,8 @@ void DialogFit::resizeWithin(QDialog *dialog, QSize preferred)
         dialog->resize(preferred);
         return;
     }
-    const QSize room = (parent->window()->size() - QSize(2 * windowMargin, 2 * windowMargin)).expandedTo(QSize(1, 1));
+    const QSize room
+        = (parent->window()->size() - QSize(2 * windowMargin, 2 * windowMargin)).expandedTo(QSize(1, 1));
     dialog->setMaximumSize(dialog->maximumSize().boundedTo(room));
     dialog->resize(preferred.boundedTo(room));
 }

@@ -4,7 +4,8 @@
 
 #include <algorithm>
 
-ElidedLabel::ElidedLabel(const QString &objectName, QWidget *parent) : QLabel(parent)
+ElidedLabel::ElidedLabel(const QString &objectName, QWidget *parent)
+    : QLabel(parent)
 {
     setObjectName(objectName);
     setTextFormat(Qt::PlainText);
@@ -30,15 +31,15 @@ void ElidedLabel::setFullText(const QString &text)
 QSize ElidedLabel::sizeHint() const
 {
     const QMargins margins = contentsMargins();
-    return {fontMetrics().horizontalAdvance(m_fullText) + margins.left() + margins.right(),
-            QLabel::sizeHint().height()};
+    return { fontMetrics().horizontalAdvance(m_fullText) + margins.left() + margins.right(),
+        QLabel::sizeHint().height() };
 }
 
 QSize ElidedLabel::minimumSizeHint() const
 {
     const QMargins margins = contentsMargins();
-    return {fontMetrics().horizontalAdvance(QStringLiteral("…")) + margins.left() + margins.right(),
-            QLabel::minimumSizeHint().height()};
+    return { fontMetrics().horizontalAdvance(QStringLiteral("…")) + margins.left() + margins.right(),
+        QLabel::minimumSizeHint().height() };
 }
 
 void ElidedLabel::resizeEvent(QResizeEvent *event)

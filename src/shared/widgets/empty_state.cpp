@@ -9,8 +9,8 @@
 #include "core/theme/style_role.h"
 #include "core/theme/theme_manager.h"
 
-EmptyState::EmptyState(const QString &title, const QString &message, const QString &actionLabel,
-                       QWidget *parent)
+EmptyState::EmptyState(
+    const QString &title, const QString &message, const QString &actionLabel, QWidget *parent)
     : QWidget(parent)
     , m_icon(new QLabel(this))
     , m_title(new QLabel(title, this))
@@ -37,7 +37,8 @@ EmptyState::EmptyState(const QString &title, const QString &message, const QStri
     m_action->setIcon(AppIcons::icon(AppIcon::add, ThemeManager::instance().theme().colorScheme.onPrimary));
     m_action->setIconSize(QSize(18, 18));
     m_action->setCursor(Qt::PointingHandCursor);
-    m_action->setStyleSheet(QStringLiteral("QPushButton#emptyStateAction { padding: 12px 24px; border-radius: 12px; }"));
+    m_action->setStyleSheet(
+        QStringLiteral("QPushButton#emptyStateAction { padding: 12px 24px; border-radius: 12px; }"));
     m_action->setVisible(!actionLabel.isEmpty());
     connect(m_action, &QPushButton::clicked, this, &EmptyState::actionTriggered);
 
@@ -60,10 +61,19 @@ EmptyState::EmptyState(const QString &title, const QString &message, const QStri
 
 void EmptyState::applyTheme()
 {
-    m_icon->setPixmap(
-        AppIcons::pixmap(AppIcon::inbox, 100, ThemeManager::instance().theme().roles.emptyIcon, devicePixelRatioF()));
+    m_icon->setPixmap(AppIcons::pixmap(
+        AppIcon::inbox, 100, ThemeManager::instance().theme().roles.emptyIcon, devicePixelRatioF()));
 }
 
-QString EmptyState::title() const { return m_title->text(); }
-QString EmptyState::message() const { return m_message->text(); }
-QString EmptyState::actionLabel() const { return m_action->text(); }
+QString EmptyState::title() const
+{
+    return m_title->text();
+}
+QString EmptyState::message() const
+{
+    return m_message->text();
+}
+QString EmptyState::actionLabel() const
+{
+    return m_action->text();
+}

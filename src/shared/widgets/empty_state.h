@@ -12,8 +12,8 @@ class EmptyState final : public QWidget
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(EmptyState)
 public:
-    EmptyState(const QString &title, const QString &message, const QString &actionLabel,
-               QWidget *parent = nullptr);
+    EmptyState(
+        const QString &title, const QString &message, const QString &actionLabel, QWidget *parent = nullptr);
 
     QString title() const;
     QString message() const;

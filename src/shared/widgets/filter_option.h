@@ -9,8 +9,7 @@
 #include <optional>
 #include <variant>
 
-enum class FilterType
-{
+enum class FilterType {
     text,
     dropdown,
     dateRange,
@@ -33,7 +32,7 @@ struct FilterOption
     QString key;
     QString label;
     FilterType type = FilterType::text;
-    QList<FilterOptionItem> options;   // dropdown and checkbox only
+    QList<FilterOptionItem> options; // dropdown and checkbox only
 
     bool operator==(const FilterOption &) const = default;
 };

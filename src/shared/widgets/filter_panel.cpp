@@ -28,7 +28,7 @@
 namespace {
 
 constexpr int kTopRadius = 24;
-constexpr int kSliderSteps = 10000;   // a continuous 0..100 in hundredths
+constexpr int kSliderSteps = 10000; // a continuous 0..100 in hundredths
 
 QPainterPath topRoundedPath(const QRectF &rect, qreal radius)
 {
@@ -55,7 +55,8 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const bool rtl = layoutDirection() == Qt::RightToLeft;
-        QLinearGradient g(rtl ? QPointF(width(), 0) : QPointF(0, 0), rtl ? QPointF(0, height()) : QPointF(width(), height()));
+        QLinearGradient g(rtl ? QPointF(width(), 0) : QPointF(0, 0),
+            rtl ? QPointF(0, height()) : QPointF(width(), height()));
         const RoleColors &roles = ThemeManager::instance().theme().roles;
         g.setColorAt(0, roles.filterStart);
         g.setColorAt(1, roles.filterEnd);
@@ -67,7 +68,8 @@ protected:
 class HeaderShadow final : public QWidget
 {
 public:
-    explicit HeaderShadow(QWidget *parent) : QWidget(parent)
+    explicit HeaderShadow(QWidget *parent)
+        : QWidget(parent)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
@@ -111,8 +113,8 @@ QLabel *titleLabel(const QString &text, QWidget *parent)
 
 } // namespace
 
-FilterPanel::FilterPanel(const QList<FilterOption> &filters, const FilterValues &initialValues,
-                         QWidget *parent)
+FilterPanel::FilterPanel(
+    const QList<FilterOption> &filters, const FilterValues &initialValues, QWidget *parent)
     : QWidget(parent)
     , m_filters(filters)
     , m_values(initialValues)
@@ -185,7 +187,8 @@ QWidget *FilterPanel::buildBody()
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea#filterPanelBody, QScrollArea#filterPanelBody > QWidget > QWidget#filterPanelList { background: transparent; }"));
+    scroll->setStyleSheet(QStringLiteral(
+        "QScrollArea#filterPanelBody, QScrollArea#filterPanelBody > QWidget > QWidget#filterPanelList { background: transparent; }"));
 
     auto *list = new QWidget;
     list->setObjectName(QStringLiteral("filterPanelList"));
@@ -213,9 +216,11 @@ QWidget *FilterPanel::buildFooter()
     m_resetButton = new QPushButton(QStringLiteral("إعادة تعيين"), footer);
     m_resetButton->setObjectName(QStringLiteral("filterResetButton"));
     StyleRole::set(m_resetButton, StyleRole::outlinedButton);
-    m_resetButton->setIcon(AppIcons::icon(AppIcon::refresh, ThemeManager::instance().theme().components.accent));
+    m_resetButton->setIcon(
+        AppIcons::icon(AppIcon::refresh, ThemeManager::instance().theme().components.accent));
     m_resetButton->setIconSize(QSize(18, 18));
-    m_resetButton->setStyleSheet(QStringLiteral("QPushButton { padding: 13px 8px; border-radius: 12px; text-align: center; }"));
+    m_resetButton->setStyleSheet(
+        QStringLiteral("QPushButton { padding: 13px 8px; border-radius: 12px; text-align: center; }"));
     m_resetButton->setCursor(Qt::PointingHandCursor);
 
     m_applyButton = new QPushButton(QStringLiteral("تطبيق"), footer);
@@ -257,7 +262,7 @@ QWidget *FilterPanel::buildControl(const FilterOption &option)
         control.text->setObjectName(name);
         control.text->setAccessibleName(option.label);
         connect(control.text, &QLineEdit::textEdited, this,
-                [this, key](const QString &text) { updateFilterValue(key, text); });
+            [this, key](const QString &text) { updateFilterValue(key, text); });
         column->setSpacing(4);
         column->addWidget(label, 0, Qt::AlignLeft);
         column->addWidget(control.text);
@@ -276,7 +281,8 @@ QWidget *FilterPanel::buildControl(const FilterOption &option)
         control.combo->setObjectName(name);
         control.combo->setAccessibleName(option.label);
         control.combo->setPlaceholderText(option.label);
-        control.combo->setStyleSheet(QStringLiteral("QComboBox { border: none; background: transparent; padding: 4px 0px; }"));
+        control.combo->setStyleSheet(
+            QStringLiteral("QComboBox { border: none; background: transparent; padding: 4px 0px; }"));
         for (const FilterOptionItem &item : option.options)
             control.combo->addItem(item.label, item.value);
         connect(control.combo, &QComboBox::activated, this, [this, key, combo = control.combo](int index) {
@@ -292,7 +298,7 @@ QWidget *FilterPanel::buildControl(const FilterOption &option)
         column->addWidget(titleLabel(option.label, box), 0, Qt::AlignLeft);
         auto *row = new QHBoxLayout;
         row->setSpacing(8);
-        for (const bool start : {true, false}) {
+        for (const bool start : { true, false }) {
             auto *side = new QVBoxLayout;
             side->setSpacing(4);
             auto *sideLabel = new QLabel(start ? QStringLiteral("من") : QStringLiteral("إلى"), box);
@@ -347,9 +353,8 @@ QWidget *FilterPanel::buildControl(const FilterOption &option)
         control.slider->setObjectName(name);
         control.slider->setAccessibleName(option.label);
         control.slider->setRange(0, kSliderSteps);
-        connect(control.slider, &QSlider::valueChanged, this, [this, key](int position) {
-            updateFilterValue(key, position * 100.0 / kSliderSteps);
-        });
+        connect(control.slider, &QSlider::valueChanged, this,
+            [this, key](int position) { updateFilterValue(key, position * 100.0 / kSliderSteps); });
         column->addWidget(control.sliderLabel, 0, Qt::AlignLeft);
         column->addWidget(control.slider);
         break;
@@ -402,8 +407,9 @@ void FilterPanel::render()
             c.from->setText(range && range->start ? FilterValuesUtil::dateText(*range->start) : QString());
             c.to->setText(range && range->end ? FilterValuesUtil::dateText(*range->end) : QString());
             // A date has no letters to give it a direction: keep it on the start side.
-            const Qt::Alignment start = (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft)
-                                        | Qt::AlignAbsolute | Qt::AlignVCenter;
+            const Qt::Alignment start
+                = (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute
+                | Qt::AlignVCenter;
             c.from->setAlignment(start);
             c.to->setAlignment(start);
             break;
@@ -417,7 +423,8 @@ void FilterPanel::render()
         case FilterType::slider: {
             const double *number = present ? std::get_if<double>(&value) : nullptr;
             const double shown = number ? *number : 0.0;
-            c.sliderLabel->setText(c.option.label + QStringLiteral(": ") + QString::number(std::lround(shown)));
+            c.sliderLabel->setText(
+                c.option.label + QStringLiteral(": ") + QString::number(std::lround(shown)));
             const int position = int(std::lround(qBound(0.0, shown, 100.0) * kSliderSteps / 100.0));
             if (c.slider->value() != position) {
                 const QSignalBlocker block(c.slider);
@@ -433,16 +440,16 @@ void FilterPanel::selectDate(const QString &key, bool start)
 {
     QPointer<FilterPanel> self(this);
     m_datePicker(this, QDate::currentDate(), QDate(2000, 1, 1), QDate(2100, 1, 1),
-                 [self, key, start](std::optional<QDate> picked) {
-                     if (!self || !picked)
-                         return;
-                     const FilterValue current = self->m_values.value(key);
-                     DateRange range;
-                     if (const auto *held = std::get_if<DateRange>(&current); held && self->m_values.contains(key))
-                         range = *held;
-                     (start ? range.start : range.end) = *picked;
-                     self->updateFilterValue(key, range);
-                 });
+        [self, key, start](std::optional<QDate> picked) {
+            if (!self || !picked)
+                return;
+            const FilterValue current = self->m_values.value(key);
+            DateRange range;
+            if (const auto *held = std::get_if<DateRange>(&current); held && self->m_values.contains(key))
+                range = *held;
+            (start ? range.start : range.end) = *picked;
+            self->updateFilterValue(key, range);
+        });
 }
 
 void FilterPanel::applyFilters()
@@ -470,9 +477,9 @@ bool FilterPanel::eventFilter(QObject *watched, QEvent *event)
     if (key.isValid()) {
         const bool click = event->type() == QEvent::MouseButtonRelease;
         const bool keyPress = event->type() == QEvent::KeyPress
-                              && (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space
-                                  || static_cast<QKeyEvent *>(event)->key() == Qt::Key_Return
-                                  || static_cast<QKeyEvent *>(event)->key() == Qt::Key_Enter);
+            && (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space
+                || static_cast<QKeyEvent *>(event)->key() == Qt::Key_Return
+                || static_cast<QKeyEvent *>(event)->key() == Qt::Key_Enter);
         if (click || keyPress) {
             selectDate(key.toString(), watched->property("rangeStart").toBool());
             return true;

@@ -26,10 +26,10 @@ class FilterPanel final : public QWidget
 public:
     // Opens a date picker and answers through the callback (nothing when cancelled).
     using DatePicker = std::function<void(QWidget *parent, QDate initial, QDate first, QDate last,
-                                          std::function<void(std::optional<QDate>)> done)>;
+        std::function<void(std::optional<QDate>)> done)>;
 
-    FilterPanel(const QList<FilterOption> &filters, const FilterValues &initialValues,
-                QWidget *parent = nullptr);
+    FilterPanel(
+        const QList<FilterOption> &filters, const FilterValues &initialValues, QWidget *parent = nullptr);
 
     const QList<FilterOption> &filters() const { return m_filters; }
     // The working copy.

@@ -96,9 +96,10 @@ QRect MaxExtentGrid::cardRect(int index, int width) const
         return QRect(column * (cellWidth + spacing), row * (height + spacing), cellWidth, height);
     }
     const qreal cardWidth = qMax<qreal>(1, (width - m_spacing * (columns - 1)) / columns);
-    const qreal cardHeight = m_sizing.cellsFitCards ? qreal(cellHeight(cardWidth)) : cardWidth / m_aspectRatio;
-    return QRect(int(std::round(column * (cardWidth + m_spacing))), int(std::round(row * (cardHeight + m_spacing))),
-                 int(cardWidth), int(cardHeight));
+    const qreal cardHeight
+        = m_sizing.cellsFitCards ? qreal(cellHeight(cardWidth)) : cardWidth / m_aspectRatio;
+    return QRect(int(std::round(column * (cardWidth + m_spacing))),
+        int(std::round(row * (cardHeight + m_spacing))), int(cardWidth), int(cardHeight));
 }
 
 int MaxExtentGrid::heightForWidth(int width) const

@@ -43,8 +43,8 @@ double RevenueChartScale::interval(double maxY)
 QPair<double, double> RevenueChartScale::xRange(int count)
 {
     if (count >= 2)
-        return {0, double(count - 1)};
-    return {-0.5, 0.5};
+        return { 0, double(count - 1) };
+    return { -0.5, 0.5 };
 }
 
 QString RevenueChartScale::leftLabel(double value, int decimals)
@@ -127,8 +127,8 @@ MonthlyRevenueChart::MonthlyRevenueChart(const QList<QVariantMap> &data, QWidget
     m_dots->setPen(QPen(Qt::white, 2));
 
     QChart *chart = m_canvas->chart();
-    for (QAbstractSeries *series : {static_cast<QAbstractSeries *>(m_area), static_cast<QAbstractSeries *>(m_line),
-                                    static_cast<QAbstractSeries *>(m_dots)}) {
+    for (QAbstractSeries *series : { static_cast<QAbstractSeries *>(m_area),
+             static_cast<QAbstractSeries *>(m_line), static_cast<QAbstractSeries *>(m_dots) }) {
         chart->addSeries(series);
         series->attachAxis(m_canvas->axisX());
         series->attachAxis(m_canvas->axisY());
@@ -170,17 +170,18 @@ void MonthlyRevenueChart::render()
     QList<ChartCanvas::Label> left;
     const QStringList leftTexts = RevenueChartScale::leftLabels(maxY);
     for (int k = 0; k < leftTexts.size(); ++k)
-        left.append({maxY * k / (leftTexts.size() - 1), leftTexts.at(k)});
-    m_canvas->setLeftLabels({45, 0, 10, QColor(dark ? 0x6B7280 : 0x94A3B8)}, left);
+        left.append({ maxY * k / (leftTexts.size() - 1), leftTexts.at(k) });
+    m_canvas->setLeftLabels({ 45, 0, 10, QColor(dark ? 0x6B7280 : 0x94A3B8) }, left);
 
     QList<ChartCanvas::Label> bottom;
     QList<QPointF> points, base;
     for (int i = 0; i < m_data.size(); ++i) {
-        bottom.append({double(i), ChartText::shortLabel(m_data.at(i).value(QStringLiteral("month")).toString())});
+        bottom.append(
+            { double(i), ChartText::shortLabel(m_data.at(i).value(QStringLiteral("month")).toString()) });
         points.append(QPointF(i, revenues.at(i)));
         base.append(QPointF(i, 0));
     }
-    m_canvas->setBottomLabels({30, 8, 10, QColor(dark ? 0x9CA3AF : 0x64748B)}, bottom);
+    m_canvas->setBottomLabels({ 30, 8, 10, QColor(dark ? 0x9CA3AF : 0x64748B) }, bottom);
     m_line->replace(points);
     m_baseline->replace(base);
     m_dots->replace(points);
@@ -192,11 +193,12 @@ QString MonthlyRevenueChart::tooltipHtml(int index) const
         return {};
     const ComponentColors &colors = ThemeManager::instance().theme().components;
     const QVariantMap &entry = m_data.at(index);
-    return QStringLiteral("<div dir=\"ltr\" align=\"center\"><span style=\"font-weight:700; color:%1;\">%2</span><br/>"
-                          "<span style=\"color:%3; font-size:12px;\">%4</span></div>")
+    return QStringLiteral(
+        "<div dir=\"ltr\" align=\"center\"><span style=\"font-weight:700; color:%1;\">%2</span><br/>"
+        "<span style=\"color:%3; font-size:12px;\">%4</span></div>")
         .arg(colors.text.name(), entry.value(QStringLiteral("month")).toString().toHtmlEscaped(),
-             colors.accent.name(),
-             RevenueChartScale::tooltipAmount(entry.value(QStringLiteral("revenue"))).toHtmlEscaped());
+            colors.accent.name(),
+            RevenueChartScale::tooltipAmount(entry.value(QStringLiteral("revenue"))).toHtmlEscaped());
 }
 
 void MonthlyRevenueChart::showTooltip(const QPointF &point, bool hovering)

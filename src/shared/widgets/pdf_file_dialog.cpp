@@ -6,8 +6,8 @@ namespace PdfFileDialog {
 
 void choose(QWidget *parent, std::function<void(std::optional<QString>)> done)
 {
-    auto *dialog = new QFileDialog(parent, QStringLiteral("اختيار ملف PDF"), QString(),
-                                   QStringLiteral("PDF (*.pdf)"));
+    auto *dialog
+        = new QFileDialog(parent, QStringLiteral("اختيار ملف PDF"), QString(), QStringLiteral("PDF (*.pdf)"));
     dialog->setObjectName(QStringLiteral("pdfFileDialog"));
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);

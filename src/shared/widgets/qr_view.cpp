@@ -25,7 +25,10 @@ bool inFinder(int x, int y, int count)
 } // namespace
 
 QrView::QrView(const QString &payload, qreal designSize, const QColor &finderColor, QWidget *parent)
-    : QWidget(parent), m_payload(payload), m_designSize(designSize), m_finderColor(finderColor)
+    : QWidget(parent)
+    , m_payload(payload)
+    , m_designSize(designSize)
+    , m_finderColor(finderColor)
 {
     setObjectName(QStringLiteral("qrView"));
     const int side = int(ScreenUtil::r(m_designSize));
@@ -51,7 +54,7 @@ void QrView::setFinderColor(const QColor &color)
 QSize QrView::sizeHint() const
 {
     const int side = int(ScreenUtil::r(m_designSize));
-    return {side, side};
+    return { side, side };
 }
 
 void QrView::encode()
@@ -62,8 +65,8 @@ void QrView::encode()
         return;
     // Level M, as scanners at a desk read it well from a screen; the version grows with the payload.
     std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
-        QRcode_encodeData(int(bytes.size()), reinterpret_cast<const unsigned char *>(bytes.constData()), 0,
-                          QR_ECLEVEL_M),
+        QRcode_encodeData(
+            int(bytes.size()), reinterpret_cast<const unsigned char *>(bytes.constData()), 0, QR_ECLEVEL_M),
         &QRcode_free);
     if (!code)
         return;
@@ -95,7 +98,8 @@ void QrView::paintEvent(QPaintEvent *)
                 continue;
             painter.setBrush(inFinder(x, y, count) ? m_finderColor : QColor::fromRgba(darkModule));
             // Neighbouring modules overlap by a hair so no seam shows between them.
-            painter.drawRect(QRectF(origin.x() + x * module, origin.y() + y * module, module + 0.5, module + 0.5));
+            painter.drawRect(
+                QRectF(origin.x() + x * module, origin.y() + y * module, module + 0.5, module + 0.5));
         }
     }
 }

@@ -16,7 +16,7 @@ public:
     static constexpr int quietZoneModules = 4;
 
     QrView(const QString &payload, qreal designSize, const QColor &finderColor = QColor(0x1A1A1A),
-           QWidget *parent = nullptr);
+        QWidget *parent = nullptr);
 
     QString payload() const { return m_payload; }
     void setPayload(const QString &payload);

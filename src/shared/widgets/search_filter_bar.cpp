@@ -38,7 +38,8 @@ SearchFilterBar::SearchFilterBar(const QString &hintText, QWidget *parent)
     , m_filterButton(textButton(QStringLiteral("filterBarFilterButton"), QStringLiteral("فلترة"), m_wideRow))
     , m_sortLabel(new QLabel(QStringLiteral("ترتيب حسب:"), m_wideRow))
     , m_sort(new SortWidget({}, m_wideRow))
-    , m_clearButton(textButton(QStringLiteral("clearFiltersButton"), QStringLiteral("إزالة الفلاتر"), m_wideRow))
+    , m_clearButton(
+          textButton(QStringLiteral("clearFiltersButton"), QStringLiteral("إزالة الفلاتر"), m_wideRow))
     , m_width(new WindowWidthWatcher(this))
 {
     m_wideRow->setObjectName(QStringLiteral("searchFilterWideRow"));

@@ -104,8 +104,9 @@ void SnackBar::setAction(const QString &label, std::function<void()> onTap)
     action->setObjectName(QStringLiteral("snackBarAction"));
     action->setCursor(Qt::PointingHandCursor);
     action->setFlat(true);
-    action->setStyleSheet(QStringLiteral("QPushButton { color: #FACC15; background: transparent; border: none; "
-                                         "font-weight: bold; padding: 0 8px; }"));
+    action->setStyleSheet(
+        QStringLiteral("QPushButton { color: #FACC15; background: transparent; border: none; "
+                       "font-weight: bold; padding: 0 8px; }"));
     connect(action, &QPushButton::clicked, this, [this, onTap = std::move(onTap)] {
         dismiss();
         onTap();

@@ -9,7 +9,7 @@ class ClockTimer;
 class QLabel;
 
 enum class SnackBarKind {
-    info,    // dark grey: a plain notice
+    info, // dark grey: a plain notice
     success, // green
     failure, // red
     warning, // orange
@@ -30,7 +30,7 @@ public:
 
     // Shows `message` in the window of `context`.
     static SnackBar *show(QWidget *context, const QString &message, SnackBarKind kind = SnackBarKind::info,
-                          qint64 durationMs = defaultDurationMs);
+        qint64 durationMs = defaultDurationMs);
     // The message shown in the window of `context`, or nullptr.
     static SnackBar *current(const QWidget *context);
 

@@ -34,7 +34,8 @@ SortWidget::SortWidget(const QList<SortOption> &options, QWidget *parent)
     m_combo->setPlaceholderText(QStringLiteral("ترتيب حسب"));
     m_combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_combo->setMinimumContentsLength(6);
-    m_combo->setStyleSheet(QStringLiteral("QComboBox#sortCombo { padding: 6px 12px; } QComboBox#sortCombo:focus { padding: 5px 11px; }"));
+    m_combo->setStyleSheet(QStringLiteral(
+        "QComboBox#sortCombo { padding: 6px 12px; } QComboBox#sortCombo:focus { padding: 5px 11px; }"));
     m_menuButton->setObjectName(QStringLiteral("sortMenuButton"));
     m_menuButton->setIconSize(QSize(24, 24));
     m_menuButton->setAutoRaise(true);
@@ -56,7 +57,8 @@ SortWidget::SortWidget(const QList<SortOption> &options, QWidget *parent)
     });
     connect(m_width, &WindowWidthWatcher::wideChanged, this, &SortWidget::applyWidth);
     connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, [this] {
-        m_menuButton->setIcon(AppIcons::icon(AppIcon::sort, ThemeManager::instance().theme().components.muted));
+        m_menuButton->setIcon(
+            AppIcons::icon(AppIcon::sort, ThemeManager::instance().theme().components.muted));
     });
     m_menuButton->setIcon(AppIcons::icon(AppIcon::sort, ThemeManager::instance().theme().components.muted));
 
@@ -97,8 +99,8 @@ void SortWidget::rebuildMenu()
     for (int i = 0; i < m_options.size(); ++i) {
         const SortOption &option = m_options.at(i);
         const bool chosen = m_selected && m_selected->key == option.key;
-        QAction *action = m_menu->addAction(chosen ? AppIcons::icon(AppIcon::check, tick) : blankIcon(18),
-                                            ButtonText::literal(option.label));
+        QAction *action = m_menu->addAction(
+            chosen ? AppIcons::icon(AppIcon::check, tick) : blankIcon(18), ButtonText::literal(option.label));
         action->setData(chosen);
         connect(action, &QAction::triggered, this, [this, i] { choose(i); });
     }

@@ -50,8 +50,8 @@ void paintShadow(QPainter &p, const QRectF &card, qreal radius, const QColor &co
 
 } // namespace
 
-StatCard::StatCard(const QString &title, const QString &value, const QString &subtitle,
-                   const QIcon &icon, const QColor &color, QWidget *parent)
+StatCard::StatCard(const QString &title, const QString &value, const QString &subtitle, const QIcon &icon,
+    const QColor &color, QWidget *parent)
     : QWidget(parent)
     , m_title(title)
     , m_value(value)
@@ -80,14 +80,46 @@ QColor StatCard::badgeColor(bool isPositive)
     return isPositive ? QColor(0x22C55E) : QColor(0xEF4444);
 }
 
-void StatCard::setTitle(const QString &title) { m_title = title; contentChanged(); }
-void StatCard::setValue(const QString &value) { m_value = value; contentChanged(); }
-void StatCard::setSubtitle(const QString &subtitle) { m_subtitle = subtitle; contentChanged(); }
-void StatCard::setIcon(const QIcon &icon) { m_icon = icon; update(); }
-void StatCard::setColor(const QColor &color) { m_color = color; update(); }
-void StatCard::setChange(std::optional<double> change) { m_change = change; contentChanged(); }
-void StatCard::setPositive(bool isPositive) { m_positive = isPositive; update(); }
-void StatCard::setGradient(std::optional<QLinearGradient> gradient) { m_gradient = gradient; update(); }
+void StatCard::setTitle(const QString &title)
+{
+    m_title = title;
+    contentChanged();
+}
+void StatCard::setValue(const QString &value)
+{
+    m_value = value;
+    contentChanged();
+}
+void StatCard::setSubtitle(const QString &subtitle)
+{
+    m_subtitle = subtitle;
+    contentChanged();
+}
+void StatCard::setIcon(const QIcon &icon)
+{
+    m_icon = icon;
+    update();
+}
+void StatCard::setColor(const QColor &color)
+{
+    m_color = color;
+    update();
+}
+void StatCard::setChange(std::optional<double> change)
+{
+    m_change = change;
+    contentChanged();
+}
+void StatCard::setPositive(bool isPositive)
+{
+    m_positive = isPositive;
+    update();
+}
+void StatCard::setGradient(std::optional<QLinearGradient> gradient)
+{
+    m_gradient = gradient;
+    update();
+}
 
 void StatCard::contentChanged()
 {
@@ -132,8 +164,8 @@ int StatCard::contentHeight() const
     const qreal badgeHeight = m_change ? s.h(8) * 2 + s.sp(12) * 1.2 : 0;
     const qreal topRow = qMax(s.w(40), badgeHeight);
     const qreal subtitleRow = qMax(s.sp(11) * 1.5, s.w(4));
-    return int(std::ceil(s.w(12) * 2 + topRow + s.h(4) + s.sp(36) + s.h(2) + s.sp(13) * 1.5
-                         + s.h(2) + subtitleRow));
+    return int(
+        std::ceil(s.w(12) * 2 + topRow + s.h(4) + s.sp(36) + s.h(2) + s.sp(13) * 1.5 + s.h(2) + subtitleRow));
 }
 
 QSize StatCard::sizeHint() const
@@ -167,7 +199,8 @@ void StatCard::paintEvent(QPaintEvent *)
     p.translate(-card.center());
 
     const qreal radius = s.r(16);
-    const QColor shadow = gradient ? alpha(m_gradient->stops().value(0).second, 0.30) : alpha(Qt::black, 0.05);
+    const QColor shadow
+        = gradient ? alpha(m_gradient->stops().value(0).second, 0.30) : alpha(Qt::black, 0.05);
     paintShadow(p, card, radius, shadow, 10, 4);
 
     QPainterPath shape;
@@ -198,8 +231,10 @@ void StatCard::paintEvent(QPaintEvent *)
     p.fillPath(tilePath, gradient ? alpha(white, 0.20) : alpha(m_color, 0.12));
     const qreal iconSize = s.sp(20);
     const QColor iconColor = gradient ? white : m_color;
-    const QRectF iconRect(tileRect.center().x() - iconSize / 2, tileRect.center().y() - iconSize / 2, iconSize, iconSize);
-    p.drawPixmap(iconRect.toRect(), AppIcons::tinted(m_icon, qRound(iconSize), iconColor, devicePixelRatioF()));
+    const QRectF iconRect(
+        tileRect.center().x() - iconSize / 2, tileRect.center().y() - iconSize / 2, iconSize, iconSize);
+    p.drawPixmap(
+        iconRect.toRect(), AppIcons::tinted(m_icon, qRound(iconSize), iconColor, devicePixelRatioF()));
 
     if (m_change) {
         const QColor badge = badgeColor(m_positive);
@@ -209,18 +244,19 @@ void StatCard::paintEvent(QPaintEvent *)
         const qreal textWidth = QFontMetricsF(font).horizontalAdvance(text);
         const qreal arrow = s.sp(14);
         const qreal width = s.w(12) * 2 + arrow + s.w(4) + textWidth;
-        const QRectF pill = place(inner.width() - width, inner.top() + (topRow - badgeHeight) / 2, width, badgeHeight);
+        const QRectF pill
+            = place(inner.width() - width, inner.top() + (topRow - badgeHeight) / 2, width, badgeHeight);
         QPainterPath pillPath;
         pillPath.addRoundedRect(pill, badgeHeight / 2, badgeHeight / 2);
         p.fillPath(pillPath, gradient ? alpha(white, 0.20) : alpha(badge, 0.12));
         const qreal arrowX = rtl ? pill.right() - s.w(12) - arrow : pill.left() + s.w(12);
         AppIcons::paint(p, m_positive ? AppIcon::arrowUp : AppIcon::arrowDown,
-                        QRectF(arrowX, pill.center().y() - arrow / 2, arrow, arrow), ink);
+            QRectF(arrowX, pill.center().y() - arrow / 2, arrow, arrow), ink);
         const qreal textX = rtl ? arrowX - s.w(4) - textWidth : arrowX + arrow + s.w(4);
         p.setFont(font);
         p.setPen(ink);
         p.drawText(QRectF(textX, pill.top(), textWidth + 1, pill.height()),
-                   Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter, text);
+            Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter, text);
     }
 
     qreal y = inner.top() + topRow + s.h(4);
@@ -232,7 +268,8 @@ void StatCard::paintEvent(QPaintEvent *)
     const qreal valueBox = s.sp(36);
     p.save();
     p.setFont(valueFont);
-    p.setPen(gradient ? white : ThemeManager::instance().theme().textTheme.headlineLarge.color.value_or(Qt::black));
+    p.setPen(gradient ? white
+                      : ThemeManager::instance().theme().textTheme.headlineLarge.color.value_or(Qt::black));
     const qreal fit = valueWidth > inner.width() && valueWidth > 0 ? inner.width() / valueWidth : 1.0;
     const QRectF valueRect = place(0, y, inner.width(), valueBox);
     const qreal anchorX = rtl ? valueRect.right() : valueRect.left();
@@ -240,7 +277,8 @@ void StatCard::paintEvent(QPaintEvent *)
     p.scale(fit, fit);
     p.translate(-anchorX, -valueRect.center().y());
     const qreal drawnWidth = qMax(valueWidth, inner.width() / fit);
-    p.drawText(QRectF(rtl ? anchorX - drawnWidth : anchorX, valueRect.top(), drawnWidth, valueBox), startAlign, m_value);
+    p.drawText(QRectF(rtl ? anchorX - drawnWidth : anchorX, valueRect.top(), drawnWidth, valueBox),
+        startAlign, m_value);
     p.restore();
     y += valueBox + s.h(2);
 
@@ -249,7 +287,7 @@ void StatCard::paintEvent(QPaintEvent *)
     p.setFont(captionFont);
     p.setPen(gradient ? alpha(white, 0.90) : QColor(dark ? 0x9CA3AF : 0x64748B));
     p.drawText(place(0, y, inner.width(), captionHeight), startAlign,
-               QFontMetricsF(captionFont).elidedText(m_title, Qt::ElideRight, inner.width()));
+        QFontMetricsF(captionFont).elidedText(m_title, Qt::ElideRight, inner.width()));
     y += captionHeight + s.h(2);
 
     const qreal rowHeight = qMax(s.sp(11) * 1.5, s.w(4));
@@ -262,5 +300,5 @@ void StatCard::paintEvent(QPaintEvent *)
     p.setFont(subtitleFont);
     p.setPen(gradient ? alpha(white, 0.80) : QColor(dark ? 0x6B7280 : 0x94A3B8));
     p.drawText(place(dot + s.w(4), y, subtitleWidth, rowHeight), startAlign,
-               QFontMetricsF(subtitleFont).elidedText(m_subtitle, Qt::ElideRight, subtitleWidth));
+        QFontMetricsF(subtitleFont).elidedText(m_subtitle, Qt::ElideRight, subtitleWidth));
 }

@@ -18,7 +18,7 @@ class StatCard final : public QWidget
     Q_DISABLE_COPY_MOVE(StatCard)
 public:
     StatCard(const QString &title, const QString &value, const QString &subtitle, const QIcon &icon,
-             const QColor &color, QWidget *parent = nullptr);
+        const QColor &color, QWidget *parent = nullptr);
 
     void setTitle(const QString &title);
     void setValue(const QString &value);
@@ -67,5 +67,5 @@ private:
     std::optional<double> m_change;
     bool m_positive = true;
     std::optional<QLinearGradient> m_gradient;
-    QVariantAnimation *m_growth;   // linear 0..1 over 200 ms; the scale eases it
+    QVariantAnimation *m_growth; // linear 0..1 over 200 ms; the scale eases it
 };

@@ -1,8 +1,8 @@
 #include "shared/widgets/student_distribution_chart.h"
 
 #include <QChart>
-#include <QGraphicsLayout>
 #include <QChartView>
+#include <QGraphicsLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -39,7 +39,9 @@ QFont cairo(int pixelSize, int weight)
 class ElidedLabel final : public QLabel
 {
 public:
-    ElidedLabel(const QString &text, QWidget *parent) : QLabel(parent), m_full(text)
+    ElidedLabel(const QString &text, QWidget *parent)
+        : QLabel(parent)
+        , m_full(text)
     {
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         setToolTip(text);
@@ -63,8 +65,8 @@ protected:
 private:
     void refresh()
     {
-        setAlignment((layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute
-                     | Qt::AlignVCenter);
+        setAlignment((layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft)
+            | Qt::AlignAbsolute | Qt::AlignVCenter);
         setText(fontMetrics().elidedText(m_full, Qt::ElideRight, contentsRect().width()));
     }
 
@@ -75,7 +77,7 @@ private:
 
 QColor DistributionChartScale::sliceColor(int index)
 {
-    static const QColor colors[] = {QColor(0x3B82F6), QColor(0x8B5CF6), QColor(0x22C55E), QColor(0xF59E0B)};
+    static const QColor colors[] = { QColor(0x3B82F6), QColor(0x8B5CF6), QColor(0x22C55E), QColor(0xF59E0B) };
     return colors[index % 4];
 }
 
@@ -173,7 +175,7 @@ void StudentDistributionChart::render()
     for (int i = 0; i < m_data.size(); ++i) {
         const double percentage = m_data.at(i).value(QStringLiteral("percentage")).toDouble();
         const QString text = DistributionChartScale::sliceText(percentage);
-        for (QPieSeries *series : {m_ring, m_grown}) {
+        for (QPieSeries *series : { m_ring, m_grown }) {
             QPieSlice *slice = series->append(text, qMax(0.0, percentage));
             slice->setLabelPosition(QPieSlice::LabelInsideHorizontal);
             slice->setLabelColor(DistributionChartScale::sliceTextColor(i));

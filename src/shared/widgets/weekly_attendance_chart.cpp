@@ -78,7 +78,8 @@ QList<int> AttendanceChartScale::leftLabelValues(int maxY, int interval)
 
 QString AttendanceChartScale::tooltipCount(bool present, const QVariant &count)
 {
-    return (present ? QStringLiteral("حاضر: ") : QStringLiteral("غائب: ")) + QString::number(count.toLongLong());
+    return (present ? QStringLiteral("حاضر: ") : QStringLiteral("غائب: "))
+        + QString::number(count.toLongLong());
 }
 
 WeeklyAttendanceChart::WeeklyAttendanceChart(const QList<QVariantMap> &data, QWidget *parent)
@@ -127,13 +128,14 @@ void WeeklyAttendanceChart::render()
 
     QList<ChartCanvas::Label> left;
     for (const int v : AttendanceChartScale::leftLabelValues(maxY, step))
-        left.append({double(v), QString::number(v)});
-    m_canvas->setLeftLabels({40, 0, 10, QColor(dark ? 0x6B7280 : 0x94A3B8)}, left);
+        left.append({ double(v), QString::number(v) });
+    m_canvas->setLeftLabels({ 40, 0, 10, QColor(dark ? 0x6B7280 : 0x94A3B8) }, left);
 
     QList<ChartCanvas::Label> bottom;
     for (int i = 0; i < m_data.size(); ++i)
-        bottom.append({double(i), ChartText::shortLabel(m_data.at(i).value(QStringLiteral("day")).toString())});
-    m_canvas->setBottomLabels({30, 8, 11, QColor(dark ? 0x9CA3AF : 0x64748B)}, bottom);
+        bottom.append(
+            { double(i), ChartText::shortLabel(m_data.at(i).value(QStringLiteral("day")).toString()) });
+    m_canvas->setBottomLabels({ 30, 8, 11, QColor(dark ? 0x9CA3AF : 0x64748B) }, bottom);
 }
 
 QRectF WeeklyAttendanceChart::barRect(int index, int bar) const
@@ -172,12 +174,14 @@ QString WeeklyAttendanceChart::tooltipHtml(int index, int bar) const
         return {};
     const QVariantMap &entry = m_data.at(index);
     const bool present = bar == 0;
-    return QStringLiteral("<div dir=\"ltr\" align=\"center\"><span style=\"font-weight:700; color:%1;\">%2</span><br/>"
-                          "<span style=\"color:%3; font-size:12px;\">%4</span></div>")
+    return QStringLiteral(
+        "<div dir=\"ltr\" align=\"center\"><span style=\"font-weight:700; color:%1;\">%2</span><br/>"
+        "<span style=\"color:%3; font-size:12px;\">%4</span></div>")
         .arg(ThemeManager::instance().theme().components.text.name(),
-             entry.value(QStringLiteral("day")).toString().toHtmlEscaped(),
-             (present ? kPresent : kAbsent).name(),
-             AttendanceChartScale::tooltipCount(present, entry.value(present ? QStringLiteral("present") : QStringLiteral("absent"))));
+            entry.value(QStringLiteral("day")).toString().toHtmlEscaped(),
+            (present ? kPresent : kAbsent).name(),
+            AttendanceChartScale::tooltipCount(
+                present, entry.value(present ? QStringLiteral("present") : QStringLiteral("absent"))));
 }
 
 bool WeeklyAttendanceChart::eventFilter(QObject *watched, QEvent *event)
@@ -188,7 +192,7 @@ bool WeeklyAttendanceChart::eventFilter(QObject *watched, QEvent *event)
             for (int bar = 0; bar < 2; ++bar) {
                 if (barRect(i, bar).adjusted(-1, -4, 1, 0).contains(at)) {
                     QToolTip::showText(static_cast<QMouseEvent *>(event)->globalPosition().toPoint(),
-                                       tooltipHtml(i, bar), m_canvas);
+                        tooltipHtml(i, bar), m_canvas);
                     return false;
                 }
             }

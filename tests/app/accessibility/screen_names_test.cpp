@@ -96,7 +96,8 @@ protected:
         const auto *choice = qobject_cast<QAbstractButton *>(control);
         if (!choice || !choice->autoExclusive() || !choice->parentWidget())
             return false;
-        for (QAbstractButton *other : choice->parentWidget()->findChildren<QAbstractButton *>(Qt::FindDirectChildrenOnly)) {
+        for (QAbstractButton *other :
+            choice->parentWidget()->findChildren<QAbstractButton *>(Qt::FindDirectChildrenOnly)) {
             if (other->autoExclusive() && reached.contains(other))
                 return true;
         }
@@ -111,7 +112,7 @@ protected:
             return {};
         window.activateWindow();
         if (!QTest::qWaitForWindowActive(&window))
-            return {QStringLiteral("the window never became active")};
+            return { QStringLiteral("the window never became active") };
         controls.first()->setFocus(Qt::TabFocusReason);
         QSet<QWidget *> reached;
         for (int i = 0; i < 3 * controls.size() + 10; ++i) {
@@ -131,33 +132,33 @@ protected:
 };
 
 const NamedScreen namedScreens[] = {
-    {"dashboard", "/"},
-    {"reports", "/reports", {}, "reportCards"},
-    {"students report", "/reports/students"},
-    {"financial insights", "/financial-insights"},
-    {"student profitability", "/", {"profitabilityReportRow"}},
-    {"financial audit log", "/", {"financialAuditLogRow"}},
-    {"system log", "/", {"systemLogRow"}},
-    {"notifications", "/notifications", {}, "notificationIcon"},
-    {"messages", "/messages"},
-    {"support tickets", "/support", {}, "ticketCard"},
-    {"ticket chat", "/support", {"ticketCard"}, "replyField"},
-    {"library", "/library", {}, "bookList"},
-    {"library form", "/library", {"uploadBookButton"}},
-    {"inventory", "/inventory"},
-    {"profile", "/profile", {}, "profileForm"},
-    {"search", "/search"},
-    {"settings centre", "/settings", {"section:center"}},
-    {"settings billing", "/settings", {"section:billing"}},
-    {"settings prices", "/settings", {"section:prices"}},
-    {"settings appearance", "/settings", {"section:appearance"}},
-    {"settings team", "/settings", {"section:team"}},
-    {"settings notifications", "/settings", {"section:notifications"}},
-    {"settings backup", "/settings", {"section:backup"}},
-    {"settings security", "/settings", {"section:security"}},
-    {"settings update", "/settings", {"section:update"}},
-    {"users", "/settings/users"},
-    {"course prices", "/settings/course-prices"},
+    { "dashboard", "/" },
+    { "reports", "/reports", {}, "reportCards" },
+    { "students report", "/reports/students" },
+    { "financial insights", "/financial-insights" },
+    { "student profitability", "/", { "profitabilityReportRow" } },
+    { "financial audit log", "/", { "financialAuditLogRow" } },
+    { "system log", "/", { "systemLogRow" } },
+    { "notifications", "/notifications", {}, "notificationIcon" },
+    { "messages", "/messages" },
+    { "support tickets", "/support", {}, "ticketCard" },
+    { "ticket chat", "/support", { "ticketCard" }, "replyField" },
+    { "library", "/library", {}, "bookList" },
+    { "library form", "/library", { "uploadBookButton" } },
+    { "inventory", "/inventory" },
+    { "profile", "/profile", {}, "profileForm" },
+    { "search", "/search" },
+    { "settings centre", "/settings", { "section:center" } },
+    { "settings billing", "/settings", { "section:billing" } },
+    { "settings prices", "/settings", { "section:prices" } },
+    { "settings appearance", "/settings", { "section:appearance" } },
+    { "settings team", "/settings", { "section:team" } },
+    { "settings notifications", "/settings", { "section:notifications" } },
+    { "settings backup", "/settings", { "section:backup" } },
+    { "settings security", "/settings", { "section:security" } },
+    { "settings update", "/settings", { "section:update" } },
+    { "users", "/settings/users" },
+    { "course prices", "/settings/course-prices" },
 };
 
 } // namespace
@@ -165,7 +166,7 @@ const NamedScreen namedScreens[] = {
 TEST_P(ScreenNamesTest, EveryControlTabStopsAtHasANameAndIsReachedInBothLanguages)
 {
     const NamedScreen &c = GetParam();
-    for (const char *language : {"ar", "en"}) {
+    for (const char *language : { "ar", "en" }) {
         SCOPED_TRACE(language);
         AppStrings::setCurrentLocale(QLocale(QString::fromLatin1(language)));
         ThemeManager::instance().apply(ThemeMode::light, QString::fromLatin1(language));
@@ -177,11 +178,11 @@ TEST_P(ScreenNamesTest, EveryControlTabStopsAtHasANameAndIsReachedInBothLanguage
 }
 
 INSTANTIATE_TEST_SUITE_P(NewerScreens, ScreenNamesTest, ::testing::ValuesIn(namedScreens),
-                         [](const ::testing::TestParamInfo<NamedScreen> &info) {
-                             std::string name = info.param.name;
-                             for (char &ch : name) {
-                                 if (ch == ' ')
-                                     ch = '_';
-                             }
-                             return name;
-                         });
+    [](const ::testing::TestParamInfo<NamedScreen> &info) {
+        std::string name = info.param.name;
+        for (char &ch : name) {
+            if (ch == ' ')
+                ch = '_';
+        }
+        return name;
+    });

@@ -34,10 +34,11 @@ protected:
 
     static QJsonObject releaseRow(const QString &version)
     {
-        return QJsonObject{{"id", "r-" + version}, {"version", version}, {"platform", AppConfig::updatePlatformKey()},
-                           {"is_mandatory", false}, {"download_url", "https://downloads.example/Setup.exe"},
-                           {"checksum", QString(64, QLatin1Char('a'))}, {"file_size", 1000},
-                           {"created_at", "2026-01-10T09:00:00Z"}};
+        return QJsonObject { { "id", "r-" + version }, { "version", version },
+            { "platform", AppConfig::updatePlatformKey() }, { "is_mandatory", false },
+            { "download_url", "https://downloads.example/Setup.exe" },
+            { "checksum", QString(64, QLatin1Char('a')) }, { "file_size", 1000 },
+            { "created_at", "2026-01-10T09:00:00Z" } };
     }
 
     static AppVersionInfo loopbackRelease(const QString &address)
@@ -91,7 +92,8 @@ protected:
     {
         cubit().downloadUpdate(loopbackRelease(server.url("/app.zip")));
         ASSERT_TRUE(QTest::qWaitFor([&] { return server.hasRequest(); }, 5'000));
-        const QByteArray length_ = length > 0 ? "Content-Length: " + QByteArray::number(length) + "\r\n" : QByteArray();
+        const QByteArray length_
+            = length > 0 ? "Content-Length: " + QByteArray::number(length) + "\r\n" : QByteArray();
         server.write("HTTP/1.1 200 OK\r\n" + length_ + "\r\n" + QByteArray(received, 'x'));
         ASSERT_TRUE(drive([&] {
             const auto *downloading = std::get_if<UpdateDownloading>(&cubit().state());
@@ -105,7 +107,7 @@ protected:
 
 TEST_F(UpdateSectionTest, EachReleaseFoundWhileTheSectionIsShownOpensItsDialogOnce)
 {
-    fake.table("app_versions").setRows({releaseRow("1.0.13+2")});
+    fake.table("app_versions").setRows({ releaseRow("1.0.13+2") });
     openUpdateSection();
     ASSERT_TRUE(drive([&] { return shownDialogs().size() == 1; }));
     EXPECT_EQ(shownDialogs().first()->release().version, "1.0.13+2");
@@ -116,7 +118,7 @@ TEST_F(UpdateSectionTest, EachReleaseFoundWhileTheSectionIsShownOpensItsDialogOn
     settle(500);
     EXPECT_EQ(shownDialogs().size(), 1) << "the same release again opens no second dialog";
 
-    fake.table("app_versions").setRows({releaseRow("1.0.14")});
+    fake.table("app_versions").setRows({ releaseRow("1.0.14") });
     click("updateCheckButton");
     ASSERT_TRUE(drive([&] {
         const QList<UpdatePromptDialog *> dialogs = shownDialogs();
@@ -131,7 +133,7 @@ TEST_F(UpdateSectionTest, EachReleaseFoundWhileTheSectionIsShownOpensItsDialogOn
             click(item);
     }
     drive([this] { return shown("updateSection") == nullptr; });
-    fake.table("app_versions").setRows({releaseRow("1.0.15")});
+    fake.table("app_versions").setRows({ releaseRow("1.0.15") });
     await(cubit().checkForUpdates());
     settle();
     EXPECT_TRUE(shownDialogs().isEmpty());
@@ -143,7 +145,7 @@ TEST_F(UpdateSectionTest, AFailedCheckOrDownloadShowsTheProgramsOwnWordsAndLogsT
 {
     QJsonObject broken = releaseRow("1.0.13+2");
     broken["checksum"] = "abc";
-    fake.table("app_versions").setRows({broken});
+    fake.table("app_versions").setRows({ broken });
     AppLogger::reset();
     openUpdateSection();
     ASSERT_TRUE(drive([&] { return shown("updateFailureBox") != nullptr; }));
@@ -154,7 +156,7 @@ TEST_F(UpdateSectionTest, AFailedCheckOrDownloadShowsTheProgramsOwnWordsAndLogsT
     EXPECT_TRUE(logged) << "the cause is kept in the log";
 
     FakeHttpServer server([](std::shared_ptr<FakeExchange> exchange) {
-        exchange->respond(404, {{"Content-Type", "text/html"}}, "<h1>Not Found</h1>");
+        exchange->respond(404, { { "Content-Type", "text/html" } }, "<h1>Not Found</h1>");
     });
     const quint16 port = server.listen(0);
     const struct
@@ -163,8 +165,8 @@ TEST_F(UpdateSectionTest, AFailedCheckOrDownloadShowsTheProgramsOwnWordsAndLogsT
         const char *checkFailed;
         const char *downloadFailed;
     } languages[] = {
-        {"ar", "خطأ أثناء التحقق من التحديثات", "فشل تحميل الملف"},
-        {"en", "An error occurred while checking for updates", "The update file could not be downloaded"},
+        { "ar", "خطأ أثناء التحقق من التحديثات", "فشل تحميل الملف" },
+        { "en", "An error occurred while checking for updates", "The update file could not be downloaded" },
     };
     for (const auto &language : languages) {
         SCOPED_TRACE(language.language);

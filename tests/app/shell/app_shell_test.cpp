@@ -61,7 +61,7 @@ struct CentreSetup
     QString role = QStringLiteral("owner");
     QString approvalStatus = QStringLiteral("approved");
     QJsonValue name = QStringLiteral("مركز النور");
-    QJsonObject metadata{{"full_name", "سارة أحمد"}, {"role", "center_admin"}};
+    QJsonObject metadata { { "full_name", "سارة أحمد" }, { "role", "center_admin" } };
 };
 
 // A signed-in user of a centre on the fake backend, the root scope over a real database and sync
@@ -71,16 +71,20 @@ class ShellTest : public ::testing::Test
 protected:
     ShellTest()
     {
-        for (const char *table : {"teacher_enrollments", "student_enrollments", "courses", "users", "teachers"})
+        for (const char *table :
+            { "teacher_enrollments", "student_enrollments", "courses", "users", "teachers" })
             fake.table(table);
-        fake.registerProcedure("get_my_permissions", [](const FakeCall &) { return FakeReply(QJsonArray{}); });
+        fake.registerProcedure(
+            "get_my_permissions", [](const FakeCall &) { return FakeReply(QJsonArray {}); });
         fake.registerProcedure("get_unread_notifications_count",
-                               [this](const FakeCall &) { return FakeReply(QJsonValue(unreadCount)); });
-        database = std::make_shared<AppDatabase>(TestEnvironment::tempPath() + QStringLiteral("/shell.sqlite"));
+            [this](const FakeCall &) { return FakeReply(QJsonValue(unreadCount)); });
+        database
+            = std::make_shared<AppDatabase>(TestEnvironment::tempPath() + QStringLiteral("/shell.sqlite"));
         ServiceLocator::instance().registerSingleton<AppDatabase>(database);
         auto sync = std::make_shared<SyncService>(*database);
         ServiceLocator::instance().registerSingleton<SyncService>(sync);
-        ServiceLocator::instance().registerSingleton<LocalDataWiper>(std::make_shared<GuardedLocalDataWiper>(sync));
+        ServiceLocator::instance().registerSingleton<LocalDataWiper>(
+            std::make_shared<GuardedLocalDataWiper>(sync));
     }
     ~ShellTest() override
     {
@@ -93,9 +97,11 @@ protected:
     void signIn(const CentreSetup &setup = {})
     {
         const QString userId = fake.createUser("user@center.test", "secret1", setup.metadata);
-        fake.table("centers").insert(QJsonObject{{"id", "c-1"}, {"name", setup.name}, {"admin_user_id", userId},
-                                                 {"approval_status", setup.approvalStatus}, {"is_active", true}});
-        fake.registerProcedure("get_my_role", [role = setup.role](const FakeCall &) { return FakeReply(QJsonValue(role)); });
+        fake.table("centers").insert(
+            QJsonObject { { "id", "c-1" }, { "name", setup.name }, { "admin_user_id", userId },
+                { "approval_status", setup.approvalStatus }, { "is_active", true } });
+        fake.registerProcedure(
+            "get_my_role", [role = setup.role](const FakeCall &) { return FakeReply(QJsonValue(role)); });
         TestEnvironment::hostLookup().answerOnline();
         await(NetworkMonitor::instance().checkConnection());
         FakeBackendClient::initialize();
@@ -108,10 +114,12 @@ protected:
         CenterProvider &center = scope->centerProvider();
         ASSERT_TRUE(waitFor([&center] { return center.isInitialized() && !center.isLoading(); }));
         router = std::make_unique<AppRouter>();
-        router->setSignInSource([] { return SignInSnapshot{SupabaseClientManager::currentUser().has_value(), false}; });
+        router->setSignInSource([] {
+            return SignInSnapshot { SupabaseClientManager::currentUser().has_value(), false };
+        });
         router->setCenterSource([&center] {
-            return CenterSnapshot{center.isInitialized(), center.centerId().value_or(QString()), center.approvalStatus(),
-                                  center.role()};
+            return CenterSnapshot { center.isInitialized(), center.centerId().value_or(QString()),
+                center.approvalStatus(), center.role() };
         });
         router->go(location);
         shell = std::make_unique<AppShell>(*scope, *router, new QLabel(QStringLiteral("content")));
@@ -127,8 +135,7 @@ protected:
     }
 
     // The shell's widget of that name; stops the test when there is none.
-    template<typename T = QWidget>
-    T *find(const QString &name) const
+    template<typename T = QWidget> T *find(const QString &name) const
     {
         return requiredChild<T>(shell.get(), name);
     }
@@ -165,14 +172,15 @@ protected:
         QTest::mouseClick(find<QPushButton>(QStringLiteral("shellUserButton")), Qt::LeftButton);
         UserMenu *menu = required(shell->topBar()->userMenu(), "the user menu", shell.get());
         QTest::mouseClick(required(menu->findChild<QPushButton *>(QStringLiteral("userMenu_logout")),
-                                   "QPushButton \"userMenu_logout\"", menu), Qt::LeftButton);
+                              "QPushButton \"userMenu_logout\"", menu),
+            Qt::LeftButton);
         QApplication::processEvents();
         return shell->findChild<SignOutDialog *>();
     }
 
     ScopedTestClock clock;
     FakeBackend fake;
-    FakeBackendClient backend{fake, FakeBackendClient::Start::EnvironmentOnly};
+    FakeBackendClient backend { fake, FakeBackendClient::Start::EnvironmentOnly };
     int unreadCount = 0;
     std::shared_ptr<AppDatabase> database;
     std::unique_ptr<AppScope> scope;
@@ -190,7 +198,8 @@ TEST_F(ShellTest, PutsTheSidebarInADrawerBelow600CollapsedBelow1024AndBesideTheC
     EXPECT_EQ(shell->sidebar(), nullptr);
     EXPECT_TRUE(find(QStringLiteral("shellMenuButton"))->isVisible());
     EXPECT_TRUE(find(QStringLiteral("shellAvatar"))->isVisible());
-    EXPECT_EQ(shell->findChild<QWidget *>(QStringLiteral("shellUserName")), nullptr) << "the avatar alone on narrow windows";
+    EXPECT_EQ(shell->findChild<QWidget *>(QStringLiteral("shellUserName")), nullptr)
+        << "the avatar alone on narrow windows";
 
     QTest::mouseClick(find<QToolButton>(QStringLiteral("shellMenuButton")), Qt::LeftButton);
     ASSERT_TRUE(shell->isDrawerOpen());
@@ -202,7 +211,8 @@ TEST_F(ShellTest, PutsTheSidebarInADrawerBelow600CollapsedBelow1024AndBesideTheC
     EXPECT_EQ(router->location(), QStringLiteral("/groups"));
     EXPECT_TRUE(shell->isDrawerOpen());
     QTest::mouseClick(required(drawer->findChild<QToolButton *>(QStringLiteral("sidebarToggle")),
-                               "QToolButton \"sidebarToggle\"", drawer), Qt::LeftButton);
+                          "QToolButton \"sidebarToggle\"", drawer),
+        Qt::LeftButton);
     EXPECT_FALSE(shell->isDrawerOpen());
 
     resize(600);
@@ -212,9 +222,11 @@ TEST_F(ShellTest, PutsTheSidebarInADrawerBelow600CollapsedBelow1024AndBesideTheC
     EXPECT_EQ(shell->sidebar()->width(), AppSidebar::collapsedWidth);
     EXPECT_EQ(shell->sidebar()->findChild<QToolButton *>(QStringLiteral("sidebarToggle")), nullptr);
     QTest::mouseClick(required(shell->sidebar()->findChild<QToolButton *>(QStringLiteral("sidebarLogo")),
-                               "QToolButton \"sidebarLogo\"", shell->sidebar()), Qt::LeftButton);
+                          "QToolButton \"sidebarLogo\"", shell->sidebar()),
+        Qt::LeftButton);
     clock->advance(AppSidebar::resizeMs);
-    EXPECT_EQ(shell->sidebar()->width(), AppSidebar::collapsedWidth) << "a tablet's sidebar cannot be expanded";
+    EXPECT_EQ(shell->sidebar()->width(), AppSidebar::collapsedWidth)
+        << "a tablet's sidebar cannot be expanded";
     EXPECT_TRUE(find(QStringLiteral("shellUserName"))->isVisible());
 
     resize(1024);
@@ -223,16 +235,19 @@ TEST_F(ShellTest, PutsTheSidebarInADrawerBelow600CollapsedBelow1024AndBesideTheC
     ASSERT_NE(sidebar, nullptr);
     EXPECT_EQ(sidebar->width(), AppSidebar::expandedWidth);
     // The sidebar stands at the start side: the right in Arabic.
-    EXPECT_GT(sidebar->mapTo(shell.get(), QPoint()).x(), shell->offlineBanner()->mapTo(shell.get(), QPoint()).x());
+    EXPECT_GT(
+        sidebar->mapTo(shell.get(), QPoint()).x(), shell->offlineBanner()->mapTo(shell.get(), QPoint()).x());
 
     QTest::mouseClick(required(sidebar->findChild<QToolButton *>(QStringLiteral("sidebarToggle")),
-                               "QToolButton \"sidebarToggle\"", sidebar), Qt::LeftButton);
+                          "QToolButton \"sidebarToggle\"", sidebar),
+        Qt::LeftButton);
     clock->advance(AppSidebar::resizeMs);
     EXPECT_EQ(sidebar->width(), AppSidebar::collapsedWidth);
     router->go(QStringLiteral("/schedule"));
     EXPECT_TRUE(shell->sidebar()->isCollapsed()) << "collapsing survives moving between screens";
     QTest::mouseClick(required(shell->sidebar()->findChild<QToolButton *>(QStringLiteral("sidebarLogo")),
-                               "QToolButton \"sidebarLogo\"", shell->sidebar()), Qt::LeftButton);
+                          "QToolButton \"sidebarLogo\"", shell->sidebar()),
+        Qt::LeftButton);
     clock->advance(AppSidebar::resizeMs);
     EXPECT_EQ(shell->sidebar()->width(), AppSidebar::expandedWidth);
 }
@@ -245,7 +260,8 @@ TEST_F(ShellTest, ShowsTheCentresNameTheGreetingOfTheThemeAndTheUser)
     EXPECT_EQ(shownText(QStringLiteral("shellGreeting")), QStringLiteral("صباح الخير"));
     EXPECT_EQ(shownText(QStringLiteral("shellUserName")), QStringLiteral("سارة أحمد"));
     EXPECT_EQ(shownText(QStringLiteral("shellAvatar")), QStringLiteral("س"));
-    EXPECT_EQ(shownText(QStringLiteral("shellUserRole")), QStringLiteral("المالك")) << "a role's name, not its key";
+    EXPECT_EQ(shownText(QStringLiteral("shellUserRole")), QStringLiteral("المالك"))
+        << "a role's name, not its key";
 
     AppStrings::setCurrentLocale(QLocale(QLocale::English));
     ThemeManager::instance().apply(ThemeMode::dark, QStringLiteral("en"));
@@ -269,25 +285,25 @@ TEST_F(ShellTest, ShowsTheCentresNameTheGreetingOfTheThemeAndTheUser)
 TEST_F(ShellTest, TheTopBarKeepsItsSizeAcrossAThemeSwitchInASmallWindow)
 {
     signIn();
-    ScreenUtil::instance().setWindowSize({1280, 800});
+    ScreenUtil::instance().setWindowSize({ 1280, 800 });
     build(1280);
     const auto sizes = [this] {
         QApplication::processEvents();
-        return std::pair(find<QToolButton>(QStringLiteral("shellNotificationsButton"))->size(),
-                         shell->topBar()->height());
+        return std::pair(
+            find<QToolButton>(QStringLiteral("shellNotificationsButton"))->size(), shell->topBar()->height());
     };
     const auto atStart = sizes();
     EXPECT_EQ(atStart.first, QSize(40, 40));
 
-    ScreenUtil::instance().setWindowSize({1024, 700});
+    ScreenUtil::instance().setWindowSize({ 1024, 700 });
     shell->resize(1024, 700);
     const auto shrunk = sizes();
     EXPECT_EQ(shrunk, atStart) << "the smaller window keeps the default window's bar";
-    for (const ThemeMode mode : {ThemeMode::dark, ThemeMode::light}) {
+    for (const ThemeMode mode : { ThemeMode::dark, ThemeMode::light }) {
         ThemeManager::instance().apply(mode, QStringLiteral("ar"));
         EXPECT_EQ(sizes(), shrunk) << "after switching to " << (mode == ThemeMode::dark ? "dark" : "light");
     }
-    ScreenUtil::instance().setWindowSize({1440, 900});
+    ScreenUtil::instance().setWindowSize({ 1440, 900 });
     EXPECT_EQ(sizes().first, QSize(45, 45)) << "a larger window scales the bar up";
     ScreenUtil::instance().reset();
 }
@@ -310,16 +326,17 @@ TEST_F(ShellTest, TakesTheRoleFromTheCentreNotFromTheUsersOwnMetadata)
 {
     CentreSetup setup;
     setup.role = QStringLiteral("center_staff");
-    setup.metadata = {{"full_name", "سارة أحمد"}, {"role", "center_admin"}};
+    setup.metadata = { { "full_name", "سارة أحمد" }, { "role", "center_admin" } };
     signIn(setup);
     build(1280);
 
     EXPECT_EQ(shownText(QStringLiteral("shellUserRole")), QStringLiteral("موظف"));
     EXPECT_EQ(shownSidebarTitles(shell->sidebar()),
-              (QStringList{"dashboard", "students", "quickFeeCollection", "payments", "attendance", "schedule"}));
+        (QStringList {
+            "dashboard", "students", "quickFeeCollection", "payments", "attendance", "schedule" }));
     QTest::mouseClick(find<QPushButton>(QStringLiteral("shellUserButton")), Qt::LeftButton);
     ASSERT_NE(shell->topBar()->userMenu(), nullptr);
-    EXPECT_EQ(shell->topBar()->userMenu()->values(), QStringList{"logout"})
+    EXPECT_EQ(shell->topBar()->userMenu()->values(), QStringList { "logout" })
         << "staff are not offered the screens the router refuses them";
 }
 
@@ -328,21 +345,22 @@ TEST_F(ShellTest, TakesTheRoleFromTheCentreNotFromTheUsersOwnMetadata)
 // and what the user menu offers.
 TEST_F(ShellTest, EachRoleSeesAndReachesTheScreensOfItsWorkAndNoOthers)
 {
-    const QStringList everything{"dashboard", "students", "quickFeeCollection", "payments", "attendance",
-                                 "subjects", "groups", "schedule", "library", "inventory", "reports",
-                                 "search", "notifications", "settings"};
-    const QStringList frontDesk{"dashboard", "students", "quickFeeCollection", "payments", "attendance", "schedule"};
-    const QStringList teaching{"dashboard", "students", "attendance", "groups", "schedule"};
-    const QStringList dashboardOnly{"dashboard"};
+    const QStringList everything { "dashboard", "students", "quickFeeCollection", "payments", "attendance",
+        "subjects", "groups", "schedule", "library", "inventory", "reports", "search", "notifications",
+        "settings" };
+    const QStringList frontDesk { "dashboard", "students", "quickFeeCollection", "payments", "attendance",
+        "schedule" };
+    const QStringList teaching { "dashboard", "students", "attendance", "groups", "schedule" };
+    const QStringList dashboardOnly { "dashboard" };
     // Addresses no menu entry names, and which of them each kind of role reaches.
-    const QStringList typed{"/financial-insights", "/reports/analytics", "/settings/users", "/profile",
-                            "/students/add", "/attendance/take", "/payments/record", "/expenses", "/support/t-1",
-                            "/students/smart-invoice/s-1", "/students/account-statement/s-1"};
+    const QStringList typed { "/financial-insights", "/reports/analytics", "/settings/users", "/profile",
+        "/students/add", "/attendance/take", "/payments/record", "/expenses", "/support/t-1",
+        "/students/smart-invoice/s-1", "/students/account-statement/s-1" };
     const QStringList managersTyped = typed;
-    const QStringList frontDeskTyped{"/students/add", "/attendance/take", "/payments/record", "/expenses",
-                                     "/support/t-1", "/students/smart-invoice/s-1", "/students/account-statement/s-1"};
-    const QStringList teachingTyped{"/attendance/take", "/support/t-1"};
-    const QStringList dashboardTyped{"/support/t-1"};
+    const QStringList frontDeskTyped { "/students/add", "/attendance/take", "/payments/record", "/expenses",
+        "/support/t-1", "/students/smart-invoice/s-1", "/students/account-statement/s-1" };
+    const QStringList teachingTyped { "/attendance/take", "/support/t-1" };
+    const QStringList dashboardTyped { "/support/t-1" };
     const struct
     {
         const char *role;
@@ -351,22 +369,23 @@ TEST_F(ShellTest, EachRoleSeesAndReachesTheScreensOfItsWorkAndNoOthers)
         bool isManager;
         const char *roleLine;
     } cases[] = {
-        {"owner", everything, managersTyped, true, "المالك"},
-        {"center_admin", everything, managersTyped, true, "معلم مستقل"},
-        {"super_admin", everything, managersTyped, true, "مدير النظام"},
-        {"manager", everything, managersTyped, true, "مدير"},
-        {"accountant", frontDesk, frontDeskTyped, false, "محاسب"},
-        {"coordinator", frontDesk, frontDeskTyped, false, "مساعد معلّم / منسق"},
-        {"reception", frontDesk, frontDeskTyped, false, "استقبال"},
-        {"center_staff", frontDesk, frontDeskTyped, false, "موظف"},
-        {"teacher", teaching, teachingTyped, false, "معلم مستقل"},
-        {"student", dashboardOnly, dashboardTyped, false, "طالب"},
-        {"parent", dashboardOnly, dashboardTyped, false, "ولي أمر"},
-        {"Center_Admin", dashboardOnly, dashboardTyped, false, "Center_Admin"},
+        { "owner", everything, managersTyped, true, "المالك" },
+        { "center_admin", everything, managersTyped, true, "معلم مستقل" },
+        { "super_admin", everything, managersTyped, true, "مدير النظام" },
+        { "manager", everything, managersTyped, true, "مدير" },
+        { "accountant", frontDesk, frontDeskTyped, false, "محاسب" },
+        { "coordinator", frontDesk, frontDeskTyped, false, "مساعد معلّم / منسق" },
+        { "reception", frontDesk, frontDeskTyped, false, "استقبال" },
+        { "center_staff", frontDesk, frontDeskTyped, false, "موظف" },
+        { "teacher", teaching, teachingTyped, false, "معلم مستقل" },
+        { "student", dashboardOnly, dashboardTyped, false, "طالب" },
+        { "parent", dashboardOnly, dashboardTyped, false, "ولي أمر" },
+        { "Center_Admin", dashboardOnly, dashboardTyped, false, "Center_Admin" },
     };
     QString resolvedRole = QStringLiteral("owner");
     signIn();
-    fake.registerProcedure("get_my_role", [&resolvedRole](const FakeCall &) { return FakeReply(QJsonValue(resolvedRole)); });
+    fake.registerProcedure(
+        "get_my_role", [&resolvedRole](const FakeCall &) { return FakeReply(QJsonValue(resolvedRole)); });
     build(1280, QStringLiteral("/"));
     CenterProvider &center = scope->centerProvider();
     for (const auto &c : cases) {
@@ -376,7 +395,8 @@ TEST_F(ShellTest, EachRoleSeesAndReachesTheScreensOfItsWorkAndNoOthers)
         ASSERT_EQ(center.role(), resolvedRole);
         QApplication::processEvents();
 
-        EXPECT_EQ(shownText(QStringLiteral("shellUserRole")), QString::fromUtf8(c.roleLine)) << "the role's name";
+        EXPECT_EQ(shownText(QStringLiteral("shellUserRole")), QString::fromUtf8(c.roleLine))
+            << "the role's name";
         const QStringList menu = shownSidebarTitles(shell->sidebar());
         EXPECT_EQ(menu, c.menu);
         for (const SidebarNode &node : app_sidebar::sidebarNodes()) {
@@ -398,7 +418,8 @@ TEST_F(ShellTest, EachRoleSeesAndReachesTheScreensOfItsWorkAndNoOthers)
 
         QTest::mouseClick(find<QPushButton>(QStringLiteral("shellUserButton")), Qt::LeftButton);
         UserMenu *userMenu = required(shell->topBar()->userMenu(), "the user menu", shell.get());
-        const QStringList offered = c.isManager ? QStringList{"profile", "settings", "logout"} : QStringList{"logout"};
+        const QStringList offered
+            = c.isManager ? QStringList { "profile", "settings", "logout" } : QStringList { "logout" };
         EXPECT_EQ(userMenu->values(), offered);
         userMenu->close();
         QApplication::processEvents();
@@ -414,17 +435,19 @@ TEST_F(ShellTest, OffersProfileSettingsAndSignOutAndOpensWhatIsChosen)
     UserMenu *menu = shell->topBar()->userMenu();
     ASSERT_NE(menu, nullptr);
     EXPECT_TRUE(menu->isVisible());
-    EXPECT_EQ(menu->values(), (QStringList{"profile", "settings", "logout"}));
+    EXPECT_EQ(menu->values(), (QStringList { "profile", "settings", "logout" }));
     QTest::mouseClick(required(menu->findChild<QPushButton *>(QStringLiteral("userMenu_settings")),
-                               "QPushButton \"userMenu_settings\"", menu), Qt::LeftButton);
+                          "QPushButton \"userMenu_settings\"", menu),
+        Qt::LeftButton);
     EXPECT_EQ(router->location(), QStringLiteral("/settings"));
     EXPECT_TRUE(router->canPop());
 
     router->pop();
     QTest::mouseClick(find<QPushButton>(QStringLiteral("shellUserButton")), Qt::LeftButton);
-    QTest::mouseClick(required(shell->topBar()->userMenu()->findChild<QPushButton *>(QStringLiteral("userMenu_profile")),
-                               "QPushButton \"userMenu_profile\"", shell->topBar()->userMenu()),
-                      Qt::LeftButton);
+    QTest::mouseClick(
+        required(shell->topBar()->userMenu()->findChild<QPushButton *>(QStringLiteral("userMenu_profile")),
+            "QPushButton \"userMenu_profile\"", shell->topBar()->userMenu()),
+        Qt::LeftButton);
     EXPECT_EQ(router->location(), QStringLiteral("/profile"));
 }
 
@@ -434,7 +457,8 @@ TEST_F(ShellTest, ShowsTheStatusScreenInItsPlaceOnceTheCentreIsKnown)
     setup.approvalStatus = QStringLiteral("pending");
     signIn(setup);
     // The centre is still resolving: the shell shows itself whatever the status says.
-    const std::shared_ptr<FakeGate> centre = fake.holdRoute(QStringLiteral("GET"), QStringLiteral("/rest/v1/centers"));
+    const std::shared_ptr<FakeGate> centre
+        = fake.holdRoute(QStringLiteral("GET"), QStringLiteral("/rest/v1/centers"));
     scope = std::make_unique<AppScope>();
     CenterProvider &center = scope->centerProvider();
     center.setFrozen(true);
@@ -484,11 +508,13 @@ TEST_F(ShellTest, CancellingTheSignOutLeavesTheUserWhereTheyWere)
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(required(dialog->findChild<QLabel *>(QStringLiteral("signOutQuestion")),
-                       "QLabel \"signOutQuestion\"", dialog)->text(),
-              QStringLiteral("هل أنت متأكد من تسجيل الخروج؟"));
+                  "QLabel \"signOutQuestion\"", dialog)
+                  ->text(),
+        QStringLiteral("هل أنت متأكد من تسجيل الخروج؟"));
     EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("signOutUnsyncedWarning")), nullptr);
     QTest::mouseClick(required(dialog->findChild<QPushButton *>(QStringLiteral("signOutCancelButton")),
-                               "QPushButton \"signOutCancelButton\"", dialog), Qt::LeftButton);
+                          "QPushButton \"signOutCancelButton\"", dialog),
+        Qt::LeftButton);
     QApplication::processEvents();
 
     EXPECT_EQ(shell->findChild<SignOutDialog *>(), nullptr);
@@ -503,9 +529,11 @@ TEST_F(ShellTest, ConfirmingTheSignOutSignsOutAndGoesToSignInAtOnce)
     SignOutDialog *dialog = openSignOutDialog();
     ASSERT_NE(dialog, nullptr);
     QTest::mouseClick(required(dialog->findChild<QPushButton *>(QStringLiteral("signOutConfirmButton")),
-                               "QPushButton \"signOutConfirmButton\"", dialog), Qt::LeftButton);
+                          "QPushButton \"signOutConfirmButton\"", dialog),
+        Qt::LeftButton);
 
-    EXPECT_TRUE(waitFor([this] { return router->location() == QStringLiteral("/login"); })) << router->location().toStdString();
+    EXPECT_TRUE(waitFor([this] { return router->location() == QStringLiteral("/login"); }))
+        << router->location().toStdString();
     EXPECT_TRUE(waitFor([] { return !SupabaseClientManager::currentUser().has_value(); }));
 }
 
@@ -520,12 +548,14 @@ TEST_F(ShellTest, ASignOutStillWaitingForTheBackendEndsWhenTheProgramCloses)
     SignOutDialog *dialog = openSignOutDialog();
     ASSERT_NE(dialog, nullptr);
     QTest::mouseClick(required(dialog->findChild<QPushButton *>(QStringLiteral("signOutConfirmButton")),
-                               "QPushButton \"signOutConfirmButton\"", dialog), Qt::LeftButton);
+                          "QPushButton \"signOutConfirmButton\"", dialog),
+        Qt::LeftButton);
     EXPECT_EQ(router->location(), QStringLiteral("/login"));
     ASSERT_TRUE(waitFor([this] { return !fake.requestsTo("POST", "/auth/v1/logout").isEmpty(); }));
     const auto signOutEnded = [] {
         for (const LogEntry &entry : AppLogger::getAllLogs()) {
-            if (entry.message == QStringLiteral("⚠️ خطأ في تسجيل الخروج (تم التجاهل)"))
+            if (entry.message
+                == QStringLiteral("⚠️ خطأ في تسجيل الخروج (تم التجاهل)"))
                 return true;
         }
         return false;
@@ -552,7 +582,8 @@ TEST_F(ShellTest, ASignOutConfirmedOverUnsyncedChangesEmptiesTheDeviceAsTheDialo
     ASSERT_NE(dialog, nullptr);
     ASSERT_NE(dialog->findChild<QLabel *>(QStringLiteral("signOutUnsyncedWarning")), nullptr);
     QTest::mouseClick(required(dialog->findChild<QPushButton *>(QStringLiteral("signOutConfirmButton")),
-                               "QPushButton \"signOutConfirmButton\"", dialog), Qt::LeftButton);
+                          "QPushButton \"signOutConfirmButton\"", dialog),
+        Qt::LeftButton);
 
     EXPECT_TRUE(waitFor([this] { return database->students().count() == 0; }));
     EXPECT_FALSE(SupabaseClientManager::currentUser().has_value());
@@ -577,7 +608,8 @@ TEST_F(ShellTest, SaysHowManyUnsyncedChangesASignOutWouldLoseAndOffersToSendThem
 
     QSignalSpy runs(&scope->syncService(), &SyncService::runFinished);
     QTest::mouseClick(required(dialog->findChild<QPushButton *>(QStringLiteral("signOutSyncFirstButton")),
-                               "QPushButton \"signOutSyncFirstButton\"", dialog), Qt::LeftButton);
+                          "QPushButton \"signOutSyncFirstButton\"", dialog),
+        Qt::LeftButton);
     EXPECT_TRUE(waitFor([&runs] { return runs.count() == 1; })) << "a synchronisation ran";
     EXPECT_TRUE(SupabaseClientManager::currentUser().has_value()) << "the user stays signed in";
     EXPECT_EQ(router->location(), QStringLiteral("/students"));
@@ -612,14 +644,17 @@ TEST_F(ShellTest, ACentreTheBackendFailedToGiveShowsTheErrorScreenWithARetry)
         std::function<void(FakeBackend &)> breakBackend;
         QString reason;
     } cases[] = {
-        {"an answer of 500",
-         [](FakeBackend &f) {
-             f.failRoute("GET", "/rest/v1/", 500, QJsonObject{{"code", "XX000"}, {"message", "upstream failed"}});
-         },
-         "upstream failed"},
-        {"an answer that is not JSON",
-         [](FakeBackend &f) { f.answerWithText("GET", "/rest/v1/", 200, "<html><body>Welcome</body></html>"); },
-         "The backend's answer could not be read: it is not JSON"},
+        { "an answer of 500",
+            [](FakeBackend &f) {
+                f.failRoute("GET", "/rest/v1/", 500,
+                    QJsonObject { { "code", "XX000" }, { "message", "upstream failed" } });
+            },
+            "upstream failed" },
+        { "an answer that is not JSON",
+            [](FakeBackend &f) {
+                f.answerWithText("GET", "/rest/v1/", 200, "<html><body>Welcome</body></html>");
+            },
+            "The backend's answer could not be read: it is not JSON" },
     };
     signIn();
     for (const auto &c : cases) {
@@ -633,10 +668,13 @@ TEST_F(ShellTest, ACentreTheBackendFailedToGiveShowsTheErrorScreenWithARetry)
         ASSERT_NE(error, nullptr);
         EXPECT_TRUE(error->isVisible());
         EXPECT_FALSE(shell->topBar()->isVisible()) << "no working session with a placeholder centre";
-        EXPECT_EQ(required(error->findChild<QLabel *>(QStringLiteral("errorTitle")),
-                           "QLabel \"errorTitle\"", error)->text(), QStringLiteral("تعذّر تحديد المركز"));
+        EXPECT_EQ(
+            required(error->findChild<QLabel *>(QStringLiteral("errorTitle")), "QLabel \"errorTitle\"", error)
+                ->text(),
+            QStringLiteral("تعذّر تحديد المركز"));
         const QString shown = required(error->findChild<QPlainTextEdit *>(QStringLiteral("errorText")),
-                                       "QPlainTextEdit \"errorText\"", error)->toPlainText();
+            "QPlainTextEdit \"errorText\"", error)
+                                  ->toPlainText();
         EXPECT_TRUE(shown.contains(c.reason)) << shown.toStdString();
         EXPECT_FALSE(shell->offlineBanner()->banner()->isVisible()) << "the backend was reached";
         error->grab().save(testOutputDir(QStringLiteral("shell")) + QStringLiteral("/unresolved_centre.png"));
@@ -647,7 +685,8 @@ TEST_F(ShellTest, ACentreTheBackendFailedToGiveShowsTheErrorScreenWithARetry)
         ASSERT_TRUE(retry && retry->isVisible());
         QTest::mouseClick(retry, Qt::LeftButton);
         CenterProvider &center = scope->centerProvider();
-        ASSERT_TRUE(waitFor([&] { return center.isInitialized() && !center.isLoading() && shell->topBar()->isVisible(); }));
+        ASSERT_TRUE(waitFor(
+            [&] { return center.isInitialized() && !center.isLoading() && shell->topBar()->isVisible(); }));
         EXPECT_EQ(shell->unresolvedCenterScreen(), nullptr);
         QApplication::processEvents();
         EXPECT_EQ(shownText(QStringLiteral("shellCenterName")), QStringLiteral("مركز النور"));
@@ -664,9 +703,12 @@ TEST_F(ShellTest, SaysOnceInTheUsersLanguageThatChangesCannotBeSavedAndWhy)
         QLocale locale;
         QString start;
     } cases[] = {
-        {"Arabic", QLocale(QLocale::Arabic), QStringLiteral("لا يمكن حفظ التغييرات على هذا الجهاز: لا توجد صلاحية للكتابة في ملف قاعدة البيانات")},
-        {"English", QLocale(QLocale::English),
-         QStringLiteral("Changes cannot be saved on this machine: there is no permission to write to the database file")},
+        { "Arabic", QLocale(QLocale::Arabic),
+            QStringLiteral(
+                "لا يمكن حفظ التغييرات على هذا الجهاز: لا توجد صلاحية للكتابة في ملف قاعدة البيانات") },
+        { "English", QLocale(QLocale::English),
+            QStringLiteral(
+                "Changes cannot be saved on this machine: there is no permission to write to the database file") },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -679,17 +721,18 @@ TEST_F(ShellTest, SaysOnceInTheUsersLanguageThatChangesCannotBeSavedAndWhy)
         EXPECT_FALSE(notice->isVisible()) << "nothing said while every write lands";
 
         // The same refusal, twice: said once.
-        for (const QString id : {"s-1", "s-2"})
+        for (const QString id : { "s-1", "s-2" })
             EXPECT_THROW(database->students().insert(minimalStudent(id)), DatabaseException);
 
         EXPECT_TRUE(notice->isVisible());
         EXPECT_TRUE(notice->text().startsWith(c.start)) << notice->text().toStdString();
-        EXPECT_EQ(shownText(QStringLiteral("localStorageNoticePath")), TestEnvironment::tempPath() + QStringLiteral("/shell.sqlite"));
+        EXPECT_EQ(shownText(QStringLiteral("localStorageNoticePath")),
+            TestEnvironment::tempPath() + QStringLiteral("/shell.sqlite"));
         EXPECT_EQ(shell->findChildren<LocalStorageNotice *>().size(), 1);
         QApplication::processEvents();
         EXPECT_GE(notice->height(), notice->heightForWidth(notice->width())) << "the whole sentence shows";
-        notice->grab().save(testOutputDir(QStringLiteral("shell")) + QStringLiteral("/storage_notice_") +
-                            QString::fromLatin1(c.name) + QStringLiteral(".png"));
+        notice->grab().save(testOutputDir(QStringLiteral("shell")) + QStringLiteral("/storage_notice_")
+            + QString::fromLatin1(c.name) + QStringLiteral(".png"));
         database->query(QStringLiteral("PRAGMA query_only = OFF"));
         shell.reset();
     }
@@ -702,10 +745,11 @@ TEST_F(ShellTest, EverySidebarEntryScrollsIntoViewAboveTheHelpCardAndOpensItsOwn
     {
         const char *language;
         QSize window;
-    } cases[] = {{"ar", {1280, 800}}, {"en", {1280, 800}}, {"ar", {1024, 700}}, {"en", {1024, 700}}};
+    } cases[] = { { "ar", { 1280, 800 } }, { "en", { 1280, 800 } }, { "ar", { 1024, 700 } },
+        { "en", { 1024, 700 } } };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.window.width()) + "x"
-                     + std::to_string(c.window.height()));
+            + std::to_string(c.window.height()));
         AppStrings::setCurrentLocale(QLocale(QString::fromLatin1(c.language)));
         build(c.window.width());
         shell->resize(c.window);
@@ -716,16 +760,19 @@ TEST_F(ShellTest, EverySidebarEntryScrollsIntoViewAboveTheHelpCardAndOpensItsOwn
         ASSERT_NE(help, nullptr);
         const QList<SidebarItem *> items = sidebar->findChildren<SidebarItem *>();
         ASSERT_EQ(items.size(), 14);
-        auto *list = qobject_cast<QScrollArea *>(items.first()->parentWidget()->parentWidget()->parentWidget());
+        auto *list
+            = qobject_cast<QScrollArea *>(items.first()->parentWidget()->parentWidget()->parentWidget());
         ASSERT_NE(list, nullptr);
         if (c.window == QSize(1280, 800))
-            EXPECT_EQ(list->verticalScrollBar()->maximum(), 0) << "the whole menu shows in a window of the default size";
+            EXPECT_EQ(list->verticalScrollBar()->maximum(), 0)
+                << "the whole menu shows in a window of the default size";
         // Before any scrolling too: no entry, shown or waiting below the list's edge, lies under the
         // help card, where a click (or a screen reader's) would open support instead.
         for (SidebarItem *item : items) {
             const QRect itemArea(item->mapTo(shell.get(), QPoint()), item->size());
             const QRect helpArea(help->mapTo(shell.get(), QPoint()), help->size());
-            EXPECT_FALSE(itemArea.intersects(helpArea)) << qPrintable(item->item().key) << " lies under the help card";
+            EXPECT_FALSE(itemArea.intersects(helpArea))
+                << qPrintable(item->item().key) << " lies under the help card";
         }
         for (SidebarItem *item : items) {
             SCOPED_TRACE(item->item().key.toStdString());
@@ -740,7 +787,8 @@ TEST_F(ShellTest, EverySidebarEntryScrollsIntoViewAboveTheHelpCardAndOpensItsOwn
             const QRect itemArea(item->mapTo(shell.get(), QPoint()), item->size());
             const QRect helpArea(help->mapTo(shell.get(), QPoint()), help->size());
             EXPECT_FALSE(itemArea.intersects(helpArea));
-            QTest::mouseClick(underPointer, Qt::LeftButton, Qt::NoModifier, underPointer->mapFrom(shell.get(), centre));
+            QTest::mouseClick(
+                underPointer, Qt::LeftButton, Qt::NoModifier, underPointer->mapFrom(shell.get(), centre));
             EXPECT_EQ(router->location(), item->item().route);
         }
     }

@@ -45,8 +45,9 @@ TEST_F(OfflineBannerTest, ShowsFromTheStartUntilTheFirstProbeSaysOnline)
     EXPECT_TRUE(banner.banner()->isVisible());
     EXPECT_EQ(banner.banner()->height(), OfflineBanner::bannerHeight);
     EXPECT_EQ(required(banner.banner()->findChild<QLabel *>(QStringLiteral("offlineBannerText")),
-                       "QLabel \"offlineBannerText\"", banner.banner())->text(),
-              QStringLiteral("أنت غير متصل بالإنترنت - تُعرض البيانات المخزنة"));
+                  "QLabel \"offlineBannerText\"", banner.banner())
+                  ->text(),
+        QStringLiteral("أنت غير متصل بالإنترنت - تُعرض البيانات المخزنة"));
     // The content sits right below the banner.
     EXPECT_EQ(content->geometry().top(), OfflineBanner::bannerHeight);
 
@@ -103,7 +104,7 @@ TEST_F(OfflineBannerTest, RetryProbesOnceAndHidesWhenTheMachineIsBackOnline)
 
 TEST_F(OfflineBannerTest, ItsTextAndButtonReadOnTheOrangeBand)
 {
-    for (const ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
+    for (const ThemeMode mode : { ThemeMode::light, ThemeMode::dark }) {
         ThemeManager::instance().setThemeMode(mode);
         QApplication::processEvents();
         const QList<TextReading> readings = readTexts(banner.banner());

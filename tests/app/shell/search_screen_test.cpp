@@ -35,29 +35,30 @@ protected:
     SearchScreenTest()
     {
         FakeStudentsRoster::registerProcedure(fake, rosterCalls);
-        fake.table("courses").insert(QJsonObject{{"id", "math"}, {"name", "Math"}, {"center_id", searchCentre}});
+        fake.table("courses").insert(
+            QJsonObject { { "id", "math" }, { "name", "Math" }, { "center_id", searchCentre } });
         fake.table("teachers");
         fake.addForeignKey("groups", "course_id", "courses");
         fake.addForeignKey("groups", "teacher_id", "teachers");
         fake.addForeignKey("teachers", "user_id", "users");
     }
 
-    void addStudent(const QString &id, const QString &name, const QString &status = QStringLiteral("accepted"),
-                    const QString &grade = {})
+    void addStudent(const QString &id, const QString &name,
+        const QString &status = QStringLiteral("accepted"), const QString &grade = {})
     {
-        QJsonObject enrollment{{"status", status}};
+        QJsonObject enrollment { { "status", status } };
         if (!grade.isEmpty())
             enrollment.insert("grade_level", grade);
-        FakeStudentsRoster::addStudent(fake, id, name, QString::fromLatin1(searchCentre), enrollment,
-                                       {{"phone", "0100" + id}});
+        FakeStudentsRoster::addStudent(
+            fake, id, name, QString::fromLatin1(searchCentre), enrollment, { { "phone", "0100" + id } });
     }
 
     // A group of `centre`; `fields` adds to or replaces its columns.
     void addGroup(const QString &id, const QString &name, QJsonObject fields = {})
     {
-        QJsonObject row{{"id", id},          {"center_id", searchCentre}, {"group_name", name},
-                        {"status", "active"}, {"max_students", 0},        {"current_students", 0},
-                        {"created_at", "2026-01-01T10:00:00Z"}};
+        QJsonObject row { { "id", id }, { "center_id", searchCentre }, { "group_name", name },
+            { "status", "active" }, { "max_students", 0 }, { "current_students", 0 },
+            { "created_at", "2026-01-01T10:00:00Z" } };
         for (auto it = fields.begin(); it != fields.end(); ++it)
             row.insert(it.key(), it.value());
         fake.table("groups").insert(row);
@@ -91,7 +92,8 @@ protected:
         tabs->tabBar()->setCurrentIndex(1);
         drive([this] {
             const GroupsBloc *bloc = screen()->groupsBloc();
-            return bloc && bloc->state().status != GroupsStatus::loading && bloc->state().status != GroupsStatus::initial;
+            return bloc && bloc->state().status != GroupsStatus::loading
+                && bloc->state().status != GroupsStatus::initial;
         });
         settle(50);
     }
@@ -99,12 +101,12 @@ protected:
     // Waits until the students' tab, loaded, lists `names`.
     void waitForStudentsShown(const QStringList &names)
     {
-        ASSERT_TRUE(drive([&] { return shownStudents() == names; })) << qPrintable(shownStudents().join(", "));
+        ASSERT_TRUE(drive([&] { return shownStudents() == names; }))
+            << qPrintable(shownStudents().join(", "));
         waitForStudents();
     }
 
-    template<typename T = QLabel>
-    static T *part(QWidget *card, const char *name)
+    template<typename T = QLabel> static T *part(QWidget *card, const char *name)
     {
         return requiredChild<T>(card, QString::fromLatin1(name));
     }
@@ -135,8 +137,14 @@ protected:
         }
         return texts;
     }
-    QStringList shownStudents() const { return shownCardTexts(QStringLiteral("studentCard_"), QStringLiteral("studentName")); }
-    QStringList shownGroups() const { return shownCardTexts(QStringLiteral("groupCard_"), QStringLiteral("groupName")); }
+    QStringList shownStudents() const
+    {
+        return shownCardTexts(QStringLiteral("studentCard_"), QStringLiteral("studentName"));
+    }
+    QStringList shownGroups() const
+    {
+        return shownCardTexts(QStringLiteral("groupCard_"), QStringLiteral("groupName"));
+    }
 
     QString visibleText(const QString &name) const
     {
@@ -154,18 +162,18 @@ TEST_F(SearchScreenTest, SendsOneSearchPerPauseAndNeverTheSameTextTwice)
     addStudent("s1", "Ahmed");
     addStudent("s2", "Abdo");
     openSearch();
-    ASSERT_EQ(searchedTexts(), QStringList{""});
+    ASSERT_EQ(searchedTexts(), QStringList { "" });
     auto *field = find<QLineEdit>("searchField");
     EXPECT_EQ(field->placeholderText(), AppStrings::of().search());
     EXPECT_EQ(shown("searchClearButton"), nullptr);
 
     type("searchField", "ab");
     settle(SearchScreen::debounceMs - 20);
-    EXPECT_EQ(searchedTexts(), QStringList{""}) << "nothing goes before the pause ends";
+    EXPECT_EQ(searchedTexts(), QStringList { "" }) << "nothing goes before the pause ends";
     settle(40);
-    waitForStudentsShown({"Abdo"});
-    EXPECT_EQ(searchedTexts(), (QStringList{"", "ab"})) << "one read for the last text, none for \"a\"";
-    EXPECT_EQ(shownStudents(), QStringList{"Abdo"});
+    waitForStudentsShown({ "Abdo" });
+    EXPECT_EQ(searchedTexts(), (QStringList { "", "ab" })) << "one read for the last text, none for \"a\"";
+    EXPECT_EQ(shownStudents(), QStringList { "Abdo" });
     EXPECT_NE(shown("searchClearButton"), nullptr);
 
     // A text changed and changed back within the pause is the text already searched.
@@ -173,14 +181,14 @@ TEST_F(SearchScreenTest, SendsOneSearchPerPauseAndNeverTheSameTextTwice)
     settle(100);
     QTest::keyClick(field, Qt::Key_Backspace);
     settle(SearchScreen::debounceMs + 100);
-    EXPECT_EQ(searchedTexts(), (QStringList{"", "ab"}));
+    EXPECT_EQ(searchedTexts(), (QStringList { "", "ab" }));
 
     click("searchClearButton");
     EXPECT_TRUE(field->text().isEmpty());
     settle(SearchScreen::debounceMs + 50);
-    waitForStudentsShown({"Ahmed", "Abdo"});
-    EXPECT_EQ(searchedTexts(), (QStringList{"", "ab", ""}));
-    EXPECT_EQ(shownStudents(), (QStringList{"Ahmed", "Abdo"}));
+    waitForStudentsShown({ "Ahmed", "Abdo" });
+    EXPECT_EQ(searchedTexts(), (QStringList { "", "ab", "" }));
+    EXPECT_EQ(shownStudents(), (QStringList { "Ahmed", "Abdo" }));
     EXPECT_EQ(shown("searchClearButton"), nullptr);
 
     // Leaving within the pause sends nothing.
@@ -209,7 +217,7 @@ TEST_F(SearchScreenTest, TheLastTextSentDecidesTheStudentsShownWhateverAnswersLa
     first->release(); // the answer for "a" arrives last
     ASSERT_TRUE(FakeBackendClient::waitForAnswers());
     settle();
-    EXPECT_EQ(shownStudents(), QStringList{"Abdo"});
+    EXPECT_EQ(shownStudents(), QStringList { "Abdo" });
 }
 
 TEST_F(SearchScreenTest, StudentCardsShowTheirStatusAndOpenTheStudentInPlaceOfTheSearch)
@@ -232,8 +240,8 @@ TEST_F(SearchScreenTest, StudentCardsShowTheirStatusAndOpenTheStudentInPlaceOfTh
     EXPECT_EQ(shown("studentCard_s1"), nullptr);
     ASSERT_TRUE(drive([&] { return search->waiting() == 1; }));
     search->release();
-    waitForStudentsShown({"Omar"});
-    EXPECT_EQ(shownStudents(), QStringList{"Omar"});
+    waitForStudentsShown({ "Omar" });
+    EXPECT_EQ(shownStudents(), QStringList { "Omar" });
 
     click(find<QWidget>("studentCard_s1"));
     ASSERT_TRUE(drive([this] { return router->location() == QStringLiteral("/students/s1"); }));
@@ -249,23 +257,25 @@ TEST_F(SearchScreenTest, StudentCardsShowTheirStatusAndOpenTheStudentInPlaceOfTh
 TEST_F(SearchScreenTest, GroupsAreFoundByNameTeacherOrSubjectInAnyCase)
 {
     addStudent("s1", "Ahmed");
-    addGroup("g1", "math 1", {{"max_students", 25}, {"current_students", 12}, {"teacher_name", "Mr. Adel"},
-                              {"location_name", "Hall A"}});
-    addGroup("g2", "Algebra", {{"course_id", "math"}, {"current_students", 7}});
-    addGroup("g3", "Physics", {{"current_students", 3}});
+    addGroup("g1", "math 1",
+        { { "max_students", 25 }, { "current_students", 12 }, { "teacher_name", "Mr. Adel" },
+            { "location_name", "Hall A" } });
+    addGroup("g2", "Algebra", { { "course_id", "math" }, { "current_students", 7 } });
+    addGroup("g3", "Physics", { { "current_students", 3 } });
     openSearch();
     EXPECT_EQ(screen()->groupsBloc(), nullptr) << "the groups are read when their tab is first shown";
     showGroupsTab();
     EXPECT_EQ(shownGroups().size(), 3);
 
     auto *physics = find<QWidget>("groupCard_g3");
-    EXPECT_EQ(part<ElidedLabel>(physics, "groupTeaching")->fullText(), QStringLiteral("بدون مادة • بدون معلم"));
+    EXPECT_EQ(
+        part<ElidedLabel>(physics, "groupTeaching")->fullText(), QStringLiteral("بدون مادة • بدون معلم"));
     EXPECT_EQ(part(physics, "groupOccupancy")->text(), QStringLiteral("3"));
     auto *math = find<QWidget>("groupCard_g1");
     EXPECT_EQ(part(math, "groupOccupancy")->text(), QStringLiteral("12/25"));
     EXPECT_TRUE(part<ElidedLabel>(math, "groupSchedule")->fullText().endsWith(QStringLiteral(" • Hall A")));
     EXPECT_EQ(part<ElidedLabel>(find<QWidget>("groupCard_g2"), "groupTeaching")->fullText(),
-              QStringLiteral("Math • بدون معلم"));
+        QStringLiteral("Math • بدون معلم"));
 
     type("searchField", "MATH");
     settle(SearchScreen::debounceMs + 20);
@@ -275,17 +285,18 @@ TEST_F(SearchScreenTest, GroupsAreFoundByNameTeacherOrSubjectInAnyCase)
     EXPECT_TRUE(shownGroups().contains("Algebra"));
     type("searchField", "adel");
     settle(SearchScreen::debounceMs + 20);
-    EXPECT_EQ(shownGroups(), QStringList{"math 1"});
+    EXPECT_EQ(shownGroups(), QStringList { "math 1" });
 
     type("searchField", "chemistry");
     settle(SearchScreen::debounceMs + 20);
-    EXPECT_EQ(shownGroups(), QStringList{});
+    EXPECT_EQ(shownGroups(), QStringList {});
     EXPECT_EQ(visibleText("noResultsText"), QStringLiteral("لا توجد مجموعات"));
 
     click("searchClearButton");
     settle(SearchScreen::debounceMs + 20);
     EXPECT_EQ(shownGroups().size(), 3);
-    EXPECT_EQ(fake.requestsTo("GET", "/rest/v1/groups").size(), 1) << "searching narrows the groups already read";
+    EXPECT_EQ(fake.requestsTo("GET", "/rest/v1/groups").size(), 1)
+        << "searching narrows the groups already read";
 }
 
 TEST_F(SearchScreenTest, ASearchBeforeTheGroupsTabWasShownReadsTheGroupsAndNarrowsThem)
@@ -302,7 +313,7 @@ TEST_F(SearchScreenTest, ASearchBeforeTheGroupsTabWasShownReadsTheGroupsAndNarro
     ASSERT_TRUE(drive([this] { return screen()->groupsBloc()->state().status == GroupsStatus::success; }));
     find<QTabWidget>("searchTabs")->setCurrentIndex(1);
     settle();
-    EXPECT_EQ(shownGroups(), QStringList{"Physics"});
+    EXPECT_EQ(shownGroups(), QStringList { "Physics" });
 }
 
 TEST_F(SearchScreenTest, ACentreThatArrivesLateBuildsTheTabsWithoutLeavingTheScreen)
@@ -313,8 +324,8 @@ TEST_F(SearchScreenTest, ACentreThatArrivesLateBuildsTheTabsWithoutLeavingTheScr
     standalone.show();
     settle();
     const auto waitingNotice = [&] {
-        return required(standalone.findChild<QWidget *>("searchWaitingForCentre"),
-                        "the waiting notice", &standalone);
+        return required(
+            standalone.findChild<QWidget *>("searchWaitingForCentre"), "the waiting notice", &standalone);
     };
     EXPECT_TRUE(waitingNotice()->isVisible());
     EXPECT_EQ(standalone.studentsBloc(), nullptr);
@@ -322,7 +333,8 @@ TEST_F(SearchScreenTest, ACentreThatArrivesLateBuildsTheTabsWithoutLeavingTheScr
 
     signInToCentre(QString::fromLatin1(searchCentre));
     ASSERT_TRUE(drive([&] {
-        return standalone.studentsBloc() && standalone.studentsBloc()->state().status == StudentsStatus::success;
+        return standalone.studentsBloc()
+            && standalone.studentsBloc()->state().status == StudentsStatus::success;
     }));
     EXPECT_FALSE(waitingNotice()->isVisible());
     EXPECT_NE(standalone.findChild<QWidget *>("studentCard_s1"), nullptr);
@@ -335,7 +347,7 @@ TEST_F(SearchScreenTest, OfflineBothTabsSearchWhatThisMachineKeeps)
     openSearch();
     showGroupsTab(); // the groups are kept for offline use
     QList<Student> stored;
-    for (const auto &[id, name] : {std::pair{"s1", "Ahmed"}, std::pair{"s2", "Mona"}}) {
+    for (const auto &[id, name] : { std::pair { "s1", "Ahmed" }, std::pair { "s2", "Mona" } }) {
         Student student;
         student.id = QString::fromLatin1(id);
         student.name = QString::fromLatin1(name);
@@ -354,12 +366,12 @@ TEST_F(SearchScreenTest, OfflineBothTabsSearchWhatThisMachineKeeps)
     type("searchField", "mo");
     settle(SearchScreen::debounceMs + 20);
     waitForStudents();
-    EXPECT_EQ(shownStudents(), QStringList{"Mona"});
+    EXPECT_EQ(shownStudents(), QStringList { "Mona" });
     find<QTabWidget>("searchTabs")->setCurrentIndex(1);
     ASSERT_TRUE(drive([this] { return screen()->groupsBloc()->state().status == GroupsStatus::success; }));
     type("searchField", "PHY");
     settle(SearchScreen::debounceMs + 20);
-    EXPECT_EQ(shownGroups(), QStringList{"Physics"});
+    EXPECT_EQ(shownGroups(), QStringList { "Physics" });
 
     find<QTabWidget>("searchTabs")->setCurrentIndex(0);
     type("searchField", "mo");
@@ -374,9 +386,10 @@ TEST_F(SearchScreenTest, RendersBothTabsInEveryThemeAndLanguage)
     addStudent("s1", "أحمد علي", "accepted", "الصف الأول الثانوي");
     addStudent("s2", "أمل حسن", "suspended", "الصف الثاني الثانوي");
     addStudent("s3", "أيمن سمير", "rejected", "الصف الثالث الثانوي");
-    addGroup("g1", "رياضيات 1", {{"max_students", 25}, {"current_students", 12}, {"teacher_name", "أ. عادل"},
-                                  {"location_name", "قاعة 2"}, {"course_id", "math"}});
-    addGroup("g2", "فيزياء", {{"current_students", 3}});
+    addGroup("g1", "رياضيات 1",
+        { { "max_students", 25 }, { "current_students", 12 }, { "teacher_name", "أ. عادل" },
+            { "location_name", "قاعة 2" }, { "course_id", "math" } });
+    addGroup("g2", "فيزياء", { { "current_students", 3 } });
     openSearch();
     type("searchField", "أ");
     settle(SearchScreen::debounceMs + 20);

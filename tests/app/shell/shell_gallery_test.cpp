@@ -31,19 +31,24 @@ TEST(ShellGallery, ShowsTheSignedInShellInArabicRightToLeftWithNothingCut)
 {
     FakeBackend fake;
     FakeBackendClient backend(fake);
-    const QString userId = fake.createUser("sara@center.test", "secret1", QJsonObject{{"full_name", "سارة أحمد"}});
-    fake.table("centers").insert(QJsonObject{{"id", "c-1"}, {"name", "مركز النور التعليمي"}, {"admin_user_id", userId},
-                                             {"approval_status", "approved"}, {"is_active", true}});
-    for (const char *table : {"teacher_enrollments", "student_enrollments", "courses", "users", "teachers"})
+    const QString userId
+        = fake.createUser("sara@center.test", "secret1", QJsonObject { { "full_name", "سارة أحمد" } });
+    fake.table("centers").insert(QJsonObject { { "id", "c-1" }, { "name", "مركز النور التعليمي" },
+        { "admin_user_id", userId }, { "approval_status", "approved" }, { "is_active", true } });
+    for (const char *table : { "teacher_enrollments", "student_enrollments", "courses", "users", "teachers" })
         fake.table(table);
-    fake.registerProcedure("get_my_role", [](const FakeCall &) { return FakeReply(QJsonValue("center_admin")); });
-    fake.registerProcedure("get_my_permissions", [](const FakeCall &) { return FakeReply(QJsonArray{"all"}); });
-    fake.registerProcedure("get_unread_notifications_count", [](const FakeCall &) { return FakeReply(QJsonValue(4)); });
+    fake.registerProcedure(
+        "get_my_role", [](const FakeCall &) { return FakeReply(QJsonValue("center_admin")); });
+    fake.registerProcedure(
+        "get_my_permissions", [](const FakeCall &) { return FakeReply(QJsonArray { "all" }); });
+    fake.registerProcedure(
+        "get_unread_notifications_count", [](const FakeCall &) { return FakeReply(QJsonValue(4)); });
     TestEnvironment::hostLookup().answerOnline();
     await(NetworkMonitor::instance().checkConnection());
     await(SupabaseClientManager::auth().signInWithPassword("sara@center.test", "secret1"));
 
-    auto database = std::make_shared<AppDatabase>(TestEnvironment::tempPath() + QStringLiteral("/gallery.sqlite"));
+    auto database
+        = std::make_shared<AppDatabase>(TestEnvironment::tempPath() + QStringLiteral("/gallery.sqlite"));
     ServiceLocator::instance().registerSingleton<AppDatabase>(database);
     ServiceLocator::instance().registerSingleton<SyncService>(std::make_shared<SyncService>(*database));
 
@@ -53,31 +58,34 @@ TEST(ShellGallery, ShowsTheSignedInShellInArabicRightToLeftWithNothingCut)
     app.show();
     ASSERT_TRUE(QTest::qWaitFor([&app] { return app.router().location() == QStringLiteral("/"); }, 10'000));
     app.router().go(QStringLiteral("/students"));
-    ASSERT_TRUE(QTest::qWaitFor([&app] { return app.router().shell() && app.router().shell()->isVisible(); }, 5'000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&app] { return app.router().shell() && app.router().shell()->isVisible(); }, 5'000));
     ASSERT_TRUE(FakeBackendClient::waitForAnswers());
 
     auto *shell = qobject_cast<AppShell *>(app.router().shell());
     ASSERT_NE(shell, nullptr);
     ASSERT_NE(shell->sidebar(), nullptr);
     EXPECT_EQ(app.layoutDirection(), Qt::RightToLeft);
-    EXPECT_GT(shell->sidebar()->mapTo(&app, QPoint()).x(), app.width() / 2) << "the sidebar stands on the right";
+    EXPECT_GT(shell->sidebar()->mapTo(&app, QPoint()).x(), app.width() / 2)
+        << "the sidebar stands on the right";
     expectNothingClipped(shell->topBar());
 
     app.grab().save(testOutputDir(QStringLiteral("shell")) + QStringLiteral("/shell_ar_rtl.png"));
 
     // Both themes in both languages, as the settings switch them, stay readable.
     SettingsProvider &settings = app.scope().settings();
-    for (const char *language : {"ar", "en"}) {
-        for (const bool dark : {false, true}) {
-            const QString name = QStringLiteral("%1_%2").arg(QString::fromLatin1(language),
-                                                             dark ? QStringLiteral("dark") : QStringLiteral("light"));
+    for (const char *language : { "ar", "en" }) {
+        for (const bool dark : { false, true }) {
+            const QString name = QStringLiteral("%1_%2").arg(
+                QString::fromLatin1(language), dark ? QStringLiteral("dark") : QStringLiteral("light"));
             SCOPED_TRACE(name.toStdString());
             settings.setLocale(QString::fromLatin1(language));
             settings.toggleTheme(dark);
             QApplication::processEvents();
             auto *shown = qobject_cast<AppShell *>(app.router().shell());
             ASSERT_NE(shown, nullptr);
-            app.grab().save(testOutputDir(QStringLiteral("shell")) + QStringLiteral("/shell_%1.png").arg(name));
+            app.grab().save(
+                testOutputDir(QStringLiteral("shell")) + QStringLiteral("/shell_%1.png").arg(name));
             expectReadableTexts(shown, name);
             expectNothingClipped(shown->topBar());
         }

@@ -62,14 +62,13 @@ qint64 medianNs(std::vector<qint64> samples)
 // processor, so a bound on it holds on a loaded machine.
 qint64 threadCpuNs()
 {
-    timespec now{};
+    timespec now {};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
 // The median processor time of `frames` runs of `work`, in milliseconds.
-template<typename Work>
-double medianCpuMs(int frames, Work work)
+template<typename Work> double medianCpuMs(int frames, Work work)
 {
     std::vector<qint64> samples;
     for (int frame = 0; frame < frames; ++frame) {
@@ -135,8 +134,8 @@ TEST(ShellTopBarBlur, AFrameOfTheBlurredBarAt1280WideCostsFarLessThanA60HzFrame)
     const QImage fullSize = shell.grab(shell.bar->geometry()).toImage();
     const double fullBlurMs = medianCpuMs(5, [&] { BackdropBlur::blurred(fullSize, 16); });
     std::cout << "top bar " << shell.bar->width() << " px wide, processor time per frame: " << frameMs
-              << " ms, of which the blurred face " << faceMs << " ms; backdrop taken and blurred again " << refreshMs
-              << " ms, a full-size blur " << fullBlurMs << " ms (medians)" << std::endl;
+              << " ms, of which the blurred face " << faceMs << " ms; backdrop taken and blurred again "
+              << refreshMs << " ms, a full-size blur " << fullBlurMs << " ms (medians)" << std::endl;
     RecordProperty("paint_ms", std::to_string(frameMs));
     RecordProperty("face_ms", std::to_string(faceMs));
     RecordProperty("backdrop_ms", std::to_string(refreshMs));

@@ -37,16 +37,18 @@ protected:
     static void dismiss(SyncNoticesBar &bar)
     {
         QTest::mouseClick(required(bar.findChild<QPushButton *>(QStringLiteral("syncNoticesDismiss")),
-                                   "QPushButton \"syncNoticesDismiss\"", &bar),
-                          Qt::LeftButton);
+                              "QPushButton \"syncNoticesDismiss\"", &bar),
+            Qt::LeftButton);
         QApplication::processEvents();
     }
 
-    const SyncNotice phone{QStringLiteral("لم يُطبَّق تعديل رقم الهاتف"), QStringLiteral("The phone change was not applied")};
-    const SyncNotice address{QStringLiteral("لم يُطبَّق تعديل العنوان"), QStringLiteral("The address change was not applied")};
+    const SyncNotice phone { QStringLiteral("لم يُطبَّق تعديل رقم الهاتف"),
+        QStringLiteral("The phone change was not applied") };
+    const SyncNotice address { QStringLiteral("لم يُطبَّق تعديل العنوان"),
+        QStringLiteral("The address change was not applied") };
     QWidget window;
-    AppDatabase database{TestEnvironment::tempPath() + QStringLiteral("/notices.sqlite")};
-    SyncService sync{database};
+    AppDatabase database { TestEnvironment::tempPath() + QStringLiteral("/notices.sqlite") };
+    SyncService sync { database };
 };
 
 } // namespace
@@ -59,8 +61,8 @@ TEST_F(SyncNoticesBarTest, ShowsWhatARunCouldNotApplyInTheUsersLanguageUntilDism
         QLocale locale;
         QString first, second, dismiss;
     } cases[] = {
-        {"Arabic", QLocale(QLocale::Arabic), phone.arabic, address.arabic, QStringLiteral("حسناً")},
-        {"English", QLocale(QLocale::English), phone.english, address.english, QStringLiteral("Dismiss")},
+        { "Arabic", QLocale(QLocale::Arabic), phone.arabic, address.arabic, QStringLiteral("حسناً") },
+        { "English", QLocale(QLocale::English), phone.english, address.english, QStringLiteral("Dismiss") },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -71,7 +73,9 @@ TEST_F(SyncNoticesBarTest, ShowsWhatARunCouldNotApplyInTheUsersLanguageUntilDism
         EXPECT_TRUE(bar->isVisible());
         EXPECT_EQ(bar->text(), c.first);
         EXPECT_EQ(required(bar->findChild<QPushButton *>(QStringLiteral("syncNoticesDismiss")),
-                           "QPushButton \"syncNoticesDismiss\"", bar.get())->text(), c.dismiss);
+                      "QPushButton \"syncNoticesDismiss\"", bar.get())
+                      ->text(),
+            c.dismiss);
 
         sync.tellUser(address);
         EXPECT_EQ(bar->text(), c.first + QLatin1Char('\n') + c.second) << "a later one joins the list";

@@ -24,11 +24,13 @@ class UpdateBadgeTest : public ScreenWindowTest
 protected:
     UpdateBadgeTest()
     {
-        fake.table("app_versions").setRows({QJsonObject{
-            {"id", "r-1.0.13+2"}, {"version", "1.0.13+2"}, {"platform", AppConfig::updatePlatformKey()}, {"is_mandatory", true},
-            {"download_url", "https://downloads.example/Setup.exe"}, {"checksum", QString(64, QLatin1Char('a'))},
-            {"file_size", 5242880}, {"created_at", "2026-01-10T09:00:00Z"}}});
-        bar->setUser({QStringLiteral("مدير السنتر"), QStringLiteral("معلم مستقل")});
+        fake.table("app_versions")
+            .setRows({ QJsonObject { { "id", "r-1.0.13+2" }, { "version", "1.0.13+2" },
+                { "platform", AppConfig::updatePlatformKey() }, { "is_mandatory", true },
+                { "download_url", "https://downloads.example/Setup.exe" },
+                { "checksum", QString(64, QLatin1Char('a')) }, { "file_size", 5242880 },
+                { "created_at", "2026-01-10T09:00:00Z" } } });
+        bar->setUser({ QStringLiteral("مدير السنتر"), QStringLiteral("معلم مستقل") });
         bar->setUpdateIndicator(new UpdateIndicator(cubit));
         window.layout()->addWidget(bar);
         window.show();
@@ -46,9 +48,9 @@ protected:
         return row && row->indexOf(badge()) >= 0 && row->indexOf(badge()) + 1 == row->indexOf(notifications);
     }
 
-    UpdateCubit cubit{std::make_unique<UpdateRepositoryImpl>(std::make_unique<UpdateRemoteDataSourceImpl>(),
-                                                              std::make_unique<UpdateLocalDataSourceImpl>()),
-                      NetworkMonitor::instance()};
+    UpdateCubit cubit { std::make_unique<UpdateRepositoryImpl>(std::make_unique<UpdateRemoteDataSourceImpl>(),
+                            std::make_unique<UpdateLocalDataSourceImpl>()),
+        NetworkMonitor::instance() };
     ShellTopBar *bar = new ShellTopBar;
 };
 

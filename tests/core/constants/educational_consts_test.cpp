@@ -16,7 +16,7 @@ TEST(EducationalStages, ListsTheTwelveGradesStageByStage)
 
 TEST(EducationalStages, ShortensEachGradeToItsYearAndStageLetter)
 {
-    const QStringList codes = {"1ب", "2ب", "3ب", "4ب", "5ب", "6ب", "1إ", "2إ", "3إ", "1ث", "2ث", "3ث"};
+    const QStringList codes = { "1ب", "2ب", "3ب", "4ب", "5ب", "6ب", "1إ", "2إ", "3إ", "1ث", "2ث", "3ث" };
     const QStringList grades = EducationalStages::allGrades();
     for (int i = 0; i < grades.size(); ++i) {
         SCOPED_TRACE(i);
@@ -28,8 +28,8 @@ TEST(EducationalStages, ShortensEachGradeToItsYearAndStageLetter)
 
 TEST(EducationalStages, GivesBackAnythingElseUnchanged)
 {
-    for (const QString &text : {QStringLiteral("الكل"), QStringLiteral("الصف الأول الثانوي "),
-                                QStringLiteral(" الصف الأول الثانوي"), QString(), QStringLiteral("Grade 1")}) {
+    for (const QString &text : { QStringLiteral("الكل"), QStringLiteral("الصف الأول الثانوي "),
+             QStringLiteral(" الصف الأول الثانوي"), QString(), QStringLiteral("Grade 1") }) {
         SCOPED_TRACE(text.toStdString());
         EXPECT_EQ(EducationalStages::getShortName(text), text);
     }
@@ -48,12 +48,12 @@ TEST(SubjectColors, PicksTheSameOfTwelveColoursForAKeyOnEveryRun)
         const char *key;
         const char *color;
     } cases[] = {
-        {"", "#EC4899"},
-        {"math", "#10B981"},
-        {"physics", "#EF4444"},
-        {"رياضيات", "#EF4444"},
-        {"الفيزياء", "#F59E0B"},
-        {"3f2504e0-4f89-11d3-9a0c-0305e82c3301", "#8B5CF6"},
+        { "", "#EC4899" },
+        { "math", "#10B981" },
+        { "physics", "#EF4444" },
+        { "رياضيات", "#EF4444" },
+        { "الفيزياء", "#F59E0B" },
+        { "3f2504e0-4f89-11d3-9a0c-0305e82c3301", "#8B5CF6" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.key);

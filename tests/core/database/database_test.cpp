@@ -144,31 +144,32 @@ TEST_F(DatabaseTest, BatchUpsertsAWholeRosterTouchingOnlyTheSetColumns)
 
 TEST_F(DatabaseTest, ReadsRowsOneAtATimeAndAReaderThatStopsLeavesTheStatementReady)
 {
-    for (const char *id : {"st1", "st2", "st3"})
+    for (const char *id : { "st1", "st2", "st3" })
         db.students().insert(minimalStudent(id));
     const QString sql = QStringLiteral("SELECT name, id FROM students WHERE id <> ? ORDER BY id");
     auto idsRead = [&](const QString &text, const QString &skipped, int stopAt) {
         QStringList ids;
-        db.forEachRow(text, {skipped}, [&](const StatementRow &row) {
+        db.forEachRow(text, { skipped }, [&](const StatementRow &row) {
             if (ids.size() == stopAt)
                 throw std::runtime_error("reader stopped");
             ids.append(row.at(row.requiredIndexOf("id")).toText());
         });
         return ids;
     };
-    EXPECT_EQ(idsRead(sql, "st2", -1), QStringList({"st1", "st3"}));
+    EXPECT_EQ(idsRead(sql, "st2", -1), QStringList({ "st1", "st3" }));
     EXPECT_THROW(idsRead(sql, "st1", 1), std::runtime_error);
     // Reset after the stop: the next run starts from its first row, with its own value bound.
-    EXPECT_EQ(idsRead(sql, "st3", -1), QStringList({"st1", "st2"}));
+    EXPECT_EQ(idsRead(sql, "st3", -1), QStringList({ "st1", "st2" }));
     // The same text made apart, and another text between two runs of one.
-    const QString equal = QStringLiteral("SELECT name, id FROM students WHERE id <> ?") + QStringLiteral(" ORDER BY id");
-    EXPECT_EQ(idsRead(equal, "st1", -1), QStringList({"st2", "st3"}));
-    EXPECT_EQ(idsRead("SELECT id FROM students WHERE id = ?", "st2", -1), QStringList({"st2"}));
-    EXPECT_EQ(idsRead(sql, "st2", -1), QStringList({"st1", "st3"}));
+    const QString equal
+        = QStringLiteral("SELECT name, id FROM students WHERE id <> ?") + QStringLiteral(" ORDER BY id");
+    EXPECT_EQ(idsRead(equal, "st1", -1), QStringList({ "st2", "st3" }));
+    EXPECT_EQ(idsRead("SELECT id FROM students WHERE id = ?", "st2", -1), QStringList({ "st2" }));
+    EXPECT_EQ(idsRead(sql, "st2", -1), QStringList({ "st1", "st3" }));
 
     bool threw = false;
     try {
-        db.forEachRow(sql, {"st1"}, [](const StatementRow &row) { row.requiredIndexOf("phone"); });
+        db.forEachRow(sql, { "st1" }, [](const StatementRow &row) { row.requiredIndexOf("phone"); });
     } catch (const DatabaseException &error) {
         threw = true;
         EXPECT_EQ(error.message(), "The result has no column named \"phone\"");
@@ -283,7 +284,9 @@ TEST(Database, KeepsItsFileAndTheFoldersItMakesForItsOwnerOnly)
 {
     const mode_t umaskBefore = ::umask(022);
     const auto modeOf = [](const QString &path) {
-        struct stat info {};
+        struct stat info
+        {
+        };
         return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
     };
     const QString path = TestEnvironment::tempPath() + "/a/b/kestrova.sqlite";
@@ -334,11 +337,11 @@ TEST(Database, TellsWhichStepOfTheOpeningFailedAndWhereTheFileIs)
         DatabaseOpenFailure::Stage stage;
         int primaryCode;
     } cases[] = {
-        {"not a database", temp + "/garbage.sqlite", DatabaseOpenFailure::Stage::file, 26},
-        {"a folder in the file's place", temp + "/folder.sqlite", DatabaseOpenFailure::Stage::file, 14},
-        {"a folder that cannot be made", temp + "/blocker/documents/kestrova.sqlite",
-         DatabaseOpenFailure::Stage::folder, 0},
-        {"a schema that cannot be created", temp + "/clash.sqlite", DatabaseOpenFailure::Stage::upgrade, 1},
+        { "not a database", temp + "/garbage.sqlite", DatabaseOpenFailure::Stage::file, 26 },
+        { "a folder in the file's place", temp + "/folder.sqlite", DatabaseOpenFailure::Stage::file, 14 },
+        { "a folder that cannot be made", temp + "/blocker/documents/kestrova.sqlite",
+            DatabaseOpenFailure::Stage::folder, 0 },
+        { "a schema that cannot be created", temp + "/clash.sqlite", DatabaseOpenFailure::Stage::upgrade, 1 },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -391,8 +394,9 @@ TEST(Database, AWriteTheMachineRefusesIsToldOnceWithItsCause)
         int code;
         LocalStorageStatus::Cause cause;
     } cases[] = {
-        {"a read-only file", refusing, readOnlyPath, SQLITE_READONLY, LocalStorageStatus::Cause::noPermission},
-        {"a full disk", full, fullPath, SQLITE_FULL, LocalStorageStatus::Cause::diskFull},
+        { "a read-only file", refusing, readOnlyPath, SQLITE_READONLY,
+            LocalStorageStatus::Cause::noPermission },
+        { "a full disk", full, fullPath, SQLITE_FULL, LocalStorageStatus::Cause::diskFull },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -412,7 +416,8 @@ TEST(Database, AWriteTheMachineRefusesIsToldOnceWithItsCause)
         EXPECT_EQ(problem->store, LocalStorageStatus::Store::database);
         EXPECT_EQ(problem->cause, c.cause);
         EXPECT_EQ(problem->path, c.path);
-        EXPECT_EQ(console.linesStartingWith(QStringLiteral("❌ [Storage] ")).size(), 1) << "told once, not per write";
+        EXPECT_EQ(console.linesStartingWith(QStringLiteral("❌ [Storage] ")).size(), 1)
+            << "told once, not per write";
     }
     EXPECT_EQ(refusing.students().count(), 1) << "a read-only file is still read";
 

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/monitoring/app_logger.h"
 #include "core/database/app_database.h"
+#include "core/monitoring/app_logger.h"
 #include "platform/console.h"
 #include "support/test_environment.h"
 

@@ -67,25 +67,27 @@ TEST_F(DatabaseTest, SelectsRowsByConditionAndOrder)
 
 TEST_F(DatabaseTest, HandsEachMatchingRowToAReaderAsSelectListsThem)
 {
-    for (const auto &[id, centre] : {std::pair("s1", "c1"), std::pair("s2", "c2"), std::pair("s3", "c1")}) {
+    for (const auto &[id, centre] : { std::pair("s1", "c1"), std::pair("s2", "c2"), std::pair("s3", "c1") }) {
         SubjectsCompanion row = subject(id, QStringLiteral("Subject %1").arg(id), 100);
         row.centerId = centre;
         row.description = id == QStringLiteral("s3") ? Field<QString>(std::nullopt) : Field<QString>("notes");
         db.subjects().insert(row);
     }
     QList<SubjectData> handed;
-    db.subjects().forEach(Subjects::centerId.equals("c1"), [&](SubjectData &&row) { handed.append(std::move(row)); });
+    db.subjects().forEach(
+        Subjects::centerId.equals("c1"), [&](SubjectData &&row) { handed.append(std::move(row)); });
     EXPECT_EQ(handed, db.subjects().select(Subjects::centerId.equals("c1")));
     ASSERT_EQ(handed.size(), 2);
     EXPECT_EQ(handed.at(1).description, std::nullopt);
 
     // A reader that stops part way leaves the table readable from its first row.
     int seen = 0;
-    EXPECT_THROW(db.subjects().forEach({}, [&](SubjectData &&) {
-        if (++seen == 2)
-            throw std::runtime_error("stopped");
-    }),
-                 std::runtime_error);
+    EXPECT_THROW(db.subjects().forEach({},
+                     [&](SubjectData &&) {
+                         if (++seen == 2)
+                             throw std::runtime_error("stopped");
+                     }),
+        std::runtime_error);
     EXPECT_EQ(db.subjects().select().size(), 3);
 }
 
@@ -236,8 +238,8 @@ TEST_F(DatabaseTest, StoresALocalDateInTheZoneInForceWhenWritten)
         const char *id;
         const char *zone;
         int hoursBehindUtc;
-        int matchingNoon;  // rows written at local noon in this zone
-    } cases[] = {{"st1", "EET-2", -2, 1}, {"st2", "EST5", 5, 1}, {"st3", "EET-2", -2, 2}};
+        int matchingNoon; // rows written at local noon in this zone
+    } cases[] = { { "st1", "EET-2", -2, 1 }, { "st2", "EST5", 5, 1 }, { "st3", "EET-2", -2, 2 } };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.zone);
         ScopedTimeZone zone(c.zone);
@@ -246,7 +248,7 @@ TEST_F(DatabaseTest, StoresALocalDateInTheZoneInForceWhenWritten)
         db.students().insert(student);
 
         EXPECT_EQ(storedRow("students", "id", c.id).value("last_attendance"),
-                  SqlValue(utcNoon + c.hoursBehindUtc * 3600));
+            SqlValue(utcNoon + c.hoursBehindUtc * 3600));
         EXPECT_EQ(db.students().selectOne(Students::id.equals(c.id)).lastAttendance, localNoon);
         EXPECT_EQ(db.students().count(Students::lastAttendance.equals(localNoon)), c.matchingNoon)
             << "a condition compares in the zone in force too";

@@ -23,8 +23,9 @@ namespace {
 struct RecordingHooks
 {
     RecordingHooks()
-        : hooks({[this](const QString &message, const QString &heading) { alerts << heading + u'|' + message; },
-                 [this]() -> QCoro::Task<> { return signOut(); }})
+        : hooks(
+            { [this](const QString &message, const QString &heading) { alerts << heading + u'|' + message; },
+                [this]() -> QCoro::Task<> { return signOut(); } })
     {
     }
 
@@ -81,24 +82,29 @@ TEST(AppErrorHooks, SignsOutADeadSessionDropsRetryableFetchesAndReportsEverythin
         std::exception_ptr error;
         Outcome outcome;
     } cases[] = {
-        {"missing refresh token", std::make_exception_ptr(AuthException("Invalid Refresh Token: Refresh Token Not Found",
-                                                                         400, "refresh_token_not_found")),
-         Outcome::signOut},
-        {"used refresh token", std::make_exception_ptr(AuthException("Invalid Refresh Token: Already Used", 400,
-                                                                     "refresh_token_already_used")),
-         Outcome::signOut},
-        {"another error carrying the client's api error text",
-         std::make_exception_ptr(std::runtime_error("AuthApiException(message: Invalid Refresh Token, statusCode: 400)")),
-         Outcome::signOut},
-        {"retryable fetch about the refresh token", std::make_exception_ptr(AuthRetryableFetchException("invalid_grant")),
-         Outcome::signOut},
-        {"retryable fetch", std::make_exception_ptr(AuthRetryableFetchException("fetch failed")), Outcome::dropped},
-        {"retryable fetch named in text", std::make_exception_ptr(std::runtime_error("AuthRetryableFetchException: x")),
-         Outcome::dropped},
-        {"same words, not an authentication error", std::make_exception_ptr(StateError("Invalid Refresh Token")),
-         Outcome::reported},
-        {"refused sign-in", std::make_exception_ptr(AuthException("Invalid login credentials", 400)), Outcome::reported},
-        {"plain failure", std::make_exception_ptr(std::runtime_error("boom")), Outcome::reported},
+        { "missing refresh token",
+            std::make_exception_ptr(AuthException(
+                "Invalid Refresh Token: Refresh Token Not Found", 400, "refresh_token_not_found")),
+            Outcome::signOut },
+        { "used refresh token",
+            std::make_exception_ptr(
+                AuthException("Invalid Refresh Token: Already Used", 400, "refresh_token_already_used")),
+            Outcome::signOut },
+        { "another error carrying the client's api error text",
+            std::make_exception_ptr(
+                std::runtime_error("AuthApiException(message: Invalid Refresh Token, statusCode: 400)")),
+            Outcome::signOut },
+        { "retryable fetch about the refresh token",
+            std::make_exception_ptr(AuthRetryableFetchException("invalid_grant")), Outcome::signOut },
+        { "retryable fetch", std::make_exception_ptr(AuthRetryableFetchException("fetch failed")),
+            Outcome::dropped },
+        { "retryable fetch named in text",
+            std::make_exception_ptr(std::runtime_error("AuthRetryableFetchException: x")), Outcome::dropped },
+        { "same words, not an authentication error",
+            std::make_exception_ptr(StateError("Invalid Refresh Token")), Outcome::reported },
+        { "refused sign-in", std::make_exception_ptr(AuthException("Invalid login credentials", 400)),
+            Outcome::reported },
+        { "plain failure", std::make_exception_ptr(std::runtime_error("boom")), Outcome::reported },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -121,8 +127,8 @@ TEST(AppErrorHooks, SignsOutADeadSessionDropsRetryableFetchesAndReportsEverythin
             break;
         case Outcome::reported:
             EXPECT_EQ(recording.signOuts, 0);
-            EXPECT_EQ(recording.alerts, QStringList{asyncHeading + u'|' + text});
-            EXPECT_EQ(loggedMessages(), QStringList{QStringLiteral("Platform Global Error")});
+            EXPECT_EQ(recording.alerts, QStringList { asyncHeading + u'|' + text });
+            EXPECT_EQ(loggedMessages(), QStringList { QStringLiteral("Platform Global Error") });
             break;
         }
     }
@@ -135,12 +141,12 @@ TEST(AppErrorHooks, TakesWhatEscapesUnawaitedWorkOnceInstalledAndLetsGoWhenDestr
         recording.hooks.installAsyncHook();
         Async::start(failLater(std::make_exception_ptr(std::runtime_error("lost in the background"))));
         await(Async::delay(1));
-        EXPECT_EQ(recording.alerts, QStringList{asyncHeading + QStringLiteral("|lost in the background")});
+        EXPECT_EQ(recording.alerts, QStringList { asyncHeading + QStringLiteral("|lost in the background") });
     }
     // Nobody is left behind to call: the platform's own report takes over.
     ConsoleCapture console;
     Async::reportError(std::make_exception_ptr(std::runtime_error("after")));
-    EXPECT_EQ(console.lines(), QStringList{QStringLiteral("❌ [Async] Unhandled error: after")});
+    EXPECT_EQ(console.lines(), QStringList { QStringLiteral("❌ [Async] Unhandled error: after") });
 }
 
 TEST(AppErrorHooks, IgnoresAFailingSignOutOfADeadSession)
@@ -148,7 +154,8 @@ TEST(AppErrorHooks, IgnoresAFailingSignOutOfADeadSession)
     RecordingHooks recording;
     recording.signOutFails = true;
     recording.hooks.installAsyncHook();
-    recording.hooks.onAsyncError(std::make_exception_ptr(AuthException("Invalid Refresh Token", 400, "invalid_grant")));
+    recording.hooks.onAsyncError(
+        std::make_exception_ptr(AuthException("Invalid Refresh Token", 400, "invalid_grant")));
     await(Async::delay(1));
     EXPECT_EQ(recording.signOuts, 1);
     EXPECT_TRUE(recording.alerts.isEmpty());
@@ -171,10 +178,11 @@ TEST(AppErrorHooks, ReportsAnExceptionEscapingAnEventHandlerAndKeepsTheProgramRu
 
     const QString text = QStringLiteral("Bad state: the list was read after it was disposed");
     EXPECT_TRUE(console.contains(text));
-    EXPECT_EQ(loggedMessages(), QStringList{QStringLiteral("Qt Global Error")});
-    EXPECT_EQ(recording.alerts, QStringList{QStringLiteral("🔴 خطأ في تطبيق الواجهة (Qt)|") + text});
+    EXPECT_EQ(loggedMessages(), QStringList { QStringLiteral("Qt Global Error") });
+    EXPECT_EQ(recording.alerts, QStringList { QStringLiteral("🔴 خطأ في تطبيق الواجهة (Qt)|") + text });
 
     // Other events still arrive.
     QEvent harmless(QEvent::Type(QEvent::User + 1));
-    EXPECT_NO_THROW(AppErrorHooks::dispatchGuarded([&] { return QCoreApplication::sendEvent(&receiver, &harmless); }));
+    EXPECT_NO_THROW(
+        AppErrorHooks::dispatchGuarded([&] { return QCoreApplication::sendEvent(&receiver, &harmless); }));
 }

@@ -16,7 +16,7 @@ Result<Version> latestRelease(bool reachable)
 {
     if (!reachable)
         return Failure(QStringLiteral("خطأ أثناء التحقق من التحديثات: offline"));
-    return Success<Version>{{QStringLiteral("1.0.13"), 17}};
+    return Success<Version> { { QStringLiteral("1.0.13"), 17 } };
 }
 
 } // namespace
@@ -49,7 +49,7 @@ TEST(Result, WhenCallsOnlyTheFailureCallbackWithTheMessageOnFailure)
 TEST(Result, AResultWithoutValueRunsItsCallbacksToo)
 {
     bool applied = false;
-    Result<> done = Success<void>{};
+    Result<> done = Success<void> {};
     done.when([&] { applied = true; }, [](const QString &) {});
     EXPECT_TRUE(applied);
 
@@ -73,7 +73,7 @@ TEST(Result, AFailureKeepsWhatWasCaughtOnlyWhenGiven)
     EXPECT_THROW(std::rethrow_exception(caught.exception()), std::runtime_error);
     EXPECT_EQ(caught.stackTrace(), "#0 verify");
 
-    const Result<bool> verified = Success<bool>{true};
+    const Result<bool> verified = Success<bool> { true };
     EXPECT_TRUE(verified.isSuccess());
     EXPECT_TRUE(verified.value());
     const Result<bool> refused = caught;

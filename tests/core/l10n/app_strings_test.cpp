@@ -22,12 +22,18 @@ TEST(AppStrings, ReadsArabicOnlyForTheArabicLanguageWhateverTheRegion)
         const char *locale;
         bool arabic;
     } cases[] = {
-        {"ar", true}, {"ar_EG", true}, {"ar_SA", true}, {"en", false},
-        {"en_US", false}, {"en_GB", false}, {"fr_FR", false}, {"de", false},
+        { "ar", true },
+        { "ar_EG", true },
+        { "ar_SA", true },
+        { "en", false },
+        { "en_US", false },
+        { "en_GB", false },
+        { "fr_FR", false },
+        { "de", false },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.locale);
-        const AppStrings strings{QLocale(QString::fromLatin1(c.locale))};
+        const AppStrings strings { QLocale(QString::fromLatin1(c.locale)) };
         EXPECT_EQ(strings.isArabic(), c.arabic);
         EXPECT_EQ(strings.login(), c.arabic ? "تسجيل الدخول" : "Login");
     }
@@ -35,8 +41,8 @@ TEST(AppStrings, ReadsArabicOnlyForTheArabicLanguageWhateverTheRegion)
 
 TEST(AppStrings, GivesEachKeyItsExactTextInBothLanguages)
 {
-    const AppStrings ar{QLocale(QStringLiteral("ar"))};
-    const AppStrings en{QLocale(QStringLiteral("en"))};
+    const AppStrings ar { QLocale(QStringLiteral("ar")) };
+    const AppStrings en { QLocale(QStringLiteral("en")) };
     const struct
     {
         const char *key;
@@ -44,34 +50,35 @@ TEST(AppStrings, GivesEachKeyItsExactTextInBothLanguages)
         const char *arabic;
         const char *english;
     } cases[] = {
-        {"search", &AppStrings::search, "بحث...", "Search..."},
-        {"loading", &AppStrings::loading, "جاري التحميل...", "Loading..."},
-        {"searchByNameOrPhone", &AppStrings::searchByNameOrPhone, "بحث بالاسم أو رقم الهاتف...",
-         "Search by name or phone..."},
-        {"cancelSessionWarning", &AppStrings::cancelSessionWarning,
-         "هل أنت متأكد أنك تريد إلغاء هذه الحصة؟ سيتم تغيير حالتها إلى \"ملغاة\" ولكن لن يتم حذفها من الجدول.",
-         "Are you sure you want to cancel this session? Its status will be changed to \"Cancelled\" but it will "
-         "not be removed from the schedule."},
-        {"restoreSessionWarning", &AppStrings::restoreSessionWarning, "هل تريد إعادة تفعيل هذا الحصة؟",
-         "Do you want to restore this session?"},
-        {"export", &AppStrings::export_, "تصدير", "Export"},
-        {"delete", &AppStrings::delete_, "حذف", "Delete"},
-        {"english", &AppStrings::english, "English", "English"},
-        {"arabic", &AppStrings::arabic, "العربية", "Arabic"},
-        {"currency", &AppStrings::currency, "ج.م", "EGP"},
-        {"pending", &AppStrings::pending, "معلق", "Pending"},
-        {"suspended", &AppStrings::suspended, "معلق", "Suspended"},
-        {"paidAmount", &AppStrings::paidAmount, "المدفوع", "Paid"},
-        {"utilities", &AppStrings::utilities, "مرافق (كهرباء/مياه)", "Utilities"},
-        {"centerInfo", &AppStrings::centerInfo, "بيانات الحساب والمعلم", "Teacher & Profile Info"},
-        {"needsFollowUp", &AppStrings::needsFollowUp, "تحتاج متابعة", "Needs Follow-up"},
-        {"smsNotifications", &AppStrings::smsNotifications, "إشعارات SMS", "SMS Notifications"},
-        {"confirmDeleteStudent", &AppStrings::confirmDeleteStudent, "هل أنت متأكد من حذف الطالب",
-         "Are you sure you want to delete student"},
-        {"recordPaymentFor", &AppStrings::recordPaymentFor, "تسجيل دفعة لـ", "Record payment for"},
-        {"inboxEmpty", &AppStrings::inboxEmpty, "صندوق الوارد الخاص بك فارغ حالياً", "Your inbox is currently empty"},
-        {"welcome", &AppStrings::welcome, "مرحباً", "Welcome"},
-        {"retry", &AppStrings::retry, "إعادة المحاولة", "Retry"},
+        { "search", &AppStrings::search, "بحث...", "Search..." },
+        { "loading", &AppStrings::loading, "جاري التحميل...", "Loading..." },
+        { "searchByNameOrPhone", &AppStrings::searchByNameOrPhone, "بحث بالاسم أو رقم الهاتف...",
+            "Search by name or phone..." },
+        { "cancelSessionWarning", &AppStrings::cancelSessionWarning,
+            "هل أنت متأكد أنك تريد إلغاء هذه الحصة؟ سيتم تغيير حالتها إلى \"ملغاة\" ولكن لن يتم حذفها من الجدول.",
+            "Are you sure you want to cancel this session? Its status will be changed to \"Cancelled\" but it will "
+            "not be removed from the schedule." },
+        { "restoreSessionWarning", &AppStrings::restoreSessionWarning, "هل تريد إعادة تفعيل هذا الحصة؟",
+            "Do you want to restore this session?" },
+        { "export", &AppStrings::export_, "تصدير", "Export" },
+        { "delete", &AppStrings::delete_, "حذف", "Delete" },
+        { "english", &AppStrings::english, "English", "English" },
+        { "arabic", &AppStrings::arabic, "العربية", "Arabic" },
+        { "currency", &AppStrings::currency, "ج.م", "EGP" },
+        { "pending", &AppStrings::pending, "معلق", "Pending" },
+        { "suspended", &AppStrings::suspended, "معلق", "Suspended" },
+        { "paidAmount", &AppStrings::paidAmount, "المدفوع", "Paid" },
+        { "utilities", &AppStrings::utilities, "مرافق (كهرباء/مياه)", "Utilities" },
+        { "centerInfo", &AppStrings::centerInfo, "بيانات الحساب والمعلم", "Teacher & Profile Info" },
+        { "needsFollowUp", &AppStrings::needsFollowUp, "تحتاج متابعة", "Needs Follow-up" },
+        { "smsNotifications", &AppStrings::smsNotifications, "إشعارات SMS", "SMS Notifications" },
+        { "confirmDeleteStudent", &AppStrings::confirmDeleteStudent, "هل أنت متأكد من حذف الطالب",
+            "Are you sure you want to delete student" },
+        { "recordPaymentFor", &AppStrings::recordPaymentFor, "تسجيل دفعة لـ", "Record payment for" },
+        { "inboxEmpty", &AppStrings::inboxEmpty, "صندوق الوارد الخاص بك فارغ حالياً",
+            "Your inbox is currently empty" },
+        { "welcome", &AppStrings::welcome, "مرحباً", "Welcome" },
+        { "retry", &AppStrings::retry, "إعادة المحاولة", "Retry" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.key);
@@ -84,9 +91,10 @@ TEST(AppStrings, NamesTheSevenDaysFromSaturdayInBothLanguages)
 {
     const QStringList arabic = AppStrings(QLocale(QStringLiteral("ar"))).daysList();
     const QStringList english = AppStrings(QLocale(QStringLiteral("en_US"))).daysList();
-    EXPECT_EQ(arabic, (QStringList{"السبت", "الأحد", "الإثنين", "الثلاثاء", "الأربعاء", "الخميس", "الجمعة"}));
+    EXPECT_EQ(
+        arabic, (QStringList { "السبت", "الأحد", "الإثنين", "الثلاثاء", "الأربعاء", "الخميس", "الجمعة" }));
     EXPECT_EQ(english,
-              (QStringList{"Saturday", "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday"}));
+        (QStringList { "Saturday", "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday" }));
 }
 
 TEST(AppStringsDelegate, LoadsArabicAndEnglishTablesOnly)

@@ -38,10 +38,10 @@ TEST(AppLogger, AnErrorKeepsTheStackItWasLoggedFromAndLighterLevelsNone)
         LogLevel level;
         bool hasStack;
     } cases[] = {
-        {"error", LogLevel::error, true},
-        {"critical", LogLevel::critical, true},
-        {"warning", LogLevel::warning, false},
-        {"info", LogLevel::info, false},
+        { "error", LogLevel::error, true },
+        { "critical", LogLevel::critical, true },
+        { "warning", LogLevel::warning, false },
+        { "info", LogLevel::info, false },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -57,9 +57,11 @@ TEST(AppLogger, AnErrorKeepsTheStackItWasLoggedFromAndLighterLevelsNone)
         // frames below reach down to the test that called it.
         ASSERT_GE(frames.size(), 3) << qPrintable(*log[0].stackTrace);
         EXPECT_TRUE(frames[0].startsWith("#0 ")) << qPrintable(frames[0]);
-        EXPECT_TRUE(frames[0].contains("failWhileSavingAnInvoice(LogLevel)")) << qPrintable(*log[0].stackTrace);
+        EXPECT_TRUE(frames[0].contains("failWhileSavingAnInvoice(LogLevel)"))
+            << qPrintable(*log[0].stackTrace);
         EXPECT_TRUE(frames[1].startsWith("#1 ")) << qPrintable(frames[1]);
-        EXPECT_TRUE(log[0].stackTrace->contains("AnErrorKeepsTheStackItWasLoggedFrom")) << qPrintable(*log[0].stackTrace);
+        EXPECT_TRUE(log[0].stackTrace->contains("AnErrorKeepsTheStackItWasLoggedFrom"))
+            << qPrintable(*log[0].stackTrace);
         EXPECT_FALSE(log[0].stackTrace->contains("AppLogger::")) << qPrintable(*log[0].stackTrace);
     }
     AppLogger::reset();
@@ -95,20 +97,20 @@ TEST(AppLogger, KeepsTheNewestThousandEntriesInOrder)
 
 TEST(AppLogger, KeepsATextKeyedMapAsItIsAndWrapsAnyOtherValueUnderValue)
 {
-    const QVariantMap counts = {{"a", 1}, {"b", 2}};
-    const QVariantHash hash = {{"k", "v"}};
+    const QVariantMap counts = { { "a", 1 }, { "b", 2 } };
+    const QVariantHash hash = { { "k", "v" } };
     const struct
     {
         const char *name;
         QVariant data;
         QVariantMap stored;
     } cases[] = {
-        {"no data", QVariant(), {{"value", QVariant()}}},
-        {"a text", QVariant("boom"), {{"value", "boom"}}},
-        {"a number", QVariant(7), {{"value", 7}}},
-        {"a list", QVariant(QVariantList{1, 2}), {{"value", QVariantList{1, 2}}}},
-        {"a map of integers", QVariant(counts), counts},
-        {"a hash keyed by text", QVariant(hash), {{"k", "v"}}},
+        { "no data", QVariant(), { { "value", QVariant() } } },
+        { "a text", QVariant("boom"), { { "value", "boom" } } },
+        { "a number", QVariant(7), { { "value", 7 } } },
+        { "a list", QVariant(QVariantList { 1, 2 }), { { "value", QVariantList { 1, 2 } } } },
+        { "a map of integers", QVariant(counts), counts },
+        { "a hash keyed by text", QVariant(hash), { { "k", "v" } } },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -134,7 +136,7 @@ TEST(AppLogger, EachShorthandWritesItsTypeLevelAndSource)
     AppLogger::database("d");
     AppLogger::auth("a");
     AppLogger::ui("u");
-    AppLogger::performance("p", QVariantMap{{"duration_ms", 12}});
+    AppLogger::performance("p", QVariantMap { { "duration_ms", 12 } });
     AppLogger::log("n", LogType::navigation, LogLevel::critical);
 
     const struct
@@ -143,15 +145,15 @@ TEST(AppLogger, EachShorthandWritesItsTypeLevelAndSource)
         LogLevel level;
         std::optional<ErrorSource> source;
     } expected[] = {
-        {LogType::error, LogLevel::error, ErrorSource::backend},
-        {LogType::warning, LogLevel::warning, ErrorSource::network},
-        {LogType::info, LogLevel::info, std::nullopt},
-        {LogType::success, LogLevel::info, std::nullopt},
-        {LogType::database, LogLevel::info, std::nullopt},
-        {LogType::auth, LogLevel::info, std::nullopt},
-        {LogType::ui, LogLevel::info, std::nullopt},
-        {LogType::performance, LogLevel::info, std::nullopt},
-        {LogType::navigation, LogLevel::critical, std::nullopt},
+        { LogType::error, LogLevel::error, ErrorSource::backend },
+        { LogType::warning, LogLevel::warning, ErrorSource::network },
+        { LogType::info, LogLevel::info, std::nullopt },
+        { LogType::success, LogLevel::info, std::nullopt },
+        { LogType::database, LogLevel::info, std::nullopt },
+        { LogType::auth, LogLevel::info, std::nullopt },
+        { LogType::ui, LogLevel::info, std::nullopt },
+        { LogType::performance, LogLevel::info, std::nullopt },
+        { LogType::navigation, LogLevel::critical, std::nullopt },
     };
     const QList<LogEntry> log = AppLogger::getAllLogs();
     ASSERT_EQ(log.size(), std::size(expected));
@@ -164,18 +166,18 @@ TEST(AppLogger, EachShorthandWritesItsTypeLevelAndSource)
     }
     EXPECT_EQ(log[0].stackTrace, "#0 main");
     EXPECT_FALSE(log[1].stackTrace.has_value());
-    EXPECT_EQ(log[7].data, (QVariantMap{{"duration_ms", 12}}));
+    EXPECT_EQ(log[7].data, (QVariantMap { { "duration_ms", 12 } }));
 }
 
 TEST(AppLogger, StoresACaughtErrorAsItsTextUnlessTheErrorIsAMap)
 {
     AppLogger::error("caught", std::runtime_error("disk full"));
     AppLogger::error("thrown", std::make_exception_ptr(std::out_of_range("index 9")));
-    AppLogger::error("classified", QVariantMap{{"error", "x"}, {"classified_as", "unknown"}});
+    AppLogger::error("classified", QVariantMap { { "error", "x" }, { "classified_as", "unknown" } });
     const QList<LogEntry> log = AppLogger::getAllLogs();
-    EXPECT_EQ(log[0].data, (QVariantMap{{"value", "disk full"}}));
-    EXPECT_EQ(log[1].data, (QVariantMap{{"value", "index 9"}}));
-    EXPECT_EQ(log[2].data, (QVariantMap{{"error", "x"}, {"classified_as", "unknown"}}));
+    EXPECT_EQ(log[0].data, (QVariantMap { { "value", "disk full" } }));
+    EXPECT_EQ(log[1].data, (QVariantMap { { "value", "index 9" } }));
+    EXPECT_EQ(log[2].data, (QVariantMap { { "error", "x" }, { "classified_as", "unknown" } }));
 }
 
 TEST(AppLogger, StampsEntriesWithTheLocalTimeOfTheClock)
@@ -199,10 +201,11 @@ TEST(AppLogger, ExportsOneLinePerEntryOldestFirst)
     AppLogger::error("Load failed", QVariant(), std::nullopt, ErrorSource::backend);
     AppLogger::warning("Slow", QVariant(), ErrorSource::network);
     AppLogger::success("Saved");
-    EXPECT_EQ(AppLogger::exportLogsAsText(), "2025-03-01 14:05:09.123 ℹ️ [INFO] : Started\n"
-                                             "2025-03-01 14:05:09.123 ❌ [ERROR] [backend]: Load failed\n"
-                                             "2025-03-01 14:05:09.123 ⚠️ [WARN] [network]: Slow\n"
-                                             "2025-03-01 14:05:09.123 ✅ [INFO] : Saved");
+    EXPECT_EQ(AppLogger::exportLogsAsText(),
+        "2025-03-01 14:05:09.123 ℹ️ [INFO] : Started\n"
+        "2025-03-01 14:05:09.123 ❌ [ERROR] [backend]: Load failed\n"
+        "2025-03-01 14:05:09.123 ⚠️ [WARN] [network]: Slow\n"
+        "2025-03-01 14:05:09.123 ✅ [INFO] : Saved");
 }
 
 TEST(LogEntry, WritesMicrosecondsOnlyWhenThereAreAny)
@@ -213,21 +216,21 @@ TEST(LogEntry, WritesMicrosecondsOnlyWhenThereAreAny)
         int microsecond;
         const char *text;
     } cases[] = {
-        {march1, 456, "2025-03-01 14:05:09.123456"},
-        {march1, 5, "2025-03-01 14:05:09.123005"},
-        {march1, 0, "2025-03-01 14:05:09.123"},
-        {QDateTime(QDate(2025, 12, 31), QTime(3, 4, 5)), 0, "2025-12-31 03:04:05.000"},
-        {QDateTime(QDate(2025, 12, 31), QTime(3, 4, 5)), 7, "2025-12-31 03:04:05.000007"},
+        { march1, 456, "2025-03-01 14:05:09.123456" },
+        { march1, 5, "2025-03-01 14:05:09.123005" },
+        { march1, 0, "2025-03-01 14:05:09.123" },
+        { QDateTime(QDate(2025, 12, 31), QTime(3, 4, 5)), 0, "2025-12-31 03:04:05.000" },
+        { QDateTime(QDate(2025, 12, 31), QTime(3, 4, 5)), 7, "2025-12-31 03:04:05.000007" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
-        const LogTime time{c.time, c.microsecond};
+        const LogTime time { c.time, c.microsecond };
         EXPECT_EQ(time.toText(), QString::fromLatin1(c.text));
         EXPECT_EQ(time.toIsoText(), QString::fromLatin1(c.text).replace(' ', 'T'));
     }
 
     LogEntry entry;
-    entry.timestamp = {march1, 456};
+    entry.timestamp = { march1, 456 };
     entry.type = LogType::error;
     entry.level = LogLevel::critical;
     entry.errorSource = ErrorSource::frontend;
@@ -240,21 +243,21 @@ TEST(LogEntry, WritesJsonWithItsKeysInOrderAndNullsForWhatIsAbsent)
     ScopedTestClock clock(march1);
     AppLogger::info("Started");
     EXPECT_EQ(AppLogger::getAllLogs().constFirst().toJson(),
-              R"({"timestamp":"2025-03-01T14:05:09.123","type":"info","level":"info","errorSource":null,)"
-              R"("message":"Started","data":{"value":null},"stackTrace":null,"function":null})");
+        R"({"timestamp":"2025-03-01T14:05:09.123","type":"info","level":"info","errorSource":null,)"
+        R"("message":"Started","data":{"value":null},"stackTrace":null,"function":null})");
 
     LogEntry entry;
-    entry.timestamp = {march1, 456};
+    entry.timestamp = { march1, 456 };
     entry.type = LogType::network;
     entry.level = LogLevel::error;
     entry.errorSource = ErrorSource::network;
     entry.message = "فشل \"الاتصال\"";
-    entry.data = {{"attempt", 2}, {"host", "example.org"}};
+    entry.data = { { "attempt", 2 }, { "host", "example.org" } };
     entry.stackTrace = "#0 probe\n#1 main";
     EXPECT_EQ(QString::fromUtf8(entry.toJson()),
-              R"({"timestamp":"2025-03-01T14:05:09.123456","type":"network","level":"error",)"
-              R"("errorSource":"network","message":"فشل \"الاتصال\"","data":{"attempt":2,"host":"example.org"},)"
-              R"("stackTrace":"#0 probe\n#1 main","function":null})");
+        R"({"timestamp":"2025-03-01T14:05:09.123456","type":"network","level":"error",)"
+        R"("errorSource":"network","message":"فشل \"الاتصال\"","data":{"attempt":2,"host":"example.org"},)"
+        R"("stackTrace":"#0 probe\n#1 main","function":null})");
 }
 
 TEST(AppLogger, ClearingLeavesOnlyTheNoteThatTheLogWasCleared)
@@ -275,14 +278,14 @@ TEST(AppLogger, ASnapshotDoesNotFollowLaterLogging)
     const QList<LogEntry> snapshot = AppLogger::getAllLogs();
     AppLogger::info("two");
     AppLogger::clearLogs();
-    EXPECT_EQ(messagesOf(snapshot), QStringList{"one"});
+    EXPECT_EQ(messagesOf(snapshot), QStringList { "one" });
 }
 
 TEST(LogEnums, HaveTheirNamesEmojiAndTags)
 {
-    const char *emoji[] = {"🔐", "💾", "🧭", "🎨", "❌", "✅", "\u2139\uFE0F", "\u26A0\uFE0F", "🌐", "⚡"};
-    const char *names[] = {"auth",    "database", "navigation", "ui",      "error",
-                           "success", "info",     "warning",    "network", "performance"};
+    const char *emoji[] = { "🔐", "💾", "🧭", "🎨", "❌", "✅", "\u2139\uFE0F", "\u26A0\uFE0F", "🌐", "⚡" };
+    const char *names[] = { "auth", "database", "navigation", "ui", "error", "success", "info", "warning",
+        "network", "performance" };
     for (int i = 0; i < 10; ++i) {
         SCOPED_TRACE(names[i]);
         EXPECT_EQ(int(allLogTypes[i]), i);
@@ -292,10 +295,9 @@ TEST(LogEnums, HaveTheirNamesEmojiAndTags)
     EXPECT_EQ(toString(LogType::performance), "LogType.performance");
     EXPECT_EQ(toString(LogLevel::critical), "LogLevel.critical");
     EXPECT_EQ(toString(ErrorSource::unknown), "ErrorSource.unknown");
-    const QStringList tags = {logLevelTag(LogLevel::debug), logLevelTag(LogLevel::info),
-                              logLevelTag(LogLevel::warning), logLevelTag(LogLevel::error),
-                              logLevelTag(LogLevel::critical)};
-    EXPECT_EQ(tags, (QStringList{"[DEBUG]", "[INFO]", "[WARN]", "[ERROR]", "[CRITICAL]"}));
+    const QStringList tags = { logLevelTag(LogLevel::debug), logLevelTag(LogLevel::info),
+        logLevelTag(LogLevel::warning), logLevelTag(LogLevel::error), logLevelTag(LogLevel::critical) };
+    EXPECT_EQ(tags, (QStringList { "[DEBUG]", "[INFO]", "[WARN]", "[ERROR]", "[CRITICAL]" }));
 }
 
 TEST(AppLogger, PrintsASummaryOfTheCountsToTheConsole)
@@ -312,9 +314,10 @@ TEST(AppLogger, PrintsASummaryOfTheCountsToTheConsole)
     const QString doubleRule(63, QChar(0x2550));
     const QString singleRule(63, QChar(0x2500));
     ASSERT_EQ(console.lines().size(), 1);
-    EXPECT_EQ(console.lines()[0], doubleRule + "\n📊 ملخص السجلات (Logs Summary)\n" + doubleRule
-                                      + "\nإجمالي السجلات: 5\nالأخطاء: 2\nالتحذيرات: 2\n" + singleRule
-                                      + "\n📍 مصادر الأخطاء:\n  • Backend (Supabase): 2\n  • Frontend (Qt): 1\n"
-                                        "  • Network: 1\n"
-                                      + singleRule + "\nالوقت: 2025-03-01 14:05:09.123\n" + doubleRule + "\n");
+    EXPECT_EQ(console.lines()[0],
+        doubleRule + "\n📊 ملخص السجلات (Logs Summary)\n" + doubleRule
+            + "\nإجمالي السجلات: 5\nالأخطاء: 2\nالتحذيرات: 2\n" + singleRule
+            + "\n📍 مصادر الأخطاء:\n  • Backend (Supabase): 2\n  • Frontend (Qt): 1\n"
+              "  • Network: 1\n"
+            + singleRule + "\nالوقت: 2025-03-01 14:05:09.123\n" + doubleRule + "\n");
 }

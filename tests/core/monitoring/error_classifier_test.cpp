@@ -8,16 +8,15 @@
 #include <variant>
 
 #include "core/error/app_exceptions.h"
-#include "core/supabase/supabase_exceptions.h"
 #include "core/monitoring/app_logger.h"
+#include "core/supabase/supabase_exceptions.h"
 #include "platform/async.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 
 namespace {
 
-template<typename E>
-std::exception_ptr thrown(E error)
+template<typename E> std::exception_ptr thrown(E error)
 {
     return std::make_exception_ptr(std::move(error));
 }
@@ -48,47 +47,50 @@ TEST(ErrorClassifier, TellsWhereAnErrorCameFromByTheFirstMatchingRule)
         ErrorSource source;
     } cases[] = {
         // A retryable authentication fetch is the network, though it comes from the auth client.
-        {"retryable auth fetch", thrown(AuthRetryableFetchException("fetch failed")), ErrorSource::network},
-        {"retryable fetch named in text", thrown(std::runtime_error("AuthRetryableFetchException: x")),
-         ErrorSource::network},
-        {"header cut short", thrown(std::runtime_error("Connection closed before full header was received")),
-         ErrorSource::network},
-        {"auth refusal", thrown(AuthException("Invalid login credentials", 400)), ErrorSource::backend},
-        {"auth api error", thrown(AuthException("Invalid Refresh Token: Refresh Token Not Found")),
-         ErrorSource::backend},
-        {"rest error", thrown(BackendException("duplicate key value", "23505", 409)), ErrorSource::backend},
-        {"rest error mentioning a lookup", thrown(BackendException("Failed host lookup")), ErrorSource::backend},
-        {"network failure", thrown(NetworkException("Host example.org not found")), ErrorSource::network},
-        {"time-out", thrown(TimeoutException()), ErrorSource::network},
-        {"host lookup text", thrown(std::runtime_error("Failed host lookup: 'api.example.org'")),
-         ErrorSource::network},
-        {"refused text", thrown(std::runtime_error("Connection refused")), ErrorSource::network},
-        {"offline text", thrown(std::runtime_error("No internet connection")), ErrorSource::network},
-        {"network exception named in text", thrown(std::runtime_error("NetworkException: reset")),
-         ErrorSource::network},
-        {"state error with a network text", thrown(StateError("Connection refused")), ErrorSource::network},
-        {"bad cast", caughtFrom([] { (void)std::any_cast<int>(std::any(QString())); }), ErrorSource::frontend},
-        {"bad variant access", caughtFrom([] { (void)std::get<int>(std::variant<int, double>(1.0)); }),
-         ErrorSource::frontend},
-        {"empty optional", caughtFrom([] { (void)std::optional<int>().value(); }), ErrorSource::frontend},
-        {"out of range", thrown(std::out_of_range("index 5")), ErrorSource::frontend},
-        {"invalid argument", thrown(std::invalid_argument("bad amount")), ErrorSource::frontend},
-        {"state error mentioning the database", thrown(StateError("database is closed")), ErrorSource::frontend},
-        {"format error", thrown(FormatException("Invalid date format")), ErrorSource::frontend},
-        {"jwt text", thrown(std::runtime_error("JWT expired")), ErrorSource::backend},
-        {"policy text", thrown(std::runtime_error("new row violates row-level security Policy")),
-         ErrorSource::backend},
-        {"user not found text", thrown(std::runtime_error("User not found")), ErrorSource::backend},
-        {"backend words before frontend words", thrown(std::runtime_error("Supabase type mismatch")),
-         ErrorSource::backend},
-        {"widget text", thrown(std::runtime_error("Widget was disposed")), ErrorSource::frontend},
-        {"null text", thrown(std::runtime_error("Unexpected null value")), ErrorSource::frontend},
-        {"lower-case lookup text is no network rule", thrown(std::runtime_error("failed host lookup")),
-         ErrorSource::unknown},
-        {"plain text", thrown(std::runtime_error("Something happened")), ErrorSource::unknown},
-        {"thrown text", thrown(QStringLiteral("Connection refused")), ErrorSource::network},
-        {"thrown integer", thrown(42), ErrorSource::unknown},
-        {"no error", nullptr, ErrorSource::frontend},
+        { "retryable auth fetch", thrown(AuthRetryableFetchException("fetch failed")), ErrorSource::network },
+        { "retryable fetch named in text", thrown(std::runtime_error("AuthRetryableFetchException: x")),
+            ErrorSource::network },
+        { "header cut short", thrown(std::runtime_error("Connection closed before full header was received")),
+            ErrorSource::network },
+        { "auth refusal", thrown(AuthException("Invalid login credentials", 400)), ErrorSource::backend },
+        { "auth api error", thrown(AuthException("Invalid Refresh Token: Refresh Token Not Found")),
+            ErrorSource::backend },
+        { "rest error", thrown(BackendException("duplicate key value", "23505", 409)), ErrorSource::backend },
+        { "rest error mentioning a lookup", thrown(BackendException("Failed host lookup")),
+            ErrorSource::backend },
+        { "network failure", thrown(NetworkException("Host example.org not found")), ErrorSource::network },
+        { "time-out", thrown(TimeoutException()), ErrorSource::network },
+        { "host lookup text", thrown(std::runtime_error("Failed host lookup: 'api.example.org'")),
+            ErrorSource::network },
+        { "refused text", thrown(std::runtime_error("Connection refused")), ErrorSource::network },
+        { "offline text", thrown(std::runtime_error("No internet connection")), ErrorSource::network },
+        { "network exception named in text", thrown(std::runtime_error("NetworkException: reset")),
+            ErrorSource::network },
+        { "state error with a network text", thrown(StateError("Connection refused")), ErrorSource::network },
+        { "bad cast", caughtFrom([] { (void)std::any_cast<int>(std::any(QString())); }),
+            ErrorSource::frontend },
+        { "bad variant access", caughtFrom([] { (void)std::get<int>(std::variant<int, double>(1.0)); }),
+            ErrorSource::frontend },
+        { "empty optional", caughtFrom([] { (void)std::optional<int>().value(); }), ErrorSource::frontend },
+        { "out of range", thrown(std::out_of_range("index 5")), ErrorSource::frontend },
+        { "invalid argument", thrown(std::invalid_argument("bad amount")), ErrorSource::frontend },
+        { "state error mentioning the database", thrown(StateError("database is closed")),
+            ErrorSource::frontend },
+        { "format error", thrown(FormatException("Invalid date format")), ErrorSource::frontend },
+        { "jwt text", thrown(std::runtime_error("JWT expired")), ErrorSource::backend },
+        { "policy text", thrown(std::runtime_error("new row violates row-level security Policy")),
+            ErrorSource::backend },
+        { "user not found text", thrown(std::runtime_error("User not found")), ErrorSource::backend },
+        { "backend words before frontend words", thrown(std::runtime_error("Supabase type mismatch")),
+            ErrorSource::backend },
+        { "widget text", thrown(std::runtime_error("Widget was disposed")), ErrorSource::frontend },
+        { "null text", thrown(std::runtime_error("Unexpected null value")), ErrorSource::frontend },
+        { "lower-case lookup text is no network rule", thrown(std::runtime_error("failed host lookup")),
+            ErrorSource::unknown },
+        { "plain text", thrown(std::runtime_error("Something happened")), ErrorSource::unknown },
+        { "thrown text", thrown(QStringLiteral("Connection refused")), ErrorSource::network },
+        { "thrown integer", thrown(42), ErrorSource::unknown },
+        { "no error", nullptr, ErrorSource::frontend },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -98,15 +100,15 @@ TEST(ErrorClassifier, TellsWhereAnErrorCameFromByTheFirstMatchingRule)
 
 TEST(ErrorClassifier, LogsTheErrorWithItsTextAndItsSource)
 {
-    ErrorClassifier::logClassifiedError("Platform Global Error", thrown(NetworkException("Connection reset")),
-                                        QStringLiteral("#0 fetch"));
+    ErrorClassifier::logClassifiedError(
+        "Platform Global Error", thrown(NetworkException("Connection reset")), QStringLiteral("#0 fetch"));
     const QList<LogEntry> log = AppLogger::getAllLogs();
     ASSERT_EQ(log.size(), 1);
     EXPECT_EQ(log[0].message, "Platform Global Error");
     EXPECT_EQ(log[0].type, LogType::error);
     EXPECT_EQ(log[0].level, LogLevel::error);
     EXPECT_EQ(log[0].errorSource, ErrorSource::network);
-    EXPECT_EQ(log[0].data, (QVariantMap{{"error", "Connection reset"}, {"classified_as", "network"}}));
+    EXPECT_EQ(log[0].data, (QVariantMap { { "error", "Connection reset" }, { "classified_as", "network" } }));
     EXPECT_EQ(log[0].stackTrace, "#0 fetch");
 }
 
@@ -122,18 +124,18 @@ TEST(ErrorClassifier, ReportsTheLoggedErrorsBySourceWithRecommendations)
     const QString d(63, QChar(0x2550));
     const QString s(63, QChar(0x2500));
     EXPECT_EQ(ErrorClassifier::generateErrorReport(),
-              d + "\n🔍 تقرير تصنيف الأخطاء (Error Classification Report)\n" + d + "\nإجمالي الأخطاء: 3\n" + s
-                  + "\n📍 التصنيف حسب المصدر:\n"
-                    "  🔴 Backend (Supabase):  1 (33.0%)\n"
-                    "  🔵 Frontend (Qt):       1 (33.0%)\n"
-                    "  🟡 Network:             1 (33.0%)\n"
-                    "  ⚪ Unknown:             0 (0.0%)\n"
-                  + s + "\n💡 التوصيات:\n  • لا توجد أخطاء كافية للتحليل\n" + d
-                  + "\nالوقت: 2025-03-01 14:05:09.123\n" + d + "\n");
+        d + "\n🔍 تقرير تصنيف الأخطاء (Error Classification Report)\n" + d + "\nإجمالي الأخطاء: 3\n" + s
+            + "\n📍 التصنيف حسب المصدر:\n"
+              "  🔴 Backend (Supabase):  1 (33.0%)\n"
+              "  🔵 Frontend (Qt):       1 (33.0%)\n"
+              "  🟡 Network:             1 (33.0%)\n"
+              "  ⚪ Unknown:             0 (0.0%)\n"
+            + s + "\n💡 التوصيات:\n  • لا توجد أخطاء كافية للتحليل\n" + d
+            + "\nالوقت: 2025-03-01 14:05:09.123\n" + d + "\n");
 
     ConsoleCapture console;
     ErrorClassifier::printErrorReport();
-    EXPECT_EQ(console.lines(), QStringList{ErrorClassifier::generateErrorReport()});
+    EXPECT_EQ(console.lines(), QStringList { ErrorClassifier::generateErrorReport() });
 }
 
 TEST(ErrorClassifier, RecommendsWhereMostErrorsComeFrom)
@@ -152,13 +154,13 @@ TEST(ErrorClassifier, RecommendsWhereMostErrorsComeFrom)
         QString recommendation;
         const char *backendLine;
     } cases[] = {
-        {"no errors", 0, 0, 0, 0, noAnalysis, "  🔴 Backend (Supabase):  0 (0.0%)"},
-        {"one backend error", 1, 0, 0, 0, backend, "  🔴 Backend (Supabase):  1 (100.0%)"},
-        {"two of three from the backend", 2, 1, 0, 0, backend, "  🔴 Backend (Supabase):  2 (67.0%)"},
-        {"a tie at the top", 2, 2, 0, 0, noAnalysis, "  🔴 Backend (Supabase):  2 (50.0%)"},
-        {"frontend ahead", 1, 3, 2, 0, frontend, "  🔴 Backend (Supabase):  1 (17.0%)"},
-        {"network ahead", 0, 1, 2, 0, network, "  🔴 Backend (Supabase):  0 (0.0%)"},
-        {"unknown is not weighed", 0, 0, 0, 5, noAnalysis, "  🔴 Backend (Supabase):  0 (0.0%)"},
+        { "no errors", 0, 0, 0, 0, noAnalysis, "  🔴 Backend (Supabase):  0 (0.0%)" },
+        { "one backend error", 1, 0, 0, 0, backend, "  🔴 Backend (Supabase):  1 (100.0%)" },
+        { "two of three from the backend", 2, 1, 0, 0, backend, "  🔴 Backend (Supabase):  2 (67.0%)" },
+        { "a tie at the top", 2, 2, 0, 0, noAnalysis, "  🔴 Backend (Supabase):  2 (50.0%)" },
+        { "frontend ahead", 1, 3, 2, 0, frontend, "  🔴 Backend (Supabase):  1 (17.0%)" },
+        { "network ahead", 0, 1, 2, 0, network, "  🔴 Backend (Supabase):  0 (0.0%)" },
+        { "unknown is not weighed", 0, 0, 0, 5, noAnalysis, "  🔴 Backend (Supabase):  0 (0.0%)" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -11,15 +11,16 @@
 TEST(CachedJsonList, ReadsWhatTheStoreHoldsNowWhoeverWroteIt)
 {
     const QString key = QStringLiteral("cache_things");
-    CachedJsonList::write(key, QJsonArray{QJsonObject{{"id", "a"}}});
-    EXPECT_EQ(CachedJsonList::read(key), (QList<QJsonObject>{QJsonObject{{"id", "a"}}}));
-    EXPECT_EQ(CachedJsonList::read(key), (QList<QJsonObject>{QJsonObject{{"id", "a"}}}));
+    CachedJsonList::write(key, QJsonArray { QJsonObject { { "id", "a" } } });
+    EXPECT_EQ(CachedJsonList::read(key), (QList<QJsonObject> { QJsonObject { { "id", "a" } } }));
+    EXPECT_EQ(CachedJsonList::read(key), (QList<QJsonObject> { QJsonObject { { "id", "a" } } }));
 
     KeyValueStore::instance().setString(key, QStringLiteral(R"([{"id":"b"},{"id":"c"}])"));
-    EXPECT_EQ(CachedJsonList::read(key), (QList<QJsonObject>{QJsonObject{{"id", "b"}}, QJsonObject{{"id", "c"}}}));
+    EXPECT_EQ(CachedJsonList::read(key),
+        (QList<QJsonObject> { QJsonObject { { "id", "b" } }, QJsonObject { { "id", "c" } } }));
 
-    CachedJsonList::replace(key, QJsonArray{QJsonObject{{"id", "d"}}});
-    EXPECT_EQ(CachedJsonList::read(key), (QList<QJsonObject>{QJsonObject{{"id", "d"}}}));
+    CachedJsonList::replace(key, QJsonArray { QJsonObject { { "id", "d" } } });
+    EXPECT_EQ(CachedJsonList::read(key), (QList<QJsonObject> { QJsonObject { { "id", "d" } } }));
 
     KeyValueStore::instance().setString(key, QStringLiteral("[{\"id\":"));
     EXPECT_THROW(CachedJsonList::read(key), FormatException);

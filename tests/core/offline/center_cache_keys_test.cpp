@@ -12,16 +12,16 @@ TEST(CenterCacheKeys, TellsACentresCachesFromTheInstallationsOwnKeys)
         const char *key;
         bool centre;
     } cases[] = {
-        {"cache_subjects_c1", true},
-        {"cached_schedule_sessions", true},
-        {"cached_schedule_sessions_c1", true},
-        {"schedule_cache_timestamp_c1", true},
-        {"payments_cache_time_c2", true},
+        { "cache_subjects_c1", true },
+        { "cached_schedule_sessions", true },
+        { "cached_schedule_sessions_c1", true },
+        { "schedule_cache_timestamp_c1", true },
+        { "payments_cache_time_c2", true },
         // Only the name followed by "_" and a centre: a key that merely begins alike is another's.
-        {"cached_schedule_sessionsX", false},
-        {"selected_center_id", false},
-        {"last_center_id", false},
-        {"app_language", false},
+        { "cached_schedule_sessionsX", false },
+        { "selected_center_id", false },
+        { "last_center_id", false },
+        { "app_language", false },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.key);
@@ -39,5 +39,5 @@ TEST(CenterCacheKeys, RemovesEveryCentresTimetableCacheAndKeepsTheRest)
 
     CenterCacheKeys::removeAll(store);
 
-    EXPECT_EQ(store.keys(), (QStringList{"selected_center_id"}));
+    EXPECT_EQ(store.keys(), (QStringList { "selected_center_id" }));
 }

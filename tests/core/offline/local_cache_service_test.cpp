@@ -15,11 +15,9 @@ TEST(LocalCacheService, KeepsTheCentreRowIdAndFrozenFlag)
     EXPECT_EQ(cache.getCenterId(), std::nullopt);
     EXPECT_FALSE(cache.isCenterFrozen()) << "no synchronisation has found the centre inactive yet";
 
-    const QJsonObject row{{"id", "c1"},
-                          {"name", "مركز النور"},
-                          {"is_active", true},
-                          {"billing_config", QJsonObject{{"billing_type", "monthly"}, {"grace_sessions", 2}}},
-                          {"student_count", 41}};
+    const QJsonObject row { { "id", "c1" }, { "name", "مركز النور" }, { "is_active", true },
+        { "billing_config", QJsonObject { { "billing_type", "monthly" }, { "grace_sessions", 2 } } },
+        { "student_count", 41 } };
     cache.saveCenterData(row);
     cache.saveCenterId("c1");
     cache.setCenterFrozen(true);
@@ -38,10 +36,10 @@ TEST(LocalCacheService, ReadsAStoredRowThatIsNotAJsonObjectAsAbsent)
         const char *name;
         QString stored;
     } cases[] = {
-        {"empty text", ""},
-        {"not JSON", "{\"id\": \"c1\""},
-        {"a JSON list", "[{\"id\": \"c1\"}]"},
-        {"a JSON text", "\"c1\""},
+        { "empty text", "" },
+        { "not JSON", "{\"id\": \"c1\"" },
+        { "a JSON list", "[{\"id\": \"c1\"}]" },
+        { "a JSON text", "\"c1\"" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -56,7 +54,7 @@ TEST(LocalCacheService, ClearingForgetsTheCentreWithItsFrozenFlagAndEveryOtherCa
 {
     KeyValueStore &store = KeyValueStore::instance();
     LocalCacheService &cache = LocalCacheService::instance();
-    cache.saveCenterData(QJsonObject{{"id", "c1"}});
+    cache.saveCenterData(QJsonObject { { "id", "c1" } });
     cache.saveCenterId("c1");
     cache.setCenterFrozen(true);
     store.setString("cache_students_c1", "[]");
@@ -74,8 +72,9 @@ TEST(LocalCacheService, ClearingForgetsTheCentreWithItsFrozenFlagAndEveryOtherCa
     EXPECT_FALSE(cache.isCenterFrozen()) << "another centre signed in here must not start frozen";
     QStringList left = store.keys();
     left.sort();
-    EXPECT_EQ(left, (QStringList{"is_dark_mode", "last_center_id", "selected_center_id"}));
-    EXPECT_EQ(console.lines(), QStringList{QStringLiteral("🗑️ [Cache] تم مسح كل البيانات المخزنة")});
+    EXPECT_EQ(left, (QStringList { "is_dark_mode", "last_center_id", "selected_center_id" }));
+    EXPECT_EQ(console.lines(),
+        QStringList { QStringLiteral("🗑️ [Cache] تم مسح كل البيانات المخزنة") });
 }
 
 TEST(LocalCacheService, InitialisingWritesItsLineEveryTime)
@@ -84,5 +83,5 @@ TEST(LocalCacheService, InitialisingWritesItsLineEveryTime)
     LocalCacheService::instance().initialize();
     LocalCacheService::instance().initialize();
     const QString line = QStringLiteral("💾 [Cache] تم تهيئة خدمة التخزين المحلي");
-    EXPECT_EQ(console.lines(), (QStringList{line, line}));
+    EXPECT_EQ(console.lines(), (QStringList { line, line }));
 }

@@ -9,12 +9,12 @@
 #include <memory>
 
 #include "core/constants/app_config.h"
-#include "platform/async.h"
-#include "platform/clock.h"
-#include "platform/console.h"
 #include "core/supabase/supabase_client.h"
 #include "core/supabase/supabase_client_manager.h"
 #include "core/supabase/supabase_exceptions.h"
+#include "platform/async.h"
+#include "platform/clock.h"
+#include "platform/console.h"
 #include "support/await.h"
 #include "support/fake_backend.h"
 #include "support/fake_backend_client.h"
@@ -48,9 +48,9 @@ TEST(NetworkMonitor, AnnouncesTheFirstVerdictAndAfterThatOnlyChanges)
 
     EXPECT_FALSE(await(monitor.checkConnection()));
     EXPECT_EQ(changed.count(), 1) << "the first verdict is announced even when it is offline";
-    EXPECT_EQ(console.lines(), QStringList{wentOffline});
+    EXPECT_EQ(console.lines(), QStringList { wentOffline });
     EXPECT_TRUE(monitor.hasChecked());
-    EXPECT_EQ(TestEnvironment::hostLookup().hosts(), QStringList{AppConfig::connectivityProbeHost()});
+    EXPECT_EQ(TestEnvironment::hostLookup().hosts(), QStringList { AppConfig::connectivityProbeHost() });
 
     EXPECT_FALSE(await(monitor.checkConnection()));
     EXPECT_EQ(changed.count(), 1) << "the same verdict again tells nobody";
@@ -74,13 +74,14 @@ TEST(NetworkMonitor, JudgesEachKindOfLookupAnswer)
         bool online;
         QString warning;
     } cases[] = {
-        {"an address", Answer::Addresses, {QHostAddress("142.250.74.46")}, true, {}},
-        {"an IPv6 address", Answer::Addresses, {QHostAddress("2a00:1450:4001:82b::200e")}, true, {}},
-        {"an empty answer", Answer::Addresses, {}, false, {}},
-        {"an empty first address", Answer::Addresses, {QHostAddress(), QHostAddress("142.250.74.46")}, false, {}},
-        {"a socket failure is offline and quiet", Answer::SocketError, {}, false, {}},
-        {"any other failure is offline and written", Answer::UnexpectedError, {}, false,
-         QStringLiteral("⚠️ [NetworkMonitor] خطأ في الفحص: resolver crashed")},
+        { "an address", Answer::Addresses, { QHostAddress("142.250.74.46") }, true, {} },
+        { "an IPv6 address", Answer::Addresses, { QHostAddress("2a00:1450:4001:82b::200e") }, true, {} },
+        { "an empty answer", Answer::Addresses, {}, false, {} },
+        { "an empty first address", Answer::Addresses, { QHostAddress(), QHostAddress("142.250.74.46") },
+            false, {} },
+        { "a socket failure is offline and quiet", Answer::SocketError, {}, false, {} },
+        { "any other failure is offline and written", Answer::UnexpectedError, {}, false,
+            QStringLiteral("⚠️ [NetworkMonitor] خطأ في الفحص: resolver crashed") },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -118,7 +119,7 @@ TEST(NetworkMonitor, ALookupThatOutlastsFifteenSecondsMeansOfflineAndWritesNoWar
     ASSERT_TRUE(probe.isReady());
     EXPECT_FALSE(await(std::move(probe)));
     EXPECT_FALSE(monitor.isChecking());
-    EXPECT_EQ(console.lines(), QStringList{wentOffline});
+    EXPECT_EQ(console.lines(), QStringList { wentOffline });
 
     lookup->release();
     EXPECT_FALSE(monitor.isOnline()) << "the late answer is dropped";
@@ -135,7 +136,8 @@ TEST(NetworkMonitor, AProbeDuringAProbeGivesTheLastVerdictAtOnce)
     auto second = monitor.checkConnection();
     ASSERT_TRUE(second.isReady());
     EXPECT_TRUE(await(std::move(second))) << "the verdict from before the running probe";
-    EXPECT_EQ(lookup->lookupCount(), 2) << "the first probe and the running one; the second call looked nothing up";
+    EXPECT_EQ(lookup->lookupCount(), 2)
+        << "the first probe and the running one; the second call looked nothing up";
 
     lookup->release();
     EXPECT_FALSE(await(std::move(running)));
@@ -175,19 +177,19 @@ TEST(NetworkMonitor, TurnsOfflineOnlyForErrorsThatShowANetworkFailure)
         const char *error;
         bool networkFailure;
     } cases[] = {
-        {"SocketException: Connection Refused (OS Error: errno = 111)", true},
-        {"CONNECTION REFUSED", true},
-        {"Failed host lookup: 'example.supabase.co'", true},
-        {"No such host is known", true},
-        {"Network is unreachable", true},
-        {"Connection timed out", true},
-        {"TimeoutException: the operation timed out", true},
-        {"Connection closed before full header was received", true},
-        {"Connection terminated during handshake", true},
-        {"HandshakeException: wrong version number", true},
-        {"JSON object requested, multiple (or no) rows returned", false},
-        {"new row violates row-level security policy", false},
-        {"", false},
+        { "SocketException: Connection Refused (OS Error: errno = 111)", true },
+        { "CONNECTION REFUSED", true },
+        { "Failed host lookup: 'example.supabase.co'", true },
+        { "No such host is known", true },
+        { "Network is unreachable", true },
+        { "Connection timed out", true },
+        { "TimeoutException: the operation timed out", true },
+        { "Connection closed before full header was received", true },
+        { "Connection terminated during handshake", true },
+        { "HandshakeException: wrong version number", true },
+        { "JSON object requested, multiple (or no) rows returned", false },
+        { "new row violates row-level security policy", false },
+        { "", false },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.error);
@@ -201,7 +203,7 @@ TEST(NetworkMonitor, TurnsOfflineOnlyForErrorsThatShowANetworkFailure)
         EXPECT_EQ(changed.count(), c.networkFailure ? 1 : 0);
         if (c.networkFailure)
             EXPECT_EQ(console.lines(),
-                      QStringList{QStringLiteral("❌ [NetworkMonitor] كُشف فقدان الاتصال من خطأ: ") + c.error});
+                QStringList { QStringLiteral("❌ [NetworkMonitor] كُشف فقدان الاتصال من خطأ: ") + c.error });
         else
             EXPECT_TRUE(console.lines().isEmpty());
     }
@@ -219,7 +221,8 @@ TEST(NetworkMonitor, ANetworkErrorChangesNothingWhenAlreadyOfflineAndTheNextProb
 
     TestEnvironment::hostLookup().answerOnline();
     EXPECT_TRUE(await(monitor.checkConnection()));
-    monitor.handleNetworkError(SupabaseNetworkException(QStringLiteral("SocketException: Connection refused"), false));
+    monitor.handleNetworkError(
+        SupabaseNetworkException(QStringLiteral("SocketException: Connection refused"), false));
     EXPECT_FALSE(monitor.isOnline());
     EXPECT_TRUE(await(monitor.checkConnection())) << "the host is found again";
     EXPECT_EQ(changed.count(), 3);
@@ -240,7 +243,7 @@ TEST(NetworkMonitor, AProbeThatFindsTheHostAfterANetworkErrorAnnouncesTheReturn)
 
     EXPECT_TRUE(await(std::move(probe)));
     EXPECT_EQ(changed.count(), 2) << "offline by the error, then online by the probe";
-    EXPECT_EQ(console.lines(), QStringList{backOnline});
+    EXPECT_EQ(console.lines(), QStringList { backOnline });
 }
 
 TEST(NetworkMonitor, TheBackendsOwnAnswersDecideAtOnce)
@@ -279,7 +282,7 @@ TEST(NetworkMonitor, TheBackendsOwnAnswersDecideAtOnce)
     EXPECT_FALSE(monitor.isOnline());
     EXPECT_EQ(changed.count(), heard + 1);
     EXPECT_EQ(console.lines().last(),
-              QStringLiteral("❌ [NetworkMonitor] كُشف فقدان الاتصال من خطأ: SocketException: Connection refused"));
+        QStringLiteral("❌ [NetworkMonitor] كُشف فقدان الاتصال من خطأ: SocketException: Connection refused"));
 }
 
 TEST(NetworkMonitor, ProbesTheBackendsHostUnlessToldOtherwise)
@@ -287,7 +290,7 @@ TEST(NetworkMonitor, ProbesTheBackendsHostUnlessToldOtherwise)
     FakeBackend fake;
     FakeBackendClient backend(fake, FakeBackendClient::Start::EnvironmentOnly);
     await(NetworkMonitor::instance().checkConnection());
-    EXPECT_EQ(TestEnvironment::hostLookup().hosts(), QStringList{"127.0.0.1"});
+    EXPECT_EQ(TestEnvironment::hostLookup().hosts(), QStringList { "127.0.0.1" });
 
     qputenv("KESTROVA_CONNECTIVITY_PROBE_HOST", "probe.example");
     await(NetworkMonitor::instance().checkConnection());
@@ -300,7 +303,7 @@ TEST(NetworkMonitor, AnAnswerThatTakesLongIsNoLostConnection)
     ScopedTestClock clock;
     FakeBackend fake;
     FakeBackendClient backend(fake);
-    fake.table("centers").insert(QJsonObject{{"id", "c1"}});
+    fake.table("centers").insert(QJsonObject { { "id", "c1" } });
     startOnline();
     NetworkMonitor &monitor = NetworkMonitor::instance();
     QSignalSpy changed(&monitor, &ChangeNotifier::changed);

@@ -46,15 +46,15 @@ TEST(BillingConfigFromJson, ReadsTheWireNamesExactly)
         BillingType type;
         MonthlyPaymentMode mode;
     } cases[] = {
-        {R"({"billing_type": "per_session", "monthly_payment_mode": "session_count"})", BillingType::perSession,
-         MonthlyPaymentMode::sessionCount},
-        {R"({"billing_type": "mixed", "monthly_payment_mode": "calendar_month"})", BillingType::mixed,
-         MonthlyPaymentMode::calendarMonth},
-        {R"({"billing_type": "disabled"})", BillingType::disabled, MonthlyPaymentMode::calendarMonth},
-        {R"({"billing_type": "PER_SESSION", "monthly_payment_mode": "SESSION_COUNT"})", BillingType::monthly,
-         MonthlyPaymentMode::calendarMonth},
-        {R"({"billing_type": "perSession", "monthly_payment_mode": "sessionCount"})", BillingType::monthly,
-         MonthlyPaymentMode::calendarMonth},
+        { R"({"billing_type": "per_session", "monthly_payment_mode": "session_count"})",
+            BillingType::perSession, MonthlyPaymentMode::sessionCount },
+        { R"({"billing_type": "mixed", "monthly_payment_mode": "calendar_month"})", BillingType::mixed,
+            MonthlyPaymentMode::calendarMonth },
+        { R"({"billing_type": "disabled"})", BillingType::disabled, MonthlyPaymentMode::calendarMonth },
+        { R"({"billing_type": "PER_SESSION", "monthly_payment_mode": "SESSION_COUNT"})", BillingType::monthly,
+            MonthlyPaymentMode::calendarMonth },
+        { R"({"billing_type": "perSession", "monthly_payment_mode": "sessionCount"})", BillingType::monthly,
+            MonthlyPaymentMode::calendarMonth },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.json);
@@ -62,9 +62,9 @@ TEST(BillingConfigFromJson, ReadsTheWireNamesExactly)
         EXPECT_EQ(config.billingType, c.type);
         EXPECT_EQ(config.monthlyPaymentMode, c.mode);
     }
-    for (const char *json : {R"({"billing_type": 1})", R"({"sessions_per_cycle": "8"})",
-                             R"({"grace_sessions": 2.5})", R"({"require_prepayment": "false"})",
-                             R"({"allow_mixed_billing": 0})"}) {
+    for (const char *json :
+        { R"({"billing_type": 1})", R"({"sessions_per_cycle": "8"})", R"({"grace_sessions": 2.5})",
+            R"({"require_prepayment": "false"})", R"({"allow_mixed_billing": 0})" }) {
         SCOPED_TRACE(json);
         EXPECT_THROW(BillingConfig::fromJson(row(json)), JsonReadError);
     }
@@ -72,30 +72,31 @@ TEST(BillingConfigFromJson, ReadsTheWireNamesExactly)
 
 TEST(BillingConfigToJson, WritesSevenKeysThatReadBackToTheSameSettings)
 {
-    const BillingConfig c{.billingType = BillingType::perSession,
-                          .monthlyPaymentMode = MonthlyPaymentMode::sessionCount,
-                          .sessionsPerCycle = 12,
-                          .allowMixedBilling = true,
-                          .graceSessions = 1,
-                          .maxDebtSessions = 3,
-                          .requirePrepayment = true};
+    const BillingConfig c { .billingType = BillingType::perSession,
+        .monthlyPaymentMode = MonthlyPaymentMode::sessionCount,
+        .sessionsPerCycle = 12,
+        .allowMixedBilling = true,
+        .graceSessions = 1,
+        .maxDebtSessions = 3,
+        .requirePrepayment = true };
     const JsonFields written = c.toJson();
-    EXPECT_EQ(written.keys(), (QStringList{"billing_type", "monthly_payment_mode", "sessions_per_cycle",
-                                           "allow_mixed_billing", "grace_sessions", "max_debt_sessions",
-                                           "require_prepayment"}));
+    EXPECT_EQ(written.keys(),
+        (QStringList { "billing_type", "monthly_payment_mode", "sessions_per_cycle", "allow_mixed_billing",
+            "grace_sessions", "max_debt_sessions", "require_prepayment" }));
     EXPECT_EQ(written.value("billing_type").toString(), "per_session");
     EXPECT_EQ(written.value("monthly_payment_mode").toString(), "session_count");
     expectSameSettings(BillingConfig::fromJson(written), c);
     for (BillingType type : enumValues<BillingType>()) {
         SCOPED_TRACE(enumName(type).toStdString());
-        EXPECT_EQ(BillingConfig::fromJson(BillingConfig{.billingType = type}.toJson()).billingType, type);
+        EXPECT_EQ(BillingConfig::fromJson(BillingConfig { .billingType = type }.toJson()).billingType, type);
     }
 }
 
 TEST(BillingConfigCopy, CopyWithKeepsTheSwitchesAndAPlainCopyChangesThem)
 {
-    const BillingConfig c{.allowMixedBilling = true, .requirePrepayment = true};
-    const BillingConfig perSession = c.copyWith({.billingType = BillingType::perSession, .graceSessions = 0});
+    const BillingConfig c { .allowMixedBilling = true, .requirePrepayment = true };
+    const BillingConfig perSession
+        = c.copyWith({ .billingType = BillingType::perSession, .graceSessions = 0 });
     EXPECT_EQ(perSession.billingType, BillingType::perSession);
     EXPECT_EQ(perSession.graceSessions, 0);
     EXPECT_TRUE(perSession.allowMixedBilling);
@@ -110,9 +111,10 @@ TEST(BillingConfigCopy, CopyWithKeepsTheSwitchesAndAPlainCopyChangesThem)
 
 TEST(BillingConfigText, LabelsTheMonthlyMode)
 {
-    EXPECT_EQ((BillingConfig{.monthlyPaymentMode = MonthlyPaymentMode::sessionCount, .sessionsPerCycle = 12}
-                   .monthlyModeArabic()),
-              "كل 12 حصص");
-    EXPECT_EQ(BillingConfig{}.monthlyModeArabic(), "كل شهر كامل (30 يوم)");
+    EXPECT_EQ(
+        (BillingConfig { .monthlyPaymentMode = MonthlyPaymentMode::sessionCount, .sessionsPerCycle = 12 }
+                .monthlyModeArabic()),
+        "كل 12 حصص");
+    EXPECT_EQ(BillingConfig {}.monthlyModeArabic(), "كل شهر كامل (30 يوم)");
     EXPECT_EQ(enumText(BillingType::perSession), "BillingType.perSession");
 }

@@ -8,11 +8,11 @@
 
 #include "core/database/app_database.h"
 #include "core/offline/local_cache_service.h"
+#include "core/providers/center_provider_fixture.h"
+#include "core/providers/role_access.h"
 #include "core/supabase/auth_client.h"
 #include "core/supabase/supabase_client_manager.h"
 #include "core/sync/sync_service.h"
-#include "core/providers/center_provider_fixture.h"
-#include "core/providers/role_access.h"
 #include "platform/async.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -40,10 +40,10 @@ TEST_F(CenterProviderTest, StartsEmptyAndReadsItsRowThroughTheAccessors)
         QString status;
         bool independent;
     } cases[] = {
-        {"status given", {{"approval_status", "pending"}, {"is_active", true}}, "pending", true},
-        {"no status, active", {{"is_active", true}, {"center_type", "individual"}}, "approved", true},
-        {"no status, inactive", {{"is_active", false}, {"center_type", "center"}}, "rejected", false},
-        {"no status, no flag", {}, "rejected", true},
+        { "status given", { { "approval_status", "pending" }, { "is_active", true } }, "pending", true },
+        { "no status, active", { { "is_active", true }, { "center_type", "individual" } }, "approved", true },
+        { "no status, inactive", { { "is_active", false }, { "center_type", "center" } }, "rejected", false },
+        { "no status, no flag", {}, "rejected", true },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -69,36 +69,43 @@ TEST_F(CenterProviderTest, ResolvesTheCentreFromEachSourceInTurn)
         QString centerId;
         QString line;
     } cases[] = {
-        {"administrator", {},
-         [](FakeBackend &f, const QString &id) {
-             // A deleted centre of the same administrator is not theirs any more.
-             f.table("centers").insert(QJsonObject{{"id", "a0"}, {"admin_user_id", id}, {"deleted_at", "2025-01-01T00:00:00Z"}});
-             f.table("centers").insert(QJsonObject{{"id", "a1"}, {"admin_user_id", id}, {"approval_status", "pending"}});
-         },
-         "", "a1", "✅ Found center as admin: a1 (status: pending)"},
-        {"teacher", {},
-         [](FakeBackend &f, const QString &id) {
-             f.table("teacher_enrollments")
-                 .insert(QJsonObject{{"teacher_user_id", id}, {"center_id", "t9"}, {"employment_status", "left"}});
-             f.table("teacher_enrollments")
-                 .insert(QJsonObject{{"teacher_user_id", id}, {"center_id", "t1"}, {"employment_status", "active"}});
-         },
-         "", "t1", "✅ Found center as teacher: t1"},
-        {"student", {},
-         [](FakeBackend &f, const QString &id) {
-             f.table("student_enrollments")
-                 .insert(QJsonObject{{"student_user_id", id}, {"center_id", "s8"}, {"status", "rejected"}});
-             f.table("student_enrollments").insert(QJsonObject{{"student_user_id", id}, {"center_id", "s9"},
-                                                               {"status", "accepted"}, {"deleted_at", "2025-01-01T00:00:00Z"}});
-             f.table("student_enrollments")
-                 .insert(QJsonObject{{"student_user_id", id}, {"center_id", "s1"}, {"status", "accepted"}});
-         },
-         "", "s1", "✅ Found center as student: s1"},
-        {"metadata", {{"default_center_id", "m1"}}, [](FakeBackend &, const QString &) {}, "saved",
-         "m1", "✅ Found center from metadata: m1"},
-        {"saved id", {}, [](FakeBackend &, const QString &) {}, "k1", "k1",
-         "✅ Found center from local storage (Offline): k1"},
-        {"nothing", {}, [](FakeBackend &, const QString &) {}, "", "", "❌ No center assigned to user"},
+        { "administrator", {},
+            [](FakeBackend &f, const QString &id) {
+                // A deleted centre of the same administrator is not theirs any more.
+                f.table("centers").insert(QJsonObject {
+                    { "id", "a0" }, { "admin_user_id", id }, { "deleted_at", "2025-01-01T00:00:00Z" } });
+                f.table("centers").insert(QJsonObject {
+                    { "id", "a1" }, { "admin_user_id", id }, { "approval_status", "pending" } });
+            },
+            "", "a1", "✅ Found center as admin: a1 (status: pending)" },
+        { "teacher", {},
+            [](FakeBackend &f, const QString &id) {
+                f.table("teacher_enrollments")
+                    .insert(QJsonObject {
+                        { "teacher_user_id", id }, { "center_id", "t9" }, { "employment_status", "left" } });
+                f.table("teacher_enrollments")
+                    .insert(QJsonObject { { "teacher_user_id", id }, { "center_id", "t1" },
+                        { "employment_status", "active" } });
+            },
+            "", "t1", "✅ Found center as teacher: t1" },
+        { "student", {},
+            [](FakeBackend &f, const QString &id) {
+                f.table("student_enrollments")
+                    .insert(QJsonObject {
+                        { "student_user_id", id }, { "center_id", "s8" }, { "status", "rejected" } });
+                f.table("student_enrollments")
+                    .insert(QJsonObject { { "student_user_id", id }, { "center_id", "s9" },
+                        { "status", "accepted" }, { "deleted_at", "2025-01-01T00:00:00Z" } });
+                f.table("student_enrollments")
+                    .insert(QJsonObject {
+                        { "student_user_id", id }, { "center_id", "s1" }, { "status", "accepted" } });
+            },
+            "", "s1", "✅ Found center as student: s1" },
+        { "metadata", { { "default_center_id", "m1" } }, [](FakeBackend &, const QString &) {}, "saved", "m1",
+            "✅ Found center from metadata: m1" },
+        { "saved id", {}, [](FakeBackend &, const QString &) {}, "k1", "k1",
+            "✅ Found center from local storage (Offline): k1" },
+        { "nothing", {}, [](FakeBackend &, const QString &) {}, "", "", "❌ No center assigned to user" },
     };
     int n = 0;
     for (const auto &c : cases) {
@@ -142,8 +149,8 @@ TEST_F(CenterProviderTest, LoadsTheCentreRowRoleCountsAndUnreadNumber)
     EXPECT_EQ(center.billingConfig().sessionsPerCycle, 12);
     EXPECT_EQ(center.role(), "owner");
     EXPECT_TRUE(center.isManager());
-    EXPECT_EQ(center.permissions(), (QStringList{"students.view", "payments.view"}));
-    EXPECT_EQ(roleAskedFor, QStringList{"c1"});
+    EXPECT_EQ(center.permissions(), (QStringList { "students.view", "payments.view" }));
+    EXPECT_EQ(roleAskedFor, QStringList { "c1" });
     EXPECT_EQ(center.studentCount(), 2) << "every enrolment, whatever its status";
     EXPECT_EQ(center.teacherCount(), 1);
     EXPECT_EQ(center.courseCount(), 1);
@@ -151,8 +158,9 @@ TEST_F(CenterProviderTest, LoadsTheCentreRowRoleCountsAndUnreadNumber)
     ASSERT_TRUE(waitUntil([&] { return center.unreadNotificationsCount() == 3; }));
     EXPECT_GE(changed.count(), 3);
 
-    const QStringList expected{"✅ Billing config loaded: بالحصة", "🔐 Loaded User Role: owner", "🔐 Loaded 2 permissions",
-                               "✅ Live counts loaded: Students=2, Teachers=1", "✅ Center data loaded: " + centerName};
+    const QStringList expected { "✅ Billing config loaded: بالحصة", "🔐 Loaded User Role: owner",
+        "🔐 Loaded 2 permissions", "✅ Live counts loaded: Students=2, Teachers=1",
+        "✅ Center data loaded: " + centerName };
     for (const QString &line : expected)
         EXPECT_TRUE(printed(line)) << line.toStdString();
 
@@ -174,7 +182,7 @@ TEST_F(CenterProviderTest, AFailureNeverGrantsAHigherRole)
     startSignedInAs("owner@center.test");
     KeyValueStore::instance().setString("selected_center_id", "c1");
     role = "center_staff";
-    permissions = QJsonArray{"students.view"};
+    permissions = QJsonArray { "students.view" };
     {
         CenterProvider center;
         await(center.initialize());
@@ -188,14 +196,17 @@ TEST_F(CenterProviderTest, AFailureNeverGrantsAHigherRole)
         QString role;
         QStringList permissions;
     } cases[] = {
-        {"the last role resolved online for this user and centre", true, "center_staff", {"students.view"}},
-        {"nothing resolved before: the least role", false, CenterProvider::leastRole, {}},
+        { "the last role resolved online for this user and centre", true, "center_staff",
+            { "students.view" } },
+        { "nothing resolved before: the least role", false, CenterProvider::leastRole, {} },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         if (!c.cacheKnown)
-            LocalCacheService::instance().saveCenterAccess(ownerId, "other-centre", {QString("owner"), QStringList{"all"}});
-        fake.failRoute("POST", "/rest/v1/rpc/get_my_", 500, QJsonObject{{"code", "XX000"}, {"message", "down"}});
+            LocalCacheService::instance().saveCenterAccess(
+                ownerId, "other-centre", { QString("owner"), QStringList { "all" } });
+        fake.failRoute(
+            "POST", "/rest/v1/rpc/get_my_", 500, QJsonObject { { "code", "XX000" }, { "message", "down" } });
         console.clear();
         CenterProvider online;
         await(online.initialize());
@@ -211,7 +222,7 @@ TEST_F(CenterProviderTest, AFailureNeverGrantsAHigherRole)
         EXPECT_TRUE(printed("⚡ [CenterProvider] Loading from local cache (reason=offline)"));
         EXPECT_EQ(offline.role(), c.role);
         EXPECT_EQ(offline.permissions(), c.permissions);
-        EXPECT_NE(offline.permissions(), QStringList{"all"});
+        EXPECT_NE(offline.permissions(), QStringList { "all" });
         setOnline(true);
     }
 }
@@ -237,9 +248,9 @@ TEST_F(CenterProviderTest, FinishesOfflineFromTheCache)
         EXPECT_EQ(placeholder.centerName(), "المعلم (وضع الأوفلاين)");
         EXPECT_EQ(placeholder.approvalStatus(), "approved");
     }
-    LocalCacheService::instance().saveCenterData(QJsonObject{
-        {"id", "c1"}, {"name", centerName}, {"approval_status", "approved"}, {"is_active", true},
-        {"billing_config", QJsonObject{{"billing_type", "mixed"}}}});
+    LocalCacheService::instance().saveCenterData(
+        QJsonObject { { "id", "c1" }, { "name", centerName }, { "approval_status", "approved" },
+            { "is_active", true }, { "billing_config", QJsonObject { { "billing_type", "mixed" } } } });
     LocalCacheService::instance().setCenterFrozen(true);
     CenterProvider cached;
     await(cached.initialize());
@@ -282,7 +293,8 @@ TEST_F(CenterProviderTest, ALateOnlineAnswerAfterTheFailSafeIsApplied)
     startSignedInAs("owner@center.test");
     KeyValueStore::instance().setString("selected_center_id", "c1");
     // An earlier session resolved the role here: the cache may stand in for the server's answer.
-    LocalCacheService::instance().saveCenterAccess(ownerId, "c1", {QString("owner"), QStringList{"all"}});
+    LocalCacheService::instance().saveCenterAccess(
+        ownerId, "c1", { QString("owner"), QStringList { "all" } });
     const std::shared_ptr<FakeGate> centre = fake.holdRoute("GET", "/rest/v1/centers", 1);
     CenterProvider center;
     QSignalSpy changed(&center, &ChangeNotifier::changed);
@@ -341,7 +353,8 @@ TEST_F(CenterProviderTest, ANewUsersSignInResolvesAgain)
 
     const QString teacherId = fake.createUser("teacher@center.test", "secret1");
     fake.table("teacher_enrollments")
-        .insert(QJsonObject{{"teacher_user_id", teacherId}, {"center_id", "c1"}, {"employment_status", "active"}});
+        .insert(QJsonObject {
+            { "teacher_user_id", teacherId }, { "center_id", "c1" }, { "employment_status", "active" } });
     role = "teacher";
     console.clear();
     await(SupabaseClientManager::auth().signInWithPassword("teacher@center.test", "secret1"));
@@ -365,11 +378,11 @@ TEST_F(CenterProviderTest, LiftingAFreezeGivesBackTheStatusTheRowHolds)
         QJsonObject row;
         QString afterLift;
     } cases[] = {
-        {"approved", {{"approval_status", "approved"}, {"is_active", false}}, "approved"},
-        {"pending", {{"approval_status", "pending"}, {"is_active", false}}, "pending"},
-        {"rejected", {{"approval_status", "rejected"}, {"is_active", false}}, "rejected"},
-        {"terminated", {{"approval_status", "terminated"}, {"is_active", false}}, "terminated"},
-        {"no status", {{"is_active", false}}, "approved"},
+        { "approved", { { "approval_status", "approved" }, { "is_active", false } }, "approved" },
+        { "pending", { { "approval_status", "pending" }, { "is_active", false } }, "pending" },
+        { "rejected", { { "approval_status", "rejected" }, { "is_active", false } }, "rejected" },
+        { "terminated", { { "approval_status", "terminated" }, { "is_active", false } }, "terminated" },
+        { "no status", { { "is_active", false } }, "approved" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -382,8 +395,9 @@ TEST_F(CenterProviderTest, LiftingAFreezeGivesBackTheStatusTheRowHolds)
         EXPECT_EQ(center.approvalStatus(), "frozen");
         center.setFrozen(false);
         EXPECT_EQ(center.approvalStatus(), c.afterLift);
-        EXPECT_EQ(console.lines(), (QStringList{"❄️ [CenterProvider] Center frozen state updated: true",
-                                                "❄️ [CenterProvider] Center frozen state updated: false"}));
+        EXPECT_EQ(console.lines(),
+            (QStringList { "❄️ [CenterProvider] Center frozen state updated: true",
+                "❄️ [CenterProvider] Center frozen state updated: false" }));
     }
     CenterProvider empty;
     empty.setFrozen(true);
@@ -404,12 +418,12 @@ TEST_F(CenterProviderTest, FollowsTheEnginesFreezeBroadcast)
     await(center.initialize());
     ASSERT_EQ(center.approvalStatus(), "approved");
 
-    fake.table("centers").update("id", "c1", QJsonObject{{"is_active", false}});
+    fake.table("centers").update("id", "c1", QJsonObject { { "is_active", false } });
     await(engine->syncAll());
     QCoreApplication::processEvents();
     EXPECT_EQ(center.approvalStatus(), "frozen");
 
-    fake.table("centers").update("id", "c1", QJsonObject{{"is_active", true}});
+    fake.table("centers").update("id", "c1", QJsonObject { { "is_active", true } });
     await(engine->syncAll());
     QCoreApplication::processEvents();
     EXPECT_EQ(center.approvalStatus(), "approved");
@@ -423,7 +437,8 @@ TEST_F(CenterProviderTest, ALoadFailureFallsBackOnTheCachedRow)
     startSignedInAs("owner@center.test");
     CenterProvider center;
     await(center.initialize());
-    fake.failRoute("GET", "/rest/v1/centers", 500, QJsonObject{{"code", "XX000"}, {"message", "down"}});
+    fake.failRoute(
+        "GET", "/rest/v1/centers", 500, QJsonObject { { "code", "XX000" }, { "message", "down" } });
     console.clear();
     await(center.loadCenterData());
     EXPECT_TRUE(printedStart("❌ Error loading center data: "));
@@ -445,7 +460,7 @@ namespace {
 QStringList gatedScreensOffered(const QString &role)
 {
     QStringList offered;
-    for (const QString path : {"/settings", "/reports", "/groups", "/teachers"}) {
+    for (const QString path : { "/settings", "/reports", "/groups", "/teachers" }) {
         if (RoleAccess::mayOpen(role, path) && RoleAccess::mayUseMenuKey(role, path.mid(1)))
             offered << path;
     }
@@ -460,8 +475,9 @@ TEST_F(CenterProviderTest, NoFailureShowsARoleTheServerDidNotGive)
     const QString ownerId = addAdministrator();
     const QString staffId = fake.createUser("staff@center.test", "secret1");
     fake.table("teacher_enrollments")
-        .insert(QJsonObject{{"teacher_user_id", staffId}, {"center_id", "c1"}, {"employment_status", "active"}});
-    const QJsonObject down{{"code", "XX000"}, {"message", "Internal Server Error"}};
+        .insert(QJsonObject {
+            { "teacher_user_id", staffId }, { "center_id", "c1" }, { "employment_status", "active" } });
+    const QJsonObject down { { "code", "XX000" }, { "message", "Internal Server Error" } };
     ASSERT_TRUE(gatedScreensOffered(CenterProvider::leastRole).isEmpty());
     ASSERT_FALSE(gatedScreensOffered("owner").isEmpty());
 
@@ -472,45 +488,46 @@ TEST_F(CenterProviderTest, NoFailureShowsARoleTheServerDidNotGive)
         std::function<void(CenterProvider &)> run;
         QString role;
     } cases[] = {
-        {"every REST call answered 500", "staff@center.test",
-         [&](CenterProvider &center) {
-             fake.failRoute("", "/rest/v1/", 500, down);
-             await(center.initialize());
-         },
-         CenterProvider::leastRole},
-        {"every REST call timing out", "staff@center.test",
-         [&](CenterProvider &center) {
-             fake.stallRoute("", "/rest/v1/");
-             Async::start(center.initialize());
-             ASSERT_TRUE(waitUntil([&] { return !fake.requestsTo("GET", "/rest/v1/").isEmpty(); }));
-             clock->advance(CenterProvider::requestTimeLimitMs);
-             ASSERT_TRUE(waitUntil([&] { return center.isInitialized(); }));
-         },
-         CenterProvider::leastRole},
-        {"offline, the role the server gave this user here before", "owner@center.test",
-         [&](CenterProvider &center) {
-             LocalCacheService::instance().saveCenterAccess(ownerId, "c1", {QString("owner"), QStringList{"all"}});
-             setOnline(false);
-             await(center.initialize());
-         },
-         "owner"},
-        {"offline, nothing resolved before", "owner@center.test",
-         [&](CenterProvider &center) {
-             setOnline(false);
-             await(center.initialize());
-         },
-         CenterProvider::leastRole},
-        {"signed out, then another user while the backend fails", "owner@center.test",
-         [&](CenterProvider &center) {
-             await(center.initialize());
-             ASSERT_EQ(center.role(), "owner");
-             await(SupabaseClientManager::auth().signOut());
-             EXPECT_EQ(center.role(), CenterProvider::leastRole) << "a sign-out forgets the role";
-             fake.failRoute("", "/rest/v1/", 500, down);
-             await(SupabaseClientManager::auth().signInWithPassword("staff@center.test", "secret1"));
-             ASSERT_TRUE(waitUntil([&] { return center.isInitialized(); }));
-         },
-         CenterProvider::leastRole},
+        { "every REST call answered 500", "staff@center.test",
+            [&](CenterProvider &center) {
+                fake.failRoute("", "/rest/v1/", 500, down);
+                await(center.initialize());
+            },
+            CenterProvider::leastRole },
+        { "every REST call timing out", "staff@center.test",
+            [&](CenterProvider &center) {
+                fake.stallRoute("", "/rest/v1/");
+                Async::start(center.initialize());
+                ASSERT_TRUE(waitUntil([&] { return !fake.requestsTo("GET", "/rest/v1/").isEmpty(); }));
+                clock->advance(CenterProvider::requestTimeLimitMs);
+                ASSERT_TRUE(waitUntil([&] { return center.isInitialized(); }));
+            },
+            CenterProvider::leastRole },
+        { "offline, the role the server gave this user here before", "owner@center.test",
+            [&](CenterProvider &center) {
+                LocalCacheService::instance().saveCenterAccess(
+                    ownerId, "c1", { QString("owner"), QStringList { "all" } });
+                setOnline(false);
+                await(center.initialize());
+            },
+            "owner" },
+        { "offline, nothing resolved before", "owner@center.test",
+            [&](CenterProvider &center) {
+                setOnline(false);
+                await(center.initialize());
+            },
+            CenterProvider::leastRole },
+        { "signed out, then another user while the backend fails", "owner@center.test",
+            [&](CenterProvider &center) {
+                await(center.initialize());
+                ASSERT_EQ(center.role(), "owner");
+                await(SupabaseClientManager::auth().signOut());
+                EXPECT_EQ(center.role(), CenterProvider::leastRole) << "a sign-out forgets the role";
+                fake.failRoute("", "/rest/v1/", 500, down);
+                await(SupabaseClientManager::auth().signInWithPassword("staff@center.test", "secret1"));
+                ASSERT_TRUE(waitUntil([&] { return center.isInitialized(); }));
+            },
+            CenterProvider::leastRole },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -544,7 +561,8 @@ TEST_F(CenterProviderTest, TheSameUserSigningInAgainResolvesTheCentreAfresh)
     EXPECT_EQ(center.lastUserId(), std::nullopt) << "a sign-out forgets the user";
 
     // Meanwhile the platform froze the centre: the next sign-in must see it.
-    fake.table("centers").update("id", "c1", QJsonObject{{"approval_status", "frozen"}, {"freeze_reason", "متأخرات"}});
+    fake.table("centers").update(
+        "id", "c1", QJsonObject { { "approval_status", "frozen" }, { "freeze_reason", "متأخرات" } });
     console.clear();
     await(SupabaseClientManager::auth().signInWithPassword("owner@center.test", "secret1"));
     EXPECT_TRUE(printedStart("🟢 [CenterProvider] New user detected: "));
@@ -559,7 +577,7 @@ TEST_F(CenterProviderTest, AFreezeFoundByTheActiveCheckHoldsUntilACheckFindsTheC
     setOnline(true);
     addAdministrator();
     // Approved, but suspended by the platform.
-    fake.table("centers").update("id", "c1", QJsonObject{{"is_active", false}});
+    fake.table("centers").update("id", "c1", QJsonObject { { "is_active", false } });
     startSignedInAs("owner@center.test");
     KeyValueStore::instance().setString("selected_center_id", "c1");
     AppDatabase db(TestEnvironment::tempPath() + "/kestrova.sqlite");
@@ -576,7 +594,7 @@ TEST_F(CenterProviderTest, AFreezeFoundByTheActiveCheckHoldsUntilACheckFindsTheC
     await(center.refresh());
     EXPECT_EQ(center.approvalStatus(), "frozen");
 
-    fake.table("centers").update("id", "c1", QJsonObject{{"is_active", true}});
+    fake.table("centers").update("id", "c1", QJsonObject { { "is_active", true } });
     await(center.refresh());
     EXPECT_EQ(center.approvalStatus(), "approved");
     EXPECT_FALSE(LocalCacheService::instance().isCenterFrozen());
@@ -586,8 +604,9 @@ TEST_F(CenterProviderTest, AFreezeFoundByTheActiveCheckHoldsUntilACheckFindsTheC
 TEST_F(CenterProviderTest, ACentreTheBackendFailedToGiveIsUnresolvedNeverAWorkingPlaceholder)
 {
     const QString ownerId = addAdministrator();
-    const QString staffId = fake.createUser("staff@center.test", "secret1", QJsonObject{{"center_id", "c1"}});
-    const QJsonObject failure{{"code", "XX000"}, {"message", "upstream failed"}};
+    const QString staffId
+        = fake.createUser("staff@center.test", "secret1", QJsonObject { { "center_id", "c1" } });
+    const QJsonObject failure { { "code", "XX000" }, { "message", "upstream failed" } };
     const struct
     {
         const char *name;
@@ -596,17 +615,22 @@ TEST_F(CenterProviderTest, ACentreTheBackendFailedToGiveIsUnresolvedNeverAWorkin
         bool cached;
         std::optional<QString> unresolved;
     } cases[] = {
-        {"every look-up answers 500", "owner@center.test",
-         [&](FakeBackend &f) { f.failRoute("GET", "/rest/v1/", 500, failure); }, false, "upstream failed"},
-        {"every look-up answers 200 with a page that is not JSON", "owner@center.test",
-         [](FakeBackend &f) { f.answerWithText("GET", "/rest/v1/", 200, "<html><body>Welcome</body></html>"); }, false,
-         "The backend's answer could not be read: it is not JSON"},
-        {"the centre from the metadata, whose row answers 500", "staff@center.test",
-         [&](FakeBackend &f) { f.failRoute("GET", "/rest/v1/centers", 500, failure); }, false, "upstream failed"},
-        {"the same with the row cached: the cache stands in", "staff@center.test",
-         [&](FakeBackend &f) { f.failRoute("GET", "/rest/v1/centers", 500, failure); }, true, std::nullopt},
-        {"a backend that cannot be reached: the offline banner tells it", "owner@center.test",
-         [](FakeBackend &f) { f.failRoute("GET", "/rest/v1/", 0); }, false, std::nullopt},
+        { "every look-up answers 500", "owner@center.test",
+            [&](FakeBackend &f) { f.failRoute("GET", "/rest/v1/", 500, failure); }, false,
+            "upstream failed" },
+        { "every look-up answers 200 with a page that is not JSON", "owner@center.test",
+            [](FakeBackend &f) {
+                f.answerWithText("GET", "/rest/v1/", 200, "<html><body>Welcome</body></html>");
+            },
+            false, "The backend's answer could not be read: it is not JSON" },
+        { "the centre from the metadata, whose row answers 500", "staff@center.test",
+            [&](FakeBackend &f) { f.failRoute("GET", "/rest/v1/centers", 500, failure); }, false,
+            "upstream failed" },
+        { "the same with the row cached: the cache stands in", "staff@center.test",
+            [&](FakeBackend &f) { f.failRoute("GET", "/rest/v1/centers", 500, failure); }, true,
+            std::nullopt },
+        { "a backend that cannot be reached: the offline banner tells it", "owner@center.test",
+            [](FakeBackend &f) { f.failRoute("GET", "/rest/v1/", 0); }, false, std::nullopt },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -615,7 +639,8 @@ TEST_F(CenterProviderTest, ACentreTheBackendFailedToGiveIsUnresolvedNeverAWorkin
         startSignedInAs(c.email);
         LocalCacheService::instance().clearAll();
         if (c.cached)
-            LocalCacheService::instance().saveCenterData(QJsonObject{{"id", "c1"}, {"name", centerName}});
+            LocalCacheService::instance().saveCenterData(
+                QJsonObject { { "id", "c1" }, { "name", centerName } });
         c.breakBackend(fake);
         console.clear();
 
@@ -628,7 +653,8 @@ TEST_F(CenterProviderTest, ACentreTheBackendFailedToGiveIsUnresolvedNeverAWorkin
         EXPECT_NE(center.error(), std::optional<QString>("No center assigned to user"))
             << "a look-up that failed never says there is no centre";
         if (c.unresolved) {
-            EXPECT_TRUE(center.unresolvedReason()->contains(*c.unresolved)) << center.unresolvedReason()->toStdString();
+            EXPECT_TRUE(center.unresolvedReason()->contains(*c.unresolved))
+                << center.unresolvedReason()->toStdString();
             EXPECT_TRUE(NetworkMonitor::instance().isOnline());
             EXPECT_TRUE(printedStart("❌ [CenterProvider] The centre could not be resolved: "));
         }

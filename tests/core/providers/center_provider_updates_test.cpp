@@ -46,16 +46,22 @@ TEST(CenterStages, AvailableGradesFollowTheEnabledStages)
         QJsonObject row;
         QStringList grades;
     } cases[] = {
-        {"no stage keys", {}, EducationalStages::allGrades()},
-        {"only secondary", {{"primary_stage_enabled", false}, {"prep_stage_enabled", false}}, secondary},
-        {"from the settings map",
-         {{"settings", QJsonObject{{"prep_stage_enabled", false}, {"secondary_stage_enabled", false}}}}, primary},
-        {"the row's own key wins over the settings map",
-         {{"prep_stage_enabled", true}, {"settings", QJsonObject{{"prep_stage_enabled", false}}}},
-         primary + preparatory + secondary},
-        {"all three off", {{"primary_stage_enabled", false}, {"prep_stage_enabled", false}, {"secondary_stage_enabled", false}},
-         EducationalStages::allGrades()},
-        {"primary and secondary", {{"prep_stage_enabled", false}}, primary + secondary},
+        { "no stage keys", {}, EducationalStages::allGrades() },
+        { "only secondary", { { "primary_stage_enabled", false }, { "prep_stage_enabled", false } },
+            secondary },
+        { "from the settings map",
+            { { "settings",
+                QJsonObject { { "prep_stage_enabled", false }, { "secondary_stage_enabled", false } } } },
+            primary },
+        { "the row's own key wins over the settings map",
+            { { "prep_stage_enabled", true },
+                { "settings", QJsonObject { { "prep_stage_enabled", false } } } },
+            primary + preparatory + secondary },
+        { "all three off",
+            { { "primary_stage_enabled", false }, { "prep_stage_enabled", false },
+                { "secondary_stage_enabled", false } },
+            EducationalStages::allGrades() },
+        { "primary and secondary", { { "prep_stage_enabled", false } }, primary + secondary },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -74,11 +80,13 @@ TEST_F(CenterProviderTest, RefreshedCountsCreateARowWhenThereIsNone)
     // The teacher's centre has no row the context can read.
     const QString teacherId = fake.createUser("teacher@center.test", "secret1");
     fake.table("teacher_enrollments")
-        .insert(QJsonObject{{"teacher_user_id", teacherId}, {"center_id", "c7"}, {"employment_status", "active"}});
-    fake.table("student_enrollments").insert(QJsonObject{{"center_id", "c7"}, {"status", "rejected"}});
-    fake.table("courses").insert(QJsonArray{QJsonObject{{"center_id", "c7"}}, QJsonObject{{"center_id", "c1"}}});
-    fake.table("groups").insert(QJsonArray{QJsonObject{{"center_id", "c7"}, {"is_active", true}},
-                                           QJsonObject{{"center_id", "c7"}, {"is_active", false}}});
+        .insert(QJsonObject {
+            { "teacher_user_id", teacherId }, { "center_id", "c7" }, { "employment_status", "active" } });
+    fake.table("student_enrollments").insert(QJsonObject { { "center_id", "c7" }, { "status", "rejected" } });
+    fake.table("courses").insert(
+        QJsonArray { QJsonObject { { "center_id", "c7" } }, QJsonObject { { "center_id", "c1" } } });
+    fake.table("groups").insert(QJsonArray { QJsonObject { { "center_id", "c7" }, { "is_active", true } },
+        QJsonObject { { "center_id", "c7" }, { "is_active", false } } });
     startSignedInAs("teacher@center.test");
     CenterProvider center;
     await(center.initialize());
@@ -88,12 +96,14 @@ TEST_F(CenterProviderTest, RefreshedCountsCreateARowWhenThereIsNone)
     console.clear();
 
     await(center.refreshCounts());
-    EXPECT_EQ(center.centerData(), (QJsonObject{{"student_count", 1}, {"teacher_count", 1}, {"course_count", 1},
-                                                {"group_count", 1}}));
-    EXPECT_EQ(console.lines(), QStringList{"✅ [CenterProvider] Counts refreshed: S=1, T=1, C=1, G=1"});
+    EXPECT_EQ(center.centerData(),
+        (QJsonObject {
+            { "student_count", 1 }, { "teacher_count", 1 }, { "course_count", 1 }, { "group_count", 1 } }));
+    EXPECT_EQ(console.lines(), QStringList { "✅ [CenterProvider] Counts refreshed: S=1, T=1, C=1, G=1" });
     EXPECT_EQ(changed.count(), 1);
 
-    fake.failRoute("HEAD", "/rest/v1/groups", 500, QJsonObject{{"code", "XX000"}, {"message", "down"}});
+    fake.failRoute(
+        "HEAD", "/rest/v1/groups", 500, QJsonObject { { "code", "XX000" }, { "message", "down" } });
     console.clear();
     await(center.refreshCounts());
     ASSERT_EQ(console.lines().size(), 1);
@@ -116,7 +126,8 @@ TEST_F(CenterUpdatesTest, CentreInfoIsSavedOnlineWithAZonedTime)
     EXPECT_EQ(sent.value("name"), "اسم جديد");
     EXPECT_EQ(sent.value("license_number"), "L-1");
     const QString updatedAt = sent.value("updated_at").toString();
-    EXPECT_TRUE(updatedAt.endsWith('Z') || updatedAt.at(updatedAt.size() - 6) == '+' || updatedAt.at(updatedAt.size() - 6) == '-')
+    EXPECT_TRUE(updatedAt.endsWith('Z') || updatedAt.at(updatedAt.size() - 6) == '+'
+        || updatedAt.at(updatedAt.size() - 6) == '-')
         << updatedAt.toStdString();
     EXPECT_EQ(WireFormats::parseIsoDateTime(updatedAt), clock->now());
     EXPECT_EQ(center.centerName(), "اسم جديد") << "read back from the backend";
@@ -154,12 +165,13 @@ TEST_F(CenterUpdatesTest, BillingGoesThroughTheProcedureElseADirectUpdate)
     fake.clearRequests();
     config.billingType = BillingType::perSession;
     EXPECT_TRUE(await(center.updateBillingConfig(config)));
-    EXPECT_EQ(params, (QJsonObject{{"p_center_id", "c1"}, {"p_billing_type", "per_session"},
-                                   {"p_monthly_payment_mode", "session_count"}, {"p_sessions_per_cycle", 10},
-                                   {"p_grace_sessions", 1}, {"p_max_debt_sessions", 3}}));
+    EXPECT_EQ(params,
+        (QJsonObject { { "p_center_id", "c1" }, { "p_billing_type", "per_session" },
+            { "p_monthly_payment_mode", "session_count" }, { "p_sessions_per_cycle", 10 },
+            { "p_grace_sessions", 1 }, { "p_max_debt_sessions", 3 } }));
     EXPECT_TRUE(centerUpdates().isEmpty());
 
-    fake.failRoute("", "/rest/v1/", 500, QJsonObject{{"code", "XX000"}, {"message", "down"}});
+    fake.failRoute("", "/rest/v1/", 500, QJsonObject { { "code", "XX000" }, { "message", "down" } });
     console.clear();
     EXPECT_FALSE(await(center.updateBillingConfig(config)));
     EXPECT_TRUE(printedStart("❌ Error updating billing config: "));
@@ -173,7 +185,8 @@ TEST_F(CenterUpdatesTest, StagesNeedOneStageAndTheNetwork)
     setOnline(false);
     console.clear();
     EXPECT_FALSE(await(center.updateEnabledStages(false, false, false)));
-    EXPECT_EQ(console.lines(), QStringList{"⚠️ [CenterProvider] Cannot disable all stages — at least one required."});
+    EXPECT_EQ(console.lines(),
+        QStringList { "⚠️ [CenterProvider] Cannot disable all stages — at least one required." });
     EXPECT_EQ(changed.count(), 0);
     EXPECT_FALSE(await(CenterProvider().updateEnabledStages(false, false, false)));
 
@@ -186,11 +199,13 @@ TEST_F(CenterUpdatesTest, StagesNeedOneStageAndTheNetwork)
     EXPECT_TRUE(await(center.updateEnabledStages(true, false, true)));
     ASSERT_EQ(centerUpdates().size(), 1);
     EXPECT_EQ(centerUpdates().first().json().toObject().value("prep_stage_enabled"), false);
-    EXPECT_EQ(center.availableGrades(), EducationalStages::primaryGrades() + EducationalStages::secondaryGrades());
+    EXPECT_EQ(
+        center.availableGrades(), EducationalStages::primaryGrades() + EducationalStages::secondaryGrades());
     EXPECT_EQ(LocalCacheService::instance().getCenterData()->value("prep_stage_enabled"), false)
         << "the reloaded row is what the cache keeps";
     EXPECT_TRUE(printed("✅ Center data loaded: " + centerName));
-    EXPECT_EQ(console.lines().last(), "✅ [CenterProvider] Stages updated — primary:true, prep:false, sec:true");
+    EXPECT_EQ(
+        console.lines().last(), "✅ [CenterProvider] Stages updated — primary:true, prep:false, sec:true");
 }
 
 TEST_F(CenterUpdatesTest, TheUnreadCountIsSetByTheNotificationsScreen)

@@ -22,7 +22,7 @@ class CenterScopeTest : public ::testing::Test
 protected:
     ScopedTestClock clock;
     FakeBackend fake;
-    FakeBackendClient backend{fake};
+    FakeBackendClient backend { fake };
 };
 
 } // namespace
@@ -37,15 +37,17 @@ TEST_F(CenterScopeTest, TakesTheSavedCentreThenTheUsersMetadata)
         QJsonObject metadata;
         std::optional<QString> centre;
     } cases[] = {
-        {"a saved centre wins", "c2", {{"center_id", "c1"}}, "c2"},
-        {"a saved centre without metadata", "c2", absent, "c2"},
-        {"an empty saved id", "", {{"center_id", "c1"}}, "c1"},
-        {"nothing saved", std::nullopt, {{"center_id", "c1"}}, "c1"},
-        {"empty metadata", "", {{"center_id", ""}}, std::nullopt},
-        {"no metadata", "", absent, std::nullopt},
-        {"a number", "", {{"center_id", 7}}, std::nullopt},
-        {"the default centre after an empty one", "", {{"center_id", ""}, {"default_center_id", "d1"}}, "d1"},
-        {"the default centre after a number", "", {{"center_id", 7}, {"default_center_id", "d1"}}, "d1"},
+        { "a saved centre wins", "c2", { { "center_id", "c1" } }, "c2" },
+        { "a saved centre without metadata", "c2", absent, "c2" },
+        { "an empty saved id", "", { { "center_id", "c1" } }, "c1" },
+        { "nothing saved", std::nullopt, { { "center_id", "c1" } }, "c1" },
+        { "empty metadata", "", { { "center_id", "" } }, std::nullopt },
+        { "no metadata", "", absent, std::nullopt },
+        { "a number", "", { { "center_id", 7 } }, std::nullopt },
+        { "the default centre after an empty one", "", { { "center_id", "" }, { "default_center_id", "d1" } },
+            "d1" },
+        { "the default centre after a number", "", { { "center_id", 7 }, { "default_center_id", "d1" } },
+            "d1" },
     };
     int account = 0;
     for (const auto &c : cases) {
@@ -79,12 +81,17 @@ TEST_F(CenterScopeTest, RequireGivesTheCentreOrFailsWithTheOperationsOwnText)
         const char *what;
         const char *message;
     } cases[] = {
-        {"the usual text", [] { return CenterScope::require(); }, "Center ID not found", "Center ID not found"},
-        {"an operation's own text", [] { return CenterScope::require(QStringLiteral("Center ID غير موجود")); },
-         "Center ID غير موجود", "Center ID غير موجود"},
-        {"the message form",
-         [] { return CenterScope::require(QStringLiteral("السنتر غير معرف"), NoCenterException::Form::Message); },
-         "Exception: السنتر غير معرف", "السنتر غير معرف"},
+        { "the usual text", [] { return CenterScope::require(); }, "Center ID not found",
+            "Center ID not found" },
+        { "an operation's own text",
+            [] { return CenterScope::require(QStringLiteral("Center ID غير موجود")); }, "Center ID غير موجود",
+            "Center ID غير موجود" },
+        { "the message form",
+            [] {
+                return CenterScope::require(
+                    QStringLiteral("السنتر غير معرف"), NoCenterException::Form::Message);
+            },
+            "Exception: السنتر غير معرف", "السنتر غير معرف" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

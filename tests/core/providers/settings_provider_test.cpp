@@ -23,9 +23,9 @@ TEST(SettingsProvider, StartsFromTheStoredSettings)
         std::optional<bool> dark;
         ThemeMode theme;
     } cases[] = {
-        {"dark stored", true, ThemeMode::dark},
-        {"light stored", false, ThemeMode::light},
-        {"nothing stored", std::nullopt, ThemeMode::light},
+        { "dark stored", true, ThemeMode::dark },
+        { "light stored", false, ThemeMode::light },
+        { "nothing stored", std::nullopt, ThemeMode::light },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -46,9 +46,8 @@ TEST(SettingsProvider, EachChangeIsShownAtOnceThenKeptForTheNextStart)
     {
         SettingsProvider settings;
         QStringList seenBeforeStoring;
-        QObject::connect(&settings, &ChangeNotifier::changed, [&] {
-            seenBeforeStoring << KeyValueStore::instance().getString("language_code").value_or("-");
-        });
+        QObject::connect(&settings, &ChangeNotifier::changed,
+            [&] { seenBeforeStoring << KeyValueStore::instance().getString("language_code").value_or("-"); });
         QSignalSpy changed(&settings, &ChangeNotifier::changed);
 
         settings.toggleTheme(true);
@@ -58,7 +57,8 @@ TEST(SettingsProvider, EachChangeIsShownAtOnceThenKeptForTheNextStart)
         settings.setCurrency("USD");
         EXPECT_EQ(settings.currency(), "USD");
         EXPECT_EQ(changed.count(), 3);
-        EXPECT_EQ(seenBeforeStoring, (QStringList{"-", "-", "en"})) << "listeners run before the value is stored";
+        EXPECT_EQ(seenBeforeStoring, (QStringList { "-", "-", "en" }))
+            << "listeners run before the value is stored";
     }
     SettingsProvider restarted;
     EXPECT_EQ(restarted.themeMode(), ThemeMode::dark);

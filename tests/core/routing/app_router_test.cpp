@@ -35,8 +35,8 @@ protected:
 
     void signInApproved(QString role = QStringLiteral("owner"))
     {
-        signIn = {true, false};
-        center = {true, QStringLiteral("c-1"), QStringLiteral("approved"), std::move(role)};
+        signIn = { true, false };
+        center = { true, QStringLiteral("c-1"), QStringLiteral("approved"), std::move(role) };
     }
 
     // What the window shows in the place of the current page.
@@ -50,7 +50,10 @@ protected:
         return page->objectName();
     }
 
-    static void deleteDiscardedPages() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    static void deleteDiscardedPages()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 
     SignInSnapshot signIn;
     CenterSnapshot center;
@@ -77,12 +80,12 @@ TEST_F(RouterFixture, StartsOnSignInAndFollowsTheSignInAndTheCentreContext)
     EXPECT_EQ(router.location(), QStringLiteral("/login"));
     EXPECT_EQ(shownScreen(), QStringLiteral("LoginScreen"));
 
-    signIn = {true, false};
+    signIn = { true, false };
     router.refresh();
     EXPECT_EQ(router.location(), QStringLiteral("/loading"));
     EXPECT_EQ(shownScreen(), QStringLiteral("StartupLoadingScreen"));
 
-    center = {true, QStringLiteral("c-1"), QStringLiteral("approved"), QStringLiteral("owner")};
+    center = { true, QStringLiteral("c-1"), QStringLiteral("approved"), QStringLiteral("owner") };
     router.refresh();
     EXPECT_EQ(router.location(), QStringLiteral("/"));
     EXPECT_EQ(shownScreen(), QStringLiteral("DashboardScreen"));
@@ -134,28 +137,30 @@ TEST_F(RouterFixture, KeepsOneShellWhileMovingBetweenSignedInScreensAndDropsItOn
     center.approvalStatus = QStringLiteral("approved");
     router.refresh();
     EXPECT_EQ(shellsBuilt, 2);
-    EXPECT_EQ(locations, (QStringList{"/students", "/groups", "/", "/pending-approval", "/"}));
+    EXPECT_EQ(locations, (QStringList { "/students", "/groups", "/", "/pending-approval", "/" }));
 }
 
 TEST_F(RouterFixture, BuildsRegisteredScreensFromTheirParametersAndExtraValue)
 {
     signInApproved();
     QStringList built;
-    router.setScreen(QStringLiteral("/students/account-statement/:id"), [&built](const RouteRequest &request) {
-        built << request.pathParameter(QStringLiteral("id")) + u'|' + request.extraText(QStringLiteral("name"), QStringLiteral("الطالب"));
-        auto *page = new QLabel(built.last());
-        page->setObjectName(QStringLiteral("statement"));
-        return page;
-    });
+    router.setScreen(
+        QStringLiteral("/students/account-statement/:id"), [&built](const RouteRequest &request) {
+            built << request.pathParameter(QStringLiteral("id")) + u'|'
+                    + request.extraText(QStringLiteral("name"), QStringLiteral("الطالب"));
+            auto *page = new QLabel(built.last());
+            page->setObjectName(QStringLiteral("statement"));
+            return page;
+        });
 
-    router.goNamed(QStringLiteral("studentAccountStatement"), {{"id", "s-1"}});
-    router.go(QStringLiteral("/students/account-statement/s-2"), QVariantMap{{"name", "Ali"}});
-    router.go(QStringLiteral("/students/account-statement/s-3"), QVariantMap{{"name", 7}});
-    EXPECT_EQ(built, (QStringList{"s-1|الطالب", "s-2|Ali", "s-3|الطالب"}));
+    router.goNamed(QStringLiteral("studentAccountStatement"), { { "id", "s-1" } });
+    router.go(QStringLiteral("/students/account-statement/s-2"), QVariantMap { { "name", "Ali" } });
+    router.go(QStringLiteral("/students/account-statement/s-3"), QVariantMap { { "name", 7 } });
+    EXPECT_EQ(built, (QStringList { "s-1|الطالب", "s-2|Ali", "s-3|الطالب" }));
     EXPECT_EQ(shownScreen(), QStringLiteral("statement"));
 
     // Going to the page already shown rebuilds nothing.
-    router.go(QStringLiteral("/students/account-statement/s-3"), QVariantMap{{"name", 7}});
+    router.go(QStringLiteral("/students/account-statement/s-3"), QVariantMap { { "name", 7 } });
     router.refresh();
     EXPECT_EQ(built.size(), 3);
 
@@ -224,21 +229,22 @@ TEST_F(RouterFixture, ShowsTheErrorScreenInPlaceOfAScreenThatFailsToBuild)
     signInApproved();
     int shellsBuilt = 0;
     router.setShell([&shellsBuilt](QWidget *content) { return frameShell(content, shellsBuilt); });
-    router.setScreen(QStringLiteral("/reports"), [](const RouteRequest &) -> QWidget * {
-        throw std::runtime_error("reports table is missing");
-    });
+    router.setScreen(QStringLiteral("/reports"),
+        [](const RouteRequest &) -> QWidget * { throw std::runtime_error("reports table is missing"); });
 
     router.go(QStringLiteral("/reports"));
     auto *error = qobject_cast<GlobalErrorScreen *>(router.currentPage());
     ASSERT_NE(error, nullptr);
     EXPECT_TRUE(error->isVisible());
     EXPECT_TRUE(router.shell()->isAncestorOf(error)); // in the page's place, the frame stays
-    EXPECT_EQ(required(error->findChild<QLabel *>(QStringLiteral("errorTitle")),
-                       "QLabel \"errorTitle\"", error)->text(),
-              QStringLiteral("حدث خطأ غير متوقع في واجهة المستخدم"));
+    EXPECT_EQ(
+        required(error->findChild<QLabel *>(QStringLiteral("errorTitle")), "QLabel \"errorTitle\"", error)
+            ->text(),
+        QStringLiteral("حدث خطأ غير متوقع في واجهة المستخدم"));
     EXPECT_EQ(required(error->findChild<QPlainTextEdit *>(QStringLiteral("errorText")),
-                       "QPlainTextEdit \"errorText\"", error)->toPlainText(),
-              QStringLiteral("reports table is missing"));
+                  "QPlainTextEdit \"errorText\"", error)
+                  ->toPlainText(),
+        QStringLiteral("reports table is missing"));
     EXPECT_EQ(error->findChild<QWidget *>(QStringLiteral("stackTrace")), nullptr);
 
     router.go(QStringLiteral("/students"));
@@ -287,7 +293,8 @@ TEST_F(RouterFixture, PushesABuiltPageInTheShellAndGivesThePusherWhatItPopsWith)
     auto *details = new QWidget;
     details->setObjectName(QStringLiteral("groupDetailsPage"));
     auto *back = new QPushButton(QStringLiteral("back"), details);
-    QObject::connect(back, &QPushButton::clicked, details, [details] { AppRouter::of(details)->pop(QStringLiteral("changed")); });
+    QObject::connect(back, &QPushButton::clicked, details,
+        [details] { AppRouter::of(details)->pop(QStringLiteral("changed")); });
     auto answer = router.pushPage(details);
     EXPECT_EQ(shownScreen(), QStringLiteral("groupDetailsPage"));
     EXPECT_EQ(router.location(), QStringLiteral("/groups")) << "a page without a route keeps the location";
@@ -344,13 +351,18 @@ TEST_F(RouterFixture, ShowsTheNotFoundPageWithItsLocationAndLeadsHome)
     auto *page = qobject_cast<NotFoundPage *>(router.currentPage());
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->isVisible());
-    EXPECT_EQ(required(page->findChild<QLabel *>(QStringLiteral("notFoundTitle")),
-                       "QLabel \"notFoundTitle\"", page)->text(), QStringLiteral("الصفحة غير موجودة"));
+    EXPECT_EQ(
+        required(page->findChild<QLabel *>(QStringLiteral("notFoundTitle")), "QLabel \"notFoundTitle\"", page)
+            ->text(),
+        QStringLiteral("الصفحة غير موجودة"));
     EXPECT_EQ(required(page->findChild<QLabel *>(QStringLiteral("notFoundLocation")),
-                       "QLabel \"notFoundLocation\"", page)->text(), QStringLiteral("/no/such/page"));
+                  "QLabel \"notFoundLocation\"", page)
+                  ->text(),
+        QStringLiteral("/no/such/page"));
 
     QTest::mouseClick(required(page->findChild<QPushButton *>(QStringLiteral("notFoundHomeButton")),
-                               "QPushButton \"notFoundHomeButton\"", page), Qt::LeftButton);
+                          "QPushButton \"notFoundHomeButton\"", page),
+        Qt::LeftButton);
     EXPECT_EQ(router.location(), QStringLiteral("/"));
     EXPECT_EQ(shownScreen(), QStringLiteral("DashboardScreen"));
 }
@@ -390,8 +402,9 @@ TEST_F(RouterFixture, BuildsARoutesPageOnRequestWithoutNavigating)
     EXPECT_EQ(frozen->objectName(), QStringLiteral("frozenPage"));
     std::unique_ptr<QWidget> pending(router.buildPage(QStringLiteral("/pending-approval")));
     EXPECT_EQ(required(pending->findChild<QLabel *>(QStringLiteral("placeholderScreenName")),
-                       "QLabel \"placeholderScreenName\"", pending.get())->text(),
-              QStringLiteral("PendingApprovalScreen"));
+                  "QLabel \"placeholderScreenName\"", pending.get())
+                  ->text(),
+        QStringLiteral("PendingApprovalScreen"));
     EXPECT_EQ(router.location(), QStringLiteral("/students"));
     EXPECT_FALSE(frozen->isVisible());
 

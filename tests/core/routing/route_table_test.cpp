@@ -17,19 +17,22 @@ TEST(AppRoutes, MatchesPathsToTheirRoutesAndParameters)
         QString route; // empty: no match
         QHash<QString, QString> parameters;
     } cases[] = {
-        {"home", "/", "/", {}},
-        {"a fixed student route before the details", "/students/add", "/students/add", {}},
-        {"a student's details", "/students/s-1", "/students/:id", {{"id", "s-1"}}},
-        {"an account statement", "/students/account-statement/s-2", "/students/account-statement/:id", {{"id", "s-2"}}},
-        {"a smart invoice", "/students/smart-invoice/s-3", "/students/smart-invoice/:studentId", {{"studentId", "s-3"}}},
-        {"a ticket's chat", "/support/t-9", "/support/:id", {{"id", "t-9"}}},
-        {"a child route", "/attendance/fast-barcode", "/attendance/fast-barcode", {}},
-        {"an encoded parameter is decoded", "/students/a%20b", "/students/:id", {{"id", "a b"}}},
-        {"a statement without its id", "/students/account-statement", "/students/:id", {{"id", "account-statement"}}},
-        {"an empty parameter does not match", "/support/", "", {}},
-        {"an extra segment does not match", "/students/s-1/more", "", {}},
-        {"letter case counts", "/Students", "", {}},
-        {"unknown", "/nowhere", "", {}},
+        { "home", "/", "/", {} },
+        { "a fixed student route before the details", "/students/add", "/students/add", {} },
+        { "a student's details", "/students/s-1", "/students/:id", { { "id", "s-1" } } },
+        { "an account statement", "/students/account-statement/s-2", "/students/account-statement/:id",
+            { { "id", "s-2" } } },
+        { "a smart invoice", "/students/smart-invoice/s-3", "/students/smart-invoice/:studentId",
+            { { "studentId", "s-3" } } },
+        { "a ticket's chat", "/support/t-9", "/support/:id", { { "id", "t-9" } } },
+        { "a child route", "/attendance/fast-barcode", "/attendance/fast-barcode", {} },
+        { "an encoded parameter is decoded", "/students/a%20b", "/students/:id", { { "id", "a b" } } },
+        { "a statement without its id", "/students/account-statement", "/students/:id",
+            { { "id", "account-statement" } } },
+        { "an empty parameter does not match", "/support/", "", {} },
+        { "an extra segment does not match", "/students/s-1/more", "", {} },
+        { "letter case counts", "/Students", "", {} },
+        { "unknown", "/nowhere", "", {} },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -47,8 +50,8 @@ TEST(AppRoutes, MatchesPathsToTheirRoutesAndParameters)
 TEST(AppRoutes, BuildsTheLocationOfANamedRoute)
 {
     EXPECT_EQ(AppRoutes::locationOf(QStringLiteral("students")), QStringLiteral("/students"));
-    EXPECT_EQ(AppRoutes::locationOf(QStringLiteral("studentDetails"), {{"id", "a b/c"}}),
-              QStringLiteral("/students/a%20b%2Fc"));
+    EXPECT_EQ(AppRoutes::locationOf(QStringLiteral("studentDetails"), { { "id", "a b/c" } }),
+        QStringLiteral("/students/a%20b%2Fc"));
     EXPECT_EQ(AppRoutes::locationOf(QStringLiteral("takeAttendance")), QStringLiteral("/attendance/take"));
     EXPECT_THROW(AppRoutes::locationOf(QStringLiteral("studentDetails")), std::invalid_argument);
     EXPECT_THROW(AppRoutes::locationOf(QStringLiteral("nowhere")), std::invalid_argument);

@@ -36,17 +36,19 @@ TEST_F(VersionResolverTest, JoinsTheVersionAndTheBuildNumberOrFallsBackToTheBuil
         QString build;
         QString resolved;
     } cases[] = {
-        {"version and build", "2.3.0", "17", "2.3.0+17"},
-        {"no build number", "2.3.0", "", "2.3.0"},
-        {"padded with blanks", "  2.3.0 ", " 17 ", "2.3.0+17"},
-        {"blank build number", "2.3.0", "   ", "2.3.0"},
-        {"empty version", "", "17", "1.0.12+16"},
-        {"blank version", "  ", "", "1.0.12+16"},
+        { "version and build", "2.3.0", "17", "2.3.0+17" },
+        { "no build number", "2.3.0", "", "2.3.0" },
+        { "padded with blanks", "  2.3.0 ", " 17 ", "2.3.0+17" },
+        { "blank build number", "2.3.0", "   ", "2.3.0" },
+        { "empty version", "", "17", "1.0.12+16" },
+        { "blank version", "  ", "", "1.0.12+16" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         AppLogger::reset();
-        AppVersionResolver::setPackageInfoReader([&c] { return AppVersionResolver::PackageInfo{c.version, c.build}; });
+        AppVersionResolver::setPackageInfoReader([&c] {
+            return AppVersionResolver::PackageInfo { c.version, c.build };
+        });
         EXPECT_EQ(await(AppVersionResolver::resolve()), c.resolved);
         EXPECT_TRUE(warnings().isEmpty());
     }
@@ -76,7 +78,7 @@ TEST_F(VersionResolverTest, ReadsTheBuildsOwnVersionOnceAndHoldsIt)
     int reads = 0;
     AppVersionResolver::setPackageInfoReader([&reads] {
         ++reads;
-        return AppVersionResolver::PackageInfo{"9.9.9", "1"};
+        return AppVersionResolver::PackageInfo { "9.9.9", "1" };
     });
     EXPECT_EQ(await(AppVersionResolver::resolve()), QStringLiteral("9.9.9+1"));
     EXPECT_EQ(await(AppVersionResolver::resolve()), QStringLiteral("9.9.9+1"));

@@ -48,9 +48,8 @@ QJsonArray rowsOf(const QString &prefix, int count, const QString &center)
 {
     QJsonArray rows;
     for (int i = 1; i <= count; ++i) {
-        rows.append(QJsonObject{{"id", prefix + QString::number(i).rightJustified(4, QLatin1Char('0'))},
-                                {"center_id", center},
-                                {"name", QStringLiteral("اسم ") + QString::number(i)}});
+        rows.append(QJsonObject { { "id", prefix + QString::number(i).rightJustified(4, QLatin1Char('0')) },
+            { "center_id", center }, { "name", QStringLiteral("اسم ") + QString::number(i) } });
     }
     return rows;
 }
@@ -69,19 +68,21 @@ protected:
     // course link names no centre: it belongs to the centre of its course.
     void seedTables(const QStringList &leftOut = {})
     {
-        fake.table("courses").insert(QJsonObject{{"id", "course-c1"}, {"center_id", "C1"}});
-        fake.table("courses").insert(QJsonObject{{"id", "course-c2"}, {"center_id", "C2"}});
+        fake.table("courses").insert(QJsonObject { { "id", "course-c1" }, { "center_id", "C1" } });
+        fake.table("courses").insert(QJsonObject { { "id", "course-c2" }, { "center_id", "C2" } });
         for (const QString &table : BackupFile::exportedTables) {
             // The courses are the links' own, seeded above.
             if (leftOut.contains(table) || table == "courses")
                 continue;
             if (table == "teacher_courses") {
-                fake.table(table).insert(QJsonObject{{"id", "teacher_courses-c1"}, {"teacher_id", "t1"}, {"course_id", "course-c1"}});
-                fake.table(table).insert(QJsonObject{{"id", "teacher_courses-c2"}, {"teacher_id", "t1"}, {"course_id", "course-c2"}});
+                fake.table(table).insert(QJsonObject {
+                    { "id", "teacher_courses-c1" }, { "teacher_id", "t1" }, { "course_id", "course-c1" } });
+                fake.table(table).insert(QJsonObject {
+                    { "id", "teacher_courses-c2" }, { "teacher_id", "t1" }, { "course_id", "course-c2" } });
                 continue;
             }
-            fake.table(table).insert(QJsonObject{{"id", table + "-c1"}, {"center_id", "C1"}});
-            fake.table(table).insert(QJsonObject{{"id", table + "-c2"}, {"center_id", "C2"}});
+            fake.table(table).insert(QJsonObject { { "id", table + "-c1" }, { "center_id", "C1" } });
+            fake.table(table).insert(QJsonObject { { "id", table + "-c2" }, { "center_id", "C2" } });
         }
     }
 
@@ -99,10 +100,10 @@ protected:
     }
 
     static QJsonObject backupObject(const QJsonValue &data, const QString &center = QStringLiteral("C1"),
-                                    const QString &version = QStringLiteral("3.0"))
+        const QString &version = QStringLiteral("3.0"))
     {
-        return QJsonObject{{"version", version}, {"timestamp", "2024-03-05T14:07:09.123"}, {"center_id", center},
-                           {"data", data}};
+        return QJsonObject { { "version", version }, { "timestamp", "2024-03-05T14:07:09.123" },
+            { "center_id", center }, { "data", data } };
     }
 
     // A file of centre C1 holding `data`, saved in the temporary folder.
@@ -114,8 +115,7 @@ protected:
     }
 
     // The message of the MessageException `task` fails with; none when it does not fail so.
-    template<typename T>
-    static std::optional<QString> failureMessage(QCoro::Task<T> task)
+    template<typename T> static std::optional<QString> failureMessage(QCoro::Task<T> task)
     {
         try {
             await(std::move(task));
@@ -125,12 +125,15 @@ protected:
         return std::nullopt;
     }
 
-    QList<FakeRequest> restRequests() const { return fake.requestsTo(QString(), QStringLiteral("/rest/v1/")); }
+    QList<FakeRequest> restRequests() const
+    {
+        return fake.requestsTo(QString(), QStringLiteral("/rest/v1/"));
+    }
 
     BackupService &backup = BackupService::instance();
-    ScopedTestClock clock{QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9, 123))};
+    ScopedTestClock clock { QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9, 123)) };
     FakeBackend fake;
-    FakeBackendClient client{fake};
+    FakeBackendClient client { fake };
     ConsoleCapture console;
 };
 
@@ -138,7 +141,10 @@ protected:
 class AnsweringFilePicker final : public FilePicker
 {
 public:
-    explicit AnsweringFilePicker(std::optional<QString> answer) : m_answer(std::move(answer)) {}
+    explicit AnsweringFilePicker(std::optional<QString> answer)
+        : m_answer(std::move(answer))
+    {
+    }
 
     QCoro::Task<std::optional<QString>> pickFileToOpen(QString extension) override
     {
@@ -167,7 +173,8 @@ TEST_F(BackupServiceTest, ExportWritesTheCentresTablesWholeInOrderForItsOwnerOnl
     EXPECT_EQ(QFile::permissions(result.path), ownerOnly);
     // Members and tables in their order, without indentation.
     const QByteArray text = fileBytes(result.path);
-    EXPECT_TRUE(text.startsWith(R"({"version":"3.0","timestamp":"2024-03-05T14:07:09.123","center_id":"C1","data":{"courses":[)"))
+    EXPECT_TRUE(text.startsWith(
+        R"({"version":"3.0","timestamp":"2024-03-05T14:07:09.123","center_id":"C1","data":{"courses":[)"))
         << text.left(120).constData();
     qsizetype previous = 0;
     for (const QString &table : BackupFile::exportedTables) {
@@ -208,21 +215,26 @@ TEST_F(BackupServiceTest, ExportWritesTheCentresTablesWholeInOrderForItsOwnerOnl
 
 TEST_F(BackupServiceTest, ATableThatCannotBeReadWholeIsNamedAndStandsEmpty)
 {
-    seedTables({"course_prices"});
+    seedTables({ "course_prices" });
     fake.table("attendance").insert(rowsOf("a", 1500, "C1"));
     // The attendance's second page is refused: its first page must not reach the file alone.
-    fake.failWhere([](const FakeRequest &request) {
-        return request.path == "/rest/v1/attendance" && request.param("offset") == "1000";
-    }, 500);
+    fake.failWhere(
+        [](const FakeRequest &request) {
+            return request.path == "/rest/v1/attendance" && request.param("offset") == "1000";
+        },
+        500);
 
     const BackupExportResult result = await(backup.exportData(QStringLiteral("C1")));
 
-    EXPECT_EQ(result.unreadTables, (QStringList{"attendance", "course_prices"}));
+    EXPECT_EQ(result.unreadTables, (QStringList { "attendance", "course_prices" }));
     const QJsonObject data = readBackup(result.path).value("data").toObject();
     EXPECT_EQ(data.value("attendance"), QJsonArray());
     EXPECT_EQ(data.value("course_prices"), QJsonArray());
     EXPECT_EQ(data.value("payments").toArray().size(), 1);
-    EXPECT_EQ(console.linesStartingWith("⚠️ [BackupService] Failed to fetch table course_prices (Skipping): ").size(), 1);
+    EXPECT_EQ(
+        console.linesStartingWith("⚠️ [BackupService] Failed to fetch table course_prices (Skipping): ")
+            .size(),
+        1);
 }
 
 TEST_F(BackupServiceTest, AnExportThatCouldReadNothingFailsAndLeavesNoFile)
@@ -257,7 +269,7 @@ TEST_F(BackupServiceTest, SharesAnExistingFileAndRefusesAMissingOne)
 {
     const QString path = backupFile({});
     backup.shareBackupFile(path);
-    EXPECT_EQ(TestEnvironment::shareService().sharedFiles(), QStringList{path});
+    EXPECT_EQ(TestEnvironment::shareService().sharedFiles(), QStringList { path });
 
     const QString missing = TestEnvironment::tempPath() + "/gone.json";
     try {
@@ -273,10 +285,11 @@ TEST_F(BackupServiceTest, SharesAnExistingFileAndRefusesAMissingOne)
 
 TEST_F(BackupServiceTest, PicksAJsonFileOrNothingWhenTheUserCancelsOrNoDialogCanOpen)
 {
-    auto choosing = std::make_shared<AnsweringFilePicker>(QStringLiteral("/home/centre/kestrova_backup.json"));
+    auto choosing
+        = std::make_shared<AnsweringFilePicker>(QStringLiteral("/home/centre/kestrova_backup.json"));
     FilePicker::setInstance(choosing);
     EXPECT_EQ(await(backup.pickBackupFile()), QStringLiteral("/home/centre/kestrova_backup.json"));
-    EXPECT_EQ(choosing->asked, QStringList{"json"});
+    EXPECT_EQ(choosing->asked, QStringList { "json" });
 
     FilePicker::setInstance(std::make_shared<AnsweringFilePicker>(std::nullopt));
     EXPECT_EQ(await(backup.pickBackupFile()), std::nullopt);
@@ -289,7 +302,7 @@ TEST_F(BackupServiceTest, PicksAJsonFileOrNothingWhenTheUserCancelsOrNoDialogCan
 
 TEST_F(BackupServiceTest, ARestoreChecksTheWholeFileBeforeAnyRequest)
 {
-    const QJsonArray goodStudents{QJsonObject{{"id", "s1"}, {"center_id", "C1"}}};
+    const QJsonArray goodStudents { QJsonObject { { "id", "s1" }, { "center_id", "C1" } } };
     const QString invalid = "Failed to restore data: Exception: Invalid backup format";
     const QString foreign = "Failed to restore data: Exception: Backup belongs to another center";
     const struct
@@ -298,19 +311,22 @@ TEST_F(BackupServiceTest, ARestoreChecksTheWholeFileBeforeAnyRequest)
         QJsonObject file;
         QString failure;
     } cases[] = {
-        {"data null", backupObject(QJsonValue::Null), invalid},
-        {"a file of C2", backupObject(QJsonObject{{"students", goodStudents}}, "C2"), foreign},
-        {"a C2 row in a C1 file",
-         backupObject(QJsonObject{{"students", QJsonArray{goodStudents.at(0), QJsonObject{{"id", "s2"}, {"center_id", "C2"}}}}}),
-         foreign},
-        {"a row without id", backupObject(QJsonObject{{"groups", QJsonArray{QJsonObject{{"name", "G"}}}}}), invalid},
-        {"a row that is a number", backupObject(QJsonObject{{"students", QJsonArray{goodStudents.at(0), 7}}}), invalid},
-        {"a non-array member after valid tables",
-         backupObject(QJsonObject{{"classrooms", QJsonArray{QJsonObject{{"id", "r1"}}}},
-                                  {"students", goodStudents},
-                                  {"payments", "none"}}),
-         invalid},
-        {"version 2.0", backupObject(QJsonObject{{"students", goodStudents}}, "C1", "2.0"), invalid},
+        { "data null", backupObject(QJsonValue::Null), invalid },
+        { "a file of C2", backupObject(QJsonObject { { "students", goodStudents } }, "C2"), foreign },
+        { "a C2 row in a C1 file",
+            backupObject(QJsonObject { { "students",
+                QJsonArray { goodStudents.at(0), QJsonObject { { "id", "s2" }, { "center_id", "C2" } } } } }),
+            foreign },
+        { "a row without id",
+            backupObject(QJsonObject { { "groups", QJsonArray { QJsonObject { { "name", "G" } } } } }),
+            invalid },
+        { "a row that is a number",
+            backupObject(QJsonObject { { "students", QJsonArray { goodStudents.at(0), 7 } } }), invalid },
+        { "a non-array member after valid tables",
+            backupObject(QJsonObject { { "classrooms", QJsonArray { QJsonObject { { "id", "r1" } } } },
+                { "students", goodStudents }, { "payments", "none" } }),
+            invalid },
+        { "version 2.0", backupObject(QJsonObject { { "students", goodStudents } }, "C1", "2.0"), invalid },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -325,7 +341,7 @@ TEST_F(BackupServiceTest, ARestoreChecksTheWholeFileBeforeAnyRequest)
 
     const QString missing = TestEnvironment::tempPath() + "/gone.json";
     EXPECT_EQ(failureMessage(backup.restoreData(missing)),
-              "Failed to restore data: Exception: Backup file not found at " + missing);
+        "Failed to restore data: Exception: Backup file not found at " + missing);
     writeFile(missing, "{\"version\":");
     EXPECT_EQ(failureMessage(backup.restoreData(missing)), invalid);
     EXPECT_TRUE(restRequests().isEmpty());
@@ -334,21 +350,23 @@ TEST_F(BackupServiceTest, ARestoreChecksTheWholeFileBeforeAnyRequest)
 TEST_F(BackupServiceTest, ARefusedBatchIsCountedAndTheTableNamedAsFailed)
 {
     fake.table("students");
-    const QString path = backupFile({{"students", rowsOf("s", 120, "C1")}});
+    const QString path = backupFile({ { "students", rowsOf("s", 120, "C1") } });
     // The batch starting at the 51st row is refused.
-    fake.failWhere([](const FakeRequest &request) {
-        return request.method == "POST" && request.path == "/rest/v1/students"
-               && request.json().toArray().at(0).toObject().value("id") == "s0051";
-    }, 500);
+    fake.failWhere(
+        [](const FakeRequest &request) {
+            return request.method == "POST" && request.path == "/rest/v1/students"
+                && request.json().toArray().at(0).toObject().value("id") == "s0051";
+        },
+        500);
 
     const BackupRestoreResult result = await(backup.restoreData(path));
 
-    EXPECT_EQ(result.failedTables, QStringList{"students"});
+    EXPECT_EQ(result.failedTables, QStringList { "students" });
     EXPECT_EQ(result.restoredTables, 0);
     EXPECT_EQ(fake.table("students").count(), 70);
     const QStringList lines = console.lines();
-    const QStringList expected{"   ↳ Upserting 1-50...", "   ↳ Upserting 51-100...", "   ↳ Upserting 101-120...",
-                               "⚠️ students: 70 ok, 50 failed", "   - Failed: students"};
+    const QStringList expected { "   ↳ Upserting 1-50...", "   ↳ Upserting 51-100...",
+        "   ↳ Upserting 101-120...", "⚠️ students: 70 ok, 50 failed", "   - Failed: students" };
     qsizetype at = -1;
     for (const QString &line : expected) {
         const qsizetype found = lines.indexOf(line, at + 1);
@@ -364,19 +382,28 @@ TEST_F(BackupServiceTest, ARefusedBatchIsCountedAndTheTableNamedAsFailed)
 
 TEST_F(BackupServiceTest, RowsAreCleanedAndWrittenToTheirTablesInTheRestoreOrder)
 {
-    fake.table("classrooms").insert(QJsonObject{{"id", "r1"}, {"center_id", "C1"}, {"name", "قديمة"}, {"capacity", 10}});
-    for (const char *table : {"groups", "students", "users", "expenses"})
+    fake.table("classrooms")
+        .insert(
+            QJsonObject { { "id", "r1" }, { "center_id", "C1" }, { "name", "قديمة" }, { "capacity", 10 } });
+    for (const char *table : { "groups", "students", "users", "expenses" })
         fake.table(table);
     const QString path = backupFile({
-        {"users", QJsonArray{QJsonObject{{"id", "u1"}, {"center_id", "C1"}}}},
-        {"expenses", QJsonArray{QJsonObject{{"id", "e1"}, {"center_id", "C1"}}}},
-        {"groups", QJsonArray{QJsonObject{{"id", "g1"}, {"center_id", "C1"}, {"name", "المجموعة أ"}},
-                              QJsonObject{{"id", "g2"}, {"center_id", "C1"}, {"name", "ب"}, {"group_name", "المجموعة ب"}}}},
-        {"rooms", QJsonArray{QJsonObject{{"id", "r1"}, {"center_id", "C1"}, {"name", "القاعة 1"}, {"capacity", QJsonValue::Null}}}},
-        {"students", QJsonArray{QJsonObject{{"id", "s1"}, {"center_id", "C1"}, {"full_name", "x"}, {"search_vector", "'x'"},
-                                            {"student_name", "x"}, {"phone", QJsonValue::Null}, {"grade", "3"}},
-                                QJsonObject{{"id", "s2"}, {"duration", 5}, {"subject_name", "y"}, {"teacher_name", "z"}}}},
-        {"subjects", QJsonArray()},
+        { "users", QJsonArray { QJsonObject { { "id", "u1" }, { "center_id", "C1" } } } },
+        { "expenses", QJsonArray { QJsonObject { { "id", "e1" }, { "center_id", "C1" } } } },
+        { "groups",
+            QJsonArray { QJsonObject { { "id", "g1" }, { "center_id", "C1" }, { "name", "المجموعة أ" } },
+                QJsonObject { { "id", "g2" }, { "center_id", "C1" }, { "name", "ب" },
+                    { "group_name", "المجموعة ب" } } } },
+        { "rooms",
+            QJsonArray { QJsonObject { { "id", "r1" }, { "center_id", "C1" }, { "name", "القاعة 1" },
+                { "capacity", QJsonValue::Null } } } },
+        { "students",
+            QJsonArray { QJsonObject { { "id", "s1" }, { "center_id", "C1" }, { "full_name", "x" },
+                             { "search_vector", "'x'" }, { "student_name", "x" },
+                             { "phone", QJsonValue::Null }, { "grade", "3" } },
+                QJsonObject {
+                    { "id", "s2" }, { "duration", 5 }, { "subject_name", "y" }, { "teacher_name", "z" } } } },
+        { "subjects", QJsonArray() },
     });
 
     const BackupRestoreResult result = await(backup.restoreData(path));
@@ -387,19 +414,21 @@ TEST_F(BackupServiceTest, RowsAreCleanedAndWrittenToTheirTablesInTheRestoreOrder
     QStringList written;
     for (const FakeRequest &request : restRequests())
         written.append(request.path.mid(QStringLiteral("/rest/v1/").size()));
-    EXPECT_EQ(written, (QStringList{"classrooms", "groups", "students"}));
+    EXPECT_EQ(written, (QStringList { "classrooms", "groups", "students" }));
     // "rooms" go to classrooms, merged into the row already there.
     EXPECT_EQ(fake.table("classrooms").find("id", "r1"),
-              (QJsonObject{{"id", "r1"}, {"center_id", "C1"}, {"name", "القاعة 1"}, {"capacity", 10}}));
+        (QJsonObject { { "id", "r1" }, { "center_id", "C1" }, { "name", "القاعة 1" }, { "capacity", 10 } }));
     EXPECT_TRUE(console.contains("⏳ [Restore] Processing table: classrooms (1 records)..."));
     EXPECT_TRUE(console.contains("✅ rooms: 1 ok, 0 failed"));
     EXPECT_EQ(fake.requestsTo("POST", "/rest/v1/groups").at(0).json(),
-              (QJsonArray{QJsonObject{{"id", "g1"}, {"center_id", "C1"}, {"group_name", "المجموعة أ"}},
-                          QJsonObject{{"id", "g2"}, {"center_id", "C1"}, {"name", "ب"}, {"group_name", "المجموعة ب"}}}));
+        (QJsonArray { QJsonObject { { "id", "g1" }, { "center_id", "C1" }, { "group_name", "المجموعة أ" } },
+            QJsonObject {
+                { "id", "g2" }, { "center_id", "C1" }, { "name", "ب" }, { "group_name", "المجموعة ب" } } }));
     const QJsonArray students = fake.requestsTo("POST", "/rest/v1/students").at(0).json().toArray();
-    EXPECT_EQ(students.at(0).toObject(), (QJsonObject{{"id", "s1"}, {"center_id", "C1"}, {"full_name", "x"}, {"grade", "3"}}))
+    EXPECT_EQ(students.at(0).toObject(),
+        (QJsonObject { { "id", "s1" }, { "center_id", "C1" }, { "full_name", "x" }, { "grade", "3" } }))
         << "a student's name is its own column, not a joined one";
-    EXPECT_EQ(students.at(1).toObject(), (QJsonObject{{"id", "s2"}}));
+    EXPECT_EQ(students.at(1).toObject(), (QJsonObject { { "id", "s2" } }));
     EXPECT_TRUE(console.contains("ℹ️ No data for: subjects"));
     EXPECT_TRUE(console.contains("ℹ️ No data for: payments"));
     EXPECT_TRUE(console.contains("   - Tables restored: 3"));
@@ -427,14 +456,15 @@ TEST_F(BackupServiceTest, AnExportedCentreComesBackWholeAfterItsRowsWereLost)
 
 TEST_F(BackupServiceTest, TheCentresCoursesAreBackedUpAndRestoredAndAnOlderFilesSubjectsAreReadAsBefore)
 {
-    const QJsonObject math{{"id", "math"}, {"center_id", "C1"}, {"name", "رياضيات"}, {"fee", 300}};
-    const QJsonObject art{{"id", "art"}, {"center_id", "C2"}, {"name", "رسم"}};
+    const QJsonObject math { { "id", "math" }, { "center_id", "C1" }, { "name", "رياضيات" }, { "fee", 300 } };
+    const QJsonObject art { { "id", "art" }, { "center_id", "C2" }, { "name", "رسم" } };
     fake.table("courses").insert(math);
     fake.table("courses").insert(art);
     fake.table("subjects");
     const BackupExportResult exported = await(backup.exportData(QStringLiteral("C1")));
     EXPECT_FALSE(exported.unreadTables.contains("courses"));
-    EXPECT_EQ(readBackup(exported.path).value("data").toObject().value("courses").toArray(), QJsonArray{math})
+    EXPECT_EQ(
+        readBackup(exported.path).value("data").toObject().value("courses").toArray(), QJsonArray { math })
         << "the centre's own courses, and only those";
 
     fake.table("courses").clear();
@@ -446,8 +476,9 @@ TEST_F(BackupServiceTest, TheCentresCoursesAreBackedUpAndRestoredAndAnOlderFiles
     EXPECT_EQ(fake.table("courses").count(), 2);
 
     // A file written before the courses were backed up holds "subjects": they go back as they did.
-    const QJsonObject chemistry{{"id", "chem"}, {"center_id", "C1"}, {"name", "كيمياء"}};
-    const BackupRestoreResult older = await(backup.restoreData(backupFile({{"subjects", QJsonArray{chemistry}}})));
+    const QJsonObject chemistry { { "id", "chem" }, { "center_id", "C1" }, { "name", "كيمياء" } };
+    const BackupRestoreResult older
+        = await(backup.restoreData(backupFile({ { "subjects", QJsonArray { chemistry } } })));
     EXPECT_TRUE(older.failedTables.isEmpty());
     EXPECT_EQ(older.restoredTables, 1);
     EXPECT_EQ(fake.table("subjects").find("id", "chem"), chemistry);
@@ -455,7 +486,7 @@ TEST_F(BackupServiceTest, TheCentresCoursesAreBackedUpAndRestoredAndAnOlderFiles
 
 TEST_F(BackupServiceTest, StudentsAndCourseLinksWithoutACentreOfTheirOwnAreBackedUpThroughTheirOwners)
 {
-    for (const char *table : {"students", "student_enrollments", "courses", "teacher_courses"})
+    for (const char *table : { "students", "student_enrollments", "courses", "teacher_courses" })
         fake.table(table);
     const struct
     {
@@ -464,31 +495,34 @@ TEST_F(BackupServiceTest, StudentsAndCourseLinksWithoutACentreOfTheirOwnAreBacke
         const char *enrolledIn;
         bool isC1s;
     } students[] = {
-        {"stamped", "C1", "C1", true},
-        {"unstamped-enrolled-here", QJsonValue::Null, "C1", true},
-        {"unstamped-without-column", QJsonValue::Undefined, "C1", true},
-        {"unstamped-enrolled-elsewhere", QJsonValue::Null, "C2", false},
-        {"stamped-elsewhere-enrolled-here", "C2", "C1", false},
-        {"stamped-here-not-enrolled", "C1", nullptr, true},
+        { "stamped", "C1", "C1", true },
+        { "unstamped-enrolled-here", QJsonValue::Null, "C1", true },
+        { "unstamped-without-column", QJsonValue::Undefined, "C1", true },
+        { "unstamped-enrolled-elsewhere", QJsonValue::Null, "C2", false },
+        { "stamped-elsewhere-enrolled-here", "C2", "C1", false },
+        { "stamped-here-not-enrolled", "C1", nullptr, true },
     };
     for (const auto &s : students) {
-        QJsonObject row{{"id", s.id}, {"full_name", s.id}};
+        QJsonObject row { { "id", s.id }, { "full_name", s.id } };
         if (!s.center.isUndefined())
             row.insert("center_id", s.center);
         fake.table("students").insert(row);
         if (s.enrolledIn)
-            fake.table("student_enrollments").insert(QJsonObject{{"student_id", s.id}, {"center_id", s.enrolledIn}});
+            fake.table("student_enrollments")
+                .insert(QJsonObject { { "student_id", s.id }, { "center_id", s.enrolledIn } });
     }
     // More enrolled students than one request's list of ids holds.
     for (int i = 0; i < 150; ++i) {
         const QString id = QStringLiteral("many-%1").arg(i, 3, 10, QLatin1Char('0'));
-        fake.table("students").insert(QJsonObject{{"id", id}});
-        fake.table("student_enrollments").insert(QJsonObject{{"student_id", id}, {"center_id", "C1"}});
+        fake.table("students").insert(QJsonObject { { "id", id } });
+        fake.table("student_enrollments").insert(QJsonObject { { "student_id", id }, { "center_id", "C1" } });
     }
-    fake.table("courses").insert(QJsonObject{{"id", "math"}, {"center_id", "C1"}});
-    fake.table("courses").insert(QJsonObject{{"id", "art"}, {"center_id", "C2"}});
-    fake.table("teacher_courses").insert(QJsonObject{{"id", "tc-math"}, {"teacher_id", "t1"}, {"course_id", "math"}});
-    fake.table("teacher_courses").insert(QJsonObject{{"id", "tc-art"}, {"teacher_id", "t1"}, {"course_id", "art"}});
+    fake.table("courses").insert(QJsonObject { { "id", "math" }, { "center_id", "C1" } });
+    fake.table("courses").insert(QJsonObject { { "id", "art" }, { "center_id", "C2" } });
+    fake.table("teacher_courses")
+        .insert(QJsonObject { { "id", "tc-math" }, { "teacher_id", "t1" }, { "course_id", "math" } });
+    fake.table("teacher_courses")
+        .insert(QJsonObject { { "id", "tc-art" }, { "teacher_id", "t1" }, { "course_id", "art" } });
 
     const QString path = await(backup.exportData(QStringLiteral("C1"))).path;
 
@@ -500,7 +534,8 @@ TEST_F(BackupServiceTest, StudentsAndCourseLinksWithoutACentreOfTheirOwnAreBacke
         EXPECT_EQ(backedUp.contains(s.id), s.isC1s) << s.id;
     EXPECT_EQ(backedUp.size(), 4 + 150) << "each student once";
     EXPECT_EQ(data.value("teacher_courses").toArray(),
-              (QJsonArray{QJsonObject{{"id", "tc-math"}, {"teacher_id", "t1"}, {"course_id", "math"}}}));
+        (QJsonArray {
+            QJsonObject { { "id", "tc-math" }, { "teacher_id", "t1" }, { "course_id", "math" } } }));
 
     // Lost, they come back from the file, and the file passes the restore's centre check.
     fake.table("students").clear();
@@ -510,5 +545,6 @@ TEST_F(BackupServiceTest, StudentsAndCourseLinksWithoutACentreOfTheirOwnAreBacke
     EXPECT_EQ(fake.table("students").count(), 4 + 150);
     EXPECT_TRUE(fake.table("students").find("id", "unstamped-enrolled-here").has_value());
     EXPECT_EQ(fake.table("teacher_courses").rowList(),
-              (QList<QJsonObject>{QJsonObject{{"id", "tc-math"}, {"teacher_id", "t1"}, {"course_id", "math"}}}));
+        (QList<QJsonObject> {
+            QJsonObject { { "id", "tc-math" }, { "teacher_id", "t1" }, { "course_id", "math" } } }));
 }

@@ -18,10 +18,11 @@
 
 namespace {
 
-const QString notInitializedLine =
-    QStringLiteral("ℹ️ [NotificationService] Local notifications are not supported on Windows/Web.");
+const QString notInitializedLine
+    = QStringLiteral("ℹ️ [NotificationService] Local notifications are not supported on Windows/Web.");
 const QString initializedLine = QStringLiteral("🔔 [NotificationService] Initialized for Admin Desktop");
-const QString shownPrefix = QStringLiteral("🔔 [NotificationService] postgres notification (Windows/Web - Not Displayed): ");
+const QString shownPrefix
+    = QStringLiteral("🔔 [NotificationService] postgres notification (Windows/Web - Not Displayed): ");
 
 class NotificationServiceTest : public ::testing::Test
 {
@@ -29,7 +30,8 @@ protected:
     NotificationServiceTest()
     {
         fake.table(QStringLiteral("device_tokens")).setPrimaryKey({});
-        fake.table(QStringLiteral("device_tokens")).addUniqueKey({QStringLiteral("user_id"), QStringLiteral("token")});
+        fake.table(QStringLiteral("device_tokens"))
+            .addUniqueKey({ QStringLiteral("user_id"), QStringLiteral("token") });
         fake.table(QStringLiteral("notifications"));
         owner = fake.createUser(QStringLiteral("owner@center.test"), QStringLiteral("secret1"));
         other = fake.createUser(QStringLiteral("other@center.test"), QStringLiteral("secret1"));
@@ -42,7 +44,10 @@ protected:
     }
 
     QList<FakeRequest> restRequests() const { return fake.requestsTo({}, QStringLiteral("/rest/v1/")); }
-    QList<FakeRequest> recounts() const { return fake.requestsTo({}, QStringLiteral("/rest/v1/notifications")); }
+    QList<FakeRequest> recounts() const
+    {
+        return fake.requestsTo({}, QStringLiteral("/rest/v1/notifications"));
+    }
 
     static bool waitUntil(const std::function<bool()> &condition) { return QTest::qWaitFor(condition, 5000); }
 
@@ -51,23 +56,23 @@ protected:
     {
         return waitUntil([&] {
             const QList<RealtimeChannel *> channels = SupabaseClientManager::client().realtime().channels();
-            return fake.joinedTopics() == QStringList{"realtime:notifications_" + userId} && channels.size() == 1
-                   && channels.first()->status() == RealtimeChannel::Status::Joined;
+            return fake.joinedTopics() == QStringList { "realtime:notifications_" + userId }
+            && channels.size() == 1 && channels.first()->status() == RealtimeChannel::Status::Joined;
         });
     }
 
     void addNotification(const QString &userId, const QString &title, bool isRead = false)
     {
         fake.table(QStringLiteral("notifications"))
-            .insert(QJsonObject{{"user_id", userId}, {"title", title}, {"is_read", isRead}});
+            .insert(QJsonObject { { "user_id", userId }, { "title", title }, { "is_read", isRead } });
     }
 
-    ScopedTestClock clock{QDateTime(QDate(2026, 3, 2), QTime(9, 30), Qt::LocalTime)};
+    ScopedTestClock clock { QDateTime(QDate(2026, 3, 2), QTime(9, 30), Qt::LocalTime) };
     FakeBackend fake;
-    FakeBackendClient backend{fake};
+    FakeBackendClient backend { fake };
     ConsoleCapture console;
     NotificationService service;
-    QSignalSpy counts{&service, &NotificationService::unreadCountChanged};
+    QSignalSpy counts { &service, &NotificationService::unreadCountChanged };
     QString owner;
     QString other;
 };
@@ -78,7 +83,7 @@ TEST_F(NotificationServiceTest, WithoutASignedInUserWritesItsTwoLinesAndAsksTheB
 {
     await(service.initialize());
 
-    EXPECT_EQ(console.lines(), (QStringList{notInitializedLine, initializedLine}));
+    EXPECT_EQ(console.lines(), (QStringList { notInitializedLine, initializedLine }));
     EXPECT_TRUE(restRequests().isEmpty());
     EXPECT_EQ(fake.realtimeConnectionCount(), 0);
     EXPECT_TRUE(service.isInitialized());
@@ -94,11 +99,13 @@ TEST_F(NotificationServiceTest, WithAUserRegistersTheDeviceJoinsTheUsersFeedAndR
 
     await(service.initialize());
 
-    const QList<FakeRequest> upserts = fake.requestsTo(QStringLiteral("POST"), QStringLiteral("/rest/v1/device_tokens"));
+    const QList<FakeRequest> upserts
+        = fake.requestsTo(QStringLiteral("POST"), QStringLiteral("/rest/v1/device_tokens"));
     ASSERT_EQ(upserts.size(), 1);
     EXPECT_EQ(upserts.first().param(QStringLiteral("on_conflict")), QStringLiteral("user_id,token"));
-    const QJsonObject row = upserts.first().json().isArray() ? upserts.first().json().toArray().first().toObject()
-                                                            : upserts.first().json().toObject();
+    const QJsonObject row = upserts.first().json().isArray()
+        ? upserts.first().json().toArray().first().toObject()
+        : upserts.first().json().toObject();
     EXPECT_EQ(row.value("token").toString(), owner + "_desktop_windows");
     EXPECT_EQ(row.value("user_id").toString(), owner);
     EXPECT_EQ(row.value("platform").toString(), "windows");
@@ -113,17 +120,22 @@ TEST_F(NotificationServiceTest, WithAUserRegistersTheDeviceJoinsTheUsersFeedAndR
     ASSERT_EQ(counts.size(), 1);
     EXPECT_EQ(counts.first().first().toInt(), 1);
 
-    ASSERT_TRUE(waitUntil([&] { return fake.joinedTopics() == QStringList{"realtime:notifications_" + owner}; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return fake.joinedTopics() == QStringList { "realtime:notifications_" + owner }; }));
     bool filtered = false;
     for (const QJsonObject &message : fake.realtimeMessages()) {
         if (message.value("event").toString() == u"phx_join")
-            filtered = message.value("payload").toObject().value("config").toObject().value("postgres_changes")
+            filtered = message.value("payload")
+                           .toObject()
+                           .value("config")
+                           .toObject()
+                           .value("postgres_changes")
                            .toArray()
                            .first()
                            .toObject()
                            .value("filter")
                            .toString()
-                       == "user_id=eq." + owner;
+                == "user_id=eq." + owner;
     }
     EXPECT_TRUE(filtered);
     EXPECT_TRUE(console.contains(QStringLiteral("✅ [NotificationService] Device token registered")));
@@ -152,11 +164,13 @@ TEST_F(NotificationServiceTest, ANewRowOfTheUserWritesItsTitleAndRecountsAndOthe
     addNotification(other, QStringLiteral("ليست لك"));
     addNotification(owner, QStringLiteral("دفعة جديدة"));
     ASSERT_TRUE(waitUntil([&] { return counts.size() == 1; }));
-    EXPECT_EQ(console.linesStartingWith(shownPrefix), QStringList{shownPrefix + QStringLiteral("دفعة جديدة")});
+    EXPECT_EQ(
+        console.linesStartingWith(shownPrefix), QStringList { shownPrefix + QStringLiteral("دفعة جديدة") });
     EXPECT_EQ(counts.first().first().toInt(), 1);
 
     // A row without a title still says so.
-    fake.table(QStringLiteral("notifications")).insert(QJsonObject{{"user_id", owner}, {"is_read", false}});
+    fake.table(QStringLiteral("notifications"))
+        .insert(QJsonObject { { "user_id", owner }, { "is_read", false } });
     ASSERT_TRUE(waitUntil([&] { return counts.size() == 2; }));
     EXPECT_TRUE(console.contains(shownPrefix + QStringLiteral("null")));
     EXPECT_EQ(counts.last().first().toInt(), 2);
@@ -166,16 +180,20 @@ TEST_F(NotificationServiceTest, ARefusedRegistrationOrRecountIsOneLineAndStartUp
 {
     signIn(QStringLiteral("owner@center.test"));
     fake.failRoute(QStringLiteral("POST"), QStringLiteral("/rest/v1/device_tokens"), 403,
-                   QJsonObject{{"code", "42501"}, {"message", "permission denied for table device_tokens"}});
+        QJsonObject { { "code", "42501" }, { "message", "permission denied for table device_tokens" } });
     fake.failRoute(QStringLiteral("HEAD"), QStringLiteral("/rest/v1/notifications"), 500,
-                   QJsonObject{{"code", "XX000"}, {"message", "count failed"}});
+        QJsonObject { { "code", "XX000" }, { "message", "count failed" } });
 
     await(service.initialize());
 
-    EXPECT_TRUE(console.contains(QStringLiteral("⚠️ [NotificationService] Failed to register token: permission denied "
-                                                "for table device_tokens (code: 42501)")))
+    EXPECT_TRUE(console.contains(
+        QStringLiteral("⚠️ [NotificationService] Failed to register token: permission denied "
+                       "for table device_tokens (code: 42501)")))
         << console.lines().join('\n').toStdString();
-    EXPECT_EQ(console.linesStartingWith(QStringLiteral("⚠️ [NotificationService] Failed to update count: ")).size(), 1);
+    EXPECT_EQ(
+        console.linesStartingWith(QStringLiteral("⚠️ [NotificationService] Failed to update count: "))
+            .size(),
+        1);
     EXPECT_TRUE(counts.isEmpty());
     EXPECT_EQ(console.lines().last(), initializedLine);
 }
@@ -184,7 +202,7 @@ TEST_F(NotificationServiceTest, ASystemErrorAlertIsALineWithTheTitleFirstAlsoThr
 {
     service.showSystemErrorAlert(QStringLiteral("m"), QStringLiteral("t"));
     EXPECT_EQ(console.lines().last(),
-              QStringLiteral("🔔 [NotificationService] System Error (Windows/Web - Not Displayed): t - m"));
+        QStringLiteral("🔔 [NotificationService] System Error (Windows/Web - Not Displayed): t - m"));
 
     AppErrorHooks::Actions actions;
     actions.showSystemErrorAlert = [this](const QString &message, const QString &heading) {
@@ -192,8 +210,9 @@ TEST_F(NotificationServiceTest, ASystemErrorAlertIsALineWithTheTitleFirstAlsoThr
     };
     AppErrorHooks hooks(std::move(actions));
     hooks.onAsyncError(std::make_exception_ptr(std::runtime_error("boom")));
-    EXPECT_TRUE(console.contains(QStringLiteral("🔔 [NotificationService] System Error (Windows/Web - Not Displayed): "
-                                                "🔴 خطأ غير متزامن في النظام (Asynchronous) - boom")))
+    EXPECT_TRUE(
+        console.contains(QStringLiteral("🔔 [NotificationService] System Error (Windows/Web - Not Displayed): "
+                                        "🔴 خطأ غير متزامن في النظام (Asynchronous) - boom")))
         << console.lines().join('\n').toStdString();
 }
 
@@ -204,7 +223,8 @@ TEST_F(NotificationServiceTest, TheFeedEndsWithTheSignOutAndTheNextUsersSignInJo
     ASSERT_TRUE(waitUntilListening(owner));
 
     await(SupabaseClientManager::auth().signOut());
-    ASSERT_TRUE(waitUntil([&] { return fake.joinedTopics().isEmpty(); })) << fake.joinedTopics().join(',').toStdString();
+    ASSERT_TRUE(waitUntil([&] { return fake.joinedTopics().isEmpty(); }))
+        << fake.joinedTopics().join(',').toStdString();
     EXPECT_TRUE(service.listenedUserId().isEmpty());
     console.clear();
     addNotification(owner, QStringLiteral("بعد الخروج"));
@@ -217,5 +237,6 @@ TEST_F(NotificationServiceTest, TheFeedEndsWithTheSignOutAndTheNextUsersSignInJo
     addNotification(other, QStringLiteral("للمستخدم الجديد"));
     ASSERT_TRUE(waitUntil([&] { return !console.linesStartingWith(shownPrefix).isEmpty(); }));
     QTest::qWait(100);
-    EXPECT_EQ(console.linesStartingWith(shownPrefix), QStringList{shownPrefix + QStringLiteral("للمستخدم الجديد")});
+    EXPECT_EQ(console.linesStartingWith(shownPrefix),
+        QStringList { shownPrefix + QStringLiteral("للمستخدم الجديد") });
 }

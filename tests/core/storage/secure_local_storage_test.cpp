@@ -17,7 +17,7 @@ TEST(SecureLocalStorage, KeepsTheSessionInItsOneSecureEntry)
 
     await(storage.persistSession(R"({"access_token":"a"})"));
     EXPECT_EQ(TestEnvironment::secureStore().values(),
-              (QMap<QString, QString>{{"SUPABASE_PERSIST_SESSION_KEY", R"({"access_token":"a"})"}}));
+        (QMap<QString, QString> { { "SUPABASE_PERSIST_SESSION_KEY", R"({"access_token":"a"})" } }));
     EXPECT_TRUE(await(storage.hasAccessToken()));
     EXPECT_EQ(await(storage.accessToken()), R"({"access_token":"a"})");
 
@@ -39,9 +39,10 @@ TEST(SecureLocalStorage, TreatsAFailingStoreAsEmptyAndNeverThrows)
 
     TestEnvironment::secureStore().setFailing(false);
     EXPECT_EQ(TestEnvironment::secureStore().values(),
-              (QMap<QString, QString>{{"SUPABASE_PERSIST_SESSION_KEY", "stored earlier"}}))
+        (QMap<QString, QString> { { "SUPABASE_PERSIST_SESSION_KEY", "stored earlier" } }))
         << "neither the write nor the removal happened";
-    EXPECT_EQ(await(storage.accessToken()), std::nullopt) << "the sign-out holds although the store kept the entry";
+    EXPECT_EQ(await(storage.accessToken()), std::nullopt)
+        << "the sign-out holds although the store kept the entry";
 }
 
 TEST(SecureLocalStorage, AStartAfterASignOutNeverAsksTheCredentialStore)
@@ -69,9 +70,9 @@ TEST(SecureLocalStorage, PreferencesThatNeverHeardOfTheStoreAskItOnceAndRemember
         int readsOnTheNextStart;
     };
     const Case cases[] = {
-        {"an earlier version's session comes back", QStringLiteral("session"), false, 1},
-        {"an empty store is not asked again", std::nullopt, false, 0},
-        {"a refusing store is asked again", std::nullopt, true, 1},
+        { "an earlier version's session comes back", QStringLiteral("session"), false, 1 },
+        { "an empty store is not asked again", std::nullopt, false, 0 },
+        { "a refusing store is asked again", std::nullopt, true, 1 },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -63,7 +63,7 @@ class AuthClientTest : public ::testing::Test
 protected:
     AuthClientTest()
     {
-        ownerId = fake.createUser("owner@center.test", "secret1", QJsonObject{{"center_id", "c1"}});
+        ownerId = fake.createUser("owner@center.test", "secret1", QJsonObject { { "center_id", "c1" } });
     }
 
     std::unique_ptr<SupabaseClient> makeClient()
@@ -78,7 +78,7 @@ protected:
         await(SecureStore::instance().write(kSessionKey, QString::fromUtf8(QJsonDocument(session).toJson())));
     }
 
-    ScopedTestClock clock{kStart};
+    ScopedTestClock clock { kStart };
     FakeBackend fake;
     QString ownerId;
     std::unique_ptr<SupabaseClient> client = makeClient();
@@ -107,7 +107,7 @@ TEST_F(AuthClientTest, SignInAnnouncesSignedInBeforeItReturnsAndKeepsTheSessionS
     EXPECT_EQ(response.user->id, ownerId);
     EXPECT_EQ(auth.currentUser()->userMetadata.value("center_id").toString(), "c1");
     EXPECT_EQ(auth.currentSession()->expiresAt, kStart.toSecsSinceEpoch() + 3600);
-    EXPECT_EQ(log.events(), (QList{AuthChangeEvent::InitialSession, AuthChangeEvent::SignedIn}));
+    EXPECT_EQ(log.events(), (QList { AuthChangeEvent::InitialSession, AuthChangeEvent::SignedIn }));
     EXPECT_EQ(log.changes.last().session->user.id, ownerId);
 
     const auto stored = storedSession();
@@ -115,7 +115,8 @@ TEST_F(AuthClientTest, SignInAnnouncesSignedInBeforeItReturnsAndKeepsTheSessionS
     EXPECT_EQ(stored->value("refresh_token").toString(), response.session->refreshToken);
     EXPECT_EQ(stored->value("user").toObject().value("id").toString(), ownerId);
     // The preferences only say that a session is stored.
-    EXPECT_EQ(KeyValueStore::instance().keys(), QStringList{"secure_session_stored"}) << "nothing of the session in them";
+    EXPECT_EQ(KeyValueStore::instance().keys(), QStringList { "secure_session_stored" })
+        << "nothing of the session in them";
 }
 
 TEST_F(AuthClientTest, ARefusedSignInCarriesTheServersMessage)
@@ -132,14 +133,15 @@ TEST_F(AuthClientTest, ARefusedSignInCarriesTheServersMessage)
         EXPECT_FALSE(QString::fromUtf8(error.what()).contains("wrong-password"));
     }
     QCoreApplication::processEvents();
-    EXPECT_EQ(log.events(), QList{AuthChangeEvent::InitialSession});
+    EXPECT_EQ(log.events(), QList { AuthChangeEvent::InitialSession });
     EXPECT_EQ(auth.currentSession(), std::nullopt);
 }
 
 TEST_F(AuthClientTest, SignsUpWithMetadataAndAProofKey)
 {
     await(client->initialize());
-    const QJsonObject metadata{{"full_name", "منى"}, {"role", "center_admin"}, {"account_type", "independent_teacher"}};
+    const QJsonObject metadata { { "full_name", "منى" }, { "role", "center_admin" },
+        { "account_type", "independent_teacher" } };
     const AuthResponse response = await(auth.signUp("new@center.test", "secret1", metadata));
     ASSERT_TRUE(response.session.has_value()) << "this project confirms at once";
     EXPECT_EQ(fake.user(response.user->id).value("user_metadata").toObject(), metadata);
@@ -148,7 +150,7 @@ TEST_F(AuthClientTest, SignsUpWithMetadataAndAProofKey)
     const QJsonObject sent = fake.requestsTo("POST", "/auth/v1/signup").last().json().toObject();
     EXPECT_EQ(sent.value("code_challenge_method").toString(), "s256");
     EXPECT_FALSE(sent.value("code_challenge").toString().isEmpty());
-    EXPECT_EQ(KeyValueStore::instance().keys(), QStringList{"secure_session_stored"})
+    EXPECT_EQ(KeyValueStore::instance().keys(), QStringList { "secure_session_stored" })
         << "the verifier is a secret: not in the preferences";
 
     try {
@@ -182,7 +184,8 @@ TEST_F(AuthClientTest, AsksForThePasswordResetMail)
     ASSERT_EQ(fake.mails().size(), 1);
     EXPECT_EQ(fake.mails().first().kind, "recovery");
     EXPECT_EQ(fake.mails().first().email, "owner@center.test");
-    EXPECT_FALSE(fake.requestsTo("POST", "/auth/v1/recover").last().json()["code_challenge"].toString().isEmpty());
+    EXPECT_FALSE(
+        fake.requestsTo("POST", "/auth/v1/recover").last().json()["code_challenge"].toString().isEmpty());
 }
 
 TEST_F(AuthClientTest, SignOutAnnouncesSignedOutBeforeTellingTheServer)
@@ -301,13 +304,13 @@ TEST_F(AuthClientTest, ANewListenerGetsTheLastEventAtOnceButNeverAStaleOne)
     EventLog late(auth);
     EXPECT_TRUE(late.changes.isEmpty()) << "handed over from the event loop, not inside the call";
     QCoreApplication::processEvents();
-    ASSERT_EQ(late.events(), QList{AuthChangeEvent::SignedIn});
+    ASSERT_EQ(late.events(), QList { AuthChangeEvent::SignedIn });
     EXPECT_EQ(late.changes.first().session->user.id, ownerId);
 
     EventLog overtaken(auth);
     await(auth.signOut());
     QCoreApplication::processEvents();
-    EXPECT_EQ(overtaken.events(), QList{AuthChangeEvent::SignedOut});
+    EXPECT_EQ(overtaken.events(), QList { AuthChangeEvent::SignedOut });
 }
 
 TEST_F(AuthClientTest, UpdatesTheSignedInUser)
@@ -317,15 +320,17 @@ TEST_F(AuthClientTest, UpdatesTheSignedInUser)
     EventLog log(auth);
     QCoreApplication::processEvents();
 
-    const AuthUser user = await(auth.updateUser(UserAttributes{std::nullopt, std::nullopt, QJsonObject{{"phone", "0100"}}}));
+    const AuthUser user = await(
+        auth.updateUser(UserAttributes { std::nullopt, std::nullopt, QJsonObject { { "phone", "0100" } } }));
     EXPECT_EQ(user.userMetadata.value("phone").toString(), "0100");
     EXPECT_EQ(auth.currentUser()->userMetadata.value("phone").toString(), "0100");
     EXPECT_EQ(log.events().last(), AuthChangeEvent::UserUpdated);
-    EXPECT_EQ(storedSession()->value("user").toObject().value("user_metadata").toObject().value("phone").toString(),
-              "0100");
+    EXPECT_EQ(
+        storedSession()->value("user").toObject().value("user_metadata").toObject().value("phone").toString(),
+        "0100");
     EXPECT_EQ(await(auth.getUser()).userMetadata.value("phone").toString(), "0100");
 
-    await(auth.updateUser(UserAttributes{std::nullopt, QString("new-secret"), std::nullopt}));
+    await(auth.updateUser(UserAttributes { std::nullopt, QString("new-secret"), std::nullopt }));
     EXPECT_TRUE(fake.checkPassword("owner@center.test", "new-secret"));
 }
 
@@ -335,7 +340,7 @@ class AuthAcrossRunsTest : public AuthClientTest
 protected:
     static void nextRun() { FakeBackendClient::restart(); }
 
-    FakeBackendClient backendClient{fake, FakeBackendClient::Start::EnvironmentOnly};
+    FakeBackendClient backendClient { fake, FakeBackendClient::Start::EnvironmentOnly };
 };
 
 TEST_F(AuthAcrossRunsTest, TheNextRunStartsSignedInWithTheKeptSession)

@@ -8,7 +8,7 @@ TEST(Pkce, DerivesTheChallengeAsBase64UrlOfTheVerifiersDigest)
 {
     // The worked example of RFC 7636, appendix B.
     EXPECT_EQ(Pkce::codeChallenge("dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk"),
-              "E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM");
+        "E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM");
 }
 
 TEST(Pkce, MakesAFreshUnpaddedVerifierEachTime)

@@ -47,16 +47,16 @@ protected:
         RealtimeChannel *channel = client.channel("notifications_" + userId);
         channel
             ->onInsert("public", "notifications", "user_id=eq." + userId,
-                       [this](const QJsonObject &record) { received << record; })
+                [this](const QJsonObject &record) { received << record; })
             .subscribe();
         return channel;
     }
 
     bool waitUntil(const std::function<bool()> &condition) { return QTest::qWaitFor(condition, 5000); }
 
-    ScopedTestClock clock{kRealtimeStart};
+    ScopedTestClock clock { kRealtimeStart };
     FakeBackend fake;
-    SupabaseClient client{fake.url(), fake.anonKey()};
+    SupabaseClient client { fake.url(), fake.anonKey() };
     QString userId;
     QList<QJsonObject> received;
 };
@@ -73,16 +73,17 @@ TEST_F(RealtimeTest, DeliversTheInsertedRowsOfItsFilterAndSurvivesADroppedSocket
     const QJsonObject payload = join.value("payload").toObject();
     EXPECT_EQ(payload.value("access_token").toString(), client.auth().currentSession()->accessToken);
     EXPECT_EQ(payload.value("config").toObject().value("postgres_changes").toArray(),
-              (QJsonArray{QJsonObject{{"event", "INSERT"},
-                                      {"schema", "public"},
-                                      {"table", "notifications"},
-                                      {"filter", "user_id=eq." + userId}}}));
+        (QJsonArray { QJsonObject { { "event", "INSERT" }, { "schema", "public" },
+            { "table", "notifications" }, { "filter", "user_id=eq." + userId } } }));
 
-    fake.table("notifications").insert(QJsonObject{{"id", "n1"}, {"user_id", userId}, {"title", "درس جديد"}});
-    fake.table("notifications").insert(QJsonObject{{"id", "n2"}, {"user_id", "someone-else"}, {"title", "x"}});
-    fake.table("notifications").insert(QJsonObject{{"id", "n3"}, {"user_id", userId}, {"title", "دفعة"}});
+    fake.table("notifications")
+        .insert(QJsonObject { { "id", "n1" }, { "user_id", userId }, { "title", "درس جديد" } });
+    fake.table("notifications")
+        .insert(QJsonObject { { "id", "n2" }, { "user_id", "someone-else" }, { "title", "x" } });
+    fake.table("notifications")
+        .insert(QJsonObject { { "id", "n3" }, { "user_id", userId }, { "title", "دفعة" } });
     ASSERT_TRUE(waitUntil([&] { return received.size() == 2; }));
-    EXPECT_EQ(idsOf(received), (QStringList{"n1", "n3"}));
+    EXPECT_EQ(idsOf(received), (QStringList { "n1", "n3" }));
     EXPECT_EQ(received.first().value("title").toString(), "درس جديد");
 
     fake.goAway();
@@ -91,9 +92,10 @@ TEST_F(RealtimeTest, DeliversTheInsertedRowsOfItsFilterAndSurvivesADroppedSocket
     fake.comeBack();
     clock->advance(RealtimeClient::reconnectDelayMs(1));
     ASSERT_TRUE(waitUntil([&] { return channel->status() == RealtimeChannel::Status::Joined; }));
-    EXPECT_EQ(fake.joinedTopics(), QStringList{"realtime:notifications_" + userId});
+    EXPECT_EQ(fake.joinedTopics(), QStringList { "realtime:notifications_" + userId });
 
-    fake.table("notifications").insert(QJsonObject{{"id", "n4"}, {"user_id", userId}, {"title", "بعد الانقطاع"}});
+    fake.table("notifications")
+        .insert(QJsonObject { { "id", "n4" }, { "user_id", userId }, { "title", "بعد الانقطاع" } });
     ASSERT_TRUE(waitUntil([&] { return received.size() == 3; }));
     EXPECT_EQ(idsOf(received).last(), "n4");
 }
@@ -118,7 +120,9 @@ TEST_F(RealtimeTest, KeepsTheSocketAliveWithHeartbeatsAndHandsOnARefreshedToken)
 
     ASSERT_TRUE(waitUntil([&] { return !messagesOf(fake, "access_token").isEmpty(); }));
     const QString token = client.auth().currentSession()->accessToken;
-    EXPECT_EQ(messagesOf(fake, "access_token").last().value("payload").toObject().value("access_token").toString(), token);
+    EXPECT_EQ(
+        messagesOf(fake, "access_token").last().value("payload").toObject().value("access_token").toString(),
+        token);
 }
 
 TEST_F(RealtimeTest, DropsASocketWhoseHeartbeatGoesUnansweredAndJoinsAgain)

@@ -34,17 +34,18 @@ protected:
 
     void storeSession(qint64 expiresAt)
     {
-        const QJsonObject session{
-            {"access_token", "stored-access"},
-            {"token_type", "bearer"},
-            {"expires_in", 3600},
-            {"expires_at", expiresAt},
-            {"refresh_token", "stored-refresh"},
-            {"user", QJsonObject{{"id", "u1"}, {"email", "owner@center.test"},
-                                 {"user_metadata", QJsonObject{{"center_id", "c1"}}}}},
+        const QJsonObject session {
+            { "access_token", "stored-access" },
+            { "token_type", "bearer" },
+            { "expires_in", 3600 },
+            { "expires_at", expiresAt },
+            { "refresh_token", "stored-refresh" },
+            { "user",
+                QJsonObject { { "id", "u1" }, { "email", "owner@center.test" },
+                    { "user_metadata", QJsonObject { { "center_id", "c1" } } } } },
         };
-        await(SecureStore::instance().write("SUPABASE_PERSIST_SESSION_KEY",
-                                            QString::fromUtf8(QJsonDocument(session).toJson())));
+        await(SecureStore::instance().write(
+            "SUPABASE_PERSIST_SESSION_KEY", QString::fromUtf8(QJsonDocument(session).toJson())));
     }
 
     ScopedTestClock m_clock;
@@ -96,7 +97,8 @@ TEST_F(SupabaseClientManagerTest, AFailedInitialisationLeavesTheProgramWithoutTh
     storeSession(m_clock->now().toSecsSinceEpoch() + 3600);
     ConsoleCapture console;
     EXPECT_THROW(await(SupabaseClientManager::initialize()), std::runtime_error);
-    EXPECT_EQ(console.lines(), QStringList{"❌ Configuration Error: The backend project address must use https"});
+    EXPECT_EQ(
+        console.lines(), QStringList { "❌ Configuration Error: The backend project address must use https" });
     EXPECT_FALSE(SupabaseClientManager::isInitialized());
     EXPECT_EQ(SupabaseClientManager::currentUser(), std::nullopt);
     EXPECT_THROW(SupabaseClientManager::client(), SupabaseNotInitializedException);

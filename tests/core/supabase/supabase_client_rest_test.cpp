@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include "core/storage/secure_local_storage.h"
 #include "core/supabase/auth_client.h"
 #include "core/supabase/backend_reachability.h"
 #include "core/supabase/functions_client.h"
-#include "core/storage/secure_local_storage.h"
 #include "core/supabase/supabase_exceptions.h"
 #include "platform/async.h"
 #include "platform/clock.h"
@@ -36,13 +36,15 @@ class SupabaseRestTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        fake.table("students").insert(QJsonArray{
-            QJsonObject{{"id", "s1"}, {"center_id", "c1"}, {"full_name", "أحمد علي"}, {"student_code", "A,1"}, {"fee", 150}},
-            QJsonObject{{"id", "s2"}, {"center_id", "c1"}, {"full_name", "Mona \"M\" (2)"}, {"student_code", "B\\2"},
-                        {"fee", 200.5}, {"deleted_at", "2026-01-01T00:00:00Z"}},
-            QJsonObject{{"id", "s3"}, {"center_id", "c2"}, {"full_name", "Omar"}, {"student_code", "x).or(center_id.eq.c2"},
-                        {"fee", 90}},
-        });
+        fake.table("students")
+            .insert(QJsonArray {
+                QJsonObject { { "id", "s1" }, { "center_id", "c1" }, { "full_name", "أحمد علي" },
+                    { "student_code", "A,1" }, { "fee", 150 } },
+                QJsonObject { { "id", "s2" }, { "center_id", "c1" }, { "full_name", "Mona \"M\" (2)" },
+                    { "student_code", "B\\2" }, { "fee", 200.5 }, { "deleted_at", "2026-01-01T00:00:00Z" } },
+                QJsonObject { { "id", "s3" }, { "center_id", "c2" }, { "full_name", "Omar" },
+                    { "student_code", "x).or(center_id.eq.c2" }, { "fee", 90 } },
+            });
     }
 
     // Starts a request and gives it the time to reach the fake before the test clock moves.
@@ -63,9 +65,9 @@ protected:
         return outcome;
     }
 
-    ScopedTestClock clock{kRestStart};
+    ScopedTestClock clock { kRestStart };
     FakeBackend fake;
-    SupabaseClient client{fake.url(), fake.anonKey()};
+    SupabaseClient client { fake.url(), fake.anonKey() };
 };
 
 } // namespace
@@ -78,29 +80,36 @@ TEST_F(SupabaseRestTest, FindsExactlyTheRowsAFilterNames)
         PostgrestBuilder query;
         QStringList ids;
     } cases[] = {
-        {"equality, ordered", client.from("students").eq("center_id", "c1").order("id", Qt::DescendingOrder), {"s2", "s1"}},
-        {"comparisons", client.from("students").gt("fee", 100).lte("fee", 200.5).neq("id", "s2").order("id"), {"s1"}},
-        {"range page", client.from("students").gte("fee", 0).order("id").range(1, 2), {"s2", "s3"}},
-        {"is null", client.from("students").isNull("deleted_at").order("id"), {"s1", "s3"}},
-        {"not is null", client.from("students").notFilter("deleted_at", "is", QVariant()), {"s2"}},
-        {"Arabic pattern", client.from("students").ilike("full_name", "*أحمد*"), {"s1"}},
-        {"a code with a comma, inside alternatives",
-         client.from("students").orFilter({PostgrestCondition::eq("id", "A,1"), PostgrestCondition::eq("student_code", "A,1")}),
-         {"s1"}},
-        {"a code with a backslash, inside a list", client.from("students").inFilter("student_code", QStringList{"B\\2", "none"}),
-         {"s2"}},
-        {"a name with quotes and parentheses",
-         client.from("students").orFilter({PostgrestCondition::eq("full_name", "Mona \"M\" (2)"),
-                                           PostgrestCondition::eq("student_code", "Mona \"M\" (2)")}),
-         {"s2"}},
-        {"scanned text that tries to widen the search stays one value",
-         client.from("students").eq("center_id", "c1").orFilter(
-             {PostgrestCondition::eq("id", "x).or(center_id.eq.c2"),
-              PostgrestCondition::eq("student_code", "x).or(center_id.eq.c2")}),
-         {}},
-        {"the same text matches its own row", client.from("students").inFilter("student_code", QStringList{"x).or(center_id.eq.c2"}),
-         {"s3"}},
-        {"not in", client.from("students").notFilter("id", "in", QStringList{"s1", "s3"}), {"s2"}},
+        { "equality, ordered", client.from("students").eq("center_id", "c1").order("id", Qt::DescendingOrder),
+            { "s2", "s1" } },
+        { "comparisons", client.from("students").gt("fee", 100).lte("fee", 200.5).neq("id", "s2").order("id"),
+            { "s1" } },
+        { "range page", client.from("students").gte("fee", 0).order("id").range(1, 2), { "s2", "s3" } },
+        { "is null", client.from("students").isNull("deleted_at").order("id"), { "s1", "s3" } },
+        { "not is null", client.from("students").notFilter("deleted_at", "is", QVariant()), { "s2" } },
+        { "Arabic pattern", client.from("students").ilike("full_name", "*أحمد*"), { "s1" } },
+        { "a code with a comma, inside alternatives",
+            client.from("students")
+                .orFilter(
+                    { PostgrestCondition::eq("id", "A,1"), PostgrestCondition::eq("student_code", "A,1") }),
+            { "s1" } },
+        { "a code with a backslash, inside a list",
+            client.from("students").inFilter("student_code", QStringList { "B\\2", "none" }), { "s2" } },
+        { "a name with quotes and parentheses",
+            client.from("students")
+                .orFilter({ PostgrestCondition::eq("full_name", "Mona \"M\" (2)"),
+                    PostgrestCondition::eq("student_code", "Mona \"M\" (2)") }),
+            { "s2" } },
+        { "scanned text that tries to widen the search stays one value",
+            client.from("students")
+                .eq("center_id", "c1")
+                .orFilter({ PostgrestCondition::eq("id", "x).or(center_id.eq.c2"),
+                    PostgrestCondition::eq("student_code", "x).or(center_id.eq.c2") }),
+            {} },
+        { "the same text matches its own row",
+            client.from("students").inFilter("student_code", QStringList { "x).or(center_id.eq.c2" }),
+            { "s3" } },
+        { "not in", client.from("students").notFilter("id", "in", QStringList { "s1", "s3" }), { "s2" } },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -110,11 +119,15 @@ TEST_F(SupabaseRestTest, FindsExactlyTheRowsAFilterNames)
 
 TEST_F(SupabaseRestTest, EmbedsRelatedRowsUnderTheirAlias)
 {
-    fake.table("centers").insert(QJsonObject{{"id", "c1"}, {"name", "سنتر النور"}, {"is_active", true}});
-    fake.table("student_enrollments").insert(QJsonArray{
-        QJsonObject{{"id", "e1"}, {"student_user_id", "u1"}, {"center_id", "c1"}, {"status", "accepted"}},
-        QJsonObject{{"id", "e2"}, {"student_user_id", "u1"}, {"center_id", "gone"}, {"status", "accepted"}},
-    });
+    fake.table("centers").insert(
+        QJsonObject { { "id", "c1" }, { "name", "سنتر النور" }, { "is_active", true } });
+    fake.table("student_enrollments")
+        .insert(QJsonArray {
+            QJsonObject { { "id", "e1" }, { "student_user_id", "u1" }, { "center_id", "c1" },
+                { "status", "accepted" } },
+            QJsonObject { { "id", "e2" }, { "student_user_id", "u1" }, { "center_id", "gone" },
+                { "status", "accepted" } },
+        });
     fake.addForeignKey("student_enrollments", "center_id", "centers");
 
     const auto row = await(client.from("student_enrollments")
@@ -127,17 +140,20 @@ TEST_F(SupabaseRestTest, EmbedsRelatedRowsUnderTheirAlias)
                                .maybeSingle());
     ASSERT_TRUE(row.has_value());
     EXPECT_EQ(row->value("center").toObject(),
-              (QJsonObject{{"id", "c1"}, {"name", "سنتر النور"}, {"is_active", true}}));
+        (QJsonObject { { "id", "c1" }, { "name", "سنتر النور" }, { "is_active", true } }));
 
-    const QJsonArray inner = await(client.from("student_enrollments").select("id, centers!inner(name)").rows());
-    EXPECT_EQ(idsOf(inner), QStringList{"e1"});
+    const QJsonArray inner
+        = await(client.from("student_enrollments").select("id, centers!inner(name)").rows());
+    EXPECT_EQ(idsOf(inner), QStringList { "e1" });
 }
 
 TEST_F(SupabaseRestTest, GivesOneRowAtMostOneRowOrACount)
 {
-    EXPECT_EQ(await(client.from("students").select("id").eq("id", "s1").single()), (QJsonObject{{"id", "s1"}}));
+    EXPECT_EQ(await(client.from("students").select("id").eq("id", "s1").single()),
+        (QJsonObject { { "id", "s1" } }));
     EXPECT_EQ(await(client.from("students").eq("id", "none").maybeSingle()), std::nullopt);
-    EXPECT_EQ(await(client.from("students").select("id").eq("id", "s3").maybeSingle()), (QJsonObject{{"id", "s3"}}));
+    EXPECT_EQ(await(client.from("students").select("id").eq("id", "s3").maybeSingle()),
+        (QJsonObject { { "id", "s3" } }));
 
     const struct
     {
@@ -146,9 +162,12 @@ TEST_F(SupabaseRestTest, GivesOneRowAtMostOneRowOrACount)
         bool maybe;
         const char *details;
     } refusals[] = {
-        {"single finds none", client.from("students").eq("id", "none"), false, "The result contains 0 rows"},
-        {"single finds two", client.from("students").eq("center_id", "c1"), false, "The result contains 2 rows"},
-        {"at most one finds two", client.from("students").eq("center_id", "c1"), true, "The result contains 2 rows"},
+        { "single finds none", client.from("students").eq("id", "none"), false,
+            "The result contains 0 rows" },
+        { "single finds two", client.from("students").eq("center_id", "c1"), false,
+            "The result contains 2 rows" },
+        { "at most one finds two", client.from("students").eq("center_id", "c1"), true,
+            "The result contains 2 rows" },
     };
     for (const auto &c : refusals) {
         SCOPED_TRACE(c.name);
@@ -168,7 +187,7 @@ TEST_F(SupabaseRestTest, GivesOneRowAtMostOneRowOrACount)
     EXPECT_EQ(await(client.from("students").select("id").eq("center_id", "c1").count()), 2);
     EXPECT_EQ(await(client.from("students").eq("center_id", "nowhere").count()), 0);
     const CountedRows page = await(client.from("students").select("id").order("id").limit(1).rowsWithCount());
-    EXPECT_EQ(idsOf(page.rows), QStringList{"s1"});
+    EXPECT_EQ(idsOf(page.rows), QStringList { "s1" });
     EXPECT_EQ(page.count, 3);
     EXPECT_EQ(fake.requestsTo("HEAD", "/rest/v1/students").size(), 2) << "a count alone asks for no rows";
 }
@@ -176,21 +195,25 @@ TEST_F(SupabaseRestTest, GivesOneRowAtMostOneRowOrACount)
 TEST_F(SupabaseRestTest, WritesRowsAndSaysWhatItTouched)
 {
     fake.table("teachers").setDefault("id", QJsonValue("t-new"));
-    const auto inserted = await(client.from("teachers").insert(QJsonObject{{"user_id", "u1"}}).select("id").maybeSingle());
-    EXPECT_EQ(inserted, (QJsonObject{{"id", "t-new"}}));
+    const auto inserted = await(
+        client.from("teachers").insert(QJsonObject { { "user_id", "u1" } }).select("id").maybeSingle());
+    EXPECT_EQ(inserted, (QJsonObject { { "id", "t-new" } }));
 
     const QJsonArray matched = await(client.from("students")
-                                         .update(QJsonObject{{"fee", 175}})
+                                         .update(QJsonObject { { "fee", 175 } })
                                          .eq("center_id", "c1")
                                          .isNull("deleted_at")
                                          .select("id")
                                          .rows());
-    EXPECT_EQ(idsOf(matched), QStringList{"s1"});
+    EXPECT_EQ(idsOf(matched), QStringList { "s1" });
     EXPECT_EQ(fake.table("students").find("id", "s1")->value("fee").toInt(), 175);
-    EXPECT_TRUE(await(client.from("students").update(QJsonObject{{"fee", 1}}).eq("id", "none").select("id").rows()).isEmpty());
+    EXPECT_TRUE(await(
+        client.from("students").update(QJsonObject { { "fee", 1 } }).eq("id", "none").select("id").rows())
+                    .isEmpty());
 
-    fake.table("teacher_enrollments").setPrimaryKey({"teacher_user_id", "center_id"});
-    const QJsonObject enrolment{{"teacher_user_id", "u1"}, {"center_id", "c1"}, {"status", "active"}};
+    fake.table("teacher_enrollments").setPrimaryKey({ "teacher_user_id", "center_id" });
+    const QJsonObject enrolment { { "teacher_user_id", "u1" }, { "center_id", "c1" },
+        { "status", "active" } };
     await(client.from("teacher_enrollments").upsert(enrolment, "teacher_user_id,center_id").execute());
     QJsonObject changed = enrolment;
     changed["status"] = "inactive";
@@ -205,19 +228,21 @@ TEST_F(SupabaseRestTest, WritesRowsAndSaysWhatItTouched)
 TEST_F(SupabaseRestTest, ABatchWhoseRowsDifferInTheirKeysNamesItsColumns)
 {
     FakeTable &payments = fake.table("payments");
-    payments.setColumns({"id", "amount", "notes", "method"});
+    payments.setColumns({ "id", "amount", "notes", "method" });
     payments.setDefault("method", QJsonValue("cash"));
 
     // Rows with the same keys: the server takes the columns from the first row.
-    await(client.from("payments").insert(QJsonArray{QJsonObject{{"id", "p1"}, {"amount", 10}},
-                                                    QJsonObject{{"id", "p2"}, {"amount", 20}}}).execute());
+    await(client.from("payments")
+              .insert(QJsonArray { QJsonObject { { "id", "p1" }, { "amount", 10 } },
+                  QJsonObject { { "id", "p2" }, { "amount", 20 } } })
+              .execute());
     EXPECT_FALSE(fake.requests().last().hasParam("columns"));
 
     // One row leaves the notes out, another the amount: every key is named, and what a row leaves
     // out takes the column's default, as a one-row insert would.
     await(client.from("payments")
-              .insert(QJsonArray{QJsonObject{{"id", "p3"}, {"amount", 30}},
-                                 QJsonObject{{"id", "p4"}, {"notes", "خصم"}, {"method", "visa"}}})
+              .insert(QJsonArray { QJsonObject { { "id", "p3" }, { "amount", 30 } },
+                  QJsonObject { { "id", "p4" }, { "notes", "خصم" }, { "method", "visa" } } })
               .execute());
     const FakeRequest sent = fake.requests().last();
     EXPECT_EQ(sent.param("columns"), "\"amount\",\"id\",\"method\",\"notes\"");
@@ -227,7 +252,6 @@ TEST_F(SupabaseRestTest, ABatchWhoseRowsDifferInTheirKeysNamesItsColumns)
     EXPECT_TRUE(isNull(payments.find("id", "p3")->value("notes")));
     EXPECT_EQ(payments.find("id", "p4")->value("method"), "visa");
     EXPECT_TRUE(isNull(payments.find("id", "p4")->value("amount")));
-
 }
 
 TEST_F(SupabaseRestTest, CallsProceduresWithTheirParameters)
@@ -238,33 +262,39 @@ TEST_F(SupabaseRestTest, CallsProceduresWithTheirParameters)
         return FakeReply(QJsonValue("owner"));
     });
     fake.registerProcedure("get_students_roster", [](const FakeCall &) {
-        return FakeReply(QJsonArray{QJsonObject{{"id", "s1"}}, QJsonObject{{"id", "s2"}}});
+        return FakeReply(QJsonArray { QJsonObject { { "id", "s1" } }, QJsonObject { { "id", "s2" } } });
     });
-    fake.registerProcedure("get_unread_notifications_count", [](const FakeCall &) { return FakeReply(QJsonValue(3)); });
+    fake.registerProcedure(
+        "get_unread_notifications_count", [](const FakeCall &) { return FakeReply(QJsonValue(3)); });
 
-    EXPECT_EQ(await(client.rpc("get_my_role", {{"p_center_id", "c1"}}).execute()), QJsonValue("owner"));
-    EXPECT_EQ(received, (QJsonObject{{"p_center_id", "c1"}}));
-    EXPECT_EQ(idsOf(await(client.rpc("get_students_roster", {{"p_page", 1}, {"p_status", QJsonValue::Null}}).rows())),
-              (QStringList{"s1", "s2"}));
+    EXPECT_EQ(await(client.rpc("get_my_role", { { "p_center_id", "c1" } }).execute()), QJsonValue("owner"));
+    EXPECT_EQ(received, (QJsonObject { { "p_center_id", "c1" } }));
+    EXPECT_EQ(
+        idsOf(await(
+            client.rpc("get_students_roster", { { "p_page", 1 }, { "p_status", QJsonValue::Null } }).rows())),
+        (QStringList { "s1", "s2" }));
     EXPECT_EQ(await(client.rpc("get_unread_notifications_count").execute()).toInt(), 3);
 }
 
 TEST_F(SupabaseRestTest, MapsTheServersRefusalsToTypedErrors)
 {
-    fake.table("centers").addUniqueKey({"admin_user_id"}, "centers_admin_user_id_key");
-    fake.table("centers").insert(QJsonObject{{"id", "c1"}, {"admin_user_id", "u1"}});
+    fake.table("centers").addUniqueKey({ "admin_user_id" }, "centers_admin_user_id_key");
+    fake.table("centers").insert(QJsonObject { { "id", "c1" }, { "admin_user_id", "u1" } });
     try {
-        await(client.from("centers").insert(QJsonObject{{"id", "c9"}, {"admin_user_id", "u1"}}).execute());
+        await(client.from("centers")
+                  .insert(QJsonObject { { "id", "c9" }, { "admin_user_id", "u1" } })
+                  .execute());
         ADD_FAILURE() << "the duplicate was accepted";
     } catch (const PostgrestException &error) {
         EXPECT_EQ(error.statusCode(), 409);
         EXPECT_EQ(error.code(), "23505");
-        EXPECT_TRUE(error.message().startsWith("duplicate key value violates unique constraint")) << error.what();
+        EXPECT_TRUE(error.message().startsWith("duplicate key value violates unique constraint"))
+            << error.what();
         EXPECT_FALSE(error.details().isEmpty());
     }
 
     try {
-        await(client.rpc("update_center_billing_config", {{"p_center_id", "c1"}}).execute());
+        await(client.rpc("update_center_billing_config", { { "p_center_id", "c1" } }).execute());
         ADD_FAILURE() << "a missing procedure answered";
     } catch (const PostgrestException &error) {
         EXPECT_EQ(error.statusCode(), 404);
@@ -284,7 +314,8 @@ TEST_F(SupabaseRestTest, MapsTheServersRefusalsToTypedErrors)
 TEST_F(SupabaseRestTest, GivesUpWhenTheTimeLimitRunsOut)
 {
     fake.stallRoute("GET", "/rest/v1/centers");
-    auto outcome = startAndWaitForArrival(client.from("centers").eq("id", "c1").timeout(30'000).maybeSingle());
+    auto outcome
+        = startAndWaitForArrival(client.from("centers").eq("id", "c1").timeout(30'000).maybeSingle());
     clock->advance(29'999);
     EXPECT_FALSE(outcome->has_value()) << "still waiting before the limit";
     clock->advance(1);
@@ -331,21 +362,21 @@ TEST_F(SupabaseRestTest, CallsServerFunctionsByName)
     QJsonValue received;
     fake.registerFunction("process-book", [&](const FakeCall &call) {
         received = call.body;
-        return FakeReply(QJsonObject{{"ok", true}});
+        return FakeReply(QJsonObject { { "ok", true } });
     });
-    const FunctionResponse answer =
-        await(client.functions().invoke("process-book", QJsonObject{{"book_id", "b1"}, {"raw_text", "نص الكتاب"}}));
+    const FunctionResponse answer = await(client.functions().invoke(
+        "process-book", QJsonObject { { "book_id", "b1" }, { "raw_text", "نص الكتاب" } }));
     EXPECT_EQ(answer.status, 200);
-    EXPECT_EQ(answer.data, QJsonValue(QJsonObject{{"ok", true}}));
-    EXPECT_EQ(received, QJsonValue(QJsonObject{{"book_id", "b1"}, {"raw_text", "نص الكتاب"}}));
+    EXPECT_EQ(answer.data, QJsonValue(QJsonObject { { "ok", true } }));
+    EXPECT_EQ(received, QJsonValue(QJsonObject { { "book_id", "b1" }, { "raw_text", "نص الكتاب" } }));
 
     fake.registerFunction("broken", [](const FakeCall &) {
-        FakeReply reply(QJsonObject{{"error", "model offline"}});
+        FakeReply reply(QJsonObject { { "error", "model offline" } });
         reply.status = 500;
         return reply;
     });
     try {
-        await(client.functions().invoke("broken", QJsonObject{}));
+        await(client.functions().invoke("broken", QJsonObject {}));
         ADD_FAILURE() << "no failure";
     } catch (const FunctionException &error) {
         EXPECT_EQ(error.status(), 500);
@@ -357,16 +388,16 @@ TEST_F(SupabaseRestTest, ClosingEndsWhatIsInFlightAtOnceAndRefusesLaterRequests)
 {
     fake.stallRoute("GET", "/rest/v1/centers");
     fake.stallRoute("POST", "/functions/v1/");
-    fake.registerFunction("slow", [](const FakeCall &) { return FakeReply(QJsonObject{}); });
+    fake.registerFunction("slow", [](const FakeCall &) { return FakeReply(QJsonObject {}); });
     auto read = startAndWaitForArrival(client.from("centers").eq("id", "c1").maybeSingle());
-    auto call = startAndWaitForArrival(client.functions().invoke("slow", QJsonObject{}));
+    auto call = startAndWaitForArrival(client.functions().invoke("slow", QJsonObject {}));
     // A request built before the close and sent after it.
     PostgrestBuilder late = client.from("students");
 
     QSignalSpy unreachable(&BackendReachability::instance(), &BackendReachability::unreachable);
     client.close();
     EXPECT_EQ(unreachable.count(), 0) << "closing says nothing of the backend";
-    for (const auto *outcome : {read.get(), call.get()}) {
+    for (const auto *outcome : { read.get(), call.get() }) {
         ASSERT_TRUE(outcome->has_value()) << "the caller went on before close() returned";
         try {
             std::rethrow_exception(**outcome);
@@ -378,7 +409,8 @@ TEST_F(SupabaseRestTest, ClosingEndsWhatIsInFlightAtOnceAndRefusesLaterRequests)
     const qsizetype received = fake.requests().size();
     EXPECT_THROW(await(late.rows()), SupabaseNetworkException);
     EXPECT_THROW(await(client.from("students").rows()), SupabaseNetworkException);
-    EXPECT_THROW(await(client.auth().signInWithPassword("owner@center.test", "secret1")), AuthRetryableFetchException);
+    EXPECT_THROW(
+        await(client.auth().signInWithPassword("owner@center.test", "secret1")), AuthRetryableFetchException);
     EXPECT_EQ(fake.requests().size(), received) << "nothing reached the server after the close";
 }
 
@@ -389,15 +421,16 @@ TEST_F(SupabaseRestTest, ACallerThatSendsAgainAfterEveryAbortEndsWithinTheClose)
 {
     fake.stallRoute("GET", "/rest/v1/centers");
     auto attempts = std::make_shared<int>(0);
-    auto outcome = startAndWaitForArrival([](SupabaseClient &backend, std::shared_ptr<int> tried) -> QCoro::Task<> {
-        for (int i = 0; i < 10; ++i) {
-            ++*tried;
-            try {
-                co_await backend.from("centers").rows();
-            } catch (const SupabaseNetworkException &) {
-            }
-        }
-    }(client, attempts));
+    auto outcome
+        = startAndWaitForArrival([](SupabaseClient &backend, std::shared_ptr<int> tried) -> QCoro::Task<> {
+              for (int i = 0; i < 10; ++i) {
+                  ++*tried;
+                  try {
+                      co_await backend.from("centers").rows();
+                  } catch (const SupabaseNetworkException &) {
+                  }
+              }
+          }(client, attempts));
 
     client.close();
     ASSERT_TRUE(outcome->has_value()) << "the caller still waits after close() returned";
@@ -412,13 +445,15 @@ TEST_F(SupabaseRestTest, ATokenTheBackendRefusesIsRefreshedOnceAndTheCallSentAga
     // it no longer takes); its refresh token is good or revoked.
     const auto startWith = [&](const QString &refreshToken) {
         QJsonObject session = fake.createSession(userId);
-        const QString refused = FakeAuth::makeToken(QJsonObject{{"sub", userId}, {"role", "authenticated"}});
+        const QString refused
+            = FakeAuth::makeToken(QJsonObject { { "sub", userId }, { "role", "authenticated" } });
         session.insert("access_token", refused);
         if (!refreshToken.isEmpty())
             session.insert("refresh_token", refreshToken);
-        await(SecureLocalStorage().persistSession(QString::fromUtf8(QJsonDocument(session).toJson(QJsonDocument::Compact))));
-        auto started = std::make_unique<SupabaseClient>(fake.url(), fake.anonKey(),
-                                                        SupabaseClientOptions{std::make_shared<SecureLocalStorage>()});
+        await(SecureLocalStorage().persistSession(
+            QString::fromUtf8(QJsonDocument(session).toJson(QJsonDocument::Compact))));
+        auto started = std::make_unique<SupabaseClient>(
+            fake.url(), fake.anonKey(), SupabaseClientOptions { std::make_shared<SecureLocalStorage>() });
         await(started->initialize());
         fake.clearRequests();
         return std::make_pair(std::move(started), refused);
@@ -427,7 +462,7 @@ TEST_F(SupabaseRestTest, ATokenTheBackendRefusesIsRefreshedOnceAndTheCallSentAga
 
     {
         auto [signedIn, refused] = startWith({});
-        EXPECT_EQ(idsOf(await(signedIn->from("students").eq("id", "s1").rows())), QStringList{"s1"});
+        EXPECT_EQ(idsOf(await(signedIn->from("students").eq("id", "s1").rows())), QStringList { "s1" });
         EXPECT_EQ(refreshes(), 1);
         EXPECT_EQ(fake.requestsTo("GET", "/rest/v1/students").size(), 2) << "refused, then sent again";
         EXPECT_EQ(fake.requests().last().userId, userId);
@@ -455,7 +490,7 @@ TEST_F(SupabaseRestTest, ATokenTheBackendRefusesIsRefreshedOnceAndTheCallSentAga
         // The backend refuses even the refreshed token: the session ends after the one refresh.
         auto [signedIn, refused] = startWith({});
         fake.failRoute("GET", "/rest/v1/students", 401,
-                       QJsonObject{{"code", "PGRST301"}, {"message", "JWSError JWSInvalidSignature"}});
+            QJsonObject { { "code", "PGRST301" }, { "message", "JWSError JWSInvalidSignature" } });
         EXPECT_THROW(await(signedIn->from("students").rows()), PostgrestException);
         EXPECT_EQ(refreshes(), 1);
         EXPECT_EQ(fake.requestsTo("GET", "/rest/v1/students").size(), 2);

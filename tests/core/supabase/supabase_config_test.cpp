@@ -37,15 +37,17 @@ TEST(SupabaseConfig, PassesValidSettingsAndRefusesOthersWithAConsoleLine)
         const char *key;
         const char *reason; // empty: valid
     } cases[] = {
-        {"hosted project", "https://abcd.supabase.co", kKey, ""},
-        {"a server on this machine", "http://127.0.0.1:54321", kKey, ""},
-        {"no address", "", kKey, "❌ Configuration Error: The backend project address is not set"},
-        {"not an address", "https://", kKey, "❌ Configuration Error: The backend project address is not a valid address"},
-        {"plain http to another machine", "http://abcd.supabase.co", kKey,
-         "❌ Configuration Error: The backend project address must use https"},
-        {"no key", "https://abcd.supabase.co", "", "❌ Configuration Error: The backend anonymous key is not set"},
-        {"a key that would break the header", "https://abcd.supabase.co", "abc\ndef",
-         "❌ Configuration Error: The backend anonymous key is malformed"},
+        { "hosted project", "https://abcd.supabase.co", kKey, "" },
+        { "a server on this machine", "http://127.0.0.1:54321", kKey, "" },
+        { "no address", "", kKey, "❌ Configuration Error: The backend project address is not set" },
+        { "not an address", "https://", kKey,
+            "❌ Configuration Error: The backend project address is not a valid address" },
+        { "plain http to another machine", "http://abcd.supabase.co", kKey,
+            "❌ Configuration Error: The backend project address must use https" },
+        { "no key", "https://abcd.supabase.co", "",
+            "❌ Configuration Error: The backend anonymous key is not set" },
+        { "a key that would break the header", "https://abcd.supabase.co", "abc\ndef",
+            "❌ Configuration Error: The backend anonymous key is malformed" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -59,7 +61,7 @@ TEST(SupabaseConfig, PassesValidSettingsAndRefusesOthersWithAConsoleLine)
             EXPECT_TRUE(console.lines().isEmpty());
         } else {
             EXPECT_THROW(SupabaseConfig::ensureConfigured(), std::runtime_error);
-            EXPECT_EQ(console.lines(), QStringList{QString::fromUtf8(c.reason)});
+            EXPECT_EQ(console.lines(), QStringList { QString::fromUtf8(c.reason) });
         }
     }
 }

@@ -28,7 +28,8 @@ protected:
             fake.comeBack();
         arrange();
         auto outcome = std::make_shared<std::optional<std::exception_ptr>>();
-        [](QCoro::Task<QJsonArray> running, std::shared_ptr<std::optional<std::exception_ptr>> out) -> QCoro::Task<> {
+        [](QCoro::Task<QJsonArray> running,
+            std::shared_ptr<std::optional<std::exception_ptr>> out) -> QCoro::Task<> {
             try {
                 co_await std::move(running);
                 *out = nullptr;
@@ -37,7 +38,8 @@ protected:
             }
         }(client.from("students").timeout(timeLimitMs).rows(), outcome);
         if (timeLimitMs > 0) {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !fake.requestsTo("GET", "/rest/v1/students").isEmpty(); }, 5000));
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return !fake.requestsTo("GET", "/rest/v1/students").isEmpty(); }, 5000));
             clock->advance(timeLimitMs);
         }
         EXPECT_TRUE(QTest::qWaitFor([&] { return outcome->has_value(); }, 5000));
@@ -46,7 +48,7 @@ protected:
 
     ScopedTestClock clock;
     FakeBackend fake;
-    SupabaseClient client{fake.url(), fake.anonKey()};
+    SupabaseClient client { fake.url(), fake.anonKey() };
 };
 
 std::exception_ptr prefixed(std::exception_ptr cause)
@@ -73,23 +75,27 @@ TEST_F(TransientFailureTest, TellsFailuresOnTheWayFromRefusalsAndWhetherTheWorkM
         bool transient;
         bool unknown;
     } cases[] = {
-        {"the backend is gone (connection refused)", [&] { fake.goAway(); }, 0, true, false},
-        {"stalled past its limit", [&] { fake.stallRoute("GET", "/rest/v1/students"); }, 5'000, true, true},
-        {"time limit after the work", [&] { fake.loseReply("GET", "/rest/v1/students"); }, 5'000, true, true},
-        {"reply dropped after the work",
-         [&] { fake.failAfterWork("GET", "/rest/v1/students", 0, FakeBackend::Always); }, 0, true, true},
-        {"connection dropped before the work", [&] { fake.failRoute("GET", "/rest/v1/students", 0); }, 0, true, true},
-        {"504 after the work", [&] { fake.failAfterWork("GET", "/rest/v1/students", 504, FakeBackend::Always); }, 0,
-         true, true},
-        {"502", [&] { fake.failRoute("GET", "/rest/v1/students", 502); }, 0, true, true},
-        {"503", [&] { fake.failRoute("GET", "/rest/v1/students", 503); }, 0, true, true},
-        {"500 from the backend itself", [&] { fake.failRoute("GET", "/rest/v1/students", 500); }, 0, true, false},
-        {"401", [&] { fake.failRoute("GET", "/rest/v1/students", 401); }, 0, true, false},
-        {"429", [&] { fake.failRoute("GET", "/rest/v1/students", 429); }, 0, true, false},
-        {"400", [&] { fake.failRoute("GET", "/rest/v1/students", 400); }, 0, false, false},
-        {"403", [&] { fake.failRoute("GET", "/rest/v1/students", 403); }, 0, false, false},
-        {"404", [&] { fake.failRoute("GET", "/rest/v1/students", 404); }, 0, false, false},
-        {"409", [&] { fake.failRoute("GET", "/rest/v1/students", 409); }, 0, false, false},
+        { "the backend is gone (connection refused)", [&] { fake.goAway(); }, 0, true, false },
+        { "stalled past its limit", [&] { fake.stallRoute("GET", "/rest/v1/students"); }, 5'000, true, true },
+        { "time limit after the work", [&] { fake.loseReply("GET", "/rest/v1/students"); }, 5'000, true,
+            true },
+        { "reply dropped after the work",
+            [&] { fake.failAfterWork("GET", "/rest/v1/students", 0, FakeBackend::Always); }, 0, true, true },
+        { "connection dropped before the work", [&] { fake.failRoute("GET", "/rest/v1/students", 0); }, 0,
+            true, true },
+        { "504 after the work",
+            [&] { fake.failAfterWork("GET", "/rest/v1/students", 504, FakeBackend::Always); }, 0, true,
+            true },
+        { "502", [&] { fake.failRoute("GET", "/rest/v1/students", 502); }, 0, true, true },
+        { "503", [&] { fake.failRoute("GET", "/rest/v1/students", 503); }, 0, true, true },
+        { "500 from the backend itself", [&] { fake.failRoute("GET", "/rest/v1/students", 500); }, 0, true,
+            false },
+        { "401", [&] { fake.failRoute("GET", "/rest/v1/students", 401); }, 0, true, false },
+        { "429", [&] { fake.failRoute("GET", "/rest/v1/students", 429); }, 0, true, false },
+        { "400", [&] { fake.failRoute("GET", "/rest/v1/students", 400); }, 0, false, false },
+        { "403", [&] { fake.failRoute("GET", "/rest/v1/students", 403); }, 0, false, false },
+        { "404", [&] { fake.failRoute("GET", "/rest/v1/students", 404); }, 0, false, false },
+        { "409", [&] { fake.failRoute("GET", "/rest/v1/students", 409); }, 0, false, false },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -110,7 +116,8 @@ TEST_F(TransientFailureTest, TellsFailuresOnTheWayFromRefusalsAndWhetherTheWorkM
     }
     EXPECT_TRUE(isTransientFailure(neverInitialised)) << "a client never initialised";
     EXPECT_FALSE(isUnknownOutcome(neverInitialised)) << "nothing was sent without a client";
-    EXPECT_FALSE(isTransientFailure(std::make_exception_ptr(std::runtime_error("Center ID is not available"))));
+    EXPECT_FALSE(
+        isTransientFailure(std::make_exception_ptr(std::runtime_error("Center ID is not available"))));
     EXPECT_FALSE(isTransientFailure(nullptr));
     EXPECT_FALSE(isUnknownOutcome(nullptr));
 }
@@ -121,13 +128,14 @@ TEST_F(TransientFailureTest, AnInsertWhoseReplyIsDroppedIsNotSentAgainBehindTheC
     fake.failAfterWork("POST", "/rest/v1/expenses", 0, 1);
     std::exception_ptr failure;
     try {
-        await(client.from("expenses").insert(QJsonObject{{"id", "e1"}, {"amount", 10}}).execute());
+        await(client.from("expenses").insert(QJsonObject { { "id", "e1" }, { "amount", 10 } }).execute());
     } catch (...) {
         failure = std::current_exception();
     }
     ASSERT_TRUE(failure) << "the caller hears of the lost reply";
     EXPECT_TRUE(isUnknownOutcome(failure));
-    EXPECT_EQ(fake.requestsTo("POST", "/rest/v1/expenses").size(), 1) << "the network layer did not send it again";
+    EXPECT_EQ(fake.requestsTo("POST", "/rest/v1/expenses").size(), 1)
+        << "the network layer did not send it again";
     EXPECT_EQ(fake.table("expenses").count(), 1);
 }
 
@@ -139,15 +147,16 @@ TEST_F(TransientFailureTest, AWrappedFailureReadsWithItsPrefixAndKeepsWhatCaller
         rethrowWithPrefix(QStringLiteral("فشل في إضافة الطالب: "), duplicate);
     } catch (const PostgrestException &error) {
         EXPECT_EQ(QString::fromUtf8(error.what()),
-                  "فشل في إضافة الطالب: PostgrestException(message: duplicate key value violates unique constraint, "
-                  "code: 23505, details: null, hint: null)");
+            "فشل في إضافة الطالب: PostgrestException(message: duplicate key value violates unique constraint, "
+            "code: 23505, details: null, hint: null)");
         EXPECT_EQ(error.code(), "23505");
         EXPECT_EQ(error.statusCode(), 409);
     }
 
     EXPECT_THROW(rethrowWithPrefix("x: ", std::make_exception_ptr(TimeoutException())), TimeoutException);
-    EXPECT_THROW(rethrowWithPrefix("x: ", std::make_exception_ptr(RecordNotFoundException("الطالب غير موجود"))),
-                 RecordNotFoundException);
+    EXPECT_THROW(
+        rethrowWithPrefix("x: ", std::make_exception_ptr(RecordNotFoundException("الطالب غير موجود"))),
+        RecordNotFoundException);
     try {
         rethrowWithPrefix("فشل في جلب الطالب: ", std::make_exception_ptr(QStringLiteral("thrown text")));
     } catch (const std::runtime_error &error) {

@@ -17,15 +17,15 @@ namespace {
 
 const QDateTime morning(QDate(2026, 1, 15), QTime(10, 0));
 
-SyncOperation operation(const QString &id, QDateTime createdAt,
-                        SyncOperationStatus status = SyncOperationStatus::Pending)
+SyncOperation operation(
+    const QString &id, QDateTime createdAt, SyncOperationStatus status = SyncOperationStatus::Pending)
 {
     SyncOperation op;
     op.id = id;
     op.type = SyncOperationType::Create;
     op.tableName = "students";
     op.recordId = "s-" + id;
-    op.data = QJsonObject{{"id", "s-" + id}};
+    op.data = QJsonObject { { "id", "s-" + id } };
     op.status = status;
     op.createdAt = std::move(createdAt);
     return op;
@@ -75,7 +75,7 @@ TEST_F(SyncQueueTest, KeepsOperationsInOrderOfCreation)
     queue->addOperation(operation("a", morning));
     queue->addOperation(operation("c", morning.addSecs(60)));
     queue->addOperation(operation("d", morning.addSecs(120)));
-    EXPECT_EQ(idsOf(queue->operations()), (QStringList{"a", "b", "c", "d"}))
+    EXPECT_EQ(idsOf(queue->operations()), (QStringList { "a", "b", "c", "d" }))
         << "equal times keep the order they arrived in";
 }
 
@@ -87,7 +87,7 @@ TEST_F(SyncQueueTest, CountsPendingAndFailedOperationsOnly)
     queue->addOperation(operation("done", morning.addSecs(3), SyncOperationStatus::Completed));
 
     EXPECT_EQ(queue->pendingCount(), 2);
-    EXPECT_EQ(idsOf(queue->getPendingOperations()), (QStringList{"pending", "failed"}));
+    EXPECT_EQ(idsOf(queue->getPendingOperations()), (QStringList { "pending", "failed" }));
 }
 
 TEST_F(SyncQueueTest, UpdatesInPlaceAndRemovesById)
@@ -96,10 +96,10 @@ TEST_F(SyncQueueTest, UpdatesInPlaceAndRemovesById)
     queue->addOperation(operation("b", morning.addSecs(1)));
     queue->addOperation(operation("c", morning.addSecs(2)));
 
-    const SyncOperation running = queue->operations().at(1).copyWith(SyncOperationStatus::InProgress,
-                                                                    {.lastAttemptedAt = morning.addSecs(5)});
+    const SyncOperation running = queue->operations().at(1).copyWith(
+        SyncOperationStatus::InProgress, { .lastAttemptedAt = morning.addSecs(5) });
     queue->updateOperation(running);
-    EXPECT_EQ(idsOf(queue->operations()), (QStringList{"a", "b", "c"}));
+    EXPECT_EQ(idsOf(queue->operations()), (QStringList { "a", "b", "c" }));
     EXPECT_EQ(queue->operations().at(1), running);
 
     const QList<SyncOperation> before = queue->operations();
@@ -107,9 +107,9 @@ TEST_F(SyncQueueTest, UpdatesInPlaceAndRemovesById)
     EXPECT_EQ(queue->operations(), before) << "an id not in the queue changes nothing";
 
     queue->removeOperation("b");
-    EXPECT_EQ(idsOf(queue->operations()), (QStringList{"a", "c"}));
+    EXPECT_EQ(idsOf(queue->operations()), (QStringList { "a", "c" }));
     queue->removeOperation("unknown");
-    EXPECT_EQ(idsOf(queue->operations()), (QStringList{"a", "c"}));
+    EXPECT_EQ(idsOf(queue->operations()), (QStringList { "a", "c" }));
 }
 
 TEST_F(SyncQueueTest, KeepsEveryQueuedChangeAcrossARestart)
@@ -117,15 +117,15 @@ TEST_F(SyncQueueTest, KeepsEveryQueuedChangeAcrossARestart)
     queue->addOperation(operation("a", morning));
     queue->addOperation(operation("b", morning.addSecs(1)));
     queue->addOperation(operation("c", morning.addSecs(2)));
-    queue->updateOperation(queue->operations().at(0).copyWith(
-        SyncOperationStatus::Failed,
-        {.errorMessage = "Connection refused", .lastAttemptedAt = morning.addSecs(10), .retryCount = 1}));
+    queue->updateOperation(queue->operations().at(0).copyWith(SyncOperationStatus::Failed,
+        { .errorMessage = "Connection refused", .lastAttemptedAt = morning.addSecs(10), .retryCount = 1 }));
     queue->removeOperation("c");
-    EXPECT_EQ(storedIds(), (QStringList{"a", "b"})) << "each change is on disk as it is made";
-    EXPECT_TRUE(TestEnvironment::keyValueStore().keys().isEmpty()) << "nothing of the queue in the preferences";
+    EXPECT_EQ(storedIds(), (QStringList { "a", "b" })) << "each change is on disk as it is made";
+    EXPECT_TRUE(TestEnvironment::keyValueStore().keys().isEmpty())
+        << "nothing of the queue in the preferences";
 
     const SyncQueue &reopened = reopen();
-    ASSERT_EQ(idsOf(reopened.operations()), (QStringList{"a", "b"}));
+    ASSERT_EQ(idsOf(reopened.operations()), (QStringList { "a", "b" }));
     const SyncOperation &failed = reopened.operations().at(0);
     EXPECT_EQ(failed.status, SyncOperationStatus::Failed);
     EXPECT_EQ(failed.errorMessage, "Connection refused");
@@ -138,19 +138,19 @@ TEST_F(SyncQueueTest, KeepsEveryQueuedChangeAcrossARestart)
 TEST_F(SyncQueueTest, ABatchTakesItsPlacesByCreationAndSurvivesARestart)
 {
     queue->addOperation(operation("b", morning.addSecs(2)));
-    queue->addOperations({operation("c", morning.addSecs(3)), operation("a", morning.addSecs(1))});
-    EXPECT_EQ(idsOf(queue->operations()), (QStringList{"a", "b", "c"}));
+    queue->addOperations({ operation("c", morning.addSecs(3)), operation("a", morning.addSecs(1)) });
+    EXPECT_EQ(idsOf(queue->operations()), (QStringList { "a", "b", "c" }));
     queue->removeOperation("b");
     const SyncQueue &reopened = reopen();
-    EXPECT_EQ(idsOf(reopened.operations()), (QStringList{"a", "c"}));
+    EXPECT_EQ(idsOf(reopened.operations()), (QStringList { "a", "c" }));
     EXPECT_EQ(reopened.operations().at(1), operation("c", morning.addSecs(3)));
 }
 
 TEST_F(SyncQueueTest, AnAttemptCutShortByTheProgramClosingIsDueAgain)
 {
     queue->addOperation(operation("a", morning));
-    queue->updateOperation(queue->operations().at(0).copyWith(SyncOperationStatus::InProgress,
-                                                            {.lastAttemptedAt = morning.addSecs(5)}));
+    queue->updateOperation(queue->operations().at(0).copyWith(
+        SyncOperationStatus::InProgress, { .lastAttemptedAt = morning.addSecs(5) }));
     EXPECT_EQ(queue->pendingCount(), 0);
     const SyncQueue &reopened = reopen();
     EXPECT_EQ(reopened.pendingCount(), 1);
@@ -167,7 +167,7 @@ TEST_F(SyncQueueTest, TakesOverTheQueueAnEarlierVersionLeftInThePreferencesOnce)
     KeyValueStore::setInstance(std::make_shared<SettingsKeyValueStore>(file));
 
     const SyncQueue &taken = reopen();
-    ASSERT_EQ(idsOf(taken.operations()), (QStringList{"op-1", "op-2", "op-4", "op-3"}));
+    ASSERT_EQ(idsOf(taken.operations()), (QStringList { "op-1", "op-2", "op-4", "op-3" }));
     const SyncOperation &failed = taken.operations().at(1);
     EXPECT_EQ(failed.status, SyncOperationStatus::Failed);
     EXPECT_EQ(failed.retryCount, 2);
@@ -184,23 +184,24 @@ TEST_F(SyncQueueTest, TakesOverTheQueueAnEarlierVersionLeftInThePreferencesOnce)
     // A start cut short after the move but before the preferences were written finds the entry
     // again: nothing is taken twice.
     KeyValueStore::instance().setString("sync_queue", earlier);
-    EXPECT_EQ(idsOf(reopen().operations()), (QStringList{"op-1", "op-2", "op-4", "op-3"}));
+    EXPECT_EQ(idsOf(reopen().operations()), (QStringList { "op-1", "op-2", "op-4", "op-3" }));
     EXPECT_EQ(storedIds().size(), 4);
 }
 
 TEST_F(SyncQueueTest, TakesOverWhatCanBeReadOfADamagedPreferencesEntry)
 {
-    const QString good = QString::fromUtf8(QJsonDocument(QJsonArray{operation("a", morning).toJson()}).toJson());
+    const QString good
+        = QString::fromUtf8(QJsonDocument(QJsonArray { operation("a", morning).toJson() }).toJson());
     const struct
     {
         const char *name;
         QString stored;
         QStringList ids;
     } cases[] = {
-        {"not JSON", "[{\"id\":", {}},
-        {"not a list", "{\"id\": \"a\"}", {}},
-        {"an unreadable entry beside a good one",
-         good.trimmed().chopped(1) + ",{\"id\":\"x\",\"type\":\"merge\"}]", {"a"}},
+        { "not JSON", "[{\"id\":", {} },
+        { "not a list", "{\"id\": \"a\"}", {} },
+        { "an unreadable entry beside a good one",
+            good.trimmed().chopped(1) + ",{\"id\":\"x\",\"type\":\"merge\"}]", { "a" } },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -213,15 +214,18 @@ TEST_F(SyncQueueTest, TakesOverWhatCanBeReadOfADamagedPreferencesEntry)
 
 TEST_F(SyncQueueTest, HeldMarksAndRemovalsAreStoredTogether)
 {
-    queue->addOperations({operation("a", morning), operation("b", morning.addSecs(1)), operation("c", morning.addSecs(2))});
+    queue->addOperations(
+        { operation("a", morning), operation("b", morning.addSecs(1)), operation("c", morning.addSecs(2)) });
     queue->holdWrites();
-    queue->updateOperation(queue->operations().at(0).copyWith(SyncOperationStatus::Failed, {.retryCount = 1}));
+    queue->updateOperation(
+        queue->operations().at(0).copyWith(SyncOperationStatus::Failed, { .retryCount = 1 }));
     queue->removeOperation("b");
     queue->addOperation(operation("d", morning.addSecs(3)));
-    EXPECT_EQ(storedIds(), (QStringList{"a", "b", "c", "d"})) << "an addition is stored at once, the rest held";
+    EXPECT_EQ(storedIds(), (QStringList { "a", "b", "c", "d" }))
+        << "an addition is stored at once, the rest held";
 
     queue->storeHeldWrites();
-    EXPECT_EQ(storedIds(), (QStringList{"a", "c", "d"}));
+    EXPECT_EQ(storedIds(), (QStringList { "a", "c", "d" }));
     EXPECT_EQ(reopen().operations().at(0).retryCount, 1);
 
     queue->holdWrites();
@@ -232,7 +236,8 @@ TEST_F(SyncQueueTest, HeldMarksAndRemovalsAreStoredTogether)
 TEST_F(SyncQueueTest, AfterARefusedWriteTheNextOneStoresTheWholeQueue)
 {
     queue->addOperation(operation("a", morning));
-    database->execute("CREATE TRIGGER refuse BEFORE INSERT ON sync_queue BEGIN SELECT RAISE(ABORT, 'disk refused'); END");
+    database->execute(
+        "CREATE TRIGGER refuse BEFORE INSERT ON sync_queue BEGIN SELECT RAISE(ABORT, 'disk refused'); END");
     queue->addOperation(operation("b", morning.addSecs(1)));
     ASSERT_TRUE(queue->saveFailure().has_value());
     EXPECT_TRUE(queue->saveFailure()->contains("disk refused"));
@@ -241,5 +246,5 @@ TEST_F(SyncQueueTest, AfterARefusedWriteTheNextOneStoresTheWholeQueue)
     database->execute("DROP TRIGGER refuse");
     queue->addOperation(operation("c", morning.addSecs(2)));
     EXPECT_FALSE(queue->saveFailure().has_value());
-    EXPECT_EQ(idsOf(reopen().operations()), (QStringList{"a", "b", "c"}));
+    EXPECT_EQ(idsOf(reopen().operations()), (QStringList { "a", "b", "c" }));
 }

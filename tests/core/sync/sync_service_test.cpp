@@ -69,8 +69,9 @@ class SyncServiceTest : public ::testing::Test
 protected:
     SyncServiceTest()
     {
-        ownerId = fake.createUser("owner@center.test", "secret1", QJsonObject{{"center_id", "c1"}});
-        fake.table("centers").insert(QJsonObject{{"id", "c1"}, {"is_active", true}, {"approval_status", "approved"}});
+        ownerId = fake.createUser("owner@center.test", "secret1", QJsonObject { { "center_id", "c1" } });
+        fake.table("centers").insert(
+            QJsonObject { { "id", "c1" }, { "is_active", true }, { "approval_status", "approved" } });
     }
 
     std::unique_ptr<SyncService> makeEngine()
@@ -92,14 +93,14 @@ protected:
     bool printedStart(const QString &start) const
     {
         return std::any_of(console.lines().cbegin(), console.lines().cend(),
-                           [&](const QString &line) { return line.startsWith(start); });
+            [&](const QString &line) { return line.startsWith(start); });
     }
 
     ScopedTestClock clock;
     FakeBackend fake;
-    FakeBackendClient backendClient{fake};
+    FakeBackendClient backendClient { fake };
     QString ownerId;
-    AppDatabase db{TestEnvironment::tempPath() + "/kestrova.sqlite"};
+    AppDatabase db { TestEnvironment::tempPath() + "/kestrova.sqlite" };
     ConsoleCapture console;
 };
 
@@ -114,7 +115,7 @@ TEST_F(SyncServiceTest, ASignInRunsAtOnceAndThenEveryFiveMinutesUntilSignOut)
     signIn();
     ASSERT_TRUE(waitForRuns(runs, 1));
     EXPECT_EQ(engine->status(), SyncStatus::Success);
-    EXPECT_EQ(console.lines().filter("sync", Qt::CaseInsensitive), (QStringList{starting, completed}));
+    EXPECT_EQ(console.lines().filter("sync", Qt::CaseInsensitive), (QStringList { starting, completed }));
     EXPECT_TRUE(engine->isPeriodicSyncActive());
 
     clock->advance(SyncService::periodMs - 1000);
@@ -157,7 +158,7 @@ TEST_F(SyncServiceTest, NothingRunsWithoutASignedInUser)
 {
     auto engine = makeEngine();
     await(engine->syncAll());
-    EXPECT_EQ(console.lines(), QStringList{"⚠️ Cannot sync: User not logged in"});
+    EXPECT_EQ(console.lines(), QStringList { "⚠️ Cannot sync: User not logged in" });
     EXPECT_EQ(engine->status(), SyncStatus::Idle);
     EXPECT_TRUE(fake.requestsTo("GET", "/rest/v1/centers").isEmpty());
 }
@@ -176,8 +177,9 @@ TEST_F(SyncServiceTest, AReconnectRunsOnlyWhenSomethingWaits)
     QCoreApplication::processEvents();
     EXPECT_FALSE(engine->isRunning());
     EXPECT_EQ(console.lines().filter("Global Sync Listener"),
-              (QStringList{"📶 [Global Sync Listener] Reconnected to Internet! Scanning local DB for unsynced changes...",
-                           "ℹ️ [Global Sync Listener] No unsynced changes found upon reconnect."}));
+        (QStringList {
+            "📶 [Global Sync Listener] Reconnected to Internet! Scanning local DB for unsynced changes...",
+            "ℹ️ [Global Sync Listener] No unsynced changes found upon reconnect." }));
     EXPECT_EQ(runs.count(), 1);
 
     const struct
@@ -187,10 +189,10 @@ TEST_F(SyncServiceTest, AReconnectRunsOnlyWhenSomethingWaits)
         int operations;
         QString detected;
     } cases[] = {
-        {"one queued operation", 0, 1,
-         "🚀 [Global Sync Listener] Detected 0 unsynced records & 1 queued operations! Triggering automatic sync..."},
-        {"an unsynced row besides it", 1, 0,
-         "🚀 [Global Sync Listener] Detected 1 unsynced records & 1 queued operations! Triggering automatic sync..."},
+        { "one queued operation", 0, 1,
+            "🚀 [Global Sync Listener] Detected 0 unsynced records & 1 queued operations! Triggering automatic sync..." },
+        { "an unsynced row besides it", 1, 0,
+            "🚀 [Global Sync Listener] Detected 1 unsynced records & 1 queued operations! Triggering automatic sync..." },
     };
     int expectedRuns = 1;
     for (const auto &c : cases) {
@@ -218,19 +220,21 @@ TEST_F(SyncServiceTest, AQueuedChangeRunsAtOnceOnlyWhenOnline)
     QSignalSpy changed(engine.get(), &ChangeNotifier::changed);
     console.clear();
 
-    engine->addSyncOperation(SyncOperation::pending(SyncOperationType::Delete, "payments", "p1", {{"id", "p1"}}));
+    engine->addSyncOperation(
+        SyncOperation::pending(SyncOperationType::Delete, "payments", "p1", { { "id", "p1" } }));
     EXPECT_EQ(console.lines().mid(0, 2),
-              (QStringList{"📦 [Global Sync Listener] Operation added (delete -> payments). Pending count: 1",
-                           "🌐 [Global Sync Listener] Online state confirmed! Executing synchronization immediately..."}));
+        (QStringList { "📦 [Global Sync Listener] Operation added (delete -> payments). Pending count: 1",
+            "🌐 [Global Sync Listener] Online state confirmed! Executing synchronization immediately..." }));
     EXPECT_GE(changed.count(), 1);
     ASSERT_TRUE(waitForRuns(runs, 2));
     EXPECT_EQ(engine->queue().pendingCount(), 1) << "no stage took it: it stays queued";
 
     setOnline(false);
     console.clear();
-    engine->addSyncOperation(SyncOperation::pending(SyncOperationType::Create, "students", "s1", {{"id", "s1"}}));
+    engine->addSyncOperation(
+        SyncOperation::pending(SyncOperationType::Create, "students", "s1", { { "id", "s1" } }));
     EXPECT_EQ(console.lines(),
-              QStringList{"📦 [Global Sync Listener] Operation added (create -> students). Pending count: 1"})
+        QStringList { "📦 [Global Sync Listener] Operation added (create -> students). Pending count: 1" })
         << "the last run's count replaced the sum";
     EXPECT_EQ(engine->pendingChangesCount(), 1);
     EXPECT_FALSE(engine->isRunning()) << "offline: queued, no run";
@@ -242,8 +246,10 @@ TEST_F(SyncServiceTest, TheQueueSurvivesARestartOfTheEngine)
 {
     {
         auto engine = makeEngine();
-        engine->addSyncOperation(SyncOperation::pending(SyncOperationType::Create, "students", "s1", {{"id", "s1"}}));
-        engine->addSyncOperation(SyncOperation::pending(SyncOperationType::Update, "invoices", "i1", {{"id", "i1"}}));
+        engine->addSyncOperation(
+            SyncOperation::pending(SyncOperationType::Create, "students", "s1", { { "id", "s1" } }));
+        engine->addSyncOperation(
+            SyncOperation::pending(SyncOperationType::Update, "invoices", "i1", { { "id", "i1" } }));
     }
     auto restarted = makeEngine();
     ASSERT_EQ(restarted->queue().pendingCount(), 2);
@@ -257,7 +263,8 @@ TEST_F(SyncServiceTest, TheRunExecutesItsStagesWhileItsStatusSaysSyncing)
     auto engine = makeEngine();
     auto stage = std::make_shared<RecordingStage>();
     engine->addStage(stage);
-    engine->addSyncOperation(SyncOperation::pending(SyncOperationType::Create, "students", "s1", {{"id", "s1"}}));
+    engine->addSyncOperation(
+        SyncOperation::pending(SyncOperationType::Create, "students", "s1", { { "id", "s1" } }));
     addUnsyncedStudent("s1");
     signIn();
     QSignalSpy runs(engine.get(), &SyncService::runFinished);
@@ -309,13 +316,13 @@ TEST_F(SyncServiceTest, TheCentreCheckFreezesOnlyAnApprovedCentre)
         std::optional<bool> broadcast;
         bool flag;
     } cases[] = {
-        {"approved and suspended", false, "approved", true, true},
-        {"approved and active", true, "approved", false, false},
-        {"pending and not yet active", false, "pending", false, false},
-        {"rejected", false, "rejected", false, false},
-        {"terminated", false, "terminated", false, false},
-        {"no status and inactive", false, QJsonValue::Undefined, false, false},
-        {"an active flag that is not a boolean", QJsonValue::Null, "approved", std::nullopt, true},
+        { "approved and suspended", false, "approved", true, true },
+        { "approved and active", true, "approved", false, false },
+        { "pending and not yet active", false, "pending", false, false },
+        { "rejected", false, "rejected", false, false },
+        { "terminated", false, "terminated", false, false },
+        { "no status and inactive", false, QJsonValue::Undefined, false, false },
+        { "an active flag that is not a boolean", QJsonValue::Null, "approved", std::nullopt, true },
     };
     auto engine = makeEngine();
     signIn();
@@ -324,10 +331,10 @@ TEST_F(SyncServiceTest, TheCentreCheckFreezesOnlyAnApprovedCentre)
     int expectedRuns = 1;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        QJsonObject row{{"id", "c1"}, {"is_active", c.isActive}};
+        QJsonObject row { { "id", "c1" }, { "is_active", c.isActive } };
         if (!c.status.isUndefined())
             row.insert("approval_status", c.status);
-        fake.table("centers").setRows(QJsonArray{row});
+        fake.table("centers").setRows(QJsonArray { row });
         LocalCacheService::instance().setCenterFrozen(true);
         QObject context;
         QList<bool> heard;
@@ -337,10 +344,10 @@ TEST_F(SyncServiceTest, TheCentreCheckFreezesOnlyAnApprovedCentre)
         Async::start(engine->syncAll());
         ASSERT_TRUE(waitForRuns(runs, ++expectedRuns));
         QCoreApplication::processEvents();
-        EXPECT_EQ(heard, c.broadcast ? QList<bool>{*c.broadcast} : QList<bool>{});
+        EXPECT_EQ(heard, c.broadcast ? QList<bool> { *c.broadcast } : QList<bool> {});
         EXPECT_EQ(LocalCacheService::instance().isCenterFrozen(), c.flag);
         EXPECT_EQ(console.lines().contains("🚫 [Kill Switch] Center is suspended! Freezing app..."),
-                  c.broadcast == true);
+            c.broadcast == true);
         EXPECT_TRUE(console.lines().contains(starting)) << "a frozen centre still synchronises";
     }
 }
@@ -356,7 +363,8 @@ TEST_F(SyncServiceTest, AFailedCentreCheckChangesNothingAndTheRunGoesOn)
     engine->onFreezeStateChanged(&context, [&](bool frozen) { heard << frozen; });
     console.clear();
 
-    fake.failRoute("GET", "/rest/v1/centers", 500, QJsonObject{{"code", "XX000"}, {"message", "boom"}});
+    fake.failRoute(
+        "GET", "/rest/v1/centers", 500, QJsonObject { { "code", "XX000" }, { "message", "boom" } });
     await(engine->syncAll());
     QCoreApplication::processEvents();
     ASSERT_FALSE(console.lines().isEmpty());
@@ -386,11 +394,11 @@ TEST_F(SyncServiceTest, ResolvesTheCentreFromTheSavedIdThenTheMetadata)
     KeyValueStore::instance().setString("selected_center_id", "");
     EXPECT_EQ(CenterScope::currentCenterId(), "c1") << "an empty saved id falls back on the metadata";
 
-    fake.setUserMetadata(ownerId, QJsonObject{{"default_center_id", "d1"}});
+    fake.setUserMetadata(ownerId, QJsonObject { { "default_center_id", "d1" } });
     await(SupabaseClientManager::auth().refreshSession());
     EXPECT_EQ(CenterScope::currentCenterId(), "d1");
 
-    fake.setUserMetadata(ownerId, QJsonObject{{"center_id", 7}, {"default_center_id", "d2"}});
+    fake.setUserMetadata(ownerId, QJsonObject { { "center_id", 7 }, { "default_center_id", "d2" } });
     await(SupabaseClientManager::auth().refreshSession());
     EXPECT_EQ(CenterScope::currentCenterId(), "d2") << "a centre id that is not text counts as absent";
 }
@@ -415,7 +423,8 @@ TEST_F(SyncServiceTest, ASignOutWipeIsAllowedOnceEverythingIsPushed)
     stage->marksSynced = true;
     engine->addStage(stage);
     addUnsyncedStudent("s1");
-    engine->addSyncOperation(SyncOperation::pending(SyncOperationType::Create, "students", "s1", {{"id", "s1"}}));
+    engine->addSyncOperation(
+        SyncOperation::pending(SyncOperationType::Create, "students", "s1", { { "id", "s1" } }));
     ASSERT_TRUE(waitForRuns(runs, 2));
     addUnsyncedStudent("s2");
     EXPECT_EQ(engine->unsyncedChanges().total(), 1);
@@ -434,14 +443,15 @@ TEST_F(SyncServiceTest, AWipeThatWouldLoseChangesWaitsForTheUsersAnswer)
     ASSERT_TRUE(waitForRuns(runs, 1));
     addUnsyncedStudent("s1");
     addUnsyncedStudent("s2");
-    engine->addSyncOperation(SyncOperation::pending(SyncOperationType::Update, "invoices", "i1", {{"id", "i1"}}));
+    engine->addSyncOperation(
+        SyncOperation::pending(SyncOperationType::Update, "invoices", "i1", { { "id", "i1" } }));
 
     EXPECT_FALSE(await(engine->confirmWipe(WipeCause::SignOut))) << "nobody to ask: the data stays";
 
     QList<std::pair<WipeCause, UnsyncedChanges>> questions;
     bool answer = false;
     engine->setWipeConfirmation([&](WipeCause cause, UnsyncedChanges remaining) -> QCoro::Task<bool> {
-        questions.append({cause, remaining});
+        questions.append({ cause, remaining });
         co_return answer;
     });
     EXPECT_FALSE(await(engine->confirmWipe(WipeCause::SignOut)));
@@ -461,7 +471,6 @@ TEST_F(SyncServiceTest, AWipeThatWouldLoseChangesWaitsForTheUsersAnswer)
     EXPECT_EQ(engine->queue().pendingCount(), 0);
     EXPECT_FALSE(KeyValueStore::instance().contains("sync_queue"));
 }
-
 
 TEST_F(SyncServiceTest, ACountThatFailsIsUnknownNeverZero)
 {
@@ -502,7 +511,7 @@ TEST_F(SyncServiceTest, ACountThatFailsIsUnknownNeverZero)
     EXPECT_FALSE(await(engine.confirmWipe(WipeCause::NewUserOrCenter)));
     ASSERT_EQ(asked.size(), 1);
     EXPECT_FALSE(asked.first().isCountKnown);
-    EXPECT_FALSE(left.isCoveredBy(UnsyncedChanges{5, 0}));
+    EXPECT_FALSE(left.isCoveredBy(UnsyncedChanges { 5, 0 }));
     UnsyncedChanges unknown;
     unknown.isCountKnown = false;
     EXPECT_TRUE(left.isCoveredBy(unknown));
@@ -518,9 +527,10 @@ TEST_F(SyncServiceTest, AQueueTheDatabaseCannotKeepFailsTheRun)
     ASSERT_TRUE(waitForRuns(runs, 1));
     ASSERT_EQ(engine->status(), SyncStatus::Success);
 
-    db.execute("CREATE TRIGGER refuse BEFORE INSERT ON sync_queue BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END");
-    engine->addSyncOperation(SyncOperation::pending(SyncOperationType::Create, "expenses", "e-1",
-                                                    SyncOperation::recordData("e-1")));
+    db.execute(
+        "CREATE TRIGGER refuse BEFORE INSERT ON sync_queue BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END");
+    engine->addSyncOperation(SyncOperation::pending(
+        SyncOperationType::Create, "expenses", "e-1", SyncOperation::recordData("e-1")));
     ASSERT_TRUE(waitForRuns(runs, 2));
 
     EXPECT_EQ(engine->status(), SyncStatus::Failed);

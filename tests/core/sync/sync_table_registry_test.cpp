@@ -14,8 +14,9 @@ QCoro::Task<> sendNothingQueued(SyncService &, SyncOperation, std::optional<QJso
 TEST(SyncTableRegistry, FindsATablesExecutorsUnderEachNameItIsQueuedUnderAndNoOther)
 {
     SyncTableRegistry tables;
-    tables.addQueuedRecords({.tableNames = {"subjects", "courses"}, .push = &sendNothingQueued});
-    tables.addQueuedRecords({.tableNames = {"expenses"}, .push = &sendNothingQueued, .pushesCreationsOnly = true});
+    tables.addQueuedRecords({ .tableNames = { "subjects", "courses" }, .push = &sendNothingQueued });
+    tables.addQueuedRecords(
+        { .tableNames = { "expenses" }, .push = &sendNothingQueued, .pushesCreationsOnly = true });
 
     const QueuedRecordExecutors *subjects = tables.queuedRecordsOf("subjects");
     ASSERT_NE(subjects, nullptr);
@@ -31,7 +32,8 @@ TEST(SyncTableRegistry, RefusesATableTwoAreasRegister)
     // The second would never be reached: which executors a record meets must not hang on the order
     // of registration.
     SyncTableRegistry tables;
-    tables.addQueuedRecords({.tableNames = {"sessions", "schedules"}, .push = &sendNothingQueued});
-    EXPECT_THROW(tables.addQueuedRecords({.tableNames = {"schedules"}, .push = &sendNothingQueued}), std::logic_error);
+    tables.addQueuedRecords({ .tableNames = { "sessions", "schedules" }, .push = &sendNothingQueued });
+    EXPECT_THROW(tables.addQueuedRecords({ .tableNames = { "schedules" }, .push = &sendNothingQueued }),
+        std::logic_error);
     EXPECT_NE(tables.queuedRecordsOf("schedules"), nullptr);
 }

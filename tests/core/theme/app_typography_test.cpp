@@ -11,22 +11,28 @@
 TEST(AppTypography, HasFifteenRolesWithTheirSizeWeightAndLineHeightAndNoColour)
 {
     const TextTheme t = AppTypography::textTheme();
-    const struct { const char *role; TextStyle style; int size, weight; qreal lineHeight; } cases[] = {
-        {"display large", t.displayLarge, 32, 700, 1.2},
-        {"display medium", t.displayMedium, 28, 700, 1.2},
-        {"display small", t.displaySmall, 24, 700, 1.2},
-        {"headline large", t.headlineLarge, 24, 600, 1.2},
-        {"headline medium", t.headlineMedium, 20, 600, 1.2},
-        {"headline small", t.headlineSmall, 18, 600, 1.2},
-        {"title large", t.titleLarge, 18, 500, 1.5},
-        {"title medium", t.titleMedium, 16, 500, 1.5},
-        {"title small", t.titleSmall, 14, 500, 1.5},
-        {"body large", t.bodyLarge, 16, 400, 1.5},
-        {"body medium", t.bodyMedium, 14, 400, 1.5},
-        {"body small", t.bodySmall, 12, 400, 1.5},
-        {"label large", t.labelLarge, 14, 500, 1.2},
-        {"label medium", t.labelMedium, 12, 500, 1.2},
-        {"label small", t.labelSmall, 11, 400, 1.2},
+    const struct
+    {
+        const char *role;
+        TextStyle style;
+        int size, weight;
+        qreal lineHeight;
+    } cases[] = {
+        { "display large", t.displayLarge, 32, 700, 1.2 },
+        { "display medium", t.displayMedium, 28, 700, 1.2 },
+        { "display small", t.displaySmall, 24, 700, 1.2 },
+        { "headline large", t.headlineLarge, 24, 600, 1.2 },
+        { "headline medium", t.headlineMedium, 20, 600, 1.2 },
+        { "headline small", t.headlineSmall, 18, 600, 1.2 },
+        { "title large", t.titleLarge, 18, 500, 1.5 },
+        { "title medium", t.titleMedium, 16, 500, 1.5 },
+        { "title small", t.titleSmall, 14, 500, 1.5 },
+        { "body large", t.bodyLarge, 16, 400, 1.5 },
+        { "body medium", t.bodyMedium, 14, 400, 1.5 },
+        { "body small", t.bodySmall, 12, 400, 1.5 },
+        { "label large", t.labelLarge, 14, 500, 1.2 },
+        { "label medium", t.labelMedium, 12, 500, 1.2 },
+        { "label small", t.labelSmall, 11, 400, 1.2 },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.role);

@@ -44,8 +44,8 @@ TEST_F(ThemeManagerTest, SwitchingAtRunTimeRestylesAnOpenWindowAndFlipsItsDirect
     QApplication::processEvents();
 
     EXPECT_EQ(window.layoutDirection(), Qt::RightToLeft);
-    EXPECT_EQ(pixelAt(window, {5, 5}), QColor(0xF8FAFC));
-    EXPECT_EQ(pixelAt(window, {100, 60}), QColor(Qt::white));
+    EXPECT_EQ(pixelAt(window, { 5, 5 }), QColor(0xF8FAFC));
+    EXPECT_EQ(pixelAt(window, { 100, 60 }), QColor(Qt::white));
 
     QSignalSpy changed(&ThemeManager::instance(), &ThemeManager::themeChanged);
     ThemeManager::instance().apply(ThemeMode::dark, QStringLiteral("en"));
@@ -55,8 +55,8 @@ TEST_F(ThemeManagerTest, SwitchingAtRunTimeRestylesAnOpenWindowAndFlipsItsDirect
     EXPECT_TRUE(ThemeManager::instance().isDark());
     EXPECT_EQ(window.layoutDirection(), Qt::LeftToRight);
     EXPECT_EQ(window.palette().color(QPalette::Window), QColor(0x111827));
-    EXPECT_EQ(pixelAt(window, {5, 5}), QColor(0x111827));
-    EXPECT_EQ(pixelAt(window, {100, 60}), QColor(0x1F2937));
+    EXPECT_EQ(pixelAt(window, { 5, 5 }), QColor(0x111827));
+    EXPECT_EQ(pixelAt(window, { 100, 60 }), QColor(0x1F2937));
 
     ThemeManager::instance().setLanguage(QStringLiteral("ar"));
     EXPECT_EQ(window.layoutDirection(), Qt::RightToLeft);
@@ -65,7 +65,7 @@ TEST_F(ThemeManagerTest, SwitchingAtRunTimeRestylesAnOpenWindowAndFlipsItsDirect
 
 TEST_F(ThemeManagerTest, AFieldWithAnErrorGetsTheThemesErrorBorder)
 {
-    for (const ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
+    for (const ThemeMode mode : { ThemeMode::light, ThemeMode::dark }) {
         ThemeManager::instance().setThemeMode(mode);
         QLineEdit field;
         field.setFocusPolicy(Qt::NoFocus);
@@ -74,9 +74,9 @@ TEST_F(ThemeManagerTest, AFieldWithAnErrorGetsTheThemesErrorBorder)
         field.show();
         QApplication::processEvents();
         const QColor expected = mode == ThemeMode::dark ? QColor(0xF87171) : QColor(0xEF4444);
-        EXPECT_EQ(pixelAt(field, {100, 0}), expected);
+        EXPECT_EQ(pixelAt(field, { 100, 0 }), expected);
         StyleRole::setHasError(&field, false);
-        EXPECT_EQ(pixelAt(field, {100, 0}), ThemeManager::instance().theme().components.line);
+        EXPECT_EQ(pixelAt(field, { 100, 0 }), ThemeManager::instance().theme().components.line);
     }
 }
 
@@ -89,7 +89,8 @@ TEST_F(ThemeManagerTest, QtsOwnDialogsSpeakTheLanguageShown)
         return label ? label->text() : QStringLiteral("<no look-in label>");
     };
     const auto hasArabicLetter = [](const QString &text) {
-        return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.script() == QChar::Script_Arabic; });
+        return std::any_of(
+            text.cbegin(), text.cend(), [](QChar c) { return c.script() == QChar::Script_Arabic; });
     };
 
     ThemeManager::instance().apply(ThemeMode::light, QStringLiteral("ar"));

@@ -13,17 +13,17 @@ TEST(FormUtils, WritesShortMoneyInThousandsFromOneThousandUp)
         double amount;
         const char *text;
     } cases[] = {
-        {1500, "1.5 ألف ج"},
-        {2000, "2 ألف ج"},
-        {1000, "1 ألف ج"},
-        {1250, "1.3 ألف ج"},
-        {1000000, "1000 ألف ج"},
-        {999, "999 ج"},
-        {99.5, "99.50 ج"},
-        {0, "0 ج"},
-        {0.125, "0.13 ج"},
-        {-2500, "-2500 ج"},
-        {-12.5, "-12.50 ج"},
+        { 1500, "1.5 ألف ج" },
+        { 2000, "2 ألف ج" },
+        { 1000, "1 ألف ج" },
+        { 1250, "1.3 ألف ج" },
+        { 1000000, "1000 ألف ج" },
+        { 999, "999 ج" },
+        { 99.5, "99.50 ج" },
+        { 0, "0 ج" },
+        { 0.125, "0.13 ج" },
+        { -2500, "-2500 ج" },
+        { -12.5, "-12.50 ج" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
@@ -38,8 +38,14 @@ TEST(FormUtils, WritesFullMoneyRoundedWithThousandsCommas)
         double amount;
         const char *text;
     } cases[] = {
-        {1234567, "1,234,567 ج"}, {1234.6, "1,235 ج"}, {0, "0 ج"},         {1000, "1,000 ج"},
-        {999, "999 ج"},           {100000, "100,000 ج"}, {-1234567, "-1,234,567 ج"}, {-999, "-999 ج"},
+        { 1234567, "1,234,567 ج" },
+        { 1234.6, "1,235 ج" },
+        { 0, "0 ج" },
+        { 1000, "1,000 ج" },
+        { 999, "999 ج" },
+        { 100000, "100,000 ج" },
+        { -1234567, "-1,234,567 ج" },
+        { -999, "-999 ج" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
@@ -57,19 +63,19 @@ TEST(FormUtils, WritesTheAgeOfATimeInItsLargestWholeUnit)
         QDateTime when;
         const char *text;
     } cases[] = {
-        {now.addSecs(-400 * day), "1 سنة"},
-        {now.addSecs(-731 * day), "2 سنة"},
-        {now.addSecs(-365 * day), "12 شهر"},
-        {now.addSecs(-31 * day), "1 شهر"},
-        {now.addSecs(-30 * day), "30 يوم"},
-        {now.addSecs(-day), "1 يوم"},
-        {now.addSecs(-(23 * 3600 + 59 * 60)), "23 ساعة"},
-        {now.addSecs(-3600), "1 ساعة"},
-        {now.addSecs(-60), "1 دقيقة"},
-        {now.addSecs(-59 * 60), "59 دقيقة"},
-        {now.addSecs(-59), "الآن"},
-        {now, "الآن"},
-        {now.addSecs(2 * day), "الآن"},
+        { now.addSecs(-400 * day), "1 سنة" },
+        { now.addSecs(-731 * day), "2 سنة" },
+        { now.addSecs(-365 * day), "12 شهر" },
+        { now.addSecs(-31 * day), "1 شهر" },
+        { now.addSecs(-30 * day), "30 يوم" },
+        { now.addSecs(-day), "1 يوم" },
+        { now.addSecs(-(23 * 3600 + 59 * 60)), "23 ساعة" },
+        { now.addSecs(-3600), "1 ساعة" },
+        { now.addSecs(-60), "1 دقيقة" },
+        { now.addSecs(-59 * 60), "59 دقيقة" },
+        { now.addSecs(-59), "الآن" },
+        { now, "الآن" },
+        { now.addSecs(2 * day), "الآن" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
@@ -84,17 +90,12 @@ TEST(FormUtils, GroupsThePhonesDigitsByTheirCount)
         const char *input;
         const char *shown;
     } cases[] = {
-        {"", ""},
-        {"12345", "12345"},
-        {"0101-234-5", "0101-234-5"},   // 8 digits: as typed
-        {"+1234567", "+1234567"},       // the plus is no digit
-        {"010123456", "010 123456"},
-        {"01012345678", "010 12345678"},
-        {"010 1234 5678", "010 12345678"},
-        {"201012345678", "+201 01 234 5678"},
-        {"+20 101 234 5678", "+201 01 234 5678"},
-        {"2010123456789", "+201 01 234 5678"}, // a 13th digit is not shown
-        {"٠١٠١٢٣٤٥٦٧٨", "٠١٠١٢٣٤٥٦٧٨"},         // Arabic-Indic digits are not counted
+        { "", "" }, { "12345", "12345" }, { "0101-234-5", "0101-234-5" }, // 8 digits: as typed
+        { "+1234567", "+1234567" }, // the plus is no digit
+        { "010123456", "010 123456" }, { "01012345678", "010 12345678" }, { "010 1234 5678", "010 12345678" },
+        { "201012345678", "+201 01 234 5678" }, { "+20 101 234 5678", "+201 01 234 5678" },
+        { "2010123456789", "+201 01 234 5678" }, // a 13th digit is not shown
+        { "٠١٠١٢٣٤٥٦٧٨", "٠١٠١٢٣٤٥٦٧٨" }, // Arabic-Indic digits are not counted
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.input);
@@ -137,14 +138,14 @@ TEST(FormUtils, CutsAnAmountTowardsZeroToItsWholePart)
         double amount;
         qint64 whole;
     } cases[] = {
-        {412.9, 412},
-        {400.0, 400},
-        {0.99, 0},
-        {-0.5, 0},
-        {-12.5, -12},
-        {std::numeric_limits<double>::quiet_NaN(), 0},
-        {1e300, std::numeric_limits<qint64>::max()},
-        {-1e300, std::numeric_limits<qint64>::min()},
+        { 412.9, 412 },
+        { 400.0, 400 },
+        { 0.99, 0 },
+        { -0.5, 0 },
+        { -12.5, -12 },
+        { std::numeric_limits<double>::quiet_NaN(), 0 },
+        { 1e300, std::numeric_limits<qint64>::max() },
+        { -1e300, std::numeric_limits<qint64>::min() },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.amount);
@@ -160,11 +161,11 @@ TEST(FormUtils, ShowsTheWholePartOfAnAmountWithItsUnit)
         const char *unit;
         const char *text;
     } cases[] = {
-        {350.75, nullptr, "350 ج"},
-        {-20, nullptr, "-20 ج"},
-        {0, nullptr, "0 ج"},
-        {-0.5, nullptr, "0 ج"},
-        {120.6, " جنيه", "120 جنيه"},
+        { 350.75, nullptr, "350 ج" },
+        { -20, nullptr, "-20 ج" },
+        { 0, nullptr, "0 ج" },
+        { -0.5, nullptr, "0 ج" },
+        { 120.6, " جنيه", "120 جنيه" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.amount);

@@ -27,17 +27,17 @@ TEST(GradeComparison, ComparesGradesAsStageAndYearElseAsTrimmedText)
         std::optional<QString> b;
         bool match;
     } cases[] = {
-        {"an ordinal holding the secondary letter", "الصف الثاني الابتدائي", "2ب", true},
-        {"fourth and sixth primary", "الصف الرابع الابتدائي", "الصف السادس الابتدائي", false},
-        {"first preparatory and first secondary", "الصف الأول الإعدادي", "الصف الأول الثانوي", false},
-        {"an Arabic-Indic digit", "2ب", "٢ب", true},
-        {"blanks around a code", " 3ث ", "الصف الثالث الثانوي", true},
-        {"the same unread text", "KG", " KG", true},
-        {"different unread texts", "KG1", "KG2", false},
-        {"an unread text against a grade", "Grade 2", "2ب", false},
-        {"two empty grades", "", "", true},
-        {"a missing grade", std::nullopt, "1ب", false},
-        {"both missing", std::nullopt, std::nullopt, false},
+        { "an ordinal holding the secondary letter", "الصف الثاني الابتدائي", "2ب", true },
+        { "fourth and sixth primary", "الصف الرابع الابتدائي", "الصف السادس الابتدائي", false },
+        { "first preparatory and first secondary", "الصف الأول الإعدادي", "الصف الأول الثانوي", false },
+        { "an Arabic-Indic digit", "2ب", "٢ب", true },
+        { "blanks around a code", " 3ث ", "الصف الثالث الثانوي", true },
+        { "the same unread text", "KG", " KG", true },
+        { "different unread texts", "KG1", "KG2", false },
+        { "an unread text against a grade", "Grade 2", "2ب", false },
+        { "two empty grades", "", "", true },
+        { "a missing grade", std::nullopt, "1ب", false },
+        { "both missing", std::nullopt, std::nullopt, false },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -53,5 +53,5 @@ TEST(GradeComparison, GivesTheYearWithinTheStage)
     EXPECT_EQ(GradeComparison::_normalizeStage("الصف الرابع الثانوي"), 0) << "no such grade";
     EXPECT_EQ(GradeComparison::_normalizeStage("12"), 0);
     EXPECT_EQ(GradeComparison::read("الصف الثاني الإعدادي"),
-              (GradeComparison::Grade{GradeComparison::Stage::preparatory, 2}));
+        (GradeComparison::Grade { GradeComparison::Stage::preparatory, 2 }));
 }

@@ -26,7 +26,7 @@ public:
         return QDateTime(QDate(2026, 1, 15), QTime(10, 0));
     }
     TimerId schedule(qint64, std::function<void()>) override { return 0; }
-    void cancel(TimerId) override {}
+    void cancel(TimerId) override { }
 
     mutable int reads = 0;
 };
@@ -35,28 +35,36 @@ public:
 
 TEST(JsonReadLookup, TakesTheFirstKeyHoldingAValueOtherThanNull)
 {
-    const QJsonObject r = row(R"({"a": null, "b": "B", "c": "C", "nested": {"inner": {"name": "N"}}, "list": []})");
-    EXPECT_EQ(JsonRead::first(r, {"a", "b", "c"}).key, "b");
-    EXPECT_EQ(JsonRead::first(r, {"a", "b", "c"}).value.toString(), "B");
-    EXPECT_FALSE(JsonRead::first(r, {"a", "missing"}).isPresent());
-    EXPECT_EQ(JsonRead::first(r, {"a", "missing"}).key, "a");
+    const QJsonObject r
+        = row(R"({"a": null, "b": "B", "c": "C", "nested": {"inner": {"name": "N"}}, "list": []})");
+    EXPECT_EQ(JsonRead::first(r, { "a", "b", "c" }).key, "b");
+    EXPECT_EQ(JsonRead::first(r, { "a", "b", "c" }).value.toString(), "B");
+    EXPECT_FALSE(JsonRead::first(r, { "a", "missing" }).isPresent());
+    EXPECT_EQ(JsonRead::first(r, { "a", "missing" }).key, "a");
 
-    EXPECT_EQ(JsonRead::firstPath(r, {{"nested", "inner", "name"}, {"b"}}).value.toString(), "N");
-    EXPECT_EQ(JsonRead::firstPath(r, {{"nested", "other", "name"}, {"c"}}).value.toString(), "C");
+    EXPECT_EQ(JsonRead::firstPath(r, { { "nested", "inner", "name" }, { "b" } }).value.toString(), "N");
+    EXPECT_EQ(JsonRead::firstPath(r, { { "nested", "other", "name" }, { "c" } }).value.toString(), "C");
     // A relation that is not an object (a to-many list) is no place to look a name up.
-    EXPECT_FALSE(JsonRead::firstPath(r, {{"list", "name"}, {"b", "name"}}).isPresent());
+    EXPECT_FALSE(JsonRead::firstPath(r, { { "list", "name" }, { "b", "name" } }).isPresent());
 }
 
 TEST(JsonReadText, GivesTheTextFormOfAnyValue)
 {
-    const QJsonObject r = row(R"({"t": "x", "w": 8, "wr": 8.0, "r": 12.5, "b": true, "l": [1, "a"], "o": {"k": 1},
+    const QJsonObject r
+        = row(R"({"t": "x", "w": 8, "wr": 8.0, "r": 12.5, "b": true, "l": [1, "a"], "o": {"k": 1},
                                  "n": null})");
     const struct
     {
         const char *key;
         const char *text;
     } cases[] = {
-        {"t", "x"}, {"w", "8"}, {"wr", "8"}, {"r", "12.5"}, {"b", "true"}, {"l", "[1,\"a\"]"}, {"o", "{\"k\":1}"},
+        { "t", "x" },
+        { "w", "8" },
+        { "wr", "8" },
+        { "r", "12.5" },
+        { "b", "true" },
+        { "l", "[1,\"a\"]" },
+        { "o", "{\"k\":1}" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.key);
@@ -112,10 +120,11 @@ TEST(JsonReadDateTime, ReadsTheClockOnlyForADateThatIsNotThere)
         JsonRead::dateTimeOrNow(JsonRead::field(r, "local"));
     }
     EXPECT_EQ(clock.reads, 0);
-    for (const char *absent : {"none", "bad", "missing"}) {
+    for (const char *absent : { "none", "bad", "missing" }) {
         SCOPED_TRACE(absent);
         const int before = clock.reads;
-        EXPECT_EQ(JsonRead::dateTimeOrNow(JsonRead::field(r, absent)), QDateTime(QDate(2026, 1, 15), QTime(10, 0)));
+        EXPECT_EQ(
+            JsonRead::dateTimeOrNow(JsonRead::field(r, absent)), QDateTime(QDate(2026, 1, 15), QTime(10, 0)));
         EXPECT_EQ(clock.reads, before + 1);
     }
     Clock::setInstance(nullptr);
@@ -124,14 +133,15 @@ TEST(JsonReadDateTime, ReadsTheClockOnlyForADateThatIsNotThere)
 TEST(JsonReadTextList, GivesElementTextsOfAListAndNothingElse)
 {
     const QJsonObject r = row(R"({"l": ["a", 2, 2.5, null, true], "s": "a,b"})");
-    EXPECT_EQ(JsonRead::textList(JsonRead::field(r, "l")), (QStringList{"a", "2", "2.5", "true"}));
+    EXPECT_EQ(JsonRead::textList(JsonRead::field(r, "l")), (QStringList { "a", "2", "2.5", "true" }));
     EXPECT_TRUE(JsonRead::textList(JsonRead::field(r, "s")).isEmpty());
     EXPECT_TRUE(JsonRead::textList(JsonRead::field(r, "missing")).isEmpty());
 }
 
 TEST(JsonReadStrict, AcceptsItsKindAndRejectsEveryOther)
 {
-    const QJsonObject r = row(R"({"t": "x", "w": 8, "wr": 8.0, "r": 12.7, "nr": -12.7, "b": false, "l": [], "o": {},
+    const QJsonObject r
+        = row(R"({"t": "x", "w": 8, "wr": 8.0, "r": 12.7, "nr": -12.7, "b": false, "l": [], "o": {},
                                  "wt": "8", "bt": "true", "n": null})");
     using namespace JsonRead;
     EXPECT_EQ(strictText(field(r, "t")), QString("x"));
@@ -154,14 +164,14 @@ TEST(JsonReadStrict, AcceptsItsKindAndRejectsEveryOther)
         const char *name;
         std::function<void()> read;
     } failures[] = {
-        {"text given a number", [&] { strictText(field(r, "w")); }},
-        {"real given text", [&] { strictReal(field(r, "wt")); }},
-        {"whole given a fraction", [&] { strictWhole(field(r, "r")); }},
-        {"whole given text", [&] { strictWhole(field(r, "wt")); }},
-        {"truncated whole given text", [&] { truncatedWhole(field(r, "wt")); }},
-        {"boolean given text", [&] { strictBool(field(r, "bt")); }},
-        {"list given an object", [&] { strictArray(field(r, "o")); }},
-        {"object given a list", [&] { strictObject(field(r, "l")); }},
+        { "text given a number", [&] { strictText(field(r, "w")); } },
+        { "real given text", [&] { strictReal(field(r, "wt")); } },
+        { "whole given a fraction", [&] { strictWhole(field(r, "r")); } },
+        { "whole given text", [&] { strictWhole(field(r, "wt")); } },
+        { "truncated whole given text", [&] { truncatedWhole(field(r, "wt")); } },
+        { "boolean given text", [&] { strictBool(field(r, "bt")); } },
+        { "list given an object", [&] { strictArray(field(r, "o")); } },
+        { "object given a list", [&] { strictObject(field(r, "l")); } },
     };
     for (const auto &c : failures) {
         SCOPED_TRACE(c.name);

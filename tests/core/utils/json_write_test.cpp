@@ -4,11 +4,11 @@
 
 TEST(JsonFields, KeepsTheWrittenOrderAndConvertsToAnObject)
 {
-    JsonFields fields{{"z", 1}, {"a", "x"}, {"m", QJsonValue(QJsonValue::Null)}};
+    JsonFields fields { { "z", 1 }, { "a", "x" }, { "m", QJsonValue(QJsonValue::Null) } };
     fields.insert("b", true);
     fields.insert("a", "replaced");
 
-    EXPECT_EQ(fields.keys(), (QStringList{"z", "a", "m", "b"}));
+    EXPECT_EQ(fields.keys(), (QStringList { "z", "a", "m", "b" }));
     EXPECT_EQ(fields.value("a").toString(), "replaced");
     EXPECT_TRUE(fields.value("missing").isUndefined());
 

@@ -68,7 +68,7 @@ TEST(BackdropBlur, SmoothsEdgesAndKeepsFlatAreasAsTheyAre)
     QImage flat(QSize(30, 10), QImage::Format_ARGB32_Premultiplied);
     flat.fill(qRgb(90, 140, 200));
     const QImage flatBlurred = BackdropBlur::blurred(flat, 4);
-    for (const QPoint at : {QPoint(0, 0), QPoint(29, 9), QPoint(15, 5)})
+    for (const QPoint at : { QPoint(0, 0), QPoint(29, 9), QPoint(15, 5) })
         EXPECT_EQ(flatBlurred.pixel(at), qRgb(90, 140, 200)) << at.x() << "," << at.y();
 }
 
@@ -125,6 +125,6 @@ TEST(BackdropBlur, ABackdropOfAnOddSizeCoversTheWholeWidgetUpToItsEdges)
     // A quarter of 203 x 61 rounded up: four times it reaches just past the widget.
     EXPECT_EQ(backdrop.size(), QSize(51, 16));
     // Its last column and row hold what lies there, not a blank that fades the widget's edges.
-    for (const QPoint at : {QPoint(0, 0), QPoint(50, 0), QPoint(0, 15), QPoint(50, 15)})
+    for (const QPoint at : { QPoint(0, 0), QPoint(50, 0), QPoint(0, 15), QPoint(50, 15) })
         EXPECT_EQ(backdrop.pixel(at), qRgb(40, 120, 200)) << at.x() << "," << at.y();
 }

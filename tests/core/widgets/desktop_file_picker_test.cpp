@@ -17,28 +17,32 @@ namespace {
 QFileDialog *shownFileDialog()
 {
     QFileDialog *shown = nullptr;
-    QTest::qWaitFor([&shown] {
-        for (QWidget *window : QApplication::topLevelWidgets()) {
-            auto *dialog = qobject_cast<QFileDialog *>(window);
-            if (dialog && dialog->isVisible())
-                shown = dialog;
-        }
-        return shown != nullptr;
-    }, 2000);
+    QTest::qWaitFor(
+        [&shown] {
+            for (QWidget *window : QApplication::topLevelWidgets()) {
+                auto *dialog = qobject_cast<QFileDialog *>(window);
+                if (dialog && dialog->isVisible())
+                    shown = dialog;
+            }
+            return shown != nullptr;
+        },
+        2000);
     return shown;
 }
 
 // Whether every file dialog is gone (deleted once answered).
 bool noFileDialogLeft()
 {
-    return QTest::qWaitFor([] {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        for (QWidget *window : QApplication::topLevelWidgets()) {
-            if (qobject_cast<QFileDialog *>(window))
-                return false;
-        }
-        return true;
-    }, 2000);
+    return QTest::qWaitFor(
+        [] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            for (QWidget *window : QApplication::topLevelWidgets()) {
+                if (qobject_cast<QFileDialog *>(window))
+                    return false;
+            }
+            return true;
+        },
+        2000);
 }
 
 } // namespace
@@ -54,7 +58,7 @@ TEST(DesktopFilePicker, GivesTheChosenFileOfTheAskedKindOrNoneWhenCancelled)
     QCoro::Task<std::optional<QString>> choosing = picker.pickFileToOpen("json");
     QFileDialog *dialog = shownFileDialog();
     ASSERT_TRUE(dialog);
-    EXPECT_EQ(dialog->nameFilters(), QStringList{"*.json"});
+    EXPECT_EQ(dialog->nameFilters(), QStringList { "*.json" });
     EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
     dialog->selectFile(path);
     // As a click on Open: QFileDialog keeps its own done() protected.

@@ -7,10 +7,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTextDocument>
-#include <QTextBlock>
-#include <QTextLayout>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,8 @@ QString shownText(const GlobalErrorScreen &screen, const char *name)
 TEST(GlobalErrorScreen, ShowsAStartUpFailureWithItsStackAndCopiesBoth)
 {
     ScopedTestClock clock;
-    GlobalErrorScreen screen(QStringLiteral("database is locked"), QStringLiteral("#0 openConnection\n#1 main"), true);
+    GlobalErrorScreen screen(
+        QStringLiteral("database is locked"), QStringLiteral("#0 openConnection\n#1 main"), true);
     screen.show();
 
     EXPECT_EQ(shownText(screen, "errorTitle"), QStringLiteral("حدث خطأ غير متوقع أثناء تشغيل النظام"));
@@ -45,9 +46,10 @@ TEST(GlobalErrorScreen, ShowsAStartUpFailureWithItsStackAndCopiesBoth)
     auto *snackBar = screen.findChild<QLabel *>(QStringLiteral("copiedSnackBar"));
     EXPECT_FALSE(snackBar->isVisible());
     QTest::mouseClick(required(screen.findChild<QPushButton *>(QStringLiteral("copyErrorButton")),
-                               "QPushButton \"copyErrorButton\"", &screen), Qt::LeftButton);
+                          "QPushButton \"copyErrorButton\"", &screen),
+        Qt::LeftButton);
     EXPECT_EQ(QGuiApplication::clipboard()->text(),
-              QStringLiteral("Error: database is locked\nStack: #0 openConnection\n#1 main"));
+        QStringLiteral("Error: database is locked\nStack: #0 openConnection\n#1 main"));
     EXPECT_TRUE(snackBar->isVisible());
     EXPECT_EQ(snackBar->text(), QStringLiteral("تم نسخ تفاصيل الخطأ"));
 
@@ -68,7 +70,8 @@ TEST(GlobalErrorScreen, ShowsAFailedViewWithoutAStackAndClosesOnRequest)
     EXPECT_EQ(shownText(screen, "stackTrace"), QStringLiteral("(absent)"));
 
     QTest::mouseClick(required(screen.findChild<QPushButton *>(QStringLiteral("copyErrorButton")),
-                               "QPushButton \"copyErrorButton\"", &screen), Qt::LeftButton);
+                          "QPushButton \"copyErrorButton\"", &screen),
+        Qt::LeftButton);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Error: null check\nStack: null"));
 
     auto *close = screen.findChild<QPushButton *>(QStringLiteral("closeAppButton"));
@@ -87,12 +90,13 @@ TEST(GlobalErrorScreen, FitsTheErrorsBoxToItsLinesAndScrollsOnlyPastItsCeiling)
         QString error;
         bool scrolls;
     } cases[] = {
-        {"one line", QStringLiteral("database is locked"), false},
-        {"a sentence that wraps and a path",
-         QStringLiteral("تعذّر فتح قاعدة البيانات المحلية.\nالسبب: تعذّر فتح الملف أو إنشاؤه: قد يكون في مكانه "
-                        "مجلد، أو لا توجد صلاحية للكتابة هناك.\nمكان الملف:\n/home/someone/Documents/kestrova.sqlite"),
-         false},
-        {"forty lines", QStringLiteral("line\n").repeated(40), true},
+        { "one line", QStringLiteral("database is locked"), false },
+        { "a sentence that wraps and a path",
+            QStringLiteral(
+                "تعذّر فتح قاعدة البيانات المحلية.\nالسبب: تعذّر فتح الملف أو إنشاؤه: قد يكون في مكانه "
+                "مجلد، أو لا توجد صلاحية للكتابة هناك.\nمكان الملف:\n/home/someone/Documents/kestrova.sqlite"),
+            false },
+        { "forty lines", QStringLiteral("line\n").repeated(40), true },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

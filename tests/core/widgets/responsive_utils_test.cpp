@@ -1,5 +1,5 @@
-#include "core/widgets/responsive_utils.h"
 #include "core/widgets/responsive_layout.h"
+#include "core/widgets/responsive_utils.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -14,10 +14,16 @@ TEST(ResponsiveUtils, ClassifiesTheWidthAtEachBoundary)
         double width;
         DeviceType type;
     } cases[] = {
-        {0, DeviceType::mobile},         {599.9, DeviceType::mobile},        {600, DeviceType::tablet},
-        {1023, DeviceType::tablet},      {1023.9, DeviceType::tablet},       {1024, DeviceType::desktop},
-        {1439, DeviceType::desktop},     {1439.5, DeviceType::desktop},      {1440, DeviceType::largeDesktop},
-        {3840, DeviceType::largeDesktop},
+        { 0, DeviceType::mobile },
+        { 599.9, DeviceType::mobile },
+        { 600, DeviceType::tablet },
+        { 1023, DeviceType::tablet },
+        { 1023.9, DeviceType::tablet },
+        { 1024, DeviceType::desktop },
+        { 1439, DeviceType::desktop },
+        { 1439.5, DeviceType::desktop },
+        { 1440, DeviceType::largeDesktop },
+        { 3840, DeviceType::largeDesktop },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.width);
@@ -36,15 +42,16 @@ TEST(ResponsiveUtils, GivesEachClassItsPaddingGridAndSpacing)
         int padding, columns, spacing;
         double aspectRatio;
     } cases[] = {
-        {375, 16, 1, 12, 2.5},
-        {800, 24, 2, 16, 1.3},
-        {1280, 32, 3, 20, 1.1},
+        { 375, 16, 1, 12, 2.5 },
+        { 800, 24, 2, 16, 1.3 },
+        { 1280, 32, 3, 20, 1.1 },
         // A large desktop has its own columns and cell shape but the desktop's padding and spacing.
-        {1920, 32, 4, 20, 1.25},
+        { 1920, 32, 4, 20, 1.25 },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.width);
-        EXPECT_EQ(ResponsiveUtils::getPagePadding(c.width), QMargins(c.padding, c.padding, c.padding, c.padding));
+        EXPECT_EQ(
+            ResponsiveUtils::getPagePadding(c.width), QMargins(c.padding, c.padding, c.padding, c.padding));
         EXPECT_EQ(ResponsiveUtils::getGridColumns(c.width), c.columns);
         EXPECT_EQ(ResponsiveUtils::getGridSpacing(c.width), c.spacing);
         EXPECT_DOUBLE_EQ(ResponsiveUtils::getGridAspectRatio(c.width), c.aspectRatio);
@@ -54,8 +61,10 @@ TEST(ResponsiveUtils, GivesEachClassItsPaddingGridAndSpacing)
 TEST(ResponsiveUtils, ALargeDesktopFallsBackToTheDesktopValue)
 {
     EXPECT_EQ(ResponsiveUtils::responsiveValue<QString>(1500, "desktop", "mobile", "tablet"), "desktop");
-    EXPECT_EQ(ResponsiveUtils::responsiveValue<QString>(1500, "desktop", "mobile", "tablet", "large"), "large");
-    EXPECT_EQ(ResponsiveUtils::responsiveValue<QString>(1200, "desktop", "mobile", "tablet", "large"), "desktop");
+    EXPECT_EQ(
+        ResponsiveUtils::responsiveValue<QString>(1500, "desktop", "mobile", "tablet", "large"), "large");
+    EXPECT_EQ(
+        ResponsiveUtils::responsiveValue<QString>(1200, "desktop", "mobile", "tablet", "large"), "desktop");
     EXPECT_EQ(ResponsiveUtils::responsiveValue(599, 3, 1, 2, 4), 1);
 }
 
@@ -87,13 +96,13 @@ TEST(ResponsiveLayout, ShowsTheChildOfTheWindowsClassAsTheWindowIsResized)
     {
         int width;
         QWidget *shown;
-    } steps[] = {{1600, desktop}, {500, mobile}, {800, tablet}, {1100, desktop}, {599, mobile}};
+    } steps[] = { { 1600, desktop }, { 500, mobile }, { 800, tablet }, { 1100, desktop }, { 599, mobile } };
     for (const auto &step : steps) {
         SCOPED_TRACE(step.width);
         window.resize(step.width, 900);
         EXPECT_EQ(responsive->currentChild(), step.shown);
         EXPECT_TRUE(step.shown->isVisible());
-        for (QWidget *child : {mobile, tablet, desktop}) {
+        for (QWidget *child : { mobile, tablet, desktop }) {
             if (child != step.shown) {
                 EXPECT_FALSE(child->isVisible());
             }

@@ -14,13 +14,17 @@ using ScreenUtilTest = ::testing::Test;
 
 TEST(ScreenMetrics, DesignSizeFollowsTheWindowWidth)
 {
-    const struct { int width; QSize design; } cases[] = {
-        {320, {390, 844}},
-        {599, {390, 844}},
-        {600, {800, 1280}},
-        {1199, {800, 1280}},
-        {1200, {1440, 900}},
-        {2560, {1440, 900}},
+    const struct
+    {
+        int width;
+        QSize design;
+    } cases[] = {
+        { 320, { 390, 844 } },
+        { 599, { 390, 844 } },
+        { 600, { 800, 1280 } },
+        { 1199, { 800, 1280 } },
+        { 1200, { 1440, 900 } },
+        { 2560, { 1440, 900 } },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.width);
@@ -30,13 +34,18 @@ TEST(ScreenMetrics, DesignSizeFollowsTheWindowWidth)
 
 TEST(ScreenMetrics, ScalesByWidthHeightTheSmallerOfBothAndTextByWidth)
 {
-    const struct { const char *name; QSize window; qreal w, h; } cases[] = {
-        {"the phone design itself", {390, 844}, 1.0, 1.0},
-        {"just below the tablet width", {599, 844}, 599.0 / 390, 1.0},
-        {"the first tablet width", {600, 1280}, 0.75, 1.0},
-        {"the last tablet width", {1199, 960}, 1199.0 / 800, 0.75},
-        {"the desktop design itself", {1440, 900}, 1.0, 1.0},
-        {"a short window is measured as 700 high", {1440, 450}, 1.0, 700.0 / 900},
+    const struct
+    {
+        const char *name;
+        QSize window;
+        qreal w, h;
+    } cases[] = {
+        { "the phone design itself", { 390, 844 }, 1.0, 1.0 },
+        { "just below the tablet width", { 599, 844 }, 599.0 / 390, 1.0 },
+        { "the first tablet width", { 600, 1280 }, 0.75, 1.0 },
+        { "the last tablet width", { 1199, 960 }, 1199.0 / 800, 0.75 },
+        { "the desktop design itself", { 1440, 900 }, 1.0, 1.0 },
+        { "a short window is measured as 700 high", { 1440, 450 }, 1.0, 700.0 / 900 },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -11,7 +11,8 @@
 
 namespace {
 
-const QString failSafeLine = QStringLiteral("⏱️ [StartupLoading] Fail-safe fired — forcing local cache init");
+const QString failSafeLine
+    = QStringLiteral("⏱️ [StartupLoading] Fail-safe fired — forcing local cache init");
 
 // Stands in for the centre context: finishing from the cache marks it loaded.
 struct FakeCentre
@@ -21,7 +22,8 @@ struct FakeCentre
 
     StartupLoadingScreen::CenterAccess access()
     {
-        return {[this] { return isInitialized; }, [this](QString reason) { return finish(std::move(reason)); }};
+        return { [this] { return isInitialized; },
+            [this](QString reason) { return finish(std::move(reason)); } };
     }
 
     QCoro::Task<> finish(QString reason)
@@ -45,8 +47,8 @@ TEST(StartupLoadingScreen, FinishesAStillLoadingCentreFromTheCacheAfterTenSecond
     clock->advance(StartupLoadingScreen::failSafeMs - 1);
     EXPECT_TRUE(centre.finishReasons.isEmpty());
     clock->advance(1);
-    EXPECT_EQ(centre.finishReasons, QStringList{QStringLiteral("loading_failsafe")});
-    EXPECT_EQ(console.lines(), QStringList{failSafeLine});
+    EXPECT_EQ(centre.finishReasons, QStringList { QStringLiteral("loading_failsafe") });
+    EXPECT_EQ(console.lines(), QStringList { failSafeLine });
 
     clock->advance(60'000); // it fires once
     EXPECT_EQ(centre.finishReasons.size(), 1);
@@ -61,9 +63,9 @@ TEST(StartupLoadingScreen, LeavesTheCentreAloneWhenTheFailSafeIsNotNeeded)
         bool shown;
         bool removedBeforeFiring;
     } cases[] = {
-        {"the centre loaded within ten seconds", true, true, false},
-        {"the screen was never shown", false, false, false},
-        {"the screen was removed before the time was up", false, true, true},
+        { "the centre loaded within ten seconds", true, true, false },
+        { "the screen was never shown", false, false, false },
+        { "the screen was removed before the time was up", false, true, true },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -35,38 +35,39 @@ class AttendanceDataTest : public ::testing::Test
 public:
     static constexpr const char *centerId = "c1";
 
-    explicit AttendanceDataTest(FakeAttendance::SlotColumn slot = FakeAttendance::SlotColumn::filledFromSession)
+    explicit AttendanceDataTest(
+        FakeAttendance::SlotColumn slot = FakeAttendance::SlotColumn::filledFromSession)
     {
-        for (const char *name : {"attendance", "students", "lessons", "subjects", "groups", "courses",
-                                 "center_settings", "attendance_sessions", "student_group_enrollments"})
+        for (const char *name : { "attendance", "students", "lessons", "subjects", "groups", "courses",
+                 "center_settings", "attendance_sessions", "student_group_enrollments" })
             fake.table(name);
         FakeAttendance::declareTable(fake, slot);
         fake.addForeignKey("groups", "course_id", "courses");
         fake.addForeignKey("student_group_enrollments", "student_id", "students");
 
         fake.registerProcedure("start_attendance_session", [this](const FakeCall &call) -> FakeReply {
-            procedureCalls.append({"start_attendance_session", call.params});
+            procedureCalls.append({ "start_attendance_session", call.params });
             return startReply;
         });
         fake.registerProcedure("get_attendance_session_status", [this](const FakeCall &call) -> FakeReply {
-            procedureCalls.append({"get_attendance_session_status", call.params});
-            return QJsonObject{{"status", "active"}, {"present_count", 3}};
+            procedureCalls.append({ "get_attendance_session_status", call.params });
+            return QJsonObject { { "status", "active" }, { "present_count", 3 } };
         });
         fake.registerProcedure("end_attendance_session", [this](const FakeCall &call) -> FakeReply {
-            procedureCalls.append({"end_attendance_session", call.params});
+            procedureCalls.append({ "end_attendance_session", call.params });
             return FakeReply::empty();
         });
         fake.registerProcedure("generate_session_qr", [this](const FakeCall &call) -> FakeReply {
-            procedureCalls.append({"generate_session_qr", call.params});
+            procedureCalls.append({ "generate_session_qr", call.params });
             return QString("SESSION:%1:signed").arg(call.params.value("p_session_id").toString());
         });
         fake.registerProcedure("generate_universal_qr", [this](const FakeCall &call) -> FakeReply {
-            procedureCalls.append({"generate_universal_qr", call.params});
+            procedureCalls.append({ "generate_universal_qr", call.params });
             return "UNIVERSAL:SERVER";
         });
 
         fake.setAccessTokenLifetime(365LL * 24 * 3600);
-        ownerId = fake.createUser("owner@center.test", "secret1", QJsonObject{{"center_id", centerId}});
+        ownerId = fake.createUser("owner@center.test", "secret1", QJsonObject { { "center_id", centerId } });
         await(SupabaseClientManager::auth().signInWithPassword("owner@center.test", "secret1"));
 
         database = std::make_shared<AppDatabase>(TestEnvironment::tempPath() + "/attendance.sqlite");
@@ -80,7 +81,7 @@ public:
     static QDateTime at(int day, int hour = 10) { return QDateTime(QDate(2026, 1, day), QTime(hour, 0)); }
 
     static AttendanceRecord mark(const QString &id, const QString &studentId, const QDateTime &date,
-                                 AttendanceStatus status = AttendanceStatus::present, const QString &sessionId = "slot1")
+        AttendanceStatus status = AttendanceStatus::present, const QString &sessionId = "slot1")
     {
         AttendanceRecord r;
         r.id = id;
@@ -104,14 +105,14 @@ public:
 
     ScopedTestClock clock;
     FakeBackend fake;
-    FakeBackendClient backend{fake};
+    FakeBackendClient backend { fake };
     QString ownerId;
     std::shared_ptr<AppDatabase> database;
     std::shared_ptr<SyncService> sync;
     // What start_attendance_session answers.
-    FakeReply startReply = QJsonObject{{"id", "live1"}, {"status", "active"}};
+    FakeReply startReply = QJsonObject { { "id", "live1" }, { "status", "active" } };
     QList<QPair<QString, QJsonObject>> procedureCalls;
     ConsoleCapture console;
     AttendanceLocalSource local;
-    AttendanceRepository repository{NetworkMonitor::instance()};
+    AttendanceRepository repository { NetworkMonitor::instance() };
 };

@@ -1,18 +1,18 @@
 #pragma once
 
 #include <QJsonArray>
-#include <QRegularExpression>
-#include <QTest>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
-#include <stdexcept>
 #include <optional>
+#include <stdexcept>
 
 #include "core/database/app_database.h"
 #include "core/monitoring/app_logger.h"
@@ -40,10 +40,13 @@ public:
 
     AuthTest()
     {
-        for (const QString table : {"users", "centers", "student_enrollments", "teachers", "teacher_enrollments"})
+        for (const QString table :
+            { "users", "centers", "student_enrollments", "teachers", "teacher_enrollments" })
             fake.table(table);
-        fake.addForeignKey(QStringLiteral("student_enrollments"), QStringLiteral("center_id"), QStringLiteral("centers"));
-        database = std::make_shared<AppDatabase>(TestEnvironment::tempPath() + QStringLiteral("/auth.sqlite"));
+        fake.addForeignKey(
+            QStringLiteral("student_enrollments"), QStringLiteral("center_id"), QStringLiteral("centers"));
+        database
+            = std::make_shared<AppDatabase>(TestEnvironment::tempPath() + QStringLiteral("/auth.sqlite"));
         ServiceLocator::instance().registerSingleton<AppDatabase>(database);
     }
 
@@ -66,9 +69,9 @@ public:
     // A centre row; is_active is left out when none.
     void addCenter(const QString &centerId, const QString &adminUserId, std::optional<bool> isActive = true)
     {
-        QJsonObject row{{QStringLiteral("id"), centerId},
-                        {QStringLiteral("name"), QStringLiteral("مركز النور")},
-                        {QStringLiteral("admin_user_id"), adminUserId}};
+        QJsonObject row { { QStringLiteral("id"), centerId },
+            { QStringLiteral("name"), QStringLiteral("مركز النور") },
+            { QStringLiteral("admin_user_id"), adminUserId } };
         if (isActive)
             row.insert(QStringLiteral("is_active"), *isActive);
         fake.table(QStringLiteral("centers")).insert(row);
@@ -100,7 +103,7 @@ public:
 
     ScopedTestClock clock;
     FakeBackend fake;
-    FakeBackendClient backendClient{fake};
+    FakeBackendClient backendClient { fake };
     std::shared_ptr<AppDatabase> database;
 };
 

@@ -33,11 +33,12 @@ public:
 
     DashboardDataTest()
     {
-        fake.registerProcedure(QStringLiteral("get_dashboard_summary"), [this](const FakeCall &call) -> FakeReply {
-            if (failing)
-                return FakeReply::error(500, QStringLiteral("XX000"), QStringLiteral("summary failed"));
-            return summaries.value(call.params.value(QStringLiteral("p_center_id")).toString());
-        });
+        fake.registerProcedure(
+            QStringLiteral("get_dashboard_summary"), [this](const FakeCall &call) -> FakeReply {
+                if (failing)
+                    return FakeReply::error(500, QStringLiteral("XX000"), QStringLiteral("summary failed"));
+                return summaries.value(call.params.value(QStringLiteral("p_center_id")).toString());
+            });
     }
 
     static void setOnline(bool online) { TestEnvironment::setOnline(online); }
@@ -62,14 +63,15 @@ public:
     {
         KeyValueStore &store = KeyValueStore::instance();
         store.setString(DashboardRepository::cacheDataKey,
-                        QString::fromUtf8(QJsonDocument(summary).toJson(QJsonDocument::Compact)));
+            QString::fromUtf8(QJsonDocument(summary).toJson(QJsonDocument::Compact)));
         store.setInt(DashboardRepository::cacheTimeKey, clock->now().toMSecsSinceEpoch() - ageMs);
         store.setString(DashboardRepository::cacheCenterKey, centerId);
     }
 
     static QJsonObject cachedSummary()
     {
-        const QString text = KeyValueStore::instance().getString(DashboardRepository::cacheDataKey).value_or(QString());
+        const QString text
+            = KeyValueStore::instance().getString(DashboardRepository::cacheDataKey).value_or(QString());
         return QJsonDocument::fromJson(text.toUtf8()).object();
     }
 
@@ -126,9 +128,9 @@ public:
 
     ScopedTestClock clock;
     FakeBackend fake;
-    FakeBackendClient backend{fake};
-    std::shared_ptr<AppDatabase> database =
-        std::make_shared<AppDatabase>(TestEnvironment::tempPath() + QStringLiteral("/dashboard.sqlite"));
+    FakeBackendClient backend { fake };
+    std::shared_ptr<AppDatabase> database
+        = std::make_shared<AppDatabase>(TestEnvironment::tempPath() + QStringLiteral("/dashboard.sqlite"));
     ConsoleCapture console;
     QHash<QString, QJsonObject> summaries;
     bool failing = false;

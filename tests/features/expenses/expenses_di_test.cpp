@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "features/expenses/data/repositories/expenses_repository_impl.h"
 #include "features/expenses/bloc/expenses_cubit.h"
+#include "features/expenses/data/repositories/expenses_repository_impl.h"
 #include "platform/service_locator.h"
 
 TEST(ExpensesFeature, RegistersTheSliceWithoutMakingAnyOfIt)

@@ -13,9 +13,10 @@ namespace SmartEnrollmentScenario {
 
 // A student of `centerId` with a grade on its centre enrolment and a phone.
 inline void addStudent(FakeBackend &fake, const QString &centerId, const QString &id, const QString &name,
-                       const QJsonValue &grade, const QString &phone)
+    const QJsonValue &grade, const QString &phone)
 {
-    FakeStudentsRoster::addStudent(fake, id, name, centerId, {{"grade_level", grade}}, {{"phone", phone}});
+    FakeStudentsRoster::addStudent(
+        fake, id, name, centerId, { { "grade_level", grade } }, { { "phone", phone } });
 }
 
 // The candidates of a group for the first secondary grade: "Alice" (grade "1ث"), "bob" (the
@@ -41,8 +42,8 @@ inline void saveOfflineRoster()
         s.phone = phone;
         return s;
     };
-    StudentsLocalSource().saveStudents({student("zed", "Zed", "0111"), student("amal", QStringLiteral("أمل"), "0122"),
-                                        student("member", "Member", {})});
+    StudentsLocalSource().saveStudents({ student("zed", "Zed", "0111"),
+        student("amal", QStringLiteral("أمل"), "0122"), student("member", "Member", {}) });
 }
 
 } // namespace SmartEnrollmentScenario

@@ -31,11 +31,13 @@ public:
 
     InventoryDataTest()
     {
-        for (const char *name : {"invoice_payments", "student_invoices", "students", "parents", "student_enrollments", "notifications", "expenses", "centers"})
+        for (const char *name : { "invoice_payments", "student_invoices", "students", "parents",
+                 "student_enrollments", "notifications", "expenses", "centers" })
             fake.table(name);
-        fake.table("centers").insert(QJsonObject{{"id", centerId}, {"is_active", true}, {"approval_status", "approved"}});
+        fake.table("centers").insert(
+            QJsonObject { { "id", centerId }, { "is_active", true }, { "approval_status", "approved" } });
         fake.setAccessTokenLifetime(365LL * 24 * 3600);
-        fake.createUser("owner@center.test", "secret1", QJsonObject{{"center_id", centerId}});
+        fake.createUser("owner@center.test", "secret1", QJsonObject { { "center_id", centerId } });
         await(SupabaseClientManager::auth().signInWithPassword("owner@center.test", "secret1"));
         ServiceLocator::instance().registerSingleton<AppDatabase>(database);
         ServiceLocator::instance().registerSingleton<SyncService>(sync);
@@ -57,7 +59,8 @@ public:
         database->students().insertOrReplace(row);
     }
 
-    static MaterialEntity material(const QString &id, qint64 stock, double price = 40, const QString &center = centerId)
+    static MaterialEntity material(
+        const QString &id, qint64 stock, double price = 40, const QString &center = centerId)
     {
         MaterialEntity m;
         m.id = id;
@@ -69,8 +72,8 @@ public:
         return m;
     }
 
-    static MaterialSaleEntity sale(const QString &id, const QString &materialId, qint64 quantity, bool paid = true,
-                                   const QString &studentId = "st1")
+    static MaterialSaleEntity sale(const QString &id, const QString &materialId, qint64 quantity,
+        bool paid = true, const QString &studentId = "st1")
     {
         MaterialSaleEntity s;
         s.id = id;
@@ -96,11 +99,11 @@ public:
 
     ScopedTestClock clock;
     FakeBackend fake;
-    FakeBackendClient backend{fake};
-    std::shared_ptr<AppDatabase> database =
-        std::make_shared<AppDatabase>(TestEnvironment::tempPath() + "/inventory.sqlite");
+    FakeBackendClient backend { fake };
+    std::shared_ptr<AppDatabase> database
+        = std::make_shared<AppDatabase>(TestEnvironment::tempPath() + "/inventory.sqlite");
     std::shared_ptr<SyncService> sync = std::make_shared<SyncService>(*database);
-    FakeInvoices invoices{fake, centerId};
+    FakeInvoices invoices { fake, centerId };
     ConsoleCapture console;
     std::shared_ptr<InventoryRepositoryImpl> repository = std::make_shared<InventoryRepositoryImpl>(database);
 };

@@ -18,8 +18,8 @@
 namespace LibraryFixture {
 
 // A PDF of `pages` pages, each with `text` and its page number.
-inline QString writeTextPdf(const QString &path, const QString &text = QStringLiteral("Organic chemistry notes"),
-                            int pages = 1)
+inline QString writeTextPdf(
+    const QString &path, const QString &text = QStringLiteral("Organic chemistry notes"), int pages = 1)
 {
     QPdfWriter writer(path);
     writer.setResolution(72);
@@ -31,7 +31,8 @@ inline QString writeTextPdf(const QString &path, const QString &text = QStringLi
         if (page > 0)
             writer.newPage();
         for (int line = 0; line < 20; ++line)
-            painter.drawText(40, 60 + line * 24, QStringLiteral("%1 - page %2 line %3").arg(text).arg(page + 1).arg(line + 1));
+            painter.drawText(40, 60 + line * 24,
+                QStringLiteral("%1 - page %2 line %3").arg(text).arg(page + 1).arg(line + 1));
     }
     painter.end();
     return path;
@@ -76,30 +77,28 @@ inline std::shared_ptr<ProcessBook> serveLibrary(FakeBackend &fake)
     books.setDefault(QStringLiteral("is_processed"), QJsonValue(false));
     books.setDefault(QStringLiteral("created_at"), QJsonValue(QStringLiteral("2026-03-05T09:30:00Z")));
     auto processBook = std::make_shared<ProcessBook>();
-    fake.registerFunction(QStringLiteral("process-book"), [&fake, processBook](const FakeCall &call) -> FakeReply {
-        processBook->calls.append(call.params);
-        FakeReply reply(QJsonObject{{QStringLiteral("ok"), processBook->status == 200}});
-        reply.status = processBook->status;
-        if (processBook->status == 200) {
-            fake.table(QStringLiteral("library_books"))
-                .update(QStringLiteral("id"), call.params.value(QStringLiteral("book_id")),
-                        QJsonObject{{QStringLiteral("is_processed"), true}});
-        }
-        return reply;
-    });
+    fake.registerFunction(
+        QStringLiteral("process-book"), [&fake, processBook](const FakeCall &call) -> FakeReply {
+            processBook->calls.append(call.params);
+            FakeReply reply(QJsonObject { { QStringLiteral("ok"), processBook->status == 200 } });
+            reply.status = processBook->status;
+            if (processBook->status == 200) {
+                fake.table(QStringLiteral("library_books"))
+                    .update(QStringLiteral("id"), call.params.value(QStringLiteral("book_id")),
+                        QJsonObject { { QStringLiteral("is_processed"), true } });
+            }
+            return reply;
+        });
     return processBook;
 }
 
-inline QJsonObject bookRow(const QString &id, const QString &title, const QString &centerId, const QString &createdAt,
-                           const QJsonValue &processed = true, const QJsonValue &year = QJsonValue::Null)
+inline QJsonObject bookRow(const QString &id, const QString &title, const QString &centerId,
+    const QString &createdAt, const QJsonValue &processed = true, const QJsonValue &year = QJsonValue::Null)
 {
-    return QJsonObject{{QStringLiteral("id"), id},
-                       {QStringLiteral("title"), title},
-                       {QStringLiteral("subject"), QStringLiteral("كيمياء")},
-                       {QStringLiteral("academic_year"), year},
-                       {QStringLiteral("center_id"), centerId},
-                       {QStringLiteral("created_at"), createdAt},
-                       {QStringLiteral("is_processed"), processed}};
+    return QJsonObject { { QStringLiteral("id"), id }, { QStringLiteral("title"), title },
+        { QStringLiteral("subject"), QStringLiteral("كيمياء") }, { QStringLiteral("academic_year"), year },
+        { QStringLiteral("center_id"), centerId }, { QStringLiteral("created_at"), createdAt },
+        { QStringLiteral("is_processed"), processed } };
 }
 
 } // namespace LibraryFixture

@@ -41,12 +41,13 @@ public:
 
     PaymentsDataTest()
     {
-        for (const char *name : {"invoice_payments", "student_invoices", "students", "parents", "student_enrollments",
-                                 "notifications", "expenses", "centers"})
+        for (const char *name : { "invoice_payments", "student_invoices", "students", "parents",
+                 "student_enrollments", "notifications", "expenses", "centers" })
             fake.table(name);
         fake.addForeignKey("invoice_payments", "invoice_id", "student_invoices");
         fake.addForeignKey("students", "parent_id", "parents");
-        fake.table("centers").insert(QJsonObject{{"id", centerId}, {"is_active", true}, {"approval_status", "approved"}});
+        fake.table("centers").insert(
+            QJsonObject { { "id", centerId }, { "is_active", true }, { "approval_status", "approved" } });
         invoices.shapeAnswer = [this](QJsonObject &answer, const QString &) {
             answer.insert("student_name", QStringLiteral("منى"));
             if (!invoiceItems.isEmpty())
@@ -54,7 +55,7 @@ public:
         };
 
         fake.setAccessTokenLifetime(365LL * 24 * 3600);
-        ownerId = fake.createUser("owner@center.test", "secret1", QJsonObject{{"center_id", centerId}});
+        ownerId = fake.createUser("owner@center.test", "secret1", QJsonObject { { "center_id", centerId } });
         await(SupabaseClientManager::auth().signInWithPassword("owner@center.test", "secret1"));
 
         database = std::make_shared<AppDatabase>(TestEnvironment::tempPath() + "/payments.sqlite");
@@ -70,14 +71,12 @@ public:
 
     // A payment of the backend: an invoice of `month`/2026 for the student and one payment on it.
     QString addBackendPayment(const QString &studentId, double amount, const QDateTime &paidAt, int month = 1,
-                              const QString &center = centerId)
+        const QString &center = centerId)
     {
         const QString invoiceId = invoices.invoiceFor(studentId, month, 2026, center);
         return fake.table("invoice_payments")
-            .insert(QJsonObject{{"invoice_id", invoiceId},
-                                {"amount", amount},
-                                {"payment_method", "cash"},
-                                {"paid_at", WireFormats::isoDateTime(paidAt)}})
+            .insert(QJsonObject { { "invoice_id", invoiceId }, { "amount", amount },
+                { "payment_method", "cash" }, { "paid_at", WireFormats::isoDateTime(paidAt) } })
             .value("id")
             .toString();
     }
@@ -89,12 +88,12 @@ public:
 
     ScopedTestClock clock;
     FakeBackend fake;
-    FakeBackendClient backend{fake};
+    FakeBackendClient backend { fake };
     QString ownerId;
     std::shared_ptr<AppDatabase> database;
     std::shared_ptr<SyncService> sync;
     // get_or_create_student_invoice names the student منى and lists `invoiceItems` when there are any.
-    FakeInvoices invoices{fake, centerId};
+    FakeInvoices invoices { fake, centerId };
     QJsonArray invoiceItems;
     ConsoleCapture console;
 };

@@ -25,7 +25,7 @@ public:
 
     ReportsDataTest()
     {
-        for (const char *name : {"student_enrollments", "users", "students", "audit_logs"})
+        for (const char *name : { "student_enrollments", "users", "students", "audit_logs" })
             fake.table(QString::fromLatin1(name));
         fake.addForeignKey(QStringLiteral("audit_logs"), QStringLiteral("user_id"), QStringLiteral("users"));
         selectCentre(centre);
@@ -42,10 +42,11 @@ public:
 
     // An accepted enrolment in `centre` of the students row `studentId` (none: no such column).
     QJsonObject enrol(const std::optional<QString> &studentId, const std::optional<QString> &userId = {},
-                      const QJsonObject &more = {})
+        const QJsonObject &more = {})
     {
-        QJsonObject row{{"center_id", centre}, {"status", "accepted"}, {"enrolled_at", "2025-09-01T08:00:00Z"},
-                        {"grade_level", "الصف الأول الثانوي"}, {"deleted_at", QJsonValue::Null}};
+        QJsonObject row { { "center_id", centre }, { "status", "accepted" },
+            { "enrolled_at", "2025-09-01T08:00:00Z" }, { "grade_level", "الصف الأول الثانوي" },
+            { "deleted_at", QJsonValue::Null } };
         if (studentId)
             row.insert("student_id", *studentId);
         if (userId)
@@ -56,9 +57,9 @@ public:
     }
 
     void addStudentRow(const QString &id, const QString &name, const QString &phone = QStringLiteral("0100"),
-                       const QJsonObject &more = {})
+        const QJsonObject &more = {})
     {
-        QJsonObject row{{"id", id}, {"center_id", centre}, {"full_name", name}, {"phone", phone}};
+        QJsonObject row { { "id", id }, { "center_id", centre }, { "full_name", name }, { "phone", phone } };
         for (auto it = more.begin(); it != more.end(); ++it)
             row.insert(it.key(), it.value());
         fake.table("students").insert(row);
@@ -68,7 +69,7 @@ public:
 
     // A student who has only a students row, enrolled with the given grade, status and name.
     void enrolStudent(const QString &id, const QString &name, const QString &phone = QStringLiteral("0100"),
-                      const QJsonObject &enrolment = {})
+        const QJsonObject &enrolment = {})
     {
         addStudentRow(id, name, phone);
         enrol(id, std::nullopt, enrolment);
@@ -94,7 +95,7 @@ public:
 
     ScopedTestClock clock;
     FakeBackend fake;
-    FakeBackendClient backend{fake};
+    FakeBackendClient backend { fake };
     ConsoleCapture console;
     ReportsRepository repository;
 };

@@ -24,14 +24,15 @@ const QDateTime clockStart(QDate(2025, 3, 4), QTime(16, 30, 12, 345), Qt::UTC);
 
 TEST(StudentMapper, GathersSubjectIdsAndFillsStageGradeAndCreationTime)
 {
-    const Student s = StudentMapper::fromSupabase(row(R"({"id": "s1", "full_name": "منى", "status": "accepted",
+    const Student s
+        = StudentMapper::fromSupabase(row(R"({"id": "s1", "full_name": "منى", "status": "accepted",
         "stage": "الصف الأول الثانوي", "enrolled_at": "2025-03-04T10:00:00Z",
         "student_courses": [{"course_id": "c1"}, {"courses": {"id": "c2"}}, {"enrolled": true}, "c3",
                             {"course_id": 7}]})"));
     EXPECT_EQ(s.id, "s1");
     EXPECT_EQ(s.name, "منى");
     EXPECT_EQ(s.status, StudentStatus::active);
-    EXPECT_EQ(s.subjectIds, (QStringList{"c1", "c2", "7"}));
+    EXPECT_EQ(s.subjectIds, (QStringList { "c1", "c2", "7" }));
     EXPECT_EQ(s.stage, "الصف الأول الثانوي");
     EXPECT_EQ(s.gradeLevel, QString("الصف الأول الثانوي"));
     EXPECT_EQ(s.createdAt, QDateTime(QDate(2025, 3, 4), QTime(10, 0), Qt::UTC));
@@ -41,7 +42,7 @@ TEST(StudentMapper, GathersSubjectIdsAndFillsStageGradeAndCreationTime)
                 "subjectIds": ["c5", 6]})"));
     EXPECT_EQ(graded.stage, "الصف الثالث الثانوي");
     EXPECT_EQ(graded.createdAt, QDateTime(QDate(2025, 1, 1), QTime(0, 0)));
-    EXPECT_EQ(graded.subjectIds, (QStringList{"c5", "6"}));
+    EXPECT_EQ(graded.subjectIds, (QStringList { "c5", "6" }));
 
     const Student bare = StudentMapper::fromSupabase(row(R"({"id": "s2"})"));
     EXPECT_TRUE(bare.subjectIds.isEmpty());
@@ -50,8 +51,8 @@ TEST(StudentMapper, GathersSubjectIdsAndFillsStageGradeAndCreationTime)
 
 TEST(StudentMapper, FailsWhenSubjectListsAreNotLists)
 {
-    for (const char *json : {R"({"student_courses": {"course_id": "c1"}})", R"({"subjectIds": "c1"})",
-                             R"({"wallet_balance": "5"})"}) {
+    for (const char *json : { R"({"student_courses": {"course_id": "c1"}})", R"({"subjectIds": "c1"})",
+             R"({"wallet_balance": "5"})" }) {
         SCOPED_TRACE(json);
         EXPECT_THROW(StudentMapper::fromSupabase(row(json)), JsonReadError);
     }
@@ -64,13 +65,13 @@ TEST(AttendanceMapperFromSupabase, MatchesTheStatusWithoutRegardToCase)
         const char *json;
         AttendanceStatus status;
     } cases[] = {
-        {R"({"status": "absent"})", AttendanceStatus::absent},
-        {R"({"status": "ABSENT"})", AttendanceStatus::absent},
-        {R"({"status": "Late"})", AttendanceStatus::late},
-        {R"({"status": "excused"})", AttendanceStatus::excused},
-        {R"({"status": "present"})", AttendanceStatus::present},
-        {R"({"status": "sick"})", AttendanceStatus::present},
-        {R"({})", AttendanceStatus::present},
+        { R"({"status": "absent"})", AttendanceStatus::absent },
+        { R"({"status": "ABSENT"})", AttendanceStatus::absent },
+        { R"({"status": "Late"})", AttendanceStatus::late },
+        { R"({"status": "excused"})", AttendanceStatus::excused },
+        { R"({"status": "present"})", AttendanceStatus::present },
+        { R"({"status": "sick"})", AttendanceStatus::present },
+        { R"({})", AttendanceStatus::present },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.json);
@@ -96,11 +97,12 @@ TEST(AttendanceMapperFromSupabase, TakesNamesFromTheEmbeddedRelations)
         const char *json;
         std::optional<QString> sessionId, sessionName;
     } cases[] = {
-        {R"({"schedule_id": "sc1", "group_id": "g1", "schedules": {"name": "A"}, "session_name": "B"})", "sc1", "A"},
-        {R"({"session_id": "se1", "session_name": "B", "lessons": {"title": "C"}})", "se1", "B"},
-        {R"({"group_id": "g1", "groups": {"group_name": "D", "courses": {"name": "E"}}})", "g1", "D"},
-        {R"({"group_id": "g1", "groups": {"courses": {"name": "E"}}})", "g1", "E"},
-        {R"({"student_name": "منى"})", std::nullopt, std::nullopt},
+        { R"({"schedule_id": "sc1", "group_id": "g1", "schedules": {"name": "A"}, "session_name": "B"})",
+            "sc1", "A" },
+        { R"({"session_id": "se1", "session_name": "B", "lessons": {"title": "C"}})", "se1", "B" },
+        { R"({"group_id": "g1", "groups": {"group_name": "D", "courses": {"name": "E"}}})", "g1", "D" },
+        { R"({"group_id": "g1", "groups": {"courses": {"name": "E"}}})", "g1", "E" },
+        { R"({"student_name": "منى"})", std::nullopt, std::nullopt },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.json);
@@ -116,15 +118,16 @@ TEST(AttendanceMapperToSupabase, WritesTheRowStampedWithCentreAndTime)
 {
     ScopedTimeZone zone("EET-2");
     ScopedTestClock clock(clockStart);
-    const AttendanceRecord r{.id = "a1",
-                             .studentId = "s1",
-                             .studentName = "منى",
-                             .date = QDateTime(QDate(2025, 3, 4), QTime(0, 30)),
-                             .status = AttendanceStatus::excused,
-                             .notes = "مريضة"};
+    const AttendanceRecord r { .id = "a1",
+        .studentId = "s1",
+        .studentName = "منى",
+        .date = QDateTime(QDate(2025, 3, 4), QTime(0, 30)),
+        .status = AttendanceStatus::excused,
+        .notes = "مريضة" };
     const JsonFields written = AttendanceMapper::toSupabase(r, "ce1");
-    EXPECT_EQ(written.keys(), (QStringList{"id", "student_id", "session_id", "date", "status", "notes", "check_in_time",
-                                           "check_out_time", "center_id", "updated_at"}));
+    EXPECT_EQ(written.keys(),
+        (QStringList { "id", "student_id", "session_id", "date", "status", "notes", "check_in_time",
+            "check_out_time", "center_id", "updated_at" }));
     EXPECT_TRUE(written.value("session_id").isNull());
     EXPECT_EQ(written.value("date").toString(), "2025-03-04T00:30:00.000+02:00");
     EXPECT_EQ(written.value("status").toString(), "excused");
@@ -141,18 +144,21 @@ TEST(AttendanceMapperToSupabase, WritesTheRowStampedWithCentreAndTime)
 TEST(PaymentMapper, LabelsTheInvoiceMonthAndKeysIt)
 {
     ScopedTestClock clock(QDateTime(QDate(2026, 1, 15), QTime(10, 0)));
-    const QHash<QString, QString> names{{"s1", "منى"}};
+    const QHash<QString, QString> names { { "s1", "منى" } };
     const struct
     {
         const char *json;
         const char *label, *key, *studentId, *studentName;
     } cases[] = {
-        {R"({"student_invoices": {"student_id": "s1", "month": 3, "year": 2025}})", "مارس", "2025-03", "s1", "منى"},
-        {R"({"student_invoices": {"student_id": "s2", "month": 12.0, "year": 2024}})", "ديسمبر", "2024-12", "s2", ""},
-        {R"({"student_invoices": {"student_id": "s1", "month": 13, "year": 2025}})", "غير محدد", "2025-13", "s1", "منى"},
-        {R"({"student_invoices": {"month": "3", "year": "2025"}})", "غير محدد", "2025-03", "", ""},
-        {R"({"student_invoices": {"month": 0}})", "غير محدد", "2026-00", "", ""},
-        {R"({})", "يناير", "2026-01", "", ""},
+        { R"({"student_invoices": {"student_id": "s1", "month": 3, "year": 2025}})", "مارس", "2025-03", "s1",
+            "منى" },
+        { R"({"student_invoices": {"student_id": "s2", "month": 12.0, "year": 2024}})", "ديسمبر", "2024-12",
+            "s2", "" },
+        { R"({"student_invoices": {"student_id": "s1", "month": 13, "year": 2025}})", "غير محدد", "2025-13",
+            "s1", "منى" },
+        { R"({"student_invoices": {"month": "3", "year": "2025"}})", "غير محدد", "2025-03", "", "" },
+        { R"({"student_invoices": {"month": 0}})", "غير محدد", "2026-00", "", "" },
+        { R"({})", "يناير", "2026-01", "", "" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.json);
@@ -187,10 +193,10 @@ TEST(PaymentMapper, ReadsAmountMethodAndPaymentTime)
         PaymentMethod method;
         double amount;
     } cases[] = {
-        {R"({"payment_method": "vodafone_cash", "amount": 100})", PaymentMethod::cash, 100},
-        {R"({"payment_method": "vodafoneCash", "amount": "abc"})", PaymentMethod::vodafoneCash, 0},
-        {R"({"payment_method": "bankTransfer"})", PaymentMethod::bankTransfer, 0},
-        {R"({"payment_method": "BANKTRANSFER", "amount": 99.0})", PaymentMethod::cash, 99},
+        { R"({"payment_method": "vodafone_cash", "amount": 100})", PaymentMethod::cash, 100 },
+        { R"({"payment_method": "vodafoneCash", "amount": "abc"})", PaymentMethod::vodafoneCash, 0 },
+        { R"({"payment_method": "bankTransfer"})", PaymentMethod::bankTransfer, 0 },
+        { R"({"payment_method": "BANKTRANSFER", "amount": 99.0})", PaymentMethod::cash, 99 },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.json);
@@ -205,7 +211,8 @@ TEST(PaymentMapper, ReadsAmountMethodAndPaymentTime)
 TEST(ScheduleMapperFromSupabase, ReadsTimetableRowsWithTheirRelations)
 {
     ConsoleCapture console;
-    const ScheduleSession s = ScheduleMapper::fromSupabase(row(R"({"id": "sl1", "course_id": "c1", "subject_id": "c2",
+    const ScheduleSession s
+        = ScheduleMapper::fromSupabase(row(R"({"id": "sl1", "course_id": "c1", "subject_id": "c2",
         "courses": {"name": "فيزياء"}, "subject_name": "غيرها", "teacher_id": "t1", "teachers": {"full_name": "أ. أحمد"},
         "classroom_id": "r1", "classrooms": {"name": "قاعة 1"}, "rooms": {"name": "x"}, "room_name": "y",
         "day_of_week": "Friday", "start_time": "14:30:00", "end_time": "16:00:00", "status": "completed",
@@ -225,7 +232,8 @@ TEST(ScheduleMapperFromSupabase, ReadsTimetableRowsWithTheirRelations)
     EXPECT_EQ(s.groupId, QString("g1"));
     EXPECT_EQ(s.groupName, QString("G1"));
 
-    const ScheduleSession bare = ScheduleMapper::fromSupabase(row(R"({"subject_name": "S", "rooms": {"name": "R"},
+    const ScheduleSession bare
+        = ScheduleMapper::fromSupabase(row(R"({"subject_name": "S", "rooms": {"name": "R"},
         "room_name": "y", "teacher_name": "T", "group_name": "G2", "day_of_week": "2", "start_time": "9:05"})"));
     EXPECT_EQ(bare.subjectName, "S");
     EXPECT_EQ(bare.roomName, "R");
@@ -250,11 +258,15 @@ TEST(ScheduleMapperFromSupabase, CutsTimesAndReadsDaysAndStatuses)
         qint64 day;
         SessionStatus status;
     } cases[] = {
-        {R"({"start_time": "14:30:00", "day_of_week": "friday", "status": "ongoing"})", "14:30", 6, SessionStatus::ongoing},
-        {R"({"start_time": "1430", "day_of_week": 3, "status": "cancelled"})", "1430", 3, SessionStatus::cancelled},
-        {R"({"start_time": "", "day_of_week": "6", "status": "Cancelled"})", "", 6, SessionStatus::scheduled},
-        {R"({"start_time": "7:5:0", "day_of_week": 11, "status": "held"})", "7:5", 11, SessionStatus::scheduled},
-        {R"({"day_of_week": "8"})", "", 0, SessionStatus::scheduled},
+        { R"({"start_time": "14:30:00", "day_of_week": "friday", "status": "ongoing"})", "14:30", 6,
+            SessionStatus::ongoing },
+        { R"({"start_time": "1430", "day_of_week": 3, "status": "cancelled"})", "1430", 3,
+            SessionStatus::cancelled },
+        { R"({"start_time": "", "day_of_week": "6", "status": "Cancelled"})", "", 6,
+            SessionStatus::scheduled },
+        { R"({"start_time": "7:5:0", "day_of_week": 11, "status": "held"})", "7:5", 11,
+            SessionStatus::scheduled },
+        { R"({"day_of_week": "8"})", "", 0, SessionStatus::scheduled },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.json);
@@ -270,35 +282,37 @@ TEST(ScheduleMapperFromSupabase, PrintsHowTheStatusWasRead)
     ConsoleCapture console;
     ScheduleMapper::fromSupabase(row(R"({"id": "sl1"})"));
     ScheduleMapper::fromSupabase(row(R"({"id": "sl2", "status": "cancelled"})"));
-    EXPECT_EQ(console.lines(), (QStringList{
-                                   "🔍 [ScheduleMapper] Parsing session sl1",
-                                   "   -> Raw status from DB: null",
-                                   "   -> Status string to parse: scheduled",
-                                   "   -> Parsed SessionStatus enum: SessionStatus.scheduled",
-                                   "🔍 [ScheduleMapper] Parsing session sl2",
-                                   "   -> Raw status from DB: cancelled",
-                                   "   -> Status string to parse: cancelled",
-                                   "   -> Parsed SessionStatus enum: SessionStatus.cancelled",
-                               }));
+    EXPECT_EQ(console.lines(),
+        (QStringList {
+            "🔍 [ScheduleMapper] Parsing session sl1",
+            "   -> Raw status from DB: null",
+            "   -> Status string to parse: scheduled",
+            "   -> Parsed SessionStatus enum: SessionStatus.scheduled",
+            "🔍 [ScheduleMapper] Parsing session sl2",
+            "   -> Raw status from DB: cancelled",
+            "   -> Status string to parse: cancelled",
+            "   -> Parsed SessionStatus enum: SessionStatus.cancelled",
+        }));
 }
 
 TEST(ScheduleMapperToSupabase, WritesTheBackendRowWithoutAnId)
 {
     ConsoleCapture console;
-    const ScheduleSession s{.id = "sl1",
-                            .subjectId = "c1",
-                            .subjectName = "S",
-                            .teacherId = "t1",
-                            .roomId = "r1",
-                            .dayOfWeek = 6,
-                            .startTime = "14:30",
-                            .endTime = "16:00",
-                            .status = SessionStatus::ongoing,
-                            .gradeLevel = "الصف الأول الثانوي",
-                            .groupId = "g1"};
+    const ScheduleSession s { .id = "sl1",
+        .subjectId = "c1",
+        .subjectName = "S",
+        .teacherId = "t1",
+        .roomId = "r1",
+        .dayOfWeek = 6,
+        .startTime = "14:30",
+        .endTime = "16:00",
+        .status = SessionStatus::ongoing,
+        .gradeLevel = "الصف الأول الثانوي",
+        .groupId = "g1" };
     const JsonFields written = ScheduleMapper::toSupabase(s, "ce1");
-    EXPECT_EQ(written.keys(), (QStringList{"course_id", "teacher_id", "classroom_id", "day_of_week", "start_time",
-                                           "end_time", "center_id", "grade_level", "status", "group_id"}));
+    EXPECT_EQ(written.keys(),
+        (QStringList { "course_id", "teacher_id", "classroom_id", "day_of_week", "start_time", "end_time",
+            "center_id", "grade_level", "status", "group_id" }));
     EXPECT_EQ(written.value("day_of_week").toString(), "friday");
     EXPECT_EQ(written.value("teacher_id").toString(), "t1");
     EXPECT_EQ(written.value("classroom_id").toString(), "r1");
@@ -341,7 +355,8 @@ TEST(SubjectMapper, ReadsCourseRows)
     EXPECT_EQ(s.gradeLevel, QString("الصف الأول الثانوي"));
     EXPECT_EQ(SubjectMapper::fromSupabase(row(R"({"fee": 150, "monthly_fee": 200})")).fee, 150.0);
     EXPECT_EQ(SubjectMapper::fromSupabase(row(R"({})")).fee, 0.0);
-    for (const char *json : {R"({"student_count": "3"})", R"({"student_count": 2.5})", R"({"description": 5})"}) {
+    for (const char *json :
+        { R"({"student_count": "3"})", R"({"student_count": 2.5})", R"({"description": 5})" }) {
         SCOPED_TRACE(json);
         EXPECT_THROW(SubjectMapper::fromSupabase(row(json)), JsonReadError);
     }
@@ -350,10 +365,10 @@ TEST(SubjectMapper, ReadsCourseRows)
 TEST(SubjectMapper, GivesANewCourseACodeAndLeavesAnExistingOnesCodeAlone)
 {
     ScopedTestClock clock(clockStart);
-    const Subject s{.id = "c1", .name = "  math 1  ", .description = "جبر", .fee = 200};
+    const Subject s { .id = "c1", .name = "  math 1  ", .description = "جبر", .fee = 200 };
     const JsonFields created = SubjectMapper::toSupabase(s, "ce1", SubjectMapper::Write::create);
     EXPECT_EQ(created.keys(),
-              (QStringList{"id", "name", "code", "description", "fee", "center_id", "updated_at"}));
+        (QStringList { "id", "name", "code", "description", "fee", "center_id", "updated_at" }));
     EXPECT_EQ(created.value("code").toString(), "MAT-12345");
     EXPECT_EQ(created.value("fee").toDouble(), 200.0);
     EXPECT_EQ(created.value("center_id").toString(), "ce1");
@@ -362,18 +377,21 @@ TEST(SubjectMapper, GivesANewCourseACodeAndLeavesAnExistingOnesCodeAlone)
     const struct
     {
         const char *name, *code;
-    } codes[] = {{"Math 101", "MAT-12345"}, {"علوم", "-12345"}, {"é1b", "1B-12345"}, {"", "-12345"}};
+    } codes[]
+        = { { "Math 101", "MAT-12345" }, { "علوم", "-12345" }, { "é1b", "1B-12345" }, { "", "-12345" } };
     for (const auto &c : codes) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(SubjectMapper::toSupabase(Subject{.name = QString::fromUtf8(c.name)}, "ce1", SubjectMapper::Write::create)
+        EXPECT_EQ(SubjectMapper::toSupabase(
+                      Subject { .name = QString::fromUtf8(c.name) }, "ce1", SubjectMapper::Write::create)
                       .value("code")
                       .toString(),
-                  QString::fromUtf8(c.code));
+            QString::fromUtf8(c.code));
     }
 
     const JsonFields updated = SubjectMapper::toSupabase(s, "ce1", SubjectMapper::Write::update);
-    EXPECT_EQ(updated.keys(), (QStringList{"id", "name", "description", "fee", "center_id", "updated_at"}));
-    EXPECT_TRUE(SubjectMapper::toSupabase(Subject{.id = "c2"}, "ce1", SubjectMapper::Write::update)
+    EXPECT_EQ(
+        updated.keys(), (QStringList { "id", "name", "description", "fee", "center_id", "updated_at" }));
+    EXPECT_TRUE(SubjectMapper::toSupabase(Subject { .id = "c2" }, "ce1", SubjectMapper::Write::update)
                     .value("description")
                     .isNull());
 }
@@ -387,13 +405,15 @@ TEST(RoomMapper, ReadsRoomsRowsLeniently)
         qint64 capacity;
         RoomStatus status;
     } cases[] = {
-        {R"({"room_number": "12", "code": "C", "number": "N", "capacity": 30, "status": "occupied"})", "12", 30,
-         RoomStatus::occupied},
-        {R"({"code": "C", "number": "N", "capacity": "30", "status": "available"})", "C", 30, RoomStatus::available},
-        {R"({"number": 7, "capacity": 30.0, "status": "out of service"})", "7", 30, RoomStatus::maintenance},
-        {R"({"capacity": "thirty", "status": "Occupied"})", "", 0, RoomStatus::maintenance},
-        {R"({"capacity": 30.5})", "", 0, RoomStatus::available},
-        {R"({})", "", 0, RoomStatus::available},
+        { R"({"room_number": "12", "code": "C", "number": "N", "capacity": 30, "status": "occupied"})", "12",
+            30, RoomStatus::occupied },
+        { R"({"code": "C", "number": "N", "capacity": "30", "status": "available"})", "C", 30,
+            RoomStatus::available },
+        { R"({"number": 7, "capacity": 30.0, "status": "out of service"})", "7", 30,
+            RoomStatus::maintenance },
+        { R"({"capacity": "thirty", "status": "Occupied"})", "", 0, RoomStatus::maintenance },
+        { R"({"capacity": 30.5})", "", 0, RoomStatus::available },
+        { R"({})", "", 0, RoomStatus::available },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.json);
@@ -402,7 +422,8 @@ TEST(RoomMapper, ReadsRoomsRowsLeniently)
         EXPECT_EQ(r.capacity, c.capacity);
         EXPECT_EQ(r.status, c.status);
     }
-    EXPECT_EQ(RoomMapper::fromSupabase(row(R"({"equipment": ["board", 2]})")).equipment, (QStringList{"board", "2"}));
+    EXPECT_EQ(RoomMapper::fromSupabase(row(R"({"equipment": ["board", 2]})")).equipment,
+        (QStringList { "board", "2" }));
     EXPECT_TRUE(RoomMapper::fromSupabase(row(R"({"equipment": "board"})")).equipment.isEmpty());
     EXPECT_EQ(RoomMapper::fromSupabase(row(R"({"id": 5, "name": 6})")).name, "6");
 }
@@ -410,16 +431,18 @@ TEST(RoomMapper, ReadsRoomsRowsLeniently)
 TEST(ExpenseMapperToSupabase, WritesTheCategoryClassAndTheTitleWithItsDescription)
 {
     ScopedTimeZone zone("EET-2");
-    const Expense e{.id = "e1",
-                    .title = "كهرباء",
-                    .amount = 350.5,
-                    .category = ExpenseCategory::utilities,
-                    .date = QDateTime(QDate(2025, 3, 4), QTime(0, 30)),
-                    .description = "فاتورة مارس",
-                    .createdAt = QDateTime(QDate(2025, 3, 4), QTime(0, 30))};
+    const Expense e { .id = "e1",
+        .title = "كهرباء",
+        .amount = 350.5,
+        .category = ExpenseCategory::utilities,
+        .date = QDateTime(QDate(2025, 3, 4), QTime(0, 30)),
+        .description = "فاتورة مارس",
+        .createdAt = QDateTime(QDate(2025, 3, 4), QTime(0, 30)) };
     const JsonFields written = ExpenseMapper::toSupabase(e, "ce1");
-    EXPECT_EQ(written.keys(), (QStringList{"id", "expense_type", "amount", "category", "date", "description", "center_id"}));
-    EXPECT_EQ(written.value("id").toString(), "e1") << "the backend keeps the client's id, so a repeat is refused";
+    EXPECT_EQ(written.keys(),
+        (QStringList { "id", "expense_type", "amount", "category", "date", "description", "center_id" }));
+    EXPECT_EQ(written.value("id").toString(), "e1")
+        << "the backend keeps the client's id, so a repeat is refused";
     EXPECT_EQ(written.value("expense_type").toString(), "fixed");
     EXPECT_EQ(written.value("amount").toDouble(), 350.5);
     EXPECT_EQ(written.value("category").toString(), "utilities");
@@ -438,16 +461,19 @@ TEST(ExpenseMapperToSupabase, WritesTheCategoryClassAndTheTitleWithItsDescriptio
         ExpenseCategory category;
         const char *expenseClass;
     } classes[] = {
-        {ExpenseCategory::rent, "fixed"},           {ExpenseCategory::utilities, "fixed"},
-        {ExpenseCategory::maintenance, "fixed"},    {ExpenseCategory::salary, "administrative"},
-        {ExpenseCategory::supplies, "educational"}, {ExpenseCategory::other, "other"},
+        { ExpenseCategory::rent, "fixed" },
+        { ExpenseCategory::utilities, "fixed" },
+        { ExpenseCategory::maintenance, "fixed" },
+        { ExpenseCategory::salary, "administrative" },
+        { ExpenseCategory::supplies, "educational" },
+        { ExpenseCategory::other, "other" },
     };
     for (const auto &c : classes) {
         SCOPED_TRACE(c.expenseClass);
         Expense categorised = e;
         categorised.category = c.category;
         EXPECT_EQ(ExpenseMapper::toSupabase(categorised, "ce1").value("expense_type").toString(),
-                  QString::fromUtf8(c.expenseClass));
+            QString::fromUtf8(c.expenseClass));
     }
 }
 
@@ -462,15 +488,20 @@ TEST(ExpenseMapperFromSupabase, ReadsBackTheTitleAndDescriptionItWrote)
         std::optional<QString> description;
         ExpenseCategory category;
     } cases[] = {
-        {"with a description", "كهرباء", "فاتورة مارس", ExpenseCategory::utilities},
-        {"without a description", "رواتب", std::nullopt, ExpenseCategory::salary},
-        {"a description holding the separator", "صيانة", "تكييف - القاعة 2", ExpenseCategory::maintenance},
-        {"a title that is itself a class word", "other", "نثريات", ExpenseCategory::other},
+        { "with a description", "كهرباء", "فاتورة مارس", ExpenseCategory::utilities },
+        { "without a description", "رواتب", std::nullopt, ExpenseCategory::salary },
+        { "a description holding the separator", "صيانة", "تكييف - القاعة 2", ExpenseCategory::maintenance },
+        { "a title that is itself a class word", "other", "نثريات", ExpenseCategory::other },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const Expense e{.id = "e1", .title = QString::fromUtf8(c.title), .amount = 100, .category = c.category,
-                        .date = day, .description = c.description, .createdAt = day};
+        const Expense e { .id = "e1",
+            .title = QString::fromUtf8(c.title),
+            .amount = 100,
+            .category = c.category,
+            .date = day,
+            .description = c.description,
+            .createdAt = day };
         QJsonObject stored = ExpenseMapper::toSupabase(e, "ce1");
         stored.insert("id", "e1");
         stored.insert("created_at", "2025-03-04");
@@ -496,7 +527,8 @@ TEST(ExpenseMapperFromSupabase, ReadsOtherRowsAsTheyCome)
     EXPECT_EQ(titled.method, PaymentMethod::cash);
     EXPECT_EQ(titled.createdAt, clockStart);
 
-    const Expense classOnly = ExpenseMapper::fromSupabase(row(R"({"expense_type": "fixed", "category": "food"})"));
+    const Expense classOnly
+        = ExpenseMapper::fromSupabase(row(R"({"expense_type": "fixed", "category": "food"})"));
     EXPECT_EQ(classOnly.title, "fixed");
     EXPECT_FALSE(classOnly.description.has_value());
     EXPECT_EQ(classOnly.category, ExpenseCategory::other);

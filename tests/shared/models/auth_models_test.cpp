@@ -28,11 +28,11 @@ TEST(CenterUserFromJson, FallsBackToUnknownAndStaff)
 
 TEST(CenterUserFromJson, FailsOnStrictFieldsOfAnotherKindAndComparesIdentity)
 {
-    for (const char *json : {R"({"is_active": "true"})", R"({"email": 1})", R"({"avatar_url": {}})"}) {
+    for (const char *json : { R"({"is_active": "true"})", R"({"email": 1})", R"({"avatar_url": {}})" }) {
         SCOPED_TRACE(json);
         EXPECT_THROW(CenterUser::fromJson(row(json)), JsonReadError);
     }
-    CenterUser a{.id = "u1", .fullName = "A", .phone = "1"};
+    CenterUser a { .id = "u1", .fullName = "A", .phone = "1" };
     CenterUser b = a;
     b.phone = "2";
     b.email = "e";

@@ -13,13 +13,17 @@ namespace {
 
 ScheduleSession slot(qint64 day, const char *start)
 {
-    return ScheduleSession{.id = QString::number(day), .subjectId = "c1", .subjectName = "S", .dayOfWeek = day,
-                           .startTime = start, .endTime = "23:00"};
+    return ScheduleSession { .id = QString::number(day),
+        .subjectId = "c1",
+        .subjectName = "S",
+        .dayOfWeek = day,
+        .startTime = start,
+        .endTime = "23:00" };
 }
 
 Group fullGroup()
 {
-    return Group{
+    return Group {
         .id = "g1",
         .centerId = "ce1",
         .courseId = "c1",
@@ -75,11 +79,11 @@ TEST(GroupFromJson, ReadsTheStatusExactly)
         const char *json;
         GroupStatus status;
     } cases[] = {
-        {R"({"status": "full"})", GroupStatus::full},
-        {R"({"status": "suspended"})", GroupStatus::suspended},
-        {R"({"status": "archived"})", GroupStatus::archived},
-        {R"({"status": "Full"})", GroupStatus::active},
-        {R"({"status": "closed"})", GroupStatus::active},
+        { R"({"status": "full"})", GroupStatus::full },
+        { R"({"status": "suspended"})", GroupStatus::suspended },
+        { R"({"status": "archived"})", GroupStatus::archived },
+        { R"({"status": "Full"})", GroupStatus::active },
+        { R"({"status": "closed"})", GroupStatus::active },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.json);
@@ -89,9 +93,9 @@ TEST(GroupFromJson, ReadsTheStatusExactly)
 
 TEST(GroupFromJson, FailsOnValuesOfAnotherKind)
 {
-    for (const char *json : {R"({"max_students": "12"})", R"({"day_of_week": "2"})", R"({"monthly_fee": "200"})",
-                             R"({"is_active": "true"})", R"({"scheduled_sessions": true})", R"({"sessions": "none"})",
-                             R"({"sessions": [1]})", R"({"sessions": [{"id": 5}]})"}) {
+    for (const char *json : { R"({"max_students": "12"})", R"({"day_of_week": "2"})",
+             R"({"monthly_fee": "200"})", R"({"is_active": "true"})", R"({"scheduled_sessions": true})",
+             R"({"sessions": "none"})", R"({"sessions": [1]})", R"({"sessions": [{"id": 5}]})" }) {
         SCOPED_TRACE(json);
         EXPECT_THROW(Group::fromJson(row(json)), JsonReadError);
     }
@@ -99,8 +103,8 @@ TEST(GroupFromJson, FailsOnValuesOfAnotherKind)
 
 TEST(GroupFromJson, ReadsSlotMapsUnderSessions)
 {
-    const Group g = Group::fromJson(
-        row(R"({"sessions": [{"id": "s1", "day_of_week": 0, "start_time": "16:00"}, {"id": "s2", "day_of_week": 3}]})"));
+    const Group g = Group::fromJson(row(
+        R"({"sessions": [{"id": "s1", "day_of_week": 0, "start_time": "16:00"}, {"id": "s2", "day_of_week": 3}]})"));
     ASSERT_EQ(g.sessions.size(), 2);
     EXPECT_EQ(g.sessions.at(0).startTime, "16:00");
     EXPECT_EQ(g.sessions.at(1).dayOfWeek, 3);
@@ -109,14 +113,13 @@ TEST(GroupFromJson, ReadsSlotMapsUnderSessions)
 TEST(GroupToJson, WritesTheTwentyFourKeysWithoutSlots)
 {
     Group g = fullGroup();
-    g.sessions = {slot(0, "16:00")};
+    g.sessions = { slot(0, "16:00") };
     const JsonFields written = g.toJson();
     EXPECT_EQ(written.keys(),
-              (QStringList{"id", "center_id", "course_id", "teacher_id", "group_name", "group_code", "grade_level",
-                           "description", "location_name", "max_students", "current_students", "day_of_week",
-                           "start_time", "end_time", "monthly_fee", "status", "is_active", "group_type",
-                           "payment_method", "created_at", "updated_at", "course_name", "teacher_name",
-                           "scheduled_sessions"}));
+        (QStringList { "id", "center_id", "course_id", "teacher_id", "group_name", "group_code",
+            "grade_level", "description", "location_name", "max_students", "current_students", "day_of_week",
+            "start_time", "end_time", "monthly_fee", "status", "is_active", "group_type", "payment_method",
+            "created_at", "updated_at", "course_name", "teacher_name", "scheduled_sessions" }));
     EXPECT_EQ(written.value("status").toString(), "full");
 
     const Group back = Group::fromJson(written);
@@ -125,10 +128,11 @@ TEST(GroupToJson, WritesTheTwentyFourKeysWithoutSlots)
     EXPECT_EQ(back.teacherId, g.teacherId);
     EXPECT_EQ(back.teacherName, g.teacherName);
 
-    const Group bare{.id = "g2", .createdAt = g.createdAt, .updatedAt = g.updatedAt};
+    const Group bare { .id = "g2", .createdAt = g.createdAt, .updatedAt = g.updatedAt };
     const Group bareBack = Group::fromJson(bare.toJson());
     EXPECT_EQ(bareBack, bare);
-    EXPECT_FALSE(bareBack.monthlyFee || bareBack.dayOfWeek || bareBack.scheduledSessions || bareBack.teacherId);
+    EXPECT_FALSE(
+        bareBack.monthlyFee || bareBack.dayOfWeek || bareBack.scheduledSessions || bareBack.teacherId);
 }
 
 TEST(GroupEquality, IgnoresTheTeacherButComparesEverythingElse)
@@ -140,7 +144,7 @@ TEST(GroupEquality, IgnoresTheTeacherButComparesEverythingElse)
     EXPECT_EQ(other, g);
     EXPECT_EQ(qHash(other), qHash(g));
 
-    other = g.copyWith({slot(0, "16:00")});
+    other = g.copyWith({ slot(0, "16:00") });
     EXPECT_NE(other, g);
     other = g;
     other.locationName.reset();
@@ -152,10 +156,10 @@ TEST(GroupEquality, IgnoresTheTeacherButComparesEverythingElse)
 
 TEST(GroupTexts, NameDaysAndTimesFromSlotsOrTheGroupItself)
 {
-    const Group slotted = Group{}.copyWith({slot(0, "16:00"), slot(3, "09:30")});
+    const Group slotted = Group {}.copyWith({ slot(0, "16:00"), slot(3, "09:30") });
     EXPECT_EQ(slotted.dayName(), "السبت & الثلاثاء");
     EXPECT_EQ(slotted.scheduleText(), "السبت 4:00 م | الثلاثاء 9:30 ص");
-    EXPECT_EQ(Group{}.copyWith({slot(9, "10:00")}).scheduleText(), "Unknown 10:00 ص");
+    EXPECT_EQ(Group {}.copyWith({ slot(9, "10:00") }).scheduleText(), "Unknown 10:00 ص");
 
     const struct
     {
@@ -164,14 +168,14 @@ TEST(GroupTexts, NameDaysAndTimesFromSlotsOrTheGroupItself)
         std::optional<QString> start, end;
         const char *dayName, *schedule;
     } cases[] = {
-        {"day with times", 2, "14:00", "15:30", "الإثنين", "الإثنين 2:00 م - 3:30 م"},
-        {"no end time", 2, "14:00", std::nullopt, "الإثنين", "غير محدد"},
-        {"no day", std::nullopt, "14:00", "15:30", "غير محدد", "غير محدد"},
-        {"day out of range", 9, "14:00", "15:30", "Unknown", "Unknown 2:00 م - 3:30 م"},
+        { "day with times", 2, "14:00", "15:30", "الإثنين", "الإثنين 2:00 م - 3:30 م" },
+        { "no end time", 2, "14:00", std::nullopt, "الإثنين", "غير محدد" },
+        { "no day", std::nullopt, "14:00", "15:30", "غير محدد", "غير محدد" },
+        { "day out of range", 9, "14:00", "15:30", "Unknown", "Unknown 2:00 م - 3:30 م" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const Group g{.dayOfWeek = c.day, .startTime = c.start, .endTime = c.end};
+        const Group g { .dayOfWeek = c.day, .startTime = c.start, .endTime = c.end };
         EXPECT_EQ(g.dayName(), QString::fromUtf8(c.dayName));
         EXPECT_EQ(g.scheduleText(), QString::fromUtf8(c.schedule));
     }
@@ -184,9 +188,15 @@ TEST(GroupTexts, FormatTimesOnATwelveHourClockWithArabicMarkers)
         std::optional<QString> time;
         const char *text;
     } cases[] = {
-        {"08:05", "8:05 ص"}, {"13:30:00", "1:30 م"}, {"00:15", "12:15 ص"}, {"12:00", "12:00 م"},
-        {"23:7", "11:07 م"}, {"", ""},                {std::nullopt, ""},    {"noon", "noon"},
-        {"1a:30", "1a:30"},
+        { "08:05", "8:05 ص" },
+        { "13:30:00", "1:30 م" },
+        { "00:15", "12:15 ص" },
+        { "12:00", "12:00 م" },
+        { "23:7", "11:07 م" },
+        { "", "" },
+        { std::nullopt, "" },
+        { "noon", "noon" },
+        { "1a:30", "1a:30" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
@@ -221,9 +231,15 @@ TEST(StudentGroupEnrollmentFromJson, ReadsARowAndFailsOnMissingOrBadRequiredFiel
         const char *key;
         QJsonValue value;
     } breaks[] = {
-        {"updated_at", QJsonValue::Undefined}, {"id", QJsonValue::Undefined}, {"center_id", QJsonValue::Null},
-        {"student_id", 7},                     {"enrollment_date", "04/03/2025"}, {"created_at", 1741105800},
-        {"withdrawal_date", "soon"},           {"status", 1},                   {"notes", false},
+        { "updated_at", QJsonValue::Undefined },
+        { "id", QJsonValue::Undefined },
+        { "center_id", QJsonValue::Null },
+        { "student_id", 7 },
+        { "enrollment_date", "04/03/2025" },
+        { "created_at", 1741105800 },
+        { "withdrawal_date", "soon" },
+        { "status", 1 },
+        { "notes", false },
     };
     for (const auto &c : breaks) {
         SCOPED_TRACE(c.key);
@@ -239,7 +255,7 @@ TEST(StudentGroupEnrollmentFromJson, ReadsARowAndFailsOnMissingOrBadRequiredFiel
 TEST(StudentGroupEnrollmentToJson, WritesCalendarDatesFromTheLocalDate)
 {
     ScopedTimeZone zone("EET-2");
-    const StudentGroupEnrollment e{
+    const StudentGroupEnrollment e {
         .id = "e1",
         .studentId = "s1",
         .groupId = "g1",
@@ -254,10 +270,10 @@ TEST(StudentGroupEnrollmentToJson, WritesCalendarDatesFromTheLocalDate)
         .updatedAt = QDateTime(QDate(2025, 3, 4), QTime(0, 30)),
     };
     const JsonFields written = e.toJson();
-    EXPECT_EQ(written.keys(), (QStringList{"id", "student_id", "group_id", "center_id", "enrollment_date",
-                                           "withdrawal_date", "status", "transferred_from_group_id",
-                                           "transferred_to_group_id", "transfer_date", "notes", "withdrawal_reason",
-                                           "created_at", "updated_at"}));
+    EXPECT_EQ(written.keys(),
+        (QStringList { "id", "student_id", "group_id", "center_id", "enrollment_date", "withdrawal_date",
+            "status", "transferred_from_group_id", "transferred_to_group_id", "transfer_date", "notes",
+            "withdrawal_reason", "created_at", "updated_at" }));
     EXPECT_EQ(written.value("enrollment_date").toString(), "2025-03-04");
     EXPECT_EQ(written.value("transfer_date").toString(), "2025-03-04");
     EXPECT_TRUE(written.value("withdrawal_date").isNull());
@@ -274,7 +290,7 @@ TEST(StudentGroupEnrollmentToJson, WritesCalendarDatesFromTheLocalDate)
 TEST(StudentGroupEnrollmentEquality, ComparesAllSixteenFields)
 {
     const QDateTime at(QDate(2025, 3, 4), QTime(10, 0));
-    const StudentGroupEnrollment e{.id = "e1", .enrollmentDate = at, .createdAt = at, .updatedAt = at};
+    const StudentGroupEnrollment e { .id = "e1", .enrollmentDate = at, .createdAt = at, .updatedAt = at };
     StudentGroupEnrollment other = e;
     EXPECT_EQ(other, e);
     other.groupName = "display only";

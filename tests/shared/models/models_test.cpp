@@ -14,7 +14,7 @@ namespace {
 
 Student fullStudent()
 {
-    return Student{
+    return Student {
         .id = "s1",
         .name = "منى",
         .phone = "01000000001",
@@ -23,7 +23,7 @@ Student fullStudent()
         .imageUrl = "https://img/1.png",
         .address = "القاهرة",
         .stage = "الصف الأول الثانوي",
-        .subjectIds = {"c1", "c2"},
+        .subjectIds = { "c1", "c2" },
         .parentId = "p1",
         .parentPhone = "01000000002",
         .status = StudentStatus::overdue,
@@ -70,7 +70,8 @@ void expectSameFields(const Student &a, const Student &b)
 TEST(StudentFromJson, FillsAMinimalRowWithTheDefaults)
 {
     ScopedTestClock clock(clockStart);
-    const Student s = Student::fromJson(row(R"({"student_id": "s9", "full_name": "علي", "grade_level": "الصف الثاني الثانوي"})"));
+    const Student s = Student::fromJson(
+        row(R"({"student_id": "s9", "full_name": "علي", "grade_level": "الصف الثاني الثانوي"})"));
     EXPECT_EQ(s.id, "s9");
     EXPECT_EQ(s.name, "علي");
     EXPECT_EQ(s.stage, "الصف الثاني الثانوي");
@@ -93,14 +94,14 @@ TEST(StudentFromJson, ReadsTheStatusWithoutRegardToCase)
         const char *json;
         StudentStatus status;
     } cases[] = {
-        {R"({"status": "ACCEPTED"})", StudentStatus::active},
-        {R"({"status": "active"})", StudentStatus::active},
-        {R"({"status": "Suspended"})", StudentStatus::suspended},
-        {R"({"status": "overdue"})", StudentStatus::overdue},
-        {R"({"status": "rejected"})", StudentStatus::inactive},
-        {R"({"status": 3})", StudentStatus::inactive},
-        {R"({"status": null})", StudentStatus::active},
-        {R"({})", StudentStatus::active},
+        { R"({"status": "ACCEPTED"})", StudentStatus::active },
+        { R"({"status": "active"})", StudentStatus::active },
+        { R"({"status": "Suspended"})", StudentStatus::suspended },
+        { R"({"status": "overdue"})", StudentStatus::overdue },
+        { R"({"status": "rejected"})", StudentStatus::inactive },
+        { R"({"status": 3})", StudentStatus::inactive },
+        { R"({"status": null})", StudentStatus::active },
+        { R"({})", StudentStatus::active },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.json);
@@ -118,9 +119,10 @@ TEST(StudentFromJson, TakesFallbackKeysAndSubjectListsLeniently)
     EXPECT_EQ(s.imageUrl, QString("u"));
     EXPECT_EQ(s.parentId, QString("g"));
     EXPECT_EQ(s.parentPhone, QString("gp"));
-    EXPECT_EQ(s.subjectIds, (QStringList{"3", "x"}));
+    EXPECT_EQ(s.subjectIds, (QStringList { "3", "x" }));
 
-    EXPECT_EQ(Student::fromJson(row(R"({"subject_ids": [1, 2.0, 2.5]})")).subjectIds, (QStringList{"1", "2", "2.5"}));
+    EXPECT_EQ(Student::fromJson(row(R"({"subject_ids": [1, 2.0, 2.5]})")).subjectIds,
+        (QStringList { "1", "2", "2.5" }));
     EXPECT_TRUE(Student::fromJson(row(R"({"subject_ids": "c1,c2"})")).subjectIds.isEmpty());
     // The lenient texts take a number's decimal text.
     EXPECT_EQ(Student::fromJson(row(R"({"phone": 1001234567})")).phone, "1001234567");
@@ -130,9 +132,9 @@ TEST(StudentFromJson, FailsOnAStrictFieldOfAnotherKind)
 {
     EXPECT_EQ(Student::fromJson(row(R"({"wallet_balance": 10})")).walletBalance, 10.0);
     EXPECT_EQ(Student::fromJson(row(R"({"discount_value": 12.5})")).discountValue, 12.5);
-    for (const char *json : {R"({"wallet_balance": "10"})", R"({"discount_value": true})", R"({"email": 5})",
-                             R"({"student_code": 123})", R"({"grade_level": 3})", R"({"discount_type": false})",
-                             R"({"parent_phone": 100})"}) {
+    for (const char *json : { R"({"wallet_balance": "10"})", R"({"discount_value": true})", R"({"email": 5})",
+             R"({"student_code": 123})", R"({"grade_level": 3})", R"({"discount_type": false})",
+             R"({"parent_phone": 100})" }) {
         SCOPED_TRACE(json);
         EXPECT_THROW(Student::fromJson(row(json)), JsonReadError);
     }
@@ -153,10 +155,10 @@ TEST(StudentToJson, WritesTheTwentyOneKeysAndReadsBackTheSameFields)
     const Student s = fullStudent();
     const JsonFields written = s.toJson();
     EXPECT_EQ(written.keys(),
-              (QStringList{"id", "name", "phone", "student_code", "email", "image_url", "address", "stage",
-                           "subject_ids", "parent_id", "parent_phone", "status", "created_at", "last_attendance",
-                           "grade_level", "school_name", "academic_year", "wallet_balance", "discount_type",
-                           "discount_value", "discount_reason"}));
+        (QStringList { "id", "name", "phone", "student_code", "email", "image_url", "address", "stage",
+            "subject_ids", "parent_id", "parent_phone", "status", "created_at", "last_attendance",
+            "grade_level", "school_name", "academic_year", "wallet_balance", "discount_type",
+            "discount_value", "discount_reason" }));
     EXPECT_EQ(written.value("status").toString(), "overdue");
     EXPECT_EQ(written.value("subject_ids").toArray().size(), 2);
 
@@ -168,10 +170,10 @@ TEST(StudentToJson, WritesTheTwentyOneKeysAndReadsBackTheSameFields)
 
 TEST(StudentToJson, WritesNoneAsNullAndReadsItBackAsNone)
 {
-    const Student s{.id = "s1", .name = "N", .createdAt = clockStart};
+    const Student s { .id = "s1", .name = "N", .createdAt = clockStart };
     const JsonFields written = s.toJson();
-    for (const char *key : {"student_code", "email", "image_url", "parent_id", "parent_phone", "last_attendance",
-                            "grade_level", "school_name", "academic_year", "discount_reason"}) {
+    for (const char *key : { "student_code", "email", "image_url", "parent_id", "parent_phone",
+             "last_attendance", "grade_level", "school_name", "academic_year", "discount_reason" }) {
         SCOPED_TRACE(key);
         EXPECT_TRUE(written.value(key).isNull());
     }
@@ -181,7 +183,7 @@ TEST(StudentToJson, WritesNoneAsNullAndReadsItBackAsNone)
 TEST(StudentCopy, CopyWithReplacesOnlyItsFieldsAndAPlainCopyChangesAnything)
 {
     const Student s = fullStudent();
-    const Student renamed = s.copyWith({.name = "سارة", .discountValue = 0});
+    const Student renamed = s.copyWith({ .name = "سارة", .discountValue = 0 });
     EXPECT_EQ(renamed.name, "سارة");
     EXPECT_EQ(renamed.discountValue, 0.0);
     EXPECT_EQ(renamed.studentCode, s.studentCode);
@@ -212,7 +214,7 @@ TEST(StudentEquality, ComparesOnlyTheIdentifyingFields)
     other.createdAt = clockStart;
     EXPECT_EQ(other, s);
     EXPECT_EQ(qHash(other), qHash(s));
-    EXPECT_EQ((QSet<Student>{s, other}).size(), 1);
+    EXPECT_EQ((QSet<Student> { s, other }).size(), 1);
 
     other.parentPhone = "0123";
     EXPECT_NE(other, s);
@@ -229,27 +231,27 @@ TEST(StudentDiscount, NeedsAKindAndAPositiveValue)
         double value;
         bool has;
     } cases[] = {
-        {"percentage", 0, false},
-        {"none", 10, false},
-        {"percentage", 10, true},
-        {"fixed", 0.5, true},
-        {"fixed", -5, false},
+        { "percentage", 0, false },
+        { "none", 10, false },
+        { "percentage", 10, true },
+        { "fixed", 0.5, true },
+        { "fixed", -5, false },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.type);
-        EXPECT_EQ((Student{.discountType = c.type, .discountValue = c.value}.hasDiscount()), c.has);
+        EXPECT_EQ((Student { .discountType = c.type, .discountValue = c.value }.hasDiscount()), c.has);
     }
 }
 
 TEST(RoomFromJson, ReadsClassroomRows)
 {
-    const Room r = Room::fromJson(
-        row(R"({"id": "r1", "room_number": "12", "name": "قاعة 1", "capacity": 30.0, "equipment": ["projector", 2]})"));
+    const Room r = Room::fromJson(row(
+        R"({"id": "r1", "room_number": "12", "name": "قاعة 1", "capacity": 30.0, "equipment": ["projector", 2]})"));
     EXPECT_EQ(r.id, "r1");
     EXPECT_EQ(r.number, "12");
     EXPECT_EQ(r.name, "قاعة 1");
     EXPECT_EQ(r.capacity, 30);
-    EXPECT_EQ(r.equipment, (QStringList{"projector", "2"}));
+    EXPECT_EQ(r.equipment, (QStringList { "projector", "2" }));
     EXPECT_EQ(r.status, RoomStatus::available);
 
     const struct
@@ -257,10 +259,10 @@ TEST(RoomFromJson, ReadsClassroomRows)
         const char *json;
         RoomStatus status;
     } statuses[] = {
-        {R"({"status": "occupied"})", RoomStatus::occupied},
-        {R"({"status": "maintenance"})", RoomStatus::maintenance},
-        {R"({"status": "broken"})", RoomStatus::available},
-        {R"({"status": "Occupied"})", RoomStatus::available},
+        { R"({"status": "occupied"})", RoomStatus::occupied },
+        { R"({"status": "maintenance"})", RoomStatus::maintenance },
+        { R"({"status": "broken"})", RoomStatus::available },
+        { R"({"status": "Occupied"})", RoomStatus::available },
     };
     for (const auto &c : statuses) {
         SCOPED_TRACE(c.json);
@@ -271,8 +273,8 @@ TEST(RoomFromJson, ReadsClassroomRows)
 
 TEST(RoomFromJson, FailsOnStrictFieldsOfAnotherKind)
 {
-    for (const char *json : {R"({"capacity": "30"})", R"({"capacity": 30.5})", R"({"id": 7})", R"({"name": 7})",
-                             R"({"equipment": "projector"})"}) {
+    for (const char *json : { R"({"capacity": "30"})", R"({"capacity": 30.5})", R"({"id": 7})",
+             R"({"name": 7})", R"({"equipment": "projector"})" }) {
         SCOPED_TRACE(json);
         EXPECT_THROW(Room::fromJson(row(json)), JsonReadError);
     }
@@ -280,13 +282,22 @@ TEST(RoomFromJson, FailsOnStrictFieldsOfAnotherKind)
 
 TEST(PaymentCopy, ReplacesPaymentFieldsAndKeepsTheRest)
 {
-    const Payment p{.id = "p1", .studentId = "s1", .studentName = "N", .amount = 300, .paidAmount = 100,
-                    .method = PaymentMethod::cash, .status = PaymentStatus::partial, .month = "مارس",
-                    .dueDate = QDateTime(QDate(2025, 3, 1), QTime(0, 0)), .receiptNumber = "R-7",
-                    .monthYear = "2025-03"};
+    const Payment p { .id = "p1",
+        .studentId = "s1",
+        .studentName = "N",
+        .amount = 300,
+        .paidAmount = 100,
+        .method = PaymentMethod::cash,
+        .status = PaymentStatus::partial,
+        .month = "مارس",
+        .dueDate = QDateTime(QDate(2025, 3, 1), QTime(0, 0)),
+        .receiptNumber = "R-7",
+        .monthYear = "2025-03" };
     const QDateTime paidAt(QDate(2025, 3, 10), QTime(12, 0));
-    const Payment paid = p.copyWith({.method = PaymentMethod::instaPay, .paidAmount = 300, .paidDate = paidAt,
-                                     .status = PaymentStatus::paid});
+    const Payment paid = p.copyWith({ .method = PaymentMethod::instaPay,
+        .paidAmount = 300,
+        .paidDate = paidAt,
+        .status = PaymentStatus::paid });
     EXPECT_EQ(paid.paidAmount, 300.0);
     EXPECT_EQ(paid.method, PaymentMethod::instaPay);
     EXPECT_EQ(paid.status, PaymentStatus::paid);
@@ -309,7 +320,7 @@ TEST(AttendanceRecordBlank, IsAbsentTodayWithoutASlot)
     EXPECT_TRUE(r.id.isEmpty() && r.studentId.isEmpty() && r.studentName.isEmpty());
     EXPECT_FALSE(r.sessionId || r.sessionName || r.notes || r.checkInTime || r.checkOutTime);
 
-    const AttendanceRecord marked = r.copyWith({.id = "a1", .status = AttendanceStatus::late});
+    const AttendanceRecord marked = r.copyWith({ .id = "a1", .status = AttendanceStatus::late });
     EXPECT_EQ(marked.id, "a1");
     EXPECT_EQ(marked.status, AttendanceStatus::late);
     EXPECT_EQ(marked.date, clockStart);
@@ -319,8 +330,13 @@ TEST(AttendanceRecordBlank, IsAbsentTodayWithoutASlot)
 TEST(ModelEquality, ComparesTheFieldsEachTypeNames)
 {
     const QDateTime at(QDate(2025, 3, 4), QTime(10, 0));
-    const Expense e{.id = "e1", .title = "كهرباء", .amount = 200, .category = ExpenseCategory::utilities,
-                    .date = at, .method = PaymentMethod::cash, .createdAt = at};
+    const Expense e { .id = "e1",
+        .title = "كهرباء",
+        .amount = 200,
+        .category = ExpenseCategory::utilities,
+        .date = at,
+        .method = PaymentMethod::cash,
+        .createdAt = at };
     Expense other = e;
     EXPECT_EQ(other, e);
     other.description = "فاتورة";
@@ -330,26 +346,26 @@ TEST(ModelEquality, ComparesTheFieldsEachTypeNames)
     other.date = at.toUTC();
     EXPECT_NE(other, e);
 
-    const Subject subject{.id = "c1", .name = "رياضيات", .fee = 200, .studentCount = 3};
+    const Subject subject { .id = "c1", .name = "رياضيات", .fee = 200, .studentCount = 3 };
     Subject feeChanged = subject;
     feeChanged.fee = 250;
     feeChanged.isActive = false;
     EXPECT_EQ(feeChanged, subject);
 
-    const DashboardStats stats{.studentCount = 10, .monthlyRevenue = 500, .nextSessionTime = "16:00"};
+    const DashboardStats stats { .studentCount = 10, .monthlyRevenue = 500, .nextSessionTime = "16:00" };
     DashboardStats moreRevenueToday = stats;
     moreRevenueToday.todayRevenue = 90;
     EXPECT_EQ(moreRevenueToday, stats);
     moreRevenueToday.nextSessionName = "فيزياء";
     EXPECT_NE(moreRevenueToday, stats);
 
-    const AppNotification n{.id = "n1", .title = "T", .body = "B", .createdAt = at};
+    const AppNotification n { .id = "n1", .title = "T", .body = "B", .createdAt = at };
     AppNotification read = n;
     read.isRead = true;
     EXPECT_EQ(read, n);
     EXPECT_EQ(qHash(read), qHash(n));
 
-    const Room room{.id = "r1", .number = "1", .name = "A", .capacity = 10};
+    const Room room { .id = "r1", .number = "1", .name = "A", .capacity = 10 };
     Room bigger = room;
     bigger.capacity = 40;
     EXPECT_EQ(bigger, room);
@@ -357,8 +373,9 @@ TEST(ModelEquality, ComparesTheFieldsEachTypeNames)
 
 TEST(Enumerations, GiveTheirValuesNamesPositionsAndMessageTexts)
 {
-    EXPECT_EQ(enumValues<PaymentMethod>(), (QList<PaymentMethod>{PaymentMethod::cash, PaymentMethod::vodafoneCash,
-                                                                 PaymentMethod::bankTransfer, PaymentMethod::instaPay}));
+    EXPECT_EQ(enumValues<PaymentMethod>(),
+        (QList<PaymentMethod> { PaymentMethod::cash, PaymentMethod::vodafoneCash, PaymentMethod::bankTransfer,
+            PaymentMethod::instaPay }));
     EXPECT_EQ(enumName(PaymentMethod::vodafoneCash), "vodafoneCash");
     EXPECT_EQ(enumIndex(ExpenseCategory::supplies), 4);
     EXPECT_EQ(enumText(AttendanceStatus::present), "AttendanceStatus.present");

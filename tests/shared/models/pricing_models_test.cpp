@@ -28,7 +28,8 @@ TEST(CoursePriceFromJson, FillsAnEmptyMapWithTheDefaultsAndIsCurrent)
 TEST(CoursePriceFromJson, ReadsARowAndFailsOnStrictFieldsOfAnotherKind)
 {
     ScopedTestClock clock(clockStart);
-    const CoursePrice p = CoursePrice::fromJson(row(R"({"id": "p1", "center_id": "ce1", "subject_name": "رياضيات",
+    const CoursePrice p
+        = CoursePrice::fromJson(row(R"({"id": "p1", "center_id": "ce1", "subject_name": "رياضيات",
         "grade_level": "الصف الأول الثانوي", "session_price": 50, "monthly_price": 350.5, "sessions_per_month": 8.0,
         "notes": "خصم", "is_active": false, "valid_from": "2025-02-01", "valid_until": "someday",
         "created_at": "2025-01-01T10:00:00Z", "updated_at": 17})"));
@@ -41,9 +42,9 @@ TEST(CoursePriceFromJson, ReadsARowAndFailsOnStrictFieldsOfAnotherKind)
     EXPECT_EQ(p.createdAt, QDateTime(QDate(2025, 1, 1), QTime(10, 0), Qt::UTC));
     EXPECT_EQ(p.updatedAt, clockStart);
 
-    for (const char *json : {R"({"sessions_per_month": 8.5})", R"({"sessions_per_month": "8"})",
-                             R"({"is_active": "true"})", R"({"session_price": "50"})", R"({"id": 1})",
-                             R"({"notes": []})", R"({"monthly_price": false})"}) {
+    for (const char *json : { R"({"sessions_per_month": 8.5})", R"({"sessions_per_month": "8"})",
+             R"({"is_active": "true"})", R"({"session_price": "50"})", R"({"id": 1})", R"({"notes": []})",
+             R"({"monthly_price": false})" }) {
         SCOPED_TRACE(json);
         EXPECT_THROW(CoursePrice::fromJson(row(json)), JsonReadError);
     }
@@ -61,19 +62,19 @@ TEST(CoursePriceValidity, FollowsTheWindowOnTheClock)
         std::optional<QDateTime> from, until;
         bool current;
     } cases[] = {
-        {"no window", true, std::nullopt, std::nullopt, true},
-        {"until yesterday", true, std::nullopt, day(today.addDays(-1)), false},
-        {"until today", true, std::nullopt, day(today), false},
-        {"until tomorrow", true, std::nullopt, day(today.addDays(1)), true},
-        {"from tomorrow", true, day(today.addDays(1)), std::nullopt, false},
-        {"from today", true, day(today), std::nullopt, true},
-        {"from yesterday until tomorrow", true, day(today.addDays(-1)), day(today.addDays(1)), true},
-        {"inactive", false, std::nullopt, std::nullopt, false},
-        {"inactive inside its window", false, day(today.addDays(-1)), day(today.addDays(1)), false},
+        { "no window", true, std::nullopt, std::nullopt, true },
+        { "until yesterday", true, std::nullopt, day(today.addDays(-1)), false },
+        { "until today", true, std::nullopt, day(today), false },
+        { "until tomorrow", true, std::nullopt, day(today.addDays(1)), true },
+        { "from tomorrow", true, day(today.addDays(1)), std::nullopt, false },
+        { "from today", true, day(today), std::nullopt, true },
+        { "from yesterday until tomorrow", true, day(today.addDays(-1)), day(today.addDays(1)), true },
+        { "inactive", false, std::nullopt, std::nullopt, false },
+        { "inactive inside its window", false, day(today.addDays(-1)), day(today.addDays(1)), false },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const CoursePrice p{.isActive = c.active, .validFrom = c.from, .validUntil = c.until};
+        const CoursePrice p { .isActive = c.active, .validFrom = c.from, .validUntil = c.until };
         EXPECT_EQ(p.isCurrentlyValid(), c.current);
     }
 
@@ -84,28 +85,29 @@ TEST(CoursePriceValidity, FollowsTheWindowOnTheClock)
 
 TEST(CoursePriceText, DescribesSubjectAndGrade)
 {
-    EXPECT_EQ((CoursePrice{.subjectName = "رياضيات", .gradeLevel = "الصف الأول الثانوي"}.priceDescription()),
-              "رياضيات - الصف الأول الثانوي");
-    EXPECT_EQ(CoursePrice{.subjectName = "رياضيات"}.priceDescription(), "رياضيات");
+    EXPECT_EQ(
+        (CoursePrice { .subjectName = "رياضيات", .gradeLevel = "الصف الأول الثانوي" }.priceDescription()),
+        "رياضيات - الصف الأول الثانوي");
+    EXPECT_EQ(CoursePrice { .subjectName = "رياضيات" }.priceDescription(), "رياضيات");
 }
 
 TEST(CoursePriceToJson, WritesElevenKeysWithValidityAsLocalDates)
 {
     ScopedTimeZone zone("EET-2");
     ScopedTestClock clock(clockStart);
-    const CoursePrice p{.id = "p1",
-                        .centerId = "ce1",
-                        .subjectName = "فيزياء",
-                        .sessionPrice = 40,
-                        .monthlyPrice = 300,
-                        .sessionsPerMonth = 10,
-                        .isActive = false,
-                        .validFrom = QDateTime(QDate(2025, 2, 1), QTime(0, 0)),
-                        .createdAt = QDateTime(QDate(2024, 1, 1), QTime(0, 0))};
+    const CoursePrice p { .id = "p1",
+        .centerId = "ce1",
+        .subjectName = "فيزياء",
+        .sessionPrice = 40,
+        .monthlyPrice = 300,
+        .sessionsPerMonth = 10,
+        .isActive = false,
+        .validFrom = QDateTime(QDate(2025, 2, 1), QTime(0, 0)),
+        .createdAt = QDateTime(QDate(2024, 1, 1), QTime(0, 0)) };
     const JsonFields written = p.toJson();
-    EXPECT_EQ(written.keys(), (QStringList{"id", "center_id", "subject_name", "grade_level", "session_price",
-                                           "monthly_price", "sessions_per_month", "notes", "is_active", "valid_from",
-                                           "valid_until"}));
+    EXPECT_EQ(written.keys(),
+        (QStringList { "id", "center_id", "subject_name", "grade_level", "session_price", "monthly_price",
+            "sessions_per_month", "notes", "is_active", "valid_from", "valid_until" }));
     EXPECT_EQ(written.value("valid_from").toString(), "2025-02-01");
     EXPECT_TRUE(written.value("valid_until").isNull());
     EXPECT_TRUE(written.value("grade_level").isNull());
@@ -119,7 +121,7 @@ TEST(CoursePriceToJson, WritesElevenKeysWithValidityAsLocalDates)
 
 TEST(CoursePriceEquality, ComparesThePriceNotItsNotesOrWindow)
 {
-    const CoursePrice p{.id = "p1", .subjectName = "S", .sessionPrice = 40};
+    const CoursePrice p { .id = "p1", .subjectName = "S", .sessionPrice = 40 };
     CoursePrice other = p;
     other.notes = "x";
     other.isActive = false;

@@ -11,7 +11,7 @@ namespace {
 
 ScheduleSession fullSlot()
 {
-    return ScheduleSession{
+    return ScheduleSession {
         .id = "sl1",
         .subjectId = "c1",
         .subjectName = "فيزياء",
@@ -65,11 +65,11 @@ TEST(ScheduleSessionFromJson, TakesSubjectAndRoomFromFallbackKeysAndRelations)
         const char *json;
         const char *subjectName;
     } names[] = {
-        {R"({"subject_name": "أحياء", "courses": {"name": "كيمياء"}})", "أحياء"},
-        {R"({"subjects": {"name": "علوم"}})", "علوم"},
-        {R"({"group_name": "G1"})", "G1"},
-        {R"({"subject_name": "", "group_name": "G1"})", "G1"},
-        {R"({})", "مادة غير محددة"},
+        { R"({"subject_name": "أحياء", "courses": {"name": "كيمياء"}})", "أحياء" },
+        { R"({"subjects": {"name": "علوم"}})", "علوم" },
+        { R"({"group_name": "G1"})", "G1" },
+        { R"({"subject_name": "", "group_name": "G1"})", "G1" },
+        { R"({})", "مادة غير محددة" },
     };
     for (const auto &c : names) {
         SCOPED_TRACE(c.json);
@@ -85,13 +85,13 @@ TEST(ScheduleSessionFromJson, ReadsTheDayAndStatus)
         qint64 day;
         SessionStatus status;
     } cases[] = {
-        {R"({"day_of_week": "Monday", "status": "ongoing"})", 2, SessionStatus::ongoing},
+        { R"({"day_of_week": "Monday", "status": "ongoing"})", 2, SessionStatus::ongoing },
         // A digit text is its own day, not Saturday.
-        {R"({"day_of_week": "2", "status": "completed"})", 2, SessionStatus::completed},
-        {R"({"day_of_week": 2, "status": "cancelled"})", 2, SessionStatus::cancelled},
-        {R"({"day_of_week": 9, "status": "Cancelled"})", 9, SessionStatus::scheduled},
-        {R"({"day_of_week": "someday", "status": "done"})", 0, SessionStatus::scheduled},
-        {R"({})", 0, SessionStatus::scheduled},
+        { R"({"day_of_week": "2", "status": "completed"})", 2, SessionStatus::completed },
+        { R"({"day_of_week": 2, "status": "cancelled"})", 2, SessionStatus::cancelled },
+        { R"({"day_of_week": 9, "status": "Cancelled"})", 9, SessionStatus::scheduled },
+        { R"({"day_of_week": "someday", "status": "done"})", 0, SessionStatus::scheduled },
+        { R"({})", 0, SessionStatus::scheduled },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.json);
@@ -103,8 +103,8 @@ TEST(ScheduleSessionFromJson, ReadsTheDayAndStatus)
 
 TEST(ScheduleSessionFromJson, FailsOnTextFieldsOfAnotherKind)
 {
-    for (const char *json : {R"({"id": 5})", R"({"start_time": 900})", R"({"status": 1})", R"({"group_id": 3})",
-                             R"({"courses": {"name": 7}})", R"({"teacher_id": 4})"}) {
+    for (const char *json : { R"({"id": 5})", R"({"start_time": 900})", R"({"status": 1})",
+             R"({"group_id": 3})", R"({"courses": {"name": 7}})", R"({"teacher_id": 4})" }) {
         SCOPED_TRACE(json);
         EXPECT_THROW(ScheduleSession::fromJson(row(json)), JsonReadError);
     }
@@ -114,9 +114,10 @@ TEST(ScheduleSessionToJson, KeepsEveryFieldTheTeacherIncluded)
 {
     const ScheduleSession s = fullSlot();
     const JsonFields written = s.toJson();
-    EXPECT_EQ(written.keys(), (QStringList{"id", "subject_id", "subject_name", "teacher_id", "teacher_name", "room_id",
-                                           "room_name", "day_of_week", "start_time", "end_time", "status",
-                                           "grade_level", "group_name", "group_id"}));
+    EXPECT_EQ(written.keys(),
+        (QStringList { "id", "subject_id", "subject_name", "teacher_id", "teacher_name", "room_id",
+            "room_name", "day_of_week", "start_time", "end_time", "status", "grade_level", "group_name",
+            "group_id" }));
     EXPECT_EQ(written.value("day_of_week").toInteger(), 3);
     EXPECT_EQ(written.value("status").toString(), "ongoing");
     expectSameFields(ScheduleSession::fromJson(written), s);
@@ -133,8 +134,11 @@ TEST(ScheduleSessionToJson, KeepsEveryFieldTheTeacherIncluded)
 TEST(ScheduleSessionCopy, ReplacesTheSlotAndKeepsSubjectTeacherAndGrade)
 {
     const ScheduleSession s = fullSlot();
-    const ScheduleSession moved = s.copyWith({.id = "sl2", .roomId = "r3", .dayOfWeek = 5, .startTime = "10:00",
-                                              .status = SessionStatus::cancelled});
+    const ScheduleSession moved = s.copyWith({ .id = "sl2",
+        .roomId = "r3",
+        .dayOfWeek = 5,
+        .startTime = "10:00",
+        .status = SessionStatus::cancelled });
     EXPECT_EQ(moved.id, "sl2");
     EXPECT_EQ(moved.roomId, "r3");
     EXPECT_EQ(moved.roomName, s.roomName);

@@ -13,11 +13,9 @@ TEST(WeekDays, NumbersCalendarDatesFromSaturday)
         QDate date;
         int day;
     } cases[] = {
-        {QDate(2025, 3, 1), 0}, // Saturday
-        {QDate(2025, 3, 2), 1},
-        {QDate(2025, 3, 3), 2},
-        {QDate(2025, 3, 5), 4},
-        {QDate(2025, 3, 7), 6}, // Friday
+        { QDate(2025, 3, 1), 0 }, // Saturday
+        { QDate(2025, 3, 2), 1 }, { QDate(2025, 3, 3), 2 }, { QDate(2025, 3, 5), 4 },
+        { QDate(2025, 3, 7), 6 }, // Friday
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.date.toString(Qt::ISODate).toStdString());
@@ -31,13 +29,15 @@ TEST(WeekDays, NumbersCalendarDatesFromSaturday)
 
 TEST(WeekDays, ReadsNumbersDayWordsAndDigitTexts)
 {
-    const QJsonObject row = QJsonDocument::fromJson(R"({"values": [2, 2.0, 9, -1, "Monday", "FRIDAY", "saturday",
-        "2", "0", "6", "7", "funday", " monday", 2.5, true, null]})").object();
-    const QList<qint64> expected{2, 2, 9, -1, 2, 6, 0, 2, 0, 6, 0, 0, 0, 0, 0, 0};
+    const QJsonObject row
+        = QJsonDocument::fromJson(R"({"values": [2, 2.0, 9, -1, "Monday", "FRIDAY", "saturday",
+        "2", "0", "6", "7", "funday", " monday", 2.5, true, null]})")
+              .object();
+    const QList<qint64> expected { 2, 2, 9, -1, 2, 6, 0, 2, 0, 6, 0, 0, 0, 0, 0, 0 };
     const QJsonArray values = row.value("values").toArray();
     ASSERT_EQ(values.size(), expected.size());
     for (qsizetype i = 0; i < values.size(); ++i) {
-        SCOPED_TRACE(QJsonDocument(QJsonArray{values.at(i)}).toJson(QJsonDocument::Compact).toStdString());
+        SCOPED_TRACE(QJsonDocument(QJsonArray { values.at(i) }).toJson(QJsonDocument::Compact).toStdString());
         EXPECT_EQ(WeekDays::read(values.at(i)), expected.at(i));
     }
     EXPECT_EQ(WeekDays::read(QJsonValue(QJsonValue::Undefined)), 0);
@@ -45,7 +45,8 @@ TEST(WeekDays, ReadsNumbersDayWordsAndDigitTexts)
 
 TEST(WeekDays, NamesDaysInArabicAndForTheBackend)
 {
-    EXPECT_EQ(WeekDays::arabicNames(), (QStringList{"السبت", "الأحد", "الإثنين", "الثلاثاء", "الأربعاء", "الخميس", "الجمعة"}));
+    EXPECT_EQ(WeekDays::arabicNames(),
+        (QStringList { "السبت", "الأحد", "الإثنين", "الثلاثاء", "الأربعاء", "الخميس", "الجمعة" }));
     EXPECT_EQ(WeekDays::arabicName(3), "الثلاثاء");
     EXPECT_EQ(WeekDays::arabicName(9), "Unknown");
     EXPECT_EQ(WeekDays::arabicName(-1), "Unknown");

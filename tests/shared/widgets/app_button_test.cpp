@@ -1,7 +1,7 @@
 #include <QVBoxLayout>
 
-#include <cmath>
 #include <QSignalSpy>
+#include <cmath>
 
 #include "core/theme/app_icons.h"
 #include "shared/widgets/app_button.h"
@@ -24,13 +24,19 @@ QColor accentAt(qreal opacity)
 
 TEST(AppButtonLook, ColoursOfEveryVariantPlainAndHovered)
 {
-    const struct { const char *name; AppButtonType type; QColor background, hovered, foreground; qreal border; } cases[] = {
-        {"primary", AppButtonType::primary, QColor(0x3B82F6), QColor(0x2563EB), Qt::white, 0},
-        {"secondary", AppButtonType::secondary, QColor(0x8B5CF6), QColor(0x7C3AED), Qt::white, 0},
-        {"outlined", AppButtonType::outlined, Qt::transparent, accentAt(0.10), QColor(0x3B82F6), 1.5},
-        {"text", AppButtonType::text, Qt::transparent, accentAt(0.10), QColor(0x3B82F6), 0},
-        {"danger", AppButtonType::danger, QColor(0xEF4444), QColor(0xDC2626), Qt::white, 0},
-        {"success", AppButtonType::success, QColor(0x16A34A), QColor(0x15803D), Qt::white, 0},
+    const struct
+    {
+        const char *name;
+        AppButtonType type;
+        QColor background, hovered, foreground;
+        qreal border;
+    } cases[] = {
+        { "primary", AppButtonType::primary, QColor(0x3B82F6), QColor(0x2563EB), Qt::white, 0 },
+        { "secondary", AppButtonType::secondary, QColor(0x8B5CF6), QColor(0x7C3AED), Qt::white, 0 },
+        { "outlined", AppButtonType::outlined, Qt::transparent, accentAt(0.10), QColor(0x3B82F6), 1.5 },
+        { "text", AppButtonType::text, Qt::transparent, accentAt(0.10), QColor(0x3B82F6), 0 },
+        { "danger", AppButtonType::danger, QColor(0xEF4444), QColor(0xDC2626), Qt::white, 0 },
+        { "success", AppButtonType::success, QColor(0x16A34A), QColor(0x15803D), Qt::white, 0 },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -59,10 +65,14 @@ TEST(AppButtonLook, ColoursOfEveryVariantPlainAndHovered)
 
 TEST(AppButtonLook, SizesGiveHeightPaddingAndIconSize)
 {
-    const struct { AppButtonSize size; int height, paddingX, paddingY, icon; } cases[] = {
-        {AppButtonSize::small, 36, 12, 8, 16},
-        {AppButtonSize::medium, 44, 16, 12, 18},
-        {AppButtonSize::large, 52, 24, 16, 20},
+    const struct
+    {
+        AppButtonSize size;
+        int height, paddingX, paddingY, icon;
+    } cases[] = {
+        { AppButtonSize::small, 36, 12, 8, 16 },
+        { AppButtonSize::medium, 44, 16, 12, 18 },
+        { AppButtonSize::large, 52, 24, 16, 20 },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.height);
@@ -95,7 +105,8 @@ TEST_F(AppButtonTest, ALoadingButtonRefusesClicksAndKeysButKeepsItsColours)
     button.setFocus();
     QTest::keyClick(&button, Qt::Key_Space);
     EXPECT_EQ(clicked.count(), 0);
-    EXPECT_EQ(button.look(), AppButtonLook::of(AppButtonType::danger, AppButtonSize::medium, true, button.isHovered()));
+    EXPECT_EQ(button.look(),
+        AppButtonLook::of(AppButtonType::danger, AppButtonSize::medium, true, button.isHovered()));
     // Only the spinner is shown: the button is as wide as the spinner and its padding.
     EXPECT_EQ(button.sizeHint(), QSize(18 + 2 * 16, 44));
 
@@ -140,7 +151,7 @@ TEST_F(AppButtonTest, WidthIsTheContentPlusPaddingUnlessFullWidth)
     plain->setIcon(AppIcons::icon(AppIcon::add, Qt::white));
     layout->addWidget(plain);
     layout->addStretch();
-    showAt(page, {600, 200});
+    showAt(page, { 600, 200 });
 
     QFont label(QStringLiteral("Cairo"));
     label.setPixelSize(14);

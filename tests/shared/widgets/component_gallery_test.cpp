@@ -48,9 +48,9 @@ QWidget *buttons()
 {
     auto *page = new QWidget;
     auto *grid = new QGridLayout(page);
-    const AppButtonType types[] = {AppButtonType::primary, AppButtonType::secondary, AppButtonType::outlined,
-                                   AppButtonType::text,    AppButtonType::danger,    AppButtonType::success};
-    const char *names[] = {"حفظ", "ثانوي", "الدعم الفني", "إلغاء", "حذف", "تأكيد"};
+    const AppButtonType types[] = { AppButtonType::primary, AppButtonType::secondary, AppButtonType::outlined,
+        AppButtonType::text, AppButtonType::danger, AppButtonType::success };
+    const char *names[] = { "حفظ", "ثانوي", "الدعم الفني", "إلغاء", "حذف", "تأكيد" };
     for (int i = 0; i < 6; ++i) {
         grid->addWidget(new AppButton(QString::fromUtf8(names[i]), types[i], AppButtonSize::small), i, 0);
         auto *withIcon = new AppButton(QString::fromUtf8(names[i]), types[i]);
@@ -79,19 +79,18 @@ QWidget *statCards()
 {
     auto *page = new QWidget;
     auto *grid = new QGridLayout(page);
-    auto *plain = new StatCard(QStringLiteral("إجمالي الطلاب"), QStringLiteral("1,250"), QStringLiteral("في 12 مجموعة"),
-                               AppIcons::icon(AppIcon::inbox, Qt::black), QColor(0x3B82F6));
-    auto *up = new StatCard(QStringLiteral("الإيرادات"), QStringLiteral("12.5 ألف ج"), QStringLiteral("هذا الشهر"),
-                            AppIcons::icon(AppIcon::arrowUp, Qt::black), QColor(0x22C55E));
+    auto *plain = new StatCard(QStringLiteral("إجمالي الطلاب"), QStringLiteral("1,250"),
+        QStringLiteral("في 12 مجموعة"), AppIcons::icon(AppIcon::inbox, Qt::black), QColor(0x3B82F6));
+    auto *up = new StatCard(QStringLiteral("الإيرادات"), QStringLiteral("12.5 ألف ج"),
+        QStringLiteral("هذا الشهر"), AppIcons::icon(AppIcon::arrowUp, Qt::black), QColor(0x22C55E));
     up->setChange(12.34);
     auto *down = new StatCard(QStringLiteral("Attendance rate with a long caption that must be cut"),
-                              QStringLiteral("87%"), QStringLiteral("A second line that is also far too long to fit"),
-                              AppIcons::icon(AppIcon::check, Qt::black), QColor(0xEF4444));
+        QStringLiteral("87%"), QStringLiteral("A second line that is also far too long to fit"),
+        AppIcons::icon(AppIcon::check, Qt::black), QColor(0xEF4444));
     down->setChange(-3.0);
     down->setPositive(false);
     auto *gradient = new StatCard(QStringLiteral("المدفوعات المتأخرة"), QStringLiteral("123,456,789 ج"),
-                                  QStringLiteral("يجب متابعتها"), AppIcons::icon(AppIcon::calendar, Qt::black),
-                                  QColor(0x8B5CF6));
+        QStringLiteral("يجب متابعتها"), AppIcons::icon(AppIcon::calendar, Qt::black), QColor(0x8B5CF6));
     QLinearGradient g(0, 0, 1, 1);
     g.setColorAt(0, QColor(0x8B5CF6));
     g.setColorAt(1, QColor(0x6D28D9));
@@ -107,32 +106,34 @@ QWidget *statCards()
 QList<FilterOption> sampleFilters()
 {
     return {
-        {QStringLiteral("name"), QStringLiteral("الاسم"), FilterType::text, {}},
-        {QStringLiteral("stage"), QStringLiteral("المرحلة"), FilterType::dropdown,
-         {{QString(), QStringLiteral("الكل")}, {QStringLiteral("primary"), QStringLiteral("ابتدائي")},
-          {QStringLiteral("secondary"), QStringLiteral("ثانوي")}}},
-        {QStringLiteral("joined"), QStringLiteral("تاريخ الانضمام"), FilterType::dateRange, {}},
-        {QStringLiteral("days"), QStringLiteral("الأيام"), FilterType::checkbox,
-         {{QStringLiteral("sat"), QStringLiteral("السبت")}, {QStringLiteral("sun"), QStringLiteral("الأحد")},
-          {QStringLiteral("mon"), QStringLiteral("الاثنين")}, {QStringLiteral("tue"), QStringLiteral("الثلاثاء")},
-          {QStringLiteral("wed"), QStringLiteral("الأربعاء")}}},
-        {QStringLiteral("rate"), QStringLiteral("نسبة الحضور"), FilterType::slider, {}},
+        { QStringLiteral("name"), QStringLiteral("الاسم"), FilterType::text, {} },
+        { QStringLiteral("stage"), QStringLiteral("المرحلة"), FilterType::dropdown,
+            { { QString(), QStringLiteral("الكل") }, { QStringLiteral("primary"), QStringLiteral("ابتدائي") },
+                { QStringLiteral("secondary"), QStringLiteral("ثانوي") } } },
+        { QStringLiteral("joined"), QStringLiteral("تاريخ الانضمام"), FilterType::dateRange, {} },
+        { QStringLiteral("days"), QStringLiteral("الأيام"), FilterType::checkbox,
+            { { QStringLiteral("sat"), QStringLiteral("السبت") },
+                { QStringLiteral("sun"), QStringLiteral("الأحد") },
+                { QStringLiteral("mon"), QStringLiteral("الاثنين") },
+                { QStringLiteral("tue"), QStringLiteral("الثلاثاء") },
+                { QStringLiteral("wed"), QStringLiteral("الأربعاء") } } },
+        { QStringLiteral("rate"), QStringLiteral("نسبة الحضور"), FilterType::slider, {} },
     };
 }
 
 QList<SortOption> sampleSorts()
 {
-    return {{QStringLiteral("name"), QStringLiteral("الاسم"), true},
-            {QStringLiteral("stage"), QStringLiteral("المرحلة"), true},
-            {QStringLiteral("created_at"), QStringLiteral("تاريخ الإضافة"), true}};
+    return { { QStringLiteral("name"), QStringLiteral("الاسم"), true },
+        { QStringLiteral("stage"), QStringLiteral("المرحلة"), true },
+        { QStringLiteral("created_at"), QStringLiteral("تاريخ الإضافة"), true } };
 }
 
 QWidget *filterPanel()
 {
     FilterValues values;
     values.insert(QStringLiteral("stage"), QStringLiteral("secondary"));
-    values.insert(QStringLiteral("joined"), DateRange{QDate(2024, 3, 5), std::nullopt});
-    values.insert(QStringLiteral("days"), QStringList{QStringLiteral("sun"), QStringLiteral("tue")});
+    values.insert(QStringLiteral("joined"), DateRange { QDate(2024, 3, 5), std::nullopt });
+    values.insert(QStringLiteral("days"), QStringList { QStringLiteral("sun"), QStringLiteral("tue") });
     values.insert(QStringLiteral("rate"), 37.5);
     return new FilterPanel(sampleFilters(), values);
 }
@@ -144,7 +145,7 @@ QWidget *filterSheet()
     auto *layout = new QVBoxLayout(page);
     auto *bar = new SearchFilterBar(QStringLiteral("ابحث بالاسم أو رقم الهاتف"));
     bar->setFilterOptions(sampleFilters());
-    bar->setActiveFilters({{QStringLiteral("stage"), QStringLiteral("primary")}});
+    bar->setActiveFilters({ { QStringLiteral("stage"), QStringLiteral("primary") } });
     layout->addWidget(bar);
     layout->addStretch();
     QMetaObject::invokeMethod(bar, &SearchFilterBar::showFilterPanel, Qt::QueuedConnection);
@@ -156,9 +157,9 @@ QWidget *searchAndSort()
     auto *bar = new SearchFilterBar(QStringLiteral("ابحث بالاسم أو رقم الهاتف"));
     bar->setFilterOptions(sampleFilters());
     bar->setSortOptions(sampleSorts());
-    bar->setActiveFilters({{QStringLiteral("stage"), QStringLiteral("secondary")}});
+    bar->setActiveFilters({ { QStringLiteral("stage"), QStringLiteral("secondary") } });
     auto *plainBar = new AppSearchBar(QStringLiteral("Search by name or phone"));
-    return column({bar, plainBar, new SortWidget(sampleSorts())});
+    return column({ bar, plainBar, new SortWidget(sampleSorts()) });
 }
 
 QWidget *themedControls()
@@ -177,7 +178,7 @@ QWidget *themedControls()
     form->addRow(label, field);
     form->addRow(QStringLiteral("رقم الهاتف"), wrong);
     auto *combo = new QComboBox;
-    combo->addItems({QStringLiteral("ابتدائي"), QStringLiteral("إعدادي")});
+    combo->addItems({ QStringLiteral("ابتدائي"), QStringLiteral("إعدادي") });
     form->addRow(QStringLiteral("المرحلة"), combo);
     layout->addWidget(card);
     auto *row = new QHBoxLayout;
@@ -207,33 +208,38 @@ QWidget *themedControls()
 
 QList<QVariantMap> revenueData()
 {
-    const char *months[] = {"يناير", "فبراير", "مارس", "أبريل", "مايو", "يونيو"};
-    const double revenue[] = {4200, 5100, 3900, 7600, 6800, 9100};
+    const char *months[] = { "يناير", "فبراير", "مارس", "أبريل", "مايو", "يونيو" };
+    const double revenue[] = { 4200, 5100, 3900, 7600, 6800, 9100 };
     QList<QVariantMap> data;
     for (int i = 0; i < 6; ++i)
-        data.append({{QStringLiteral("month"), QString::fromUtf8(months[i])}, {QStringLiteral("revenue"), revenue[i]}});
+        data.append({ { QStringLiteral("month"), QString::fromUtf8(months[i]) },
+            { QStringLiteral("revenue"), revenue[i] } });
     return data;
 }
 
 QList<QVariantMap> attendanceData()
 {
-    const char *days[] = {"السبت", "الأحد", "الاثنين", "الثلاثاء", "الأربعاء", "الخميس", "---"};
+    const char *days[] = { "السبت", "الأحد", "الاثنين", "الثلاثاء", "الأربعاء", "الخميس", "---" };
     QList<QVariantMap> data;
     for (int i = 0; i < 7; ++i)
-        data.append({{QStringLiteral("day"), QString::fromUtf8(days[i])},
-                     {QStringLiteral("present"), 10 + 3 * i},
-                     {QStringLiteral("absent"), i % 3}});
+        data.append({ { QStringLiteral("day"), QString::fromUtf8(days[i]) },
+            { QStringLiteral("present"), 10 + 3 * i }, { QStringLiteral("absent"), i % 3 } });
     return data;
 }
 
 QList<QVariantMap> distributionData()
 {
     return {
-        {{QStringLiteral("stage"), QStringLiteral("الابتدائية")}, {QStringLiteral("count"), 40}, {QStringLiteral("percentage"), 40.0}},
-        {{QStringLiteral("stage"), QStringLiteral("الإعدادية")}, {QStringLiteral("count"), 33}, {QStringLiteral("percentage"), 33.3}},
-        {{QStringLiteral("stage"), QStringLiteral("الثانوية العامة والأزهرية معاً")}, {QStringLiteral("count"), 20}, {QStringLiteral("percentage"), 20.0}},
-        {{QStringLiteral("stage"), QStringLiteral("الجامعة")}, {QStringLiteral("count"), 7}, {QStringLiteral("percentage"), 6.7}},
-        {{QStringLiteral("stage"), QStringLiteral("أخرى")}, {QStringLiteral("count"), 0}, {QStringLiteral("percentage"), 0.0}},
+        { { QStringLiteral("stage"), QStringLiteral("الابتدائية") }, { QStringLiteral("count"), 40 },
+            { QStringLiteral("percentage"), 40.0 } },
+        { { QStringLiteral("stage"), QStringLiteral("الإعدادية") }, { QStringLiteral("count"), 33 },
+            { QStringLiteral("percentage"), 33.3 } },
+        { { QStringLiteral("stage"), QStringLiteral("الثانوية العامة والأزهرية معاً") },
+            { QStringLiteral("count"), 20 }, { QStringLiteral("percentage"), 20.0 } },
+        { { QStringLiteral("stage"), QStringLiteral("الجامعة") }, { QStringLiteral("count"), 7 },
+            { QStringLiteral("percentage"), 6.7 } },
+        { { QStringLiteral("stage"), QStringLiteral("أخرى") }, { QStringLiteral("count"), 0 },
+            { QStringLiteral("percentage"), 0.0 } },
     };
 }
 
@@ -241,20 +247,24 @@ QWidget *charts()
 {
     auto *ring = new StudentDistributionChart(distributionData());
     ring->setTouchedIndex(1);
-    return column({new MonthlyRevenueChart(revenueData()), new WeeklyAttendanceChart(attendanceData()), ring});
+    return column(
+        { new MonthlyRevenueChart(revenueData()), new WeeklyAttendanceChart(attendanceData()), ring });
 }
 
 const Sample kSamples[] = {
-    {"app_button", {820, 520}, buttons},
-    {"stat_card", {620, 420}, statCards},
-    {"empty_state", {420, 460},
-     [] { return new EmptyState(QStringLiteral("لا يوجد طلاب"), QStringLiteral("ابدأ بإضافة طلاب جدد لمجموعاتك"), QStringLiteral("إضافة طالب")); }},
-    {"loading_indicator", {200, 120}, [] { return new LoadingIndicator; }},
-    {"search_filter_bar", {760, 260}, searchAndSort},
-    {"filter_panel", {420, 760}, filterPanel},
-    {"filter_sheet", {390, 844}, filterSheet},
-    {"charts", {560, 900}, charts},
-    {"themed_controls", {520, 420}, themedControls},
+    { "app_button", { 820, 520 }, buttons },
+    { "stat_card", { 620, 420 }, statCards },
+    { "empty_state", { 420, 460 },
+        [] {
+            return new EmptyState(QStringLiteral("لا يوجد طلاب"),
+                QStringLiteral("ابدأ بإضافة طلاب جدد لمجموعاتك"), QStringLiteral("إضافة طالب"));
+        } },
+    { "loading_indicator", { 200, 120 }, [] { return new LoadingIndicator; } },
+    { "search_filter_bar", { 760, 260 }, searchAndSort },
+    { "filter_panel", { 420, 760 }, filterPanel },
+    { "filter_sheet", { 390, 844 }, filterSheet },
+    { "charts", { 560, 900 }, charts },
+    { "themed_controls", { 520, 420 }, themedControls },
 };
 
 class ComponentGallery : public WidgetTest
@@ -267,20 +277,22 @@ class ComponentGallery : public WidgetTest
 TEST_F(ComponentGallery, RendersEveryComponentInBothThemesAndDirections)
 {
     const QString dir = testOutputDir(QStringLiteral("components"));
-    for (const ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
-        for (const char *language : {"ar", "en"}) {
+    for (const ThemeMode mode : { ThemeMode::light, ThemeMode::dark }) {
+        for (const char *language : { "ar", "en" }) {
             ThemeManager::instance().apply(mode, QString::fromLatin1(language));
             for (const Sample &sample : kSamples) {
                 SCOPED_TRACE(sample.name);
                 std::unique_ptr<QWidget> widget(sample.make());
                 showAt(*widget, sample.size);
-                EXPECT_EQ(widget->layoutDirection(), ThemeManager::directionFor(QString::fromLatin1(language)));
+                EXPECT_EQ(
+                    widget->layoutDirection(), ThemeManager::directionFor(QString::fromLatin1(language)));
                 expectNothingClipped(widget.get());
                 expectReadableTexts(widget.get(), QString::fromLatin1(sample.name));
-                const QString file = QStringLiteral("%1/%2_%3_%4.png")
-                                         .arg(dir, QString::fromLatin1(sample.name),
-                                              mode == ThemeMode::dark ? QStringLiteral("dark") : QStringLiteral("light"),
-                                              QString::fromLatin1(language));
+                const QString file
+                    = QStringLiteral("%1/%2_%3_%4.png")
+                          .arg(dir, QString::fromLatin1(sample.name),
+                              mode == ThemeMode::dark ? QStringLiteral("dark") : QStringLiteral("light"),
+                              QString::fromLatin1(language));
                 EXPECT_TRUE(widget->grab().save(file)) << qPrintable(file);
             }
         }

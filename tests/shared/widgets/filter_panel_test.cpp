@@ -13,23 +13,23 @@ namespace {
 QList<FilterOption> allKinds()
 {
     return {
-        {QStringLiteral("name"), QStringLiteral("الاسم"), FilterType::text, {}},
-        {QStringLiteral("stage"), QStringLiteral("المرحلة"), FilterType::dropdown,
-         {{QString(), QStringLiteral("الكل")}, {QStringLiteral("primary"), QStringLiteral("ابتدائي")},
-          {QStringLiteral("secondary"), QStringLiteral("ثانوي")}}},
-        {QStringLiteral("joined"), QStringLiteral("تاريخ الانضمام"), FilterType::dateRange, {}},
-        {QStringLiteral("days"), QStringLiteral("الأيام"), FilterType::checkbox,
-         {{QStringLiteral("sat"), QStringLiteral("السبت")}, {QStringLiteral("sun"), QStringLiteral("الأحد")},
-          {QStringLiteral("mon"), QStringLiteral("الاثنين")}}},
-        {QStringLiteral("rate"), QStringLiteral("نسبة الحضور"), FilterType::slider, {}},
+        { QStringLiteral("name"), QStringLiteral("الاسم"), FilterType::text, {} },
+        { QStringLiteral("stage"), QStringLiteral("المرحلة"), FilterType::dropdown,
+            { { QString(), QStringLiteral("الكل") }, { QStringLiteral("primary"), QStringLiteral("ابتدائي") },
+                { QStringLiteral("secondary"), QStringLiteral("ثانوي") } } },
+        { QStringLiteral("joined"), QStringLiteral("تاريخ الانضمام"), FilterType::dateRange, {} },
+        { QStringLiteral("days"), QStringLiteral("الأيام"), FilterType::checkbox,
+            { { QStringLiteral("sat"), QStringLiteral("السبت") },
+                { QStringLiteral("sun"), QStringLiteral("الأحد") },
+                { QStringLiteral("mon"), QStringLiteral("الاثنين") } } },
+        { QStringLiteral("rate"), QStringLiteral("نسبة الحضور"), FilterType::slider, {} },
     };
 }
 
 class FilterPanelTest : public WidgetTest
 {
 protected:
-    template<typename T>
-    static T *control(FilterPanel &panel, const QString &name)
+    template<typename T> static T *control(FilterPanel &panel, const QString &name)
     {
         T *found = panel.findChild<T *>(name);
         EXPECT_NE(found, nullptr) << qPrintable(name);
@@ -45,13 +45,18 @@ protected:
 
 TEST(FilterValues, ActiveMeansNotEmptyTextNorEmptyList)
 {
-    const struct { const char *name; FilterValue value; bool active; } cases[] = {
-        {"empty text", QString(), false},
-        {"text", QStringLiteral("أحمد"), true},
-        {"empty list", QStringList(), false},
-        {"list", QStringList{QStringLiteral("sat")}, true},
-        {"open date range", DateRange{}, true},
-        {"zero", 0.0, true},
+    const struct
+    {
+        const char *name;
+        FilterValue value;
+        bool active;
+    } cases[] = {
+        { "empty text", QString(), false },
+        { "text", QStringLiteral("أحمد"), true },
+        { "empty list", QStringList(), false },
+        { "list", QStringList { QStringLiteral("sat") }, true },
+        { "open date range", DateRange {}, true },
+        { "zero", 0.0, true },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -62,9 +67,9 @@ TEST(FilterValues, ActiveMeansNotEmptyTextNorEmptyList)
 
 TEST_F(FilterPanelTest, EditsAWorkingCopyAndHandsItBackOnApply)
 {
-    const FilterValues initial{{QStringLiteral("name"), QStringLiteral("سارة")}};
+    const FilterValues initial { { QStringLiteral("name"), QStringLiteral("سارة") } };
     FilterPanel panel(allKinds(), initial);
-    showAt(panel, {420, 800});
+    showAt(panel, { 420, 800 });
     QSignalSpy applied(&panel, &FilterPanel::filtersApplied);
 
     auto *name = control<QLineEdit>(panel, QStringLiteral("filter_name"));
@@ -87,7 +92,7 @@ TEST_F(FilterPanelTest, EditsAWorkingCopyAndHandsItBackOnApply)
     const FilterValues values = applied.at(0).at(0).value<FilterValues>();
     EXPECT_EQ(values.value(QStringLiteral("name")), FilterValue(QStringLiteral("سارةة")));
     EXPECT_EQ(values.value(QStringLiteral("stage")), FilterValue(QStringLiteral("secondary")));
-    EXPECT_EQ(values.value(QStringLiteral("days")), FilterValue(QStringList{QStringLiteral("sat")}));
+    EXPECT_EQ(values.value(QStringLiteral("days")), FilterValue(QStringList { QStringLiteral("sat") }));
     EXPECT_FALSE(values.contains(QStringLiteral("rate")));
 }
 
@@ -100,56 +105,63 @@ TEST_F(FilterPanelTest, ChoosingOnlyTheEndDateGivesARangeWithoutAStart)
         opensOn = initial, first = from, last = to;
         done(answer);
     });
-    showAt(panel, {420, 800});
+    showAt(panel, { 420, 800 });
 
     click(panel, QStringLiteral("filter_joined_to"));
     EXPECT_EQ(opensOn, QDate::currentDate());
     EXPECT_EQ(first, QDate(2000, 1, 1));
     EXPECT_EQ(last, QDate(2100, 1, 1));
-    EXPECT_EQ(panel.values().value(QStringLiteral("joined")), FilterValue(DateRange{std::nullopt, QDate(2024, 5, 20)}));
+    EXPECT_EQ(panel.values().value(QStringLiteral("joined")),
+        FilterValue(DateRange { std::nullopt, QDate(2024, 5, 20) }));
     EXPECT_EQ(control<QLineEdit>(panel, QStringLiteral("filter_joined_from"))->text(), QString());
-    EXPECT_EQ(control<QLineEdit>(panel, QStringLiteral("filter_joined_to"))->text(), QStringLiteral("2024/5/20"));
+    EXPECT_EQ(
+        control<QLineEdit>(panel, QStringLiteral("filter_joined_to"))->text(), QStringLiteral("2024/5/20"));
 
     answer = QDate(2024, 1, 2);
     click(panel, QStringLiteral("filter_joined_from"));
-    EXPECT_EQ(panel.values().value(QStringLiteral("joined")), FilterValue(DateRange{QDate(2024, 1, 2), QDate(2024, 5, 20)}));
+    EXPECT_EQ(panel.values().value(QStringLiteral("joined")),
+        FilterValue(DateRange { QDate(2024, 1, 2), QDate(2024, 5, 20) }));
 
     // Cancelling the picker changes nothing.
     answer.reset();
     click(panel, QStringLiteral("filter_joined_to"));
-    EXPECT_EQ(panel.values().value(QStringLiteral("joined")), FilterValue(DateRange{QDate(2024, 1, 2), QDate(2024, 5, 20)}));
+    EXPECT_EQ(panel.values().value(QStringLiteral("joined")),
+        FilterValue(DateRange { QDate(2024, 1, 2), QDate(2024, 5, 20) }));
 }
 
 TEST_F(FilterPanelTest, ASliderShowsItsValueRoundedButKeepsTheExactNumber)
 {
-    FilterPanel panel(allKinds(), {{QStringLiteral("rate"), 37.5}});
-    showAt(panel, {420, 800});
+    FilterPanel panel(allKinds(), { { QStringLiteral("rate"), 37.5 } });
+    showAt(panel, { 420, 800 });
     QSignalSpy applied(&panel, &FilterPanel::filtersApplied);
-    EXPECT_EQ(control<QLabel>(panel, QStringLiteral("filter_rate_label"))->text(), QStringLiteral("نسبة الحضور: 38"));
+    EXPECT_EQ(control<QLabel>(panel, QStringLiteral("filter_rate_label"))->text(),
+        QStringLiteral("نسبة الحضور: 38"));
     click(panel, QStringLiteral("filterApplyButton"));
     EXPECT_EQ(applied.at(0).at(0).value<FilterValues>().value(QStringLiteral("rate")), FilterValue(37.5));
 
     auto *slider = control<QSlider>(panel, QStringLiteral("filter_rate"));
     slider->setValue(slider->maximum() / 4);
     EXPECT_EQ(panel.values().value(QStringLiteral("rate")), FilterValue(25.0));
-    EXPECT_EQ(control<QLabel>(panel, QStringLiteral("filter_rate_label"))->text(), QStringLiteral("نسبة الحضور: 25"));
+    EXPECT_EQ(control<QLabel>(panel, QStringLiteral("filter_rate_label"))->text(),
+        QStringLiteral("نسبة الحضور: 25"));
 }
 
 TEST_F(FilterPanelTest, ResetEmptiesEveryControlReportsItAndStaysOpen)
 {
-    const FilterValues initial{
-        {QStringLiteral("name"), QStringLiteral("سارة")},
-        {QStringLiteral("stage"), QStringLiteral("primary")},
-        {QStringLiteral("joined"), DateRange{QDate(2024, 3, 5), std::nullopt}},
-        {QStringLiteral("days"), QStringList{QStringLiteral("sun")}},
-        {QStringLiteral("rate"), 60.0},
+    const FilterValues initial {
+        { QStringLiteral("name"), QStringLiteral("سارة") },
+        { QStringLiteral("stage"), QStringLiteral("primary") },
+        { QStringLiteral("joined"), DateRange { QDate(2024, 3, 5), std::nullopt } },
+        { QStringLiteral("days"), QStringList { QStringLiteral("sun") } },
+        { QStringLiteral("rate"), 60.0 },
     };
     FilterPanel panel(allKinds(), initial);
-    showAt(panel, {420, 800});
+    showAt(panel, { 420, 800 });
     EXPECT_EQ(panel.activeCountText(), QStringLiteral("5 فلتر نشط"));
     QSignalSpy reset(&panel, &FilterPanel::filtersReset);
     bool emptyWhenReported = false;
-    QObject::connect(&panel, &FilterPanel::filtersReset, &panel, [&] { emptyWhenReported = panel.values().isEmpty(); });
+    QObject::connect(
+        &panel, &FilterPanel::filtersReset, &panel, [&] { emptyWhenReported = panel.values().isEmpty(); });
 
     click(panel, QStringLiteral("filterResetButton"));
     EXPECT_EQ(reset.count(), 1);
@@ -159,29 +171,31 @@ TEST_F(FilterPanelTest, ResetEmptiesEveryControlReportsItAndStaysOpen)
     EXPECT_EQ(control<QComboBox>(panel, QStringLiteral("filter_stage"))->currentIndex(), -1);
     EXPECT_EQ(control<QLineEdit>(panel, QStringLiteral("filter_joined_from"))->text(), QString());
     EXPECT_FALSE(control<QPushButton>(panel, QStringLiteral("filter_days_sun"))->isChecked());
-    EXPECT_EQ(control<QLabel>(panel, QStringLiteral("filter_rate_label"))->text(), QStringLiteral("نسبة الحضور: 0"));
+    EXPECT_EQ(control<QLabel>(panel, QStringLiteral("filter_rate_label"))->text(),
+        QStringLiteral("نسبة الحضور: 0"));
     EXPECT_EQ(panel.activeCountText(), QString());
     EXPECT_FALSE(control<QLabel>(panel, QStringLiteral("filterActiveCount"))->isVisible());
 }
 
 TEST_F(FilterPanelTest, ValuesOfTheWrongKindOrUnknownItemsShowAsNothingChosen)
 {
-    const FilterValues initial{
-        {QStringLiteral("stage"), QStringLiteral("university")},
-        {QStringLiteral("rate"), QStringLiteral("high")},
-        {QStringLiteral("days"), 3.0},
+    const FilterValues initial {
+        { QStringLiteral("stage"), QStringLiteral("university") },
+        { QStringLiteral("rate"), QStringLiteral("high") },
+        { QStringLiteral("days"), 3.0 },
     };
     FilterPanel panel(allKinds(), initial);
-    showAt(panel, {420, 800});
+    showAt(panel, { 420, 800 });
     EXPECT_EQ(control<QComboBox>(panel, QStringLiteral("filter_stage"))->currentIndex(), -1);
-    EXPECT_EQ(control<QLabel>(panel, QStringLiteral("filter_rate_label"))->text(), QStringLiteral("نسبة الحضور: 0"));
+    EXPECT_EQ(control<QLabel>(panel, QStringLiteral("filter_rate_label"))->text(),
+        QStringLiteral("نسبة الحضور: 0"));
     EXPECT_FALSE(control<QPushButton>(panel, QStringLiteral("filter_days_sat"))->isChecked());
 }
 
 TEST_F(FilterPanelTest, TheCloseButtonAsksToCloseAndReportsNothingElse)
 {
     FilterPanel panel(allKinds(), {});
-    showAt(panel, {420, 800});
+    showAt(panel, { 420, 800 });
     QSignalSpy close(&panel, &FilterPanel::closeRequested);
     QSignalSpy applied(&panel, &FilterPanel::filtersApplied);
     QSignalSpy reset(&panel, &FilterPanel::filtersReset);

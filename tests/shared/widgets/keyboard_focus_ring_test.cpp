@@ -20,13 +20,13 @@ protected:
         KeyboardFocusRing::followTabbing();
         KeyboardFocusRing::followTabbing();
         auto *layout = new QHBoxLayout(&window);
-        for (QWidget *control : {static_cast<QWidget *>(first), static_cast<QWidget *>(second),
-                                 static_cast<QWidget *>(field), card}) {
+        for (QWidget *control : { static_cast<QWidget *>(first), static_cast<QWidget *>(second),
+                 static_cast<QWidget *>(field), card }) {
             control->setMinimumSize(120, 48);
             layout->addWidget(control);
         }
         KeyActivation::install(card, QStringLiteral("بطاقة"), [] {});
-        showAt(window, {700, 100});
+        showAt(window, { 700, 100 });
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << "the window never became active";
         // Clicked last, so that Tab goes round to the first button.
@@ -78,7 +78,7 @@ TEST_F(KeyboardFocusRingTest, TabDrawsOneRingOverTheControlItReaches)
     FocusRing *ring = ringsShownOn(first).first();
     EXPECT_EQ(ring->geometry(), first->rect());
     EXPECT_EQ(first->grab().toImage().pixelColor(first->width() / 2, 1),
-              ThemeManager::instance().theme().components.accent);
+        ThemeManager::instance().theme().components.accent);
 
     press(Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), second);
@@ -100,7 +100,7 @@ TEST_F(KeyboardFocusRingTest, TabDrawsOneRingOverTheControlItReaches)
     EXPECT_EQ(ringsShownOn(second).size(), 1) << "Shift+Tab shows no ring";
     second->resize(200, 60);
     EXPECT_EQ(ringsShownOn(second).value(0, nullptr) ? ringsShownOn(second).first()->geometry() : QRect(),
-              second->rect());
+        second->rect());
 }
 
 TEST_F(KeyboardFocusRingTest, AClickShowsNoRing)

@@ -9,7 +9,10 @@ namespace {
 class TallCard final : public QWidget
 {
 public:
-    explicit TallCard(int height) : m_height(height) {}
+    explicit TallCard(int height)
+        : m_height(height)
+    {
+    }
     QSize sizeHint() const override { return QSize(10, m_height); }
 
 private:
@@ -46,15 +49,17 @@ TEST_F(MaxExtentGridTest, CellsFollowTheRatioOrTheTallestCardInWholeOrRoundedPix
         int height;
     } cases[] = {
         // (101 - 2 * 5) / 3 = 30.33 wide: the third cell starts at round(2 * 35.33).
-        {"fractional cells", {}, 0, Qt::LeftToRight, QRect(71, 0, 30, 15), QRect(0, 20, 30, 15), 35},
-        {"whole pixels", {.wholePixels = true}, 0, Qt::LeftToRight, QRect(70, 0, 30, 15), QRect(0, 20, 30, 15), 35},
-        {"a card taller than the ratio", {.cellsFitCards = true, .wholePixels = true}, 40, Qt::LeftToRight,
-         QRect(70, 0, 30, 40), QRect(0, 45, 30, 40), 85},
-        {"a card lower than the ratio", {.cellsFitCards = true, .wholePixels = true}, 9, Qt::LeftToRight,
-         QRect(70, 0, 30, 15), QRect(0, 20, 30, 15), 35},
-        {"the tallest card is ignored unless asked", {.wholePixels = true}, 40, Qt::LeftToRight,
-         QRect(70, 0, 30, 15), QRect(0, 20, 30, 15), 35},
-        {"right to left", {.wholePixels = true}, 0, Qt::RightToLeft, QRect(0, 0, 30, 15), QRect(70, 20, 30, 15), 35},
+        { "fractional cells", {}, 0, Qt::LeftToRight, QRect(71, 0, 30, 15), QRect(0, 20, 30, 15), 35 },
+        { "whole pixels", { .wholePixels = true }, 0, Qt::LeftToRight, QRect(70, 0, 30, 15),
+            QRect(0, 20, 30, 15), 35 },
+        { "a card taller than the ratio", { .cellsFitCards = true, .wholePixels = true }, 40, Qt::LeftToRight,
+            QRect(70, 0, 30, 40), QRect(0, 45, 30, 40), 85 },
+        { "a card lower than the ratio", { .cellsFitCards = true, .wholePixels = true }, 9, Qt::LeftToRight,
+            QRect(70, 0, 30, 15), QRect(0, 20, 30, 15), 35 },
+        { "the tallest card is ignored unless asked", { .wholePixels = true }, 40, Qt::LeftToRight,
+            QRect(70, 0, 30, 15), QRect(0, 20, 30, 15), 35 },
+        { "right to left", { .wholePixels = true }, 0, Qt::RightToLeft, QRect(0, 0, 30, 15),
+            QRect(70, 20, 30, 15), 35 },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -71,19 +76,19 @@ TEST_F(MaxExtentGridTest, AGridWhoseHeightIsItsMinimumIsNeverSqueezedAtAnyWidth)
     QWidget window;
     auto *column = new QVBoxLayout(&window);
     column->setContentsMargins(0, 0, 0, 0);
-    MaxExtentGrid *grid = gridOfFive({.wholePixels = true, .heightIsMinimum = true});
+    MaxExtentGrid *grid = gridOfFive({ .wholePixels = true, .heightIsMinimum = true });
     column->addWidget(grid);
     showAt(window, QSize(101, 200));
     EXPECT_EQ(grid->minimumSizeHint().height(), 35);
 
     // Narrower cells are lower, wider ones higher: the window's minimum follows the width.
-    for (const auto &[width, height] : {std::pair{401, 135}, std::pair{41, 15}}) {
+    for (const auto &[width, height] : { std::pair { 401, 135 }, std::pair { 41, 15 } }) {
         SCOPED_TRACE(width);
         window.resize(width, 200);
         EXPECT_TRUE(QTest::qWaitFor([&] { return window.minimumSizeHint().height() == height; }, 5000))
             << window.minimumSizeHint().height();
     }
 
-    std::unique_ptr<MaxExtentGrid> plain(gridOfFive({.wholePixels = true}));
+    std::unique_ptr<MaxExtentGrid> plain(gridOfFive({ .wholePixels = true }));
     EXPECT_EQ(plain->minimumSizeHint(), QSize(0, 0));
 }

@@ -15,7 +15,8 @@ namespace {
 QString decoded(const QString &file)
 {
     QProcess zbar;
-    zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), QStringLiteral("-Sbinary"), file});
+    zbar.start(QStringLiteral("zbarimg"),
+        { QStringLiteral("--raw"), QStringLiteral("-q"), QStringLiteral("-Sbinary"), file });
     if (!zbar.waitForFinished(20'000))
         return QStringLiteral("(zbarimg did not finish)");
     return QString::fromUtf8(zbar.readAllStandardOutput()).trimmed();
@@ -35,7 +36,8 @@ TEST(QrViewTest, ADrawnCodeDecodesBackToItsPayload)
         SCOPED_TRACE(qPrintable(payload));
         QrView view(payload, 240, QColor(0x6D28D9));
         EXPECT_EQ(view.payload(), payload);
-        const QString file = testOutputDir(QStringLiteral("qr_view")) + QStringLiteral("/code_%1.png").arg(index++);
+        const QString file
+            = testOutputDir(QStringLiteral("qr_view")) + QStringLiteral("/code_%1.png").arg(index++);
         ASSERT_TRUE(view.grab().save(file));
         EXPECT_EQ(decoded(file), payload);
     }

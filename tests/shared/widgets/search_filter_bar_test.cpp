@@ -9,25 +9,26 @@
 #include "shared/widgets/filter_panel.h"
 #include "shared/widgets/search_filter_bar.h"
 #include "shared/widgets/sort_widget.h"
-#include "widget_test_support.h"
 #include "support/missing_widget.h"
+#include "widget_test_support.h"
 
 namespace {
 
 QList<FilterOption> studentFilters()
 {
     return {
-        {QStringLiteral("stage"), QStringLiteral("المرحلة"), FilterType::dropdown,
-         {{QString(), QStringLiteral("الكل")}, {QStringLiteral("primary"), QStringLiteral("ابتدائي")}}},
-        {QStringLiteral("status"), QStringLiteral("الحالة"), FilterType::dropdown,
-         {{QString(), QStringLiteral("الكل")}, {QStringLiteral("active"), QStringLiteral("نشط")}}},
+        { QStringLiteral("stage"), QStringLiteral("المرحلة"), FilterType::dropdown,
+            { { QString(), QStringLiteral("الكل") },
+                { QStringLiteral("primary"), QStringLiteral("ابتدائي") } } },
+        { QStringLiteral("status"), QStringLiteral("الحالة"), FilterType::dropdown,
+            { { QString(), QStringLiteral("الكل") }, { QStringLiteral("active"), QStringLiteral("نشط") } } },
     };
 }
 
 QList<SortOption> nameAndStageSorts()
 {
-    return {{QStringLiteral("name"), QStringLiteral("الاسم"), true},
-            {QStringLiteral("stage"), QStringLiteral("المرحلة"), true}};
+    return { { QStringLiteral("name"), QStringLiteral("الاسم"), true },
+        { QStringLiteral("stage"), QStringLiteral("المرحلة"), true } };
 }
 
 // The bar lives in a window of its own size; the window's width decides wide or narrow.
@@ -39,7 +40,7 @@ protected:
 
     void showWide(int width = 900)
     {
-        showAt(window, {width, 600});
+        showAt(window, { width, 600 });
         bar->setGeometry(0, 0, width, 140);
     }
     QWidget *find(const char *name) { return bar->findChild<QWidget *>(QLatin1String(name)); }
@@ -53,7 +54,7 @@ TEST_F(SearchFilterBarTest, ANarrowWindowShowsOnlyTheSearchBar)
 {
     bar->setFilterOptions(studentFilters());
     bar->setSortOptions(nameAndStageSorts());
-    bar->setActiveFilters({{QStringLiteral("stage"), QStringLiteral("primary")}});
+    bar->setActiveFilters({ { QStringLiteral("stage"), QStringLiteral("primary") } });
     showWide(500);
     EXPECT_TRUE(shown("searchFilterButton"));
     EXPECT_FALSE(shown("searchFilterWideRow"));
@@ -65,14 +66,16 @@ TEST_F(SearchFilterBarTest, OnAWideWindowThreeControlsOpenTheFilterPanel)
 {
     bar->setFilterOptions(studentFilters());
     showWide();
-    for (const char *name : {"searchFilterButton", "searchFilterTextButton", "filterBarFilterButton"}) {
+    for (const char *name : { "searchFilterButton", "searchFilterTextButton", "filterBarFilterButton" }) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(shown(name));
         click(find(name));
         ASSERT_NE(bar->filterPanel(), nullptr);
         EXPECT_EQ(bar->filterPanel()->height(), 480);
-        QTest::mouseClick(required(bar->filterPanel()->findChild<QWidget *>(QStringLiteral("filterCloseButton")),
-                                   "QWidget \"filterCloseButton\"", bar->filterPanel()), Qt::LeftButton);
+        QTest::mouseClick(
+            required(bar->filterPanel()->findChild<QWidget *>(QStringLiteral("filterCloseButton")),
+                "QWidget \"filterCloseButton\"", bar->filterPanel()),
+            Qt::LeftButton);
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(bar->filterPanel(), nullptr);
     }
@@ -93,7 +96,8 @@ TEST_F(SearchFilterBarTest, SortOptionsWithoutFilterOptionsShowNoSortControl)
 TEST_F(SearchFilterBarTest, EmptyActiveValuesStillOfferToClearButCountNothing)
 {
     bar->setFilterOptions(studentFilters());
-    bar->setActiveFilters({{QStringLiteral("stage"), QString()}, {QStringLiteral("status"), QString()}});
+    bar->setActiveFilters(
+        { { QStringLiteral("stage"), QString() }, { QStringLiteral("status"), QString() } });
     showWide();
     QSignalSpy cleared(bar, &SearchFilterBar::filtersCleared);
     ASSERT_TRUE(shown("clearFiltersButton"));
@@ -107,35 +111,37 @@ TEST_F(SearchFilterBarTest, EmptyActiveValuesStillOfferToClearButCountNothing)
 TEST_F(SearchFilterBarTest, ApplyClosesTheSheetThenHandsTheValuesOver)
 {
     bar->setFilterOptions(studentFilters());
-    bar->setActiveFilters({{QStringLiteral("status"), QStringLiteral("active")}});
+    bar->setActiveFilters({ { QStringLiteral("status"), QStringLiteral("active") } });
     showWide();
     bool sheetOpenWhenReported = true;
     QSignalSpy applied(bar, &SearchFilterBar::filtersApplied);
-    QObject::connect(bar, &SearchFilterBar::filtersApplied, bar, [&] {
-        sheetOpenWhenReported = window.findChild<BottomSheet *>()->isVisible();
-    });
+    QObject::connect(bar, &SearchFilterBar::filtersApplied, bar,
+        [&] { sheetOpenWhenReported = window.findChild<BottomSheet *>()->isVisible(); });
 
     bar->showFilterPanel();
     FilterPanel *panel = bar->filterPanel();
-    EXPECT_EQ(panel->values(), (FilterValues{{QStringLiteral("status"), QStringLiteral("active")}}));
+    EXPECT_EQ(panel->values(), (FilterValues { { QStringLiteral("status"), QStringLiteral("active") } }));
     QTest::mouseClick(required(panel->findChild<QWidget *>(QStringLiteral("filterApplyButton")),
-                               "QWidget \"filterApplyButton\"", panel), Qt::LeftButton);
+                          "QWidget \"filterApplyButton\"", panel),
+        Qt::LeftButton);
     ASSERT_EQ(applied.count(), 1);
     EXPECT_FALSE(sheetOpenWhenReported);
-    EXPECT_EQ(applied.at(0).at(0).value<FilterValues>(), (FilterValues{{QStringLiteral("status"), QStringLiteral("active")}}));
+    EXPECT_EQ(applied.at(0).at(0).value<FilterValues>(),
+        (FilterValues { { QStringLiteral("status"), QStringLiteral("active") } }));
 }
 
 TEST_F(SearchFilterBarTest, ResetReportsAtOnceAndLeavesTheSheetOpenAndEmpty)
 {
     bar->setFilterOptions(studentFilters());
-    bar->setActiveFilters({{QStringLiteral("status"), QStringLiteral("active")}});
+    bar->setActiveFilters({ { QStringLiteral("status"), QStringLiteral("active") } });
     showWide();
     QSignalSpy cleared(bar, &SearchFilterBar::filtersCleared);
     QSignalSpy applied(bar, &SearchFilterBar::filtersApplied);
 
     bar->showFilterPanel();
     QTest::mouseClick(required(bar->filterPanel()->findChild<QWidget *>(QStringLiteral("filterResetButton")),
-                               "QWidget \"filterResetButton\"", bar->filterPanel()), Qt::LeftButton);
+                          "QWidget \"filterResetButton\"", bar->filterPanel()),
+        Qt::LeftButton);
     EXPECT_EQ(cleared.count(), 1);
     ASSERT_NE(bar->filterPanel(), nullptr);
     EXPECT_TRUE(bar->filterPanel()->values().isEmpty());

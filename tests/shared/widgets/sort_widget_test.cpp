@@ -10,16 +10,16 @@ namespace {
 
 QList<SortOption> studentSorts()
 {
-    return {{QStringLiteral("name"), QStringLiteral("الاسم"), true},
-            {QStringLiteral("stage"), QStringLiteral("المرحلة"), true},
-            {QStringLiteral("created_at"), QStringLiteral("تاريخ الإضافة"), true}};
+    return { { QStringLiteral("name"), QStringLiteral("الاسم"), true },
+        { QStringLiteral("stage"), QStringLiteral("المرحلة"), true },
+        { QStringLiteral("created_at"), QStringLiteral("تاريخ الإضافة"), true } };
 }
 
 class SortWidgetTest : public WidgetTest
 {
 protected:
-    SortWidget sort{studentSorts()};
-    QSignalSpy changed{&sort, &SortWidget::sortChanged};
+    SortWidget sort { studentSorts() };
+    QSignalSpy changed { &sort, &SortWidget::sortChanged };
 
     QComboBox *combo() { return sort.findChild<QComboBox *>(QStringLiteral("sortCombo")); }
     void chooseInCombo(int index)
@@ -33,17 +33,17 @@ protected:
 
 TEST(SortOption, OptionsAreEqualByKey)
 {
-    EXPECT_EQ((SortOption{QStringLiteral("name"), QStringLiteral("الاسم")}),
-              (SortOption{QStringLiteral("name"), QStringLiteral("Name"), false}));
-    EXPECT_NE((SortOption{QStringLiteral("name"), QStringLiteral("الاسم")}),
-              (SortOption{QStringLiteral("stage"), QStringLiteral("الاسم")}));
-    EXPECT_EQ(qHash(SortOption{QStringLiteral("name"), QStringLiteral("a")}),
-              qHash(SortOption{QStringLiteral("name"), QStringLiteral("b")}));
+    EXPECT_EQ((SortOption { QStringLiteral("name"), QStringLiteral("الاسم") }),
+        (SortOption { QStringLiteral("name"), QStringLiteral("Name"), false }));
+    EXPECT_NE((SortOption { QStringLiteral("name"), QStringLiteral("الاسم") }),
+        (SortOption { QStringLiteral("stage"), QStringLiteral("الاسم") }));
+    EXPECT_EQ(qHash(SortOption { QStringLiteral("name"), QStringLiteral("a") }),
+        qHash(SortOption { QStringLiteral("name"), QStringLiteral("b") }));
 }
 
 TEST_F(SortWidgetTest, AWideWindowShowsADropdownWithAHintUntilAChoice)
 {
-    showAt(sort, {700, 60});
+    showAt(sort, { 700, 60 });
     ASSERT_TRUE(combo()->isVisible());
     EXPECT_EQ(combo()->currentIndex(), -1);
     EXPECT_EQ(combo()->placeholderText(), QStringLiteral("ترتيب حسب"));
@@ -56,7 +56,7 @@ TEST_F(SortWidgetTest, AWideWindowShowsADropdownWithAHintUntilAChoice)
 
 TEST_F(SortWidgetTest, TheChoiceSurvivesANewOptionListWithNewObjects)
 {
-    showAt(sort, {700, 60});
+    showAt(sort, { 700, 60 });
     chooseInCombo(1);
     QList<SortOption> rebuilt = studentSorts();
     std::reverse(rebuilt.begin(), rebuilt.end());
@@ -68,7 +68,7 @@ TEST_F(SortWidgetTest, TheChoiceSurvivesANewOptionListWithNewObjects)
 
 TEST_F(SortWidgetTest, ANarrowWindowOffersAMenuWithATickOnTheChosenOption)
 {
-    showAt(sort, {400, 60});
+    showAt(sort, { 400, 60 });
     EXPECT_FALSE(combo()->isVisible());
     auto *button = sort.findChild<QToolButton *>(QStringLiteral("sortMenuButton"));
     ASSERT_TRUE(button->isVisible());

@@ -9,8 +9,8 @@ namespace {
 class StatCardTest : public WidgetTest
 {
 protected:
-    StatCard card{QStringLiteral("الإيرادات"), QStringLiteral("12.5 ألف ج"), QStringLiteral("هذا الشهر"),
-                  AppIcons::icon(AppIcon::inbox, Qt::black), QColor(0x22C55E)};
+    StatCard card { QStringLiteral("الإيرادات"), QStringLiteral("12.5 ألف ج"), QStringLiteral("هذا الشهر"),
+        AppIcons::icon(AppIcon::inbox, Qt::black), QColor(0x22C55E) };
 
     QVariantAnimation *growth() { return card.findChild<QVariantAnimation *>(); }
     void enter()
@@ -29,8 +29,16 @@ protected:
 
 TEST(StatCardBadge, ShowsTheAbsoluteChangeWithOneDecimal)
 {
-    const struct { double change; const char *text; } cases[] = {
-        {-12.34, "12.3%"}, {0, "0.0%"}, {-3.0, "3.0%"}, {5.06, "5.1%"}, {100, "100.0%"},
+    const struct
+    {
+        double change;
+        const char *text;
+    } cases[] = {
+        { -12.34, "12.3%" },
+        { 0, "0.0%" },
+        { -3.0, "3.0%" },
+        { 5.06, "5.1%" },
+        { 100, "100.0%" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.change);
@@ -58,7 +66,7 @@ TEST_F(StatCardTest, TheBadgeFollowsTheFlagNotTheSignOfTheChange)
 
 TEST_F(StatCardTest, GrowsWhileHoveredAndReversesFromWhereItGot)
 {
-    showAt(card, {260, card.sizeHint().height()});
+    showAt(card, { 260, card.sizeHint().height() });
     EXPECT_DOUBLE_EQ(card.currentScale(), 1.0);
 
     enter();
@@ -80,8 +88,8 @@ TEST_F(StatCardTest, GrowsWhileHoveredAndReversesFromWhereItGot)
 
 TEST_F(StatCardTest, SizesFollowTheScreenScaling)
 {
-    ScreenUtil::instance().setWindowSize({390, 844});
+    ScreenUtil::instance().setWindowSize({ 390, 844 });
     const int phone = card.sizeHint().height();
-    ScreenUtil::instance().setWindowSize({585, 1266});
+    ScreenUtil::instance().setWindowSize({ 585, 1266 });
     EXPECT_GT(card.sizeHint().height(), phone);
 }

@@ -12,14 +12,15 @@ class StudentDistributionChartTest : public WidgetTest
 
 QVariantMap stage(const QString &name, int count, double percentage)
 {
-    return {{QStringLiteral("stage"), name}, {QStringLiteral("count"), count}, {QStringLiteral("percentage"), percentage}};
+    return { { QStringLiteral("stage"), name }, { QStringLiteral("count"), count },
+        { QStringLiteral("percentage"), percentage } };
 }
 
 QList<QVariantMap> fiveStages()
 {
-    return {stage(QStringLiteral("الابتدائية"), 40, 40), stage(QStringLiteral("الإعدادية"), 33, 33.3),
-            stage(QStringLiteral("الثانوية"), 20, 20), stage(QStringLiteral("الجامعة"), 7, 6.7),
-            stage(QStringLiteral("أخرى"), 0, 0)};
+    return { stage(QStringLiteral("الابتدائية"), 40, 40), stage(QStringLiteral("الإعدادية"), 33, 33.3),
+        stage(QStringLiteral("الثانوية"), 20, 20), stage(QStringLiteral("الجامعة"), 7, 6.7),
+        stage(QStringLiteral("أخرى"), 0, 0) };
 }
 
 } // namespace
@@ -29,7 +30,8 @@ TEST(DistributionChartScale, SliceTextsAndColours)
     EXPECT_EQ(DistributionChartScale::sliceText(33.3), QStringLiteral("33%"));
     EXPECT_EQ(DistributionChartScale::sliceText(66.7), QStringLiteral("67%"));
     EXPECT_EQ(DistributionChartScale::sliceText(0), QStringLiteral("0%"));
-    const QColor expected[] = {QColor(0x3B82F6), QColor(0x8B5CF6), QColor(0x22C55E), QColor(0xF59E0B), QColor(0x3B82F6)};
+    const QColor expected[]
+        = { QColor(0x3B82F6), QColor(0x8B5CF6), QColor(0x22C55E), QColor(0xF59E0B), QColor(0x3B82F6) };
     for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(DistributionChartScale::sliceColor(i), expected[i]);
@@ -41,7 +43,7 @@ TEST(DistributionChartScale, SliceTextsAndColours)
 TEST_F(StudentDistributionChartTest, OneSliceAndOneLegendRowPerStage)
 {
     StudentDistributionChart chart(fiveStages());
-    showAt(chart, {520, 260});
+    showAt(chart, { 520, 260 });
     const QList<QPieSlice *> slices = chart.ringSeries()->slices();
     ASSERT_EQ(slices.size(), 5);
     EXPECT_EQ(chart.legendRowCount(), 5);
@@ -56,7 +58,7 @@ TEST_F(StudentDistributionChartTest, OneSliceAndOneLegendRowPerStage)
 TEST_F(StudentDistributionChartTest, TheSliceUnderThePointerGrowsAndStaysTouchedAcrossNewData)
 {
     StudentDistributionChart chart(fiveStages());
-    showAt(chart, {520, 260});
+    showAt(chart, { 520, 260 });
     QPieSeries *grown = chart.grownRingSeries();
     EXPECT_EQ(chart.touchedIndex(), -1);
 
@@ -78,7 +80,7 @@ TEST_F(StudentDistributionChartTest, TheSliceUnderThePointerGrowsAndStaysTouched
 TEST_F(StudentDistributionChartTest, AnEmptyListShowsOnlyTheTitle)
 {
     StudentDistributionChart chart({});
-    showAt(chart, {520, 260});
+    showAt(chart, { 520, 260 });
     EXPECT_EQ(chart.title(), QStringLiteral("توزيع الطلاب حسب المرحلة"));
     EXPECT_TRUE(chart.ringSeries()->slices().isEmpty());
     EXPECT_EQ(chart.legendRowCount(), 0);

@@ -14,9 +14,9 @@ public:
     QSize sizeHint() const override
     {
         ++measures;
-        return {200, 2000};
+        return { 200, 2000 };
     }
-    QSize minimumSizeHint() const override { return {100, 2000}; }
+    QSize minimumSizeHint() const override { return { 100, 2000 }; }
 
     mutable int measures = 0;
 };
@@ -44,7 +44,7 @@ TEST_F(VerticalScrollAreaTest, OutOfSightItMeasuresItsContentOnceWhenShownNotAtE
     area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     EXPECT_EQ(content->measures, measuresWhenSet);
 
-    showAt(window, {300, 400});
+    showAt(window, { 300, 400 });
     EXPECT_GT(content->measures, measuresWhenSet);
     EXPECT_GT(area->verticalScrollBar()->maximum(), 1000) << "the scroll bar covers the content shown";
 

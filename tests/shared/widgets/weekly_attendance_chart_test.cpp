@@ -13,20 +13,27 @@ class WeeklyAttendanceChartTest : public WidgetTest
 
 QVariantMap day(const QString &name, int present, int absent)
 {
-    return {{QStringLiteral("day"), name}, {QStringLiteral("present"), present}, {QStringLiteral("absent"), absent}};
+    return { { QStringLiteral("day"), name }, { QStringLiteral("present"), present },
+        { QStringLiteral("absent"), absent } };
 }
 
 } // namespace
 
 TEST(AttendanceChartScale, RangeAndInterval)
 {
-    const struct { const char *name; QList<int> counts; int maxY, interval; QList<int> labels; } cases[] = {
-        {"all zero", {0, 0, 0, 0}, 10, 2, {0, 2, 4, 6, 8, 10}},
-        {"no entries", {}, 10, 2, {0, 2, 4, 6, 8, 10}},
-        {"largest 7", {3, 7, 1}, 9, 2, {0, 2, 4, 6, 8}},
-        {"largest 5 is exactly 6", {5}, 6, 2, {0, 2, 4, 6}},
-        {"largest 28", {28, 2}, 34, 7, {0, 7, 14, 21, 28}},
-        {"largest 1", {1}, 2, 1, {0, 1, 2}},
+    const struct
+    {
+        const char *name;
+        QList<int> counts;
+        int maxY, interval;
+        QList<int> labels;
+    } cases[] = {
+        { "all zero", { 0, 0, 0, 0 }, 10, 2, { 0, 2, 4, 6, 8, 10 } },
+        { "no entries", {}, 10, 2, { 0, 2, 4, 6, 8, 10 } },
+        { "largest 7", { 3, 7, 1 }, 9, 2, { 0, 2, 4, 6, 8 } },
+        { "largest 5 is exactly 6", { 5 }, 6, 2, { 0, 2, 4, 6 } },
+        { "largest 28", { 28, 2 }, 34, 7, { 0, 7, 14, 21, 28 } },
+        { "largest 1", { 1 }, 2, 1, { 0, 1, 2 } },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -45,8 +52,8 @@ TEST(AttendanceChartScale, TooltipCounts)
 
 TEST_F(WeeklyAttendanceChartTest, DrawsAPresentAndAnAbsentBarPerDay)
 {
-    WeeklyAttendanceChart chart({day(QStringLiteral("السبت"), 7, 2), day(QStringLiteral("---"), 0, 0)});
-    showAt(chart, {600, 300});
+    WeeklyAttendanceChart chart({ day(QStringLiteral("السبت"), 7, 2), day(QStringLiteral("---"), 0, 0) });
+    showAt(chart, { 600, 300 });
     ChartCanvas *canvas = chart.canvas();
     EXPECT_EQ(canvas->bottomLabels().at(0).text, QStringLiteral("سبت"));
     EXPECT_EQ(canvas->bottomLabels().at(1).text, QStringLiteral("---"));
@@ -66,17 +73,30 @@ TEST_F(WeeklyAttendanceChartTest, DrawsAPresentAndAnAbsentBarPerDay)
 
 TEST(ChartText, EveryDayOfTheWeekKeepsALabelOfItsOwn)
 {
-    const struct { const char *day, *label; } cases[] = {
-        {"السبت", "سبت"},   {"الأحد", "أحد"},     {"الإثنين", "إثن"}, {"الاثنين", "اثن"}, {"الثلاثاء", "ثلا"},
-        {"الأربعاء", "أرب"}, {"الخميس", "خمي"},   {"الجمعة", "جمع"},  {"Sunday", "Sun"}, {"Wednesday", "Wed"},
-        {"---", "---"},     {"الى", "الى"},       {"", ""},
+    const struct
+    {
+        const char *day, *label;
+    } cases[] = {
+        { "السبت", "سبت" },
+        { "الأحد", "أحد" },
+        { "الإثنين", "إثن" },
+        { "الاثنين", "اثن" },
+        { "الثلاثاء", "ثلا" },
+        { "الأربعاء", "أرب" },
+        { "الخميس", "خمي" },
+        { "الجمعة", "جمع" },
+        { "Sunday", "Sun" },
+        { "Wednesday", "Wed" },
+        { "---", "---" },
+        { "الى", "الى" },
+        { "", "" },
     };
     QSet<QString> labels;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.day);
         EXPECT_EQ(ChartText::shortLabel(QString::fromUtf8(c.day)), QString::fromUtf8(c.label));
     }
-    for (const QString &day : {"السبت", "الأحد", "الإثنين", "الثلاثاء", "الأربعاء", "الخميس", "الجمعة"})
+    for (const QString &day : { "السبت", "الأحد", "الإثنين", "الثلاثاء", "الأربعاء", "الخميس", "الجمعة" })
         labels.insert(ChartText::shortLabel(day));
     EXPECT_EQ(labels.size(), 7) << "two days share a label under their bars";
 }
@@ -84,7 +104,7 @@ TEST(ChartText, EveryDayOfTheWeekKeepsALabelOfItsOwn)
 TEST_F(WeeklyAttendanceChartTest, AnEmptyListGivesTheDefaultRangeAndNoBars)
 {
     WeeklyAttendanceChart chart({});
-    showAt(chart, {600, 300});
+    showAt(chart, { 600, 300 });
     EXPECT_DOUBLE_EQ(chart.canvas()->axisY()->max(), 10);
     EXPECT_DOUBLE_EQ(chart.canvas()->axisY()->tickInterval(), 2);
     EXPECT_EQ(chart.canvas()->leftLabels().size(), 6);

@@ -43,12 +43,14 @@ inline void typeText(QWidget *widget, const QString &text)
 inline void expectNothingClipped(QWidget *root)
 {
     const auto describe = [](QWidget *w) {
-        return QStringLiteral("%1 %2").arg(QString::fromLatin1(w->metaObject()->className()), w->objectName());
+        return QStringLiteral("%1 %2").arg(
+            QString::fromLatin1(w->metaObject()->className()), w->objectName());
     };
     for (QWidget *w : root->findChildren<QWidget *>()) {
         if (!w->isVisibleTo(root) || w->sizePolicy().horizontalPolicy() == QSizePolicy::Ignored)
             continue;
-        if (auto *label = qobject_cast<QLabel *>(w); label && !label->wordWrap() && !label->text().isEmpty()) {
+        if (auto *label = qobject_cast<QLabel *>(w);
+            label && !label->wordWrap() && !label->text().isEmpty()) {
             EXPECT_GE(w->width(), w->minimumSizeHint().width()) << qPrintable(describe(w));
             EXPECT_GE(w->height(), w->minimumSizeHint().height()) << qPrintable(describe(w));
         } else if (qobject_cast<QAbstractButton *>(w) || qobject_cast<QComboBox *>(w)) {

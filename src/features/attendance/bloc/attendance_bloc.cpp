@@ -50,22 +50,24 @@ QList<Student> byGradeRule(const ScheduleSession &session, const QList<Student> 
 QCoro::Task<StudentBillingStatus> billingOf(QString studentId, QString groupId)
 {
     try {
-        QCoro::Task<std::optional<StudentBillingStatus>> reading = StudentBillingSource::statusOf(studentId, groupId);
+        QCoro::Task<std::optional<StudentBillingStatus>> reading
+            = StudentBillingSource::statusOf(studentId, groupId);
         const std::optional<StudentBillingStatus> found = co_await std::move(reading);
-        co_return found.value_or(StudentBillingStatus{});
+        co_return found.value_or(StudentBillingStatus {});
     } catch (...) {
-        Console::print(QStringLiteral("⚠️ Error loading billing status for student ") + studentId + QStringLiteral(": ")
-                       + errorText(std::current_exception()));
+        Console::print(QStringLiteral("⚠️ Error loading billing status for student ") + studentId
+            + QStringLiteral(": ") + errorText(std::current_exception()));
     }
-    co_return StudentBillingStatus{};
+    co_return StudentBillingStatus {};
 }
 
 // The backend refused the marks; this machine keeps them and sends them with the next sync.
 QString keptLocallyMessage()
 {
-    return AppStrings::of().pick(u"لم يقبل الخادم الحضور. حُفظ الحضور على هذا الجهاز وسيُرسل عند المزامنة القادمة.",
-                                 u"The server did not accept the attendance. It is kept on this device and will be "
-                                 u"sent at the next sync.");
+    return AppStrings::of().pick(
+        u"لم يقبل الخادم الحضور. حُفظ الحضور على هذا الجهاز وسيُرسل عند المزامنة القادمة.",
+        u"The server did not accept the attendance. It is kept on this device and will be "
+        u"sent at the next sync.");
 }
 
 // A check-in time belongs to a student who came.
@@ -77,7 +79,7 @@ bool cameIn(AttendanceStatus status)
 } // namespace
 
 AttendanceBloc::AttendanceBloc(AttendanceRepository &attendance, GroupsRepository &groups,
-                               ScheduleRepository &schedule, StudentsRepository &students, QObject *parent)
+    ScheduleRepository &schedule, StudentsRepository &students, QObject *parent)
     : Bloc(AttendanceState::initial(), parent)
     , m_attendance(attendance)
     , m_groups(groups)
@@ -86,17 +88,23 @@ AttendanceBloc::AttendanceBloc(AttendanceRepository &attendance, GroupsRepositor
 {
     on<SetAttendanceContext>([this](SetAttendanceContext event) { return _onSetContext(std::move(event)); });
     on<SelectSession>([this](SelectSession event) { return _onSelectSession(std::move(event)); });
-    on<UpdateStudentStatus>([this](UpdateStudentStatus event) { return _onUpdateStudentStatus(std::move(event)); });
+    on<UpdateStudentStatus>(
+        [this](UpdateStudentStatus event) { return _onUpdateStudentStatus(std::move(event)); });
     on<MarkAllStudents>([this](MarkAllStudents event) { return _onMarkAll(std::move(event)); });
-    on<MarkRemainingStudents>([this](MarkRemainingStudents event) { return _onMarkRemaining(std::move(event)); });
+    on<MarkRemainingStudents>(
+        [this](MarkRemainingStudents event) { return _onMarkRemaining(std::move(event)); });
     on<ClearAllMarks>([this](ClearAllMarks event) { return _onClearAllMarks(event); });
     on<MarkPresentChecked>([this](MarkPresentChecked event) { return _onMarkPresentChecked(event); });
     // One at a time: a second submit reuses the ids the first one saved.
-    on<SubmitAttendance>([this](SubmitAttendance event) { return _onSubmit(event); }, EventPolicy::Sequential);
+    on<SubmitAttendance>(
+        [this](SubmitAttendance event) { return _onSubmit(event); }, EventPolicy::Sequential);
     on<LoadAttendance>([this](LoadAttendance event) { return _onLoadAttendance(event); });
-    on<LoadAttendanceByDate>([this](LoadAttendanceByDate event) { return _onLoadAttendanceByDate(std::move(event)); });
-    on<ChangeSelectedDate>([this](ChangeSelectedDate event) { return _onChangeSelectedDate(std::move(event)); });
-    on<DeleteAttendanceRecord>([this](DeleteAttendanceRecord event) { return _onDeleteAttendance(std::move(event)); });
+    on<LoadAttendanceByDate>(
+        [this](LoadAttendanceByDate event) { return _onLoadAttendanceByDate(std::move(event)); });
+    on<ChangeSelectedDate>(
+        [this](ChangeSelectedDate event) { return _onChangeSelectedDate(std::move(event)); });
+    on<DeleteAttendanceRecord>(
+        [this](DeleteAttendanceRecord event) { return _onDeleteAttendance(std::move(event)); });
     on<UpdateSavedAttendanceRecord>(
         [this](UpdateSavedAttendanceRecord event) { return _onUpdateSavedRecord(std::move(event)); });
     on<ResetAttendance>([this](ResetAttendance) -> QCoro::Task<> {
@@ -112,7 +120,8 @@ int AttendanceBloc::dayIndexOf(const QDateTime &date)
 
 bool AttendanceBloc::_isStillSelected(const QString &sessionId, const QDateTime &date) const
 {
-    return state().selectedSession && state().selectedSession->id == sessionId && state().selectedDate == date;
+    return state().selectedSession && state().selectedSession->id == sessionId
+        && state().selectedDate == date;
 }
 
 QCoro::Task<> AttendanceBloc::_onSetContext(SetAttendanceContext event)
@@ -120,7 +129,7 @@ QCoro::Task<> AttendanceBloc::_onSetContext(SetAttendanceContext event)
     QPointer<StateHolderBase> alive(this);
     Console::print(separator);
     Console::print(QStringLiteral("🎯 [AttendanceBloc] _onSetContext STARTED (subject: ")
-                   + event.subjectId.value_or(QStringLiteral("none")) + QLatin1Char(')'));
+        + event.subjectId.value_or(QStringLiteral("none")) + QLatin1Char(')'));
     AttendanceState next = state();
     next.step = AttendanceStep::selectingContext;
     next.selectedDate = event.date;
@@ -145,16 +154,17 @@ QCoro::Task<> AttendanceBloc::_onSetContext(SetAttendanceContext event)
                 continue;
             kept.append(session);
         }
-        emitState(state().copyWith({.availableSessions = kept}));
+        emitState(state().copyWith({ .availableSessions = kept }));
         if (kept.size() == 1)
-            add(SelectSession{kept.first()});
+            add(SelectSession { kept.first() });
         else if (kept.isEmpty())
             Console::print(QStringLiteral("⚠️ [AttendanceBloc] NO SESSIONS found for today!"));
         Console::print(QStringLiteral("✅ [AttendanceBloc] _onSetContext COMPLETED"));
         Console::print(separator);
     } catch (...) {
         if (alive)
-            emitState(state().copyWith({.errorMessage = QStringLiteral("Error loading sessions: ") + currentError()}));
+            emitState(state().copyWith(
+                { .errorMessage = QStringLiteral("Error loading sessions: ") + currentError() }));
     }
 }
 
@@ -186,7 +196,8 @@ QCoro::Task<QList<Student>> AttendanceBloc::_eligibleStudents(ScheduleSession se
         if (!groupId && !isBlank(session.groupId))
             groupId = session.groupId;
         if (!groupId) {
-            Console::print(QStringLiteral("⚠️ [AttendanceBloc] No matching group found, falling back to grade level"));
+            Console::print(QStringLiteral(
+                "⚠️ [AttendanceBloc] No matching group found, falling back to grade level"));
             co_return byGradeRule(session, roster);
         }
         const QList<StudentGroupEnrollment> enrollments = co_await m_groups.getGroupEnrollments(*groupId);
@@ -212,8 +223,9 @@ QCoro::Task<> AttendanceBloc::_onSelectSession(SelectSession event)
     const ScheduleSession session = event.session;
     const QDateTime date = state().selectedDate;
     Console::print(separator);
-    Console::print(QStringLiteral("🎯 [AttendanceBloc] _onSelectSession STARTED (") + session.id + QLatin1Char(')'));
-    emitState(state().copyWith({.step = AttendanceStep::selectingSession, .selectedSession = session}));
+    Console::print(
+        QStringLiteral("🎯 [AttendanceBloc] _onSelectSession STARTED (") + session.id + QLatin1Char(')'));
+    emitState(state().copyWith({ .step = AttendanceStep::selectingSession, .selectedSession = session }));
     try {
         const QList<Student> roster = co_await m_students.getStudents();
         if (!alive || !_isStillSelected(session.id, date))
@@ -235,8 +247,8 @@ QCoro::Task<> AttendanceBloc::_onSelectSession(SelectSession event)
                 }
             }
         }
-        emitState(_withBillingRead(
-            state().copyWith({.step = AttendanceStep::marking, .students = eligible, .attendanceMap = marks})));
+        emitState(_withBillingRead(state().copyWith(
+            { .step = AttendanceStep::marking, .students = eligible, .attendanceMap = marks })));
         if (!state().billingLoading.isEmpty())
             Async::start(_readBilling(m_listing, *session.groupId, state().billingLoading.values()));
         Console::print(QStringLiteral("✅ [AttendanceBloc] _onSelectSession COMPLETED"));
@@ -245,9 +257,9 @@ QCoro::Task<> AttendanceBloc::_onSelectSession(SelectSession event)
         if (!alive || !_isStillSelected(session.id, date))
             co_return;
         // No list rather than a wrong one: students outside the group must not be saved absent.
-        emitState(state().copyWith({.students = QList<Student>{},
-                                    .attendanceMap = QMap<QString, AttendanceStatus>{},
-                                    .errorMessage = QStringLiteral("Error loading students: ") + currentError()}));
+        emitState(state().copyWith({ .students = QList<Student> {},
+            .attendanceMap = QMap<QString, AttendanceStatus> {},
+            .errorMessage = QStringLiteral("Error loading students: ") + currentError() }));
     }
 }
 
@@ -300,7 +312,8 @@ QCoro::Task<> AttendanceBloc::_onMarkPresentChecked(MarkPresentChecked event)
     QSet<QString> blocked;
     if (!isBlank(groupId) && !reached.isEmpty()) {
         try {
-            QCoro::Task<QHash<QString, StudentBillingStatus>> reading = StudentBillingSource::statusesOf(*groupId, reached);
+            QCoro::Task<QHash<QString, StudentBillingStatus>> reading
+                = StudentBillingSource::statusesOf(*groupId, reached);
             const QHash<QString, StudentBillingStatus> statuses = co_await std::move(reading);
             for (auto it = statuses.cbegin(); it != statuses.cend(); ++it) {
                 if (it->isBlocked())
@@ -308,8 +321,8 @@ QCoro::Task<> AttendanceBloc::_onMarkPresentChecked(MarkPresentChecked event)
             }
         } catch (...) {
             // As for one student: a read that fails lets the students be marked.
-            Console::print(QStringLiteral("⚠️ Error loading billing status for group ") + *groupId + QStringLiteral(": ")
-                           + errorText(std::current_exception()));
+            Console::print(QStringLiteral("⚠️ Error loading billing status for group ") + *groupId
+                + QStringLiteral(": ") + errorText(std::current_exception()));
         }
     }
     if (!alive)
@@ -334,7 +347,7 @@ QCoro::Task<> AttendanceBloc::_onUpdateStudentStatus(UpdateStudentStatus event)
 {
     QMap<QString, AttendanceStatus> marks = state().attendanceMap;
     marks.insert(event.studentId, event.status);
-    emitState(state().copyWith({.attendanceMap = marks}));
+    emitState(state().copyWith({ .attendanceMap = marks }));
     co_return;
 }
 
@@ -345,7 +358,7 @@ QCoro::Task<> AttendanceBloc::_onMarkAll(MarkAllStudents event)
         if (!event.keep.contains(student.id))
             marks.insert(student.id, event.status);
     }
-    emitState(state().copyWith({.attendanceMap = marks}));
+    emitState(state().copyWith({ .attendanceMap = marks }));
     co_return;
 }
 
@@ -356,13 +369,13 @@ QCoro::Task<> AttendanceBloc::_onMarkRemaining(MarkRemainingStudents event)
         if (!marks.contains(student.id) && !event.keep.contains(student.id))
             marks.insert(student.id, event.status);
     }
-    emitState(state().copyWith({.attendanceMap = marks}));
+    emitState(state().copyWith({ .attendanceMap = marks }));
     co_return;
 }
 
 QCoro::Task<> AttendanceBloc::_onClearAllMarks(ClearAllMarks)
 {
-    emitState(state().copyWith({.attendanceMap = QMap<QString, AttendanceStatus>{}}));
+    emitState(state().copyWith({ .attendanceMap = QMap<QString, AttendanceStatus> {} }));
     co_return;
 }
 
@@ -377,7 +390,7 @@ QCoro::Task<> AttendanceBloc::_onSubmit(SubmitAttendance)
     const QDateTime date = state().selectedDate;
     const QList<Student> students = state().students;
     const QMap<QString, AttendanceStatus> marks = state().attendanceMap;
-    emitState(state().copyWith({.step = AttendanceStep::submitting}));
+    emitState(state().copyWith({ .step = AttendanceStep::submitting }));
     try {
         // A student already saved for this slot and day keeps the record: saving again updates it.
         QHash<QString, QString> savedIds;
@@ -403,33 +416,34 @@ QCoro::Task<> AttendanceBloc::_onSubmit(SubmitAttendance)
         }
         co_await m_attendance.addBulkAttendance(records);
         if (alive)
-            emitState(state().copyWith({.step = AttendanceStep::success}));
+            emitState(state().copyWith({ .step = AttendanceStep::success }));
     } catch (const MarksKeptLocallyException &) {
         if (alive)
-            emitState(state().copyWith({.step = AttendanceStep::marking, .errorMessage = keptLocallyMessage()}));
+            emitState(
+                state().copyWith({ .step = AttendanceStep::marking, .errorMessage = keptLocallyMessage() }));
     } catch (...) {
         if (alive)
-            emitState(state().copyWith(
-                {.step = AttendanceStep::marking, .errorMessage = QStringLiteral("Failed to save: ") + currentError()}));
+            emitState(state().copyWith({ .step = AttendanceStep::marking,
+                .errorMessage = QStringLiteral("Failed to save: ") + currentError() }));
     }
 }
 
 QCoro::Task<> AttendanceBloc::_onLoadAttendance(LoadAttendance)
 {
-    add(LoadAttendanceByDate{state().selectedDate});
+    add(LoadAttendanceByDate { state().selectedDate });
     co_return;
 }
 
 QCoro::Task<> AttendanceBloc::_onChangeSelectedDate(ChangeSelectedDate event)
 {
-    add(LoadAttendanceByDate{event.date});
+    add(LoadAttendanceByDate { event.date });
     co_return;
 }
 
 QCoro::Task<> AttendanceBloc::_onLoadAttendanceByDate(LoadAttendanceByDate event)
 {
     QPointer<StateHolderBase> alive(this);
-    emitState(state().copyWith({.status = AttendanceLoadingStatus::loading, .selectedDate = event.date}));
+    emitState(state().copyWith({ .status = AttendanceLoadingStatus::loading, .selectedDate = event.date }));
     try {
         const QList<AttendanceRecord> records = co_await m_attendance.getAttendanceByDate(event.date);
         if (!alive)
@@ -437,10 +451,12 @@ QCoro::Task<> AttendanceBloc::_onLoadAttendanceByDate(LoadAttendanceByDate event
         const AttendanceStats stats = co_await m_attendance.getAttendanceStats(event.date);
         if (!alive)
             co_return;
-        emitState(state().copyWith({.status = AttendanceLoadingStatus::success, .records = records, .stats = stats}));
+        emitState(state().copyWith(
+            { .status = AttendanceLoadingStatus::success, .records = records, .stats = stats }));
     } catch (...) {
         if (alive)
-            emitState(state().copyWith({.status = AttendanceLoadingStatus::failure, .errorMessage = currentError()}));
+            emitState(state().copyWith(
+                { .status = AttendanceLoadingStatus::failure, .errorMessage = currentError() }));
     }
 }
 
@@ -461,18 +477,19 @@ QCoro::Task<> AttendanceBloc::_onUpdateSavedRecord(UpdateSavedAttendanceRecord e
     try {
         const QList<AttendanceRecord> &records = state().records;
         const auto found = std::find_if(records.cbegin(), records.cend(),
-                                        [&](const AttendanceRecord &record) { return record.id == event.recordId; });
+            [&](const AttendanceRecord &record) { return record.id == event.recordId; });
         if (found == records.cend())
             throw std::runtime_error("Record not found");
-        AttendanceRecord changed = found->copyWith({.status = event.status});
+        AttendanceRecord changed = found->copyWith({ .status = event.status });
         if (!cameIn(changed.status))
             changed.checkInTime.reset();
         co_await m_attendance.updateAttendance(changed);
         if (alive)
-            add(LoadAttendanceByDate{state().selectedDate});
+            add(LoadAttendanceByDate { state().selectedDate });
     } catch (...) {
         if (alive)
-            emitState(state().copyWith({.errorMessage = QStringLiteral("Failed to update: ") + currentError()}));
+            emitState(
+                state().copyWith({ .errorMessage = QStringLiteral("Failed to update: ") + currentError() }));
     }
 }
 
@@ -483,9 +500,10 @@ QCoro::Task<> AttendanceBloc::_onDeleteAttendance(DeleteAttendanceRecord event)
     try {
         co_await m_attendance.deleteAttendance(event.recordId);
         if (alive)
-            add(LoadAttendanceByDate{state().selectedDate});
+            add(LoadAttendanceByDate { state().selectedDate });
     } catch (...) {
         if (alive)
-            emitState(state().copyWith({.errorMessage = QStringLiteral("Failed to delete: ") + currentError()}));
+            emitState(
+                state().copyWith({ .errorMessage = QStringLiteral("Failed to delete: ") + currentError() }));
     }
 }

@@ -29,7 +29,7 @@ public:
     };
 
     AttendanceBloc(AttendanceRepository &attendance, GroupsRepository &groups, ScheduleRepository &schedule,
-                   StudentsRepository &students, QObject *parent = nullptr);
+        StudentsRepository &students, QObject *parent = nullptr);
 
     // The timetable's day numbering: Saturday 0 to Friday 6, from the date's own calendar fields.
     static int dayIndexOf(const QDateTime &date);

@@ -14,8 +14,8 @@
 struct SetAttendanceContext
 {
     QDateTime date;
-    std::optional<QString> subjectId{};
-    std::optional<QString> groupId{};
+    std::optional<QString> subjectId {};
+    std::optional<QString> groupId {};
 };
 
 struct SelectSession
@@ -34,14 +34,14 @@ struct UpdateStudentStatus
 struct MarkAllStudents
 {
     AttendanceStatus status = AttendanceStatus::present;
-    QSet<QString> keep{};
+    QSet<QString> keep {};
 };
 
 // Every listed student without a mark gets the status, but those of `keep`.
 struct MarkRemainingStudents
 {
     AttendanceStatus status = AttendanceStatus::present;
-    QSet<QString> keep{};
+    QSet<QString> keep {};
 };
 
 // Present for every listed student (or only those waiting), but for the blocked debtors of the
@@ -89,7 +89,7 @@ struct UpdateSavedAttendanceRecord
     AttendanceStatus status = AttendanceStatus::present;
 };
 
-using AttendanceEvent =
-    std::variant<SetAttendanceContext, SelectSession, UpdateStudentStatus, MarkAllStudents, MarkRemainingStudents,
-                 ClearAllMarks, SubmitAttendance, ResetAttendance, LoadAttendance, ChangeSelectedDate,
-                 LoadAttendanceByDate, DeleteAttendanceRecord, UpdateSavedAttendanceRecord, MarkPresentChecked>;
+using AttendanceEvent = std::variant<SetAttendanceContext, SelectSession, UpdateStudentStatus,
+    MarkAllStudents, MarkRemainingStudents, ClearAllMarks, SubmitAttendance, ResetAttendance, LoadAttendance,
+    ChangeSelectedDate, LoadAttendanceByDate, DeleteAttendanceRecord, UpdateSavedAttendanceRecord,
+    MarkPresentChecked>;

@@ -43,7 +43,7 @@ int AttendanceState::countOf(AttendanceStatus wanted) const
 {
     if (!records.isEmpty())
         return int(std::count_if(records.cbegin(), records.cend(),
-                                 [&](const AttendanceRecord &record) { return record.status == wanted; }));
+            [&](const AttendanceRecord &record) { return record.status == wanted; }));
     return int(std::count(attendanceMap.cbegin(), attendanceMap.cend(), wanted));
 }
 

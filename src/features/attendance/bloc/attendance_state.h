@@ -65,17 +65,17 @@ struct AttendanceState
     // Replacements; a field left empty keeps its value.
     struct Changes
     {
-        std::optional<AttendanceStep> step{};
-        std::optional<QString> selectedGroupId{};
-        std::optional<ScheduleSession> selectedSession{};
-        std::optional<QList<ScheduleSession>> availableSessions{};
-        std::optional<QList<Student>> students{};
-        std::optional<QMap<QString, AttendanceStatus>> attendanceMap{};
-        std::optional<AttendanceLoadingStatus> status{};
-        std::optional<QDateTime> selectedDate{};
-        std::optional<QList<AttendanceRecord>> records{};
-        std::optional<AttendanceStats> stats{};
-        std::optional<QString> errorMessage{};
+        std::optional<AttendanceStep> step {};
+        std::optional<QString> selectedGroupId {};
+        std::optional<ScheduleSession> selectedSession {};
+        std::optional<QList<ScheduleSession>> availableSessions {};
+        std::optional<QList<Student>> students {};
+        std::optional<QMap<QString, AttendanceStatus>> attendanceMap {};
+        std::optional<AttendanceLoadingStatus> status {};
+        std::optional<QDateTime> selectedDate {};
+        std::optional<QList<AttendanceRecord>> records {};
+        std::optional<AttendanceStats> stats {};
+        std::optional<QString> errorMessage {};
     };
     AttendanceState copyWith(Changes changes) const;
 

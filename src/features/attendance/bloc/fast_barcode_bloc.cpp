@@ -38,16 +38,17 @@ struct CheckInClaim
 
 } // namespace
 
-FastBarcodeBloc::FastBarcodeBloc(AttendanceRepository &attendance, GroupsRepository &groups, PaymentRepository &payments,
-                                 StudentsRepository &students, QObject *parent)
-    : Bloc(FastBarcodeState{}, parent)
+FastBarcodeBloc::FastBarcodeBloc(AttendanceRepository &attendance, GroupsRepository &groups,
+    PaymentRepository &payments, StudentsRepository &students, QObject *parent)
+    : Bloc(FastBarcodeState {}, parent)
     , m_attendance(attendance)
     , m_groups(groups)
     , m_payments(payments)
     , m_students(students)
 {
     on<ScanBarcode>([this](ScanBarcode event) { return _onScanBarcode(std::move(event)); });
-    on<LoadDeskGroups>([this](LoadDeskGroups event) { return _onLoadDeskGroups(event); }, EventPolicy::Sequential);
+    on<LoadDeskGroups>(
+        [this](LoadDeskGroups event) { return _onLoadDeskGroups(event); }, EventPolicy::Sequential);
 }
 
 void FastBarcodeBloc::_emitOutcome(FastBarcodeState::Value outcome)
@@ -57,13 +58,13 @@ void FastBarcodeBloc::_emitOutcome(FastBarcodeState::Value outcome)
 
 void FastBarcodeBloc::_emitError(const QString &message)
 {
-    _emitOutcome(FastBarcodeError{message, Clock::instance().now()});
+    _emitOutcome(FastBarcodeError { message, Clock::instance().now() });
 }
 
 QCoro::Task<> FastBarcodeBloc::_onLoadDeskGroups(LoadDeskGroups)
 {
     QPointer<StateHolderBase> alive(this);
-    DeskGroups loaded{false, {}};
+    DeskGroups loaded { false, {} };
     try {
         QCoro::Task<QList<Group>> reading = m_groups.getGroups();
         loaded.list = co_await std::move(reading);
@@ -88,7 +89,7 @@ QCoro::Task<> FastBarcodeBloc::_onScanBarcode(ScanBarcode event)
             co_return;
     }
     m_lastAccepted.insert(code, now);
-    _emitOutcome(FastBarcodeProcessing{code});
+    _emitOutcome(FastBarcodeProcessing { code });
 
     QPointer<StateHolderBase> alive(this);
     const QString groupId = event.groupId.value_or(QString());
@@ -106,20 +107,24 @@ QCoro::Task<> FastBarcodeBloc::_onScanBarcode(ScanBarcode event)
             if (!alive)
                 co_return;
             if (!enrolled) {
-                _emitError(QStringLiteral("⚠️ الطالب (") + student.name + QStringLiteral(") غير مقيد في هذه المجموعة!"));
+                _emitError(QStringLiteral("⚠️ الطالب (") + student.name
+                    + QStringLiteral(") غير مقيد في هذه المجموعة!"));
                 co_return;
             }
         }
 
         // One check-in (and one charge) per student, group and day.
         const QDate day = event.date.toLocalTime().date();
-        const QString claimKey = student.id + QLatin1Char('|') + groupId + QLatin1Char('|') + day.toString(Qt::ISODate);
-        if (m_checkingIn.contains(claimKey) || !m_attendance.localRecordsOn(student.id, groupId, day).isEmpty()) {
-            _emitError(QStringLiteral("⚠️ تم تسجيل حضور الطالب (") + student.name + QStringLiteral(") اليوم بالفعل"));
+        const QString claimKey
+            = student.id + QLatin1Char('|') + groupId + QLatin1Char('|') + day.toString(Qt::ISODate);
+        if (m_checkingIn.contains(claimKey)
+            || !m_attendance.localRecordsOn(student.id, groupId, day).isEmpty()) {
+            _emitError(QStringLiteral("⚠️ تم تسجيل حضور الطالب (") + student.name
+                + QStringLiteral(") اليوم بالفعل"));
             co_return;
         }
         m_checkingIn.insert(claimKey);
-        const CheckInClaim claim{m_checkingIn, claimKey, alive};
+        const CheckInClaim claim { m_checkingIn, claimKey, alive };
 
         const StudentBalance balance = co_await m_payments.getStudentBalance(student.id);
         if (!alive)
@@ -142,7 +147,8 @@ QCoro::Task<> FastBarcodeBloc::_onScanBarcode(ScanBarcode event)
             try {
                 co_await _chargeSession(student, groupId, event.date);
             } catch (...) {
-                Console::print(QStringLiteral("⚠️ [FastBarcodeBloc] Per-session debt creation skipped: ") + currentError());
+                Console::print(QStringLiteral("⚠️ [FastBarcodeBloc] Per-session debt creation skipped: ")
+                    + currentError());
             }
             if (!alive)
                 co_return;
@@ -151,10 +157,11 @@ QCoro::Task<> FastBarcodeBloc::_onScanBarcode(ScanBarcode event)
         QString message = QStringLiteral("✅ تم تسجيل الحضور - الطالب مسدد بالكامل");
         if (isDebtor) {
             const double amount = debt > 0 ? debt : std::abs(student.walletBalance);
-            message = QStringLiteral("⚠️ تم تسجيل الحضور - الطالب مديون بمبلغ (") + FormUtils::fixedHalfUp(amount, 0)
-                      + QStringLiteral(" ج.م)");
+            message
+                = QStringLiteral("⚠️ تم تسجيل الحضور - الطالب مديون بمبلغ (")
+                + FormUtils::fixedHalfUp(amount, 0) + QStringLiteral(" ج.م)");
         }
-        _emitOutcome(FastBarcodeResult{student, !isDebtor, message, now});
+        _emitOutcome(FastBarcodeResult { student, !isDebtor, message, now });
     } catch (...) {
         const QString error = currentError();
         Console::print(QStringLiteral("❌ [FastBarcodeBloc] Barcode scan error: ") + error);
@@ -167,11 +174,12 @@ QCoro::Task<bool> FastBarcodeBloc::_checkGroupEnrollment(QString studentId, QStr
 {
     QPointer<StateHolderBase> alive(this);
     try {
-        const std::optional<QJsonObject> row = co_await BackendRequests::from(QStringLiteral("student_group_enrollments"))
-                                                   .select(QStringLiteral("id,status"))
-                                                   .eq(QStringLiteral("student_id"), studentId)
-                                                   .eq(QStringLiteral("group_id"), groupId)
-                                                   .maybeSingle();
+        const std::optional<QJsonObject> row
+            = co_await BackendRequests::from(QStringLiteral("student_group_enrollments"))
+                  .select(QStringLiteral("id,status"))
+                  .eq(QStringLiteral("student_id"), studentId)
+                  .eq(QStringLiteral("group_id"), groupId)
+                  .maybeSingle();
         if (row) {
             const QJsonValue status = row->value(QStringLiteral("status"));
             co_return status.isUndefined() || status.isNull() || status.toString() == QLatin1String("active");
@@ -184,7 +192,7 @@ QCoro::Task<bool> FastBarcodeBloc::_checkGroupEnrollment(QString studentId, QStr
     // No row, or no answer: only a membership this machine knows of lets the student in.
     const QList<StudentGroupEnrollment> members = co_await m_groups.getGroupEnrollments(groupId);
     co_return std::any_of(members.cbegin(), members.cend(),
-                          [&](const StudentGroupEnrollment &enrollment) { return enrollment.studentId == studentId; });
+        [&](const StudentGroupEnrollment &enrollment) { return enrollment.studentId == studentId; });
 }
 
 QCoro::Task<> FastBarcodeBloc::_chargeSession(Student student, QString groupId, QDateTime date)
@@ -204,6 +212,6 @@ QCoro::Task<> FastBarcodeBloc::_chargeSession(Student student, QString groupId, 
     charge.month = date.toString(QStringLiteral("yyyy-MM"));
     charge.paidDate = date;
     charge.notes = QStringLiteral("حصة (") + group.groupName + QStringLiteral(") بتاريخ ")
-                   + AttendanceRemoteSource::dayText(date);
+        + AttendanceRemoteSource::dayText(date);
     co_await m_payments.addPayment(charge);
 }

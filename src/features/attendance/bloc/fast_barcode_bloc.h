@@ -22,7 +22,7 @@ class FastBarcodeBloc final : public Bloc<FastBarcodeEvent, FastBarcodeState>
 {
 public:
     FastBarcodeBloc(AttendanceRepository &attendance, GroupsRepository &groups, PaymentRepository &payments,
-                    StudentsRepository &students, QObject *parent = nullptr);
+        StudentsRepository &students, QObject *parent = nullptr);
 
 private:
     QCoro::Task<> _onScanBarcode(ScanBarcode event);

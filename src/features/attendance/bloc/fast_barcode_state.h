@@ -70,16 +70,16 @@ struct FastBarcodeError
 class FastBarcodeState final
 {
 public:
-    using Value = std::variant<FastBarcodeInitial, FastBarcodeProcessing, FastBarcodeResult, FastBarcodeError>;
+    using Value
+        = std::variant<FastBarcodeInitial, FastBarcodeProcessing, FastBarcodeResult, FastBarcodeError>;
 
-    FastBarcodeState(Value value = FastBarcodeInitial{}) : m_value(std::move(value)) {}
+    FastBarcodeState(Value value = FastBarcodeInitial {})
+        : m_value(std::move(value))
+    {
+    }
 
     const Value &value() const { return m_value; }
-    template<typename T>
-    const T *as() const
-    {
-        return std::get_if<T>(&m_value);
-    }
+    template<typename T> const T *as() const { return std::get_if<T>(&m_value); }
     const DeskGroups &groups() const { return m_groups; }
     // How many outcomes were emitted before and with this state.
     quint64 outcomeNumber() const { return m_outcomeNumber; }

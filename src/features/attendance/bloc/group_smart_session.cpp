@@ -4,10 +4,11 @@
 
 namespace {
 
-QCoro::Task<std::optional<QString>> start(AttendanceRepository &attendance, QString groupId, QDateTime opensAt,
-                                          QDateTime onTimeUntil, QDateTime closesAt)
+QCoro::Task<std::optional<QString>> start(AttendanceRepository &attendance, QString groupId,
+    QDateTime opensAt, QDateTime onTimeUntil, QDateTime closesAt)
 {
-    QCoro::Task<LiveSession> creation = attendance.createSmartSession(closesAt, groupId, onTimeUntil, opensAt);
+    QCoro::Task<LiveSession> creation
+        = attendance.createSmartSession(closesAt, groupId, onTimeUntil, opensAt);
     const LiveSession session = co_await std::move(creation);
     if (session.standIn)
         co_return std::nullopt;

@@ -28,12 +28,12 @@ LiveSessionBloc::LiveSessionBloc(AttendanceRepository &attendance, ForSession se
 {
 }
 
-LiveSessionBloc::LiveSessionBloc(AttendanceRepository &attendance, QString groupId, QString sessionId,
-                                 QObject *parent)
-    : Bloc(LiveSessionState{}, parent),
-      m_attendance(attendance),
-      m_groupId(std::move(groupId)),
-      m_sessionId(std::move(sessionId))
+LiveSessionBloc::LiveSessionBloc(
+    AttendanceRepository &attendance, QString groupId, QString sessionId, QObject *parent)
+    : Bloc(LiveSessionState {}, parent)
+    , m_attendance(attendance)
+    , m_groupId(std::move(groupId))
+    , m_sessionId(std::move(sessionId))
 {
     on<StartLiveSession>([this](StartLiveSession) { return _onStart(); });
     on<RefreshLiveSession>([this](RefreshLiveSession) -> QCoro::Task<> {

@@ -5,7 +5,7 @@
 #include "features/attendance/data/attendance_repository.h"
 
 UniversalQrCubit::UniversalQrCubit(AttendanceRepository &attendance, QObject *parent)
-    : Cubit(UniversalQrState{}, parent)
+    : Cubit(UniversalQrState {}, parent)
     , m_attendance(attendance)
 {
 }
@@ -24,14 +24,14 @@ QCoro::Task<> UniversalQrCubit::refresh()
         co_return;
     m_lastApplied = asked;
     if (text)
-        emitState(UniversalQrState{false, text, std::nullopt});
+        emitState(UniversalQrState { false, text, std::nullopt });
     else
-        emitState(UniversalQrState{false, state().qrText, failureMessage});
+        emitState(UniversalQrState { false, state().qrText, failureMessage });
 }
 
 QCoro::Task<> UniversalQrCubit::retry()
 {
-    emitState(UniversalQrState{true, state().qrText, std::nullopt});
+    emitState(UniversalQrState { true, state().qrText, std::nullopt });
     QCoro::Task<> fetching = refresh();
     co_await std::move(fetching);
 }

@@ -2,8 +2,8 @@
 
 #include <QJsonArray>
 
-#include "core/providers/center_scope.h"
 #include "core/offline/cached_json_list.h"
+#include "core/providers/center_scope.h"
 #include "core/supabase/backend_requests.h"
 #include "core/utils/json_read.h"
 #include "core/utils/json_write.h"
@@ -41,17 +41,17 @@ QString AttendanceLocalSource::qrKeyName()
 QJsonObject AttendanceLocalSource::toMap(const AttendanceRecord &record)
 {
     using JsonWrite::orNull;
-    return QJsonObject{
-        {QStringLiteral("id"), record.id},
-        {QStringLiteral("studentId"), record.studentId},
-        {QStringLiteral("studentName"), record.studentName},
-        {QStringLiteral("sessionId"), orNull(record.sessionId)},
-        {QStringLiteral("sessionName"), orNull(record.sessionName)},
-        {QStringLiteral("date"), WireFormats::isoDateTime(record.date)},
-        {QStringLiteral("status"), enumName(record.status)},
-        {QStringLiteral("checkInTime"), isoOrNull(record.checkInTime)},
-        {QStringLiteral("checkOutTime"), isoOrNull(record.checkOutTime)},
-        {QStringLiteral("notes"), orNull(record.notes)},
+    return QJsonObject {
+        { QStringLiteral("id"), record.id },
+        { QStringLiteral("studentId"), record.studentId },
+        { QStringLiteral("studentName"), record.studentName },
+        { QStringLiteral("sessionId"), orNull(record.sessionId) },
+        { QStringLiteral("sessionName"), orNull(record.sessionName) },
+        { QStringLiteral("date"), WireFormats::isoDateTime(record.date) },
+        { QStringLiteral("status"), enumName(record.status) },
+        { QStringLiteral("checkInTime"), isoOrNull(record.checkInTime) },
+        { QStringLiteral("checkOutTime"), isoOrNull(record.checkOutTime) },
+        { QStringLiteral("notes"), orNull(record.notes) },
     };
 }
 
@@ -73,7 +73,8 @@ AttendanceRecord AttendanceLocalSource::fromMap(const QJsonObject &map)
     return record;
 }
 
-void AttendanceLocalSource::saveAttendance(const QDateTime &date, const QList<AttendanceRecord> &records) const
+void AttendanceLocalSource::saveAttendance(
+    const QDateTime &date, const QList<AttendanceRecord> &records) const
 {
     QJsonArray entries;
     for (const AttendanceRecord &record : records)
@@ -81,7 +82,7 @@ void AttendanceLocalSource::saveAttendance(const QDateTime &date, const QList<At
     // Day lists have no freshness window: no time stamp, one write.
     CachedJsonList::replace(dayListKey(date), entries);
     Console::print(QStringLiteral("💾 [AttendanceLocal] Saved %1 records for ").arg(records.size())
-                   + AttendanceRemoteSource::dayText(date));
+        + AttendanceRemoteSource::dayText(date));
 }
 
 QList<QJsonObject> AttendanceLocalSource::dayListEntries(const QDateTime &date) const
@@ -89,7 +90,8 @@ QList<QJsonObject> AttendanceLocalSource::dayListEntries(const QDateTime &date) 
     try {
         return CachedJsonList::read(dayListKey(date));
     } catch (...) {
-        Console::print(QStringLiteral("⚠️ [AttendanceLocal] Error loading: ") + BackendRequests::currentError());
+        Console::print(
+            QStringLiteral("⚠️ [AttendanceLocal] Error loading: ") + BackendRequests::currentError());
     }
     return {};
 }
@@ -101,7 +103,7 @@ void AttendanceLocalSource::saveDayListEntries(const QDateTime &date, const QLis
         array.append(entry);
     CachedJsonList::replace(dayListKey(date), array);
     Console::print(QStringLiteral("💾 [AttendanceLocal] Saved %1 records for ").arg(entries.size())
-                   + AttendanceRemoteSource::dayText(date));
+        + AttendanceRemoteSource::dayText(date));
 }
 
 QList<AttendanceRecord> AttendanceLocalSource::getAttendanceByDate(const QDateTime &date) const
@@ -112,7 +114,8 @@ QList<AttendanceRecord> AttendanceLocalSource::getAttendanceByDate(const QDateTi
             records.append(fromMap(entry));
         return records;
     } catch (...) {
-        Console::print(QStringLiteral("⚠️ [AttendanceLocal] Error loading: ") + BackendRequests::currentError());
+        Console::print(
+            QStringLiteral("⚠️ [AttendanceLocal] Error loading: ") + BackendRequests::currentError());
     }
     return {};
 }
@@ -130,7 +133,7 @@ QCoro::Task<std::optional<QString>> AttendanceLocalSource::getUniversalQrKey() c
             co_return key;
     } catch (...) {
         Console::print(QStringLiteral("⚠️ [AttendanceLocal] The secure store refused the QR key: ")
-                       + BackendRequests::currentError());
+            + BackendRequests::currentError());
     }
     co_return std::nullopt;
 }

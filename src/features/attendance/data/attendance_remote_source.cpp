@@ -37,8 +37,8 @@ QList<AttendanceMark> marksOf(const QJsonArray &rows)
     for (const QJsonValue &value : rows) {
         const QJsonObject row = value.toObject();
         const QJsonValue markedAt = row.value(QStringLiteral("updated_at"));
-        marks.append({AttendanceMapper::fromSupabase(row),
-                      markedAt.isString() ? WireFormats::parseIsoDateTime(markedAt.toString()) : std::nullopt});
+        marks.append({ AttendanceMapper::fromSupabase(row),
+            markedAt.isString() ? WireFormats::parseIsoDateTime(markedAt.toString()) : std::nullopt });
     }
     return marks;
 }
@@ -89,8 +89,8 @@ void printBulkBanner(const QList<QJsonObject> &rows, const QString &centerId)
         Console::print(QStringLiteral("      [%1] student_id: %2, schedule_id: %3, status: %4")
                            .arg(i)
                            .arg(JsonRead::textOf(row.value(QStringLiteral("student_id"))),
-                                JsonRead::textOf(row.value(QStringLiteral("schedule_id"))),
-                                JsonRead::textOf(row.value(QStringLiteral("status")))));
+                               JsonRead::textOf(row.value(QStringLiteral("schedule_id"))),
+                               JsonRead::textOf(row.value(QStringLiteral("status")))));
     }
 }
 
@@ -171,23 +171,23 @@ QCoro::Task<> AttendanceRemoteSource::upsertMarksById(QList<AttendanceMark> mark
     co_await from(table).upsert(body, QStringLiteral("id")).execute();
 }
 
-QCoro::Task<QList<AttendanceRemoteSource::SavedMark>> AttendanceRemoteSource::savedMarks(QString sessionId,
-                                                                                         QDateTime date,
-                                                                                         QStringList studentIds)
+QCoro::Task<QList<AttendanceRemoteSource::SavedMark>> AttendanceRemoteSource::savedMarks(
+    QString sessionId, QDateTime date, QStringList studentIds)
 {
     const QString centerId = CenterScope::require();
     // Rows of a backend that never filled `schedule_id` carry the session in `session_id` only.
     PostgrestBuilder read = from(table).select(QStringLiteral("*")).eq(QStringLiteral("center_id"), centerId);
     read.eq(QStringLiteral("date"), dayText(date))
-        .orFilter({PostgrestCondition::eq(QStringLiteral("schedule_id"), sessionId),
-                   PostgrestCondition::eq(QStringLiteral("session_id"), sessionId)});
-    const QJsonArray rows = co_await BackendRequests::rowsWhereIn(read, QStringLiteral("student_id"), studentIds);
+        .orFilter({ PostgrestCondition::eq(QStringLiteral("schedule_id"), sessionId),
+            PostgrestCondition::eq(QStringLiteral("session_id"), sessionId) });
+    const QJsonArray rows
+        = co_await BackendRequests::rowsWhereIn(read, QStringLiteral("student_id"), studentIds);
     const QList<AttendanceMark> marks = marksOf(rows);
     QList<SavedMark> saved;
     saved.reserve(marks.size());
     for (qsizetype i = 0; i < marks.size(); ++i) {
         const QJsonValue slot = rows[i].toObject().value(QStringLiteral("schedule_id"));
-        saved.append({marks[i], slot.isString() && !slot.toString().isEmpty()});
+        saved.append({ marks[i], slot.isString() && !slot.toString().isEmpty() });
     }
     co_return saved;
 }
@@ -248,7 +248,8 @@ QCoro::Task<QList<AttendanceMark>> AttendanceRemoteSource::getMarksByDate(QDateT
     }
 }
 
-QCoro::Task<QList<AttendanceRecord>> AttendanceRemoteSource::getAttendanceRange(QDateTime start, QDateTime end)
+QCoro::Task<QList<AttendanceRecord>> AttendanceRemoteSource::getAttendanceRange(
+    QDateTime start, QDateTime end)
 {
     const QString centerId = CenterScope::require(QStringLiteral("Center ID غير موجود"));
     try {
@@ -268,9 +269,10 @@ QCoro::Task<AttendanceStats> AttendanceRemoteSource::getAttendanceStats(std::opt
 {
     const std::optional<QString> centerId = CenterScope::currentCenterId();
     if (!centerId)
-        co_return AttendanceStats{};
+        co_return AttendanceStats {};
     try {
-        PostgrestBuilder read = from(table).select(QStringLiteral("status")).eq(QStringLiteral("center_id"), *centerId);
+        PostgrestBuilder read
+            = from(table).select(QStringLiteral("status")).eq(QStringLiteral("center_id"), *centerId);
         if (date)
             read.eq(QStringLiteral("date"), dayText(*date));
         const QJsonArray rows = co_await read.rows();
@@ -282,14 +284,14 @@ QCoro::Task<AttendanceStats> AttendanceRemoteSource::getAttendanceStats(std::opt
         co_return AttendanceStats::counted(int(rows.size()), present);
     } catch (...) {
     }
-    co_return AttendanceStats{};
+    co_return AttendanceStats {};
 }
 
 QCoro::Task<QList<AttendanceRecord>> AttendanceRemoteSource::getAttendanceByStudent(QString studentId)
 {
     const std::optional<QString> centerId = CenterScope::currentCenterId();
     if (!centerId)
-        co_return QList<AttendanceRecord>{};
+        co_return QList<AttendanceRecord> {};
     try {
         const PostgrestBuilder read = from(table)
                                           .select(studentColumns)
@@ -300,7 +302,7 @@ QCoro::Task<QList<AttendanceRecord>> AttendanceRemoteSource::getAttendanceByStud
     } catch (...) {
         Console::print(QStringLiteral("Error getting student attendance: ") + currentError());
     }
-    co_return QList<AttendanceRecord>{};
+    co_return QList<AttendanceRecord> {};
 }
 
 QCoro::Task<LiveSession> AttendanceRemoteSource::startAttendanceSession(QString groupId)
@@ -310,11 +312,9 @@ QCoro::Task<LiveSession> AttendanceRemoteSource::startAttendanceSession(QString 
     if (!user)
         throw std::runtime_error("User not logged in");
     try {
-        const QJsonObject params{{QStringLiteral("p_group_id"), groupId},
-                                 {QStringLiteral("p_center_id"), centerId},
-                                 {QStringLiteral("p_created_by"), user->id},
-                                 {QStringLiteral("p_duration_minutes"), 90},
-                                 {QStringLiteral("p_on_time_minutes"), 15}};
+        const QJsonObject params { { QStringLiteral("p_group_id"), groupId },
+            { QStringLiteral("p_center_id"), centerId }, { QStringLiteral("p_created_by"), user->id },
+            { QStringLiteral("p_duration_minutes"), 90 }, { QStringLiteral("p_on_time_minutes"), 15 } };
         QJsonValue reply = co_await rpc(QStringLiteral("start_attendance_session"), params).execute();
         if (reply.isArray()) {
             const QJsonArray sessions = reply.toArray();
@@ -332,9 +332,11 @@ QCoro::Task<LiveSession> AttendanceRemoteSource::startAttendanceSession(QString 
 QCoro::Task<LiveSessionStatus> AttendanceRemoteSource::getAttendanceSessionStatus(QString sessionId)
 {
     try {
-        const QJsonObject params{{QStringLiteral("p_session_id"), sessionId}};
-        const QJsonValue reply = co_await rpc(QStringLiteral("get_attendance_session_status"), params).execute();
-        co_return LiveSessionMapper::status(objectReply(reply, QStringLiteral("get_attendance_session_status")));
+        const QJsonObject params { { QStringLiteral("p_session_id"), sessionId } };
+        const QJsonValue reply
+            = co_await rpc(QStringLiteral("get_attendance_session_status"), params).execute();
+        co_return LiveSessionMapper::status(
+            objectReply(reply, QStringLiteral("get_attendance_session_status")));
     } catch (...) {
         Console::print(QStringLiteral("Error getting session status: ") + currentError());
         throw;
@@ -344,7 +346,7 @@ QCoro::Task<LiveSessionStatus> AttendanceRemoteSource::getAttendanceSessionStatu
 QCoro::Task<> AttendanceRemoteSource::endAttendanceSession(QString sessionId)
 {
     try {
-        const QJsonObject params{{QStringLiteral("p_session_id"), sessionId}};
+        const QJsonObject params { { QStringLiteral("p_session_id"), sessionId } };
         co_await rpc(QStringLiteral("end_attendance_session"), params).execute();
     } catch (...) {
         Console::print(QStringLiteral("Error ending session: ") + currentError());
@@ -355,9 +357,9 @@ QCoro::Task<> AttendanceRemoteSource::endAttendanceSession(QString sessionId)
 QCoro::Task<QString> AttendanceRemoteSource::generateSessionQr(QString sessionId)
 {
     try {
-        const QJsonObject params{{QStringLiteral("p_session_id"), sessionId}};
+        const QJsonObject params { { QStringLiteral("p_session_id"), sessionId } };
         co_return textReply(co_await rpc(QStringLiteral("generate_session_qr"), params).execute(),
-                            QStringLiteral("generate_session_qr"));
+            QStringLiteral("generate_session_qr"));
     } catch (...) {
         Console::print(QStringLiteral("Error generating session QR: ") + currentError());
         throw;
@@ -367,8 +369,8 @@ QCoro::Task<QString> AttendanceRemoteSource::generateSessionQr(QString sessionId
 QCoro::Task<QString> AttendanceRemoteSource::generateUniversalQr()
 {
     try {
-        co_return textReply(co_await rpc(QStringLiteral("generate_universal_qr"), QJsonObject{}).execute(),
-                            QStringLiteral("generate_universal_qr"));
+        co_return textReply(co_await rpc(QStringLiteral("generate_universal_qr"), QJsonObject {}).execute(),
+            QStringLiteral("generate_universal_qr"));
     } catch (...) {
         Console::print(QStringLiteral("Error generating universal QR: ") + currentError());
         throw;
@@ -390,22 +392,24 @@ QCoro::Task<std::optional<QString>> AttendanceRemoteSource::fetchUniversalQrKey(
         if (key.isString() && !key.toString().isEmpty())
             co_return key.toString();
     } catch (...) {
-        Console::print(QStringLiteral("⚠️ Not allowed to read key directly or table empty: ") + currentError());
+        Console::print(
+            QStringLiteral("⚠️ Not allowed to read key directly or table empty: ") + currentError());
     }
     co_return std::nullopt;
 }
 
-QCoro::Task<LiveSession> AttendanceRemoteSource::createSmartSession(QString groupId, QDateTime opensAt,
-                                                                    QDateTime onTimeUntil, QDateTime closesAt)
+QCoro::Task<LiveSession> AttendanceRemoteSource::createSmartSession(
+    QString groupId, QDateTime opensAt, QDateTime onTimeUntil, QDateTime closesAt)
 {
     try {
-        const QJsonObject row{{QStringLiteral("group_id"), groupId},
-                              {QStringLiteral("opens_at"), WireFormats::isoDateTime(opensAt)},
-                              {QStringLiteral("closes_at"), WireFormats::isoDateTime(closesAt)},
-                              {QStringLiteral("on_time_until"), WireFormats::isoDateTime(onTimeUntil)},
-                              {QStringLiteral("status"), QStringLiteral("scheduled")},
-                              {QStringLiteral("created_at"), WireFormats::isoDateTime(Clock::instance().now())}};
-        QCoro::Task<QJsonObject> insert = from(QStringLiteral("attendance_sessions")).insert(row).select().single();
+        const QJsonObject row { { QStringLiteral("group_id"), groupId },
+            { QStringLiteral("opens_at"), WireFormats::isoDateTime(opensAt) },
+            { QStringLiteral("closes_at"), WireFormats::isoDateTime(closesAt) },
+            { QStringLiteral("on_time_until"), WireFormats::isoDateTime(onTimeUntil) },
+            { QStringLiteral("status"), QStringLiteral("scheduled") },
+            { QStringLiteral("created_at"), WireFormats::isoDateTime(Clock::instance().now()) } };
+        QCoro::Task<QJsonObject> insert
+            = from(QStringLiteral("attendance_sessions")).insert(row).select().single();
         const QJsonObject stored = co_await std::move(insert);
         co_return LiveSessionMapper::session(stored);
     } catch (...) {

@@ -69,6 +69,6 @@ public:
     // None when the centre has no key, no settings row, or the read is refused.
     QCoro::Task<std::optional<QString>> fetchUniversalQrKey();
     // The inserted `attendance_sessions` row.
-    QCoro::Task<LiveSession> createSmartSession(QString groupId, QDateTime opensAt, QDateTime onTimeUntil,
-                                                QDateTime closesAt);
+    QCoro::Task<LiveSession> createSmartSession(
+        QString groupId, QDateTime opensAt, QDateTime onTimeUntil, QDateTime closesAt);
 };

@@ -31,7 +31,8 @@ QDateTime startOfLocalDay(QDate day)
 
 } // namespace
 
-AttendanceRepository::AttendanceRepository(NetworkMonitor &network, std::shared_ptr<AttendanceRemoteSource> remote)
+AttendanceRepository::AttendanceRepository(
+    NetworkMonitor &network, std::shared_ptr<AttendanceRemoteSource> remote)
     : m_network(network)
     , m_remote(std::move(remote))
 {
@@ -51,8 +52,8 @@ QCoro::Task<QList<AttendanceRecord>> AttendanceRepository::getAttendanceByDate(Q
         co_return _onThisMachine(date, cached);
     }
     try {
-        const QList<AttendanceMark> backend =
-            co_await Async::withTimeout(m_remote->getMarksByDate(date), dayReadTimeLimitMs);
+        const QList<AttendanceMark> backend
+            = co_await Async::withTimeout(m_remote->getMarksByDate(date), dayReadTimeLimitMs);
         // Marks the backend has not taken yet: without them a desk that saved offline would see
         // its students as unmarked. One per student, session and day: the later of the two copies.
         QList<AttendanceRecord> merged;
@@ -86,19 +87,21 @@ QCoro::Task<QList<AttendanceRecord>> AttendanceRepository::getAttendanceByDate(Q
         m_local.saveAttendance(date, merged);
         co_return merged;
     } catch (...) {
-        Console::print(QStringLiteral("❌ [AttendanceRepo] Remote fetch failed or timed out: ") + currentError());
+        Console::print(
+            QStringLiteral("❌ [AttendanceRepo] Remote fetch failed or timed out: ") + currentError());
     }
     co_return _onThisMachine(date, cached);
 }
 
-QList<AttendanceRecord> AttendanceRepository::_onThisMachine(const QDateTime &date,
-                                                             const QList<AttendanceRecord> &dayList) const
+QList<AttendanceRecord> AttendanceRepository::_onThisMachine(
+    const QDateTime &date, const QList<AttendanceRecord> &dayList) const
 {
     QList<AttendanceMark> rows;
     try {
         rows = _localMarksOn(date, dayList, false);
     } catch (...) {
-        Console::print(QStringLiteral("⚠️ [AttendanceRepo] Error reading the local rows: ") + currentError());
+        Console::print(
+            QStringLiteral("⚠️ [AttendanceRepo] Error reading the local rows: ") + currentError());
         return dayList;
     }
     // The rows hold what was pulled or saved here since the list was written; an entry of the
@@ -132,8 +135,8 @@ QList<AttendanceRecord> AttendanceRepository::_onThisMachine(const QDateTime &da
     return records;
 }
 
-QList<AttendanceMark> AttendanceRepository::_localMarksOn(const QDateTime &date, const QList<AttendanceRecord> &dayList,
-                                                          bool unsyncedOnly) const
+QList<AttendanceMark> AttendanceRepository::_localMarksOn(
+    const QDateTime &date, const QList<AttendanceRecord> &dayList, bool unsyncedOnly) const
 {
     const std::shared_ptr<AppDatabase> db = _localDatabase();
     if (!db)
@@ -143,8 +146,8 @@ QList<AttendanceMark> AttendanceRepository::_localMarksOn(const QDateTime &date,
     for (const AttendanceRecord &record : dayList)
         listed.insert(record.id, record);
     Condition where = Attendance::centerId.equals(CenterScope::currentOrEmpty())
-                      && Attendance::date.isGreaterOrEqual(startOfLocalDay(day))
-                      && Attendance::date.isLessThan(startOfLocalDay(day.addDays(1)));
+        && Attendance::date.isGreaterOrEqual(startOfLocalDay(day))
+        && Attendance::date.isLessThan(startOfLocalDay(day.addDays(1)));
     if (unsyncedOnly)
         where = where && Attendance::isSynced.equals(false);
     QList<AttendanceMark> marks;
@@ -171,19 +174,19 @@ QList<AttendanceMark> AttendanceRepository::_localMarksOn(const QDateTime &date,
             record.notes = row.notes;
         record.checkInTime = row.checkInTime;
         record.checkOutTime = row.checkOutTime;
-        marks.append({record, row.updatedAt});
+        marks.append({ record, row.updatedAt });
     }
     return marks;
 }
 
-QList<AttendanceData> AttendanceRepository::localRecordsOn(const QString &studentId, const QString &sessionId,
-                                                           QDate day) const
+QList<AttendanceData> AttendanceRepository::localRecordsOn(
+    const QString &studentId, const QString &sessionId, QDate day) const
 {
     const std::shared_ptr<AppDatabase> db = _localDatabase();
     if (!db)
         return {};
-    QList<AttendanceData> rows = db->attendance().select(
-        Attendance::studentId.equals(studentId) && Attendance::centerId.equals(CenterScope::currentOrEmpty())
+    QList<AttendanceData> rows = db->attendance().select(Attendance::studentId.equals(studentId)
+        && Attendance::centerId.equals(CenterScope::currentOrEmpty())
         && Attendance::date.isGreaterOrEqual(startOfLocalDay(day))
         && Attendance::date.isLessThan(startOfLocalDay(day.addDays(1))));
     rows.removeIf([&](const AttendanceData &row) { return row.sessionId.value_or(QString()) != sessionId; });
@@ -193,26 +196,26 @@ QList<AttendanceData> AttendanceRepository::localRecordsOn(const QString &studen
 QCoro::Task<QList<AttendanceRecord>> AttendanceRepository::getAttendanceRange(QDateTime start, QDateTime end)
 {
     if (!m_network.isOnline())
-        co_return QList<AttendanceRecord>{};
+        co_return QList<AttendanceRecord> {};
     try {
         co_return co_await m_remote->getAttendanceRange(start, end);
     } catch (...) {
         Console::print(QStringLiteral("❌ [AttendanceRepo] Range fetch failed: ") + currentError());
     }
-    co_return QList<AttendanceRecord>{};
+    co_return QList<AttendanceRecord> {};
 }
 
 QCoro::Task<AttendanceStats> AttendanceRepository::getAttendanceStats(std::optional<QDateTime> date)
 {
     if (!m_network.isOnline())
-        co_return AttendanceStats{};
+        co_return AttendanceStats {};
     co_return co_await m_remote->getAttendanceStats(date);
 }
 
 QCoro::Task<QList<AttendanceRecord>> AttendanceRepository::getAttendanceByStudent(QString studentId)
 {
     if (!m_network.isOnline())
-        co_return QList<AttendanceRecord>{};
+        co_return QList<AttendanceRecord> {};
     co_return co_await m_remote->getAttendanceByStudent(studentId);
 }
 
@@ -231,7 +234,8 @@ QCoro::Task<LiveSession> AttendanceRepository::startAttendanceSession(QString gr
         try {
             co_return co_await m_remote->startAttendanceSession(groupId);
         } catch (...) {
-            Console::print(QStringLiteral("⚠️ [AttendanceRepo] Remote session start failed: ") + currentError());
+            Console::print(
+                QStringLiteral("⚠️ [AttendanceRepo] Remote session start failed: ") + currentError());
         }
     }
     co_return _standInSession(groupId);
@@ -254,14 +258,15 @@ QCoro::Task<> AttendanceRepository::endAttendanceSession(QString sessionId)
     co_await m_remote->endAttendanceSession(sessionId);
 }
 
-QCoro::Task<LiveSession> AttendanceRepository::createSmartSession(QDateTime closesAt, QString groupId,
-                                                                  QDateTime onTimeUntil, QDateTime opensAt)
+QCoro::Task<LiveSession> AttendanceRepository::createSmartSession(
+    QDateTime closesAt, QString groupId, QDateTime onTimeUntil, QDateTime opensAt)
 {
     if (m_network.isOnline()) {
         try {
             co_return co_await m_remote->createSmartSession(groupId, opensAt, onTimeUntil, closesAt);
         } catch (...) {
-            Console::print(QStringLiteral("⚠️ [AttendanceRepo] Remote create smart session failed: ") + currentError());
+            Console::print(QStringLiteral("⚠️ [AttendanceRepo] Remote create smart session failed: ")
+                + currentError());
         }
     }
     co_return _standInSession(groupId);
@@ -282,7 +287,8 @@ QCoro::Task<QString> AttendanceRepository::getSessionQr(QString sessionId)
 QString AttendanceRepository::offlineUniversalQr(const QString &key, qint64 epochMs)
 {
     const QString window = QString::number(epochMs / 1000 / universalQrWindowSeconds);
-    const QByteArray digest = QCryptographicHash::hash((key + window).toUtf8(), QCryptographicHash::Md5).toHex();
+    const QByteArray digest
+        = QCryptographicHash::hash((key + window).toUtf8(), QCryptographicHash::Md5).toHex();
     return QStringLiteral("UNIVERSAL:DEFAULT:") + window + QLatin1Char(':') + QString::fromLatin1(digest);
 }
 
@@ -294,7 +300,8 @@ QCoro::Task<QString> AttendanceRepository::getUniversalQr()
                 co_await m_local.saveUniversalQrKey(*key);
             co_return co_await m_remote->generateUniversalQr();
         } catch (...) {
-            Console::print(QStringLiteral("⚠️ [AttendanceRepo] Online QR gen failed, trying offline: ") + currentError());
+            Console::print(QStringLiteral("⚠️ [AttendanceRepo] Online QR gen failed, trying offline: ")
+                + currentError());
         }
     }
     const std::optional<QString> key = co_await m_local.getUniversalQrKey();

@@ -3,8 +3,8 @@
 #include <QCoroTask>
 #include <QDate>
 #include <QDateTime>
-#include <QJsonObject>
 #include <QHash>
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 
@@ -35,7 +35,7 @@ class AttendanceRepository final
 {
 public:
     explicit AttendanceRepository(NetworkMonitor &network,
-                                  std::shared_ptr<AttendanceRemoteSource> remote = std::make_shared<AttendanceRemoteSource>());
+        std::shared_ptr<AttendanceRemoteSource> remote = std::make_shared<AttendanceRemoteSource>());
 
     // Records without an id take that of this machine's mark of the same student, session and day,
     // else a new one. Each record is merged by id into its own day's list.
@@ -65,8 +65,8 @@ public:
     // backend failure reaches the caller, so a screen never reports an open session as ended.
     QCoro::Task<> endAttendanceSession(QString sessionId);
     // Offline, or when the backend cannot make one, a stand-in with a new id and the group.
-    QCoro::Task<LiveSession> createSmartSession(QDateTime closesAt, QString groupId, QDateTime onTimeUntil,
-                                                QDateTime opensAt);
+    QCoro::Task<LiveSession> createSmartSession(
+        QDateTime closesAt, QString groupId, QDateTime onTimeUntil, QDateTime opensAt);
     // Online the backend's text; offline or when it fails "SESSION:<id>:<ms since 1970>".
     QCoro::Task<QString> getSessionQr(QString sessionId);
     // Online the backend's text (caching the centre's key); offline the text of the cached key
@@ -97,10 +97,11 @@ private:
     std::optional<AttendanceData> _localRow(const QString &id) const;
     // The local marks of the day (only the unsynced ones when asked), each with its row's time and
     // the names the day list gives it, else the student's local name.
-    QList<AttendanceMark> _localMarksOn(const QDateTime &date, const QList<AttendanceRecord> &dayList,
-                                        bool unsyncedOnly) const;
+    QList<AttendanceMark> _localMarksOn(
+        const QDateTime &date, const QList<AttendanceRecord> &dayList, bool unsyncedOnly) const;
     // What this machine holds for the day: its rows, and the day list's entries no row stands for.
-    QList<AttendanceRecord> _onThisMachine(const QDateTime &date, const QList<AttendanceRecord> &dayList) const;
+    QList<AttendanceRecord> _onThisMachine(
+        const QDateTime &date, const QList<AttendanceRecord> &dayList) const;
     // The current centre's rows on the calendar days of `dates`.
     QList<AttendanceData> _localRowsOn(const QList<QDateTime> &dates) const;
     // The id of the local row of each record's student, session and day, where there is one.

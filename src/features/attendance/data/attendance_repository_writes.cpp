@@ -35,7 +35,6 @@ QList<QJsonObject> mapsOf(const QList<AttendanceRecord> &records)
     return maps;
 }
 
-
 } // namespace
 
 std::optional<AttendanceData> AttendanceRepository::_localRow(const QString &id) const
@@ -63,8 +62,8 @@ QList<AttendanceData> AttendanceRepository::_localRowsOn(const QList<QDateTime> 
             continue;
         days.insert(day);
         rows.append(db->attendance().select(Attendance::centerId.equals(CenterScope::currentOrEmpty())
-                                            && Attendance::date.isGreaterOrEqual(QDateTime(day, QTime(0, 0)))
-                                            && Attendance::date.isLessThan(QDateTime(day.addDays(1), QTime(0, 0)))));
+            && Attendance::date.isGreaterOrEqual(QDateTime(day, QTime(0, 0)))
+            && Attendance::date.isLessThan(QDateTime(day.addDays(1), QTime(0, 0)))));
     }
     return rows;
 }
@@ -78,14 +77,16 @@ QHash<QString, QString> AttendanceRepository::_localIdsByMark(const QList<Attend
     QHash<QString, QDateTime> markedAt;
     try {
         for (const AttendanceData &row : _localRowsOn(dates)) {
-            const QString key = AttendanceMark::keyOf(row.studentId, row.sessionId, row.date.toLocalTime().date());
+            const QString key
+                = AttendanceMark::keyOf(row.studentId, row.sessionId, row.date.toLocalTime().date());
             if (key.isEmpty() || (ids.contains(key) && markedAt.value(key) >= row.updatedAt))
                 continue;
             ids.insert(key, row.id);
             markedAt.insert(key, row.updatedAt);
         }
     } catch (...) {
-        Console::print(QStringLiteral("⚠️ [AttendanceRepo] Error reading the local rows: ") + currentError());
+        Console::print(
+            QStringLiteral("⚠️ [AttendanceRepo] Error reading the local rows: ") + currentError());
     }
     return ids;
 }
@@ -108,7 +109,8 @@ void AttendanceRepository::_saveLocalRows(const QList<AttendanceRecord> &records
         }
         QStringList replaced;
         for (const AttendanceData &row : _localRowsOn(dates)) {
-            const QString key = AttendanceMark::keyOf(row.studentId, row.sessionId, row.date.toLocalTime().date());
+            const QString key
+                = AttendanceMark::keyOf(row.studentId, row.sessionId, row.date.toLocalTime().date());
             if (idOfMark.contains(key) && idOfMark.value(key) != row.id)
                 replaced.append(row.id);
         }
@@ -138,7 +140,8 @@ void AttendanceRepository::_saveLocalRows(const QList<AttendanceRecord> &records
             batch.insertAll(db->attendance(), rows, InsertMode::InsertOrUpdate);
         });
     } catch (...) {
-        Console::print(QStringLiteral("⚠️ [AttendanceRepo] Error saving to local database: ") + currentError());
+        Console::print(
+            QStringLiteral("⚠️ [AttendanceRepo] Error saving to local database: ") + currentError());
     }
 }
 
@@ -150,11 +153,13 @@ void AttendanceRepository::_deleteLocalRow(const QString &id)
     try {
         db->attendance().deleteWhere(Attendance::id.equals(id));
     } catch (...) {
-        Console::print(QStringLiteral("⚠️ [AttendanceRepo] Error deleting from local database: ") + currentError());
+        Console::print(
+            QStringLiteral("⚠️ [AttendanceRepo] Error deleting from local database: ") + currentError());
     }
 }
 
-void AttendanceRepository::_mergeIntoDayLists(const QList<AttendanceRecord> &records, const QList<QJsonObject> &maps)
+void AttendanceRepository::_mergeIntoDayLists(
+    const QList<AttendanceRecord> &records, const QList<QJsonObject> &maps)
 {
     struct DayList
     {
@@ -168,7 +173,7 @@ void AttendanceRepository::_mergeIntoDayLists(const QList<AttendanceRecord> &rec
         const QString key = AttendanceRemoteSource::dayText(records[i].date);
         auto found = listByDay.constFind(key);
         if (found == listByDay.cend()) {
-            DayList list{records[i].date, m_local.dayListEntries(records[i].date), {}};
+            DayList list { records[i].date, m_local.dayListEntries(records[i].date), {} };
             for (qsizetype at = list.entries.size() - 1; at >= 0; --at)
                 list.indexById.insert(list.entries[at].value(QStringLiteral("id")).toString(), at);
             lists.append(std::move(list));
@@ -199,7 +204,8 @@ void AttendanceRepository::_removeFromDayLists(const QString &id)
         m_local.saveAttendance(day, records);
 }
 
-RecordChanges::UndoLocal AttendanceRepository::_undoFor(const QList<AttendanceRecord> &records, const QStringList &ids)
+RecordChanges::UndoLocal AttendanceRepository::_undoFor(
+    const QList<AttendanceRecord> &records, const QStringList &ids)
 {
     LocalCopy copy;
     QHash<QString, AttendanceData> rows;
@@ -208,7 +214,8 @@ RecordChanges::UndoLocal AttendanceRepository::_undoFor(const QList<AttendanceRe
             for (const AttendanceData &row : db->attendance().select(Attendance::id.isIn(ids)))
                 rows.insert(row.id, row);
         } catch (...) {
-            Console::print(QStringLiteral("⚠️ [AttendanceRepo] Error reading the local rows: ") + currentError());
+            Console::print(
+                QStringLiteral("⚠️ [AttendanceRepo] Error reading the local rows: ") + currentError());
         }
     }
     QList<QDateTime> days;
@@ -216,7 +223,7 @@ RecordChanges::UndoLocal AttendanceRepository::_undoFor(const QList<AttendanceRe
         days.append(record.date);
     for (const QString &id : ids) {
         const auto row = rows.constFind(id);
-        copy.rows.append({id, row == rows.cend() ? std::nullopt : std::optional(*row)});
+        copy.rows.append({ id, row == rows.cend() ? std::nullopt : std::optional(*row) });
         if (row != rows.cend())
             days.append(row->date.toLocalTime());
     }
@@ -225,7 +232,7 @@ RecordChanges::UndoLocal AttendanceRepository::_undoFor(const QList<AttendanceRe
         const QString key = AttendanceRemoteSource::dayText(day);
         if (!keys.contains(key)) {
             keys.insert(key);
-            copy.dayLists.append({day, m_local.getAttendanceByDate(day)});
+            copy.dayLists.append({ day, m_local.getAttendanceByDate(day) });
         }
     }
     return [this, copy] { _restoreLocalCopy(copy); };
@@ -239,7 +246,8 @@ void AttendanceRepository::_restoreLocalCopy(const LocalCopy &copy)
             QList<AttendanceRecord> records = m_local.getAttendanceByDate(day);
             for (const auto &[id, row] : copy.rows) {
                 const qsizetype index = RecordsById::indexOf(before, id);
-                RecordsById::restore(records, id, index >= 0 ? std::optional(before[index]) : std::nullopt, index);
+                RecordsById::restore(
+                    records, id, index >= 0 ? std::optional(before[index]) : std::nullopt, index);
             }
             m_local.saveAttendance(day, records);
         }
@@ -254,7 +262,8 @@ void AttendanceRepository::_restoreLocalCopy(const LocalCopy &copy)
             }
         });
     } catch (...) {
-        Console::print(QStringLiteral("⚠️ [AttendanceRepo] Error restoring the local copy: ") + currentError());
+        Console::print(
+            QStringLiteral("⚠️ [AttendanceRepo] Error restoring the local copy: ") + currentError());
     }
 }
 
@@ -278,40 +287,45 @@ QCoro::Task<> AttendanceRepository::addBulkAttendance(QList<AttendanceRecord> re
     QList<QPair<QString, std::optional<QJsonObject>>> queued;
     queued.reserve(records.size());
     for (qsizetype i = 0; i < records.size(); ++i)
-        queued.append({records[i].id, maps[i]});
+        queued.append({ records[i].id, maps[i] });
     // A refusal keeps the marks here too, queued for the next sync: the user is told, and the marks
     // are not lost with the message.
     std::exception_ptr refusal;
     // Like every offline-first write, the marks count as saved only once the backend took them or
     // their queued changes are on this disk; otherwise what the save changed here is put back and
     // the failure reaches the caller.
-    RecordChanges::Write<void> write{
-        .local = [&] {
-            RecordChanges::UndoLocal undo = _undoFor(records, ids);
-            {
-                // The day lists reach the preferences file in one write.
-                KeyValueStore::Batch oneWrite;
-                _mergeIntoDayLists(records, maps);
-            }
-            _saveLocalRows(records, false);
-            return undo;
-        },
+    RecordChanges::Write<void> write {
+        .local =
+            [&] {
+                RecordChanges::UndoLocal undo = _undoFor(records, ids);
+                {
+                    // The day lists reach the preferences file in one write.
+                    KeyValueStore::Batch oneWrite;
+                    _mergeIntoDayLists(records, maps);
+                }
+                _saveLocalRows(records, false);
+                return undo;
+            },
         .remote = [&] { return m_remote->addBulkAttendance(records); },
         .stored = [&] { _saveLocalRows(records, true); },
-        .queued = {SyncOperationType::Create, entity, queued, tag},
-        .failureLine = QStringLiteral("⚠️ [AttendanceRepo] Online bulk attendance failed, queued offline: "),
-        .waitsForQueue = [&](std::exception_ptr failure) {
-            if (isTransientFailure(failure))
-                return false;
-            refusal = failure;
-            return true;
-        },
+        .queued = { SyncOperationType::Create, entity, queued, tag },
+        .failureLine
+        = QStringLiteral("⚠️ [AttendanceRepo] Online bulk attendance failed, queued offline: "),
+        .waitsForQueue =
+            [&](std::exception_ptr failure) {
+                if (isTransientFailure(failure))
+                    return false;
+                refusal = failure;
+                return true;
+            },
     };
     co_await writeThrough(m_network, std::move(write));
     if (refusal) {
         const QString reason = errorText(refusal);
-        Console::print(QStringLiteral("⚠️ [AttendanceRepo] The backend refused the attendance, kept here and queued: ")
-                       + reason);
+        Console::print(
+            QStringLiteral(
+                "⚠️ [AttendanceRepo] The backend refused the attendance, kept here and queued: ")
+            + reason);
         throw MarksKeptLocallyException(reason);
     }
 }
@@ -320,18 +334,19 @@ QCoro::Task<> AttendanceRepository::updateAttendance(AttendanceRecord record)
 {
     const QList<AttendanceRecord> changed(1, record);
     // Not on the backend yet (its create is still queued): the queued change sends it.
-    const QString notFoundLine =
-        QStringLiteral("⚠️ [AttendanceRepo] The backend has no record ") + record.id + QStringLiteral(", queueing");
-    RecordChanges::Write<bool> write{
-        .local = [&] {
-            RecordChanges::UndoLocal undo = _undoFor(changed, QStringList(1, record.id));
-            _mergeIntoDayLists(changed, mapsOf(changed));
-            _saveLocalRows(changed, false);
-            return undo;
-        },
+    const QString notFoundLine = QStringLiteral("⚠️ [AttendanceRepo] The backend has no record ")
+        + record.id + QStringLiteral(", queueing");
+    RecordChanges::Write<bool> write {
+        .local =
+            [&] {
+                RecordChanges::UndoLocal undo = _undoFor(changed, QStringList(1, record.id));
+                _mergeIntoDayLists(changed, mapsOf(changed));
+                _saveLocalRows(changed, false);
+                return undo;
+            },
         .remote = [&] { return m_remote->updateAttendance(record); },
         .stored = [&](bool) { _saveLocalRows(changed, true); },
-        .queued = {SyncOperationType::Update, entity, record.id, AttendanceLocalSource::toMap(record), tag},
+        .queued = { SyncOperationType::Update, entity, record.id, AttendanceLocalSource::toMap(record), tag },
         .failureLine = QStringLiteral("⚠️ [AttendanceRepo] Online update failed, queued: "),
         .notOnBackendLine = notFoundLine,
     };
@@ -340,15 +355,16 @@ QCoro::Task<> AttendanceRepository::updateAttendance(AttendanceRecord record)
 
 QCoro::Task<> AttendanceRepository::deleteAttendance(QString recordId)
 {
-    RecordChanges::Write<void> write{
-        .local = [&] {
-            RecordChanges::UndoLocal undo = _undoFor(QList<AttendanceRecord>(), QStringList(1, recordId));
-            _removeFromDayLists(recordId);
-            _deleteLocalRow(recordId);
-            return undo;
-        },
+    RecordChanges::Write<void> write {
+        .local =
+            [&] {
+                RecordChanges::UndoLocal undo = _undoFor(QList<AttendanceRecord>(), QStringList(1, recordId));
+                _removeFromDayLists(recordId);
+                _deleteLocalRow(recordId);
+                return undo;
+            },
         .remote = [&] { return m_remote->deleteAttendance(recordId); },
-        .queued = {SyncOperationType::Delete, entity, recordId, std::nullopt, tag},
+        .queued = { SyncOperationType::Delete, entity, recordId, std::nullopt, tag },
         .failureLine = QStringLiteral("⚠️ [AttendanceRepo] Online delete failed, queued: "),
     };
     co_await writeThrough(m_network, std::move(write));

@@ -16,7 +16,7 @@
 
 namespace {
 
-const QStringList entityNames{QStringLiteral("attendance")};
+const QStringList entityNames { QStringLiteral("attendance") };
 
 // Puts the columns the row holds over `record`; an empty slot or note in the row is none and an
 // unknown status is absent.
@@ -34,15 +34,16 @@ void overlay(AttendanceRecord &record, const AttendanceData &row)
 
 // The mark to send for `id`, marked when its row last changed: none when its row is gone or
 // already synced (a newer push took it).
-std::optional<AttendanceMark> unsyncedMark(AppDatabase &db, const QString &id, const std::optional<QJsonObject> &record)
+std::optional<AttendanceMark> unsyncedMark(
+    AppDatabase &db, const QString &id, const std::optional<QJsonObject> &record)
 {
     const std::optional<AttendanceData> row = db.attendance().selectOneOrNone(Attendance::id.equals(id));
     if (!row || row->isSynced)
         return std::nullopt;
-    AttendanceRecord mark = record ? AttendanceLocalSource::fromMap(*record) : AttendanceRecord{};
+    AttendanceRecord mark = record ? AttendanceLocalSource::fromMap(*record) : AttendanceRecord {};
     overlay(mark, *row);
     mark.studentName = SyncedRows::studentName(db, row->studentId);
-    return AttendanceMark{mark, row->updatedAt};
+    return AttendanceMark { mark, row->updatedAt };
 }
 
 // The backend's copy of each mark of `marks`, by student, session and day: one read per session
@@ -51,7 +52,8 @@ QCoro::Task<QHash<QString, AttendanceRemoteSource::SavedMark>> backendCopies(QLi
 {
     QMap<QString, QList<AttendanceMark>> bySessionDay;
     for (const AttendanceMark &mark : std::as_const(marks))
-        bySessionDay[*mark.record.sessionId + QLatin1Char('|') + AttendanceRemoteSource::dayText(mark.record.date)]
+        bySessionDay[*mark.record.sessionId + QLatin1Char('|')
+            + AttendanceRemoteSource::dayText(mark.record.date)]
             .append(mark);
     QHash<QString, AttendanceRemoteSource::SavedMark> copies;
     AttendanceRemoteSource remote;
@@ -60,10 +62,11 @@ QCoro::Task<QHash<QString, AttendanceRemoteSource::SavedMark>> backendCopies(QLi
         for (const AttendanceMark &mark : group)
             studentIds.append(mark.record.studentId);
         const AttendanceRecord &first = group.first().record;
-        QCoro::Task<QList<AttendanceRemoteSource::SavedMark>> reading =
-            remote.savedMarks(*first.sessionId, first.date, studentIds);
+        QCoro::Task<QList<AttendanceRemoteSource::SavedMark>> reading
+            = remote.savedMarks(*first.sessionId, first.date, studentIds);
         for (const AttendanceRemoteSource::SavedMark &copy : co_await std::move(reading)) {
-            const QString key = AttendanceMark::keyOf(copy.mark.record.studentId, first.sessionId, first.date.date());
+            const QString key
+                = AttendanceMark::keyOf(copy.mark.record.studentId, first.sessionId, first.date.date());
             const auto known = copies.constFind(key);
             if (known == copies.cend() || AttendanceMark::isLater(copy.mark.markedAt, known->mark.markedAt))
                 copies.insert(key, copy);
@@ -74,10 +77,12 @@ QCoro::Task<QHash<QString, AttendanceRemoteSource::SavedMark>> backendCopies(QLi
 
 // Replaces the local row of `local` by the backend's copy of the same mark, synced, unless the row
 // was marked again since it was compared: that newer mark stays for the next push.
-void takeBackendCopy(AppDatabase &db, const AttendanceMark &local, const AttendanceMark &copy, const QDateTime &now)
+void takeBackendCopy(
+    AppDatabase &db, const AttendanceMark &local, const AttendanceMark &copy, const QDateTime &now)
 {
     const QString &localId = local.record.id;
-    const Condition unchanged = Attendance::id.equals(localId) && Attendance::updatedAt.equals(*local.markedAt);
+    const Condition unchanged
+        = Attendance::id.equals(localId) && Attendance::updatedAt.equals(*local.markedAt);
     if (!db.attendance().selectOneOrNone(unchanged))
         return;
     const AttendanceRecord &record = copy.record;
@@ -128,15 +133,15 @@ QCoro::Task<> sendMarks(AppDatabase &db, QList<AttendanceMark> marks)
         co_return;
     const QHash<QString, AttendanceRemoteSource::SavedMark> copies = co_await backendCopies(keyed);
     QList<AttendanceMark> sent;
-    QList<AttendanceMark> sentById;                          // onto rows the key cannot reach
+    QList<AttendanceMark> sentById; // onto rows the key cannot reach
     QList<QPair<AttendanceMark, AttendanceMark>> superseded; // this machine's mark, the backend's later copy
-    QHash<QString, QString> localIds;                        // sent id -> local id
+    QHash<QString, QString> localIds; // sent id -> local id
     for (AttendanceMark mark : std::as_const(keyed)) {
         const QString localId = mark.record.id;
         bool byId = false;
         if (const auto copy = copies.constFind(AttendanceMark::keyOf(mark.record)); copy != copies.cend()) {
             if (AttendanceMark::isLater(copy->mark.markedAt, mark.markedAt)) {
-                superseded.append({mark, copy->mark});
+                superseded.append({ mark, copy->mark });
                 continue;
             }
             mark.record.id = copy->mark.record.id;
@@ -162,7 +167,8 @@ QCoro::Task<> sendMarks(AppDatabase &db, QList<AttendanceMark> marks)
             AttendanceCompanion changes;
             changes.id = mark.record.id;
             changes.isSynced = true;
-            db.attendance().update(changes, Attendance::id.equals(localId) && Attendance::updatedAt.equals(*mark.markedAt));
+            db.attendance().update(
+                changes, Attendance::id.equals(localId) && Attendance::updatedAt.equals(*mark.markedAt));
         }
         for (const auto &[local, copy] : std::as_const(superseded))
             takeBackendCopy(db, local, copy, now);
@@ -228,7 +234,7 @@ QCoro::Task<QList<PulledMark>> pulledMarks(QDate *firstDay, QDate *lastDay)
             *firstDay = day;
         if (!lastDay->isValid() || day > *lastDay)
             *lastDay = day;
-        pulled.append({mark.record.id, mark});
+        pulled.append({ mark.record.id, mark });
     }
     co_return pulled;
 }
@@ -237,19 +243,19 @@ QCoro::Task<QList<PulledMark>> pulledMarks(QDate *firstDay, QDate *lastDay)
 
 void AttendanceSync::registerWith(SyncTableRegistry &tables)
 {
-    tables.addQueuedRecords({.tableNames = entityNames,
-                             .push = &pushQueued,
-                             .remove = &deleteOnBackend,
-                             .togetherKey = &sessionOf,
-                             .pushTogether = &pushSession});
-    tables.addUnsyncedRowsPush({
-        .tableName = QStringLiteral("attendance"),
+    tables.addQueuedRecords({ .tableNames = entityNames,
+        .push = &pushQueued,
+        .remove = &deleteOnBackend,
+        .togetherKey = &sessionOf,
+        .pushTogether = &pushSession });
+    tables.addUnsyncedRowsPush({ .tableName = QStringLiteral("attendance"),
         .countLabel = QStringLiteral(" attendance records..."),
         .rowFailure = QStringLiteral("Error pushing attendance "),
         .tableFailure = QStringLiteral("Error in _pushAttendance: "),
-        .unsyncedIds = [](AppDatabase &db) { return SyncedRows::unsyncedIds(db.attendance(), Attendance::isSynced); },
-        .send = &AttendanceSync::push});
-    tables.addPull({QStringLiteral("attendance"), &AttendanceSync::pull});
+        .unsyncedIds
+        = [](AppDatabase &db) { return SyncedRows::unsyncedIds(db.attendance(), Attendance::isSynced); },
+        .send = &AttendanceSync::push });
+    tables.addPull({ QStringLiteral("attendance"), &AttendanceSync::pull });
 }
 
 QCoro::Task<> AttendanceSync::push(SyncService &engine, QString id, std::optional<QJsonObject> record)
@@ -279,41 +285,42 @@ QCoro::Task<bool> AttendanceSync::pull(SyncService &engine, QString centerId)
             return;
         if (!byMark) {
             byMark.emplace();
-            for (const AttendanceData &row : db.attendance().select(
-                     Attendance::centerId.equals(centerId)
+            for (const AttendanceData &row : db.attendance().select(Attendance::centerId.equals(centerId)
                      && Attendance::date.isGreaterOrEqual(QDateTime(firstDay.addDays(-1), QTime(0, 0)))
                      && Attendance::date.isLessThan(QDateTime(lastDay.addDays(2), QTime(0, 0))))) {
-                const QString key = AttendanceMark::keyOf(row.studentId, row.sessionId, row.date.toLocalTime().date());
+                const QString key
+                    = AttendanceMark::keyOf(row.studentId, row.sessionId, row.date.toLocalTime().date());
                 if (!key.isEmpty())
                     byMark->insert(key, row);
             }
         }
         const QString key = AttendanceMark::keyOf(record);
-        if (!key.isEmpty() && pulledAt.contains(key) && !AttendanceMark::isLater(pulled.mark.markedAt, pulledAt.value(key)))
+        if (!key.isEmpty() && pulledAt.contains(key)
+            && !AttendanceMark::isLater(pulled.mark.markedAt, pulledAt.value(key)))
             return;
         // A change of this machine still waiting stands, unless the pulled mark was made after it.
-        std::optional<AttendanceData> sameMark = key.isEmpty() ? std::nullopt : std::optional(byMark->value(key));
+        std::optional<AttendanceData> sameMark
+            = key.isEmpty() ? std::nullopt : std::optional(byMark->value(key));
         if (sameMark && sameMark->id.isEmpty())
             sameMark.reset();
         for (const std::optional<AttendanceData> &local :
-             {db.attendance().selectOneOrNone(Attendance::id.equals(record.id)), sameMark}) {
+            { db.attendance().selectOneOrNone(Attendance::id.equals(record.id)), sameMark }) {
             if (local && !local->isSynced && !AttendanceMark::isLater(pulled.mark.markedAt, local->updatedAt))
                 return;
         }
         if (sameMark && sameMark->id != record.id)
             db.attendance().deleteWhere(Attendance::id.equals(sameMark->id));
-        const AttendanceData row{record.id, centerId, record.studentId, record.sessionId, record.date,
-                                 enumName(record.status), record.notes, record.checkInTime, record.checkOutTime,
-                                 true, now};
+        const AttendanceData row { record.id, centerId, record.studentId, record.sessionId, record.date,
+            enumName(record.status), record.notes, record.checkInTime, record.checkOutTime, true, now };
         db.attendance().insertOrUpdate(row);
         if (!key.isEmpty()) {
             byMark->insert(key, row);
             pulledAt.insert(key, pulled.mark.markedAt);
         }
     };
-    const RowPullTexts texts{QStringLiteral("Error in _pullAttendance: "),
-                             QStringLiteral(" attendance records from server..."),
-                             QStringLiteral("Error pulling attendance ")};
-    QCoro::Task<bool> pulling = SyncedRows::pullRows<PulledMark>(db, texts, pulledMarks(&firstDay, &lastDay), write);
+    const RowPullTexts texts { QStringLiteral("Error in _pullAttendance: "),
+        QStringLiteral(" attendance records from server..."), QStringLiteral("Error pulling attendance ") };
+    QCoro::Task<bool> pulling
+        = SyncedRows::pullRows<PulledMark>(db, texts, pulledMarks(&firstDay, &lastDay), write);
     co_return co_await std::move(pulling);
 }

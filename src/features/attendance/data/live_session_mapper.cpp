@@ -56,10 +56,11 @@ LiveSessionStatus status(const QJsonObject &answer)
     status.presentCount = countOf(answer, QStringLiteral("present_count"));
     status.lateCount = countOf(answer, QStringLiteral("late_count"));
     status.absentCount = countOf(answer, QStringLiteral("absent_count"));
-    status.attendanceRate = JsonRead::strictReal(JsonRead::field(answer, QStringLiteral("attendance_rate"))).value_or(0);
+    status.attendanceRate
+        = JsonRead::strictReal(JsonRead::field(answer, QStringLiteral("attendance_rate"))).value_or(0);
     status.attendanceRateText = rateTextOf(answer.value(QStringLiteral("attendance_rate")));
-    status.timeRemainingSeconds =
-        JsonRead::truncatedWhole(JsonRead::field(answer, QStringLiteral("time_remaining_seconds")));
+    status.timeRemainingSeconds
+        = JsonRead::truncatedWhole(JsonRead::field(answer, QStringLiteral("time_remaining_seconds")));
     const QJsonArray arrivals = answer.value(QStringLiteral("present_students")).toArray();
     status.arrivals.reserve(arrivals.size());
     for (const QJsonValue &value : arrivals) {

@@ -9,5 +9,8 @@
 class MarksKeptLocallyException final : public std::runtime_error
 {
 public:
-    explicit MarksKeptLocallyException(const QString &reason) : std::runtime_error(reason.toStdString()) {}
+    explicit MarksKeptLocallyException(const QString &reason)
+        : std::runtime_error(reason.toStdString())
+    {
+    }
 };

@@ -23,13 +23,15 @@ qint64 wholeCount(const QJsonObject &row, const QString &key)
 StudentBillingStatus StudentBillingStatus::fromJson(const QJsonObject &row)
 {
     StudentBillingStatus status;
-    status.paymentStatus = JsonRead::text(JsonRead::field(row, QStringLiteral("payment_status")), status.paymentStatus);
+    status.paymentStatus
+        = JsonRead::text(JsonRead::field(row, QStringLiteral("payment_status")), status.paymentStatus);
     status.sessionsRemaining = wholeCount(row, QStringLiteral("sessions_remaining"));
     status.sessionsDebt = wholeCount(row, QStringLiteral("sessions_debt"));
     return status;
 }
 
-QCoro::Task<std::optional<StudentBillingStatus>> StudentBillingSource::statusOf(QString studentId, QString groupId)
+QCoro::Task<std::optional<StudentBillingStatus>> StudentBillingSource::statusOf(
+    QString studentId, QString groupId)
 {
     const std::optional<QJsonObject> row = co_await SupabaseClientManager::client()
                                                .from(relation)
@@ -42,21 +44,22 @@ QCoro::Task<std::optional<StudentBillingStatus>> StudentBillingSource::statusOf(
     co_return StudentBillingStatus::fromJson(*row);
 }
 
-QCoro::Task<QHash<QString, StudentBillingStatus>> StudentBillingSource::statusesOf(QString groupId,
-                                                                                   QStringList studentIds)
+QCoro::Task<QHash<QString, StudentBillingStatus>> StudentBillingSource::statusesOf(
+    QString groupId, QStringList studentIds)
 {
     QHash<QString, StudentBillingStatus> statuses;
     if (studentIds.isEmpty())
         co_return statuses;
-    const QJsonArray rows = co_await BackendRequests::rowsWhereIn(SupabaseClientManager::client()
-                                                                      .from(relation)
-                                                                      .select(QStringLiteral("student_id, ") + columns)
-                                                                      .eq(QStringLiteral("group_id"), groupId),
-                                                                  QStringLiteral("student_id"), studentIds);
+    const QJsonArray rows
+        = co_await BackendRequests::rowsWhereIn(SupabaseClientManager::client()
+                                                    .from(relation)
+                                                    .select(QStringLiteral("student_id, ") + columns)
+                                                    .eq(QStringLiteral("group_id"), groupId),
+            QStringLiteral("student_id"), studentIds);
     for (const QJsonValue &row : rows) {
         const QJsonObject object = row.toObject();
         statuses.insert(JsonRead::text(JsonRead::field(object, QStringLiteral("student_id"))),
-                        StudentBillingStatus::fromJson(object));
+            StudentBillingStatus::fromJson(object));
     }
     co_return statuses;
 }

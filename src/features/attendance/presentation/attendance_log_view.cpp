@@ -1,12 +1,12 @@
 #include "features/attendance/presentation/attendance_log_view.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QKeyEvent>
 #include <QShowEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -38,7 +38,7 @@ const QColor accentBlue(0x3B, 0x82, 0xF6);
 AttendanceStatCard::Item statusItem(AttendanceStatus status, int count)
 {
     const AttendanceStatusLook look = AttendanceStatusLook::of(status);
-    return {look.text, QString::number(count), look.color, look.icon};
+    return { look.text, QString::number(count), look.color, look.icon };
 }
 
 // Corrections are the log's own failures; a failed load shows what the holder still has.
@@ -74,7 +74,7 @@ void AttendanceLogView::showEvent(QShowEvent *event)
     // The log stays below the marking screen it leads to; coming back (after a save) it must show
     // the day as it now stands.
     if (m_hidden && !event->spontaneous())
-        m_bloc.add(LoadAttendance{});
+        m_bloc.add(LoadAttendance {});
     m_hidden = false;
 }
 
@@ -88,7 +88,7 @@ void AttendanceLogView::hideEvent(QHideEvent *event)
 void AttendanceLogView::keyPressEvent(QKeyEvent *event)
 {
     if (event->matches(QKeySequence::Refresh) || event->key() == Qt::Key_F5)
-        m_bloc.add(LoadAttendance{});
+        m_bloc.add(LoadAttendance {});
     else
         QWidget::keyPressEvent(event);
 }
@@ -148,7 +148,8 @@ QWidget *AttendanceLogView::buildHeader(const AttendanceState &state)
     pill->setObjectName(QStringLiteral("logDatePill"));
     pill->setAttribute(Qt::WA_StyledBackground);
     const ToneColors blue = ToneColors::of(Tone::blue);
-    pill->setStyleSheet(QStringLiteral("#logDatePill { background: %1; border-radius: 12px; }").arg(blue.tint.name()));
+    pill->setStyleSheet(
+        QStringLiteral("#logDatePill { background: %1; border-radius: 12px; }").arg(blue.tint.name()));
     auto *pillRow = new QHBoxLayout(pill);
     pillRow->setContentsMargins(10, 4, 12, 4);
     pillRow->setSpacing(6);
@@ -157,7 +158,8 @@ QWidget *AttendanceLogView::buildHeader(const AttendanceState &state)
     pillRow->addWidget(calendar);
     auto *date = new QLabel(state.selectedDate.date().toString(QStringLiteral("d/M/yyyy")));
     date->setObjectName(QStringLiteral("logDate"));
-    date->setStyleSheet(QStringLiteral("color: %1; font-weight: bold; background: transparent;").arg(blue.deep.name()));
+    date->setStyleSheet(
+        QStringLiteral("color: %1; font-weight: bold; background: transparent;").arg(blue.deep.name()));
     pillRow->addWidget(date);
     titles->addWidget(pill, 0, Qt::AlignLeading);
     row->addLayout(titles, 1);
@@ -168,7 +170,7 @@ QWidget *AttendanceLogView::buildHeader(const AttendanceState &state)
     refresh->setToolTip(strings.pick(u"تحديث", u"Refresh"));
     refresh->setIcon(AppIcons::icon(AppIcon::refresh, ToneColors::of(Tone::grey).strong));
     refresh->setIconSize(QSize(22, 22));
-    connect(refresh, &QToolButton::clicked, this, [this] { m_bloc.add(LoadAttendance{}); });
+    connect(refresh, &QToolButton::clicked, this, [this] { m_bloc.add(LoadAttendance {}); });
     row->addWidget(refresh);
     auto *pick = new QToolButton;
     pick->setObjectName(QStringLiteral("logDateButton"));
@@ -185,13 +187,14 @@ QWidget *AttendanceLogView::buildHeader(const AttendanceState &state)
 QWidget *AttendanceLogView::takeAttendanceButton(const QString &name)
 {
     auto *button = new QPushButton(AppIcons::icon(AppIcon::person, Qt::white),
-                                   AppStrings::of().pick(u"تسجيل الحضور", u"Take Attendance"));
+        AppStrings::of().pick(u"تسجيل الحضور", u"Take Attendance"));
     button->setObjectName(name);
     button->setCursor(Qt::PointingHandCursor);
     // White on the gradient's darker end still reads; the label is bold for the lighter one.
-    button->setStyleSheet(QStringLiteral("QPushButton { color: white; font-weight: bold; border: none; border-radius: 12px;"
-                                         " padding: 10px 18px; background: qlineargradient(x1:0, y1:0, x2:1, y2:1,"
-                                         " stop:0 #3F6FD8, stop:1 #5B7FD6); }"));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { color: white; font-weight: bold; border: none; border-radius: 12px;"
+                       " padding: 10px 18px; background: qlineargradient(x1:0, y1:0, x2:1, y2:1,"
+                       " stop:0 #3F6FD8, stop:1 #5B7FD6); }"));
     connect(button, &QPushButton::clicked, this, &AttendanceLogView::goTakeAttendance);
     return button;
 }
@@ -209,13 +212,14 @@ QWidget *AttendanceLogView::buildStatsCards(const AttendanceState &state)
         const char *name;
         AttendanceStatCard::Item item;
     } figures[] = {
-        {"statPresent", statusItem(AttendanceStatus::present, state.presentCount())},
-        {"statAbsent", statusItem(AttendanceStatus::absent, state.absentCount())},
-        {"statLate", statusItem(AttendanceStatus::late, state.lateCount())},
-        {"statExcused", statusItem(AttendanceStatus::excused, state.excusedCount())},
-        {"statRate",
-         {strings.attendanceRate(), FormUtils::fixedHalfUp(state.attendanceRate(), 1) + QStringLiteral("%"), accentBlue,
-          AppIcon::trendingUp}},
+        { "statPresent", statusItem(AttendanceStatus::present, state.presentCount()) },
+        { "statAbsent", statusItem(AttendanceStatus::absent, state.absentCount()) },
+        { "statLate", statusItem(AttendanceStatus::late, state.lateCount()) },
+        { "statExcused", statusItem(AttendanceStatus::excused, state.excusedCount()) },
+        { "statRate",
+            { strings.attendanceRate(),
+                FormUtils::fixedHalfUp(state.attendanceRate(), 1) + QStringLiteral("%"), accentBlue,
+                AppIcon::trendingUp } },
     };
     for (const auto &figure : figures) {
         auto *card = new AttendanceStatCard(figure.item);
@@ -259,9 +263,10 @@ QWidget *AttendanceLogView::buildRecords(const AttendanceState &state)
     column->setSpacing(8);
     for (const AttendanceRecord &record : state.records) {
         auto *row = new AttendanceRecordRow(record);
-        connect(row, &AttendanceRecordRow::statusChosen, this, [this](const QString &id, AttendanceStatus status) {
-            m_bloc.add(UpdateSavedAttendanceRecord{id, status});
-        });
+        connect(row, &AttendanceRecordRow::statusChosen, this,
+            [this](const QString &id, AttendanceStatus status) {
+                m_bloc.add(UpdateSavedAttendanceRecord { id, status });
+            });
         connect(row, &AttendanceRecordRow::deleteRequested, this, &AttendanceLogView::confirmDelete);
         column->addWidget(row);
     }
@@ -274,25 +279,27 @@ void AttendanceLogView::_selectDate()
     const QDate selected = m_bloc.state().selectedDate.date();
     const QDate first(2020, 1, 1);
     QPointer<AttendanceLogView> alive(this);
-    DatePickerDialog::pick(this, qBound(first, selected, today), first, today, [alive](std::optional<QDate> date) {
-        if (!alive || !date)
-            return;
-        alive->m_bloc.add(ChangeSelectedDate{QDateTime(*date, QTime(12, 0))});
-    });
+    DatePickerDialog::pick(
+        this, qBound(first, selected, today), first, today, [alive](std::optional<QDate> date) {
+            if (!alive || !date)
+                return;
+            alive->m_bloc.add(ChangeSelectedDate { QDateTime(*date, QTime(12, 0)) });
+        });
 }
 
 void AttendanceLogView::confirmDelete(const AttendanceRecord &record)
 {
     const AppStrings strings = AppStrings::of();
     auto *dialog = new ConfirmDialog(strings.pick(u"تأكيد الحذف", u"Confirm Delete"), record.studentName,
-                                     strings.pick(u"إلغاء", u"Cancel"), strings.pick(u"حذف", u"Delete"),
-                                     {QStringLiteral("deleteRecordDialog"), QStringLiteral("deleteRecordQuestion"),
-                                      QStringLiteral("deleteRecordCancel"), QStringLiteral("deleteRecordConfirm")},
-                                     true, this);
+        strings.pick(u"إلغاء", u"Cancel"), strings.pick(u"حذف", u"Delete"),
+        { QStringLiteral("deleteRecordDialog"), QStringLiteral("deleteRecordQuestion"),
+            QStringLiteral("deleteRecordCancel"), QStringLiteral("deleteRecordConfirm") },
+        true, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setModal(true);
     const QString id = record.id;
-    connect(dialog, &ConfirmDialog::confirmed, this, [this, id] { m_bloc.add(DeleteAttendanceRecord{id}); });
+    connect(
+        dialog, &ConfirmDialog::confirmed, this, [this, id] { m_bloc.add(DeleteAttendanceRecord { id }); });
     dialog->open();
 }
 

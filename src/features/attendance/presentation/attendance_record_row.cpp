@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr AttendanceStatus allStatuses[] = {AttendanceStatus::present, AttendanceStatus::absent,
-                                            AttendanceStatus::late, AttendanceStatus::excused};
+constexpr AttendanceStatus allStatuses[] = { AttendanceStatus::present, AttendanceStatus::absent,
+    AttendanceStatus::late, AttendanceStatus::excused };
 
 QString nameOf(AttendanceStatus status)
 {
@@ -38,7 +38,8 @@ AttendanceRecordRow::AttendanceRecordRow(const AttendanceRecord &record, QWidget
     row->setSpacing(12);
 
     const ToneColors blue = ToneColors::of(Tone::blue);
-    auto *avatar = new QLabel(record.studentName.isEmpty() ? QStringLiteral("?") : record.studentName.left(1));
+    auto *avatar
+        = new QLabel(record.studentName.isEmpty() ? QStringLiteral("?") : record.studentName.left(1));
     avatar->setObjectName(QStringLiteral("recordAvatar"));
     avatar->setFixedSize(40, 40);
     avatar->setAlignment(Qt::AlignCenter);
@@ -75,10 +76,11 @@ AttendanceRecordRow::AttendanceRecordRow(const AttendanceRecord &record, QWidget
     pill->setObjectName(QStringLiteral("recordStatus"));
     QColor ground = look.color;
     ground.setAlphaF(0.15);
-    pill->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 10px; padding: 3px 10px;"
-                                       " font-weight: bold;")
-                            .arg(ground.name(QColor::HexArgb),
-                                 Contrast::readableShade(look.color, palette().color(QPalette::Window)).name()));
+    pill->setStyleSheet(
+        QStringLiteral("background: %1; color: %2; border-radius: 10px; padding: 3px 10px;"
+                       " font-weight: bold;")
+            .arg(ground.name(QColor::HexArgb),
+                Contrast::readableShade(look.color, palette().color(QPalette::Window)).name()));
     row->addWidget(pill, 0, Qt::AlignVCenter);
 
     auto *menu = new QToolButton;
@@ -95,12 +97,12 @@ void AttendanceRecordRow::showMenu(QWidget *anchor)
     auto *menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("recordMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    QAction *edit = menu->addAction(AppIcons::icon(AppIcon::edit, ToneColors::of(Tone::grey).strong),
-                                    strings.pick(u"تعديل", u"Edit"));
+    QAction *edit = menu->addAction(
+        AppIcons::icon(AppIcon::edit, ToneColors::of(Tone::grey).strong), strings.pick(u"تعديل", u"Edit"));
     edit->setObjectName(QStringLiteral("editRecordAction"));
     connect(edit, &QAction::triggered, this, &AttendanceRecordRow::_showEditDialog);
-    QAction *remove = menu->addAction(AppIcons::icon(AppIcon::remove, ToneColors::of(Tone::red).strong),
-                                      strings.pick(u"حذف", u"Delete"));
+    QAction *remove = menu->addAction(
+        AppIcons::icon(AppIcon::remove, ToneColors::of(Tone::red).strong), strings.pick(u"حذف", u"Delete"));
     remove->setObjectName(QStringLiteral("deleteRecordAction"));
     connect(remove, &QAction::triggered, this, [this] { emit deleteRequested(m_record); });
     menu->popup(anchor->mapToGlobal(QPoint(0, anchor->height())));

@@ -19,8 +19,8 @@ AttendanceScreen::AttendanceScreen(Repositories repositories, CenterProvider &ce
 QWidget *AttendanceScreen::makePage()
 {
     m_bloc = new AttendanceBloc(m_repositories.attendance, m_repositories.groups, m_repositories.schedule,
-                                m_repositories.students, this);
+        m_repositories.students, this);
     auto *view = new AttendanceLogView(*m_bloc);
-    m_bloc->add(LoadAttendance{});
+    m_bloc->add(LoadAttendance {});
     return view;
 }

@@ -17,7 +17,8 @@ const QColor accent(0x3B, 0x82, 0xF6);
 
 } // namespace
 
-AttendanceSessionCard::AttendanceSessionCard(const ScheduleSession &session, bool selected, bool loading, QWidget *parent)
+AttendanceSessionCard::AttendanceSessionCard(
+    const ScheduleSession &session, bool selected, bool loading, QWidget *parent)
     : QFrame(parent)
 {
     setObjectName(QStringLiteral("sessionCard_") + session.id);
@@ -59,7 +60,7 @@ AttendanceSessionCard::AttendanceSessionCard(const ScheduleSession &session, boo
         auto *arrow = new QLabel;
         const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
         arrow->setPixmap(AppIcons::pixmap(rightToLeft ? AppIcon::arrowBack : AppIcon::arrowForward, 18,
-                                          ToneColors::of(Tone::grey).strong, devicePixelRatioF()));
+            ToneColors::of(Tone::grey).strong, devicePixelRatioF()));
         row->addWidget(arrow);
     }
 }

@@ -14,7 +14,8 @@ class AttendanceSessionCard final : public QFrame
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AttendanceSessionCard)
 public:
-    AttendanceSessionCard(const ScheduleSession &session, bool selected, bool loading, QWidget *parent = nullptr);
+    AttendanceSessionCard(
+        const ScheduleSession &session, bool selected, bool loading, QWidget *parent = nullptr);
 
 signals:
     void clicked();

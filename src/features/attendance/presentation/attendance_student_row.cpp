@@ -6,19 +6,19 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QVariantAnimation>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include "core/providers/center_provider.h"
 #include "core/routing/app_router.h"
 #include "core/routing/route_table.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/tone_colors.h"
+#include "core/widgets/alert_sound.h"
 #include "features/attendance/data/student_billing_source.h"
 #include "features/attendance/presentation/attendance_status_look.h"
 #include "features/attendance/presentation/blocked_student_dialog.h"
 #include "features/attendance/presentation/status_chip.h"
-#include "core/widgets/alert_sound.h"
 #include "platform/async.h"
 #include "shared/widgets/circular_spinner.h"
 #include "shared/widgets/elided_label.h"
@@ -63,12 +63,13 @@ struct BillingLook
 BillingLook billingLook(const AttendanceStudentRowState &state)
 {
     if (state.paymentStatus == u"blocked")
-        return {QStringLiteral("موقف للدين (%1 حصص)").arg(state.sessionsDebt), AppIcon::error, Tone::red};
+        return { QStringLiteral("موقف للدين (%1 حصص)").arg(state.sessionsDebt), AppIcon::error, Tone::red };
     if (state.paymentStatus == u"warning")
-        return {QStringLiteral("تحذير مهلة (%1 حصص)").arg(state.sessionsDebt), AppIcon::info, Tone::orange};
+        return { QStringLiteral("تحذير مهلة (%1 حصص)").arg(state.sessionsDebt), AppIcon::info, Tone::orange };
     if (state.paymentStatus == u"grace")
-        return {QStringLiteral("مهلة دفع (%1 حصص)").arg(state.sessionsRemaining), AppIcon::clock, Tone::blue};
-    return {QStringLiteral("نشط (%1 حصص)").arg(state.sessionsRemaining), AppIcon::check, Tone::green};
+        return { QStringLiteral("مهلة دفع (%1 حصص)").arg(state.sessionsRemaining), AppIcon::clock,
+            Tone::blue };
+    return { QStringLiteral("نشط (%1 حصص)").arg(state.sessionsRemaining), AppIcon::check, Tone::green };
 }
 
 bool cameIn(AttendanceStatus status)
@@ -79,8 +80,8 @@ bool cameIn(AttendanceStatus status)
 } // namespace
 
 AttendanceStudentRow::AttendanceStudentRow(Student student, std::optional<AttendanceStatus> currentStatus,
-                                           std::optional<StudentBillingStatus> billing, CenterProvider &center,
-                                           StatusCallback onStatusChanged, QWidget *parent)
+    std::optional<StudentBillingStatus> billing, CenterProvider &center, StatusCallback onStatusChanged,
+    QWidget *parent)
     : QWidget(parent)
     , m_student(std::move(student))
     , m_currentStatus(currentStatus)
@@ -92,7 +93,8 @@ AttendanceStudentRow::AttendanceStudentRow(Student student, std::optional<Attend
     setCursor(Qt::PointingHandCursor);
     m_slide->setDuration(200);
     m_slide->setEasingCurve(QEasingCurve::OutCubic);
-    connect(m_slide, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) { setOffset(value.toInt()); });
+    connect(m_slide, &QVariantAnimation::valueChanged, this,
+        [this](const QVariant &value) { setOffset(value.toInt()); });
     buildUi();
     connect(&m_center, &CenterProvider::changed, this, &AttendanceStudentRow::render);
     m_state = AttendanceStudentRowState::of(billing);
@@ -102,8 +104,8 @@ AttendanceStudentRow::AttendanceStudentRow(Student student, std::optional<Attend
 AttendanceStudentRowState AttendanceStudentRowState::of(const std::optional<StudentBillingStatus> &billing)
 {
     if (!billing)
-        return {QStringLiteral("ok"), 0, 0, true};
-    return {billing->paymentStatus, billing->sessionsRemaining, billing->sessionsDebt, false};
+        return { QStringLiteral("ok"), 0, 0, true };
+    return { billing->paymentStatus, billing->sessionsRemaining, billing->sessionsDebt, false };
 }
 
 void AttendanceStudentRow::buildUi()
@@ -144,7 +146,8 @@ void AttendanceStudentRow::buildUi()
     row->addLayout(texts, 1);
 
     const auto chip = [this, row](AppIcon icon, Tone tone, AttendanceStatus status, const char *name) {
-        auto *button = new StatusChip(icon, ToneColors::of(tone).strong, AttendanceStatusLook::of(status).text);
+        auto *button
+            = new StatusChip(icon, ToneColors::of(tone).strong, AttendanceStatusLook::of(status).text);
         button->setObjectName(QString::fromLatin1(name));
         connect(button, &StatusChip::clicked, this, [this, status] { _handleStatusChange(status); });
         row->addWidget(button);
@@ -182,7 +185,8 @@ void AttendanceStudentRow::setCurrentStatus(std::optional<AttendanceStatus> stat
 
 bool AttendanceStudentRow::isPerSessionBlocked() const
 {
-    return m_center.billingConfig().billingType == BillingType::perSession && m_state.paymentStatus == u"blocked";
+    return m_center.billingConfig().billingType == BillingType::perSession
+        && m_state.paymentStatus == u"blocked";
 }
 
 void AttendanceStudentRow::render()
@@ -194,19 +198,22 @@ void AttendanceStudentRow::render()
     if (blocked) {
         m_avatar->setText({});
         m_avatar->setPixmap(lockPixmap(22, blockedRed, ratio));
-        m_avatar->setStyleSheet(
-            QStringLiteral("background: %1; border-radius: %2px;").arg(lockGround.name()).arg(avatarSize / 2));
+        m_avatar->setStyleSheet(QStringLiteral("background: %1; border-radius: %2px;")
+                                    .arg(lockGround.name())
+                                    .arg(avatarSize / 2));
     } else {
         m_avatar->setPixmap({});
         m_avatar->setText(m_student.name.isEmpty() ? QStringLiteral("?") : m_student.name.left(1));
-        m_avatar->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: %3px; font-weight: bold;")
-                                    .arg(blue.tint.name(), blue.deep.name())
-                                    .arg(avatarSize / 2));
+        m_avatar->setStyleSheet(
+            QStringLiteral("background: %1; color: %2; border-radius: %3px; font-weight: bold;")
+                .arg(blue.tint.name(), blue.deep.name())
+                .arg(avatarSize / 2));
     }
     m_name->setFullText(m_student.name);
-    m_name->setStyleSheet(blocked ? QStringLiteral("font-weight: bold; text-decoration: line-through; color: %1;")
-                                        .arg(blockedRed.name())
-                                  : QStringLiteral("font-weight: bold;"));
+    m_name->setStyleSheet(blocked
+            ? QStringLiteral("font-weight: bold; text-decoration: line-through; color: %1;")
+                  .arg(blockedRed.name())
+            : QStringLiteral("font-weight: bold;"));
 
     m_billing->setVisible(perSession);
     m_spinner->setVisible(m_state.isLoading);
@@ -247,10 +254,11 @@ void AttendanceStudentRow::_handleStatusChange(AttendanceStatus status)
 void AttendanceStudentRow::_showWarningSnackBar()
 {
     SnackBar::show(this,
-                   QStringLiteral("⚠️ تنبيه: الطالب \"%1\" تجاوز فترة المهلة وبحوزته دين بقيمة %2 حصص. يرجى تذكيره بالدفع.")
-                       .arg(m_student.name)
-                       .arg(m_state.sessionsDebt),
-                   SnackBarKind::warning);
+        QStringLiteral(
+            "⚠️ تنبيه: الطالب \"%1\" تجاوز فترة المهلة وبحوزته دين بقيمة %2 حصص. يرجى تذكيره بالدفع.")
+            .arg(m_student.name)
+            .arg(m_state.sessionsDebt),
+        SnackBarKind::warning);
 }
 
 void AttendanceStudentRow::_showBlockedDialog()
@@ -258,13 +266,13 @@ void AttendanceStudentRow::_showBlockedDialog()
     AlertSound::instance().play();
     QPointer<AttendanceStudentRow> alive(this);
     const Student student = m_student;
-    BlockedStudentDialog::ask(this, student.name, m_center.billingConfig().maxDebtSessions, m_state.sessionsDebt,
-                              [alive, student](bool pay) {
-                                  if (!pay || !alive)
-                                      return;
-                                  if (AppRouter *router = AppRouter::of(alive))
-                                      Async::start(router->push(AppRoutes::recordPayment, QVariant::fromValue(student)));
-                              });
+    BlockedStudentDialog::ask(this, student.name, m_center.billingConfig().maxDebtSessions,
+        m_state.sessionsDebt, [alive, student](bool pay) {
+            if (!pay || !alive)
+                return;
+            if (AppRouter *router = AppRouter::of(alive))
+                Async::start(router->push(AppRoutes::recordPayment, QVariant::fromValue(student)));
+        });
 }
 
 QSize AttendanceStudentRow::sizeHint() const
@@ -350,7 +358,8 @@ void AttendanceStudentRow::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     // The ground the row uncovers, with the mark on the uncovered side.
-    const QRect uncovered = m_offset > 0 ? QRect(0, 0, m_offset, height()) : QRect(width() + m_offset, 0, -m_offset, height());
+    const QRect uncovered
+        = m_offset > 0 ? QRect(0, 0, m_offset, height()) : QRect(width() + m_offset, 0, -m_offset, height());
     painter.fillRect(uncovered, tone.tint);
     QFont font = painter.font();
     font.setBold(true);

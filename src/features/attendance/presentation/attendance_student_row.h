@@ -45,8 +45,8 @@ public:
     // The centre context is the root's and outlives the row. `billing` is the student's billing in
     // the session's group, none while it is being read.
     AttendanceStudentRow(Student student, std::optional<AttendanceStatus> currentStatus,
-                         std::optional<StudentBillingStatus> billing, CenterProvider &center,
-                         StatusCallback onStatusChanged, QWidget *parent = nullptr);
+        std::optional<StudentBillingStatus> billing, CenterProvider &center, StatusCallback onStatusChanged,
+        QWidget *parent = nullptr);
 
     void setStudent(Student student);
     void setCurrentStatus(std::optional<AttendanceStatus> status);

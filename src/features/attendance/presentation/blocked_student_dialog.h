@@ -12,13 +12,13 @@ class BlockedStudentDialog final : public QDialog
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(BlockedStudentDialog)
 public:
-    BlockedStudentDialog(const QString &studentName, qint64 maxDebtSessions, qint64 sessionsDebt,
-                         QWidget *parent = nullptr);
+    BlockedStudentDialog(
+        const QString &studentName, qint64 maxDebtSessions, qint64 sessionsDebt, QWidget *parent = nullptr);
 
     // Opens the dialog over the window of `context` without waiting; `done` hears true for the
     // payment. The dialog deletes itself once answered.
     static void ask(QWidget *context, const QString &studentName, qint64 maxDebtSessions, qint64 sessionsDebt,
-                    std::function<void(bool pay)> done);
+        std::function<void(bool pay)> done);
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -9,7 +9,8 @@
 #include "core/theme/tone_colors.h"
 
 CheckInRow::CheckInRow(const QString &name, const QString &detail, bool late, QWidget *parent)
-    : QFrame(parent), m_late(late)
+    : QFrame(parent)
+    , m_late(late)
 {
     setObjectName(QStringLiteral("checkInRow"));
     StyleRole::set(this, StyleRole::card);

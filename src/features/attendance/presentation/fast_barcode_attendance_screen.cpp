@@ -46,9 +46,8 @@ QString toneSheet(const QString &name, const ToneColors &tone)
 
 } // namespace
 
-FastBarcodeAttendanceScreen::FastBarcodeAttendanceScreen(AttendanceRepository &attendance, GroupsRepository &groups,
-                                                         PaymentRepository &payments, StudentsRepository &students,
-                                                         QWidget *parent)
+FastBarcodeAttendanceScreen::FastBarcodeAttendanceScreen(AttendanceRepository &attendance,
+    GroupsRepository &groups, PaymentRepository &payments, StudentsRepository &students, QWidget *parent)
     : QWidget(parent)
     , m_bloc(new FastBarcodeBloc(attendance, groups, payments, students, this))
     , m_input(new QLineEdit(this))
@@ -165,7 +164,7 @@ FastBarcodeAttendanceScreen::FastBarcodeAttendanceScreen(AttendanceRepository &a
     renderDate();
     renderOutcome();
     renderRecent();
-    m_bloc->add(LoadDeskGroups{});
+    m_bloc->add(LoadDeskGroups {});
 }
 
 FastBarcodeAttendanceScreen::~FastBarcodeAttendanceScreen()
@@ -212,9 +211,10 @@ void FastBarcodeAttendanceScreen::_onBarcodeSubmitted(const QString &text)
     if (text.trimmed().isEmpty())
         return;
     if (!m_selectedGroupId)
-        SnackBar::show(this, pick(noGroupMessage, u"Please choose the group first"), SnackBarKind::failure, 4000);
+        SnackBar::show(
+            this, pick(noGroupMessage, u"Please choose the group first"), SnackBarKind::failure, 4000);
     else
-        m_bloc->add(ScanBarcode{text, m_selectedGroupId, m_attendanceDate});
+        m_bloc->add(ScanBarcode { text, m_selectedGroupId, m_attendanceDate });
     m_input->clear();
     m_input->setFocus(Qt::OtherFocusReason);
 }
@@ -242,12 +242,12 @@ void FastBarcodeAttendanceScreen::pickDate()
 {
     QPointer<FastBarcodeAttendanceScreen> self(this);
     DatePickerDialog::pick(this, m_attendanceDate.date(), QDate(2020, 1, 1), QDate(2030, 1, 1),
-                           [self](std::optional<QDate> date) {
-                               if (!self || !date)
-                                   return;
-                               self->m_attendanceDate = QDateTime(*date, QTime(0, 0));
-                               self->renderDate();
-                           });
+        [self](std::optional<QDate> date) {
+            if (!self || !date)
+                return;
+            self->m_attendanceDate = QDateTime(*date, QTime(0, 0));
+            self->renderDate();
+        });
 }
 
 void FastBarcodeAttendanceScreen::renderDate()
@@ -272,7 +272,7 @@ void FastBarcodeAttendanceScreen::renderOutcome()
         column->addStretch();
         column->addWidget(iconLabel(AppIcon::barcode, 96, ToneColors::of(Tone::grey).strong, this));
         auto *text = new QLabel(pick(u"جاهز للمسح... وجه قارئ الباركوود لكارت الطالب",
-                                     u"Ready to scan... point the barcode reader at the student's card"));
+            u"Ready to scan... point the barcode reader at the student's card"));
         text->setObjectName(QStringLiteral("readyText"));
         text->setAlignment(Qt::AlignCenter);
         text->setWordWrap(true);
@@ -296,7 +296,8 @@ void FastBarcodeAttendanceScreen::renderOutcome()
         name->setObjectName(QStringLiteral("resultName"));
         name->setAlignment(Qt::AlignCenter);
         name->setWordWrap(true);
-        name->setStyleSheet(QStringLiteral("font-size: 26px; font-weight: bold; color: %1;").arg(tone.deep.name()));
+        name->setStyleSheet(
+            QStringLiteral("font-size: 26px; font-weight: bold; color: %1;").arg(tone.deep.name()));
         column->addWidget(name);
     }
     auto *message = new QLabel(error ? error->message : result->message);
@@ -326,9 +327,9 @@ void FastBarcodeAttendanceScreen::renderRecent()
         auto *row = new QFrame;
         row->setObjectName(QStringLiteral("recentRow"));
         // The newest row stands out in its own colour.
-        row->setStyleSheet(i == 0 ? QStringLiteral("#recentRow { background: %1; border-radius: 10px; }")
-                                        .arg(tone.tint.name())
-                                  : QString());
+        row->setStyleSheet(i == 0
+                ? QStringLiteral("#recentRow { background: %1; border-radius: 10px; }").arg(tone.tint.name())
+                : QString());
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(12, 6, 12, 6);
         line->setSpacing(12);

@@ -37,7 +37,7 @@ public:
 
     // The repositories are the root's (AppScope) and outlive the screen.
     FastBarcodeAttendanceScreen(AttendanceRepository &attendance, GroupsRepository &groups,
-                                PaymentRepository &payments, StudentsRepository &students, QWidget *parent = nullptr);
+        PaymentRepository &payments, StudentsRepository &students, QWidget *parent = nullptr);
     ~FastBarcodeAttendanceScreen() override;
 
     FastBarcodeBloc &bloc() const { return *m_bloc; }

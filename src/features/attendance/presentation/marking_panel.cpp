@@ -28,8 +28,9 @@ QWidget *divider()
 // The rows belong to one session of one day.
 QString rowsKeyOf(const AttendanceState &state)
 {
-    return state.selectedSession ? state.selectedSession->id + u'|' + state.selectedDate.date().toString(Qt::ISODate)
-                                 : QString();
+    return state.selectedSession
+        ? state.selectedSession->id + u'|' + state.selectedDate.date().toString(Qt::ISODate)
+        : QString();
 }
 
 } // namespace
@@ -93,7 +94,8 @@ QWidget *MarkingPanel::buildToolbar()
     row->setContentsMargins(0, 4, 0, 4);
     row->setSpacing(8);
 
-    auto *remaining = new AppButton(QStringLiteral("تسجيل الباقي حضور"), AppButtonType::primary, AppButtonSize::small);
+    auto *remaining
+        = new AppButton(QStringLiteral("تسجيل الباقي حضور"), AppButtonType::primary, AppButtonSize::small);
     remaining->setObjectName(QStringLiteral("markRemainingButton"));
     remaining->setIcon(AppIcons::icon(AppIcon::bolt, Qt::white));
     connect(remaining, &AppButton::clicked, this, &MarkingPanel::markRemainingPresent);
@@ -132,7 +134,8 @@ QWidget *MarkingPanel::buildAllMarked()
     column->setAlignment(Qt::AlignCenter);
     auto *icon = new QLabel;
     icon->setAlignment(Qt::AlignCenter);
-    icon->setPixmap(AppIcons::pixmap(AppIcon::check, 64, ToneColors::of(Tone::green).strong, devicePixelRatioF()));
+    icon->setPixmap(
+        AppIcons::pixmap(AppIcon::check, 64, ToneColors::of(Tone::green).strong, devicePixelRatioF()));
     column->addWidget(icon);
     auto *title = new QLabel(QStringLiteral("تم تحضير جميع الطلاب!"));
     title->setObjectName(QStringLiteral("allMarkedTitle"));
@@ -175,17 +178,18 @@ void MarkingPanel::render(const AttendanceState &state)
     QList<AttendanceStudentRow *> waiting;
     QList<AttendanceStudentRow *> marked;
     for (const Student &student : state.students) {
-        const std::optional<AttendanceStatus> mark =
-            state.attendanceMap.contains(student.id) ? std::optional(state.attendanceMap.value(student.id)) : std::nullopt;
+        const std::optional<AttendanceStatus> mark = state.attendanceMap.contains(student.id)
+            ? std::optional(state.attendanceMap.value(student.id))
+            : std::nullopt;
         // A session without a group has no billing: every student is clear.
-        const std::optional<StudentBillingStatus> billing =
-            state.billingLoading.contains(student.id) ? std::nullopt
-                                                      : std::optional(state.billing.value(student.id));
+        const std::optional<StudentBillingStatus> billing = state.billingLoading.contains(student.id)
+            ? std::nullopt
+            : std::optional(state.billing.value(student.id));
         QPointer<AttendanceStudentRow> &row = m_rows[student.id];
         if (!row) {
             const QString id = student.id;
             row = new AttendanceStudentRow(student, mark, billing, m_center,
-                                           [this, id](AttendanceStatus status) { emit statusChosen(id, status); });
+                [this, id](AttendanceStatus status) { emit statusChosen(id, status); });
         } else {
             row->setStudent(student);
             row->setCurrentStatus(mark);

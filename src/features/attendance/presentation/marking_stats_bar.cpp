@@ -26,7 +26,8 @@ void paintTag(QLabel *label, Tone tone, bool bold = false)
     const ToneColors colors = ToneColors::of(tone);
     label->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 10px; padding: 3px 10px;"
                                         " font-weight: %3;")
-                             .arg(colors.tint.name(), colors.deep.name(), bold ? QStringLiteral("bold") : QStringLiteral("600")));
+                             .arg(colors.tint.name(), colors.deep.name(),
+                                 bold ? QStringLiteral("bold") : QStringLiteral("600")));
 }
 
 } // namespace
@@ -64,7 +65,7 @@ MarkingStatsBar::MarkingStatsBar(QWidget *parent)
 
     auto *chips = new QHBoxLayout;
     chips->setSpacing(8);
-    for (QLabel *chip : {m_present, m_absent, m_late, m_remaining})
+    for (QLabel *chip : { m_present, m_absent, m_late, m_remaining })
         chips->addWidget(chip);
     chips->addStretch(1);
     column->addLayout(chips);
@@ -72,7 +73,8 @@ MarkingStatsBar::MarkingStatsBar(QWidget *parent)
 
 void MarkingStatsBar::render(const AttendanceState &state)
 {
-    m_icon->setPixmap(AppIcons::pixmap(AppIcon::analytics, 20, ToneColors::of(Tone::blue).strong, devicePixelRatioF()));
+    m_icon->setPixmap(
+        AppIcons::pixmap(AppIcon::analytics, 20, ToneColors::of(Tone::blue).strong, devicePixelRatioF()));
     paintTag(m_rate, Tone::blue, true);
     paintTag(m_present, Tone::green);
     paintTag(m_absent, Tone::red);
@@ -81,7 +83,8 @@ void MarkingStatsBar::render(const AttendanceState &state)
     const int total = int(state.students.size());
     const int marked = int(state.attendanceMap.size());
     m_title->setText(QStringLiteral("الإحصائيات الذكية (%1 / %2 طالب)").arg(marked).arg(total));
-    const QString rate = total > 0 ? FormUtils::fixedHalfUp(state.presentCount() * 100.0 / total, 0) : QStringLiteral("0");
+    const QString rate
+        = total > 0 ? FormUtils::fixedHalfUp(state.presentCount() * 100.0 / total, 0) : QStringLiteral("0");
     m_rate->setText(QStringLiteral("نسبة الحضور: ") + rate + QStringLiteral("%"));
 
     m_progress->setRange(0, qMax(total, 1));
@@ -89,9 +92,10 @@ void MarkingStatsBar::render(const AttendanceState &state)
     const bool complete = total > 0 && marked >= total;
     const QColor fill = complete ? ToneColors::of(Tone::green).strong : QColor(0x3B, 0x82, 0xF6);
     m_progress->setProperty("complete", complete);
-    m_progress->setStyleSheet(QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 4px; }"
-                                             " QProgressBar::chunk { background: %2; border-radius: 4px; }")
-                                  .arg(ToneColors::of(Tone::grey).tint.name(), fill.name()));
+    m_progress->setStyleSheet(
+        QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 4px; }"
+                       " QProgressBar::chunk { background: %2; border-radius: 4px; }")
+            .arg(ToneColors::of(Tone::grey).tint.name(), fill.name()));
 
     m_present->setText(QStringLiteral("✅ الحضور: %1").arg(state.presentCount()));
     m_absent->setText(QStringLiteral("❌ الغياب: %1").arg(state.absentCount()));

@@ -48,35 +48,36 @@ QLabel *iconLabel(AppIcon icon, const QColor &color, int size)
 } // namespace
 
 QRAttendanceScreen::QRAttendanceScreen(AttendanceRepository &attendance, QString groupId, QString groupName,
-                                       int durationMinutes, int onTimeMinutes, QWidget *parent)
-    : QWidget(parent),
-      groupId(std::move(groupId)),
-      groupName(std::move(groupName)),
-      durationMinutes(durationMinutes),
-      onTimeMinutes(onTimeMinutes),
-      m_live(attendance, LiveSessionBloc::ForGroup{this->groupId})
+    int durationMinutes, int onTimeMinutes, QWidget *parent)
+    : QWidget(parent)
+    , groupId(std::move(groupId))
+    , groupName(std::move(groupName))
+    , durationMinutes(durationMinutes)
+    , onTimeMinutes(onTimeMinutes)
+    , m_live(attendance, LiveSessionBloc::ForGroup { this->groupId })
 {
     setObjectName(QStringLiteral("qrAttendanceScreen"));
     buildUi();
     connect(&m_live, &StateHolderBase::stateChanged, this, &QRAttendanceScreen::render);
     connect(&m_live, &LiveSessionBloc::endFailed, this,
-            [this](const QString &message) { SnackBar::show(this, message, SnackBarKind::failure); });
+        [this](const QString &message) { SnackBar::show(this, message, SnackBarKind::failure); });
     render();
-    m_live.add(StartLiveSession{});
+    m_live.add(StartLiveSession {});
 }
 
 QRAttendanceScreen::~QRAttendanceScreen() = default;
 
 void QRAttendanceScreen::_endSession()
 {
-    SessionPageParts::askToEnd(this, [this] { m_live.add(EndLiveSession{}); });
+    SessionPageParts::askToEnd(this, [this] { m_live.add(EndLiveSession {}); });
 }
 
 void QRAttendanceScreen::openManualAttendance()
 {
     // The session, its timers and its polls go on underneath the marking screen.
     if (AppRouter *router = AppRouter::of(this))
-        Async::start(router->push(takeAttendanceRoute, QVariantMap{{QStringLiteral("groupId"), groupId}}));
+        Async::start(
+            router->push(takeAttendanceRoute, QVariantMap { { QStringLiteral("groupId"), groupId } }));
 }
 
 void QRAttendanceScreen::buildUi()
@@ -138,7 +139,7 @@ QWidget *QRAttendanceScreen::buildErrorView()
     buttons->addWidget(back);
     auto *retry = new AppButton(QStringLiteral("تحديث"));
     retry->setObjectName(QStringLiteral("retryButton"));
-    connect(retry, &QAbstractButton::clicked, this, [this] { m_live.add(StartLiveSession{}); });
+    connect(retry, &QAbstractButton::clicked, this, [this] { m_live.add(StartLiveSession {}); });
     buttons->addWidget(retry);
     buttons->addStretch(1);
     column->addLayout(buttons);
@@ -255,10 +256,18 @@ QWidget *QRAttendanceScreen::buildStatusPane()
 
     auto *figures = new QGridLayout;
     figures->setSpacing(8);
-    figures->addWidget(SessionPageParts::figureCard(QStringLiteral("الإجمالي"), Tone::blue, QStringLiteral("totalFigure"), &m_total), 0, 0);
-    figures->addWidget(SessionPageParts::figureCard(QStringLiteral("حاضر"), Tone::green, QStringLiteral("presentFigure"), &m_present), 0, 1);
-    figures->addWidget(SessionPageParts::figureCard(QStringLiteral("متأخر"), Tone::orange, QStringLiteral("lateFigure"), &m_late), 1, 0);
-    figures->addWidget(SessionPageParts::figureCard(QStringLiteral("غائب"), Tone::red, QStringLiteral("absentFigure"), &m_absent), 1, 1);
+    figures->addWidget(SessionPageParts::figureCard(
+                           QStringLiteral("الإجمالي"), Tone::blue, QStringLiteral("totalFigure"), &m_total),
+        0, 0);
+    figures->addWidget(SessionPageParts::figureCard(
+                           QStringLiteral("حاضر"), Tone::green, QStringLiteral("presentFigure"), &m_present),
+        0, 1);
+    figures->addWidget(SessionPageParts::figureCard(
+                           QStringLiteral("متأخر"), Tone::orange, QStringLiteral("lateFigure"), &m_late),
+        1, 0);
+    figures->addWidget(SessionPageParts::figureCard(
+                           QStringLiteral("غائب"), Tone::red, QStringLiteral("absentFigure"), &m_absent),
+        1, 1);
     column->addLayout(figures);
 
     auto *rateBox = new QFrame;
@@ -351,8 +360,9 @@ void QRAttendanceScreen::renderSession()
     if (onTime) {
         const ToneColors blue = ToneColors::of(Tone::blue);
         m_onTimePill->setText(QStringLiteral("✅ حضور منتظم حتى ") + *onTime);
-        m_onTimePill->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 14px; padding: 6px 14px;")
-                                        .arg(blue.deep.name(), blue.tint.name()));
+        m_onTimePill->setStyleSheet(
+            QStringLiteral("color: %1; background: %2; border-radius: 14px; padding: 6px 14px;")
+                .arg(blue.deep.name(), blue.tint.name()));
     }
     const std::optional<QString> closes = SessionTexts::timeOfDay(session.closesAt);
     m_closesAt->setVisible(closes.has_value());
@@ -367,9 +377,10 @@ void QRAttendanceScreen::renderCountdown()
     const Tone tone = remaining / 60 >= 5 ? Tone::blue : Tone::red;
     const ToneColors colors = ToneColors::of(tone);
     m_countdown->setProperty("tone", int(tone));
-    m_countdown->setStyleSheet(QStringLiteral("color: %1; background: %2; border: 1px solid %3; border-radius: 18px; "
-                                              "padding: 6px 18px;")
-                                   .arg(colors.deep.name(), colors.tint.name(), colors.border.name()));
+    m_countdown->setStyleSheet(
+        QStringLiteral("color: %1; background: %2; border: 1px solid %3; border-radius: 18px; "
+                       "padding: 6px 18px;")
+            .arg(colors.deep.name(), colors.tint.name(), colors.border.name()));
 }
 
 void QRAttendanceScreen::renderStatus()
@@ -388,11 +399,13 @@ void QRAttendanceScreen::renderStatus()
     m_rate->setText(QString::number(rate, 'f', 1) + QLatin1Char('%'));
     setTextTone(m_rate, tone);
     m_rateBar->setValue(int(qBound(0.0, rate, 100.0) * 10));
-    m_rateBar->setStyleSheet(QStringLiteral("QProgressBar { border: none; border-radius: 4px; background: %1; }"
-                                            "QProgressBar::chunk { border-radius: 4px; background: %2; }")
-                                 .arg(ToneColors::of(tone).tint.name(), ToneColors::of(tone).strong.name()));
+    m_rateBar->setStyleSheet(
+        QStringLiteral("QProgressBar { border: none; border-radius: 4px; background: %1; }"
+                       "QProgressBar::chunk { border-radius: 4px; background: %2; }")
+            .arg(ToneColors::of(tone).tint.name(), ToneColors::of(tone).strong.name()));
 
-    m_presentHeading->setText(QStringLiteral("الحاضرون (") + QString::number(status.arrivals.size()) + QLatin1Char(')'));
+    m_presentHeading->setText(
+        QStringLiteral("الحاضرون (") + QString::number(status.arrivals.size()) + QLatin1Char(')'));
     while (m_rows->count() > 1) {
         QLayoutItem *item = m_rows->takeAt(0);
         delete item->widget();
@@ -400,8 +413,10 @@ void QRAttendanceScreen::renderStatus()
     }
     for (const LiveArrival &arrival : status.arrivals) {
         const std::optional<QString> at = SessionTexts::timeOfDay(arrival.checkedInAt);
-        const QString detail = at ? (arrival.late ? QStringLiteral("تأخر ") : QStringLiteral("حضر ")) + *at : QString();
-        m_rows->insertWidget(m_rows->count() - 1, new CheckInRow(arrival.name.value_or(QString()), detail, arrival.late));
+        const QString detail
+            = at ? (arrival.late ? QStringLiteral("تأخر ") : QStringLiteral("حضر ")) + *at : QString();
+        m_rows->insertWidget(
+            m_rows->count() - 1, new CheckInRow(arrival.name.value_or(QString()), detail, arrival.late));
     }
     m_waiting->setVisible(status.arrivals.isEmpty());
 }

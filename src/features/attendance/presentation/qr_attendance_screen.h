@@ -31,8 +31,8 @@ public:
 
     // The two minute values are kept for the caller's sake: the backend is always asked for 90
     // and 15 minutes. The repository is the root's and outlives the page.
-    QRAttendanceScreen(AttendanceRepository &attendance, QString groupId, QString groupName, int durationMinutes = 90,
-                       int onTimeMinutes = 15, QWidget *parent = nullptr);
+    QRAttendanceScreen(AttendanceRepository &attendance, QString groupId, QString groupName,
+        int durationMinutes = 90, int onTimeMinutes = 15, QWidget *parent = nullptr);
     ~QRAttendanceScreen() override;
 
     const QString groupId;

@@ -51,8 +51,9 @@ QFrame *whiteCard()
 {
     auto *card = new QFrame;
     card->setObjectName(QStringLiteral("qrCard"));
-    card->setStyleSheet(QStringLiteral("#qrCard { background: #FFFFFF; border-radius: 16px; border: 1px solid #E0E0E0; }"
-                                       "#qrCard QLabel { color: #1B5E20; }"));
+    card->setStyleSheet(
+        QStringLiteral("#qrCard { background: #FFFFFF; border-radius: 16px; border: 1px solid #E0E0E0; }"
+                       "#qrCard QLabel { color: #1B5E20; }"));
     return card;
 }
 
@@ -66,11 +67,12 @@ void useMonospace(QLabel *label, int pointSize)
 
 void askToEnd(QWidget *page, const std::function<void()> &confirmed)
 {
-    auto *dialog = new ConfirmDialog(QStringLiteral("إنهاء الحضور"), QStringLiteral("هل تريد إنهاء جلسة الحضور وتسجيل الغائبين؟"),
-                                     QStringLiteral("إلغاء"), QStringLiteral("إنهاء وتسجيل الغائبين"),
-                                     {QStringLiteral("endSessionDialog"), QStringLiteral("endSessionQuestion"),
-                                      QStringLiteral("endSessionCancel"), QStringLiteral("endSessionConfirm")},
-                                     true, page);
+    auto *dialog = new ConfirmDialog(QStringLiteral("إنهاء الحضور"),
+        QStringLiteral("هل تريد إنهاء جلسة الحضور وتسجيل الغائبين؟"), QStringLiteral("إلغاء"),
+        QStringLiteral("إنهاء وتسجيل الغائبين"),
+        { QStringLiteral("endSessionDialog"), QStringLiteral("endSessionQuestion"),
+            QStringLiteral("endSessionCancel"), QStringLiteral("endSessionConfirm") },
+        true, page);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setModal(true);
     QObject::connect(dialog, &ConfirmDialog::confirmed, page, confirmed);

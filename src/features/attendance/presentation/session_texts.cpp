@@ -16,7 +16,8 @@ namespace SessionTexts {
 QString countdown(qint64 seconds)
 {
     seconds = qMax<qint64>(0, seconds);
-    const QString minutesAndSeconds = twoDigits(seconds / 60 % 60) + QLatin1Char(':') + twoDigits(seconds % 60);
+    const QString minutesAndSeconds
+        = twoDigits(seconds / 60 % 60) + QLatin1Char(':') + twoDigits(seconds % 60);
     if (seconds < 3600)
         return minutesAndSeconds;
     return twoDigits(seconds / 3600) + QLatin1Char(':') + minutesAndSeconds;

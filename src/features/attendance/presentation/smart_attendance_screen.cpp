@@ -21,27 +21,27 @@
 #include "shared/widgets/qr_view.h"
 #include "shared/widgets/snack_bar.h"
 
-SmartAttendanceScreen::SmartAttendanceScreen(AttendanceRepository &attendance, QString groupName, QString sessionId,
-                                             QWidget *parent)
-    : QWidget(parent),
-      groupName(std::move(groupName)),
-      sessionId(std::move(sessionId)),
-      m_live(attendance, LiveSessionBloc::ForSession{this->sessionId})
+SmartAttendanceScreen::SmartAttendanceScreen(
+    AttendanceRepository &attendance, QString groupName, QString sessionId, QWidget *parent)
+    : QWidget(parent)
+    , groupName(std::move(groupName))
+    , sessionId(std::move(sessionId))
+    , m_live(attendance, LiveSessionBloc::ForSession { this->sessionId })
 {
     setObjectName(QStringLiteral("smartAttendanceScreen"));
     buildUi();
     connect(&m_live, &StateHolderBase::stateChanged, this, &SmartAttendanceScreen::render);
     connect(&m_live, &LiveSessionBloc::endFailed, this,
-            [this](const QString &message) { SnackBar::show(this, message, SnackBarKind::failure); });
+        [this](const QString &message) { SnackBar::show(this, message, SnackBarKind::failure); });
     renderQr();
-    m_live.add(StartLiveSession{});
+    m_live.add(StartLiveSession {});
 }
 
 SmartAttendanceScreen::~SmartAttendanceScreen() = default;
 
 void SmartAttendanceScreen::_endSession()
 {
-    SessionPageParts::askToEnd(this, [this] { m_live.add(EndLiveSession{}); });
+    SessionPageParts::askToEnd(this, [this] { m_live.add(EndLiveSession {}); });
 }
 
 void SmartAttendanceScreen::buildUi()
@@ -50,7 +50,8 @@ void SmartAttendanceScreen::buildUi()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     QHBoxLayout *actions = nullptr;
-    column->addWidget(SessionPageParts::topBar(this, QStringLiteral("الحضور الذكي - ") + groupName, &actions));
+    column->addWidget(
+        SessionPageParts::topBar(this, QStringLiteral("الحضور الذكي - ") + groupName, &actions));
     auto *refresh = new QToolButton;
     refresh->setObjectName(QStringLiteral("refreshButton"));
     refresh->setAutoRaise(true);
@@ -58,11 +59,11 @@ void SmartAttendanceScreen::buildUi()
     refresh->setToolTip(QStringLiteral("تحديث"));
     refresh->setIcon(AppIcons::icon(AppIcon::refresh, palette().color(QPalette::WindowText)));
     // The holder's timers keep their rhythm.
-    connect(refresh, &QToolButton::clicked, this, [this] { m_live.add(RefreshLiveSession{}); });
+    connect(refresh, &QToolButton::clicked, this, [this] { m_live.add(RefreshLiveSession {}); });
     actions->addWidget(refresh);
     auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
     f5->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(f5, &QShortcut::activated, this, [this] { m_live.add(RefreshLiveSession{}); });
+    connect(f5, &QShortcut::activated, this, [this] { m_live.add(RefreshLiveSession {}); });
 
     auto *bodyHost = new QWidget;
     m_body = new QStackedLayout(bodyHost);
@@ -109,7 +110,8 @@ QWidget *SmartAttendanceScreen::buildSessionPane()
     auto *shieldRow = new QHBoxLayout;
     shieldRow->addStretch(1);
     auto *shield = new QLabel;
-    shield->setPixmap(AppIcons::icon(AppIcon::check, ToneColors::of(Tone::green, false).strong).pixmap(18, 18));
+    shield->setPixmap(
+        AppIcons::icon(AppIcon::check, ToneColors::of(Tone::green, false).strong).pixmap(18, 18));
     shieldRow->addWidget(shield);
     auto *caption = new QLabel(QStringLiteral("رمز مشفر - يتغير كل 15 ثانية"));
     caption->setObjectName(QStringLiteral("qrCaption"));
@@ -153,16 +155,20 @@ QWidget *SmartAttendanceScreen::buildLivePane()
     m_offlineNotice->setWordWrap(true);
     m_offlineNotice->setAlignment(Qt::AlignCenter);
     const ToneColors orange = ToneColors::of(Tone::orange);
-    m_offlineNotice->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 8px; padding: 6px 10px;")
-                                       .arg(orange.deep.name(), orange.tint.name()));
+    m_offlineNotice->setStyleSheet(
+        QStringLiteral("color: %1; background: %2; border-radius: 8px; padding: 6px 10px;")
+            .arg(orange.deep.name(), orange.tint.name()));
     m_offlineNotice->hide();
     column->addWidget(m_offlineNotice);
 
     auto *figures = new QHBoxLayout;
     figures->setSpacing(8);
-    figures->addWidget(SessionPageParts::figureCard(QStringLiteral("الحضور"), Tone::green, QStringLiteral("presentFigure"), &m_present));
-    figures->addWidget(SessionPageParts::figureCard(QStringLiteral("الغياب"), Tone::red, QStringLiteral("absentFigure"), &m_absent));
-    figures->addWidget(SessionPageParts::figureCard(QStringLiteral("المجموع"), Tone::blue, QStringLiteral("totalFigure"), &m_total));
+    figures->addWidget(SessionPageParts::figureCard(
+        QStringLiteral("الحضور"), Tone::green, QStringLiteral("presentFigure"), &m_present));
+    figures->addWidget(SessionPageParts::figureCard(
+        QStringLiteral("الغياب"), Tone::red, QStringLiteral("absentFigure"), &m_absent));
+    figures->addWidget(SessionPageParts::figureCard(
+        QStringLiteral("المجموع"), Tone::blue, QStringLiteral("totalFigure"), &m_total));
     column->addLayout(figures);
 
     m_presentBar = new QProgressBar;
@@ -171,9 +177,10 @@ QWidget *SmartAttendanceScreen::buildLivePane()
     m_presentBar->setTextVisible(false);
     m_presentBar->setFixedHeight(8);
     const ToneColors green = ToneColors::of(Tone::green);
-    m_presentBar->setStyleSheet(QStringLiteral("QProgressBar { border: none; border-radius: 4px; background: %1; }"
-                                               "QProgressBar::chunk { border-radius: 4px; background: %2; }")
-                                    .arg(green.tint.name(), green.strong.name()));
+    m_presentBar->setStyleSheet(
+        QStringLiteral("QProgressBar { border: none; border-radius: 4px; background: %1; }"
+                       "QProgressBar::chunk { border-radius: 4px; background: %2; }")
+            .arg(green.tint.name(), green.strong.name()));
     column->addWidget(m_presentBar);
 
     m_rate = new QLabel;
@@ -243,9 +250,10 @@ void SmartAttendanceScreen::renderStatus()
     m_rate->setText(QStringLiteral("نسبة الحضور: ") + status.attendanceRateText + QLatin1Char('%'));
     m_timeLeft->setText(SessionTexts::fullClock(status.timeRemainingSeconds.value_or(0)));
     const ToneColors blue = ToneColors::of(Tone::blue);
-    m_timeLeft->setStyleSheet(QStringLiteral("color: %1; background: %2; border: 1px solid %3; border-radius: 18px; "
-                                             "padding: 6px 18px;")
-                                  .arg(blue.deep.name(), blue.tint.name(), blue.border.name()));
+    m_timeLeft->setStyleSheet(
+        QStringLiteral("color: %1; background: %2; border: 1px solid %3; border-radius: 18px; "
+                       "padding: 6px 18px;")
+            .arg(blue.deep.name(), blue.tint.name(), blue.border.name()));
     // The stand-in the repository answers offline looks like a live session with nobody in it.
     m_offlineNotice->setVisible(status.offline);
 

@@ -27,8 +27,8 @@ public:
     static constexpr qint64 statusIntervalMs = LiveSessionBloc::pollIntervalMs;
 
     // The repository is the root's and outlives the page.
-    SmartAttendanceScreen(AttendanceRepository &attendance, QString groupName, QString sessionId,
-                          QWidget *parent = nullptr);
+    SmartAttendanceScreen(
+        AttendanceRepository &attendance, QString groupName, QString sessionId, QWidget *parent = nullptr);
     ~SmartAttendanceScreen() override;
 
     const QString groupName;

@@ -8,9 +8,8 @@ namespace {
 QColor mix(const QColor &from, const QColor &to, qreal t)
 {
     return QColor::fromRgbF(from.redF() + (to.redF() - from.redF()) * t,
-                            from.greenF() + (to.greenF() - from.greenF()) * t,
-                            from.blueF() + (to.blueF() - from.blueF()) * t,
-                            from.alphaF() + (to.alphaF() - from.alphaF()) * t);
+        from.greenF() + (to.greenF() - from.greenF()) * t, from.blueF() + (to.blueF() - from.blueF()) * t,
+        from.alphaF() + (to.alphaF() - from.alphaF()) * t);
 }
 
 } // namespace
@@ -49,7 +48,7 @@ void StatusChip::setSelected(bool selected)
 void StatusChip::paintEvent(QPaintEvent *)
 {
     const qreal t = m_fill->state() == QAbstractAnimation::Running ? m_fill->currentValue().toReal()
-                                                                    : (isChecked() ? 1.0 : 0.0);
+                                                                   : (isChecked() ? 1.0 : 0.0);
     QColor grey(Qt::gray);
     QColor faintGrey = grey;
     faintGrey.setAlphaF(0.3);

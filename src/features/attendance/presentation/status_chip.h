@@ -22,12 +22,12 @@ public:
     void setSelected(bool selected);
     bool isSelected() const { return isChecked(); }
 
-    QSize sizeHint() const override { return {36, 36}; }
+    QSize sizeHint() const override { return { 36, 36 }; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     // A click asks for the mark; the row decides whether the chip becomes selected.
-    void nextCheckState() override {}
+    void nextCheckState() override { }
 
 private:
     AppIcon m_icon;

@@ -15,9 +15,9 @@
 #include "core/theme/theme_manager.h"
 #include "core/theme/tone_colors.h"
 #include "features/attendance/bloc/attendance_bloc.h"
+#include "features/attendance/presentation/attendance_session_card.h"
 #include "features/attendance/presentation/marking_panel.h"
 #include "features/attendance/presentation/marking_stats_bar.h"
-#include "features/attendance/presentation/attendance_session_card.h"
 #include "platform/clock.h"
 #include "shared/widgets/app_button.h"
 #include "shared/widgets/back_button.h"
@@ -41,7 +41,8 @@ QWidget *centredMessage(AppIcon icon, const QString &text, const QString &name)
     auto *picture = new QLabel;
     picture->setObjectName(name + QStringLiteral("Icon"));
     picture->setAlignment(Qt::AlignCenter);
-    picture->setPixmap(AppIcons::pixmap(icon, 64, ToneColors::of(Tone::grey).strong, page->devicePixelRatioF()));
+    picture->setPixmap(
+        AppIcons::pixmap(icon, 64, ToneColors::of(Tone::grey).strong, page->devicePixelRatioF()));
     column->addWidget(picture);
     auto *label = new QLabel(text);
     label->setObjectName(name + QStringLiteral("Text"));
@@ -53,20 +54,21 @@ QWidget *centredMessage(AppIcon icon, const QString &text, const QString &name)
 
 } // namespace
 
-TakeAttendanceScreen::TakeAttendanceScreen(Repositories repositories, CenterProvider &center,
-                                           std::optional<QString> groupId, QWidget *parent)
+TakeAttendanceScreen::TakeAttendanceScreen(
+    Repositories repositories, CenterProvider &center, std::optional<QString> groupId, QWidget *parent)
     : QWidget(parent)
     , m_groupId(std::move(groupId))
     , m_center(center)
-    , m_bloc(new AttendanceBloc(repositories.attendance, repositories.groups, repositories.schedule,
-                                repositories.students, this))
+    , m_bloc(new AttendanceBloc(
+          repositories.attendance, repositories.groups, repositories.schedule, repositories.students, this))
 {
     setObjectName(QStringLiteral("takeAttendanceScreen"));
     buildUi();
     connect(m_bloc, &StateHolderBase::stateChanged, this, &TakeAttendanceScreen::onState);
-    connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, [this] { render(m_bloc->state()); });
+    connect(
+        &ThemeManager::instance(), &ThemeManager::themeChanged, this, [this] { render(m_bloc->state()); });
     render(m_bloc->state());
-    m_bloc->add(SetAttendanceContext{Clock::instance().now(), std::nullopt, m_groupId});
+    m_bloc->add(SetAttendanceContext { Clock::instance().now(), std::nullopt, m_groupId });
 }
 
 TakeAttendanceScreen::~TakeAttendanceScreen() = default;
@@ -91,7 +93,8 @@ void TakeAttendanceScreen::buildUi()
     m_spinnerPage = new LoadingIndicator;
     m_spinnerPage->setObjectName(QStringLiteral("submittingSpinner"));
     m_main->addWidget(m_spinnerPage);
-    m_noSessionsPage = centredMessage(AppIcon::calendar, AppStrings::of().noSessionsToday(), QStringLiteral("noSessions"));
+    m_noSessionsPage
+        = centredMessage(AppIcon::calendar, AppStrings::of().noSessionsToday(), QStringLiteral("noSessions"));
     m_main->addWidget(m_noSessionsPage);
 
     auto *sessionsScroll = new QScrollArea;
@@ -108,7 +111,8 @@ void TakeAttendanceScreen::buildUi()
 
     m_blankPage = new QWidget;
     m_main->addWidget(m_blankPage);
-    m_noStudentsPage = centredMessage(AppIcon::person, AppStrings::of().noStudents(), QStringLiteral("noStudents"));
+    m_noStudentsPage
+        = centredMessage(AppIcon::person, AppStrings::of().noStudents(), QStringLiteral("noStudents"));
     m_main->addWidget(m_noStudentsPage);
     m_marking = new MarkingPanel(m_center);
     m_main->addWidget(m_marking);
@@ -116,15 +120,17 @@ void TakeAttendanceScreen::buildUi()
     column->addWidget(body, 1);
     column->addWidget(buildSaveBar());
 
-    connect(m_marking, &MarkingPanel::markRemainingPresent, this, [this] { m_bloc->add(MarkPresentChecked{true}); });
-    connect(m_marking, &MarkingPanel::markAllPresent, this, [this] { m_bloc->add(MarkPresentChecked{false}); });
+    connect(m_marking, &MarkingPanel::markRemainingPresent, this,
+        [this] { m_bloc->add(MarkPresentChecked { true }); });
+    connect(m_marking, &MarkingPanel::markAllPresent, this,
+        [this] { m_bloc->add(MarkPresentChecked { false }); });
     connect(m_marking, &MarkingPanel::markAllAbsent, this,
-            [this] { m_bloc->add(MarkAllStudents{AttendanceStatus::absent}); });
-    connect(m_marking, &MarkingPanel::clearMarks, this, [this] { m_bloc->add(ClearAllMarks{}); });
+        [this] { m_bloc->add(MarkAllStudents { AttendanceStatus::absent }); });
+    connect(m_marking, &MarkingPanel::clearMarks, this, [this] { m_bloc->add(ClearAllMarks {}); });
     connect(m_marking, &MarkingPanel::statusChosen, this,
-            [this](const QString &studentId, AttendanceStatus status) {
-                m_bloc->add(UpdateStudentStatus{studentId, status});
-            });
+        [this](const QString &studentId, AttendanceStatus status) {
+            m_bloc->add(UpdateStudentStatus { studentId, status });
+        });
 }
 
 QWidget *TakeAttendanceScreen::buildTopBar()
@@ -137,7 +143,8 @@ QWidget *TakeAttendanceScreen::buildTopBar()
     row->setContentsMargins(12, 8, 12, 8);
     // Pushed over a group's page, the screen brings its own way back; the shell has none.
     if (m_groupId) {
-        row->addWidget(new BackButton(this, ToneColors::of(Tone::grey).strong, strings.pick(u"رجوع", u"Back")));
+        row->addWidget(
+            new BackButton(this, ToneColors::of(Tone::grey).strong, strings.pick(u"رجوع", u"Back")));
     }
     auto *title = new QLabel(strings.takeAttendance());
     title->setObjectName(QStringLiteral("takeAttendanceTitle"));
@@ -150,7 +157,7 @@ QWidget *TakeAttendanceScreen::buildTopBar()
     refresh->setIcon(AppIcons::icon(AppIcon::refresh, ToneColors::of(Tone::grey).strong));
     connect(refresh, &QToolButton::clicked, this, [this] {
         const AttendanceState &state = m_bloc->state();
-        m_bloc->add(SetAttendanceContext{state.selectedDate, std::nullopt, state.selectedGroupId});
+        m_bloc->add(SetAttendanceContext { state.selectedDate, std::nullopt, state.selectedGroupId });
     });
     row->addWidget(refresh);
     return bar;
@@ -201,12 +208,13 @@ QWidget *TakeAttendanceScreen::buildSaveBar()
     StyleRole::set(m_saveBar, StyleRole::card);
     auto *row = new QHBoxLayout(m_saveBar);
     row->setContentsMargins(16, 10, 16, 10);
-    auto *save = new AppButton(AppStrings::of().saveAttendance(), AppButtonType::primary, AppButtonSize::medium);
+    auto *save
+        = new AppButton(AppStrings::of().saveAttendance(), AppButtonType::primary, AppButtonSize::medium);
     save->setObjectName(QStringLiteral("saveAttendanceButton"));
     save->setIcon(AppIcons::icon(AppIcon::check, Qt::white));
     save->setIconPosition(IconPosition::left);
     save->setFullWidth(true);
-    connect(save, &AppButton::clicked, this, [this] { m_bloc->add(SubmitAttendance{}); });
+    connect(save, &AppButton::clicked, this, [this] { m_bloc->add(SubmitAttendance {}); });
     row->addWidget(save);
     return m_saveBar;
 }
@@ -223,8 +231,10 @@ void TakeAttendanceScreen::giveFeedback(const AttendanceState &state)
     if (state.bulkPresentMarks != m_lastBulkMark) {
         m_lastBulkMark = state.bulkPresentMarks;
         if (state.blockedLeftWaiting > 0)
-            SnackBar::show(this, QStringLiteral("⚠️ لم يُسجَّل حضور %1 طالب موقف للدين").arg(state.blockedLeftWaiting),
-                           SnackBarKind::warning);
+            SnackBar::show(this,
+                QStringLiteral("⚠️ لم يُسجَّل حضور %1 طالب موقف للدين")
+                    .arg(state.blockedLeftWaiting),
+                SnackBarKind::warning);
     }
     const bool stepChanged = state.step != m_lastStep;
     const bool errorChanged = state.errorMessage != m_lastError;
@@ -249,9 +259,10 @@ void TakeAttendanceScreen::render(const AttendanceState &state)
     m_dateButton->setText(shown.toString(QStringLiteral("d/M/yyyy")));
     m_todayTag->setVisible(shown == Clock::instance().now().date());
     const ToneColors blue = ToneColors::of(Tone::blue);
-    m_todayTag->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 2px 8px;"
-                                             " font-size: 12px; font-weight: bold;")
-                                  .arg(blue.tint.name(), blue.deep.name()));
+    m_todayTag->setStyleSheet(
+        QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 2px 8px;"
+                       " font-size: 12px; font-weight: bold;")
+            .arg(blue.tint.name(), blue.deep.name()));
 
     const bool marking = state.step == AttendanceStep::marking;
     // A new day or a refresh lists its students afresh, billing included.
@@ -266,7 +277,8 @@ void TakeAttendanceScreen::render(const AttendanceState &state)
         m_main->setCurrentWidget(m_spinnerPage);
     } else if (state.availableSessions.isEmpty() && state.step == AttendanceStep::selectingContext) {
         m_main->setCurrentWidget(m_noSessionsPage);
-    } else if (state.step == AttendanceStep::selectingContext || state.step == AttendanceStep::selectingSession) {
+    } else if (state.step == AttendanceStep::selectingContext
+        || state.step == AttendanceStep::selectingSession) {
         renderSessions(state);
         m_main->setCurrentWidget(m_sessionsPage);
     } else if (!marking) {
@@ -288,11 +300,13 @@ void TakeAttendanceScreen::renderSessions(const AttendanceState &state)
     m_sessionsList->addWidget(heading);
     for (const ScheduleSession &session : state.availableSessions) {
         const bool selected = state.selectedSession && state.selectedSession->id == session.id;
-        auto *card = new AttendanceSessionCard(session, selected, selected && state.step == AttendanceStep::selectingSession);
+        auto *card = new AttendanceSessionCard(
+            session, selected, selected && state.step == AttendanceStep::selectingSession);
         // Queued: choosing a session draws this list anew, which hides and replaces the card whose
         // mouse event is still being delivered.
-        connect(card, &AttendanceSessionCard::clicked, this, [this, session] { m_bloc->add(SelectSession{session}); },
-                Qt::QueuedConnection);
+        connect(
+            card, &AttendanceSessionCard::clicked, this,
+            [this, session] { m_bloc->add(SelectSession { session }); }, Qt::QueuedConnection);
         m_sessionsList->addWidget(card);
     }
     m_sessionsList->addStretch(1);
@@ -301,7 +315,7 @@ void TakeAttendanceScreen::renderSessions(const AttendanceState &state)
 void TakeAttendanceScreen::moveDay(int days)
 {
     // One calendar day at the same time of day, also across a change of the clocks.
-    m_bloc->add(SetAttendanceContext{m_bloc->state().selectedDate.addDays(days)});
+    m_bloc->add(SetAttendanceContext { m_bloc->state().selectedDate.addDays(days) });
 }
 
 void TakeAttendanceScreen::pickDate()
@@ -309,9 +323,10 @@ void TakeAttendanceScreen::pickDate()
     const QDateTime selected = m_bloc->state().selectedDate;
     const QDate initial = qBound(firstPickable, selected.date(), lastPickable);
     QPointer<TakeAttendanceScreen> alive(this);
-    DatePickerDialog::pick(this, initial, firstPickable, lastPickable, [alive, selected](std::optional<QDate> date) {
-        if (!alive || !date)
-            return;
-        alive->m_bloc->add(SetAttendanceContext{QDateTime(*date, selected.time())});
-    });
+    DatePickerDialog::pick(
+        this, initial, firstPickable, lastPickable, [alive, selected](std::optional<QDate> date) {
+            if (!alive || !date)
+                return;
+            alive->m_bloc->add(SetAttendanceContext { QDateTime(*date, selected.time()) });
+        });
 }

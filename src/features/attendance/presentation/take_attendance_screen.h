@@ -29,7 +29,7 @@ public:
 
     // The repositories and the centre context are the root's and outlive the screen.
     TakeAttendanceScreen(Repositories repositories, CenterProvider &center, std::optional<QString> groupId,
-                         QWidget *parent = nullptr);
+        QWidget *parent = nullptr);
     ~TakeAttendanceScreen() override;
 
     AttendanceBloc &bloc() const { return *m_bloc; }

@@ -59,7 +59,8 @@ UniversalQrScreen::UniversalQrScreen(AttendanceRepository &attendance, QWidget *
     auto *back = new QToolButton;
     back->setObjectName(QStringLiteral("backButton"));
     back->setToolTip(pick(u"رجوع", u"Back"));
-    back->setIcon(AppIcons::icon(AppStrings::of().isArabic() ? AppIcon::arrowForward : AppIcon::arrowBack, Qt::white));
+    back->setIcon(
+        AppIcons::icon(AppStrings::of().isArabic() ? AppIcon::arrowForward : AppIcon::arrowBack, Qt::white));
     back->setIconSize(QSize(24, 24));
     back->setAutoRaise(true);
     auto *title = new QLabel(pick(u"QR الحضور الموحد", u"Centre attendance QR"));
@@ -75,14 +76,15 @@ UniversalQrScreen::UniversalQrScreen(AttendanceRepository &attendance, QWidget *
 
     auto *banner = new QFrame;
     banner->setObjectName(QStringLiteral("qrBanner"));
-    banner->setStyleSheet(QStringLiteral("#qrBanner { border-radius: 16px; background: qlineargradient(x1:0, y1:0, "
-                                         "x2:1, y2:1, stop:0 #7C3AED, stop:1 #4C1D95); }"));
+    banner->setStyleSheet(
+        QStringLiteral("#qrBanner { border-radius: 16px; background: qlineargradient(x1:0, y1:0, "
+                       "x2:1, y2:1, stop:0 #7C3AED, stop:1 #4C1D95); }"));
     auto *bannerRow = new QHBoxLayout(banner);
     bannerRow->setContentsMargins(20, 14, 20, 14);
     auto *scanner = new QLabel;
     scanner->setPixmap(AppIcons::pixmap(AppIcon::barcode, 28, Qt::white, devicePixelRatioF()));
-    auto *bannerText = new QLabel(pick(u"الطلاب يمسحون هذا الكود لتسجيل الحضور",
-                                       u"Students scan this code to record their attendance"));
+    auto *bannerText = new QLabel(pick(
+        u"الطلاب يمسحون هذا الكود لتسجيل الحضور", u"Students scan this code to record their attendance"));
     bannerText->setObjectName(QStringLiteral("qrBannerText"));
     bannerText->setWordWrap(true);
     bannerText->setStyleSheet(QStringLiteral("color: white; font-size: 16px;"));
@@ -102,7 +104,8 @@ UniversalQrScreen::UniversalQrScreen(AttendanceRepository &attendance, QWidget *
     auto *errorIcon = new QLabel;
     errorIcon->setPixmap(AppIcons::pixmap(AppIcon::error, 64, errorColor, devicePixelRatioF()));
     errorIcon->setAlignment(Qt::AlignCenter);
-    auto *errorText = new QLabel(pick(failureMessage, u"Could not load the QR code — check the internet connection"));
+    auto *errorText
+        = new QLabel(pick(failureMessage, u"Could not load the QR code — check the internet connection"));
     errorText->setObjectName(QStringLiteral("qrErrorText"));
     errorText->setAlignment(Qt::AlignCenter);
     errorText->setWordWrap(true);
@@ -137,8 +140,8 @@ UniversalQrScreen::UniversalQrScreen(AttendanceRepository &attendance, QWidget *
     ringColumn->addWidget(m_seconds);
     ringColumn->addWidget(m_unit);
     ringColumn->addStretch();
-    auto *note = new QLabel(pick(u"يتغير الكود تلقائياً كل 15 ثانية للأمان",
-                                 u"For security the code changes every 15 seconds"));
+    auto *note = new QLabel(
+        pick(u"يتغير الكود تلقائياً كل 15 ثانية للأمان", u"For security the code changes every 15 seconds"));
     note->setObjectName(QStringLiteral("countdownNote"));
     note->setAlignment(Qt::AlignCenter);
     note->setWordWrap(true);
@@ -249,6 +252,7 @@ void UniversalQrScreen::render()
     const QColor color = _countdownColor(m_secondsLeft);
     m_ring->setProgress(qreal(m_secondsLeft) / refreshSeconds, color);
     m_seconds->setText(QString::number(m_secondsLeft));
-    m_seconds->setStyleSheet(QStringLiteral("color: %1; font-size: 30px; font-weight: bold;").arg(color.name()));
+    m_seconds->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 30px; font-weight: bold;").arg(color.name()));
     m_unit->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(color.name()));
 }

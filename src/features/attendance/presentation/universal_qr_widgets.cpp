@@ -14,7 +14,8 @@ constexpr int cardPadding = 24;
 } // namespace
 
 QrPulseCard::QrPulseCard(qreal qrDesignSize, const QColor &finderColor, QWidget *parent)
-    : QWidget(parent), m_qr(new QrView(QString(), qrDesignSize, finderColor, this))
+    : QWidget(parent)
+    , m_qr(new QrView(QString(), qrDesignSize, finderColor, this))
 {
     setObjectName(QStringLiteral("qrCard"));
     const QSize qr = m_qr->size();
@@ -46,7 +47,8 @@ void QrPulseCard::paintEvent(QPaintEvent *)
     painter.drawRoundedRect(rect, 20, 20);
 }
 
-CountdownRing::CountdownRing(int side, QWidget *parent) : QWidget(parent)
+CountdownRing::CountdownRing(int side, QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("countdownRing"));
     setFixedSize(side, side);

@@ -28,14 +28,16 @@ AuthState signedOutState(std::optional<QString> why = std::nullopt)
 
 } // namespace
 
-AuthBloc::AuthBloc(QObject *parent) : Bloc(AuthState{}, parent)
+AuthBloc::AuthBloc(QObject *parent)
+    : Bloc(AuthState {}, parent)
 {
     on<AuthCheckRequested>([this](AuthCheckRequested event) { return onCheckRequested(event); });
     on<AuthLoginRequested>([this](AuthLoginRequested event) { return onLoginRequested(std::move(event)); });
     on<AuthLogoutRequested>([this](AuthLogoutRequested event) { return onLogoutRequested(event); });
     on<AuthPasswordResetRequested>(
         [this](AuthPasswordResetRequested event) { return onPasswordResetRequested(std::move(event)); });
-    on<AuthSignupRequested>([this](AuthSignupRequested event) { return onSignupRequested(std::move(event)); });
+    on<AuthSignupRequested>(
+        [this](AuthSignupRequested event) { return onSignupRequested(std::move(event)); });
 
     // Without the backend client nobody can sign in, so there is nothing to follow.
     if (SupabaseClientManager::isInitialized()) {
@@ -45,7 +47,7 @@ AuthBloc::AuthBloc(QObject *parent) : Bloc(AuthState{}, parent)
             else if (change.event == AuthChangeEvent::SignedIn)
                 m_isSessionRefused = false;
             if (change.event == AuthChangeEvent::SignedIn || change.event == AuthChangeEvent::SignedOut)
-                add(AuthCheckRequested{});
+                add(AuthCheckRequested {});
         });
     }
 }
@@ -63,7 +65,8 @@ QCoro::Task<> AuthBloc::onCheckRequested(AuthCheckRequested)
     try {
         const std::optional<AuthUser> user = SupabaseClientManager::currentUser();
         if (!user) {
-            emitState(m_isSessionRefused ? signedOutState(AppStrings::of().sessionEnded()) : signedOutState());
+            emitState(
+                m_isSessionRefused ? signedOutState(AppStrings::of().sessionEnded()) : signedOutState());
             co_return;
         }
         std::optional<QJsonObject> userData;
@@ -86,7 +89,8 @@ QCoro::Task<> AuthBloc::onCheckRequested(AuthCheckRequested)
         emitState(state().copyWith(AuthStatus::authenticated, user, userData));
     } catch (...) {
         if (alive)
-            emitState(state().copyWith(AuthStatus::unauthenticated, std::nullopt, std::nullopt, checkFailedMessage));
+            emitState(state().copyWith(
+                AuthStatus::unauthenticated, std::nullopt, std::nullopt, checkFailedMessage));
     }
 }
 
@@ -100,13 +104,15 @@ QCoro::Task<> AuthBloc::onLoginRequested(AuthLoginRequested event)
     try {
         result = co_await AuthService::signInWithEmail(event.email, event.password);
     } catch (...) {
-        result = AuthResult::failure(QStringLiteral("حدث خطأ غير متوقع: ") + errorText(std::current_exception()));
+        result = AuthResult::failure(
+            QStringLiteral("حدث خطأ غير متوقع: ") + errorText(std::current_exception()));
     }
     if (!alive)
         co_return;
     --m_deciding;
     if (result.isSuccess)
-        emitState(state().copyWith(AuthStatus::authenticated, result.user, result.userData, std::nullopt, signedInMessage));
+        emitState(state().copyWith(
+            AuthStatus::authenticated, result.user, result.userData, std::nullopt, signedInMessage));
     else if (result.isPending)
         emitState(state().copyWith(AuthStatus::pendingApproval, result.user, result.userData));
     else
@@ -132,7 +138,8 @@ QCoro::Task<> AuthBloc::onPasswordResetRequested(AuthPasswordResetRequested even
     if (!alive)
         co_return;
     if (result.isSuccess)
-        emitState(state().copyWith(AuthStatus::unauthenticated, std::nullopt, std::nullopt, std::nullopt, resetSentMessage));
+        emitState(state().copyWith(
+            AuthStatus::unauthenticated, std::nullopt, std::nullopt, std::nullopt, resetSentMessage));
     else
         emitState(state().copyWith(AuthStatus::error, std::nullopt, std::nullopt, result.errorMessage));
 }
@@ -147,13 +154,15 @@ QCoro::Task<> AuthBloc::onSignupRequested(AuthSignupRequested event)
     try {
         result = co_await AuthService::signUp(event.email, event.fullName, event.password, event.phone);
     } catch (...) {
-        result = AuthResult::failure(QStringLiteral("حدث خطأ غير متوقع: ") + errorText(std::current_exception()));
+        result = AuthResult::failure(
+            QStringLiteral("حدث خطأ غير متوقع: ") + errorText(std::current_exception()));
     }
     if (!alive)
         co_return;
     --m_deciding;
     if (result.isSuccess)
-        emitState(state().copyWith(AuthStatus::authenticated, result.user, result.userData, std::nullopt, signedUpMessage));
+        emitState(state().copyWith(
+            AuthStatus::authenticated, result.user, result.userData, std::nullopt, signedUpMessage));
     else if (result.isPending)
         emitState(state().copyWith(AuthStatus::pendingApproval, result.user, result.userData));
     else

@@ -40,4 +40,4 @@ struct AuthSignupRequested
 };
 
 using AuthEvent = std::variant<AuthCheckRequested, AuthLoginRequested, AuthLogoutRequested,
-                               AuthPasswordResetRequested, AuthSignupRequested>;
+    AuthPasswordResetRequested, AuthSignupRequested>;

@@ -8,15 +8,15 @@ bool sameUser(const std::optional<AuthUser> &a, const std::optional<AuthUser> &b
         return false;
     if (!a)
         return true;
-    return a->id == b->id && a->email == b->email && a->phone == b->phone && a->userMetadata == b->userMetadata
-        && a->appMetadata == b->appMetadata && a->raw == b->raw;
+    return a->id == b->id && a->email == b->email && a->phone == b->phone
+        && a->userMetadata == b->userMetadata && a->appMetadata == b->appMetadata && a->raw == b->raw;
 }
 
 } // namespace
 
 AuthState AuthState::copyWith(AuthStatus newStatus, std::optional<AuthUser> newUser,
-                              std::optional<QJsonObject> newUserData, std::optional<QString> newErrorMessage,
-                              std::optional<QString> newSuccessMessage) const
+    std::optional<QJsonObject> newUserData, std::optional<QString> newErrorMessage,
+    std::optional<QString> newSuccessMessage) const
 {
     AuthState next;
     next.status = newStatus;

@@ -30,9 +30,9 @@ struct AuthState
     // A state with `status`: the user and user data are replaced only when given, the messages
     // are the given ones (none when not given).
     AuthState copyWith(AuthStatus newStatus, std::optional<AuthUser> newUser = std::nullopt,
-                       std::optional<QJsonObject> newUserData = std::nullopt,
-                       std::optional<QString> newErrorMessage = std::nullopt,
-                       std::optional<QString> newSuccessMessage = std::nullopt) const;
+        std::optional<QJsonObject> newUserData = std::nullopt,
+        std::optional<QString> newErrorMessage = std::nullopt,
+        std::optional<QString> newSuccessMessage = std::nullopt) const;
 
     bool isLoading() const { return status == AuthStatus::loading; }
     bool isAuthenticated() const { return status == AuthStatus::authenticated; }

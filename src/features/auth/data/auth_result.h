@@ -19,16 +19,17 @@ struct AuthResult
     // and "center".
     std::optional<QJsonObject> userData;
 
-    static AuthResult success(std::optional<AuthUser> user, std::optional<QJsonObject> userData = std::nullopt)
+    static AuthResult success(
+        std::optional<AuthUser> user, std::optional<QJsonObject> userData = std::nullopt)
     {
-        return AuthResult{true, false, std::nullopt, std::move(user), std::move(userData)};
+        return AuthResult { true, false, std::nullopt, std::move(user), std::move(userData) };
     }
     static AuthResult pending(std::optional<AuthUser> user, std::optional<QJsonObject> userData)
     {
-        return AuthResult{false, true, std::nullopt, std::move(user), std::move(userData)};
+        return AuthResult { false, true, std::nullopt, std::move(user), std::move(userData) };
     }
     static AuthResult failure(QString message)
     {
-        return AuthResult{false, false, std::move(message), std::nullopt, std::nullopt};
+        return AuthResult { false, false, std::move(message), std::nullopt, std::nullopt };
     }
 };

@@ -24,13 +24,13 @@ QCoro::Task<AuthResult> runSignUp(QString email, QString fullName, QString passw
     AppLogger::database(QStringLiteral("📧 البريد الإلكتروني: ") + email);
     AppLogger::database(QStringLiteral("👤 الاسم الكامل: ") + fullName);
     AppLogger::database(QStringLiteral("📱 رقم الهاتف: ") + phone);
-    const QJsonObject metadata{
-        {QStringLiteral("full_name"), fullName},
-        {QStringLiteral("phone"), phone},
-        {QStringLiteral("role"), QStringLiteral("center_admin")},
-        {QStringLiteral("user_type"), QStringLiteral("center_admin")},
-        {QStringLiteral("center_type"), QStringLiteral("individual")},
-        {QStringLiteral("account_type"), QStringLiteral("independent_teacher")},
+    const QJsonObject metadata {
+        { QStringLiteral("full_name"), fullName },
+        { QStringLiteral("phone"), phone },
+        { QStringLiteral("role"), QStringLiteral("center_admin") },
+        { QStringLiteral("user_type"), QStringLiteral("center_admin") },
+        { QStringLiteral("center_type"), QStringLiteral("individual") },
+        { QStringLiteral("account_type"), QStringLiteral("independent_teacher") },
     };
     AppLogger::database(QStringLiteral("📦 Metadata المرسل:"), metadata.toVariantMap());
 
@@ -60,7 +60,8 @@ QCoro::Task<AuthResult> runSignUp(QString email, QString fullName, QString passw
     constexpr int attempts = 5;
     std::optional<QJsonObject> userData;
     for (int n = 1; n <= attempts; ++n) {
-        AppLogger::auth(QStringLiteral("📍 الخطوة %1/11: محاولة رقم %2 من %3").arg(n + 3).arg(n).arg(attempts));
+        AppLogger::auth(
+            QStringLiteral("📍 الخطوة %1/11: محاولة رقم %2 من %3").arg(n + 3).arg(n).arg(attempts));
         AppLogger::info(QStringLiteral("⏳ انتظار %1 ms قبل المحاولة...").arg(n * 500));
         co_await Async::delay(n * 500);
         AppLogger::database(QStringLiteral("🔍 محاولة جلب البيانات من Database..."));
@@ -68,11 +69,15 @@ QCoro::Task<AuthResult> runSignUp(QString email, QString fullName, QString passw
             userData = co_await AuthService::_fetchUserData(user.id);
         } catch (const std::exception &error) {
             // The centre's look-ups could not answer this time; the next attempt asks again.
-            AppLogger::warning(QStringLiteral("⚠️ المحاولة %1: تعذّر البحث عن السنتر: ").arg(n) + describe(error));
+            AppLogger::warning(
+                QStringLiteral("⚠️ المحاولة %1: تعذّر البحث عن السنتر: ").arg(n)
+                + describe(error));
             continue;
         }
         if (!userData) {
-            AppLogger::warning(QStringLiteral("⚠️ المحاولة %1: لم يتم العثور على بيانات المستخدم بعد").arg(n));
+            AppLogger::warning(QStringLiteral(
+                "⚠️ المحاولة %1: لم يتم العثور على بيانات المستخدم بعد")
+                                   .arg(n));
             continue;
         }
         AppLogger::success(QStringLiteral("✅ المحاولة %1: تم العثور على بيانات المستخدم").arg(n));
@@ -81,28 +86,33 @@ QCoro::Task<AuthResult> runSignUp(QString email, QString fullName, QString passw
             AppLogger::success(QStringLiteral("✅ المحاولة %1: تم العثور على السنتر!").arg(n));
             AppLogger::database(QStringLiteral("🏢 Center ID: ") + *centerId);
             AppLogger::database(QStringLiteral("🏢 Center Data:"),
-                                userData->value(QStringLiteral("center")).toObject().toVariantMap());
+                userData->value(QStringLiteral("center")).toObject().toVariantMap());
             break;
         }
-        AppLogger::warning(QStringLiteral("⚠️ المحاولة %1: بيانات المستخدم موجودة لكن لا يوجد center_id").arg(n));
+        AppLogger::warning(QStringLiteral(
+            "⚠️ المحاولة %1: بيانات المستخدم موجودة لكن لا يوجد center_id")
+                               .arg(n));
     }
 
     AppLogger::auth(QStringLiteral("📍 الخطوة 10/11: التحقق النهائي من اكتمال العملية"));
-    const std::optional<QString> centerId =
-        userData ? textOf(userData->value(QStringLiteral("center_id"))) : std::nullopt;
+    const std::optional<QString> centerId
+        = userData ? textOf(userData->value(QStringLiteral("center_id"))) : std::nullopt;
     if (!centerId) {
         AppLogger::error(QStringLiteral("❌ فشلت جميع المحاولات - لم يتم إنشاء السنتر"));
         AppLogger::error(QStringLiteral("📊 حالة البيانات:"));
-        AppLogger::error(QStringLiteral("   - userData: ") + (userData ? QStringLiteral("موجود") : QStringLiteral("غير موجود")));
+        AppLogger::error(QStringLiteral("   - userData: ")
+            + (userData ? QStringLiteral("موجود") : QStringLiteral("غير موجود")));
         AppLogger::error(QStringLiteral("   - center_id: ") + centerId.value_or(QStringLiteral("غير موجود")));
-        co_return AuthResult::failure(QStringLiteral("تم إنشاء الحساب لكن فشل إنشاء السنتر. جرب تسجيل الدخول بعد دقيقة."));
+        co_return AuthResult::failure(
+            QStringLiteral("تم إنشاء الحساب لكن فشل إنشاء السنتر. جرب تسجيل الدخول بعد دقيقة."));
     }
 
     AppLogger::auth(QStringLiteral("📍 الخطوة 11/11: حفظ Center ID للحساب الجديد"));
     AuthService::_saveCenterIdToLocalStorage(*centerId, user.id);
     const QJsonValue center = userData->value(QStringLiteral("center"));
     if (center.isObject() && center.toObject().value(QStringLiteral("is_active")) == QJsonValue(false)) {
-        AppLogger::warning(QStringLiteral("⚠️ الحساب الجديد قيد المراجعة: ") + *centerId);
+        AppLogger::warning(
+            QStringLiteral("⚠️ الحساب الجديد قيد المراجعة: ") + *centerId);
         co_return AuthResult::pending(user, userData);
     }
     AppLogger::info(separator());
@@ -116,7 +126,8 @@ QCoro::Task<AuthResult> runSignUp(QString email, QString fullName, QString passw
         const QJsonObject centerRow = center.toObject();
         AppLogger::success(QStringLiteral("🏢 اسم السنتر: ") + shown(centerRow.value(QStringLiteral("name"))));
         const bool active = centerRow.value(QStringLiteral("is_active")) == QJsonValue(true);
-        AppLogger::success(QStringLiteral("✅ حالة السنتر: ") + (active ? QStringLiteral("نشط") : QStringLiteral("غير نشط")));
+        AppLogger::success(
+            QStringLiteral("✅ حالة السنتر: ") + (active ? QStringLiteral("نشط") : QStringLiteral("غير نشط")));
     }
     AppLogger::info(separator());
     co_return AuthResult::success(user, userData);
@@ -127,7 +138,8 @@ QCoro::Task<AuthResult> runSignUp(QString email, QString fullName, QString passw
 std::optional<QString> AuthService::getSavedCenterId()
 {
     try {
-        const std::optional<QString> centerId = KeyValueStore::instance().getString(SavedIdentityKeys::selectedCenterId);
+        const std::optional<QString> centerId
+            = KeyValueStore::instance().getString(SavedIdentityKeys::selectedCenterId);
         if (!centerId)
             AppLogger::warning(QStringLiteral("⚠️ لا يوجد Center ID محفوظ محلياً"));
         else
@@ -160,7 +172,8 @@ QCoro::Task<bool> AuthService::isCurrentUserSaved()
         const std::optional<QString> savedUserId = getSavedUserId();
         same = savedUserId == user->id;
         if (savedUserId && !same) {
-            AppLogger::warning(QStringLiteral("⚠️ المستخدم الحالي لا يطابق المستخدم المحفوظ"));
+            AppLogger::warning(QStringLiteral(
+                "⚠️ المستخدم الحالي لا يطابق المستخدم المحفوظ"));
             AppLogger::database(QStringLiteral("   - Current User: ") + user->id);
             AppLogger::database(QStringLiteral("   - Saved User: ") + *savedUserId);
             wipe = true;
@@ -207,7 +220,8 @@ QCoro::Task<std::optional<QString>> AuthService::getTeacherId()
                                                    .select(QStringLiteral("id"))
                                                    .eq(QStringLiteral("user_id"), user->id)
                                                    .maybeSingle();
-        if (const std::optional<QString> teacherId = row ? textOf(row->value(QStringLiteral("id"))) : std::nullopt) {
+        if (const std::optional<QString> teacherId
+            = row ? textOf(row->value(QStringLiteral("id"))) : std::nullopt) {
             store.setString(SavedIdentityKeys::currentTeacherId, *teacherId);
             AppLogger::info(QStringLiteral("✅ [AuthService] تم جلب وحفظ teacher_id: ") + *teacherId);
             co_return QString(*teacherId);
@@ -220,7 +234,8 @@ QCoro::Task<std::optional<QString>> AuthService::getTeacherId()
                                                         .insert(newTeacher)
                                                         .select(QStringLiteral("id"))
                                                         .maybeSingle();
-        if (const std::optional<QString> teacherId = inserted ? textOf(inserted->value(QStringLiteral("id"))) : std::nullopt) {
+        if (const std::optional<QString> teacherId
+            = inserted ? textOf(inserted->value(QStringLiteral("id"))) : std::nullopt) {
             store.setString(SavedIdentityKeys::currentTeacherId, *teacherId);
             AppLogger::info(QStringLiteral("✅ [AuthService] تم إنشاء وحفظ teacher_id: ") + *teacherId);
             co_return QString(*teacherId);
@@ -246,17 +261,19 @@ QCoro::Task<> AuthService::syncIndependentTeacherIds()
         // its rows stamped nor a teacher record made for the occasion.
         const std::optional<AuthUser> user = SupabaseClientManager::currentUser();
         if (!user || !co_await administers(user->id, *centerId)) {
-            AppLogger::info(QStringLiteral("ℹ️ [AuthService] المستخدم ليس مدير هذا السنتر - لا ربط لمعرف المعلم"));
+            AppLogger::info(QStringLiteral(
+                "ℹ️ [AuthService] المستخدم ليس مدير هذا السنتر - لا ربط لمعرف المعلم"));
             co_return;
         }
         const std::optional<QString> teacherId = co_await getTeacherId();
         if (!teacherId)
             co_return;
 
-        AppLogger::info(QStringLiteral("🔄 [AuthService] بدء ربط السجلات الحالية بمعرف المعلم المستقل: ") + *teacherId
-                        + QStringLiteral("..."));
+        AppLogger::info(QStringLiteral("🔄 [AuthService] بدء ربط السجلات الحالية بمعرف المعلم المستقل: ")
+            + *teacherId + QStringLiteral("..."));
         const std::shared_ptr<SupabaseClient> client = SupabaseClientManager::sharedClient();
-        const QStringList tables{QStringLiteral("groups"), QStringLiteral("courses"), QStringLiteral("schedules")};
+        const QStringList tables { QStringLiteral("groups"), QStringLiteral("courses"),
+            QStringLiteral("schedules") };
         QJsonObject change;
         change.insert(QStringLiteral("teacher_id"), *teacherId);
         for (const QString &table : tables) {
@@ -267,10 +284,12 @@ QCoro::Task<> AuthService::syncIndependentTeacherIds()
                 .execute();
         }
         store.setBool(patchedKey, true);
-        AppLogger::success(
-            QStringLiteral("✅ [AuthService] تم تحديث جميع المجموعات والمواد والمواعيد بنجاح لترتبط بالمعلم المستقل!"));
+        AppLogger::success(QStringLiteral(
+            "✅ [AuthService] تم تحديث جميع المجموعات والمواد والمواعيد بنجاح لترتبط بالمعلم المستقل!"));
     } catch (const std::exception &error) {
-        AppLogger::warning(QStringLiteral("⚠️ [AuthService] فشل في مزامنة teacher_id السحابي: ") + describe(error));
+        AppLogger::warning(
+            QStringLiteral("⚠️ [AuthService] فشل في مزامنة teacher_id السحابي: ")
+            + describe(error));
     }
 }
 
@@ -317,7 +336,8 @@ QCoro::Task<> AuthService::signOut()
         co_await _clearAllLocalData(true);
         AppLogger::success(QStringLiteral("✅ تم تسجيل الخروج بنجاح وتنظيف جميع البيانات"));
     } catch (const std::exception &error) {
-        AppLogger::warning(QStringLiteral("⚠️ خطأ في تسجيل الخروج (تم التجاهل)"), describe(error));
+        AppLogger::warning(QStringLiteral("⚠️ خطأ في تسجيل الخروج (تم التجاهل)"),
+            describe(error));
     }
 }
 

@@ -32,9 +32,15 @@ QString signInFailedMessage()
 // makes, so that every account this program makes can sign in. What each may do comes from the
 // role the server resolves for the centre, not from this list.
 const QStringList acceptedRoles = {
-    QStringLiteral("center_admin"), QStringLiteral("super_admin"), QStringLiteral("teacher"),
-    QStringLiteral("student"),      QStringLiteral("center_staff"), QStringLiteral("manager"),
-    QStringLiteral("accountant"),   QStringLiteral("coordinator"),  QStringLiteral("reception"),
+    QStringLiteral("center_admin"),
+    QStringLiteral("super_admin"),
+    QStringLiteral("teacher"),
+    QStringLiteral("student"),
+    QStringLiteral("center_staff"),
+    QStringLiteral("manager"),
+    QStringLiteral("accountant"),
+    QStringLiteral("coordinator"),
+    QStringLiteral("reception"),
 };
 
 const QString unexpectedErrorPrefix = QStringLiteral("حدث خطأ غير متوقع: ");
@@ -54,12 +60,12 @@ QCoro::Task<> endRefusedSession()
 
 QJsonObject enrollmentRow(const QString &userId, const QString &teacherId, const QString &centerId)
 {
-    return QJsonObject{
-        {QStringLiteral("teacher_user_id"), userId},
-        {QStringLiteral("teacher_id"), teacherId},
-        {QStringLiteral("center_id"), centerId},
-        {QStringLiteral("employment_status"), QStringLiteral("active")},
-        {QStringLiteral("status"), QStringLiteral("active")},
+    return QJsonObject {
+        { QStringLiteral("teacher_user_id"), userId },
+        { QStringLiteral("teacher_id"), teacherId },
+        { QStringLiteral("center_id"), centerId },
+        { QStringLiteral("employment_status"), QStringLiteral("active") },
+        { QStringLiteral("status"), QStringLiteral("active") },
     };
 }
 
@@ -90,7 +96,8 @@ public:
         case CenterSource::Administrator:
             AppLogger::success(QStringLiteral("✅ تم العثور على السنتر كـ center_admin"));
             AppLogger::database(QStringLiteral("🏢 Center ID: ") + resolved.centerId);
-            AppLogger::database(QStringLiteral("🏢 Center Name: ") + shown(resolved.row.value(QStringLiteral("name"))));
+            AppLogger::database(
+                QStringLiteral("🏢 Center Name: ") + shown(resolved.row.value(QStringLiteral("name"))));
             AppLogger::database(QStringLiteral("📦 Center Data:"), resolved.row.toVariantMap());
             return;
         case CenterSource::Teacher:
@@ -189,7 +196,8 @@ QCoro::Task<AuthResult> runSignIn(QString email, QString password, std::shared_p
     // Signed out meanwhile: nothing is saved or wiped for a user who is no longer here.
     const std::optional<AuthUser> current = SupabaseClientManager::currentUser();
     if (!current || current->id != user.id) {
-        AppLogger::warning(QStringLiteral("⚠️ تم تسجيل الخروج أثناء تسجيل الدخول"));
+        AppLogger::warning(
+            QStringLiteral("⚠️ تم تسجيل الخروج أثناء تسجيل الدخول"));
         co_return AuthResult::failure(signInFailedMessage());
     }
 
@@ -216,7 +224,8 @@ QCoro::Task<AuthResult> runSignIn(QString email, QString password, std::shared_p
     if (!acceptedRoles.contains(role)) {
         AppLogger::error(QStringLiteral("❌ الدور غير مصرح به: ") + role);
         co_await endRefusedSession();
-        co_return AuthResult::failure(QStringLiteral("هذا التطبيق مخصص لمديري السناتر والمعلمين والطلاب والموظفين فقط"));
+        co_return AuthResult::failure(
+            QStringLiteral("هذا التطبيق مخصص لمديري السناتر والمعلمين والطلاب والموظفين فقط"));
     }
     AppLogger::success(QStringLiteral("✅ الدور صالح للوصول"));
 
@@ -262,8 +271,8 @@ QCoro::Task<AuthResult> AuthService::signInWithEmail(QString email, QString pass
         AppLogger::error(QStringLiteral("❌ AuthException في تسجيل الدخول"), error);
         // A sign-in refused before any credential was checked (the gateway refused this program's
         // key): nothing the user typed is at fault, and the gateway's words mean nothing to him.
-        failed = AuthResult::failure(error.statusCode() == 401 ? signInFailedMessage()
-                                                               : _failureMessage(std::current_exception()));
+        failed = AuthResult::failure(
+            error.statusCode() == 401 ? signInFailedMessage() : _failureMessage(std::current_exception()));
     } catch (const LocalDataWipeFailedException &error) {
         // The previous data is still here: nothing of this sign-in is kept, so the next attempt
         // finds the same state and tries the wipe again.
@@ -272,7 +281,10 @@ QCoro::Task<AuthResult> AuthService::signInWithEmail(QString email, QString pass
         failed = AuthResult::failure(QString::fromUtf8(error.what()));
     } catch (const UnsyncedChangesKeptException &error) {
         // The user chose to keep the previous account's unsynced changes: not an unexpected error.
-        AppLogger::warning(QStringLiteral("⚠️ تم إلغاء تسجيل الدخول للإبقاء على تغييرات لم تُرفع"), error.count());
+        AppLogger::warning(
+            QStringLiteral(
+                "⚠️ تم إلغاء تسجيل الدخول للإبقاء على تغييرات لم تُرفع"),
+            error.count());
         failed = AuthResult::failure(QString::fromUtf8(error.what()));
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
@@ -310,7 +322,8 @@ QCoro::Task<std::optional<QJsonObject>> AuthService::_fetchUserData(QString user
                 AppLogger::success(QStringLiteral("✅ تم العثور على السجل في جدول users"));
                 AppLogger::database(QStringLiteral("📦 User Record:"), record->toVariantMap());
             } else {
-                AppLogger::warning(QStringLiteral("⚠️ لم يتم العثور على السجل في جدول users"));
+                AppLogger::warning(
+                    QStringLiteral("⚠️ لم يتم العثور على السجل في جدول users"));
             }
         } catch (const std::exception &error) {
             AppLogger::error(QStringLiteral("❌ خطأ في الاستعلام عن جدول users"), error);
@@ -328,12 +341,14 @@ QCoro::Task<std::optional<QJsonObject>> AuthService::_fetchUserData(QString user
                 const QJsonValue value = metadata.value(key);
                 return value.isNull() || value.isUndefined() ? fallback : value;
             };
-            record = QJsonObject{
-                {QStringLiteral("id"), userId},
-                {QStringLiteral("email"), current->email},
-                {QStringLiteral("full_name"), orDefault(QStringLiteral("full_name"), QStringLiteral("User"))},
-                {QStringLiteral("phone"), orDefault(QStringLiteral("phone"), QJsonValue::Null)},
-                {QStringLiteral("user_type"), orDefault(QStringLiteral("user_type"), QStringLiteral("guest"))},
+            record = QJsonObject {
+                { QStringLiteral("id"), userId },
+                { QStringLiteral("email"), current->email },
+                { QStringLiteral("full_name"),
+                    orDefault(QStringLiteral("full_name"), QStringLiteral("User")) },
+                { QStringLiteral("phone"), orDefault(QStringLiteral("phone"), QJsonValue::Null) },
+                { QStringLiteral("user_type"),
+                    orDefault(QStringLiteral("user_type"), QStringLiteral("guest")) },
             };
             AppLogger::success(QStringLiteral("✅ تم إنشاء user record من Auth Metadata"));
             AppLogger::database(QStringLiteral("📦 Generated Record:"), record->toVariantMap());
@@ -353,8 +368,8 @@ QCoro::Task<std::optional<QJsonObject>> AuthService::_fetchUserData(QString user
             metadata = current->userMetadata;
         auto observer = std::make_shared<SignInLookupLog>();
         lookingUpCenter = true;
-        const std::optional<ResolvedCenter> resolved =
-            co_await CenterResolver::resolve(client, userId, std::move(metadata), std::move(observer));
+        const std::optional<ResolvedCenter> resolved
+            = co_await CenterResolver::resolve(client, userId, std::move(metadata), std::move(observer));
         lookingUpCenter = false;
         std::optional<QString> centerId;
         QJsonValue center = QJsonValue::Null;
@@ -374,9 +389,11 @@ QCoro::Task<std::optional<QJsonObject>> AuthService::_fetchUserData(QString user
         } else if (current) {
             // Only what the user's own metadata says is left: its role too. It may decide this
             // sign-in, but it never creates a link to the centre it names (_ensureSoloTeacherLinked).
-            if (const std::optional<QString> metadataRole = textOf(current->userMetadata.value(QStringLiteral("role"))))
+            if (const std::optional<QString> metadataRole
+                = textOf(current->userMetadata.value(QStringLiteral("role"))))
                 role = metadataRole;
-            else if (const std::optional<QString> userType = textOf(current->userMetadata.value(QStringLiteral("user_type"))))
+            else if (const std::optional<QString> userType
+                = textOf(current->userMetadata.value(QStringLiteral("user_type"))))
                 role = userType;
         }
         if (centerId && center.isNull()) {
@@ -386,18 +403,21 @@ QCoro::Task<std::optional<QJsonObject>> AuthService::_fetchUserData(QString user
                                             .eq(QStringLiteral("id"), *centerId)
                                             .timeout(CenterResolver::requestTimeLimitMs)
                                             .single();
-                AppLogger::success(source == CenterSource::Metadata ? QStringLiteral("✅ تم جلب بيانات السنتر من Metadata")
-                                                                    : QStringLiteral("✅ تم جلب بيانات السنتر"));
+                AppLogger::success(source == CenterSource::Metadata
+                        ? QStringLiteral("✅ تم جلب بيانات السنتر من Metadata")
+                        : QStringLiteral("✅ تم جلب بيانات السنتر"));
                 AppLogger::database(QStringLiteral("📦 Center Data:"), row.toVariantMap());
                 center = row;
             } catch (const std::exception &error) {
-                AppLogger::warning(QStringLiteral("⚠️ لم يتم جلب بيانات السنتر"), describe(error));
+                AppLogger::warning(
+                    QStringLiteral("⚠️ لم يتم جلب بيانات السنتر"), describe(error));
             }
         }
 
         AppLogger::database(QStringLiteral("📍 الخطوة 4/4: إعداد النتيجة النهائية"));
         QJsonObject result = *record;
-        result.insert(QStringLiteral("center_id"), centerId ? QJsonValue(*centerId) : QJsonValue(QJsonValue::Null));
+        result.insert(
+            QStringLiteral("center_id"), centerId ? QJsonValue(*centerId) : QJsonValue(QJsonValue::Null));
         const QString finalRole = role.value_or(QStringLiteral("guest"));
         result.insert(QStringLiteral("role"), finalRole);
         result.insert(QStringLiteral("center"), center);
@@ -405,7 +425,8 @@ QCoro::Task<std::optional<QJsonObject>> AuthService::_fetchUserData(QString user
 
         const QString userName = shown(result.value(QStringLiteral("full_name")));
         if (!centerId) {
-            AppLogger::warning(QStringLiteral("⚠️ اكتملت عملية جلب البيانات لكن بدون سنتر"));
+            AppLogger::warning(QStringLiteral(
+                "⚠️ اكتملت عملية جلب البيانات لكن بدون سنتر"));
             AppLogger::warning(QStringLiteral("👤 المستخدم: ") + userName);
             AppLogger::warning(QStringLiteral("🎭 الدور: ") + finalRole);
         } else {
@@ -430,7 +451,8 @@ QCoro::Task<> AuthService::_ensureSoloTeacherLinked(QString userId, QString cent
     try {
         AppLogger::database(QStringLiteral("📍 فحص رابط المدرس المستقل في جدول المعلمين (teachers)..."));
         if (!co_await administers(userId, centerId)) {
-            AppLogger::info(QStringLiteral("ℹ️ المستخدم ليس مدير هذا السنتر - لا حاجة لربط المدرس المستقل"));
+            AppLogger::info(QStringLiteral(
+                "ℹ️ المستخدم ليس مدير هذا السنتر - لا حاجة لربط المدرس المستقل"));
             co_return;
         }
         const std::shared_ptr<SupabaseClient> client = SupabaseClientManager::sharedClient();
@@ -447,9 +469,9 @@ QCoro::Task<> AuthService::_ensureSoloTeacherLinked(QString userId, QString cent
 
         QString teacherId = userId;
         if (!teacher) {
-            AppLogger::database(
-                QStringLiteral("⚙️ لم يتم العثور على سجل معلّم للمشرف الحالي، جاري الإدراج الآلي والربط..."));
-            QJsonObject row{{QStringLiteral("id"), userId}, {QStringLiteral("user_id"), userId}};
+            AppLogger::database(QStringLiteral(
+                "⚙️ لم يتم العثور على سجل معلّم للمشرف الحالي، جاري الإدراج الآلي والربط..."));
+            QJsonObject row { { QStringLiteral("id"), userId }, { QStringLiteral("user_id"), userId } };
             const QJsonValue email = userData.value(QStringLiteral("email"));
             if (email.isString() && !email.toString().isEmpty())
                 row.insert(QStringLiteral("email"), email);
@@ -468,19 +490,24 @@ QCoro::Task<> AuthService::_ensureSoloTeacherLinked(QString userId, QString cent
             }
         }
 
-        const std::optional<QJsonObject> enrollment = co_await client->from(QStringLiteral("teacher_enrollments"))
-                                                          .select(QStringLiteral("id"))
-                                                          .eq(QStringLiteral("teacher_user_id"), userId)
-                                                          .eq(QStringLiteral("center_id"), centerId)
-                                                          .maybeSingle();
+        const std::optional<QJsonObject> enrollment
+            = co_await client->from(QStringLiteral("teacher_enrollments"))
+                  .select(QStringLiteral("id"))
+                  .eq(QStringLiteral("teacher_user_id"), userId)
+                  .eq(QStringLiteral("center_id"), centerId)
+                  .maybeSingle();
         if (!enrollment) {
-            AppLogger::database(QStringLiteral("⚙️ جاري إضافة رابط الـ enrollment للمدرس المستقل..."));
+            AppLogger::database(QStringLiteral(
+                "⚙️ جاري إضافة رابط الـ enrollment للمدرس المستقل..."));
             const QJsonObject link = enrollmentRow(userId, teacherId, centerId);
             co_await client->from(QStringLiteral("teacher_enrollments")).upsert(link).execute();
             AppLogger::success(QStringLiteral("✅ تم إعداد teacher_enrollments للمدرس المستقل بنجاح!"));
         }
     } catch (const std::exception &error) {
-        AppLogger::warning(QStringLiteral("⚠️ ملاحظة: لم نتمكن من مزامنة رابط المدرس المستقل تلقائيا: ") + describe(error));
+        AppLogger::warning(
+            QStringLiteral(
+                "⚠️ ملاحظة: لم نتمكن من مزامنة رابط المدرس المستقل تلقائيا: ")
+            + describe(error));
     }
 }
 
@@ -506,11 +533,11 @@ QString AuthService::_translateAuthError(const QString &message)
         const char *fragment;
         const char *text;
     } rules[] = {
-        {"Invalid login credentials", "البريد الإلكتروني أو كلمة المرور غير صحيحة"},
-        {"Email not confirmed", "لم يتم تأكيد البريد الإلكتروني. تحقق من بريدك الإلكتروني"},
-        {"User already registered", "هذا البريد الإلكتروني مسجل بالفعل"},
-        {"Password should be", "كلمة المرور يجب أن تكون 6 أحرف على الأقل"},
-        {"network", "خطأ في الاتصال بالإنترنت"},
+        { "Invalid login credentials", "البريد الإلكتروني أو كلمة المرور غير صحيحة" },
+        { "Email not confirmed", "لم يتم تأكيد البريد الإلكتروني. تحقق من بريدك الإلكتروني" },
+        { "User already registered", "هذا البريد الإلكتروني مسجل بالفعل" },
+        { "Password should be", "كلمة المرور يجب أن تكون 6 أحرف على الأقل" },
+        { "network", "خطأ في الاتصال بالإنترنت" },
     };
     for (const auto &rule : rules) {
         if (message.contains(QString::fromUtf8(rule.fragment), Qt::CaseSensitive))

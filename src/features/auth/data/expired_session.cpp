@@ -27,6 +27,8 @@ QCoro::Task<> ExpiredSession::endSession()
         co_await SupabaseClientManager::auth().signOut();
     } catch (const std::exception &error) {
         // The server may already have forgotten the session; here it has ended all the same.
-        AppLogger::warning(QStringLiteral("⚠️ تعذّر إبلاغ الخادم بانتهاء الجلسة"), QString::fromUtf8(error.what()));
+        AppLogger::warning(
+            QStringLiteral("⚠️ تعذّر إبلاغ الخادم بانتهاء الجلسة"),
+            QString::fromUtf8(error.what()));
     }
 }

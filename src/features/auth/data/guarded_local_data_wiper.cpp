@@ -20,15 +20,19 @@ void discardQueueOnceWiped(SyncService &engine)
 } // namespace
 
 UnsyncedChangesKeptException::UnsyncedChangesKeptException(int count)
-    : std::runtime_error(QStringLiteral("توجد %1 تغييرات لم تُرفع بعد للحساب السابق على هذا الجهاز. سجّل الدخول به "
-                                        "أولاً لرفعها، أو وافق على حذفها.")
-                             .arg(count)
-                             .toStdString())
+    : std::runtime_error(
+        QStringLiteral("توجد %1 تغييرات لم تُرفع بعد للحساب السابق على هذا الجهاز. سجّل الدخول به "
+                       "أولاً لرفعها، أو وافق على حذفها.")
+            .arg(count)
+            .toStdString())
     , m_count(count)
 {
 }
 
-GuardedLocalDataWiper::GuardedLocalDataWiper(std::shared_ptr<SyncService> engine) : m_engine(std::move(engine)) {}
+GuardedLocalDataWiper::GuardedLocalDataWiper(std::shared_ptr<SyncService> engine)
+    : m_engine(std::move(engine))
+{
+}
 
 QCoro::Task<> GuardedLocalDataWiper::clearAllLocalData(bool full)
 {
@@ -38,12 +42,14 @@ QCoro::Task<> GuardedLocalDataWiper::clearAllLocalData(bool full)
     }
     // After a sign-out nobody is signed in; a signed-in user here is another account than the
     // one whose data this machine holds.
-    const WipeCause cause =
-        SupabaseClientManager::currentUser() ? WipeCause::NewUserOrCenter : WipeCause::SignOut;
+    const WipeCause cause
+        = SupabaseClientManager::currentUser() ? WipeCause::NewUserOrCenter : WipeCause::SignOut;
     std::shared_ptr<SyncService> engine = m_engine;
     if (!co_await engine->confirmWipe(cause)) {
-        AppLogger::warning(QStringLiteral("⚠️ لم يتم مسح البيانات المحلية: توجد تغييرات لم تُرفع بعد"),
-                           engine->unsyncedChanges().total());
+        AppLogger::warning(
+            QStringLiteral(
+                "⚠️ لم يتم مسح البيانات المحلية: توجد تغييرات لم تُرفع بعد"),
+            engine->unsyncedChanges().total());
         co_return;
     }
     co_await LocalDataWiper::clearAllLocalData(true);
@@ -52,7 +58,8 @@ QCoro::Task<> GuardedLocalDataWiper::clearAllLocalData(bool full)
 
 QCoro::Task<> GuardedLocalDataWiper::cleanupLocalDatabaseForNewCenter(QString centerId)
 {
-    const std::optional<QString> lastCenterId = KeyValueStore::instance().getString(SavedIdentityKeys::lastCenterId);
+    const std::optional<QString> lastCenterId
+        = KeyValueStore::instance().getString(SavedIdentityKeys::lastCenterId);
     const bool wipes = !lastCenterId || *lastCenterId != centerId;
     std::shared_ptr<SyncService> engine = m_engine;
     if (wipes && !co_await engine->confirmWipe(WipeCause::NewUserOrCenter))

@@ -10,10 +10,11 @@
 #include "platform/service_locator.h"
 
 LocalDataWipeFailedException::LocalDataWipeFailedException()
-    : std::runtime_error(QStringLiteral("تعذّر مسح البيانات المحلية السابقة من هذا الجهاز، فلم يكتمل تسجيل الدخول حتى لا "
-                                        "تختلط ببيانات حسابك. تأكد من أن مجلد بيانات البرنامج قابل للكتابة ثم حاول مرة "
-                                        "أخرى.")
-                             .toStdString())
+    : std::runtime_error(
+        QStringLiteral("تعذّر مسح البيانات المحلية السابقة من هذا الجهاز، فلم يكتمل تسجيل الدخول حتى لا "
+                       "تختلط ببيانات حسابك. تأكد من أن مجلد بيانات البرنامج قابل للكتابة ثم حاول مرة "
+                       "أخرى.")
+            .toStdString())
 {
 }
 
@@ -38,7 +39,8 @@ void LocalDataWiper::clearSharedPreferences(bool full)
     try {
         KeyValueStore &store = KeyValueStore::instance();
         if (full) {
-            AppLogger::database(QStringLiteral("🗑️ جاري مسح جميع البيانات المحفوظة في التفضيلات..."));
+            AppLogger::database(QStringLiteral(
+                "🗑️ جاري مسح جميع البيانات المحفوظة في التفضيلات..."));
             // What the credential store holds is not local data: the preferences' word on it stays.
             const std::optional<bool> sessionStored = store.getBool(SecureLocalStorage::sessionStoredKey);
             store.clear();
@@ -67,7 +69,8 @@ QCoro::Task<> LocalDataWiper::clearAllLocalData(bool full)
         clearSharedPreferences(full);
         if (full) {
             if (const std::shared_ptr<AppDatabase> database = localDatabase()) {
-                AppLogger::database(QStringLiteral("🗑️ جاري مسح قاعدة البيانات المحلية..."));
+                AppLogger::database(
+                    QStringLiteral("🗑️ جاري مسح قاعدة البيانات المحلية..."));
                 clearDatabase(*database);
                 AppLogger::success(QStringLiteral("✅ تم مسح قاعدة البيانات المحلية بالكامل"));
             }
@@ -76,7 +79,8 @@ QCoro::Task<> LocalDataWiper::clearAllLocalData(bool full)
                 LocalCacheService::instance().clearAll();
                 AppLogger::success(QStringLiteral("✅ تم مسح Cache المحلي بالكامل"));
             } catch (const std::exception &error) {
-                AppLogger::warning(QStringLiteral("⚠️ فشل مسح Cache المحلي"), QString::fromUtf8(error.what()));
+                AppLogger::warning(QStringLiteral("⚠️ فشل مسح Cache المحلي"),
+                    QString::fromUtf8(error.what()));
             }
         }
         AppLogger::success(QStringLiteral("✅ اكتمل تنظيف البيانات المحلية"));
@@ -103,7 +107,8 @@ QCoro::Task<> LocalDataWiper::cleanupLocalDatabaseForNewCenter(QString centerId)
 {
     const std::shared_ptr<AppDatabase> database = localDatabase();
     if (!database) {
-        AppLogger::warning(QStringLiteral("⚠️ قاعدة البيانات المحلية غير متاحة"));
+        AppLogger::warning(
+            QStringLiteral("⚠️ قاعدة البيانات المحلية غير متاحة"));
         co_return;
     }
     try {
@@ -111,7 +116,8 @@ QCoro::Task<> LocalDataWiper::cleanupLocalDatabaseForNewCenter(QString centerId)
         const std::optional<QString> lastCenterId = store.getString(SavedIdentityKeys::lastCenterId);
         bool anotherCenterWiped = false;
         if (lastCenterId && *lastCenterId != centerId) {
-            AppLogger::info(QStringLiteral("🗑️ تم اكتشاف سنتر مختلف - مسح البيانات القديمة"));
+            AppLogger::info(QStringLiteral(
+                "🗑️ تم اكتشاف سنتر مختلف - مسح البيانات القديمة"));
             AppLogger::database(QStringLiteral("   📦 السنتر القديم: ") + *lastCenterId);
             AppLogger::database(QStringLiteral("   📦 السنتر الجديد: ") + centerId);
             clearDatabase(*database);
@@ -138,7 +144,8 @@ QCoro::Task<> LocalDataWiper::cleanupLocalDatabaseForNewCenter(QString centerId)
             }
             cache.saveCenterId(centerId);
         } catch (const std::exception &error) {
-            AppLogger::warning(QStringLiteral("⚠️ فشل تحديث Cache للمركز الجديد"), QString::fromUtf8(error.what()));
+            AppLogger::warning(QStringLiteral("⚠️ فشل تحديث Cache للمركز الجديد"),
+                QString::fromUtf8(error.what()));
         }
 
         store.setString(SavedIdentityKeys::lastCenterId, centerId);

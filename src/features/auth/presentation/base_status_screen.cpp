@@ -64,7 +64,7 @@ QString BaseStatusScreen::reason() const
 
 void BaseStatusScreen::signOut()
 {
-    m_auth.add(AuthLogoutRequested{});
+    m_auth.add(AuthLogoutRequested {});
     emit navigationRequested(AppRoutes::login);
 }
 

@@ -17,10 +17,10 @@ namespace {
 
 StatusScreenLook frozenLook()
 {
-    return {QStringLiteral("snowflake"), QStringLiteral("frozen"), QStringLiteral("الحساب متوقف مؤقتاً"),
-            QStringLiteral("تم إيقاف تفعيل الحساب مؤقتاً بواسطة إدارة Kestrova. لن يتمكن الطلاب من التفاعل مع "
-                           "النظام حتى يتم حل المشكلة."),
-            QStringLiteral("تحديث الحالة")};
+    return { QStringLiteral("snowflake"), QStringLiteral("frozen"), QStringLiteral("الحساب متوقف مؤقتاً"),
+        QStringLiteral("تم إيقاف تفعيل الحساب مؤقتاً بواسطة إدارة Kestrova. لن يتمكن الطلاب من التفاعل مع "
+                       "النظام حتى يتم حل المشكلة."),
+        QStringLiteral("تحديث الحالة") };
 }
 
 } // namespace
@@ -45,8 +45,8 @@ FrozenCenterScreen::FrozenCenterScreen(AuthBloc &auth, CenterProvider &center, Q
     });
     m_pulse->start();
 
-    auto *support = new QPushButton(AuthIcons::icon(QStringLiteral("mail"), statusColor()),
-                                    QStringLiteral("تواصل مع الدعم"));
+    auto *support = new QPushButton(
+        AuthIcons::icon(QStringLiteral("mail"), statusColor()), QStringLiteral("تواصل مع الدعم"));
     support->setObjectName(QStringLiteral("contactSupportButton"));
     StyleRole::set(support, StyleRole::textButton);
     setExtraAction(support);
@@ -94,5 +94,5 @@ void FrozenCenterScreen::scheduleAutoRefresh()
 void FrozenCenterScreen::onSupportClicked()
 {
     SnackBar::show(this, QStringLiteral("تواصل مع الدعم: ") + AppConfig::supportEmailAddress(),
-                   SnackBarKind::info, supportSnackBarMs);
+        SnackBarKind::info, supportSnackBarMs);
 }

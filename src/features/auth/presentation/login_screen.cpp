@@ -51,8 +51,8 @@ QLabel *schoolBadge()
     badge->setObjectName(QStringLiteral("brandBadge"));
     badge->setFixedSize(48, 48);
     badge->setAlignment(Qt::AlignCenter);
-    badge->setPixmap(AuthIcons::pixmap(QStringLiteral("school"), 28, ThemeManager::instance().theme().roles.onFilled,
-                                       badge->devicePixelRatioF()));
+    badge->setPixmap(AuthIcons::pixmap(QStringLiteral("school"), 28,
+        ThemeManager::instance().theme().roles.onFilled, badge->devicePixelRatioF()));
     StyleRole::set(badge, StyleRole::brandBadge);
     badge->setStyleSheet(QStringLiteral("border-radius: 12px;"));
     return badge;
@@ -65,8 +65,8 @@ QWidget *featureItem(const QString &iconName, const QString &text)
     auto *box = new QLabel;
     box->setFixedSize(40, 40);
     box->setAlignment(Qt::AlignCenter);
-    box->setPixmap(
-        AuthIcons::pixmap(iconName, 22, ThemeManager::instance().theme().roles.onFilled, box->devicePixelRatioF()));
+    box->setPixmap(AuthIcons::pixmap(
+        iconName, 22, ThemeManager::instance().theme().roles.onFilled, box->devicePixelRatioF()));
     StyleRole::set(box, StyleRole::onColorTile);
     box->setStyleSheet(QStringLiteral("border-radius: 10px;"));
     auto *row = new QHBoxLayout(item);
@@ -145,8 +145,8 @@ void LoginScreen::buildUi()
     auto *rememberRow = new QHBoxLayout;
     m_rememberMe = new QCheckBox(QStringLiteral("تذكرني"));
     m_rememberMe->setObjectName(QStringLiteral("rememberMeBox"));
-    QPushButton *forgot =
-        LinkRow::makeLink(QStringLiteral("نسيت كلمة المرور؟"), QStringLiteral("forgotPasswordLink"));
+    QPushButton *forgot
+        = LinkRow::makeLink(QStringLiteral("نسيت كلمة المرور؟"), QStringLiteral("forgotPasswordLink"));
     rememberRow->addWidget(m_rememberMe);
     rememberRow->addStretch();
     rememberRow->addWidget(forgot);
@@ -156,10 +156,10 @@ void LoginScreen::buildUi()
     m_loginButton->setFullWidth(true);
 
     // The support link has nowhere to lead yet; it is shown as an invitation only.
-    auto *support = new LinkRow(QStringLiteral("هل تحتاج مساعدة؟ "), QStringLiteral("تواصل مع الدعم"),
-                                QStringLiteral("supportLink"));
-    auto *registerRow = new LinkRow(QStringLiteral("ليس لديك حساب؟ "), QStringLiteral("سجّل الآن"),
-                                    QStringLiteral("registerLink"));
+    auto *support = new LinkRow(
+        QStringLiteral("هل تحتاج مساعدة؟ "), QStringLiteral("تواصل مع الدعم"), QStringLiteral("supportLink"));
+    auto *registerRow = new LinkRow(
+        QStringLiteral("ليس لديك حساب؟ "), QStringLiteral("سجّل الآن"), QStringLiteral("registerLink"));
 
     // The page is put together from the window down: a widget that joins a styled parent after it
     // was measured is styled and measured again.
@@ -201,7 +201,7 @@ void LoginScreen::buildUi()
     connect(forgot, &QPushButton::clicked, this, &LoginScreen::onForgotPasswordClicked);
     connect(m_loginButton, &AppButton::clicked, this, &LoginScreen::onLoginClicked);
     connect(registerRow->link(), &QPushButton::clicked, this,
-            [this] { emit navigationRequested(AppRoutes::signup); });
+        [this] { emit navigationRequested(AppRoutes::signup); });
 
     // The layout follows the window's width, known once the page is in its window (event()).
     applyTexts();
@@ -279,8 +279,8 @@ void LoginScreen::applyLayout()
     setShown(m_brandRow, !compact);
     setShown(m_compactLogo, compact);
     const int margin = compact ? kCompactMargin : kWideMargin;
-    m_formColumn->setContentsMargins(margin, compact ? kCompactMargin : 24, margin,
-                                     compact ? kCompactMargin : 24);
+    m_formColumn->setContentsMargins(
+        margin, compact ? kCompactMargin : 24, margin, compact ? kCompactMargin : 24);
     applyTexts();
 }
 
@@ -313,8 +313,8 @@ void LoginScreen::render()
     m_loginButton->setLoading(state.status == AuthStatus::loading);
     // A signed-out state that carries a message says why the session ended; a sign-in's own
     // failure shows in a message bar instead (react()).
-    const bool tellsWhy = state.status == AuthStatus::unauthenticated && state.errorMessage
-                          && !state.errorMessage->isEmpty();
+    const bool tellsWhy
+        = state.status == AuthStatus::unauthenticated && state.errorMessage && !state.errorMessage->isEmpty();
     m_notice->setText(tellsWhy ? *state.errorMessage : QString());
     m_notice->setVisible(tellsWhy);
 }
@@ -352,7 +352,7 @@ void LoginScreen::onLoginClicked()
     QString email = m_identifierField->text().trimmed();
     if (m_isPhoneLogin)
         email = FormValidators::staffLoginEmail(email, AppConfig::staffLoginDomain());
-    m_auth.add(AuthLoginRequested{email, m_passwordField->text(), QStringLiteral("center")});
+    m_auth.add(AuthLoginRequested { email, m_passwordField->text(), QStringLiteral("center") });
 }
 
 void LoginScreen::onForgotPasswordClicked()
@@ -360,6 +360,6 @@ void LoginScreen::onForgotPasswordClicked()
     auto *dialog = new ForgotPasswordDialog(this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &ForgotPasswordDialog::submitted, this,
-            [this](const QString &email) { m_auth.add(AuthPasswordResetRequested{email}); });
+        [this](const QString &email) { m_auth.add(AuthPasswordResetRequested { email }); });
     dialog->open();
 }

@@ -18,9 +18,9 @@
 
 PendingApprovalScreen::PendingApprovalScreen(CenterProvider &center, QWidget *parent)
     : StatusPage(QStringLiteral("hourglass"), QStringLiteral("pending"), QStringLiteral("حسابك قيد المراجعة"),
-                 QStringLiteral("تم استلام طلب تسجيلك بنجاح! نحن نقوم الآن بمراجعة بياناتك.\n"
-                                "يستغرق التفعيل عادةً من 1 إلى 24 ساعة خلال أوقات العمل الرسمية."),
-                 parent)
+        QStringLiteral("تم استلام طلب تسجيلك بنجاح! نحن نقوم الآن بمراجعة بياناتك.\n"
+                       "يستغرق التفعيل عادةً من 1 إلى 24 ساعة خلال أوقات العمل الرسمية."),
+        parent)
     , m_center(center)
     , m_statusTimer(new ClockTimer(this))
     , m_checkButton(new AppButton(QString(), AppButtonType::primary, AppButtonSize::large))
@@ -30,8 +30,8 @@ PendingApprovalScreen::PendingApprovalScreen(CenterProvider &center, QWidget *pa
     m_checkButton->setFullWidth(true);
 
     // The support button has nowhere to lead yet; it is shown as an invitation only.
-    auto *support =
-        new AppButton(QStringLiteral("تواصل مع الدعم الفني"), AppButtonType::outlined, AppButtonSize::large);
+    auto *support = new AppButton(
+        QStringLiteral("تواصل مع الدعم الفني"), AppButtonType::outlined, AppButtonSize::large);
     support->setObjectName(QStringLiteral("technicalSupportButton"));
     support->setIcon(AuthIcons::icon(QStringLiteral("support"), statusColor()));
     support->setFullWidth(true);

@@ -7,9 +7,8 @@ namespace {
 
 StatusScreenLook rejectedLook()
 {
-    return {QStringLiteral("block"), QStringLiteral("rejected"), QStringLiteral("تم رفض الطلب"),
-            QStringLiteral("نأسف، لقد تم رفض طلب تسجيل الحساب من قبل الإدارة."),
-            QStringLiteral("تحديث الحالة")};
+    return { QStringLiteral("block"), QStringLiteral("rejected"), QStringLiteral("تم رفض الطلب"),
+        QStringLiteral("نأسف، لقد تم رفض طلب تسجيل الحساب من قبل الإدارة."), QStringLiteral("تحديث الحالة") };
 }
 
 } // namespace

@@ -37,8 +37,8 @@ QLabel *textLabel(const QString &objectName, const QString &text, const TextStyl
     return label;
 }
 
-LabelledField *field(const QString &name, const QString &hint, const QString &icon,
-                     LabelledField::Keyboard keyboard)
+LabelledField *field(
+    const QString &name, const QString &hint, const QString &icon, LabelledField::Keyboard keyboard)
 {
     auto *field = new LabelledField(name);
     field->setHint(hint);
@@ -67,22 +67,22 @@ void SignupScreen::buildUi()
 {
     const QString dots = QStringLiteral("••••••••");
     m_nameField = field(QStringLiteral("fullNameField"), QStringLiteral("أحمد محمد"),
-                        QStringLiteral("person"), LabelledField::Keyboard::text);
+        QStringLiteral("person"), LabelledField::Keyboard::text);
     m_nameField->setLabel(QStringLiteral("الاسم الكامل"));
     m_nameField->setValidator(&AuthFormValidators::requiredName);
     m_phoneField = field(QStringLiteral("phoneField"), QStringLiteral("01xxxxxxxxx"), QStringLiteral("phone"),
-                         LabelledField::Keyboard::phone);
+        LabelledField::Keyboard::phone);
     m_phoneField->setLabel(QStringLiteral("رقم الهاتف"));
     m_phoneField->setValidator(&AuthFormValidators::requiredPhone);
     m_emailField = field(QStringLiteral("emailField"), QStringLiteral("name@example.com"),
-                         QStringLiteral("mail"), LabelledField::Keyboard::email);
+        QStringLiteral("mail"), LabelledField::Keyboard::email);
     m_emailField->setValidator(&AuthFormValidators::email);
-    m_passwordField =
-        field(QStringLiteral("passwordField"), dots, QStringLiteral("lock"), LabelledField::Keyboard::text);
+    m_passwordField
+        = field(QStringLiteral("passwordField"), dots, QStringLiteral("lock"), LabelledField::Keyboard::text);
     m_passwordField->setHideable(true);
     m_passwordField->setValidator(&AuthFormValidators::password);
-    m_confirmField = field(QStringLiteral("confirmPasswordField"), dots, QStringLiteral("lock"),
-                           LabelledField::Keyboard::text);
+    m_confirmField = field(
+        QStringLiteral("confirmPasswordField"), dots, QStringLiteral("lock"), LabelledField::Keyboard::text);
     m_confirmField->setLabel(QStringLiteral("تأكيد كلمة المرور"));
     m_confirmField->setHideable(true);
     m_confirmField->setValidator([this](const QString &text) {
@@ -102,8 +102,8 @@ void SignupScreen::buildUi()
     brandLayout->addStretch();
     m_compactLogo = new CompactLogo;
 
-    m_createButton =
-        new AppButton(QStringLiteral("إنشاء الحساب"), AppButtonType::primary, AppButtonSize::large);
+    m_createButton
+        = new AppButton(QStringLiteral("إنشاء الحساب"), AppButtonType::primary, AppButtonSize::large);
     m_createButton->setObjectName(QStringLiteral("createAccountButton"));
     m_createButton->setFullWidth(true);
     m_loginRow = new LinkRow(QStringLiteral("لديك حساب بالفعل؟ "), QString(), QStringLiteral("loginLink"));
@@ -121,10 +121,9 @@ void SignupScreen::buildUi()
     m_formColumn->addWidget(m_compactLogo);
     m_formColumn->addSpacing(8);
     m_formColumn->addWidget(textLabel(QStringLiteral("signupTitle"), QStringLiteral("إنشاء حساب جديد"),
-                                      AppTypography::headlineLargeStyle().withWeight(700)));
+        AppTypography::headlineLargeStyle().withWeight(700)));
     auto *subtitle = textLabel(QStringLiteral("signupSubtitle"),
-                               QStringLiteral("سجل بياناتك للبدء في إدارة دروسك ومجموعاتك"),
-                               AppTypography::bodyLargeStyle());
+        QStringLiteral("سجل بياناتك للبدء في إدارة دروسك ومجموعاتك"), AppTypography::bodyLargeStyle());
     StyleRole::set(subtitle, StyleRole::mutedText);
     m_formColumn->addWidget(subtitle);
     m_formColumn->addSpacing(8);
@@ -151,7 +150,7 @@ void SignupScreen::buildUi()
 
     connect(m_createButton, &AppButton::clicked, this, &SignupScreen::onSignupClicked);
     connect(m_loginRow->link(), &QPushButton::clicked, this,
-            [this] { emit navigationRequested(AppRoutes::login); });
+        [this] { emit navigationRequested(AppRoutes::login); });
 
     applyLayout();
 }
@@ -162,9 +161,8 @@ void SignupScreen::buildBranding()
     auto *badge = new QLabel;
     badge->setFixedSize(96, 96);
     badge->setAlignment(Qt::AlignCenter);
-    badge->setPixmap(
-        AuthIcons::pixmap(QStringLiteral("person_add"), 52, ThemeManager::instance().theme().roles.onFilled,
-                          badge->devicePixelRatioF()));
+    badge->setPixmap(AuthIcons::pixmap(QStringLiteral("person_add"), 52,
+        ThemeManager::instance().theme().roles.onFilled, badge->devicePixelRatioF()));
     StyleRole::set(badge, StyleRole::onColorTile);
     badge->setStyleSheet(QStringLiteral("border-radius: 24px;"));
     QVBoxLayout *content = m_branding->content();
@@ -196,8 +194,8 @@ void SignupScreen::applyLayout()
     m_brandRow->setVisible(!compact);
     m_compactLogo->setVisible(compact);
     const int margin = compact ? kCompactMargin : kWideMargin;
-    m_formColumn->setContentsMargins(margin, compact ? kCompactMargin : 24, margin,
-                                     compact ? kCompactMargin : 24);
+    m_formColumn->setContentsMargins(
+        margin, compact ? kCompactMargin : 24, margin, compact ? kCompactMargin : 24);
     if (changed)
         placeFields();
     applyTexts();
@@ -207,11 +205,11 @@ void SignupScreen::placeFields()
 {
     // Wide: name beside phone, the e-mail across, password beside its confirmation; narrow: one
     // field a line, in that same order.
-    for (LabelledField *f : {m_nameField, m_phoneField, m_emailField, m_passwordField, m_confirmField})
+    for (LabelledField *f : { m_nameField, m_phoneField, m_emailField, m_passwordField, m_confirmField })
         m_fields->removeWidget(f);
     if (m_compact) {
         int row = 0;
-        for (LabelledField *f : {m_nameField, m_phoneField, m_emailField, m_passwordField, m_confirmField})
+        for (LabelledField *f : { m_nameField, m_phoneField, m_emailField, m_passwordField, m_confirmField })
             m_fields->addWidget(f, row++, 0, 1, 2, Qt::AlignTop);
     } else {
         // Top-aligned: a message under one field of a pair must not push its neighbour down.
@@ -264,11 +262,10 @@ void SignupScreen::react()
 void SignupScreen::onSignupClicked()
 {
     bool valid = true;
-    for (LabelledField *f : {m_nameField, m_phoneField, m_emailField, m_passwordField, m_confirmField})
+    for (LabelledField *f : { m_nameField, m_phoneField, m_emailField, m_passwordField, m_confirmField })
         valid = f->validate() && valid;
     if (!valid)
         return;
-    m_auth.add(AuthSignupRequested{m_nameField->text().trimmed(), m_emailField->text().trimmed(),
-                                   m_passwordField->text(), m_phoneField->text().trimmed(),
-                                   QStringLiteral("individual")});
+    m_auth.add(AuthSignupRequested { m_nameField->text().trimmed(), m_emailField->text().trimmed(),
+        m_passwordField->text(), m_phoneField->text().trimmed(), QStringLiteral("individual") });
 }

@@ -4,10 +4,10 @@ namespace {
 
 StatusScreenLook terminatedLook()
 {
-    return {QStringLiteral("warning"), QStringLiteral("terminated"), QStringLiteral("تم إنهاء الحساب"),
-            QStringLiteral("لقد تم إغلاق الحساب نهائياً. سيتم حذف جميع البيانات المتبقية بعد 90 يوماً من تاريخ "
-                           "الإغلاق."),
-            QStringLiteral("تسجيل الخروج")};
+    return { QStringLiteral("warning"), QStringLiteral("terminated"), QStringLiteral("تم إنهاء الحساب"),
+        QStringLiteral("لقد تم إغلاق الحساب نهائياً. سيتم حذف جميع البيانات المتبقية بعد 90 يوماً من تاريخ "
+                       "الإغلاق."),
+        QStringLiteral("تسجيل الخروج") };
 }
 
 } // namespace

@@ -32,7 +32,7 @@ qint64 msSince(const QDateTime &start)
 } // namespace
 
 DashboardBloc::DashboardBloc(DashboardRepository &repository, QObject *parent)
-    : Bloc(DashboardState{}, parent)
+    : Bloc(DashboardState {}, parent)
     , m_repository(repository)
 {
     on<LoadDashboard>([this](LoadDashboard event) { return _onLoadDashboard(event); });
@@ -41,7 +41,7 @@ DashboardBloc::DashboardBloc(DashboardRepository &repository, QObject *parent)
 
 QCoro::Task<> DashboardBloc::_onLoadDashboard(LoadDashboard)
 {
-    static const Request load{
+    static const Request load {
         false,
         true,
         QStringLiteral("🚀 [DashboardBloc] Loading Dashboard with Monolithic RPC..."),
@@ -55,7 +55,7 @@ QCoro::Task<> DashboardBloc::_onLoadDashboard(LoadDashboard)
 
 QCoro::Task<> DashboardBloc::_onRefreshDashboard(RefreshDashboard)
 {
-    static const Request refresh{
+    static const Request refresh {
         true,
         false,
         QStringLiteral("🚀 [DashboardBloc] Force Refreshing Dashboard..."),
@@ -91,11 +91,11 @@ QCoro::Task<> DashboardBloc::_fetch(const Request &request)
                 AppLogger::warning(request.emptyText);
             if (request.isLoad)
                 AppLogger::performance(QStringLiteral("📦 [DashboardBloc] RPC Response received"),
-                                       QVariantMap{{QStringLiteral("duration_ms"), msSince(started)}});
+                    QVariantMap { { QStringLiteral("duration_ms"), msSince(started) } });
             DashboardState::Changes read = DashboardSummaryReader::read(summary);
-            QVariantMap figures{
-                {QStringLiteral("sessions_count"), read.todaySessions->size()},
-                {QStringLiteral("overdue_count"), read.overduePayments->size()},
+            QVariantMap figures {
+                { QStringLiteral("sessions_count"), read.todaySessions->size() },
+                { QStringLiteral("overdue_count"), read.overduePayments->size() },
             };
             if (request.isLoad)
                 figures.insert(QStringLiteral("pulse_score"), summary.centerPulse.score);
@@ -108,5 +108,6 @@ QCoro::Task<> DashboardBloc::_fetch(const Request &request)
         }
     }
     AppLogger::error(request.failureText, failure, std::nullopt, ErrorSource::backend);
-    emitState(state().copyWith(DashboardStatus::failure, {.errorMessage = request.failurePrefix + errorText(failure)}));
+    emitState(state().copyWith(
+        DashboardStatus::failure, { .errorMessage = request.failurePrefix + errorText(failure) }));
 }

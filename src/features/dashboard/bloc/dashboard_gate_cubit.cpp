@@ -6,7 +6,7 @@
 #include "core/providers/center_provider.h"
 
 DashboardGateCubit::DashboardGateCubit(CenterProvider &center, NetworkMonitor &network, QObject *parent)
-    : Cubit(DashboardGateState{}, parent)
+    : Cubit(DashboardGateState {}, parent)
     , m_center(center)
     , m_network(network)
 {
@@ -26,5 +26,5 @@ QCoro::Task<> DashboardGateCubit::retry()
 
 void DashboardGateCubit::follow()
 {
-    emitState({m_center.centerId().value_or(QString()), m_center.isLoading(), !m_network.isOnline()});
+    emitState({ m_center.centerId().value_or(QString()), m_center.isLoading(), !m_network.isOnline() });
 }

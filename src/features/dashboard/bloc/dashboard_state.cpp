@@ -2,8 +2,7 @@
 
 namespace {
 
-template<typename T>
-void replace(T &field, std::optional<T> &replacement)
+template<typename T> void replace(T &field, std::optional<T> &replacement)
 {
     if (replacement)
         field = std::move(*replacement);
@@ -40,10 +39,10 @@ DashboardState DashboardState::copyWith(DashboardStatus newStatus, Changes chang
 bool DashboardState::operator==(const DashboardState &other) const
 {
     return status == other.status && stats == other.stats && todaySessions == other.todaySessions
-           && recentNotifications == other.recentNotifications && overduePayments == other.overduePayments
-           && weeklyAttendance == other.weeklyAttendance && monthlyRevenue == other.monthlyRevenue
-           && studentDistribution == other.studentDistribution && centerPulse == other.centerPulse
-           && financialForecast == other.financialForecast;
+        && recentNotifications == other.recentNotifications && overduePayments == other.overduePayments
+        && weeklyAttendance == other.weeklyAttendance && monthlyRevenue == other.monthlyRevenue
+        && studentDistribution == other.studentDistribution && centerPulse == other.centerPulse
+        && financialForecast == other.financialForecast;
 }
 
 QString toString(DashboardStatus status)

@@ -42,16 +42,16 @@ struct DashboardState
     // Replacements for copyWith; a field left none keeps its value.
     struct Changes
     {
-        std::optional<DashboardStats> stats{};
-        std::optional<QList<ScheduleSession>> todaySessions{};
-        std::optional<QList<AppNotification>> recentNotifications{};
-        std::optional<QList<Payment>> overduePayments{};
-        std::optional<QList<QVariantMap>> weeklyAttendance{};
-        std::optional<QList<QVariantMap>> monthlyRevenue{};
-        std::optional<QList<QVariantMap>> studentDistribution{};
-        std::optional<QString> errorMessage{};
-        std::optional<CenterPulse> centerPulse{};
-        std::optional<FinancialForecast> financialForecast{};
+        std::optional<DashboardStats> stats {};
+        std::optional<QList<ScheduleSession>> todaySessions {};
+        std::optional<QList<AppNotification>> recentNotifications {};
+        std::optional<QList<Payment>> overduePayments {};
+        std::optional<QList<QVariantMap>> weeklyAttendance {};
+        std::optional<QList<QVariantMap>> monthlyRevenue {};
+        std::optional<QList<QVariantMap>> studentDistribution {};
+        std::optional<QString> errorMessage {};
+        std::optional<CenterPulse> centerPulse {};
+        std::optional<FinancialForecast> financialForecast {};
     };
 
     DashboardState copyWith(DashboardStatus newStatus) const;

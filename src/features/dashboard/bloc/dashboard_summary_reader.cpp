@@ -10,10 +10,11 @@ QList<QVariantMap> weeklyAttendanceOf(const QList<AttendanceChartDay> &days)
     QList<QVariantMap> rows;
     rows.reserve(days.size());
     for (const AttendanceChartDay &day : days) {
-        rows.append(QVariantMap{
-            {QStringLiteral("day"), day.date ? WeekDays::arabicName(WeekDays::fromDate(*day.date)) : QStringLiteral("---")},
-            {QStringLiteral("present"), day.present},
-            {QStringLiteral("absent"), day.absent},
+        rows.append(QVariantMap {
+            { QStringLiteral("day"),
+                day.date ? WeekDays::arabicName(WeekDays::fromDate(*day.date)) : QStringLiteral("---") },
+            { QStringLiteral("present"), day.present },
+            { QStringLiteral("absent"), day.absent },
         });
     }
     return rows;
@@ -24,7 +25,8 @@ QList<QVariantMap> monthlyRevenueOf(const QList<RevenueChartMonth> &months)
     QList<QVariantMap> rows;
     rows.reserve(months.size());
     for (const RevenueChartMonth &month : months)
-        rows.append(QVariantMap{{QStringLiteral("month"), month.month}, {QStringLiteral("revenue"), month.revenue}});
+        rows.append(QVariantMap {
+            { QStringLiteral("month"), month.month }, { QStringLiteral("revenue"), month.revenue } });
     return rows;
 }
 
@@ -37,10 +39,10 @@ QList<QVariantMap> studentDistributionOf(const QList<StageCount> &stages)
     QList<QVariantMap> rows;
     rows.reserve(stages.size());
     for (const StageCount &stage : stages) {
-        rows.append(QVariantMap{
-            {QStringLiteral("stage"), stage.stage},
-            {QStringLiteral("count"), stage.count},
-            {QStringLiteral("percentage"), total == 0 ? 0.0 : stage.count / total * 100},
+        rows.append(QVariantMap {
+            { QStringLiteral("stage"), stage.stage },
+            { QStringLiteral("count"), stage.count },
+            { QStringLiteral("percentage"), total == 0 ? 0.0 : stage.count / total * 100 },
         });
     }
     return rows;

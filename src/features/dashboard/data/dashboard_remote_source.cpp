@@ -15,7 +15,7 @@ const QString procedure = QStringLiteral("get_dashboard_summary");
 QCoro::Task<QJsonObject> DashboardRemoteSource::getDashboardSummary(QString centerId)
 {
     try {
-        const QJsonObject params{{QStringLiteral("p_center_id"), centerId}};
+        const QJsonObject params { { QStringLiteral("p_center_id"), centerId } };
         const QJsonValue answer = co_await BackendRequests::rpc(procedure, params).execute();
         if (!answer.isObject())
             throw FormatException(procedure + QStringLiteral(" did not answer an object"));

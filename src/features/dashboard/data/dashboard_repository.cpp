@@ -33,8 +33,8 @@ LocalFigures readLocalFigures(AppDatabase &database, const QString &centerId, QD
     figures.groups = database.groups().count(Groups::centerId.equals(centerId));
     // Only the day's rows are read, not the centre's whole history of payments.
     const Condition todays = Payments::centerId.equals(centerId)
-                             && Payments::date.isGreaterOrEqual(today.startOfDay())
-                             && Payments::date.isLessThan(today.addDays(1).startOfDay());
+        && Payments::date.isGreaterOrEqual(today.startOfDay())
+        && Payments::date.isLessThan(today.addDays(1).startOfDay());
     for (const PaymentData &row : database.payments().select(todays))
         figures.todayRevenue += row.amount;
     return figures;
@@ -55,7 +55,7 @@ void overlay(QJsonObject &summary, const QString &key, double local, bool online
 } // namespace
 
 DashboardRepository::DashboardRepository(NetworkMonitor &network, std::shared_ptr<AppDatabase> database,
-                                         std::shared_ptr<DashboardRemoteSource> remote)
+    std::shared_ptr<DashboardRemoteSource> remote)
     : m_network(network)
     , m_database(std::move(database))
     , m_remote(std::move(remote))
@@ -65,7 +65,7 @@ DashboardRepository::DashboardRepository(NetworkMonitor &network, std::shared_pt
 QCoro::Task<DashboardSummary> DashboardRepository::getDashboardSummary(bool forceRefresh)
 {
     const QString centerId = CenterScope::currentOrEmpty();
-    const CacheFirstRead<QJsonObject> cacheFirst{
+    const CacheFirstRead<QJsonObject> cacheFirst {
         QStringLiteral("DashboardRepo"),
         QStringLiteral("dashboard"),
         [centerId] { return _loadFromCache(centerId); },
@@ -98,8 +98,9 @@ std::optional<QJsonObject> DashboardRepository::_loadFromCache(const QString &ce
         // A cache without a centre (an older one) is served to any centre.
         const std::optional<QString> cachedCenter = store.getString(cacheCenterKey);
         if (cachedCenter && *cachedCenter != centerId) {
-            Console::print(QStringLiteral("⚠️  [DashboardRepo] Cache center mismatch (cached: %1, requested: %2)")
-                               .arg(*cachedCenter, centerId));
+            Console::print(
+                QStringLiteral("⚠️  [DashboardRepo] Cache center mismatch (cached: %1, requested: %2)")
+                    .arg(*cachedCenter, centerId));
             return std::nullopt;
         }
         return DashboardSummaryMapper::fromCacheText(data);
@@ -164,5 +165,6 @@ QJsonObject DashboardRepository::_enrichWithDriftStats(QJsonObject summary, cons
 
 DashboardSummary DashboardRepository::_served(const QJsonObject &summary, const QString &centerId) const
 {
-    return DashboardSummaryMapper::fromJson(_enrichWithDriftStats(summary, centerId), Clock::instance().now());
+    return DashboardSummaryMapper::fromJson(
+        _enrichWithDriftStats(summary, centerId), Clock::instance().now());
 }

@@ -29,7 +29,7 @@ public:
 
     // Without a database the summaries go out without the local overlay.
     DashboardRepository(NetworkMonitor &network, std::shared_ptr<AppDatabase> database,
-                        std::shared_ptr<DashboardRemoteSource> remote = std::make_shared<DashboardRemoteSource>());
+        std::shared_ptr<DashboardRemoteSource> remote = std::make_shared<DashboardRemoteSource>());
 
     // `forceRefresh` skips only the freshness check, not the fall-backs. A summary holding a
     // figure that is no number is broken: it fails with JsonReadError naming the figure.

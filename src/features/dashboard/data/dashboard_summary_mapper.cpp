@@ -135,7 +135,7 @@ QList<AttendanceChartDay> weeklyAttendanceOf(const QJsonObject &summary)
     QList<AttendanceChartDay> days;
     for (const QJsonObject &row : rowsOf(summary, QStringLiteral("weekly_attendance_chart"))) {
         const std::optional<QDateTime> date = dateOf(row, QStringLiteral("date"));
-        days.append(AttendanceChartDay{
+        days.append(AttendanceChartDay {
             date ? std::optional<QDate>(date->date()) : std::nullopt,
             qint64(numberOr(row, QStringLiteral("present"))),
             qint64(numberOr(row, QStringLiteral("absent"))),
@@ -148,7 +148,8 @@ QList<RevenueChartMonth> monthlyRevenueOf(const QJsonObject &summary)
 {
     QList<RevenueChartMonth> months;
     for (const QJsonObject &row : rowsOf(summary, QStringLiteral("monthly_revenue_chart")))
-        months.append(RevenueChartMonth{textOr(row, QStringLiteral("month")), numberOr(row, QStringLiteral("revenue"))});
+        months.append(RevenueChartMonth {
+            textOr(row, QStringLiteral("month")), numberOr(row, QStringLiteral("revenue")) });
     return months;
 }
 
@@ -156,7 +157,8 @@ QList<StageCount> studentDistributionOf(const QJsonObject &summary)
 {
     QList<StageCount> stages;
     for (const QJsonObject &row : rowsOf(summary, QStringLiteral("student_distribution")))
-        stages.append(StageCount{textOr(row, QStringLiteral("stage")), numberOr(row, QStringLiteral("count"))});
+        stages.append(
+            StageCount { textOr(row, QStringLiteral("stage")), numberOr(row, QStringLiteral("count")) });
     return stages;
 }
 
@@ -195,8 +197,9 @@ DashboardSummary DashboardSummaryMapper::fromJson(const QJsonObject &summary, co
     result.weeklyAttendance = weeklyAttendanceOf(summary);
     result.monthlyRevenue = monthlyRevenueOf(summary);
     result.studentDistribution = studentDistributionOf(summary);
-    result.centerPulse = pulse.isObject() ? centerPulseOf(pulse.toObject()) : CenterPulse{};
-    result.financialForecast = forecast.isObject() ? financialForecastOf(forecast.toObject()) : FinancialForecast{};
+    result.centerPulse = pulse.isObject() ? centerPulseOf(pulse.toObject()) : CenterPulse {};
+    result.financialForecast
+        = forecast.isObject() ? financialForecastOf(forecast.toObject()) : FinancialForecast {};
     return result;
 }
 
@@ -205,12 +208,13 @@ CenterPulse DashboardSummaryMapper::centerPulseOf(const QJsonObject &pulse)
     using namespace SummaryMapRead;
     CenterPulse result;
     const qint64 score = whole(pulse, QStringLiteral("score")).value_or(0);
-    result.score = int(std::clamp<qint64>(score, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    result.score
+        = int(std::clamp<qint64>(score, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     result.message = text(pulse, QStringLiteral("message")).value_or(QString());
     result.status = text(pulse, QStringLiteral("status")).value_or(result.status);
     result.isNewCenter = flag(pulse, QStringLiteral("is_new_center")).value_or(false);
     if (const std::optional<QJsonObject> checklist = object(pulse, QStringLiteral("checklist"))) {
-        result.checklist = CenterSetupChecklist{
+        result.checklist = CenterSetupChecklist {
             isDone(*checklist, QStringLiteral("has_courses")),
             isDone(*checklist, QStringLiteral("has_groups")),
             isDone(*checklist, QStringLiteral("has_students")),

@@ -5,8 +5,7 @@
 namespace {
 
 // The strict reader's answer, with a value of another kind taken as absent.
-template<typename Read>
-auto orAbsent(Read read) -> decltype(read())
+template<typename Read> auto orAbsent(Read read) -> decltype(read())
 {
     try {
         return read();
@@ -44,7 +43,8 @@ std::optional<QJsonObject> SummaryMapRead::object(const QJsonObject &map, const 
 
 std::optional<QStringList> SummaryMapRead::texts(const QJsonObject &map, const QString &key)
 {
-    const std::optional<QJsonArray> list = orAbsent([&] { return JsonRead::strictArray(JsonRead::field(map, key)); });
+    const std::optional<QJsonArray> list
+        = orAbsent([&] { return JsonRead::strictArray(JsonRead::field(map, key)); });
     if (!list)
         return std::nullopt;
     QStringList result;

@@ -80,7 +80,7 @@ void CenterPulsePainter::paint(QPainter &painter, const QSizeF &size) const
     const int span = qRound(std::clamp(progress / 100, 0.0, 1.0) * trackSpan);
     if (span != 0) {
         // A soft glow: the arc drawn wider and fainter beneath itself.
-        for (const auto &[extra, opacity] : {std::pair{4.0, 0.18}, std::pair{2.0, 0.32}}) {
+        for (const auto &[extra, opacity] : { std::pair { 4.0, 0.18 }, std::pair { 2.0, 0.32 } }) {
             QColor glow = scoreColor;
             glow.setAlphaF(opacity);
             painter.setPen(QPen(glow, stroke + extra, Qt::SolidLine, Qt::RoundCap));
@@ -247,18 +247,20 @@ QString CenterPulseWidget::_getScoreLabel(int score, bool isNewCenter, const QSt
 void CenterPulseWidget::build()
 {
     const QColor card = DashboardPalette::card(m_isDark);
-    setStyleSheet(QStringLiteral("QFrame#centerPulseCard { background: %1; border: 1px solid %2; border-radius: 20px; }"
-                                 "QLabel#pulseTitle { color: %3; font-weight: bold; font-size: %4px; }"
-                                 "QLabel#pulseScore { font-family: '%5'; font-weight: bold; font-size: %6px; }"
-                                 "QLabel#pulseLabel { color: %7; font-weight: 600; font-size: %8px; }")
-                      .arg(card.name(), DashboardPalette::cardBorder(m_isDark).name(),
-                           DashboardPalette::strongText(m_isDark).name())
-                      .arg(qRound(ScreenUtil::sp(16)))
-                      .arg(AppFonts::outfit)
-                      .arg(qRound(ScreenUtil::sp(38)))
-                      .arg(DashboardPalette::mutedText(m_isDark).name())
-                      .arg(qRound(ScreenUtil::sp(12))));
-    m_title->setText(m_pulse.isNewCenter ? QStringLiteral("تقدم الإعداد 🔧") : QStringLiteral("نبض النشاط ❤️"));
+    setStyleSheet(
+        QStringLiteral("QFrame#centerPulseCard { background: %1; border: 1px solid %2; border-radius: 20px; }"
+                       "QLabel#pulseTitle { color: %3; font-weight: bold; font-size: %4px; }"
+                       "QLabel#pulseScore { font-family: '%5'; font-weight: bold; font-size: %6px; }"
+                       "QLabel#pulseLabel { color: %7; font-weight: 600; font-size: %8px; }")
+            .arg(card.name(), DashboardPalette::cardBorder(m_isDark).name(),
+                DashboardPalette::strongText(m_isDark).name())
+            .arg(qRound(ScreenUtil::sp(16)))
+            .arg(AppFonts::outfit)
+            .arg(qRound(ScreenUtil::sp(38)))
+            .arg(DashboardPalette::mutedText(m_isDark).name())
+            .arg(qRound(ScreenUtil::sp(12))));
+    m_title->setText(m_pulse.isNewCenter ? QStringLiteral("تقدم الإعداد 🔧")
+                                         : QStringLiteral("نبض النشاط ❤️"));
 
     LayoutClearing::clearNow(m_extras);
     if (!m_pulse.message.isEmpty()) {
@@ -296,17 +298,20 @@ void CenterPulseWidget::showFrame()
     m_number->setText(QString::number(whole) + u'%');
     DashboardPalette::setStateTextColor(m_number, color, DashboardPalette::card(m_isDark));
     m_label->setText(_getScoreLabel(whole, m_pulse.isNewCenter, m_pulse.status));
-    m_gauge->setPainter({value, color, m_isDark});
+    m_gauge->setPainter({ value, color, m_isDark });
 }
 
 QWidget *CenterPulseWidget::_buildChecklist(const CenterSetupChecklist &checklist) const
 {
     static const ChecklistStep steps[] = {
-        {QStringLiteral("checklistCourses"), QStringLiteral("مواد"), AppIcon::book, &CenterSetupChecklist::hasCourses},
-        {QStringLiteral("checklistGroups"), QStringLiteral("مجموعات"), AppIcon::groups, &CenterSetupChecklist::hasGroups},
-        {QStringLiteral("checklistStudents"), QStringLiteral("طلاب"), AppIcon::person, &CenterSetupChecklist::hasStudents},
-        {QStringLiteral("checklistInvoices"), QStringLiteral("فواتير"), AppIcon::receipt,
-         &CenterSetupChecklist::hasInvoices},
+        { QStringLiteral("checklistCourses"), QStringLiteral("مواد"), AppIcon::book,
+            &CenterSetupChecklist::hasCourses },
+        { QStringLiteral("checklistGroups"), QStringLiteral("مجموعات"), AppIcon::groups,
+            &CenterSetupChecklist::hasGroups },
+        { QStringLiteral("checklistStudents"), QStringLiteral("طلاب"), AppIcon::person,
+            &CenterSetupChecklist::hasStudents },
+        { QStringLiteral("checklistInvoices"), QStringLiteral("فواتير"), AppIcon::receipt,
+            &CenterSetupChecklist::hasInvoices },
     };
     const QColor green(0x22C55E);
     const QColor grey = DashboardPalette::mutedText(m_isDark);
@@ -321,15 +326,16 @@ QWidget *CenterPulseWidget::_buildChecklist(const CenterSetupChecklist &checklis
         chip->setProperty("done", done);
         const QColor fill = done ? Contrast::blend(DashboardPalette::card(m_isDark), green, 0.2)
                                  : (m_isDark ? QColor(0x374151) : QColor(0xF3F4F6));
-        chip->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border: %3; border-radius: 12px; }")
-                                .arg(step.objectName, fill.name(),
-                                     done ? QStringLiteral("1px solid ") + green.name() : QStringLiteral("none")));
+        chip->setStyleSheet(
+            QStringLiteral("QFrame#%1 { background: %2; border: %3; border-radius: 12px; }")
+                .arg(step.objectName, fill.name(),
+                    done ? QStringLiteral("1px solid ") + green.name() : QStringLiteral("none")));
         auto *row = new QHBoxLayout(chip);
         row->setContentsMargins(8, 4, 10, 4);
         row->setSpacing(4);
         auto *icon = new QLabel;
         icon->setPixmap(AppIcons::pixmap(done ? AppIcon::checkCircle : step.icon, qRound(ScreenUtil::sp(14)),
-                                         done ? green : grey, devicePixelRatioF()));
+            done ? green : grey, devicePixelRatioF()));
         auto *label = new QLabel(step.label);
         label->setObjectName(step.objectName + QStringLiteral("Label"));
         QFont font = label->font();

@@ -18,7 +18,7 @@ public:
     static constexpr int maxRows = 5;
 
     TodayScheduleCard(bool isDark, const QList<ScheduleSession> &sessions, const AppStrings &strings,
-                       QWidget *parent = nullptr);
+        QWidget *parent = nullptr);
 };
 
 // The three latest notifications of the centre.
@@ -30,7 +30,7 @@ public:
     static constexpr int maxRows = 3;
 
     RecentActivitiesCard(bool isDark, const QList<AppNotification> &notifications, const AppStrings &strings,
-                          QWidget *parent = nullptr);
+        QWidget *parent = nullptr);
 };
 
 // The first three overdue payments; a tap opens the student.
@@ -42,5 +42,5 @@ public:
     static constexpr int maxRows = 3;
 
     DashboardAlertsCard(bool isDark, const QList<Payment> &overduePayments, const AppStrings &strings,
-                QWidget *parent = nullptr);
+        QWidget *parent = nullptr);
 };

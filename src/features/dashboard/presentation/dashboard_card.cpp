@@ -9,12 +9,13 @@
 #include "features/dashboard/presentation/dashboard_palette.h"
 
 QVBoxLayout *DashboardCard::frame(QFrame *card, const QString &objectName, bool isDark, AppIcon icon,
-                                  const QColor &iconColor, const QString &title, QHBoxLayout **header)
+    const QColor &iconColor, const QString &title, QHBoxLayout **header)
 {
     card->setObjectName(objectName);
-    card->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 18px; }")
-                            .arg(objectName, DashboardPalette::card(isDark).name(),
-                                 DashboardPalette::cardBorder(isDark).name()));
+    card->setStyleSheet(
+        QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 18px; }")
+            .arg(objectName, DashboardPalette::card(isDark).name(),
+                DashboardPalette::cardBorder(isDark).name()));
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(14, 14, 14, 10);
     column->setSpacing(4);
@@ -22,7 +23,8 @@ QVBoxLayout *DashboardCard::frame(QFrame *card, const QString &objectName, bool 
     top->setContentsMargins(6, 0, 6, 6);
     top->setSpacing(8);
     auto *iconLabel = new QLabel;
-    iconLabel->setPixmap(AppIcons::pixmap(icon, qRound(ScreenUtil::sp(20)), iconColor, card->devicePixelRatioF()));
+    iconLabel->setPixmap(
+        AppIcons::pixmap(icon, qRound(ScreenUtil::sp(20)), iconColor, card->devicePixelRatioF()));
     top->addWidget(iconLabel);
     auto *titleLabel = new QLabel(title);
     titleLabel->setObjectName(objectName + QStringLiteral("Title"));

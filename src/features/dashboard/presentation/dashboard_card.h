@@ -15,8 +15,8 @@ namespace DashboardCard {
 
 // Gives `card` its frame and header; the title label is named `objectName` + "Title". Gives the
 // column the rows go into and, through `header`, the header's row for more at its end.
-QVBoxLayout *frame(QFrame *card, const QString &objectName, bool isDark, AppIcon icon, const QColor &iconColor,
-                   const QString &title, QHBoxLayout **header = nullptr);
+QVBoxLayout *frame(QFrame *card, const QString &objectName, bool isDark, AppIcon icon,
+    const QColor &iconColor, const QString &title, QHBoxLayout **header = nullptr);
 QFrame *divider(bool isDark);
 
 } // namespace DashboardCard

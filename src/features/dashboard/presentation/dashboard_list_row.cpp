@@ -32,9 +32,10 @@ void fill(QWidget *row, const DashboardRowContent &content)
     texts->setSpacing(2);
     auto *title = new ElidedLabel(content.objectName + QStringLiteral("Title"));
     title->setFullText(content.title);
-    title->setStyleSheet(QStringLiteral("color: %1; font-weight: bold; font-size: %2px; background: transparent;")
-                             .arg(DashboardPalette::strongText(content.isDark).name())
-                             .arg(qRound(ScreenUtil::sp(13))));
+    title->setStyleSheet(
+        QStringLiteral("color: %1; font-weight: bold; font-size: %2px; background: transparent;")
+            .arg(DashboardPalette::strongText(content.isDark).name())
+            .arg(qRound(ScreenUtil::sp(13))));
     texts->addWidget(title);
     if (!content.subtitle.isEmpty()) {
         auto *subtitle = new ElidedLabel(content.objectName + QStringLiteral("Subtitle"));
@@ -49,14 +50,15 @@ void fill(QWidget *row, const DashboardRowContent &content)
     if (!content.trailing.isEmpty()) {
         auto *trailing = new QLabel(content.trailing);
         trailing->setObjectName(content.objectName + QStringLiteral("Trailing"));
-        trailing->setStyleSheet(QStringLiteral("color: %1; font-weight: bold; font-size: %2px; background: transparent;")
-                                    .arg(DashboardPalette::strongText(content.isDark).name())
-                                    .arg(qRound(ScreenUtil::sp(13))));
+        trailing->setStyleSheet(
+            QStringLiteral("color: %1; font-weight: bold; font-size: %2px; background: transparent;")
+                .arg(DashboardPalette::strongText(content.isDark).name())
+                .arg(qRound(ScreenUtil::sp(13))));
         line->addWidget(trailing);
     }
     if (content.hasChevron) {
         QPixmap chevron = AppIcons::pixmap(AppIcon::chevronForward, qRound(ScreenUtil::sp(16)),
-                                           DashboardPalette::mutedText(content.isDark), row->devicePixelRatioF());
+            DashboardPalette::mutedText(content.isDark), row->devicePixelRatioF());
         // The chevron points where the reading goes.
         if (row->layoutDirection() == Qt::RightToLeft)
             chevron = chevron.transformed(QTransform().scale(-1, 1));
@@ -81,11 +83,12 @@ QPushButton *DashboardListRow::tappable(const DashboardRowContent &content, std:
     fill(row, content);
     row->setCursor(Qt::PointingHandCursor);
     row->setAccessibleName(content.title);
-    row->setStyleSheet(QStringLiteral("QPushButton#%1 { background: transparent; border: none; border-radius: 12px; "
-                                      "text-align: left; } QPushButton#%1:hover { background: %2; } "
-                                      "QPushButton#%1:pressed { background: %3; }")
-                           .arg(content.objectName, DashboardPalette::css(content.accent, 0.08),
-                                DashboardPalette::css(content.accent, 0.16)));
+    row->setStyleSheet(
+        QStringLiteral("QPushButton#%1 { background: transparent; border: none; border-radius: 12px; "
+                       "text-align: left; } QPushButton#%1:hover { background: %2; } "
+                       "QPushButton#%1:pressed { background: %3; }")
+            .arg(content.objectName, DashboardPalette::css(content.accent, 0.08),
+                DashboardPalette::css(content.accent, 0.16)));
     QObject::connect(row, &QPushButton::clicked, row, std::move(onTap));
     return row;
 }

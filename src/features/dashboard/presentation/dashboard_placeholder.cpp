@@ -39,7 +39,8 @@ DashboardPlaceholder::DashboardPlaceholder(QWidget *parent)
     m_badge->setAlignment(Qt::AlignCenter);
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setWordWrap(true);
-    m_title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: %1px;").arg(qRound(ScreenUtil::sp(20))));
+    m_title->setStyleSheet(
+        QStringLiteral("font-weight: bold; font-size: %1px;").arg(qRound(ScreenUtil::sp(20))));
     m_text->setAlignment(Qt::AlignCenter);
     m_text->setWordWrap(true);
     m_text->setStyleSheet(QStringLiteral("font-size: %1px;").arg(qRound(ScreenUtil::sp(14))));
@@ -47,8 +48,9 @@ DashboardPlaceholder::DashboardPlaceholder(QWidget *parent)
     m_retry->setIcon(AppIcons::icon(AppIcon::refresh, Qt::white));
     m_signOut->setCursor(Qt::PointingHandCursor);
     m_signOut->setFlat(true);
-    m_signOut->setStyleSheet(QStringLiteral("QPushButton { color: #2563EB; background: transparent; border: none; "
-                                            "text-decoration: underline; padding: 6px; }"));
+    m_signOut->setStyleSheet(
+        QStringLiteral("QPushButton { color: #2563EB; background: transparent; border: none; "
+                       "text-decoration: underline; padding: 6px; }"));
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 24);

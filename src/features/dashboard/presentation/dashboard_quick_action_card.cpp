@@ -13,8 +13,8 @@ constexpr int kGap = 8;
 
 } // namespace
 
-DashboardQuickActionCard::DashboardQuickActionCard(AppIcon icon, const QString &label, const QColor &from,
-                                                   const QColor &to, QWidget *parent)
+DashboardQuickActionCard::DashboardQuickActionCard(
+    AppIcon icon, const QString &label, const QColor &from, const QColor &to, QWidget *parent)
     : QAbstractButton(parent)
     , m_icon(icon)
     , m_from(from)
@@ -48,7 +48,7 @@ QSize DashboardQuickActionCard::sizeHint() const
 {
     const QFontMetrics metrics(labelFont());
     return QSize(metrics.horizontalAdvance(text()) + 2 * kPadding,
-                 2 * kPadding + iconSide() + kGap + metrics.height());
+        2 * kPadding + iconSide() + kGap + metrics.height());
 }
 
 QSize DashboardQuickActionCard::minimumSizeHint() const
@@ -72,9 +72,10 @@ void DashboardQuickActionCard::paintEvent(QPaintEvent *)
     const QFontMetrics metrics(labelFont());
     const int contentHeight = iconSide() + kGap + metrics.height();
     const int top = (height() - contentHeight) / 2;
-    AppIcons::paint(painter, m_icon, QRectF((width() - iconSide()) / 2.0, top, iconSide(), iconSide()), Qt::white);
+    AppIcons::paint(
+        painter, m_icon, QRectF((width() - iconSide()) / 2.0, top, iconSide(), iconSide()), Qt::white);
     painter.setFont(labelFont());
     painter.setPen(Qt::white);
     painter.drawText(QRect(kPadding, top + iconSide() + kGap, width() - 2 * kPadding, metrics.height()),
-                     Qt::AlignCenter, shownLabel());
+        Qt::AlignCenter, shownLabel());
 }

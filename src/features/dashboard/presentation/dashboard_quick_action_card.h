@@ -12,8 +12,8 @@ class DashboardQuickActionCard final : public QAbstractButton
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DashboardQuickActionCard)
 public:
-    DashboardQuickActionCard(AppIcon icon, const QString &label, const QColor &from, const QColor &to,
-                             QWidget *parent = nullptr);
+    DashboardQuickActionCard(
+        AppIcon icon, const QString &label, const QColor &from, const QColor &to, QWidget *parent = nullptr);
 
     // The label as drawn at the tile's present width.
     QString shownLabel() const;

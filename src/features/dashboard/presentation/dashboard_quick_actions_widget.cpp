@@ -37,17 +37,17 @@ void DashboardQuickActionsWidget::onCenterChanged()
 
 const QList<DashboardQuickActionsWidget::QuickActionItem> &DashboardQuickActionsWidget::items()
 {
-    static const QList<QuickActionItem> all{
-        {QStringLiteral("quickAttendance"), QStringLiteral("إفادة الحضور"), AppIcon::check,
-         QStringLiteral("/attendance"), QColor(0x059669), QColor(0x10B981)},
-        {QStringLiteral("quickNewStudent"), QStringLiteral("طالب جديد"), AppIcon::person,
-         QStringLiteral("/students/add"), QColor(0x2563EB), QColor(0x3B82F6)},
-        {QStringLiteral("quickGroups"), QStringLiteral("المجموعات"), AppIcon::groups, QStringLiteral("/groups"),
-         QColor(0x7C3AED), QColor(0x8B5CF6)},
-        {QStringLiteral("quickPayments"), QStringLiteral("المعاملات المالية"), AppIcon::money,
-         QStringLiteral("/payments"), QColor(0xB45309), QColor(0xD97706)},
-        {QStringLiteral("quickSchedule"), QStringLiteral("جدول الحصص"), AppIcon::calendar,
-         QStringLiteral("/schedule"), QColor(0x0369A1), QColor(0x0284C7)},
+    static const QList<QuickActionItem> all {
+        { QStringLiteral("quickAttendance"), QStringLiteral("إفادة الحضور"), AppIcon::check,
+            QStringLiteral("/attendance"), QColor(0x059669), QColor(0x10B981) },
+        { QStringLiteral("quickNewStudent"), QStringLiteral("طالب جديد"), AppIcon::person,
+            QStringLiteral("/students/add"), QColor(0x2563EB), QColor(0x3B82F6) },
+        { QStringLiteral("quickGroups"), QStringLiteral("المجموعات"), AppIcon::groups,
+            QStringLiteral("/groups"), QColor(0x7C3AED), QColor(0x8B5CF6) },
+        { QStringLiteral("quickPayments"), QStringLiteral("المعاملات المالية"), AppIcon::money,
+            QStringLiteral("/payments"), QColor(0xB45309), QColor(0xD97706) },
+        { QStringLiteral("quickSchedule"), QStringLiteral("جدول الحصص"), AppIcon::calendar,
+            QStringLiteral("/schedule"), QColor(0x0369A1), QColor(0x0284C7) },
     };
     return all;
 }
@@ -69,7 +69,8 @@ void DashboardQuickActionsWidget::render()
     bolt->setPixmap(AppIcons::pixmap(AppIcon::bolt, qRound(ScreenUtil::sp(20)), QColor(0xF59E0B)));
     auto *titleText = new ElidedLabel(QStringLiteral("quickActionsTitle"));
     titleText->setFullText(QStringLiteral("الوصول اللحظي (Quick Actions)"));
-    titleText->setStyleSheet(QStringLiteral("font-weight: bold; font-size: %1px;").arg(qRound(ScreenUtil::sp(18))));
+    titleText->setStyleSheet(
+        QStringLiteral("font-weight: bold; font-size: %1px;").arg(qRound(ScreenUtil::sp(18))));
     titleRow->addWidget(bolt);
     titleRow->addWidget(titleText, 1);
     m_column->addWidget(title);
@@ -94,11 +95,13 @@ void DashboardQuickActionsWidget::render()
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setWidget(cards);
     scroll->setFixedHeight(cards->sizeHint().height() + scroll->horizontalScrollBar()->sizeHint().height());
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    scroll->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     m_column->addWidget(scroll);
 }
 
-QAbstractButton *DashboardQuickActionsWidget::_buildCard(const QuickActionItem &item, std::optional<qreal> fixedWidth)
+QAbstractButton *DashboardQuickActionsWidget::_buildCard(
+    const QuickActionItem &item, std::optional<qreal> fixedWidth)
 {
     auto *card = new DashboardQuickActionCard(item.icon, item.label, item.from, item.to);
     card->setObjectName(item.objectName);

@@ -8,8 +8,8 @@
 #include "features/dashboard/presentation/dashboard_view.h"
 #include "platform/async.h"
 
-DashboardScreen::DashboardScreen(DashboardRepository &repository, CenterProvider &center, NetworkMonitor &network,
-                                 DashboardScreenLinks links, QWidget *parent)
+DashboardScreen::DashboardScreen(DashboardRepository &repository, CenterProvider &center,
+    NetworkMonitor &network, DashboardScreenLinks links, QWidget *parent)
     : QWidget(parent)
     , m_repository(repository)
     , m_center(center)
@@ -21,7 +21,8 @@ DashboardScreen::DashboardScreen(DashboardRepository &repository, CenterProvider
 {
     setObjectName(QStringLiteral("dashboardScreen"));
     m_stack->addWidget(m_placeholder);
-    connect(m_placeholder, &DashboardPlaceholder::retryRequested, this, [this] { Async::start(m_gate.retry()); });
+    connect(
+        m_placeholder, &DashboardPlaceholder::retryRequested, this, [this] { Async::start(m_gate.retry()); });
     connect(m_placeholder, &DashboardPlaceholder::signOutRequested, this, [this] {
         if (m_links.signOut)
             m_links.signOut(this);
@@ -67,7 +68,7 @@ void DashboardScreen::openDashboard()
     connect(m_bloc, &StateHolderBase::stateChanged, this, &DashboardScreen::onDashboardState);
     m_view = new DashboardView(*m_bloc, m_center, m_network, m_links.hubPages);
     m_stack->addWidget(m_view);
-    m_bloc->add(LoadDashboard{});
+    m_bloc->add(LoadDashboard {});
 }
 
 void DashboardScreen::closeDashboard()

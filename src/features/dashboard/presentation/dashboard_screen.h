@@ -37,7 +37,7 @@ class DashboardScreen final : public QWidget
 public:
     // The repository, the centre context and the monitor are the root's and outlive the screen.
     DashboardScreen(DashboardRepository &repository, CenterProvider &center, NetworkMonitor &network,
-                    DashboardScreenLinks links, QWidget *parent = nullptr);
+        DashboardScreenLinks links, QWidget *parent = nullptr);
     ~DashboardScreen() override;
 
     // The state holder of the centre shown; nullptr while the placeholder is.

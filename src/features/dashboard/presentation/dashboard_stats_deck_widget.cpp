@@ -34,7 +34,8 @@ QLabel *sectionTitle(const QString &objectName, const QString &text)
 {
     auto *title = new ElidedLabel(objectName);
     title->setFullText(text);
-    title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: %1px;").arg(qRound(ScreenUtil::sp(18))));
+    title->setStyleSheet(
+        QStringLiteral("font-weight: bold; font-size: %1px;").arg(qRound(ScreenUtil::sp(18))));
     return title;
 }
 
@@ -47,19 +48,21 @@ QString noChange(const AppStrings &strings, QStringView arabicRest, QStringView 
 // A large card on a gradient: its icon and caption, a figure in large type, a line below it and,
 // at the end of the first row, an optional badge.
 QFrame *heroCard(const QString &objectName, const QColor &from, const QColor &to, AppIcon icon,
-                 const QString &caption, QLabel *figure, QWidget *below, const QString &badge = {})
+    const QString &caption, QLabel *figure, QWidget *below, const QString &badge = {})
 {
     auto *card = new QFrame;
     card->setObjectName(objectName);
-    card->setStyleSheet(QStringLiteral("QFrame#%1 { border-radius: 18px; background: qlineargradient(x1:0, y1:0, "
-                                       "x2:1, y2:1, stop:0 %2, stop:1 %3); } QLabel { color: white; background: "
-                                       "transparent; }")
-                            .arg(objectName, from.name(), to.name()));
+    card->setStyleSheet(
+        QStringLiteral("QFrame#%1 { border-radius: 18px; background: qlineargradient(x1:0, y1:0, "
+                       "x2:1, y2:1, stop:0 %2, stop:1 %3); } QLabel { color: white; background: "
+                       "transparent; }")
+            .arg(objectName, from.name(), to.name()));
     auto *iconLabel = new QLabel;
     iconLabel->setPixmap(AppIcons::pixmap(icon, qRound(ScreenUtil::sp(22)), Qt::white));
     auto *captionLabel = new ElidedLabel(objectName + QStringLiteral("Caption"));
     captionLabel->setFullText(caption);
-    captionLabel->setStyleSheet(QStringLiteral("font-weight: 600; font-size: %1px;").arg(qRound(ScreenUtil::sp(14))));
+    captionLabel->setStyleSheet(
+        QStringLiteral("font-weight: 600; font-size: %1px;").arg(qRound(ScreenUtil::sp(14))));
     auto *top = new QHBoxLayout;
     top->setSpacing(8);
     top->addWidget(iconLabel);
@@ -71,7 +74,8 @@ QFrame *heroCard(const QString &objectName, const QColor &from, const QColor &to
                                                  "padding: 3px 10px; font-weight: bold;"));
         top->addWidget(badgeLabel);
     }
-    figure->setStyleSheet(QStringLiteral("font-weight: 800; font-size: %1px;").arg(qRound(ScreenUtil::sp(34))));
+    figure->setStyleSheet(
+        QStringLiteral("font-weight: 800; font-size: %1px;").arg(qRound(ScreenUtil::sp(34))));
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(20, 18, 20, 18);
     column->setSpacing(6);
@@ -109,17 +113,20 @@ void DashboardStatsDeckWidget::setStats(const DashboardStats &stats, int columns
 void DashboardStatsDeckWidget::render()
 {
     LayoutClearing::clearLater(m_column);
-    m_column->addWidget(sectionTitle(QStringLiteral("heroTitle"), QStringLiteral("الرصد اللحظي (Hero KPIs)")));
+    m_column->addWidget(
+        sectionTitle(QStringLiteral("heroTitle"), QStringLiteral("الرصد اللحظي (Hero KPIs)")));
     auto *heroes = new QWidget;
     heroes->setObjectName(QStringLiteral("heroCards"));
-    auto *heroRow = new QBoxLayout(m_width->isWide() ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, heroes);
+    auto *heroRow
+        = new QBoxLayout(m_width->isWide() ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, heroes);
     heroRow->setContentsMargins(0, 0, 0, 0);
     heroRow->setSpacing(m_spacing);
     heroRow->addWidget(_buildNextSessionHeroCard(), 3);
     if (m_center.isManager())
         heroRow->addWidget(_buildRevenueHeroCard(), 2);
     m_column->addWidget(heroes);
-    m_column->addWidget(sectionTitle(QStringLiteral("totalsTitle"), QStringLiteral("الإحصاءات العامة (General Totals)")));
+    m_column->addWidget(
+        sectionTitle(QStringLiteral("totalsTitle"), QStringLiteral("الإحصاءات العامة (General Totals)")));
     m_column->addWidget(_buildSecondaryStatsGrid());
 }
 
@@ -132,7 +139,7 @@ QWidget *DashboardStatsDeckWidget::_buildNextSessionHeroCard() const
     name->setFullText(m_stats.nextSessionName.value_or(
         strings.pick(u"لا توجد حصص قادمة اليوم", u"No sessions scheduled today")));
     return heroCard(QStringLiteral("nextSessionCard"), QColor(0x0F766E), QColor(0x0D9488), AppIcon::clock,
-                    strings.pick(u"أقرب حصة الآن / اليوم", u"Next Session"), time, name, QStringLiteral("مباشر ⚡"));
+        strings.pick(u"أقرب حصة الآن / اليوم", u"Next Session"), time, name, QStringLiteral("مباشر ⚡"));
 }
 
 QWidget *DashboardStatsDeckWidget::_buildRevenueHeroCard() const
@@ -152,7 +159,7 @@ QWidget *DashboardStatsDeckWidget::_buildRevenueHeroCard() const
     changeRow->addWidget(changeText);
     changeRow->addStretch(1);
     return heroCard(QStringLiteral("todayRevenueCard"), QColor(0x047857), QColor(0x059669), AppIcon::money,
-                    strings.todayRevenue(), value, change);
+        strings.todayRevenue(), value, change);
 }
 
 QList<DashboardStatsDeckWidget::SecondaryStat> DashboardStatsDeckWidget::secondaryStats() const
@@ -161,24 +168,24 @@ QList<DashboardStatsDeckWidget::SecondaryStat> DashboardStatsDeckWidget::seconda
     const QString fromLastWeek = noChange(strings, u"% عن الأسبوع الماضي", u"% from last week");
     const auto icon = [](AppIcon kind) { return AppIcons::icon(kind, Qt::white); };
     return {
-        {QStringLiteral("totalStudentsStat"), strings.totalStudents(), QString::number(m_stats.studentCount),
-         icon(AppIcon::school), QColor(0x3B82F6), 0.0, true, fromLastWeek,
-         gradientOf(QColor(0x60A5FA), QColor(0x2563EB))},
-        {QStringLiteral("subjectsStat"), strings.subjects(), QString::number(m_stats.courseCount), icon(AppIcon::book),
-         QColor(0x0EA5E9), std::nullopt, true,
-         QString::number(m_stats.courseCount) + strings.pick(u" مواد مسجلة", u" registered subjects"),
-         gradientOf(QColor(0x38BDF8), QColor(0x0284C7))},
-        {QStringLiteral("todaySessionsStat"), strings.todaySessions(), QString::number(m_stats.todaySessionsCount),
-         icon(AppIcon::calendar), QColor(0xF59E0B), std::nullopt, true,
-         QString::number(m_stats.completedSessions) + u' ' + strings.completed(),
-         gradientOf(QColor(0xF59E0B), QColor(0xB45309))},
-        {QStringLiteral("attendanceRateStat"), strings.pick(u"نسبة الحضور", u"Attendance Rate"),
-         QString::number(std::lround(m_stats.attendanceRate)) + u'%', icon(AppIcon::check), QColor(0x10B981), 0.0,
-         true, fromLastWeek, gradientOf(QColor(0x34D399), QColor(0x059669))},
-        {QStringLiteral("activeGroupsStat"), strings.pick(u"المجموعات النشطة", u"Active Groups"),
-         QString::number(m_stats.groupCount), icon(AppIcon::groups), QColor(0x8B5CF6), std::nullopt, true,
-         QString::number(m_stats.fullGroups) + strings.pick(u" مجموعة مكتملة", u" full groups"),
-         gradientOf(QColor(0xA78BFA), QColor(0x7C3AED))},
+        { QStringLiteral("totalStudentsStat"), strings.totalStudents(), QString::number(m_stats.studentCount),
+            icon(AppIcon::school), QColor(0x3B82F6), 0.0, true, fromLastWeek,
+            gradientOf(QColor(0x60A5FA), QColor(0x2563EB)) },
+        { QStringLiteral("subjectsStat"), strings.subjects(), QString::number(m_stats.courseCount),
+            icon(AppIcon::book), QColor(0x0EA5E9), std::nullopt, true,
+            QString::number(m_stats.courseCount) + strings.pick(u" مواد مسجلة", u" registered subjects"),
+            gradientOf(QColor(0x38BDF8), QColor(0x0284C7)) },
+        { QStringLiteral("todaySessionsStat"), strings.todaySessions(),
+            QString::number(m_stats.todaySessionsCount), icon(AppIcon::calendar), QColor(0xF59E0B),
+            std::nullopt, true, QString::number(m_stats.completedSessions) + u' ' + strings.completed(),
+            gradientOf(QColor(0xF59E0B), QColor(0xB45309)) },
+        { QStringLiteral("attendanceRateStat"), strings.pick(u"نسبة الحضور", u"Attendance Rate"),
+            QString::number(std::lround(m_stats.attendanceRate)) + u'%', icon(AppIcon::check),
+            QColor(0x10B981), 0.0, true, fromLastWeek, gradientOf(QColor(0x34D399), QColor(0x059669)) },
+        { QStringLiteral("activeGroupsStat"), strings.pick(u"المجموعات النشطة", u"Active Groups"),
+            QString::number(m_stats.groupCount), icon(AppIcon::groups), QColor(0x8B5CF6), std::nullopt, true,
+            QString::number(m_stats.fullGroups) + strings.pick(u" مجموعة مكتملة", u" full groups"),
+            gradientOf(QColor(0xA78BFA), QColor(0x7C3AED)) },
     };
 }
 
@@ -199,7 +206,7 @@ QWidget *DashboardStatsDeckWidget::_buildSecondaryStatsGrid() const
     auto *grid = new MaxExtentGrid(0, qMax(0, m_spacing), aspectRatio > 0 ? aspectRatio : 1);
     grid->setObjectName(QStringLiteral("secondaryStatsGrid"));
     grid->setColumnCount(m_columns);
-    grid->setSizing({.cellsFitCards = true, .wholePixels = true, .heightIsMinimum = true});
+    grid->setSizing({ .cellsFitCards = true, .wholePixels = true, .heightIsMinimum = true });
     grid->setCards(cards);
     return grid;
 }

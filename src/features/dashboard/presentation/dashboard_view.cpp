@@ -29,7 +29,7 @@ const QColor errorRed(0xEF4444);
 // Two views side by side at `first` : `second` of the width on wide windows, else one above the
 // other; both keep their own height.
 QWidget *twoViews(const QString &objectName, bool sideBySide, QWidget *first, int firstShare, QWidget *second,
-              int secondShare)
+    int secondShare)
 {
     auto *row = new QWidget;
     row->setObjectName(objectName);
@@ -42,8 +42,7 @@ QWidget *twoViews(const QString &objectName, bool sideBySide, QWidget *first, in
 }
 
 // Drops a view that may be handling the click that replaces it: hidden now, deleted later.
-template<typename View>
-void dropLater(QStackedLayout *stack, QPointer<View> &view)
+template<typename View> void dropLater(QStackedLayout *stack, QPointer<View> &view)
 {
     if (!view)
         return;
@@ -56,7 +55,7 @@ void dropLater(QStackedLayout *stack, QPointer<View> &view)
 } // namespace
 
 DashboardView::DashboardView(DashboardBloc &bloc, CenterProvider &center, NetworkMonitor &network,
-                               CommandHubPages pages, QWidget *parent)
+    CommandHubPages pages, QWidget *parent)
     : QWidget(parent)
     , m_bloc(bloc)
     , m_center(center)
@@ -72,10 +71,11 @@ DashboardView::DashboardView(DashboardBloc &bloc, CenterProvider &center, Networ
 
     // Stands for pulling the page down: the state holder shows the spinner until the new figures.
     auto *refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);
-    connect(refresh, &QShortcut::activated, this, [this] { m_bloc.add(RefreshDashboard{}); });
+    connect(refresh, &QShortcut::activated, this, [this] { m_bloc.add(RefreshDashboard {}); });
     connect(&m_bloc, &StateHolderBase::stateChanged, this, &DashboardView::render);
     // The device class comes from the window's width, which changes while the view keeps its own.
-    connect(new WindowWidthWatcher(this), &WindowWidthWatcher::windowResized, this, &DashboardView::onWindowResized);
+    connect(new WindowWidthWatcher(this), &WindowWidthWatcher::windowResized, this,
+        &DashboardView::onWindowResized);
     connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, [this] {
         if (m_figures)
             fillFigures(m_bloc.state());
@@ -145,7 +145,8 @@ QWidget *DashboardView::buildFailure(const QString &message)
     auto *column = new QVBoxLayout(view);
     column->addStretch(1);
     auto *icon = new QLabel;
-    icon->setPixmap(AppIcons::pixmap(AppIcon::error, qRound(ScreenUtil::sp(56)), errorRed, devicePixelRatioF()));
+    icon->setPixmap(
+        AppIcons::pixmap(AppIcon::error, qRound(ScreenUtil::sp(56)), errorRed, devicePixelRatioF()));
     icon->setAlignment(Qt::AlignCenter);
     column->addWidget(icon);
     auto *text = new QLabel(message);
@@ -155,7 +156,7 @@ QWidget *DashboardView::buildFailure(const QString &message)
     column->addWidget(text);
     auto *retry = new AppButton(AppStrings::of().retry(), AppButtonType::primary, AppButtonSize::medium);
     retry->setObjectName(QStringLiteral("retryDashboardButton"));
-    connect(retry, &AppButton::clicked, this, [this] { m_bloc.add(LoadDashboard{}); });
+    connect(retry, &AppButton::clicked, this, [this] { m_bloc.add(LoadDashboard {}); });
     column->addWidget(retry, 0, Qt::AlignHCenter);
     column->addStretch(1);
     return view;
@@ -191,7 +192,7 @@ void DashboardView::buildFigures()
     m_refresh->setCursor(Qt::PointingHandCursor);
     m_refresh->setToolTip(QStringLiteral("F5"));
     m_refresh->setIcon(AppIcons::icon(AppIcon::refresh, QColor(0x3B82F6)));
-    connect(m_refresh, &QToolButton::clicked, this, [this] { m_bloc.add(RefreshDashboard{}); });
+    connect(m_refresh, &QToolButton::clicked, this, [this] { m_bloc.add(RefreshDashboard {}); });
     refreshRow->addWidget(m_refresh);
     m_page->addLayout(refreshRow);
 
@@ -217,7 +218,7 @@ void DashboardView::fillFigures(const DashboardState &state)
     m_refresh->setText(strings.pick(u"تحديث", u"Refresh"));
     if (state.stats) {
         m_deck->setStats(*state.stats, ResponsiveUtils::getGridColumns(this),
-                         qRound(ScreenUtil::w(ResponsiveUtils::getGridSpacing(this))));
+            qRound(ScreenUtil::w(ResponsiveUtils::getGridSpacing(this))));
     }
     m_hub->setData(state.centerPulse, state.financialForecast, isDark);
     m_weeklyChart->setData(state.weeklyAttendance);
@@ -232,7 +233,8 @@ void DashboardView::fillFigures(const DashboardState &state)
     m_page->insertWidget(m_page->count() - 1, m_bottom);
 }
 
-QWidget *DashboardView::_buildMobileBottomSection(bool isDark, const DashboardState &state, const AppStrings &strings)
+QWidget *DashboardView::_buildMobileBottomSection(
+    bool isDark, const DashboardState &state, const AppStrings &strings)
 {
     auto *section = new QWidget;
     section->setObjectName(QStringLiteral("bottomSection"));
@@ -245,7 +247,8 @@ QWidget *DashboardView::_buildMobileBottomSection(bool isDark, const DashboardSt
     return section;
 }
 
-QWidget *DashboardView::_buildDesktopBottomSection(bool isDark, const DashboardState &state, const AppStrings &strings)
+QWidget *DashboardView::_buildDesktopBottomSection(
+    bool isDark, const DashboardState &state, const AppStrings &strings)
 {
     auto *side = new QWidget;
     auto *column = new QVBoxLayout(side);
@@ -254,6 +257,6 @@ QWidget *DashboardView::_buildDesktopBottomSection(bool isDark, const DashboardS
     column->addWidget(new RecentActivitiesCard(isDark, state.recentNotifications, strings));
     column->addWidget(new DashboardAlertsCard(isDark, state.overduePayments, strings));
     QWidget *section = twoViews(QStringLiteral("bottomSection"), true,
-                            new TodayScheduleCard(isDark, state.todaySessions, strings), 2, side, 1);
+        new TodayScheduleCard(isDark, state.todaySessions, strings), 2, side, 1);
     return section;
 }

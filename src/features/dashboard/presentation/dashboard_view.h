@@ -33,7 +33,7 @@ class DashboardView final : public QWidget
 public:
     // The holder, the centre context and the monitor outlive the view.
     DashboardView(DashboardBloc &bloc, CenterProvider &center, NetworkMonitor &network, CommandHubPages pages,
-                   QWidget *parent = nullptr);
+        QWidget *parent = nullptr);
 
     // The device class the page of figures is laid out for.
     DeviceType deviceType() const { return m_deviceType; }

@@ -43,8 +43,8 @@ AppIcon billingIcon(BillingType type)
 
 } // namespace
 
-DashboardWelcomeHeaderWidget::DashboardWelcomeHeaderWidget(CenterProvider &center, NetworkMonitor &network,
-                                                           QWidget *parent)
+DashboardWelcomeHeaderWidget::DashboardWelcomeHeaderWidget(
+    CenterProvider &center, NetworkMonitor &network, QWidget *parent)
     : QFrame(parent)
     , m_center(center)
     , m_network(network)
@@ -98,7 +98,8 @@ DashboardWelcomeHeaderWidget::DashboardWelcomeHeaderWidget(CenterProvider &cente
 
     connect(&m_center, &ChangeNotifier::changed, this, &DashboardWelcomeHeaderWidget::render);
     connect(&m_network, &ChangeNotifier::changed, this, &DashboardWelcomeHeaderWidget::render);
-    connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, &DashboardWelcomeHeaderWidget::render);
+    connect(
+        &ThemeManager::instance(), &ThemeManager::themeChanged, this, &DashboardWelcomeHeaderWidget::render);
     if (m_sync)
         connect(m_sync.get(), &ChangeNotifier::changed, this, &DashboardWelcomeHeaderWidget::renderSyncChip);
     connect(m_width, &WindowWidthWatcher::wideChanged, this, &DashboardWelcomeHeaderWidget::showAddStudent);
@@ -111,28 +112,29 @@ QString DashboardWelcomeHeaderWidget::dateText(QDate date, const AppStrings &str
 {
     const QString month = strings.isArabic() ? MonthNames::arabicName(date.month())
                                              : QLocale(QLocale::English).monthName(date.month());
-    return strings.daysList().value(WeekDays::fromDate(date)) + QStringLiteral("، ") + QString::number(date.day())
-           + u' ' + month;
+    return strings.daysList().value(WeekDays::fromDate(date)) + QStringLiteral("، ")
+        + QString::number(date.day()) + u' ' + month;
 }
 
-DashboardWelcomeHeaderWidget::SyncChipLook DashboardWelcomeHeaderWidget::_buildSyncChip(bool online,
-                                                                                      const SyncService &sync)
+DashboardWelcomeHeaderWidget::SyncChipLook DashboardWelcomeHeaderWidget::_buildSyncChip(
+    bool online, const SyncService &sync)
 {
     if (!online)
         return _buildSimpleSyncChip(false);
     if (sync.status() == SyncStatus::Syncing)
-        return {AppIcon::refresh, QStringLiteral("جاري المزامنة مع الخادم..."), QColor(0x0284C7)};
+        return { AppIcon::refresh, QStringLiteral("جاري المزامنة مع الخادم..."), QColor(0x0284C7) };
     const int pending = sync.pendingChangesCount();
     if (pending <= 0)
         return _buildSimpleSyncChip(true);
-    return {AppIcon::arrowUp, QString::number(pending) + QStringLiteral(" تغيير في انتظار الرفع"), QColor(0x9333EA)};
+    return { AppIcon::arrowUp, QString::number(pending) + QStringLiteral(" تغيير في انتظار الرفع"),
+        QColor(0x9333EA) };
 }
 
 DashboardWelcomeHeaderWidget::SyncChipLook DashboardWelcomeHeaderWidget::_buildSimpleSyncChip(bool online)
 {
     if (!online)
-        return {AppIcon::wifiOff, QStringLiteral("أوفلاين (البيانات مؤمنة محلياً)"), QColor(0xD97706)};
-    return {AppIcon::check, QStringLiteral("محاذاة سحابية كاملة"), QColor(0x059669)};
+        return { AppIcon::wifiOff, QStringLiteral("أوفلاين (البيانات مؤمنة محلياً)"), QColor(0xD97706) };
+    return { AppIcon::check, QStringLiteral("محاذاة سحابية كاملة"), QColor(0x059669) };
 }
 
 void DashboardWelcomeHeaderWidget::render()
@@ -145,24 +147,26 @@ void DashboardWelcomeHeaderWidget::render()
                                  "QLabel#greetingLabel { color: white; font-weight: bold; font-size: %3px; } "
                                  "QLabel#taglineLabel { color: rgba(255, 255, 255, 220); font-size: %4px; }")
                       .arg(dark ? QStringLiteral("#1E40AF") : QStringLiteral("#2563EB"),
-                           dark ? QStringLiteral("#5B21B6") : QStringLiteral("#7C3AED"))
+                          dark ? QStringLiteral("#5B21B6") : QStringLiteral("#7C3AED"))
                       .arg(qRound(ScreenUtil::sp(24)))
                       .arg(qRound(ScreenUtil::sp(14))));
-    m_dateChip->setLook(AppIcon::calendar, dateText(Clock::instance().now().date(), strings), Qt::white, chipOnBand);
+    m_dateChip->setLook(
+        AppIcon::calendar, dateText(Clock::instance().now().date(), strings), Qt::white, chipOnBand);
     // The Arabic tagline starts where the reading starts in English too.
     const Qt::Alignment start = Qt::AlignAbsolute | (isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft);
     m_greeting->setAlignment(start);
     m_tagline->setAlignment(start);
-    m_greeting->setText(strings.welcome() + QStringLiteral("، ") + m_center.centerName() + QStringLiteral(" 👋"));
+    m_greeting->setText(
+        strings.welcome() + QStringLiteral("، ") + m_center.centerName() + QStringLiteral(" 👋"));
     const BillingType billing = m_center.billingConfig().billingType;
     m_billingChip->setLook(billingIcon(billing),
-                           QStringLiteral("نظام الدفع: ") + BillingConfig::billingTypeArabic(billing), Qt::white,
-                           chipOnBand);
+        QStringLiteral("نظام الدفع: ") + BillingConfig::billingTypeArabic(billing), Qt::white, chipOnBand);
     m_addStudent->setText(strings.addNewStudent());
     m_addStudent->setIcon(AppIcons::icon(AppIcon::add, QColor(0x2563EB)));
-    m_addStudent->setStyleSheet(QStringLiteral("QPushButton { background: white; color: #2563EB; border: none; "
-                                               "border-radius: 12px; padding: 10px 18px; font-weight: bold; } "
-                                               "QPushButton:hover { background: #EFF6FF; }"));
+    m_addStudent->setStyleSheet(
+        QStringLiteral("QPushButton { background: white; color: #2563EB; border: none; "
+                       "border-radius: 12px; padding: 10px 18px; font-weight: bold; } "
+                       "QPushButton:hover { background: #EFF6FF; }"));
     showAddStudent();
     renderSyncChip();
 }
@@ -170,7 +174,8 @@ void DashboardWelcomeHeaderWidget::render()
 void DashboardWelcomeHeaderWidget::showAddStudent()
 {
     // Offered only to a role that may add students, as the router lets it through.
-    m_addStudent->setVisible(m_width->isWide() && RoleAccess::mayOpen(m_center.role(), QStringLiteral("/students/add")));
+    m_addStudent->setVisible(
+        m_width->isWide() && RoleAccess::mayOpen(m_center.role(), QStringLiteral("/students/add")));
 }
 
 void DashboardWelcomeHeaderWidget::renderSyncChip()

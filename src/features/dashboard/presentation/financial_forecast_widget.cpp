@@ -51,7 +51,8 @@ QHBoxLayout *rowIn(QVBoxLayout *column, const QString &objectName)
 
 } // namespace
 
-FinancialForecastWidget::FinancialForecastWidget(const FinancialForecast &forecast, bool isDark, QWidget *parent)
+FinancialForecastWidget::FinancialForecastWidget(
+    const FinancialForecast &forecast, bool isDark, QWidget *parent)
     : QFrame(parent)
     , m_forecast(forecast)
     , m_isDark(isDark)
@@ -102,8 +103,8 @@ QColor FinancialForecastWidget::_getStatusColor(const QString &status)
     return QColor(0x9E9E9E);
 }
 
-QWidget *FinancialForecastWidget::_buildStatChip(const QString &objectName, const QString &caption,
-                                                 const QString &value, bool isDark, bool isWarning)
+QWidget *FinancialForecastWidget::_buildStatChip(
+    const QString &objectName, const QString &caption, const QString &value, bool isDark, bool isWarning)
 {
     auto *chip = new QWidget;
     chip->setObjectName(objectName);
@@ -111,11 +112,11 @@ QWidget *FinancialForecastWidget::_buildStatChip(const QString &objectName, cons
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
     column->addWidget(textLabel(objectName + QStringLiteral("Caption"), caption,
-                                QStringLiteral("color: %1; font-size: %2px;")
-                                    .arg(DashboardPalette::mutedText(isDark).name())
-                                    .arg(qRound(ScreenUtil::sp(11)))));
+        QStringLiteral("color: %1; font-size: %2px;")
+            .arg(DashboardPalette::mutedText(isDark).name())
+            .arg(qRound(ScreenUtil::sp(11)))));
     auto *valueLabel = textLabel(objectName + QStringLiteral("Value"), value,
-                                 QStringLiteral("font-weight: bold; font-size: %1px;").arg(qRound(ScreenUtil::sp(13))));
+        QStringLiteral("font-weight: bold; font-size: %1px;").arg(qRound(ScreenUtil::sp(13))));
     const QColor normal = isDark ? QColor(0xD1D5DB) : QColor(0x166534);
     DashboardPalette::setStateTextColor(valueLabel, isWarning ? warningOrange : normal, forecastCard(isDark));
     column->addWidget(valueLabel);
@@ -134,28 +135,28 @@ void FinancialForecastWidget::build()
     QHBoxLayout *header = rowIn(m_column, QStringLiteral("forecastHeader"));
     header->setSpacing(8);
     header->addWidget(textLabel(QStringLiteral("forecastTitle"), QStringLiteral("التنبؤ المالي 💰"),
-                                QStringLiteral("color: %1; font-weight: bold; font-size: %2px;")
-                                    .arg(DashboardPalette::strongText(m_isDark).name())
-                                    .arg(qRound(ScreenUtil::sp(15)))),
-                      1);
+                          QStringLiteral("color: %1; font-weight: bold; font-size: %2px;")
+                              .arg(DashboardPalette::strongText(m_isDark).name())
+                              .arg(qRound(ScreenUtil::sp(15)))),
+        1);
     auto *badge = textLabel(QStringLiteral("forecastStatusBadge"), _getStatusLabel(m_forecast.status),
-                            QStringLiteral("background: %1; border-radius: 10px; padding: 3px 10px; "
-                                           "font-weight: 600; font-size: %2px;")
-                                .arg(DashboardPalette::css(statusColor, 0.15))
-                                .arg(qRound(ScreenUtil::sp(11))));
+        QStringLiteral("background: %1; border-radius: 10px; padding: 3px 10px; "
+                       "font-weight: 600; font-size: %2px;")
+            .arg(DashboardPalette::css(statusColor, 0.15))
+            .arg(qRound(ScreenUtil::sp(11))));
     DashboardPalette::setStateTextColor(badge, statusColor, Contrast::blend(card, statusColor, 0.15));
     header->addWidget(badge);
 
     if (!m_forecast.message.isEmpty()) {
         auto *message = textLabel(QStringLiteral("forecastMessage"), m_forecast.message,
-                                  QStringLiteral("background: %1; border-radius: 12px; padding: 8px 12px; "
-                                                 "font-size: %2px;")
-                                      .arg(DashboardPalette::css(statusColor, 0.12))
-                                      .arg(qRound(ScreenUtil::sp(12))));
+            QStringLiteral("background: %1; border-radius: 12px; padding: 8px 12px; "
+                           "font-size: %2px;")
+                .arg(DashboardPalette::css(statusColor, 0.12))
+                .arg(qRound(ScreenUtil::sp(12))));
         message->setWordWrap(true);
         message->setAlignment(Qt::AlignCenter);
-        DashboardPalette::setStateTextColor(message, m_isDark ? QColor(0xD1D5DB) : statusColor,
-                                            Contrast::blend(card, statusColor, 0.12));
+        DashboardPalette::setStateTextColor(
+            message, m_isDark ? QColor(0xD1D5DB) : statusColor, Contrast::blend(card, statusColor, 0.12));
         m_column->addWidget(message);
     }
 
@@ -169,29 +170,29 @@ void FinancialForecastWidget::addProjection()
 {
     const QColor statusColor = _getStatusColor(m_forecast.status);
     const QColor muted = DashboardPalette::mutedText(m_isDark);
-    m_column->addWidget(textLabel(QStringLiteral("forecastCaption"), QStringLiteral("الدخل المتوقع لنهاية الشهر"),
-                                  QStringLiteral("color: %1; font-size: %2px;")
-                                      .arg(muted.name())
-                                      .arg(qRound(ScreenUtil::sp(12)))));
+    m_column->addWidget(
+        textLabel(QStringLiteral("forecastCaption"), QStringLiteral("الدخل المتوقع لنهاية الشهر"),
+            QStringLiteral("color: %1; font-size: %2px;").arg(muted.name()).arg(qRound(ScreenUtil::sp(12)))));
 
     QHBoxLayout *figureRow = rowIn(m_column, QStringLiteral("forecastFigureRow"));
     figureRow->setSpacing(8);
-    figureRow->addWidget(textLabel(QStringLiteral("forecastProjected"),
-                                   FormUtils::formatCurrency(m_forecast.projectedRevenue),
-                                   QStringLiteral("color: %1; font-family: '%2'; font-weight: bold; font-size: %3px;")
-                                       .arg(DashboardPalette::strongText(m_isDark).name(), AppFonts::outfit)
-                                       .arg(qRound(ScreenUtil::sp(26)))));
+    figureRow->addWidget(
+        textLabel(QStringLiteral("forecastProjected"), FormUtils::formatCurrency(m_forecast.projectedRevenue),
+            QStringLiteral("color: %1; font-family: '%2'; font-weight: bold; font-size: %3px;")
+                .arg(DashboardPalette::strongText(m_isDark).name(), AppFonts::outfit)
+                .arg(qRound(ScreenUtil::sp(26)))));
     if (m_forecast.growthPercent != 0) {
         const bool up = m_forecast.growthPercent > 0;
         const QColor color = up ? growthGreen : growthRed;
         auto *growth = textLabel(QStringLiteral("forecastGrowthBadge"),
-                                 (up ? QStringLiteral("+") : QString()) + QString::number(std::lround(m_forecast.growthPercent))
-                                     + u'%',
-                                 QStringLiteral("background: %1; border-radius: 8px; padding: 2px 8px; font-weight: bold; "
-                                                "font-size: %2px;")
-                                     .arg(DashboardPalette::css(color, 0.15))
-                                     .arg(qRound(ScreenUtil::sp(12))));
-        DashboardPalette::setStateTextColor(growth, color, Contrast::blend(forecastCard(m_isDark), color, 0.15));
+            (up ? QStringLiteral("+") : QString()) + QString::number(std::lround(m_forecast.growthPercent))
+                + u'%',
+            QStringLiteral("background: %1; border-radius: 8px; padding: 2px 8px; font-weight: bold; "
+                           "font-size: %2px;")
+                .arg(DashboardPalette::css(color, 0.15))
+                .arg(qRound(ScreenUtil::sp(12))));
+        DashboardPalette::setStateTextColor(
+            growth, color, Contrast::blend(forecastCard(m_isDark), color, 0.15));
         figureRow->addWidget(growth, 0, Qt::AlignVCenter);
     }
     figureRow->addStretch(1);
@@ -202,33 +203,30 @@ void FinancialForecastWidget::addProjection()
     progress->setValue(qRound(m_forecast.monthProgress() * progressSteps));
     progress->setTextVisible(false);
     progress->setFixedHeight(8);
-    progress->setStyleSheet(QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 4px; } "
-                                           "QProgressBar::chunk { background: %2; border-radius: 4px; }")
-                                .arg(DashboardPalette::track(m_isDark).name(), statusColor.name()));
+    progress->setStyleSheet(
+        QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 4px; } "
+                       "QProgressBar::chunk { background: %2; border-radius: 4px; }")
+            .arg(DashboardPalette::track(m_isDark).name(), statusColor.name()));
     m_column->addWidget(progress);
 
     QHBoxLayout *figures = rowIn(m_column, QStringLiteral("forecastFigures"));
     figures->setSpacing(16);
     figures->addWidget(_buildStatChip(QStringLiteral("forecastCurrent"), QStringLiteral("الحالي"),
-                                      FormUtils::formatCurrency(m_forecast.currentRevenue), m_isDark));
+        FormUtils::formatCurrency(m_forecast.currentRevenue), m_isDark));
     figures->addWidget(_buildStatChip(QStringLiteral("forecastArrears"), QStringLiteral("المتأخرات"),
-                                      FormUtils::formatCurrency(m_forecast.pendingInvoices), m_isDark,
-                                      m_forecast.pendingInvoices > 0));
+        FormUtils::formatCurrency(m_forecast.pendingInvoices), m_isDark, m_forecast.pendingInvoices > 0));
     figures->addStretch(1);
-    figures->addWidget(textLabel(QStringLiteral("forecastDays"),
-                                 QStringLiteral("يوم ") + QString::number(m_forecast.daysPassed) + u'/'
-                                     + QString::number(m_forecast.daysTotal),
-                                 QStringLiteral("color: %1; font-size: %2px;")
-                                     .arg(muted.name())
-                                     .arg(qRound(ScreenUtil::sp(11)))),
-                       0, Qt::AlignBottom);
+    figures->addWidget(
+        textLabel(QStringLiteral("forecastDays"),
+            QStringLiteral("يوم ") + QString::number(m_forecast.daysPassed) + u'/'
+                + QString::number(m_forecast.daysTotal),
+            QStringLiteral("color: %1; font-size: %2px;").arg(muted.name()).arg(qRound(ScreenUtil::sp(11)))),
+        0, Qt::AlignBottom);
 
     if (m_forecast.lastMonthRevenue > 0) {
         m_column->addWidget(textLabel(QStringLiteral("forecastLastMonth"),
-                                      QStringLiteral("الشهر الماضي: ") + FormUtils::formatCurrency(m_forecast.lastMonthRevenue),
-                                      QStringLiteral("color: %1; font-size: %2px;")
-                                          .arg(muted.name())
-                                          .arg(qRound(ScreenUtil::sp(11)))));
+            QStringLiteral("الشهر الماضي: ") + FormUtils::formatCurrency(m_forecast.lastMonthRevenue),
+            QStringLiteral("color: %1; font-size: %2px;").arg(muted.name()).arg(qRound(ScreenUtil::sp(11)))));
     }
 }
 
@@ -239,11 +237,11 @@ void FinancialForecastWidget::addTips()
         QHBoxLayout *row = rowIn(m_column, QStringLiteral("forecastTipRow"));
         row->setSpacing(8);
         auto *bulb = new QLabel;
-        bulb->setPixmap(AppIcons::pixmap(AppIcon::lightbulb, qRound(ScreenUtil::sp(16)), QColor(0xF59E0B),
-                                         devicePixelRatioF()));
+        bulb->setPixmap(AppIcons::pixmap(
+            AppIcon::lightbulb, qRound(ScreenUtil::sp(16)), QColor(0xF59E0B), devicePixelRatioF()));
         row->addWidget(bulb, 0, Qt::AlignTop);
         auto *label = textLabel(QStringLiteral("forecastTip"), tip,
-                                QStringLiteral("color: %1; font-size: %2px;").arg(text.name()).arg(qRound(ScreenUtil::sp(12))));
+            QStringLiteral("color: %1; font-size: %2px;").arg(text.name()).arg(qRound(ScreenUtil::sp(12))));
         label->setWordWrap(true);
         row->addWidget(label, 1);
     }

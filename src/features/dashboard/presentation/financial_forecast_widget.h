@@ -24,7 +24,7 @@ public:
     // A small grey caption above its value in bold; the value orange when `isWarning`. The value's
     // label is named `objectName` + "Value".
     static QWidget *_buildStatChip(const QString &objectName, const QString &caption, const QString &value,
-                                   bool isDark, bool isWarning = false);
+        bool isDark, bool isWarning = false);
     // "🚀 نمو استثنائي" for "surging" ... "🆕 جديد" for any status it does not know.
     static QString _getStatusLabel(const QString &status);
     static QColor _getStatusColor(const QString &status);

@@ -27,8 +27,8 @@ SmartCommandHubWidget::SmartCommandHubWidget(CenterProvider &center, CommandHubP
     render();
 }
 
-void SmartCommandHubWidget::setData(const CenterPulse &centerPulse, const FinancialForecast &financialForecast,
-                                    bool isDark)
+void SmartCommandHubWidget::setData(
+    const CenterPulse &centerPulse, const FinancialForecast &financialForecast, bool isDark)
 {
     m_pulse = centerPulse;
     m_forecast = financialForecast;
@@ -62,23 +62,22 @@ void SmartCommandHubWidget::render()
 QWidget *SmartCommandHubWidget::buildReportsCard()
 {
     auto *card = new QFrame;
-    QVBoxLayout *column = DashboardCard::frame(card, QStringLiteral("advancedReports"), m_isDark, AppIcon::shield,
-                                               QColor(0x6366F1), QStringLiteral("الرقابة والتقارير المتقدمة"));
+    QVBoxLayout *column = DashboardCard::frame(card, QStringLiteral("advancedReports"), m_isDark,
+        AppIcon::shield, QColor(0x6366F1), QStringLiteral("الرقابة والتقارير المتقدمة"));
 
-    QList<QWidget *> rows{
+    QList<QWidget *> rows {
         _buildActionRow(QStringLiteral("profitabilityReportRow"), AppIcon::analytics, QColor(0x3B82F6),
-                        m_pages.studentProfitability, QStringLiteral("تحليل تكاليف وأرباح الطلاب"),
-                        QStringLiteral("تقرير ربحية الطلاب")),
+            m_pages.studentProfitability, QStringLiteral("تحليل تكاليف وأرباح الطلاب"),
+            QStringLiteral("تقرير ربحية الطلاب")),
     };
     if (m_center.isManager()) {
         rows.append(_buildActionRow(QStringLiteral("financialAuditLogRow"), AppIcon::shield, QColor(0xEF4444),
-                                    m_pages.financialSecurityLogs,
-                                    QStringLiteral("تتبع العمليات وحركات الحضور والدفع"),
-                                    QStringLiteral("سجل الرقابة المالية")));
+            m_pages.financialSecurityLogs, QStringLiteral("تتبع العمليات وحركات الحضور والدفع"),
+            QStringLiteral("سجل الرقابة المالية")));
     }
-    rows.append(_buildActionRow(QStringLiteral("systemLogRow"), AppIcon::bug, QColor(0x8B5CF6), m_pages.systemDebugLogs,
-                                QStringLiteral("فحص استجابة المزامنة والتخزين المحلي"),
-                                QStringLiteral("سجلات النظام (Debug)")));
+    rows.append(_buildActionRow(QStringLiteral("systemLogRow"), AppIcon::bug, QColor(0x8B5CF6),
+        m_pages.systemDebugLogs, QStringLiteral("فحص استجابة المزامنة والتخزين المحلي"),
+        QStringLiteral("سجلات النظام (Debug)")));
     for (qsizetype i = 0; i < rows.size(); ++i) {
         if (i > 0)
             column->addWidget(DashboardCard::divider(m_isDark));
@@ -88,10 +87,9 @@ QWidget *SmartCommandHubWidget::buildReportsCard()
 }
 
 QWidget *SmartCommandHubWidget::_buildActionRow(const QString &objectName, AppIcon icon, const QColor &accent,
-                                                const std::function<QWidget *()> &openPage, const QString &subtitle,
-                                                const QString &title)
+    const std::function<QWidget *()> &openPage, const QString &subtitle, const QString &title)
 {
-    DashboardRowContent content{objectName, icon, accent, title, subtitle, {}, true, m_isDark};
+    DashboardRowContent content { objectName, icon, accent, title, subtitle, {}, true, m_isDark };
     return DashboardListRow::tappable(content, [this, openPage] {
         AppRouter *router = AppRouter::of(this);
         if (router && openPage)

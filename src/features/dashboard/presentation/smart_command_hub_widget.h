@@ -42,8 +42,7 @@ private:
     void render();
     QWidget *buildReportsCard();
     QWidget *_buildActionRow(const QString &objectName, AppIcon icon, const QColor &accent,
-                             const std::function<QWidget *()> &openPage, const QString &subtitle,
-                             const QString &title);
+        const std::function<QWidget *()> &openPage, const QString &subtitle, const QString &title);
 
     CenterProvider &m_center;
     CommandHubPages m_pages;

@@ -22,9 +22,10 @@ using ExpensesState = std::variant<ExpensesInitial>;
 class ExpensesCubit final : public Cubit<ExpensesState>
 {
 public:
-    ExpensesCubit(std::shared_ptr<GetExpensesUseCase> getExpenses, std::shared_ptr<AddExpenseUseCase> addExpense,
-                  std::shared_ptr<DeleteExpenseUseCase> deleteExpense, std::optional<QString> centerId)
-        : Cubit(ExpensesInitial{})
+    ExpensesCubit(std::shared_ptr<GetExpensesUseCase> getExpenses,
+        std::shared_ptr<AddExpenseUseCase> addExpense, std::shared_ptr<DeleteExpenseUseCase> deleteExpense,
+        std::optional<QString> centerId)
+        : Cubit(ExpensesInitial {})
         , m_getExpenses(std::move(getExpenses))
         , m_addExpense(std::move(addExpense))
         , m_deleteExpense(std::move(deleteExpense))

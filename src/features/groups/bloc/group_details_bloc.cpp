@@ -16,8 +16,9 @@ constexpr qint64 sessionSeconds = 90 * 60;
 
 } // namespace
 
-GroupDetailsBloc::GroupDetailsBloc(Group group, GroupsRepository &groups, GroupDetailsLinks links, QObject *parent)
-    : Bloc(GroupDetailsState{._group = group}, parent)
+GroupDetailsBloc::GroupDetailsBloc(
+    Group group, GroupsRepository &groups, GroupDetailsLinks links, QObject *parent)
+    : Bloc(GroupDetailsState { ._group = group }, parent)
     , m_group(std::move(group))
     , m_groups(groups)
     , m_links(std::move(links))
@@ -56,7 +57,7 @@ QCoro::Task<> GroupDetailsBloc::load()
         fetched = co_await std::move(groupRead);
     } catch (...) {
         Console::print(QStringLiteral("⚠️ [GroupDetails] Failed to refresh group details: ")
-                       + errorText(std::current_exception()));
+            + errorText(std::current_exception()));
     }
     if (!alive)
         co_return;
@@ -69,13 +70,13 @@ QCoro::Task<> GroupDetailsBloc::load()
     } catch (...) {
         enrollmentsFailed = true;
         Console::print(QStringLiteral("⚠️ [GroupDetails] Failed to load enrollments: ")
-                       + errorText(std::current_exception()));
+            + errorText(std::current_exception()));
     }
     if (!alive)
         co_return;
     if (enrollmentsFailed && generation == m_loadGeneration)
         emit notice(GroupDetailsNotice::enrollmentsLoadFailed,
-                    QStringLiteral("تعذّر تحميل قائمة الطلاب — تحقق من الاتصال وأعد المحاولة"));
+            QStringLiteral("تعذّر تحميل قائمة الطلاب — تحقق من الاتصال وأعد المحاولة"));
 
     QHash<QString, GroupPaymentStatus> payments;
     try {
@@ -88,7 +89,7 @@ QCoro::Task<> GroupDetailsBloc::load()
         }
     } catch (...) {
         Console::print(QStringLiteral("⚠️ [GroupDetails] Failed to load payment status: ")
-                       + errorText(std::current_exception()));
+            + errorText(std::current_exception()));
     }
     if (!alive || generation != m_loadGeneration)
         co_return;
@@ -126,7 +127,8 @@ QCoro::Task<> GroupDetailsBloc::openSlotEditor(std::optional<int> position)
     const QList<ScheduleSession> &sessions = state()._group.sessions;
     if (position && *position >= sessions.size())
         co_return;
-    const GroupSlotDraft draft = position ? GroupSlotDraft::forSlot(sessions.at(*position)) : GroupSlotDraft::forNew();
+    const GroupSlotDraft draft
+        = position ? GroupSlotDraft::forSlot(sessions.at(*position)) : GroupSlotDraft::forNew();
     emit slotEditorReady(rooms, position, draft);
 }
 
@@ -158,11 +160,12 @@ QCoro::Task<> GroupDetailsBloc::saveSlot(std::optional<int> position, GroupSlotD
         emitChanged([](GroupDetailsState &next) { next.isCheckingSlot = true; });
         QList<ScheduleSession> overlapping;
         try {
-            QCoro::Task<QList<ScheduleSession>> check =
-                m_links.timetable.overlapping(slot.dayOfWeek, slot.startTime, slot.endTime);
+            QCoro::Task<QList<ScheduleSession>> check
+                = m_links.timetable.overlapping(slot.dayOfWeek, slot.startTime, slot.endTime);
             overlapping = co_await std::move(check);
         } catch (...) {
-            Console::print(QStringLiteral("Error checking schedule conflict: ") + errorText(std::current_exception()));
+            Console::print(
+                QStringLiteral("Error checking schedule conflict: ") + errorText(std::current_exception()));
         }
         if (!alive)
             co_return;
@@ -182,7 +185,8 @@ QCoro::Task<> GroupDetailsBloc::saveSlot(std::optional<int> position, GroupSlotD
     QList<ScheduleSession> sessions = state()._group.sessions;
     if (!position) {
         sessions.append(slot);
-        QCoro::Task<> save = saveSlots(sessions, QStringLiteral("تم إضافة الميعاد بنجاح"), QStringLiteral("فشل إضافة الميعاد: "));
+        QCoro::Task<> save = saveSlots(
+            sessions, QStringLiteral("تم إضافة الميعاد بنجاح"), QStringLiteral("فشل إضافة الميعاد: "));
         co_await std::move(save);
         co_return;
     }
@@ -190,7 +194,8 @@ QCoro::Task<> GroupDetailsBloc::saveSlot(std::optional<int> position, GroupSlotD
     if (*position >= sessions.size() || sessions.at(*position).id != slot.id)
         co_return;
     sessions[*position] = slot;
-    QCoro::Task<> save = saveSlots(sessions, QStringLiteral("تم تعديل الموعد بنجاح"), QStringLiteral("فشل تعديل الموعد: "));
+    QCoro::Task<> save
+        = saveSlots(sessions, QStringLiteral("تم تعديل الموعد بنجاح"), QStringLiteral("فشل تعديل الموعد: "));
     co_await std::move(save);
 }
 
@@ -200,11 +205,13 @@ QCoro::Task<> GroupDetailsBloc::deleteSlot(QString slotId)
         co_return;
     QList<ScheduleSession> sessions = state()._group.sessions;
     sessions.removeIf([&](const ScheduleSession &kept) { return kept.id == slotId; });
-    QCoro::Task<> save = saveSlots(sessions, QStringLiteral("تم حذف الموعد بنجاح"), QStringLiteral("فشل حذف الموعد: "));
+    QCoro::Task<> save
+        = saveSlots(sessions, QStringLiteral("تم حذف الموعد بنجاح"), QStringLiteral("فشل حذف الموعد: "));
     co_await std::move(save);
 }
 
-QCoro::Task<> GroupDetailsBloc::saveSlots(QList<ScheduleSession> sessions, QString successText, QString failurePrefix)
+QCoro::Task<> GroupDetailsBloc::saveSlots(
+    QList<ScheduleSession> sessions, QString successText, QString failurePrefix)
 {
     QPointer<GroupDetailsBloc> alive(this);
     const Group changed = state()._group.copyWith(sessions);
@@ -237,13 +244,13 @@ QCoro::Task<> GroupDetailsBloc::withdraw(QString studentId)
 {
     QCoro::Task<> withdrawal = m_groups.withdrawStudentFromGroup(m_group.id, studentId);
     QCoro::Task<> run = runMemberChange(std::move(withdrawal), GroupDetailsNotice::withdrawn,
-                                        QStringLiteral("تم سحب الطالب بنجاح"), GroupDetailsNotice::withdrawFailed,
-                                        QStringLiteral("فشل سحب الطالب: "));
+        QStringLiteral("تم سحب الطالب بنجاح"), GroupDetailsNotice::withdrawFailed,
+        QStringLiteral("فشل سحب الطالب: "));
     co_await std::move(run);
 }
 
-QCoro::Task<> GroupDetailsBloc::runMemberChange(QCoro::Task<> change, GroupDetailsNotice done, QString doneText,
-                                                GroupDetailsNotice failed, QString failurePrefix)
+QCoro::Task<> GroupDetailsBloc::runMemberChange(QCoro::Task<> change, GroupDetailsNotice done,
+    QString doneText, GroupDetailsNotice failed, QString failurePrefix)
 {
     QPointer<GroupDetailsBloc> alive(this);
     try {
@@ -292,8 +299,8 @@ QCoro::Task<> GroupDetailsBloc::transfer(QString studentId, QString targetGroupI
 {
     QCoro::Task<> move = m_groups.transferStudentToGroup(m_group.id, studentId, targetGroupId);
     QCoro::Task<> run = runMemberChange(std::move(move), GroupDetailsNotice::transferred,
-                                        QStringLiteral("تم نقل الطالب بنجاح"), GroupDetailsNotice::transferFailed,
-                                        QStringLiteral("فشل النقل: "));
+        QStringLiteral("تم نقل الطالب بنجاح"), GroupDetailsNotice::transferFailed,
+        QStringLiteral("فشل النقل: "));
     co_await std::move(run);
 }
 
@@ -307,8 +314,8 @@ QCoro::Task<> GroupDetailsBloc::startSmartAttendance()
     std::optional<QString> sessionId;
     std::optional<QString> error;
     try {
-        QCoro::Task<std::optional<QString>> start =
-            m_links.createSmartSession(m_group.id, now, now.addSecs(onTimeSeconds), now.addSecs(sessionSeconds));
+        QCoro::Task<std::optional<QString>> start = m_links.createSmartSession(
+            m_group.id, now, now.addSecs(onTimeSeconds), now.addSecs(sessionSeconds));
         sessionId = co_await std::move(start);
     } catch (...) {
         error = errorText(std::current_exception());
@@ -320,7 +327,8 @@ QCoro::Task<> GroupDetailsBloc::startSmartAttendance()
     if (!error && !sessionId)
         error = QStringLiteral("لا يمكن بدء جلسة حضور مباشرة بدون اتصال بالإنترنت");
     if (error) {
-        emit notice(GroupDetailsNotice::smartSessionFailed, QStringLiteral("فشل بدء الحضور الذكي: ") + *error);
+        emit notice(
+            GroupDetailsNotice::smartSessionFailed, QStringLiteral("فشل بدء الحضور الذكي: ") + *error);
         co_return;
     }
     emit smartSessionStarted(state()._group.groupName, *sessionId);

@@ -22,8 +22,8 @@ struct GroupDetailsLinks
     GroupTimetableAccess timetable;
     // Starts a smart attendance session of the group on the backend; gives its id, none when only a
     // stand-in on this machine could be made.
-    std::function<QCoro::Task<std::optional<QString>>(QString groupId, QDateTime opensAt, QDateTime onTimeUntil,
-                                                      QDateTime closesAt)>
+    std::function<QCoro::Task<std::optional<QString>>(
+        QString groupId, QDateTime opensAt, QDateTime onTimeUntil, QDateTime closesAt)>
         createSmartSession;
 };
 
@@ -36,7 +36,8 @@ class GroupDetailsBloc final : public Bloc<GroupDetailsEvent, GroupDetailsState>
     Q_OBJECT
 public:
     // `group` is the group as handed to the page. The repository must outlive the holder.
-    GroupDetailsBloc(Group group, GroupsRepository &groups, GroupDetailsLinks links, QObject *parent = nullptr);
+    GroupDetailsBloc(
+        Group group, GroupsRepository &groups, GroupDetailsLinks links, QObject *parent = nullptr);
 
     // The group as it was handed in.
     const Group &handedIn() const { return m_group; }
@@ -67,7 +68,7 @@ private:
     // Awaits a change of the members: a success reloads the page and tells `doneText`, a failure
     // tells `failurePrefix` and the error.
     QCoro::Task<> runMemberChange(QCoro::Task<> change, GroupDetailsNotice done, QString doneText,
-                                  GroupDetailsNotice failed, QString failurePrefix);
+        GroupDetailsNotice failed, QString failurePrefix);
     QCoro::Task<> findTargets(StudentGroupEnrollment enrollment);
     QCoro::Task<> transfer(QString studentId, QString targetGroupId);
     QCoro::Task<> startSmartAttendance();

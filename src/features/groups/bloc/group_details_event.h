@@ -61,9 +61,9 @@ struct DeleteDetailedGroup
 {
 };
 
-using GroupDetailsEvent =
-    std::variant<LoadGroupDetails, OpenGroupSlotEditor, SaveGroupSlot, DeleteGroupSlot, WithdrawGroupStudent,
-                 FindTransferTargets, TransferGroupStudent, StartSmartAttendance, DeleteDetailedGroup>;
+using GroupDetailsEvent = std::variant<LoadGroupDetails, OpenGroupSlotEditor, SaveGroupSlot, DeleteGroupSlot,
+    WithdrawGroupStudent, FindTransferTargets, TransferGroupStudent, StartSmartAttendance,
+    DeleteDetailedGroup>;
 
 // What a message of the group page tells.
 enum class GroupDetailsNotice {

@@ -11,11 +11,11 @@
 struct GroupDetailsState
 {
     // The group as last loaded, or as last saved by a slot change.
-    Group _group{};
-    QList<StudentGroupEnrollment> _enrollments{};
+    Group _group {};
+    QList<StudentGroupEnrollment> _enrollments {};
     bool _enrollmentsLoadFailed = false;
     // This month's payment status rows, by student id.
-    QHash<QString, GroupPaymentStatus> _paymentStatusByStudent{};
+    QHash<QString, GroupPaymentStatus> _paymentStatusByStudent {};
     // `_group`'s slots are the backend's: only then may a slot change save the group, since the
     // save replaces every slot it has.
     bool slotsFromBackend = false;

@@ -17,20 +17,20 @@ QList<SubjectChoice> choicesOf(const QList<Subject> &subjects)
     QList<SubjectChoice> choices;
     for (const Subject &subject : subjects) {
         auto seen = std::find_if(choices.begin(), choices.end(),
-                                 [&](const SubjectChoice &choice) { return choice.id == subject.id; });
+            [&](const SubjectChoice &choice) { return choice.id == subject.id; });
         if (seen != choices.end())
             seen->name = subject.name;
         else
-            choices.append({subject.id, subject.name});
+            choices.append({ subject.id, subject.name });
     }
     return choices;
 }
 
 } // namespace
 
-GroupEditorBloc::GroupEditorBloc(std::optional<Group> group, GroupsRepository &groups, SubjectsRepository &subjects,
-                                 GroupTimetableAccess timetable, QObject *parent)
-    : Bloc(GroupEditorState{.freshSlotsPending = group.has_value()}, parent)
+GroupEditorBloc::GroupEditorBloc(std::optional<Group> group, GroupsRepository &groups,
+    SubjectsRepository &subjects, GroupTimetableAccess timetable, QObject *parent)
+    : Bloc(GroupEditorState { .freshSlotsPending = group.has_value() }, parent)
     , m_group(std::move(group))
     , m_groups(groups)
     , m_subjects(subjects)
@@ -78,7 +78,7 @@ QCoro::Task<> GroupEditorBloc::load()
                     emitChanged([&fresh](GroupEditorState &next) { next.freshSessions = fresh.sessions; });
             } catch (...) {
                 Console::print(QStringLiteral("Error fetching fresh group sessions in dialog: ")
-                               + errorText(std::current_exception()));
+                    + errorText(std::current_exception()));
             }
         }
     } catch (...) {
@@ -97,7 +97,8 @@ QCoro::Task<> GroupEditorBloc::save(GroupForm form)
     if (state().isLoading || state().isSaving || state().saved)
         co_return;
     if (form.sessions.isEmpty()) {
-        emit notice(GroupEditorNotice::noSlot, QStringLiteral("⚠️ يجب إضافة موعد واحد على الأقل"));
+        emit notice(GroupEditorNotice::noSlot,
+            QStringLiteral("⚠️ يجب إضافة موعد واحد على الأقل"));
         co_return;
     }
     QPointer<GroupEditorBloc> alive(this);
@@ -123,7 +124,8 @@ QCoro::Task<> GroupEditorBloc::save(GroupForm form)
         }
     } catch (...) {
         if (alive)
-            emit notice(GroupEditorNotice::failed, QStringLiteral("❌ خطأ: ") + errorText(std::current_exception()));
+            emit notice(
+                GroupEditorNotice::failed, QStringLiteral("❌ خطأ: ") + errorText(std::current_exception()));
     }
     if (!alive)
         co_return;

@@ -23,7 +23,7 @@ class GroupEditorBloc final : public Bloc<GroupEditorEvent, GroupEditorState>
 public:
     // `group` is the group edited, none for a new one. The repositories must outlive the holder.
     GroupEditorBloc(std::optional<Group> group, GroupsRepository &groups, SubjectsRepository &subjects,
-                    GroupTimetableAccess timetable, QObject *parent = nullptr);
+        GroupTimetableAccess timetable, QObject *parent = nullptr);
 
     bool isEditing() const { return m_group.has_value(); }
     // The name of a subject offered; empty when none has that id.

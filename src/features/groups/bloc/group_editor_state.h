@@ -21,8 +21,8 @@ struct GroupEditorState
     // The group was saved: the dialog closes.
     bool saved = false;
     // Each subject once, in the order its id first came, with the name it last came with.
-    QList<SubjectChoice> subjects{};
-    QList<Room> rooms{};
+    QList<SubjectChoice> subjects {};
+    QList<Room> rooms {};
     // An edited group's slots as stored, once read (none when it has none or the read failed).
-    std::optional<QList<ScheduleSession>> freshSessions{};
+    std::optional<QList<ScheduleSession>> freshSessions {};
 };

@@ -15,11 +15,13 @@
 struct GroupTimetableAccess
 {
     // The centre's rooms.
-    std::function<QCoro::Task<QList<Room>>()> readRooms{};
+    std::function<QCoro::Task<QList<Room>>()> readRooms {};
     // Drops the timetable's cache: a saved group's slots are part of it.
-    std::function<void()> forgetCache{};
+    std::function<void()> forgetCache {};
     // Why `slot`'s room is taken by one of `others` at its time; none when it is free.
-    std::function<std::optional<QString>(const QList<ScheduleSession> &others, const ScheduleSession &slot)> roomClashIn{};
+    std::function<std::optional<QString>(const QList<ScheduleSession> &others, const ScheduleSession &slot)>
+        roomClashIn {};
     // The centre's timetable slots that overlap that day and time; fails when they cannot be read.
-    std::function<QCoro::Task<QList<ScheduleSession>>(qint64 day, QString startTime, QString endTime)> overlapping{};
+    std::function<QCoro::Task<QList<ScheduleSession>>(qint64 day, QString startTime, QString endTime)>
+        overlapping {};
 };

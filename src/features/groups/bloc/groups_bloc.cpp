@@ -7,8 +7,7 @@
 
 namespace {
 
-template<typename E>
-std::function<QCoro::Task<>(E)> ignored()
+template<typename E> std::function<QCoro::Task<>(E)> ignored()
 {
     return [](E) -> QCoro::Task<> { co_return; };
 }
@@ -16,7 +15,8 @@ std::function<QCoro::Task<>(E)> ignored()
 } // namespace
 
 GroupsBloc::GroupsBloc(GroupsRepository &repository, QObject *parent)
-    : Bloc(GroupsState{}, parent), m_repository(repository)
+    : Bloc(GroupsState {}, parent)
+    , m_repository(repository)
 {
     on<LoadGroups>([this](LoadGroups event) { return onLoad(event); }, EventPolicy::Sequential);
     on<SearchGroups>([this](SearchGroups event) { return onSearch(std::move(event)); });
@@ -31,9 +31,8 @@ QList<Group> GroupsBloc::matching(const QList<Group> &groups, const QString &que
     if (query.isEmpty())
         return groups;
     const QString needle = query.toLower();
-    const auto holds = [&needle](const std::optional<QString> &text) {
-        return text && text->toLower().contains(needle);
-    };
+    const auto holds
+        = [&needle](const std::optional<QString> &text) { return text && text->toLower().contains(needle); };
     QList<Group> found;
     for (const Group &group : groups) {
         if (group.groupName.toLower().contains(needle) || holds(group.teacherName) || holds(group.courseName))
@@ -44,7 +43,7 @@ QList<Group> GroupsBloc::matching(const QList<Group> &groups, const QString &que
 
 QCoro::Task<> GroupsBloc::onLoad(LoadGroups)
 {
-    emitState(state().copyWith({.status = GroupsStatus::loading}));
+    emitState(state().copyWith({ .status = GroupsStatus::loading }));
     // The screen may close while the groups are read.
     QPointer<GroupsBloc> alive(this);
     try {
@@ -53,18 +52,20 @@ QCoro::Task<> GroupsBloc::onLoad(LoadGroups)
             co_return;
         // The search text may have changed while the groups were read.
         QList<Group> filtered = matching(groups, state().searchQuery);
-        emitState(state().copyWith({.status = GroupsStatus::success,
-                                    .groups = std::move(groups),
-                                    .filteredGroups = std::move(filtered)}));
+        emitState(state().copyWith({ .status = GroupsStatus::success,
+            .groups = std::move(groups),
+            .filteredGroups = std::move(filtered) }));
     } catch (...) {
         if (!alive)
             co_return;
-        emitState(state().copyWith({.status = GroupsStatus::failure, .errorMessage = errorText(std::current_exception())}));
+        emitState(state().copyWith(
+            { .status = GroupsStatus::failure, .errorMessage = errorText(std::current_exception()) }));
     }
 }
 
 QCoro::Task<> GroupsBloc::onSearch(SearchGroups event)
 {
-    emitState(state().copyWith({.filteredGroups = matching(state().groups, event.query), .searchQuery = event.query}));
+    emitState(state().copyWith(
+        { .filteredGroups = matching(state().groups, event.query), .searchQuery = event.query }));
     co_return;
 }

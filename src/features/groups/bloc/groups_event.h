@@ -35,4 +35,5 @@ struct DeleteGroup
     QString id;
 };
 
-using GroupsEvent = std::variant<LoadGroups, SearchGroups, FilterGroupsByGrade, AddGroup, UpdateGroup, DeleteGroup>;
+using GroupsEvent
+    = std::variant<LoadGroups, SearchGroups, FilterGroupsByGrade, AddGroup, UpdateGroup, DeleteGroup>;

@@ -8,9 +8,12 @@
 #include "features/subjects/data/subjects_repository.h"
 #include "platform/console.h"
 
-GroupsManagementBloc::GroupsManagementBloc(GroupsRepository &groups, SubjectsRepository &subjects,
-                                           CenterProvider &center, QObject *parent)
-    : Bloc(GroupsManagementState{}, parent), m_groups(groups), m_subjects(subjects), m_center(center)
+GroupsManagementBloc::GroupsManagementBloc(
+    GroupsRepository &groups, SubjectsRepository &subjects, CenterProvider &center, QObject *parent)
+    : Bloc(GroupsManagementState {}, parent)
+    , m_groups(groups)
+    , m_subjects(subjects)
+    , m_center(center)
 {
     on<LoadManagedGroups>([this](LoadManagedGroups event) { return loadGroups(event.forceRefresh); });
     on<LoadGroupSubjects>([this](LoadGroupSubjects) { return loadSubjects(); });
@@ -71,7 +74,7 @@ QCoro::Task<> GroupsManagementBloc::loadSubjects()
     emitChanged([&subjects](GroupsManagementState &next) {
         next.subjects.clear();
         for (const Subject &subject : subjects)
-            next.subjects.append({subject.id, subject.name});
+            next.subjects.append({ subject.id, subject.name });
     });
 }
 

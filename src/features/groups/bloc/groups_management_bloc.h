@@ -18,7 +18,7 @@ class GroupsManagementBloc final : public Bloc<GroupsManagementEvent, GroupsMana
 public:
     // The repositories and `center` must outlive the holder.
     GroupsManagementBloc(GroupsRepository &groups, SubjectsRepository &subjects, CenterProvider &center,
-                         QObject *parent = nullptr);
+        QObject *parent = nullptr);
 
     // Reads the groups with the current filters; ends when this read has ended (a refresh that is
     // awaited, as pulling the list down is).

@@ -44,4 +44,4 @@ struct DeleteManagedGroup
 };
 
 using GroupsManagementEvent = std::variant<LoadManagedGroups, LoadGroupSubjects, ChooseGroupFilters,
-                                           SearchManagedGroups, ManagedGroupSaved, DeleteManagedGroup>;
+    SearchManagedGroups, ManagedGroupSaved, DeleteManagedGroup>;

@@ -20,11 +20,11 @@ struct GroupsState
     // Replacements for copyWith; a field left none keeps its value, so a message once set stays.
     struct Changes
     {
-        std::optional<GroupsStatus> status{};
-        std::optional<QList<Group>> groups{};
-        std::optional<QList<Group>> filteredGroups{};
-        std::optional<QString> searchQuery{};
-        std::optional<QString> errorMessage{};
+        std::optional<GroupsStatus> status {};
+        std::optional<QList<Group>> groups {};
+        std::optional<QList<Group>> filteredGroups {};
+        std::optional<QString> searchQuery {};
+        std::optional<QString> errorMessage {};
     };
 
     GroupsStatus status = GroupsStatus::initial;

@@ -30,7 +30,7 @@ void sortPlanned(QList<ScheduleSession> &planned)
 } // namespace
 
 SlotPlanBloc::SlotPlanBloc(std::optional<QString> groupId, GroupTimetableAccess timetable, QObject *parent)
-    : Bloc(SlotPlanState{}, parent)
+    : Bloc(SlotPlanState {}, parent)
     , m_groupId(std::move(groupId))
     , m_timetable(std::move(timetable))
 {
@@ -71,19 +71,22 @@ QCoro::Task<> SlotPlanBloc::planBatch(PlanSlotBatch batch)
         co_return;
     SlotBatchSettings &settings = batch.settings;
     if (settings.selectedDays.isEmpty()) {
-        emit batchRefused(QStringLiteral("⚠️ يرجى اختيار يوم واحد على الأقل للموعد"));
+        emit batchRefused(
+            QStringLiteral("⚠️ يرجى اختيار يوم واحد على الأقل للموعد"));
         co_return;
     }
     if (!settings.usePerDayConfig) {
         // One timing for every day: a slot that would run past midnight is refused before anything is asked.
         const int start = SlotTimes::minutesOf(settings.startTime);
-        if (!SlotTimes::fitsInDay(start, SlotTimes::endMinutes(settings.startTime, settings.durationMinutes))) {
+        if (!SlotTimes::fitsInDay(
+                start, SlotTimes::endMinutes(settings.startTime, settings.durationMinutes))) {
             emit batchRefused(SlotTimes::pastMidnightNotice());
             co_return;
         }
         if (!batch.independent && settings.selectedRoomId.value_or(QString()).isEmpty()) {
             settings.selectedRoomId = batch.rooms.isEmpty() ? QString() : batch.rooms.first().id;
-            settings.selectedRoomName = batch.rooms.isEmpty() ? SlotBatchSettings::noRoomName : batch.rooms.first().name;
+            settings.selectedRoomName
+                = batch.rooms.isEmpty() ? SlotBatchSettings::noRoomName : batch.rooms.first().name;
             emit roomDefaulted(*settings.selectedRoomId, settings.selectedRoomName);
         }
     }
@@ -127,7 +130,8 @@ QCoro::Task<> SlotPlanBloc::planBatch(PlanSlotBatch batch)
             continue;
         }
         if (!busyWith.isEmpty())
-            warnings.append(dayWarning(day, QStringLiteral("المعلم مشغول مع (") + busyWith.join(QStringLiteral(", ")) + u')'));
+            warnings.append(dayWarning(
+                day, QStringLiteral("المعلم مشغول مع (") + busyWith.join(QStringLiteral(", ")) + u')'));
         added.append(slot);
     }
     QList<ScheduleSession> planned = state().planned;
@@ -142,21 +146,25 @@ QCoro::Task<> SlotPlanBloc::planBatch(PlanSlotBatch batch)
     emit batchPlanned(int(added.size()), warnings);
 }
 
-QCoro::Task<std::optional<QString>> SlotPlanBloc::timetableRoomClash(ScheduleSession candidate, QStringList *busyWith)
+QCoro::Task<std::optional<QString>> SlotPlanBloc::timetableRoomClash(
+    ScheduleSession candidate, QStringList *busyWith)
 {
     QList<ScheduleSession> overlapping;
     try {
-        QCoro::Task<QList<ScheduleSession>> read =
-            m_timetable.overlapping(candidate.dayOfWeek, candidate.startTime, candidate.endTime);
+        QCoro::Task<QList<ScheduleSession>> read
+            = m_timetable.overlapping(candidate.dayOfWeek, candidate.startTime, candidate.endTime);
         overlapping = co_await std::move(read);
     } catch (...) {
-        Console::print(QStringLiteral("Error checking schedule conflict: ") + errorText(std::current_exception()));
+        Console::print(
+            QStringLiteral("Error checking schedule conflict: ") + errorText(std::current_exception()));
         co_return std::nullopt;
     }
     // This group's own slots on the timetable are what the save replaces.
-    overlapping.removeIf([this](const ScheduleSession &slot) { return m_groupId && slot.groupId == m_groupId; });
+    overlapping.removeIf(
+        [this](const ScheduleSession &slot) { return m_groupId && slot.groupId == m_groupId; });
     for (const ScheduleSession &slot : std::as_const(overlapping))
-        busyWith->append(slot.groupName.value_or(QString()).isEmpty() ? QStringLiteral("مجموعة أخرى") : *slot.groupName);
+        busyWith->append(
+            slot.groupName.value_or(QString()).isEmpty() ? QStringLiteral("مجموعة أخرى") : *slot.groupName);
     co_return m_timetable.roomClashIn(overlapping, candidate);
 }
 
@@ -169,8 +177,8 @@ QCoro::Task<> SlotPlanBloc::edit(QString slotId, SlotEdit edit)
         co_return;
     }
     const QList<ScheduleSession> &planned = state().planned;
-    const auto found = std::find_if(planned.cbegin(), planned.cend(),
-                                    [&](const ScheduleSession &slot) { return slot.id == slotId; });
+    const auto found = std::find_if(
+        planned.cbegin(), planned.cend(), [&](const ScheduleSession &slot) { return slot.id == slotId; });
     if (found == planned.cend())
         co_return;
     ScheduleSession::Changes changes;

@@ -52,4 +52,4 @@ struct ClearPlannedSlots
 };
 
 using SlotPlanEvent = std::variant<SetPlannedSlots, PlanSlotBatch, EditPlannedSlot, RemovePlannedSlot,
-                                   RestorePlannedSlot, ClearPlannedSlots>;
+    RestorePlannedSlot, ClearPlannedSlots>;

@@ -8,7 +8,7 @@
 struct SlotPlanState
 {
     // In day and start order once a batch or an edit was added.
-    QList<ScheduleSession> planned{};
+    QList<ScheduleSession> planned {};
     bool isAddingBatch = false;
     // An edited slot's room is being looked up on the centre's timetable.
     bool isCheckingEdit = false;

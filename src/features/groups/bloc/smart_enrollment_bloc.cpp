@@ -31,7 +31,9 @@ void printFailure(const QString &headline, const QString &error)
 } // namespace
 
 SmartEnrollmentBloc::SmartEnrollmentBloc(Group group, GroupsRepository &groups, QObject *parent)
-    : Bloc(SmartEnrollmentState{}, parent), m_group(std::move(group)), m_groups(groups)
+    : Bloc(SmartEnrollmentState {}, parent)
+    , m_group(std::move(group))
+    , m_groups(groups)
 {
     on<StartSmartEnrollment>([this](StartSmartEnrollment event) -> QCoro::Task<> {
         start(event.isIndependentTeacher);
@@ -68,12 +70,15 @@ void SmartEnrollmentBloc::start(bool isIndependentTeacher)
     Console::print(QStringLiteral("🔍 ") + tag + QStringLiteral("initState called"));
     Console::print(QStringLiteral("   - Group ID: ") + m_group.id);
     Console::print(QStringLiteral("   - Group Name: ") + m_group.groupName);
-    Console::print(QStringLiteral("   - Group Stage: ") + m_group.gradeLevel.value_or(QStringLiteral("null")));
+    Console::print(
+        QStringLiteral("   - Group Stage: ") + m_group.gradeLevel.value_or(QStringLiteral("null")));
     Console::print(QStringLiteral("   - Group Course ID: ") + m_group.courseId);
     Console::print(QStringLiteral("   - Group Center ID: ") + m_group.centerId);
     Console::print(QStringLiteral("   - isIndependentTeacher: ") + flagText(isIndependentTeacher));
-    emitChanged([isIndependentTeacher](SmartEnrollmentState &next) { next._showAllStudents = isIndependentTeacher; });
-    Console::print(QStringLiteral("   - _showAllStudents initial value: ") + flagText(state()._showAllStudents));
+    emitChanged(
+        [isIndependentTeacher](SmartEnrollmentState &next) { next._showAllStudents = isIndependentTeacher; });
+    Console::print(
+        QStringLiteral("   - _showAllStudents initial value: ") + flagText(state()._showAllStudents));
     Async::start(loadStudents());
 }
 
@@ -84,11 +89,11 @@ QCoro::Task<> SmartEnrollmentBloc::loadStudents()
     const quint64 generation = ++m_loadGeneration;
     emitChanged([](SmartEnrollmentState &next) { next._isLoading = true; });
 
-    CandidateSearch search{.groupId = m_group.id,
-                           .filterType = state().filterType(),
-                           .filterByStage = m_group.gradeLevel,
-                           .filterByCourse = m_group.courseId,
-                           .searchQuery = state()._searchText};
+    CandidateSearch search { .groupId = m_group.id,
+        .filterType = state().filterType(),
+        .filterByStage = m_group.gradeLevel,
+        .filterByCourse = m_group.courseId,
+        .searchQuery = state()._searchText };
     Console::print(QStringLiteral("🔍 ") + tag + QStringLiteral("Calling getAvailableStudentsForGroup"));
     Console::print(QStringLiteral("   - filterType: ") + enumText(search.filterType));
     Console::print(QStringLiteral("   - searchQuery: ") + quoted(search.searchQuery));
@@ -98,16 +103,18 @@ QCoro::Task<> SmartEnrollmentBloc::loadStudents()
     try {
         QCoro::Task<QList<SmartStudentOption>> first = groups.getAvailableStudentsForGroup(search);
         students = co_await std::move(first);
-        Console::print(QStringLiteral("🔍 ") + tag + QStringLiteral("Initial fetch returned %1 students").arg(students.size()));
+        Console::print(QStringLiteral("🔍 ") + tag
+            + QStringLiteral("Initial fetch returned %1 students").arg(students.size()));
         if (students.isEmpty() && search.filterType != StudentFilterType::all) {
             Console::print(QStringLiteral("🔍 ") + tag
-                           + QStringLiteral("0 students returned with sameCourse filter. Triggering fallback to "
-                                            "StudentFilterType.all..."));
+                + QStringLiteral("0 students returned with sameCourse filter. Triggering fallback to "
+                                 "StudentFilterType.all..."));
             widened = true;
             search.filterType = StudentFilterType::all;
             QCoro::Task<QList<SmartStudentOption>> wider = groups.getAvailableStudentsForGroup(search);
             students = co_await std::move(wider);
-            Console::print(QStringLiteral("🔍 ") + tag + QStringLiteral("Fallback fetch returned %1 students").arg(students.size()));
+            Console::print(QStringLiteral("🔍 ") + tag
+                + QStringLiteral("Fallback fetch returned %1 students").arg(students.size()));
         }
     } catch (...) {
         failure = errorText(std::current_exception());
@@ -142,7 +149,8 @@ QCoro::Task<> SmartEnrollmentBloc::enrollSelected()
     std::optional<SmartEnrollmentResult> result;
     QString failure;
     try {
-        QCoro::Task<SmartEnrollmentResult> enrolment = m_groups.bulkEnrollStudents(m_group.id, state()._selectedStudentIds);
+        QCoro::Task<SmartEnrollmentResult> enrolment
+            = m_groups.bulkEnrollStudents(m_group.id, state()._selectedStudentIds);
         result = co_await std::move(enrolment);
     } catch (...) {
         failure = errorText(std::current_exception());
@@ -157,10 +165,10 @@ QCoro::Task<> SmartEnrollmentBloc::enrollSelected()
     }
     if (result->failedCount == 0 && result->successCount >= 1)
         emit notice(SmartEnrollmentNotice::allEnrolled,
-                    QStringLiteral("تم تسجيل %1 طالب بنجاح! ✅").arg(result->successCount));
+            QStringLiteral("تم تسجيل %1 طالب بنجاح! ✅").arg(result->successCount));
     else
         emit notice(SmartEnrollmentNotice::partlyEnrolled,
-                    QStringLiteral("تم تسجيل %1 من %2").arg(result->successCount).arg(result->total));
+            QStringLiteral("تم تسجيل %1 من %2").arg(result->successCount).arg(result->total));
     if (result->successCount == 0) {
         emitChanged([](SmartEnrollmentState &next) { next._isEnrolling = false; });
         co_return;

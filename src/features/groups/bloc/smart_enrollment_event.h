@@ -42,8 +42,8 @@ struct EnrollSelectedCandidates
 {
 };
 
-using SmartEnrollmentEvent = std::variant<StartSmartEnrollment, SearchCandidates, ToggleCandidate, SelectAllCandidates,
-                                          ClearCandidateSelection, ToggleAllCandidates, EnrollSelectedCandidates>;
+using SmartEnrollmentEvent = std::variant<StartSmartEnrollment, SearchCandidates, ToggleCandidate,
+    SelectAllCandidates, ClearCandidateSelection, ToggleAllCandidates, EnrollSelectedCandidates>;
 
 // What a message of the smart enrolment dialog tells.
 enum class SmartEnrollmentNotice {

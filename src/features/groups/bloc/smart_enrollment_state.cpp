@@ -6,7 +6,8 @@ namespace {
 
 bool matches(const SmartStudentOption &student, const QString &text)
 {
-    return student.fullName.toLower().contains(text.toLower()) || (student.phone && student.phone->contains(text));
+    return student.fullName.toLower().contains(text.toLower())
+        || (student.phone && student.phone->contains(text));
 }
 
 } // namespace
@@ -52,7 +53,8 @@ void SmartEnrollmentState::_selectAll()
 
 bool SmartEnrollmentState::canSelectMore() const
 {
-    return std::any_of(_filteredStudents.begin(), _filteredStudents.end(), [this](const SmartStudentOption &student) {
-        return !student.hasConflict && !isSelected(student.id);
-    });
+    return std::any_of(
+        _filteredStudents.begin(), _filteredStudents.end(), [this](const SmartStudentOption &student) {
+            return !student.hasConflict && !isSelected(student.id);
+        });
 }

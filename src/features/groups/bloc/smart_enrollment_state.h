@@ -12,10 +12,10 @@
 struct SmartEnrollmentState
 {
     // The search box's text as last reported.
-    QString _searchText{};
-    QStringList _selectedStudentIds{};
-    QList<SmartStudentOption> _allStudents{};
-    QList<SmartStudentOption> _filteredStudents{};
+    QString _searchText {};
+    QStringList _selectedStudentIds {};
+    QList<SmartStudentOption> _allStudents {};
+    QList<SmartStudentOption> _filteredStudents {};
     bool _isLoading = true;
     bool _isEnrolling = false;
     bool _showAllStudents = false;

@@ -25,7 +25,8 @@ QList<Group> GroupsLocalSource::getGroups() const
         Console::print(QStringLiteral("💾 [GroupsLocal] Loaded %1 groups").arg(groups.size()));
         return groups;
     } catch (const std::exception &error) {
-        Console::print(QStringLiteral("⚠️ [GroupsLocal] Error loading groups: ") + QString::fromUtf8(error.what()));
+        Console::print(
+            QStringLiteral("⚠️ [GroupsLocal] Error loading groups: ") + QString::fromUtf8(error.what()));
         return {};
     }
 }
@@ -47,5 +48,6 @@ std::optional<QDateTime> GroupsLocalSource::getLastCacheTime() const
 void GroupsLocalSource::clearCacheTime() const
 {
     CachedJsonList::forgetWrittenAt(_composeKey());
-    Console::print(QStringLiteral("🗑️ [GroupsLocal] Cache time cleared — next read will fetch remote"));
+    Console::print(
+        QStringLiteral("🗑️ [GroupsLocal] Cache time cleared — next read will fetch remote"));
 }

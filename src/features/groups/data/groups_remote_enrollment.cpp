@@ -29,7 +29,10 @@ constexpr int enrollmentsPageSize = 1000;
 class EnrollmentRefusal final : public std::runtime_error
 {
 public:
-    explicit EnrollmentRefusal(const QString &message) : std::runtime_error(message.toStdString()) {}
+    explicit EnrollmentRefusal(const QString &message)
+        : std::runtime_error(message.toStdString())
+    {
+    }
 };
 
 QString today()
@@ -37,8 +40,8 @@ QString today()
     return WireFormats::calendarDate(Clock::instance().now());
 }
 
-// What reaches the caller of a failed enrolment: a refusal or a missing centre as it is, a uniqueness violation as an
-// existing membership, anything else after "فشل في تسجيل الطالب: " and of the same kind.
+// What reaches the caller of a failed enrolment: a refusal or a missing centre as it is, a uniqueness
+// violation as an existing membership, anything else after "فشل في تسجيل الطالب: " and of the same kind.
 [[noreturn]] void throwEnrollmentFailure(std::exception_ptr failure)
 {
     try {
@@ -78,16 +81,17 @@ QCoro::Task<QList<StudentGroupEnrollment>> GroupsRemoteSource::getGroupEnrollmen
         QList<StudentGroupEnrollment> enrollments;
         for (const QJsonValue &value : rows) {
             QJsonObject row = value.toObject();
-            const JsonRead::Field name =
-                JsonRead::firstPath(row, {{QStringLiteral("students"), QStringLiteral("full_name")}});
-            row.insert(QStringLiteral("student_name"), name.isPresent() ? name.value : QJsonValue(QJsonValue::Null));
+            const JsonRead::Field name
+                = JsonRead::firstPath(row, { { QStringLiteral("students"), QStringLiteral("full_name") } });
+            row.insert(
+                QStringLiteral("student_name"), name.isPresent() ? name.value : QJsonValue(QJsonValue::Null));
             // A row that cannot be read fails the read: a list missing members must not pass for the class.
             enrollments.append(StudentGroupEnrollment::fromJson(row));
         }
         co_return enrollments;
     } catch (...) {
         Console::print(QStringLiteral("❌ [getGroupEnrollments] Remote fetch failed for group ") + groupId
-                       + QStringLiteral(": ") + currentError());
+            + QStringLiteral(": ") + currentError());
         throw;
     }
 }
@@ -99,14 +103,15 @@ QCoro::Task<QList<StudentGroupEnrollment>> GroupsRemoteSource::getActiveEnrollme
     // Until a page comes back empty, so that a server that caps its answers below the asked size
     // cannot end the read early.
     for (int offset = 0;;) {
-        const QJsonArray rows = co_await from(memberships)
-                                    .select(QStringLiteral("id, student_id, group_id, center_id, enrollment_date, "
-                                                           "status, created_at, updated_at"))
-                                    .eq(QStringLiteral("center_id"), centerId)
-                                    .eq(QStringLiteral("status"), QStringLiteral("active"))
-                                    .order(QStringLiteral("id"))
-                                    .range(offset, offset + enrollmentsPageSize - 1)
-                                    .rows();
+        const QJsonArray rows
+            = co_await from(memberships)
+                  .select(QStringLiteral("id, student_id, group_id, center_id, enrollment_date, "
+                                         "status, created_at, updated_at"))
+                  .eq(QStringLiteral("center_id"), centerId)
+                  .eq(QStringLiteral("status"), QStringLiteral("active"))
+                  .order(QStringLiteral("id"))
+                  .range(offset, offset + enrollmentsPageSize - 1)
+                  .rows();
         if (rows.isEmpty())
             break;
         for (const QJsonValue &row : rows)
@@ -121,9 +126,9 @@ QCoro::Task<QList<GroupPaymentStatus>> GroupsRemoteSource::getGroupPaymentStatus
     try {
         const std::optional<QString> centerId = CenterScope::currentCenterId();
         if (!centerId)
-            co_return QList<GroupPaymentStatus>{};
-        const QJsonObject params = monthParams(
-            QJsonObject{{QStringLiteral("p_group_id"), groupId}, {QStringLiteral("p_center_id"), *centerId}});
+            co_return QList<GroupPaymentStatus> {};
+        const QJsonObject params = monthParams(QJsonObject {
+            { QStringLiteral("p_group_id"), groupId }, { QStringLiteral("p_center_id"), *centerId } });
         const QJsonValue result = co_await rpc(QStringLiteral("get_group_payment_status"), params).execute();
         const QJsonArray answer = result.toArray();
         QList<GroupPaymentStatus> rows;
@@ -133,7 +138,7 @@ QCoro::Task<QList<GroupPaymentStatus>> GroupsRemoteSource::getGroupPaymentStatus
         co_return rows;
     } catch (...) {
         Console::print(QStringLiteral("❌ [GroupsRemote] getGroupPaymentStatus error: ") + currentError());
-        co_return QList<GroupPaymentStatus>{};
+        co_return QList<GroupPaymentStatus> {};
     }
 }
 
@@ -142,15 +147,15 @@ QString GroupsRemoteSource::alreadyEnrolledText()
     return alreadyEnrolled;
 }
 
-QCoro::Task<QString> GroupsRemoteSource::enrollStudentInGroup(QString groupId, QString studentId,
-                                                              std::optional<QString> notes)
+QCoro::Task<QString> GroupsRemoteSource::enrollStudentInGroup(
+    QString groupId, QString studentId, std::optional<QString> notes)
 {
     std::exception_ptr failure;
     try {
         const QString centerId = CenterScope::require();
-        for (const QString &line : {QString(), rule, QStringLiteral("📝 [Enrollment] تسجيل طالب في مجموعة"), rule,
-                                    QStringLiteral("   🆔 Student ID: ") + studentId,
-                                    QStringLiteral("   📦 Group ID: ") + groupId})
+        for (const QString &line : { QString(), rule, QStringLiteral("📝 [Enrollment] تسجيل طالب في مجموعة"),
+                 rule, QStringLiteral("   🆔 Student ID: ") + studentId,
+                 QStringLiteral("   📦 Group ID: ") + groupId })
             Console::print(line);
         const EnrollmentTarget target = co_await _checkEnrollment(centerId, groupId, studentId);
         co_return co_await _completeEnrollment(target, studentId, notes);
@@ -161,18 +166,17 @@ QCoro::Task<QString> GroupsRemoteSource::enrollStudentInGroup(QString groupId, Q
     throwEnrollmentFailure(failure);
 }
 
-QCoro::Task<GroupsRemoteSource::EnrollmentTarget> GroupsRemoteSource::_checkEnrollment(QString centerId,
-                                                                                        QString groupId,
-                                                                                        QString studentId)
+QCoro::Task<GroupsRemoteSource::EnrollmentTarget> GroupsRemoteSource::_checkEnrollment(
+    QString centerId, QString groupId, QString studentId)
 {
     using namespace JsonRead;
-    const std::optional<QJsonObject> group =
-        co_await from(QStringLiteral("groups"))
-            .select(QStringLiteral("id, group_name, status, max_students, course_id, monthly_fee"))
-            .eq(QStringLiteral("id"), groupId)
-            .eq(QStringLiteral("center_id"), centerId)
-            .isNull(QStringLiteral("deleted_at"))
-            .maybeSingle();
+    const std::optional<QJsonObject> group
+        = co_await from(QStringLiteral("groups"))
+              .select(QStringLiteral("id, group_name, status, max_students, course_id, monthly_fee"))
+              .eq(QStringLiteral("id"), groupId)
+              .eq(QStringLiteral("center_id"), centerId)
+              .isNull(QStringLiteral("deleted_at"))
+              .maybeSingle();
     if (!group)
         throw EnrollmentRefusal(QStringLiteral("المجموعة غير موجودة على السيرفر بعد (يرجى المزامنة أولاً)."));
 
@@ -185,12 +189,12 @@ QCoro::Task<GroupsRemoteSource::EnrollmentTarget> GroupsRemoteSource::_checkEnro
     const Field fee = field(*group, QStringLiteral("monthly_fee"));
     const QString status = text(field(*group, QStringLiteral("status")));
     Console::print(QStringLiteral("   📦 اسم المجموعة: ") + target.groupName.value_or(QStringLiteral("null")));
-    Console::print(QStringLiteral("   💰 الرسوم الشهرية: ") + (fee.isPresent() ? textOf(fee.value) : QStringLiteral("0"))
-                   + QStringLiteral(" جنيه"));
+    Console::print(QStringLiteral("   💰 الرسوم الشهرية: ")
+        + (fee.isPresent() ? textOf(fee.value) : QStringLiteral("0")) + QStringLiteral(" جنيه"));
     Console::print(QStringLiteral("   📌 الحالة: ") + status);
     if (status == QLatin1String("suspended") || status == QLatin1String("archived")) {
         throw EnrollmentRefusal(QStringLiteral("لا يمكن التسجيل في مجموعة معطلة أو مؤرشفة (")
-                                + target.groupName.value_or(QString()) + QLatin1Char(')'));
+            + target.groupName.value_or(QString()) + QLatin1Char(')'));
     }
 
     const qint64 members = co_await from(memberships)
@@ -201,8 +205,9 @@ QCoro::Task<GroupsRemoteSource::EnrollmentTarget> GroupsRemoteSource::_checkEnro
     const qint64 capacity = wholeNumber(field(*group, QStringLiteral("max_students")));
     Console::print(QStringLiteral("   👥 السعة: %1 / %2").arg(members).arg(capacity));
     if (capacity > 0 && members >= capacity) {
-        throw EnrollmentRefusal(
-            QStringLiteral("عذراً، المجموعة ممتلئة (%1/%2). يرجى اختيار مجموعة أخرى.").arg(members).arg(capacity));
+        throw EnrollmentRefusal(QStringLiteral("عذراً، المجموعة ممتلئة (%1/%2). يرجى اختيار مجموعة أخرى.")
+                                    .arg(members)
+                                    .arg(capacity));
     }
 
     const QJsonArray existing = co_await from(memberships)
@@ -217,16 +222,16 @@ QCoro::Task<GroupsRemoteSource::EnrollmentTarget> GroupsRemoteSource::_checkEnro
     co_return target;
 }
 
-QCoro::Task<QString> GroupsRemoteSource::_completeEnrollment(EnrollmentTarget target, QString studentId,
-                                                             std::optional<QString> notes)
+QCoro::Task<QString> GroupsRemoteSource::_completeEnrollment(
+    EnrollmentTarget target, QString studentId, std::optional<QString> notes)
 {
-    const JsonFields row{
-        {"student_id", studentId},
-        {"group_id", target.groupId},
-        {"center_id", target.centerId},
-        {"enrollment_date", today()},
-        {"status", QStringLiteral("active")},
-        {"notes", JsonWrite::orNull(notes)},
+    const JsonFields row {
+        { "student_id", studentId },
+        { "group_id", target.groupId },
+        { "center_id", target.centerId },
+        { "enrollment_date", today() },
+        { "status", QStringLiteral("active") },
+        { "notes", JsonWrite::orNull(notes) },
     };
     const QJsonObject stored = co_await from(memberships).insert(row.toObject()).select().single();
     const QString enrollmentId = JsonRead::textOf(stored.value(QStringLiteral("id")));
@@ -240,18 +245,18 @@ QCoro::Task<QString> GroupsRemoteSource::_completeEnrollment(EnrollmentTarget ta
                                                           .eq(QStringLiteral("center_id"), target.centerId)
                                                           .maybeSingle();
             if (!course) {
-                const JsonFields courseRow{
-                    {"student_id", studentId},
-                    {"course_id", target.courseId},
-                    {"center_id", target.centerId},
-                    {"status", QStringLiteral("active")},
-                    {"enrollment_date", today()},
+                const JsonFields courseRow {
+                    { "student_id", studentId },
+                    { "course_id", target.courseId },
+                    { "center_id", target.centerId },
+                    { "status", QStringLiteral("active") },
+                    { "enrollment_date", today() },
                 };
                 co_await from(QStringLiteral("student_courses")).insert(courseRow.toObject()).execute();
                 Console::print(QStringLiteral("   📚 [Enrollment] Created active student_course for course ")
-                               + target.courseId);
+                    + target.courseId);
             } else {
-                const QJsonObject active{{QStringLiteral("status"), QStringLiteral("active")}};
+                const QJsonObject active { { QStringLiteral("status"), QStringLiteral("active") } };
                 co_await from(QStringLiteral("student_courses"))
                     .update(active)
                     .eq(QStringLiteral("id"), JsonRead::textOf(course->value(QStringLiteral("id"))))
@@ -259,31 +264,36 @@ QCoro::Task<QString> GroupsRemoteSource::_completeEnrollment(EnrollmentTarget ta
                     .execute();
             }
         } catch (...) {
-            Console::print(QStringLiteral("   ⚠️ [Enrollment] Failed to update student_courses: ") + currentError());
+            Console::print(
+                QStringLiteral("   ⚠️ [Enrollment] Failed to update student_courses: ") + currentError());
         }
     }
 
     if (target.monthlyFee > 0) {
         try {
-            const QJsonObject params = monthParams(
-                QJsonObject{{QStringLiteral("p_student_id"), studentId}, {QStringLiteral("p_center_id"), target.centerId}});
+            const QJsonObject params
+                = monthParams(QJsonObject { { QStringLiteral("p_student_id"), studentId },
+                    { QStringLiteral("p_center_id"), target.centerId } });
             co_await rpc(QStringLiteral("get_or_create_student_invoice"), params).execute();
             Console::print(QStringLiteral("   💰 [Enrollment] فاتورة جاهزة (أو تم إنشاؤها) عبر RPC"));
         } catch (...) {
-            Console::print(QStringLiteral("   ⚠️ [Enrollment] RPC invoice guard failed (non-fatal): ") + currentError());
+            Console::print(QStringLiteral("   ⚠️ [Enrollment] RPC invoice guard failed (non-fatal): ")
+                + currentError());
         }
     }
 
-    for (const QString &line :
-         {QString(), QStringLiteral("✅ [Enrollment] تم التسجيل بنجاح!"), QStringLiteral("   🎟️ Enrollment ID: ") + enrollmentId,
-          QStringLiteral("   📅 تاريخ التسجيل: ") + JsonRead::textOf(stored.value(QStringLiteral("enrollment_date"))), rule,
-          QString()})
+    for (const QString &line : { QString(), QStringLiteral("✅ [Enrollment] تم التسجيل بنجاح!"),
+             QStringLiteral("   🎟️ Enrollment ID: ") + enrollmentId,
+             QStringLiteral("   📅 تاريخ التسجيل: ")
+                 + JsonRead::textOf(stored.value(QStringLiteral("enrollment_date"))),
+             rule, QString() })
         Console::print(line);
 
     try {
         co_await _notifyEnrollment(target, studentId);
     } catch (...) {
-        Console::print(QStringLiteral("⚠️ [Enrollment] Notification failed (non-fatal): ") + currentError());
+        Console::print(
+            QStringLiteral("⚠️ [Enrollment] Notification failed (non-fatal): ") + currentError());
     }
     co_return enrollmentId;
 }
@@ -308,11 +318,14 @@ QCoro::Task<> GroupsRemoteSource::_notifyEnrollment(EnrollmentTarget target, QSt
     }
     const QJsonObject studentRow = student.value_or(QJsonObject());
     if (const std::optional<QString> userId = optionalText(field(studentRow, QStringLiteral("user_id"))))
-        co_await NotificationHelper::notifyStudentAddedToGroup(target.centerId, subjectName, groupName, *userId);
+        co_await NotificationHelper::notifyStudentAddedToGroup(
+            target.centerId, subjectName, groupName, *userId);
     const std::optional<QString> teacherUserId = co_await _getTeacherUserIdFromGroup(target.groupId);
     if (teacherUserId) {
-        const QString studentName = optionalText(field(studentRow, QStringLiteral("full_name"))).value_or(QStringLiteral("طالب"));
-        co_await NotificationHelper::notifyTeacherNewStudent(target.centerId, groupName, studentName, *teacherUserId);
+        const QString studentName
+            = optionalText(field(studentRow, QStringLiteral("full_name"))).value_or(QStringLiteral("طالب"));
+        co_await NotificationHelper::notifyTeacherNewStudent(
+            target.centerId, groupName, studentName, *teacherUserId);
     }
 }
 
@@ -330,13 +343,14 @@ QCoro::Task<std::optional<QString>> GroupsRemoteSource::_getTeacherUserIdFromGro
         if (!row)
             co_return std::nullopt;
         co_return JsonRead::optionalText(
-            JsonRead::firstPath(*row, {{QStringLiteral("teachers"), QStringLiteral("user_id")}}));
+            JsonRead::firstPath(*row, { { QStringLiteral("teachers"), QStringLiteral("user_id") } }));
     } catch (...) {
         co_return std::nullopt;
     }
 }
 
-QCoro::Task<SmartEnrollmentResult> GroupsRemoteSource::bulkEnrollStudents(QString groupId, QStringList studentIds)
+QCoro::Task<SmartEnrollmentResult> GroupsRemoteSource::bulkEnrollStudents(
+    QString groupId, QStringList studentIds)
 {
     SmartEnrollmentResult result;
     result.total = int(studentIds.size());
@@ -367,7 +381,8 @@ QCoro::Task<> GroupsRemoteSource::withdrawStudentFromGroup(QString groupId, QStr
                                                          .eq(QStringLiteral("center_id"), *centerId)
                                                          .maybeSingle();
             if (group)
-                groupName = JsonRead::optionalText(JsonRead::field(*group, QStringLiteral("group_name"))).value_or(groupName);
+                groupName = JsonRead::optionalText(JsonRead::field(*group, QStringLiteral("group_name")))
+                                .value_or(groupName);
         }
     } catch (...) {
     }
@@ -375,10 +390,10 @@ QCoro::Task<> GroupsRemoteSource::withdrawStudentFromGroup(QString groupId, QStr
     try {
         if (!centerId)
             throw NoCenterException(QStringLiteral("Center ID not found"));
-        const JsonFields withdrawn{
-            {"status", QStringLiteral("withdrawn")},
-            {"withdrawal_date", today()},
-            {"withdrawal_reason", QStringLiteral("سحب يدوي من قبل المسؤول")},
+        const JsonFields withdrawn {
+            { "status", QStringLiteral("withdrawn") },
+            { "withdrawal_date", today() },
+            { "withdrawal_reason", QStringLiteral("سحب يدوي من قبل المسؤول") },
         };
         co_await from(memberships)
             .update(withdrawn.toObject())
@@ -397,17 +412,19 @@ QCoro::Task<> GroupsRemoteSource::withdrawStudentFromGroup(QString groupId, QStr
                                                        .select(QStringLiteral("user_id"))
                                                        .eq(QStringLiteral("id"), studentId)
                                                        .maybeSingle();
-        const std::optional<QString> userId =
-            student ? JsonRead::optionalText(JsonRead::field(*student, QStringLiteral("user_id"))) : std::nullopt;
+        const std::optional<QString> userId = student
+            ? JsonRead::optionalText(JsonRead::field(*student, QStringLiteral("user_id")))
+            : std::nullopt;
         if (userId)
             co_await NotificationHelper::notifyStudentRemovedFromGroup(*centerId, groupName, *userId);
     } catch (...) {
-        Console::print(QStringLiteral("⚠️ [Withdraw] Notification failed (non-fatal): ") + currentError());
+        Console::print(
+            QStringLiteral("⚠️ [Withdraw] Notification failed (non-fatal): ") + currentError());
     }
 }
 
-QCoro::Task<QString> GroupsRemoteSource::transferStudentToGroup(QString oldGroupId, QString studentId,
-                                                                QString newGroupId)
+QCoro::Task<QString> GroupsRemoteSource::transferStudentToGroup(
+    QString oldGroupId, QString studentId, QString newGroupId)
 {
     std::exception_ptr failure;
     std::optional<EnrollmentTarget> target;
@@ -415,10 +432,10 @@ QCoro::Task<QString> GroupsRemoteSource::transferStudentToGroup(QString oldGroup
     try {
         const QString centerId = CenterScope::require();
         target = co_await _checkEnrollment(centerId, newGroupId, studentId);
-        const JsonFields transferred{
-            {"status", QStringLiteral("transferred")},
-            {"withdrawal_date", today()},
-            {"withdrawal_reason", QStringLiteral("Transferred to group ") + newGroupId},
+        const JsonFields transferred {
+            { "status", QStringLiteral("transferred") },
+            { "withdrawal_date", today() },
+            { "withdrawal_reason", QStringLiteral("Transferred to group ") + newGroupId },
         };
         const QJsonArray rows = co_await from(memberships)
                                     .update(transferred.toObject())
@@ -430,24 +447,26 @@ QCoro::Task<QString> GroupsRemoteSource::transferStudentToGroup(QString oldGroup
                                     .rows();
         for (const QJsonValue &row : rows)
             marked.append(JsonRead::textOf(row.toObject().value(QStringLiteral("id"))));
-        co_return co_await _completeEnrollment(*target, studentId, QStringLiteral("Transferred from group ") + oldGroupId);
+        co_return co_await _completeEnrollment(
+            *target, studentId, QStringLiteral("Transferred from group ") + oldGroupId);
     } catch (...) {
         failure = std::current_exception();
     }
     Console::print(QStringLiteral("❌ [transferStudentToGroup] Error: ") + errorText(failure));
     if (!marked.isEmpty()) {
         try {
-            const QJsonObject active{{QStringLiteral("status"), QStringLiteral("active")},
-                                     {QStringLiteral("withdrawal_date"), QJsonValue::Null},
-                                     {QStringLiteral("withdrawal_reason"), QJsonValue::Null}};
+            const QJsonObject active { { QStringLiteral("status"), QStringLiteral("active") },
+                { QStringLiteral("withdrawal_date"), QJsonValue::Null },
+                { QStringLiteral("withdrawal_reason"), QJsonValue::Null } };
             co_await from(memberships)
                 .update(active)
                 .inFilter(QStringLiteral("id"), marked)
                 .eq(QStringLiteral("center_id"), target->centerId)
                 .execute();
         } catch (...) {
-            Console::print(QStringLiteral("⚠️ [transferStudentToGroup] Could not restore the old membership: ")
-                           + currentError());
+            Console::print(
+                QStringLiteral("⚠️ [transferStudentToGroup] Could not restore the old membership: ")
+                + currentError());
         }
     }
     throwEnrollmentFailure(failure);

@@ -34,11 +34,13 @@ void logError(const QString &text)
 // "teacher_name", as Group::fromJson reads them; a teacher name the row carries itself is kept.
 QJsonObject withDisplayNames(QJsonObject row)
 {
-    const JsonRead::Field course = JsonRead::firstPath(row, {{QStringLiteral("courses"), QStringLiteral("name")}});
-    row.insert(QStringLiteral("course_name"), course.isPresent() ? course.value : QJsonValue(QJsonValue::Null));
+    const JsonRead::Field course
+        = JsonRead::firstPath(row, { { QStringLiteral("courses"), QStringLiteral("name") } });
+    row.insert(
+        QStringLiteral("course_name"), course.isPresent() ? course.value : QJsonValue(QJsonValue::Null));
     if (!JsonRead::field(row, QStringLiteral("teacher_name")).isPresent()) {
         const JsonRead::Field teacher = JsonRead::firstPath(
-            row, {{QStringLiteral("teachers"), QStringLiteral("users"), QStringLiteral("full_name")}});
+            row, { { QStringLiteral("teachers"), QStringLiteral("users"), QStringLiteral("full_name") } });
         if (teacher.isPresent())
             row.insert(QStringLiteral("teacher_name"), teacher.value);
     }
@@ -68,11 +70,12 @@ ScheduleSession slotFromRow(const QJsonObject &row, const QJsonObject &groupRow,
     // Read so that saving the group again keeps each slot's own teacher.
     slot.teacherId = optionalText(field(row, QStringLiteral("teacher_id")));
     slot.roomId = text(field(row, QStringLiteral("classroom_id")));
-    slot.roomName = text(firstPath(row, {{QStringLiteral("classrooms"), QStringLiteral("name")}}));
+    slot.roomName = text(firstPath(row, { { QStringLiteral("classrooms"), QStringLiteral("name") } }));
     slot.dayOfWeek = WeekDays::read(row.value(QStringLiteral("day_of_week")));
     slot.startTime = text(field(row, QStringLiteral("start_time")));
     slot.endTime = text(field(row, QStringLiteral("end_time")));
-    slot.status = enumFromName<SessionStatus>(text(field(row, QStringLiteral("status")))).value_or(SessionStatus::scheduled);
+    slot.status = enumFromName<SessionStatus>(text(field(row, QStringLiteral("status"))))
+                      .value_or(SessionStatus::scheduled);
     slot.groupName = text(field(groupRow, QStringLiteral("group_name")));
     return slot;
 }
@@ -80,21 +83,22 @@ ScheduleSession slotFromRow(const QJsonObject &row, const QJsonObject &groupRow,
 // By day, then by start time (a time that cannot be read last), then as given.
 void sortSlots(QList<ScheduleSession> &slotList)
 {
-    std::stable_sort(slotList.begin(), slotList.end(), [](const ScheduleSession &a, const ScheduleSession &b) {
-        if (a.dayOfWeek != b.dayOfWeek)
-            return a.dayOfWeek < b.dayOfWeek;
-        const std::optional<int> left = minutesOf(a.startTime);
-        const std::optional<int> right = minutesOf(b.startTime);
-        if (left && right)
-            return *left < *right;
-        return left.has_value() && !right.has_value();
-    });
+    std::stable_sort(
+        slotList.begin(), slotList.end(), [](const ScheduleSession &a, const ScheduleSession &b) {
+            if (a.dayOfWeek != b.dayOfWeek)
+                return a.dayOfWeek < b.dayOfWeek;
+            const std::optional<int> left = minutesOf(a.startTime);
+            const std::optional<int> right = minutesOf(b.startTime);
+            if (left && right)
+                return *left < *right;
+            return left.has_value() && !right.has_value();
+        });
 }
 
 // The "schedules" rows of a group's slots. Each slot keeps its own teacher, else takes the group's;
 // when any slot has a teacher every row carries the key (one request needs one set of keys).
 QJsonArray slotRows(const Group &group, const QString &groupId, const QString &centerId,
-                    const std::optional<QString> &groupTeacher)
+    const std::optional<QString> &groupTeacher)
 {
     const auto teacherOf = [&](const ScheduleSession &slot) -> std::optional<QString> {
         if (slot.teacherId && !slot.teacherId->isEmpty())
@@ -102,16 +106,17 @@ QJsonArray slotRows(const Group &group, const QString &groupId, const QString &c
         return groupTeacher;
     };
     const bool withTeacher = std::any_of(group.sessions.begin(), group.sessions.end(),
-                                         [&](const ScheduleSession &slot) { return teacherOf(slot).has_value(); });
+        [&](const ScheduleSession &slot) { return teacherOf(slot).has_value(); });
     QJsonArray rows;
     for (const ScheduleSession &slot : group.sessions) {
-        JsonFields row{
-            {"course_id", group.courseId},
-            {"classroom_id", slot.roomId.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(slot.roomId)},
-            {"day_of_week", WeekDays::toBackend(slot.dayOfWeek)},
-            {"start_time", slot.startTime},
-            {"end_time", slot.endTime},
-            {"center_id", centerId},
+        JsonFields row {
+            { "course_id", group.courseId },
+            { "classroom_id",
+                slot.roomId.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(slot.roomId) },
+            { "day_of_week", WeekDays::toBackend(slot.dayOfWeek) },
+            { "start_time", slot.startTime },
+            { "end_time", slot.endTime },
+            { "center_id", centerId },
         };
         if (withTeacher)
             row.insert(QStringLiteral("teacher_id"), JsonWrite::orNull(teacherOf(slot)));
@@ -134,7 +139,7 @@ QCoro::Task<std::optional<QString>> teacherFor(std::optional<QString> own)
 
 QJsonObject withoutDisplayKeys(QJsonObject row)
 {
-    for (const char *key : {"course_name", "teacher_name", "scheduled_sessions"})
+    for (const char *key : { "course_name", "teacher_name", "scheduled_sessions" })
         row.remove(QLatin1String(key));
     return row;
 }
@@ -239,12 +244,15 @@ QCoro::Task<Group> GroupsRemoteSource::addGroup(Group group)
             const qsizetype count = group.sessions.size();
             Console::print(QStringLiteral("📅 [GroupsRemote] Saving %1 sessions to schedules...").arg(count));
             try {
-                co_await from(QStringLiteral("schedules")).insert(slotRows(group, groupId, centerId, teacherId)).execute();
+                co_await from(QStringLiteral("schedules"))
+                    .insert(slotRows(group, groupId, centerId, teacherId))
+                    .execute();
             } catch (...) {
                 failure = std::current_exception();
             }
             if (failure) {
-                Console::print(QStringLiteral("❌ [GroupsRemote] Session creation failed, rolling back group..."));
+                Console::print(
+                    QStringLiteral("❌ [GroupsRemote] Session creation failed, rolling back group..."));
                 try {
                     co_await from(QStringLiteral("schedules"))
                         .deleteRows()
@@ -258,7 +266,8 @@ QCoro::Task<Group> GroupsRemoteSource::addGroup(Group group)
                         .execute();
                     Console::print(QStringLiteral("🔄 [GroupsRemote] Group rolled back successfully"));
                 } catch (...) {
-                    Console::print(QStringLiteral("⚠️ [GroupsRemote] Rollback failed: ") + currentError());
+                    Console::print(
+                        QStringLiteral("⚠️ [GroupsRemote] Rollback failed: ") + currentError());
                 }
                 std::rethrow_exception(failure);
             }
@@ -290,7 +299,7 @@ QCoro::Task<> GroupsRemoteSource::updateGroup(Group group, SlotWrite slotWrite)
     try {
         const std::optional<QString> teacherId = co_await teacherFor(group.teacherId);
         QJsonObject row = withoutDisplayKeys(group.toJson());
-        for (const char *key : {"id", "center_id", "created_at"})
+        for (const char *key : { "id", "center_id", "created_at" })
             row.remove(QLatin1String(key));
         row.insert(QStringLiteral("center_id"), centerId);
         row.insert(QStringLiteral("teacher_id"), JsonWrite::orNull(teacherId));
@@ -325,7 +334,9 @@ QCoro::Task<> GroupsRemoteSource::updateGroup(Group group, SlotWrite slotWrite)
         Console::print(QStringLiteral("📅 [GroupsRemote] Saving %1 sessions...").arg(count));
         std::exception_ptr failure;
         try {
-            co_await from(QStringLiteral("schedules")).insert(slotRows(group, group.id, centerId, teacherId)).execute();
+            co_await from(QStringLiteral("schedules"))
+                .insert(slotRows(group, group.id, centerId, teacherId))
+                .execute();
         } catch (...) {
             failure = std::current_exception();
         }
@@ -334,8 +345,9 @@ QCoro::Task<> GroupsRemoteSource::updateGroup(Group group, SlotWrite slotWrite)
                 try {
                     co_await from(QStringLiteral("schedules")).insert(previous).execute();
                 } catch (...) {
-                    Console::print(QStringLiteral("⚠️ [GroupsRemote] Could not restore the previous sessions: ")
-                                   + currentError());
+                    Console::print(
+                        QStringLiteral("⚠️ [GroupsRemote] Could not restore the previous sessions: ")
+                        + currentError());
                 }
             }
             std::rethrow_exception(failure);
@@ -354,10 +366,10 @@ QCoro::Task<> GroupsRemoteSource::deleteGroup(QString id)
         const std::optional<AuthUser> user = SupabaseClientManager::currentUser();
         if (!user)
             throw std::runtime_error("User not authenticated");
-        const QJsonObject params{
-            {QStringLiteral("p_group_id"), id},
-            {QStringLiteral("p_center_id"), centerId},
-            {QStringLiteral("p_deleted_by"), user->id},
+        const QJsonObject params {
+            { QStringLiteral("p_group_id"), id },
+            { QStringLiteral("p_center_id"), centerId },
+            { QStringLiteral("p_deleted_by"), user->id },
         };
         co_await rpc(QStringLiteral("safe_delete_group"), params).execute();
     } catch (...) {

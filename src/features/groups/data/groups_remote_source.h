@@ -16,9 +16,9 @@
 // The filters of a group list read; each applies only when given.
 struct GroupFilters
 {
-    std::optional<QString> courseId{};
-    std::optional<GroupStatus> status{};
-    std::optional<QString> gradeLevel{};
+    std::optional<QString> courseId {};
+    std::optional<GroupStatus> status {};
+    std::optional<QString> gradeLevel {};
 
     bool isEmpty() const { return !courseId && !status && !gradeLevel; }
     bool operator==(const GroupFilters &other) const = default;
@@ -36,11 +36,11 @@ enum class SlotWrite {
 // group row names none, and the typed search text.
 struct CandidateSearch
 {
-    QString groupId{};
+    QString groupId {};
     StudentFilterType filterType = StudentFilterType::all;
-    std::optional<QString> filterByStage{};
-    std::optional<QString> filterByCourse{};
-    QString searchQuery{};
+    std::optional<QString> filterByStage {};
+    std::optional<QString> filterByCourse {};
+    QString searchQuery {};
 };
 
 // The groups area's gateway to the backend: groups with their weekly slots (rows of "groups" and
@@ -53,7 +53,6 @@ struct CandidateSearch
 class GroupsRemoteSource final : public GroupEnroller
 {
 public:
-
     // Groups.
     // The centre's live groups, newest first. No centre: "Center ID غير موجود".
     QCoro::Task<QList<Group>> getGroups(GroupFilters filters = {});
@@ -83,8 +82,8 @@ public:
     // Checks the group (live, not suspended or archived, not full, the student not a member yet),
     // inserts the membership, makes the subject membership active, asks for this month's invoice
     // when the group has a fee and tells the student and the teacher. Gives the membership's id.
-    QCoro::Task<QString> enrollStudentInGroup(QString groupId, QString studentId,
-                                              std::optional<QString> notes = std::nullopt) override;
+    QCoro::Task<QString> enrollStudentInGroup(
+        QString groupId, QString studentId, std::optional<QString> notes = std::nullopt) override;
     // The refusal of an enrolment whose student is already a member of the group.
     static QString alreadyEnrolledText();
     // One student after the other; a failure counts the student as failed.
@@ -115,7 +114,7 @@ private:
     };
 
     QCoro::Task<EnrollmentTarget> _checkEnrollment(QString centerId, QString groupId, QString studentId);
-    QCoro::Task<QString> _completeEnrollment(EnrollmentTarget target, QString studentId,
-                                             std::optional<QString> notes);
+    QCoro::Task<QString> _completeEnrollment(
+        EnrollmentTarget target, QString studentId, std::optional<QString> notes);
     QCoro::Task<> _notifyEnrollment(EnrollmentTarget target, QString studentId);
 };

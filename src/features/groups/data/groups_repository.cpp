@@ -67,23 +67,9 @@ Group groupFromRow(const GroupData &row)
 
 GroupData rowOf(const Group &group, const QString &centerId, bool synced, const QDateTime &now)
 {
-    return GroupData{group.id,
-                     centerId,
-                     group.courseId,
-                     group.groupName,
-                     group.groupCode,
-                     group.gradeLevel,
-                     group.description,
-                     group.maxStudents,
-                     group.currentStudents,
-                     group.monthlyFee,
-                     enumName(group.status),
-                     group.isActive,
-                     group.locationName,
-                     group.groupType,
-                     group.paymentMethod,
-                     synced,
-                     now};
+    return GroupData { group.id, centerId, group.courseId, group.groupName, group.groupCode, group.gradeLevel,
+        group.description, group.maxStudents, group.currentStudents, group.monthlyFee, enumName(group.status),
+        group.isActive, group.locationName, group.groupType, group.paymentMethod, synced, now };
 }
 
 } // namespace
@@ -125,10 +111,12 @@ QCoro::Task<QList<Group>> GroupsRepository::getGroups(GroupFilters filters, bool
     }
     try {
         if (filtered) {
-            const QList<Group> fetched = co_await Async::withTimeout(m_remote->getGroups(filters), remoteReadTimeLimitMs);
+            const QList<Group> fetched
+                = co_await Async::withTimeout(m_remote->getGroups(filters), remoteReadTimeLimitMs);
             co_return _applyFilters(_mergeUnsyncedGroups(fetched), filters);
         }
-        const QList<Group> fetched = co_await Async::withTimeout(m_remote->getGroups(), remoteReadTimeLimitMs);
+        const QList<Group> fetched
+            = co_await Async::withTimeout(m_remote->getGroups(), remoteReadTimeLimitMs);
         _saveSyncedGroups(fetched);
         const QList<Group> merged = _mergeUnsyncedGroups(fetched);
         m_local.saveGroups(merged);
@@ -147,7 +135,8 @@ QList<Group> GroupsRepository::_localGroups(const QList<Group> &cached) const
     try {
         return LocalGroupList::read(cached, *db, CenterScope::currentOrEmpty());
     } catch (...) {
-        Console::print(QStringLiteral("⚠️ [GroupsRepo] Could not read the local groups: ") + currentError());
+        Console::print(
+            QStringLiteral("⚠️ [GroupsRepo] Could not read the local groups: ") + currentError());
     }
     return cached;
 }
@@ -177,8 +166,8 @@ QList<Group> GroupsRepository::_mergeUnsyncedGroups(QList<Group> groups) const
         QSet<QString> listed;
         for (const Group &group : std::as_const(groups))
             listed.insert(group.id);
-        const QList<GroupData> rows =
-            db->groups().select(Groups::isSynced.equals(false) && Groups::centerId.equals(CenterScope::currentOrEmpty()));
+        const QList<GroupData> rows = db->groups().select(
+            Groups::isSynced.equals(false) && Groups::centerId.equals(CenterScope::currentOrEmpty()));
         // Each goes to the front: the last row read ends up first.
         for (const GroupData &row : rows) {
             const qsizetype index = RecordsById::indexOf(cached, row.id);
@@ -189,7 +178,8 @@ QList<Group> GroupsRepository::_mergeUnsyncedGroups(QList<Group> groups) const
             groups.prepend(group);
         }
     } catch (...) {
-        Console::print(QStringLiteral("⚠️ [GroupsRepo] Error merging unsynced groups: ") + currentError());
+        Console::print(
+            QStringLiteral("⚠️ [GroupsRepo] Error merging unsynced groups: ") + currentError());
     }
     return groups;
 }
@@ -205,18 +195,18 @@ QCoro::Task<FetchedGroup> GroupsRepository::fetchGroup(QString id)
     if (m_network.isOnline()) {
         try {
             const Group group = co_await Async::withTimeout(m_remote->getGroup(id), remoteReadTimeLimitMs);
-            _saveSyncedGroups({group});
-            co_return FetchedGroup{group, true};
+            _saveSyncedGroups({ group });
+            co_return FetchedGroup { group, true };
         } catch (...) {
-            Console::print(QStringLiteral("⚠️ [GroupsRepo] Remote getGroup(") + id + QStringLiteral(") failed (")
-                           + currentError() + QStringLiteral("), falling back to local"));
+            Console::print(QStringLiteral("⚠️ [GroupsRepo] Remote getGroup(") + id
+                + QStringLiteral(") failed (") + currentError() + QStringLiteral("), falling back to local"));
         }
     }
     const QList<Group> kept = _localGroups(m_local.getGroups());
     const qsizetype index = RecordsById::indexOf(kept, id);
     if (index < 0)
         throw RecordNotFoundException(QStringLiteral("المجموعة غير موجودة محلياً"));
-    co_return FetchedGroup{kept.at(index), false};
+    co_return FetchedGroup { kept.at(index), false };
 }
 
 void GroupsRepository::_saveSyncedGroups(const QList<Group> &groups) const
@@ -238,7 +228,8 @@ void GroupsRepository::_saveSyncedGroups(const QList<Group> &groups) const
             }
         });
     } catch (...) {
-        Console::print(QStringLiteral("⚠️ [GroupsRepo] Failed to save group to the local database: ") + currentError());
+        Console::print(QStringLiteral("⚠️ [GroupsRepo] Failed to save group to the local database: ")
+            + currentError());
     }
 }
 
@@ -248,9 +239,11 @@ void GroupsRepository::_saveToDrift(const Group &group, bool synced) const
     if (!db)
         return;
     try {
-        db->groups().insertOrUpdate(rowOf(group, CenterScope::currentOrEmpty(), synced, Clock::instance().now()));
+        db->groups().insertOrUpdate(
+            rowOf(group, CenterScope::currentOrEmpty(), synced, Clock::instance().now()));
     } catch (...) {
-        Console::print(QStringLiteral("⚠️ [GroupsRepo] Failed to save group to the local database: ") + currentError());
+        Console::print(QStringLiteral("⚠️ [GroupsRepo] Failed to save group to the local database: ")
+            + currentError());
     }
 }
 
@@ -263,7 +256,7 @@ void GroupsRepository::_deleteFromDrift(const QString &id) const
         db->groups().deleteWhere(Groups::id.equals(id));
     } catch (...) {
         Console::print(QStringLiteral("⚠️ [GroupsRepo] Failed to delete group from the local database: ")
-                       + currentError());
+            + currentError());
     }
 }
 
@@ -275,7 +268,7 @@ bool GroupsRepository::_isQueued(const QString &entity, const QString &recordId)
     const QList<SyncOperation> pending = engine->queue().getPendingOperations();
     return std::any_of(pending.begin(), pending.end(), [&](const SyncOperation &operation) {
         return operation.tableName == entity && operation.recordId == recordId
-               && operation.type != SyncOperationType::Delete;
+            && operation.type != SyncOperationType::Delete;
     });
 }
 
@@ -286,20 +279,22 @@ QCoro::Task<Group> GroupsRepository::addGroup(Group group)
         group.createdAt = Clock::instance().now();
         group.updatedAt = group.createdAt;
     }
-    RecordChanges::Write<Group> write{
-        .local = [&] {
-            RecordChanges::UndoLocal undo = m_records.undoFor(group.id);
-            try {
-                m_records.put(group);
-                _saveToDrift(group, false);
-            } catch (...) {
-                Console::print(QStringLiteral("⚠️ [GroupsRepo] Local cache save exception: ") + currentError());
-            }
-            return undo;
-        },
+    RecordChanges::Write<Group> write {
+        .local =
+            [&] {
+                RecordChanges::UndoLocal undo = m_records.undoFor(group.id);
+                try {
+                    m_records.put(group);
+                    _saveToDrift(group, false);
+                } catch (...) {
+                    Console::print(
+                        QStringLiteral("⚠️ [GroupsRepo] Local cache save exception: ") + currentError());
+                }
+                return undo;
+            },
         .remote = [&] { return m_remote->addGroup(group); },
         .stored = [&](const Group &) { _saveToDrift(group, true); },
-        .queued = {SyncOperationType::Create, groupsEntity, group.id, recordOf(group), groupsTag},
+        .queued = { SyncOperationType::Create, groupsEntity, group.id, recordOf(group), groupsTag },
         .failureLine = QStringLiteral("⚠️ [GroupsRepo] Online add failed, queueing offline: "),
     };
     const std::optional<Group> stored = co_await writeThrough(m_network, std::move(write));
@@ -308,16 +303,17 @@ QCoro::Task<Group> GroupsRepository::addGroup(Group group)
 
 QCoro::Task<> GroupsRepository::updateGroup(Group group)
 {
-    RecordChanges::Write<void> write{
-        .local = [&] {
-            RecordChanges::UndoLocal undo = m_records.undoFor(group.id);
-            m_records.put(group);
-            _saveToDrift(group, false);
-            return undo;
-        },
+    RecordChanges::Write<void> write {
+        .local =
+            [&] {
+                RecordChanges::UndoLocal undo = m_records.undoFor(group.id);
+                m_records.put(group);
+                _saveToDrift(group, false);
+                return undo;
+            },
         .remote = [&] { return m_remote->updateGroup(group); },
         .stored = [&] { _saveToDrift(group, true); },
-        .queued = {SyncOperationType::Update, groupsEntity, group.id, recordOf(group), groupsTag},
+        .queued = { SyncOperationType::Update, groupsEntity, group.id, recordOf(group), groupsTag },
         .failureLine = QStringLiteral("⚠️ [GroupsRepo] Online update failed, queueing offline: "),
         // A group made offline is not on the backend until its queued creation runs; the edit
         // waits with it.
@@ -337,16 +333,17 @@ QCoro::Task<> GroupsRepository::updateGroup(Group group)
 
 QCoro::Task<> GroupsRepository::deleteGroup(QString id)
 {
-    RecordChanges::Write<void> write{
-        .local = [&] {
-            RecordChanges::UndoLocal undo = m_records.undoFor(id);
-            m_records.removeFromCache(id);
-            m_local.clearCacheTime();
-            _deleteFromDrift(id);
-            return undo;
-        },
+    RecordChanges::Write<void> write {
+        .local =
+            [&] {
+                RecordChanges::UndoLocal undo = m_records.undoFor(id);
+                m_records.removeFromCache(id);
+                m_local.clearCacheTime();
+                _deleteFromDrift(id);
+                return undo;
+            },
         .remote = [&] { return m_remote->deleteGroup(id); },
-        .queued = {SyncOperationType::Delete, groupsEntity, id, std::nullopt, groupsTag},
+        .queued = { SyncOperationType::Delete, groupsEntity, id, std::nullopt, groupsTag },
         .failureLine = QStringLiteral("⚠️ [GroupsRepo] Online delete failed, queueing offline: "),
     };
     co_await writeThrough(m_network, std::move(write));

@@ -39,7 +39,7 @@ class GroupsRepository final
 {
 public:
     explicit GroupsRepository(NetworkMonitor &network,
-                              std::shared_ptr<GroupsRemoteSource> remote = std::make_shared<GroupsRemoteSource>());
+        std::shared_ptr<GroupsRemoteSource> remote = std::make_shared<GroupsRemoteSource>());
 
     // Groups.
     // An unfiltered read takes the groups kept here while the cache is younger than five minutes;
@@ -73,7 +73,8 @@ public:
     // Smart enrolment candidates: online from the backend; offline, or when the backend cannot
     // read the group or its members, from the cached roster and the local memberships.
     QCoro::Task<QList<SmartStudentOption>> getAvailableStudentsForGroup(CandidateSearch search);
-    QList<SmartStudentOption> _buildAvailableStudentsOffline(const QString &groupId, const QString &searchQuery) const;
+    QList<SmartStudentOption> _buildAvailableStudentsOffline(
+        const QString &groupId, const QString &searchQuery) const;
 
     // Internal steps, open to tests.
     QList<Group> _mergeUnsyncedGroups(QList<Group> groups) const;
@@ -83,13 +84,14 @@ public:
     void _saveSyncedGroups(const QList<Group> &groups) const;
     void _deleteFromDrift(const QString &id) const;
     void _saveEnrollmentToDrift(const QString &id, const QString &groupId, const QString &studentId,
-                                const QDateTime &enrollmentDate, const QString &status, bool isSynced) const;
+        const QDateTime &enrollmentDate, const QString &status, bool isSynced) const;
     void _saveEnrollmentsToDrift(const QList<StudentGroupEnrollment> &enrollments) const;
     // A failed read gives [] and, when `failure` is given, stores the error there.
-    QList<StudentGroupEnrollment> _getLocalEnrollments(const QString &groupId, std::exception_ptr *failure = nullptr) const;
+    QList<StudentGroupEnrollment> _getLocalEnrollments(
+        const QString &groupId, std::exception_ptr *failure = nullptr) const;
     // The student's active rows in the group get `status`.
-    void _markEnrollmentInDrift(const QString &groupId, const QString &studentId, const QString &status,
-                                bool isSynced) const;
+    void _markEnrollmentInDrift(
+        const QString &groupId, const QString &studentId, const QString &status, bool isSynced) const;
     void _updateEnrollmentSyncStatus(const QStringList &ids) const;
 
 private:
@@ -98,7 +100,8 @@ private:
     // alone when the local tables cannot be read.
     QList<Group> _localGroups(const QList<Group> &cached) const;
     QList<GroupEnrollment> _localMemberships(const QString &groupId, const QString &studentId) const;
-    void _restoreMemberships(const QString &groupId, const QString &studentId, const QList<GroupEnrollment> &rows) const;
+    void _restoreMemberships(
+        const QString &groupId, const QString &studentId, const QList<GroupEnrollment> &rows) const;
     // A queued create or update of the group is still waiting for the backend.
     bool _isQueued(const QString &entity, const QString &recordId) const;
     QCoro::Task<QString> _enroll(QString groupId, QString studentId, bool askBackend, bool *backendReached);

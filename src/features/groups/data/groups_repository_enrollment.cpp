@@ -30,7 +30,8 @@ const QString active = QStringLiteral("active");
 
 QJsonObject membershipRecord(const QString &groupId, const QString &studentId)
 {
-    return QJsonObject{{QStringLiteral("group_id"), groupId}, {QStringLiteral("student_id"), studentId}};
+    return QJsonObject { { QStringLiteral("group_id"), groupId },
+        { QStringLiteral("student_id"), studentId } };
 }
 
 StudentGroupEnrollment enrollmentFromRow(const GroupEnrollment &row, const QString &centerId)
@@ -49,8 +50,8 @@ StudentGroupEnrollment enrollmentFromRow(const GroupEnrollment &row, const QStri
 
 } // namespace
 
-QList<StudentGroupEnrollment> GroupsRepository::_getLocalEnrollments(const QString &groupId,
-                                                                     std::exception_ptr *failure) const
+QList<StudentGroupEnrollment> GroupsRepository::_getLocalEnrollments(
+    const QString &groupId, std::exception_ptr *failure) const
 {
     try {
         const std::shared_ptr<AppDatabase> db = _localDatabase();
@@ -58,8 +59,8 @@ QList<StudentGroupEnrollment> GroupsRepository::_getLocalEnrollments(const QStri
             return {};
         const QString centerId = CenterScope::currentOrEmpty();
         QList<StudentGroupEnrollment> enrollments;
-        for (const GroupEnrollment &row :
-             db->groupEnrollments().select(GroupEnrollments::groupId.equals(groupId) && GroupEnrollments::status.equals(active)))
+        for (const GroupEnrollment &row : db->groupEnrollments().select(
+                 GroupEnrollments::groupId.equals(groupId) && GroupEnrollments::status.equals(active)))
             enrollments.append(enrollmentFromRow(row, centerId));
         return enrollments;
     } catch (...) {
@@ -70,15 +71,15 @@ QList<StudentGroupEnrollment> GroupsRepository::_getLocalEnrollments(const QStri
     }
 }
 
-void GroupsRepository::_saveEnrollmentToDrift(const QString &id, const QString &groupId, const QString &studentId,
-                                              const QDateTime &enrollmentDate, const QString &status, bool isSynced) const
+void GroupsRepository::_saveEnrollmentToDrift(const QString &id, const QString &groupId,
+    const QString &studentId, const QDateTime &enrollmentDate, const QString &status, bool isSynced) const
 {
     const std::shared_ptr<AppDatabase> db = _localDatabase();
     if (!db)
         return;
     try {
-        db->groupEnrollments().insertOrUpdate(GroupEnrollment{id, groupId, studentId, WireFormats::isoDateTime(enrollmentDate),
-                                                              status, isSynced, Clock::instance().now()});
+        db->groupEnrollments().insertOrUpdate(GroupEnrollment { id, groupId, studentId,
+            WireFormats::isoDateTime(enrollmentDate), status, isSynced, Clock::instance().now() });
     } catch (...) {
         Console::print(QStringLiteral("⚠️ [GroupsRepo] _saveEnrollmentToDrift error: ") + currentError());
     }
@@ -94,9 +95,9 @@ void GroupsRepository::_saveEnrollmentsToDrift(const QList<StudentGroupEnrollmen
         db->batch([&](Batch &batch) {
             for (const StudentGroupEnrollment &e : enrollments) {
                 batch.insert(db->groupEnrollments(),
-                             GroupEnrollment{e.id, e.groupId, e.studentId, WireFormats::isoDateTime(e.enrollmentDate),
-                                             enumName(e.status), true, now},
-                             InsertMode::InsertOrUpdate);
+                    GroupEnrollment { e.id, e.groupId, e.studentId,
+                        WireFormats::isoDateTime(e.enrollmentDate), enumName(e.status), true, now },
+                    InsertMode::InsertOrUpdate);
             }
         });
     } catch (...) {
@@ -104,8 +105,8 @@ void GroupsRepository::_saveEnrollmentsToDrift(const QList<StudentGroupEnrollmen
     }
 }
 
-void GroupsRepository::_markEnrollmentInDrift(const QString &groupId, const QString &studentId, const QString &status,
-                                              bool isSynced) const
+void GroupsRepository::_markEnrollmentInDrift(
+    const QString &groupId, const QString &studentId, const QString &status, bool isSynced) const
 {
     const std::shared_ptr<AppDatabase> db = _localDatabase();
     if (!db)
@@ -115,11 +116,12 @@ void GroupsRepository::_markEnrollmentInDrift(const QString &groupId, const QStr
         changes.status = status;
         changes.isSynced = isSynced;
         changes.updatedAt = Clock::instance().now();
-        db->groupEnrollments().update(changes, GroupEnrollments::groupId.equals(groupId)
-                                                   && GroupEnrollments::studentId.equals(studentId)
-                                                   && GroupEnrollments::status.equals(active));
+        db->groupEnrollments().update(changes,
+            GroupEnrollments::groupId.equals(groupId) && GroupEnrollments::studentId.equals(studentId)
+                && GroupEnrollments::status.equals(active));
     } catch (...) {
-        Console::print(QStringLiteral("⚠️ [GroupsRepo] _markEnrollmentWithdrawnInDrift error: ") + currentError());
+        Console::print(
+            QStringLiteral("⚠️ [GroupsRepo] _markEnrollmentWithdrawnInDrift error: ") + currentError());
     }
 }
 
@@ -131,39 +133,43 @@ void GroupsRepository::_updateEnrollmentSyncStatus(const QStringList &ids) const
     try {
         GroupEnrollmentsCompanion changes;
         changes.isSynced = true;
-        db->groupEnrollments().update(changes, GroupEnrollments::id.isIn(QList<QString>(ids.begin(), ids.end())));
+        db->groupEnrollments().update(
+            changes, GroupEnrollments::id.isIn(QList<QString>(ids.begin(), ids.end())));
     } catch (...) {
-        Console::print(QStringLiteral("⚠️ [GroupsRepo] _updateEnrollmentSyncStatus error: ") + currentError());
+        Console::print(
+            QStringLiteral("⚠️ [GroupsRepo] _updateEnrollmentSyncStatus error: ") + currentError());
     }
 }
 
-QList<GroupEnrollment> GroupsRepository::_localMemberships(const QString &groupId, const QString &studentId) const
+QList<GroupEnrollment> GroupsRepository::_localMemberships(
+    const QString &groupId, const QString &studentId) const
 {
     const std::shared_ptr<AppDatabase> db = _localDatabase();
     if (!db)
         return {};
     try {
-        return db->groupEnrollments().select(GroupEnrollments::groupId.equals(groupId)
-                                             && GroupEnrollments::studentId.equals(studentId));
+        return db->groupEnrollments().select(
+            GroupEnrollments::groupId.equals(groupId) && GroupEnrollments::studentId.equals(studentId));
     } catch (...) {
         return {};
     }
 }
 
-void GroupsRepository::_restoreMemberships(const QString &groupId, const QString &studentId,
-                                           const QList<GroupEnrollment> &rows) const
+void GroupsRepository::_restoreMemberships(
+    const QString &groupId, const QString &studentId, const QList<GroupEnrollment> &rows) const
 {
     const std::shared_ptr<AppDatabase> db = _localDatabase();
     if (!db)
         return;
     try {
         db->batch([&](Batch &batch) {
-            batch.deleteWhere(db->groupEnrollments(), GroupEnrollments::groupId.equals(groupId)
-                                                          && GroupEnrollments::studentId.equals(studentId));
+            batch.deleteWhere(db->groupEnrollments(),
+                GroupEnrollments::groupId.equals(groupId) && GroupEnrollments::studentId.equals(studentId));
             batch.insertAll(db->groupEnrollments(), rows);
         });
     } catch (...) {
-        Console::print(QStringLiteral("⚠️ [GroupsRepo] Could not put the local memberships back: ") + currentError());
+        Console::print(QStringLiteral("⚠️ [GroupsRepo] Could not put the local memberships back: ")
+            + currentError());
     }
 }
 
@@ -172,9 +178,10 @@ QCoro::Task<QList<StudentGroupEnrollment>> GroupsRepository::getGroupEnrollments
     std::exception_ptr localFailure;
     const QList<StudentGroupEnrollment> local = _getLocalEnrollments(groupId, &localFailure);
     Console::print(QStringLiteral("💾 [GroupsRepo] Local enrollments for ") + groupId
-                   + QStringLiteral(": %1").arg(local.size()));
+        + QStringLiteral(": %1").arg(local.size()));
     if (!m_network.isOnline()) {
-        Console::print(QStringLiteral("📴 [GroupsRepo] Offline: returning %1 local enrollments").arg(local.size()));
+        Console::print(
+            QStringLiteral("📴 [GroupsRepo] Offline: returning %1 local enrollments").arg(local.size()));
         if (localFailure)
             std::rethrow_exception(localFailure);
         co_return local;
@@ -186,11 +193,11 @@ QCoro::Task<QList<StudentGroupEnrollment>> GroupsRepository::getGroupEnrollments
                      GroupEnrollments::groupId.equals(groupId) && GroupEnrollments::isSynced.equals(false)))
                 unsyncedIds.insert(row.id);
         }
-        QList<StudentGroupEnrollment> merged =
-            co_await Async::withTimeout(m_remote->getGroupEnrollments(groupId), remoteReadTimeLimitMs);
+        QList<StudentGroupEnrollment> merged
+            = co_await Async::withTimeout(m_remote->getGroupEnrollments(groupId), remoteReadTimeLimitMs);
         const qsizetype remoteCount = merged.size();
         Console::print(QStringLiteral("🌐 [GroupsRepo] Remote enrollments for ") + groupId
-                       + QStringLiteral(": %1").arg(remoteCount));
+            + QStringLiteral(": %1").arg(remoteCount));
         _saveEnrollmentsToDrift(merged);
         QSet<QString> remoteIds;
         for (const StudentGroupEnrollment &enrollment : std::as_const(merged))
@@ -202,15 +209,16 @@ QCoro::Task<QList<StudentGroupEnrollment>> GroupsRepository::getGroupEnrollments
                 ++unsyncedCount;
             }
         }
-        Console::print(QStringLiteral("✅ [GroupsRepo] Merged enrollments: %1 (remote: %2, unsynced-local: %3)")
-                           .arg(merged.size())
-                           .arg(remoteCount)
-                           .arg(unsyncedCount));
+        Console::print(
+            QStringLiteral("✅ [GroupsRepo] Merged enrollments: %1 (remote: %2, unsynced-local: %3)")
+                .arg(merged.size())
+                .arg(remoteCount)
+                .arg(unsyncedCount));
         co_return merged;
     } catch (...) {
         Console::print(QStringLiteral("⚠️ [GroupsRepo] Remote enrollments fetch failed for ") + groupId
-                       + QStringLiteral(" (") + currentError()
-                       + QStringLiteral("), falling back to %1 local records").arg(local.size()));
+            + QStringLiteral(" (") + currentError()
+            + QStringLiteral("), falling back to %1 local records").arg(local.size()));
         // Nothing kept here to stand in: a list that could not be read is not an empty group.
         if (local.isEmpty())
             throw;
@@ -224,7 +232,7 @@ QCoro::Task<QList<GroupPaymentStatus>> GroupsRepository::getGroupPaymentStatus(Q
 {
     if (!m_network.isOnline()) {
         Console::print(QStringLiteral("📴 [GroupsRepo] getGroupPaymentStatus: offline — returning empty"));
-        co_return QList<GroupPaymentStatus>{};
+        co_return QList<GroupPaymentStatus> {};
     }
     co_return co_await m_remote->getGroupPaymentStatus(groupId);
 }
@@ -234,7 +242,8 @@ QCoro::Task<QString> GroupsRepository::enrollStudentInGroup(QString groupId, QSt
     co_return co_await _enroll(groupId, studentId, m_network.isOnline(), nullptr);
 }
 
-QCoro::Task<QString> GroupsRepository::_enroll(QString groupId, QString studentId, bool askBackend, bool *backendReached)
+QCoro::Task<QString> GroupsRepository::_enroll(
+    QString groupId, QString studentId, bool askBackend, bool *backendReached)
 {
     if (askBackend) {
         std::exception_ptr failure;
@@ -254,13 +263,14 @@ QCoro::Task<QString> GroupsRepository::_enroll(QString groupId, QString studentI
     const QString localId = Ids::newUuid();
     RecordChanges::inOneCommit([&] {
         _saveEnrollmentToDrift(localId, groupId, studentId, Clock::instance().now(), active, false);
-        RecordChanges::queue(SyncOperationType::Create, enrollmentsEntity, localId,
-                             membershipRecord(groupId, studentId), tag);
+        RecordChanges::queue(
+            SyncOperationType::Create, enrollmentsEntity, localId, membershipRecord(groupId, studentId), tag);
     });
     co_return localId;
 }
 
-QCoro::Task<SmartEnrollmentResult> GroupsRepository::bulkEnrollStudents(QString groupId, QStringList studentIds)
+QCoro::Task<SmartEnrollmentResult> GroupsRepository::bulkEnrollStudents(
+    QString groupId, QStringList studentIds)
 {
     SmartEnrollmentResult result;
     result.total = int(studentIds.size());
@@ -280,7 +290,7 @@ QCoro::Task<> GroupsRepository::withdrawStudentFromGroup(QString groupId, QStrin
 {
     const QString recordId = groupId + QLatin1Char('-') + studentId;
     QList<GroupEnrollment> before;
-    RecordChanges::Write<void> write{
+    RecordChanges::Write<void> write {
         .local = [&]() -> RecordChanges::UndoLocal {
             before = _localMemberships(groupId, studentId);
             _markEnrollmentInDrift(groupId, studentId, QStringLiteral("withdrawn"), false);
@@ -296,19 +306,21 @@ QCoro::Task<> GroupsRepository::withdrawStudentFromGroup(QString groupId, QStrin
                 }
                 _updateEnrollmentSyncStatus(withdrawn);
             },
-        .queued = {SyncOperationType::Update, enrollmentsEntity, recordId, membershipRecord(groupId, studentId),
-                   tag},
+        .queued = { SyncOperationType::Update, enrollmentsEntity, recordId,
+            membershipRecord(groupId, studentId), tag },
         .failureLine = QStringLiteral("⚠️ [GroupsRepo] Online withdrawal failed, queued: "),
     };
     co_await writeThrough(m_network, std::move(write));
 }
 
-QCoro::Task<> GroupsRepository::transferStudentToGroup(QString oldGroupId, QString studentId, QString newGroupId)
+QCoro::Task<> GroupsRepository::transferStudentToGroup(
+    QString oldGroupId, QString studentId, QString newGroupId)
 {
     if (m_network.isOnline()) {
         std::exception_ptr failure;
         try {
-            const QString newId = co_await m_remote->transferStudentToGroup(oldGroupId, studentId, newGroupId);
+            const QString newId
+                = co_await m_remote->transferStudentToGroup(oldGroupId, studentId, newGroupId);
             _markEnrollmentInDrift(oldGroupId, studentId, QStringLiteral("transferred"), true);
             _saveEnrollmentToDrift(newId, newGroupId, studentId, Clock::instance().now(), active, true);
             co_return;
@@ -323,13 +335,13 @@ QCoro::Task<> GroupsRepository::transferStudentToGroup(QString oldGroupId, QStri
         _markEnrollmentInDrift(oldGroupId, studentId, QStringLiteral("transferred"), false);
         _saveEnrollmentToDrift(localId, newGroupId, studentId, Clock::instance().now(), active, false);
         RecordChanges::queue(SyncOperationType::Create, QStringLiteral("group_enrollments_transfer"), localId,
-                             QJsonObject{{QStringLiteral("student_id"), studentId},
-                                         {QStringLiteral("from_group_id"), oldGroupId},
-                                         {QStringLiteral("to_group_id"), newGroupId}},
-                             tag);
+            QJsonObject { { QStringLiteral("student_id"), studentId },
+                { QStringLiteral("from_group_id"), oldGroupId },
+                { QStringLiteral("to_group_id"), newGroupId } },
+            tag);
     });
     Console::print(QStringLiteral("🔄 [GroupsRepo] Transfer queued offline for student ") + studentId
-                   + QStringLiteral(" → group ") + newGroupId);
+        + QStringLiteral(" → group ") + newGroupId);
 }
 
 QCoro::Task<QList<SmartStudentOption>> GroupsRepository::getAvailableStudentsForGroup(CandidateSearch search)
@@ -337,60 +349,70 @@ QCoro::Task<QList<SmartStudentOption>> GroupsRepository::getAvailableStudentsFor
     const bool online = m_network.isOnline();
     Console::print(QStringLiteral("🌐 [GroupsRepo] getAvailableStudentsForGroup called"));
     Console::print(QStringLiteral("   - groupId: ") + search.groupId + QStringLiteral(", filterType: ")
-                   + enumText(search.filterType) + QStringLiteral(", isOnline: ")
-                   + (online ? QStringLiteral("true") : QStringLiteral("false")));
+        + enumText(search.filterType) + QStringLiteral(", isOnline: ")
+        + (online ? QStringLiteral("true") : QStringLiteral("false")));
     if (online) {
         try {
             const QList<SmartStudentOption> found = co_await m_remote->getAvailableStudentsForGroup(search);
-            Console::print(QStringLiteral("🌐 [GroupsRepo] Remote call succeeded with %1 students").arg(found.size()));
+            Console::print(
+                QStringLiteral("🌐 [GroupsRepo] Remote call succeeded with %1 students").arg(found.size()));
             co_return found;
         } catch (...) {
-            Console::print(QStringLiteral("⚠️ [GroupsRepo] Remote available-students failed with exception: ")
-                           + currentError());
+            Console::print(
+                QStringLiteral("⚠️ [GroupsRepo] Remote available-students failed with exception: ")
+                + currentError());
             Console::print(QStringLiteral("   Falling back to local cache..."));
         }
     }
     Console::print(QStringLiteral("📴 [GroupsRepo] Building available students list from local cache"));
-    const QList<SmartStudentOption> built = _buildAvailableStudentsOffline(search.groupId, search.searchQuery);
+    const QList<SmartStudentOption> built
+        = _buildAvailableStudentsOffline(search.groupId, search.searchQuery);
     Console::print(QStringLiteral("📴 [GroupsRepo] Local cache returned %1 students").arg(built.size()));
     co_return built;
 }
 
-QList<SmartStudentOption> GroupsRepository::_buildAvailableStudentsOffline(const QString &groupId,
-                                                                         const QString &searchQuery) const
+QList<SmartStudentOption> GroupsRepository::_buildAvailableStudentsOffline(
+    const QString &groupId, const QString &searchQuery) const
 {
-    Console::print(QStringLiteral("📴 [GroupsRepo] _buildAvailableStudentsOffline starting for groupId: ") + groupId);
+    Console::print(
+        QStringLiteral("📴 [GroupsRepo] _buildAvailableStudentsOffline starting for groupId: ") + groupId);
     QSet<QString> members;
     if (const std::shared_ptr<AppDatabase> db = _localDatabase()) {
         try {
-            for (const GroupEnrollment &row : db->groupEnrollments().select(GroupEnrollments::groupId.equals(groupId)
-                                                                            && GroupEnrollments::status.equals(active)))
+            for (const GroupEnrollment &row : db->groupEnrollments().select(
+                     GroupEnrollments::groupId.equals(groupId) && GroupEnrollments::status.equals(active)))
                 members.insert(row.studentId);
-            Console::print(QStringLiteral("ℹ️ [GroupsRepo] Local active members of the group: %1").arg(members.size()));
+            Console::print(QStringLiteral("ℹ️ [GroupsRepo] Local active members of the group: %1")
+                               .arg(members.size()));
         } catch (...) {
-            Console::print(QStringLiteral("⚠️ [GroupsRepo] Could not read local memberships: ") + currentError());
+            Console::print(
+                QStringLiteral("⚠️ [GroupsRepo] Could not read local memberships: ") + currentError());
         }
     } else {
-        Console::print(QStringLiteral("⚠️ [GroupsRepo] Local database not registered; no local memberships"));
+        Console::print(
+            QStringLiteral("⚠️ [GroupsRepo] Local database not registered; no local memberships"));
     }
 
     const QList<Student> roster = StudentsLocalSource().getStudents();
-    Console::print(QStringLiteral("📴 [GroupsRepo] Local cache returned total %1 students").arg(roster.size()));
+    Console::print(
+        QStringLiteral("📴 [GroupsRepo] Local cache returned total %1 students").arg(roster.size()));
     const QString needle = searchQuery.toLower();
     QList<SmartStudentOption> options;
     for (const Student &student : roster) {
         if (members.contains(student.id)) {
             Console::print(QStringLiteral("📴 [GroupsRepo] Skipping student ") + student.name
-                           + QStringLiteral(" - already enrolled locally"));
+                + QStringLiteral(" - already enrolled locally"));
             continue;
         }
-        if (!searchQuery.isEmpty() && !student.name.toLower().contains(needle) && !student.phone.contains(searchQuery)) {
+        if (!searchQuery.isEmpty() && !student.name.toLower().contains(needle)
+            && !student.phone.contains(searchQuery)) {
             Console::print(QStringLiteral("📴 [GroupsRepo] Skipping student ") + student.name
-                           + QStringLiteral(" - does not match searchQuery \"") + searchQuery + QLatin1Char('"'));
+                + QStringLiteral(" - does not match searchQuery \"") + searchQuery + QLatin1Char('"'));
             continue;
         }
-        options.append(SmartStudentOption{student.id, student.name, student.phone, 0, false});
+        options.append(SmartStudentOption { student.id, student.name, student.phone, 0, false });
     }
-    Console::print(QStringLiteral("📴 [GroupsRepo] Offline available students final count: %1").arg(options.size()));
+    Console::print(
+        QStringLiteral("📴 [GroupsRepo] Offline available students final count: %1").arg(options.size()));
     return options;
 }

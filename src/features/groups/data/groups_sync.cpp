@@ -51,7 +51,8 @@ QCoro::Task<> deleteOnBackend(SyncService &, QString id)
 }
 
 // A created membership is an enrolment; an updated one, a withdrawal.
-QCoro::Task<> replayMembership(SyncService &engine, SyncOperation operation, std::optional<QJsonObject> record)
+QCoro::Task<> replayMembership(
+    SyncService &engine, SyncOperation operation, std::optional<QJsonObject> record)
 {
     MembershipReplay replay(engine.database());
     if (operation.type == SyncOperationType::Create)
@@ -75,23 +76,23 @@ QCoro::Task<bool> pullEnrollmentsOf(SyncService &engine, QString)
 
 void GroupsSync::registerWith(SyncTableRegistry &tables)
 {
-    tables.addQueuedRecords({.tableNames = {QStringLiteral("groups")},
-                             .push = &pushQueued, .remove = &deleteOnBackend});
-    tables.addQueuedRecords({.tableNames = {QStringLiteral("group_enrollments")},
-                             .push = &replayMembership});
-    tables.addQueuedRecords({.tableNames = {QStringLiteral("group_enrollments_transfer")},
-                             .push = &replayTransfer, .pushesCreationsOnly = true});
+    tables.addQueuedRecords(
+        { .tableNames = { QStringLiteral("groups") }, .push = &pushQueued, .remove = &deleteOnBackend });
+    tables.addQueuedRecords(
+        { .tableNames = { QStringLiteral("group_enrollments") }, .push = &replayMembership });
+    tables.addQueuedRecords({ .tableNames = { QStringLiteral("group_enrollments_transfer") },
+        .push = &replayTransfer,
+        .pushesCreationsOnly = true });
     // A failure of the groups as a whole is only written: the tables after them still go.
-    tables.addUnsyncedRowsPush({
-        .tableName = QStringLiteral("groups"),
+    tables.addUnsyncedRowsPush({ .tableName = QStringLiteral("groups"),
         .countLabel = QStringLiteral(" groups..."),
         .rowFailure = QStringLiteral("⚠️ Failed to push group "),
         .tableFailure = QStringLiteral("Error in _pushGroups: "),
         .failsThePush = false,
         .unsyncedIds = [](AppDatabase &db) { return SyncedRows::unsyncedIds(db.groups(), Groups::isSynced); },
-        .send = &GroupsSync::push});
-    tables.addPull({QStringLiteral("groups"), &GroupsSync::pullGroups});
-    tables.addPull({QStringLiteral("group enrollments"), &pullEnrollmentsOf});
+        .send = &GroupsSync::push });
+    tables.addPull({ QStringLiteral("groups"), &GroupsSync::pullGroups });
+    tables.addPull({ QStringLiteral("group enrollments"), &pullEnrollmentsOf });
 }
 
 QCoro::Task<> GroupsSync::push(SyncService &engine, QString id, std::optional<QJsonObject> record)
@@ -106,7 +107,7 @@ QCoro::Task<> GroupsSync::push(SyncService &engine, QString id, std::optional<QJ
         stored = co_await remote.getGroup(id);
     } catch (const RecordNotFoundException &) {
     }
-    Group group = record ? Group::fromJson(*record) : stored.value_or(Group{});
+    Group group = record ? Group::fromJson(*record) : stored.value_or(Group {});
     overlayGroupRow(group, *row);
     if (!group.createdAt.isValid())
         group.createdAt = row->updatedAt;
@@ -134,7 +135,7 @@ QCoro::Task<bool> GroupsSync::pullGroups(SyncService &engine, QString centerId)
 {
     Console::print(QStringLiteral("📥 Pulling groups from server..."));
     AppDatabase &db = engine.database();
-    const QStringList names{QStringLiteral("groups")};
+    const QStringList names { QStringLiteral("groups") };
     try {
         const QList<Group> groups = co_await GroupsRemoteSource().getGroups();
         // All or none: a row that fails undoes the groups of this pull.
@@ -161,7 +162,8 @@ QCoro::Task<bool> GroupsSync::pullGroups(SyncService &engine, QString centerId)
             }
         });
         keepListForOffline(db, groups);
-        Console::print(QStringLiteral("✅ Pulled ") + QString::number(groups.size()) + QStringLiteral(" groups."));
+        Console::print(
+            QStringLiteral("✅ Pulled ") + QString::number(groups.size()) + QStringLiteral(" groups."));
     } catch (...) {
         Console::print(QStringLiteral("Error in _pullGroups: ") + currentError());
         SyncedRows::rethrowIfStorageFailure();
@@ -183,7 +185,7 @@ QCoro::Task<bool> GroupsSync::pullEnrollments(SyncService &engine)
         co_return false;
     }
     Console::print(QStringLiteral("Pulling ") + QString::number(enrollments.size())
-                   + QStringLiteral(" group enrollments from server..."));
+        + QStringLiteral(" group enrollments from server..."));
     try {
         writeEnrollments(engine.database(), enrollments, readFrom);
     } catch (...) {
@@ -194,13 +196,14 @@ QCoro::Task<bool> GroupsSync::pullEnrollments(SyncService &engine)
     co_return true;
 }
 
-void GroupsSync::writeEnrollments(AppDatabase &db, const QList<StudentGroupEnrollment> &enrollments,
-                                 const QDateTime &readFrom)
+void GroupsSync::writeEnrollments(
+    AppDatabase &db, const QList<StudentGroupEnrollment> &enrollments, const QDateTime &readFrom)
 {
     const QString active = QStringLiteral("active");
     db.transaction([&] {
         QSet<QString> unsynced;
-        for (const GroupEnrollment &row : db.groupEnrollments().select(GroupEnrollments::isSynced.equals(false)))
+        for (const GroupEnrollment &row :
+            db.groupEnrollments().select(GroupEnrollments::isSynced.equals(false)))
             unsynced.insert(row.id);
         const QDateTime now = Clock::instance().now();
         QSet<QString> listed;
@@ -209,15 +212,15 @@ void GroupsSync::writeEnrollments(AppDatabase &db, const QList<StudentGroupEnrol
             // A membership changed here and not yet sent keeps the change.
             if (unsynced.contains(enrollment.id))
                 continue;
-            db.groupEnrollments().insertOrUpdate(GroupEnrollment{enrollment.id, enrollment.groupId, enrollment.studentId,
-                                                                 WireFormats::isoDateTime(enrollment.enrollmentDate),
-                                                                 enumName(enrollment.status), true, now});
+            db.groupEnrollments().insertOrUpdate(GroupEnrollment { enrollment.id, enrollment.groupId,
+                enrollment.studentId, WireFormats::isoDateTime(enrollment.enrollmentDate),
+                enumName(enrollment.status), true, now });
         }
         GroupEnrollmentsCompanion ended;
         ended.status = QStringLiteral("withdrawn");
         ended.updatedAt = now;
-        for (const GroupEnrollment &row : db.groupEnrollments().select(GroupEnrollments::isSynced.equals(true)
-                                                                       && GroupEnrollments::status.equals(active))) {
+        for (const GroupEnrollment &row : db.groupEnrollments().select(
+                 GroupEnrollments::isSynced.equals(true) && GroupEnrollments::status.equals(active))) {
             if (!listed.contains(row.id) && row.updatedAt < readFrom)
                 db.groupEnrollments().update(ended, GroupEnrollments::id.equals(row.id));
         }

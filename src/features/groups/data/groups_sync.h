@@ -35,6 +35,7 @@ QCoro::Task<bool> pullEnrollments(SyncService &engine);
 // Writes the memberships read by pullEnrollments() in one transaction. A synced membership still
 // active here that the backend no longer lists active, and that was not written since `readFrom`,
 // ends too (as withdrawn).
-void writeEnrollments(AppDatabase &db, const QList<StudentGroupEnrollment> &enrollments, const QDateTime &readFrom);
+void writeEnrollments(
+    AppDatabase &db, const QList<StudentGroupEnrollment> &enrollments, const QDateTime &readFrom);
 
 } // namespace GroupsSync

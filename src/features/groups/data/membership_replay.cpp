@@ -18,7 +18,8 @@ QString requiredText(const std::optional<QJsonObject> &record, const char *key)
 {
     const QJsonValue value = record ? record->value(QLatin1String(key)) : QJsonValue();
     if (!value.isString() || value.toString().isEmpty())
-        throw JsonReadError(QStringLiteral("\"record\" must name \"") + QLatin1String(key) + QLatin1Char('"'));
+        throw JsonReadError(
+            QStringLiteral("\"record\" must name \"") + QLatin1String(key) + QLatin1Char('"'));
     return value.toString();
 }
 
@@ -30,14 +31,18 @@ bool isRefusalOfEnrollment(std::exception_ptr failure)
 
 void warnRefused(std::exception_ptr failure)
 {
-    const QString line = QStringLiteral("⚠️ [SyncService] Enrollment refused by the server: ") + errorText(failure);
+    const QString line
+        = QStringLiteral("⚠️ [SyncService] Enrollment refused by the server: ") + errorText(failure);
     Console::print(line);
     AppLogger::warning(line);
 }
 
 } // namespace
 
-MembershipReplay::MembershipReplay(AppDatabase &database) : m_database(database) {}
+MembershipReplay::MembershipReplay(AppDatabase &database)
+    : m_database(database)
+{
+}
 
 QCoro::Task<> MembershipReplay::enroll(QString localId, std::optional<QJsonObject> record)
 {
@@ -108,8 +113,8 @@ QCoro::Task<> MembershipReplay::transfer(QString localId, std::optional<QJsonObj
     warnRefused(failure);
 }
 
-void MembershipReplay::keepUnderBackendId(const QString &localId, const QString &backendId, const QString &groupId,
-                                          const QString &studentId)
+void MembershipReplay::keepUnderBackendId(
+    const QString &localId, const QString &backendId, const QString &groupId, const QString &studentId)
 {
     const QDateTime now = Clock::instance().now();
     const auto local = m_database.groupEnrollments().selectOneOrNone(GroupEnrollments::id.equals(localId));
@@ -117,7 +122,7 @@ void MembershipReplay::keepUnderBackendId(const QString &localId, const QString 
     m_database.transaction([&] {
         m_database.groupEnrollments().deleteWhere(GroupEnrollments::id.equals(localId));
         m_database.groupEnrollments().insertOrUpdate(
-            GroupEnrollment{backendId, groupId, studentId, enrolledOn, active, true, now});
+            GroupEnrollment { backendId, groupId, studentId, enrolledOn, active, true, now });
     });
 }
 
@@ -126,14 +131,13 @@ void MembershipReplay::removeMembership(const QString &localId)
     m_database.groupEnrollments().deleteWhere(GroupEnrollments::id.equals(localId));
 }
 
-void MembershipReplay::settleMemberships(const QString &groupId, const QString &studentId, const QString &fromStatus,
-                                         const QString &toStatus)
+void MembershipReplay::settleMemberships(
+    const QString &groupId, const QString &studentId, const QString &fromStatus, const QString &toStatus)
 {
     GroupEnrollmentsCompanion changes;
     changes.status = toStatus;
     changes.isSynced = true;
-    m_database.groupEnrollments().update(changes, GroupEnrollments::groupId.equals(groupId)
-                                                      && GroupEnrollments::studentId.equals(studentId)
-                                                      && GroupEnrollments::status.equals(fromStatus)
-                                                      && GroupEnrollments::isSynced.equals(false));
+    m_database.groupEnrollments().update(changes,
+        GroupEnrollments::groupId.equals(groupId) && GroupEnrollments::studentId.equals(studentId)
+            && GroupEnrollments::status.equals(fromStatus) && GroupEnrollments::isSynced.equals(false));
 }

@@ -23,11 +23,11 @@ public:
     QCoro::Task<> transfer(QString localId, std::optional<QJsonObject> record);
 
 private:
-    void keepUnderBackendId(const QString &localId, const QString &backendId, const QString &groupId,
-                            const QString &studentId);
+    void keepUnderBackendId(
+        const QString &localId, const QString &backendId, const QString &groupId, const QString &studentId);
     void removeMembership(const QString &localId);
-    void settleMemberships(const QString &groupId, const QString &studentId, const QString &fromStatus,
-                           const QString &toStatus);
+    void settleMemberships(
+        const QString &groupId, const QString &studentId, const QString &fromStatus, const QString &toStatus);
 
     AppDatabase &m_database;
 };

@@ -6,7 +6,8 @@
 
 #include "platform/ids.h"
 
-Group GroupForm::toGroup(const std::optional<Group> &original, const QString &subjectName, const QDateTime &now) const
+Group GroupForm::toGroup(
+    const std::optional<Group> &original, const QString &subjectName, const QDateTime &now) const
 {
     if (!subjectId || subjectId->isEmpty())
         throw std::runtime_error(QStringLiteral("مطلوب اختيار المادة").toStdString());
@@ -14,7 +15,7 @@ Group GroupForm::toGroup(const std::optional<Group> &original, const QString &su
         throw std::runtime_error(QStringLiteral("يجب إضافة موعد واحد على الأقل").toStdString());
 
     // An edit changes only what the form shows; the rest of the group stays as it was.
-    Group group = original.value_or(Group{});
+    Group group = original.value_or(Group {});
     if (!original) {
         group.id = Ids::newUuid();
         group.createdAt = now;
@@ -29,7 +30,8 @@ Group GroupForm::toGroup(const std::optional<Group> &original, const QString &su
     const QString place = locationText.trimmed();
     group.locationName = place.isEmpty() ? std::nullopt : std::optional(place);
     bool capacityRead = false;
-    const qint64 capacity = QString(capacityText).remove(QRegularExpression(QStringLiteral("\\s"))).toLongLong(&capacityRead);
+    const qint64 capacity
+        = QString(capacityText).remove(QRegularExpression(QStringLiteral("\\s"))).toLongLong(&capacityRead);
     group.maxStudents = capacityRead ? capacity : 0;
     bool feeRead = false;
     const double fee = feeText.trimmed().toDouble(&feeRead);

@@ -21,13 +21,14 @@ QPair<QString, int> mostCounted(const QList<QString> &names)
 {
     QList<QPair<QString, int>> counts;
     for (const QString &name : names) {
-        auto found = std::find_if(counts.begin(), counts.end(), [&](const auto &entry) { return entry.first == name; });
+        auto found = std::find_if(
+            counts.begin(), counts.end(), [&](const auto &entry) { return entry.first == name; });
         if (found == counts.end())
-            counts.append({name, 1});
+            counts.append({ name, 1 });
         else
             ++found->second;
     }
-    QPair<QString, int> best{QString(), 0};
+    QPair<QString, int> best { QString(), 0 };
     for (const auto &entry : counts) {
         if (entry.second >= best.second)
             best = entry;
@@ -42,9 +43,10 @@ std::optional<GroupInsight> fullGroups(const QList<Group> &groups)
     });
     if (count == 0)
         return std::nullopt;
-    return GroupInsight{GroupInsightKind::fullGroups, QString::number(count) + QStringLiteral(" مجموعة ممتلئة"),
-                        QStringLiteral("قد تحتاج لإنشاء مجموعات جديدة لاستيعاب المزيد من الطلاب"),
-                        QStringLiteral("إضافة مجموعة"), std::nullopt};
+    return GroupInsight { GroupInsightKind::fullGroups,
+        QString::number(count) + QStringLiteral(" مجموعة ممتلئة"),
+        QStringLiteral("قد تحتاج لإنشاء مجموعات جديدة لاستيعاب المزيد من الطلاب"),
+        QStringLiteral("إضافة مجموعة"), std::nullopt };
 }
 
 std::optional<GroupInsight> bestGroup(const QList<Group> &groups)
@@ -60,23 +62,23 @@ std::optional<GroupInsight> bestGroup(const QList<Group> &groups)
     }
     if (!best)
         return std::nullopt;
-    return GroupInsight{GroupInsightKind::bestGroup, QStringLiteral("أفضل مجموعة: ") + best->groupName,
-                        QStringLiteral("نسبة إشغال ") + whole(occupancyOf(*best)) + QStringLiteral("% - أداء ممتاز!"),
-                        QStringLiteral("عرض التفاصيل"), *best};
+    return GroupInsight { GroupInsightKind::bestGroup, QStringLiteral("أفضل مجموعة: ") + best->groupName,
+        QStringLiteral("نسبة إشغال ") + whole(occupancyOf(*best)) + QStringLiteral("% - أداء ممتاز!"),
+        QStringLiteral("عرض التفاصيل"), *best };
 }
 
 std::optional<GroupInsight> groupsNeedingStudents(const QList<Group> &groups)
 {
     const auto count = std::count_if(groups.begin(), groups.end(), [](const Group &group) {
         return group.status == GroupStatus::active && group.maxStudents > 0
-               && occupancyOf(group) < GroupsInsights::needsStudentsBelow;
+            && occupancyOf(group) < GroupsInsights::needsStudentsBelow;
     });
     if (count == 0)
         return std::nullopt;
-    return GroupInsight{GroupInsightKind::groupsNeedingStudents,
-                        QString::number(count) + QStringLiteral(" مجموعة تحتاج طلاب"),
-                        QStringLiteral("يمكنك تسجيل طلاب جدد في هذه المجموعات"), QStringLiteral("عرض المجموعات"),
-                        std::nullopt};
+    return GroupInsight { GroupInsightKind::groupsNeedingStudents,
+        QString::number(count) + QStringLiteral(" مجموعة تحتاج طلاب"),
+        QStringLiteral("يمكنك تسجيل طلاب جدد في هذه المجموعات"), QStringLiteral("عرض المجموعات"),
+        std::nullopt };
 }
 
 std::optional<GroupInsight> commonGrade(const QList<Group> &groups)
@@ -89,11 +91,10 @@ std::optional<GroupInsight> commonGrade(const QList<Group> &groups)
     if (grades.isEmpty())
         return std::nullopt;
     const QPair<QString, int> top = mostCounted(grades);
-    return GroupInsight{GroupInsightKind::commonGrade,
-                        QStringLiteral("أكثر المراحل: ") + EducationalStages::getShortName(top.first),
-                        QString::number(top.second) + QStringLiteral(" مجموعة من إجمالي ")
-                            + QString::number(groups.size()),
-                        std::nullopt, std::nullopt};
+    return GroupInsight { GroupInsightKind::commonGrade,
+        QStringLiteral("أكثر المراحل: ") + EducationalStages::getShortName(top.first),
+        QString::number(top.second) + QStringLiteral(" مجموعة من إجمالي ") + QString::number(groups.size()),
+        std::nullopt, std::nullopt };
 }
 
 std::optional<GroupInsight> activeTeacher(const QList<Group> &groups)
@@ -108,9 +109,9 @@ std::optional<GroupInsight> activeTeacher(const QList<Group> &groups)
     if (distinct.size() < 2)
         return std::nullopt;
     const QPair<QString, int> top = mostCounted(names);
-    return GroupInsight{GroupInsightKind::activeTeacher, QStringLiteral("أكثر المعلمين نشاطاً"),
-                        top.first + QStringLiteral(" - ") + QString::number(top.second) + QStringLiteral(" مجموعة"),
-                        std::nullopt, std::nullopt};
+    return GroupInsight { GroupInsightKind::activeTeacher, QStringLiteral("أكثر المعلمين نشاطاً"),
+        top.first + QStringLiteral(" - ") + QString::number(top.second) + QStringLiteral(" مجموعة"),
+        std::nullopt, std::nullopt };
 }
 
 std::optional<GroupInsight> averageOccupancy(const QList<Group> &groups)
@@ -120,16 +121,15 @@ std::optional<GroupInsight> averageOccupancy(const QList<Group> &groups)
         sum += occupancyOf(group);
     const double mean = groups.isEmpty() ? 0 : sum / double(groups.size());
     if (mean < 50 && groups.size() > 2) {
-        return GroupInsight{GroupInsightKind::averageTip, QStringLiteral("نصيحة ذكية"),
-                            QStringLiteral("متوسط الإشغال ") + whole(mean)
-                                + QStringLiteral("% - فكر في دمج بعض المجموعات لتحسين الكفاءة"),
-                            std::nullopt, std::nullopt};
+        return GroupInsight { GroupInsightKind::averageTip, QStringLiteral("نصيحة ذكية"),
+            QStringLiteral("متوسط الإشغال ") + whole(mean)
+                + QStringLiteral("% - فكر في دمج بعض المجموعات لتحسين الكفاءة"),
+            std::nullopt, std::nullopt };
     }
     if (mean > 80) {
-        return GroupInsight{GroupInsightKind::averageGreat, QStringLiteral("أداء رائع! 🎉"),
-                            QStringLiteral("متوسط إشغال ") + whole(mean)
-                                + QStringLiteral("% - مجموعاتك تعمل بكفاءة عالية"),
-                            std::nullopt, std::nullopt};
+        return GroupInsight { GroupInsightKind::averageGreat, QStringLiteral("أداء رائع! 🎉"),
+            QStringLiteral("متوسط إشغال ") + whole(mean) + QStringLiteral("% - مجموعاتك تعمل بكفاءة عالية"),
+            std::nullopt, std::nullopt };
     }
     return std::nullopt;
 }
@@ -139,7 +139,8 @@ std::optional<GroupInsight> averageOccupancy(const QList<Group> &groups)
 QList<GroupInsight> GroupsInsights::analyze(const QList<Group> &groups)
 {
     QList<GroupInsight> insights;
-    for (const auto rule : {fullGroups, bestGroup, groupsNeedingStudents, commonGrade, activeTeacher, averageOccupancy}) {
+    for (const auto rule :
+        { fullGroups, bestGroup, groupsNeedingStudents, commonGrade, activeTeacher, averageOccupancy }) {
         if (std::optional<GroupInsight> insight = rule(groups))
             insights.append(std::move(*insight));
     }

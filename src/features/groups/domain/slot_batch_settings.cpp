@@ -7,7 +7,10 @@ DaySettings &SlotBatchSettings::perDay(int day)
 {
     auto found = m_perDay.find(day);
     if (found == m_perDay.end())
-        found = m_perDay.emplace(day, DaySettings{startTime, durationMinutes, selectedRoomId, selectedRoomName}).first;
+        found
+            = m_perDay
+                  .emplace(day, DaySettings { startTime, durationMinutes, selectedRoomId, selectedRoomName })
+                  .first;
     return found->second;
 }
 
@@ -19,7 +22,7 @@ void SlotBatchSettings::toggleDay(int day)
 
 DayPlan SlotBatchSettings::planFor(int day, const QList<Room> &rooms, bool independent)
 {
-    DayPlan plan{startTime, durationMinutes, QString(), QString()};
+    DayPlan plan { startTime, durationMinutes, QString(), QString() };
     if (!usePerDayConfig) {
         if (!independent) {
             plan.roomId = selectedRoomId.value_or(QString());

@@ -35,8 +35,8 @@ public:
     static const QString noRoomName;
     static const QString independentRoomName;
 
-    QList<int> selectedDays{0, 3};
-    QTime startTime{16, 0};
+    QList<int> selectedDays { 0, 3 };
+    QTime startTime { 16, 0 };
     double durationMinutes = 90;
     std::optional<QString> selectedRoomId;
     QString selectedRoomName;

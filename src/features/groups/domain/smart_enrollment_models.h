@@ -21,30 +21,29 @@ enum class StudentFilterType {
     // Only students without an active membership in any group of the centre.
     noGroups
 };
-template<>
-struct EnumNames<StudentFilterType>
+template<> struct EnumNames<StudentFilterType>
 {
     static constexpr const char *type = "StudentFilterType";
-    static constexpr std::array names{"all", "sameStage", "sameCourse", "noGroups"};
+    static constexpr std::array names { "all", "sameStage", "sameCourse", "noGroups" };
 };
 
 // One active group of a candidate, as far as the conflict check needs it.
 struct StudentGroupInfo
 {
-    QString groupName{};
+    QString groupName {};
     // 0 Saturday to 6 Friday.
-    std::optional<qint64> dayOfWeek{};
+    std::optional<qint64> dayOfWeek {};
     // "HH:MM".
-    std::optional<QString> startTime{};
+    std::optional<QString> startTime {};
 };
 
 // A student the smart enrolment proposes for a group.
 struct SmartStudentOption
 {
-    QString id{};
+    QString id {};
     // "طالب" when the backend gave no name.
-    QString fullName{};
-    std::optional<QString> phone{};
+    QString fullName {};
+    std::optional<QString> phone {};
     // Active memberships in groups of the centre (0 when built offline).
     int currentGroupsCount = 0;
     // One of those groups meets on the target group's weekday (false when built offline).

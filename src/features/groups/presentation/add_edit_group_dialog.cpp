@@ -60,13 +60,14 @@ QScrollArea *scrolling(QWidget *content, const QString &name)
 
 } // namespace
 
-AddEditGroupDialog::AddEditGroupDialog(GroupDialogServices services, std::optional<Group> group, QWidget *parent)
+AddEditGroupDialog::AddEditGroupDialog(
+    GroupDialogServices services, std::optional<Group> group, QWidget *parent)
     : QDialog(parent)
     , m_group(std::move(group))
     , m_bloc(m_group, services.groups, services.subjects, GroupTimetable::accessOf(services.schedule))
     , m_basics(new GroupBasicsForm(services.center.availableGrades(), m_group))
-    , m_schedule(new GroupScheduleStep(services.schedule, services.center,
-                                       m_group ? std::optional(m_group->id) : std::nullopt))
+    , m_schedule(new GroupScheduleStep(
+          services.schedule, services.center, m_group ? std::optional(m_group->id) : std::nullopt))
     , m_body(new QStackedWidget)
     , m_pages(new QStackedWidget)
     , m_pageMove(new ClockTimer(this))
@@ -81,7 +82,7 @@ AddEditGroupDialog::AddEditGroupDialog(GroupDialogServices services, std::option
         if (!m_group->sessions.isEmpty())
             m_schedule->setPlannedSessions(m_group->sessions);
         else if (m_group->dayOfWeek)
-            m_schedule->setPlannedSessions({slotOfGroup(*m_group)});
+            m_schedule->setPlannedSessions({ slotOfGroup(*m_group) });
     }
 
     auto *loading = new QWidget;
@@ -118,13 +119,13 @@ AddEditGroupDialog::AddEditGroupDialog(GroupDialogServices services, std::option
     connect(&m_bloc, &GroupEditorBloc::notice, this, &AddEditGroupDialog::onNotice);
     restyle();
     refresh();
-    m_bloc.add(LoadGroupEditor{});
+    m_bloc.add(LoadGroupEditor {});
 }
 
 AddEditGroupDialog::~AddEditGroupDialog() = default;
 
-AddEditGroupDialog *AddEditGroupDialog::ask(GroupDialogServices services, std::optional<Group> group, QWidget *parent,
-                                            std::function<void()> onSaved)
+AddEditGroupDialog *AddEditGroupDialog::ask(
+    GroupDialogServices services, std::optional<Group> group, QWidget *parent, std::function<void()> onSaved)
 {
     auto *dialog = new AddEditGroupDialog(services, std::move(group), parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -145,7 +146,8 @@ QWidget *AddEditGroupDialog::header()
     row->setSpacing(12);
     auto *icon = new QLabel;
     icon->setObjectName(QStringLiteral("groupDialogIcon"));
-    icon->setPixmap(AppIcons::pixmap(m_group ? AppIcon::edit : AppIcon::add, 26, Qt::white, devicePixelRatioF()));
+    icon->setPixmap(
+        AppIcons::pixmap(m_group ? AppIcon::edit : AppIcon::add, 26, Qt::white, devicePixelRatioF()));
     StyleRole::set(icon, StyleRole::onColorTile);
     row->addWidget(icon);
     auto *texts = new QVBoxLayout;
@@ -181,7 +183,8 @@ QWidget *AddEditGroupDialog::progressIndicator()
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(24, 14, 24, 6);
     row->setSpacing(10);
-    const QStringList labels{QStringLiteral("البيانات الأساسية"), QStringLiteral("الجدول والمواعيد الذكية")};
+    const QStringList labels { QStringLiteral("البيانات الأساسية"),
+        QStringLiteral("الجدول والمواعيد الذكية") };
     for (int step = 0; step < 2; ++step) {
         auto *mark = new QLabel(QString::number(step + 1));
         mark->setObjectName(QStringLiteral("stepMark%1").arg(step));
@@ -266,15 +269,15 @@ void AddEditGroupDialog::onNotice(GroupEditorNotice kind, const QString &message
 
 GroupForm AddEditGroupDialog::form() const
 {
-    return {.subjectId = m_basics->subjectId(),
-            .name = m_basics->name(),
-            .gradeLevel = m_basics->gradeLevel(),
-            .locationText = m_basics->locationText(),
-            .capacityText = m_basics->capacityText(),
-            .feeText = m_basics->feeText(),
-            .groupType = m_basics->groupType(),
-            .paymentMethod = m_basics->paymentMethod(),
-            .sessions = m_schedule->plannedSessions()};
+    return { .subjectId = m_basics->subjectId(),
+        .name = m_basics->name(),
+        .gradeLevel = m_basics->gradeLevel(),
+        .locationText = m_basics->locationText(),
+        .capacityText = m_basics->capacityText(),
+        .feeText = m_basics->feeText(),
+        .groupType = m_basics->groupType(),
+        .paymentMethod = m_basics->paymentMethod(),
+        .sessions = m_schedule->plannedSessions() };
 }
 
 void AddEditGroupDialog::onMainClicked()
@@ -290,7 +293,7 @@ void AddEditGroupDialog::onMainClicked()
         goToStep(1);
         return;
     }
-    m_bloc.add(SaveGroupForm{form()});
+    m_bloc.add(SaveGroupForm { form() });
 }
 
 void AddEditGroupDialog::goToStep(int step)
@@ -308,10 +311,11 @@ void AddEditGroupDialog::refresh()
     m_body->setCurrentIndex(state.isLoading ? 0 : 1);
     m_previous->setVisible(m_currentStep > 0);
     m_main->setText(m_currentStep == 0 ? QStringLiteral("التالي: المواعيد")
-                    : m_group          ? QStringLiteral("حفظ التعديلات")
+            : m_group                  ? QStringLiteral("حفظ التعديلات")
                                        : QStringLiteral("إتمام وإنشاء"));
     m_main->setLoading(state.isSaving);
-    m_main->setEnabled(!state.isLoading && !state.isSaving && !(m_currentStep == 0 && state.freshSlotsPending));
+    m_main->setEnabled(
+        !state.isLoading && !state.isSaving && !(m_currentStep == 0 && state.freshSlotsPending));
     styleSteps();
 }
 
@@ -320,10 +324,12 @@ void AddEditGroupDialog::restyle()
     const AppTheme &theme = ThemeManager::instance().theme();
     // The dark theme's primary is light: the band takes a deep blue so its white texts stay readable.
     const QColor band = theme.isDark() ? ToneColors::of(Tone::blue).filled.darker(140) : theme.primaryColor;
-    setStyleSheet(QStringLiteral("QDialog#addEditGroupDialog { background-color: %1; } "
-                                 "QWidget#groupBasicsForm, QWidget#groupScheduleStep { background: transparent; }")
-                      .arg(theme.isDark() ? QStringLiteral("#0F172A") : QStringLiteral("#FFFFFF")));
-    m_header->setStyleSheet(QStringLiteral("QFrame#groupDialogHeader { background-color: %1; }").arg(band.name()));
+    setStyleSheet(
+        QStringLiteral("QDialog#addEditGroupDialog { background-color: %1; } "
+                       "QWidget#groupBasicsForm, QWidget#groupScheduleStep { background: transparent; }")
+            .arg(theme.isDark() ? QStringLiteral("#0F172A") : QStringLiteral("#FFFFFF")));
+    m_header->setStyleSheet(
+        QStringLiteral("QFrame#groupDialogHeader { background-color: %1; }").arg(band.name()));
     styleSteps();
 }
 
@@ -334,14 +340,16 @@ void AddEditGroupDialog::styleSteps()
     const QColor greyTint = ToneColors::of(Tone::grey).tint;
     for (int step = 0; step < m_stepMarks.size(); ++step) {
         const bool reached = m_currentStep >= step;
-        m_stepMarks[step]->setStyleSheet(QStringLiteral("QLabel { background-color: %1; color: %2; border-radius: 15px; "
-                                                        "font-weight: bold; }")
-                                             .arg(reached ? primary.name() : greyTint.name(),
-                                                  reached ? QStringLiteral("#FFFFFF") : grey.name()));
-        m_stepLabels[step]->setStyleSheet(QStringLiteral("QLabel { color: %1; font-weight: %2; }")
-                                              .arg(reached ? primary.name() : grey.name(),
-                                                   reached ? QStringLiteral("bold") : QStringLiteral("normal")));
+        m_stepMarks[step]->setStyleSheet(
+            QStringLiteral("QLabel { background-color: %1; color: %2; border-radius: 15px; "
+                           "font-weight: bold; }")
+                .arg(reached ? primary.name() : greyTint.name(),
+                    reached ? QStringLiteral("#FFFFFF") : grey.name()));
+        m_stepLabels[step]->setStyleSheet(
+            QStringLiteral("QLabel { color: %1; font-weight: %2; }")
+                .arg(reached ? primary.name() : grey.name(),
+                    reached ? QStringLiteral("bold") : QStringLiteral("normal")));
     }
-    m_stepLine->setStyleSheet(
-        QStringLiteral("QWidget#stepLine { background-color: %1; }").arg(m_currentStep >= 1 ? primary.name() : greyTint.name()));
+    m_stepLine->setStyleSheet(QStringLiteral("QWidget#stepLine { background-color: %1; }")
+                                  .arg(m_currentStep >= 1 ? primary.name() : greyTint.name()));
 }

@@ -39,13 +39,13 @@ class AddEditGroupDialog final : public QDialog
 public:
     static constexpr qint64 pageMoveMs = 300;
 
-    AddEditGroupDialog(GroupDialogServices services, std::optional<Group> group = std::nullopt,
-                       QWidget *parent = nullptr);
+    AddEditGroupDialog(
+        GroupDialogServices services, std::optional<Group> group = std::nullopt, QWidget *parent = nullptr);
     ~AddEditGroupDialog() override;
 
     // Shows the dialog over `parent` (deleted once closed); `onSaved` runs after a save.
     static AddEditGroupDialog *ask(GroupDialogServices services, std::optional<Group> group, QWidget *parent,
-                                   std::function<void()> onSaved);
+        std::function<void()> onSaved);
 
     bool isLoading() const { return m_bloc.state().isLoading; }
     int currentStep() const { return m_currentStep; }

@@ -45,10 +45,12 @@ GroupBasicsForm::GroupBasicsForm(QStringList grades, const std::optional<Group> 
     , m_groupTypeField(comboNamed("groupTypeField"))
     , m_paymentField(comboNamed("paymentMethodField"))
     , m_nameField(fieldNamed("groupNameField", group ? group->groupName : QString()))
-    , m_feeField(fieldNamed("feeField", group && group->monthlyFee ? WireFormats::realText(*group->monthlyFee) : QString()))
-    , m_locationField(fieldNamed("locationField", group ? group->locationName.value_or(QString()) : QString()))
+    , m_feeField(fieldNamed(
+          "feeField", group && group->monthlyFee ? WireFormats::realText(*group->monthlyFee) : QString()))
+    , m_locationField(
+          fieldNamed("locationField", group ? group->locationName.value_or(QString()) : QString()))
     , m_capacityField(fieldNamed("capacityField",
-                                 group && group->maxStudents >= 1 ? QString::number(group->maxStudents) : QString()))
+          group && group->maxStudents >= 1 ? QString::number(group->maxStudents) : QString()))
 {
     setObjectName(QStringLiteral("groupBasicsForm"));
     if (group) {
@@ -80,7 +82,8 @@ GroupBasicsForm::GroupBasicsForm(QStringList grades, const std::optional<Group> 
     column->addWidget(labelled(QStringLiteral("نظام الدفع"), m_paymentField));
     column->addWidget(labelled(QStringLiteral("اسم المجموعة"), m_nameField, nullptr, &m_nameError));
     column->addWidget(labelled(QString(), m_feeField, &m_feeLabel));
-    column->addWidget(labelled(QStringLiteral("اسم المكان / القاعة (اختياري - مثلاً: قاعة A1 أو المكتب)"), m_locationField));
+    column->addWidget(
+        labelled(QStringLiteral("اسم المكان / القاعة (اختياري - مثلاً: قاعة A1 أو المكتب)"), m_locationField));
     m_capacityRow = labelled(QStringLiteral("الحد الأقصى للطلاب (اختياري - بدون حد)"), m_capacityField);
     column->addWidget(m_capacityRow);
     column->addStretch(1);

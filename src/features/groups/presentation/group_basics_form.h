@@ -45,7 +45,8 @@ public:
     void suggestName();
 
 private:
-    QWidget *labelled(const QString &label, QWidget *field, QLabel **labelOut = nullptr, QLabel **errorOut = nullptr);
+    QWidget *labelled(
+        const QString &label, QWidget *field, QLabel **labelOut = nullptr, QLabel **errorOut = nullptr);
     void onSubjectChosen(int index);
     void onGradeChosen(int index);
     void onGroupTypeChosen(int index);

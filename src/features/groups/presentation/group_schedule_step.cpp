@@ -18,8 +18,8 @@ constexpr qint64 undoWindowMs = 3000;
 
 } // namespace
 
-GroupScheduleStep::GroupScheduleStep(ScheduleRepository &schedule, CenterProvider &center,
-                                     std::optional<QString> groupId, QWidget *parent)
+GroupScheduleStep::GroupScheduleStep(
+    ScheduleRepository &schedule, CenterProvider &center, std::optional<QString> groupId, QWidget *parent)
     : QWidget(parent)
     , m_center(center)
     , m_plan(std::move(groupId), GroupTimetable::accessOf(schedule))
@@ -38,17 +38,18 @@ GroupScheduleStep::GroupScheduleStep(ScheduleRepository &schedule, CenterProvide
     connect(m_builder, &SlotBatchBuilder::roomChosen, this, &GroupScheduleStep::roomChosen);
     connect(m_list, &PlannedSlotsList::editRequested, this, &GroupScheduleStep::openEditor);
     connect(m_list, &PlannedSlotsList::removeRequested, this,
-            [this](int index) { m_plan.add(RemovePlannedSlot{index}); });
-    connect(m_list, &PlannedSlotsList::clearRequested, this, [this] { m_plan.add(ClearPlannedSlots{}); });
+        [this](int index) { m_plan.add(RemovePlannedSlot { index }); });
+    connect(m_list, &PlannedSlotsList::clearRequested, this, [this] { m_plan.add(ClearPlannedSlots {}); });
     m_builder->setRooms({}, m_center.isIndependentTeacher());
 
     connect(&m_plan, &StateHolderBase::stateChanged, this, &GroupScheduleStep::render);
     connect(&m_plan, &SlotPlanBloc::batchRefused, this,
-            [this](const QString &reason) { SnackBar::show(this, reason, SnackBarKind::warning); });
-    connect(&m_plan, &SlotPlanBloc::roomDefaulted, this, [this](const QString &roomId, const QString &roomName) {
-        m_builder->settings().selectedRoomId = roomId;
-        m_builder->settings().selectedRoomName = roomName;
-    });
+        [this](const QString &reason) { SnackBar::show(this, reason, SnackBarKind::warning); });
+    connect(
+        &m_plan, &SlotPlanBloc::roomDefaulted, this, [this](const QString &roomId, const QString &roomName) {
+            m_builder->settings().selectedRoomId = roomId;
+            m_builder->settings().selectedRoomName = roomName;
+        });
     connect(&m_plan, &SlotPlanBloc::batchPlanned, this, &GroupScheduleStep::showBatchOutcome);
     connect(&m_plan, &SlotPlanBloc::editRefused, this, [this](const QString &reason) {
         if (m_editor)
@@ -63,10 +64,11 @@ GroupScheduleStep::GroupScheduleStep(ScheduleRepository &schedule, CenterProvide
 
 void GroupScheduleStep::setPlannedSessions(const QList<ScheduleSession> &sessions)
 {
-    m_plan.add(SetPlannedSlots{sessions});
+    m_plan.add(SetPlannedSlots { sessions });
 }
 
-void GroupScheduleStep::setOwner(const QString &subjectId, const QString &subjectName, const QString &groupName)
+void GroupScheduleStep::setOwner(
+    const QString &subjectId, const QString &subjectName, const QString &groupName)
 {
     m_subjectId = subjectId;
     m_subjectName = subjectName;
@@ -99,12 +101,12 @@ void GroupScheduleStep::render()
 
 void GroupScheduleStep::addBatch()
 {
-    m_plan.add(PlanSlotBatch{.settings = m_builder->settings(),
-                             .rooms = m_rooms,
-                             .independent = m_center.isIndependentTeacher(),
-                             .subjectId = m_subjectId,
-                             .subjectName = m_subjectName,
-                             .groupName = m_groupName});
+    m_plan.add(PlanSlotBatch { .settings = m_builder->settings(),
+        .rooms = m_rooms,
+        .independent = m_center.isIndependentTeacher(),
+        .subjectId = m_subjectId,
+        .subjectName = m_subjectName,
+        .groupName = m_groupName });
 }
 
 void GroupScheduleStep::showBatchOutcome(int added, const QStringList &warnings)
@@ -114,8 +116,9 @@ void GroupScheduleStep::showBatchOutcome(int added, const QStringList &warnings)
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->open();
     } else if (added > 0) {
-        SnackBar::show(this, QStringLiteral("✅ تم إضافة ") + QString::number(added) + QStringLiteral(" مواعيد جديدة بنجاح"),
-                       SnackBarKind::success, batchNoticeMs);
+        SnackBar::show(this,
+            QStringLiteral("✅ تم إضافة ") + QString::number(added) + QStringLiteral(" مواعيد جديدة بنجاح"),
+            SnackBarKind::success, batchNoticeMs);
     }
 }
 
@@ -128,18 +131,20 @@ void GroupScheduleStep::openEditor(int index)
     auto *editor = new PlannedSlotEditDialog(slot, m_rooms, m_center.isIndependentTeacher(), this);
     editor->setAttribute(Qt::WA_DeleteOnClose);
     m_editor = editor;
-    connect(editor, &PlannedSlotEditDialog::saveRequested, this,
-            [this, id = slot.id](const SlotEdit &edit) { m_plan.add(EditPlannedSlot{id, edit}); });
+    connect(editor, &PlannedSlotEditDialog::saveRequested, this, [this, id = slot.id](const SlotEdit &edit) {
+        m_plan.add(EditPlannedSlot { id, edit });
+    });
     editor->open();
 }
 
 void GroupScheduleStep::offerUndo(const ScheduleSession &removed, int index)
 {
-    SnackBar *notice = SnackBar::show(this, QStringLiteral("تم حذف موعد ") + WeekDays::arabicName(removed.dayOfWeek),
-                                      SnackBarKind::info, undoWindowMs);
+    SnackBar *notice
+        = SnackBar::show(this, QStringLiteral("تم حذف موعد ") + WeekDays::arabicName(removed.dayOfWeek),
+            SnackBarKind::info, undoWindowMs);
     QPointer<GroupScheduleStep> self(this);
     notice->setAction(QStringLiteral("تراجع"), [self, removed, index] {
         if (self)
-            self->m_plan.add(RestorePlannedSlot{index, removed});
+            self->m_plan.add(RestorePlannedSlot { index, removed });
     });
 }

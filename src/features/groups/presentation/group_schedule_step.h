@@ -27,7 +27,7 @@ class GroupScheduleStep final : public QWidget
 public:
     // `groupId` is the edited group's, whose own timetable slots are no clash: the save replaces them.
     GroupScheduleStep(ScheduleRepository &schedule, CenterProvider &center, std::optional<QString> groupId,
-                      QWidget *parent = nullptr);
+        QWidget *parent = nullptr);
 
     const QList<ScheduleSession> &plannedSessions() const { return m_plan.state().planned; }
     void setPlannedSessions(const QList<ScheduleSession> &sessions);

@@ -59,7 +59,7 @@ QWidget *groupCard(const Group &group, const QWidget *context)
     name->setFont(AppTypography::bodyLargeStyle().withWeight(700).font());
 
     const QString who = orElse(group.courseName, QStringLiteral("بدون مادة")) + QStringLiteral(" • ")
-                        + orElse(group.teacherName, QStringLiteral("بدون معلم"));
+        + orElse(group.teacherName, QStringLiteral("بدون معلم"));
     QString when = group.scheduleText();
     if (group.locationName && !group.locationName->isEmpty())
         when += QStringLiteral(" • ") + *group.locationName;
@@ -67,7 +67,8 @@ QWidget *groupCard(const Group &group, const QWidget *context)
     texts->setSpacing(2);
     texts->addWidget(name);
     // Each subtitle line is cut on its own when the card is too narrow for it.
-    for (const auto &[objectName, text] : {std::pair{"groupTeaching", who}, std::pair{"groupSchedule", when}}) {
+    for (const auto &[objectName, text] :
+        { std::pair { "groupTeaching", who }, std::pair { "groupSchedule", when } }) {
         auto *line = new ElidedLabel(QString::fromLatin1(objectName));
         line->setFont(AppTypography::bodySmallStyle().font());
         StyleRole::set(line, StyleRole::mutedText);
@@ -76,8 +77,8 @@ QWidget *groupCard(const Group &group, const QWidget *context)
     }
 
     const QString occupancy = group.maxStudents >= 1
-                                  ? QStringLiteral("%1/%2").arg(group.currentStudents).arg(group.maxStudents)
-                                  : QString::number(group.currentStudents);
+        ? QStringLiteral("%1/%2").arg(group.currentStudents).arg(group.maxStudents)
+        : QString::number(group.currentStudents);
     auto *count = new QLabel(occupancy);
     count->setObjectName(QStringLiteral("groupOccupancy"));
     count->setFont(AppTypography::bodyLargeStyle().withWeight(700).font());
@@ -110,7 +111,9 @@ QWidget *groupCard(const Group &group, const QWidget *context)
 } // namespace
 
 GroupsList::GroupsList(GroupsBloc &bloc, QWidget *parent)
-    : QWidget(parent), m_bloc(bloc), m_results(new ResultsStack(QStringLiteral("groupsList")))
+    : QWidget(parent)
+    , m_bloc(bloc)
+    , m_results(new ResultsStack(QStringLiteral("groupsList")))
 {
     setObjectName(QStringLiteral("groupsList"));
     auto *layout = new QVBoxLayout(this);

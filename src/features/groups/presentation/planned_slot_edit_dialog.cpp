@@ -7,8 +7,8 @@
 #include <QVBoxLayout>
 
 #include "core/theme/style_role.h"
-#include "features/groups/domain/slot_batch_settings.h"
 #include "core/utils/slot_times.h"
+#include "features/groups/domain/slot_batch_settings.h"
 #include "shared/models/week_days.h"
 #include "shared/widgets/time_picker_dialog.h"
 
@@ -36,8 +36,8 @@ QTime timeOf(int minutes)
 
 } // namespace
 
-PlannedSlotEditDialog::PlannedSlotEditDialog(const ScheduleSession &slot, const QList<Room> &rooms, bool independent,
-                                             QWidget *parent)
+PlannedSlotEditDialog::PlannedSlotEditDialog(
+    const ScheduleSession &slot, const QList<Room> &rooms, bool independent, QWidget *parent)
     : QDialog(parent)
     , m_rooms(rooms)
     , m_independent(independent)
@@ -73,7 +73,7 @@ PlannedSlotEditDialog::PlannedSlotEditDialog(const ScheduleSession &slot, const 
 
     m_start->setObjectName(QStringLiteral("slotStartButton"));
     m_end->setObjectName(QStringLiteral("slotEndButton"));
-    for (QPushButton *box : {m_start, m_end}) {
+    for (QPushButton *box : { m_start, m_end }) {
         StyleRole::set(box, StyleRole::outlinedButton);
         column->addWidget(box);
     }

@@ -22,8 +22,8 @@ class PlannedSlotEditDialog final : public QDialog
 public:
     // No room list for an independent teacher or without rooms; a slot without a room opens on
     // "بدون قاعة".
-    PlannedSlotEditDialog(const ScheduleSession &slot, const QList<Room> &rooms, bool independent,
-                          QWidget *parent = nullptr);
+    PlannedSlotEditDialog(
+        const ScheduleSession &slot, const QList<Room> &rooms, bool independent, QWidget *parent = nullptr);
 
     SlotEdit edit() const { return m_edit; }
     void refuse(const QString &reason);

@@ -43,7 +43,8 @@ PlannedSlotsList::PlannedSlotsList(QWidget *parent)
     title->setAlignment(Qt::AlignCenter);
     StyleRole::set(title, StyleRole::emptyTitle);
     emptyColumn->addWidget(title);
-    auto *hint = new QLabel(QStringLiteral("اختر الأيام والوقت من الأداة أعلاه ثم اضغط \"إضافة المواعيد المحددة\""));
+    auto *hint
+        = new QLabel(QStringLiteral("اختر الأيام والوقت من الأداة أعلاه ثم اضغط \"إضافة المواعيد المحددة\""));
     hint->setObjectName(QStringLiteral("noSlotsHint"));
     hint->setAlignment(Qt::AlignCenter);
     hint->setWordWrap(true);
@@ -59,7 +60,8 @@ PlannedSlotsList::PlannedSlotsList(QWidget *parent)
 
 void PlannedSlotsList::setSlots(const QList<ScheduleSession> &sessions)
 {
-    m_count->setText(QStringLiteral("المواعيد المضافة في الجدول (") + QString::number(sessions.size()) + QStringLiteral(")"));
+    m_count->setText(QStringLiteral("المواعيد المضافة في الجدول (") + QString::number(sessions.size())
+        + QStringLiteral(")"));
     m_clearAll->setVisible(!sessions.isEmpty());
     m_empty->setVisible(sessions.isEmpty());
     LayoutClearing::clearLater(m_rows);
@@ -80,8 +82,8 @@ QWidget *PlannedSlotsList::row(const ScheduleSession &slot, int index)
     day->setObjectName(QStringLiteral("slotDay"));
     StyleRole::set(day, StyleRole::dialogTitle);
     texts->addWidget(day);
-    auto *times = new QLabel(SlotTimes::display(slot.startTime) + QStringLiteral("  ➔  ")
-                             + SlotTimes::display(slot.endTime));
+    auto *times = new QLabel(
+        SlotTimes::display(slot.startTime) + QStringLiteral("  ➔  ") + SlotTimes::display(slot.endTime));
     times->setObjectName(QStringLiteral("slotTimes"));
     texts->addWidget(times);
     auto *room = new QLabel((slot.roomName.isEmpty() ? QStringLiteral("بدون قاعة") : slot.roomName));

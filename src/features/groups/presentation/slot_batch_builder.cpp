@@ -30,11 +30,11 @@ struct Preset
 
 const QList<Preset> &presets()
 {
-    static const QList<Preset> all{
-        {"⚡ السبت والأربعاء", {0, 4}},
-        {"⚡ الأحد والثلاثاء", {1, 3}},
-        {"⚡ السبت والإثنين والأربعاء", {0, 2, 4}},
-        {"⚡ الجمعة والسبت", {6, 0}},
+    static const QList<Preset> all {
+        { "⚡ السبت والأربعاء", { 0, 4 } },
+        { "⚡ الأحد والثلاثاء", { 1, 3 } },
+        { "⚡ السبت والإثنين والأربعاء", { 0, 2, 4 } },
+        { "⚡ الجمعة والسبت", { 6, 0 } },
     };
     return all;
 }
@@ -47,8 +47,8 @@ struct QuickTime
 
 const QList<QuickTime> &quickTimes()
 {
-    static const QList<QuickTime> all{{"10 ص", 10}, {"1 م", 13}, {"3 م", 15}, {"4 م", 16},
-                                      {"5 م", 17},  {"6 م", 18}, {"7 م", 19}};
+    static const QList<QuickTime> all { { "10 ص", 10 }, { "1 م", 13 }, { "3 م", 15 }, { "4 م", 16 },
+        { "5 م", 17 }, { "6 م", 18 }, { "7 م", 19 } };
     return all;
 }
 
@@ -61,10 +61,8 @@ struct Duration
 
 const QList<Duration> &durations()
 {
-    static const QList<Duration> all{{60, "ساعة", "ساعة"},
-                                     {90, "ساعة ونصف ⭐️", "1.5 ساعة"},
-                                     {120, "ساعتان", "ساعتان"},
-                                     {150, "2.5 ساعة", "2.5 ساعة"}};
+    static const QList<Duration> all { { 60, "ساعة", "ساعة" }, { 90, "ساعة ونصف ⭐️", "1.5 ساعة" },
+        { 120, "ساعتان", "ساعتان" }, { 150, "2.5 ساعة", "2.5 ساعة" } };
     return all;
 }
 
@@ -122,7 +120,8 @@ SlotBatchBuilder::SlotBatchBuilder(QWidget *parent)
     column->addWidget(sectionLabel(QStringLiteral("اختصارات مجموعات الأيام الشائعة:")));
     auto *presetRow = new FlowLayout(8, 8);
     for (int i = 0; i < presets().size(); ++i) {
-        QPushButton *preset = chip(QString::fromUtf8(presets()[i].label), QStringLiteral("presetChip%1").arg(i));
+        QPushButton *preset
+            = chip(QString::fromUtf8(presets()[i].label), QStringLiteral("presetChip%1").arg(i));
         connect(preset, &QPushButton::clicked, this, [this, i] {
             m_settings.selectedDays = presets()[i].days;
             refresh();
@@ -154,7 +153,7 @@ SlotBatchBuilder::SlotBatchBuilder(QWidget *parent)
     modeRow->addWidget(m_uniformChip);
     modeRow->addWidget(m_perDayChip);
     column->addLayout(modeRow);
-    for (QPushButton *mode : {m_uniformChip, m_perDayChip}) {
+    for (QPushButton *mode : { m_uniformChip, m_perDayChip }) {
         connect(mode, &QPushButton::clicked, this, [this, mode] {
             m_settings.usePerDayConfig = mode == m_perDayChip;
             refresh();
@@ -201,7 +200,8 @@ QWidget *SlotBatchBuilder::uniformPanel()
     column->addWidget(m_startButton);
     auto *quickRow = new FlowLayout(8, 8);
     for (const QuickTime &quick : quickTimes()) {
-        QPushButton *quickChip = chip(QString::fromUtf8(quick.label), QStringLiteral("quickTimeChip%1").arg(quick.hour));
+        QPushButton *quickChip
+            = chip(QString::fromUtf8(quick.label), QStringLiteral("quickTimeChip%1").arg(quick.hour));
         const QTime time(quick.hour, 0);
         connect(quickChip, &QPushButton::clicked, this, [this, time] {
             m_settings.startTime = time;
@@ -215,8 +215,8 @@ QWidget *SlotBatchBuilder::uniformPanel()
     column->addWidget(sectionLabel(QStringLiteral("مدة الحصة:")));
     auto *durationRow = new FlowLayout(8, 8);
     for (const Duration &duration : durations()) {
-        QPushButton *durationChip = chip(QString::fromUtf8(duration.chipLabel),
-                                         QStringLiteral("durationChip%1").arg(duration.minutes));
+        QPushButton *durationChip = chip(
+            QString::fromUtf8(duration.chipLabel), QStringLiteral("durationChip%1").arg(duration.minutes));
         const int minutes = duration.minutes;
         connect(durationChip, &QPushButton::clicked, this, [this, minutes] {
             m_settings.durationMinutes = minutes;
@@ -228,8 +228,9 @@ QWidget *SlotBatchBuilder::uniformPanel()
     column->addLayout(durationRow);
     m_endText = new QLabel;
     m_endText->setObjectName(QStringLiteral("endTimeText"));
-    m_endText->setStyleSheet(QStringLiteral("QLabel { background-color: rgba(22, 163, 74, 0.14); border-radius: 8px; "
-                                            "padding: 8px; }"));
+    m_endText->setStyleSheet(
+        QStringLiteral("QLabel { background-color: rgba(22, 163, 74, 0.14); border-radius: 8px; "
+                       "padding: 8px; }"));
     column->addWidget(m_endText);
 
     m_roomRow = new QWidget;
@@ -275,9 +276,10 @@ void SlotBatchBuilder::refresh()
     m_daysBadge->setText(QString::number(days.size()) + QStringLiteral(" أيام محددة"));
     m_daysBadge->setVisible(!days.isEmpty());
     const ToneColors blue = ToneColors::of(Tone::blue);
-    m_daysBadge->setStyleSheet(QStringLiteral("QLabel { background-color: %1; color: %2; border-radius: 10px; "
-                                              "padding: 2px 10px; font-weight: bold; }")
-                                   .arg(blue.tint.name(), blue.deep.name()));
+    m_daysBadge->setStyleSheet(
+        QStringLiteral("QLabel { background-color: %1; color: %2; border-radius: 10px; "
+                       "padding: 2px 10px; font-weight: bold; }")
+            .arg(blue.tint.name(), blue.deep.name()));
     for (int i = 0; i < m_presetChips.size(); ++i)
         m_presetChips[i]->setChecked(days == presets()[i].days);
     for (int day = 0; day < m_dayChips.size(); ++day) {
@@ -294,7 +296,8 @@ void SlotBatchBuilder::refresh()
         m_quickChips[i]->setChecked(m_settings.startTime == QTime(quickTimes()[i].hour, 0));
     for (int i = 0; i < m_durationChips.size(); ++i)
         m_durationChips[i]->setChecked(m_settings.durationMinutes == durations()[i].minutes);
-    m_endText->setText(QStringLiteral("ينتهي الموعد الساعة: ") + endText(m_settings.startTime, m_settings.durationMinutes));
+    m_endText->setText(
+        QStringLiteral("ينتهي الموعد الساعة: ") + endText(m_settings.startTime, m_settings.durationMinutes));
     m_roomRow->setVisible(!m_independent && !m_rooms.isEmpty());
     {
         const QSignalBlocker quiet(m_roomField);
@@ -312,7 +315,7 @@ void SlotBatchBuilder::refresh()
 
     m_addButton->setText(m_adding ? QStringLiteral("جاري التحقق والإضافة...")
                                   : QStringLiteral("إضافة المواعيد المحددة (") + QString::number(days.size())
-                                        + QStringLiteral(" يوم)"));
+                + QStringLiteral(" يوم)"));
     m_addButton->setEnabled(!m_adding);
     m_addingSpinner->setVisible(m_adding);
 }
@@ -321,7 +324,8 @@ void SlotBatchBuilder::rebuildPerDay()
 {
     LayoutClearing::clearLater(m_perDayColumn);
     if (m_settings.selectedDays.isEmpty()) {
-        auto *hint = new QLabel(QStringLiteral("💡 يرجى تحديد الأيام أعلاه لتخصيص توقيت وقاعة كل يوم بشكل منفصل."));
+        auto *hint
+            = new QLabel(QStringLiteral("💡 يرجى تحديد الأيام أعلاه لتخصيص توقيت وقاعة كل يوم بشكل منفصل."));
         hint->setObjectName(QStringLiteral("perDayHint"));
         hint->setWordWrap(true);
         StyleRole::set(hint, StyleRole::mutedText);

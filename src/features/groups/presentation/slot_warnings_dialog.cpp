@@ -19,7 +19,8 @@ SlotWarningsDialog::SlotWarningsDialog(int added, const QStringList &warnings, Q
     column->setSpacing(8);
     auto *head = new QHBoxLayout;
     auto *icon = new QLabel;
-    icon->setPixmap(AppIcons::pixmap(AppIcon::error, 24, ToneColors::of(Tone::orange).strong, devicePixelRatioF()));
+    icon->setPixmap(
+        AppIcons::pixmap(AppIcon::error, 24, ToneColors::of(Tone::orange).strong, devicePixelRatioF()));
     head->addWidget(icon);
     auto *title = new QLabel(QStringLiteral("تنبيه بخصوص بعض المواعيد"));
     title->setObjectName(QStringLiteral("slotWarningsTitle"));
@@ -27,11 +28,13 @@ SlotWarningsDialog::SlotWarningsDialog(int added, const QStringList &warnings, Q
     head->addWidget(title, 1);
     column->addLayout(head);
     if (added > 0) {
-        auto *done = new QLabel(QStringLiteral("✅ تم إضافة ") + QString::number(added) + QStringLiteral(" مواعيد بنجاح."));
+        auto *done = new QLabel(
+            QStringLiteral("✅ تم إضافة ") + QString::number(added) + QStringLiteral(" مواعيد بنجاح."));
         done->setObjectName(QStringLiteral("slotWarningsAdded"));
         column->addWidget(done);
     }
-    auto *heading = new QLabel(QStringLiteral("⚠️ الملاحظات التالية ظهرت أثناء الإضافة:"));
+    auto *heading = new QLabel(
+        QStringLiteral("⚠️ الملاحظات التالية ظهرت أثناء الإضافة:"));
     QFont bold = heading->font();
     bold.setBold(true);
     heading->setFont(bold);

@@ -47,8 +47,8 @@ QPushButton *textButton(const QString &name, const QString &text)
 
 } // namespace
 
-SmartEnrollmentDialog::SmartEnrollmentDialog(Group group, std::function<void()> onEnrolled, GroupsRepository &groups,
-                                             CenterProvider &center, QWidget *parent)
+SmartEnrollmentDialog::SmartEnrollmentDialog(Group group, std::function<void()> onEnrolled,
+    GroupsRepository &groups, CenterProvider &center, QWidget *parent)
     : QDialog(parent)
     , m_onEnrolled(std::move(onEnrolled))
     , m_bloc(std::move(group), groups)
@@ -66,11 +66,11 @@ SmartEnrollmentDialog::SmartEnrollmentDialog(Group group, std::function<void()> 
             m_onEnrolled();
     });
     render();
-    m_bloc.add(StartSmartEnrollment{center.isIndependentTeacher()});
+    m_bloc.add(StartSmartEnrollment { center.isIndependentTeacher() });
 }
 
-SmartEnrollmentDialog *SmartEnrollmentDialog::showFor(QWidget *parent, Group group, std::function<void()> onEnrolled,
-                                                      GroupsRepository &groups, CenterProvider &center)
+SmartEnrollmentDialog *SmartEnrollmentDialog::showFor(QWidget *parent, Group group,
+    std::function<void()> onEnrolled, GroupsRepository &groups, CenterProvider &center)
 {
     auto *dialog = new SmartEnrollmentDialog(std::move(group), std::move(onEnrolled), groups, center, parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -145,10 +145,11 @@ QWidget *SmartEnrollmentDialog::buildSearch()
     row->addWidget(m_clearSearch);
     outer->addWidget(m_searchBox);
 
-    connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) { m_bloc.add(SearchCandidates{text}); });
+    connect(m_search, &QLineEdit::textChanged, this,
+        [this](const QString &text) { m_bloc.add(SearchCandidates { text }); });
     connect(m_clearSearch, &QToolButton::clicked, this, [this] {
         m_search->clear();
-        m_bloc.add(SearchCandidates{QString()});
+        m_bloc.add(SearchCandidates { QString() });
     });
     return holder;
 }
@@ -160,7 +161,8 @@ QWidget *SmartEnrollmentDialog::_buildStudentsList()
     m_views->addWidget(buildLoadingView());
     m_views->addWidget(buildListView());
     m_emptyView = new SmartEnrollmentEmptyView;
-    connect(m_emptyView, &SmartEnrollmentEmptyView::showAllRequested, this, [this] { m_bloc.add(ToggleAllCandidates{}); });
+    connect(m_emptyView, &SmartEnrollmentEmptyView::showAllRequested, this,
+        [this] { m_bloc.add(ToggleAllCandidates {}); });
     m_views->addWidget(m_emptyView);
     return m_views;
 }
@@ -198,15 +200,16 @@ QWidget *SmartEnrollmentDialog::buildListView()
     noticeRow->addWidget(m_allNoticeIcon);
     noticeRow->addWidget(noticeText, 1);
     noticeRow->addWidget(narrow);
-    connect(narrow, &QPushButton::clicked, this, [this] { m_bloc.add(ToggleAllCandidates{}); });
+    connect(narrow, &QPushButton::clicked, this, [this] { m_bloc.add(ToggleAllCandidates {}); });
 
     m_count = new QLabel;
     m_count->setObjectName(QStringLiteral("smartEnrollmentCount"));
     StyleRole::set(m_count, StyleRole::mutedText);
     m_selectAll = textButton(QStringLiteral("smartEnrollmentSelectAll"), QStringLiteral("تحديد الكل"));
     m_clearSelection = textButton(QStringLiteral("smartEnrollmentClearSelection"), QStringLiteral("إلغاء"));
-    connect(m_selectAll, &QPushButton::clicked, this, [this] { m_bloc.add(SelectAllCandidates{}); });
-    connect(m_clearSelection, &QPushButton::clicked, this, [this] { m_bloc.add(ClearCandidateSelection{}); });
+    connect(m_selectAll, &QPushButton::clicked, this, [this] { m_bloc.add(SelectAllCandidates {}); });
+    connect(
+        m_clearSelection, &QPushButton::clicked, this, [this] { m_bloc.add(ClearCandidateSelection {}); });
     auto *countRow = new QHBoxLayout;
     countRow->setSpacing(4);
     countRow->addWidget(m_count, 1);
@@ -250,7 +253,7 @@ QWidget *SmartEnrollmentDialog::buildFooter()
     m_enrollSpinner->setStrokeWidth(2.5);
     m_enroll = new AppButton(QStringLiteral("تسجيل الطلاب"));
     m_enroll->setObjectName(QStringLiteral("smartEnrollmentEnroll"));
-    connect(m_enroll, &AppButton::clicked, this, [this] { m_bloc.add(EnrollSelectedCandidates{}); });
+    connect(m_enroll, &AppButton::clicked, this, [this] { m_bloc.add(EnrollSelectedCandidates {}); });
 
     auto *row = new QHBoxLayout(footer);
     row->setContentsMargins(16, 10, 16, 14);
@@ -273,15 +276,17 @@ void SmartEnrollmentDialog::applyTheme()
 
     m_searchIcon->setPixmap(AppIcons::pixmap(AppIcon::search, 18, theme.components.muted, ratio));
     m_clearSearch->setIcon(AppIcons::icon(AppIcon::close, theme.components.muted));
-    m_allNotice->setStyleSheet(QStringLiteral("QFrame#smartEnrollmentAllNotice { background: %1; border: 1px solid %2; "
-                                              "border-radius: 10px; } QLabel { color: %3; background: transparent; }")
-                                   .arg(orange.tint.name(), orange.border.name(), orange.deep.name()));
+    m_allNotice->setStyleSheet(
+        QStringLiteral("QFrame#smartEnrollmentAllNotice { background: %1; border: 1px solid %2; "
+                       "border-radius: 10px; } QLabel { color: %3; background: transparent; }")
+            .arg(orange.tint.name(), orange.border.name(), orange.deep.name()));
     m_allNoticeIcon->setPixmap(AppIcons::pixmap(AppIcon::error, 18, orange.deep, ratio));
     m_selectAll->setIcon(AppIcons::icon(AppIcon::check, theme.components.accent));
     m_clearSelection->setIcon(AppIcons::icon(AppIcon::close, theme.components.accent));
-    m_selectedBadge->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 12px; padding: 4px "
-                                                  "12px; font-weight: bold; }")
-                                       .arg(blue.tint.name(), blue.deep.name()));
+    m_selectedBadge->setStyleSheet(
+        QStringLiteral("QLabel { background: %1; color: %2; border-radius: 12px; padding: 4px "
+                       "12px; font-weight: bold; }")
+            .arg(blue.tint.name(), blue.deep.name()));
     m_enroll->setIcon(AppIcons::icon(AppIcon::add, onFilled));
     m_enrollSpinner->setColor(theme.components.accent);
     // The cards take the new colours when they are made again.
@@ -306,7 +311,8 @@ void SmartEnrollmentDialog::render()
 
     m_allNotice->setVisible(shown._showAllStudents);
     m_count->setText(QString::number(shown._filteredStudents.size())
-                     + (shown._showAllStudents ? QStringLiteral(" طالب (جميع الطلاب)") : QStringLiteral(" طالب مسجل بالمادة")));
+        + (shown._showAllStudents ? QStringLiteral(" طالب (جميع الطلاب)")
+                                  : QStringLiteral(" طالب مسجل بالمادة")));
     m_selectAll->setVisible(shown.canSelectMore());
     m_clearSelection->setVisible(!shown._selectedStudentIds.isEmpty());
     renderCards();
@@ -314,7 +320,8 @@ void SmartEnrollmentDialog::render()
 
     m_selectedBadge->setVisible(!shown._selectedStudentIds.isEmpty());
     m_selectedBadge->setText(QString::number(shown._selectedStudentIds.size()) + QStringLiteral(" محدد"));
-    m_enroll->setText(shown._isEnrolling ? QStringLiteral("جاري التسجيل...") : QStringLiteral("تسجيل الطلاب"));
+    m_enroll->setText(
+        shown._isEnrolling ? QStringLiteral("جاري التسجيل...") : QStringLiteral("تسجيل الطلاب"));
     m_enroll->setEnabled(shown.canEnroll());
     m_enrollSpinner->setVisible(shown._isEnrolling);
 }
@@ -339,7 +346,7 @@ void SmartEnrollmentDialog::renderCards()
     for (const SmartStudentOption &student : std::as_const(shown._filteredStudents)) {
         auto *card = new SmartStudentCard(student, shown.isSelected(student.id));
         connect(card, &SmartStudentCard::toggleRequested, this,
-                [this](const QString &studentId) { m_bloc.add(ToggleCandidate{studentId}); });
+            [this](const QString &studentId) { m_bloc.add(ToggleCandidate { studentId }); });
         m_cardsColumn->insertWidget(m_cardsColumn->count() - 1, card);
         m_cards.append(card);
     }

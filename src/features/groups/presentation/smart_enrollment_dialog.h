@@ -36,12 +36,12 @@ class SmartEnrollmentDialog final : public QDialog
     Q_DISABLE_COPY_MOVE(SmartEnrollmentDialog)
 public:
     SmartEnrollmentDialog(Group group, std::function<void()> onEnrolled, GroupsRepository &groups,
-                          CenterProvider &center, QWidget *parent);
+        CenterProvider &center, QWidget *parent);
 
     // Opens the dialog modally over `parent`'s window without waiting for it; it deletes itself
     // once closed.
     static SmartEnrollmentDialog *showFor(QWidget *parent, Group group, std::function<void()> onEnrolled,
-                                          GroupsRepository &groups, CenterProvider &center);
+        GroupsRepository &groups, CenterProvider &center);
 
     const Group &group() const { return m_bloc.group(); }
     const SmartEnrollmentState &state() const { return m_bloc.state(); }

@@ -25,8 +25,8 @@ SmartEnrollmentEmptyView::SmartEnrollmentEmptyView(QWidget *parent)
     auto *lines = new QVBoxLayout(m_explanation);
     lines->setContentsMargins(0, 0, 0, 0);
     lines->setSpacing(2);
-    for (const QString &line : {QStringLiteral("يُعرض هنا الطلاب المسجلون في المادة فقط."),
-                                QStringLiteral("إذا كنت تريد إضافة طالب غير مسجل في المادة:")}) {
+    for (const QString &line : { QStringLiteral("يُعرض هنا الطلاب المسجلون في المادة فقط."),
+             QStringLiteral("إذا كنت تريد إضافة طالب غير مسجل في المادة:") }) {
         auto *label = new QLabel(line);
         label->setObjectName(QStringLiteral("smartEnrollmentEmptyExplanation"));
         label->setAlignment(Qt::AlignCenter);
@@ -59,8 +59,8 @@ void SmartEnrollmentEmptyView::render(bool showingAllStudents, bool searching)
         m_message->setText(QStringLiteral("لا يوجد طلاب مسجلون في مادة هذه المجموعة"));
     // A group outline over the whole centre, a person search over the subject.
     const AppTheme &theme = ThemeManager::instance().theme();
-    m_icon->setPixmap(AppIcons::pixmap(showingAllStudents ? AppIcon::person : AppIcon::search, 56, theme.roles.emptyIcon,
-                                       devicePixelRatioF()));
+    m_icon->setPixmap(AppIcons::pixmap(showingAllStudents ? AppIcon::person : AppIcon::search, 56,
+        theme.roles.emptyIcon, devicePixelRatioF()));
     m_showAll->setIcon(AppIcons::icon(AppIcon::person, theme.components.accent));
     m_explanation->setVisible(!showingAllStudents);
     m_showAll->setVisible(!showingAllStudents);

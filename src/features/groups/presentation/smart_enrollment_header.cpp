@@ -83,7 +83,8 @@ SmartEnrollmentHeader::SmartEnrollmentHeader(const Group &group, QWidget *parent
     if (group.courseName && !group.courseName->isEmpty())
         chipRow->addWidget(_buildHeaderChip(*group.courseName, AppIcon::book));
     if (group.gradeLevel && !group.gradeLevel->isEmpty())
-        chipRow->addWidget(_buildHeaderChip(EducationalStages::getShortName(*group.gradeLevel), AppIcon::school));
+        chipRow->addWidget(
+            _buildHeaderChip(EducationalStages::getShortName(*group.gradeLevel), AppIcon::school));
     if (const QString schedule = group.scheduleText(); !schedule.isEmpty())
         chipRow->addWidget(_buildHeaderChip(schedule, AppIcon::calendar));
     chipRow->addStretch(1);
@@ -95,7 +96,8 @@ SmartEnrollmentHeader::SmartEnrollmentHeader(const Group &group, QWidget *parent
     chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     chipScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     chipScroll->setFixedHeight(chips->sizeHint().height() + 10);
-    chipScroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    chipScroll->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(16, 14, 16, 12);
@@ -127,7 +129,7 @@ QWidget *SmartEnrollmentHeader::_buildHeaderChip(const QString &text, AppIcon ic
     row->setContentsMargins(10, 4, 10, 4);
     row->setSpacing(6);
     QLabel *iconHolder = iconLabel();
-    m_chipIcons.append({iconHolder, icon});
+    m_chipIcons.append({ iconHolder, icon });
     auto *label = new QLabel(text);
     label->setObjectName(QStringLiteral("smartEnrollmentChipText"));
     StyleRole::set(label, StyleRole::onColorText);
@@ -143,15 +145,17 @@ void SmartEnrollmentHeader::applyTheme()
     const ToneColors purple = ToneColors::of(Tone::purple);
     const ToneColors blue = ToneColors::of(Tone::blue);
     const ToneColors capacity = ToneColors::of(m_hasFreeSeats ? Tone::green : Tone::red);
-    setStyleSheet(QStringLiteral("QFrame#smartEnrollmentHeader { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, "
-                                 "stop:0 %1, stop:1 %2); }"
-                                 "QFrame#smartEnrollmentChip { background: rgba(255, 255, 255, 0.18); border-radius: 12px; }"
-                                 "QToolButton#smartEnrollmentClose { background: rgba(255, 255, 255, 0.18); "
-                                 "border-radius: 16px; }"
-                                 "QFrame#smartEnrollmentCapacity { background: %3; border-radius: 12px; }"
-                                 "QFrame#smartEnrollmentCapacity QLabel { color: %4; font-weight: bold; background: "
-                                 "transparent; }")
-                      .arg(purple.filled.name(), blue.filled.name(), capacity.filled.name(), capacity.onFilled.name()));
+    setStyleSheet(
+        QStringLiteral(
+            "QFrame#smartEnrollmentHeader { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, "
+            "stop:0 %1, stop:1 %2); }"
+            "QFrame#smartEnrollmentChip { background: rgba(255, 255, 255, 0.18); border-radius: 12px; }"
+            "QToolButton#smartEnrollmentClose { background: rgba(255, 255, 255, 0.18); "
+            "border-radius: 16px; }"
+            "QFrame#smartEnrollmentCapacity { background: %3; border-radius: 12px; }"
+            "QFrame#smartEnrollmentCapacity QLabel { color: %4; font-weight: bold; background: "
+            "transparent; }")
+            .arg(purple.filled.name(), blue.filled.name(), capacity.filled.name(), capacity.onFilled.name()));
     m_close->setIcon(AppIcons::icon(AppIcon::close, onFilled));
     m_capacityIcon->setPixmap(AppIcons::pixmap(AppIcon::person, 16, capacity.onFilled, ratio));
     for (const auto &[holder, icon] : std::as_const(m_chipIcons))

@@ -24,8 +24,9 @@ constexpr int shadowRoom = 3;
 
 QColor blend(const QColor &from, const QColor &to, qreal t)
 {
-    return QColor::fromRgbF(from.redF() + (to.redF() - from.redF()) * t, from.greenF() + (to.greenF() - from.greenF()) * t,
-                            from.blueF() + (to.blueF() - from.blueF()) * t, from.alphaF() + (to.alphaF() - from.alphaF()) * t);
+    return QColor::fromRgbF(from.redF() + (to.redF() - from.redF()) * t,
+        from.greenF() + (to.greenF() - from.greenF()) * t, from.blueF() + (to.blueF() - from.blueF()) * t,
+        from.alphaF() + (to.alphaF() - from.alphaF()) * t);
 }
 
 } // namespace
@@ -91,7 +92,8 @@ SmartStudentCard::SmartStudentCard(SmartStudentOption student, bool selected, QW
 // reading edge instead.
 void SmartStudentCard::alignTexts()
 {
-    const Qt::Alignment start = Qt::AlignAbsolute | Qt::AlignVCenter | (isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft);
+    const Qt::Alignment start
+        = Qt::AlignAbsolute | Qt::AlignVCenter | (isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft);
     m_name->setAlignment(start);
     m_phone->setAlignment(start);
 }
@@ -132,7 +134,8 @@ void SmartStudentCard::setSelected(bool selected)
 void SmartStudentCard::mouseReleaseEvent(QMouseEvent *event)
 {
     QFrame::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && !m_student.hasConflict && rect().contains(event->position().toPoint()))
+    if (event->button() == Qt::LeftButton && !m_student.hasConflict
+        && rect().contains(event->position().toPoint()))
         emit toggleRequested(m_student.id);
 }
 
@@ -151,21 +154,25 @@ void SmartStudentCard::applyColors()
     const QColor surface = theme.components.surface;
     const QColor color = m_student.avatarColor();
     const QColor tint = blend(surface, color, theme.isDark() ? 0.22 : 0.14);
-    m_avatar->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: %3px; font-weight: bold; }")
-                                .arg(tint.name(), Contrast::readableShade(color, tint).name())
-                                .arg(avatarSize / 2));
+    m_avatar->setStyleSheet(
+        QStringLiteral("QLabel { background: %1; color: %2; border-radius: %3px; font-weight: bold; }")
+            .arg(tint.name(), Contrast::readableShade(color, tint).name())
+            .arg(avatarSize / 2));
     m_phone->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(theme.components.muted.name()));
     if (m_conflictBadge) {
         const ToneColors orange = ToneColors::of(Tone::orange);
-        m_conflictBadge->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 14px; }").arg(orange.filled.name()));
-        m_conflictBadge->setPixmap(AppIcons::pixmap(AppIcon::error, 18, orange.onFilled, devicePixelRatioF()));
+        m_conflictBadge->setStyleSheet(
+            QStringLiteral("QLabel { background: %1; border-radius: 14px; }").arg(orange.filled.name()));
+        m_conflictBadge->setPixmap(
+            AppIcons::pixmap(AppIcon::error, 18, orange.onFilled, devicePixelRatioF()));
     }
     if (m_groupsCount) {
         const ToneColors blue = ToneColors::of(Tone::blue);
         findChild<QFrame *>(QStringLiteral("smartStudentGroups"))
-            ->setStyleSheet(QStringLiteral("QFrame#smartStudentGroups { background: %1; border-radius: 10px; }"
-                                           "QLabel { color: %2; font-weight: bold; }")
-                                .arg(blue.tint.name(), blue.deep.name()));
+            ->setStyleSheet(
+                QStringLiteral("QFrame#smartStudentGroups { background: %1; border-radius: 10px; }"
+                               "QLabel { color: %2; font-weight: bold; }")
+                    .arg(blue.tint.name(), blue.deep.name()));
         m_groupsIcon->setPixmap(AppIcons::pixmap(AppIcon::person, 14, blue.deep, devicePixelRatioF()));
     }
 }
@@ -174,7 +181,8 @@ void SmartStudentCard::paintEvent(QPaintEvent *)
 {
     const AppTheme &theme = ThemeManager::instance().theme();
     const QColor accent = theme.components.accent;
-    const QColor resting = m_student.hasConflict ? ToneColors::of(Tone::orange).strong : theme.components.line;
+    const QColor resting
+        = m_student.hasConflict ? ToneColors::of(Tone::orange).strong : theme.components.line;
     const QColor surface = theme.components.surface;
     QColor tint = accent;
     tint.setAlphaF(theme.isDark() ? 0.16 : 0.07);
@@ -189,7 +197,8 @@ void SmartStudentCard::paintEvent(QPaintEvent *)
             shade.setAlphaF(0.06 * m_progress * (shadowRoom - ring + 1) / shadowRoom);
             painter.setPen(Qt::NoPen);
             painter.setBrush(shade);
-            painter.drawRoundedRect(box.adjusted(-ring, -ring + 1, ring, ring + 1), radius + ring, radius + ring);
+            painter.drawRoundedRect(
+                box.adjusted(-ring, -ring + 1, ring, ring + 1), radius + ring, radius + ring);
         }
     }
     const qreal width = 1.0 + m_progress;

@@ -8,9 +8,9 @@
 #include "platform/clock.h"
 #include "platform/ids.h"
 
-InventoryCubit::InventoryCubit(std::shared_ptr<InventoryRepository> repository, PaymentRepository &payments,
-                               QObject *parent)
-    : Cubit(InventoryInitial{}, parent)
+InventoryCubit::InventoryCubit(
+    std::shared_ptr<InventoryRepository> repository, PaymentRepository &payments, QObject *parent)
+    : Cubit(InventoryInitial {}, parent)
     , m_repository(std::move(repository))
     , m_payments(payments)
 {
@@ -19,7 +19,7 @@ InventoryCubit::InventoryCubit(std::shared_ptr<InventoryRepository> repository, 
 QCoro::Task<> InventoryCubit::loadInventory()
 {
     QPointer<InventoryCubit> self(this);
-    emitState(InventoryLoading{});
+    emitState(InventoryLoading {});
     std::shared_ptr<InventoryRepository> repository = m_repository;
     const Result<QList<MaterialEntity>> materials = co_await repository->getMaterials();
     const Result<QList<MaterialSaleEntity>> sales = co_await repository->getMaterialSales();
@@ -27,25 +27,25 @@ QCoro::Task<> InventoryCubit::loadInventory()
     if (!self)
         co_return;
     if (materials.isFailure())
-        emitState(InventoryError{materials.failure()});
+        emitState(InventoryError { materials.failure() });
     else if (sales.isFailure())
-        emitState(InventoryError{sales.failure()});
+        emitState(InventoryError { sales.failure() });
     else if (students.isFailure())
-        emitState(InventoryError{students.failure()});
+        emitState(InventoryError { students.failure() });
     else
-        emitState(InventoryLoaded{materials.value(), sales.value(), students.value()});
+        emitState(InventoryLoaded { materials.value(), sales.value(), students.value() });
 }
 
 QCoro::Task<> InventoryCubit::addMaterial(MaterialEntity material)
 {
     QPointer<InventoryCubit> self(this);
-    emitState(InventoryLoading{});
+    emitState(InventoryLoading {});
     std::shared_ptr<InventoryRepository> repository = m_repository;
     const Result<MaterialEntity> added = co_await repository->addMaterial(std::move(material));
     if (!self)
         co_return;
     if (added.isFailure()) {
-        emitState(InventoryError{added.failure()});
+        emitState(InventoryError { added.failure() });
         co_return;
     }
     co_await loadInventory();
@@ -54,13 +54,13 @@ QCoro::Task<> InventoryCubit::addMaterial(MaterialEntity material)
 QCoro::Task<> InventoryCubit::deleteMaterial(QString materialId)
 {
     QPointer<InventoryCubit> self(this);
-    emitState(InventoryLoading{});
+    emitState(InventoryLoading {});
     std::shared_ptr<InventoryRepository> repository = m_repository;
     const Result<void> deleted = co_await repository->deleteMaterial(std::move(materialId));
     if (!self)
         co_return;
     if (deleted.isFailure()) {
-        emitState(InventoryError{deleted.failure()});
+        emitState(InventoryError { deleted.failure() });
         co_return;
     }
     co_await loadInventory();
@@ -69,13 +69,13 @@ QCoro::Task<> InventoryCubit::deleteMaterial(QString materialId)
 QCoro::Task<> InventoryCubit::sellMaterial(MaterialSaleEntity sale, QString studentName)
 {
     QPointer<InventoryCubit> self(this);
-    emitState(InventoryLoading{});
+    emitState(InventoryLoading {});
     std::shared_ptr<InventoryRepository> repository = m_repository;
     const Result<MaterialSaleEntity> sold = co_await repository->sellMaterial(sale);
     if (!self)
         co_return;
     if (sold.isFailure()) {
-        emitState(InventoryError{sold.failure()});
+        emitState(InventoryError { sold.failure() });
         co_return;
     }
     // The sale is stored: a payment that could not be recorded is told, not hidden behind the reload.
@@ -94,13 +94,15 @@ QCoro::Task<> InventoryCubit::sellMaterial(MaterialSaleEntity sale, QString stud
     try {
         std::rethrow_exception(paymentFailure);
     } catch (const std::exception &error) {
-        emitState(InventoryError{Failure(QStringLiteral("Failed to record payment: ") + QString::fromUtf8(error.what()))});
+        emitState(InventoryError {
+            Failure(QStringLiteral("Failed to record payment: ") + QString::fromUtf8(error.what())) });
     } catch (...) {
-        emitState(InventoryError{Failure(QStringLiteral("Failed to record payment: Unknown error"))});
+        emitState(InventoryError { Failure(QStringLiteral("Failed to record payment: Unknown error")) });
     }
 }
 
-Payment InventoryCubit::paymentFor(const MaterialSaleEntity &sale, const QString &studentName, const QDateTime &now)
+Payment InventoryCubit::paymentFor(
+    const MaterialSaleEntity &sale, const QString &studentName, const QDateTime &now)
 {
     Payment payment;
     payment.id = Ids::newUuid();

@@ -20,7 +20,7 @@ class InventoryCubit final : public Cubit<InventoryState>
 public:
     // The payments repository is the root's and outlives the holder.
     InventoryCubit(std::shared_ptr<InventoryRepository> repository, PaymentRepository &payments,
-                   QObject *parent = nullptr);
+        QObject *parent = nullptr);
 
     // All three reads always run; the first failure, in that order, is the one shown.
     QCoro::Task<> loadInventory();
@@ -30,7 +30,8 @@ public:
     QCoro::Task<> sellMaterial(MaterialSaleEntity sale, QString studentName);
 
     // The payment recorded for `sale` at `now`.
-    static Payment paymentFor(const MaterialSaleEntity &sale, const QString &studentName, const QDateTime &now);
+    static Payment paymentFor(
+        const MaterialSaleEntity &sale, const QString &studentName, const QDateTime &now);
 
 private:
     std::shared_ptr<InventoryRepository> m_repository;

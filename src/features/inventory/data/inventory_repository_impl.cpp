@@ -20,9 +20,9 @@ template<typename T, typename Work> Result<T> attempt(const QString &prefix, Wor
     try {
         if constexpr (std::is_void_v<T>) {
             work();
-            return Success<void>{};
+            return Success<void> {};
         } else {
-            return Success<T>{work()};
+            return Success<T> { work() };
         }
     } catch (const std::exception &error) {
         return Failure(prefix + QString::fromUtf8(error.what()));
@@ -77,7 +77,7 @@ QCoro::Task<Result<QList<MaterialEntity>>> InventoryRepositoryImpl::getMaterials
         const QString centerId = CenterScope::require();
         QList<MaterialEntity> materials;
         m_database->materials().forEach(Materials::centerId.equals(centerId),
-                                        [&](Material &&row) { materials.append(entityOf(std::move(row))); });
+            [&](Material &&row) { materials.append(entityOf(std::move(row))); });
         return materials;
     });
 }
@@ -88,7 +88,7 @@ QCoro::Task<Result<QList<MaterialSaleEntity>>> InventoryRepositoryImpl::getMater
         const QString centerId = CenterScope::require();
         QList<MaterialSaleEntity> sales;
         m_database->materialSales().forEach(MaterialSales::centerId.equals(centerId),
-                                            [&](MaterialSale &&row) { sales.append(entityOf(std::move(row))); });
+            [&](MaterialSale &&row) { sales.append(entityOf(std::move(row))); });
         return sales;
     });
 }
@@ -98,9 +98,8 @@ QCoro::Task<Result<StudentNames>> InventoryRepositoryImpl::getStudentsList()
     co_return attempt<StudentNames>(QStringLiteral("Failed to get students list: "), [&] {
         const QString centerId = CenterScope::require();
         StudentNames names;
-        m_database->students().forEach(Students::centerId.equals(centerId), [&](StudentData &&row) {
-            names.emplace_back(std::move(row.id), std::move(row.name));
-        });
+        m_database->students().forEach(Students::centerId.equals(centerId),
+            [&](StudentData &&row) { names.emplace_back(std::move(row.id), std::move(row.name)); });
         return names;
     });
 }
@@ -112,8 +111,8 @@ QCoro::Task<Result<MaterialEntity>> InventoryRepositoryImpl::addMaterial(Materia
             throw MessageException(invalidAmounts);
         if (material.centerId.isEmpty())
             material.centerId = CenterScope::require();
-        MaterialsCompanion row =
-            MaterialsCompanion::insert(material.id, material.centerId, material.name, material.price);
+        MaterialsCompanion row
+            = MaterialsCompanion::insert(material.id, material.centerId, material.name, material.price);
         row.quantityInStock = material.quantityInStock;
         row.updatedAt = material.updatedAt;
         m_database->materials().insertOrReplace(row);
@@ -124,7 +123,7 @@ QCoro::Task<Result<MaterialEntity>> InventoryRepositoryImpl::addMaterial(Materia
 QCoro::Task<Result<void>> InventoryRepositoryImpl::deleteMaterial(QString materialId)
 {
     co_return attempt<void>(QStringLiteral("Failed to delete material: "),
-                            [&] { m_database->materials().deleteWhere(Materials::id.equals(materialId)); });
+        [&] { m_database->materials().deleteWhere(Materials::id.equals(materialId)); });
 }
 
 QCoro::Task<Result<MaterialSaleEntity>> InventoryRepositoryImpl::sellMaterial(MaterialSaleEntity sale)
@@ -133,7 +132,8 @@ QCoro::Task<Result<MaterialSaleEntity>> InventoryRepositoryImpl::sellMaterial(Ma
         if (sale.quantity < 1 || !isAmount(sale.totalPrice))
             throw MessageException(invalidAmounts);
         m_database->transaction([&] {
-            const Material material = m_database->materials().selectOne(Materials::id.equals(sale.materialId));
+            const Material material
+                = m_database->materials().selectOne(Materials::id.equals(sale.materialId));
             if (material.quantityInStock < sale.quantity)
                 throw MessageException(QStringLiteral("Not enough quantity in stock"));
             MaterialsCompanion stock;

@@ -8,7 +8,8 @@ namespace {
 
 QString localIso(const QDateTime &value)
 {
-    return value.isValid() ? value.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) : QString();
+    return value.isValid() ? value.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"))
+                           : QString();
 }
 
 QJsonValue jsonTime(const QDateTime &value)
@@ -41,7 +42,8 @@ QString textForm(const char *typeName, const QList<std::pair<const char *, QStri
     QStringList parts;
     for (const auto &[name, value] : fields)
         parts.append(QString::fromLatin1(name) + QStringLiteral(": ") + value);
-    return QString::fromLatin1(typeName) + QLatin1Char('(') + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
+    return QString::fromLatin1(typeName) + QLatin1Char('(') + parts.join(QStringLiteral(", "))
+        + QLatin1Char(')');
 }
 
 std::size_t timeHash(const QDateTime &value)
@@ -58,70 +60,47 @@ std::size_t textHash(const std::optional<QString> &value)
 
 QString MaterialEntity::toString() const
 {
-    return textForm("MaterialEntity", {{"id", id},
-                                       {"centerId", centerId},
-                                       {"name", name},
-                                       {"description", shown(description)},
-                                       {"price", shown(price)},
-                                       {"quantityInStock", QString::number(quantityInStock)},
-                                       {"subjectId", shown(subjectId)},
-                                       {"gradeLevel", shown(gradeLevel)},
-                                       {"isSynced", shown(isSynced)},
-                                       {"updatedAt", localIso(updatedAt)}});
+    return textForm("MaterialEntity",
+        { { "id", id }, { "centerId", centerId }, { "name", name }, { "description", shown(description) },
+            { "price", shown(price) }, { "quantityInStock", QString::number(quantityInStock) },
+            { "subjectId", shown(subjectId) }, { "gradeLevel", shown(gradeLevel) },
+            { "isSynced", shown(isSynced) }, { "updatedAt", localIso(updatedAt) } });
 }
 
 QJsonObject MaterialEntity::toJson() const
 {
-    return {{"id", id},
-            {"centerId", centerId},
-            {"name", name},
-            {"description", jsonText(description)},
-            {"price", price},
-            {"quantityInStock", quantityInStock},
-            {"subjectId", jsonText(subjectId)},
-            {"gradeLevel", jsonText(gradeLevel)},
-            {"isSynced", isSynced},
-            {"updatedAt", jsonTime(updatedAt)}};
+    return { { "id", id }, { "centerId", centerId }, { "name", name },
+        { "description", jsonText(description) }, { "price", price }, { "quantityInStock", quantityInStock },
+        { "subjectId", jsonText(subjectId) }, { "gradeLevel", jsonText(gradeLevel) },
+        { "isSynced", isSynced }, { "updatedAt", jsonTime(updatedAt) } };
 }
 
 std::size_t qHash(const MaterialEntity &value, std::size_t seed)
 {
     return qHashMulti(seed, QStringLiteral("MaterialEntity"), value.id, value.centerId, value.name,
-                      textHash(value.description), value.price, value.quantityInStock, textHash(value.subjectId),
-                      textHash(value.gradeLevel), value.isSynced, timeHash(value.updatedAt));
+        textHash(value.description), value.price, value.quantityInStock, textHash(value.subjectId),
+        textHash(value.gradeLevel), value.isSynced, timeHash(value.updatedAt));
 }
 
 QString MaterialSaleEntity::toString() const
 {
-    return textForm("MaterialSaleEntity", {{"id", id},
-                                           {"centerId", centerId},
-                                           {"materialId", materialId},
-                                           {"studentId", studentId},
-                                           {"quantity", QString::number(quantity)},
-                                           {"totalPrice", shown(totalPrice)},
-                                           {"date", localIso(date)},
-                                           {"isPaid", shown(isPaid)},
-                                           {"isSynced", shown(isSynced)},
-                                           {"updatedAt", localIso(updatedAt)}});
+    return textForm("MaterialSaleEntity",
+        { { "id", id }, { "centerId", centerId }, { "materialId", materialId }, { "studentId", studentId },
+            { "quantity", QString::number(quantity) }, { "totalPrice", shown(totalPrice) },
+            { "date", localIso(date) }, { "isPaid", shown(isPaid) }, { "isSynced", shown(isSynced) },
+            { "updatedAt", localIso(updatedAt) } });
 }
 
 QJsonObject MaterialSaleEntity::toJson() const
 {
-    return {{"id", id},
-            {"centerId", centerId},
-            {"materialId", materialId},
-            {"studentId", studentId},
-            {"quantity", quantity},
-            {"totalPrice", totalPrice},
-            {"date", jsonTime(date)},
-            {"isPaid", isPaid},
-            {"isSynced", isSynced},
-            {"updatedAt", jsonTime(updatedAt)}};
+    return { { "id", id }, { "centerId", centerId }, { "materialId", materialId }, { "studentId", studentId },
+        { "quantity", quantity }, { "totalPrice", totalPrice }, { "date", jsonTime(date) },
+        { "isPaid", isPaid }, { "isSynced", isSynced }, { "updatedAt", jsonTime(updatedAt) } };
 }
 
 std::size_t qHash(const MaterialSaleEntity &value, std::size_t seed)
 {
     return qHashMulti(seed, QStringLiteral("MaterialSaleEntity"), value.id, value.centerId, value.materialId,
-                      value.studentId, value.quantity, value.totalPrice, timeHash(value.date), value.isPaid,
-                      value.isSynced, timeHash(value.updatedAt));
+        value.studentId, value.quantity, value.totalPrice, timeHash(value.date), value.isPaid, value.isSynced,
+        timeHash(value.updatedAt));
 }

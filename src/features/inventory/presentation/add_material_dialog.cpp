@@ -78,11 +78,13 @@ AddMaterialDialog::AddMaterialDialog(QWidget *parent)
     column->addLayout(heading);
     column->addSpacing(6);
 
-    m_name = addField(QStringLiteral("اسم الملزمة أو المذكرة"), QStringLiteral("مثال: مذكرة الفيزياء - الصف الأول الثانوي"),
-                      QStringLiteral("materialName"), m_nameError);
-    m_price = addField(QStringLiteral("السعر (ج.م)"), QStringLiteral("50"), QStringLiteral("materialPrice"), m_priceError);
-    m_quantity = addField(QStringLiteral("الكمية المتوفرة"), QStringLiteral("20"), QStringLiteral("materialQuantity"),
-                          m_quantityError);
+    m_name = addField(QStringLiteral("اسم الملزمة أو المذكرة"),
+        QStringLiteral("مثال: مذكرة الفيزياء - الصف الأول الثانوي"), QStringLiteral("materialName"),
+        m_nameError);
+    m_price = addField(
+        QStringLiteral("السعر (ج.م)"), QStringLiteral("50"), QStringLiteral("materialPrice"), m_priceError);
+    m_quantity = addField(QStringLiteral("الكمية المتوفرة"), QStringLiteral("20"),
+        QStringLiteral("materialQuantity"), m_quantityError);
     m_price->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     m_quantity->setInputMethodHints(Qt::ImhDigitsOnly);
     m_quantity->setText(QStringLiteral("10"));
@@ -105,7 +107,8 @@ AddMaterialDialog::AddMaterialDialog(QWidget *parent)
     m_name->setFocus();
 }
 
-QLineEdit *AddMaterialDialog::addField(const QString &label, const QString &hint, const QString &name, QLabel *&error)
+QLineEdit *AddMaterialDialog::addField(
+    const QString &label, const QString &hint, const QString &name, QLabel *&error)
 {
     auto *column = static_cast<QVBoxLayout *>(layout());
     auto *caption = new QLabel(label);
@@ -129,14 +132,16 @@ void AddMaterialDialog::onSaveClicked()
     const std::optional<double> price = priceOf(m_price->text());
     const std::optional<qint64> quantity = quantityOf(m_quantity->text());
     showError(m_nameError, name.isEmpty() ? QStringLiteral("يرجى إدخال اسم الملزمة") : QString());
-    showError(m_priceError, m_price->text().isEmpty() ? requiredText
-                            : price                   ? QString()
-                                                      : QStringLiteral("يرجى إدخال مبلغ صالح"));
-    showError(m_quantityError, m_quantity->text().isEmpty() ? requiredText
-                               : quantity                   ? QString()
-                                                            : QStringLiteral("يرجى إدخال كمية صالحة"));
+    showError(m_priceError,
+        m_price->text().isEmpty() ? requiredText
+            : price               ? QString()
+                                  : QStringLiteral("يرجى إدخال مبلغ صالح"));
+    showError(m_quantityError,
+        m_quantity->text().isEmpty() ? requiredText
+            : quantity               ? QString()
+                                     : QStringLiteral("يرجى إدخال كمية صالحة"));
     if (name.isEmpty() || !price || !quantity)
         return;
-    emit saved(MaterialDraft{name, *price, *quantity});
+    emit saved(MaterialDraft { name, *price, *quantity });
     accept();
 }

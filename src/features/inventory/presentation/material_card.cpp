@@ -16,10 +16,10 @@
 StockLevel StockLevel::of(qint64 stock)
 {
     if (stock <= 0)
-        return {QStringLiteral("نفد المخزون"), Tone::red, true};
+        return { QStringLiteral("نفد المخزون"), Tone::red, true };
     if (stock <= 5)
-        return {QStringLiteral("منخفض (") + QString::number(stock) + QLatin1Char(')'), Tone::orange, true};
-    return {QStringLiteral("متوفر (") + QString::number(stock) + QLatin1Char(')'), Tone::green, false};
+        return { QStringLiteral("منخفض (") + QString::number(stock) + QLatin1Char(')'), Tone::orange, true };
+    return { QStringLiteral("متوفر (") + QString::number(stock) + QLatin1Char(')'), Tone::green, false };
 }
 
 MaterialCard::MaterialCard(const MaterialEntity &material, QWidget *parent)
@@ -31,10 +31,11 @@ MaterialCard::MaterialCard(const MaterialEntity &material, QWidget *parent)
     const ToneColors tone = ToneColors::of(level.tone);
     const ComponentColors &colors = ThemeManager::instance().theme().components;
     const QColor border = level.tone == Tone::green ? colors.line : tone.border;
-    setStyleSheet(QStringLiteral("#materialCard { background: %1; border: %2px solid %3; border-radius: 12px; }")
-                      .arg(colors.surface.name())
-                      .arg(level.tone == Tone::green ? 1 : 2)
-                      .arg(border.name()));
+    setStyleSheet(
+        QStringLiteral("#materialCard { background: %1; border: %2px solid %3; border-radius: 12px; }")
+            .arg(colors.surface.name())
+            .arg(level.tone == Tone::green ? 1 : 2)
+            .arg(border.name()));
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(14, 12, 14, 8);
@@ -55,7 +56,8 @@ MaterialCard::MaterialCard(const MaterialEntity &material, QWidget *parent)
     auto *name = new ElidedLabel(QStringLiteral("materialName"));
     name->setFullText(material.name);
     name->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 15px;"));
-    auto *price = new QLabel(QStringLiteral("السعر: ") + FormUtils::wholeCurrency(material.price, QStringLiteral(" ج.م")));
+    auto *price = new QLabel(
+        QStringLiteral("السعر: ") + FormUtils::wholeCurrency(material.price, QStringLiteral(" ج.م")));
     price->setObjectName(QStringLiteral("materialPrice"));
     StyleRole::set(price, StyleRole::mutedText);
     texts->addWidget(name);
@@ -64,8 +66,9 @@ MaterialCard::MaterialCard(const MaterialEntity &material, QWidget *parent)
 
     auto *badge = new QLabel(level.badge);
     badge->setObjectName(QStringLiteral("stockBadge"));
-    badge->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 3px 8px; font-weight: bold;")
-                             .arg(tone.tint.name(), tone.deep.name()));
+    badge->setStyleSheet(
+        QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 3px 8px; font-weight: bold;")
+            .arg(tone.tint.name(), tone.deep.name()));
     top->addWidget(badge, 0, Qt::AlignTop);
     column->addLayout(top);
     column->addStretch(1);

@@ -8,7 +8,7 @@
 #include "shared/widgets/centre_gate.h"
 
 MaterialInventoryScreen::MaterialInventoryScreen(std::shared_ptr<InventoryRepository> repository,
-                                                 PaymentRepository &payments, CenterProvider &center, QWidget *parent)
+    PaymentRepository &payments, CenterProvider &center, QWidget *parent)
     : QWidget(parent)
     , m_repository(std::move(repository))
     , m_payments(payments)

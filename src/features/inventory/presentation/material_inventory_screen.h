@@ -21,7 +21,7 @@ class MaterialInventoryScreen final : public QWidget
 public:
     // The payments repository and the centre context are the root's and outlive the screen.
     MaterialInventoryScreen(std::shared_ptr<InventoryRepository> repository, PaymentRepository &payments,
-                            CenterProvider &center, QWidget *parent = nullptr);
+        CenterProvider &center, QWidget *parent = nullptr);
 
     // None until a centre was known.
     InventoryCubit *cubit() const { return m_cubit; }

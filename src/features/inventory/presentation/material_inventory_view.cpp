@@ -48,7 +48,8 @@ QLabel *iconLabel(AppIcon icon, const QColor &color, int size, const QWidget *co
 }
 
 // A centred icon over one or two lines of text.
-QWidget *emptyView(const QString &objectName, const QString &title, const QString &hint, const QWidget *context)
+QWidget *emptyView(
+    const QString &objectName, const QString &title, const QString &hint, const QWidget *context)
 {
     auto *box = new QWidget;
     box->setObjectName(objectName);
@@ -56,7 +57,8 @@ QWidget *emptyView(const QString &objectName, const QString &title, const QStrin
     column->setContentsMargins(16, 48, 16, 48);
     column->setSpacing(10);
     column->addStretch(1);
-    column->addWidget(iconLabel(AppIcon::inbox, ToneColors::of(Tone::grey).strong, 56, context), 0, Qt::AlignHCenter);
+    column->addWidget(
+        iconLabel(AppIcon::inbox, ToneColors::of(Tone::grey).strong, 56, context), 0, Qt::AlignHCenter);
     auto *titleLabel = new QLabel(title);
     titleLabel->setObjectName(QStringLiteral("emptyTitle"));
     titleLabel->setAlignment(Qt::AlignCenter);
@@ -105,8 +107,9 @@ QLabel *badgeLabel(const QString &objectName, const QString &text, Tone tone)
     const ToneColors colors = ToneColors::of(tone);
     auto *badge = new QLabel(text);
     badge->setObjectName(objectName);
-    badge->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 3px 8px; font-weight: bold;")
-                             .arg(colors.tint.name(), colors.deep.name()));
+    badge->setStyleSheet(
+        QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 3px 8px; font-weight: bold;")
+            .arg(colors.tint.name(), colors.deep.name()));
     return badge;
 }
 
@@ -130,8 +133,10 @@ QWidget *saleRow(const MaterialSaleEntity &sale, const QString &studentName, con
     auto *student = new QLabel(studentName);
     student->setObjectName(QStringLiteral("saleStudent"));
     student->setStyleSheet(QStringLiteral("font-weight: bold;"));
-    const QString when = QLocale(QLocale::Arabic).toString(sale.date.toLocalTime(), QStringLiteral("yyyy-MM-dd • hh:mm a"));
-    auto *details = new QLabel(QStringLiteral("الكمية: ") + QString::number(sale.quantity) + QStringLiteral(" | التاريخ: ") + when);
+    const QString when
+        = QLocale(QLocale::Arabic).toString(sale.date.toLocalTime(), QStringLiteral("yyyy-MM-dd • hh:mm a"));
+    auto *details = new QLabel(
+        QStringLiteral("الكمية: ") + QString::number(sale.quantity) + QStringLiteral(" | التاريخ: ") + when);
     details->setObjectName(QStringLiteral("saleDetails"));
     StyleRole::set(details, StyleRole::mutedText);
     texts->addWidget(student);
@@ -143,9 +148,10 @@ QWidget *saleRow(const MaterialSaleEntity &sale, const QString &studentName, con
     total->setObjectName(QStringLiteral("saleTotal"));
     total->setStyleSheet(QStringLiteral("font-weight: bold;"));
     ends->addWidget(total, 0, Qt::AlignRight);
-    ends->addWidget(sale.isPaid ? badgeLabel(QStringLiteral("salePaidBadge"), QStringLiteral("مدفوع"), Tone::green)
-                                : badgeLabel(QStringLiteral("salePaidBadge"), QStringLiteral("آجل"), Tone::orange),
-                    0, Qt::AlignRight);
+    ends->addWidget(sale.isPaid
+            ? badgeLabel(QStringLiteral("salePaidBadge"), QStringLiteral("مدفوع"), Tone::green)
+            : badgeLabel(QStringLiteral("salePaidBadge"), QStringLiteral("آجل"), Tone::orange),
+        0, Qt::AlignRight);
     line->addLayout(ends);
     outer->addLayout(line);
     auto *divider = new QFrame;
@@ -205,7 +211,8 @@ QWidget *MaterialInventoryView::buildErrorPage()
     page->setObjectName(QStringLiteral("inventoryErrorPage"));
     auto *column = new QVBoxLayout(page);
     column->addStretch(1);
-    column->addWidget(iconLabel(AppIcon::error, ToneColors::of(Tone::red).strong, 56, this), 0, Qt::AlignHCenter);
+    column->addWidget(
+        iconLabel(AppIcon::error, ToneColors::of(Tone::red).strong, 56, this), 0, Qt::AlignHCenter);
     m_errorText = new QLabel;
     m_errorText->setObjectName(QStringLiteral("inventoryErrorText"));
     m_errorText->setAlignment(Qt::AlignCenter);
@@ -231,16 +238,18 @@ QWidget *MaterialInventoryView::buildLoadedPage()
     const QColor blue = ToneColors::of(Tone::blue).strong;
     const QColor green = ToneColors::of(Tone::green).strong;
     const QColor orange = ToneColors::of(Tone::orange).strong;
-    m_stockStat = new StatCard(QStringLiteral("إجمالي الملازم"), {}, {}, AppIcons::icon(AppIcon::book, blue), blue);
+    m_stockStat
+        = new StatCard(QStringLiteral("إجمالي الملازم"), {}, {}, AppIcons::icon(AppIcon::book, blue), blue);
     m_stockStat->setObjectName(QStringLiteral("stockStat"));
-    m_salesStat = new StatCard(QStringLiteral("إجمالي المبيعات"), {}, {}, AppIcons::icon(AppIcon::money, green), green);
+    m_salesStat = new StatCard(
+        QStringLiteral("إجمالي المبيعات"), {}, {}, AppIcons::icon(AppIcon::money, green), green);
     m_salesStat->setObjectName(QStringLiteral("salesStat"));
     m_lowStat = new StatCard(QStringLiteral("مخزون منخفض"), {}, QStringLiteral("تستوجب إعادة الطباعة"),
-                             AppIcons::icon(AppIcon::warning, orange), orange);
+        AppIcons::icon(AppIcon::warning, orange), orange);
     m_lowStat->setObjectName(QStringLiteral("lowStockStat"));
     m_statsRow = new QBoxLayout(QBoxLayout::LeftToRight);
     m_statsRow->setSpacing(16);
-    for (StatCard *card : {m_stockStat, m_salesStat, m_lowStat})
+    for (StatCard *card : { m_stockStat, m_salesStat, m_lowStat })
         m_statsRow->addWidget(card, 1);
     column->addLayout(m_statsRow);
 
@@ -312,7 +321,8 @@ void MaterialInventoryView::showLoaded(const InventoryLoaded &loaded)
     m_lowStat->setIcon(AppIcons::icon(AppIcon::warning, lowColor));
 
     m_stockTab->setText(QStringLiteral("المخزون الحالي (") + count + QLatin1Char(')'));
-    m_salesTab->setText(QStringLiteral("سجل المبيعات (") + QString::number(m_loaded.sales.size()) + QLatin1Char(')'));
+    m_salesTab->setText(
+        QStringLiteral("سجل المبيعات (") + QString::number(m_loaded.sales.size()) + QLatin1Char(')'));
     selectTab(m_tab);
     renderStock();
     renderSales();
@@ -329,7 +339,8 @@ void MaterialInventoryView::renderStock()
     if (shown.isEmpty()) {
         const QString title = m_searchText.isEmpty() ? QStringLiteral("لا توجد ملازم مسجلة بعد")
                                                      : QStringLiteral("لا توجد نتائج مطابقة للبحث");
-        const QString hint = QStringLiteral("اضغط على زر \"") + addLabel + QStringLiteral("\" لإضافة ملازم ومذكرات جديدة.");
+        const QString hint
+            = QStringLiteral("اضغط على زر \"") + addLabel + QStringLiteral("\" لإضافة ملازم ومذكرات جديدة.");
         replaceContent(m_stockHost, emptyView(QStringLiteral("stockEmpty"), title, hint, this));
         return;
     }
@@ -351,12 +362,14 @@ void MaterialInventoryView::renderStock()
 void MaterialInventoryView::renderSales()
 {
     if (m_loaded.sales.isEmpty()) {
-        replaceContent(m_salesHost, emptyView(QStringLiteral("salesEmpty"), QStringLiteral("لا توجد عمليات بيع مسجلة بعد"), {}, this));
+        replaceContent(m_salesHost,
+            emptyView(
+                QStringLiteral("salesEmpty"), QStringLiteral("لا توجد عمليات بيع مسجلة بعد"), {}, this));
         return;
     }
     QList<MaterialSaleEntity> sales = m_loaded.sales;
     std::stable_sort(sales.begin(), sales.end(),
-                     [](const MaterialSaleEntity &a, const MaterialSaleEntity &b) { return a.date > b.date; });
+        [](const MaterialSaleEntity &a, const MaterialSaleEntity &b) { return a.date > b.date; });
     auto *list = new LazyColumn(*m_pageScroll);
     list->setObjectName(QStringLiteral("salesList"));
     replaceContent(m_salesHost, list);
@@ -371,15 +384,17 @@ void MaterialInventoryView::selectTab(int tab)
     m_tab = tab;
     const ToneColors blue = ToneColors::of(Tone::blue);
     const QColor muted = ThemeManager::instance().theme().components.muted;
-    for (QPushButton *button : {m_stockTab, m_salesTab}) {
+    for (QPushButton *button : { m_stockTab, m_salesTab }) {
         const bool selected = (button == m_stockTab) == (tab == 0);
         button->setChecked(selected);
-        button->setStyleSheet(selected ? QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 10px; "
-                                                        "padding: 8px 14px; font-weight: bold; }")
-                                             .arg(blue.tint.name(), blue.deep.name())
-                                       : QStringLiteral("QPushButton { background: transparent; color: %1; border: none; "
-                                                        "border-radius: 10px; padding: 8px 14px; }")
-                                             .arg(muted.name()));
+        button->setStyleSheet(selected
+                ? QStringLiteral(
+                    "QPushButton { background: %1; color: %2; border: none; border-radius: 10px; "
+                    "padding: 8px 14px; font-weight: bold; }")
+                      .arg(blue.tint.name(), blue.deep.name())
+                : QStringLiteral("QPushButton { background: transparent; color: %1; border: none; "
+                                 "border-radius: 10px; padding: 8px 14px; }")
+                      .arg(muted.name()));
     }
     m_stockHost->setVisible(tab == 0);
     m_salesHost->setVisible(tab == 1);
@@ -390,7 +405,8 @@ void MaterialInventoryView::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     // Three figures side by side, and the tabs beside the add button, need the room; a narrow
     // window stacks them.
-    const QBoxLayout::Direction direction = event->size().width() < 700 ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
+    const QBoxLayout::Direction direction
+        = event->size().width() < 700 ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
     m_statsRow->setDirection(direction);
     m_toolsRow->setDirection(direction);
 }
@@ -418,34 +434,35 @@ void MaterialInventoryView::openSellDialog(const MaterialEntity &material)
     auto *dialog = new SellMaterialDialog(material, m_loaded.students, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &SellMaterialDialog::confirmed, this,
-            [this, material](const QString &studentId, const QString &studentName, qint64 quantity) {
-                const QDateTime now = Clock::instance().now();
-                MaterialSaleEntity sale;
-                sale.id = Ids::newUuid();
-                sale.centerId = material.centerId;
-                sale.materialId = material.id;
-                sale.studentId = studentId;
-                sale.quantity = quantity;
-                sale.totalPrice = material.price * double(quantity);
-                sale.date = now;
-                sale.updatedAt = now;
-                sale.isPaid = true;
-                Async::start(m_cubit.sellMaterial(std::move(sale), studentName));
-            });
+        [this, material](const QString &studentId, const QString &studentName, qint64 quantity) {
+            const QDateTime now = Clock::instance().now();
+            MaterialSaleEntity sale;
+            sale.id = Ids::newUuid();
+            sale.centerId = material.centerId;
+            sale.materialId = material.id;
+            sale.studentId = studentId;
+            sale.quantity = quantity;
+            sale.totalPrice = material.price * double(quantity);
+            sale.date = now;
+            sale.updatedAt = now;
+            sale.isPaid = true;
+            Async::start(m_cubit.sellMaterial(std::move(sale), studentName));
+        });
     dialog->open();
 }
 
 void MaterialInventoryView::openDeleteDialog(const MaterialEntity &material)
 {
     const QString question = QStringLiteral("هل أنت متأكد من حذف \"") + material.name
-                           + QStringLiteral("\"؟ لن يمكنك التراجع عن هذا الإجراء.");
+        + QStringLiteral("\"؟ لن يمكنك التراجع عن هذا الإجراء.");
     auto *dialog = new ConfirmDialog(QStringLiteral("تأكيد حذف الملزمة"), question, QStringLiteral("إلغاء"),
-                                     QStringLiteral("حذف"),
-                                     {QStringLiteral("deleteMaterialDialog"), QStringLiteral("deleteQuestion"),
-                                      QStringLiteral("cancelButton"), QStringLiteral("confirmDeleteButton")},
-                                     true, this);
+        QStringLiteral("حذف"),
+        { QStringLiteral("deleteMaterialDialog"), QStringLiteral("deleteQuestion"),
+            QStringLiteral("cancelButton"), QStringLiteral("confirmDeleteButton") },
+        true, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     const QString id = material.id;
-    connect(dialog, &ConfirmDialog::confirmed, this, [this, id] { Async::start(m_cubit.deleteMaterial(id)); });
+    connect(
+        dialog, &ConfirmDialog::confirmed, this, [this, id] { Async::start(m_cubit.deleteMaterial(id)); });
     dialog->open();
 }

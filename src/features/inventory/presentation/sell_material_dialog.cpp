@@ -14,7 +14,8 @@
 #include "core/utils/form_utils.h"
 #include "shared/widgets/app_button.h"
 
-SellMaterialDialog::SellMaterialDialog(const MaterialEntity &material, const StudentNames &students, QWidget *parent)
+SellMaterialDialog::SellMaterialDialog(
+    const MaterialEntity &material, const StudentNames &students, QWidget *parent)
     : QDialog(parent)
     , m_material(material)
     , m_students(new QComboBox)
@@ -62,7 +63,8 @@ SellMaterialDialog::SellMaterialDialog(const MaterialEntity &material, const Stu
     StyleRole::set(quantityLabel, StyleRole::fieldLabel);
     m_quantityField->setObjectName(QStringLiteral("sellQuantityField"));
     m_quantityField->setInputMethodHints(Qt::ImhDigitsOnly);
-    auto *available = new QLabel(QStringLiteral("من أصل ") + QString::number(material.quantityInStock) + QStringLiteral(" متوفرة"));
+    auto *available = new QLabel(
+        QStringLiteral("من أصل ") + QString::number(material.quantityInStock) + QStringLiteral(" متوفرة"));
     available->setObjectName(QStringLiteral("sellAvailable"));
     StyleRole::set(available, StyleRole::mutedText);
     auto *quantityRow = new QHBoxLayout;
@@ -77,7 +79,8 @@ SellMaterialDialog::SellMaterialDialog(const MaterialEntity &material, const Stu
     auto *totalRow = new QHBoxLayout(totalBox);
     totalRow->addWidget(new QLabel(QStringLiteral("المبلغ الإجمالي المطلوب:")), 1);
     m_total->setObjectName(QStringLiteral("sellTotal"));
-    m_total->setStyleSheet(QStringLiteral("font-weight: bold; color: %1;").arg(ToneColors::of(Tone::green).strong.name()));
+    m_total->setStyleSheet(
+        QStringLiteral("font-weight: bold; color: %1;").arg(ToneColors::of(Tone::green).strong.name()));
     totalRow->addWidget(m_total);
     column->addWidget(totalBox);
 

@@ -19,7 +19,8 @@ class SellMaterialDialog final : public QDialog
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SellMaterialDialog)
 public:
-    SellMaterialDialog(const MaterialEntity &material, const StudentNames &students, QWidget *parent = nullptr);
+    SellMaterialDialog(
+        const MaterialEntity &material, const StudentNames &students, QWidget *parent = nullptr);
 
     qint64 quantity() const { return m_quantity; }
 

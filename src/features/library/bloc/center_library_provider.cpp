@@ -35,8 +35,8 @@ QCoro::Task<> CenterLibraryProvider::fetchBooks()
     notifyListeners();
 }
 
-QCoro::Task<bool> CenterLibraryProvider::uploadBook(QString title, QString subject,
-                                                    std::optional<QString> academicYear, QString pdfPath)
+QCoro::Task<bool> CenterLibraryProvider::uploadBook(
+    QString title, QString subject, std::optional<QString> academicYear, QString pdfPath)
 {
     const QPointer<CenterLibraryProvider> alive(this);
     m_isUploading = true;

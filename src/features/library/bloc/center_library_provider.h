@@ -17,7 +17,8 @@ class CenterLibraryProvider final : public ChangeNotifier
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CenterLibraryProvider)
 public:
-    static inline const QString uploadingStatus = QStringLiteral("جاري رفع الكتاب ومعالجته بالذكاء الاصطناعي...");
+    static inline const QString uploadingStatus
+        = QStringLiteral("جاري رفع الكتاب ومعالجته بالذكاء الاصطناعي...");
     static inline const QString uploadedStatus = QStringLiteral("تم الرفع والمعالجة بنجاح!");
     static inline const QString failedPrefix = QStringLiteral("فشل: ");
 
@@ -33,8 +34,8 @@ public:
     QCoro::Task<> fetchBooks();
     // Uploads the PDF at `pdfPath` and reloads the list; true when the upload itself succeeded
     // (a failed reload shows as the load's error).
-    QCoro::Task<bool> uploadBook(QString title, QString subject, std::optional<QString> academicYear,
-                                 QString pdfPath);
+    QCoro::Task<bool> uploadBook(
+        QString title, QString subject, std::optional<QString> academicYear, QString pdfPath);
     // Deletes the book and drops it from the list; a failure only goes to the console.
     QCoro::Task<> deleteBook(QString bookId);
 

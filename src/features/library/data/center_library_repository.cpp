@@ -30,9 +30,9 @@ struct Extraction
 Extraction extractOffThread(const QString &pdfPath)
 {
     try {
-        return {CenterLibraryRepository::_extractTextIsolate(pdfPath), {}};
+        return { CenterLibraryRepository::_extractTextIsolate(pdfPath), {} };
     } catch (const std::exception &error) {
-        return {std::nullopt, QString::fromStdString(error.what())};
+        return { std::nullopt, QString::fromStdString(error.what()) };
     }
 }
 
@@ -49,7 +49,9 @@ QCoro::Task<QList<CenterLibraryBook>> CenterLibraryRepository::getCenterBooks() 
 {
     const QString centerId = CenterScope::require();
     PostgrestBuilder read = SupabaseClientManager::client().from(booksTable);
-    read.select().eq(QStringLiteral("center_id"), centerId).order(QStringLiteral("created_at"), Qt::DescendingOrder);
+    read.select()
+        .eq(QStringLiteral("center_id"), centerId)
+        .order(QStringLiteral("created_at"), Qt::DescendingOrder);
     const QJsonArray rows = co_await read.rows();
     QList<CenterLibraryBook> books;
     books.reserve(rows.size());
@@ -58,9 +60,8 @@ QCoro::Task<QList<CenterLibraryBook>> CenterLibraryRepository::getCenterBooks() 
     co_return books;
 }
 
-QCoro::Task<> CenterLibraryRepository::uploadCenterBook(QString title, QString subject,
-                                                        std::optional<QString> academicYear,
-                                                        QString pdfPath) const
+QCoro::Task<> CenterLibraryRepository::uploadCenterBook(
+    QString title, QString subject, std::optional<QString> academicYear, QString pdfPath) const
 {
     const SupabaseClient &client = SupabaseClientManager::client();
     const std::optional<AuthUser> user = SupabaseClientManager::currentUser();
@@ -72,22 +73,24 @@ QCoro::Task<> CenterLibraryRepository::uploadCenterBook(QString title, QString s
     // row behind that the list would show as processing for good.
     const std::optional<QString> text = co_await extractTextFromPdf(pdfPath);
     if (!text || text->trimmed().isEmpty())
-        throw MessageException(QStringLiteral("فشل في استخراج النص من الملف. ربما هو عبارة عن صور فقط وليس نصوص."));
+        throw MessageException(
+            QStringLiteral("فشل في استخراج النص من الملف. ربما هو عبارة عن صور فقط وليس نصوص."));
 
     PostgrestBuilder insert = client.from(booksTable);
     insert
-        .insert(QJsonObject{
-            {QStringLiteral("title"), title},
-            {QStringLiteral("subject"), subject},
-            {QStringLiteral("academic_year"), academicYear ? QJsonValue(*academicYear) : QJsonValue(QJsonValue::Null)},
-            {QStringLiteral("uploaded_by"), user->id},
-            {QStringLiteral("center_id"), centerId},
+        .insert(QJsonObject {
+            { QStringLiteral("title"), title },
+            { QStringLiteral("subject"), subject },
+            { QStringLiteral("academic_year"),
+                academicYear ? QJsonValue(*academicYear) : QJsonValue(QJsonValue::Null) },
+            { QStringLiteral("uploaded_by"), user->id },
+            { QStringLiteral("center_id"), centerId },
         })
         .select(QStringLiteral("id"));
     const QJsonObject row = co_await insert.single();
     const QString bookId = row.value(QStringLiteral("id")).toString();
 
-    const QJsonObject body{{QStringLiteral("book_id"), bookId}, {QStringLiteral("raw_text"), *text}};
+    const QJsonObject body { { QStringLiteral("book_id"), bookId }, { QStringLiteral("raw_text"), *text } };
     FunctionResponse response;
     try {
         auto call = client.functions().invoke(QStringLiteral("process-book"), body);

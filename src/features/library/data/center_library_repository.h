@@ -20,8 +20,8 @@ public:
     // Extracts the PDF's text first and writes the book's row only once there is text, then hands
     // the text to "process-book"; only its status 200 counts. A failure of the function leaves the
     // row in place, still unprocessed.
-    QCoro::Task<> uploadCenterBook(QString title, QString subject, std::optional<QString> academicYear,
-                                   QString pdfPath) const;
+    QCoro::Task<> uploadCenterBook(
+        QString title, QString subject, std::optional<QString> academicYear, QString pdfPath) const;
     // Deletes the book's row of this centre.
     QCoro::Task<> deleteBook(QString bookId) const;
     // The PDF's plain text, read by the PDF reader process, waited for on a worker thread; none

@@ -42,7 +42,7 @@ void actOutTestFault()
             pause();
     }
     if (fault == "oversize") {
-        rlimit limit{};
+        rlimit limit {};
         getrlimit(RLIMIT_AS, &limit);
         const size_t size = limit.rlim_cur == RLIM_INFINITY ? size_t(3) << 30 : size_t(limit.rlim_cur);
         char *block = new char[size];
@@ -84,7 +84,8 @@ int main(int argc, char **argv)
         text += page->text(QRectF());
     }
     const QByteArray out = text.toUtf8();
-    if (std::fwrite(out.constData(), 1, size_t(out.size()), stdout) != size_t(out.size()) || std::fflush(stdout) != 0)
+    if (std::fwrite(out.constData(), 1, size_t(out.size()), stdout) != size_t(out.size())
+        || std::fflush(stdout) != 0)
         return refuse(QStringLiteral("the text of %1 could not be handed over").arg(name));
     return 0;
 }

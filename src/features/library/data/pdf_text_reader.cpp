@@ -53,13 +53,13 @@ QString PdfTextReader::text(const QString &path, const Limits &limits)
 {
     QProcess reader;
     reader.setProgram(helperPath());
-    reader.setArguments({path});
+    reader.setArguments({ path });
     reader.setStandardInputFile(QProcess::nullDevice());
     const rlim_t memory = rlim_t(limits.memoryBytes);
     if (memory > 0) {
         // Runs in the child between fork and exec: only async-signal-safe calls.
         reader.setChildProcessModifier([memory] {
-            const rlimit limit{memory, memory};
+            const rlimit limit { memory, memory };
             setrlimit(RLIMIT_AS, &limit);
         });
     }

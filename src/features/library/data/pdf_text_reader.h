@@ -11,7 +11,7 @@ namespace PdfTextReader {
 
 struct Limits
 {
-    std::chrono::milliseconds time{std::chrono::minutes(2)};
+    std::chrono::milliseconds time { std::chrono::minutes(2) };
     // Address space of the reader process; 0 sets none (a sanitizer's shadow memory needs more
     // address space than any sensible limit).
     qint64 memoryBytes = defaultMemoryBytes();

@@ -48,8 +48,7 @@ CenterLibraryBody::CenterLibraryBody(CenterLibraryProvider &provider, QWidget *p
     , m_loading(new LoadingIndicator)
     , m_error(new QLabel)
     , m_empty(new EmptyState(QStringLiteral("لا توجد مذكرات بعد"),
-                             QStringLiteral("ارفع مذكراتك لتغذية الذكاء الاصطناعي لدى طلابك"),
-                             QStringLiteral("رفع أول مذكرة")))
+          QStringLiteral("ارفع مذكراتك لتغذية الذكاء الاصطناعي لدى طلابك"), QStringLiteral("رفع أول مذكرة")))
     , m_list(new QWidget)
     , m_cards(new QVBoxLayout(m_list))
 {
@@ -67,8 +66,10 @@ CenterLibraryBody::CenterLibraryBody(CenterLibraryProvider &provider, QWidget *p
     title->setObjectName(QStringLiteral("libraryTitle"));
     StyleRole::set(title, StyleRole::topBarTitle);
     barRow->addWidget(title, 1);
-    QToolButton *upload = barAction(QStringLiteral("uploadBookButton"), AppIcon::add, QStringLiteral("رفع مذكرة جديدة"));
-    QToolButton *refresh = barAction(QStringLiteral("refreshBooksButton"), AppIcon::refresh, QStringLiteral("تحديث"));
+    QToolButton *upload
+        = barAction(QStringLiteral("uploadBookButton"), AppIcon::add, QStringLiteral("رفع مذكرة جديدة"));
+    QToolButton *refresh
+        = barAction(QStringLiteral("refreshBooksButton"), AppIcon::refresh, QStringLiteral("تحديث"));
     barRow->addWidget(upload);
     barRow->addWidget(refresh);
     column->addWidget(bar);
@@ -146,8 +147,9 @@ CenterLibraryScreen::CenterLibraryScreen(CenterProvider &center, QWidget *parent
     setObjectName(QStringLiteral("centerLibraryScreen"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new CentreGate(center, [this](const QString &) { return makePage(); }, nullptr,
-                                     QStringLiteral("لم يتم إعداد بيانات المعلم")));
+    layout->addWidget(new CentreGate(
+        center, [this](const QString &) { return makePage(); }, nullptr,
+        QStringLiteral("لم يتم إعداد بيانات المعلم")));
 }
 
 QWidget *CenterLibraryScreen::makePage()

@@ -40,7 +40,8 @@ LibraryChip::LibraryChip(const QString &text, const QColor &color, QWidget *pare
                       .arg(color.name(), ground.name(QColor::HexArgb)));
 }
 
-LibraryBookCard::LibraryBookCard(const CenterLibraryBook &book, CenterLibraryProvider &provider, QWidget *parent)
+LibraryBookCard::LibraryBookCard(
+    const CenterLibraryBook &book, CenterLibraryProvider &provider, QWidget *parent)
     : QFrame(parent)
     , m_book(book)
     , m_provider(provider)
@@ -56,7 +57,8 @@ LibraryBookCard::LibraryBookCard(const CenterLibraryBook &book, CenterLibraryPro
     tile->setAlignment(Qt::AlignCenter);
     QColor tileGround = subjectBlue;
     tileGround.setAlphaF(0.15);
-    tile->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px;").arg(tileGround.name(QColor::HexArgb)));
+    tile->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: 10px;").arg(tileGround.name(QColor::HexArgb)));
     row->addWidget(tile, 0, Qt::AlignTop);
 
     auto *column = new QVBoxLayout;
@@ -113,8 +115,8 @@ LibraryBookCard::LibraryBookCard(const CenterLibraryBook &book, CenterLibraryPro
     menuButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
     menuButton->setCursor(Qt::PointingHandCursor);
     auto *menu = new QMenu(menuButton);
-    QAction *remove = menu->addAction(AppIcons::icon(AppIcon::remove, ToneColors::of(Tone::red).strong),
-                                      QStringLiteral("حذف"));
+    QAction *remove = menu->addAction(
+        AppIcons::icon(AppIcon::remove, ToneColors::of(Tone::red).strong), QStringLiteral("حذف"));
     remove->setObjectName(QStringLiteral("deleteBookAction"));
     remove->setData(QStringLiteral("delete"));
     connect(remove, &QAction::triggered, this, &LibraryBookCard::askToDelete);
@@ -133,17 +135,17 @@ QString LibraryBookCard::dateText(const QDateTime &createdAt)
 
 void LibraryBookCard::askToDelete()
 {
-    auto *dialog = new ConfirmDialog(
-        QStringLiteral("تأكيد الحذف"),
-        QStringLiteral("هل تريد حذف \"%1\"؟ سيتم حذف جميع فهارس الذكاء الاصطناعي المرتبطة.").arg(m_book.title),
+    auto *dialog = new ConfirmDialog(QStringLiteral("تأكيد الحذف"),
+        QStringLiteral("هل تريد حذف \"%1\"؟ سيتم حذف جميع فهارس الذكاء الاصطناعي المرتبطة.")
+            .arg(m_book.title),
         QStringLiteral("إلغاء"), QStringLiteral("حذف"),
-        {QStringLiteral("deleteBookDialog"), QStringLiteral("deleteBookQuestion"), QStringLiteral("deleteBookCancel"),
-         QStringLiteral("deleteBookConfirm")},
+        { QStringLiteral("deleteBookDialog"), QStringLiteral("deleteBookQuestion"),
+            QStringLiteral("deleteBookCancel"), QStringLiteral("deleteBookConfirm") },
         true, window());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     // The provider outlives the card: the deletion goes on when the card is rebuilt meanwhile.
     CenterLibraryProvider *provider = &m_provider;
     connect(dialog, &ConfirmDialog::confirmed, provider,
-            [provider, id = m_book.id] { Async::start(provider->deleteBook(id)); });
+        [provider, id = m_book.id] { Async::start(provider->deleteBook(id)); });
     dialog->open();
 }

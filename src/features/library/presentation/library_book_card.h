@@ -23,7 +23,8 @@ class LibraryBookCard final : public QFrame
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(LibraryBookCard)
 public:
-    LibraryBookCard(const CenterLibraryBook &book, CenterLibraryProvider &provider, QWidget *parent = nullptr);
+    LibraryBookCard(
+        const CenterLibraryBook &book, CenterLibraryProvider &provider, QWidget *parent = nullptr);
 
     // "05 مارس 2026": the day, the Arabic month name and the year, in local time.
     static QString dateText(const QDateTime &createdAt);

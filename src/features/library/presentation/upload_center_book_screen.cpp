@@ -64,7 +64,7 @@ std::optional<QString> blankAsNone(const QString &text)
 }
 
 QCoro::Task<> upload(QPointer<UploadCenterBookScreen> screen, CenterLibraryProvider *provider, QString title,
-                     QString subject, std::optional<QString> year, QString file)
+    QString subject, std::optional<QString> year, QString file)
 {
     const QPointer<CenterLibraryProvider> alive(provider);
     auto running = provider->uploadBook(title, subject, year, file);
@@ -92,7 +92,8 @@ UploadCenterBookScreen::UploadCenterBookScreen(CenterLibraryProvider &provider, 
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     QHBoxLayout *actions = nullptr;
-    column->addWidget(PageTopBar::make(this, QStringLiteral("رفع مذكرة جديدة"), QStringLiteral("uploadBook"), &actions));
+    column->addWidget(
+        PageTopBar::make(this, QStringLiteral("رفع مذكرة جديدة"), QStringLiteral("uploadBook"), &actions));
     m_form = makeForm();
     m_busy = makeBusyView();
     m_states->addWidget(m_form);
@@ -111,20 +112,23 @@ QWidget *UploadCenterBookScreen::makeForm()
     column->setSpacing(6);
 
     const ToneColors blue = ToneColors::of(Tone::blue);
-    auto *info = new QLabel(QStringLiteral("المذكرة المرفوعة ستكون متاحة حصرياً لطلابك فقط عبر الذكاء الاصطناعي"));
+    auto *info
+        = new QLabel(QStringLiteral("المذكرة المرفوعة ستكون متاحة حصرياً لطلابك فقط عبر الذكاء الاصطناعي"));
     info->setObjectName(QStringLiteral("uploadInfoBox"));
     info->setWordWrap(true);
-    info->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border: 1px solid %3; border-radius: 8px; "
-                                       "padding: 12px; }")
-                            .arg(blue.deep.name(), blue.tint.name(), blue.border.name()));
+    info->setStyleSheet(
+        QStringLiteral("QLabel { color: %1; background: %2; border: 1px solid %3; border-radius: 8px; "
+                       "padding: 12px; }")
+            .arg(blue.deep.name(), blue.tint.name(), blue.border.name()));
     column->addWidget(info);
     column->addSpacing(12);
 
-    m_title = addField(column, QStringLiteral("bookTitleField"), QStringLiteral("العنوان (مثال: مذكرة الكيمياء العضوية)"),
-                       &m_titleError);
-    m_subject = addField(column, QStringLiteral("bookSubjectField"), QStringLiteral("المادة (مثال: كيمياء)"),
-                         &m_subjectError);
-    m_year = addField(column, QStringLiteral("bookYearField"), QStringLiteral("السنة الدراسية (اختياري)"), nullptr);
+    m_title = addField(column, QStringLiteral("bookTitleField"),
+        QStringLiteral("العنوان (مثال: مذكرة الكيمياء العضوية)"), &m_titleError);
+    m_subject = addField(
+        column, QStringLiteral("bookSubjectField"), QStringLiteral("المادة (مثال: كيمياء)"), &m_subjectError);
+    m_year = addField(
+        column, QStringLiteral("bookYearField"), QStringLiteral("السنة الدراسية (اختياري)"), nullptr);
 
     m_fileBox = new QPushButton;
     m_fileBox->setObjectName(QStringLiteral("pdfFileBox"));
@@ -145,7 +149,8 @@ QWidget *UploadCenterBookScreen::makeForm()
     column->addSpacing(16);
     showFile();
 
-    m_submit = new AppButton(QStringLiteral("رفع ومعالجة بالذكاء الاصطناعي"), AppButtonType::primary, AppButtonSize::large);
+    m_submit = new AppButton(
+        QStringLiteral("رفع ومعالجة بالذكاء الاصطناعي"), AppButtonType::primary, AppButtonSize::large);
     m_submit->setObjectName(QStringLiteral("uploadSubmitButton"));
     m_submit->setIcon(AppIcons::icon(AppIcon::arrowUp, Qt::white));
     m_submit->setFullWidth(true);
@@ -205,17 +210,18 @@ void UploadCenterBookScreen::showFile()
     const ToneColors green = ToneColors::of(Tone::green);
     const QColor neutral = ToneColors::of(Tone::grey).strong;
     m_fileIcon->setPixmap(AppIcons::pixmap(chosen ? AppIcon::checkCircle : AppIcon::arrowUp, 40,
-                                           chosen ? green.strong : neutral, devicePixelRatioF()));
+        chosen ? green.strong : neutral, devicePixelRatioF()));
     m_fileText->setText(chosen ? fileNameOf(*m_file) : QStringLiteral("اضغط لاختيار ملف PDF"));
     // Its face is labels: a reader announces what they say.
     m_fileBox->setAccessibleName(m_fileText->text());
-    m_fileText->setStyleSheet(chosen ? QStringLiteral("color: %1; font-weight: bold;").arg(green.strong.name())
-                                     : QString());
-    m_fileBox->setStyleSheet(QStringLiteral("QPushButton#pdfFileBox { border: %1px %2 %3; border-radius: 12px; "
-                                            "background: transparent; }")
-                                 .arg(chosen ? 2 : 1)
-                                 .arg(chosen ? QStringLiteral("solid") : QStringLiteral("dashed"))
-                                 .arg((chosen ? green.strong : ToneColors::of(Tone::grey).border).name()));
+    m_fileText->setStyleSheet(
+        chosen ? QStringLiteral("color: %1; font-weight: bold;").arg(green.strong.name()) : QString());
+    m_fileBox->setStyleSheet(
+        QStringLiteral("QPushButton#pdfFileBox { border: %1px %2 %3; border-radius: 12px; "
+                       "background: transparent; }")
+            .arg(chosen ? 2 : 1)
+            .arg(chosen ? QStringLiteral("solid") : QStringLiteral("dashed"))
+            .arg((chosen ? green.strong : ToneColors::of(Tone::grey).border).name()));
 }
 
 bool UploadCenterBookScreen::validate()
@@ -232,9 +238,10 @@ void UploadCenterBookScreen::submit()
 {
     const bool fieldsValid = validate();
     if (!fieldsValid || !m_file) {
-        SnackBar::show(this, QStringLiteral("يرجى ملء الحقول المطلوبة واختيار ملف PDF"), SnackBarKind::failure);
+        SnackBar::show(
+            this, QStringLiteral("يرجى ملء الحقول المطلوبة واختيار ملف PDF"), SnackBarKind::failure);
         return;
     }
     Async::start(upload(QPointer(this), &m_provider, m_title->text().trimmed(), m_subject->text().trimmed(),
-                        blankAsNone(m_year->text()), *m_file));
+        blankAsNone(m_year->text()), *m_file));
 }

@@ -1,14 +1,14 @@
 #include "features/messages/bloc/messages_cubit.h"
 
 MessagesCubit::MessagesCubit(QObject *parent)
-    : Cubit(MessagesState{}, parent)
+    : Cubit(MessagesState {}, parent)
 {
-    connect(&m_loading, &ClockTimer::timeout, this, [this] { emitState(MessagesState{false}); });
+    connect(&m_loading, &ClockTimer::timeout, this, [this] { emitState(MessagesState { false }); });
     load();
 }
 
 void MessagesCubit::load()
 {
-    emitState(MessagesState{true});
+    emitState(MessagesState { true });
     m_loading.start(loadingMs, false);
 }

@@ -26,8 +26,9 @@ QString failureMessage(const std::exception_ptr &error, const QString &otherwise
 
 } // namespace
 
-NotificationsCubit::NotificationsCubit(NotificationsRepository &repository, CenterProvider &center, QObject *parent)
-    : Cubit(NotificationsState{}, parent)
+NotificationsCubit::NotificationsCubit(
+    NotificationsRepository &repository, CenterProvider &center, QObject *parent)
+    : Cubit(NotificationsState {}, parent)
     , m_repository(repository)
     , m_center(center)
 {
@@ -42,7 +43,7 @@ void NotificationsCubit::load()
 QString NotificationsCubit::open(const QString &id)
 {
     const auto found = std::find_if(state().items.begin(), state().items.end(),
-                                    [&id](const NotificationItem &item) { return item.id == id; });
+        [&id](const NotificationItem &item) { return item.id == id; });
     if (found == state().items.end())
         return {};
     const QString route = found->route;
@@ -75,7 +76,7 @@ QCoro::Task<> NotificationsCubit::runLoad()
     }
     if (!self || isClosed())
         co_return;
-    NotificationsState loaded{false, std::move(items)};
+    NotificationsState loaded { false, std::move(items) };
     m_center.updateUnreadCount(loaded.unreadCount());
     emitState(std::move(loaded));
 }

@@ -17,12 +17,14 @@ class NotificationsCubit final : public Cubit<NotificationsState>
 {
     Q_OBJECT
 public:
-    static inline const QString markFailedMessage = QStringLiteral("تعذر تحديد الإشعار كمقروء، حاول مرة أخرى");
-    static inline const QString markAllFailedMessage =
-        QStringLiteral("تعذر تحديد كل الإشعارات كمقروءة، حاول مرة أخرى");
+    static inline const QString markFailedMessage
+        = QStringLiteral("تعذر تحديد الإشعار كمقروء، حاول مرة أخرى");
+    static inline const QString markAllFailedMessage
+        = QStringLiteral("تعذر تحديد كل الإشعارات كمقروءة، حاول مرة أخرى");
 
     // Loads at once.
-    NotificationsCubit(NotificationsRepository &repository, CenterProvider &center, QObject *parent = nullptr);
+    NotificationsCubit(
+        NotificationsRepository &repository, CenterProvider &center, QObject *parent = nullptr);
 
     void load();
     // A tap on the notification `id`: starts marking it read when it is unread, and gives the path

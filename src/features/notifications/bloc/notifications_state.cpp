@@ -4,5 +4,6 @@
 
 int NotificationsState::unreadCount() const
 {
-    return int(std::count_if(items.begin(), items.end(), [](const NotificationItem &item) { return item.isUnread(); }));
+    return int(std::count_if(
+        items.begin(), items.end(), [](const NotificationItem &item) { return item.isUnread(); }));
 }

@@ -11,14 +11,16 @@ using BackendRequests::currentError;
 QCoro::Task<QList<QJsonObject>> NotificationsRemoteSource::getNotifications()
 {
     try {
-        const QJsonObject params{{QStringLiteral("p_limit"), pageSize}};
-        const QJsonValue answer = co_await BackendRequests::rpc(QStringLiteral("get_my_notifications"), params).execute();
+        const QJsonObject params { { QStringLiteral("p_limit"), pageSize } };
+        const QJsonValue answer
+            = co_await BackendRequests::rpc(QStringLiteral("get_my_notifications"), params).execute();
         if (!answer.isArray() && !answer.isNull())
             throw FormatException(QStringLiteral("get_my_notifications did not answer a list"));
         QList<QJsonObject> rows;
         for (const QJsonValue &row : answer.toArray()) {
             if (!row.isObject())
-                throw FormatException(QStringLiteral("get_my_notifications answered an entry that is not an object"));
+                throw FormatException(
+                    QStringLiteral("get_my_notifications answered an entry that is not an object"));
             rows.append(row.toObject());
         }
         co_return rows;
@@ -33,7 +35,7 @@ QCoro::Task<QList<QJsonObject>> NotificationsRemoteSource::getNotifications()
 QCoro::Task<> NotificationsRemoteSource::markNotificationRead(QString notificationId)
 {
     try {
-        const QJsonObject params{{QStringLiteral("p_notification_id"), notificationId}};
+        const QJsonObject params { { QStringLiteral("p_notification_id"), notificationId } };
         co_await BackendRequests::rpc(QStringLiteral("mark_notification_read"), params).execute();
     } catch (...) {
         Console::print(QStringLiteral("❌ [markNotificationRead] Error: ") + currentError());

@@ -35,15 +35,14 @@ QList<NotificationItem> itemsOf(const QList<QJsonObject> &rows)
 
 int unreadIn(const QList<QJsonObject> &rows)
 {
-    return int(std::count_if(rows.begin(), rows.end(), [](const QJsonObject &row) {
-        return row.value(QStringLiteral("is_read")) == QJsonValue(false);
-    }));
+    return int(std::count_if(rows.begin(), rows.end(),
+        [](const QJsonObject &row) { return row.value(QStringLiteral("is_read")) == QJsonValue(false); }));
 }
 
 } // namespace
 
-NotificationsRepository::NotificationsRepository(NetworkMonitor &network,
-                                                 std::shared_ptr<NotificationsRemoteSource> remote)
+NotificationsRepository::NotificationsRepository(
+    NetworkMonitor &network, std::shared_ptr<NotificationsRemoteSource> remote)
     : m_network(network)
     , m_remote(std::move(remote))
 {
@@ -52,7 +51,7 @@ NotificationsRepository::NotificationsRepository(NetworkMonitor &network,
 QCoro::Task<QList<NotificationItem>> NotificationsRepository::getNotifications()
 {
     const QString userId = signedInUserId();
-    const CacheFirstRead<QList<QJsonObject>> cacheFirst{
+    const CacheFirstRead<QList<QJsonObject>> cacheFirst {
         QStringLiteral("NotificationsRepo"),
         QStringLiteral("notifications"),
         [this, userId] { return _loadFromCache(userId); },
@@ -62,7 +61,7 @@ QCoro::Task<QList<NotificationItem>> NotificationsRepository::getNotifications()
     };
     QCoro::Task<std::optional<QList<QJsonObject>>> read = cacheFirst.read(m_network.isOnline());
     const std::optional<QList<QJsonObject>> rows = co_await std::move(read);
-    co_return rows ? itemsOf(*rows) : QList<NotificationItem>{};
+    co_return rows ? itemsOf(*rows) : QList<NotificationItem> {};
 }
 
 QCoro::Task<> NotificationsRepository::markNotificationRead(QString notificationId)

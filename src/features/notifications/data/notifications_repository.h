@@ -25,11 +25,10 @@ public:
     static inline const QString cacheTimeKey = QStringLiteral("notifications_cache_time");
     static inline const QString unreadCountKey = QStringLiteral("notifications_unread_count");
     static inline const QString cacheUserKey = QStringLiteral("notifications_cache_user");
-    static inline const QString offlineMessage =
-        QStringLiteral("يجب توفر اتصال بالإنترنت لتحديد الإشعارات كمقروءة");
+    static inline const QString offlineMessage
+        = QStringLiteral("يجب توفر اتصال بالإنترنت لتحديد الإشعارات كمقروءة");
 
-    explicit NotificationsRepository(
-        NetworkMonitor &network,
+    explicit NotificationsRepository(NetworkMonitor &network,
         std::shared_ptr<NotificationsRemoteSource> remote = std::make_shared<NotificationsRemoteSource>());
 
     // Never fails: at worst an empty list.

@@ -24,17 +24,17 @@ struct KindLook
 KindLook lookOf(const NotificationItem &item)
 {
     if (item.isCritical())
-        return {AppIcon::shield, ToneColors::of(Tone::red).deep};
+        return { AppIcon::shield, ToneColors::of(Tone::red).deep };
     const QString &type = item.type;
     if (type == u"warning" || type == u"risk_alert")
-        return {AppIcon::warning, ToneColors::of(Tone::orange).strong};
+        return { AppIcon::warning, ToneColors::of(Tone::orange).strong };
     if (type == u"error" || type == u"debt_alert")
-        return {AppIcon::error, ToneColors::of(Tone::red).strong};
+        return { AppIcon::error, ToneColors::of(Tone::red).strong };
     if (type == u"success" || type == u"revenue_milestone")
-        return {AppIcon::checkCircle, ToneColors::of(Tone::green).strong};
+        return { AppIcon::checkCircle, ToneColors::of(Tone::green).strong };
     if (type == u"payment")
-        return {AppIcon::money, ToneColors::of(Tone::blue).strong};
-    return {AppIcon::info, ToneColors::of(Tone::blue).strong};
+        return { AppIcon::money, ToneColors::of(Tone::blue).strong };
+    return { AppIcon::info, ToneColors::of(Tone::blue).strong };
 }
 
 QLabel *textLabel(const QString &name, const QString &text, const QFont &font)
@@ -63,18 +63,20 @@ NotificationCard::NotificationCard(NotificationItem item, QWidget *parent)
 
     const bool unread = !m_item.isRead.value_or(false);
     m_title = textLabel(QStringLiteral("notificationTitle"), m_item.title,
-                        AppTypography::titleMediumStyle().withSize(16).withWeight(unread ? 700 : 400).font());
+        AppTypography::titleMediumStyle().withSize(16).withWeight(unread ? 700 : 400).font());
     m_dot = new QLabel;
     m_dot->setObjectName(QStringLiteral("notificationUnreadDot"));
     m_dot->setFixedSize(8, 8);
     m_dot->setVisible(unread);
-    m_body = textLabel(QStringLiteral("notificationBody"), m_item.body, AppTypography::bodyMediumStyle().withSize(13).font());
+    m_body = textLabel(QStringLiteral("notificationBody"), m_item.body,
+        AppTypography::bodyMediumStyle().withSize(13).font());
     m_clock = new QLabel;
     m_clock->setFixedSize(14, 14);
-    m_time = textLabel(QStringLiteral("notificationTime"), m_item.timeAgo, AppTypography::bodySmallStyle().font());
+    m_time = textLabel(
+        QStringLiteral("notificationTime"), m_item.timeAgo, AppTypography::bodySmallStyle().font());
     m_time->setWordWrap(false);
     m_details = textLabel(QStringLiteral("notificationDetailsHint"), QStringLiteral("اضغط للتفاصيل"),
-                          AppTypography::bodySmallStyle().withWeight(700).font());
+        AppTypography::bodySmallStyle().withWeight(700).font());
     m_details->setWordWrap(false);
     m_details->setVisible(!m_item.route.isEmpty());
 
@@ -119,8 +121,9 @@ void NotificationCard::applyTheme()
     const QColor background = unread ? (dark ? QColor(0x37, 0x41, 0x51) : ToneColors::of(Tone::blue).tint)
                                      : (dark ? QColor(0x1F, 0x29, 0x37) : QColor(Qt::white));
     // Opacities in 255ths: the card's 30%, 50% and 10%, rounded down as it has always been drawn.
-    const QString border = unread ? QStringLiteral("1px solid ") + ColorAlpha::hexArgb(look.color, 76 / 255.0)
-                                  : QStringLiteral("1px solid ") + ColorAlpha::hexArgb(theme.components.line, 127 / 255.0);
+    const QString border = unread
+        ? QStringLiteral("1px solid ") + ColorAlpha::hexArgb(look.color, 76 / 255.0)
+        : QStringLiteral("1px solid ") + ColorAlpha::hexArgb(theme.components.line, 127 / 255.0);
     const QColor muted = ToneColors::of(Tone::grey).strong;
     setStyleSheet(QStringLiteral("NotificationCard { background: %1; border: %2; border-radius: 12px; }"
                                  "QLabel { background: transparent; border: none; color: %3; }"
@@ -129,7 +132,7 @@ void NotificationCard::applyTheme()
                                  "QLabel#notificationIcon { background: %6; border-radius: 10px; }"
                                  "QLabel#notificationUnreadDot { background: %5; border-radius: 4px; }")
                       .arg(background.name(), border, theme.components.text.name(), muted.name(),
-                           look.color.name(), ColorAlpha::hexArgb(look.color, 25 / 255.0)));
+                          look.color.name(), ColorAlpha::hexArgb(look.color, 25 / 255.0)));
     m_icon->setPixmap(AppIcons::pixmap(look.icon, 24, look.color, devicePixelRatioF()));
     m_clock->setPixmap(AppIcons::pixmap(AppIcon::clock, 14, muted, devicePixelRatioF()));
 }

@@ -31,7 +31,8 @@ bool isOwnRoute(const QString &route)
 
 } // namespace
 
-NotificationsScreen::NotificationsScreen(NotificationsRepository &repository, CenterProvider &center, QWidget *parent)
+NotificationsScreen::NotificationsScreen(
+    NotificationsRepository &repository, CenterProvider &center, QWidget *parent)
     : QWidget(parent)
     , m_cubit(repository, center)
 {
@@ -40,14 +41,15 @@ NotificationsScreen::NotificationsScreen(NotificationsRepository &repository, Ce
     buildUi();
     connect(&m_cubit, &NotificationsCubit::stateChanged, this, [this] { render(m_cubit.state()); });
     connect(&m_cubit, &NotificationsCubit::failed, this,
-            [this](const QString &message) { SnackBar::show(this, message, SnackBarKind::failure); });
+        [this](const QString &message) { SnackBar::show(this, message, SnackBarKind::failure); });
     render(m_cubit.state());
 }
 
 void NotificationsScreen::buildUi()
 {
     QHBoxLayout *actions = nullptr;
-    QFrame *bar = PageTopBar::make(this, QStringLiteral("الإشعارات"), QStringLiteral("notifications"), &actions);
+    QFrame *bar
+        = PageTopBar::make(this, QStringLiteral("الإشعارات"), QStringLiteral("notifications"), &actions);
     auto *markAll = new QToolButton;
     markAll->setObjectName(QStringLiteral("notificationsMarkAllRead"));
     markAll->setAutoRaise(true);
@@ -55,7 +57,8 @@ void NotificationsScreen::buildUi()
     markAll->setToolTip(QStringLiteral("تحديد الكل كمقروء"));
     markAll->setAccessibleName(AppStrings::of().pick(u"تحديد الكل كمقروء", u"Mark all as read"));
     const auto paintIcon = [markAll] {
-        markAll->setIcon(AppIcons::icon(AppIcon::checkCircle, ThemeManager::instance().theme().components.text));
+        markAll->setIcon(
+            AppIcons::icon(AppIcon::checkCircle, ThemeManager::instance().theme().components.text));
     };
     paintIcon();
     connect(&ThemeManager::instance(), &ThemeManager::themeChanged, markAll, paintIcon);
@@ -64,7 +67,8 @@ void NotificationsScreen::buildUi()
 
     m_loading = new LoadingIndicator;
     m_loading->setObjectName(QStringLiteral("notificationsLoading"));
-    m_empty = new EmptyState(QStringLiteral("لا توجد إشعارات جديدة"), QStringLiteral("سنخبرك فور حدوث أي شيء مهم"), {});
+    m_empty = new EmptyState(
+        QStringLiteral("لا توجد إشعارات جديدة"), QStringLiteral("سنخبرك فور حدوث أي شيء مهم"), {});
     m_empty->setObjectName(QStringLiteral("notificationsEmpty"));
 
     QScrollArea *page = VerticalScrollArea::make(QStringLiteral("notificationsPage"));
@@ -101,7 +105,8 @@ void NotificationsScreen::render(const NotificationsState &state)
     LayoutClearing::clearLater(m_cards);
     for (const NotificationItem &item : state.items) {
         auto *card = new NotificationCard(item);
-        connect(card, &NotificationCard::tapped, this, &NotificationsScreen::openNotification, Qt::QueuedConnection);
+        connect(card, &NotificationCard::tapped, this, &NotificationsScreen::openNotification,
+            Qt::QueuedConnection);
         m_cards->addWidget(card);
     }
     m_stack->setCurrentWidget(m_list);

@@ -17,7 +17,8 @@ class NotificationsScreen final : public QWidget
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(NotificationsScreen)
 public:
-    NotificationsScreen(NotificationsRepository &repository, CenterProvider &center, QWidget *parent = nullptr);
+    NotificationsScreen(
+        NotificationsRepository &repository, CenterProvider &center, QWidget *parent = nullptr);
 
     NotificationsCubit &cubit() { return m_cubit; }
 

@@ -9,7 +9,7 @@
 #include "features/students/data/account_statement_export_service.h"
 
 AccountStatementBloc::AccountStatementBloc(PaymentRepository &payments, QString studentId, QObject *parent)
-    : Bloc(AccountStatementState{}, parent)
+    : Bloc(AccountStatementState {}, parent)
     , m_payments(payments)
     , m_studentId(std::move(studentId))
 {
@@ -28,7 +28,8 @@ QCoro::Task<> AccountStatementBloc::_onLoad(LoadAccountStatement)
     std::optional<AccountStatement> statement;
     std::optional<QString> failure;
     try {
-        QCoro::Task<std::optional<AccountStatement>> read = m_payments.getStudentAccountStatement(m_studentId);
+        QCoro::Task<std::optional<AccountStatement>> read
+            = m_payments.getStudentAccountStatement(m_studentId);
         statement = co_await std::move(read);
         if (!statement)
             failure = offlineMessage;

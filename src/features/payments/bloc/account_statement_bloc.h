@@ -15,7 +15,8 @@ class AccountStatementBloc final : public Bloc<AccountStatementEvent, AccountSta
 {
     Q_OBJECT
 public:
-    static inline const QString offlineMessage = QStringLiteral("لا يمكن عرض كشف الحساب بدون اتصال بالإنترنت");
+    static inline const QString offlineMessage
+        = QStringLiteral("لا يمكن عرض كشف الحساب بدون اتصال بالإنترنت");
 
     // `payments` must outlive the holder. It starts loading, before any load was asked for.
     AccountStatementBloc(PaymentRepository &payments, QString studentId, QObject *parent = nullptr);

@@ -36,9 +36,9 @@ bool isInMonth(const std::optional<QDateTime> &time, QDate month)
 
 } // namespace
 
-PaymentsBloc::PaymentsBloc(ExpensesRepository &expenses, PaymentRepository &payments, StudentsRepository &students,
-                           QObject *parent)
-    : Bloc(PaymentsState{}, parent)
+PaymentsBloc::PaymentsBloc(
+    ExpensesRepository &expenses, PaymentRepository &payments, StudentsRepository &students, QObject *parent)
+    : Bloc(PaymentsState {}, parent)
     , m_expenses(expenses)
     , m_payments(payments)
     , m_students(students)
@@ -46,11 +46,13 @@ PaymentsBloc::PaymentsBloc(ExpensesRepository &expenses, PaymentRepository &paym
     on<LoadPayments>([this](LoadPayments event) { return _onLoadPayments(event); });
     on<FilterPayments>([this](FilterPayments event) { return _onFilterPayments(event); });
     // One at a time: each builds on the payment as the one before left it.
-    on<RecordPayment>([this](RecordPayment event) { return _onRecordPayment(std::move(event)); }, EventPolicy::Sequential);
+    on<RecordPayment>(
+        [this](RecordPayment event) { return _onRecordPayment(std::move(event)); }, EventPolicy::Sequential);
     on<RecordExpense>([this](RecordExpense event) { return _onRecordExpense(std::move(event)); });
 }
 
-QMap<QString, double> PaymentsBloc::_calculateStats(const QList<Payment> &payments, const QList<Expense> &expenses) const
+QMap<QString, double> PaymentsBloc::_calculateStats(
+    const QList<Payment> &payments, const QList<Expense> &expenses) const
 {
     const QDate month = thisMonth();
     double revenue = 0;
@@ -66,11 +68,11 @@ QMap<QString, double> PaymentsBloc::_calculateStats(const QList<Payment> &paymen
         if (isInMonth(expense.date, month))
             spent += expense.amount;
     }
-    return QMap<QString, double>{
-        {QStringLiteral("revenue"), revenue},
-        {QStringLiteral("expenses"), spent},
-        {QStringLiteral("profit"), revenue - spent},
-        {QStringLiteral("overdue"), double(overdue)},
+    return QMap<QString, double> {
+        { QStringLiteral("revenue"), revenue },
+        { QStringLiteral("expenses"), spent },
+        { QStringLiteral("profit"), revenue - spent },
+        { QStringLiteral("overdue"), double(overdue) },
     };
 }
 
@@ -91,9 +93,9 @@ QList<QVariantMap> PaymentsBloc::_generateMonthlyRevenueChartData(const QList<Pa
     }
     QList<QVariantMap> chart;
     for (qsizetype i = 0; i < months.size(); ++i) {
-        chart.append(QVariantMap{{QStringLiteral("month"), MonthNames::arabicName(months[i].month())},
-                                 {QStringLiteral("monthNumber"), months[i].month()},
-                                 {QStringLiteral("revenue"), revenue[i]}});
+        chart.append(QVariantMap { { QStringLiteral("month"), MonthNames::arabicName(months[i].month()) },
+            { QStringLiteral("monthNumber"), months[i].month() },
+            { QStringLiteral("revenue"), revenue[i] } });
     }
     return chart;
 }
@@ -114,7 +116,7 @@ QCoro::Task<> PaymentsBloc::_onLoadPayments(LoadPayments)
 {
     QPointer<PaymentsBloc> alive(this);
     const quint64 generation = ++m_loadGeneration;
-    emitState(state().copyWith({.status = PaymentsLoadingStatus::loading}));
+    emitState(state().copyWith({ .status = PaymentsLoadingStatus::loading }));
     const auto stillWanted = [&] { return alive && generation == m_loadGeneration; };
     try {
         // The three reads run side by side.
@@ -143,7 +145,8 @@ QCoro::Task<> PaymentsBloc::_onLoadPayments(LoadPayments)
         emitState(state().copyWith(std::move(changes)));
     } catch (...) {
         if (stillWanted())
-            emitState(state().copyWith({.status = PaymentsLoadingStatus::failure, .errorMessage = currentError()}));
+            emitState(state().copyWith(
+                { .status = PaymentsLoadingStatus::failure, .errorMessage = currentError() }));
     }
 }
 
@@ -166,7 +169,7 @@ QCoro::Task<> PaymentsBloc::_onRecordPayment(RecordPayment event)
     QPointer<PaymentsBloc> alive(this);
     try {
         const auto found = std::find_if(m_allPayments.cbegin(), m_allPayments.cend(),
-                                        [&](const Payment &payment) { return payment.id == event.paymentId; });
+            [&](const Payment &payment) { return payment.id == event.paymentId; });
         if (found == m_allPayments.cend())
             throw std::runtime_error("Payment not found: " + event.paymentId.toStdString());
         const Payment original = *found;
@@ -192,22 +195,23 @@ QCoro::Task<> PaymentsBloc::_onRecordPayment(RecordPayment event)
         Payment follows = original;
         const double settled = std::min(event.amount, std::max(0.0, original.amount - original.paidAmount));
         follows.amount = original.amount - settled;
-        follows.status = original.amount <= original.paidAmount + event.amount ? PaymentStatus::paid : PaymentStatus::partial;
+        follows.status = original.amount <= original.paidAmount + event.amount ? PaymentStatus::paid
+                                                                               : PaymentStatus::partial;
         m_payments.updateCachedPayment(follows);
         for (Payment &payment : m_allPayments) {
             if (payment.id == follows.id)
                 payment = follows;
         }
         Console::print(QStringLiteral("✅ [PaymentsBloc] Payment updated successfully"));
-        emitState(state().copyWith({.lastRecord = RecordOutcome{event.ticket, true}}));
+        emitState(state().copyWith({ .lastRecord = RecordOutcome { event.ticket, true } }));
         Console::print(QStringLiteral("🔄 [PaymentsBloc] Reloading payments..."));
-        add(LoadPayments{});
+        add(LoadPayments {});
     } catch (...) {
         const QString error = currentError();
         Console::print(QStringLiteral("❌ [PaymentsBloc] RecordPayment Error: ") + error);
         if (alive)
-            emitState(state().copyWith({.errorMessage = QStringLiteral("فشل تسجيل الدفعة: ") + error,
-                                        .lastRecord = RecordOutcome{event.ticket, false}}));
+            emitState(state().copyWith({ .errorMessage = QStringLiteral("فشل تسجيل الدفعة: ") + error,
+                .lastRecord = RecordOutcome { event.ticket, false } }));
     }
 }
 
@@ -237,14 +241,14 @@ QCoro::Task<> PaymentsBloc::_onRecordExpense(RecordExpense event)
         changes.expenses = std::move(expenses);
         changes.monthlyExpenses = stats.value(QStringLiteral("expenses"));
         changes.netProfit = stats.value(QStringLiteral("profit"));
-        changes.lastRecord = RecordOutcome{event.ticket, true};
+        changes.lastRecord = RecordOutcome { event.ticket, true };
         emitState(state().copyWith(std::move(changes)));
-        add(LoadPayments{});
+        add(LoadPayments {});
     } catch (...) {
         const QString error = currentError();
         Console::print(QStringLiteral("❌ [PaymentsBloc] RecordExpense Error: ") + error);
         if (alive)
-            emitState(state().copyWith({.errorMessage = QStringLiteral("فشل تسجيل المصروف: ") + error,
-                                        .lastRecord = RecordOutcome{event.ticket, false}}));
+            emitState(state().copyWith({ .errorMessage = QStringLiteral("فشل تسجيل المصروف: ") + error,
+                .lastRecord = RecordOutcome { event.ticket, false } }));
     }
 }

@@ -23,11 +23,12 @@ class PaymentsBloc final : public Bloc<PaymentsEvent, PaymentsState>
 {
 public:
     PaymentsBloc(ExpensesRepository &expenses, PaymentRepository &payments, StudentsRepository &students,
-                 QObject *parent = nullptr);
+        QObject *parent = nullptr);
 
     // "revenue" (paid amounts of this month's payments, by paid date), "expenses" (this month's
     // expenses, by date), "profit" (their difference) and "overdue" (every overdue payment).
-    QMap<QString, double> _calculateStats(const QList<Payment> &payments, const QList<Expense> &expenses) const;
+    QMap<QString, double> _calculateStats(
+        const QList<Payment> &payments, const QList<Expense> &expenses) const;
     // The last six months, oldest first, each with the paid amounts of the payments billed to it
     // (PaymentMonth::of): year and month both count.
     QList<QVariantMap> _generateMonthlyRevenueChartData(const QList<Payment> &payments) const;

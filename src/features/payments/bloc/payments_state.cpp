@@ -8,8 +8,8 @@ namespace {
 
 auto allFields(const Payment &p)
 {
-    return std::tie(p.id, p.studentId, p.studentName, p.amount, p.paidAmount, p.method, p.status, p.month, p.dueDate,
-                    p.paidDate, p.notes, p.receiptNumber, p.monthYear, p.isOverdue);
+    return std::tie(p.id, p.studentId, p.studentName, p.amount, p.paidAmount, p.method, p.status, p.month,
+        p.dueDate, p.paidDate, p.notes, p.receiptNumber, p.monthYear, p.isOverdue);
 }
 
 bool samePayments(const QList<Payment> &a, const QList<Payment> &b)
@@ -23,8 +23,7 @@ bool samePayments(const QList<Payment> &a, const QList<Payment> &b)
     return true;
 }
 
-template<typename T>
-void take(T &field, std::optional<T> &replacement)
+template<typename T> void take(T &field, std::optional<T> &replacement)
 {
     if (replacement)
         field = std::move(*replacement);
@@ -56,9 +55,10 @@ PaymentsState PaymentsState::copyWith(Changes changes) const
 bool PaymentsState::operator==(const PaymentsState &other) const
 {
     return status == other.status && samePayments(payments, other.payments)
-           && samePayments(filteredPayments, other.filteredPayments) && students == other.students
-           && expenses == other.expenses && statusFilter == other.statusFilter && errorMessage == other.errorMessage
-           && monthlyRevenue == other.monthlyRevenue && monthlyExpenses == other.monthlyExpenses
-           && netProfit == other.netProfit && overdueCount == other.overdueCount
-           && monthlyRevenueChart == other.monthlyRevenueChart && lastRecord == other.lastRecord;
+        && samePayments(filteredPayments, other.filteredPayments) && students == other.students
+        && expenses == other.expenses && statusFilter == other.statusFilter
+        && errorMessage == other.errorMessage && monthlyRevenue == other.monthlyRevenue
+        && monthlyExpenses == other.monthlyExpenses && netProfit == other.netProfit
+        && overdueCount == other.overdueCount && monthlyRevenueChart == other.monthlyRevenueChart
+        && lastRecord == other.lastRecord;
 }

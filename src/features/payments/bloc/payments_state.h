@@ -52,19 +52,19 @@ struct PaymentsState
     // so that a change can set the filter to none.
     struct Changes
     {
-        std::optional<PaymentsLoadingStatus> status{};
-        std::optional<QList<Payment>> payments{};
-        std::optional<QList<Payment>> filteredPayments{};
-        std::optional<QList<Student>> students{};
-        std::optional<QList<Expense>> expenses{};
-        std::optional<std::optional<PaymentStatus>> statusFilter{};
-        std::optional<QString> errorMessage{};
-        std::optional<double> monthlyRevenue{};
-        std::optional<double> monthlyExpenses{};
-        std::optional<double> netProfit{};
-        std::optional<int> overdueCount{};
-        std::optional<QList<QVariantMap>> monthlyRevenueChart{};
-        std::optional<RecordOutcome> lastRecord{};
+        std::optional<PaymentsLoadingStatus> status {};
+        std::optional<QList<Payment>> payments {};
+        std::optional<QList<Payment>> filteredPayments {};
+        std::optional<QList<Student>> students {};
+        std::optional<QList<Expense>> expenses {};
+        std::optional<std::optional<PaymentStatus>> statusFilter {};
+        std::optional<QString> errorMessage {};
+        std::optional<double> monthlyRevenue {};
+        std::optional<double> monthlyExpenses {};
+        std::optional<double> netProfit {};
+        std::optional<int> overdueCount {};
+        std::optional<QList<QVariantMap>> monthlyRevenueChart {};
+        std::optional<RecordOutcome> lastRecord {};
     };
 
     PaymentsState copyWith(Changes changes) const;

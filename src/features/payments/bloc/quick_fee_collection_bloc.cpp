@@ -30,8 +30,7 @@ QString messageOf(const std::exception_ptr &error)
 } // namespace
 
 QuickFeeCollectionBloc::QuickFeeCollectionBloc(PaymentRepository &payments, SettingsRepository &settings,
-                                               StudentsRepository &students, CenterProvider &center,
-                                               QuickDeskSetup setup, QObject *parent)
+    StudentsRepository &students, CenterProvider &center, QuickDeskSetup setup, QObject *parent)
     : Bloc(QuickFeeCollectionState(), parent)
     , m_payments(payments)
     , m_settings(settings)
@@ -42,7 +41,9 @@ QuickFeeCollectionBloc::QuickFeeCollectionBloc(PaymentRepository &payments, Sett
     on<LoadQuickDesk>([this](LoadQuickDesk) { return _load(); });
     on<ChooseQuickPrice>([this](ChooseQuickPrice event) -> QCoro::Task<> {
         if (event.index >= 0 && event.index < state().coursePrices.size())
-            emitChanged([&](QuickFeeCollectionState &next) { next.selectedPrice = next.coursePrices.at(event.index); });
+            emitChanged([&](QuickFeeCollectionState &next) {
+                next.selectedPrice = next.coursePrices.at(event.index);
+            });
         co_return;
     });
     on<OpenQuickStudentPicker>([this](OpenQuickStudentPicker) { return _openPicker(); });
@@ -61,12 +62,14 @@ QuickFeeCollectionBloc::QuickFeeCollectionBloc(PaymentRepository &payments, Sett
     });
     on<RecordQuickPayment>([this](RecordQuickPayment event) { return _record(event.type); });
     on<UndoQuickPayment>([this](UndoQuickPayment event) { return _undo(std::move(event.paymentId)); });
-    on<SendAwaitingPayment>([this](SendAwaitingPayment event) { return _sendAwaiting(std::move(event.paymentId)); });
-    on<DropAwaitingPayment>([this](DropAwaitingPayment event) { return _dropAwaiting(std::move(event.paymentId)); });
+    on<SendAwaitingPayment>(
+        [this](SendAwaitingPayment event) { return _sendAwaiting(std::move(event.paymentId)); });
+    on<DropAwaitingPayment>(
+        [this](DropAwaitingPayment event) { return _dropAwaiting(std::move(event.paymentId)); });
     // A sync run may find that a payment it sent waits for the user: the desk shows it at once.
     if (ServiceLocator::instance().isRegistered<SyncService>())
         connect(ServiceLocator::instance().get<SyncService>().get(), &ChangeNotifier::changed, this,
-                &QuickFeeCollectionBloc::_refreshAwaiting);
+            &QuickFeeCollectionBloc::_refreshAwaiting);
 }
 
 void QuickFeeCollectionBloc::_refreshAwaiting()
@@ -108,8 +111,8 @@ QCoro::Task<> QuickFeeCollectionBloc::_load()
         prices.removeIf([](const CoursePrice &price) { return !price.isCurrentlyValid(); });
         emitChanged([&](QuickFeeCollectionState &next) {
             next.coursePrices = prices;
-            if (std::optional<CoursePrice> preselected =
-                    QuickFeeRules::preselection(prices, m_setup.subjectName, m_setup.teacherId))
+            if (std::optional<CoursePrice> preselected
+                = QuickFeeRules::preselection(prices, m_setup.subjectName, m_setup.teacherId))
                 next.selectedPrice = std::move(preselected);
         });
     } catch (...) {
@@ -125,13 +128,13 @@ QCoro::Task<> QuickFeeCollectionBloc::_load()
 
     if (m_setup.studentId) {
         try {
-            const StudentsQuery query{.limit = studentsRead, .searchQuery = QString()};
+            const StudentsQuery query { .limit = studentsRead, .searchQuery = QString() };
             QList<Student> students = co_await m_students.getStudents(query);
             if (!stillWanted())
                 co_return;
             students = students.mid(0, studentsRead);
             const auto match = std::find_if(students.cbegin(), students.cend(),
-                                            [this](const Student &student) { return student.id == *m_setup.studentId; });
+                [this](const Student &student) { return student.id == *m_setup.studentId; });
             if (match != students.cend()) {
                 emitChanged([&](QuickFeeCollectionState &next) {
                     if (!next.selectedStudent || next.selectedStudent->id != match->id)
@@ -144,7 +147,7 @@ QCoro::Task<> QuickFeeCollectionBloc::_load()
             }
         } catch (...) {
             Console::print(QStringLiteral("Error loading initial student in QuickFeeCollectionScreen: ")
-                           + errorText(std::current_exception()));
+                + errorText(std::current_exception()));
         }
     }
 
@@ -161,7 +164,8 @@ QCoro::Task<> QuickFeeCollectionBloc::_loadTodayPayments()
     try {
         payments = co_await m_payments.getPayments();
     } catch (...) {
-        Console::print(QStringLiteral("Error loading today payments: ") + errorText(std::current_exception()));
+        Console::print(
+            QStringLiteral("Error loading today payments: ") + errorText(std::current_exception()));
         co_return;
     }
     if (!alive)
@@ -211,7 +215,8 @@ QCoro::Task<> QuickFeeCollectionBloc::_openPicker()
     m_pickerOpening = false;
     // A booklet bought today is no fee paid.
     payments.removeIf([this](const Payment &payment) { return m_payments.isSalePayment(payment.id); });
-    const std::optional<QString> gradeLevel = state().selectedPrice ? state().selectedPrice->gradeLevel : std::nullopt;
+    const std::optional<QString> gradeLevel
+        = state().selectedPrice ? state().selectedPrice->gradeLevel : std::nullopt;
     emit pickerWanted(gradeLevel, QuickFeeRules::paidStudentIds(payments, Clock::instance().now()));
 }
 
@@ -238,7 +243,8 @@ QCoro::Task<> QuickFeeCollectionBloc::_record(PaymentItemType type)
     const CoursePrice price = *state().selectedPrice;
     const Student student = *state().selectedStudent;
     // Taken here, before any wait: what is booked is what the fields held at the tap.
-    const double amount = QuickFeeRules::amountToRecord(type, price, state().studentInvoice, state().amountText);
+    const double amount
+        = QuickFeeRules::amountToRecord(type, price, state().studentInvoice, state().amountText);
     const QString note = state().noteText;
     // Nothing is booked for no money: a typed 0 or less, or a price of 0.
     if (!(amount > 0)) {
@@ -257,8 +263,9 @@ QCoro::Task<> QuickFeeCollectionBloc::_record(PaymentItemType type)
         .teacherId = QString(),
         .amount = amount,
     });
-    QString notes = (type == PaymentItemType::monthlySubscription ? QStringLiteral("اشتراك شهر") : QStringLiteral("حصة مباشر"))
-                    + QStringLiteral(": ") + price.subjectName;
+    QString notes = (type == PaymentItemType::monthlySubscription ? QStringLiteral("اشتراك شهر")
+                                                                  : QStringLiteral("حصة مباشر"))
+        + QStringLiteral(": ") + price.subjectName;
     if (!note.isEmpty())
         notes += QStringLiteral(" - ") + note;
 
@@ -266,8 +273,8 @@ QCoro::Task<> QuickFeeCollectionBloc::_record(PaymentItemType type)
     QList<PaymentItem> items;
     items.append(item);
     try {
-        const QString bookedOn = co_await m_payments.recordComplexPayment(items, QStringLiteral("cash"), notes,
-                                                                           student.id, student.name, amount);
+        const QString bookedOn = co_await m_payments.recordComplexPayment(
+            items, QStringLiteral("cash"), notes, student.id, student.name, amount);
         try {
             co_await m_payments.recalculateInvoice(bookedOn);
         } catch (...) {
@@ -276,12 +283,13 @@ QCoro::Task<> QuickFeeCollectionBloc::_record(PaymentItemType type)
         if (alive) {
             if (m_payments.isAwaitingDecision(bookedOn))
                 emit notice(QStringLiteral("لم يصل رد الخادم على دفعة ") + student.name
-                                + QStringLiteral("، وعلى فاتورته دفعة بنفس المبلغ قد تكون من مكتب آخر: راجعها في «دفعات بانتظار قرارك»"),
-                            QuickDeskNoticeKind::warning);
+                        + QStringLiteral(
+                            "، وعلى فاتورته دفعة بنفس المبلغ قد تكون من مكتب آخر: راجعها في «دفعات بانتظار قرارك»"),
+                    QuickDeskNoticeKind::warning);
             else
-                emit notice(QStringLiteral("تم تسجيل مبلغ ") + WireFormats::realText(amount) + QStringLiteral(" ج.م للطالب (")
-                                + student.name + QStringLiteral(") بنجاح"),
-                            QuickDeskNoticeKind::success);
+                emit notice(QStringLiteral("تم تسجيل مبلغ ") + WireFormats::realText(amount)
+                        + QStringLiteral(" ج.م للطالب (") + student.name + QStringLiteral(") بنجاح"),
+                    QuickDeskNoticeKind::success);
             emitChanged([](QuickFeeCollectionState &next) {
                 next.selectedStudent.reset();
                 next.amountText.clear();
@@ -292,7 +300,7 @@ QCoro::Task<> QuickFeeCollectionBloc::_record(PaymentItemType type)
     } catch (...) {
         if (alive)
             emit notice(QStringLiteral("خطأ في حفظ المعاملة: ") + errorText(std::current_exception()),
-                        QuickDeskNoticeKind::failure);
+                QuickDeskNoticeKind::failure);
     }
     if (!alive)
         co_return;
@@ -307,7 +315,7 @@ QCoro::Task<> QuickFeeCollectionBloc::_undo(QString paymentId)
     } catch (...) {
         if (alive)
             emit notice(QStringLiteral("حدث خطأ أثناء التراجع: ") + errorText(std::current_exception()),
-                        QuickDeskNoticeKind::failure);
+                QuickDeskNoticeKind::failure);
         co_return;
     }
     if (!alive)
@@ -339,7 +347,8 @@ QCoro::Task<> QuickFeeCollectionBloc::_dropAwaiting(QString paymentId)
     try {
         m_payments.dropAwaitingPayment(paymentId);
     } catch (...) {
-        emit notice(QStringLiteral("لم تُحذف الدفعة: ") + errorText(std::current_exception()), QuickDeskNoticeKind::failure);
+        emit notice(QStringLiteral("لم تُحذف الدفعة: ") + errorText(std::current_exception()),
+            QuickDeskNoticeKind::failure);
         co_return;
     }
     emit notice(QStringLiteral("تم حذف الدفعة من هذا الجهاز"), QuickDeskNoticeKind::success);

@@ -33,11 +33,13 @@ class QuickFeeCollectionBloc final : public Bloc<QuickFeeCollectionEvent, QuickF
 {
     Q_OBJECT
 public:
-    static inline const QString noCentreMessage = QStringLiteral("الرجاء اختيار المركز أولاً من الشاشة الرئيسية");
+    static inline const QString noCentreMessage
+        = QStringLiteral("الرجاء اختيار المركز أولاً من الشاشة الرئيسية");
 
     // The services must outlive the holder. Nothing is read until LoadQuickDesk.
-    QuickFeeCollectionBloc(PaymentRepository &payments, SettingsRepository &settings, StudentsRepository &students,
-                           CenterProvider &center, QuickDeskSetup setup = {}, QObject *parent = nullptr);
+    QuickFeeCollectionBloc(PaymentRepository &payments, SettingsRepository &settings,
+        StudentsRepository &students, CenterProvider &center, QuickDeskSetup setup = {},
+        QObject *parent = nullptr);
 
     // The money received today: the shown amounts of today's log.
     double todayTotal() const;

@@ -67,7 +67,6 @@ struct DropAwaitingPayment
     QString paymentId;
 };
 
-using QuickFeeCollectionEvent =
-    std::variant<LoadQuickDesk, ChooseQuickPrice, OpenQuickStudentPicker, ChooseQuickStudent, ClearQuickStudent,
-                 EditQuickAmount, EditQuickNote, RecordQuickPayment, UndoQuickPayment, SendAwaitingPayment,
-                 DropAwaitingPayment>;
+using QuickFeeCollectionEvent = std::variant<LoadQuickDesk, ChooseQuickPrice, OpenQuickStudentPicker,
+    ChooseQuickStudent, ClearQuickStudent, EditQuickAmount, EditQuickNote, RecordQuickPayment,
+    UndoQuickPayment, SendAwaitingPayment, DropAwaitingPayment>;

@@ -12,15 +12,16 @@ double monthlyAmountOf(const CoursePrice &price)
     return price.monthlyPrice ? *price.monthlyPrice : price.sessionPrice * double(price.sessionsPerMonth);
 }
 
-std::optional<InvoiceItem> invoiceItemFor(const std::optional<StudentInvoice> &invoice,
-                                          const std::optional<CoursePrice> &price)
+std::optional<InvoiceItem> invoiceItemFor(
+    const std::optional<StudentInvoice> &invoice, const std::optional<CoursePrice> &price)
 {
     if (!invoice || !price)
         return std::nullopt;
     return invoice->itemOf(price->subjectName);
 }
 
-double monthlyCardAmount(const std::optional<CoursePrice> &price, const std::optional<StudentInvoice> &invoice)
+double monthlyCardAmount(
+    const std::optional<CoursePrice> &price, const std::optional<StudentInvoice> &invoice)
 {
     if (!price)
         return 0;
@@ -45,10 +46,11 @@ std::optional<double> typedAmount(const QString &text)
     return value;
 }
 
-double amountToRecord(PaymentItemType type, const CoursePrice &price, const std::optional<StudentInvoice> &invoice,
-                      const QString &typed)
+double amountToRecord(PaymentItemType type, const CoursePrice &price,
+    const std::optional<StudentInvoice> &invoice, const QString &typed)
 {
-    double amount = type == PaymentItemType::monthlySubscription ? monthlyCardAmount(price, invoice) : price.sessionPrice;
+    double amount = type == PaymentItemType::monthlySubscription ? monthlyCardAmount(price, invoice)
+                                                                 : price.sessionPrice;
     if (const std::optional<double> replacement = typedAmount(typed))
         amount = *replacement;
     return amount;
@@ -74,9 +76,8 @@ QList<Payment> todaysReceived(QList<Payment> payments, const QDateTime &now)
     payments.removeIf([&](const Payment &payment) {
         return PaymentRepository::isCharge(payment) || dateOf(payment, now).toLocalTime().date() != today;
     });
-    std::stable_sort(payments.begin(), payments.end(), [&](const Payment &a, const Payment &b) {
-        return dateOf(a, now) > dateOf(b, now);
-    });
+    std::stable_sort(payments.begin(), payments.end(),
+        [&](const Payment &a, const Payment &b) { return dateOf(a, now) > dateOf(b, now); });
     return payments;
 }
 
@@ -92,7 +93,7 @@ QSet<QString> paidStudentIds(const QList<Payment> &payments, const QDateTime &no
             continue;
         const QDate day = at->toLocalTime().date();
         const bool subscriptionThisMonth = payment.notes && payment.notes->contains(QStringLiteral("اشتراك"))
-                                           && day.year() == today.year() && day.month() == today.month();
+            && day.year() == today.year() && day.month() == today.month();
         if (subscriptionThisMonth || day == today)
             ids.insert(payment.studentId);
     }
@@ -100,8 +101,7 @@ QSet<QString> paidStudentIds(const QList<Payment> &payments, const QDateTime &no
 }
 
 std::optional<CoursePrice> preselection(const QList<CoursePrice> &validPrices,
-                                        const std::optional<QString> &subjectName,
-                                        const std::optional<QString> &teacherId)
+    const std::optional<QString> &subjectName, const std::optional<QString> &teacherId)
 {
     if (validPrices.isEmpty())
         return std::nullopt;

@@ -19,11 +19,12 @@ namespace QuickFeeRules {
 double monthlyAmountOf(const CoursePrice &price);
 
 // The invoice's first line of the price's subject.
-std::optional<InvoiceItem> invoiceItemFor(const std::optional<StudentInvoice> &invoice,
-                                          const std::optional<CoursePrice> &price);
+std::optional<InvoiceItem> invoiceItemFor(
+    const std::optional<StudentInvoice> &invoice, const std::optional<CoursePrice> &price);
 // What the monthly card books before anything is typed: the invoice item's amount when it has
 // one, else the price's monthly amount; 0 without a price.
-double monthlyCardAmount(const std::optional<CoursePrice> &price, const std::optional<StudentInvoice> &invoice);
+double monthlyCardAmount(
+    const std::optional<CoursePrice> &price, const std::optional<StudentInvoice> &invoice);
 // The invoice item has a proration factor below 1: the student joined after the month began.
 bool isProRated(const std::optional<CoursePrice> &price, const std::optional<StudentInvoice> &invoice);
 
@@ -31,8 +32,8 @@ bool isProRated(const std::optional<CoursePrice> &price, const std::optional<Stu
 // that is no finite number.
 std::optional<double> typedAmount(const QString &text);
 // The amount a tap on a card records: the card's amount, replaced by a typed number.
-double amountToRecord(PaymentItemType type, const CoursePrice &price, const std::optional<StudentInvoice> &invoice,
-                      const QString &typed);
+double amountToRecord(PaymentItemType type, const CoursePrice &price,
+    const std::optional<StudentInvoice> &invoice, const QString &typed);
 
 // The money a payment brought in: the paid amount when above 0, else the amount.
 double shownAmount(const Payment &payment);
@@ -48,7 +49,6 @@ QSet<QString> paidStudentIds(const QList<Payment> &payments, const QDateTime &no
 // without a teacher), else the first; without a subject name the only price. None keeps the
 // current selection.
 std::optional<CoursePrice> preselection(const QList<CoursePrice> &validPrices,
-                                        const std::optional<QString> &subjectName,
-                                        const std::optional<QString> &teacherId);
+    const std::optional<QString> &subjectName, const std::optional<QString> &teacherId);
 
 } // namespace QuickFeeRules

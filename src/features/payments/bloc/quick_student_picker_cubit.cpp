@@ -5,9 +5,9 @@
 #include "core/error/app_exceptions.h"
 #include "features/students/data/students_repository.h"
 
-QuickStudentPickerCubit::QuickStudentPickerCubit(StudentsRepository &students, std::optional<QString> gradeLevel,
-                                                 QSet<QString> paidStudentIds, QObject *parent)
-    : Cubit(QuickStudentPickerState{}, parent)
+QuickStudentPickerCubit::QuickStudentPickerCubit(StudentsRepository &students,
+    std::optional<QString> gradeLevel, QSet<QString> paidStudentIds, QObject *parent)
+    : Cubit(QuickStudentPickerState {}, parent)
     , m_students(students)
     , m_gradeLevel(std::move(gradeLevel))
     , m_paidStudentIds(std::move(paidStudentIds))
@@ -19,9 +19,11 @@ QCoro::Task<> QuickStudentPickerCubit::load()
     const QPointer<QuickStudentPickerCubit> alive(this);
     QList<Student> students;
     try {
-        students = co_await m_students.getStudents(StudentsQuery{.limit = studentLimit, .searchQuery = QString()});
+        students = co_await m_students.getStudents(
+            StudentsQuery { .limit = studentLimit, .searchQuery = QString() });
     } catch (...) {
-        const QString message = errorText(std::current_exception()).replace(QStringLiteral("Exception: "), QString());
+        const QString message
+            = errorText(std::current_exception()).replace(QStringLiteral("Exception: "), QString());
         if (alive) {
             emitChanged([&message](QuickStudentPickerState &state) {
                 state.isLoading = false;
@@ -40,7 +42,8 @@ QCoro::Task<> QuickStudentPickerCubit::load()
         state.isLoading = false;
         state.errorMessage.reset();
         state.allStudents = students;
-        state.filteredStudents = state.searchText.isEmpty() ? opening(students) : matching(students, state.searchText);
+        state.filteredStudents
+            = state.searchText.isEmpty() ? opening(students) : matching(students, state.searchText);
     });
 }
 
@@ -66,7 +69,8 @@ QList<Student> QuickStudentPickerCubit::matching(const QList<Student> &students,
     const QString lowered = text.toLower();
     QList<Student> found;
     for (const Student &student : students) {
-        const bool textMatch = text.isEmpty() || student.name.toLower().contains(lowered) || student.phone.contains(text);
+        const bool textMatch
+            = text.isEmpty() || student.name.toLower().contains(lowered) || student.phone.contains(text);
         // Once something was typed, emptying the field shows the grade's students only, without
         // the opening's fall-back to everyone.
         const bool gradeMatch = !m_gradeLevel || !text.isEmpty() || student.stage == *m_gradeLevel;

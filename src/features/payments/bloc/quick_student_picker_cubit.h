@@ -37,7 +37,7 @@ public:
 
     // The repository is the root's and outlives the holder.
     QuickStudentPickerCubit(StudentsRepository &students, std::optional<QString> gradeLevel,
-                            QSet<QString> paidStudentIds, QObject *parent = nullptr);
+        QSet<QString> paidStudentIds, QObject *parent = nullptr);
 
     const std::optional<QString> &gradeLevel() const { return m_gradeLevel; }
 

@@ -22,8 +22,8 @@ QString chooseStudentText()
 QString recordedText(double total)
 {
     const AppStrings strings = AppStrings::of();
-    return strings.pick(u"تم تسجيل الدفعة بنجاح (", u"Payment recorded successfully (") + FormUtils::fixedHalfUp(total, 2)
-           + strings.pick(u" ج)", u" EGP)");
+    return strings.pick(u"تم تسجيل الدفعة بنجاح (", u"Payment recorded successfully (")
+        + FormUtils::fixedHalfUp(total, 2) + strings.pick(u" ج)", u" EGP)");
 }
 
 QString noCentreMessage()
@@ -39,7 +39,7 @@ QString failedText(const QString &error)
 } // namespace
 
 RecordPaymentBloc::RecordPaymentBloc(PaymentRepository &payments, CenterProvider &center, QObject *parent)
-    : Bloc(RecordPaymentState{}, parent)
+    : Bloc(RecordPaymentState {}, parent)
     , m_payments(payments)
     , m_center(center)
 {
@@ -50,7 +50,7 @@ RecordPaymentBloc::RecordPaymentBloc(PaymentRepository &payments, CenterProvider
 QCoro::Task<> RecordPaymentBloc::_onChooseStudent(ChooseStudent)
 {
     // The offers of the student before do not carry over; nothing reads new ones yet.
-    emitChanged([](RecordPaymentState &state) { state.itemOptions = PaymentItemOptions{}; });
+    emitChanged([](RecordPaymentState &state) { state.itemOptions = PaymentItemOptions {}; });
     co_return;
 }
 
@@ -72,8 +72,8 @@ QCoro::Task<> RecordPaymentBloc::_onSubmit(SubmitPayment event)
     }
     // Nothing is recorded for no money, nor for an item that takes money off.
     const double total = totalOf(event.items);
-    const bool negativeItem = std::any_of(event.items.cbegin(), event.items.cend(),
-                                          [](const PaymentItem &item) { return item.amount < 0; });
+    const bool negativeItem = std::any_of(
+        event.items.cbegin(), event.items.cend(), [](const PaymentItem &item) { return item.amount < 0; });
     if (total <= 0 || negativeItem) {
         emit notice(RecordPaymentNotice::invalidAmount, AppStrings::of().enterValidAmount());
         co_return;
@@ -86,8 +86,8 @@ QCoro::Task<> RecordPaymentBloc::_onSubmit(SubmitPayment event)
         const std::optional<QString> centerId = m_center.centerId();
         if (!centerId || centerId->isEmpty())
             throw MessageException(noCentreMessage());
-        QCoro::Task<QString> record = m_payments.recordComplexPayment(event.items, event.method, event.notes,
-                                                                      event.student->id, event.student->name, total);
+        QCoro::Task<QString> record = m_payments.recordComplexPayment(
+            event.items, event.method, event.notes, event.student->id, event.student->name, total);
         co_await std::move(record);
     } catch (...) {
         failure = errorText(std::current_exception());

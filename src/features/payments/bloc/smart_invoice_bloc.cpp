@@ -36,8 +36,8 @@ SmartInvoiceState thisMonth()
 
 } // namespace
 
-SmartInvoiceBloc::SmartInvoiceBloc(PaymentRepository &payments, StudentsRepository &students, QString studentId,
-                                   QObject *parent)
+SmartInvoiceBloc::SmartInvoiceBloc(
+    PaymentRepository &payments, StudentsRepository &students, QString studentId, QObject *parent)
     : Bloc(thisMonth(), parent)
     , m_payments(payments)
     , m_students(students)
@@ -48,8 +48,10 @@ SmartInvoiceBloc::SmartInvoiceBloc(PaymentRepository &payments, StudentsReposito
     on<RecalculateInvoice>([this](RecalculateInvoice event) { return _onRecalculate(event); });
     on<PayInvoice>([this](PayInvoice event) { return _onPay(std::move(event)); });
     on<VoidInvoicePayment>([this](VoidInvoicePayment event) { return _onVoidPayment(std::move(event)); });
-    on<ApplyInvoiceDiscount>([this](ApplyInvoiceDiscount event) { return _onApplyDiscount(std::move(event)); });
-    on<RemoveInvoiceDiscount>([this](RemoveInvoiceDiscount event) { return _onRemoveDiscount(std::move(event)); });
+    on<ApplyInvoiceDiscount>(
+        [this](ApplyInvoiceDiscount event) { return _onApplyDiscount(std::move(event)); });
+    on<RemoveInvoiceDiscount>(
+        [this](RemoveInvoiceDiscount event) { return _onRemoveDiscount(std::move(event)); });
 }
 
 void SmartInvoiceBloc::_setLoading(bool loading)
@@ -78,7 +80,8 @@ QCoro::Task<> SmartInvoiceBloc::_load(bool applyStandingDiscount, int monthStep)
     SiblingInfo siblings;
     std::optional<QString> failure;
     try {
-        const std::optional<StudentInvoice> answer = co_await m_payments.getOrCreateStudentInvoice(month, m_studentId, year);
+        const std::optional<StudentInvoice> answer
+            = co_await m_payments.getOrCreateStudentInvoice(month, m_studentId, year);
         if (!alive)
             co_return;
         // The empty answer of a lost connection is no invoice: showing it would read as paid up.
@@ -114,7 +117,8 @@ QCoro::Task<> SmartInvoiceBloc::_load(bool applyStandingDiscount, int monthStep)
     emitState(std::move(loaded));
 }
 
-QCoro::Task<StudentInvoice> SmartInvoiceBloc::_withStandingDiscount(StudentInvoice invoice, int month, int year)
+QCoro::Task<StudentInvoice> SmartInvoiceBloc::_withStandingDiscount(
+    StudentInvoice invoice, int month, int year)
 {
     const QString invoiceId = invoice.anyId();
     if (invoice.discountAmount != 0 || RemovedInvoiceDiscounts::contains(invoiceId))
@@ -126,15 +130,16 @@ QCoro::Task<StudentInvoice> SmartInvoiceBloc::_withStandingDiscount(StudentInvoi
             co_return invoice;
         const QString reason = student.discountReason.value_or(QString());
         co_await m_payments.applyDiscountToInvoice(student.discountType, invoiceId,
-                                                   reason.isEmpty() ? standingDiscountReason : reason,
-                                                   student.discountValue);
+            reason.isEmpty() ? standingDiscountReason : reason, student.discountValue);
         if (!alive)
             co_return invoice;
-        const std::optional<StudentInvoice> discounted = co_await m_payments.getOrCreateStudentInvoice(month, m_studentId, year);
+        const std::optional<StudentInvoice> discounted
+            = co_await m_payments.getOrCreateStudentInvoice(month, m_studentId, year);
         // The discount was applied; the invoice shown before it stands when the read again found none.
         co_return discounted.value_or(invoice);
     } catch (...) {
-        Console::print(QStringLiteral("⚠️ [SmartInvoice] Auto-apply default discount skipped: ") + currentError());
+        Console::print(
+            QStringLiteral("⚠️ [SmartInvoice] Auto-apply default discount skipped: ") + currentError());
     }
     co_return invoice;
 }
@@ -146,8 +151,8 @@ QString SmartInvoiceBloc::_requireInvoiceId() const
     throw std::runtime_error("Invoice ID not found");
 }
 
-QCoro::Task<> SmartInvoiceBloc::_change(std::function<QCoro::Task<>()> send, QString done, InvoiceNoticeKind doneKind,
-                                        QString failedPrefix, bool applyStandingDiscount)
+QCoro::Task<> SmartInvoiceBloc::_change(std::function<QCoro::Task<>()> send, QString done,
+    InvoiceNoticeKind doneKind, QString failedPrefix, bool applyStandingDiscount)
 {
     QPointer<SmartInvoiceBloc> alive(this);
     _setLoading(true);
@@ -172,8 +177,8 @@ QCoro::Task<> SmartInvoiceBloc::_change(std::function<QCoro::Task<>()> send, QSt
 QCoro::Task<> SmartInvoiceBloc::_onRecalculate(RecalculateInvoice)
 {
     return _change([this] { return m_payments.recalculateInvoice(_requireInvoiceId()); },
-                   pick(u"تم إعادة حساب الفاتورة بنجاح وتحديث الأسعار", u"Invoice recalculated and prices updated"),
-                   InvoiceNoticeKind::success, pick(u"فشل تحديث الفاتورة: ", u"Failed to update the invoice: "));
+        pick(u"تم إعادة حساب الفاتورة بنجاح وتحديث الأسعار", u"Invoice recalculated and prices updated"),
+        InvoiceNoticeKind::success, pick(u"فشل تحديث الفاتورة: ", u"Failed to update the invoice: "));
 }
 
 QCoro::Task<> SmartInvoiceBloc::_onPay(PayInvoice event)
@@ -187,11 +192,11 @@ QCoro::Task<> SmartInvoiceBloc::_onPay(PayInvoice event)
         Console::print(QStringLiteral("   💰 Amount: ") + WireFormats::realText(event.amount));
         Console::print(QStringLiteral("   💳 Method: ") + event.method);
         Console::print(QStringLiteral("   📄 Invoice ID: ")
-                       + (state().invoice && !state().invoice->invoiceId.isEmpty() ? state().invoice->invoiceId
-                                                                                   : QStringLiteral("null")));
+            + (state().invoice && !state().invoice->invoiceId.isEmpty() ? state().invoice->invoiceId
+                                                                        : QStringLiteral("null")));
         const QString invoiceId = _requireInvoiceId();
-        outcome = co_await m_payments.addPaymentToInvoice(invoiceId, m_studentId, QDate(state().year, state().month, 1),
-                                                          event.method, event.amount);
+        outcome = co_await m_payments.addPaymentToInvoice(
+            invoiceId, m_studentId, QDate(state().year, state().month, 1), event.method, event.amount);
     } catch (...) {
         failure = currentError();
     }
@@ -199,7 +204,7 @@ QCoro::Task<> SmartInvoiceBloc::_onPay(PayInvoice event)
         co_return;
     if (failure) {
         emit notice(pick(u"فشل تسجيل الدفعة: ", u"Failed to record the payment: ") + *failure,
-                    InvoiceNoticeKind::failure);
+            InvoiceNoticeKind::failure);
         _setLoading(false);
         co_return;
     }
@@ -215,28 +220,33 @@ void SmartInvoiceBloc::_tellPayment(InvoicePaymentOutcome outcome, double amount
     switch (outcome) {
     case InvoicePaymentOutcome::booked:
         emit notice(pick(u"تم تسجيل دفعة ", u"Payment of ") + pounds + pick(u" ج بنجاح", u" EGP recorded"),
-                    InvoiceNoticeKind::success);
+            InvoiceNoticeKind::success);
         return;
     case InvoicePaymentOutcome::bookedAfterLostReply:
         emit notice(pick(u"تم تسجيل دفعة ", u"The payment of ") + pounds
-                        + pick(u" ج رغم انقطاع الرد", u" EGP was recorded although its answer was lost"),
-                    InvoiceNoticeKind::success);
+                + pick(u" ج رغم انقطاع الرد", u" EGP was recorded although its answer was lost"),
+            InvoiceNoticeKind::success);
         return;
     case InvoicePaymentOutcome::notBooked:
-        emit notice(pick(u"لم تُسجَّل الدفعة، يمكنك المحاولة مرة أخرى", u"The payment was not recorded; you can try again"),
-                    InvoiceNoticeKind::failure);
+        emit notice(pick(u"لم تُسجَّل الدفعة، يمكنك المحاولة مرة أخرى",
+                        u"The payment was not recorded; you can try again"),
+            InvoiceNoticeKind::failure);
         return;
     case InvoicePaymentOutcome::awaitingDecision:
-        emit notice(pick(u"لم يصل رد الخادم على الدفعة، وعلى الفاتورة دفعة بنفس المبلغ قد تكون من مكتب آخر: راجعها في «دفعات بانتظار قرارك» في التحصيل السريع",
-                         u"The payment's answer was lost and the invoice holds a like payment that may be another desk's: "
-                         u"review it under \"Payments awaiting your decision\" in Quick Collection"),
-                    InvoiceNoticeKind::failure);
+        emit notice(
+            pick(
+                u"لم يصل رد الخادم على الدفعة، وعلى الفاتورة دفعة بنفس المبلغ قد تكون من مكتب آخر: راجعها في «دفعات بانتظار قرارك» في التحصيل السريع",
+                u"The payment's answer was lost and the invoice holds a like payment that may be another desk's: "
+                u"review it under \"Payments awaiting your decision\" in Quick Collection"),
+            InvoiceNoticeKind::failure);
         return;
     case InvoicePaymentOutcome::leftToSync:
-        emit notice(pick(u"تعذر التأكد من تسجيل الدفعة: حُفظت على هذا الجهاز وستُرسل مع المزامنة إن لم تكن قد سُجّلت، فلا تكررها",
-                         u"Whether the payment was recorded is not known: it is kept on this machine and the sync sends it "
-                         u"unless it was recorded, so do not pay it again"),
-                    InvoiceNoticeKind::failure);
+        emit notice(
+            pick(
+                u"تعذر التأكد من تسجيل الدفعة: حُفظت على هذا الجهاز وستُرسل مع المزامنة إن لم تكن قد سُجّلت، فلا تكررها",
+                u"Whether the payment was recorded is not known: it is kept on this machine and the sync sends it "
+                u"unless it was recorded, so do not pay it again"),
+            InvoiceNoticeKind::failure);
         return;
     }
 }
@@ -244,8 +254,8 @@ void SmartInvoiceBloc::_tellPayment(InvoicePaymentOutcome outcome, double amount
 QCoro::Task<> SmartInvoiceBloc::_onVoidPayment(VoidInvoicePayment event)
 {
     return _change([this, paymentId = event.paymentId] { return _voidThenRecalculate(paymentId); },
-                   pick(u"تم التراجع عن الدفع بنجاح (Voided)", u"Payment voided"), InvoiceNoticeKind::success,
-                   pick(u"فشل التراجع عن الدفع: ", u"Failed to void the payment: "));
+        pick(u"تم التراجع عن الدفع بنجاح (Voided)", u"Payment voided"), InvoiceNoticeKind::success,
+        pick(u"فشل التراجع عن الدفع: ", u"Failed to void the payment: "));
 }
 
 QCoro::Task<> SmartInvoiceBloc::_voidThenRecalculate(QString paymentId)
@@ -259,7 +269,9 @@ QCoro::Task<> SmartInvoiceBloc::_voidThenRecalculate(QString paymentId)
 QCoro::Task<> SmartInvoiceBloc::_onApplyDiscount(ApplyInvoiceDiscount event)
 {
     return _change(
-        [this, event] { return m_payments.applyDiscountToInvoice(event.type, event.invoiceId, event.reason, event.value); },
+        [this, event] {
+            return m_payments.applyDiscountToInvoice(event.type, event.invoiceId, event.reason, event.value);
+        },
         pick(u"تم تطبيق الخصم بنجاح ✅", u"Discount applied ✅"), InvoiceNoticeKind::success,
         pick(u"فشل تطبيق الخصم: ", u"Failed to apply the discount: "));
 }
@@ -269,8 +281,8 @@ QCoro::Task<> SmartInvoiceBloc::_onRemoveDiscount(RemoveInvoiceDiscount event)
     // The standing discount stays off this invoice (the user took it away on purpose), so the
     // load after the removal does not put it back.
     return _change([this, invoiceId = event.invoiceId] { return _removeDiscountFor(invoiceId); },
-                   pick(u"تم إزالة الخصم", u"Discount removed"), InvoiceNoticeKind::info,
-                   pick(u"فشل إزالة الخصم: ", u"Failed to remove the discount: "), false);
+        pick(u"تم إزالة الخصم", u"Discount removed"), InvoiceNoticeKind::info,
+        pick(u"فشل إزالة الخصم: ", u"Failed to remove the discount: "), false);
 }
 
 QCoro::Task<> SmartInvoiceBloc::_removeDiscountFor(QString invoiceId)

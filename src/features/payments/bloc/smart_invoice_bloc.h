@@ -27,7 +27,7 @@ public:
 
     // The repositories must outlive the holder. It starts at the current month, not loaded.
     SmartInvoiceBloc(PaymentRepository &payments, StudentsRepository &students, QString studentId,
-                     QObject *parent = nullptr);
+        QObject *parent = nullptr);
 
 signals:
     // A message for the user about a change of the invoice.
@@ -43,7 +43,7 @@ private:
     // Sends a change, then loads again and tells `done`; a failure is told after `failedPrefix`
     // and leaves the invoice shown as it was.
     QCoro::Task<> _change(std::function<QCoro::Task<>()> send, QString done, InvoiceNoticeKind doneKind,
-                          QString failedPrefix, bool applyStandingDiscount = true);
+        QString failedPrefix, bool applyStandingDiscount = true);
     QCoro::Task<> _voidThenRecalculate(QString paymentId);
     QCoro::Task<> _removeDiscountFor(QString invoiceId);
     // Loads the month `monthStep` months from the shown one; `applyStandingDiscount` false skips

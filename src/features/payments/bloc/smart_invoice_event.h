@@ -46,5 +46,5 @@ struct RemoveInvoiceDiscount
     QString invoiceId;
 };
 
-using SmartInvoiceEvent = std::variant<LoadInvoice, MoveInvoiceMonth, RecalculateInvoice, PayInvoice, VoidInvoicePayment,
-                                       ApplyInvoiceDiscount, RemoveInvoiceDiscount>;
+using SmartInvoiceEvent = std::variant<LoadInvoice, MoveInvoiceMonth, RecalculateInvoice, PayInvoice,
+    VoidInvoicePayment, ApplyInvoiceDiscount, RemoveInvoiceDiscount>;

@@ -7,7 +7,7 @@
 #include "platform/console.h"
 
 StudentPickerCubit::StudentPickerCubit(StudentsRepository &students, QObject *parent)
-    : Cubit(StudentPickerState{}, parent)
+    : Cubit(StudentPickerState {}, parent)
     , m_students(students)
 {
 }
@@ -17,8 +17,8 @@ void StudentPickerCubit::narrow(StudentPickerState &state)
     state.shown.clear();
     const QString lowered = state.search.toLower();
     for (const Student &student : std::as_const(state.students)) {
-        const bool matches =
-            state.search.isEmpty() || student.name.toLower().contains(lowered) || student.phone.contains(state.search);
+        const bool matches = state.search.isEmpty() || student.name.toLower().contains(lowered)
+            || student.phone.contains(state.search);
         const bool inGrade = !state.grade || student.stage == *state.grade;
         if (matches && inGrade)
             state.shown.append(student);

@@ -5,15 +5,15 @@
 
 JsonFields ExpenseLocalMapper::toMap(const Expense &expense)
 {
-    return JsonFields{
-        {"id", expense.id},
-        {"title", expense.title},
-        {"amount", expense.amount},
-        {"category", enumName(expense.category)},
-        {"date", WireFormats::isoDateTime(expense.date)},
-        {"method", enumName(expense.method)},
-        {"description", JsonWrite::orNull(expense.description)},
-        {"createdAt", WireFormats::isoDateTime(expense.createdAt)},
+    return JsonFields {
+        { "id", expense.id },
+        { "title", expense.title },
+        { "amount", expense.amount },
+        { "category", enumName(expense.category) },
+        { "date", WireFormats::isoDateTime(expense.date) },
+        { "method", enumName(expense.method) },
+        { "description", JsonWrite::orNull(expense.description) },
+        { "createdAt", WireFormats::isoDateTime(expense.createdAt) },
     };
 }
 
@@ -27,9 +27,11 @@ Expense ExpenseLocalMapper::fromMap(const QJsonObject &map)
     if (!amount.isPresent())
         throw JsonReadError(QStringLiteral("\"amount\" is missing"));
     e.amount = *strictReal(amount);
-    e.category = enumFromName<ExpenseCategory>(map.value(QStringLiteral("category")).toString()).value_or(ExpenseCategory::other);
+    e.category = enumFromName<ExpenseCategory>(map.value(QStringLiteral("category")).toString())
+                     .value_or(ExpenseCategory::other);
     e.date = requiredDateTime(field(map, QStringLiteral("date")));
-    e.method = enumFromName<PaymentMethod>(map.value(QStringLiteral("method")).toString()).value_or(PaymentMethod::cash);
+    e.method = enumFromName<PaymentMethod>(map.value(QStringLiteral("method")).toString())
+                   .value_or(PaymentMethod::cash);
     e.description = strictText(field(map, QStringLiteral("description")));
     e.createdAt = requiredDateTime(field(map, QStringLiteral("createdAt")));
     return e;

@@ -10,7 +10,7 @@ QList<Expense> ExpensesLocalSource::getExpenses() const
 {
     QList<Expense> expenses;
     CachedJsonList::readEach(cacheKey, QStringLiteral("ExpensesLocal"),
-                             [&](const QJsonObject &entry) { expenses.append(ExpenseLocalMapper::fromMap(entry)); });
+        [&](const QJsonObject &entry) { expenses.append(ExpenseLocalMapper::fromMap(entry)); });
     return expenses;
 }
 

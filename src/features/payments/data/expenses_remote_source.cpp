@@ -64,7 +64,7 @@ QCoro::Task<Expense> ExpensesRemoteSource::addExpense(Expense expense)
                                               .eq(QStringLiteral("center_id"), centerId);
             if (const std::optional<QJsonObject> stored = co_await read.maybeSingle()) {
                 Console::print(QStringLiteral("🔎 [ExpensesRemote] Expense ") + expense.id
-                               + QStringLiteral(" was already booked"));
+                    + QStringLiteral(" was already booked"));
                 co_return ExpenseMapper::fromSupabase(*stored);
             }
         }

@@ -49,7 +49,8 @@ QCoro::Task<QList<Expense>> ExpensesRepository::getExpenses()
         co_return m_local.getExpenses();
     }
     try {
-        QList<Expense> expenses = co_await Async::withTimeout(m_remote->getExpenses(), backendReadTimeLimitMs);
+        QList<Expense> expenses
+            = co_await Async::withTimeout(m_remote->getExpenses(), backendReadTimeLimitMs);
         QSet<QString> listed;
         for (const Expense &expense : std::as_const(expenses))
             listed.insert(expense.id);
@@ -70,21 +71,24 @@ QCoro::Task<Expense> ExpensesRepository::addExpense(Expense expense)
 {
     if (expense.id.isEmpty())
         expense.id = Ids::newUuid();
-    RecordChanges::Write<Expense> write{
-        .local = [&] {
-            RecordChanges::UndoLocal undo = [] {};
-            try {
-                undo = m_records.undoFor(expense.id);
-                m_records.put(expense);
-            } catch (...) {
-                Console::print(QStringLiteral("⚠️ [ExpensesRepo] Local cache save failed: ") + currentError());
-            }
-            return undo;
-        },
+    RecordChanges::Write<Expense> write {
+        .local =
+            [&] {
+                RecordChanges::UndoLocal undo = [] {};
+                try {
+                    undo = m_records.undoFor(expense.id);
+                    m_records.put(expense);
+                } catch (...) {
+                    Console::print(
+                        QStringLiteral("⚠️ [ExpensesRepo] Local cache save failed: ") + currentError());
+                }
+                return undo;
+            },
         .remote = [&] { return m_remote->addExpense(expense); },
         .stored = [&](const Expense &answer) { m_local.replaceExpense(expense.id, answer); },
-        .queued = {SyncOperationType::Create, entity, expense.id, ExpenseLocalMapper::toMap(expense).toObject(),
-                   QStringLiteral("ExpensesRepo"), QStringLiteral(" for ")},
+        .queued
+        = { SyncOperationType::Create, entity, expense.id, ExpenseLocalMapper::toMap(expense).toObject(),
+            QStringLiteral("ExpensesRepo"), QStringLiteral(" for ") },
         .failureLine = QStringLiteral("⚠️ [ExpensesRepo] Remote add failed, queued for sync: "),
     };
     const std::optional<Expense> stored = co_await writeThrough(m_network, std::move(write));

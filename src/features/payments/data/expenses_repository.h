@@ -23,7 +23,7 @@ class ExpensesRepository final
 {
 public:
     explicit ExpensesRepository(NetworkMonitor &network,
-                                std::shared_ptr<ExpensesRemoteSource> remote = std::make_shared<ExpensesRemoteSource>());
+        std::shared_ptr<ExpensesRemoteSource> remote = std::make_shared<ExpensesRemoteSource>());
 
     // The cache while it is younger than 300 seconds and not empty; offline the cache; otherwise
     // the backend's list (30 seconds at most) followed by the cached expenses it lacks, stored as

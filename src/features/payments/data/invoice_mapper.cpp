@@ -22,13 +22,14 @@ double number(const QJsonObject &map, const char *key)
 // None when the value is absent or no number.
 std::optional<double> optionalNumber(const QJsonObject &map, const char *key)
 {
-    const double value = JsonRead::number(JsonRead::field(map, QLatin1String(key)), std::numeric_limits<double>::quiet_NaN());
+    const double value = JsonRead::number(
+        JsonRead::field(map, QLatin1String(key)), std::numeric_limits<double>::quiet_NaN());
     return std::isnan(value) ? std::nullopt : std::optional(value);
 }
 
 InvoiceItem itemOf(const QJsonObject &item)
 {
-    return InvoiceItem{
+    return InvoiceItem {
         .courseName = JsonRead::optionalText(JsonRead::field(item, QStringLiteral("course_name"))),
         .groupName = text(item, "group_name"),
         .amount = optionalNumber(item, "amount"),
@@ -38,7 +39,7 @@ InvoiceItem itemOf(const QJsonObject &item)
 
 InvoicePayment paymentOf(const QJsonObject &payment)
 {
-    return InvoicePayment{
+    return InvoicePayment {
         .id = text(payment, "id"),
         .method = text(payment, "method", QStringLiteral("cash")),
         .amount = number(payment, "amount"),
@@ -72,7 +73,7 @@ StudentInvoice invoice(const QJsonObject &answer)
 
 StudentBalance balance(const QJsonObject &answer)
 {
-    return StudentBalance{
+    return StudentBalance {
         .totalDue = number(answer, "total_due"),
         .totalPaid = number(answer, "total_paid"),
         .balance = number(answer, "balance"),
@@ -86,7 +87,7 @@ SiblingInfo siblings(const QJsonObject &answer)
     info.siblingCount = int(JsonRead::wholeNumber(JsonRead::field(answer, QStringLiteral("sibling_count"))));
     for (const QJsonValue &value : answer.value(QStringLiteral("siblings")).toArray()) {
         const QJsonObject sibling = value.toObject();
-        info.siblings.append(Sibling{.id = text(sibling, "id"), .name = text(sibling, "name")});
+        info.siblings.append(Sibling { .id = text(sibling, "id"), .name = text(sibling, "name") });
     }
     info.studentName = text(answer, "student_name");
     return info;

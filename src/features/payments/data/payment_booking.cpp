@@ -24,7 +24,10 @@ void print(const QString &paymentId, const QString &what)
 
 } // namespace
 
-PaymentBooking::PaymentBooking(PaymentsRemoteSource &remote) : m_remote(remote) {}
+PaymentBooking::PaymentBooking(PaymentsRemoteSource &remote)
+    : m_remote(remote)
+{
+}
 
 bool PaymentBooking::isUnderWay(const QString &paymentId)
 {
@@ -36,7 +39,8 @@ void PaymentBooking::resetUnderWay()
     paymentsUnderWay().clear();
 }
 
-PaymentBooking::UnderWay::UnderWay(QString paymentId) : m_paymentId(std::move(paymentId))
+PaymentBooking::UnderWay::UnderWay(QString paymentId)
+    : m_paymentId(std::move(paymentId))
 {
     paymentsUnderWay().insert(m_paymentId);
 }
@@ -51,34 +55,34 @@ QCoro::Task<PaymentBooking::LookUp> PaymentBooking::lookUp(Payment payment)
     // Another look-up of this program may have settled it while this one waited.
     if (m_attempts.claimOf(payment.id)) {
         const QString invoiceId = co_await m_remote.invoiceIdFor(payment);
-        co_return LookUp{Outcome::booked, invoiceId};
+        co_return LookUp { Outcome::booked, invoiceId };
     }
     const std::optional<PaymentSendAttempts::Attempt> attempt = m_attempts.attemptOf(payment.id);
     if (!attempt)
-        co_return LookUp{};
+        co_return LookUp {};
     if (co_await m_remote.isBooked(payment.id)) {
         m_attempts.claim(payment.id, payment.id);
         print(payment.id, QStringLiteral(" was booked although its reply was lost"));
         const QString invoiceId = co_await m_remote.invoiceIdFor(payment);
-        co_return LookUp{Outcome::booked, invoiceId};
+        co_return LookUp { Outcome::booked, invoiceId };
     }
     if (attempt->isUndecided)
-        co_return LookUp{Outcome::undecided};
+        co_return LookUp { Outcome::undecided };
     const QString invoiceId = co_await m_remote.invoiceIdFor(payment);
-    const std::optional<QString> like = co_await findUnclaimed(invoiceId, PaymentsRemoteSource::receivedAmount(payment),
-                                                               attempt->method, attempt->startedAt);
+    const std::optional<QString> like = co_await findUnclaimed(
+        invoiceId, PaymentsRemoteSource::receivedAmount(payment), attempt->method, attempt->startedAt);
     if (!like) {
         print(payment.id, QStringLiteral(" was not booked by its unanswered send"));
-        co_return LookUp{Outcome::notBooked};
+        co_return LookUp { Outcome::notBooked };
     }
     m_attempts.markUndecided(payment.id);
-    print(payment.id, QStringLiteral(" may have been booked: the invoice holds a like payment ") + *like
-                          + QStringLiteral(" from this desk or another; it waits for the user"));
-    co_return LookUp{Outcome::undecided};
+    print(payment.id,
+        QStringLiteral(" may have been booked: the invoice holds a like payment ") + *like
+            + QStringLiteral(" from this desk or another; it waits for the user"));
+    co_return LookUp { Outcome::undecided };
 }
 
-template<typename T>
-QCoro::Task<T> PaymentBooking::_attempt(QString paymentId, QCoro::Task<T> sending)
+template<typename T> QCoro::Task<T> PaymentBooking::_attempt(QString paymentId, QCoro::Task<T> sending)
 {
     std::exception_ptr failure;
     try {
@@ -115,28 +119,28 @@ QCoro::Task<Payment> PaymentBooking::send(Payment payment)
 }
 
 QCoro::Task<QString> PaymentBooking::sendComplex(QString paymentId, QList<PaymentItem> items, QString method,
-                                                 std::optional<QString> notes, QString studentId, double totalAmount)
+    std::optional<QString> notes, QString studentId, double totalAmount)
 {
     m_attempts.begin(paymentId, method);
-    QCoro::Task<QString> attempt =
-        _attempt(paymentId, m_remote.recordComplexPayment(items, method, notes, studentId, totalAmount, paymentId));
+    QCoro::Task<QString> attempt = _attempt(
+        paymentId, m_remote.recordComplexPayment(items, method, notes, studentId, totalAmount, paymentId));
     co_return co_await std::move(attempt);
 }
 
 QCoro::Task<> PaymentBooking::sendToInvoice(Payment payment, QString invoiceId, QString method)
 {
     m_attempts.begin(payment.id, method);
-    QCoro::Task<bool> booking = m_remote.bookOnceOnInvoice(invoiceId, payment.notes, method,
-                                                          PaymentsRemoteSource::receivedAmount(payment), payment.id);
+    QCoro::Task<bool> booking = m_remote.bookOnceOnInvoice(
+        invoiceId, payment.notes, method, PaymentsRemoteSource::receivedAmount(payment), payment.id);
     QCoro::Task<bool> attempt = _attempt(payment.id, std::move(booking));
     co_await std::move(attempt);
 }
 
-QCoro::Task<std::optional<QString>> PaymentBooking::findUnclaimed(QString invoiceId, double amount, QString method,
-                                                                  QDateTime sentAt)
+QCoro::Task<std::optional<QString>> PaymentBooking::findUnclaimed(
+    QString invoiceId, double amount, QString method, QDateTime sentAt)
 {
-    const QList<BookedPayment> booked =
-        co_await m_remote.paymentsBookedSince(invoiceId, sentAt.addSecs(-clockAllowanceSeconds));
+    const QList<BookedPayment> booked
+        = co_await m_remote.paymentsBookedSince(invoiceId, sentAt.addSecs(-clockAllowanceSeconds));
     const QSet<QString> claimed = m_attempts.claimedBackendIds();
     for (const BookedPayment &row : booked) {
         if (std::abs(row.amount - amount) < 0.005 && row.method == method && !claimed.contains(row.id))

@@ -45,14 +45,14 @@ public:
     QCoro::Task<Payment> send(Payment payment);
     // The same for a payment made of items (recordComplexPayment); gives the invoice id.
     QCoro::Task<QString> sendComplex(QString paymentId, QList<PaymentItem> items, QString method,
-                                     std::optional<QString> notes, QString studentId, double totalAmount);
+        std::optional<QString> notes, QString studentId, double totalAmount);
     // The same for a payment put on an invoice shown to the user, named by the invoice screen's own
     // method words ("visa"), which the attempt keeps.
     QCoro::Task<> sendToInvoice(Payment payment, QString invoiceId, QString method);
     // The id of a row of `amount` and `method` booked on the invoice since `sentAt` that no payment
     // of this machine has claimed; none when there is none.
-    QCoro::Task<std::optional<QString>> findUnclaimed(QString invoiceId, double amount, QString method,
-                                                      QDateTime sentAt);
+    QCoro::Task<std::optional<QString>> findUnclaimed(
+        QString invoiceId, double amount, QString method, QDateTime sentAt);
 
     // Whether a send or look-up of the payment is running in this program now: another path that
     // would send it too (a sync run while the desk waits for its reply) leaves it alone.
@@ -79,8 +79,7 @@ public:
 
 private:
     // Awaits `sending`, begun after the payment's attempt, and settles the attempt by its outcome.
-    template<typename T>
-    QCoro::Task<T> _attempt(QString paymentId, QCoro::Task<T> sending);
+    template<typename T> QCoro::Task<T> _attempt(QString paymentId, QCoro::Task<T> sending);
 
     PaymentsRemoteSource &m_remote;
     PaymentSendAttempts m_attempts;

@@ -23,21 +23,21 @@ double requiredReal(const JsonRead::Field &field)
 JsonFields PaymentLocalMapper::toMap(const Payment &payment)
 {
     using JsonWrite::orNull;
-    return JsonFields{
-        {"id", payment.id},
-        {"studentId", payment.studentId},
-        {"studentName", payment.studentName},
-        {"amount", payment.amount},
-        {"paidAmount", payment.paidAmount},
-        {"method", enumName(payment.method)},
-        {"status", enumName(payment.status)},
-        {"month", payment.month},
-        {"dueDate", isoOrNull(payment.dueDate)},
-        {"paidDate", isoOrNull(payment.paidDate)},
-        {"notes", orNull(payment.notes)},
-        {"receiptNumber", orNull(payment.receiptNumber)},
-        {"monthYear", orNull(payment.monthYear)},
-        {"isOverdue", payment.isOverdue},
+    return JsonFields {
+        { "id", payment.id },
+        { "studentId", payment.studentId },
+        { "studentName", payment.studentName },
+        { "amount", payment.amount },
+        { "paidAmount", payment.paidAmount },
+        { "method", enumName(payment.method) },
+        { "status", enumName(payment.status) },
+        { "month", payment.month },
+        { "dueDate", isoOrNull(payment.dueDate) },
+        { "paidDate", isoOrNull(payment.paidDate) },
+        { "notes", orNull(payment.notes) },
+        { "receiptNumber", orNull(payment.receiptNumber) },
+        { "monthYear", orNull(payment.monthYear) },
+        { "isOverdue", payment.isOverdue },
     };
 }
 
@@ -50,8 +50,10 @@ Payment PaymentLocalMapper::fromMap(const QJsonObject &map)
     p.studentName = requiredText(field(map, QStringLiteral("studentName")));
     p.amount = requiredReal(field(map, QStringLiteral("amount")));
     p.paidAmount = requiredReal(field(map, QStringLiteral("paidAmount")));
-    p.method = enumFromName<PaymentMethod>(map.value(QStringLiteral("method")).toString()).value_or(PaymentMethod::cash);
-    p.status = enumFromName<PaymentStatus>(map.value(QStringLiteral("status")).toString()).value_or(PaymentStatus::pending);
+    p.method = enumFromName<PaymentMethod>(map.value(QStringLiteral("method")).toString())
+                   .value_or(PaymentMethod::cash);
+    p.status = enumFromName<PaymentStatus>(map.value(QStringLiteral("status")).toString())
+                   .value_or(PaymentStatus::pending);
     p.month = requiredText(field(map, QStringLiteral("month")));
     p.dueDate = strictDateTime(field(map, QStringLiteral("dueDate")));
     p.paidDate = strictDateTime(field(map, QStringLiteral("paidDate")));

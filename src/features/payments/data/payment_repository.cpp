@@ -32,7 +32,7 @@ constexpr qint64 lookAlikeWindowMs = 24 * 3'600'000;
 bool looksAlike(const Payment &a, const Payment &b)
 {
     return a.studentId == b.studentId && a.amount == b.amount && a.paidDate && b.paidDate
-           && std::llabs(a.paidDate->msecsTo(*b.paidDate)) < lookAlikeWindowMs;
+        && std::llabs(a.paidDate->msecsTo(*b.paidDate)) < lookAlikeWindowMs;
 }
 
 bool isOfStudent(const Payment &payment, const std::optional<QString> &studentId)
@@ -83,7 +83,8 @@ QCoro::Task<QList<Payment>> PaymentRepository::getPayments()
         co_return local;
     }
     try {
-        const QList<Payment> fetched = co_await Async::withTimeout(m_remote->getPayments(), backendReadTimeLimitMs);
+        const QList<Payment> fetched
+            = co_await Async::withTimeout(m_remote->getPayments(), backendReadTimeLimitMs);
         m_listedByBackend.clear();
         for (const Payment &payment : fetched)
             m_listedByBackend.insert(payment.id);
@@ -110,7 +111,8 @@ QCoro::Task<QList<Payment>> PaymentRepository::getPaymentsByStudent(QString stud
     co_return _withPaymentsKeptHere(_mergeUnsyncedPayments(fetched, studentId), studentId);
 }
 
-QList<Payment> PaymentRepository::_mergeUnsyncedPayments(QList<Payment> backend, std::optional<QString> studentId)
+QList<Payment> PaymentRepository::_mergeUnsyncedPayments(
+    QList<Payment> backend, std::optional<QString> studentId)
 {
     const std::shared_ptr<AppDatabase> db = _localDatabase();
     if (!db)
@@ -137,13 +139,14 @@ QList<Payment> PaymentRepository::_mergeUnsyncedPayments(QList<Payment> backend,
                 backend.prepend(*local);
         }
     } catch (...) {
-        Console::print(QStringLiteral("⚠️ [PaymentRepo] Error merging unsynced payments: ") + currentError());
+        Console::print(
+            QStringLiteral("⚠️ [PaymentRepo] Error merging unsynced payments: ") + currentError());
     }
     return backend;
 }
 
-QList<Payment> PaymentRepository::_withPaymentsKeptHere(QList<Payment> payments,
-                                                      const std::optional<QString> &studentId) const
+QList<Payment> PaymentRepository::_withPaymentsKeptHere(
+    QList<Payment> payments, const std::optional<QString> &studentId) const
 {
     QSet<QString> present;
     for (const Payment &payment : std::as_const(payments))
@@ -197,8 +200,8 @@ bool PaymentRepository::_neverLeftThisMachine(const QString &id) const
     return row && !row->isSynced;
 }
 
-QCoro::Task<std::optional<StudentInvoice>> PaymentRepository::getOrCreateStudentInvoice(int month, QString studentId,
-                                                                                        int year)
+QCoro::Task<std::optional<StudentInvoice>> PaymentRepository::getOrCreateStudentInvoice(
+    int month, QString studentId, int year)
 {
     if (!m_network.isOnline())
         co_return std::nullopt;
@@ -238,7 +241,7 @@ QJsonObject PaymentRepository::_offlineAnswerUnlessAnswered(const std::exception
 QCoro::Task<StudentBalance> PaymentRepository::getStudentBalance(QString studentId)
 {
     if (!m_network.isOnline())
-        co_return StudentBalance{};
+        co_return StudentBalance {};
     const QJsonObject answer = co_await m_remote->getStudentBalance(studentId);
     co_return InvoiceMapper::balance(answer);
 }
@@ -246,7 +249,7 @@ QCoro::Task<StudentBalance> PaymentRepository::getStudentBalance(QString student
 QCoro::Task<SiblingInfo> PaymentRepository::getSiblingInfo(QString studentId)
 {
     if (!m_network.isOnline())
-        co_return SiblingInfo{};
+        co_return SiblingInfo {};
     const QJsonObject answer = co_await m_remote->getSiblingInfo(studentId);
     co_return InvoiceMapper::siblings(answer);
 }
@@ -270,6 +273,6 @@ QCoro::Task<std::optional<AccountStatement>> PaymentRepository::getStudentAccoun
 QCoro::Task<RevenueReport> PaymentRepository::getCenterRevenueReport(int month, int year)
 {
     if (!m_network.isOnline())
-        co_return RevenueReport{};
+        co_return RevenueReport {};
     co_return co_await m_remote->getCenterRevenueReport(month, year);
 }

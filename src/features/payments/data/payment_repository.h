@@ -51,10 +51,11 @@ class PaymentRepository final
 {
 public:
     // The refusal of a change that only the backend can make.
-    static inline const QString onlineOnlyMessage = QStringLiteral("يجب توفر اتصال بالإنترنت لتعديل البيانات");
+    static inline const QString onlineOnlyMessage
+        = QStringLiteral("يجب توفر اتصال بالإنترنت لتعديل البيانات");
 
     explicit PaymentRepository(NetworkMonitor &network,
-                               std::shared_ptr<PaymentsRemoteSource> remote = std::make_shared<PaymentsRemoteSource>());
+        std::shared_ptr<PaymentsRemoteSource> remote = std::make_shared<PaymentsRemoteSource>());
 
     // The cache while it is younger than 300 seconds and not empty; offline the cache; otherwise
     // the backend's list (30 seconds at most) with this machine's unsynced payments and charges in
@@ -75,8 +76,8 @@ public:
     // when the backend took it, else the local payment's id. A send that got no answer (here and in
     // addPayment) is looked up on the invoice at once; when it is not found it is queued, and it
     // goes again only after another look finds it still missing.
-    QCoro::Task<QString> recordComplexPayment(QList<PaymentItem> items, QString method, std::optional<QString> notes,
-                                              QString studentId, QString studentName, double totalAmount);
+    QCoro::Task<QString> recordComplexPayment(QList<PaymentItem> items, QString method,
+        std::optional<QString> notes, QString studentId, QString studentName, double totalAmount);
     // A payment for teaching materials sold here: money of a sale, never tuition. It is kept with
     // this machine's payments (listed and counted with them) and never booked on a student's
     // invoice, by this call or by the sync engine. A payment without an id gets one.
@@ -102,16 +103,17 @@ public:
     void updateCachedPayment(const Payment &payment);
 
     // Backend only. Offline, or when the backend cannot be reached: none.
-    QCoro::Task<std::optional<StudentInvoice>> getOrCreateStudentInvoice(int month, QString studentId, int year);
+    QCoro::Task<std::optional<StudentInvoice>> getOrCreateStudentInvoice(
+        int month, QString studentId, int year);
     // Backend only: offline, or when the backend cannot be reached, they fail with
     // onlineOnlyMessage; the backend's own refusal reaches the caller.
     // A payment on the student's invoice of `invoiceMonth` (its first day), booked as a fee of the
     // desk (PaymentBooking) under this machine's own payment id; a send whose reply was lost is
     // looked up by that id at once, and never taken for a like payment of another desk.
-    QCoro::Task<InvoicePaymentOutcome> addPaymentToInvoice(QString invoiceId, QString studentId, QDate invoiceMonth,
-                                                           QString method, double amount);
-    QCoro::Task<> applyDiscountToInvoice(QString discountType, QString invoiceId, std::optional<QString> reason,
-                                         double value);
+    QCoro::Task<InvoicePaymentOutcome> addPaymentToInvoice(
+        QString invoiceId, QString studentId, QDate invoiceMonth, QString method, double amount);
+    QCoro::Task<> applyDiscountToInvoice(
+        QString discountType, QString invoiceId, std::optional<QString> reason, double value);
     QCoro::Task<> removeDiscountFromInvoice(QString invoiceId);
     // Offline nothing happens; a backend that cannot be reached fails as above.
     QCoro::Task<> recalculateInvoice(QString invoiceId);
@@ -129,7 +131,8 @@ public:
     // The unsynced local payments (of one student when given) that `backend` lacks, in front.
     // They are compared with the backend's payments only: one it lists under the same id, or with
     // the same student and amount paid less than 24 hours apart, is left out.
-    QList<Payment> _mergeUnsyncedPayments(QList<Payment> backend, std::optional<QString> studentId = std::nullopt);
+    QList<Payment> _mergeUnsyncedPayments(
+        QList<Payment> backend, std::optional<QString> studentId = std::nullopt);
 
 private:
     static std::shared_ptr<AppDatabase> _localDatabase();
@@ -142,12 +145,13 @@ private:
     static QJsonObject _offlineAnswerUnlessAnswered(const std::exception_ptr &failure);
     // After a send of unknown outcome: the invoice the payment was found booked on (its local row
     // is then marked synced), or none (not booked, or waiting for the user's say).
-    QCoro::Task<std::optional<QString>> _foundBookedAfterLostReply(Payment payment, std::exception_ptr failure);
+    QCoro::Task<std::optional<QString>> _foundBookedAfterLostReply(
+        Payment payment, std::exception_ptr failure);
     QCoro::Task<std::optional<Payment>> _paymentFoundBooked(Payment payment, std::exception_ptr failure);
     // Sends through a PaymentBooking, which records each send so that a lost reply is not booked twice.
     QCoro::Task<Payment> _book(Payment payment);
     QCoro::Task<QString> _bookComplex(QString paymentId, QList<PaymentItem> items, QString method,
-                                      std::optional<QString> notes, QString studentId, double totalAmount);
+        std::optional<QString> notes, QString studentId, double totalAmount);
     void _removeFromCache(const QString &id);
     void _saveLocalRow(const Payment &payment, bool synced);
     void _deleteLocalRow(const QString &id);
@@ -155,7 +159,8 @@ private:
     bool _neverLeftThisMachine(const QString &id) const;
     // `payments` with the cached payments it lacks that live on this machine only (charges and
     // sale payments; of one student when given) in front.
-    QList<Payment> _withPaymentsKeptHere(QList<Payment> payments, const std::optional<QString> &studentId) const;
+    QList<Payment> _withPaymentsKeptHere(
+        QList<Payment> payments, const std::optional<QString> &studentId) const;
     // The payment waiting for the user's say: the cached copy, else one made from its local row.
     std::optional<Payment> _awaitingPayment(const QString &id) const;
     // Removes a payment the backend does not have from this machine, with its queued changes.

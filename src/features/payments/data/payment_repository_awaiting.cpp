@@ -92,12 +92,14 @@ QCoro::Task<> PaymentRepository::sendAwaitingPayment(QString paymentId)
         m_local.markStale();
         if (ServiceLocator::instance().isRegistered<SyncService>())
             ServiceLocator::instance().get<SyncService>()->discardQueuedOperationsOf(entity, paymentId);
-        Console::print(QStringLiteral("✅ [PaymentRepo] Payment sent at the user's say (") + paymentId + QLatin1Char(')'));
+        Console::print(QStringLiteral("✅ [PaymentRepo] Payment sent at the user's say (") + paymentId
+            + QLatin1Char(')'));
         co_return;
     }
     // Not through: the sync engine takes it from here (its look-up comes first after a lost reply).
     if (isTransientFailure(failure))
-        RecordChanges::queue(SyncOperationType::Create, entity, paymentId, PaymentLocalMapper::toMap(payment).toObject(), tag);
+        RecordChanges::queue(
+            SyncOperationType::Create, entity, paymentId, PaymentLocalMapper::toMap(payment).toObject(), tag);
     _rethrowAsOffline(failure);
 }
 
@@ -106,5 +108,6 @@ void PaymentRepository::dropAwaitingPayment(const QString &paymentId)
     if (!isAwaitingDecision(paymentId))
         return;
     _removeUnsent(paymentId);
-    Console::print(QStringLiteral("🗑️ [PaymentRepo] Payment dropped at the user's say (") + paymentId + QLatin1Char(')'));
+    Console::print(QStringLiteral("🗑️ [PaymentRepo] Payment dropped at the user's say (") + paymentId
+        + QLatin1Char(')'));
 }

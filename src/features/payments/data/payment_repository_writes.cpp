@@ -86,7 +86,8 @@ void PaymentRepository::_saveLocalRow(const Payment &payment, bool synced)
         row.updatedAt = now;
         db->payments().insertOrUpdate(row);
     } catch (...) {
-        Console::print(QStringLiteral("⚠️ [PaymentRepo] Error saving to local database: ") + currentError());
+        Console::print(
+            QStringLiteral("⚠️ [PaymentRepo] Error saving to local database: ") + currentError());
     }
 }
 
@@ -98,7 +99,8 @@ void PaymentRepository::_deleteLocalRow(const QString &id)
     try {
         db->payments().deleteWhere(Payments::id.equals(id));
     } catch (...) {
-        Console::print(QStringLiteral("⚠️ [PaymentRepo] Error deleting from local database: ") + currentError());
+        Console::print(
+            QStringLiteral("⚠️ [PaymentRepo] Error deleting from local database: ") + currentError());
     }
 }
 
@@ -109,8 +111,10 @@ Payment PaymentRepository::recordSalePayment(Payment payment)
     // A sale is not tuition: booked on the student's month invoice it would read as fees paid.
     m_local.markSalePayment(payment.id);
     m_records.put(payment);
-    Console::print(QStringLiteral("💾 [PaymentRepo] Sale payment kept with this device's payments, apart from the invoices (")
-                   + payment.id + QLatin1Char(')'));
+    Console::print(
+        QStringLiteral(
+            "💾 [PaymentRepo] Sale payment kept with this device's payments, apart from the invoices (")
+        + payment.id + QLatin1Char(')'));
     return payment;
 }
 
@@ -126,18 +130,20 @@ QCoro::Task<Payment> PaymentRepository::addPayment(Payment payment)
     // The backend only books money received; what is owed stays here until it is paid.
     if (isCharge(payment)) {
         m_records.put(payment);
-        Console::print(QStringLiteral("💾 [PaymentRepo] Charge kept on this device (") + payment.id + QLatin1Char(')'));
+        Console::print(
+            QStringLiteral("💾 [PaymentRepo] Charge kept on this device (") + payment.id + QLatin1Char(')'));
         co_return payment;
     }
     // A sync run that starts meanwhile leaves this payment to this call.
     const PaymentBooking::UnderWay underWay(payment.id);
-    RecordChanges::Write<Payment> write{
-        .local = [&] {
-            RecordChanges::UndoLocal undo = m_records.undoFor(payment.id);
-            m_records.put(payment);
-            _saveLocalRow(payment, false);
-            return undo;
-        },
+    RecordChanges::Write<Payment> write {
+        .local =
+            [&] {
+                RecordChanges::UndoLocal undo = m_records.undoFor(payment.id);
+                m_records.put(payment);
+                _saveLocalRow(payment, false);
+                return undo;
+            },
         .remote = [this, payment] { return _book(payment); },
         .stored =
             [&](const Payment &) {
@@ -145,9 +151,11 @@ QCoro::Task<Payment> PaymentRepository::addPayment(Payment payment)
                 // The backend keeps the payment under its own id: the next read lists that one.
                 m_local.markStale();
             },
-        .queued = {SyncOperationType::Create, entity, payment.id, recordOf(payment), tag},
-        .failureLine = QStringLiteral("⚠️ [PaymentRepo] Remote add failed, falling back to offline queue: "),
-        .lookUpAfterFailure = [this, payment](std::exception_ptr failure) { return _paymentFoundBooked(payment, failure); },
+        .queued = { SyncOperationType::Create, entity, payment.id, recordOf(payment), tag },
+        .failureLine
+        = QStringLiteral("⚠️ [PaymentRepo] Remote add failed, falling back to offline queue: "),
+        .lookUpAfterFailure
+        = [this, payment](std::exception_ptr failure) { return _paymentFoundBooked(payment, failure); },
     };
     const std::optional<Payment> booked = co_await writeThrough(m_network, std::move(write));
     co_return booked.value_or(payment);
@@ -161,18 +169,19 @@ QCoro::Task<> PaymentRepository::updatePayment(Payment payment)
     }
     // Not on the backend yet (its create is still queued, or it was a charge): it stays unsynced,
     // and the queued change sends it whole.
-    const QString notFoundLine =
-        QStringLiteral("⚠️ [PaymentRepo] The backend has no payment ") + payment.id + QStringLiteral(", queueing");
-    RecordChanges::Write<bool> write{
-        .local = [&] {
-            RecordChanges::UndoLocal undo = m_records.undoFor(payment.id);
-            m_records.put(payment);
-            _saveLocalRow(payment, false);
-            return undo;
-        },
+    const QString notFoundLine = QStringLiteral("⚠️ [PaymentRepo] The backend has no payment ")
+        + payment.id + QStringLiteral(", queueing");
+    RecordChanges::Write<bool> write {
+        .local =
+            [&] {
+                RecordChanges::UndoLocal undo = m_records.undoFor(payment.id);
+                m_records.put(payment);
+                _saveLocalRow(payment, false);
+                return undo;
+            },
         .remote = [&] { return m_remote->updatePayment(payment); },
         .stored = [&](bool) { _saveLocalRow(payment, true); },
-        .queued = {SyncOperationType::Update, entity, payment.id, recordOf(payment), tag},
+        .queued = { SyncOperationType::Update, entity, payment.id, recordOf(payment), tag },
         .failureLine = QStringLiteral("⚠️ [PaymentRepo] Remote update failed, queueing offline: "),
         .notOnBackendLine = notFoundLine,
     };
@@ -183,7 +192,8 @@ QCoro::Task<> PaymentRepository::deletePayment(QString paymentId)
 {
     if (_neverLeftThisMachine(paymentId)) {
         _removeUnsent(paymentId);
-        Console::print(QStringLiteral("🗑️ [PaymentRepo] Removed a payment the backend never had (") + paymentId + QLatin1Char(')'));
+        Console::print(QStringLiteral("🗑️ [PaymentRepo] Removed a payment the backend never had (")
+            + paymentId + QLatin1Char(')'));
         co_return;
     }
     _refuseOffline();
@@ -204,8 +214,7 @@ QCoro::Task<> PaymentRepository::deletePayment(QString paymentId)
 }
 
 QCoro::Task<QString> PaymentRepository::recordComplexPayment(QList<PaymentItem> items, QString method,
-                                                             std::optional<QString> notes, QString studentId,
-                                                             QString studentName, double totalAmount)
+    std::optional<QString> notes, QString studentId, QString studentName, double totalAmount)
 {
     const QDateTime now = Clock::instance().now();
     Payment payment;
@@ -222,22 +231,26 @@ QCoro::Task<QString> PaymentRepository::recordComplexPayment(QList<PaymentItem> 
     payment.paidDate = now;
     payment.notes = notes;
 
-    RecordChanges::Write<QString> write{
-        .local = [&] {
-            RecordChanges::UndoLocal undo = m_records.undoFor(payment.id);
-            m_records.putFirst(payment);
-            _saveLocalRow(payment, false);
-            return undo;
-        },
+    RecordChanges::Write<QString> write {
+        .local =
+            [&] {
+                RecordChanges::UndoLocal undo = m_records.undoFor(payment.id);
+                m_records.putFirst(payment);
+                _saveLocalRow(payment, false);
+                return undo;
+            },
         .remote = [&] { return _bookComplex(payment.id, items, method, notes, studentId, totalAmount); },
         .stored =
             [&](const QString &) {
                 _saveLocalRow(payment, true);
                 m_local.markStale();
             },
-        .queued = {SyncOperationType::Create, entity, payment.id, recordOf(payment), tag},
-        .failureLine = QStringLiteral("⚠️ [PaymentRepo] Complex payment remote failed, queueing offline: "),
-        .lookUpAfterFailure = [this, payment](std::exception_ptr failure) { return _foundBookedAfterLostReply(payment, failure); },
+        .queued = { SyncOperationType::Create, entity, payment.id, recordOf(payment), tag },
+        .failureLine
+        = QStringLiteral("⚠️ [PaymentRepo] Complex payment remote failed, queueing offline: "),
+        .lookUpAfterFailure
+        = [this, payment](
+              std::exception_ptr failure) { return _foundBookedAfterLostReply(payment, failure); },
     };
     const std::optional<QString> invoiceId = co_await writeThrough(m_network, std::move(write));
     co_return invoiceId.value_or(payment.id);
@@ -249,15 +262,15 @@ QCoro::Task<Payment> PaymentRepository::_book(Payment payment)
     co_return co_await booking.send(payment);
 }
 
-QCoro::Task<QString> PaymentRepository::_bookComplex(QString paymentId, QList<PaymentItem> items, QString method,
-                                                     std::optional<QString> notes, QString studentId,
-                                                     double totalAmount)
+QCoro::Task<QString> PaymentRepository::_bookComplex(QString paymentId, QList<PaymentItem> items,
+    QString method, std::optional<QString> notes, QString studentId, double totalAmount)
 {
     PaymentBooking booking(*m_remote);
     co_return co_await booking.sendComplex(paymentId, items, method, notes, studentId, totalAmount);
 }
 
-QCoro::Task<std::optional<Payment>> PaymentRepository::_paymentFoundBooked(Payment payment, std::exception_ptr failure)
+QCoro::Task<std::optional<Payment>> PaymentRepository::_paymentFoundBooked(
+    Payment payment, std::exception_ptr failure)
 {
     QCoro::Task<std::optional<QString>> lookUp = _foundBookedAfterLostReply(payment, failure);
     if (co_await std::move(lookUp))
@@ -265,8 +278,8 @@ QCoro::Task<std::optional<Payment>> PaymentRepository::_paymentFoundBooked(Payme
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<QString>> PaymentRepository::_foundBookedAfterLostReply(Payment payment,
-                                                                                  std::exception_ptr failure)
+QCoro::Task<std::optional<QString>> PaymentRepository::_foundBookedAfterLostReply(
+    Payment payment, std::exception_ptr failure)
 {
     // A send that got no answer may have been booked: the backend says so at once when it answers
     // now. Otherwise the payment is queued, and its next send looks again first; one the look-up
@@ -278,8 +291,8 @@ QCoro::Task<std::optional<QString>> PaymentRepository::_foundBookedAfterLostRepl
         PaymentBooking booking(*m_remote);
         found = co_await booking.lookUp(payment);
     } catch (...) {
-        Console::print(QStringLiteral("⚠️ [PaymentRepo] Could not look up the unanswered payment ") + payment.id
-                       + QStringLiteral(": ") + currentError());
+        Console::print(QStringLiteral("⚠️ [PaymentRepo] Could not look up the unanswered payment ")
+            + payment.id + QStringLiteral(": ") + currentError());
     }
     if (found.outcome != PaymentBooking::Outcome::booked)
         co_return std::nullopt;
@@ -298,11 +311,11 @@ void PaymentRepository::_removeUnsent(const QString &id)
         ServiceLocator::instance().get<SyncService>()->discardQueuedOperationsOf(entity, id);
 }
 
-QCoro::Task<InvoicePaymentOutcome> PaymentRepository::addPaymentToInvoice(QString invoiceId, QString studentId,
-                                                                        QDate invoiceMonth, QString method, double amount)
+QCoro::Task<InvoicePaymentOutcome> PaymentRepository::addPaymentToInvoice(
+    QString invoiceId, QString studentId, QDate invoiceMonth, QString method, double amount)
 {
-    Console::print(QStringLiteral("⚡ [PaymentRepo] calling addPaymentToInvoice (amount: ") + WireFormats::realText(amount)
-                   + QLatin1Char(')'));
+    Console::print(QStringLiteral("⚡ [PaymentRepo] calling addPaymentToInvoice (amount: ")
+        + WireFormats::realText(amount) + QLatin1Char(')'));
     _refuseOffline();
     Payment payment;
     payment.id = Ids::newUuid();
@@ -339,7 +352,8 @@ QCoro::Task<InvoicePaymentOutcome> PaymentRepository::addPaymentToInvoice(QStrin
         undo();
         _rethrowAsOffline(failure);
     }
-    Console::print(QStringLiteral("⚠️ [PaymentRepo] addPaymentToInvoice got no answer: ") + errorText(failure));
+    Console::print(
+        QStringLiteral("⚠️ [PaymentRepo] addPaymentToInvoice got no answer: ") + errorText(failure));
     m_local.markStale();
     PaymentBooking::LookUp found;
     bool lookedUp = false;
@@ -348,8 +362,8 @@ QCoro::Task<InvoicePaymentOutcome> PaymentRepository::addPaymentToInvoice(QStrin
         found = co_await booking.lookUp(payment);
         lookedUp = true;
     } catch (...) {
-        Console::print(QStringLiteral("⚠️ [PaymentRepo] Could not look up the unanswered payment ") + payment.id
-                       + QStringLiteral(": ") + currentError());
+        Console::print(QStringLiteral("⚠️ [PaymentRepo] Could not look up the unanswered payment ")
+            + payment.id + QStringLiteral(": ") + currentError());
     }
     if (!lookedUp) {
         // Its next send looks it up by its id first: booked once, whatever this desk does meanwhile.
@@ -370,8 +384,8 @@ QCoro::Task<InvoicePaymentOutcome> PaymentRepository::addPaymentToInvoice(QStrin
     co_return InvoicePaymentOutcome::notBooked;
 }
 
-QCoro::Task<> PaymentRepository::applyDiscountToInvoice(QString discountType, QString invoiceId,
-                                                        std::optional<QString> reason, double value)
+QCoro::Task<> PaymentRepository::applyDiscountToInvoice(
+    QString discountType, QString invoiceId, std::optional<QString> reason, double value)
 {
     _refuseOffline();
     std::exception_ptr failure;

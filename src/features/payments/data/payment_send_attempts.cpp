@@ -32,7 +32,7 @@ void store(const QJsonObject &entries)
         return;
     }
     KeyValueStore::instance().setString(PaymentSendAttempts::storageKey,
-                                        QString::fromUtf8(QJsonDocument(entries).toJson(QJsonDocument::Compact)));
+        QString::fromUtf8(QJsonDocument(entries).toJson(QJsonDocument::Compact)));
 }
 
 } // namespace
@@ -40,17 +40,19 @@ void store(const QJsonObject &entries)
 std::optional<PaymentSendAttempts::Attempt> PaymentSendAttempts::attemptOf(const QString &paymentId) const
 {
     const QJsonObject entry = load().value(paymentId).toObject();
-    const std::optional<QDateTime> startedAt = WireFormats::parseIsoDateTime(entry.value(startedAtKey).toString());
+    const std::optional<QDateTime> startedAt
+        = WireFormats::parseIsoDateTime(entry.value(startedAtKey).toString());
     if (!startedAt)
         return std::nullopt;
-    return Attempt{*startedAt, entry.value(methodKey).toString(), entry.value(undecidedKey).toBool()};
+    return Attempt { *startedAt, entry.value(methodKey).toString(), entry.value(undecidedKey).toBool() };
 }
 
 void PaymentSendAttempts::begin(const QString &paymentId, const QString &method)
 {
     QJsonObject entries = load();
-    entries.insert(paymentId, QJsonObject{{startedAtKey, WireFormats::isoDateTime(Clock::instance().now())},
-                                          {methodKey, method}});
+    entries.insert(paymentId,
+        QJsonObject {
+            { startedAtKey, WireFormats::isoDateTime(Clock::instance().now()) }, { methodKey, method } });
     store(entries);
 }
 
@@ -64,7 +66,7 @@ void PaymentSendAttempts::settle(const QString &paymentId, std::exception_ptr fa
 void PaymentSendAttempts::claim(const QString &paymentId, const QString &backendId)
 {
     QJsonObject entries = load();
-    entries.insert(paymentId, QJsonObject{{backendIdKey, backendId}});
+    entries.insert(paymentId, QJsonObject { { backendIdKey, backendId } });
     store(entries);
 }
 

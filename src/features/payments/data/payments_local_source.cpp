@@ -12,7 +12,7 @@ QList<Payment> PaymentsLocalSource::getPayments() const
 {
     QList<Payment> payments;
     CachedJsonList::readEach(cacheKey, QStringLiteral("PaymentsLocal"),
-                             [&](const QJsonObject &entry) { payments.append(PaymentLocalMapper::fromMap(entry)); });
+        [&](const QJsonObject &entry) { payments.append(PaymentLocalMapper::fromMap(entry)); });
     return payments;
 }
 
@@ -56,7 +56,7 @@ void storeSalePaymentIds(const QSet<QString> &ids)
     for (const QString &id : ids)
         list.append(id);
     KeyValueStore::instance().setString(PaymentsLocalSource::salePaymentsKey,
-                                        QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact)));
+        QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact)));
 }
 
 } // namespace

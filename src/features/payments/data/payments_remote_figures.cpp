@@ -21,12 +21,13 @@ namespace {
 
 QJsonObject zeroBalance()
 {
-    return QJsonObject{{QStringLiteral("total_due"), 0.0}, {QStringLiteral("total_paid"), 0.0}, {QStringLiteral("balance"), 0.0}};
+    return QJsonObject { { QStringLiteral("total_due"), 0.0 }, { QStringLiteral("total_paid"), 0.0 },
+        { QStringLiteral("balance"), 0.0 } };
 }
 
 QJsonObject noSiblings()
 {
-    return QJsonObject{{QStringLiteral("has_siblings"), false}, {QStringLiteral("sibling_count"), 0}};
+    return QJsonObject { { QStringLiteral("has_siblings"), false }, { QStringLiteral("sibling_count"), 0 } };
 }
 
 QString compact(const QJsonValue &value)
@@ -64,13 +65,14 @@ QCoro::Task<QJsonObject> PaymentsRemoteSource::getStudentBalance(QString student
         const std::optional<QString> centerId = CenterScope::currentCenterId();
         if (!centerId)
             co_return zeroBalance();
-        const QJsonObject params{{QStringLiteral("p_student_id"), studentId}, {QStringLiteral("p_center_id"), *centerId}};
-        const QJsonValue answer =
-            co_await rpc(QStringLiteral("get_student_balance_summary"), params).execute();
+        const QJsonObject params { { QStringLiteral("p_student_id"), studentId },
+            { QStringLiteral("p_center_id"), *centerId } };
+        const QJsonValue answer
+            = co_await rpc(QStringLiteral("get_student_balance_summary"), params).execute();
         Console::print(QStringLiteral("   raw: ") + compact(answer));
         const QJsonObject row = firstRow(answer);
         QJsonObject balance;
-        for (const char *key : {"total_due", "total_paid", "balance"})
+        for (const char *key : { "total_due", "total_paid", "balance" })
             balance.insert(QLatin1String(key), JsonRead::number(JsonRead::field(row, QLatin1String(key))));
         Console::print(QStringLiteral("   parsed: ") + compact(balance));
         co_return balance;
@@ -99,12 +101,14 @@ QCoro::Task<QJsonObject> PaymentsRemoteSource::getSiblingInfo(QString studentId)
 
         QStringList acceptedIds;
         try {
-            const PostgrestBuilder enrollments = from(QStringLiteral("student_enrollments"))
-                                                     .select(QStringLiteral("student_id"))
-                                                     .eq(QStringLiteral("center_id"), *centerId)
-                                                     .eq(QStringLiteral("status"), QStringLiteral("accepted"));
+            const PostgrestBuilder enrollments
+                = from(QStringLiteral("student_enrollments"))
+                      .select(QStringLiteral("student_id"))
+                      .eq(QStringLiteral("center_id"), *centerId)
+                      .eq(QStringLiteral("status"), QStringLiteral("accepted"));
             for (const QJsonValue &row : co_await enrollments.rows()) {
-                const QString id = JsonRead::text(JsonRead::field(row.toObject(), QStringLiteral("student_id")));
+                const QString id
+                    = JsonRead::text(JsonRead::field(row.toObject(), QStringLiteral("student_id")));
                 if (!id.isEmpty())
                     acceptedIds.append(id);
             }
@@ -118,21 +122,22 @@ QCoro::Task<QJsonObject> PaymentsRemoteSource::getSiblingInfo(QString studentId)
                                                               .select(QStringLiteral("id,full_name"))
                                                               .eq(QStringLiteral("phone"), phone.toString())
                                                               .neq(QStringLiteral("id"), studentId),
-                                                          QStringLiteral("id"), acceptedIds);
+            QStringLiteral("id"), acceptedIds);
         QJsonArray siblings;
         for (const QJsonValue &row : samePhone) {
             const QJsonObject sibling = row.toObject();
-            siblings.append(QJsonObject{
-                {QStringLiteral("id"), JsonRead::text(JsonRead::field(sibling, QStringLiteral("id")))},
-                {QStringLiteral("name"), JsonRead::text(JsonRead::field(sibling, QStringLiteral("full_name")))},
+            siblings.append(QJsonObject {
+                { QStringLiteral("id"), JsonRead::text(JsonRead::field(sibling, QStringLiteral("id"))) },
+                { QStringLiteral("name"),
+                    JsonRead::text(JsonRead::field(sibling, QStringLiteral("full_name"))) },
             });
         }
         Console::print(QStringLiteral("👨👩👧 [Sibling] Found %1 sibling(s) for ").arg(siblings.size()) + name);
-        co_return QJsonObject{
-            {QStringLiteral("has_siblings"), !siblings.isEmpty()},
-            {QStringLiteral("sibling_count"), siblings.size()},
-            {QStringLiteral("siblings"), siblings},
-            {QStringLiteral("student_name"), name},
+        co_return QJsonObject {
+            { QStringLiteral("has_siblings"), !siblings.isEmpty() },
+            { QStringLiteral("sibling_count"), siblings.size() },
+            { QStringLiteral("siblings"), siblings },
+            { QStringLiteral("student_name"), name },
         };
     } catch (...) {
         Console::print(QStringLiteral("⚠️ [Sibling] Error: ") + currentError());
@@ -145,9 +150,10 @@ QCoro::Task<QJsonObject> PaymentsRemoteSource::getStudentAccountStatement(QStrin
     const QString centerId = CenterScope::require();
     try {
         Console::print(QStringLiteral("📊 [getStudentAccountStatement] Fetching for student: ") + studentId);
-        const QJsonObject params{{QStringLiteral("p_student_id"), studentId}, {QStringLiteral("p_center_id"), centerId}};
-        const QJsonValue answer =
-            co_await rpc(QStringLiteral("get_student_account_statement"), params).execute();
+        const QJsonObject params { { QStringLiteral("p_student_id"), studentId },
+            { QStringLiteral("p_center_id"), centerId } };
+        const QJsonValue answer
+            = co_await rpc(QStringLiteral("get_student_account_statement"), params).execute();
         co_return requireMap(answer, QStringLiteral("get_student_account_statement"));
     } catch (...) {
         Console::print(QStringLiteral("❌ [getStudentAccountStatement] Error: ") + currentError());
@@ -161,25 +167,24 @@ QCoro::Task<RevenueReport> PaymentsRemoteSource::getCenterRevenueReport(int mont
     try {
         const std::optional<QString> centerId = CenterScope::currentCenterId();
         if (!centerId)
-            co_return RevenueReport{};
+            co_return RevenueReport {};
         Console::print(QStringLiteral("📊 [RevenueReport] Fetching smart revenue report..."));
-        const QJsonObject params{
-            {QStringLiteral("p_center_id"), *centerId},
-            {QStringLiteral("p_month"), month},
-            {QStringLiteral("p_year"), year},
+        const QJsonObject params {
+            { QStringLiteral("p_center_id"), *centerId },
+            { QStringLiteral("p_month"), month },
+            { QStringLiteral("p_year"), year },
         };
-        const QJsonValue answer =
-            co_await rpc(QStringLiteral("get_center_revenue_report"), params).execute();
+        const QJsonValue answer = co_await rpc(QStringLiteral("get_center_revenue_report"), params).execute();
         report = requireMap(answer, QStringLiteral("get_center_revenue_report"));
-        Console::print(QStringLiteral("   Expected: ") + JsonRead::textOf(report.value(QStringLiteral("expected_revenue")))
-                       + QStringLiteral(" جنيه"));
-        Console::print(QStringLiteral("   Actual: ") + JsonRead::textOf(report.value(QStringLiteral("actual_revenue")))
-                       + QStringLiteral(" جنيه"));
+        Console::print(QStringLiteral("   Expected: ")
+            + JsonRead::textOf(report.value(QStringLiteral("expected_revenue"))) + QStringLiteral(" جنيه"));
+        Console::print(QStringLiteral("   Actual: ")
+            + JsonRead::textOf(report.value(QStringLiteral("actual_revenue"))) + QStringLiteral(" جنيه"));
         Console::print(QStringLiteral("   Collection rate: ")
-                       + JsonRead::textOf(report.value(QStringLiteral("collection_rate"))) + QStringLiteral("%"));
+            + JsonRead::textOf(report.value(QStringLiteral("collection_rate"))) + QStringLiteral("%"));
     } catch (...) {
         Console::print(QStringLiteral("❌ [getCenterRevenueReport] Error: ") + currentError());
-        co_return RevenueReport{};
+        co_return RevenueReport {};
     }
     // Read outside the guard: a report of the wrong shape is no failed read, and its reader shows it.
     co_return RevenueReport::fromJson(report);

@@ -28,13 +28,14 @@ using BackendRequests::rpc;
 
 namespace {
 
-const QString centerListColumns =
-    QStringLiteral("*,student_invoices!inner(id,student_id,center_id,month,year,total_amount,status)");
+const QString centerListColumns
+    = QStringLiteral("*,student_invoices!inner(id,student_id,center_id,month,year,total_amount,status)");
 // A booking that gets no answer in this time ends with an unknown outcome instead of holding the
 // sync run, or the screen, for good.
 constexpr qint64 bookingTimeLimitMs = 30'000;
 
-const QString studentListColumns = QStringLiteral("*,student_invoices!inner(id,student_id,center_id,month,year)");
+const QString studentListColumns
+    = QStringLiteral("*,student_invoices!inner(id,student_id,center_id,month,year)");
 
 QString amountText(const QJsonValue &value)
 {
@@ -60,7 +61,8 @@ void printInvoiceRequest(const QString &studentId, int month, int year, const QS
 
 void printInvoice(const QJsonObject &invoice)
 {
-    Console::print(QStringLiteral("║ Student name: ") + JsonRead::textOf(invoice.value(QStringLiteral("student_name"))));
+    Console::print(
+        QStringLiteral("║ Student name: ") + JsonRead::textOf(invoice.value(QStringLiteral("student_name"))));
     Console::print(QStringLiteral("║ Total: ") + amountText(invoice.value(QStringLiteral("total_amount"))));
     Console::print(QStringLiteral("║ Paid: ") + amountText(invoice.value(QStringLiteral("paid_amount"))));
     Console::print(QStringLiteral("║ Remaining: ") + amountText(invoice.value(QStringLiteral("remaining"))));
@@ -70,9 +72,9 @@ void printInvoice(const QJsonObject &invoice)
         Console::print(QStringLiteral("      ⚠️ لا توجد مواد مسجل بها!"));
     for (const QJsonValue &value : items) {
         const QJsonObject item = value.toObject();
-        Console::print(QStringLiteral("      • ") + JsonRead::textOf(item.value(QStringLiteral("group_name"))) + QStringLiteral(" (")
-                       + JsonRead::textOf(item.value(QStringLiteral("course_name"))) + QStringLiteral("): ")
-                       + amountText(item.value(QStringLiteral("amount"))));
+        Console::print(QStringLiteral("      • ") + JsonRead::textOf(item.value(QStringLiteral("group_name")))
+            + QStringLiteral(" (") + JsonRead::textOf(item.value(QStringLiteral("course_name")))
+            + QStringLiteral("): ") + amountText(item.value(QStringLiteral("amount"))));
     }
     Console::print(QStringLiteral("╚══"));
 }
@@ -112,7 +114,10 @@ QCoro::Task<QList<Payment>> PaymentsRemoteSource::getPayments()
         QStringList studentIds;
         QSet<QString> seen;
         for (const QJsonValue &row : rows) {
-            const QJsonValue id = row.toObject().value(QStringLiteral("student_invoices")).toObject().value(QStringLiteral("student_id"));
+            const QJsonValue id = row.toObject()
+                                      .value(QStringLiteral("student_invoices"))
+                                      .toObject()
+                                      .value(QStringLiteral("student_id"));
             if (id.isString() && !id.toString().isEmpty() && !seen.contains(id.toString())) {
                 seen.insert(id.toString());
                 studentIds.append(id.toString());
@@ -121,12 +126,13 @@ QCoro::Task<QList<Payment>> PaymentsRemoteSource::getPayments()
         // Payments without their students' names would replace the names this machine has: a
         // failed read of the names fails the whole read.
         QHash<QString, QString> names;
-        const QJsonArray nameRows = co_await rowsWhereIn(
-            from(QStringLiteral("students")).select(QStringLiteral("id,full_name")), QStringLiteral("id"), studentIds);
+        const QJsonArray nameRows
+            = co_await rowsWhereIn(from(QStringLiteral("students")).select(QStringLiteral("id,full_name")),
+                QStringLiteral("id"), studentIds);
         for (const QJsonValue &row : nameRows) {
             const QJsonObject student = row.toObject();
             names.insert(JsonRead::textOf(student.value(QStringLiteral("id"))),
-                         JsonRead::text(JsonRead::field(student, QStringLiteral("full_name"))));
+                JsonRead::text(JsonRead::field(student, QStringLiteral("full_name"))));
         }
 
         QList<Payment> payments;
@@ -145,7 +151,7 @@ QCoro::Task<QList<Payment>> PaymentsRemoteSource::getPaymentsByStudent(QString s
     try {
         const std::optional<QString> centerId = CenterScope::currentCenterId();
         if (!centerId)
-            co_return QList<Payment>{};
+            co_return QList<Payment> {};
         const PostgrestBuilder read = from(QStringLiteral("invoice_payments"))
                                           .select(studentListColumns)
                                           .eq(QStringLiteral("student_invoices.student_id"), studentId)
@@ -158,7 +164,7 @@ QCoro::Task<QList<Payment>> PaymentsRemoteSource::getPaymentsByStudent(QString s
         co_return payments;
     } catch (...) {
         Console::print(QStringLiteral("Error getting student payments: ") + currentError());
-        co_return QList<Payment>{};
+        co_return QList<Payment> {};
     }
 }
 
@@ -168,7 +174,8 @@ QCoro::Task<Payment> PaymentsRemoteSource::addPayment(Payment payment)
     try {
         const QString invoiceId = co_await invoiceIdFor(payment);
         const double amount = receivedAmount(payment);
-        if (co_await bookOnceOnInvoice(invoiceId, payment.notes, enumName(payment.method), amount, payment.id))
+        if (co_await bookOnceOnInvoice(
+                invoiceId, payment.notes, enumName(payment.method), amount, payment.id))
             co_await _notifyParent(centerId, payment.studentId, amount);
         Payment::Changes changes;
         changes.status = PaymentStatus::paid;
@@ -179,8 +186,8 @@ QCoro::Task<Payment> PaymentsRemoteSource::addPayment(Payment payment)
     }
 }
 
-QCoro::Task<bool> PaymentsRemoteSource::bookOnceOnInvoice(QString invoiceId, std::optional<QString> notes,
-                                                          QString method, double amount, QString paymentId)
+QCoro::Task<bool> PaymentsRemoteSource::bookOnceOnInvoice(
+    QString invoiceId, std::optional<QString> notes, QString method, double amount, QString paymentId)
 {
     std::exception_ptr failure;
     try {
@@ -197,7 +204,7 @@ QCoro::Task<bool> PaymentsRemoteSource::bookOnceOnInvoice(QString invoiceId, std
     if (!booked)
         std::rethrow_exception(failure);
     Console::print(QStringLiteral("ℹ️ [PaymentsRemote] Payment ") + paymentId
-                   + QStringLiteral(" was already booked by an earlier send"));
+        + QStringLiteral(" was already booked by an earlier send"));
     co_return false;
 }
 
@@ -217,27 +224,30 @@ QCoro::Task<QString> PaymentsRemoteSource::invoiceIdFor(Payment payment)
     // The invoice of the month the payment is for: a March fee paid in April is March's.
     const QDate today = Clock::instance().now().toLocalTime().date();
     const QDate month = PaymentMonth::of(payment).value_or(QDate(today.year(), today.month(), 1));
-    const QJsonObject invoice = co_await getOrCreateStudentInvoice(month.month(), payment.studentId, month.year());
+    const QJsonObject invoice
+        = co_await getOrCreateStudentInvoice(month.month(), payment.studentId, month.year());
     co_return invoiceIdOf(invoice);
 }
 
-QCoro::Task<QList<BookedPayment>> PaymentsRemoteSource::paymentsBookedSince(QString invoiceId, QDateTime since)
+QCoro::Task<QList<BookedPayment>> PaymentsRemoteSource::paymentsBookedSince(
+    QString invoiceId, QDateTime since)
 {
     const QString centerId = CenterScope::require();
-    const PostgrestBuilder read = from(QStringLiteral("invoice_payments"))
-                                      .select(QStringLiteral("id,amount,payment_method,paid_at,student_invoices!inner(center_id)"))
-                                      .eq(QStringLiteral("invoice_id"), invoiceId)
-                                      .eq(QStringLiteral("student_invoices.center_id"), centerId)
-                                      .gte(QStringLiteral("paid_at"), WireFormats::isoDateTime(since))
-                                      .order(QStringLiteral("paid_at"), Qt::AscendingOrder);
+    const PostgrestBuilder read
+        = from(QStringLiteral("invoice_payments"))
+              .select(QStringLiteral("id,amount,payment_method,paid_at,student_invoices!inner(center_id)"))
+              .eq(QStringLiteral("invoice_id"), invoiceId)
+              .eq(QStringLiteral("student_invoices.center_id"), centerId)
+              .gte(QStringLiteral("paid_at"), WireFormats::isoDateTime(since))
+              .order(QStringLiteral("paid_at"), Qt::AscendingOrder);
     QList<BookedPayment> booked;
     for (const QJsonValue &value : co_await read.rows()) {
         const QJsonObject row = value.toObject();
-        booked.append(BookedPayment{JsonRead::textOf(row.value(QStringLiteral("id"))),
-                                    JsonRead::number(JsonRead::field(row, QStringLiteral("amount"))),
-                                    JsonRead::textOf(row.value(QStringLiteral("payment_method"))),
-                                    WireFormats::parseIsoDateTime(JsonRead::textOf(row.value(QStringLiteral("paid_at"))))
-                                        .value_or(QDateTime())});
+        booked.append(BookedPayment { JsonRead::textOf(row.value(QStringLiteral("id"))),
+            JsonRead::number(JsonRead::field(row, QStringLiteral("amount"))),
+            JsonRead::textOf(row.value(QStringLiteral("payment_method"))),
+            WireFormats::parseIsoDateTime(JsonRead::textOf(row.value(QStringLiteral("paid_at"))))
+                .value_or(QDateTime()) });
     }
     co_return booked;
 }
@@ -251,22 +261,23 @@ QCoro::Task<> PaymentsRemoteSource::_notifyParent(QString centerId, QString stud
         const std::optional<QJsonObject> student = co_await read.maybeSingle();
         if (!student)
             co_return;
-        const QJsonValue parentUserId =
-            student->value(QStringLiteral("parents")).toObject().value(QStringLiteral("user_id"));
+        const QJsonValue parentUserId
+            = student->value(QStringLiteral("parents")).toObject().value(QStringLiteral("user_id"));
         if (parentUserId.isString() && !parentUserId.toString().isEmpty())
             co_await NotificationHelper::notifyPaymentRecorded(centerId, parentUserId.toString(), amount);
     } catch (...) {
-        Console::print(QStringLiteral("⚠️ [PaymentsRemote] Payment notification failed: ") + currentError());
+        Console::print(
+            QStringLiteral("⚠️ [PaymentsRemote] Payment notification failed: ") + currentError());
     }
 }
 
 QCoro::Task<bool> PaymentsRemoteSource::updatePayment(Payment payment)
 {
     try {
-        const QJsonObject changes{
-            {QStringLiteral("amount"), receivedAmount(payment)},
-            {QStringLiteral("payment_method"), enumName(payment.method)},
-            {QStringLiteral("notes"), JsonWrite::orNull(payment.notes)},
+        const QJsonObject changes {
+            { QStringLiteral("amount"), receivedAmount(payment) },
+            { QStringLiteral("payment_method"), enumName(payment.method) },
+            { QStringLiteral("notes"), JsonWrite::orNull(payment.notes) },
         };
         const PostgrestBuilder update = from(QStringLiteral("invoice_payments"))
                                             .update(changes)
@@ -283,8 +294,9 @@ QCoro::Task<bool> PaymentsRemoteSource::updatePayment(Payment payment)
 QCoro::Task<> PaymentsRemoteSource::deletePayment(QString paymentId)
 {
     try {
-        Console::print(QStringLiteral("🌍 [PaymentsRemote] DB Call: undo_payment_from_invoice for ") + paymentId);
-        const QJsonObject params{{QStringLiteral("p_payment_id"), paymentId}};
+        Console::print(
+            QStringLiteral("🌍 [PaymentsRemote] DB Call: undo_payment_from_invoice for ") + paymentId);
+        const QJsonObject params { { QStringLiteral("p_payment_id"), paymentId } };
         co_await rpc(QStringLiteral("undo_payment_from_invoice"), params).execute();
         Console::print(QStringLiteral("✅ [PaymentsRemote] Payment Deleted Successfully"));
     } catch (...) {
@@ -293,18 +305,20 @@ QCoro::Task<> PaymentsRemoteSource::deletePayment(QString paymentId)
     }
 }
 
-QCoro::Task<QJsonObject> PaymentsRemoteSource::getOrCreateStudentInvoice(int month, QString studentId, int year)
+QCoro::Task<QJsonObject> PaymentsRemoteSource::getOrCreateStudentInvoice(
+    int month, QString studentId, int year)
 {
     const QString centerId = CenterScope::require();
     try {
         printInvoiceRequest(studentId, month, year, centerId);
-        const QJsonObject params{
-            {QStringLiteral("p_student_id"), studentId},
-            {QStringLiteral("p_center_id"), centerId},
-            {QStringLiteral("p_month"), month},
-            {QStringLiteral("p_year"), year},
+        const QJsonObject params {
+            { QStringLiteral("p_student_id"), studentId },
+            { QStringLiteral("p_center_id"), centerId },
+            { QStringLiteral("p_month"), month },
+            { QStringLiteral("p_year"), year },
         };
-        const QJsonValue answer = co_await rpc(QStringLiteral("get_or_create_student_invoice"), params).execute();
+        const QJsonValue answer
+            = co_await rpc(QStringLiteral("get_or_create_student_invoice"), params).execute();
         if (!answer.isObject())
             throw FormatException(QStringLiteral("get_or_create_student_invoice did not answer with a map"));
         QJsonObject invoice = answer.toObject();
@@ -329,9 +343,10 @@ QCoro::Task<QJsonObject> PaymentsRemoteSource::getOrCreateStudentInvoice(int mon
                 invoice.insert(QStringLiteral("notes"), QJsonValue::Null);
             } else if (row) {
                 invoice.insert(QStringLiteral("discount_amount"),
-                               JsonRead::number(JsonRead::field(*row, QStringLiteral("discount_amount"))));
-                invoice.insert(QStringLiteral("notes"), JsonWrite::orNull(JsonRead::optionalText(
-                                                            JsonRead::field(*row, QStringLiteral("notes")))));
+                    JsonRead::number(JsonRead::field(*row, QStringLiteral("discount_amount"))));
+                invoice.insert(QStringLiteral("notes"),
+                    JsonWrite::orNull(
+                        JsonRead::optionalText(JsonRead::field(*row, QStringLiteral("notes")))));
             }
         }
         co_return invoice;
@@ -341,27 +356,29 @@ QCoro::Task<QJsonObject> PaymentsRemoteSource::getOrCreateStudentInvoice(int mon
     }
 }
 
-QCoro::Task<> PaymentsRemoteSource::addPaymentToInvoice(QString invoiceId, std::optional<QString> notes, QString method,
-                                                        double amount, std::optional<QString> paymentId)
+QCoro::Task<> PaymentsRemoteSource::addPaymentToInvoice(QString invoiceId, std::optional<QString> notes,
+    QString method, double amount, std::optional<QString> paymentId)
 {
     const QString centerId = CenterScope::require();
     try {
         Console::print(QStringLiteral("🌍 [PaymentsRemote] DB Call: add_payment_to_invoice"));
-        Console::print(QStringLiteral("   invoice: ") + invoiceId + QStringLiteral(", amount: ") + WireFormats::realText(amount)
-                       + QStringLiteral(", method: ") + method);
-        QJsonObject params{
-            {QStringLiteral("p_invoice_id"), invoiceId},
-            {QStringLiteral("p_amount"), amount},
-            {QStringLiteral("p_method"), method},
-            {QStringLiteral("p_notes"), JsonWrite::orNull(notes)},
-            {QStringLiteral("p_center_id"), centerId},
+        Console::print(QStringLiteral("   invoice: ") + invoiceId + QStringLiteral(", amount: ")
+            + WireFormats::realText(amount) + QStringLiteral(", method: ") + method);
+        QJsonObject params {
+            { QStringLiteral("p_invoice_id"), invoiceId },
+            { QStringLiteral("p_amount"), amount },
+            { QStringLiteral("p_method"), method },
+            { QStringLiteral("p_notes"), JsonWrite::orNull(notes) },
+            { QStringLiteral("p_center_id"), centerId },
         };
         std::exception_ptr refused;
         if (paymentId) {
             QJsonObject withId = params;
             withId.insert(QStringLiteral("p_payment_id"), *paymentId);
             try {
-                co_await rpc(QStringLiteral("add_payment_to_invoice"), withId).timeout(bookingTimeLimitMs).execute();
+                co_await rpc(QStringLiteral("add_payment_to_invoice"), withId)
+                    .timeout(bookingTimeLimitMs)
+                    .execute();
             } catch (...) {
                 refused = std::current_exception();
             }
@@ -371,10 +388,13 @@ QCoro::Task<> PaymentsRemoteSource::addPaymentToInvoice(QString invoiceId, std::
             if (refused && !isMissingProcedureFailure(refused))
                 std::rethrow_exception(refused);
             if (refused)
-                Console::print(QStringLiteral("ℹ️ [PaymentsRemote] The backend takes no payment id: booked without it"));
+                Console::print(QStringLiteral(
+                    "ℹ️ [PaymentsRemote] The backend takes no payment id: booked without it"));
         }
         if (!paymentId || refused)
-            co_await rpc(QStringLiteral("add_payment_to_invoice"), params).timeout(bookingTimeLimitMs).execute();
+            co_await rpc(QStringLiteral("add_payment_to_invoice"), params)
+                .timeout(bookingTimeLimitMs)
+                .execute();
         Console::print(QStringLiteral("✅ [PaymentsRemote] Payment Recorded Successfully"));
     } catch (...) {
         Console::print(QStringLiteral("❌ [PaymentsRemote] addPaymentToInvoice Error: ") + currentError());
@@ -383,8 +403,7 @@ QCoro::Task<> PaymentsRemoteSource::addPaymentToInvoice(QString invoiceId, std::
 }
 
 QCoro::Task<QString> PaymentsRemoteSource::recordComplexPayment(QList<PaymentItem>, QString method,
-                                                                std::optional<QString> notes, QString studentId,
-                                                                double totalAmount, std::optional<QString> paymentId)
+    std::optional<QString> notes, QString studentId, double totalAmount, std::optional<QString> paymentId)
 {
     CenterScope::require();
     const QDate today = Clock::instance().now().toLocalTime().date();
@@ -400,7 +419,7 @@ QCoro::Task<QString> PaymentsRemoteSource::recordComplexPayment(QList<PaymentIte
 QCoro::Task<> PaymentsRemoteSource::recalculateInvoice(QString invoiceId)
 {
     try {
-        const QJsonObject params{{QStringLiteral("p_invoice_id"), invoiceId}};
+        const QJsonObject params { { QStringLiteral("p_invoice_id"), invoiceId } };
         co_await rpc(QStringLiteral("recalculate_invoice_total"), params).execute();
     } catch (...) {
         Console::print(QStringLiteral("❌ [PaymentsRemote] recalculateInvoice Error: ") + currentError());
@@ -422,13 +441,14 @@ double PaymentsRemoteSource::_discountAmount(const QString &discountType, double
     return std::clamp(value, 0.0, ceiling);
 }
 
-QCoro::Task<> PaymentsRemoteSource::applyDiscountToInvoice(QString discountType, QString invoiceId,
-                                                           std::optional<QString> reason, double value)
+QCoro::Task<> PaymentsRemoteSource::applyDiscountToInvoice(
+    QString discountType, QString invoiceId, std::optional<QString> reason, double value)
 {
     try {
         Console::print(QStringLiteral("🎟️ [Discount] Applying on invoice: ") + invoiceId);
-        Console::print(QStringLiteral("   type: ") + discountType + QStringLiteral(", value: ") + WireFormats::realText(value)
-                       + QStringLiteral(", reason: ") + reason.value_or(QStringLiteral("null")));
+        Console::print(QStringLiteral("   type: ") + discountType + QStringLiteral(", value: ")
+            + WireFormats::realText(value) + QStringLiteral(", reason: ")
+            + reason.value_or(QStringLiteral("null")));
         const QString centerId = CenterScope::require();
         const PostgrestBuilder read = from(QStringLiteral("student_invoices"))
                                           .select(QStringLiteral("total_amount"))
@@ -438,17 +458,17 @@ QCoro::Task<> PaymentsRemoteSource::applyDiscountToInvoice(QString discountType,
         const double total = JsonRead::number(JsonRead::field(row, QStringLiteral("total_amount")));
         const double amount = _discountAmount(discountType, total, value);
 
-        const QJsonObject changes{
-            {QStringLiteral("discount_amount"), amount},
-            {QStringLiteral("notes"), nonBlank(reason).value_or(discountType)},
+        const QJsonObject changes {
+            { QStringLiteral("discount_amount"), amount },
+            { QStringLiteral("notes"), nonBlank(reason).value_or(discountType) },
         };
         const PostgrestBuilder update = from(QStringLiteral("student_invoices"))
                                             .update(changes)
                                             .eq(QStringLiteral("id"), invoiceId)
                                             .eq(QStringLiteral("center_id"), centerId);
         co_await update.execute();
-        Console::print(QStringLiteral("✅ [Discount] Applied ") + WireFormats::realText(amount) + QStringLiteral(" جنيه on invoice ")
-                       + invoiceId);
+        Console::print(QStringLiteral("✅ [Discount] Applied ") + WireFormats::realText(amount)
+            + QStringLiteral(" جنيه on invoice ") + invoiceId);
     } catch (...) {
         Console::print(QStringLiteral("❌ [Discount] Error: ") + currentError());
         throw;
@@ -459,7 +479,8 @@ QCoro::Task<> PaymentsRemoteSource::removeDiscountFromInvoice(QString invoiceId)
 {
     try {
         const QString centerId = CenterScope::require();
-        const QJsonObject changes{{QStringLiteral("discount_amount"), 0}, {QStringLiteral("notes"), QJsonValue::Null}};
+        const QJsonObject changes { { QStringLiteral("discount_amount"), 0 },
+            { QStringLiteral("notes"), QJsonValue::Null } };
         const PostgrestBuilder update = from(QStringLiteral("student_invoices"))
                                             .update(changes)
                                             .eq(QStringLiteral("id"), invoiceId)

@@ -61,17 +61,17 @@ public:
     QCoro::Task<QJsonObject> getOrCreateStudentInvoice(int month, QString studentId, int year);
     // With `paymentId` the backend keeps the payment under that id (p_payment_id) and refuses a
     // second one of the same id (23505).
-    QCoro::Task<> addPaymentToInvoice(QString invoiceId, std::optional<QString> notes, QString method, double amount,
-                                      std::optional<QString> paymentId = std::nullopt);
+    QCoro::Task<> addPaymentToInvoice(QString invoiceId, std::optional<QString> notes, QString method,
+        double amount, std::optional<QString> paymentId = std::nullopt);
     // One payment of `totalAmount` on the student's invoice of this month, kept under `paymentId`
     // when given (as addPayment); gives the invoice id. The items are not sent: the backend learns
     // only their total.
-    QCoro::Task<QString> recordComplexPayment(QList<PaymentItem> items, QString method, std::optional<QString> notes,
-                                              QString studentId, double totalAmount,
-                                              std::optional<QString> paymentId = std::nullopt);
+    QCoro::Task<QString> recordComplexPayment(QList<PaymentItem> items, QString method,
+        std::optional<QString> notes, QString studentId, double totalAmount,
+        std::optional<QString> paymentId = std::nullopt);
     QCoro::Task<> recalculateInvoice(QString invoiceId);
-    QCoro::Task<> applyDiscountToInvoice(QString discountType, QString invoiceId, std::optional<QString> reason,
-                                         double value);
+    QCoro::Task<> applyDiscountToInvoice(
+        QString discountType, QString invoiceId, std::optional<QString> reason, double value);
     QCoro::Task<> removeDiscountFromInvoice(QString invoiceId);
     // The amount a discount takes off an invoice total: "percentage" and "sibling" are a share of
     // the total (the value limited to 0 to 100, rounded to whole pounds, halves away from zero),
@@ -90,8 +90,8 @@ public:
 
     // addPaymentToInvoice with the payment's id, where a refusal as a duplicate of that id means
     // an earlier send of the same payment was booked: true when this send booked it.
-    QCoro::Task<bool> bookOnceOnInvoice(QString invoiceId, std::optional<QString> notes, QString method, double amount,
-                                        QString paymentId);
+    QCoro::Task<bool> bookOnceOnInvoice(
+        QString invoiceId, std::optional<QString> notes, QString method, double amount, QString paymentId);
 
 private:
     QCoro::Task<> _notifyParent(QString centerId, QString studentId, double amount);

@@ -70,7 +70,8 @@ QCoro::Task<> addExpense(SyncService &, SyncOperation operation, std::optional<Q
 {
     const QString localId = operation.recordId;
     if (!record)
-        throw JsonReadError(QStringLiteral("\"record\" of expense ") + localId + QStringLiteral(" is missing"));
+        throw JsonReadError(
+            QStringLiteral("\"record\" of expense ") + localId + QStringLiteral(" is missing"));
     Expense expense = ExpenseLocalMapper::fromMap(*record);
     const Expense stored = co_await ExpensesRemoteSource().addExpense(expense);
     ExpensesLocalSource().replaceExpense(localId, stored);
@@ -80,18 +81,18 @@ QCoro::Task<> addExpense(SyncService &, SyncOperation operation, std::optional<Q
 
 void PaymentsSync::registerWith(SyncTableRegistry &tables)
 {
-    tables.addQueuedRecords({.tableNames = {QStringLiteral("payments")},
-                             .push = &pushQueued, .remove = &deleteOnBackend});
-    tables.addQueuedRecords({.tableNames = {QStringLiteral("expenses")},
-                             .push = &addExpense, .pushesCreationsOnly = true});
-    tables.addUnsyncedRowsPush({
-        .tableName = QStringLiteral("payments"),
+    tables.addQueuedRecords(
+        { .tableNames = { QStringLiteral("payments") }, .push = &pushQueued, .remove = &deleteOnBackend });
+    tables.addQueuedRecords(
+        { .tableNames = { QStringLiteral("expenses") }, .push = &addExpense, .pushesCreationsOnly = true });
+    tables.addUnsyncedRowsPush({ .tableName = QStringLiteral("payments"),
         .countLabel = QStringLiteral(" payments..."),
         .rowFailure = QStringLiteral("Error pushing payment "),
         .tableFailure = QStringLiteral("Error in _pushPayments: "),
-        .unsyncedIds = [](AppDatabase &db) { return SyncedRows::unsyncedIds(db.payments(), Payments::isSynced); },
-        .send = &PaymentsSync::push});
-    tables.addPull({QStringLiteral("payments"), &PaymentsSync::pull});
+        .unsyncedIds
+        = [](AppDatabase &db) { return SyncedRows::unsyncedIds(db.payments(), Payments::isSynced); },
+        .send = &PaymentsSync::push });
+    tables.addPull({ QStringLiteral("payments"), &PaymentsSync::pull });
 }
 
 QCoro::Task<> PaymentsSync::push(SyncService &engine, QString id, std::optional<QJsonObject> record)
@@ -100,7 +101,7 @@ QCoro::Task<> PaymentsSync::push(SyncService &engine, QString id, std::optional<
     const std::optional<PaymentData> row = db.payments().selectOneOrNone(Payments::id.equals(id));
     if (!row || row->isSynced)
         co_return;
-    Payment payment = record ? PaymentLocalMapper::fromMap(*record) : Payment{};
+    Payment payment = record ? PaymentLocalMapper::fromMap(*record) : Payment {};
     overlay(payment, *row);
     payment.studentName = SyncedRows::studentName(db, row->studentId);
     // Booked on the invoice of the payment's own month, however late it is sent.
@@ -111,7 +112,8 @@ QCoro::Task<> PaymentsSync::push(SyncService &engine, QString id, std::optional<
     // it settles the payment itself. This attempt fails so that its queued change is tried again
     // shortly, and finds it settled or still to send.
     if (PaymentBooking::isUnderWay(id)) {
-        Console::print(QStringLiteral("⏳ [PaymentsSync] Payment ") + id + QStringLiteral(" is being sent; tried again shortly"));
+        Console::print(QStringLiteral("⏳ [PaymentsSync] Payment ") + id
+            + QStringLiteral(" is being sent; tried again shortly"));
         throw std::runtime_error("the payment is being sent by this program");
     }
     const PaymentBooking::UnderWay underWay(id);
@@ -129,7 +131,7 @@ QCoro::Task<> PaymentsSync::push(SyncService &engine, QString id, std::optional<
         const PaymentBooking::LookUp found = co_await booking.lookUp(payment);
         if (found.outcome == PaymentBooking::Outcome::undecided) {
             Console::print(QStringLiteral("⏸️ [PaymentsSync] Payment ") + id
-                           + QStringLiteral(" waits for the user to send it or drop it"));
+                + QStringLiteral(" waits for the user to send it or drop it"));
             co_return;
         }
         if (found.outcome != PaymentBooking::Outcome::booked)
@@ -141,16 +143,15 @@ QCoro::Task<> PaymentsSync::push(SyncService &engine, QString id, std::optional<
 QCoro::Task<bool> PaymentsSync::pull(SyncService &engine, QString centerId)
 {
     AppDatabase &db = engine.database();
-    const QStringList names{QStringLiteral("payments")};
+    const QStringList names { QStringLiteral("payments") };
     const auto write = [&](const Payment &payment, const QDateTime &now) {
         if (!SyncedRows::mayPullOver(db.payments(), Payments::id, payment.id, engine.queue(), names))
             return;
-        db.payments().insertOrUpdate(PaymentData{payment.id, centerId, payment.studentId, payment.amount,
-                                                 enumName(payment.method), payment.paidDate.value_or(now),
-                                                 payment.notes, true, now});
+        db.payments().insertOrUpdate(PaymentData { payment.id, centerId, payment.studentId, payment.amount,
+            enumName(payment.method), payment.paidDate.value_or(now), payment.notes, true, now });
     };
-    const RowPullTexts texts{QStringLiteral("Error in _pullPayments: "), QStringLiteral(" payments from server..."),
-                             QStringLiteral("Error pulling payment ")};
+    const RowPullTexts texts { QStringLiteral("Error in _pullPayments: "),
+        QStringLiteral(" payments from server..."), QStringLiteral("Error pulling payment ") };
     PaymentsRemoteSource remote;
     QCoro::Task<bool> pulling = SyncedRows::pullRows<Payment>(db, texts, remote.getPayments(), write);
     co_return co_await std::move(pulling);

@@ -26,14 +26,15 @@ AccountStatement AccountStatement::fromMap(const QJsonObject &map)
     statement.totalDue = number(map, QStringLiteral("total_due"));
     for (const QJsonObject &enrolment : mapsOf(map, QStringLiteral("enrollments"))) {
         const QJsonObject group = enrolment.value(QStringLiteral("groups")).toObject();
-        statement.enrolments.append(StatementEnrolment{
+        statement.enrolments.append(StatementEnrolment {
             JsonRead::text(JsonRead::field(group, QStringLiteral("group_name"))),
-            JsonRead::text(JsonRead::firstPath(group, {{QStringLiteral("courses"), QStringLiteral("name")}})),
+            JsonRead::text(
+                JsonRead::firstPath(group, { { QStringLiteral("courses"), QStringLiteral("name") } })),
             number(enrolment, QStringLiteral("calculated_fee")),
         });
     }
     for (const QJsonObject &payment : mapsOf(map, QStringLiteral("payments"))) {
-        statement.payments.append(StatementPayment{
+        statement.payments.append(StatementPayment {
             number(payment, QStringLiteral("amount")),
             number(payment, QStringLiteral("paid_amount")),
             JsonRead::dateTime(JsonRead::field(payment, QStringLiteral("created_at"))),

@@ -19,7 +19,7 @@ std::optional<QString> textOf(const QJsonValue &value)
 
 PaymentSubjectOption PaymentSubjectOption::fromMap(const QJsonObject &map)
 {
-    return PaymentSubjectOption{
+    return PaymentSubjectOption {
         textOf(map.value(QStringLiteral("id"))).value_or(QString()),
         map.value(QStringLiteral("name")).toString(),
         textOf(map.value(QStringLiteral("teacher_id"))),
@@ -30,7 +30,7 @@ PaymentSubjectOption PaymentSubjectOption::fromMap(const QJsonObject &map)
 
 PaymentSessionOption PaymentSessionOption::fromMap(const QJsonObject &map)
 {
-    return PaymentSessionOption{
+    return PaymentSessionOption {
         textOf(map.value(QStringLiteral("id"))).value_or(QString()),
         textOf(map.value(QStringLiteral("subject_id"))),
         WireFormats::parseIsoDateTime(map.value(QStringLiteral("date")).toString()),

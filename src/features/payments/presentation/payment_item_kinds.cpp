@@ -8,15 +8,15 @@ QList<PaymentItemType> allowedTypes(BillingType billing)
 {
     switch (billing) {
     case BillingType::perSession:
-        return {PaymentItemType::session};
+        return { PaymentItemType::session };
     case BillingType::monthly:
-        return {PaymentItemType::monthlySubscription};
+        return { PaymentItemType::monthlySubscription };
     case BillingType::mixed:
     case BillingType::disabled:
         break;
     }
-    return {PaymentItemType::session,      PaymentItemType::monthlySubscription, PaymentItemType::materials,
-            PaymentItemType::books,        PaymentItemType::registration,        PaymentItemType::other};
+    return { PaymentItemType::session, PaymentItemType::monthlySubscription, PaymentItemType::materials,
+        PaymentItemType::books, PaymentItemType::registration, PaymentItemType::other };
 }
 
 PaymentItemType newItemType(const QList<PaymentItemType> &allowed)
@@ -70,24 +70,26 @@ HeaderLook headerLook(BillingType billing)
     const AppStrings strings = AppStrings::of();
     switch (billing) {
     case BillingType::perSession:
-        return {strings.pick(u"💳 شراء حصص", u"💳 Buy sessions"), QColor(0xE6, 0x51, 0x00), AppIcon::priceTag};
+        return { strings.pick(u"💳 شراء حصص", u"💳 Buy sessions"), QColor(0xE6, 0x51, 0x00),
+            AppIcon::priceTag };
     case BillingType::monthly:
-        return {strings.pick(u"📅 دفع الشهر", u"📅 Pay the month"), QColor(0x5E, 0x35, 0xB1), AppIcon::calendar};
+        return { strings.pick(u"📅 دفع الشهر", u"📅 Pay the month"), QColor(0x5E, 0x35, 0xB1),
+            AppIcon::calendar };
     case BillingType::mixed:
     case BillingType::disabled:
         break;
     }
-    return {strings.pick(u"💰 تسجيل دفعة", u"💰 Record a payment"), QColor(0x2E, 0x7D, 0x32), AppIcon::money};
+    return { strings.pick(u"💰 تسجيل دفعة", u"💰 Record a payment"), QColor(0x2E, 0x7D, 0x32), AppIcon::money };
 }
 
 QList<MethodEntry> methods()
 {
     const AppStrings strings = AppStrings::of();
     return {
-        {QStringLiteral("cash"), strings.pick(u"نقدي", u"Cash")},
-        {QStringLiteral("vodafoneCash"), strings.pick(u"فودافون كاش", u"Vodafone Cash")},
-        {QStringLiteral("bankTransfer"), strings.pick(u"تحويل بنكي", u"Bank transfer")},
-        {QStringLiteral("instaPay"), strings.pick(u"إنستا باي", u"InstaPay")},
+        { QStringLiteral("cash"), strings.pick(u"نقدي", u"Cash") },
+        { QStringLiteral("vodafoneCash"), strings.pick(u"فودافون كاش", u"Vodafone Cash") },
+        { QStringLiteral("bankTransfer"), strings.pick(u"تحويل بنكي", u"Bank transfer") },
+        { QStringLiteral("instaPay"), strings.pick(u"إنستا باي", u"InstaPay") },
     };
 }
 

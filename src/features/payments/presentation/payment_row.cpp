@@ -43,10 +43,11 @@ PaymentRow::PaymentRow(const Payment &payment, QWidget *parent)
     avatar->setObjectName(QStringLiteral("paymentAvatar"));
     avatar->setAlignment(Qt::AlignCenter);
     avatar->setFixedSize(36, 36);
-    avatar->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 18px; font-weight: bold; }")
-                              .arg(tone.tint.name(), tone.strong.name()));
+    avatar->setStyleSheet(
+        QStringLiteral("QLabel { background: %1; color: %2; border-radius: 18px; font-weight: bold; }")
+            .arg(tone.tint.name(), tone.strong.name()));
     auto *name = cellLabel(QStringLiteral("paymentStudent"),
-                           payment.studentName.isEmpty() ? QStringLiteral("Unknown") : payment.studentName);
+        payment.studentName.isEmpty() ? QStringLiteral("Unknown") : payment.studentName);
     name->setStyleSheet(QStringLiteral("font-weight: 600;"));
     name->setMinimumWidth(80);
     // A long name takes a second line in a narrow window rather than losing its end.
@@ -56,16 +57,17 @@ PaymentRow::PaymentRow(const Payment &payment, QWidget *parent)
     student->addWidget(avatar);
     student->addWidget(name, 1);
 
-    auto *paid = cellLabel(QStringLiteral("paymentAmount"), QString::number(FormUtils::wholePart(payment.paidAmount))
-                                                                + u'/' + QString::number(FormUtils::wholePart(payment.amount)));
+    auto *paid = cellLabel(QStringLiteral("paymentAmount"),
+        QString::number(FormUtils::wholePart(payment.paidAmount)) + u'/'
+            + QString::number(FormUtils::wholePart(payment.amount)));
     paid->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(tone.strong.name()));
     auto *amount = new QVBoxLayout;
     amount->setSpacing(2);
     amount->addWidget(paid);
     if (payment.amount > payment.paidAmount) {
         auto *remaining = cellLabel(QStringLiteral("paymentRemaining"),
-                                    strings.remaining() + QStringLiteral(": ")
-                                        + QString::number(FormUtils::wholePart(payment.amount - payment.paidAmount)));
+            strings.remaining() + QStringLiteral(": ")
+                + QString::number(FormUtils::wholePart(payment.amount - payment.paidAmount)));
         StyleRole::set(remaining, StyleRole::mutedText);
         remaining->setStyleSheet(QStringLiteral("font-size: 11px;"));
         amount->addWidget(remaining);
@@ -80,7 +82,8 @@ PaymentRow::PaymentRow(const Payment &payment, QWidget *parent)
     auto *method = cellLabel(QStringLiteral("paymentMethod"), PaymentTexts::method(payment.method));
     method->setFixedWidth(methodWidth);
 
-    QLabel *status = PaymentsStyle::pill(PaymentTexts::status(payment.status), PaymentsStyle::statusTone(payment.status));
+    QLabel *status = PaymentsStyle::pill(
+        PaymentTexts::status(payment.status), PaymentsStyle::statusTone(payment.status));
     status->setObjectName(QStringLiteral("paymentStatus"));
     auto *statusBox = new QHBoxLayout;
     statusBox->setContentsMargins(0, 0, 0, 0);

@@ -26,9 +26,9 @@ QPushButton *bandButton(const QString &name, const QString &text, AppIcon icon, 
     button->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 10px; "
                        "padding: 9px 16px; font-weight: bold; } QPushButton:hover { background: %4; }")
-            .arg(main ? QStringLiteral("white") : QStringLiteral("rgba(255, 255, 255, 38)"), foreground.name(),
-                 QStringLiteral("rgba(255, 255, 255, 90)"),
-                 main ? QStringLiteral("#ECFDF5") : QStringLiteral("rgba(255, 255, 255, 64)")));
+            .arg(main ? QStringLiteral("white") : QStringLiteral("rgba(255, 255, 255, 38)"),
+                foreground.name(), QStringLiteral("rgba(255, 255, 255, 90)"),
+                main ? QStringLiteral("#ECFDF5") : QStringLiteral("rgba(255, 255, 255, 64)")));
     return button;
 }
 
@@ -36,8 +36,9 @@ QLabel *bandChip(const QString &name, const QString &text)
 {
     auto *chip = new QLabel(text);
     chip->setObjectName(name);
-    chip->setStyleSheet(QStringLiteral("QLabel { background: rgba(0, 0, 0, 40); color: white; border-radius: 12px; "
-                                       "padding: 4px 12px; font-weight: 600; }"));
+    chip->setStyleSheet(
+        QStringLiteral("QLabel { background: rgba(0, 0, 0, 40); color: white; border-radius: 12px; "
+                       "padding: 4px 12px; font-weight: 600; }"));
     return chip;
 }
 
@@ -71,8 +72,8 @@ PaymentsHeader::PaymentsHeader(qsizetype payments, qsizetype expenses, BillingTy
     titleRow->addWidget(title, 1);
     titleRow->addWidget(refresh);
 
-    const QString count = QString::number(payments) + u' ' + strings.pick(u"دفعة", u"Payments") + QStringLiteral(" | ")
-                          + QString::number(expenses) + u' ' + strings.pick(u"مصروف", u"Expenses");
+    const QString count = QString::number(payments) + u' ' + strings.pick(u"دفعة", u"Payments")
+        + QStringLiteral(" | ") + QString::number(expenses) + u' ' + strings.pick(u"مصروف", u"Expenses");
     auto *chips = new QHBoxLayout;
     chips->setSpacing(8);
     chips->addWidget(bandChip(QStringLiteral("paymentsCountPill"), count));
@@ -84,14 +85,14 @@ PaymentsHeader::PaymentsHeader(qsizetype payments, qsizetype expenses, BillingTy
     auto *flow = new FlowLayout(10, 8);
     flow->setContentsMargins(0, 0, 0, 0);
     actions->setLayout(flow);
-    QPushButton *quick = bandButton(QStringLiteral("quickCollectionButton"), QStringLiteral("تحصيل سريع"),
-                                    AppIcon::money, false);
-    quick->setStyleSheet(quick->styleSheet().replace(QStringLiteral("rgba(255, 255, 255, 38)"),
-                                                     QStringLiteral("rgba(245, 158, 11, 90)")));
-    QPushButton *expense = bandButton(QStringLiteral("recordExpenseButton"), strings.recordExpense(),
-                                      AppIcon::remove, false);
-    QPushButton *payment = bandButton(QStringLiteral("recordPaymentButton"), strings.recordPayment(), AppIcon::add,
-                                      true);
+    QPushButton *quick = bandButton(
+        QStringLiteral("quickCollectionButton"), QStringLiteral("تحصيل سريع"), AppIcon::money, false);
+    quick->setStyleSheet(quick->styleSheet().replace(
+        QStringLiteral("rgba(255, 255, 255, 38)"), QStringLiteral("rgba(245, 158, 11, 90)")));
+    QPushButton *expense
+        = bandButton(QStringLiteral("recordExpenseButton"), strings.recordExpense(), AppIcon::remove, false);
+    QPushButton *payment
+        = bandButton(QStringLiteral("recordPaymentButton"), strings.recordPayment(), AppIcon::add, true);
     flow->addWidget(quick);
     flow->addWidget(expense);
     flow->addWidget(payment);

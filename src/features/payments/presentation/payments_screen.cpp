@@ -7,8 +7,8 @@
 #include "features/payments/presentation/payments_view.h"
 #include "shared/widgets/centre_gate.h"
 
-PaymentsScreen::PaymentsScreen(ExpensesRepository &expenses, PaymentRepository &payments, StudentsRepository &students,
-                               CenterProvider &center, QWidget *parent)
+PaymentsScreen::PaymentsScreen(ExpensesRepository &expenses, PaymentRepository &payments,
+    StudentsRepository &students, CenterProvider &center, QWidget *parent)
     : QWidget(parent)
     , m_expenses(expenses)
     , m_payments(payments)
@@ -28,6 +28,6 @@ QWidget *PaymentsScreen::makePage()
     // Sent once the screen has been placed in its window, so that a load failing at once
     // still has a window for its notice.
     QMetaObject::invokeMethod(
-        m_bloc, [bloc = m_bloc] { bloc->add(LoadPayments{}); }, Qt::QueuedConnection);
+        m_bloc, [bloc = m_bloc] { bloc->add(LoadPayments {}); }, Qt::QueuedConnection);
     return m_view;
 }

@@ -20,7 +20,7 @@ class PaymentsScreen final : public QWidget
 public:
     // The services are the root's (AppScope) and outlive the screen.
     PaymentsScreen(ExpensesRepository &expenses, PaymentRepository &payments, StudentsRepository &students,
-                   CenterProvider &center, QWidget *parent = nullptr);
+        CenterProvider &center, QWidget *parent = nullptr);
 
     // None until a centre was known.
     PaymentsBloc *bloc() const { return m_bloc; }

@@ -17,7 +17,10 @@ class BandPainter final : public QObject
 {
 public:
     BandPainter(QWidget *band, QColor start, QColor end, int radius)
-        : QObject(band), m_start(std::move(start)), m_end(std::move(end)), m_radius(radius)
+        : QObject(band)
+        , m_start(std::move(start))
+        , m_end(std::move(end))
+        , m_radius(radius)
     {
         band->installEventFilter(this);
     }
@@ -52,7 +55,8 @@ namespace PaymentsStyle {
 
 QList<PaymentMethod> methods()
 {
-    return {PaymentMethod::cash, PaymentMethod::vodafoneCash, PaymentMethod::bankTransfer, PaymentMethod::instaPay};
+    return { PaymentMethod::cash, PaymentMethod::vodafoneCash, PaymentMethod::bankTransfer,
+        PaymentMethod::instaPay };
 }
 
 AppIcon methodIcon(PaymentMethod method)
@@ -103,8 +107,8 @@ void styleChoice(QAbstractButton *choice, AppIcon icon, bool chosen)
                                          "font-weight: %5; border-radius: 10px; padding: 8px 14px; }")
                               .arg(chosen ? 2 : 1)
                               .arg((chosen ? green.strong : grey.border).name(),
-                                   chosen ? green.tint.name() : QStringLiteral("transparent"), text.name(),
-                                   chosen ? QStringLiteral("600") : QStringLiteral("normal")));
+                                  chosen ? green.tint.name() : QStringLiteral("transparent"), text.name(),
+                                  chosen ? QStringLiteral("600") : QStringLiteral("normal")));
 }
 
 void styleChip(QAbstractButton *chip, Tone tone, bool selected)
@@ -114,8 +118,8 @@ void styleChip(QAbstractButton *chip, Tone tone, bool selected)
     chip->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; background: %2; color: %3; "
                                        "border-radius: 14px; padding: 5px 14px; }")
                             .arg((selected ? colors.filled : grey.border).name(),
-                                 selected ? colors.filled.name() : QStringLiteral("transparent"),
-                                 (selected ? colors.onFilled : grey.strong).name()));
+                                selected ? colors.filled.name() : QStringLiteral("transparent"),
+                                (selected ? colors.onFilled : grey.strong).name()));
 }
 
 Qt::Alignment cellAlignment()
@@ -129,9 +133,10 @@ QLabel *pill(const QString &text, Tone tone)
     const ToneColors colors = ToneColors::of(tone);
     auto *label = new QLabel(text);
     label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 10px; padding: 3px 10px; "
-                                        "font-weight: 600; }")
-                             .arg(colors.tint.name(), colors.strong.name()));
+    label->setStyleSheet(
+        QStringLiteral("QLabel { background: %1; color: %2; border-radius: 10px; padding: 3px 10px; "
+                       "font-weight: 600; }")
+            .arg(colors.tint.name(), colors.strong.name()));
     return label;
 }
 

@@ -62,9 +62,9 @@ PaymentsTabs::PaymentsTabs(const PaymentsState &state, Tab current, QWidget *par
     const AppStrings strings = AppStrings::of();
 
     QWidget *paymentsTabFrame = tabButton(paymentsTab, QStringLiteral("paymentsTab"), AppIcon::money,
-                                          strings.payments(), state.filteredPayments.size());
+        strings.payments(), state.filteredPayments.size());
     QWidget *expensesTabFrame = tabButton(expensesTab, QStringLiteral("expensesTab"), AppIcon::inbox,
-                                          strings.expenses(), state.expenses.size());
+        strings.expenses(), state.expenses.size());
     auto *bar = new QHBoxLayout;
     bar->setSpacing(8);
     bar->addWidget(paymentsTabFrame, 1);
@@ -83,7 +83,8 @@ PaymentsTabs::PaymentsTabs(const PaymentsState &state, Tab current, QWidget *par
     select(current);
 }
 
-QWidget *PaymentsTabs::tabButton(Tab tab, const QString &name, AppIcon icon, const QString &text, qsizetype count)
+QWidget *PaymentsTabs::tabButton(
+    Tab tab, const QString &name, AppIcon icon, const QString &text, qsizetype count)
 {
     // The tab is a frame holding a flat button (icon and title) and the count badge beside it.
     auto *frame = new QFrame;
@@ -117,27 +118,29 @@ void PaymentsTabs::select(Tab tab)
     m_current = tab;
     m_views->setCurrentIndex(int(tab));
     const ToneColors grey = ToneColors::of(Tone::grey);
-    for (QPushButton *button : {m_paymentsButton, m_expensesButton}) {
+    for (QPushButton *button : { m_paymentsButton, m_expensesButton }) {
         const bool selected = button == (tab == paymentsTab ? m_paymentsButton : m_expensesButton);
         const QColor text = selected ? QColor(Qt::white) : grey.strong;
         auto *frame = static_cast<QFrame *>(button->parentWidget());
-        frame->setStyleSheet(
-            selected ? QStringLiteral("QFrame#%1 { border: none; border-radius: 12px; background: "
-                                      "qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #059669, stop:1 #047857); }")
-                           .arg(frame->objectName())
-                     : QStringLiteral("QFrame#%1 { border: none; border-radius: 12px; background: transparent; }")
-                           .arg(frame->objectName()));
+        frame->setStyleSheet(selected
+                ? QStringLiteral("QFrame#%1 { border: none; border-radius: 12px; background: "
+                                 "qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #059669, stop:1 #047857); }")
+                      .arg(frame->objectName())
+                : QStringLiteral("QFrame#%1 { border: none; border-radius: 12px; background: transparent; }")
+                      .arg(frame->objectName()));
         button->setIcon(AppIcons::icon(AppIcon(frame->property("tabIcon").toInt()), text));
-        button->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-weight: bold; background: transparent; "
-                                             "border: none; padding: 8px 4px; }")
-                                  .arg(text.name()));
+        button->setStyleSheet(
+            QStringLiteral("QPushButton { color: %1; font-weight: bold; background: transparent; "
+                           "border: none; padding: 8px 4px; }")
+                .arg(text.name()));
         const QString name = button->objectName().chopped(6);
         frame->findChild<QLabel *>(name + QStringLiteral("Badge"))
-            ->setStyleSheet(selected ? QStringLiteral("color: #047857; background: white; border-radius: 10px; "
-                                                      "padding: 1px 7px; font-weight: bold;")
-                                     : QStringLiteral("color: %1; background: %2; border-radius: 10px; padding: 1px "
-                                                      "7px; font-weight: bold;")
-                                           .arg(grey.deep.name(), grey.tint.name()));
+            ->setStyleSheet(selected
+                    ? QStringLiteral("color: #047857; background: white; border-radius: 10px; "
+                                     "padding: 1px 7px; font-weight: bold;")
+                    : QStringLiteral("color: %1; background: %2; border-radius: 10px; padding: 1px "
+                                     "7px; font-weight: bold;")
+                          .arg(grey.deep.name(), grey.tint.name()));
     }
 }
 
@@ -151,17 +154,17 @@ QWidget *PaymentsTabs::buildPaymentsTab(const PaymentsState &state)
     column->setSpacing(4);
     column->addWidget(buildFilterRow(state));
     column->addWidget(headerRow({
-        {headerCell(strings.student()), 1},
-        {headerCell(strings.pick(u"المبلغ", u"Amount"), PaymentRow::amountWidth), 0},
-        {headerCell(strings.month(), PaymentRow::monthWidth), 0},
-        {headerCell(strings.pick(u"طريقة الدفع", u"Payment Method"), PaymentRow::methodWidth), 0},
-        {headerCell(strings.pick(u"الحالة", u"Status"), PaymentRow::statusWidth), 0},
-        {headerCell(QString(), PaymentRow::actionWidth), 0},
+        { headerCell(strings.student()), 1 },
+        { headerCell(strings.pick(u"المبلغ", u"Amount"), PaymentRow::amountWidth), 0 },
+        { headerCell(strings.month(), PaymentRow::monthWidth), 0 },
+        { headerCell(strings.pick(u"طريقة الدفع", u"Payment Method"), PaymentRow::methodWidth), 0 },
+        { headerCell(strings.pick(u"الحالة", u"Status"), PaymentRow::statusWidth), 0 },
+        { headerCell(QString(), PaymentRow::actionWidth), 0 },
     }));
     if (state.filteredPayments.isEmpty()) {
         column->addWidget(emptyState(QStringLiteral("paymentsEmptyState"), AppIcon::money,
-                                     strings.pick(u"لا توجد مدفوعات", u"No payments")),
-                          1);
+                              strings.pick(u"لا توجد مدفوعات", u"No payments")),
+            1);
         return tab;
     }
     const QList<Payment> payments = state.filteredPayments;
@@ -183,20 +186,22 @@ QWidget *PaymentsTabs::buildFilterRow(const PaymentsState &state)
     layout->setContentsMargins(4, 4, 4, 4);
     layout->setSpacing(8);
     auto *icon = new QLabel;
-    icon->setPixmap(AppIcons::pixmap(AppIcon::filter, 18, ToneColors::of(Tone::grey).strong, devicePixelRatioF()));
+    icon->setPixmap(
+        AppIcons::pixmap(AppIcon::filter, 18, ToneColors::of(Tone::grey).strong, devicePixelRatioF()));
     layout->addWidget(icon);
     layout->addWidget(headerCell(strings.pick(u"فلتر:", u"Filter:")));
     const Chip chips[] = {
-        {"all", std::nullopt, Tone::purple},
-        {"paid", PaymentStatus::paid, Tone::green},
-        {"partial", PaymentStatus::partial, Tone::orange},
-        {"overdue", PaymentStatus::overdue, Tone::red},
+        { "all", std::nullopt, Tone::purple },
+        { "paid", PaymentStatus::paid, Tone::green },
+        { "partial", PaymentStatus::partial, Tone::orange },
+        { "overdue", PaymentStatus::overdue, Tone::red },
     };
     for (const Chip &chip : chips) {
-        const QString text = chip.status ? (*chip.status == PaymentStatus::paid      ? strings.paid()
-                                            : *chip.status == PaymentStatus::partial ? strings.partial()
-                                                                                     : strings.pick(u"متأخر", u"Overdue"))
-                                         : strings.all();
+        const QString text = chip.status
+            ? (*chip.status == PaymentStatus::paid           ? strings.paid()
+                    : *chip.status == PaymentStatus::partial ? strings.partial()
+                                                             : strings.pick(u"متأخر", u"Overdue"))
+            : strings.all();
         auto *button = new QPushButton(text);
         button->setObjectName(QStringLiteral("filterChip_") + QLatin1String(chip.name));
         button->setCursor(Qt::PointingHandCursor);
@@ -225,7 +230,8 @@ QWidget *PaymentsTabs::buildExpensesTab(const PaymentsState &state)
     auto *titleRow = new QHBoxLayout(title);
     titleRow->setContentsMargins(4, 4, 4, 4);
     auto *icon = new QLabel;
-    icon->setPixmap(AppIcons::pixmap(AppIcon::inbox, 20, ToneColors::of(Tone::red).strong, devicePixelRatioF()));
+    icon->setPixmap(
+        AppIcons::pixmap(AppIcon::inbox, 20, ToneColors::of(Tone::red).strong, devicePixelRatioF()));
     auto *titleText = new QLabel(strings.pick(u"سجل المصروفات", u"Expenses Log"));
     titleText->setObjectName(QStringLiteral("expensesLogTitle"));
     titleText->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 15px;"));
@@ -236,22 +242,22 @@ QWidget *PaymentsTabs::buildExpensesTab(const PaymentsState &state)
     auto *spacer = new QLabel;
     spacer->setFixedWidth(20);
     column->addWidget(headerRow({
-        {spacer, 0},
-        {headerCell(strings.expenseTitle()), 1},
-        {headerCell(strings.pick(u"المبلغ", u"Amount"), ExpenseRow::amountWidth), 0},
-        {headerCell(strings.expenseCategory(), ExpenseRow::categoryWidth), 0},
-        {headerCell(strings.paymentMethod(), ExpenseRow::methodWidth), 0},
-        {headerCell(strings.pick(u"التاريخ", u"Date"), ExpenseRow::dateWidth), 0},
+        { spacer, 0 },
+        { headerCell(strings.expenseTitle()), 1 },
+        { headerCell(strings.pick(u"المبلغ", u"Amount"), ExpenseRow::amountWidth), 0 },
+        { headerCell(strings.expenseCategory(), ExpenseRow::categoryWidth), 0 },
+        { headerCell(strings.paymentMethod(), ExpenseRow::methodWidth), 0 },
+        { headerCell(strings.pick(u"التاريخ", u"Date"), ExpenseRow::dateWidth), 0 },
     }));
     if (state.expenses.isEmpty()) {
         column->addWidget(emptyState(QStringLiteral("expensesEmptyState"), AppIcon::inbox,
-                                     strings.pick(u"لا توجد مصروفات", u"No expenses")),
-                          1);
+                              strings.pick(u"لا توجد مصروفات", u"No expenses")),
+            1);
         return tab;
     }
     const QList<Expense> expenses = state.expenses;
-    auto *list = new LazyRowList(int(expenses.size()),
-                                 [expenses](int index) -> QWidget * { return new ExpenseRow(expenses[index]); });
+    auto *list = new LazyRowList(
+        int(expenses.size()), [expenses](int index) -> QWidget * { return new ExpenseRow(expenses[index]); });
     list->setObjectName(QStringLiteral("expensesList"));
     column->addWidget(list, 1);
     return tab;

@@ -77,7 +77,7 @@ void PaymentsView::keyPressEvent(QKeyEvent *event)
 {
     // F5 stands for pulling the page down.
     if (event->key() == Qt::Key_F5 && event->modifiers() == Qt::NoModifier) {
-        m_bloc.add(LoadPayments{});
+        m_bloc.add(LoadPayments {});
         return;
     }
     QWidget::keyPressEvent(event);
@@ -90,9 +90,9 @@ void PaymentsView::onState()
     render(state);
 
     if (state.lastRecord && state.lastRecord != previous.lastRecord) {
-        const std::optional<Confirmation> confirmation =
-            m_pending.contains(state.lastRecord->ticket) ? std::optional(m_pending.take(state.lastRecord->ticket))
-                                                         : std::nullopt;
+        const std::optional<Confirmation> confirmation = m_pending.contains(state.lastRecord->ticket)
+            ? std::optional(m_pending.take(state.lastRecord->ticket))
+            : std::nullopt;
         if (state.lastRecord->stored && confirmation) {
             SnackBar::show(this, confirmation->text, confirmation->kind);
             return;
@@ -132,15 +132,14 @@ QWidget *PaymentsView::buildPage(const PaymentsState &state)
     column->setContentsMargins(ResponsiveUtils::getPagePadding(this));
     column->setSpacing(20);
 
-    auto *header = new PaymentsHeader(state.payments.size(), state.expenses.size(), m_center.billingConfig().billingType);
-    connect(header, &PaymentsHeader::refreshClicked, this, [this] { m_bloc.add(LoadPayments{}); });
-    connect(header, &PaymentsHeader::quickCollectionClicked, this, [this] {
-        go(AppRoutes::locationOf(QStringLiteral("quickFeeCollection")));
-    });
+    auto *header = new PaymentsHeader(
+        state.payments.size(), state.expenses.size(), m_center.billingConfig().billingType);
+    connect(header, &PaymentsHeader::refreshClicked, this, [this] { m_bloc.add(LoadPayments {}); });
+    connect(header, &PaymentsHeader::quickCollectionClicked, this,
+        [this] { go(AppRoutes::locationOf(QStringLiteral("quickFeeCollection"))); });
     connect(header, &PaymentsHeader::recordExpenseClicked, this, &PaymentsView::_showRecordExpenseDialog);
-    connect(header, &PaymentsHeader::recordPaymentClicked, this, [this] {
-        go(AppRoutes::locationOf(QStringLiteral("recordPayment")));
-    });
+    connect(header, &PaymentsHeader::recordPaymentClicked, this,
+        [this] { go(AppRoutes::locationOf(QStringLiteral("recordPayment"))); });
     column->addWidget(header);
     column->addWidget(buildStatsRow(state));
     if (!ResponsiveUtils::isMobile(this)) {
@@ -152,7 +151,7 @@ QWidget *PaymentsView::buildPage(const PaymentsState &state)
     auto *tabs = new PaymentsTabs(state, m_tab);
     connect(tabs, &PaymentsTabs::tabChosen, this, [this](PaymentsTabs::Tab tab) { m_tab = tab; });
     connect(tabs, &PaymentsTabs::filterChosen, this, [this](int status) {
-        m_bloc.add(FilterPayments{status < 0 ? std::nullopt : std::optional(PaymentStatus(status))});
+        m_bloc.add(FilterPayments { status < 0 ? std::nullopt : std::optional(PaymentStatus(status)) });
     });
     connect(tabs, &PaymentsTabs::recordRequested, this, &PaymentsView::_showRecordPaymentDialog);
     column->addWidget(tabs);
@@ -177,18 +176,19 @@ QWidget *PaymentsView::buildStatsRow(const PaymentsState &state)
         AppIcon icon;
         Tone tone;
     } cards[] = {
-        {"revenueCard", strings.monthlyRevenue(), FormUtils::formatFullCurrency(state.monthlyRevenue), QString(),
-         AppIcon::trendingUp, Tone::green},
-        {"expensesCard", strings.monthlyExpenses(), FormUtils::formatFullCurrency(state.monthlyExpenses), QString(),
-         AppIcon::trendingDown, Tone::red},
-        {"profitCard", strings.netProfit(), FormUtils::formatFullCurrency(state.netProfit), QString(),
-         AppIcon::analytics, Tone::purple},
-        {"overdueCard", strings.overduePayments(), QString::number(state.overdueCount), strings.needsFollowUp(),
-         AppIcon::error, Tone::orange},
+        { "revenueCard", strings.monthlyRevenue(), FormUtils::formatFullCurrency(state.monthlyRevenue),
+            QString(), AppIcon::trendingUp, Tone::green },
+        { "expensesCard", strings.monthlyExpenses(), FormUtils::formatFullCurrency(state.monthlyExpenses),
+            QString(), AppIcon::trendingDown, Tone::red },
+        { "profitCard", strings.netProfit(), FormUtils::formatFullCurrency(state.netProfit), QString(),
+            AppIcon::analytics, Tone::purple },
+        { "overdueCard", strings.overduePayments(), QString::number(state.overdueCount),
+            strings.needsFollowUp(), AppIcon::error, Tone::orange },
     };
     for (const auto &card : cards) {
         const QColor accent = ToneColors::of(card.tone).strong;
-        auto *stat = new StatCard(card.title, card.value, card.subtitle, AppIcons::icon(card.icon, accent), accent);
+        auto *stat
+            = new StatCard(card.title, card.value, card.subtitle, AppIcons::icon(card.icon, accent), accent);
         stat->setObjectName(QLatin1String(card.name));
         row->addWidget(stat, 1);
     }
@@ -201,8 +201,9 @@ void PaymentsView::_showRecordPaymentDialog(const Payment &payment)
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &RecordPaymentDialog::submitted, this, [this](RecordPayment event) {
         event.ticket = ++m_lastTicket;
-        m_pending.insert(event.ticket, Confirmation{AppStrings::of().paymentRecorded() + QStringLiteral(": ")
-                                                        + PaymentTexts::wholeAmount(event.amount)});
+        m_pending.insert(event.ticket,
+            Confirmation { AppStrings::of().paymentRecorded() + QStringLiteral(": ")
+                + PaymentTexts::wholeAmount(event.amount) });
         m_bloc.add(std::move(event));
     });
     dialog->open();
@@ -215,9 +216,9 @@ void PaymentsView::_showRecordExpenseDialog()
     connect(dialog, &RecordExpenseDialog::submitted, this, [this](RecordExpense event) {
         event.ticket = ++m_lastTicket;
         // Red, as the expense side of the page is.
-        m_pending.insert(event.ticket, Confirmation{AppStrings::of().pick(u"تم تسجيل المصروف بنجاح",
-                                                                          u"Expense recorded successfully"),
-                                                    SnackBarKind::failure});
+        m_pending.insert(event.ticket,
+            Confirmation { AppStrings::of().pick(u"تم تسجيل المصروف بنجاح", u"Expense recorded successfully"),
+                SnackBarKind::failure });
         m_bloc.add(std::move(event));
     });
     dialog->open();

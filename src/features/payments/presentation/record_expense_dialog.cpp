@@ -71,17 +71,17 @@ RecordExpenseDialog::RecordExpenseDialog(QWidget *parent)
     amountRow->addWidget(suffix);
 
     m_category->setObjectName(QStringLiteral("expenseCategoryField"));
-    for (const ExpenseCategory category : {ExpenseCategory::rent, ExpenseCategory::utilities, ExpenseCategory::salary,
-                                           ExpenseCategory::maintenance, ExpenseCategory::supplies,
-                                           ExpenseCategory::other})
+    for (const ExpenseCategory category :
+        { ExpenseCategory::rent, ExpenseCategory::utilities, ExpenseCategory::salary,
+            ExpenseCategory::maintenance, ExpenseCategory::supplies, ExpenseCategory::other })
         m_category->addItem(PaymentTexts::category(category), int(category));
     m_category->setCurrentIndex(m_category->findData(int(ExpenseCategory::other)));
 
     m_method->setObjectName(QStringLiteral("expenseMethodField"));
     const QColor iconColor = ToneColors::of(Tone::grey).strong;
     for (const PaymentMethod method : PaymentsStyle::methods())
-        m_method->addItem(AppIcons::icon(PaymentsStyle::methodIcon(method), iconColor), PaymentTexts::method(method),
-                          int(method));
+        m_method->addItem(AppIcons::icon(PaymentsStyle::methodIcon(method), iconColor),
+            PaymentTexts::method(method), int(method));
 
     m_description->setObjectName(QStringLiteral("expenseDescriptionField"));
     m_description->setTabChangesFocus(true);

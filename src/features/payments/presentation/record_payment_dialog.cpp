@@ -93,7 +93,7 @@ QWidget *RecordPaymentDialog::buildHeader()
     StyleRole::set(title, StyleRole::onColorText);
     title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 17px;"));
     auto *remaining = new QLabel(strings.remaining() + QStringLiteral(": ")
-                                 + PaymentTexts::wholeAmount(m_payment.amount - m_payment.paidAmount));
+        + PaymentTexts::wholeAmount(m_payment.amount - m_payment.paidAmount));
     remaining->setObjectName(QStringLiteral("recordPaymentRemaining"));
     StyleRole::set(remaining, StyleRole::onColorSoftText);
     auto *close = new QToolButton;
@@ -151,7 +151,7 @@ void RecordPaymentDialog::onRecordClicked()
     const std::optional<double> amount = PaymentTexts::parseAmount(m_amount->text());
     if (!amount) {
         SnackBar::show(parentWidget() ? parentWidget() : this, AppStrings::of().enterValidAmount(),
-                       SnackBarKind::warning);
+            SnackBarKind::warning);
         return;
     }
     RecordPayment event;

@@ -20,7 +20,8 @@ RecordPaymentHeader::RecordPaymentHeader(QWidget *parent)
     , m_look(PaymentItemKinds::headerLook(BillingType::mixed))
     , m_back(new QToolButton)
     , m_title(new QLabel)
-    , m_save(new AppButton(AppStrings::of().pick(u"حفظ", u"Save"), AppButtonType::primary, AppButtonSize::small))
+    , m_save(
+          new AppButton(AppStrings::of().pick(u"حفظ", u"Save"), AppButtonType::primary, AppButtonSize::small))
 {
     setObjectName(QStringLiteral("recordPaymentHeader"));
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -86,6 +87,7 @@ void RecordPaymentHeader::paintEvent(QPaintEvent *)
     if (open > 0) {
         QColor faint(255, 255, 255, int(46 * open));
         const int size = 110;
-        AppIcons::paint(painter, m_look.icon, QRectF((width() - size) / 2.0, (height() - size) / 2.0, size, size), faint);
+        AppIcons::paint(
+            painter, m_look.icon, QRectF((width() - size) / 2.0, (height() - size) / 2.0, size, size), faint);
     }
 }

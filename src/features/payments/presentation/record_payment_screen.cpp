@@ -50,7 +50,10 @@ public:
         setObjectName(QStringLiteral("studentPickerRow"));
         setCursor(Qt::PointingHandCursor);
     }
-    QSize sizeHint() const override { return layout() ? layout()->sizeHint().expandedTo({0, 64}) : QSize(0, 64); }
+    QSize sizeHint() const override
+    {
+        return layout() ? layout()->sizeHint().expandedTo({ 0, 64 }) : QSize(0, 64);
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -106,8 +109,7 @@ double easeInOut(double t)
 } // namespace
 
 RecordPaymentScreen::RecordPaymentScreen(PaymentRepository &payments, StudentsRepository &students,
-                                         CenterProvider &center, std::optional<Student> initialStudent,
-                                         QWidget *parent)
+    CenterProvider &center, std::optional<Student> initialStudent, QWidget *parent)
     : QWidget(parent)
     , m_students(students)
     , m_center(center)
@@ -142,7 +144,8 @@ RecordPaymentScreen::RecordPaymentScreen(PaymentRepository &payments, StudentsRe
     page->setAutoFillBackground(false);
 
     m_header = new RecordPaymentHeader;
-    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, m_header, &RecordPaymentHeader::setScrolled);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, m_header,
+        &RecordPaymentHeader::setScrolled);
     connect(m_header->backButton(), &QToolButton::clicked, this, [this] {
         if (AppRouter *router = AppRouter::of(this); router && router->canPop())
             router->pop();
@@ -206,13 +209,15 @@ QWidget *RecordPaymentScreen::buildStudentCard()
     m_studentAvatar->setAlignment(Qt::AlignCenter);
     m_studentAvatar->setFixedSize(40, 40);
     const ToneColors green = ToneColors::of(Tone::green);
-    m_studentAvatar->setStyleSheet(QStringLiteral("background:%1; color:%2; border-radius:20px; font-weight:600;")
-                                       .arg(green.tint.name(), green.deep.name()));
+    m_studentAvatar->setStyleSheet(
+        QStringLiteral("background:%1; color:%2; border-radius:20px; font-weight:600;")
+            .arg(green.tint.name(), green.deep.name()));
     m_studentName = new QLabel;
     m_studentName->setObjectName(QStringLiteral("studentName"));
     // The start of the line in the program's direction, whatever the script of the name.
-    m_studentName->setAlignment((QGuiApplication::layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft)
-                                | Qt::AlignAbsolute | Qt::AlignVCenter);
+    m_studentName->setAlignment(
+        (QGuiApplication::layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft)
+        | Qt::AlignAbsolute | Qt::AlignVCenter);
     m_studentSubtitle = new QLabel(strings.pick(u"طالب", u"Student"));
     StyleRole::set(m_studentSubtitle, StyleRole::mutedText);
     auto *texts = new QVBoxLayout;
@@ -241,7 +246,8 @@ QWidget *RecordPaymentScreen::buildItemsSection()
     auto *title = new QHBoxLayout;
     title->addWidget(iconLabel(AppIcon::inbox, 22, ToneColors::of(Tone::orange).strong, devicePixelRatioF()));
     title->addWidget(heading(strings.pick(u"1. بنود الدفعة", u"1. Payment items")), 1);
-    auto *add = new AppButton(strings.pick(u"إضافة بند", u"Add item"), AppButtonType::outlined, AppButtonSize::small);
+    auto *add = new AppButton(
+        strings.pick(u"إضافة بند", u"Add item"), AppButtonType::outlined, AppButtonSize::small);
     add->setObjectName(QStringLiteral("addItemButton"));
     add->setIcon(AppIcons::icon(AppIcon::add, add->look().foreground));
     connect(add, &AppButton::clicked, this, &RecordPaymentScreen::_addItem);
@@ -271,10 +277,11 @@ QWidget *RecordPaymentScreen::buildDetailsCard()
     for (const PaymentItemKinds::MethodEntry &method : PaymentItemKinds::methods())
         m_method->addItem(method.label, method.name);
     connect(m_method, &QComboBox::currentIndexChanged, this,
-            [this](int index) { _paymentMethod = m_method->itemData(index).toString(); });
+        [this](int index) { _paymentMethod = m_method->itemData(index).toString(); });
     column->addWidget(m_method);
 
-    auto *notesLabel = new QLabel(strings.pick(u"ملاحظات عامة على الفاتورة", u"General notes on the invoice"));
+    auto *notesLabel
+        = new QLabel(strings.pick(u"ملاحظات عامة على الفاتورة", u"General notes on the invoice"));
     StyleRole::set(notesLabel, StyleRole::fieldLabel);
     column->addSpacing(6);
     column->addWidget(notesLabel);
@@ -305,7 +312,8 @@ QWidget *RecordPaymentScreen::buildBottomBar()
     texts->addWidget(caption);
     texts->addWidget(m_total);
     row->addLayout(texts, 1);
-    m_payNow = new AppButton(strings.pick(u"دفع الآن", u"Pay now"), AppButtonType::primary, AppButtonSize::large);
+    m_payNow
+        = new AppButton(strings.pick(u"دفع الآن", u"Pay now"), AppButtonType::primary, AppButtonSize::large);
     m_payNow->setObjectName(QStringLiteral("payNowButton"));
     m_payNow->setMinimumSize(160, 56);
     connect(m_payNow, &AppButton::clicked, this, [this] { _recordPayment(); });
@@ -379,7 +387,7 @@ SmartPaymentItemCard *RecordPaymentScreen::makeCard(const PaymentItem &item)
             _removeItem(int(m_cards.indexOf(placed->data())));
     };
     auto *card = new SmartPaymentItemCard(item, m_allowedTypes, std::move(changed), std::move(removed),
-                                          m_bloc.state().itemOptions.subjects, m_bloc.state().itemOptions.sessions);
+        m_bloc.state().itemOptions.subjects, m_bloc.state().itemOptions.sessions);
     *placed = card;
     m_cardsLayout->addWidget(card);
     return card;
@@ -427,15 +435,15 @@ void RecordPaymentScreen::_showSmartStudentPicker()
 QCoro::Task<> RecordPaymentScreen::_onStudentSelected(Student student)
 {
     _selectedStudent = student;
-    m_bloc.add(ChooseStudent{student});
+    m_bloc.add(ChooseStudent { student });
     renderStudent();
 
     AppRouter *router = AppRouter::of(this);
     if (!router)
         co_return;
     QPointer<RecordPaymentScreen> self(this);
-    QHash<QString, QString> parameters{{invoiceStudentKey(), student.id}};
-    const QVariantMap extra{{invoiceNameKey(), student.name}};
+    QHash<QString, QString> parameters { { invoiceStudentKey(), student.id } };
+    const QVariantMap extra { { invoiceNameKey(), student.name } };
     try {
         co_await router->pushNamed(invoiceRoute(), std::move(parameters), extra);
     } catch (const std::exception &error) {
@@ -466,7 +474,8 @@ double RecordPaymentScreen::_totalAmount() const
 
 void RecordPaymentScreen::_recordPayment()
 {
-    m_bloc.add(SubmitPayment{_selectedStudent, _items, _paymentMethod, _generalNotesController->toPlainText()});
+    m_bloc.add(
+        SubmitPayment { _selectedStudent, _items, _paymentMethod, _generalNotesController->toPlainText() });
 }
 
 void RecordPaymentScreen::onNotice(RecordPaymentNotice kind, const QString &message)

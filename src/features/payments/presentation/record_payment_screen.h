@@ -38,7 +38,7 @@ public:
     static constexpr qint64 fadeMs = 600;
 
     RecordPaymentScreen(PaymentRepository &payments, StudentsRepository &students, CenterProvider &center,
-                        std::optional<Student> initialStudent = std::nullopt, QWidget *parent = nullptr);
+        std::optional<Student> initialStudent = std::nullopt, QWidget *parent = nullptr);
     ~RecordPaymentScreen() override;
 
     const std::optional<Student> &selectedStudent() const { return _selectedStudent; }

@@ -68,10 +68,8 @@ QComboBox *choice(const QString &name, const QString &hint)
 } // namespace
 
 SmartPaymentItemCard::SmartPaymentItemCard(PaymentItem item, QList<PaymentItemType> allowedTypes,
-                                           ChangeCallback onChanged, std::function<void()> onRemove,
-                                           QList<PaymentSubjectOption> subjectOptions,
-                                           QList<PaymentSessionOption> sessionOptions,
-                                           QWidget *parent)
+    ChangeCallback onChanged, std::function<void()> onRemove, QList<PaymentSubjectOption> subjectOptions,
+    QList<PaymentSessionOption> sessionOptions, QWidget *parent)
     : QFrame(parent)
     , m_item(std::move(item))
     , m_allowedTypes(std::move(allowedTypes))
@@ -149,8 +147,8 @@ void SmartPaymentItemCard::fillTypeChoice()
     const QSignalBlocker quiet(m_typeChoice);
     m_typeChoice->clear();
     for (const PaymentItemType type : std::as_const(m_allowedTypes)) {
-        m_typeChoice->addItem(PaymentItemKinds::typeIcon(type) + u' ' + PaymentItemKinds::typeLabel(type),
-                              int(type));
+        m_typeChoice->addItem(
+            PaymentItemKinds::typeIcon(type) + u' ' + PaymentItemKinds::typeLabel(type), int(type));
     }
     m_typeChoice->setCurrentIndex(m_typeChoice->findData(int(m_item.itemType)));
 }
@@ -173,8 +171,8 @@ void SmartPaymentItemCard::setAllowedTypes(const QList<PaymentItemType> &allowed
     fillTypeChoice();
 }
 
-void SmartPaymentItemCard::setOptions(const QList<PaymentSubjectOption> &subjectOptions,
-                                      const QList<PaymentSessionOption> &sessionOptions)
+void SmartPaymentItemCard::setOptions(
+    const QList<PaymentSubjectOption> &subjectOptions, const QList<PaymentSessionOption> &sessionOptions)
 {
     m_subjectOptions = subjectOptions;
     m_sessionOptions = sessionOptions;
@@ -230,7 +228,8 @@ QWidget *SmartPaymentItemCard::_buildSessionContext()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
 
-    m_subjectChoice = choice(QStringLiteral("itemSubject"), strings.pick(u"اختر المادة / المدرس", u"Choose subject / teacher"));
+    m_subjectChoice = choice(
+        QStringLiteral("itemSubject"), strings.pick(u"اختر المادة / المدرس", u"Choose subject / teacher"));
     fillSubjectChoice(m_subjectChoice, true);
     connect(m_subjectChoice, &QComboBox::activated, this, &SmartPaymentItemCard::onSessionSubjectChosen);
     column->addWidget(m_subjectChoice);
@@ -263,11 +262,12 @@ QWidget *SmartPaymentItemCard::_buildSessionContext()
     auto *sessionColumn = new QVBoxLayout(m_sessionChoiceBlock);
     sessionColumn->setContentsMargins(0, 0, 0, 0);
     sessionColumn->setSpacing(4);
-    m_sessionChoice = choice(QStringLiteral("itemSession"), strings.pick(u"تحديد الحصة (اختياري)", u"Session (optional)"));
+    m_sessionChoice = choice(
+        QStringLiteral("itemSession"), strings.pick(u"تحديد الحصة (اختياري)", u"Session (optional)"));
     connect(m_sessionChoice, &QComboBox::activated, this, &SmartPaymentItemCard::onSessionChosen);
     sessionColumn->addWidget(m_sessionChoice);
-    auto *help = new QLabel(strings.pick(u"يساعد في تتبع الحضور والغياب (مدفوعة/غير مدفوعة)",
-                                         u"Helps track attendance (paid/unpaid)"));
+    auto *help = new QLabel(strings.pick(
+        u"يساعد في تتبع الحضور والغياب (مدفوعة/غير مدفوعة)", u"Helps track attendance (paid/unpaid)"));
     StyleRole::set(help, StyleRole::mutedText);
     help->setWordWrap(true);
     sessionColumn->addWidget(help);
@@ -302,7 +302,8 @@ QWidget *SmartPaymentItemCard::_buildBookContext()
         m_item.relatedEntityType = bookEntityType;
         report();
     });
-    QWidget *context = labelled(AppStrings::of().pick(u"اسم الكتاب / المذكرة", u"Book / handout name"), m_bookName);
+    QWidget *context
+        = labelled(AppStrings::of().pick(u"اسم الكتاب / المذكرة", u"Book / handout name"), m_bookName);
     context->setObjectName(QStringLiteral("bookContext"));
     return context;
 }
@@ -329,14 +330,16 @@ void SmartPaymentItemCard::fillSessionChoice()
             continue;
         m_sessionChoice->addItem(sessionLabel(session), session.id);
     }
-    m_sessionChoice->setCurrentIndex(m_item.relatedEntityId ? m_sessionChoice->findData(*m_item.relatedEntityId) : 0);
+    m_sessionChoice->setCurrentIndex(
+        m_item.relatedEntityId ? m_sessionChoice->findData(*m_item.relatedEntityId) : 0);
 }
 
 void SmartPaymentItemCard::syncContext()
 {
     if (m_subjectChoice) {
         const QSignalBlocker quiet(m_subjectChoice.data());
-        m_subjectChoice->setCurrentIndex(m_item.subjectId ? m_subjectChoice->findData(*m_item.subjectId) : -1);
+        m_subjectChoice->setCurrentIndex(
+            m_item.subjectId ? m_subjectChoice->findData(*m_item.subjectId) : -1);
     }
     if (m_countLabel) {
         m_countLabel->setText(QString::number(_sessionCount));
@@ -351,12 +354,14 @@ void SmartPaymentItemCard::syncContext()
         // Counted from today whenever the card is drawn again.
         const QList<QDateTime> months = monthChoices(Clock::instance().now().toLocalTime().date());
         const QSignalBlocker quiet(m_monthChoice.data());
-        if (m_monthChoice->count() != months.size() || m_monthChoice->itemData(0).toDateTime() != months.first()) {
+        if (m_monthChoice->count() != months.size()
+            || m_monthChoice->itemData(0).toDateTime() != months.first()) {
             m_monthChoice->clear();
             for (const QDateTime &month : months)
                 m_monthChoice->addItem(monthLabel(month.date()), month);
         }
-        m_monthChoice->setCurrentIndex(m_item.coverageDate ? m_monthChoice->findData(*m_item.coverageDate) : -1);
+        m_monthChoice->setCurrentIndex(
+            m_item.coverageDate ? m_monthChoice->findData(*m_item.coverageDate) : -1);
     }
 }
 
@@ -376,8 +381,10 @@ QString SmartPaymentItemCard::monthLabel(QDate firstDay)
 
 QString SmartPaymentItemCard::sessionLabel(const PaymentSessionOption &session)
 {
-    const QString day = session.date ? session.date->toLocalTime().date().toString(QStringLiteral("dd/MM")) : QString();
-    return QStringLiteral("حصة ") + day + QStringLiteral(" (") + session.status.value_or(QStringLiteral("مجدولة")) + u')';
+    const QString day
+        = session.date ? session.date->toLocalTime().date().toString(QStringLiteral("dd/MM")) : QString();
+    return QStringLiteral("حصة ") + day + QStringLiteral(" (")
+        + session.status.value_or(QStringLiteral("مجدولة")) + u')';
 }
 
 void SmartPaymentItemCard::_updateType(PaymentItemType type)
@@ -426,7 +433,8 @@ std::optional<PaymentSubjectOption> SmartPaymentItemCard::subjectOption(const QS
 void SmartPaymentItemCard::onSessionSubjectChosen(int index)
 {
     const QVariant id = m_subjectChoice->itemData(index);
-    const std::optional<PaymentSubjectOption> option = id.isValid() ? subjectOption(id.toString()) : std::nullopt;
+    const std::optional<PaymentSubjectOption> option
+        = id.isValid() ? subjectOption(id.toString()) : std::nullopt;
     if (!option)
         return;
     _sessionPrice = option->sessionPrice;
@@ -443,7 +451,8 @@ void SmartPaymentItemCard::onSessionSubjectChosen(int index)
 void SmartPaymentItemCard::onMonthSubjectChosen(int index)
 {
     const QVariant id = m_subjectChoice->itemData(index);
-    const std::optional<PaymentSubjectOption> option = id.isValid() ? subjectOption(id.toString()) : std::nullopt;
+    const std::optional<PaymentSubjectOption> option
+        = id.isValid() ? subjectOption(id.toString()) : std::nullopt;
     if (!option)
         return;
     m_item.subjectId = id.toString();

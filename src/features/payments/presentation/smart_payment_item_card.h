@@ -30,15 +30,16 @@ public:
     using ChangeCallback = std::function<void(const PaymentItem &)>;
 
     SmartPaymentItemCard(PaymentItem item, QList<PaymentItemType> allowedTypes, ChangeCallback onChanged,
-                         std::function<void()> onRemove, QList<PaymentSubjectOption> subjectOptions = {},
-                         QList<PaymentSessionOption> sessionOptions = {}, QWidget *parent = nullptr);
+        std::function<void()> onRemove, QList<PaymentSubjectOption> subjectOptions = {},
+        QList<PaymentSessionOption> sessionOptions = {}, QWidget *parent = nullptr);
     ~SmartPaymentItemCard() override;
 
     const PaymentItem &item() const { return m_item; }
     // The owner's copy of the item; the texts typed stay as they are.
     void setItem(const PaymentItem &item);
     void setAllowedTypes(const QList<PaymentItemType> &allowedTypes);
-    void setOptions(const QList<PaymentSubjectOption> &subjectOptions, const QList<PaymentSessionOption> &sessionOptions);
+    void setOptions(
+        const QList<PaymentSubjectOption> &subjectOptions, const QList<PaymentSessionOption> &sessionOptions);
 
     // The first days of the previous month, this month and the next three, from `today`.
     static QList<QDateTime> monthChoices(QDate today);

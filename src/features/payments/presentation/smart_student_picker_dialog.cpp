@@ -46,7 +46,8 @@ QLabel *iconLabel(AppIcon icon, int size, const QColor &color, qreal ratio)
 
 } // namespace
 
-SmartStudentPickerDialog::SmartStudentPickerDialog(StudentsRepository &students, Chosen chosen, QWidget *parent)
+SmartStudentPickerDialog::SmartStudentPickerDialog(
+    StudentsRepository &students, Chosen chosen, QWidget *parent)
     : QDialog(parent)
     , m_chosen(std::move(chosen))
     , m_picker(students)
@@ -62,12 +63,14 @@ SmartStudentPickerDialog::SmartStudentPickerDialog(StudentsRepository &students,
     column->addWidget(buildBody(), 1);
     connect(&m_picker, &StateHolderBase::stateChanged, this, &SmartStudentPickerDialog::onStateChanged);
     render();
-    QMetaObject::invokeMethod(this, [this] { Async::start(m_picker.load()); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { Async::start(m_picker.load()); }, Qt::QueuedConnection);
 }
 
 SmartStudentPickerDialog::~SmartStudentPickerDialog() = default;
 
-SmartStudentPickerDialog *SmartStudentPickerDialog::open(QWidget *parent, StudentsRepository &students, Chosen chosen)
+SmartStudentPickerDialog *SmartStudentPickerDialog::open(
+    QWidget *parent, StudentsRepository &students, Chosen chosen)
 {
     auto *dialog = new SmartStudentPickerDialog(students, std::move(chosen), parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -112,7 +115,8 @@ QWidget *SmartStudentPickerDialog::buildHeader()
 
     _searchController = new QLineEdit;
     _searchController->setObjectName(QStringLiteral("pickerSearch"));
-    _searchController->setPlaceholderText(strings.pick(u"ابحث بالاسم أو رقم الهاتف...", u"Search by name or phone..."));
+    _searchController->setPlaceholderText(
+        strings.pick(u"ابحث بالاسم أو رقم الهاتف...", u"Search by name or phone..."));
     connect(_searchController, &QLineEdit::textChanged, &m_picker, &StudentPickerCubit::search);
     auto *clear = new QToolButton;
     clear->setObjectName(QStringLiteral("pickerSearchClear"));
@@ -122,7 +126,7 @@ QWidget *SmartStudentPickerDialog::buildHeader()
     clear->hide();
     connect(clear, &QToolButton::clicked, _searchController, &QLineEdit::clear);
     connect(_searchController, &QLineEdit::textChanged, clear,
-            [clear](const QString &text) { clear->setVisible(!text.isEmpty()); });
+        [clear](const QString &text) { clear->setVisible(!text.isEmpty()); });
     auto *searchRow = new QHBoxLayout;
     searchRow->setSpacing(6);
     searchRow->addWidget(iconLabel(AppIcon::search, 20, ToneColors::of(Tone::grey).strong, ratio));
@@ -137,7 +141,8 @@ QWidget *SmartStudentPickerDialog::buildHeader()
     chipsArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     chipsArea->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     // The chips and the list stand on the dialog's own colour.
-    chipsArea->setStyleSheet(QStringLiteral("#gradeChips, #gradeChips > QWidget, #gradeChipsContent { background: transparent; }"));
+    chipsArea->setStyleSheet(QStringLiteral(
+        "#gradeChips, #gradeChips > QWidget, #gradeChipsContent { background: transparent; }"));
     m_chipsArea = chipsArea;
     m_chips = new QWidget;
     m_chips->setObjectName(QStringLiteral("gradeChipsContent"));
@@ -216,7 +221,8 @@ QWidget *SmartStudentPickerDialog::buildBody()
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("#pickerList, #pickerList > QWidget, #pickerListContent { background: transparent; }"));
+    scroll->setStyleSheet(QStringLiteral(
+        "#pickerList, #pickerList > QWidget, #pickerListContent { background: transparent; }"));
     m_list = new QWidget;
     m_list->setObjectName(QStringLiteral("pickerListContent"));
     m_listLayout = new QVBoxLayout(m_list);
@@ -255,7 +261,8 @@ void SmartStudentPickerDialog::rebuildGradeChips()
 {
     QLayout *row = m_chips->layout();
     LayoutClearing::clearLater(row);
-    QPushButton *all = ChoiceChip::make(QStringLiteral("gradeChipAll"), AppStrings::of().pick(u"الكل", u"All"));
+    QPushButton *all
+        = ChoiceChip::make(QStringLiteral("gradeChipAll"), AppStrings::of().pick(u"الكل", u"All"));
     connect(all, &QPushButton::clicked, this, [this] { m_picker.chooseGrade(std::nullopt); });
     row->addWidget(all);
     QSet<QString> stages;
@@ -312,8 +319,8 @@ void SmartStudentPickerDialog::render()
     }
     if (state.shown.isEmpty()) {
         m_emptyText->setText(state.search.isEmpty()
-                                 ? AppStrings::of().pick(u"لا يوجد طلاب", u"No students")
-                                 : AppStrings::of().pick(u"لا توجد نتائج للبحث", u"No search results"));
+                ? AppStrings::of().pick(u"لا يوجد طلاب", u"No students")
+                : AppStrings::of().pick(u"لا توجد نتائج للبحث", u"No search results"));
         m_body->setCurrentIndex(emptyPage);
         return;
     }

@@ -17,8 +17,8 @@ const QString gradePrefix = QStringLiteral("الصف ");
 // The start of the line in the program's direction, whatever the script of the text.
 Qt::Alignment leading()
 {
-    return (QGuiApplication::layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute
-           | Qt::AlignVCenter;
+    return (QGuiApplication::layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft)
+        | Qt::AlignAbsolute | Qt::AlignVCenter;
 }
 
 QString semiBold(const QString &html)
@@ -80,9 +80,9 @@ StudentListTile::StudentListTile(Student student, QWidget *parent)
         detailsRow->addStretch(1);
     }
     auto *arrow = new QLabel;
-    arrow->setPixmap(AppIcons::pixmap(AppIcon::expandMore, 18, ToneColors::of(Tone::grey).strong,
-                                      devicePixelRatioF())
-                         .transformed(QTransform().rotate(layoutDirection() == Qt::RightToLeft ? 90 : -90)));
+    arrow->setPixmap(
+        AppIcons::pixmap(AppIcon::expandMore, 18, ToneColors::of(Tone::grey).strong, devicePixelRatioF())
+            .transformed(QTransform().rotate(layoutDirection() == Qt::RightToLeft ? 90 : -90)));
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -109,7 +109,7 @@ QString StudentListTile::_buildHighlightedText(const QString &name, const QStrin
     if (at < 0)
         return semiBold(name.toHtmlEscaped());
     const QString match = QStringLiteral("<span style=\"color:#000000; background-color:#FFF59D\">")
-                          + name.mid(at, searchText.size()).toHtmlEscaped() + QStringLiteral("</span>");
+        + name.mid(at, searchText.size()).toHtmlEscaped() + QStringLiteral("</span>");
     return semiBold(name.left(at).toHtmlEscaped() + match + name.mid(at + searchText.size()).toHtmlEscaped());
 }
 

@@ -17,11 +17,11 @@ ProfileState loadedState(QJsonValue &birthDate)
     if (!user)
         return state;
     const QJsonObject &metadata = user->userMetadata;
-    state.details = {metadata.value(QStringLiteral("full_name")).toString(),
-                     metadata.value(QStringLiteral("phone")).toString(),
-                     metadata.value(QStringLiteral("address")).toString(),
-                     metadata.value(QStringLiteral("job_title")).toString(),
-                     metadata.value(QStringLiteral("bio")).toString()};
+    state.details = { metadata.value(QStringLiteral("full_name")).toString(),
+        metadata.value(QStringLiteral("phone")).toString(),
+        metadata.value(QStringLiteral("address")).toString(),
+        metadata.value(QStringLiteral("job_title")).toString(),
+        metadata.value(QStringLiteral("bio")).toString() };
     state.email = user->email;
     birthDate = metadata.value(QStringLiteral("birth_date"));
     return state;
@@ -30,7 +30,7 @@ ProfileState loadedState(QJsonValue &birthDate)
 } // namespace
 
 ProfileCubit::ProfileCubit(QObject *parent)
-    : Cubit(ProfileState{}, parent)
+    : Cubit(ProfileState {}, parent)
 {
     emitState(loadedState(m_birthDate));
 }
@@ -45,8 +45,8 @@ void ProfileCubit::save(const ProfileDetails &typed)
 QCoro::Task<> ProfileCubit::_updateProfile(ProfileDetails typed)
 {
     // The card shows what is being saved: the texts without their surrounding blanks.
-    const ProfileDetails trimmed{typed.fullName.trimmed(), typed.phone.trimmed(), typed.address.trimmed(),
-                                 typed.jobTitle.trimmed(), typed.bio.trimmed()};
+    const ProfileDetails trimmed { typed.fullName.trimmed(), typed.phone.trimmed(), typed.address.trimmed(),
+        typed.jobTitle.trimmed(), typed.bio.trimmed() };
     ProfileState saving = state();
     saving.details = trimmed;
     saving.saving = true;
@@ -55,12 +55,10 @@ QCoro::Task<> ProfileCubit::_updateProfile(ProfileDetails typed)
     // A birth date that was never stored is written as null, as before; a stored one goes back as
     // it came, whatever its form.
     const QJsonValue birthDate = m_birthDate.isUndefined() ? QJsonValue(QJsonValue::Null) : m_birthDate;
-    const QJsonObject metadata{{QStringLiteral("full_name"), trimmed.fullName},
-                               {QStringLiteral("phone"), trimmed.phone},
-                               {QStringLiteral("address"), trimmed.address},
-                               {QStringLiteral("job_title"), trimmed.jobTitle},
-                               {QStringLiteral("bio"), trimmed.bio},
-                               {QStringLiteral("birth_date"), birthDate}};
+    const QJsonObject metadata { { QStringLiteral("full_name"), trimmed.fullName },
+        { QStringLiteral("phone"), trimmed.phone }, { QStringLiteral("address"), trimmed.address },
+        { QStringLiteral("job_title"), trimmed.jobTitle }, { QStringLiteral("bio"), trimmed.bio },
+        { QStringLiteral("birth_date"), birthDate } };
     const QPointer<ProfileCubit> alive(this);
     std::optional<QString> failure;
     try {

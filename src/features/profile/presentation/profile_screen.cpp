@@ -79,7 +79,7 @@ ProfileScreen::ProfileScreen(QWidget *parent)
     connect(m_save, &AppButton::clicked, this, [this] { m_cubit.save(typed()); });
     connect(&m_cubit, &ProfileCubit::stateChanged, this, [this] { render(m_cubit.state()); });
     connect(&m_cubit, &ProfileCubit::saved, this,
-            [this] { SnackBar::show(this, AppStrings::of().saveSuccess(), SnackBarKind::success); });
+        [this] { SnackBar::show(this, AppStrings::of().saveSuccess(), SnackBarKind::success); });
     connect(&m_cubit, &ProfileCubit::saveFailed, this, [this](const QString &error) {
         SnackBar::show(this, AppStrings::of().error() + QStringLiteral(": ") + error, SnackBarKind::failure);
     });
@@ -106,7 +106,8 @@ QFrame *ProfileScreen::buildCoverHeader()
     layout->addStretch(1);
     auto *title = new QLabel(QStringLiteral("الملف الشخصي"));
     title->setObjectName(QStringLiteral("profileCoverTitle"));
-    title->setStyleSheet(QStringLiteral("color: white; background: transparent; font-size: 30px; font-weight: bold;"));
+    title->setStyleSheet(
+        QStringLiteral("color: white; background: transparent; font-size: 30px; font-weight: bold;"));
     layout->addWidget(title, 0, Qt::AlignLeading | Qt::AlignBottom);
     return m_cover;
 }
@@ -190,8 +191,10 @@ QFrame *ProfileScreen::buildDetailedForm()
     m_bio->setTabChangesFocus(true);
     m_bio->setFixedHeight(QFontMetrics(m_bio->font()).lineSpacing() * 3 + 20);
 
-    column->addLayout(pair(FormField::labelled(strings.fullName(), m_fullName), FormField::labelled(QStringLiteral("المسمى الوظيفي"), m_jobTitle)));
-    column->addLayout(pair(FormField::labelled(QStringLiteral("رقم الهاتف"), m_phone), FormField::labelled(QStringLiteral("العنوان"), m_address)));
+    column->addLayout(pair(FormField::labelled(strings.fullName(), m_fullName),
+        FormField::labelled(QStringLiteral("المسمى الوظيفي"), m_jobTitle)));
+    column->addLayout(pair(FormField::labelled(QStringLiteral("رقم الهاتف"), m_phone),
+        FormField::labelled(QStringLiteral("العنوان"), m_address)));
     column->addWidget(FormField::labelled(QStringLiteral("نبذة عني"), m_bio));
 
     m_save = new AppButton(strings.saveChanges(), AppButtonType::primary, AppButtonSize::medium);
@@ -221,17 +224,19 @@ void ProfileScreen::applyTheme()
 {
     const ToneColors blue = ToneColors::of(Tone::blue);
     const ToneColors purple = ToneColors::of(Tone::purple);
-    m_cover->setStyleSheet(QStringLiteral("QFrame#profileCover { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, "
-                                          "stop:0 %1, stop:1 %2); }")
-                               .arg(blue.filled.name(), blue.filled.darker(160).name()));
-    m_avatar->setStyleSheet(QStringLiteral("QLabel#profileAvatar { color: white; border-radius: %1px; font-size: 40px; "
-                                           "font-weight: bold; "
-                                           "background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 %2, stop:1 %3); }")
-                                .arg(avatarSize / 2)
-                                .arg(blue.filled.name(), purple.filled.name()));
+    m_cover->setStyleSheet(
+        QStringLiteral("QFrame#profileCover { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, "
+                       "stop:0 %1, stop:1 %2); }")
+            .arg(blue.filled.name(), blue.filled.darker(160).name()));
+    m_avatar->setStyleSheet(
+        QStringLiteral("QLabel#profileAvatar { color: white; border-radius: %1px; font-size: 40px; "
+                       "font-weight: bold; "
+                       "background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 %2, stop:1 %3); }")
+            .arg(avatarSize / 2)
+            .arg(blue.filled.name(), purple.filled.name()));
     for (QLabel *mark : std::as_const(m_cardIcons)) {
-        mark->setPixmap(AppIcons::pixmap(AppIcon(mark->property("appIcon").toInt()), iconSize, blue.strong,
-                                         devicePixelRatioF()));
+        mark->setPixmap(AppIcons::pixmap(
+            AppIcon(mark->property("appIcon").toInt()), iconSize, blue.strong, devicePixelRatioF()));
     }
 }
 
@@ -246,5 +251,6 @@ void ProfileScreen::arrange(bool wide)
 
 ProfileDetails ProfileScreen::typed() const
 {
-    return {m_fullName->text(), m_phone->text(), m_address->text(), m_jobTitle->text(), m_bio->toPlainText()};
+    return { m_fullName->text(), m_phone->text(), m_address->text(), m_jobTitle->text(),
+        m_bio->toPlainText() };
 }

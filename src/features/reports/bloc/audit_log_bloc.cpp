@@ -10,7 +10,7 @@
 #include "features/reports/data/reports_repository.h"
 
 AuditLogBloc::AuditLogBloc(ReportsRepository &repository, CenterProvider &center, QObject *parent)
-    : Bloc(AuditLogState{}, parent)
+    : Bloc(AuditLogState {}, parent)
     , m_repository(repository)
     , m_center(center)
 {
@@ -45,7 +45,7 @@ QCoro::Task<> AuditLogBloc::_loadLogs()
     }
     if (failure) {
         AppLogger::error(QStringLiteral("❌ [FinancialSecurityLogsScreen] Load failed"), failure, std::nullopt,
-                         ErrorSource::backend);
+            ErrorSource::backend);
         if (!alive)
             co_return;
         AuditLogState failed;
@@ -62,5 +62,5 @@ QCoro::Task<> AuditLogBloc::_loadLogs()
     loaded.entries = std::move(entries);
     emitState(loaded);
     AppLogger::success(QStringLiteral("✅ [FinancialSecurityLogsScreen] Logs loaded"),
-                       QVariantMap{{QStringLiteral("count"), qint64(count)}});
+        QVariantMap { { QStringLiteral("count"), qint64(count) } });
 }

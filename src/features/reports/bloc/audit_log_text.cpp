@@ -37,20 +37,20 @@ QString actorName(const AuditLogEntry &entry)
 QString tableLabel(const QString &tableName)
 {
     // The backend's trail names its tables; a user reads what the centre calls them.
-    static const QHash<QString, QString> labels{
-        {QStringLiteral("course_prices"), QStringLiteral("أسعار المواد")},
-        {QStringLiteral("teacher_salary_tiers"), QStringLiteral("شرائح المعلمين")},
-        {QStringLiteral("teacher_bonuses"), QStringLiteral("مكافآت المعلمين")},
-        {QStringLiteral("invoice_payments"), QStringLiteral("مدفوعات الفواتير")},
-        {QStringLiteral("student_invoices"), QStringLiteral("فواتير الطلاب")},
-        {QStringLiteral("payments"), QStringLiteral("المدفوعات")},
-        {QStringLiteral("expenses"), QStringLiteral("المصروفات")},
-        {QStringLiteral("students"), QStringLiteral("الطلاب")},
-        {QStringLiteral("student_enrollments"), QStringLiteral("اشتراكات الطلاب")},
-        {QStringLiteral("teachers"), QStringLiteral("المعلمين")},
-        {QStringLiteral("groups"), QStringLiteral("المجموعات")},
-        {QStringLiteral("attendance"), QStringLiteral("الحضور")},
-        {QStringLiteral("center_settings"), QStringLiteral("إعدادات المركز")},
+    static const QHash<QString, QString> labels {
+        { QStringLiteral("course_prices"), QStringLiteral("أسعار المواد") },
+        { QStringLiteral("teacher_salary_tiers"), QStringLiteral("شرائح المعلمين") },
+        { QStringLiteral("teacher_bonuses"), QStringLiteral("مكافآت المعلمين") },
+        { QStringLiteral("invoice_payments"), QStringLiteral("مدفوعات الفواتير") },
+        { QStringLiteral("student_invoices"), QStringLiteral("فواتير الطلاب") },
+        { QStringLiteral("payments"), QStringLiteral("المدفوعات") },
+        { QStringLiteral("expenses"), QStringLiteral("المصروفات") },
+        { QStringLiteral("students"), QStringLiteral("الطلاب") },
+        { QStringLiteral("student_enrollments"), QStringLiteral("اشتراكات الطلاب") },
+        { QStringLiteral("teachers"), QStringLiteral("المعلمين") },
+        { QStringLiteral("groups"), QStringLiteral("المجموعات") },
+        { QStringLiteral("attendance"), QStringLiteral("الحضور") },
+        { QStringLiteral("center_settings"), QStringLiteral("إعدادات المركز") },
     };
     return labels.value(tableName, tableName);
 }

@@ -28,7 +28,7 @@ Tally &tallyOf(QList<Tally> &tallies, QHash<QString, qsizetype> &index, const QS
     if (found != index.cend())
         return tallies[*found];
     index.insert(id, tallies.size());
-    tallies.append(Tally{id});
+    tallies.append(Tally { id });
     return tallies.last();
 }
 
@@ -77,11 +77,11 @@ MonthRevenue monthRevenue(const RevenueReport &report, const QList<Subject> &sub
     entries.reserve(tallies.size());
     for (const Tally &tally : tallies) {
         const Subject *subject = byId.value(tally.id);
-        entries.append(QVariantMap{{QStringLiteral("id"), tally.id},
-                                   {QStringLiteral("name"), subject ? subject->name : unknownName},
-                                   {QStringLiteral("revenue"), tally.revenue},
-                                   {QStringLiteral("studentsCount"), tally.studentsCount},
-                                   {QStringLiteral("color"), courseColour}});
+        entries.append(QVariantMap { { QStringLiteral("id"), tally.id },
+            { QStringLiteral("name"), subject ? subject->name : unknownName },
+            { QStringLiteral("revenue"), tally.revenue },
+            { QStringLiteral("studentsCount"), tally.studentsCount },
+            { QStringLiteral("color"), courseColour } });
     }
     month.topCourses = bestFive(std::move(entries));
     return month;
@@ -106,10 +106,10 @@ QList<QVariantMap> topTeachers(const QList<Group> &groups, const QList<Teacher> 
     QList<QVariantMap> entries;
     entries.reserve(tallies.size());
     for (const Tally &tally : tallies) {
-        entries.append(QVariantMap{{QStringLiteral("id"), tally.id},
-                                   {QStringLiteral("name"), names.value(tally.id, unknownName)},
-                                   {QStringLiteral("revenue"), tally.revenue},
-                                   {QStringLiteral("studentsCount"), tally.studentsCount}});
+        entries.append(QVariantMap { { QStringLiteral("id"), tally.id },
+            { QStringLiteral("name"), names.value(tally.id, unknownName) },
+            { QStringLiteral("revenue"), tally.revenue },
+            { QStringLiteral("studentsCount"), tally.studentsCount } });
     }
     return bestFive(std::move(entries));
 }
@@ -124,7 +124,7 @@ QList<QVariantMap> monthlyTrend(const QList<Payment> &payments, const QDateTime 
         firstDays[i] = thisMonth.addMonths(i - (trendMonths - 1));
         bounds[i] = epochSecondsOf(QDateTime(firstDays[i], QTime(0, 0)));
     }
-    std::array<double, trendMonths> revenue{};
+    std::array<double, trendMonths> revenue {};
     for (const Payment &payment : payments) {
         if (!payment.paidDate)
             continue;
@@ -138,9 +138,10 @@ QList<QVariantMap> monthlyTrend(const QList<Payment> &payments, const QDateTime 
     QList<QVariantMap> trend;
     for (int i = 0; i < trendMonths; ++i) {
         const QDate first = firstDays[i];
-        trend.append(QVariantMap{{QStringLiteral("month"), QStringLiteral("%1/%2").arg(first.month()).arg(first.year())},
-                                 {QStringLiteral("monthName"), MonthNames::arabicName(first.month())},
-                                 {QStringLiteral("revenue"), revenue[i]}});
+        trend.append(QVariantMap {
+            { QStringLiteral("month"), QStringLiteral("%1/%2").arg(first.month()).arg(first.year()) },
+            { QStringLiteral("monthName"), MonthNames::arabicName(first.month()) },
+            { QStringLiteral("revenue"), revenue[i] } });
     }
     return trend;
 }

@@ -10,8 +10,7 @@
 namespace {
 
 // Totals per key in the order the keys were first met.
-template<typename T>
-class OrderedTotals final
+template<typename T> class OrderedTotals final
 {
 public:
     void add(const QString &key, T amount)
@@ -22,7 +21,7 @@ public:
             return;
         }
         m_index.insert(key, m_totals.size());
-        m_totals.append({key, amount});
+        m_totals.append({ key, amount });
     }
 
     ReportFields fields() const
@@ -64,26 +63,25 @@ bool ReportPeriod::contains(const QDateTime &moment) const
     return seconds >= m_startSeconds && seconds < m_endSeconds;
 }
 
-ReportFields general(const QList<Student> &students, const QList<Teacher> &teachers, const QList<Subject> &subjects,
-                     const QList<Room> &rooms, const QList<Payment> &payments, const AttendanceStats &attendanceStats,
-                     const QDateTime &start, const QDateTime &end)
+ReportFields general(const QList<Student> &students, const QList<Teacher> &teachers,
+    const QList<Subject> &subjects, const QList<Room> &rooms, const QList<Payment> &payments,
+    const AttendanceStats &attendanceStats, const QDateTime &start, const QDateTime &end)
 {
     const auto active = std::count_if(students.cbegin(), students.cend(),
-                                      [](const Student &student) { return student.status == StudentStatus::active; });
+        [](const Student &student) { return student.status == StudentStatus::active; });
     double revenue = 0;
     for (const Payment &payment : payments)
         revenue += payment.paidAmount;
     const double rate = attendanceStats.rate;
-    const ReportFields summary{{QStringLiteral("totalStudents"), students.size()},
-                               {QStringLiteral("activeStudents"), qsizetype(active)},
-                               {QStringLiteral("totalTeachers"), teachers.size()},
-                               {QStringLiteral("totalSubjects"), subjects.size()},
-                               {QStringLiteral("totalRooms"), rooms.size()},
-                               {QStringLiteral("totalRevenue"), revenue},
-                               {QStringLiteral("attendanceRate"), rate}};
-    const ReportFields period{{QStringLiteral("start"), WireFormats::isoDateTime(start)},
-                              {QStringLiteral("end"), WireFormats::isoDateTime(end)}};
-    return ReportFields{{QStringLiteral("summary"), nested(summary)}, {QStringLiteral("period"), nested(period)}};
+    const ReportFields summary { { QStringLiteral("totalStudents"), students.size() },
+        { QStringLiteral("activeStudents"), qsizetype(active) },
+        { QStringLiteral("totalTeachers"), teachers.size() },
+        { QStringLiteral("totalSubjects"), subjects.size() }, { QStringLiteral("totalRooms"), rooms.size() },
+        { QStringLiteral("totalRevenue"), revenue }, { QStringLiteral("attendanceRate"), rate } };
+    const ReportFields period { { QStringLiteral("start"), WireFormats::isoDateTime(start) },
+        { QStringLiteral("end"), WireFormats::isoDateTime(end) } };
+    return ReportFields { { QStringLiteral("summary"), nested(summary) },
+        { QStringLiteral("period"), nested(period) } };
 }
 
 ReportFields students(const QList<Student> &students)
@@ -96,16 +94,13 @@ ReportFields students(const QList<Student> &students)
         const QString status = enumName(student.status);
         byStatus.add(status, 1);
         byStage.add(student.stage, 1);
-        rows.append(nested(ReportFields{{QStringLiteral("id"), student.id},
-                                        {QStringLiteral("name"), student.name},
-                                        {QStringLiteral("phone"), student.phone},
-                                        {QStringLiteral("stage"), student.stage},
-                                        {QStringLiteral("status"), status}}));
+        rows.append(nested(ReportFields { { QStringLiteral("id"), student.id },
+            { QStringLiteral("name"), student.name }, { QStringLiteral("phone"), student.phone },
+            { QStringLiteral("stage"), student.stage }, { QStringLiteral("status"), status } }));
     }
-    return ReportFields{{QStringLiteral("total"), students.size()},
-                        {QStringLiteral("byStatus"), nested(byStatus.fields())},
-                        {QStringLiteral("byStage"), nested(byStage.fields())},
-                        {QStringLiteral("students"), rows}};
+    return ReportFields { { QStringLiteral("total"), students.size() },
+        { QStringLiteral("byStatus"), nested(byStatus.fields()) },
+        { QStringLiteral("byStage"), nested(byStage.fields()) }, { QStringLiteral("students"), rows } };
 }
 
 ReportFields payments(const QList<Payment> &payments, const ReportPeriod &period)
@@ -120,17 +115,14 @@ ReportFields payments(const QList<Payment> &payments, const ReportPeriod &period
         const QString method = enumName(payment.method);
         total += payment.paidAmount;
         byMethod.add(method, payment.paidAmount);
-        rows.append(nested(ReportFields{{QStringLiteral("id"), payment.id},
-                                        {QStringLiteral("studentName"), payment.studentName},
-                                        {QStringLiteral("amount"), payment.paidAmount},
-                                        {QStringLiteral("method"), method},
-                                        {QStringLiteral("date"), isoOrNull(payment.paidDate)}}));
+        rows.append(nested(ReportFields { { QStringLiteral("id"), payment.id },
+            { QStringLiteral("studentName"), payment.studentName },
+            { QStringLiteral("amount"), payment.paidAmount }, { QStringLiteral("method"), method },
+            { QStringLiteral("date"), isoOrNull(payment.paidDate) } }));
     }
-    return ReportFields{{QStringLiteral("totalPayments"), rows.size()},
-                        {QStringLiteral("totalAmount"), total},
-                        {QStringLiteral("byMethod"), nested(byMethod.fields())},
-                        {QStringLiteral("byType"), nested(ReportFields{})},
-                        {QStringLiteral("payments"), rows}};
+    return ReportFields { { QStringLiteral("totalPayments"), rows.size() },
+        { QStringLiteral("totalAmount"), total }, { QStringLiteral("byMethod"), nested(byMethod.fields()) },
+        { QStringLiteral("byType"), nested(ReportFields {}) }, { QStringLiteral("payments"), rows } };
 }
 
 ReportFields attendance(const QList<AttendanceRecord> &records, const ReportPeriod &period)
@@ -141,41 +133,39 @@ ReportFields attendance(const QList<AttendanceRecord> &records, const ReportPeri
         if (!period.contains(record.date))
             continue;
         ++counts[enumIndex(record.status)];
-        rows.append(nested(ReportFields{{QStringLiteral("studentName"), record.studentName},
-                                        {QStringLiteral("date"), WireFormats::isoDateTime(record.date)},
-                                        {QStringLiteral("status"), enumName(record.status)},
-                                        {QStringLiteral("checkIn"), isoOrNull(record.checkInTime)}}));
+        rows.append(nested(ReportFields { { QStringLiteral("studentName"), record.studentName },
+            { QStringLiteral("date"), WireFormats::isoDateTime(record.date) },
+            { QStringLiteral("status"), enumName(record.status) },
+            { QStringLiteral("checkIn"), isoOrNull(record.checkInTime) } }));
     }
     const auto count = [&](AttendanceStatus status) { return counts[enumIndex(status)]; };
     const qsizetype total = rows.size();
-    const double rate =
-        total > 0 ? double(count(AttendanceStatus::present) + count(AttendanceStatus::late)) / double(total) * 100 : 0.0;
-    return ReportFields{{QStringLiteral("total"), total},
-                        {QStringLiteral("present"), count(AttendanceStatus::present)},
-                        {QStringLiteral("absent"), count(AttendanceStatus::absent)},
-                        {QStringLiteral("late"), count(AttendanceStatus::late)},
-                        {QStringLiteral("excused"), count(AttendanceStatus::excused)},
-                        {QStringLiteral("rate"), rate},
-                        {QStringLiteral("records"), rows}};
+    const double rate = total > 0
+        ? double(count(AttendanceStatus::present) + count(AttendanceStatus::late)) / double(total) * 100
+        : 0.0;
+    return ReportFields { { QStringLiteral("total"), total },
+        { QStringLiteral("present"), count(AttendanceStatus::present) },
+        { QStringLiteral("absent"), count(AttendanceStatus::absent) },
+        { QStringLiteral("late"), count(AttendanceStatus::late) },
+        { QStringLiteral("excused"), count(AttendanceStatus::excused) }, { QStringLiteral("rate"), rate },
+        { QStringLiteral("records"), rows } };
 }
 
 ReportFields teachers(const QList<Teacher> &teachers)
 {
     QVariantList rows;
     for (const Teacher &teacher : teachers) {
-        rows.append(nested(ReportFields{{QStringLiteral("id"), teacher.id},
-                                        {QStringLiteral("name"), teacher.name},
-                                        {QStringLiteral("phone"), teacher.phone},
-                                        {QStringLiteral("salaryAmount"), teacher.salary},
-                                        {QStringLiteral("salaryType"), QStringLiteral("fixed")}}));
+        rows.append(nested(ReportFields { { QStringLiteral("id"), teacher.id },
+            { QStringLiteral("name"), teacher.name }, { QStringLiteral("phone"), teacher.phone },
+            { QStringLiteral("salaryAmount"), teacher.salary },
+            { QStringLiteral("salaryType"), QStringLiteral("fixed") } }));
     }
     ReportFields bySalaryType;
     if (!teachers.isEmpty())
         bySalaryType.insert(QStringLiteral("fixed"), teachers.size());
-    return ReportFields{{QStringLiteral("total"), teachers.size()},
-                        {QStringLiteral("totalSalaries"), 0.0},
-                        {QStringLiteral("bySalaryType"), nested(bySalaryType)},
-                        {QStringLiteral("teachers"), rows}};
+    return ReportFields { { QStringLiteral("total"), teachers.size() },
+        { QStringLiteral("totalSalaries"), 0.0 }, { QStringLiteral("bySalaryType"), nested(bySalaryType) },
+        { QStringLiteral("teachers"), rows } };
 }
 
 ReportFields subjects(const QList<Subject> &subjects)
@@ -184,16 +174,14 @@ ReportFields subjects(const QList<Subject> &subjects)
     double fees = 0;
     for (const Subject &subject : subjects) {
         fees += subject.fee;
-        rows.append(nested(ReportFields{{QStringLiteral("id"), subject.id},
-                                        {QStringLiteral("name"), subject.name},
-                                        {QStringLiteral("description"),
-                                         subject.description ? QVariant(*subject.description) : QVariant()},
-                                        {QStringLiteral("monthlyFee"), subject.fee},
-                                        {QStringLiteral("teachersCount"), 0}}));
+        rows.append(nested(
+            ReportFields { { QStringLiteral("id"), subject.id }, { QStringLiteral("name"), subject.name },
+                { QStringLiteral("description"),
+                    subject.description ? QVariant(*subject.description) : QVariant() },
+                { QStringLiteral("monthlyFee"), subject.fee }, { QStringLiteral("teachersCount"), 0 } }));
     }
-    return ReportFields{{QStringLiteral("total"), subjects.size()},
-                        {QStringLiteral("totalMonthlyFees"), fees},
-                        {QStringLiteral("subjects"), rows}};
+    return ReportFields { { QStringLiteral("total"), subjects.size() },
+        { QStringLiteral("totalMonthlyFees"), fees }, { QStringLiteral("subjects"), rows } };
 }
 
 } // namespace ReportBuilders

@@ -26,9 +26,9 @@ private:
 };
 
 // The all-time figures of the centre; `attendanceStats` as AttendanceRepository reads them.
-ReportFields general(const QList<Student> &students, const QList<Teacher> &teachers, const QList<Subject> &subjects,
-                     const QList<Room> &rooms, const QList<Payment> &payments, const AttendanceStats &attendanceStats,
-                     const QDateTime &start, const QDateTime &end);
+ReportFields general(const QList<Student> &students, const QList<Teacher> &teachers,
+    const QList<Subject> &subjects, const QList<Room> &rooms, const QList<Payment> &payments,
+    const AttendanceStats &attendanceStats, const QDateTime &start, const QDateTime &end);
 ReportFields students(const QList<Student> &students);
 // A payment's date is its paid date, else its due date; one with neither is left out.
 ReportFields payments(const QList<Payment> &payments, const ReportPeriod &period);

@@ -32,10 +32,11 @@ QString amountText(double amount)
     return WireFormats::realText(amount) + QStringLiteral(" جنيه");
 }
 
-void printLoaded(const QList<Student> &students, const QList<Teacher> &teachers, const QList<Subject> &subjects,
-                 const QList<Payment> &payments, const QList<Group> &groups)
+void printLoaded(const QList<Student> &students, const QList<Teacher> &teachers,
+    const QList<Subject> &subjects, const QList<Payment> &payments, const QList<Group> &groups)
 {
-    Console::print(QStringLiteral("📊 [ReportsBloc] الطلاب: %1 | المعلمون: %2 | المواد: %3 | المدفوعات: %4 | المجموعات: %5")
+    Console::print(QStringLiteral(
+        "📊 [ReportsBloc] الطلاب: %1 | المعلمون: %2 | المواد: %3 | المدفوعات: %4 | المجموعات: %5")
                        .arg(students.size())
                        .arg(teachers.size())
                        .arg(subjects.size())
@@ -47,8 +48,8 @@ void printLoaded(const QList<Student> &students, const QList<Teacher> &teachers,
                            .arg(subject.studentCount));
     }
     for (const Group &group : groups) {
-        const QString teacher = group.teacherId && !group.teacherId->isEmpty() ? *group.teacherId
-                                                                               : QStringLiteral("لا يوجد");
+        const QString teacher
+            = group.teacherId && !group.teacherId->isEmpty() ? *group.teacherId : QStringLiteral("لا يوجد");
         Console::print(QStringLiteral("   👥 [ReportsBloc] %1: الرسوم %2، الطلاب %3، المعلم %4")
                            .arg(group.groupName, WireFormats::realText(group.monthlyFee.value_or(0)))
                            .arg(group.currentStudents)
@@ -59,7 +60,7 @@ void printLoaded(const QList<Student> &students, const QList<Teacher> &teachers,
 } // namespace
 
 ReportsBloc::ReportsBloc(Repositories repositories, QObject *parent)
-    : Bloc(ReportsState{}, parent)
+    : Bloc(ReportsState {}, parent)
     , m_repositories(repositories)
 {
     on<LoadReportData>([this](LoadReportData event) { return _onLoadReportData(event); });
@@ -68,13 +69,13 @@ ReportsBloc::ReportsBloc(Repositories repositories, QObject *parent)
 
 QString ReportsBloc::_getReportTitle(const QString &reportType)
 {
-    static const QHash<QString, QString> titles{
-        {QStringLiteral("general"), QStringLiteral("تقرير عام")},
-        {QStringLiteral("students"), QStringLiteral("تقرير الطلاب")},
-        {QStringLiteral("payments"), QStringLiteral("تقرير المالية")},
-        {QStringLiteral("attendance"), QStringLiteral("تقرير الحضور")},
-        {QStringLiteral("teachers"), QStringLiteral("تقرير المعلمين")},
-        {QStringLiteral("subjects"), QStringLiteral("تقرير المواد")},
+    static const QHash<QString, QString> titles {
+        { QStringLiteral("general"), QStringLiteral("تقرير عام") },
+        { QStringLiteral("students"), QStringLiteral("تقرير الطلاب") },
+        { QStringLiteral("payments"), QStringLiteral("تقرير المالية") },
+        { QStringLiteral("attendance"), QStringLiteral("تقرير الحضور") },
+        { QStringLiteral("teachers"), QStringLiteral("تقرير المعلمين") },
+        { QStringLiteral("subjects"), QStringLiteral("تقرير المواد") },
     };
     return titles.value(reportType, QStringLiteral("تقرير"));
 }
@@ -89,7 +90,8 @@ QCoro::Task<> ReportsBloc::_onLoadReportData(LoadReportData)
             return true;
         if (thisLoad == m_newestLoad)
             return false;
-        Console::print(QStringLiteral("⏭️ [ReportsBloc] أُهمل تحميل سبقه تحميل أحدث"));
+        Console::print(
+            QStringLiteral("⏭️ [ReportsBloc] أُهمل تحميل سبقه تحميل أحدث"));
         return true;
     };
     emitState(state().copyWith(ReportsStatus::loading));
@@ -120,8 +122,8 @@ QCoro::Task<> ReportsBloc::_onLoadReportData(LoadReportData)
         Console::print(QStringLiteral("📅 [ReportsBloc] الحضور: ") + stats.logText());
 
         const QDateTime now = Clock::instance().now();
-        const RevenueReport revenueReport =
-            co_await m_repositories.payments.getCenterRevenueReport(now.date().month(), now.date().year());
+        const RevenueReport revenueReport
+            = co_await m_repositories.payments.getCenterRevenueReport(now.date().month(), now.date().year());
         if (overtaken())
             co_return;
         struct Analytics
@@ -132,18 +134,20 @@ QCoro::Task<> ReportsBloc::_onLoadReportData(LoadReportData)
         };
         // Walking a large centre's payments would hold the UI thread; so would letting go of them, so
         // they go with the worker.
-        QFuture<Analytics> computing =
-            QtConcurrent::run([revenueReport, subjects, groups, teachers, payments = std::move(payments), now] {
-            return Analytics{ReportAnalytics::monthRevenue(revenueReport, subjects),
-                             ReportAnalytics::topTeachers(groups, teachers), ReportAnalytics::monthlyTrend(payments, now)};
-        });
+        QFuture<Analytics> computing = QtConcurrent::run(
+            [revenueReport, subjects, groups, teachers, payments = std::move(payments), now] {
+                return Analytics { ReportAnalytics::monthRevenue(revenueReport, subjects),
+                    ReportAnalytics::topTeachers(groups, teachers),
+                    ReportAnalytics::monthlyTrend(payments, now) };
+            });
         Analytics analytics = co_await computing;
         if (!alive)
             co_return;
         const ReportAnalytics::MonthRevenue &month = analytics.month;
-        Console::print(QStringLiteral("💵 [ReportsBloc] المتوقع: %1 | المحصل: %2 | نسبة التحصيل: %3% | المتأخرات: %4")
-                           .arg(amountText(month.expectedRevenue), amountText(month.actualRevenue),
-                                FormUtils::fixedHalfUp(month.collectionRate, 1), amountText(month.overdueAmount)));
+        Console::print(
+            QStringLiteral("💵 [ReportsBloc] المتوقع: %1 | المحصل: %2 | نسبة التحصيل: %3% | المتأخرات: %4")
+                .arg(amountText(month.expectedRevenue), amountText(month.actualRevenue),
+                    FormUtils::fixedHalfUp(month.collectionRate, 1), amountText(month.overdueAmount)));
         if (overtaken())
             co_return;
 
@@ -205,8 +209,8 @@ QCoro::Task<> ReportsBloc::_onGenerateReport(GenerateReport event)
         co_return;
     }
     ReportsState::Changes generated;
-    generated.currentReport =
-        ReportData{event.reportType, _getReportTitle(event.reportType), Clock::instance().now(), std::move(data)};
+    generated.currentReport = ReportData { event.reportType, _getReportTitle(event.reportType),
+        Clock::instance().now(), std::move(data) };
     emitState(state().copyWith(ReportsStatus::success, generated));
 }
 
@@ -221,7 +225,8 @@ QCoro::Task<ReportFields> ReportsBloc::_generateGeneralReport(QDateTime start, Q
     // The rows go with the worker and are let go there. The future is a named local: GCC destroys
     // a temporary future's task twice when it is awaited in place.
     QFuture<ReportFields> building = QtConcurrent::run(
-        [students = std::move(students), teachers, subjects, rooms, payments = std::move(payments), stats, start, end] {
+        [students = std::move(students), teachers, subjects, rooms, payments = std::move(payments), stats,
+            start, end] {
             return ReportBuilders::general(students, teachers, subjects, rooms, payments, stats, start, end);
         });
     co_return co_await building;
@@ -230,8 +235,8 @@ QCoro::Task<ReportFields> ReportsBloc::_generateGeneralReport(QDateTime start, Q
 QCoro::Task<ReportFields> ReportsBloc::_generateStudentsReport()
 {
     QList<Student> students = co_await m_repositories.students.getStudents();
-    QFuture<ReportFields> building =
-        QtConcurrent::run([students = std::move(students)] { return ReportBuilders::students(students); });
+    QFuture<ReportFields> building
+        = QtConcurrent::run([students = std::move(students)] { return ReportBuilders::students(students); });
     co_return co_await building;
 }
 

@@ -4,8 +4,7 @@
 
 namespace {
 
-template<typename T>
-void replace(T &field, const std::optional<T> &value)
+template<typename T> void replace(T &field, const std::optional<T> &value)
 {
     if (value)
         field = *value;
@@ -13,9 +12,9 @@ void replace(T &field, const std::optional<T> &value)
 
 auto comparedFields(const ReportsState &s)
 {
-    return std::tie(s.status, s.currentReport, s.totalStudents, s.totalTeachers, s.totalSubjects, s.totalRevenue,
-                    s.attendanceRate, s.expectedRevenue, s.actualRevenue, s.collectionRate, s.overdueAmount,
-                    s.topTeachersByRevenue, s.topCoursesByRevenue, s.monthlyRevenueTrend);
+    return std::tie(s.status, s.currentReport, s.totalStudents, s.totalTeachers, s.totalSubjects,
+        s.totalRevenue, s.attendanceRate, s.expectedRevenue, s.actualRevenue, s.collectionRate,
+        s.overdueAmount, s.topTeachersByRevenue, s.topCoursesByRevenue, s.monthlyRevenueTrend);
 }
 
 } // namespace

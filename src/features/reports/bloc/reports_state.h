@@ -8,13 +8,7 @@
 
 #include "features/reports/bloc/report_data.h"
 
-enum class ReportsStatus {
-    initial,
-    loading,
-    generating,
-    success,
-    failure
-};
+enum class ReportsStatus { initial, loading, generating, success, failure };
 
 // What the reports and financial insights screens show: the centre's analytics (filled by a load)
 // and the last generated report (filled by a generation). A failure keeps both.
@@ -44,20 +38,20 @@ struct ReportsState
     // Replacements for copyWith; a field left none keeps its value (none never clears one).
     struct Changes
     {
-        std::optional<ReportData> currentReport{};
-        std::optional<int> totalStudents{};
-        std::optional<int> totalTeachers{};
-        std::optional<int> totalSubjects{};
-        std::optional<double> totalRevenue{};
-        std::optional<double> attendanceRate{};
-        std::optional<QString> errorMessage{};
-        std::optional<double> expectedRevenue{};
-        std::optional<double> actualRevenue{};
-        std::optional<double> collectionRate{};
-        std::optional<double> overdueAmount{};
-        std::optional<QList<QVariantMap>> topTeachersByRevenue{};
-        std::optional<QList<QVariantMap>> topCoursesByRevenue{};
-        std::optional<QList<QVariantMap>> monthlyRevenueTrend{};
+        std::optional<ReportData> currentReport {};
+        std::optional<int> totalStudents {};
+        std::optional<int> totalTeachers {};
+        std::optional<int> totalSubjects {};
+        std::optional<double> totalRevenue {};
+        std::optional<double> attendanceRate {};
+        std::optional<QString> errorMessage {};
+        std::optional<double> expectedRevenue {};
+        std::optional<double> actualRevenue {};
+        std::optional<double> collectionRate {};
+        std::optional<double> overdueAmount {};
+        std::optional<QList<QVariantMap>> topTeachersByRevenue {};
+        std::optional<QList<QVariantMap>> topCoursesByRevenue {};
+        std::optional<QList<QVariantMap>> monthlyRevenueTrend {};
     };
 
     ReportsState copyWith(ReportsStatus nextStatus, const Changes &changes) const;

@@ -9,11 +9,11 @@
 #include "features/reports/data/reports_repository.h"
 
 StudentProfitabilityBloc::StudentProfitabilityBloc(ReportsRepository &repository, QObject *parent)
-    : Bloc(StudentProfitabilityState{}, parent)
+    : Bloc(StudentProfitabilityState {}, parent)
     , m_repository(repository)
 {
-    on<LoadStudentProfitability>([this](LoadStudentProfitability) { return _loadReport(); },
-                                 EventPolicy::Sequential);
+    on<LoadStudentProfitability>(
+        [this](LoadStudentProfitability) { return _loadReport(); }, EventPolicy::Sequential);
 }
 
 QCoro::Task<> StudentProfitabilityBloc::_loadReport()
@@ -33,17 +33,17 @@ QCoro::Task<> StudentProfitabilityBloc::_loadReport()
     }
     if (failure) {
         AppLogger::error(QStringLiteral("❌ [StudentProfitabilityScreen] Load failed"), failure, std::nullopt,
-                         ErrorSource::backend);
+            ErrorSource::backend);
         if (!alive)
             co_return;
-        emitState(StudentProfitabilityState{false, {}});
+        emitState(StudentProfitabilityState { false, {} });
         emit loadFailed(failurePrefix + errorText(failure));
         co_return;
     }
     if (!alive)
         co_return;
     const qsizetype count = rows.size();
-    emitState(StudentProfitabilityState{false, std::move(rows)});
+    emitState(StudentProfitabilityState { false, std::move(rows) });
     AppLogger::success(QStringLiteral("✅ [StudentProfitabilityScreen] Report loaded"),
-                       QVariantMap{{QStringLiteral("count"), qint64(count)}});
+        QVariantMap { { QStringLiteral("count"), qint64(count) } });
 }

@@ -23,14 +23,16 @@ std::optional<QString> usableCentre(const CenterProvider &center)
 } // namespace
 
 StudentsReportBloc::StudentsReportBloc(ReportsRepository &repository, CenterProvider &center, QObject *parent)
-    : Bloc(StudentsReportState{}, parent)
+    : Bloc(StudentsReportState {}, parent)
     , m_repository(repository)
     , m_center(center)
 {
     on<LoadStudentsReport>([this](LoadStudentsReport) { return _loadReport(); });
-    on<StudentsReportSearchChanged>([this](StudentsReportSearchChanged event) { return onSearchChanged(event); });
+    on<StudentsReportSearchChanged>(
+        [this](StudentsReportSearchChanged event) { return onSearchChanged(event); });
     on<StudentsReportGradeChosen>([this](StudentsReportGradeChosen event) { return onGradeChosen(event); });
-    on<StudentsReportStatusChosen>([this](StudentsReportStatusChosen event) { return onStatusChosen(event); });
+    on<StudentsReportStatusChosen>(
+        [this](StudentsReportStatusChosen event) { return onStatusChosen(event); });
     on<ExportStudentsReport>([this](ExportStudentsReport event) { return onExport(event); });
     connect(&m_center, &CenterProvider::changed, this, &StudentsReportBloc::onCentreChanged);
     onCentreChanged();
@@ -42,7 +44,7 @@ void StudentsReportBloc::onCentreChanged()
         return;
     m_isFirstLoadPending = false;
     disconnect(&m_center, &CenterProvider::changed, this, &StudentsReportBloc::onCentreChanged);
-    add(LoadStudentsReport{});
+    add(LoadStudentsReport {});
 }
 
 QCoro::Task<> StudentsReportBloc::_loadReport()
@@ -113,7 +115,7 @@ QCoro::Task<> StudentsReportBloc::onExport(ExportStudentsReport)
         const QString path = ShareService::instance().sharePdf(
             pdf, filePrefix, QString::number(Clock::instance().now().toMSecsSinceEpoch()));
         emit exportNotice(AppStrings::of().pick(u"تم حفظ التقرير في: ", u"The report was saved to: ") + path,
-                          ExportOutcome::saved);
+            ExportOutcome::saved);
     } catch (...) {
         emit exportNotice(exportFailedPrefix + errorText(std::current_exception()), ExportOutcome::failed);
     }

@@ -24,8 +24,7 @@ public:
     // `repository` and `center` must outlive the holder.
     StudentsReportBloc(ReportsRepository &repository, CenterProvider &center, QObject *parent = nullptr);
 
-    enum class ExportOutcome
-    {
+    enum class ExportOutcome {
         nothingToExport,
         saved,
         failed,

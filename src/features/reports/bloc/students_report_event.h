@@ -35,5 +35,5 @@ struct ExportStudentsReport
 {
 };
 
-using StudentsReportEvent = std::variant<LoadStudentsReport, StudentsReportSearchChanged, StudentsReportGradeChosen,
-                                         StudentsReportStatusChosen, ExportStudentsReport>;
+using StudentsReportEvent = std::variant<LoadStudentsReport, StudentsReportSearchChanged,
+    StudentsReportGradeChosen, StudentsReportStatusChosen, ExportStudentsReport>;

@@ -4,11 +4,11 @@
 
 StudentsReportFilters StudentsReportState::filters() const
 {
-    return {selectedGrade, searchText.isEmpty() ? std::nullopt : std::optional(searchText), selectedStatus};
+    return { selectedGrade, searchText.isEmpty() ? std::nullopt : std::optional(searchText), selectedStatus };
 }
 
 int StudentsReportState::countWithStatus(StudentStatus status) const
 {
     return int(std::count_if(students.cbegin(), students.cend(),
-                             [status](const Student &student) { return student.status == status; }));
+        [status](const Student &student) { return student.status == status; }));
 }

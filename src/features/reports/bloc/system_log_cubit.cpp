@@ -8,7 +8,7 @@
 #include "core/monitoring/app_logger.h"
 
 SystemLogCubit::SystemLogCubit(QObject *parent)
-    : Cubit(SystemLogState{}, parent)
+    : Cubit(SystemLogState {}, parent)
 {
     refresh();
 }

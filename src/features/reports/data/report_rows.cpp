@@ -35,8 +35,7 @@ AuditLogEntry ReportRows::auditLogEntry(const QJsonObject &row)
     entry.id = text(field(row, QStringLiteral("id")));
     entry.actionType = text(field(row, QStringLiteral("action_type")));
     entry.tableName = text(field(row, QStringLiteral("table_name")));
-    entry.userFullName =
-        textAt(row.value(QStringLiteral("users")).toObject(), QStringLiteral("full_name"));
+    entry.userFullName = textAt(row.value(QStringLiteral("users")).toObject(), QStringLiteral("full_name"));
     entry.createdAt = dateTime(field(row, QStringLiteral("created_at")));
     entry.oldData = valueAt(row, QStringLiteral("old_data"));
     entry.newData = valueAt(row, QStringLiteral("new_data"));

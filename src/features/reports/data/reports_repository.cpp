@@ -31,22 +31,23 @@ QCoro::Task<QList<Student>> ReportsRepository::getStudentsReport(StudentsReportF
 {
     const QString centerId = CenterScope::require(missingCentre);
     try {
-        PostgrestBuilder request = from(QStringLiteral("student_enrollments"))
-                                       .select(QStringLiteral("student_user_id, student_id, status, enrolled_at, grade_level"))
-                                       .eq(QStringLiteral("center_id"), centerId)
-                                       .isNull(QStringLiteral("deleted_at"));
+        PostgrestBuilder request
+            = from(QStringLiteral("student_enrollments"))
+                  .select(QStringLiteral("student_user_id, student_id, status, enrolled_at, grade_level"))
+                  .eq(QStringLiteral("center_id"), centerId)
+                  .isNull(QStringLiteral("deleted_at"));
         if (filters.status)
             request.eq(QStringLiteral("status"), StudentsRemoteSource::_enrollmentStatusOf(*filters.status));
         const QJsonArray enrollments = co_await request.rows();
         if (enrollments.isEmpty())
-            co_return QList<Student>{};
+            co_return QList<Student> {};
 
         // Both reads are sent before either answer is awaited.
-        QCoro::Task<QJsonArray> usersRead = rowsWithIds(QStringLiteral("users"),
-                                                         QStringLiteral("id, full_name, email, phone, avatar_url"),
-                                                         distinctTexts(enrollments, QStringLiteral("student_user_id")));
-        QCoro::Task<QJsonArray> studentsRead =
-            rowsWithIds(QStringLiteral("students"), QStringLiteral("*"), distinctTexts(enrollments, QStringLiteral("student_id")));
+        QCoro::Task<QJsonArray> usersRead
+            = rowsWithIds(QStringLiteral("users"), QStringLiteral("id, full_name, email, phone, avatar_url"),
+                distinctTexts(enrollments, QStringLiteral("student_user_id")));
+        QCoro::Task<QJsonArray> studentsRead = rowsWithIds(QStringLiteral("students"), QStringLiteral("*"),
+            distinctTexts(enrollments, QStringLiteral("student_id")));
         // A failed first read still waits for the second: left running, its reply could outlive
         // the client it holds, and its frame would never end.
         QJsonArray users;
@@ -98,7 +99,7 @@ QCoro::Task<QList<StudentProfitability>> ReportsRepository::getStudentProfitabil
     const QString centerId = CenterScope::require(missingCentre);
     try {
         // (The parameters are built apart: GCC 12 cannot compile a braced list inside a co_await.)
-        const QJsonObject params{{QStringLiteral("p_center_id"), centerId}};
+        const QJsonObject params { { QStringLiteral("p_center_id"), centerId } };
         const QJsonValue answer = co_await rpc(profitabilityProcedure, params).execute();
         if (!answer.isArray())
             throw FormatException(profitabilityProcedure + QStringLiteral(" did not answer a list"));
@@ -106,13 +107,14 @@ QCoro::Task<QList<StudentProfitability>> ReportsRepository::getStudentProfitabil
         rows.reserve(answer.toArray().size());
         for (const QJsonValue &row : answer.toArray()) {
             if (!row.isObject())
-                throw FormatException(profitabilityProcedure + QStringLiteral(" answered a row that is not an object"));
+                throw FormatException(
+                    profitabilityProcedure + QStringLiteral(" answered a row that is not an object"));
             rows.append(ReportRows::studentProfitability(row.toObject()));
         }
         co_return rows;
     } catch (...) {
         Console::print(QStringLiteral("Error fetching student profitability (") + profitabilityProcedure
-                       + QStringLiteral("): ") + currentError());
+            + QStringLiteral("): ") + currentError());
         throw;
     }
 }

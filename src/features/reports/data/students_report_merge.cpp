@@ -70,7 +70,7 @@ char16_t codePointOrder(char16_t unit)
 } // namespace
 
 QList<Student> StudentsReportMerge::build(const QJsonArray &enrollments, const QJsonArray &users,
-                                          const QJsonArray &students, const StudentsReportFilters &filters)
+    const QJsonArray &students, const StudentsReportFilters &filters)
 {
     const QHash<QString, QJsonObject> userRows = indexById(users, "users", true);
     const QHash<QString, QJsonObject> studentRows = indexById(students, "students", false);
@@ -101,7 +101,8 @@ QList<Student> StudentsReportMerge::build(const QJsonArray &enrollments, const Q
         student.gradeLevel = textField(enrollment, "grade_level");
         student.stage = student.gradeLevel.value_or(QString());
         student.status = statusOf(textField(enrollment, "status"));
-        if (const std::optional<QDateTime> enrolledAt = dateTime(field(enrollment, QStringLiteral("enrolled_at"))))
+        if (const std::optional<QDateTime> enrolledAt
+            = dateTime(field(enrollment, QStringLiteral("enrolled_at"))))
             student.createdAt = *enrolledAt;
         else
             student.createdAt = *(now ? now : now.emplace(Clock::instance().now()));
@@ -113,7 +114,7 @@ QList<Student> StudentsReportMerge::build(const QJsonArray &enrollments, const Q
         listed.append(std::move(student));
     }
     std::stable_sort(listed.begin(), listed.end(),
-                     [](const Student &a, const Student &b) { return isBeforeByCodePoints(a.name, b.name); });
+        [](const Student &a, const Student &b) { return isBeforeByCodePoints(a.name, b.name); });
     return listed;
 }
 

@@ -17,7 +17,7 @@ namespace StudentsReportMerge {
 // `students` may hold rows of other ids. Throws JsonReadError or FormatException for a row of an
 // unexpected shape.
 QList<Student> build(const QJsonArray &enrollments, const QJsonArray &users, const QJsonArray &students,
-                     const StudentsReportFilters &filters);
+    const StudentsReportFilters &filters);
 
 // Whether `a` comes before `b` by Unicode code points (UTF-16 order differs above U+D7FF).
 bool isBeforeByCodePoints(const QString &a, const QString &b);

@@ -22,13 +22,13 @@ std::optional<ReportDateRange> rangeOf(PresetPeriod preset, const QDateTime &now
     const QDate monthStart(today.year(), today.month(), 1);
     switch (preset) {
     case PresetPeriod::today:
-        return ReportDateRange{dayStart(today), dayEnd(today)};
+        return ReportDateRange { dayStart(today), dayEnd(today) };
     case PresetPeriod::thisWeek:
-        return ReportDateRange{dayStart(today.addDays(1 - today.dayOfWeek())), dayEnd(today)};
+        return ReportDateRange { dayStart(today.addDays(1 - today.dayOfWeek())), dayEnd(today) };
     case PresetPeriod::thisMonth:
-        return ReportDateRange{dayStart(monthStart), dayEnd(today)};
+        return ReportDateRange { dayStart(monthStart), dayEnd(today) };
     case PresetPeriod::lastMonth:
-        return ReportDateRange{dayStart(monthStart.addMonths(-1)), dayEnd(monthStart.addDays(-1))};
+        return ReportDateRange { dayStart(monthStart.addMonths(-1)), dayEnd(monthStart.addDays(-1)) };
     case PresetPeriod::custom:
         break;
     }

@@ -10,10 +10,10 @@
 struct StudentsReportFilters
 {
     // One of the twelve full grade names, compared exactly.
-    std::optional<QString> gradeLevel{};
+    std::optional<QString> gradeLevel {};
     // Matched, ignoring case, inside the name or the phone.
-    std::optional<QString> searchText{};
-    std::optional<StudentStatus> status{};
+    std::optional<QString> searchText {};
+    std::optional<StudentStatus> status {};
 
     bool operator==(const StudentsReportFilters &) const = default;
 };

@@ -12,11 +12,13 @@
 
 namespace {
 
-void addPart(QVBoxLayout *column, const QString &name, const QString &heading, Tone tone, const QVariant &data)
+void addPart(
+    QVBoxLayout *column, const QString &name, const QString &heading, Tone tone, const QVariant &data)
 {
     auto *title = new QLabel(heading);
     title->setObjectName(name + QStringLiteral("Heading"));
-    title->setStyleSheet(QStringLiteral("font-weight: bold; color: %1;").arg(ToneColors::of(tone).strong.name()));
+    title->setStyleSheet(
+        QStringLiteral("font-weight: bold; color: %1;").arg(ToneColors::of(tone).strong.name()));
     auto *text = new QLabel(ValueText::of(data));
     text->setObjectName(name + QStringLiteral("Text"));
     text->setWordWrap(true);
@@ -45,16 +47,19 @@ AuditLogDetailsDialog::AuditLogDetailsDialog(const AuditLogEntry &entry, QWidget
     parts->setContentsMargins(0, 0, 0, 0);
     parts->setSpacing(8);
     if (entry.oldData)
-        addPart(parts, QStringLiteral("auditLogBefore"), QStringLiteral("قبل التعديل:"), Tone::red, *entry.oldData);
+        addPart(parts, QStringLiteral("auditLogBefore"), QStringLiteral("قبل التعديل:"), Tone::red,
+            *entry.oldData);
     if (entry.newData)
-        addPart(parts, QStringLiteral("auditLogAfter"), QStringLiteral("بعد التعديل:"), Tone::green, *entry.newData);
+        addPart(parts, QStringLiteral("auditLogAfter"), QStringLiteral("بعد التعديل:"), Tone::green,
+            *entry.newData);
     parts->addStretch(1);
     QScrollArea *scroll = VerticalScrollArea::make(QStringLiteral("auditLogDetailsParts"));
     scroll->setWidget(content);
     // The parts stand on the dialog's own ground.
     scroll->viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    scroll->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 20, 24, 20);

@@ -32,7 +32,7 @@ protected:
             painter.scale(-1, 1);
         }
         AppIcons::paint(painter, AppIcon::chevronForward, QRectF(0, 0, side, side),
-                        ThemeManager::instance().theme().components.muted);
+            ThemeManager::instance().theme().components.muted);
     }
 };
 
@@ -87,13 +87,14 @@ void AuditLogRow::mouseReleaseEvent(QMouseEvent *event)
 void AuditLogRow::applyTheme()
 {
     const QColor text = ThemeManager::instance().theme().components.text;
-    const QColor action = ToneColors::of(AuditLogText::isDeletion(m_entry.actionType) ? Tone::red : Tone::blue).strong;
+    const QColor action
+        = ToneColors::of(AuditLogText::isDeletion(m_entry.actionType) ? Tone::red : Tone::blue).strong;
     const auto bold = [](const QString &part, const QColor &colour) {
         return QStringLiteral("<b style=\"color:%1\">%2</b>").arg(colour.name(), part.toHtmlEscaped());
     };
     m_sentence->setText(QStringLiteral("<span style=\"color:%1\">").arg(text.name())
-                        + bold(AuditLogText::actorName(m_entry), text) + QStringLiteral(" قام بـ ")
-                        + bold(AuditLogText::actionWord(m_entry.actionType), action) + QStringLiteral(" في ")
-                        + bold(AuditLogText::tableLabel(m_entry.tableName), text) + QStringLiteral("</span>"));
+        + bold(AuditLogText::actorName(m_entry), text) + QStringLiteral(" قام بـ ")
+        + bold(AuditLogText::actionWord(m_entry.actionType), action) + QStringLiteral(" في ")
+        + bold(AuditLogText::tableLabel(m_entry.tableName), text) + QStringLiteral("</span>"));
     m_arrow->update();
 }

@@ -19,8 +19,8 @@
 #include "shared/widgets/page_top_bar.h"
 #include "shared/widgets/vertical_scroll_area.h"
 
-FinancialSecurityLogsScreen::FinancialSecurityLogsScreen(ReportsRepository &repository, CenterProvider &center,
-                                                         QWidget *parent)
+FinancialSecurityLogsScreen::FinancialSecurityLogsScreen(
+    ReportsRepository &repository, CenterProvider &center, QWidget *parent)
     : QWidget(parent)
     , m_bloc(repository, center)
 {
@@ -28,18 +28,19 @@ FinancialSecurityLogsScreen::FinancialSecurityLogsScreen(ReportsRepository &repo
     StyleRole::set(this, StyleRole::page);
     buildUi();
     connect(&m_bloc, &AuditLogBloc::stateChanged, this, [this] { render(m_bloc.state()); });
-    connect(m_error, &StudentsReportErrorCard::retryClicked, this, [this] { m_bloc.add(LoadAuditLogs{}); });
-    connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, &FinancialSecurityLogsScreen::applyTheme);
+    connect(m_error, &StudentsReportErrorCard::retryClicked, this, [this] { m_bloc.add(LoadAuditLogs {}); });
+    connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this,
+        &FinancialSecurityLogsScreen::applyTheme);
     applyTheme();
     render(m_bloc.state());
-    m_bloc.add(LoadAuditLogs{});
+    m_bloc.add(LoadAuditLogs {});
 }
 
 void FinancialSecurityLogsScreen::buildUi()
 {
     QHBoxLayout *noActions = nullptr;
-    QFrame *bar =
-        PageTopBar::make(this, QStringLiteral("سجل الرقابة المالية 🛡️"), QStringLiteral("auditLog"), &noActions);
+    QFrame *bar = PageTopBar::make(this, QStringLiteral("سجل الرقابة المالية 🛡️"),
+        QStringLiteral("auditLog"), &noActions);
 
     m_spinner = new LoadingIndicator;
     m_spinner->setObjectName(QStringLiteral("auditLogSpinner"));
@@ -142,5 +143,6 @@ void FinancialSecurityLogsScreen::closeWhenShown()
 
 void FinancialSecurityLogsScreen::applyTheme()
 {
-    m_safeIcon->setPixmap(AppIcons::pixmap(AppIcon::shield, 64, ToneColors::of(Tone::green).strong, devicePixelRatioF()));
+    m_safeIcon->setPixmap(
+        AppIcons::pixmap(AppIcon::shield, 64, ToneColors::of(Tone::green).strong, devicePixelRatioF()));
 }

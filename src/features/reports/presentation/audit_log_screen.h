@@ -21,7 +21,8 @@ class FinancialSecurityLogsScreen final : public QWidget
     Q_DISABLE_COPY_MOVE(FinancialSecurityLogsScreen)
 public:
     // `repository` and `center` are the root's and outlive the screen.
-    FinancialSecurityLogsScreen(ReportsRepository &repository, CenterProvider &center, QWidget *parent = nullptr);
+    FinancialSecurityLogsScreen(
+        ReportsRepository &repository, CenterProvider &center, QWidget *parent = nullptr);
 
     AuditLogBloc &bloc() { return m_bloc; }
 

@@ -57,10 +57,10 @@ EnhancedReportCard::EnhancedReportCard(Look look, QWidget *parent)
     m_transition.setEasingCurve(QEasingCurve::InOutQuad);
     connect(&m_transition, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
         const qreal t = value.toReal();
-        showFace({ColorMix::between(m_from.background, m_to.background, t),
-                  ColorMix::between(m_from.border, m_to.border, t),
-                  m_from.borderWidth + (m_to.borderWidth - m_from.borderWidth) * t,
-                  ColorMix::between(m_from.shadow, m_to.shadow, t)});
+        showFace({ ColorMix::between(m_from.background, m_to.background, t),
+            ColorMix::between(m_from.border, m_to.border, t),
+            m_from.borderWidth + (m_to.borderWidth - m_from.borderWidth) * t,
+            ColorMix::between(m_from.shadow, m_to.shadow, t) });
     });
     connect(&m_transition, &QVariantAnimation::finished, this, [this] { showFace(m_to); });
 
@@ -115,7 +115,8 @@ void EnhancedReportCard::elide()
 {
     const int width = qMax(40, contentsRect().width() - 28);
     // Two lines at most: whatever does not fit in twice the width is cut.
-    m_description->setText(m_description->fontMetrics().elidedText(m_look.description, Qt::ElideRight, width * 3 / 2));
+    m_description->setText(
+        m_description->fontMetrics().elidedText(m_look.description, Qt::ElideRight, width * 3 / 2));
 }
 
 void EnhancedReportCard::fillContent()
@@ -136,10 +137,10 @@ EnhancedReportCard::Face EnhancedReportCard::faceFor(const Look &look, bool hove
     const QColor surface = look.isDark ? QColor(0x1E, 0x29, 0x3B) : QColor(Qt::white);
     const QColor muted = look.isDark ? QColor(0x9C, 0xA3, 0xAF) : QColor(0x64, 0x74, 0x8B);
     if (look.isSelected)
-        return {withAlpha(accent, 26), accent, 3, withAlpha(accent, 70)};
+        return { withAlpha(accent, 26), accent, 3, withAlpha(accent, 70) };
     if (hovered)
-        return {surface, withAlpha(accent, 128), 2, withAlpha(accent, 70)};
-    return {surface, withAlpha(muted, 60), 1, withAlpha(accent, 0)};
+        return { surface, withAlpha(accent, 128), 2, withAlpha(accent, 70) };
+    return { surface, withAlpha(muted, 60), 1, withAlpha(accent, 0) };
 }
 
 void EnhancedReportCard::changeLook()
@@ -162,9 +163,8 @@ void EnhancedReportCard::showFace(const Face &face)
     const QColor muted = m_look.isDark ? QColor(0x9C, 0xA3, 0xAF) : QColor(0x64, 0x74, 0x8B);
     const QColor &accent = m_look.color;
     const QString background = ColorAlpha::css(face.background);
-    const QString border = QStringLiteral("%1px solid %2")
-                               .arg(qRound(face.borderWidth))
-                               .arg(ColorAlpha::css(face.border));
+    const QString border
+        = QStringLiteral("%1px solid %2").arg(qRound(face.borderWidth)).arg(ColorAlpha::css(face.border));
     setStyleSheet(QStringLiteral("EnhancedReportCard { background: %1; border: %2; border-radius: 14px; }"
                                  " QLabel { background: transparent; }"
                                  " QLabel#reportCardTitle { color: %3; font-weight: bold; font-size: 15px; }"
@@ -172,7 +172,7 @@ void EnhancedReportCard::showFace(const Face &face)
                                  " QLabel#reportCardBadge { color: %5; background: %6; border-radius: 8px;"
                                  " padding: 2px 8px; font-weight: 600; font-size: 12px; }")
                       .arg(background, border, text.name(), muted.name(), accent.name(),
-                           ColorAlpha::css(withAlpha(accent, 30))));
+                          ColorAlpha::css(withAlpha(accent, 30))));
     if (face.shadow.alpha() > 0) {
         auto *shadow = qobject_cast<QGraphicsDropShadowEffect *>(graphicsEffect());
         if (!shadow) {

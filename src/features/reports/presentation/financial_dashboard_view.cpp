@@ -30,7 +30,8 @@ namespace {
 const QString pound = QStringLiteral(" جنيه");
 
 // One figure of the main card: its icon, its label and the amount (object name `valueName`).
-QWidget *amountRow(AppIcon icon, const QColor &color, const QString &label, const QString &valueName, QLabel *&value)
+QWidget *amountRow(
+    AppIcon icon, const QColor &color, const QString &label, const QString &valueName, QLabel *&value)
 {
     auto *row = new QWidget;
     auto *line = new QHBoxLayout(row);
@@ -70,9 +71,9 @@ FinancialDashboardView::FinancialDashboardView(ReportsBloc::Repositories reposit
     connect(&m_bloc, &StateHolderBase::stateChanged, this, &FinancialDashboardView::render);
     connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, &FinancialDashboardView::render);
     auto *refresh = new QShortcut(QKeySequence::Refresh, this);
-    connect(refresh, &QShortcut::activated, this, [this] { m_bloc.add(LoadReportData{}); });
+    connect(refresh, &QShortcut::activated, this, [this] { m_bloc.add(LoadReportData {}); });
     render();
-    m_bloc.add(LoadReportData{});
+    m_bloc.add(LoadReportData {});
 }
 
 FinancialDashboardView::~FinancialDashboardView()
@@ -128,7 +129,7 @@ QWidget *FinancialDashboardView::buildFailure()
     m_errorText->setWordWrap(true);
     auto *retry = new AppButton(QStringLiteral("إعادة المحاولة"));
     retry->setObjectName(QStringLiteral("financeRetryButton"));
-    connect(retry, &AppButton::clicked, this, [this] { m_bloc.add(LoadReportData{}); });
+    connect(retry, &AppButton::clicked, this, [this] { m_bloc.add(LoadReportData {}); });
     column->addWidget(icon);
     column->addWidget(m_errorText);
     column->addWidget(retry, 0, Qt::AlignHCenter);
@@ -193,12 +194,12 @@ QWidget *FinancialDashboardView::buildDashboard()
     auto *amountsColumn = new QVBoxLayout(amounts);
     amountsColumn->setContentsMargins(0, 0, 0, 0);
     amountsColumn->setSpacing(14);
-    amountsColumn->addWidget(amountRow(AppIcon::trendingUp, QColor(0x3B, 0x82, 0xF6), QStringLiteral("الإيراد المتوقع"),
-                                       QStringLiteral("expectedRevenueValue"), m_expected));
-    amountsColumn->addWidget(amountRow(AppIcon::money, QColor(0x10, 0xB9, 0x81), QStringLiteral("الإيراد الفعلي"),
-                                       QStringLiteral("actualRevenueValue"), m_actual));
-    amountsColumn->addWidget(amountRow(AppIcon::warning, QColor(0xEF, 0x44, 0x44), QStringLiteral("المبلغ المتأخر"),
-                                       QStringLiteral("overdueAmountValue"), m_overdue));
+    amountsColumn->addWidget(amountRow(AppIcon::trendingUp, QColor(0x3B, 0x82, 0xF6),
+        QStringLiteral("الإيراد المتوقع"), QStringLiteral("expectedRevenueValue"), m_expected));
+    amountsColumn->addWidget(amountRow(AppIcon::money, QColor(0x10, 0xB9, 0x81),
+        QStringLiteral("الإيراد الفعلي"), QStringLiteral("actualRevenueValue"), m_actual));
+    amountsColumn->addWidget(amountRow(AppIcon::warning, QColor(0xEF, 0x44, 0x44),
+        QStringLiteral("المبلغ المتأخر"), QStringLiteral("overdueAmountValue"), m_overdue));
     m_overdue->setStyleSheet(QStringLiteral("QLabel { color: #EF4444; }"));
     mainLayout->addWidget(gauge);
     mainLayout->addWidget(amounts);
@@ -210,15 +211,15 @@ QWidget *FinancialDashboardView::buildDashboard()
     m_statsGrid->setContentsMargins(0, 0, 0, 0);
     m_statsGrid->setSpacing(12);
     m_students = new StatCard(QStringLiteral("الطلاب"), QStringLiteral("0"), QString(),
-                              AppIcons::icon(AppIcon::groups, Qt::white), QColor(0x3B, 0x82, 0xF6));
+        AppIcons::icon(AppIcon::groups, Qt::white), QColor(0x3B, 0x82, 0xF6));
     m_teachers = new StatCard(QStringLiteral("المعلمون"), QStringLiteral("0"), QString(),
-                              AppIcons::icon(AppIcon::school, Qt::white), QColor(0x8B, 0x5C, 0xF6));
+        AppIcons::icon(AppIcon::school, Qt::white), QColor(0x8B, 0x5C, 0xF6));
     m_subjects = new StatCard(QStringLiteral("المواد"), QStringLiteral("0"), QString(),
-                              AppIcons::icon(AppIcon::book, Qt::white), QColor(0xF5, 0x9E, 0x0B));
+        AppIcons::icon(AppIcon::book, Qt::white), QColor(0xF5, 0x9E, 0x0B));
     m_attendance = new StatCard(QStringLiteral("الحضور"), QStringLiteral("0%"), QString(),
-                                AppIcons::icon(AppIcon::checkCircle, Qt::white), QColor(0x10, 0xB9, 0x81));
-    const QList<StatCard *> cards{m_students, m_teachers, m_subjects, m_attendance};
-    const QStringList names{"statStudents", "statTeachers", "statSubjects", "statAttendance"};
+        AppIcons::icon(AppIcon::checkCircle, Qt::white), QColor(0x10, 0xB9, 0x81));
+    const QList<StatCard *> cards { m_students, m_teachers, m_subjects, m_attendance };
+    const QStringList names { "statStudents", "statTeachers", "statSubjects", "statAttendance" };
     for (int i = 0; i < cards.size(); ++i)
         cards[i]->setObjectName(names[i]);
     column->addWidget(stats);
@@ -249,7 +250,7 @@ void FinancialDashboardView::placeCards(bool wide)
     if (m_placedWide == wide)
         return;
     m_placedWide = wide;
-    const QList<StatCard *> stats{m_students, m_teachers, m_subjects, m_attendance};
+    const QList<StatCard *> stats { m_students, m_teachers, m_subjects, m_attendance };
     const int perRow = wide ? 4 : 2;
     for (int i = 0; i < stats.size(); ++i) {
         m_statsGrid->removeWidget(stats[i]);
@@ -279,11 +280,13 @@ void FinancialDashboardView::render()
     }
     m_stack->setCurrentWidget(m_dashboard);
     const QDate today = Clock::instance().now().date();
-    m_period->setText(QStringLiteral("تحليل شامل للأداء المالي • %1/%2").arg(today.month()).arg(today.year()));
+    m_period->setText(
+        QStringLiteral("تحليل شامل للأداء المالي • %1/%2").arg(today.month()).arg(today.year()));
     m_arc->setDark(ThemeManager::instance().isDark());
     m_arc->setProgress(RevenueArc::progressOf(state.expectedRevenue, state.actualRevenue));
     m_rate->setText(FormUtils::fixedHalfUp(state.collectionRate, 1) + QStringLiteral("%"));
-    m_rate->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(collectionRateColor(state.collectionRate).name()));
+    m_rate->setStyleSheet(
+        QStringLiteral("QLabel { color: %1; }").arg(collectionRateColor(state.collectionRate).name()));
     m_expected->setText(_formatNumber(state.expectedRevenue) + pound);
     m_actual->setText(_formatNumber(state.actualRevenue) + pound);
     m_overdue->setText(_formatNumber(state.overdueAmount) + pound);

@@ -12,10 +12,10 @@ class InfoChip final : public QFrame
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(InfoChip)
 public:
-    static inline const QColor defaultColor{0x3B, 0x82, 0xF6};
+    static inline const QColor defaultColor { 0x3B, 0x82, 0xF6 };
 
     InfoChip(const QString &label, const QString &value, bool isDark, const QColor &color = defaultColor,
-             QWidget *parent = nullptr);
+        QWidget *parent = nullptr);
 
     QColor color() const { return m_color; }
     QString value() const;

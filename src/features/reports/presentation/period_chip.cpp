@@ -33,10 +33,11 @@ void PeriodChip::applyLook()
         setIcon(QIcon(AppIcons::tinted(m_shape, 16, text, devicePixelRatioF())));
     else
         setIcon(QIcon());
-    setStyleSheet(m_selected ? QStringLiteral("QPushButton { background: %1; color: white; font-weight: 600;"
-                                              " border: 1px solid %1; border-radius: 16px; padding: 6px 14px; }")
-                                   .arg(selectedColor.name())
-                             : QStringLiteral("QPushButton { background: transparent; color: %1; font-weight: 400;"
-                                              " border: 1px solid %2; border-radius: 16px; padding: 6px 14px; }")
-                                   .arg(text.name(), border.name()));
+    setStyleSheet(m_selected
+            ? QStringLiteral("QPushButton { background: %1; color: white; font-weight: 600;"
+                             " border: 1px solid %1; border-radius: 16px; padding: 6px 14px; }")
+                  .arg(selectedColor.name())
+            : QStringLiteral("QPushButton { background: transparent; color: %1; font-weight: 400;"
+                             " border: 1px solid %2; border-radius: 16px; padding: 6px 14px; }")
+                  .arg(text.name(), border.name()));
 }

@@ -10,7 +10,7 @@ class PeriodChip final : public QPushButton
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(PeriodChip)
 public:
-    static inline const QColor selectedColor{0x3B, 0x82, 0xF6};
+    static inline const QColor selectedColor { 0x3B, 0x82, 0xF6 };
 
     explicit PeriodChip(const QString &label, const QIcon &icon = {}, QWidget *parent = nullptr);
 

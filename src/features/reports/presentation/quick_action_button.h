@@ -11,7 +11,8 @@ class QuickActionButton final : public QPushButton
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(QuickActionButton)
 public:
-    QuickActionButton(const QString &label, const QIcon &icon, const QColor &color, QWidget *parent = nullptr);
+    QuickActionButton(
+        const QString &label, const QIcon &icon, const QColor &color, QWidget *parent = nullptr);
 
     QColor color() const { return m_color; }
 

@@ -24,8 +24,8 @@ QScrollArea *scrollingPage(const QString &objectName, QVBoxLayout *&column)
     return page;
 }
 
-QFrame *headedBox(const QString &objectName, const QString &heading, const QString &headingName, int gap,
-                  FlowLayout *&row)
+QFrame *headedBox(
+    const QString &objectName, const QString &heading, const QString &headingName, int gap, FlowLayout *&row)
 {
     auto *box = new QFrame;
     box->setObjectName(objectName);

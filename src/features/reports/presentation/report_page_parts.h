@@ -15,7 +15,7 @@ QScrollArea *scrollingPage(const QString &objectName, QVBoxLayout *&column);
 
 // A card with a bold heading over a row of items that wraps when the card is narrow; `row`
 // receives the items.
-QFrame *headedBox(const QString &objectName, const QString &heading, const QString &headingName, int gap,
-                  FlowLayout *&row);
+QFrame *headedBox(
+    const QString &objectName, const QString &heading, const QString &headingName, int gap, FlowLayout *&row);
 
 } // namespace ReportPageParts

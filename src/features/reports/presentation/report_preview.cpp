@@ -40,22 +40,24 @@ QList<Chip> chipsOf(const ReportData &report, const AppStrings &strings)
     const ReportFields &data = report.data;
     if (report.type == QStringLiteral("general")) {
         const ReportFields summary = data.fields(QStringLiteral("summary"));
-        return {{strings.pick(u"الطلاب", u"Students"), count(summary, QStringLiteral("totalStudents"))},
-                {strings.pick(u"المعلمين", u"Teachers"), count(summary, QStringLiteral("totalTeachers"))},
-                {strings.pick(u"المواد", u"Subjects"), count(summary, QStringLiteral("totalSubjects"))},
-                {strings.pick(u"نسبة الحضور", u"Attendance Rate"), percent(summary, QStringLiteral("attendanceRate"))}};
+        return { { strings.pick(u"الطلاب", u"Students"), count(summary, QStringLiteral("totalStudents")) },
+            { strings.pick(u"المعلمين", u"Teachers"), count(summary, QStringLiteral("totalTeachers")) },
+            { strings.pick(u"المواد", u"Subjects"), count(summary, QStringLiteral("totalSubjects")) },
+            { strings.pick(u"نسبة الحضور", u"Attendance Rate"),
+                percent(summary, QStringLiteral("attendanceRate")) } };
     }
     if (report.type == QStringLiteral("attendance")) {
-        return {{strings.pick(u"حاضر", u"Present"), count(data, QStringLiteral("present")), green},
-                {strings.pick(u"غائب", u"Absent"), count(data, QStringLiteral("absent")), red},
-                {strings.pick(u"متأخر", u"Late"), count(data, QStringLiteral("late")), amber},
-                {strings.pick(u"نسبة الحضور", u"Attendance Rate"), percent(data, QStringLiteral("rate"))}};
+        return { { strings.pick(u"حاضر", u"Present"), count(data, QStringLiteral("present")), green },
+            { strings.pick(u"غائب", u"Absent"), count(data, QStringLiteral("absent")), red },
+            { strings.pick(u"متأخر", u"Late"), count(data, QStringLiteral("late")), amber },
+            { strings.pick(u"نسبة الحضور", u"Attendance Rate"), percent(data, QStringLiteral("rate")) } };
     }
     if (report.type == QStringLiteral("payments")) {
-        return {{QStringLiteral("عدد المدفوعات"), count(data, QStringLiteral("totalPayments"))},
-                {QStringLiteral("إجمالي المبالغ"),
-                 FormUtils::fixedHalfUp(data.value(QStringLiteral("totalAmount")).toDouble(), 0) + QStringLiteral(" EGP"),
-                 green}};
+        return { { QStringLiteral("عدد المدفوعات"), count(data, QStringLiteral("totalPayments")) },
+            { QStringLiteral("إجمالي المبالغ"),
+                FormUtils::fixedHalfUp(data.value(QStringLiteral("totalAmount")).toDouble(), 0)
+                    + QStringLiteral(" EGP"),
+                green } };
     }
     return {};
 }
@@ -103,12 +105,13 @@ void ReportPreview::showReport(const ReportData &report, const QColor &accent, b
     const QColor surface = isDark ? QColor(0x1E, 0x29, 0x3B) : QColor(Qt::white);
     const QColor text = isDark ? QColor(0xF1, 0xF5, 0xF9) : QColor(0x1F, 0x29, 0x37);
     const QColor muted = isDark ? QColor(0x9C, 0xA3, 0xAF) : QColor(0x64, 0x74, 0x8B);
-    setStyleSheet(QStringLiteral("QFrame#reportPreview { background: %1; border: 2px solid %2; border-radius: 14px; }"
-                                 " QLabel { background: transparent; }"
-                                 " QLabel#previewTitle { color: %3; font-weight: bold; font-size: 16px; }"
-                                 " QLabel#previewTime, QLabel#previewNoData { color: %4; }"
-                                 " QFrame#previewDivider { color: %4; }")
-                      .arg(surface.name(), accent.name(), text.name(), muted.name()));
+    setStyleSheet(
+        QStringLiteral("QFrame#reportPreview { background: %1; border: 2px solid %2; border-radius: 14px; }"
+                       " QLabel { background: transparent; }"
+                       " QLabel#previewTitle { color: %3; font-weight: bold; font-size: 16px; }"
+                       " QLabel#previewTime, QLabel#previewNoData { color: %4; }"
+                       " QFrame#previewDivider { color: %4; }")
+            .arg(surface.name(), accent.name(), text.name(), muted.name()));
     m_title->setText(report.title);
     m_time->setText(timeText(report.generatedAt));
     LayoutClearing::clearNow(m_chips);

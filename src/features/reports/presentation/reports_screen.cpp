@@ -7,9 +7,8 @@
 
 ReportsScreen::ReportsScreen(ReportsBloc::Repositories repositories, CenterProvider &center, QWidget *parent)
     : QWidget(parent)
-    , m_gate(new CentreGate(center, [repositories, &center](const QString &) {
-        return new ReportsView(repositories, center);
-    }))
+    , m_gate(new CentreGate(
+          center, [repositories, &center](const QString &) { return new ReportsView(repositories, center); }))
 {
     setObjectName(QStringLiteral("reportsScreen"));
     auto *layout = new QVBoxLayout(this);

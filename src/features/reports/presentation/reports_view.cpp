@@ -45,13 +45,18 @@ struct ReportKind
 // The kinds in the order shown; the teachers report is left out for an independent teacher.
 QList<ReportKind> reportKinds(const AppStrings &strings, bool independentTeacher)
 {
-    QList<ReportKind> kinds{
-        {QStringLiteral("general"), strings.generalReport(), strings.generalReportDesc(), AppIcon::analytics},
-        {QStringLiteral("students"), strings.studentsReport(), strings.studentsReportDesc(), AppIcon::groups},
-        {QStringLiteral("payments"), strings.financialReport(), strings.financialReportDesc(), AppIcon::money},
-        {QStringLiteral("attendance"), strings.attendanceReport(), strings.attendanceReportDesc(), AppIcon::checkCircle},
-        {QStringLiteral("teachers"), strings.teachersReport(), strings.teachersReportDesc(), AppIcon::school},
-        {QStringLiteral("subjects"), strings.subjectsReport(), strings.subjectsReportDesc(), AppIcon::book},
+    QList<ReportKind> kinds {
+        { QStringLiteral("general"), strings.generalReport(), strings.generalReportDesc(),
+            AppIcon::analytics },
+        { QStringLiteral("students"), strings.studentsReport(), strings.studentsReportDesc(),
+            AppIcon::groups },
+        { QStringLiteral("payments"), strings.financialReport(), strings.financialReportDesc(),
+            AppIcon::money },
+        { QStringLiteral("attendance"), strings.attendanceReport(), strings.attendanceReportDesc(),
+            AppIcon::checkCircle },
+        { QStringLiteral("teachers"), strings.teachersReport(), strings.teachersReportDesc(),
+            AppIcon::school },
+        { QStringLiteral("subjects"), strings.subjectsReport(), strings.subjectsReportDesc(), AppIcon::book },
     };
     if (independentTeacher)
         kinds.removeIf([](const ReportKind &kind) { return kind.id == QStringLiteral("teachers"); });
@@ -85,9 +90,9 @@ ReportsView::ReportsView(ReportsBloc::Repositories repositories, CenterProvider 
     connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, &ReportsView::render);
     connect(&m_center, &CenterProvider::changed, this, &ReportsView::renderCards);
     auto *refresh = new QShortcut(QKeySequence::Refresh, this);
-    connect(refresh, &QShortcut::activated, this, [this] { m_bloc.add(LoadReportData{}); });
+    connect(refresh, &QShortcut::activated, this, [this] { m_bloc.add(LoadReportData {}); });
     render();
-    m_bloc.add(LoadReportData{});
+    m_bloc.add(LoadReportData {});
 }
 
 ReportsView::~ReportsView()
@@ -99,13 +104,13 @@ ReportsView::~ReportsView()
 
 const QHash<QString, QColor> &ReportsView::reportColors()
 {
-    static const QHash<QString, QColor> colors{
-        {QStringLiteral("general"), QColor(0x21, 0x96, 0xF3)},
-        {QStringLiteral("students"), QColor(0x4C, 0xAF, 0x50)},
-        {QStringLiteral("payments"), QColor(0xFF, 0xB3, 0x00)},
-        {QStringLiteral("attendance"), QColor(0x9C, 0x27, 0xB0)},
-        {QStringLiteral("teachers"), QColor(0xFF, 0x98, 0x00)},
-        {QStringLiteral("subjects"), QColor(0xF4, 0x43, 0x36)},
+    static const QHash<QString, QColor> colors {
+        { QStringLiteral("general"), QColor(0x21, 0x96, 0xF3) },
+        { QStringLiteral("students"), QColor(0x4C, 0xAF, 0x50) },
+        { QStringLiteral("payments"), QColor(0xFF, 0xB3, 0x00) },
+        { QStringLiteral("attendance"), QColor(0x9C, 0x27, 0xB0) },
+        { QStringLiteral("teachers"), QColor(0xFF, 0x98, 0x00) },
+        { QStringLiteral("subjects"), QColor(0xF4, 0x43, 0x36) },
     };
     return colors;
 }
@@ -149,14 +154,15 @@ void ReportsView::buildUi()
     refresh->setToolTip(strings.pick(u"تحديث", u"Refresh"));
     refresh->setAccessibleName(refresh->toolTip());
     refresh->setIcon(AppIcons::icon(AppIcon::refresh, QColor(0x64, 0x74, 0x8B)));
-    connect(refresh, &QToolButton::clicked, this, [this] { m_bloc.add(LoadReportData{}); });
+    connect(refresh, &QToolButton::clicked, this, [this] { m_bloc.add(LoadReportData {}); });
     auto *header = new QHBoxLayout;
     header->addLayout(titles, 1);
     header->addWidget(refresh, 0, Qt::AlignTop);
     column->addLayout(header);
 
     // The way to the financial insights.
-    auto *banner = new QPushButton(QStringLiteral("🧠 لوحة الذكاء المالي\nتحليل الإيرادات، كفاءة التحصيل، ودوري المعلمين"));
+    auto *banner = new QPushButton(QStringLiteral(
+        "🧠 لوحة الذكاء المالي\nتحليل الإيرادات، كفاءة التحصيل، ودوري المعلمين"));
     banner->setObjectName(QStringLiteral("analyticsBanner"));
     banner->setCursor(Qt::PointingHandCursor);
     banner->setStyleSheet(QStringLiteral("QPushButton { color: white; text-align: left; font-weight: 600;"
@@ -171,8 +177,8 @@ void ReportsView::buildUi()
 
     // Quick reports: a general report of today, this week or this month.
     FlowLayout *quickFlow = nullptr;
-    QFrame *quick = ReportPageParts::headedBox(QStringLiteral("quickReportsBox"), QStringLiteral("تقارير سريعة"),
-                                               QStringLiteral("quickReportsHeading"), 10, quickFlow);
+    QFrame *quick = ReportPageParts::headedBox(QStringLiteral("quickReportsBox"),
+        QStringLiteral("تقارير سريعة"), QStringLiteral("quickReportsHeading"), 10, quickFlow);
     const struct
     {
         const char *name;
@@ -180,12 +186,15 @@ void ReportsView::buildUi()
         QColor color;
         PresetPeriod preset;
     } quickReports[] = {
-        {"quickReportToday", QStringLiteral("تقرير اليوم"), QColor(0x10, 0xB9, 0x81), PresetPeriod::today},
-        {"quickReportWeek", QStringLiteral("تقرير الأسبوع"), QColor(0x3B, 0x82, 0xF6), PresetPeriod::thisWeek},
-        {"quickReportMonth", QStringLiteral("تقرير الشهر"), QColor(0x8B, 0x5C, 0xF6), PresetPeriod::thisMonth},
+        { "quickReportToday", QStringLiteral("تقرير اليوم"), QColor(0x10, 0xB9, 0x81), PresetPeriod::today },
+        { "quickReportWeek", QStringLiteral("تقرير الأسبوع"), QColor(0x3B, 0x82, 0xF6),
+            PresetPeriod::thisWeek },
+        { "quickReportMonth", QStringLiteral("تقرير الشهر"), QColor(0x8B, 0x5C, 0xF6),
+            PresetPeriod::thisMonth },
     };
     for (const auto &report : quickReports) {
-        auto *button = new QuickActionButton(report.label, AppIcons::icon(AppIcon::bolt, Qt::white), report.color);
+        auto *button
+            = new QuickActionButton(report.label, AppIcons::icon(AppIcon::bolt, Qt::white), report.color);
         button->setObjectName(QString::fromLatin1(report.name));
         const PresetPeriod preset = report.preset;
         connect(button, &QPushButton::clicked, this, [this, preset] { _quickGenerate(preset); });
@@ -201,22 +210,23 @@ void ReportsView::buildUi()
 
     // The period of the chosen kind.
     FlowLayout *chipFlow = nullptr;
-    m_periodBox = ReportPageParts::headedBox(QStringLiteral("periodBox"), QStringLiteral("اختر الفترة الزمنية:"),
-                                             QStringLiteral("periodHeading"), 8, chipFlow);
+    m_periodBox = ReportPageParts::headedBox(QStringLiteral("periodBox"),
+        QStringLiteral("اختر الفترة الزمنية:"), QStringLiteral("periodHeading"), 8, chipFlow);
     const struct
     {
         const char *name;
         QString label;
         PresetPeriod preset;
     } presets[] = {
-        {"periodToday", QStringLiteral("اليوم"), PresetPeriod::today},
-        {"periodWeek", QStringLiteral("الأسبوع"), PresetPeriod::thisWeek},
-        {"periodThisMonth", QStringLiteral("الشهر الحالي"), PresetPeriod::thisMonth},
-        {"periodLastMonth", QStringLiteral("الشهر الماضي"), PresetPeriod::lastMonth},
-        {"periodCustom", QStringLiteral("مخصص"), PresetPeriod::custom},
+        { "periodToday", QStringLiteral("اليوم"), PresetPeriod::today },
+        { "periodWeek", QStringLiteral("الأسبوع"), PresetPeriod::thisWeek },
+        { "periodThisMonth", QStringLiteral("الشهر الحالي"), PresetPeriod::thisMonth },
+        { "periodLastMonth", QStringLiteral("الشهر الماضي"), PresetPeriod::lastMonth },
+        { "periodCustom", QStringLiteral("مخصص"), PresetPeriod::custom },
     };
     for (const auto &preset : presets) {
-        const QIcon icon = preset.preset == PresetPeriod::custom ? AppIcons::icon(AppIcon::calendar, Qt::black) : QIcon();
+        const QIcon icon
+            = preset.preset == PresetPeriod::custom ? AppIcons::icon(AppIcon::calendar, Qt::black) : QIcon();
         auto *chip = new PeriodChip(preset.label, icon);
         chip->setObjectName(QString::fromLatin1(preset.name));
         const PresetPeriod value = preset.preset;
@@ -265,11 +275,12 @@ void ReportsView::showMessages(const ReportsState &state)
         // Only a generation is announced; a reload while a report is held is not.
         m_awaitsReport = false;
         SnackBar::show(this, strings.reportGenerated() + QStringLiteral(": ") + state.currentReport->title,
-                       SnackBarKind::success);
+            SnackBarKind::success);
     } else if (state.status == ReportsStatus::failure) {
         m_awaitsReport = false;
-        SnackBar::show(this, strings.pick(u"خطأ", u"Error") + QStringLiteral(": ") + state.errorMessage.value_or(QString()),
-                       SnackBarKind::failure);
+        SnackBar::show(this,
+            strings.pick(u"خطأ", u"Error") + QStringLiteral(": ") + state.errorMessage.value_or(QString()),
+            SnackBarKind::failure);
     }
 }
 
@@ -278,9 +289,10 @@ void ReportsView::render()
     const AppStrings strings = AppStrings::of();
     const ReportsState &state = m_bloc.state();
     m_title->setText(strings.reportsAndStatistics());
-    m_totals->setText(QStringList{QStringLiteral("%1 %2").arg(state.totalStudents).arg(strings.pick(u"الطلاب", u"Students")),
-                                  QStringLiteral("%1 %2").arg(state.totalTeachers).arg(strings.pick(u"المعلمين", u"Teachers")),
-                                  QStringLiteral("%1 %2").arg(state.totalSubjects).arg(strings.pick(u"المواد", u"Subjects"))}
+    m_totals->setText(QStringList {
+        QStringLiteral("%1 %2").arg(state.totalStudents).arg(strings.pick(u"الطلاب", u"Students")),
+        QStringLiteral("%1 %2").arg(state.totalTeachers).arg(strings.pick(u"المعلمين", u"Teachers")),
+        QStringLiteral("%1 %2").arg(state.totalSubjects).arg(strings.pick(u"المواد", u"Subjects")) }
                           .join(QStringLiteral(" • ")));
     renderCards();
     renderPeriod();
@@ -294,7 +306,7 @@ void ReportsView::render()
     if (state.currentReport) {
         const ReportData &report = *state.currentReport;
         m_preview->showReport(report, reportColors().value(report.type, QColor(0x21, 0x96, 0xF3)),
-                              ThemeManager::instance().isDark());
+            ThemeManager::instance().isDark());
     }
 }
 
@@ -305,13 +317,9 @@ void ReportsView::renderCards()
     const bool dark = ThemeManager::instance().isDark();
     const QList<ReportKind> kinds = reportKinds(strings, m_center.isIndependentTeacher());
     auto lookOf = [&](const ReportKind &kind) {
-        return EnhancedReportCard::Look{kind.title,
-                                        kind.description,
-                                        AppIcons::icon(kind.icon, Qt::black),
-                                        reportColors().value(kind.id),
-                                        m_selectedReportType == kind.id,
-                                        dark,
-                                        _getLastValue(kind.id, state)};
+        return EnhancedReportCard::Look { kind.title, kind.description, AppIcons::icon(kind.icon, Qt::black),
+            reportColors().value(kind.id), m_selectedReportType == kind.id, dark,
+            _getLastValue(kind.id, state) };
     };
     // The same kinds keep their cards, so that a change of selection fades rather than jumps.
     const QList<QWidget *> shown = m_cards->cards();
@@ -334,7 +342,8 @@ void ReportsView::renderCards()
         const QString id = kind.id;
         // Queued: a tap draws the cards anew, which hides and replaces the card whose mouse event
         // is still being delivered.
-        connect(card, &EnhancedReportCard::tapped, this, [this, id] { _onCardTapped(id); }, Qt::QueuedConnection);
+        connect(
+            card, &EnhancedReportCard::tapped, this, [this, id] { _onCardTapped(id); }, Qt::QueuedConnection);
         cards.append(card);
     }
     m_cards->setCards(cards);
@@ -348,7 +357,7 @@ void ReportsView::renderPeriod()
     m_periodText->setVisible(m_dateRange.has_value());
     if (m_dateRange)
         m_periodText->setText(QStringLiteral("الفترة: ") + dayText(m_dateRange->start) + QStringLiteral(" - ")
-                              + dayText(m_dateRange->end));
+            + dayText(m_dateRange->end));
 }
 
 void ReportsView::_onCardTapped(const QString &reportType)
@@ -373,8 +382,8 @@ void ReportsView::_selectPresetPeriod(PresetPeriod preset)
 
 void ReportsView::_updateDateRangeFromPreset()
 {
-    if (const std::optional<ReportDateRange> range =
-            ReportPeriodPresets::rangeOf(m_selectedPeriod, Clock::instance().now()))
+    if (const std::optional<ReportDateRange> range
+        = ReportPeriodPresets::rangeOf(m_selectedPeriod, Clock::instance().now()))
         m_dateRange = range;
 }
 
@@ -387,16 +396,17 @@ void ReportsView::_selectCustomPeriod()
     DatePickerDialog::pick(this, initialStart, first, today, [alive, today](std::optional<QDate> start) {
         if (!alive || !start)
             return;
-        const QDate initialEnd = alive->m_dateRange ? std::max(*start, alive->m_dateRange->end.date()) : *start;
-        DatePickerDialog::pick(alive, std::min(initialEnd, today), *start, today,
-                               [alive, start](std::optional<QDate> end) {
-                                   if (!alive || !end)
-                                       return;
-                                   alive->m_selectedPeriod = PresetPeriod::custom;
-                                   alive->m_dateRange =
-                                       ReportDateRange{QDateTime(*start, QTime(0, 0)), QDateTime(*end, QTime(0, 0))};
-                                   alive->render();
-                               });
+        const QDate initialEnd
+            = alive->m_dateRange ? std::max(*start, alive->m_dateRange->end.date()) : *start;
+        DatePickerDialog::pick(
+            alive, std::min(initialEnd, today), *start, today, [alive, start](std::optional<QDate> end) {
+                if (!alive || !end)
+                    return;
+                alive->m_selectedPeriod = PresetPeriod::custom;
+                alive->m_dateRange
+                    = ReportDateRange { QDateTime(*start, QTime(0, 0)), QDateTime(*end, QTime(0, 0)) };
+                alive->render();
+            });
     });
 }
 
@@ -404,7 +414,7 @@ void ReportsView::_generateReport()
 {
     if (!m_selectedReportType || !m_dateRange)
         return;
-    m_bloc.add(GenerateReport{*m_selectedReportType, m_dateRange->start, m_dateRange->end});
+    m_bloc.add(GenerateReport { *m_selectedReportType, m_dateRange->start, m_dateRange->end });
 }
 
 void ReportsView::_quickGenerate(PresetPeriod preset)

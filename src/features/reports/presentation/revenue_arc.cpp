@@ -38,7 +38,8 @@ void RevenueArc::paintEvent(QPaintEvent *)
     // Qt counts angles counter-clockwise from three o'clock in sixteenths of a degree; the arc
     // runs clockwise from the upper left.
     const int start = int(-startDegrees * 16);
-    QPen track(m_isDark ? QColor(0x37, 0x41, 0x51) : QColor(0xE5, 0xE7, 0xEB), strokeWidth, Qt::SolidLine, Qt::RoundCap);
+    QPen track(m_isDark ? QColor(0x37, 0x41, 0x51) : QColor(0xE5, 0xE7, 0xEB), strokeWidth, Qt::SolidLine,
+        Qt::RoundCap);
     painter.setPen(track);
     painter.drawArc(square, start, int(-sweepDegrees * 16));
     if (m_progress <= 0)

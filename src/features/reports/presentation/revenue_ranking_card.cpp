@@ -21,8 +21,8 @@ RevenueRankingCard::RevenueRankingCard(const QString &title, QWidget *parent)
 
 QColor RevenueRankingCard::rankColor(int position)
 {
-    static const QColor colors[] = {QColor(0xFF, 0xD7, 0x00), QColor(0xC0, 0xC0, 0xC0), QColor(0xCD, 0x7F, 0x32),
-                                    QColor(0x63, 0x66, 0xF1), QColor(0x10, 0xB9, 0x81)};
+    static const QColor colors[] = { QColor(0xFF, 0xD7, 0x00), QColor(0xC0, 0xC0, 0xC0),
+        QColor(0xCD, 0x7F, 0x32), QColor(0x63, 0x66, 0xF1), QColor(0x10, 0xB9, 0x81) };
     return colors[std::clamp(position, 1, 5) - 1];
 }
 
@@ -55,13 +55,15 @@ void RevenueRankingCard::setEntries(const QList<QVariantMap> &entries)
         texts->setSpacing(2);
         auto *name = new ElidedLabel(QStringLiteral("rankName"));
         name->setFullText(entry.value(QStringLiteral("name"), QStringLiteral("غير معروف")).toString());
-        auto *students = new QLabel(QString::number(entry.value(QStringLiteral("studentsCount"), 0).toLongLong())
-                                    + QStringLiteral(" طالب"));
+        auto *students
+            = new QLabel(QString::number(entry.value(QStringLiteral("studentsCount"), 0).toLongLong())
+                + QStringLiteral(" طالب"));
         students->setObjectName(QStringLiteral("rankStudents"));
         texts->addWidget(name);
         texts->addWidget(students);
-        auto *revenue = new QLabel(FinancialDashboardView::_formatNumber(entry.value(QStringLiteral("revenue"), 0).toDouble())
-                                   + QStringLiteral(" جنيه"));
+        auto *revenue = new QLabel(
+            FinancialDashboardView::_formatNumber(entry.value(QStringLiteral("revenue"), 0).toDouble())
+            + QStringLiteral(" جنيه"));
         revenue->setObjectName(QStringLiteral("rankRevenue"));
         revenue->setStyleSheet(QStringLiteral("QLabel { color: %1; font-weight: bold; }").arg(color.name()));
         line->addWidget(badge);

@@ -29,7 +29,8 @@ QList<int> RevenueTrendCard::barHeights(const QList<double> &revenues, int talle
     const double scale = revenues.isEmpty() ? 1 : *std::max_element(revenues.cbegin(), revenues.cend());
     QList<int> heights;
     for (const double revenue : revenues)
-        heights.append(scale > 0 ? std::clamp(qRound(revenue / scale * tallest), leastBar, tallest) : leastBar);
+        heights.append(
+            scale > 0 ? std::clamp(qRound(revenue / scale * tallest), leastBar, tallest) : leastBar);
     return heights;
 }
 
@@ -52,9 +53,10 @@ void RevenueTrendCard::setTrend(const QList<QVariantMap> &months)
         bar->setObjectName(QStringLiteral("trendBar"));
         bar->setFixedHeight(heights[i]);
         bar->setMinimumWidth(18);
-        bar->setStyleSheet(QStringLiteral("QFrame#trendBar { border-top-left-radius: 6px; border-top-right-radius: 6px;"
-                                          " background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
-                                          " stop:0 #6366F1, stop:1 #8B5CF6); }"));
+        bar->setStyleSheet(
+            QStringLiteral("QFrame#trendBar { border-top-left-radius: 6px; border-top-right-radius: 6px;"
+                           " background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
+                           " stop:0 #6366F1, stop:1 #8B5CF6); }"));
         auto *name = new QLabel(months[i].value(QStringLiteral("monthName")).toString());
         name->setObjectName(QStringLiteral("trendMonth"));
         name->setAlignment(Qt::AlignHCenter);

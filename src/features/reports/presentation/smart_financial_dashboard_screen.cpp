@@ -5,10 +5,11 @@
 #include "features/reports/presentation/financial_dashboard_view.h"
 #include "shared/widgets/centre_gate.h"
 
-SmartFinancialDashboardScreen::SmartFinancialDashboardScreen(ReportsBloc::Repositories repositories,
-                                                             CenterProvider &center, QWidget *parent)
+SmartFinancialDashboardScreen::SmartFinancialDashboardScreen(
+    ReportsBloc::Repositories repositories, CenterProvider &center, QWidget *parent)
     : QWidget(parent)
-    , m_gate(new CentreGate(center, [repositories](const QString &) { return new FinancialDashboardView(repositories); }))
+    , m_gate(new CentreGate(
+          center, [repositories](const QString &) { return new FinancialDashboardView(repositories); }))
 {
     setObjectName(QStringLiteral("financialInsightsScreen"));
     auto *layout = new QVBoxLayout(this);

@@ -17,8 +17,8 @@ class SmartFinancialDashboardScreen final : public QWidget
     Q_DISABLE_COPY_MOVE(SmartFinancialDashboardScreen)
 public:
     // The repositories and the centre context are the root's and outlive the screen.
-    SmartFinancialDashboardScreen(ReportsBloc::Repositories repositories, CenterProvider &center,
-                                  QWidget *parent = nullptr);
+    SmartFinancialDashboardScreen(
+        ReportsBloc::Repositories repositories, CenterProvider &center, QWidget *parent = nullptr);
 
     // None until a centre is known.
     FinancialDashboardView *view() const;

@@ -20,12 +20,12 @@ std::pair<Tone, AppIcon> verdictLook(const std::optional<QString> &status)
 {
     const QString verdict = status.value_or(QString());
     if (verdict == u"star")
-        return {Tone::green, AppIcon::star};
+        return { Tone::green, AppIcon::star };
     if (verdict == u"good")
-        return {Tone::blue, AppIcon::thumbUp};
+        return { Tone::blue, AppIcon::thumbUp };
     if (verdict == u"drain")
-        return {Tone::red, AppIcon::warning};
-    return {Tone::orange, AppIcon::eye};
+        return { Tone::red, AppIcon::warning };
+    return { Tone::orange, AppIcon::eye };
 }
 
 QLabel *namedLabel(const QString &name, const QString &text)
@@ -54,8 +54,8 @@ StudentProfitabilityCard::StudentProfitabilityCard(const StudentProfitability &r
     name->setFullText(row.studentName.value_or(QStringLiteral("Unknown")));
     name->setStyleSheet(QStringLiteral("font-weight: 600; font-size: 15px;"));
     auto *amounts = namedLabel(QStringLiteral("profitabilityAmounts"),
-                               QStringLiteral("دفع: ") + FormUtils::formatCurrency(row.totalPaid.value_or(0))
-                                   + QStringLiteral(" / ") + FormUtils::formatCurrency(row.totalInvoiced.value_or(0)));
+        QStringLiteral("دفع: ") + FormUtils::formatCurrency(row.totalPaid.value_or(0)) + QStringLiteral(" / ")
+            + FormUtils::formatCurrency(row.totalInvoiced.value_or(0)));
     amounts->setStyleSheet(QStringLiteral("font-size: 12px;"));
     m_bar->setObjectName(QStringLiteral("profitabilityBar"));
     m_bar->setRange(0, barSteps);
@@ -65,7 +65,7 @@ StudentProfitabilityCard::StudentProfitabilityCard(const StudentProfitability &r
     m_reliability->setText(QString::number(reliability, 'f', 1) + QLatin1Char('%'));
     m_reliability->setAlignment(Qt::AlignCenter);
     auto *courses = namedLabel(QStringLiteral("profitabilityCourses"),
-                               QString::number(row.activeCoursesCount.value_or(0)) + QStringLiteral(" كورسات نشطة"));
+        QString::number(row.activeCoursesCount.value_or(0)) + QStringLiteral(" كورسات نشطة"));
     StyleRole::set(courses, StyleRole::mutedText);
     courses->setStyleSheet(QStringLiteral("font-size: 10px;"));
     courses->setAlignment(Qt::AlignCenter);
@@ -86,7 +86,8 @@ StudentProfitabilityCard::StudentProfitabilityCard(const StudentProfitability &r
     layout->addLayout(texts, 1);
     layout->addLayout(figures);
 
-    connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, &StudentProfitabilityCard::applyTheme);
+    connect(
+        &ThemeManager::instance(), &ThemeManager::themeChanged, this, &StudentProfitabilityCard::applyTheme);
     applyTheme();
 }
 
@@ -101,8 +102,9 @@ void StudentProfitabilityCard::applyTheme()
             .arg(colour.blue())
             .arg(alpha);
     };
-    setStyleSheet(QStringLiteral("#profitabilityCard { background: %1; border: 1px solid %2; border-radius: 12px; }")
-                      .arg(theme.components.surface.name(), withAlpha(0.5)));
+    setStyleSheet(
+        QStringLiteral("#profitabilityCard { background: %1; border: 1px solid %2; border-radius: 12px; }")
+            .arg(theme.components.surface.name(), withAlpha(0.5)));
     m_badge->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: %2px; }")
                                .arg(withAlpha(0.1))
                                .arg(badgeSize / 2));

@@ -22,16 +22,16 @@ StudentProfitabilityScreen::StudentProfitabilityScreen(ReportsRepository &reposi
     buildUi();
     connect(&m_bloc, &StudentProfitabilityBloc::stateChanged, this, [this] { render(m_bloc.state()); });
     connect(&m_bloc, &StudentProfitabilityBloc::loadFailed, this,
-            [this](const QString &message) { SnackBar::show(this, message, SnackBarKind::failure); });
+        [this](const QString &message) { SnackBar::show(this, message, SnackBarKind::failure); });
     render(m_bloc.state());
-    m_bloc.add(LoadStudentProfitability{});
+    m_bloc.add(LoadStudentProfitability {});
 }
 
 void StudentProfitabilityScreen::buildUi()
 {
     QHBoxLayout *noActions = nullptr;
-    QFrame *bar = PageTopBar::make(this, QStringLiteral("تقرير ربحية الطلاب 💰"), QStringLiteral("profitability"),
-                                   &noActions);
+    QFrame *bar = PageTopBar::make(
+        this, QStringLiteral("تقرير ربحية الطلاب 💰"), QStringLiteral("profitability"), &noActions);
     m_spinner = new LoadingIndicator;
     m_spinner->setObjectName(QStringLiteral("profitabilitySpinner"));
     m_empty = new QLabel(QStringLiteral("لا توجد بيانات كافية للتحليل"));
@@ -63,7 +63,6 @@ void StudentProfitabilityScreen::render(const StudentProfitabilityState &state)
     if (!showsList || state.rows == m_listed)
         return;
     m_listed = state.rows;
-    m_list->setRows(int(m_listed.size()), [rows = m_listed](int index) -> QWidget * {
-        return new StudentProfitabilityCard(rows.at(index));
-    });
+    m_list->setRows(int(m_listed.size()),
+        [rows = m_listed](int index) -> QWidget * { return new StudentProfitabilityCard(rows.at(index)); });
 }

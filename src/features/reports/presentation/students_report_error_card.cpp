@@ -36,7 +36,8 @@ StudentsReportErrorCard::StudentsReportErrorCard(QWidget *parent)
     column->addWidget(m_retry, 0, Qt::AlignHCenter);
 
     connect(m_retry, &AppButton::clicked, this, &StudentsReportErrorCard::retryClicked);
-    connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, &StudentsReportErrorCard::applyTheme);
+    connect(
+        &ThemeManager::instance(), &ThemeManager::themeChanged, this, &StudentsReportErrorCard::applyTheme);
     applyTheme();
 }
 

@@ -55,7 +55,7 @@ StudentsReportFiltersCard::StudentsReportFiltersCard(QWidget *parent)
     m_status->setObjectName(QStringLiteral("reportStatusFilter"));
     m_status->addItem(all);
     for (const StudentStatus status :
-         {StudentStatus::active, StudentStatus::inactive, StudentStatus::suspended, StudentStatus::overdue})
+        { StudentStatus::active, StudentStatus::inactive, StudentStatus::suspended, StudentStatus::overdue })
         m_status->addItem(ReportExportService::statusLabel(status), int(status));
 
     auto *drops = new QHBoxLayout;

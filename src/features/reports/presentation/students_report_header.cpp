@@ -29,9 +29,10 @@ StudentsReportHeader::StudentsReportHeader(QWidget *parent)
     m_export->setAutoRaise(true);
     // A light veil under the pointer: the style's own hover fills the button white, hiding the
     // white icon.
-    m_export->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 22px; background: transparent; }"
-                                           " QToolButton:hover { background: rgba(255, 255, 255, 46); }"
-                                           " QToolButton:pressed { background: rgba(255, 255, 255, 80); }"));
+    m_export->setStyleSheet(
+        QStringLiteral("QToolButton { border: none; border-radius: 22px; background: transparent; }"
+                       " QToolButton:hover { background: rgba(255, 255, 255, 46); }"
+                       " QToolButton:pressed { background: rgba(255, 255, 255, 80); }"));
     m_export->setIconSize(QSize(24, 24));
     m_export->setFixedSize(44, 44);
     m_export->setCursor(Qt::PointingHandCursor);
@@ -59,8 +60,8 @@ void StudentsReportHeader::setScrolled(int offset)
 void StudentsReportHeader::applyTheme()
 {
     const QColor onBand = ThemeManager::instance().theme().roles.onFilled;
-    m_export->setIcon(AppIcons::tinted(QIcon(QStringLiteral(":/icons/students/download.svg")), 24, onBand,
-                                       devicePixelRatioF()));
+    m_export->setIcon(AppIcons::tinted(
+        QIcon(QStringLiteral(":/icons/students/download.svg")), 24, onBand, devicePixelRatioF()));
     update();
 }
 

@@ -27,21 +27,25 @@ StudentsReportScreen::StudentsReportScreen(CenterProvider &center, QWidget *pare
     buildUi();
     connect(&m_bloc, &StudentsReportBloc::stateChanged, this, [this] { render(m_bloc.state()); });
     connect(&m_bloc, &StudentsReportBloc::exportNotice, this,
-            [this](const QString &message, StudentsReportBloc::ExportOutcome outcome) {
-                using Outcome = StudentsReportBloc::ExportOutcome;
-                SnackBar::show(this, message,
-                               outcome == Outcome::saved    ? SnackBarKind::success
-                               : outcome == Outcome::failed ? SnackBarKind::failure
-                                                            : SnackBarKind::info);
-            });
-    connect(m_header, &StudentsReportHeader::exportClicked, this, [this] { m_bloc.add(ExportStudentsReport{}); });
+        [this](const QString &message, StudentsReportBloc::ExportOutcome outcome) {
+            using Outcome = StudentsReportBloc::ExportOutcome;
+            SnackBar::show(this, message,
+                outcome == Outcome::saved        ? SnackBarKind::success
+                    : outcome == Outcome::failed ? SnackBarKind::failure
+                                                 : SnackBarKind::info);
+        });
+    connect(m_header, &StudentsReportHeader::exportClicked, this,
+        [this] { m_bloc.add(ExportStudentsReport {}); });
     connect(m_filters, &StudentsReportFiltersCard::searchChanged, this,
-            [this](const QString &text) { m_bloc.add(StudentsReportSearchChanged{text}); });
+        [this](const QString &text) { m_bloc.add(StudentsReportSearchChanged { text }); });
     connect(m_filters, &StudentsReportFiltersCard::gradeChosen, this,
-            [this](const std::optional<QString> &grade) { m_bloc.add(StudentsReportGradeChosen{grade}); });
+        [this](const std::optional<QString> &grade) { m_bloc.add(StudentsReportGradeChosen { grade }); });
     connect(m_filters, &StudentsReportFiltersCard::statusChosen, this,
-            [this](const std::optional<StudentStatus> &status) { m_bloc.add(StudentsReportStatusChosen{status}); });
-    connect(m_error, &StudentsReportErrorCard::retryClicked, this, [this] { m_bloc.add(LoadStudentsReport{}); });
+        [this](const std::optional<StudentStatus> &status) {
+            m_bloc.add(StudentsReportStatusChosen { status });
+        });
+    connect(
+        m_error, &StudentsReportErrorCard::retryClicked, this, [this] { m_bloc.add(LoadStudentsReport {}); });
     render(m_bloc.state());
 }
 
@@ -54,7 +58,8 @@ void StudentsReportScreen::buildUi()
     m_spinner->setObjectName(QStringLiteral("reportSpinner"));
     m_spinner->setMinimumHeight(240);
     m_error = new StudentsReportErrorCard;
-    m_empty = new EmptyState(QStringLiteral("لا توجد بيانات"), QStringLiteral("جرّب تغيير الفلاتر"), QString());
+    m_empty
+        = new EmptyState(QStringLiteral("لا توجد بيانات"), QStringLiteral("جرّب تغيير الفلاتر"), QString());
     m_empty->setObjectName(QStringLiteral("reportEmptyState"));
     m_listHeading = new QLabel;
     m_listHeading->setObjectName(QStringLiteral("studentsListHeading"));
@@ -71,10 +76,10 @@ void StudentsReportScreen::buildUi()
     const int margin = qRound(ScreenUtil::w(16));
     column->setContentsMargins(margin, margin, margin, margin);
     column->setSpacing(16);
-    for (QWidget *part : {static_cast<QWidget *>(m_filters), static_cast<QWidget *>(m_stats),
-                          static_cast<QWidget *>(m_spinner), static_cast<QWidget *>(m_error),
-                          static_cast<QWidget *>(m_empty), static_cast<QWidget *>(m_listHeading),
-                          static_cast<QWidget *>(m_list)})
+    for (QWidget *part : { static_cast<QWidget *>(m_filters), static_cast<QWidget *>(m_stats),
+             static_cast<QWidget *>(m_spinner), static_cast<QWidget *>(m_error),
+             static_cast<QWidget *>(m_empty), static_cast<QWidget *>(m_listHeading),
+             static_cast<QWidget *>(m_list) })
         column->addWidget(part);
     column->addStretch(1);
     m_page->setWidget(content);
@@ -84,7 +89,8 @@ void StudentsReportScreen::buildUi()
     layout->setSpacing(0);
     layout->addWidget(m_header);
     layout->addWidget(m_page, 1);
-    connect(m_page->verticalScrollBar(), &QScrollBar::valueChanged, m_header, &StudentsReportHeader::setScrolled);
+    connect(
+        m_page->verticalScrollBar(), &QScrollBar::valueChanged, m_header, &StudentsReportHeader::setScrolled);
 }
 
 void StudentsReportScreen::render(const StudentsReportState &state)
@@ -112,7 +118,6 @@ void StudentsReportScreen::showStudents(const QList<Student> &students)
     if (students == m_listed)
         return;
     m_listed = students;
-    m_list->setRows(int(students.size()), [students](int index) -> QWidget * {
-        return new StudentsReportStudentCard(students.at(index));
-    });
+    m_list->setRows(int(students.size()),
+        [students](int index) -> QWidget * { return new StudentsReportStudentCard(students.at(index)); });
 }

@@ -5,8 +5,8 @@
 #include <QVBoxLayout>
 
 #include "core/theme/app_typography.h"
-#include "core/theme/theme_manager.h"
 #include "core/theme/style_role.h"
+#include "core/theme/theme_manager.h"
 #include "features/reports/bloc/students_report_state.h"
 
 namespace {
@@ -29,11 +29,11 @@ StudentsReportStatsCard::StudentsReportStatsCard(QWidget *parent)
 
     m_tiles = {
         makeTile(QStringLiteral("totalStudentsTile"), QStringLiteral("الإجمالي"), Tone::blue,
-                 QIcon(QStringLiteral(":/icons/auth/people.svg"))),
+            QIcon(QStringLiteral(":/icons/auth/people.svg"))),
         makeTile(QStringLiteral("activeStudentsTile"), QStringLiteral("نشط"), Tone::green,
-                 AppIcons::icon(AppIcon::check, Qt::black)),
+            AppIcons::icon(AppIcon::check, Qt::black)),
         makeTile(QStringLiteral("inactiveStudentsTile"), QStringLiteral("غير نشط"), Tone::orange,
-                 QIcon(QStringLiteral(":/icons/auth/block.svg"))),
+            QIcon(QStringLiteral(":/icons/auth/block.svg"))),
     };
     auto *tiles = new QHBoxLayout;
     tiles->setSpacing(12);
@@ -45,7 +45,8 @@ StudentsReportStatsCard::StudentsReportStatsCard(QWidget *parent)
     column->addWidget(heading);
     column->addLayout(tiles);
 
-    connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, &StudentsReportStatsCard::applyTheme);
+    connect(
+        &ThemeManager::instance(), &ThemeManager::themeChanged, this, &StudentsReportStatsCard::applyTheme);
     applyTheme();
 }
 
@@ -56,10 +57,10 @@ void StudentsReportStatsCard::showCounts(const StudentsReportState &state)
     m_tiles[inactive].value->setText(QString::number(state.countWithStatus(StudentStatus::inactive)));
 }
 
-StudentsReportStatsCard::Tile StudentsReportStatsCard::makeTile(const QString &objectName, const QString &label,
-                                                               Tone tone, const QIcon &shape)
+StudentsReportStatsCard::Tile StudentsReportStatsCard::makeTile(
+    const QString &objectName, const QString &label, Tone tone, const QIcon &shape)
 {
-    Tile tile{new QFrame, new QLabel, new QLabel(QStringLiteral("0")), tone, shape};
+    Tile tile { new QFrame, new QLabel, new QLabel(QStringLiteral("0")), tone, shape };
     tile.box->setObjectName(objectName);
     tile.icon->setAlignment(Qt::AlignCenter);
     tile.value->setObjectName(QStringLiteral("statValue"));

@@ -32,7 +32,8 @@ StudentsReportStudentCard::StudentsReportStudentCard(const Student &student, QWi
     : QFrame(parent)
     , m_tone(statusTone(student.status))
     , m_initials(namedLabel(QStringLiteral("studentInitials"), _getInitials(student.name)))
-    , m_badge(namedLabel(QStringLiteral("studentStatusBadge"), ReportExportService::statusLabel(student.status)))
+    , m_badge(
+          namedLabel(QStringLiteral("studentStatusBadge"), ReportExportService::statusLabel(student.status)))
 {
     setObjectName(QStringLiteral("reportStudentCard"));
     StyleRole::set(this, StyleRole::card);
@@ -59,7 +60,8 @@ StudentsReportStudentCard::StudentsReportStudentCard(const Student &student, QWi
     row->addLayout(texts, 1);
     row->addWidget(m_badge, 0, Qt::AlignVCenter);
 
-    connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, &StudentsReportStudentCard::applyTheme);
+    connect(
+        &ThemeManager::instance(), &ThemeManager::themeChanged, this, &StudentsReportStudentCard::applyTheme);
     applyTheme();
 }
 
@@ -96,7 +98,8 @@ void StudentsReportStudentCard::applyTheme()
                                              " border-radius: %4px; font-weight: bold; font-size: 15px; }")
                                   .arg(colors.tint.name(), colors.strong.name(), colors.border.name())
                                   .arg(avatarSize / 2));
-    m_badge->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border: 1px solid %3; border-radius: 10px;"
-                                          " padding: 4px 12px; font-weight: 600; font-size: 12px; }")
-                               .arg(colors.tint.name(), colors.strong.name(), colors.border.name()));
+    m_badge->setStyleSheet(
+        QStringLiteral("QLabel { background: %1; color: %2; border: 1px solid %3; border-radius: 10px;"
+                       " padding: 4px 12px; font-weight: 600; font-size: 12px; }")
+            .arg(colors.tint.name(), colors.strong.name(), colors.border.name()));
 }

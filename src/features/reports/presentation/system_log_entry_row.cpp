@@ -23,13 +23,14 @@ constexpr int messageLines = 2;
 class TwoLineLabel final : public QLabel
 {
 public:
-    explicit TwoLineLabel(QString text) : m_fullText(std::move(text))
+    explicit TwoLineLabel(QString text)
+        : m_fullText(std::move(text))
     {
         setWordWrap(true);
         setText(m_fullText);
     }
 
-    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+    QSize minimumSizeHint() const override { return { 0, QLabel::minimumSizeHint().height() }; }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override
     {
@@ -58,7 +59,7 @@ private:
             return m_fullText;
         const int lastStart = layout.lineAt(messageLines - 1).textStart();
         return m_fullText.left(lastStart)
-               + fontMetrics().elidedText(m_fullText.mid(lastStart), Qt::ElideRight, width);
+            + fontMetrics().elidedText(m_fullText.mid(lastStart), Qt::ElideRight, width);
     }
 
     QString m_fullText;
@@ -92,7 +93,7 @@ SystemLogEntryRow::SystemLogEntryRow(LogEntry entry, QWidget *parent)
     m_badge->setAlignment(Qt::AlignCenter);
     m_message->setObjectName(QStringLiteral("logEntryMessage"));
     m_meta = new QLabel(SystemLogAge::shortText(m_entry.timestamp.dateTime) + QStringLiteral(" • ")
-                            + logLevelName(m_entry.level).toUpper());
+        + logLevelName(m_entry.level).toUpper());
     m_meta->setObjectName(QStringLiteral("logEntryMeta"));
     StyleRole::set(m_meta, StyleRole::mutedText);
     m_meta->setStyleSheet(QStringLiteral("font-size: 11px;"));
@@ -126,7 +127,8 @@ bool SystemLogEntryRow::event(QEvent *event)
 
 void SystemLogEntryRow::alignToStart()
 {
-    const Qt::Alignment start = Qt::AlignAbsolute | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+    const Qt::Alignment start
+        = Qt::AlignAbsolute | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
     m_message->setAlignment(start | Qt::AlignVCenter);
     m_meta->setAlignment(start | Qt::AlignVCenter);
 }
@@ -175,8 +177,8 @@ void SystemLogEntryRow::buildDetails()
     auto *column = new QVBoxLayout(m_details);
     column->setContentsMargins(16, 0, 16, 12);
     column->setSpacing(8);
-    QLabel *data = monospaced(QStringLiteral("logEntryData"),
-                              QStringLiteral("DATA:\n") + ValueText::of(QVariant(m_entry.data)));
+    QLabel *data = monospaced(
+        QStringLiteral("logEntryData"), QStringLiteral("DATA:\n") + ValueText::of(QVariant(m_entry.data)));
     column->addWidget(data);
     if (m_entry.errorSource) {
         auto *source = new QLabel(QStringLiteral("Source: ") + errorSourceName(*m_entry.errorSource));
@@ -185,15 +187,16 @@ void SystemLogEntryRow::buildDetails()
         auto *sourceRow = new QHBoxLayout;
         sourceRow->setSpacing(6);
         auto *icon = new QLabel;
-        icon->setPixmap(AppIcons::pixmap(AppIcon::info, 14, ToneColors::of(Tone::grey).strong, devicePixelRatioF()));
+        icon->setPixmap(
+            AppIcons::pixmap(AppIcon::info, 14, ToneColors::of(Tone::grey).strong, devicePixelRatioF()));
         sourceRow->addWidget(icon);
         sourceRow->addWidget(source);
         sourceRow->addStretch(1);
         column->addLayout(sourceRow);
     }
     if (m_entry.stackTrace) {
-        QLabel *trace = monospaced(QStringLiteral("logEntryStackTrace"),
-                                   QStringLiteral("Stack Trace:\n") + *m_entry.stackTrace);
+        QLabel *trace = monospaced(
+            QStringLiteral("logEntryStackTrace"), QStringLiteral("Stack Trace:\n") + *m_entry.stackTrace);
         column->addWidget(trace);
     }
     layout()->addWidget(m_details);
@@ -208,16 +211,19 @@ void SystemLogEntryRow::applyTheme()
                                .arg(level.tint.name())
                                .arg(badgeSize / 2));
     // Only an error reads in red; a critical entry keeps the normal text colour.
-    const QColor messageColour =
-        m_entry.level == LogLevel::error ? ToneColors::of(Tone::red).strong : theme.components.text;
-    m_message->setStyleSheet(QStringLiteral("QLabel { font-weight: bold; color: %1; }").arg(messageColour.name()));
+    const QColor messageColour
+        = m_entry.level == LogLevel::error ? ToneColors::of(Tone::red).strong : theme.components.text;
+    m_message->setStyleSheet(
+        QStringLiteral("QLabel { font-weight: bold; color: %1; }").arg(messageColour.name()));
     if (!m_details)
         return;
     const QString dataGround = theme.isDark() ? QStringLiteral("rgba(255, 255, 255, 0.05)")
                                               : ToneColors::of(Tone::grey).tint.name();
     if (auto *data = m_details->findChild<QLabel *>(QStringLiteral("logEntryData")))
-        data->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 6px; padding: 8px; }").arg(dataGround));
+        data->setStyleSheet(
+            QStringLiteral("QLabel { background: %1; border-radius: 6px; padding: 8px; }").arg(dataGround));
     if (auto *trace = m_details->findChild<QLabel *>(QStringLiteral("logEntryStackTrace")))
-        trace->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 6px; padding: 8px; }")
-                                 .arg(ToneColors::of(Tone::red).strong.name(), ToneColors::of(Tone::red).tint.name()));
+        trace->setStyleSheet(
+            QStringLiteral("QLabel { color: %1; background: %2; border-radius: 6px; padding: 8px; }")
+                .arg(ToneColors::of(Tone::red).strong.name(), ToneColors::of(Tone::red).tint.name()));
 }

@@ -42,19 +42,21 @@ SystemDebugLogsScreen::SystemDebugLogsScreen(QWidget *parent)
     StyleRole::set(this, StyleRole::page);
     buildUi();
     connect(&m_cubit, &SystemLogCubit::stateChanged, this, [this] { render(m_cubit.state()); });
-    connect(&m_cubit, &SystemLogCubit::copied, this, [this](const QString &message) { SnackBar::show(this, message); });
+    connect(&m_cubit, &SystemLogCubit::copied, this,
+        [this](const QString &message) { SnackBar::show(this, message); });
     render(m_cubit.state());
 }
 
 void SystemDebugLogsScreen::buildUi()
 {
     QHBoxLayout *actions = nullptr;
-    QFrame *bar = PageTopBar::make(this, QStringLiteral("سجلات النظام (Debug Logs) 🐛"), QStringLiteral("systemLog"),
-                                   &actions);
+    QFrame *bar = PageTopBar::make(
+        this, QStringLiteral("سجلات النظام (Debug Logs) 🐛"), QStringLiteral("systemLog"), &actions);
     const AppStrings strings = AppStrings::of();
-    const QList<QToolButton *> buttons{
+    const QList<QToolButton *> buttons {
         barAction(QStringLiteral("systemLogCopy"), AppIcon::copy, strings.pick(u"نسخ الكل", u"Copy all")),
-        barAction(QStringLiteral("systemLogClear"), AppIcon::remove, strings.pick(u"مسح السجلات", u"Clear logs")),
+        barAction(
+            QStringLiteral("systemLogClear"), AppIcon::remove, strings.pick(u"مسح السجلات", u"Clear logs")),
         barAction(QStringLiteral("systemLogRefresh"), AppIcon::refresh, strings.pick(u"تحديث", u"Refresh")),
     };
     for (QToolButton *button : buttons)
@@ -65,7 +67,7 @@ void SystemDebugLogsScreen::buildUi()
     connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, [buttons] {
         for (QToolButton *button : buttons)
             button->setIcon(AppIcons::icon(AppIcon(button->property("appIcon").toInt()),
-                                           ThemeManager::instance().theme().components.text));
+                ThemeManager::instance().theme().components.text));
     });
 
     m_empty = new QLabel(QStringLiteral("لا توجد سجلات"));
@@ -98,7 +100,7 @@ QWidget *SystemDebugLogsScreen::buildFilterRow()
     row->addWidget(m_allChip);
     for (LogType type : allLogTypes) {
         QPushButton *typeChip = ChoiceChip::make(QStringLiteral("logFilter_") + logTypeName(type),
-                                     logTypeEmoji(type) + QLatin1Char(' ') + logTypeName(type));
+            logTypeEmoji(type) + QLatin1Char(' ') + logTypeName(type));
         connect(typeChip, &QPushButton::clicked, this, [this, type] { m_cubit.toggleType(type); });
         row->addWidget(typeChip);
         m_typeChips.append(typeChip);
@@ -126,5 +128,5 @@ void SystemDebugLogsScreen::render(const SystemLogState &state)
     m_empty->setVisible(shown.isEmpty());
     m_page->setVisible(!shown.isEmpty());
     m_list->setRows(int(shown.size()),
-                    [shown](int index) -> QWidget * { return new SystemLogEntryRow(shown.at(index)); });
+        [shown](int index) -> QWidget * { return new SystemLogEntryRow(shown.at(index)); });
 }

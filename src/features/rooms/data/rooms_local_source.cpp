@@ -27,7 +27,8 @@ QList<Room> RoomsLocalSource::_readRooms()
     if (!db)
         return {};
     QList<Room> rooms;
-    for (const RoomData &row : db->rooms().select(Rooms::centerId.equals(CenterScope::currentCenterId().value_or(QString()))))
+    for (const RoomData &row :
+        db->rooms().select(Rooms::centerId.equals(CenterScope::currentCenterId().value_or(QString()))))
         rooms.append(_rowToRoom(row));
     return rooms;
 }

@@ -19,13 +19,13 @@ const QString classrooms = QStringLiteral("classrooms");
 // The columns a room write sets; Room::fromJson reads them back.
 QJsonObject roomColumns(const Room &room, const QString &centerId)
 {
-    return QJsonObject{
-        {QStringLiteral("name"), room.name},
-        {QStringLiteral("room_number"), room.number},
-        {QStringLiteral("capacity"), room.capacity},
-        {QStringLiteral("status"), enumName(room.status)},
-        {QStringLiteral("equipment"), QJsonArray::fromStringList(room.equipment)},
-        {QStringLiteral("center_id"), centerId},
+    return QJsonObject {
+        { QStringLiteral("name"), room.name },
+        { QStringLiteral("room_number"), room.number },
+        { QStringLiteral("capacity"), room.capacity },
+        { QStringLiteral("status"), enumName(room.status) },
+        { QStringLiteral("equipment"), QJsonArray::fromStringList(room.equipment) },
+        { QStringLiteral("center_id"), centerId },
     };
 }
 
@@ -35,7 +35,8 @@ QCoro::Task<QList<Room>> RoomsRemoteSource::getRooms()
 {
     const QString centerId = CenterScope::require();
     try {
-        const QJsonArray rows = co_await from(classrooms).select().eq(QStringLiteral("center_id"), centerId).rows();
+        const QJsonArray rows
+            = co_await from(classrooms).select().eq(QStringLiteral("center_id"), centerId).rows();
         QList<Room> rooms;
         rooms.reserve(rows.size());
         for (const QJsonValue &row : rows)

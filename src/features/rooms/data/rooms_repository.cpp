@@ -27,7 +27,7 @@ QCoro::Task<QList<Room>> RoomsRepository::getRooms()
         co_return rooms;
     } catch (...) {
         Console::print(QStringLiteral("⚠️ [RoomsRepository] Fetch error, falling back to local: ")
-                       + errorText(std::current_exception()));
+            + errorText(std::current_exception()));
     }
     co_return _getLocalRooms();
 }

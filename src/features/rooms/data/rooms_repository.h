@@ -18,7 +18,7 @@ class RoomsRepository final
 {
 public:
     explicit RoomsRepository(NetworkMonitor &network,
-                             std::shared_ptr<RoomsRemoteSource> remote = std::make_shared<RoomsRemoteSource>());
+        std::shared_ptr<RoomsRemoteSource> remote = std::make_shared<RoomsRemoteSource>());
 
     QCoro::Task<QList<Room>> getRooms();
     // The stored rooms; a failing read of the local table throws.

@@ -46,5 +46,7 @@ QCoro::Task<> deleteOnBackend(SyncService &, QString id)
 
 void RoomsSync::registerWith(SyncTableRegistry &tables)
 {
-    tables.addQueuedRecords({.tableNames = {QStringLiteral("rooms"), QStringLiteral("classrooms")}, .push = &push, .remove = &deleteOnBackend});
+    tables.addQueuedRecords({ .tableNames = { QStringLiteral("rooms"), QStringLiteral("classrooms") },
+        .push = &push,
+        .remove = &deleteOnBackend });
 }

@@ -7,17 +7,19 @@ namespace GroupTimetable {
 
 GroupTimetableAccess accessOf(ScheduleRepository &schedule)
 {
-    return {.readRooms = [&schedule] { return schedule.getRooms(); },
-            .forgetCache = [&schedule] { schedule.invalidateCache(); },
-            .roomClashIn = [](const QList<ScheduleSession> &others, const ScheduleSession &slot) -> std::optional<QString> {
-                const ValidationResult result = ScheduleValidator::validateSession(others, slot);
-                if (result.type == ConflictType::roomOccupied)
-                    return result.message.value_or(QString());
-                return std::nullopt;
-            },
-            .overlapping = [&schedule](qint64 day, QString startTime, QString endTime) {
+    return { .readRooms = [&schedule] { return schedule.getRooms(); },
+        .forgetCache = [&schedule] { schedule.invalidateCache(); },
+        .roomClashIn
+        = [](const QList<ScheduleSession> &others, const ScheduleSession &slot) -> std::optional<QString> {
+            const ValidationResult result = ScheduleValidator::validateSession(others, slot);
+            if (result.type == ConflictType::roomOccupied)
+                return result.message.value_or(QString());
+            return std::nullopt;
+        },
+        .overlapping =
+            [&schedule](qint64 day, QString startTime, QString endTime) {
                 return schedule.checkScheduleConflict(day, std::move(startTime), std::move(endTime));
-            }};
+            } };
 }
 
 } // namespace GroupTimetable

@@ -36,8 +36,8 @@ QCoro::Task<std::optional<T>> settle(QCoro::Task<T> read, std::shared_ptr<std::e
 } // namespace
 
 ScheduleBloc::ScheduleBloc(GroupsRepository &groups, RoomsRepository &rooms, ScheduleRepository &schedule,
-                           SubjectsRepository &subjects, TeachersRepository &teachers, QObject *parent)
-    : Bloc(ScheduleState{}, parent)
+    SubjectsRepository &subjects, TeachersRepository &teachers, QObject *parent)
+    : Bloc(ScheduleState {}, parent)
     , m_groups(groups)
     , m_rooms(rooms)
     , m_schedule(schedule)
@@ -46,10 +46,13 @@ ScheduleBloc::ScheduleBloc(GroupsRepository &groups, RoomsRepository &rooms, Sch
 {
     on<LoadSchedule>([this](LoadSchedule event) { return _onLoadSchedule(event); }, EventPolicy::Serial);
     on<AddSession>([this](AddSession event) { return _onAddSession(std::move(event)); }, EventPolicy::Serial);
-    on<UpdateSession>([this](UpdateSession event) { return _onUpdateSession(std::move(event)); }, EventPolicy::Serial);
-    on<DeleteSession>([this](DeleteSession event) { return _onDeleteSession(std::move(event)); }, EventPolicy::Serial);
-    on<CreateGroupAndSession>([this](CreateGroupAndSession event) { return _onCreateGroupAndSession(std::move(event)); },
-                              EventPolicy::Serial);
+    on<UpdateSession>(
+        [this](UpdateSession event) { return _onUpdateSession(std::move(event)); }, EventPolicy::Serial);
+    on<DeleteSession>(
+        [this](DeleteSession event) { return _onDeleteSession(std::move(event)); }, EventPolicy::Serial);
+    on<CreateGroupAndSession>(
+        [this](CreateGroupAndSession event) { return _onCreateGroupAndSession(std::move(event)); },
+        EventPolicy::Serial);
 }
 
 QCoro::Task<> ScheduleBloc::_onLoadSchedule(LoadSchedule event)
@@ -67,7 +70,8 @@ QCoro::Task<> ScheduleBloc::_onLoadSchedule(LoadSchedule event)
     QCoro::Task<std::optional<QList<Subject>>> subjectsRead = settle(m_subjects.getSubjects(), failure);
     QCoro::Task<std::optional<QList<Teacher>>> teachersRead = settle(m_teachers.getTeachers(), failure);
     QCoro::Task<std::optional<QList<Room>>> roomsRead = settle(m_rooms.getRooms(), failure);
-    QCoro::Task<std::optional<QList<Group>>> groupsRead = settle(m_groups.getGroups({}, event.forceRefresh), failure);
+    QCoro::Task<std::optional<QList<Group>>> groupsRead
+        = settle(m_groups.getGroups({}, event.forceRefresh), failure);
     std::optional<QList<ScheduleSession>> sessions = co_await std::move(sessionsRead);
     std::optional<QList<Subject>> subjects = co_await std::move(subjectsRead);
     std::optional<QList<Teacher>> teachers = co_await std::move(teachersRead);
@@ -87,8 +91,8 @@ QCoro::Task<> ScheduleBloc::_onLoadSchedule(LoadSchedule event)
     Console::print(QStringLiteral("📅 [ScheduleBloc] Teachers fetched: %1").arg(teachers->size()));
     Console::print(QStringLiteral("📅 [ScheduleBloc] Rooms fetched: %1").arg(rooms->size()));
     Console::print(QStringLiteral("📅 [ScheduleBloc] Groups fetched: %1").arg(groups->size()));
-    emitState(state().copyWith(ScheduleStatus::success, std::move(sessions), std::move(subjects), std::move(teachers),
-                               std::move(rooms), std::move(groups)));
+    emitState(state().copyWith(ScheduleStatus::success, std::move(sessions), std::move(subjects),
+        std::move(teachers), std::move(rooms), std::move(groups)));
 }
 
 QCoro::Task<> ScheduleBloc::_onAddSession(AddSession event)
@@ -113,7 +117,7 @@ QCoro::Task<> ScheduleBloc::_onAddSession(AddSession event)
         co_return;
     }
     Console::print(QStringLiteral("✅ [ScheduleBloc] Session added successfully! Reloading schedule..."));
-    add(LoadSchedule{false});
+    add(LoadSchedule { false });
 }
 
 QCoro::Task<> ScheduleBloc::_onUpdateSession(UpdateSession event)
@@ -138,7 +142,7 @@ QCoro::Task<> ScheduleBloc::_onUpdateSession(UpdateSession event)
         co_return;
     }
     Console::print(QStringLiteral("✅ [ScheduleBloc] Update successful, reloading schedule..."));
-    add(LoadSchedule{false});
+    add(LoadSchedule { false });
 }
 
 QCoro::Task<> ScheduleBloc::_onDeleteSession(DeleteSession event)
@@ -161,7 +165,7 @@ QCoro::Task<> ScheduleBloc::_onDeleteSession(DeleteSession event)
         co_return;
     }
     Console::print(QStringLiteral("✅ [ScheduleBloc] Session deleted! Reloading schedule..."));
-    add(LoadSchedule{false});
+    add(LoadSchedule { false });
 }
 
 QCoro::Task<> ScheduleBloc::_onCreateGroupAndSession(CreateGroupAndSession event)
@@ -175,10 +179,11 @@ QCoro::Task<> ScheduleBloc::_onCreateGroupAndSession(CreateGroupAndSession event
     std::optional<QString> failure;
     try {
         Console::print(QStringLiteral("🆕 [ScheduleBloc] Creating new group: ") + event.group.groupName
-                       + QStringLiteral("..."));
+            + QStringLiteral("..."));
         const Group stored = co_await m_groups.addGroup(std::move(event.group));
         Console::print(QStringLiteral("✅ [ScheduleBloc] Group created with ID: ") + stored.id);
-        ScheduleSession linked = event.session.copyWith({.groupName = stored.groupName, .groupId = stored.id});
+        ScheduleSession linked
+            = event.session.copyWith({ .groupName = stored.groupName, .groupId = stored.id });
         Console::print(QStringLiteral("➕ [ScheduleBloc] Adding session linked to group..."));
         co_await m_schedule.addSession(std::move(linked));
     } catch (...) {
@@ -192,14 +197,15 @@ QCoro::Task<> ScheduleBloc::_onCreateGroupAndSession(CreateGroupAndSession event
         co_return;
     }
     Console::print(QStringLiteral("✅ [ScheduleBloc] Group & Session created successfully! Reloading..."));
-    add(LoadSchedule{true});
+    add(LoadSchedule { true });
 }
 
 bool ScheduleBloc::_refuseOccupiedRoom(const ScheduleSession &session)
 {
     const ValidationResult result = ScheduleValidator::validateSession(state().sessions, session);
     if (result.type == ConflictType::gradeConcurrency) {
-        Console::print(QStringLiteral("⚠️ [ScheduleBloc] Validation Warning: ") + result.message.value_or(QString()));
+        Console::print(QStringLiteral("⚠️ [ScheduleBloc] Validation Warning: ")
+            + result.message.value_or(QString()));
         return false;
     }
     if (result.type != ConflictType::roomOccupied)
@@ -213,6 +219,6 @@ bool ScheduleBloc::_refuseOccupiedRoom(const ScheduleSession &session)
 
 void ScheduleBloc::_fail(QString message)
 {
-    emitState(state().copyWith(ScheduleStatus::failure, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                               std::nullopt, std::move(message)));
+    emitState(state().copyWith(ScheduleStatus::failure, std::nullopt, std::nullopt, std::nullopt,
+        std::nullopt, std::nullopt, std::move(message)));
 }

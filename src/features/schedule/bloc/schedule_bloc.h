@@ -24,7 +24,7 @@ class ScheduleBloc final : public Bloc<ScheduleEvent, ScheduleState>
 public:
     // The repositories must outlive the holder (the root scope's do).
     ScheduleBloc(GroupsRepository &groups, RoomsRepository &rooms, ScheduleRepository &schedule,
-                 SubjectsRepository &subjects, TeachersRepository &teachers, QObject *parent = nullptr);
+        SubjectsRepository &subjects, TeachersRepository &teachers, QObject *parent = nullptr);
 
 private:
     QCoro::Task<> _onLoadSchedule(LoadSchedule event);

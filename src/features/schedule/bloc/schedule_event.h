@@ -37,4 +37,5 @@ struct CreateGroupAndSession
     ScheduleSession session;
 };
 
-using ScheduleEvent = std::variant<LoadSchedule, AddSession, UpdateSession, DeleteSession, CreateGroupAndSession>;
+using ScheduleEvent
+    = std::variant<LoadSchedule, AddSession, UpdateSession, DeleteSession, CreateGroupAndSession>;

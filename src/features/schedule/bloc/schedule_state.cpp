@@ -1,10 +1,9 @@
 #include "features/schedule/bloc/schedule_state.h"
 
-ScheduleState ScheduleState::copyWith(ScheduleStatus newStatus, std::optional<QList<ScheduleSession>> newSessions,
-                                      std::optional<QList<Subject>> newSubjects,
-                                      std::optional<QList<Teacher>> newTeachers, std::optional<QList<Room>> newRooms,
-                                      std::optional<QList<Group>> newGroups,
-                                      std::optional<QString> newErrorMessage) const
+ScheduleState ScheduleState::copyWith(ScheduleStatus newStatus,
+    std::optional<QList<ScheduleSession>> newSessions, std::optional<QList<Subject>> newSubjects,
+    std::optional<QList<Teacher>> newTeachers, std::optional<QList<Room>> newRooms,
+    std::optional<QList<Group>> newGroups, std::optional<QString> newErrorMessage) const
 {
     ScheduleState next = *this;
     next.status = newStatus;

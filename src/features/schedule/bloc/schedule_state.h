@@ -30,12 +30,13 @@ struct ScheduleState
     std::optional<QString> errorMessage;
 
     // A state with `newStatus`; the lists and the message are replaced only when given.
-    ScheduleState copyWith(ScheduleStatus newStatus, std::optional<QList<ScheduleSession>> newSessions = std::nullopt,
-                           std::optional<QList<Subject>> newSubjects = std::nullopt,
-                           std::optional<QList<Teacher>> newTeachers = std::nullopt,
-                           std::optional<QList<Room>> newRooms = std::nullopt,
-                           std::optional<QList<Group>> newGroups = std::nullopt,
-                           std::optional<QString> newErrorMessage = std::nullopt) const;
+    ScheduleState copyWith(ScheduleStatus newStatus,
+        std::optional<QList<ScheduleSession>> newSessions = std::nullopt,
+        std::optional<QList<Subject>> newSubjects = std::nullopt,
+        std::optional<QList<Teacher>> newTeachers = std::nullopt,
+        std::optional<QList<Room>> newRooms = std::nullopt,
+        std::optional<QList<Group>> newGroups = std::nullopt,
+        std::optional<QString> newErrorMessage = std::nullopt) const;
 
     bool operator==(const ScheduleState &other) const = default;
 };

@@ -28,7 +28,8 @@ QJsonArray toArray(const QList<ScheduleSession> &sessions)
 
 void logSaveError()
 {
-    Console::print(QStringLiteral("❌ [ScheduleLocal] Error saving cache: ") + errorText(std::current_exception()));
+    Console::print(
+        QStringLiteral("❌ [ScheduleLocal] Error saving cache: ") + errorText(std::current_exception()));
 }
 
 } // namespace
@@ -69,7 +70,8 @@ QList<ScheduleSession> ScheduleLocalSource::getSessions() const
             sessions.append(ScheduleSession::fromJson(entry));
         return sessions;
     } catch (...) {
-        Console::print(QStringLiteral("❌ [ScheduleLocal] Error reading cache: ") + errorText(std::current_exception()));
+        Console::print(
+            QStringLiteral("❌ [ScheduleLocal] Error reading cache: ") + errorText(std::current_exception()));
         return {};
     }
 }

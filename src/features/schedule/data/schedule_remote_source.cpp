@@ -20,7 +20,8 @@ using BackendRequests::from;
 using BackendRequests::rowsWhereIn;
 
 const QString schedules = QStringLiteral("schedules");
-const QString listColumns = QStringLiteral("*,classrooms:classroom_id(name),groups:group_id(group_name,deleted_at)");
+const QString listColumns
+    = QStringLiteral("*,classrooms:classroom_id(name),groups:group_id(group_name,deleted_at)");
 const QString notifyProcedure = QStringLiteral("notify_group_schedule_change");
 
 QString textOf(const QJsonValue &value)
@@ -43,19 +44,19 @@ int minutesOf(const QString &time)
 
 QJsonObject notice(const QString &groupId, const QString &title, const QString &body, const QString &centerId)
 {
-    return QJsonObject{
-        {QStringLiteral("p_group_id"), groupId},
-        {QStringLiteral("p_title"), title},
-        {QStringLiteral("p_body"), body},
-        {QStringLiteral("p_type"), QStringLiteral("schedule")},
-        {QStringLiteral("p_center_id"), centerId},
+    return QJsonObject {
+        { QStringLiteral("p_group_id"), groupId },
+        { QStringLiteral("p_title"), title },
+        { QStringLiteral("p_body"), body },
+        { QStringLiteral("p_type"), QStringLiteral("schedule") },
+        { QStringLiteral("p_center_id"), centerId },
     };
 }
 
 // The names of the centre's rows of `table` with these ids ("id" and `nameColumn`), by id. A lookup
 // that fails is written as `failureLine` and the error and gives none: the rows stay unnamed.
-QCoro::Task<QHash<QString, QString>> namesById(QString table, QString nameColumn, QString centerId, QStringList ids,
-                                               QString failureLine)
+QCoro::Task<QHash<QString, QString>> namesById(
+    QString table, QString nameColumn, QString centerId, QStringList ids, QString failureLine)
 {
     QHash<QString, QString> names;
     if (ids.isEmpty())
@@ -92,9 +93,9 @@ QCoro::Task<QList<ScheduleSession>> ScheduleRemoteSource::getSessions()
             if (courseId.isString() && !courseIds.contains(courseId.toString()))
                 courseIds.append(courseId.toString());
         }
-        const QHash<QString, QString> courseNames =
-            co_await namesById(QStringLiteral("courses"), QStringLiteral("name"), centerId, courseIds,
-                               QStringLiteral("⚠️ [ScheduleRemote] Failed to fetch course names: "));
+        const QHash<QString, QString> courseNames
+            = co_await namesById(QStringLiteral("courses"), QStringLiteral("name"), centerId, courseIds,
+                QStringLiteral("⚠️ [ScheduleRemote] Failed to fetch course names: "));
 
         QList<ScheduleSession> sessions;
         sessions.reserve(rows.size());
@@ -104,9 +105,10 @@ QCoro::Task<QList<ScheduleSession>> ScheduleRemoteSource::getSessions()
             const QJsonValue groupDeletedAt = group.value(QStringLiteral("deleted_at"));
             if (!groupDeletedAt.isNull() && !groupDeletedAt.isUndefined())
                 continue;
-            row.insert(QStringLiteral("subject_name"), courseNames.value(textOf(row.value(QStringLiteral("course_id")))));
+            row.insert(QStringLiteral("subject_name"),
+                courseNames.value(textOf(row.value(QStringLiteral("course_id")))));
             row.insert(QStringLiteral("room_name"),
-                       textOf(row.value(QStringLiteral("classrooms")).toObject().value(QStringLiteral("name"))));
+                textOf(row.value(QStringLiteral("classrooms")).toObject().value(QStringLiteral("name"))));
             row.insert(QStringLiteral("group_name"), textOf(group.value(QStringLiteral("group_name"))));
             sessions.append(ScheduleMapper::fromSupabase(row));
         }
@@ -155,10 +157,11 @@ QCoro::Task<bool> ScheduleRemoteSource::updateSession(ScheduleSession session, Q
         co_return matched;
     try {
         const QJsonObject params = notice(*session.groupId, QStringLiteral("📅 تحديث في موعد الحصة"),
-                                          QStringLiteral("تم تحديث موعد الحصة. يرجى التحقق من الجدول."), centerId);
+            QStringLiteral("تم تحديث موعد الحصة. يرجى التحقق من الجدول."), centerId);
         co_await BackendRequests::rpc(notifyProcedure, params).execute();
     } catch (...) {
-        Console::print(QStringLiteral("⚠️ [ScheduleRemote] Update Notification failed: ") + currentError());
+        Console::print(
+            QStringLiteral("⚠️ [ScheduleRemote] Update Notification failed: ") + currentError());
     }
     co_return matched;
 }
@@ -192,16 +195,17 @@ QCoro::Task<> ScheduleRemoteSource::deleteSession(QString id)
     const QString rowCenterId = textOf(before->value(QStringLiteral("center_id")));
     if (groupId.isEmpty() || rowCenterId.isEmpty())
         co_return;
-    QString courseName = textOf(before->value(QStringLiteral("courses")).toObject().value(QStringLiteral("name")));
+    QString courseName
+        = textOf(before->value(QStringLiteral("courses")).toObject().value(QStringLiteral("name")));
     if (courseName.isEmpty())
         courseName = QStringLiteral("المادة");
     try {
         const QJsonObject params = notice(groupId, QStringLiteral("🚨 حصة ملغاة"),
-                                          QStringLiteral("تم إلغاء حصة ") + courseName + QStringLiteral(" من جانب الأستاذ."),
-                                          rowCenterId);
+            QStringLiteral("تم إلغاء حصة ") + courseName + QStringLiteral(" من جانب الأستاذ."), rowCenterId);
         co_await BackendRequests::rpc(notifyProcedure, params).execute();
     } catch (...) {
-        Console::print(QStringLiteral("⚠️ [ScheduleRemote] Delete Notification failed: ") + currentError());
+        Console::print(
+            QStringLiteral("⚠️ [ScheduleRemote] Delete Notification failed: ") + currentError());
     }
 }
 
@@ -225,8 +229,8 @@ QCoro::Task<QList<Room>> ScheduleRemoteSource::getRooms()
     }
 }
 
-QCoro::Task<QList<ScheduleSession>> ScheduleRemoteSource::checkScheduleConflict(qint64 dayOfWeek, QString startTime,
-                                                                                QString endTime)
+QCoro::Task<QList<ScheduleSession>> ScheduleRemoteSource::checkScheduleConflict(
+    qint64 dayOfWeek, QString startTime, QString endTime)
 {
     const std::optional<QString> centerId = CenterScope::currentCenterId();
     if (!centerId)
@@ -254,9 +258,9 @@ QCoro::Task<QList<ScheduleSession>> ScheduleRemoteSource::checkScheduleConflict(
             if (slot.groupId && !slot.groupId->isEmpty() && !groupIds.contains(*slot.groupId))
                 groupIds.append(*slot.groupId);
         }
-        const QHash<QString, QString> groupNames =
-            co_await namesById(QStringLiteral("groups"), QStringLiteral("group_name"), *centerId, groupIds,
-                               QStringLiteral("⚠️ [ScheduleRemote] Failed to fetch group names: "));
+        const QHash<QString, QString> groupNames
+            = co_await namesById(QStringLiteral("groups"), QStringLiteral("group_name"), *centerId, groupIds,
+                QStringLiteral("⚠️ [ScheduleRemote] Failed to fetch group names: "));
         for (ScheduleSession &slot : overlapping) {
             if (slot.groupId && groupNames.contains(*slot.groupId))
                 slot.groupName = groupNames.value(*slot.groupId);

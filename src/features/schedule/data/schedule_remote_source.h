@@ -18,7 +18,6 @@
 class ScheduleRemoteSource final
 {
 public:
-
     // The centre's slots, cancelled ones included; withdrawn rows and slots of withdrawn groups are
     // left out. Fails with "Center ID غير موجود" without a centre.
     QCoro::Task<QList<ScheduleSession>> getSessions();
@@ -39,5 +38,6 @@ public:
     // The centre's slots on that day (0 Saturday ... 6 Friday) that are not cancelled and overlap
     // start..end (strictly: touching slots do not), each with its group's name when that can be
     // read. Never fails: any failure gives [].
-    QCoro::Task<QList<ScheduleSession>> checkScheduleConflict(qint64 dayOfWeek, QString startTime, QString endTime);
+    QCoro::Task<QList<ScheduleSession>> checkScheduleConflict(
+        qint64 dayOfWeek, QString startTime, QString endTime);
 };

@@ -23,8 +23,8 @@ constexpr qint64 remoteTimeLimitMs = 30'000;
 
 SessionStatus statusNamed(const QString &name)
 {
-    for (SessionStatus status :
-         {SessionStatus::scheduled, SessionStatus::ongoing, SessionStatus::completed, SessionStatus::cancelled}) {
+    for (SessionStatus status : { SessionStatus::scheduled, SessionStatus::ongoing, SessionStatus::completed,
+             SessionStatus::cancelled }) {
         if (enumName(status) == name)
             return status;
     }
@@ -113,7 +113,8 @@ QCoro::Task<QList<ScheduleSession>> ScheduleRepository::getSessions(bool forceRe
         if (cachedAt && cachedAt->msecsTo(Clock::instance().now()) < cacheLifetimeMs) {
             const QList<ScheduleSession> cached = m_local.getSessions();
             if (!cached.isEmpty()) {
-                Console::print(QStringLiteral("⚡ [ScheduleRepo] Returning cached sessions (%1)").arg(cached.size()));
+                Console::print(
+                    QStringLiteral("⚡ [ScheduleRepo] Returning cached sessions (%1)").arg(cached.size()));
                 co_return cached;
             }
         }
@@ -125,13 +126,15 @@ QCoro::Task<QList<ScheduleSession>> ScheduleRepository::getSessions(bool forceRe
     }
 
     try {
-        const QList<ScheduleSession> fetched = co_await Async::withTimeout(m_remote->getSessions(), remoteTimeLimitMs);
+        const QList<ScheduleSession> fetched
+            = co_await Async::withTimeout(m_remote->getSessions(), remoteTimeLimitMs);
         // The local data is read after the answer, so a slot written meanwhile is kept.
         const QList<ScheduleSession> merged = _appendUnsynced(fetched, _getLocalSessions());
         m_local.saveSessions(merged);
         co_return merged;
     } catch (...) {
-        Console::print(QStringLiteral("❌ [ScheduleRepo] Remote fetch failed or timed out: ") + currentError());
+        Console::print(
+            QStringLiteral("❌ [ScheduleRepo] Remote fetch failed or timed out: ") + currentError());
     }
     co_return _getLocalSessions();
 }
@@ -151,8 +154,8 @@ QList<ScheduleSession> ScheduleRepository::_getLocalSessions() const
     return sessions;
 }
 
-QList<ScheduleSession> ScheduleRepository::_appendUnsynced(QList<ScheduleSession> fetched,
-                                                           const QList<ScheduleSession> &local) const
+QList<ScheduleSession> ScheduleRepository::_appendUnsynced(
+    QList<ScheduleSession> fetched, const QList<ScheduleSession> &local) const
 {
     const std::shared_ptr<AppDatabase> db = _localDatabase();
     if (!db)
@@ -162,7 +165,7 @@ QList<ScheduleSession> ScheduleRepository::_appendUnsynced(QList<ScheduleSession
         listed.insert(session.id);
     const QString centerId = CenterScope::currentCenterId().value_or(QString());
     for (const Session &row :
-         db->sessions().select(Sessions::isSynced.equals(false) && Sessions::centerId.equals(centerId))) {
+        db->sessions().select(Sessions::isSynced.equals(false) && Sessions::centerId.equals(centerId))) {
         if (listed.contains(row.id))
             continue;
         for (const ScheduleSession &session : local) {
@@ -230,13 +233,14 @@ QCoro::Task<QList<Room>> ScheduleRepository::getRooms()
         RoomsLocalSource().saveRooms(rooms);
         co_return rooms;
     } catch (...) {
-        Console::print(QStringLiteral("❌ [ScheduleRepo] Remote rooms fetch failed or timed out: ") + currentError());
+        Console::print(
+            QStringLiteral("❌ [ScheduleRepo] Remote rooms fetch failed or timed out: ") + currentError());
     }
     co_return RoomsLocalSource::_readRooms();
 }
 
-QCoro::Task<QList<ScheduleSession>> ScheduleRepository::checkScheduleConflict(qint64 dayOfWeek, QString startTime,
-                                                                              QString endTime)
+QCoro::Task<QList<ScheduleSession>> ScheduleRepository::checkScheduleConflict(
+    qint64 dayOfWeek, QString startTime, QString endTime)
 {
     if (!m_network.isOnline())
         co_return {};

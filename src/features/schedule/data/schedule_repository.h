@@ -32,7 +32,7 @@ class ScheduleRepository final
 {
 public:
     explicit ScheduleRepository(NetworkMonitor &network,
-                                std::shared_ptr<ScheduleRemoteSource> remote = std::make_shared<ScheduleRemoteSource>());
+        std::shared_ptr<ScheduleRemoteSource> remote = std::make_shared<ScheduleRemoteSource>());
 
     QCoro::Task<QList<ScheduleSession>> getSessions(bool forceRefresh = false);
     // The slot as stored: an empty id is replaced by a new UUID; the names are the ones handed in.
@@ -45,7 +45,8 @@ public:
     // stored ones; a failure to read the local table reaches the caller.
     QCoro::Task<QList<Room>> getRooms();
     // The centre's active slots on that day that overlap start..end; [] offline.
-    QCoro::Task<QList<ScheduleSession>> checkScheduleConflict(qint64 dayOfWeek, QString startTime, QString endTime);
+    QCoro::Task<QList<ScheduleSession>> checkScheduleConflict(
+        qint64 dayOfWeek, QString startTime, QString endTime);
 
     // The cached list; when it is empty, the local table's slots with the subject, room and group
     // names (and the group's grade) the local tables hold, cached from then on without renewing the
@@ -56,7 +57,8 @@ public:
 
 private:
     static std::shared_ptr<AppDatabase> _localDatabase();
-    QList<ScheduleSession> _appendUnsynced(QList<ScheduleSession> fetched, const QList<ScheduleSession> &local) const;
+    QList<ScheduleSession> _appendUnsynced(
+        QList<ScheduleSession> fetched, const QList<ScheduleSession> &local) const;
     void _deleteFromDrift(const QString &id) const;
 
     NetworkMonitor &m_network;

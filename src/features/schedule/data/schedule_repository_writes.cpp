@@ -34,30 +34,32 @@ QCoro::Task<ScheduleSession> ScheduleRepository::addSession(ScheduleSession sess
 {
     if (session.id.isEmpty())
         session.id = Ids::newUuid();
-    RecordChanges::Write<ScheduleSession> write{
-        .local = [&] {
-            RecordChanges::UndoLocal undo = m_records.undoFor(session.id);
-            // With no list cached, the local slots start one, so that the slot is kept with its
-            // names rather than read back from its row without them.
-            if (!m_local.hasSessions()) {
-                try {
-                    _getLocalSessions();
-                } catch (...) {
-                    Console::print(QStringLiteral("❌ [ScheduleRepo] Error reading local sessions: ")
-                                   + errorText(std::current_exception()));
+    RecordChanges::Write<ScheduleSession> write {
+        .local =
+            [&] {
+                RecordChanges::UndoLocal undo = m_records.undoFor(session.id);
+                // With no list cached, the local slots start one, so that the slot is kept with its
+                // names rather than read back from its row without them.
+                if (!m_local.hasSessions()) {
+                    try {
+                        _getLocalSessions();
+                    } catch (...) {
+                        Console::print(QStringLiteral("❌ [ScheduleRepo] Error reading local sessions: ")
+                            + errorText(std::current_exception()));
+                    }
                 }
-            }
-            m_records.put(session);
-            _saveToDrift(session, false);
-            return undo;
-        },
+                m_records.put(session);
+                _saveToDrift(session, false);
+                return undo;
+            },
         .remote = [&] { return m_remote->addSession(session); },
-        .stored = [&](const ScheduleSession &answer) {
-            const ScheduleSession named = withNamesOf(answer, session);
-            m_records.put(named);
-            _saveToDrift(named, true);
-        },
-        .queued = {SyncOperationType::Create, entity, session.id, recordOf(session), tag},
+        .stored =
+            [&](const ScheduleSession &answer) {
+                const ScheduleSession named = withNamesOf(answer, session);
+                m_records.put(named);
+                _saveToDrift(named, true);
+            },
+        .queued = { SyncOperationType::Create, entity, session.id, recordOf(session), tag },
         .failureLine = QStringLiteral("⚠️ [ScheduleRepo] Remote add failed, queuing offline: "),
     };
     const std::optional<ScheduleSession> stored = co_await writeThrough(m_network, std::move(write));
@@ -66,18 +68,19 @@ QCoro::Task<ScheduleSession> ScheduleRepository::addSession(ScheduleSession sess
 
 QCoro::Task<> ScheduleRepository::updateSession(ScheduleSession session)
 {
-    RecordChanges::Write<bool> write{
-        .local = [&] {
-            RecordChanges::UndoLocal undo = m_records.undoFor(session.id);
-            // A slot the cached list does not hold is not added to it.
-            if (m_records.cached(session.id))
-                m_records.put(session);
-            _saveToDrift(session, false);
-            return undo;
-        },
+    RecordChanges::Write<bool> write {
+        .local =
+            [&] {
+                RecordChanges::UndoLocal undo = m_records.undoFor(session.id);
+                // A slot the cached list does not hold is not added to it.
+                if (m_records.cached(session.id))
+                    m_records.put(session);
+                _saveToDrift(session, false);
+                return undo;
+            },
         .remote = [&] { return m_remote->updateSession(session); },
         .stored = [&](bool) { _saveToDrift(session, true); },
-        .queued = {SyncOperationType::Update, entity, session.id, recordOf(session), tag},
+        .queued = { SyncOperationType::Update, entity, session.id, recordOf(session), tag },
         .failureLine = QStringLiteral("⚠️ [ScheduleRepo] Remote update failed, queuing offline: "),
     };
     co_await writeThrough(m_network, std::move(write));
@@ -85,15 +88,16 @@ QCoro::Task<> ScheduleRepository::updateSession(ScheduleSession session)
 
 QCoro::Task<> ScheduleRepository::deleteSession(QString id)
 {
-    RecordChanges::Write<void> write{
-        .local = [&] {
-            RecordChanges::UndoLocal undo = m_records.undoFor(id);
-            m_records.removeFromCache(id);
-            _deleteFromDrift(id);
-            return undo;
-        },
+    RecordChanges::Write<void> write {
+        .local =
+            [&] {
+                RecordChanges::UndoLocal undo = m_records.undoFor(id);
+                m_records.removeFromCache(id);
+                _deleteFromDrift(id);
+                return undo;
+            },
         .remote = [&] { return m_remote->deleteSession(id); },
-        .queued = {SyncOperationType::Delete, entity, id, std::nullopt, tag},
+        .queued = { SyncOperationType::Delete, entity, id, std::nullopt, tag },
         .failureLine = QStringLiteral("⚠️ [ScheduleRepo] Remote delete failed, queuing offline: "),
     };
     co_await writeThrough(m_network, std::move(write));

@@ -39,16 +39,17 @@ QCoro::Task<> deleteOnBackend(SyncService &, QString id)
 
 void ScheduleSync::registerWith(SyncTableRegistry &tables)
 {
-    tables.addQueuedRecords({.tableNames = {QStringLiteral("sessions"), QStringLiteral("schedules")},
-                             .push = &pushQueued, .remove = &deleteOnBackend});
-    tables.addUnsyncedRowsPush({
-        .tableName = QStringLiteral("sessions"),
+    tables.addQueuedRecords({ .tableNames = { QStringLiteral("sessions"), QStringLiteral("schedules") },
+        .push = &pushQueued,
+        .remove = &deleteOnBackend });
+    tables.addUnsyncedRowsPush({ .tableName = QStringLiteral("sessions"),
         .countLabel = QStringLiteral(" sessions..."),
         .rowFailure = QStringLiteral("Error pushing session "),
         .tableFailure = QStringLiteral("Error in _pushSessions: "),
-        .unsyncedIds = [](AppDatabase &db) { return SyncedRows::unsyncedIds(db.sessions(), Sessions::isSynced); },
-        .send = &ScheduleSync::push});
-    tables.addPull({QStringLiteral("sessions"), &ScheduleSync::pull});
+        .unsyncedIds
+        = [](AppDatabase &db) { return SyncedRows::unsyncedIds(db.sessions(), Sessions::isSynced); },
+        .send = &ScheduleSync::push });
+    tables.addPull({ QStringLiteral("sessions"), &ScheduleSync::pull });
 }
 
 QCoro::Task<> ScheduleSync::push(SyncService &engine, QString id, std::optional<QJsonObject> record)
@@ -57,11 +58,12 @@ QCoro::Task<> ScheduleSync::push(SyncService &engine, QString id, std::optional<
     const std::optional<Session> row = db.sessions().selectOneOrNone(Sessions::id.equals(id));
     if (!row || row->isSynced)
         co_return;
-    ScheduleSession slot = record ? ScheduleSession::fromJson(*record) : ScheduleSession{};
+    ScheduleSession slot = record ? ScheduleSession::fromJson(*record) : ScheduleSession {};
     overlay(slot, *row);
     // The row keeps no teacher and no grade: without a queued copy the backend's stay.
-    const QStringList kept = record ? QStringList{}
-                                    : QStringList{QStringLiteral("teacher_id"), QStringLiteral("grade_level")};
+    const QStringList kept = record
+        ? QStringList {}
+        : QStringList { QStringLiteral("teacher_id"), QStringLiteral("grade_level") };
     ScheduleRemoteSource remote;
     if (!co_await remote.updateSession(slot, kept)) {
         std::exception_ptr failure;
@@ -82,7 +84,7 @@ QCoro::Task<> ScheduleSync::push(SyncService &engine, QString id, std::optional<
 QCoro::Task<bool> ScheduleSync::pull(SyncService &engine, QString centerId)
 {
     AppDatabase &db = engine.database();
-    const QStringList names{QStringLiteral("sessions"), QStringLiteral("schedules")};
+    const QStringList names { QStringLiteral("sessions"), QStringLiteral("schedules") };
     const auto write = [&](const ScheduleSession &slot, const QDateTime &now) {
         if (!SyncedRows::mayPullOver(db.sessions(), Sessions::id, slot.id, engine.queue(), names))
             return;
@@ -103,8 +105,8 @@ QCoro::Task<bool> ScheduleSync::pull(SyncService &engine, QString centerId)
         row.updatedAt = now;
         db.sessions().insertOrUpdate(row);
     };
-    const RowPullTexts texts{QStringLiteral("Error in _pullSessions: "), QStringLiteral(" sessions from server..."),
-                             QStringLiteral("Error pulling session ")};
+    const RowPullTexts texts { QStringLiteral("Error in _pullSessions: "),
+        QStringLiteral(" sessions from server..."), QStringLiteral("Error pulling session ") };
     ScheduleRemoteSource remote;
     QCoro::Task<bool> pulling = SyncedRows::pullRows<ScheduleSession>(db, texts, remote.getSessions(), write);
     co_return co_await std::move(pulling);

@@ -21,13 +21,14 @@ QString holderOf(const ScheduleSession &slot)
 
 QString gradeConcurrencyMessage(const ScheduleSession &slot)
 {
-    return QStringLiteral("يوجد حصة أخرى لنفس المرحلة (") + holderOf(slot) + QStringLiteral(") في نفس التوقيت");
+    return QStringLiteral("يوجد حصة أخرى لنفس المرحلة (") + holderOf(slot)
+        + QStringLiteral(") في نفس التوقيت");
 }
 
 } // namespace
 
-ValidationResult ScheduleValidator::validateSession(const QList<ScheduleSession> &existing,
-                                                    const ScheduleSession &candidate)
+ValidationResult ScheduleValidator::validateSession(
+    const QList<ScheduleSession> &existing, const ScheduleSession &candidate)
 {
     QList<ScheduleSession> others;
     for (const ScheduleSession &slot : existing) {
@@ -43,7 +44,7 @@ ValidationResult ScheduleValidator::validateSession(const QList<ScheduleSession>
             return slot.roomId == candidate.roomId && clashesInTime(slot);
         });
         if (room != others.end())
-            return {ConflictType::roomOccupied, roomOccupiedPrefix + holderOf(*room)};
+            return { ConflictType::roomOccupied, roomOccupiedPrefix + holderOf(*room) };
     }
 
     // The empty text is a grade level too; only a candidate without one skips the check.
@@ -52,7 +53,7 @@ ValidationResult ScheduleValidator::validateSession(const QList<ScheduleSession>
             return slot.gradeLevel == candidate.gradeLevel && clashesInTime(slot);
         });
         if (grade != others.end())
-            return {ConflictType::gradeConcurrency, gradeConcurrencyMessage(*grade)};
+            return { ConflictType::gradeConcurrency, gradeConcurrencyMessage(*grade) };
     }
     return {};
 }

@@ -35,7 +35,8 @@ public:
     // candidate itself (same id, so an edited slot is not held against its earlier version). A room
     // clash wins over a grade clash; the message names the first clashing slot in list order by its
     // subject, else its group, else "مجموعة أخرى".
-    static ValidationResult validateSession(const QList<ScheduleSession> &existing, const ScheduleSession &candidate);
+    static ValidationResult validateSession(
+        const QList<ScheduleSession> &existing, const ScheduleSession &candidate);
 
     // Same day is the caller's check; strict on both sides, so slots that only touch do not overlap.
     static bool _isOverlapping(const ScheduleSession &a, const ScheduleSession &b);

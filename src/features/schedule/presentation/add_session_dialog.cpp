@@ -92,11 +92,12 @@ const QString AddSessionDialog::newGroupValue = QStringLiteral("NEW_GROUP");
 
 const QList<double> &AddSessionDialog::durations()
 {
-    static const QList<double> hours{1, 1.5, 2, 2.5, 3, 4};
+    static const QList<double> hours { 1, 1.5, 2, 2.5, 3, 4 };
     return hours;
 }
 
-AddSessionDialog::AddSessionDialog(Opening opening, CurrentSessions currentSessions, Submit submit, QWidget *parent)
+AddSessionDialog::AddSessionDialog(
+    Opening opening, CurrentSessions currentSessions, Submit submit, QWidget *parent)
     : QDialog(parent)
     , m_opening(std::move(opening))
     , m_currentSessions(std::move(currentSessions))
@@ -157,41 +158,47 @@ void AddSessionDialog::buildUi()
     column->addLayout(dayTime);
 
     m_gradeField = new QComboBox;
-    m_gradeField->setPlaceholderText(arabic ? QStringLiteral("اختر المرحلة") : QStringLiteral("Choose a grade"));
-    column->addWidget(field(arabic ? QStringLiteral("المرحلة الدراسية *") : QStringLiteral("Grade Level *"), m_gradeField,
-                            QStringLiteral("gradeField")));
+    m_gradeField->setPlaceholderText(
+        arabic ? QStringLiteral("اختر المرحلة") : QStringLiteral("Choose a grade"));
+    column->addWidget(field(arabic ? QStringLiteral("المرحلة الدراسية *") : QStringLiteral("Grade Level *"),
+        m_gradeField, QStringLiteral("gradeField")));
 
     m_subjectField = new QComboBox;
-    m_subjectField->setPlaceholderText(arabic ? QStringLiteral("اختر المادة") : QStringLiteral("Choose a subject"));
-    column->addWidget(field(strings.subject() + QStringLiteral(" *"), m_subjectField, QStringLiteral("subjectField")));
+    m_subjectField->setPlaceholderText(
+        arabic ? QStringLiteral("اختر المادة") : QStringLiteral("Choose a subject"));
+    column->addWidget(
+        field(strings.subject() + QStringLiteral(" *"), m_subjectField, QStringLiteral("subjectField")));
 
     if (!m_opening.independentTeacher) {
         m_teacherField = new QComboBox;
-        m_teacherField->setPlaceholderText(arabic ? QStringLiteral("اختر المعلم") : QStringLiteral("Choose a teacher"));
-        column->addWidget(field(strings.teacher() + QStringLiteral(" *"), m_teacherField, QStringLiteral("teacherField")));
-        m_teacherFilterNote = new QLabel(arabic ? QStringLiteral("فلترة حسب المادة المختارة")
-                                                : QStringLiteral("Filtered by Subject"));
+        m_teacherField->setPlaceholderText(
+            arabic ? QStringLiteral("اختر المعلم") : QStringLiteral("Choose a teacher"));
+        column->addWidget(
+            field(strings.teacher() + QStringLiteral(" *"), m_teacherField, QStringLiteral("teacherField")));
+        m_teacherFilterNote = new QLabel(
+            arabic ? QStringLiteral("فلترة حسب المادة المختارة") : QStringLiteral("Filtered by Subject"));
         m_teacherFilterNote->setObjectName(QStringLiteral("teacherFilterNote"));
         column->addWidget(m_teacherFilterNote);
     }
 
     m_groupField = new QComboBox;
     m_groupField->setPlaceholderText(arabic ? QStringLiteral("بدون مجموعة") : QStringLiteral("No group"));
-    column->addWidget(
-        field(arabic ? QStringLiteral("المجموعة Study Group") : QStringLiteral("Group"), m_groupField, QStringLiteral("groupField")));
+    column->addWidget(field(arabic ? QStringLiteral("المجموعة Study Group") : QStringLiteral("Group"),
+        m_groupField, QStringLiteral("groupField")));
 
     m_durationField = new QComboBox;
     auto *roomDuration = new QHBoxLayout;
     roomDuration->setSpacing(12);
     if (!m_opening.independentTeacher) {
         m_roomField = new QComboBox;
-        roomDuration->addWidget(field(arabic ? QStringLiteral("القاعة (اختياري)") : QStringLiteral("Room (Optional)"),
-                                      m_roomField, QStringLiteral("roomField")),
-                                1);
+        roomDuration->addWidget(
+            field(arabic ? QStringLiteral("القاعة (اختياري)") : QStringLiteral("Room (Optional)"),
+                m_roomField, QStringLiteral("roomField")),
+            1);
     }
-    roomDuration->addWidget(field(arabic ? QStringLiteral("المدة") : QStringLiteral("Duration"), m_durationField,
-                                  QStringLiteral("durationField")),
-                            1);
+    roomDuration->addWidget(field(arabic ? QStringLiteral("المدة") : QStringLiteral("Duration"),
+                                m_durationField, QStringLiteral("durationField")),
+        1);
     column->addLayout(roomDuration);
     column->addStretch(1);
     scroll->setWidget(body);
@@ -205,9 +212,11 @@ void AddSessionDialog::buildUi()
     for (double hours : durations())
         m_durationField->addItem(durationText(hours, arabic), hours);
     if (m_roomField) {
-        m_roomField->addItem(arabic ? QStringLiteral("بدون قاعة (افتراضي)") : QStringLiteral("No Room (Default)"), QVariant());
+        m_roomField->addItem(
+            arabic ? QStringLiteral("بدون قاعة (افتراضي)") : QStringLiteral("No Room (Default)"), QVariant());
         for (const Room &room : m_opening.state.rooms) {
-            const QString text = room.capacity > 0 ? QStringLiteral("%1 (%2)").arg(room.name).arg(room.capacity) : room.name;
+            const QString text
+                = room.capacity > 0 ? QStringLiteral("%1 (%2)").arg(room.name).arg(room.capacity) : room.name;
             m_roomField->addItem(text, room.id);
         }
     }
@@ -236,7 +245,8 @@ void AddSessionDialog::buildUi()
     });
     if (m_teacherField) {
         connect(m_teacherField, &QComboBox::currentIndexChanged, this, [this](int index) {
-            m_teacherId = index >= 0 ? std::optional(m_teacherField->itemData(index).toString()) : std::nullopt;
+            m_teacherId
+                = index >= 0 ? std::optional(m_teacherField->itemData(index).toString()) : std::nullopt;
             const Teacher *teacher = chosenTeacher();
             if (teacher && m_subjectId && !teacher->subjects.contains(*m_subjectId))
                 m_subjectId.reset();
@@ -411,8 +421,9 @@ void AddSessionDialog::redraw()
     const QList<Group> groups = offeredGroups();
     if (m_newGroup && m_newGroupName.isEmpty() && m_subjectId) {
         const Subject *subject = chosenSubject();
-        const QString name = subject ? subject->name
-                                     : (m_opening.state.subjects.isEmpty() ? QString() : m_opening.state.subjects.first().name);
+        const QString name = subject
+            ? subject->name
+            : (m_opening.state.subjects.isEmpty() ? QString() : m_opening.state.subjects.first().name);
         m_newGroupName = name + QStringLiteral(" - ") + m_grade.value_or(QString());
     }
 
@@ -427,25 +438,26 @@ void AddSessionDialog::redraw()
         const QSignalBlocker quietDuration(m_durationField);
         m_durationField->setCurrentIndex(int(durations().indexOf(m_duration)));
     }
-    fill(m_gradeField,
-         [] {
-             QList<Item> items;
-             for (const QString &grade : EducationalStages::allGrades())
-                 items.append({grade, grade, {}});
-             return items;
-         }(),
-         valueOf(m_grade));
+    fill(
+        m_gradeField,
+        [] {
+            QList<Item> items;
+            for (const QString &grade : EducationalStages::allGrades())
+                items.append({ grade, grade, {} });
+            return items;
+        }(),
+        valueOf(m_grade));
 
     QList<Item> subjects;
     for (const Subject &subject : offeredSubjects())
-        subjects.append({subject.name, subject.id, dot(SubjectColors::getColor(subject.id))});
+        subjects.append({ subject.name, subject.id, dot(SubjectColors::getColor(subject.id)) });
     fill(m_subjectField, subjects, valueOf(m_subjectId));
 
     if (m_teacherField) {
         const QList<Teacher> teachers = offeredTeachers();
         QList<Item> items;
         for (const Teacher &teacher : teachers)
-            items.append({teacher.name, teacher.id, {}});
+            items.append({ teacher.name, teacher.id, {} });
         fill(m_teacherField, items, valueOf(m_teacherId));
         m_teacherFilterNote->setVisible(teachers.size() < m_opening.state.teachers.size());
         m_teacherFilterNote->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
@@ -454,25 +466,28 @@ void AddSessionDialog::redraw()
     QList<Item> groupItems;
     bool chosenOffered = false;
     for (const Group &group : groups) {
-        groupItems.append({group.groupName, group.id, {}});
+        groupItems.append({ group.groupName, group.id, {} });
         chosenOffered = chosenOffered || (m_groupId && group.id == *m_groupId);
     }
-    groupItems.append({strings.isArabic() ? QStringLiteral("إنشاء مجموعة جديدة") : QStringLiteral("Create New Group"),
-                       newGroupValue, AppIcons::icon(AppIcon::add, colour)});
+    groupItems.append(
+        { strings.isArabic() ? QStringLiteral("إنشاء مجموعة جديدة") : QStringLiteral("Create New Group"),
+            newGroupValue, AppIcons::icon(AppIcon::add, colour) });
     fill(m_groupField, groupItems,
-         m_newGroup ? QVariant(newGroupValue) : (chosenOffered ? QVariant(*m_groupId) : QVariant(QStringLiteral("\x01"))));
+        m_newGroup ? QVariant(newGroupValue)
+                   : (chosenOffered ? QVariant(*m_groupId) : QVariant(QStringLiteral("\x01"))));
 }
 
 void AddSessionDialog::pickTime()
 {
     const QTime current = QTime::fromString(m_startTime, QStringLiteral("HH:mm"));
     QPointer<AddSessionDialog> self(this);
-    TimePickerDialog::pick(this, current.isValid() ? current : QTime(8, 0), [self](std::optional<QTime> picked) {
-        if (!self || !picked)
-            return;
-        self->m_startTime = picked->toString(QStringLiteral("HH:mm"));
-        self->redraw();
-    });
+    TimePickerDialog::pick(
+        this, current.isValid() ? current : QTime(8, 0), [self](std::optional<QTime> picked) {
+            if (!self || !picked)
+                return;
+            self->m_startTime = picked->toString(QStringLiteral("HH:mm"));
+            self->redraw();
+        });
 }
 
 void AddSessionDialog::onAddClicked()
@@ -482,7 +497,8 @@ void AddSessionDialog::onAddClicked()
     const Subject *subject = chosenSubject();
     const Teacher *teacher = chosenTeacher();
     // A teacher is asked for only when there is one to choose; the room is optional.
-    const bool teacherMissing = !m_opening.independentTeacher && !teacher && !m_opening.state.teachers.isEmpty();
+    const bool teacherMissing
+        = !m_opening.independentTeacher && !teacher && !m_opening.state.teachers.isEmpty();
     if (!subject || !m_grade || teacherMissing) {
         SnackBar::show(this, strings.fillAllFields(), SnackBarKind::warning);
         return;
@@ -519,7 +535,8 @@ void AddSessionDialog::onAddClicked()
     NewSessionRequest request;
     const ValidationResult clash = ScheduleValidator::validateSession(m_currentSessions(), session);
     if (clash.type == ConflictType::roomOccupied) {
-        SnackBar::show(this, clash.message.value_or(QStringLiteral("Conflict detected")), SnackBarKind::failure);
+        SnackBar::show(
+            this, clash.message.value_or(QStringLiteral("Conflict detected")), SnackBarKind::failure);
         return;
     }
     if (clash.type == ConflictType::gradeConcurrency)
@@ -527,8 +544,10 @@ void AddSessionDialog::onAddClicked()
 
     if (m_newGroup) {
         if (m_newGroupName.isEmpty()) {
-            SnackBar::show(this, arabic ? QStringLiteral("يرجى إدخال اسم المجموعة") : QStringLiteral("Please enter group name"),
-                           SnackBarKind::failure);
+            SnackBar::show(this,
+                arabic ? QStringLiteral("يرجى إدخال اسم المجموعة")
+                       : QStringLiteral("Please enter group name"),
+                SnackBarKind::failure);
             return;
         }
         Group group;

@@ -48,7 +48,8 @@ public:
     // Hours offered for a slot.
     static const QList<double> &durations();
 
-    AddSessionDialog(Opening opening, CurrentSessions currentSessions, Submit submit, QWidget *parent = nullptr);
+    AddSessionDialog(
+        Opening opening, CurrentSessions currentSessions, Submit submit, QWidget *parent = nullptr);
 
     // The end of a slot from its start ("HH:MM") and length in hours: "24:00" when it ends at
     // midnight, none when it would run past it.

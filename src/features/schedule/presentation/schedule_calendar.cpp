@@ -32,5 +32,9 @@ QString ScheduleCalendar::weekRange(const QDateTime &now, int offset)
     const QDate saturday = today.addDays(-((today.dayOfWeek() + 1) % 7));
     const QDate start = saturday.addDays(qint64(offset) * 7);
     const QDate end = start.addDays(5);
-    return QStringLiteral("%1/%2 - %3/%4").arg(start.day()).arg(start.month()).arg(end.day()).arg(end.month());
+    return QStringLiteral("%1/%2 - %3/%4")
+        .arg(start.day())
+        .arg(start.month())
+        .arg(end.day())
+        .arg(end.month());
 }

@@ -21,11 +21,11 @@ ScheduleScreen::ScheduleScreen(Repositories repositories, CenterProvider &center
 QWidget *ScheduleScreen::makePage()
 {
     m_bloc = new ScheduleBloc(m_repositories.groups, m_repositories.rooms, m_repositories.schedule,
-                              m_repositories.subjects, m_repositories.teachers, this);
+        m_repositories.subjects, m_repositories.teachers, this);
     m_view = new ScheduleView(*m_bloc, m_center);
     // Sent once the screen has been placed in its window, so that a load failing at once
     // still has a window for its notice.
     QMetaObject::invokeMethod(
-        m_bloc, [bloc = m_bloc] { bloc->add(LoadSchedule{false}); }, Qt::QueuedConnection);
+        m_bloc, [bloc = m_bloc] { bloc->add(LoadSchedule { false }); }, Qt::QueuedConnection);
     return m_view;
 }

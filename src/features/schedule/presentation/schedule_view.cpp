@@ -84,7 +84,8 @@ void ScheduleView::onState()
     const ScheduleState &state = m_bloc.state();
     if (state.status == ScheduleStatus::failure) {
         m_pending.reset();
-        SnackBar::show(this, state.errorMessage.value_or(AppStrings::of().errorOccurred()), SnackBarKind::failure);
+        SnackBar::show(
+            this, state.errorMessage.value_or(AppStrings::of().errorOccurred()), SnackBarKind::failure);
     } else if (m_pending && state.status == ScheduleStatus::loading) {
         m_pending->started = true;
     }
@@ -123,7 +124,8 @@ QWidget *ScheduleView::buildPage(const ScheduleState &state)
             grades.append(*session.gradeLevel);
     }
     // Plain code-unit order, as the grades are compared as texts.
-    std::sort(grades.begin(), grades.end(), [](const QString &a, const QString &b) { return a.compare(b) < 0; });
+    std::sort(
+        grades.begin(), grades.end(), [](const QString &a, const QString &b) { return a.compare(b) < 0; });
     if (!grades.isEmpty())
         column->addWidget(buildGradeChips(grades));
     column->addWidget(_buildModernScheduleGrid(state));
@@ -152,7 +154,7 @@ QWidget *ScheduleView::_buildModernHeader(const ScheduleState &state)
     title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 22px;"));
     const ToneColors badgeTone = ToneColors::of(Tone::blue);
     auto *badge = new QLabel(QString::number(state.sessions.size()) + QLatin1Char(' ')
-                             + (strings.isArabic() ? QStringLiteral("حصة مجدولة") : QStringLiteral("Sessions")));
+        + (strings.isArabic() ? QStringLiteral("حصة مجدولة") : QStringLiteral("Sessions")));
     badge->setObjectName(QStringLiteral("sessionCountBadge"));
     badge->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 10px; padding: 2px 10px;")
                              .arg(badgeTone.tint.name(), badgeTone.deep.name()));
@@ -173,7 +175,8 @@ QWidget *ScheduleView::_buildModernHeader(const ScheduleState &state)
     weekTexts->setSpacing(0);
     auto *caption = new QLabel(QStringLiteral("الأسبوع"));
     caption->setAlignment(Qt::AlignCenter);
-    caption->setStyleSheet(QStringLiteral("font-size: 11px; color: %1;").arg(ToneColors::of(Tone::grey).strong.name()));
+    caption->setStyleSheet(
+        QStringLiteral("font-size: 11px; color: %1;").arg(ToneColors::of(Tone::grey).strong.name()));
     auto *label = new QLabel(ScheduleCalendar::weekRange(Clock::instance().now(), m_weekOffset));
     label->setObjectName(QStringLiteral("weekLabel"));
     label->setAlignment(Qt::AlignCenter);
@@ -223,11 +226,13 @@ QWidget *ScheduleView::buildGradeChips(const QStringList &grades)
         button->setCheckable(true);
         button->setChecked(selected);
         button->setCursor(Qt::PointingHandCursor);
-        button->setStyleSheet(
-            selected ? QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 14px; padding: 5px 14px; }")
-                           .arg(blue.filled.name(), blue.onFilled.name())
-                     : QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 14px; padding: 5px 14px; }")
-                           .arg(blue.border.name()));
+        button->setStyleSheet(selected
+                ? QStringLiteral(
+                    "QPushButton { background: %1; color: %2; border-radius: 14px; padding: 5px 14px; }")
+                      .arg(blue.filled.name(), blue.onFilled.name())
+                : QStringLiteral(
+                    "QPushButton { border: 1px solid %1; border-radius: 14px; padding: 5px 14px; }")
+                      .arg(blue.border.name()));
         connect(button, &QPushButton::clicked, this, [this, grade] { toggleGrade(grade); });
         row->addWidget(button);
     };
@@ -267,7 +272,8 @@ QWidget *ScheduleView::_buildModernScheduleGrid(const ScheduleState &state)
         grid->setColumnMinimumWidth(day + 1, dayColumnMinWidth);
     }
 
-    QList<QList<QList<ScheduleSession>>> cells(ScheduleCalendar::hourRows().size(), QList<QList<ScheduleSession>>(7));
+    QList<QList<QList<ScheduleSession>>> cells(
+        ScheduleCalendar::hourRows().size(), QList<QList<ScheduleSession>>(7));
     for (const ScheduleSession &session : state.sessions) {
         if (m_selectedGrade && session.gradeLevel != m_selectedGrade)
             continue;
@@ -297,10 +303,12 @@ QWidget *ScheduleView::_buildModernScheduleGrid(const ScheduleState &state)
                 empty->setObjectName(QStringLiteral("emptyCell"));
                 empty->setCursor(Qt::PointingHandCursor);
                 empty->setMinimumHeight(48);
-                empty->setStyleSheet(QStringLiteral("QPushButton { border: 1px dashed %1; border-radius: 8px; color: %1; "
-                                                    "font-size: 16px; background: transparent; }")
-                                         .arg(grey.name()));
-                connect(empty, &QPushButton::clicked, this, [this, day, hour] { _showAddSessionDialog(day, hour); });
+                empty->setStyleSheet(
+                    QStringLiteral("QPushButton { border: 1px dashed %1; border-radius: 8px; color: %1; "
+                                   "font-size: 16px; background: transparent; }")
+                        .arg(grey.name()));
+                connect(empty, &QPushButton::clicked, this,
+                    [this, day, hour] { _showAddSessionDialog(day, hour); });
                 stack->addWidget(empty);
             }
             grid->addWidget(cell, row + 1, day + 1);
@@ -329,12 +337,14 @@ QWidget *ScheduleView::_buildSubjectLegend(const ScheduleState &state)
     auto *flow = new FlowLayout(8, 8, chips);
     for (const Subject &subject : state.subjects) {
         const QColor colour = SubjectColors::getColor(subject.id);
-        auto *chip = new QLabel(QStringLiteral("<span style=\"color:%1\">●</span> %2").arg(colour.name(), subject.name.toHtmlEscaped()));
+        auto *chip = new QLabel(QStringLiteral("<span style=\"color:%1\">●</span> %2")
+                                    .arg(colour.name(), subject.name.toHtmlEscaped()));
         chip->setObjectName(QStringLiteral("legendChip"));
         chip->setTextFormat(Qt::RichText);
         QColor tint = colour;
         tint.setAlpha(36);
-        chip->setStyleSheet(QStringLiteral("background: %1; border-radius: 12px; padding: 4px 10px;").arg(tint.name(QColor::HexArgb)));
+        chip->setStyleSheet(QStringLiteral("background: %1; border-radius: 12px; padding: 4px 10px;")
+                                .arg(tint.name(QColor::HexArgb)));
         flow->addWidget(chip);
     }
     column->addWidget(chips);
@@ -343,7 +353,7 @@ QWidget *ScheduleView::_buildSubjectLegend(const ScheduleState &state)
 
 void ScheduleView::refresh()
 {
-    m_bloc.add(LoadSchedule{true});
+    m_bloc.add(LoadSchedule { true });
 }
 
 void ScheduleView::changeWeek(int by)
@@ -364,10 +374,10 @@ void ScheduleView::_showSessionDetails(const ScheduleSession &session)
     details->setAttribute(Qt::WA_DeleteOnClose);
     connect(details, &SessionDetailsDialog::deleteRequested, this, [this, session] {
         // Deleting a slot asks nothing, unlike cancelling it.
-        send(DeleteSession{session.id}, AppStrings::of().sessionDeleted(), SnackBarKind::failure);
+        send(DeleteSession { session.id }, AppStrings::of().sessionDeleted(), SnackBarKind::failure);
     });
     connect(details, &SessionDetailsDialog::statusChangeRequested, this,
-            [this, session] { confirmStatusChange(session); });
+        [this, session] { confirmStatusChange(session); });
     details->open();
 }
 
@@ -375,13 +385,13 @@ void ScheduleView::confirmStatusChange(const ScheduleSession &session)
 {
     const AppStrings strings = AppStrings::of();
     const bool restoring = session.status == SessionStatus::cancelled;
-    auto *question = new ConfirmDialog(
-        restoring ? strings.confirmRestoreSession() : strings.confirmCancelSession(),
-        restoring ? strings.restoreSessionWarning() : strings.cancelSessionWarning(), strings.cancel(),
-        restoring ? strings.restoreSession() : strings.cancelSession(),
-        {QStringLiteral("sessionStatusDialog"), QStringLiteral("sessionStatusQuestion"), QStringLiteral("sessionStatusCancel"),
-         QStringLiteral("sessionStatusConfirm")},
-        true, this);
+    auto *question
+        = new ConfirmDialog(restoring ? strings.confirmRestoreSession() : strings.confirmCancelSession(),
+            restoring ? strings.restoreSessionWarning() : strings.cancelSessionWarning(), strings.cancel(),
+            restoring ? strings.restoreSession() : strings.cancelSession(),
+            { QStringLiteral("sessionStatusDialog"), QStringLiteral("sessionStatusQuestion"),
+                QStringLiteral("sessionStatusCancel"), QStringLiteral("sessionStatusConfirm") },
+            true, this);
     question->setAttribute(Qt::WA_DeleteOnClose);
     connect(question, &ConfirmDialog::confirmed, this, [this, session, restoring] {
         const SessionStatus next = restoring ? SessionStatus::scheduled : SessionStatus::cancelled;
@@ -392,8 +402,9 @@ void ScheduleView::confirmStatusChange(const ScheduleSession &session)
         ScheduleSession::Changes changes;
         changes.status = next;
         const AppStrings now = AppStrings::of();
-        send(UpdateSession{session.copyWith(changes)}, restoring ? now.sessionRestored() : now.sessionCancelled(),
-             restoring ? SnackBarKind::success : SnackBarKind::warning);
+        send(UpdateSession { session.copyWith(changes) },
+            restoring ? now.sessionRestored() : now.sessionCancelled(),
+            restoring ? SnackBarKind::success : SnackBarKind::warning);
     });
     question->open();
 }
@@ -403,11 +414,14 @@ void ScheduleView::_showAddSessionDialog(std::optional<int> dayIndex, std::optio
     const AppStrings strings = AppStrings::of();
     const ScheduleState &state = m_bloc.state();
     if (state.subjects.isEmpty()) {
-        SnackBar::show(this, strings.isArabic() ? QStringLiteral("الرجاء إضافة مواد أولاً") : QStringLiteral("Please add Subjects first"),
-                       SnackBarKind::warning);
+        SnackBar::show(this,
+            strings.isArabic() ? QStringLiteral("الرجاء إضافة مواد أولاً")
+                               : QStringLiteral("Please add Subjects first"),
+            SnackBarKind::warning);
         return;
     }
-    AddSessionDialog::Opening opening{state, m_selectedGrade, dayIndex, std::move(startTime), m_center.isIndependentTeacher()};
+    AddSessionDialog::Opening opening { state, m_selectedGrade, dayIndex, std::move(startTime),
+        m_center.isIndependentTeacher() };
     QPointer<ScheduleView> self(this);
     auto *dialog = new AddSessionDialog(
         std::move(opening), [&bloc = m_bloc] { return bloc.state().sessions; },
@@ -426,13 +440,14 @@ void ScheduleView::addRequested(NewSessionRequest request)
         SnackBar::show(this, *request.warning, SnackBarKind::warning, gradeWarningMs);
     const QString notice = AppStrings::of().sessionAdded();
     if (request.group)
-        send(CreateGroupAndSession{std::move(*request.group), std::move(request.session)}, notice, SnackBarKind::success);
+        send(CreateGroupAndSession { std::move(*request.group), std::move(request.session) }, notice,
+            SnackBarKind::success);
     else
-        send(AddSession{std::move(request.session)}, notice, SnackBarKind::success);
+        send(AddSession { std::move(request.session) }, notice, SnackBarKind::success);
 }
 
 void ScheduleView::send(ScheduleEvent event, QString notice, SnackBarKind kind)
 {
-    m_pending = PendingChange{std::move(notice), kind};
+    m_pending = PendingChange { std::move(notice), kind };
     m_bloc.add(std::move(event));
 }

@@ -43,7 +43,9 @@ QWidget *iconLine(AppIcon icon, const QString &text, const QString &name, const 
 
 } // namespace
 
-SessionCard::SessionCard(ScheduleSession session, QWidget *parent) : QFrame(parent), m_session(std::move(session))
+SessionCard::SessionCard(ScheduleSession session, QWidget *parent)
+    : QFrame(parent)
+    , m_session(std::move(session))
 {
     setObjectName(QStringLiteral("sessionCard"));
     setCursor(Qt::PointingHandCursor);
@@ -54,12 +56,14 @@ SessionCard::SessionCard(ScheduleSession session, QWidget *parent) : QFrame(pare
     Console::print(QStringLiteral("🎨 [UI] Building card for session: ") + m_session.id);
     Console::print(QStringLiteral("   -> Subject: ") + m_session.subjectName);
     Console::print(QStringLiteral("   -> Status: ") + status);
-    Console::print(QStringLiteral("   -> Is Cancelled: ") + (cancelled ? QStringLiteral("true") : QStringLiteral("false")));
+    Console::print(QStringLiteral("   -> Is Cancelled: ")
+        + (cancelled ? QStringLiteral("true") : QStringLiteral("false")));
 
     const QColor base = cancelled ? QColor(0x42, 0x42, 0x42) : SubjectColors::getColor(m_session.subjectId);
     const QColor far = cancelled ? QColor(0x75, 0x75, 0x75) : base.darker(125);
-    setStyleSheet(QStringLiteral("#sessionCard { border-radius: 8px; background: qlineargradient(x1:0, y1:0, x2:1, y2:1, "
-                                 "stop:0 %1, stop:1 %2); }")
+    setStyleSheet(QStringLiteral(
+        "#sessionCard { border-radius: 8px; background: qlineargradient(x1:0, y1:0, x2:1, y2:1, "
+        "stop:0 %1, stop:1 %2); }")
                       .arg(base.name(), far.name()));
 
     auto *column = new QVBoxLayout(this);
@@ -82,23 +86,25 @@ SessionCard::SessionCard(ScheduleSession session, QWidget *parent) : QFrame(pare
     } else {
         column->addWidget(subject);
     }
-    column->addWidget(iconLine(AppIcon::person, m_session.teacherName.value_or(QString()), QStringLiteral("sessionTeacher"), this));
+    column->addWidget(iconLine(
+        AppIcon::person, m_session.teacherName.value_or(QString()), QStringLiteral("sessionTeacher"), this));
     auto *place = new QHBoxLayout;
     place->setSpacing(4);
     if (m_session.gradeLevel && !m_session.gradeLevel->isEmpty()) {
         // In a narrow day column the grade ends in "…" and leaves room for the room's name.
         auto *grade = new ElidedLabel(QStringLiteral("sessionGrade"));
-        grade->setStyleSheet(QStringLiteral("color: white; background: rgba(255,255,255,0.25); font-size: 11px; "
-                                            "border-radius: 4px; padding: 0 3px;"));
+        grade->setStyleSheet(
+            QStringLiteral("color: white; background: rgba(255,255,255,0.25); font-size: 11px; "
+                           "border-radius: 4px; padding: 0 3px;"));
         grade->setFullText(*m_session.gradeLevel);
         place->addWidget(grade, 1);
     }
     place->addWidget(iconLine(AppIcon::school, m_session.roomName, QStringLiteral("sessionRoom"), this), 1);
     column->addLayout(place);
     column->addWidget(iconLine(AppIcon::calendar,
-                               SlotTimes::display(m_session.startTime) + QStringLiteral(" - ")
-                                   + SlotTimes::display(m_session.endTime),
-                               QStringLiteral("sessionTimes"), this));
+        SlotTimes::display(m_session.startTime) + QStringLiteral(" - ")
+            + SlotTimes::display(m_session.endTime),
+        QStringLiteral("sessionTimes"), this));
 }
 
 void SessionCard::mouseReleaseEvent(QMouseEvent *event)

@@ -11,7 +11,8 @@
 #include "core/theme/tone_colors.h"
 #include "shared/widgets/app_button.h"
 
-SessionDetailsDialog::SessionDetailsDialog(const ScheduleSession &session, QWidget *parent) : QDialog(parent)
+SessionDetailsDialog::SessionDetailsDialog(const ScheduleSession &session, QWidget *parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("sessionDetailsDialog"));
     const AppStrings strings = AppStrings::of();
@@ -38,10 +39,11 @@ SessionDetailsDialog::SessionDetailsDialog(const ScheduleSession &session, QWidg
     subject->setObjectName(QStringLiteral("sessionDetailsSubject"));
     subject->setWordWrap(true);
     subject->setStyleSheet(QStringLiteral("color: white; font-weight: bold; font-size: 18px;"));
-    auto *when = new QLabel(day + QStringLiteral(" | ") + session.startTime + QStringLiteral(" - ") + session.endTime);
+    auto *when = new QLabel(
+        day + QStringLiteral(" | ") + session.startTime + QStringLiteral(" - ") + session.endTime);
     when->setObjectName(QStringLiteral("sessionDetailsWhen"));
-    when->setStyleSheet(
-        QStringLiteral("color: white; background: rgba(255,255,255,0.2); border-radius: 8px; padding: 2px 8px;"));
+    when->setStyleSheet(QStringLiteral(
+        "color: white; background: rgba(255,255,255,0.2); border-radius: 8px; padding: 2px 8px;"));
     titles->addWidget(subject);
     titles->addWidget(when, 0, Qt::AlignLeading);
     headRow->addLayout(titles, 1);
@@ -56,9 +58,11 @@ SessionDetailsDialog::SessionDetailsDialog(const ScheduleSession &session, QWidg
     auto *tiles = new QVBoxLayout;
     tiles->setContentsMargins(20, 0, 20, 0);
     tiles->setSpacing(10);
-    tiles->addWidget(tile(strings.teacher(), session.teacherName.value_or(QString()), QStringLiteral("teacherTile"), colour));
+    tiles->addWidget(tile(
+        strings.teacher(), session.teacherName.value_or(QString()), QStringLiteral("teacherTile"), colour));
     tiles->addWidget(tile(strings.room(), session.roomName, QStringLiteral("roomTile"), colour));
-    tiles->addWidget(tile(QStringLiteral("التكرار"), QStringLiteral("أسبوعياً - كل ") + day, QStringLiteral("repeatTile"), colour));
+    tiles->addWidget(tile(QStringLiteral("التكرار"), QStringLiteral("أسبوعياً - كل ") + day,
+        QStringLiteral("repeatTile"), colour));
     column->addLayout(tiles);
 
     auto *footer = new QHBoxLayout;
@@ -72,10 +76,11 @@ SessionDetailsDialog::SessionDetailsDialog(const ScheduleSession &session, QWidg
     });
     const bool cancelled = session.status == SessionStatus::cancelled;
     auto *change = new AppButton(cancelled ? strings.restoreSession() : strings.cancelSession(),
-                                 cancelled ? AppButtonType::success : AppButtonType::outlined, AppButtonSize::medium);
-    change->setObjectName(cancelled ? QStringLiteral("restoreSessionButton") : QStringLiteral("cancelSessionButton"));
+        cancelled ? AppButtonType::success : AppButtonType::outlined, AppButtonSize::medium);
+    change->setObjectName(
+        cancelled ? QStringLiteral("restoreSessionButton") : QStringLiteral("cancelSessionButton"));
     change->setIcon(AppIcons::icon(cancelled ? AppIcon::refresh : AppIcon::close,
-                                   cancelled ? QColor(Qt::white) : ToneColors::of(Tone::orange).strong));
+        cancelled ? QColor(Qt::white) : ToneColors::of(Tone::orange).strong));
     connect(change, &AppButton::clicked, this, [this] {
         accept();
         emit statusChangeRequested();
@@ -85,7 +90,8 @@ SessionDetailsDialog::SessionDetailsDialog(const ScheduleSession &session, QWidg
     column->addLayout(footer);
 }
 
-QWidget *SessionDetailsDialog::tile(const QString &caption, const QString &value, const QString &name, const QColor &colour)
+QWidget *SessionDetailsDialog::tile(
+    const QString &caption, const QString &value, const QString &name, const QColor &colour)
 {
     auto *box = new QWidget;
     box->setObjectName(name);
@@ -97,17 +103,19 @@ QWidget *SessionDetailsDialog::tile(const QString &caption, const QString &value
     icon->setAlignment(Qt::AlignCenter);
     QColor tint = colour;
     tint.setAlpha(40);
-    icon->setStyleSheet(QStringLiteral("background: %1; border-radius: 8px;").arg(tint.name(QColor::HexArgb)));
+    icon->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: 8px;").arg(tint.name(QColor::HexArgb)));
     icon->setPixmap(AppIcons::pixmap(name == QLatin1String("teacherTile") ? AppIcon::person
-                                     : name == QLatin1String("roomTile")  ? AppIcon::school
-                                                                            : AppIcon::calendar,
-                                     20, colour, devicePixelRatioF()));
+            : name == QLatin1String("roomTile")                           ? AppIcon::school
+                                                                          : AppIcon::calendar,
+        20, colour, devicePixelRatioF()));
     row->addWidget(icon);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(0);
     auto *captionLabel = new QLabel(caption);
     captionLabel->setObjectName(QStringLiteral("tileCaption"));
-    captionLabel->setStyleSheet(QStringLiteral("font-size: 11px; color: %1;").arg(ToneColors::of(Tone::grey).strong.name()));
+    captionLabel->setStyleSheet(
+        QStringLiteral("font-size: 11px; color: %1;").arg(ToneColors::of(Tone::grey).strong.name()));
     auto *valueLabel = new QLabel(value);
     valueLabel->setObjectName(QStringLiteral("tileValue"));
     valueLabel->setWordWrap(true);

@@ -10,14 +10,14 @@
 using BackendRequests::currentError;
 
 BackupCubit::BackupCubit(CenterProvider &center, QObject *parent)
-    : Cubit(BackupState{}, parent)
+    : Cubit(BackupState {}, parent)
     , m_center(center)
 {
 }
 
 void BackupCubit::setRunning(bool running)
 {
-    emitState(BackupState{running});
+    emitState(BackupState { running });
 }
 
 QCoro::Task<> BackupCubit::_performBackup()
@@ -71,7 +71,7 @@ QCoro::Task<> BackupCubit::_performRestore(QString path)
             emit notice(restoredMessage, SettingsNoticeKind::success);
         else
             emit notice(restoredWithErrorsPrefix + result.failedTables.join(QStringLiteral(", ")),
-                        SettingsNoticeKind::warning);
+                SettingsNoticeKind::warning);
     } catch (...) {
         if (!alive)
             co_return;

@@ -28,7 +28,8 @@ public:
     static inline const QString backupFailedPrefix = QStringLiteral("فشل النسخ الاحتياطي: ");
     static inline const QString restoreFailedPrefix = QStringLiteral("خطأ في الاستعادة: ");
     static inline const QString restoredMessage = QStringLiteral("تم استعادة البيانات بنجاح!");
-    static inline const QString restoredWithErrorsPrefix = QStringLiteral("⚠️ تمت الاستعادة مع أخطاء في: ");
+    static inline const QString restoredWithErrorsPrefix
+        = QStringLiteral("⚠️ تمت الاستعادة مع أخطاء في: ");
 
     // The context outlives the holder (the root's).
     explicit BackupCubit(CenterProvider &center, QObject *parent = nullptr);

@@ -7,7 +7,7 @@
 #include "core/providers/center_provider.h"
 
 BillingPolicyCubit::BillingPolicyCubit(CenterProvider &center, QObject *parent)
-    : Cubit(BillingPolicyState{center.billingConfig(), center.isLoading()}, parent)
+    : Cubit(BillingPolicyState { center.billingConfig(), center.isLoading() }, parent)
     , m_center(center)
 {
     connect(&center, &CenterProvider::changed, this, &BillingPolicyCubit::follow);
@@ -15,7 +15,7 @@ BillingPolicyCubit::BillingPolicyCubit(CenterProvider &center, QObject *parent)
 
 void BillingPolicyCubit::follow()
 {
-    emitState({m_center.billingConfig(), m_center.isLoading()});
+    emitState({ m_center.billingConfig(), m_center.isLoading() });
 }
 
 QList<qint64> BillingPolicyCubit::choicesWith(const QList<qint64> &offered, qint64 stored)
@@ -52,7 +52,8 @@ QCoro::Task<> BillingPolicyCubit::_updateBillingType(BillingType type)
     QCoro::Task<bool> storing = store(changes);
     const bool stored = co_await std::move(storing);
     if (alive && stored)
-        emit typeChanged(QStringLiteral("تم تغيير نظام الدفع إلى: ") + BillingConfig::billingTypeArabic(type));
+        emit typeChanged(
+            QStringLiteral("تم تغيير نظام الدفع إلى: ") + BillingConfig::billingTypeArabic(type));
 }
 
 QCoro::Task<> BillingPolicyCubit::_updateMonthlyMode(MonthlyPaymentMode mode)

@@ -25,9 +25,9 @@ class BillingPolicyCubit final : public Cubit<BillingPolicyState>
 {
     Q_OBJECT
 public:
-    static inline const QList<qint64> offeredSessionsPerCycle{4, 6, 8, 10, 12};
-    static inline const QList<qint64> offeredGraceSessions{1, 2, 3, 4, 5};
-    static inline const QList<qint64> offeredMaxDebtSessions{2, 3, 4, 5, 6, 8, 10};
+    static inline const QList<qint64> offeredSessionsPerCycle { 4, 6, 8, 10, 12 };
+    static inline const QList<qint64> offeredGraceSessions { 1, 2, 3, 4, 5 };
+    static inline const QList<qint64> offeredMaxDebtSessions { 2, 3, 4, 5, 6, 8, 10 };
 
     // The context outlives the holder (the root's).
     explicit BillingPolicyCubit(CenterProvider &center, QObject *parent = nullptr);

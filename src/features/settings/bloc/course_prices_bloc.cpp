@@ -16,9 +16,10 @@ QString failureText(const std::exception_ptr &error)
 
 } // namespace
 
-CoursePricesBloc::CoursePricesBloc(SettingsRepository &prices, CenterProvider &center, SubjectsLoader loadSubjects,
-                                   std::optional<QString> preselectedSubject, bool autoOpenAddDialog, QObject *parent)
-    : Bloc(CoursePricesState{}, parent)
+CoursePricesBloc::CoursePricesBloc(SettingsRepository &prices, CenterProvider &center,
+    SubjectsLoader loadSubjects, std::optional<QString> preselectedSubject, bool autoOpenAddDialog,
+    QObject *parent)
+    : Bloc(CoursePricesState {}, parent)
     , m_prices(prices)
     , m_center(center)
     , m_loadSubjects(std::move(loadSubjects))
@@ -81,7 +82,8 @@ void CoursePricesBloc::_loading()
     emitState(std::move(next));
 }
 
-void CoursePricesBloc::_loaded(QList<CoursePrice> prices, QList<Subject> subjects, std::optional<QString> failure)
+void CoursePricesBloc::_loaded(
+    QList<CoursePrice> prices, QList<Subject> subjects, std::optional<QString> failure)
 {
     CoursePricesState next = state();
     next.loading = false;
@@ -98,28 +100,25 @@ QCoro::Task<> CoursePricesBloc::_onSave(SaveCoursePrice event)
 {
     std::function<QCoro::Task<>()> send = [this, values = std::move(event.values)]() -> QCoro::Task<> {
         QCoro::Task<QString> save = m_prices.upsertCoursePrice(values.subjectName, values.sessionPrice,
-                                                               values.gradeLevel, values.monthlyPrice,
-                                                               values.sessionsPerMonth);
+            values.gradeLevel, values.monthlyPrice, values.sessionsPerMonth);
         co_await std::move(save);
     };
     QCoro::Task<> change = _change(&CoursePricesState::saving, std::move(send), &CoursePricesBloc::priceSaved,
-                                   CoursePricesNotice::saved, QStringLiteral("تم حفظ السعر بنجاح ✅"));
+        CoursePricesNotice::saved, QStringLiteral("تم حفظ السعر بنجاح ✅"));
     co_await std::move(change);
 }
 
 QCoro::Task<> CoursePricesBloc::_onDelete(DeleteCoursePrice event)
 {
-    std::function<QCoro::Task<>()> send = [this, id = std::move(event.priceId)] {
-        return m_prices.deleteCoursePrice(id);
-    };
-    QCoro::Task<> change = _change(&CoursePricesState::deleting, std::move(send), &CoursePricesBloc::priceDeleted,
-                                   CoursePricesNotice::deleted, QStringLiteral("تم الحذف"));
+    std::function<QCoro::Task<>()> send
+        = [this, id = std::move(event.priceId)] { return m_prices.deleteCoursePrice(id); };
+    QCoro::Task<> change = _change(&CoursePricesState::deleting, std::move(send),
+        &CoursePricesBloc::priceDeleted, CoursePricesNotice::deleted, QStringLiteral("تم الحذف"));
     co_await std::move(change);
 }
 
 QCoro::Task<> CoursePricesBloc::_change(bool CoursePricesState::*busy, std::function<QCoro::Task<>()> send,
-                                        void (CoursePricesBloc::*done)(), CoursePricesNotice doneKind,
-                                        QString doneText)
+    void (CoursePricesBloc::*done)(), CoursePricesNotice doneKind, QString doneText)
 {
     if (state().*busy || !canChange())
         co_return;
@@ -140,7 +139,7 @@ QCoro::Task<> CoursePricesBloc::_change(bool CoursePricesState::*busy, std::func
         co_return;
     }
     emit(this->*done)();
-    add(LoadCoursePrices{});
+    add(LoadCoursePrices {});
     emit notice(doneKind, doneText);
 }
 
@@ -154,8 +153,8 @@ QCoro::Task<> CoursePricesBloc::_onSimulate(SimulatePriceImpact event)
     std::exception_ptr failure;
     try {
         const PriceImpactQuestion &question = event.question;
-        QCoro::Task<PriceImpact> simulate = m_prices.simulatePriceImpact(question.subjectName,
-                                                                         question.gradeLevel, question.newMonthlyPrice);
+        QCoro::Task<PriceImpact> simulate = m_prices.simulatePriceImpact(
+            question.subjectName, question.gradeLevel, question.newMonthlyPrice);
         impact = co_await std::move(simulate);
     } catch (...) {
         failure = std::current_exception();

@@ -29,8 +29,8 @@ public:
 
     // `prices` and `center` must outlive the holder; `loadSubjects` reads the subjects.
     CoursePricesBloc(SettingsRepository &prices, CenterProvider &center, SubjectsLoader loadSubjects,
-                     std::optional<QString> preselectedSubject = std::nullopt, bool autoOpenAddDialog = false,
-                     QObject *parent = nullptr);
+        std::optional<QString> preselectedSubject = std::nullopt, bool autoOpenAddDialog = false,
+        QObject *parent = nullptr);
 
     bool canChange() const;
 
@@ -54,7 +54,7 @@ private:
     // Sends a change of the list with `busy` set while it is on the way. A change that went through
     // is told by `done` and `doneText` and followed by a fresh load; a failure is told as one.
     QCoro::Task<> _change(bool CoursePricesState::*busy, std::function<QCoro::Task<>()> send,
-                          void (CoursePricesBloc::*done)(), CoursePricesNotice doneKind, QString doneText);
+        void (CoursePricesBloc::*done)(), CoursePricesNotice doneKind, QString doneText);
     // A load begins: the error it may clear goes.
     void _loading();
     // The end of a load: the prices and subjects read, or why they were not.

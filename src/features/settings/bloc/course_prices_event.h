@@ -46,4 +46,5 @@ struct SimulatePriceImpact
     PriceImpactQuestion question;
 };
 
-using CoursePricesEvent = std::variant<LoadCoursePrices, SaveCoursePrice, DeleteCoursePrice, SimulatePriceImpact>;
+using CoursePricesEvent
+    = std::variant<LoadCoursePrices, SaveCoursePrice, DeleteCoursePrice, SimulatePriceImpact>;

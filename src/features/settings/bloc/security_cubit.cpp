@@ -39,7 +39,8 @@ QCoro::Task<> signOutOfBackend()
         co_await std::move(signingOut);
         AppLogger::success(QStringLiteral("✅ Supabase signed out"));
     } catch (...) {
-        AppLogger::warning(QStringLiteral("⚠️ Supabase signout error (ignored): ") + errorText(std::current_exception()));
+        AppLogger::warning(QStringLiteral("⚠️ Supabase signout error (ignored): ")
+            + errorText(std::current_exception()));
     }
 }
 
@@ -52,8 +53,9 @@ QCoro::Task<> emptyLocalDatabase(SyncService &sync)
     co_await std::move(wiping);
     const UnsyncedChanges left = sync.unsyncedChanges();
     if (!left.isEmpty()) {
-        throw std::runtime_error(QStringLiteral("لم تُمسح البيانات المحلية لأن تغييرات لم تُرفع بعد ما زالت على هذا الجهاز")
-                                     .toStdString());
+        throw std::runtime_error(
+            QStringLiteral("لم تُمسح البيانات المحلية لأن تغييرات لم تُرفع بعد ما زالت على هذا الجهاز")
+                .toStdString());
     }
 }
 
@@ -78,7 +80,7 @@ void clearLocalCache()
         AppLogger::success(QStringLiteral("✅ LocalCacheService cleared"));
     } catch (...) {
         AppLogger::warning(QStringLiteral("⚠️ LocalCacheService clear error (ignored): ")
-                           + errorText(std::current_exception()));
+            + errorText(std::current_exception()));
     }
 }
 
@@ -89,14 +91,14 @@ void clearCenter(CenterProvider &center)
         AppLogger::success(QStringLiteral("✅ CenterProvider cleared"));
     } catch (...) {
         AppLogger::warning(QStringLiteral("⚠️ CenterProvider clear error (ignored): ")
-                           + errorText(std::current_exception()));
+            + errorText(std::current_exception()));
     }
 }
 
 } // namespace
 
 SecurityCubit::SecurityCubit(SecurityServices services, QObject *parent)
-    : Cubit(SecurityState{}, parent)
+    : Cubit(SecurityState {}, parent)
     , m_services(std::move(services))
 {
 }
@@ -150,11 +152,11 @@ void SecurityCubit::syncFirst()
 QCoro::Task<AppResetOutcome> SecurityCubit::_handleAppReset(UnsyncedChanges shown)
 {
     if (state().isResetting)
-        co_return AppResetOutcome{};
+        co_return AppResetOutcome {};
     QPointer<SecurityCubit> alive(this);
     // The screen, and this holder with it, may close once the session is gone.
     const SecurityServices services = m_services;
-    emitState(SecurityState{true});
+    emitState(SecurityState { true });
     AppResetOutcome outcome;
     try {
         AppLogger::info(QStringLiteral("🧹 إعادة ضبط التطبيق..."));
@@ -167,13 +169,13 @@ QCoro::Task<AppResetOutcome> SecurityCubit::_handleAppReset(UnsyncedChanges show
         deleteStrayDatabase();
         clearLocalCache();
         clearCenter(services.center);
-        outcome = {true, resetDoneMessage};
+        outcome = { true, resetDoneMessage };
     } catch (...) {
         const QString error = errorText(std::current_exception());
         AppLogger::error(QStringLiteral("❌ App Reset Error: ") + error);
-        outcome = {false, resetFailedPrefix + error};
+        outcome = { false, resetFailedPrefix + error };
     }
     if (alive)
-        emitState(SecurityState{false});
+        emitState(SecurityState { false });
     co_return outcome;
 }

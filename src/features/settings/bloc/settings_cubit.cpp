@@ -26,7 +26,7 @@ SettingsState withCentre(SettingsState state, const CenterProvider &center)
 } // namespace
 
 SettingsCubit::SettingsCubit(CenterProvider &center, SettingsProvider &settings, QObject *parent)
-    : Cubit(SettingsState{}, parent)
+    : Cubit(SettingsState {}, parent)
     , m_center(center)
     , m_settings(settings)
 {
@@ -53,7 +53,8 @@ void SettingsCubit::_initializeFromProvider()
         return;
     SettingsState next = state();
     // The row's own name: the context's stand-in name would rename the centre at the next save.
-    next.fields.name = m_center.centerData().value_or(QJsonObject{}).value(QStringLiteral("name")).toString();
+    next.fields.name
+        = m_center.centerData().value_or(QJsonObject {}).value(QStringLiteral("name")).toString();
     next.fields.address = m_center.centerAddress();
     next.fields.phone = m_center.centerPhone();
     next.fields.email = m_center.centerEmail();
@@ -102,9 +103,8 @@ QCoro::Task<> SettingsCubit::_saveSettings()
     emitState(busy);
     const CenterInfoFields fields = busy.fields;
     try {
-        QCoro::Task<bool> saving =
-            m_center.updateCenterInfo(fields.address.trimmed(), fields.email.trimmed(), fields.license.trimmed(),
-                                      fields.name.trimmed(), fields.phone.trimmed());
+        QCoro::Task<bool> saving = m_center.updateCenterInfo(fields.address.trimmed(), fields.email.trimmed(),
+            fields.license.trimmed(), fields.name.trimmed(), fields.phone.trimmed());
         const bool saved = co_await std::move(saving);
         if (!alive)
             co_return;
@@ -119,7 +119,8 @@ QCoro::Task<> SettingsCubit::_saveSettings()
     } catch (...) {
         if (!alive)
             co_return;
-        emit notice(QStringLiteral("خطأ: ") + BackendRequests::currentError(), SettingsNoticeKind::failure, 0);
+        emit notice(
+            QStringLiteral("خطأ: ") + BackendRequests::currentError(), SettingsNoticeKind::failure, 0);
     }
     SettingsState done = state();
     done.isLoading = false;
@@ -148,22 +149,23 @@ QCoro::Task<> SettingsCubit::_onStageToggled(bool preparatory, bool primary, boo
         emit notice(QStringLiteral("✅ تم تحديث المراحل التعليمية"), SettingsNoticeKind::success, 0);
     else
         emit notice(QStringLiteral("❌ فشل التحديث: ") + m_center.error().value_or(QString()),
-                    SettingsNoticeKind::failure, 0);
+            SettingsNoticeKind::failure, 0);
 }
 
 void SettingsCubit::setDarkMode(bool dark)
 {
     const AppStrings strings = AppStrings::of();
     m_settings.toggleTheme(dark);
-    emit notice(dark ? strings.darkModeEnabled() : strings.lightModeEnabled(), SettingsNoticeKind::success, 0);
+    emit notice(
+        dark ? strings.darkModeEnabled() : strings.lightModeEnabled(), SettingsNoticeKind::success, 0);
 }
 
 void SettingsCubit::setLanguage(const QString &languageCode)
 {
     // Worded in the language that was current until now: the change switches the whole program.
     const AppStrings strings = AppStrings::of();
-    const QString message =
-        languageCode == u"ar" ? strings.languageChangedToArabic() : strings.languageChangedToEnglish();
+    const QString message
+        = languageCode == u"ar" ? strings.languageChangedToArabic() : strings.languageChangedToEnglish();
     m_settings.setLocale(languageCode);
     emit notice(message, SettingsNoticeKind::success, 0);
 }
@@ -194,5 +196,6 @@ void SettingsCubit::setSmsNotifications(bool on)
 void SettingsCubit::_saveNotificationSettings()
 {
     m_settings.setNotificationSettings(state().emailNotifications, state().smsNotifications);
-    emit notice(QStringLiteral("تم حفظ إعدادات الإشعارات"), SettingsNoticeKind::success, notificationsNoticeMs);
+    emit notice(
+        QStringLiteral("تم حفظ إعدادات الإشعارات"), SettingsNoticeKind::success, notificationsNoticeMs);
 }

@@ -14,8 +14,7 @@ struct CenterInfoFields
     bool operator==(const CenterInfoFields &) const = default;
 };
 
-enum class CenterInfoField
-{
+enum class CenterInfoField {
     name,
     address,
     phone,
@@ -44,8 +43,7 @@ struct SettingsState
 };
 
 // How a message of the settings screen reads.
-enum class SettingsNoticeKind
-{
+enum class SettingsNoticeKind {
     success,
     failure,
     warning,

@@ -2,8 +2,8 @@
 
 QList<StaffAccountRoles::Choice> StaffAccountRoles::offered()
 {
-    return {{centerAdmin, QStringLiteral("مدرس (صاحب المنصة)")},
-            {centerStaff, QStringLiteral("مساعد (مراجعة حضور وإدارة مجاميع)")}};
+    return { { centerAdmin, QStringLiteral("مدرس (صاحب المنصة)") },
+        { centerStaff, QStringLiteral("مساعد (مراجعة حضور وإدارة مجاميع)") } };
 }
 
 QString StaffAccountRoles::cardLabel(const QString &role)

@@ -19,7 +19,10 @@ struct Choice
 // The roles the add dialog offers, in its order. A new account starts on the assistant's role,
 // the one with fewer rights.
 QList<Choice> offered();
-inline const QString &initialChoice() { return centerStaff; }
+inline const QString &initialChoice()
+{
+    return centerStaff;
+}
 
 // The label on a user's card: the offered roles by name, any other role by its key.
 QString cardLabel(const QString &role);

@@ -25,7 +25,8 @@ namespace {
 bool isAlreadyRegistered(const AuthException &error)
 {
     return error.statusCode() == 422 || error.message().contains(QStringLiteral("already registered"))
-        || error.message().contains(QStringLiteral("already_exists")) || error.code() == u"user_already_exists";
+        || error.message().contains(QStringLiteral("already_exists"))
+        || error.code() == u"user_already_exists";
 }
 
 // A client of its own for one sign-up, its session in memory only, so the signed-in user's session
@@ -35,14 +36,15 @@ std::unique_ptr<SupabaseClient> signUpClient()
     SupabaseClientOptions options;
     options.autoRefreshToken = false;
     options.usePkce = false;
-    return std::make_unique<SupabaseClient>(SupabaseConfig::supabaseUrl(), SupabaseConfig::supabaseAnonKey(),
-                                            std::move(options));
+    return std::make_unique<SupabaseClient>(
+        SupabaseConfig::supabaseUrl(), SupabaseConfig::supabaseAnonKey(), std::move(options));
 }
 
 } // namespace
 
 TeamManagementCubit::TeamManagementCubit(CenterProvider &center, QObject *parent)
-    : Cubit(TeamManagementState{}, parent), m_center(center)
+    : Cubit(TeamManagementState {}, parent)
+    , m_center(center)
 {
 }
 
@@ -80,7 +82,8 @@ QCoro::Task<> TeamManagementCubit::_loadTeamMembers()
     loading.isLoading = true;
     emitState(loading);
     m_centerId = m_center.centerId();
-    Console::print(QStringLiteral("👥 [Team] Loading team for center: ") + m_centerId.value_or(QStringLiteral("null")));
+    Console::print(
+        QStringLiteral("👥 [Team] Loading team for center: ") + m_centerId.value_or(QStringLiteral("null")));
     if (!m_centerId) {
         // Nothing to list without a centre: the empty state, not a spinner that never stops.
         Console::print(QStringLiteral("🔴 [Team] Center ID is null"));
@@ -92,8 +95,8 @@ QCoro::Task<> TeamManagementCubit::_loadTeamMembers()
     }
     try {
         const std::optional<AuthUser> user = SupabaseClientManager::currentUser();
-        QCoro::Task<QList<TeamMember>> reading =
-            TeamRemoteSource::loadMembers(*m_centerId, user ? user->id : QString());
+        QCoro::Task<QList<TeamMember>> reading
+            = TeamRemoteSource::loadMembers(*m_centerId, user ? user->id : QString());
         QList<TeamMember> members = co_await std::move(reading);
         Console::print(QStringLiteral("👥 [Team] Loaded %1 members").arg(members.size()));
         if (!alive)
@@ -164,14 +167,11 @@ QCoro::Task<> TeamManagementCubit::_deleteMember(QString memberId)
 }
 
 QCoro::Task<QString> TeamManagementCubit::accountFor(QString centerId, QString loginEmail, QString password,
-                                                     QString name, QString phone, QString role,
-                                                     std::shared_ptr<bool> isNew)
+    QString name, QString phone, QString role, std::shared_ptr<bool> isNew)
 {
     std::unique_ptr<SupabaseClient> client = signUpClient();
-    const QJsonObject metadata{{"full_name", name},
-                               {"role", role},
-                               {"center_id", centerId},
-                               {"phone", phone}};
+    const QJsonObject metadata { { "full_name", name }, { "role", role }, { "center_id", centerId },
+        { "phone", phone } };
     std::optional<AuthResponse> signedUp;
     bool alreadyRegistered = false;
     try {
@@ -194,8 +194,8 @@ QCoro::Task<QString> TeamManagementCubit::accountFor(QString centerId, QString l
     }
 
     Console::print(QStringLiteral("👥 [Team] User already in auth, recovering..."));
-    QCoro::Task<std::optional<QString>> lookingUp =
-        TeamRemoteSource::findMemberId(centerId, phone, FormValidators::asciiDigits(phone));
+    QCoro::Task<std::optional<QString>> lookingUp
+        = TeamRemoteSource::findMemberId(centerId, phone, FormValidators::asciiDigits(phone));
     const std::optional<QString> existing = co_await std::move(lookingUp);
     if (existing) {
         client->close();
@@ -257,7 +257,7 @@ QCoro::Task<> TeamManagementCubit::_createMember(QString name, QString phone, QS
         const QString memberId = co_await std::move(finding);
         if (memberId.isEmpty())
             throw MessageException(QStringLiteral("فشل الحصول على معرف المستخدم"));
-        QCoro::Task<> writing = TeamRemoteSource::upsertUserRecord({memberId, name, phone, role, centerId});
+        QCoro::Task<> writing = TeamRemoteSource::upsertUserRecord({ memberId, name, phone, role, centerId });
         co_await std::move(writing);
         Console::print(QStringLiteral("👥 [Team] Member created successfully"));
         created = true;
@@ -280,7 +280,7 @@ QCoro::Task<> TeamManagementCubit::_createMember(QString name, QString phone, QS
     if (!alive)
         co_return;
     if (*isNew)
-        emit accessReady({name, phone, password, role});
+        emit accessReady({ name, phone, password, role });
     else
         emit notice(QStringLiteral("تم إضافة %1 إلى الفريق بنجاح").arg(name), TeamNoticeKind::success);
 }

@@ -10,7 +10,7 @@ using BackendRequests::currentError;
 
 void CoursePricesSync::registerWith(SyncTableRegistry &tables)
 {
-    tables.addPull({QStringLiteral("course prices"), &CoursePricesSync::pull});
+    tables.addPull({ QStringLiteral("course prices"), &CoursePricesSync::pull });
 }
 
 QCoro::Task<bool> CoursePricesSync::pull(SyncService &, QString centerId)
@@ -19,10 +19,12 @@ QCoro::Task<bool> CoursePricesSync::pull(SyncService &, QString centerId)
     try {
         prices = co_await SettingsRemoteSource().fetchCoursePrices(centerId);
     } catch (...) {
-        Console::print(QStringLiteral("⚠️ Course prices not refreshed, the last copy stays: ") + currentError());
+        Console::print(
+            QStringLiteral("⚠️ Course prices not refreshed, the last copy stays: ") + currentError());
         co_return true;
     }
     SettingsLocalSource().saveCoursePrices(centerId, prices);
-    Console::print(QStringLiteral("✅ Pulled ") + QString::number(prices.size()) + QStringLiteral(" course prices."));
+    Console::print(
+        QStringLiteral("✅ Pulled ") + QString::number(prices.size()) + QStringLiteral(" course prices."));
     co_return true;
 }

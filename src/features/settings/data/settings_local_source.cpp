@@ -49,14 +49,14 @@ JsonFields SettingsLocalSource::_priceToMap(const CoursePrice &price)
 JsonFields SettingsLocalSource::_userToMap(const CenterUser &user)
 {
     using JsonWrite::orNull;
-    return JsonFields{
-        {"id", user.id},
-        {"full_name", user.fullName},
-        {"email", orNull(user.email)},
-        {"phone", user.phone},
-        {"role", user.role},
-        {"is_active", user.isActive},
-        {"avatar_url", orNull(user.avatarUrl)},
+    return JsonFields {
+        { "id", user.id },
+        { "full_name", user.fullName },
+        { "email", orNull(user.email) },
+        { "phone", user.phone },
+        { "role", user.role },
+        { "is_active", user.isActive },
+        { "avatar_url", orNull(user.avatarUrl) },
     };
 }
 
@@ -72,7 +72,7 @@ void SettingsLocalSource::saveCoursePrices(const QString &centerId, const QList<
 QList<CoursePrice> SettingsLocalSource::getCoursePrices(const QString &centerId) const
 {
     return readList<CoursePrice>(_composeKey(pricesKey, centerId), &CoursePrice::fromJson,
-                                 QStringLiteral("⚠️ [SettingsLocal] Error loading course prices: "));
+        QStringLiteral("⚠️ [SettingsLocal] Error loading course prices: "));
 }
 
 std::optional<QDateTime> SettingsLocalSource::getCoursePricesLastCacheTime(const QString &centerId) const
@@ -92,7 +92,7 @@ void SettingsLocalSource::saveCenterUsers(const QList<CenterUser> &users) const
 QList<CenterUser> SettingsLocalSource::getCenterUsers() const
 {
     return readList<CenterUser>(_composeKey(usersKey), &CenterUser::fromJson,
-                                QStringLiteral("⚠️ [SettingsLocal] Error loading center users: "));
+        QStringLiteral("⚠️ [SettingsLocal] Error loading center users: "));
 }
 
 std::optional<QDateTime> SettingsLocalSource::getUsersLastCacheTime() const

@@ -65,10 +65,11 @@ QJsonObject impactOf(const QJsonValue &answer)
             throw JsonReadError(QStringLiteral("\"sample_students\" must hold texts"));
         students.append(name);
     }
-    return QJsonObject{
-        {QStringLiteral("impacted_invoices"), invoices.isPresent() ? invoices.value : QJsonValue(0)},
-        {QStringLiteral("revenue_difference"), strictReal(field(object, QStringLiteral("revenue_difference"))).value_or(0.0)},
-        {QStringLiteral("sample_students"), students},
+    return QJsonObject {
+        { QStringLiteral("impacted_invoices"), invoices.isPresent() ? invoices.value : QJsonValue(0) },
+        { QStringLiteral("revenue_difference"),
+            strictReal(field(object, QStringLiteral("revenue_difference"))).value_or(0.0) },
+        { QStringLiteral("sample_students"), students },
     };
 }
 
@@ -76,10 +77,10 @@ QJsonObject impactOf(const QJsonValue &answer)
 
 QJsonObject SettingsRemoteSource::defaultImpact()
 {
-    return QJsonObject{
-        {QStringLiteral("impacted_invoices"), 0},
-        {QStringLiteral("revenue_difference"), 0.0},
-        {QStringLiteral("sample_students"), QJsonArray()},
+    return QJsonObject {
+        { QStringLiteral("impacted_invoices"), 0 },
+        { QStringLiteral("revenue_difference"), 0.0 },
+        { QStringLiteral("sample_students"), QJsonArray() },
     };
 }
 
@@ -89,14 +90,15 @@ QCoro::Task<QList<CoursePrice>> SettingsRemoteSource::getCoursePrices(QString ce
         co_return co_await fetchCoursePrices(std::move(centerId));
     } catch (...) {
     }
-    co_return QList<CoursePrice>{};
+    co_return QList<CoursePrice> {};
 }
 
 QCoro::Task<QList<CoursePrice>> SettingsRemoteSource::fetchCoursePrices(QString centerId)
 {
     try {
-        const QJsonArray rows =
-            co_await activePrices(QStringLiteral("course_prices_view"), QStringLiteral("*"), centerId).rows();
+        const QJsonArray rows
+            = co_await activePrices(QStringLiteral("course_prices_view"), QStringLiteral("*"), centerId)
+                  .rows();
         co_return pricesOf(rows);
     } catch (...) {
         Console::print(QStringLiteral("❌ [getCoursePrices] Error: ") + currentError());
@@ -104,8 +106,7 @@ QCoro::Task<QList<CoursePrice>> SettingsRemoteSource::fetchCoursePrices(QString 
     try {
         // The embedded teacher is asked for as the table's readers ask for it, and not kept.
         const QJsonArray rows = co_await activePrices(QStringLiteral("course_prices"),
-                                                      QStringLiteral("*,teachers!left(id,user_id,users!left(full_name))"),
-                                                      centerId)
+            QStringLiteral("*,teachers!left(id,user_id,users!left(full_name))"), centerId)
                                     .rows();
         co_return pricesOf(rows);
     } catch (...) {
@@ -115,26 +116,24 @@ QCoro::Task<QList<CoursePrice>> SettingsRemoteSource::fetchCoursePrices(QString 
 }
 
 QCoro::Task<QString> SettingsRemoteSource::upsertCoursePrice(QString centerId, QString subjectName,
-                                                             double sessionPrice, std::optional<QString> gradeLevel,
-                                                             std::optional<double> monthlyPrice,
-                                                             qint64 sessionsPerMonth)
+    double sessionPrice, std::optional<QString> gradeLevel, std::optional<double> monthlyPrice,
+    qint64 sessionsPerMonth)
 {
     AppLogger::database(QStringLiteral("💰 [upsertCoursePrice] Request"),
-                        QVariantMap{{QStringLiteral("subjectName"), subjectName},
-                                    {QStringLiteral("sessionPrice"), sessionPrice},
-                                    {QStringLiteral("teacherId"), QVariant()}});
+        QVariantMap { { QStringLiteral("subjectName"), subjectName },
+            { QStringLiteral("sessionPrice"), sessionPrice }, { QStringLiteral("teacherId"), QVariant() } });
     using JsonWrite::orNull;
-    JsonFields row{
-        {"center_id", centerId},
-        {"subject_name", subjectName},
-        {"session_price", sessionPrice},
-        {"teacher_id", QJsonValue::Null},
-        {"grade_level", orNull(gradeLevel)},
-        {"monthly_price", orNull(monthlyPrice)},
-        {"sessions_per_month", sessionsPerMonth},
-        {"notes", QJsonValue::Null},
-        {"is_active", true},
-        {"updated_at", WireFormats::isoDateTime(Clock::instance().now().toLocalTime())},
+    JsonFields row {
+        { "center_id", centerId },
+        { "subject_name", subjectName },
+        { "session_price", sessionPrice },
+        { "teacher_id", QJsonValue::Null },
+        { "grade_level", orNull(gradeLevel) },
+        { "monthly_price", orNull(monthlyPrice) },
+        { "sessions_per_month", sessionsPerMonth },
+        { "notes", QJsonValue::Null },
+        { "is_active", true },
+        { "updated_at", WireFormats::isoDateTime(Clock::instance().now().toLocalTime()) },
     };
     try {
         // Deactivated rows are looked up too: saving the price again brings its row back.
@@ -145,15 +144,17 @@ QCoro::Task<QString> SettingsRemoteSource::upsertCoursePrice(QString centerId, Q
             .isNull(QStringLiteral("teacher_id"));
         if (gradeLevel) {
             lookup.eq(QStringLiteral("grade_level"), *gradeLevel);
-            Console::print(QStringLiteral("🔍 [upsertCoursePrice] Filter: teacher_id IS NULL, grade_level = ") + *gradeLevel);
+            Console::print(QStringLiteral("🔍 [upsertCoursePrice] Filter: teacher_id IS NULL, grade_level = ")
+                + *gradeLevel);
         } else {
             lookup.isNull(QStringLiteral("grade_level"));
-            Console::print(QStringLiteral("🔍 [upsertCoursePrice] Filter: teacher_id IS NULL, grade_level IS NULL"));
+            Console::print(
+                QStringLiteral("🔍 [upsertCoursePrice] Filter: teacher_id IS NULL, grade_level IS NULL"));
         }
         const std::optional<QJsonObject> existing = co_await lookup.maybeSingle();
         Console::print(QStringLiteral("🔍 [upsertCoursePrice] Checked existence: ")
-                       + (existing ? QString::fromUtf8(QJsonDocument(*existing).toJson(QJsonDocument::Compact))
-                                   : QStringLiteral("null")));
+            + (existing ? QString::fromUtf8(QJsonDocument(*existing).toJson(QJsonDocument::Compact))
+                        : QStringLiteral("null")));
 
         if (!existing) {
             Console::print(QStringLiteral("🆕 [upsertCoursePrice] INSERT new price"));
@@ -188,9 +189,10 @@ QCoro::Task<> SettingsRemoteSource::deleteCoursePrice(QString priceId)
     try {
         // Built before the co_await: GCC 12 cannot keep an initializer list across a suspension.
         PostgrestBuilder request = SupabaseClientManager::client().from(QStringLiteral("course_prices"));
-        request.update(QJsonObject{{QStringLiteral("is_active"), false}})
+        request.update(QJsonObject { { QStringLiteral("is_active"), false } })
             .eq(QStringLiteral("id"), priceId)
-            .eq(QStringLiteral("center_id"), CenterScope::require(noCenterMessage, NoCenterException::Form::Message));
+            .eq(QStringLiteral("center_id"),
+                CenterScope::require(noCenterMessage, NoCenterException::Form::Message));
         co_await request.execute();
     } catch (...) {
         Console::print(QStringLiteral("❌ [deleteCoursePrice] Error: ") + currentError());
@@ -198,17 +200,17 @@ QCoro::Task<> SettingsRemoteSource::deleteCoursePrice(QString priceId)
     }
 }
 
-QCoro::Task<QJsonObject> SettingsRemoteSource::simulatePriceImpact(QString centerId, QString subjectName,
-                                                                   std::optional<QString> gradeLevel, double newPrice)
+QCoro::Task<QJsonObject> SettingsRemoteSource::simulatePriceImpact(
+    QString centerId, QString subjectName, std::optional<QString> gradeLevel, double newPrice)
 {
     try {
-        const PostgrestBuilder request = SupabaseClientManager::client().rpc(
-            QStringLiteral("simulate_price_impact"),
-            QJsonObject{{QStringLiteral("p_center_id"), centerId},
-                        {QStringLiteral("p_subject_name"), subjectName},
-                        {QStringLiteral("p_teacher_id"), QJsonValue::Null},
-                        {QStringLiteral("p_grade_level"), JsonWrite::orNull(gradeLevel)},
-                        {QStringLiteral("p_new_price"), newPrice}});
+        const PostgrestBuilder request
+            = SupabaseClientManager::client().rpc(QStringLiteral("simulate_price_impact"),
+                QJsonObject { { QStringLiteral("p_center_id"), centerId },
+                    { QStringLiteral("p_subject_name"), subjectName },
+                    { QStringLiteral("p_teacher_id"), QJsonValue::Null },
+                    { QStringLiteral("p_grade_level"), JsonWrite::orNull(gradeLevel) },
+                    { QStringLiteral("p_new_price"), newPrice } });
         co_return impactOf(co_await request.execute());
     } catch (...) {
         Console::print(QStringLiteral("⚠️ [simulatePriceImpact] Error: ") + currentError());
@@ -244,13 +246,12 @@ QCoro::Task<QString> SettingsRemoteSource::addCenterUser(QString fullName, QStri
     try {
         const QString centerId = CenterScope::require(noCenterMessage, NoCenterException::Form::Message);
         const QString password = Ids::initialPassword();
-        const PostgrestBuilder request =
-            SupabaseClientManager::client().rpc(QStringLiteral("create_staff_user"),
-                                                QJsonObject{{QStringLiteral("p_phone"), phone.trimmed()},
-                                                            {QStringLiteral("p_password"), password},
-                                                            {QStringLiteral("p_full_name"), fullName.trimmed()},
-                                                            {QStringLiteral("p_center_id"), centerId},
-                                                            {QStringLiteral("p_role"), role}});
+        const PostgrestBuilder request
+            = SupabaseClientManager::client().rpc(QStringLiteral("create_staff_user"),
+                QJsonObject { { QStringLiteral("p_phone"), phone.trimmed() },
+                    { QStringLiteral("p_password"), password },
+                    { QStringLiteral("p_full_name"), fullName.trimmed() },
+                    { QStringLiteral("p_center_id"), centerId }, { QStringLiteral("p_role"), role } });
         co_await request.execute();
         co_return password;
     } catch (...) {

@@ -26,14 +26,13 @@ public:
     // centre, updating (and reactivating) the row kept for them or inserting one; gives the row's
     // id. An update leaves the row's notes as they are. Fails with "فشل في حفظ السعر: " and the cause.
     QCoro::Task<QString> upsertCoursePrice(QString centerId, QString subjectName, double sessionPrice,
-                                           std::optional<QString> gradeLevel, std::optional<double> monthlyPrice,
-                                           qint64 sessionsPerMonth);
+        std::optional<QString> gradeLevel, std::optional<double> monthlyPrice, qint64 sessionsPerMonth);
     // Deactivates the current centre's price; rows are never removed. Backend failures pass unchanged.
     QCoro::Task<> deleteCoursePrice(QString priceId);
     // {"impacted_invoices", "revenue_difference", "sample_students"}: how the new monthly price
     // would change the pending invoices. Never fails: any failure gives 0, 0.0 and [].
-    QCoro::Task<QJsonObject> simulatePriceImpact(QString centerId, QString subjectName,
-                                                 std::optional<QString> gradeLevel, double newPrice);
+    QCoro::Task<QJsonObject> simulatePriceImpact(
+        QString centerId, QString subjectName, std::optional<QString> gradeLevel, double newPrice);
     // The centre's staff accounts, teachers and students left out, the newest first.
     QCoro::Task<QList<CenterUser>> getCenterUsers();
     // Creates the staff account with a new random six-character password and gives that password.

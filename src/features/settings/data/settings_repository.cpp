@@ -39,7 +39,7 @@ QCoro::Task<QList<CoursePrice>> SettingsRepository::getCoursePrices()
     const QString centerId = currentCentre();
     // An empty cached list is no answer online; a backend that cannot be read leaves the last copy
     // in place (and serves it) rather than caching an empty list over it.
-    const CacheFirstRead<QList<CoursePrice>> read{
+    const CacheFirstRead<QList<CoursePrice>> read {
         .tag = QStringLiteral("SettingsRepo"),
         .noun = QStringLiteral("course prices"),
         .loadCache = [&]() -> std::optional<QList<CoursePrice>> {
@@ -51,7 +51,7 @@ QCoro::Task<QList<CoursePrice>> SettingsRepository::getCoursePrices()
         .saveCache = [&](const QList<CoursePrice> &prices) { m_local.saveCoursePrices(centerId, prices); },
     };
     const std::optional<QList<CoursePrice>> prices = co_await read.read(m_network.isOnline());
-    co_return prices.value_or(QList<CoursePrice>{});
+    co_return prices.value_or(QList<CoursePrice> {});
 }
 
 QCoro::Task<QList<CenterUser>> SettingsRepository::getCenterUsers()
@@ -68,13 +68,12 @@ QCoro::Task<QList<CenterUser>> SettingsRepository::getCenterUsers()
 }
 
 QCoro::Task<QString> SettingsRepository::upsertCoursePrice(QString subjectName, double sessionPrice,
-                                                           std::optional<QString> gradeLevel,
-                                                           std::optional<double> monthlyPrice, qint64 sessionsPerMonth)
+    std::optional<QString> gradeLevel, std::optional<double> monthlyPrice, qint64 sessionsPerMonth)
 {
     const QString centerId = currentCentre();
     requireOnline(QStringLiteral("Updating prices is only available online"));
     const QString id = co_await m_remote.upsertCoursePrice(centerId, std::move(subjectName), sessionPrice,
-                                                           std::move(gradeLevel), monthlyPrice, sessionsPerMonth);
+        std::move(gradeLevel), monthlyPrice, sessionsPerMonth);
     co_await refreshCoursePrices(centerId);
     co_return id;
 }
@@ -88,20 +87,21 @@ QCoro::Task<> SettingsRepository::deleteCoursePrice(QString priceId)
         co_await refreshCoursePrices(*centerId);
 }
 
-QCoro::Task<PriceImpact> SettingsRepository::simulatePriceImpact(QString subjectName,
-                                                                 std::optional<QString> gradeLevel, double newPrice)
+QCoro::Task<PriceImpact> SettingsRepository::simulatePriceImpact(
+    QString subjectName, std::optional<QString> gradeLevel, double newPrice)
 {
     const QString centerId = currentCentre();
     requireOnline(QStringLiteral("Price simulation is only available online"));
-    const QJsonObject answer = co_await m_remote.simulatePriceImpact(centerId, std::move(subjectName),
-                                                                     std::move(gradeLevel), newPrice);
+    const QJsonObject answer = co_await m_remote.simulatePriceImpact(
+        centerId, std::move(subjectName), std::move(gradeLevel), newPrice);
     co_return PriceImpact::fromMap(answer);
 }
 
 QCoro::Task<QString> SettingsRepository::addCenterUser(QString fullName, QString phone, QString role)
 {
     requireOnline(QStringLiteral("Adding users is only available online"));
-    const QString password = co_await m_remote.addCenterUser(std::move(fullName), std::move(phone), std::move(role));
+    const QString password
+        = co_await m_remote.addCenterUser(std::move(fullName), std::move(phone), std::move(role));
     co_await refreshCenterUsers();
     co_return password;
 }

@@ -30,11 +30,11 @@ public:
     // A backend that cannot be read gives the last copy kept (the sync keeps one), else [].
     QCoro::Task<QList<CoursePrice>> getCoursePrices();
     // Gives the saved row's id.
-    QCoro::Task<QString> upsertCoursePrice(QString subjectName, double sessionPrice, std::optional<QString> gradeLevel,
-                                           std::optional<double> monthlyPrice, qint64 sessionsPerMonth);
+    QCoro::Task<QString> upsertCoursePrice(QString subjectName, double sessionPrice,
+        std::optional<QString> gradeLevel, std::optional<double> monthlyPrice, qint64 sessionsPerMonth);
     QCoro::Task<> deleteCoursePrice(QString priceId);
-    QCoro::Task<PriceImpact> simulatePriceImpact(QString subjectName, std::optional<QString> gradeLevel,
-                                                 double newPrice);
+    QCoro::Task<PriceImpact> simulatePriceImpact(
+        QString subjectName, std::optional<QString> gradeLevel, double newPrice);
     QCoro::Task<QList<CenterUser>> getCenterUsers();
     // Gives the new account's initial password, to be shown once.
     QCoro::Task<QString> addCenterUser(QString fullName, QString phone, QString role);

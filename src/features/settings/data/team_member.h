@@ -12,7 +12,7 @@ struct TeamMember
     std::optional<QString> fullName;
     QString phone;
     std::optional<QString> role; // none: the row has no role
-    bool isActive = true;        // an absent flag counts as active
+    bool isActive = true; // an absent flag counts as active
 
     static TeamMember fromJson(const QJsonObject &row);
     bool operator==(const TeamMember &) const = default;

@@ -16,11 +16,8 @@ const QString users = QStringLiteral("users");
 
 QJsonObject rowOf(const StaffRecord &record)
 {
-    return {{"full_name", record.fullName},
-            {"phone", record.phone},
-            {"role", record.role},
-            {"default_center_id", record.centerId},
-            {"is_active", true}};
+    return { { "full_name", record.fullName }, { "phone", record.phone }, { "role", record.role },
+        { "default_center_id", record.centerId }, { "is_active", true } };
 }
 
 } // namespace
@@ -46,14 +43,14 @@ QCoro::Task<QList<TeamMember>> loadMembers(QString centerId, QString signedInUse
 QCoro::Task<> updateRole(QString memberId, QString role)
 {
     PostgrestBuilder write = BackendRequests::from(users);
-    write.update({{"role", role}}).eq(QStringLiteral("id"), memberId);
+    write.update({ { "role", role } }).eq(QStringLiteral("id"), memberId);
     co_await write.execute();
 }
 
 QCoro::Task<> deactivate(QString memberId)
 {
     PostgrestBuilder write = BackendRequests::from(users);
-    write.update({{"is_active", false}}).eq(QStringLiteral("id"), memberId);
+    write.update({ { "is_active", false } }).eq(QStringLiteral("id"), memberId);
     co_await write.execute();
 }
 
@@ -63,8 +60,8 @@ QCoro::Task<std::optional<QString>> findMemberId(QString centerId, QString phone
     PostgrestBuilder read = BackendRequests::from(users);
     read.select(QStringLiteral("id"))
         .eq(QStringLiteral("default_center_id"), centerId)
-        .orFilter({PostgrestCondition::eq(QStringLiteral("phone"), phone),
-                   PostgrestCondition::eq(QStringLiteral("phone"), digits)});
+        .orFilter({ PostgrestCondition::eq(QStringLiteral("phone"), phone),
+            PostgrestCondition::eq(QStringLiteral("phone"), digits) });
     const std::optional<QJsonObject> row = co_await read.maybeSingle();
     if (!row)
         co_return std::nullopt;
@@ -75,11 +72,8 @@ QCoro::Task<> upsertUserRecord(StaffRecord record)
 {
     try {
         PostgrestBuilder procedure = BackendRequests::rpc(QStringLiteral("admin_upsert_user"),
-                                                          {{"p_user_id", record.userId},
-                                                           {"p_full_name", record.fullName},
-                                                           {"p_phone", record.phone},
-                                                           {"p_role", record.role},
-                                                           {"p_center_id", record.centerId}});
+            { { "p_user_id", record.userId }, { "p_full_name", record.fullName }, { "p_phone", record.phone },
+                { "p_role", record.role }, { "p_center_id", record.centerId } });
         co_await procedure.execute();
         Console::print(QStringLiteral("👥 [Team] User upserted via RPC"));
         co_return;
@@ -96,8 +90,8 @@ QCoro::Task<> upsertUserRecord(StaffRecord record)
         Console::print(QStringLiteral("👥 [Team] User upserted via direct table operation"));
         co_return;
     } catch (const std::exception &) {
-        Console::print(
-            QStringLiteral("👥 [Team] Upsert failed (%1), trying update").arg(BackendRequests::currentError()));
+        Console::print(QStringLiteral("👥 [Team] Upsert failed (%1), trying update")
+                           .arg(BackendRequests::currentError()));
     }
     PostgrestBuilder update = BackendRequests::from(users);
     update.update(rowOf(record)).eq(QStringLiteral("id"), record.userId);

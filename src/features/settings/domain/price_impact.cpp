@@ -4,7 +4,7 @@
 
 PriceImpact PriceImpact::fromMap(const QJsonObject &map)
 {
-    return PriceImpact{
+    return PriceImpact {
         JsonRead::wholeNumber(JsonRead::field(map, QStringLiteral("impacted_invoices"))),
         JsonRead::number(JsonRead::field(map, QStringLiteral("revenue_difference"))),
         JsonRead::textList(JsonRead::field(map, QStringLiteral("sample_students"))),

@@ -61,7 +61,8 @@ AddMemberDialog::AddMemberDialog(TeamManagementCubit &cubit, QWidget *parent)
     auto *chips = new QWidget;
     auto *flow = new FlowLayout(8, 8, chips);
     for (const StaffRole &role : StaffRoles::staffRoleCatalog()) {
-        auto *chip = new QPushButton(AppIcons::icon(StaffRoleLook::roleIcon(role.key), QColor(role.color)), role.nameAr);
+        auto *chip = new QPushButton(
+            AppIcons::icon(StaffRoleLook::roleIcon(role.key), QColor(role.color)), role.nameAr);
         chip->setObjectName(QStringLiteral("addMemberRoleChip"));
         chip->setProperty("roleKey", role.key);
         chip->setCursor(Qt::PointingHandCursor);
@@ -110,19 +111,22 @@ void AddMemberDialog::chooseRole(const QString &key)
         const bool chosen = role->key == key;
         chip->setProperty("selected", chosen);
         const QColor color(role->color);
-        chip->setStyleSheet(
-            chosen ? QStringLiteral("QPushButton { background: %1; border: 2px solid %2; border-radius: 16px; "
-                                    "padding: 6px 12px; font-weight: 700; color: %2; }")
-                         .arg(ColorAlpha::hexArgb(color, 0.2), color.name())
-                   : QStringLiteral("QPushButton { background: transparent; border: 1px solid %1; border-radius: 16px; "
-                                    "padding: 6px 12px; color: palette(window-text); }")
-                         .arg(QColor(0xFFCBD5E1).name()));
+        chip->setStyleSheet(chosen
+                ? QStringLiteral("QPushButton { background: %1; border: 2px solid %2; border-radius: 16px; "
+                                 "padding: 6px 12px; font-weight: 700; color: %2; }")
+                      .arg(ColorAlpha::hexArgb(color, 0.2), color.name())
+                : QStringLiteral(
+                    "QPushButton { background: transparent; border: 1px solid %1; border-radius: 16px; "
+                    "padding: 6px 12px; color: palette(window-text); }")
+                      .arg(QColor(0xFFCBD5E1).name()));
     }
     const StaffRole &role = StaffRoles::entryFor(key);
     const QColor color(role.color);
-    m_description->setStyleSheet(QStringLiteral("#addMemberDescriptionBox { background: %1; border-radius: 10px; }")
-                                     .arg(ColorAlpha::hexArgb(color, 0.1)));
-    findChild<QLabel *>(QStringLiteral("addMemberDescriptionIcon"))->setPixmap(AppIcons::pixmap(AppIcon::info, 18, color));
+    m_description->setStyleSheet(
+        QStringLiteral("#addMemberDescriptionBox { background: %1; border-radius: 10px; }")
+            .arg(ColorAlpha::hexArgb(color, 0.1)));
+    findChild<QLabel *>(QStringLiteral("addMemberDescriptionIcon"))
+        ->setPixmap(AppIcons::pixmap(AppIcon::info, 18, color));
     findChild<QLabel *>(QStringLiteral("addMemberDescription"))->setText(role.description);
 }
 

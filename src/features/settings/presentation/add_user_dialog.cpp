@@ -85,7 +85,8 @@ AddUserDialog::AddUserDialog(UsersCubit &cubit, QWidget *parent)
 
 void AddUserDialog::submit()
 {
-    const NewUserCheck check = m_cubit.addUser(m_fullName->text(), m_phone->text(), m_role->currentData().toString());
+    const NewUserCheck check
+        = m_cubit.addUser(m_fullName->text(), m_phone->text(), m_role->currentData().toString());
     showError(m_fullNameError, m_fullName, check.fullName);
     showError(m_phoneError, m_phone, check.phone);
     if (check.isValid())

@@ -15,7 +15,8 @@ const QColor red(0xFFEF4444);
 
 } // namespace
 
-AppResetDialog::AppResetDialog(const QString &unsyncedWarning, QWidget *parent) : QDialog(parent)
+AppResetDialog::AppResetDialog(const QString &unsyncedWarning, QWidget *parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("appResetDialog"));
     setWindowTitle(QStringLiteral("⚠️ تحذير: إعادة ضبط التطبيق"));
@@ -24,7 +25,8 @@ AppResetDialog::AppResetDialog(const QString &unsyncedWarning, QWidget *parent) 
     layout->setContentsMargins(24, 20, 24, 20);
     layout->setSpacing(12);
 
-    QLabel *title = SettingsTiles::label(QStringLiteral("⚠️ تحذير: إعادة ضبط التطبيق"), 18, 700);
+    QLabel *title = SettingsTiles::label(
+        QStringLiteral("⚠️ تحذير: إعادة ضبط التطبيق"), 18, 700);
     title->setObjectName(QStringLiteral("appResetTitle"));
     layout->addWidget(title);
     QLabel *text = SettingsTiles::label(question(), 14);
@@ -38,7 +40,8 @@ AppResetDialog::AppResetDialog(const QString &unsyncedWarning, QWidget *parent) 
         warning->setObjectName(QStringLiteral("appResetUnsyncedWarning"));
         StyleRole::set(warning, StyleRole::cautionText);
         layout->addWidget(warning);
-        auto *syncFirst = new AppButton(QStringLiteral("مزامنة أولاً"), AppButtonType::outlined, AppButtonSize::medium);
+        auto *syncFirst
+            = new AppButton(QStringLiteral("مزامنة أولاً"), AppButtonType::outlined, AppButtonSize::medium);
         syncFirst->setObjectName(QStringLiteral("appResetSyncFirst"));
         connect(syncFirst, &AppButton::clicked, this, [this] { choose(AppResetChoice::syncFirst); });
         actions->addWidget(syncFirst);
@@ -47,7 +50,8 @@ AppResetDialog::AppResetDialog(const QString &unsyncedWarning, QWidget *parent) 
     cancel->setObjectName(QStringLiteral("appResetCancel"));
     connect(cancel, &AppButton::clicked, this, &QDialog::reject);
     actions->addWidget(cancel);
-    auto *confirm = new AppButton(QStringLiteral("نعم، امسح كل شيء"), AppButtonType::danger, AppButtonSize::medium);
+    auto *confirm
+        = new AppButton(QStringLiteral("نعم، امسح كل شيء"), AppButtonType::danger, AppButtonSize::medium);
     confirm->setObjectName(QStringLiteral("appResetConfirm"));
     connect(confirm, &AppButton::clicked, this, [this] { choose(AppResetChoice::reset); });
     actions->addWidget(confirm);
@@ -57,7 +61,7 @@ AppResetDialog::AppResetDialog(const QString &unsyncedWarning, QWidget *parent) 
 
 QString AppResetDialog::question()
 {
-    return QStringList{
+    return QStringList {
         QStringLiteral("هل أنت متأكد أنك تريد مسح كافة البيانات المخزنة محلياً؟"),
         QString(),
         QStringLiteral("سيؤدي هذا إلى:"),

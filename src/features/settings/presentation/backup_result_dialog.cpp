@@ -25,8 +25,8 @@ BackupResultDialog::BackupResultDialog(const QString &path, const QStringList &u
     setModal(true);
     // A backup without some of its tables is no success: the title says so beside the list.
     const bool complete = unreadTables.isEmpty();
-    const QString titleText =
-        complete ? QStringLiteral("تم النسخ الاحتياطي بنجاح") : QStringLiteral("تم النسخ الاحتياطي جزئياً");
+    const QString titleText
+        = complete ? QStringLiteral("تم النسخ الاحتياطي بنجاح") : QStringLiteral("تم النسخ الاحتياطي جزئياً");
     setWindowTitle(titleText);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 20, 24, 16);
@@ -34,8 +34,8 @@ BackupResultDialog::BackupResultDialog(const QString &path, const QStringList &u
 
     auto *titleRow = new QHBoxLayout;
     auto *mark = new QLabel;
-    mark->setPixmap(AppIcons::pixmap(complete ? AppIcon::checkCircle : AppIcon::warning, 26, complete ? green : orange,
-                                     devicePixelRatioF()));
+    mark->setPixmap(AppIcons::pixmap(complete ? AppIcon::checkCircle : AppIcon::warning, 26,
+        complete ? green : orange, devicePixelRatioF()));
     titleRow->addWidget(mark);
     QLabel *title = SettingsTiles::label(titleText, 18, 700);
     title->setObjectName(QStringLiteral("backupResultTitle"));
@@ -50,7 +50,8 @@ BackupResultDialog::BackupResultDialog(const QString &path, const QStringList &u
     shownPath->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(shownPath);
     if (!complete) {
-        QLabel *unread = SettingsTiles::label(unreadTablesPrefix + unreadTables.join(QStringLiteral(", ")), 13, 600, red);
+        QLabel *unread = SettingsTiles::label(
+            unreadTablesPrefix + unreadTables.join(QStringLiteral(", ")), 13, 600, red);
         unread->setObjectName(QStringLiteral("backupUnreadTables"));
         layout->addWidget(unread);
     }
@@ -62,7 +63,8 @@ BackupResultDialog::BackupResultDialog(const QString &path, const QStringList &u
     close->setObjectName(QStringLiteral("backupResultClose"));
     connect(close, &AppButton::clicked, this, &QDialog::reject);
     actions->addWidget(close);
-    auto *share = new AppButton(QStringLiteral("مشاركة الملف"), AppButtonType::primary, AppButtonSize::medium);
+    auto *share
+        = new AppButton(QStringLiteral("مشاركة الملف"), AppButtonType::primary, AppButtonSize::medium);
     share->setObjectName(QStringLiteral("backupResultShare"));
     share->setIcon(AppIcons::icon(AppIcon::send, Qt::white));
     connect(share, &AppButton::clicked, this, &QDialog::accept);

@@ -10,7 +10,8 @@ class BackupResultDialog final : public QDialog
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(BackupResultDialog)
 public:
-    static inline const QString unreadTablesPrefix = QStringLiteral("⚠️ تعذر قراءة الجداول: ");
+    static inline const QString unreadTablesPrefix
+        = QStringLiteral("⚠️ تعذر قراءة الجداول: ");
 
     BackupResultDialog(const QString &path, const QStringList &unreadTables, QWidget *parent);
 };

@@ -32,9 +32,9 @@ void BackupSection::_buildBackupSection(bool dark)
     layout->addWidget(SettingsTiles::sectionTitle(strings.pick(u"النسخ الاحتياطي", u"Backup")));
 
     // Nothing makes backups on a schedule yet: a switch that could be turned on would promise them.
-    QWidget *autoBackup = SettingsTiles::_buildSwitchTile(
-        strings.pick(u"نسخ احتياطي تلقائي", u"Auto Backup"), QStringLiteral("نسخ احتياطي تلقائي يومي"),
-        AppIcon::refresh, false, dark, QStringLiteral("autoBackupSwitch"), [](bool) {});
+    QWidget *autoBackup = SettingsTiles::_buildSwitchTile(strings.pick(u"نسخ احتياطي تلقائي", u"Auto Backup"),
+        QStringLiteral("نسخ احتياطي تلقائي يومي"), AppIcon::refresh, false, dark,
+        QStringLiteral("autoBackupSwitch"), [](bool) {});
     autoBackup->findChild<QCheckBox *>(QStringLiteral("autoBackupSwitch"))->setEnabled(false);
     layout->addWidget(autoBackup);
 
@@ -42,13 +42,13 @@ void BackupSection::_buildBackupSection(bool dark)
     auto *flow = new FlowLayout(16, 16, buttons);
     flow->setContentsMargins(0, 0, 0, 0);
     auto *create = new AppButton(strings.pick(u"إنشاء نسخة احتياطية الآن", u"Create Backup Now"),
-                                 AppButtonType::primary, AppButtonSize::medium);
+        AppButtonType::primary, AppButtonSize::medium);
     create->setObjectName(QStringLiteral("createBackupButton"));
     create->setIcon(AppIcons::icon(AppIcon::arrowDown, Qt::white));
     connect(create, &AppButton::clicked, this, [this] { Async::start(m_cubit._performBackup()); });
     flow->addWidget(create);
-    auto *restore = new AppButton(strings.pick(u"استعادة نسخة احتياطية", u"Restore Backup"), AppButtonType::outlined,
-                                  AppButtonSize::medium);
+    auto *restore = new AppButton(strings.pick(u"استعادة نسخة احتياطية", u"Restore Backup"),
+        AppButtonType::outlined, AppButtonSize::medium);
     restore->setObjectName(QStringLiteral("restoreBackupButton"));
     restore->setIcon(AppIcons::icon(AppIcon::undo, Qt::white));
     connect(restore, &AppButton::clicked, this, &BackupSection::_showRestoreDialog);
@@ -71,23 +71,25 @@ void BackupSection::showResult(const QString &path, const QStringList &unreadTab
 
 void BackupSection::confirmRestore(const QString &path)
 {
-    const ConfirmDialogNames names{QStringLiteral("restoreConfirmDialog"), QStringLiteral("restoreConfirmQuestion"),
-                                   QStringLiteral("restoreConfirmCancel"), QStringLiteral("restoreConfirmButton")};
+    const ConfirmDialogNames names { QStringLiteral("restoreConfirmDialog"),
+        QStringLiteral("restoreConfirmQuestion"), QStringLiteral("restoreConfirmCancel"),
+        QStringLiteral("restoreConfirmButton") };
     auto *dialog = new ConfirmDialog(QStringLiteral("استعادة البيانات ⚠️"),
-                                     QStringLiteral("هل أنت متأكد من استعادة البيانات من هذا الملف؟"),
-                                     QStringLiteral("إلغاء"), QStringLiteral("استعادة (تحديث البيانات)"), names, true,
-                                     this);
+        QStringLiteral("هل أنت متأكد من استعادة البيانات من هذا الملف؟"), QStringLiteral("إلغاء"),
+        QStringLiteral("استعادة (تحديث البيانات)"), names, true, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     auto *question = dialog->findChild<QLabel *>(names.question);
     QFont bold = question->font();
     bold.setBold(true);
     question->setFont(bold);
     QLabel *warning = SettingsTiles::label(
-        QStringLiteral("سيؤدي هذا إلى استبدال البيانات الحالية بالبيانات الموجودة في الملف. لا يمكن التراجع عن هذه العملية."),
+        QStringLiteral(
+            "سيؤدي هذا إلى استبدال البيانات الحالية بالبيانات الموجودة في الملف. لا يمكن التراجع عن هذه العملية."),
         13, 400, QColor(0xFFEF4444));
     warning->setObjectName(QStringLiteral("restoreConfirmWarning"));
     // Under the question, above the actions.
     qobject_cast<QVBoxLayout *>(dialog->layout())->insertWidget(2, warning);
-    connect(dialog, &ConfirmDialog::confirmed, this, [this, path] { Async::start(m_cubit._performRestore(path)); });
+    connect(dialog, &ConfirmDialog::confirmed, this,
+        [this, path] { Async::start(m_cubit._performRestore(path)); });
     dialog->open();
 }

@@ -31,10 +31,10 @@ struct TypeChip
 };
 
 constexpr TypeChip typeChips[] = {
-    {BillingType::monthly, "اشتراك شهري ثابت"},
-    {BillingType::perSession, "الدفع لكل حصة"},
-    {BillingType::mixed, "كل مجموعة بنظامها"},
-    {BillingType::disabled, "بدون نظام دفع"},
+    { BillingType::monthly, "اشتراك شهري ثابت" },
+    { BillingType::perSession, "الدفع لكل حصة" },
+    { BillingType::mixed, "كل مجموعة بنظامها" },
+    { BillingType::disabled, "بدون نظام دفع" },
 };
 
 QString sessions(qint64 count)
@@ -75,7 +75,7 @@ BillingPolicySection::BillingPolicySection(CenterProvider &center, bool dark, QW
     m_layout->setSpacing(14);
     connect(&m_cubit, &BillingPolicyCubit::stateChanged, this, &BillingPolicySection::render);
     connect(&m_cubit, &BillingPolicyCubit::typeChanged, this,
-            [this](const QString &message) { SnackBar::show(this, message, SnackBarKind::success); });
+        [this](const QString &message) { SnackBar::show(this, message, SnackBarKind::success); });
     render();
 }
 
@@ -101,16 +101,17 @@ void BillingPolicySection::render()
 void BillingPolicySection::buildTypeCard(BillingType current)
 {
     m_layout->addWidget(SettingsTiles::sectionTitle(QStringLiteral("نظام الدفع")));
-    m_layout->addWidget(SettingsTiles::label(QStringLiteral("اختر نظام الدفع المناسب لمركزك"), 13, 400, grey));
+    m_layout->addWidget(
+        SettingsTiles::label(QStringLiteral("اختر نظام الدفع المناسب لمركزك"), 13, 400, grey));
 
     QWidget *typeCard = nullptr;
-    QVBoxLayout *typeLayout = card(typeCard, QStringLiteral("billingTypeCard"), QStringLiteral("نوع الدفع الأساسي"),
-                                   AppIcon::money, m_dark);
+    QVBoxLayout *typeLayout = card(typeCard, QStringLiteral("billingTypeCard"),
+        QStringLiteral("نوع الدفع الأساسي"), AppIcon::money, m_dark);
     auto *chips = new QWidget;
     auto *flow = new FlowLayout(10, 10, chips);
     for (const TypeChip &chip : typeChips) {
         BillingTypeChip *shown = _buildBillingTypeChip(chip.type, current == chip.type, true);
-        m_chips.append({chip.type, shown});
+        m_chips.append({ chip.type, shown });
         flow->addWidget(shown);
     }
     typeLayout->addWidget(chips);
@@ -125,9 +126,10 @@ void BillingPolicySection::buildTypeCard(BillingType current)
 BillingTypeChip *BillingPolicySection::_buildBillingTypeChip(BillingType type, bool selected, bool enabled)
 {
     const TypeChip *chip = std::find_if(std::begin(typeChips), std::end(typeChips),
-                                        [type](const TypeChip &each) { return each.type == type; });
-    auto *button = new BillingTypeChip(BillingConfig::billingTypeArabic(type) + u'\n' + QString::fromUtf8(chip->subtitle),
-                                       BillingConfig::billingTypeWireName(type), selected, m_dark);
+        [type](const TypeChip &each) { return each.type == type; });
+    auto *button = new BillingTypeChip(
+        BillingConfig::billingTypeArabic(type) + u'\n' + QString::fromUtf8(chip->subtitle),
+        BillingConfig::billingTypeWireName(type), selected, m_dark);
     button->setEnabled(enabled);
     connect(button, &QPushButton::clicked, this, [this, type] { _updateBillingType(type); });
     return button;
@@ -139,15 +141,16 @@ void BillingPolicySection::_updateBillingType(BillingType type)
         return;
     auto *dialog = new BillingWarningDialog(m_cubit.state().config.billingType, type, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QDialog::accepted, this, [this, type] { Async::start(m_cubit._updateBillingType(type)); });
+    connect(
+        dialog, &QDialog::accepted, this, [this, type] { Async::start(m_cubit._updateBillingType(type)); });
     dialog->open();
 }
 
 QWidget *BillingPolicySection::monthlyCard(const BillingConfig &config, bool enabled)
 {
     QWidget *frame = nullptr;
-    QVBoxLayout *layout =
-        card(frame, QStringLiteral("monthlyModeCard"), QStringLiteral("نوع الحساب الشهري"), AppIcon::calendar, m_dark);
+    QVBoxLayout *layout = card(frame, QStringLiteral("monthlyModeCard"), QStringLiteral("نوع الحساب الشهري"),
+        AppIcon::calendar, m_dark);
     const struct
     {
         MonthlyPaymentMode mode;
@@ -155,11 +158,12 @@ QWidget *BillingPolicySection::monthlyCard(const BillingConfig &config, bool ena
         QString title;
         QString subtitle;
     } options[] = {
-        {MonthlyPaymentMode::calendarMonth, QStringLiteral("calendarMonthOption"), QStringLiteral("كل شهر كامل (30 يوم)"),
-         QStringLiteral("الطالب يدفع كل شهر بغض النظر عن عدد الحصص")},
-        {MonthlyPaymentMode::sessionCount, QStringLiteral("sessionCountOption"),
-         QStringLiteral("كل ") + QString::number(config.sessionsPerCycle) + QStringLiteral(" حصص"),
-         QStringLiteral("الطالب يدفع عند إكمال عدد معين من الحصص")},
+        { MonthlyPaymentMode::calendarMonth, QStringLiteral("calendarMonthOption"),
+            QStringLiteral("كل شهر كامل (30 يوم)"),
+            QStringLiteral("الطالب يدفع كل شهر بغض النظر عن عدد الحصص") },
+        { MonthlyPaymentMode::sessionCount, QStringLiteral("sessionCountOption"),
+            QStringLiteral("كل ") + QString::number(config.sessionsPerCycle) + QStringLiteral(" حصص"),
+            QStringLiteral("الطالب يدفع عند إكمال عدد معين من الحصص") },
     };
     for (const auto &option : options) {
         auto *radio = new QRadioButton(option.title);
@@ -169,15 +173,17 @@ QWidget *BillingPolicySection::monthlyCard(const BillingConfig &config, bool ena
         // Only its circle and title take clicks: it is no wider than they are.
         radio->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
         const MonthlyPaymentMode mode = option.mode;
-        connect(radio, &QRadioButton::clicked, this, [this, mode] { Async::start(m_cubit._updateMonthlyMode(mode)); });
+        connect(radio, &QRadioButton::clicked, this,
+            [this, mode] { Async::start(m_cubit._updateMonthlyMode(mode)); });
         layout->addWidget(radio);
         layout->addWidget(SettingsTiles::label(option.subtitle, 12, 400, grey));
     }
     if (config.monthlyPaymentMode == MonthlyPaymentMode::sessionCount) {
         auto *row = new QHBoxLayout;
         row->addWidget(SettingsTiles::label(QStringLiteral("عدد الحصص: "), 13, 600));
-        row->addWidget(sessionsChoice(QStringLiteral("sessionsPerCycleChoice"), BillingPolicyCubit::offeredSessionsPerCycle,
-                                      config.sessionsPerCycle, enabled, &BillingPolicyCubit::_updateSessionsPerCycle));
+        row->addWidget(sessionsChoice(QStringLiteral("sessionsPerCycleChoice"),
+            BillingPolicyCubit::offeredSessionsPerCycle, config.sessionsPerCycle, enabled,
+            &BillingPolicyCubit::_updateSessionsPerCycle));
         row->addStretch(1);
         layout->addLayout(row);
     }
@@ -187,8 +193,8 @@ QWidget *BillingPolicySection::monthlyCard(const BillingConfig &config, bool ena
 QWidget *BillingPolicySection::limitsCard(const BillingConfig &config, bool enabled)
 {
     QWidget *frame = nullptr;
-    QVBoxLayout *layout =
-        card(frame, QStringLiteral("billingLimitsCard"), QStringLiteral("إعدادات المهلة والدين"), AppIcon::clock, m_dark);
+    QVBoxLayout *layout = card(frame, QStringLiteral("billingLimitsCard"),
+        QStringLiteral("إعدادات المهلة والدين"), AppIcon::clock, m_dark);
     auto *columns = new QHBoxLayout;
     columns->setSpacing(16);
     const auto column = [&](const QString &title, const QString &hint, QComboBox *choice) {
@@ -200,17 +206,17 @@ QWidget *BillingPolicySection::limitsCard(const BillingConfig &config, bool enab
         columns->addLayout(box, 1);
     };
     column(QStringLiteral("مهلة الحصص المجانية"), QStringLiteral("عدد الحصص المسموحة بدون دفع قبل التحذير"),
-           sessionsChoice(QStringLiteral("graceSessionsChoice"), BillingPolicyCubit::offeredGraceSessions,
-                          config.graceSessions, enabled, &BillingPolicyCubit::_updateGraceSessions));
+        sessionsChoice(QStringLiteral("graceSessionsChoice"), BillingPolicyCubit::offeredGraceSessions,
+            config.graceSessions, enabled, &BillingPolicyCubit::_updateGraceSessions));
     column(QStringLiteral("الحد الأقصى للدين"), QStringLiteral("عدد الحصص قبل منع الحضور"),
-           sessionsChoice(QStringLiteral("maxDebtSessionsChoice"), BillingPolicyCubit::offeredMaxDebtSessions,
-                          config.maxDebtSessions, enabled, &BillingPolicyCubit::_updateMaxDebtSessions));
+        sessionsChoice(QStringLiteral("maxDebtSessionsChoice"), BillingPolicyCubit::offeredMaxDebtSessions,
+            config.maxDebtSessions, enabled, &BillingPolicyCubit::_updateMaxDebtSessions));
     layout->addLayout(columns);
     return frame;
 }
 
-QComboBox *BillingPolicySection::sessionsChoice(const QString &name, const QList<qint64> &offered, qint64 current,
-                                                bool enabled, QCoro::Task<> (BillingPolicyCubit::*update)(qint64))
+QComboBox *BillingPolicySection::sessionsChoice(const QString &name, const QList<qint64> &offered,
+    qint64 current, bool enabled, QCoro::Task<> (BillingPolicyCubit::*update)(qint64))
 {
     auto *combo = new QComboBox;
     combo->setObjectName(name);
@@ -238,9 +244,10 @@ QWidget *BillingPolicySection::summary(const BillingConfig &config)
     icon->setPixmap(AppIcons::pixmap(AppIcon::info, 18, accent));
     row->addWidget(icon, 0, Qt::AlignTop);
     auto *lines = new QVBoxLayout;
-    QLabel *current = SettingsTiles::label(QStringLiteral("النظام الحالي: <b style=\"color:%1\">%2</b>")
-                                               .arg(accent.name(), BillingConfig::billingTypeArabic(config.billingType)),
-                                           13);
+    QLabel *current
+        = SettingsTiles::label(QStringLiteral("النظام الحالي: <b style=\"color:%1\">%2</b>")
+                                   .arg(accent.name(), BillingConfig::billingTypeArabic(config.billingType)),
+            13);
     current->setObjectName(QStringLiteral("billingSummaryType"));
     lines->addWidget(current);
     if (config.billingType == BillingType::monthly) {
@@ -249,9 +256,9 @@ QWidget *BillingPolicySection::summary(const BillingConfig &config)
         lines->addWidget(mode);
     }
     QLabel *limits = SettingsTiles::label(QStringLiteral("المهلة: ") + QString::number(config.graceSessions)
-                                              + QStringLiteral(" حصص | الحد الأقصى للدين: ")
-                                              + QString::number(config.maxDebtSessions) + QStringLiteral(" حصص"),
-                                          13);
+            + QStringLiteral(" حصص | الحد الأقصى للدين: ") + QString::number(config.maxDebtSessions)
+            + QStringLiteral(" حصص"),
+        13);
     limits->setObjectName(QStringLiteral("billingSummaryLimits"));
     lines->addWidget(limits);
     row->addLayout(lines, 1);

@@ -30,7 +30,7 @@ private:
     QWidget *limitsCard(const BillingConfig &config, bool enabled);
     QWidget *summary(const BillingConfig &config);
     QComboBox *sessionsChoice(const QString &name, const QList<qint64> &offered, qint64 current, bool enabled,
-                              QCoro::Task<> (BillingPolicyCubit::*update)(qint64));
+        QCoro::Task<> (BillingPolicyCubit::*update)(qint64));
     void _updateBillingType(BillingType type);
 
     BillingPolicyCubit m_cubit;

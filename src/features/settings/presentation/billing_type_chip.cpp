@@ -10,8 +10,8 @@ const QColor grey(0xFF94A3B8);
 
 } // namespace
 
-BillingTypeChip::BillingTypeChip(const QString &text, const QString &wireName, bool selected, bool dark,
-                                 QWidget *parent)
+BillingTypeChip::BillingTypeChip(
+    const QString &text, const QString &wireName, bool selected, bool dark, QWidget *parent)
     : QPushButton(text, parent)
     , m_isSelected(selected)
     , m_isDark(dark)
@@ -22,7 +22,7 @@ BillingTypeChip::BillingTypeChip(const QString &text, const QString &wireName, b
     m_highlight.setDuration(highlightMs);
     m_highlight.setEasingCurve(QEasingCurve::InOutQuad);
     connect(&m_highlight, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant &value) { showHighlight(value.toReal()); });
+        [this](const QVariant &value) { showHighlight(value.toReal()); });
     showHighlight(selected ? 1 : 0);
 }
 
@@ -51,23 +51,26 @@ void BillingTypeChip::showHighlight(qreal amount)
     QColor noBorder = accent;
     noBorder.setAlpha(0);
     const bool leaningSelected = amount >= 0.5;
-    setIcon(AppIcons::icon(leaningSelected ? AppIcon::checkCircle : AppIcon::money, leaningSelected ? accent : grey));
+    setIcon(AppIcons::icon(
+        leaningSelected ? AppIcon::checkCircle : AppIcon::money, leaningSelected ? accent : grey));
     if (amount >= 1) {
-        setStyleSheet(QStringLiteral("QPushButton { background: %1; border: 2px solid %2; border-radius: 12px;"
-                                     " color: %2; font-weight: 700; padding: 10px 14px; }")
-                          .arg(tint.name(QColor::HexArgb), accent.name()));
+        setStyleSheet(
+            QStringLiteral("QPushButton { background: %1; border: 2px solid %2; border-radius: 12px;"
+                           " color: %2; font-weight: 700; padding: 10px 14px; }")
+                .arg(tint.name(QColor::HexArgb), accent.name()));
         return;
     }
     if (amount <= 0) {
-        setStyleSheet(QStringLiteral("QPushButton { background: %1; border: 2px solid transparent; border-radius: 12px;"
-                                     " color: %2; font-weight: 500; padding: 10px 14px; }")
-                          .arg(plainBackground.name(), plainText.name()));
+        setStyleSheet(
+            QStringLiteral("QPushButton { background: %1; border: 2px solid transparent; border-radius: 12px;"
+                           " color: %2; font-weight: 500; padding: 10px 14px; }")
+                .arg(plainBackground.name(), plainText.name()));
         return;
     }
     setStyleSheet(QStringLiteral("QPushButton { background: %1; border: 2px solid %2; border-radius: 12px;"
                                  " color: %3; font-weight: %4; padding: 10px 14px; }")
                       .arg(ColorMix::between(plainBackground, tint, amount).name(QColor::HexArgb),
-                           ColorMix::between(noBorder, accent, amount).name(QColor::HexArgb),
-                           ColorMix::between(plainText, accent, amount).name(),
-                           leaningSelected ? QStringLiteral("700") : QStringLiteral("500")));
+                          ColorMix::between(noBorder, accent, amount).name(QColor::HexArgb),
+                          ColorMix::between(plainText, accent, amount).name(),
+                          leaningSelected ? QStringLiteral("700") : QStringLiteral("500")));
 }

@@ -14,8 +14,8 @@ class BillingTypeChip final : public QPushButton
 public:
     static constexpr int highlightMs = 200;
 
-    BillingTypeChip(const QString &text, const QString &wireName, bool selected, bool dark,
-                    QWidget *parent = nullptr);
+    BillingTypeChip(
+        const QString &text, const QString &wireName, bool selected, bool dark, QWidget *parent = nullptr);
 
     // At once for what the chip says it is ("selected"); over the transition for what it shows.
     void setSelected(bool selected);

@@ -20,8 +20,8 @@ QFrame *tintedBox(const QColor &color, AppIcon icon, const QString &text, const 
     box->setObjectName(name);
     QColor tint = color;
     tint.setAlphaF(0.12);
-    box->setStyleSheet(QStringLiteral("#%1 { background: %2; border-radius: 10px; }")
-                           .arg(name, tint.name(QColor::HexArgb)));
+    box->setStyleSheet(
+        QStringLiteral("#%1 { background: %2; border-radius: 10px; }").arg(name, tint.name(QColor::HexArgb)));
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(12, 10, 12, 10);
     auto *shownIcon = new QLabel;
@@ -35,7 +35,8 @@ QFrame *tintedBox(const QColor &color, AppIcon icon, const QString &text, const 
 
 } // namespace
 
-BillingWarningDialog::BillingWarningDialog(BillingType from, BillingType to, QWidget *parent) : QDialog(parent)
+BillingWarningDialog::BillingWarningDialog(BillingType from, BillingType to, QWidget *parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("billingWarningDialog"));
     setWindowTitle(QStringLiteral("⚠️ تحذير هام جداً!"));
@@ -51,23 +52,24 @@ BillingWarningDialog::BillingWarningDialog(BillingType from, BillingType to, QWi
     title->addWidget(SettingsTiles::label(QStringLiteral("⚠️ تحذير هام جداً!"), 18, 700), 1);
     layout->addLayout(title);
 
-    const QString change = QStringLiteral("تغيير من \"%1\" إلى \"%2\"")
-                               .arg(BillingConfig::billingTypeArabic(from), BillingConfig::billingTypeArabic(to));
+    const QString change
+        = QStringLiteral("تغيير من \"%1\" إلى \"%2\"")
+              .arg(BillingConfig::billingTypeArabic(from), BillingConfig::billingTypeArabic(to));
     layout->addWidget(tintedBox(red, AppIcon::refresh, change, QStringLiteral("billingWarningChange")));
     layout->addWidget(SettingsTiles::label(QStringLiteral("هذا التغيير سيؤثر على:"), 14, 600));
     // A man and a cap or a school read as one person only when a zero-width joiner binds them;
     // without it the emoji font draws the two pictures side by side.
-    const QList<QPair<QString, QString>> items{
-        {QStringLiteral("👨\u200D🎓"), QStringLiteral("جميع الطلاب المسجلين حالياً")},
-        {QStringLiteral("💰"), QStringLiteral("طريقة حساب المدفوعات")},
-        {QStringLiteral("👨\u200D🏫"), QStringLiteral("حسابات رواتب المعلمين")},
-        {QStringLiteral("📊"), QStringLiteral("كل التقارير المالية")},
-        {QStringLiteral("📋"), QStringLiteral("سجلات الحضور والغياب")},
+    const QList<QPair<QString, QString>> items {
+        { QStringLiteral("👨\u200D🎓"), QStringLiteral("جميع الطلاب المسجلين حالياً") },
+        { QStringLiteral("💰"), QStringLiteral("طريقة حساب المدفوعات") },
+        { QStringLiteral("👨\u200D🏫"), QStringLiteral("حسابات رواتب المعلمين") },
+        { QStringLiteral("📊"), QStringLiteral("كل التقارير المالية") },
+        { QStringLiteral("📋"), QStringLiteral("سجلات الحضور والغياب") },
     };
     for (const auto &[emoji, text] : items)
         layout->addWidget(_buildWarningItem(emoji, text));
-    layout->addWidget(tintedBox(orange, AppIcon::info, QStringLiteral("سيتم إعادة تعيين حالة الدفع لجميع الطلاب"),
-                                QStringLiteral("billingWarningNotice")));
+    layout->addWidget(tintedBox(orange, AppIcon::info,
+        QStringLiteral("سيتم إعادة تعيين حالة الدفع لجميع الطلاب"), QStringLiteral("billingWarningNotice")));
     QLabel *question = SettingsTiles::label(QStringLiteral("هل أنت متأكد من هذا التغيير؟"), 14, 700);
     question->setAlignment(Qt::AlignCenter);
     layout->addWidget(question);
@@ -78,7 +80,8 @@ BillingWarningDialog::BillingWarningDialog(BillingType from, BillingType to, QWi
     cancel->setObjectName(QStringLiteral("billingWarningCancel"));
     connect(cancel, &AppButton::clicked, this, &QDialog::reject);
     actions->addWidget(cancel);
-    auto *confirm = new AppButton(QStringLiteral("نعم، غيّر النظام"), AppButtonType::danger, AppButtonSize::medium);
+    auto *confirm
+        = new AppButton(QStringLiteral("نعم، غيّر النظام"), AppButtonType::danger, AppButtonSize::medium);
     confirm->setObjectName(QStringLiteral("billingWarningConfirm"));
     confirm->setIcon(AppIcons::icon(AppIcon::check, Qt::white));
     connect(confirm, &AppButton::clicked, this, &QDialog::accept);

@@ -15,8 +15,7 @@
 
 namespace {
 
-enum Stage
-{
+enum Stage {
     primary,
     preparatory,
     secondary,
@@ -61,7 +60,8 @@ CenterInfoSection::CenterInfoSection(SettingsCubit &cubit, bool dark, QWidget *p
     auto *contacts = new QHBoxLayout;
     contacts->setSpacing(16);
     contacts->addWidget(_buildTextField(strings.phone(), m_phone, AppIcon::person), 1);
-    contacts->addWidget(_buildTextField(strings.pick(u"البريد الإلكتروني", u"Email"), m_email, AppIcon::chat), 1);
+    contacts->addWidget(
+        _buildTextField(strings.pick(u"البريد الإلكتروني", u"Email"), m_email, AppIcon::chat), 1);
     layout->addLayout(contacts);
     layout->addWidget(_buildTextField(strings.licenseNumber(), m_license, AppIcon::receipt));
     layout->addSpacing(8);
@@ -73,7 +73,8 @@ QLineEdit *CenterInfoSection::field(CenterInfoField which, const QString &name)
 {
     auto *edit = new QLineEdit;
     edit->setObjectName(name);
-    connect(edit, &QLineEdit::textEdited, this, [this, which](const QString &text) { m_cubit.editField(which, text); });
+    connect(edit, &QLineEdit::textEdited, this,
+        [this, which](const QString &text) { m_cubit.editField(which, text); });
     return edit;
 }
 
@@ -115,38 +116,39 @@ QWidget *CenterInfoSection::_buildEnabledStagesCard(bool dark)
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
     titles->addWidget(SettingsTiles::label(QStringLiteral("المراحل التعليمية المفعلة"), 15, 700));
-    titles->addWidget(SettingsTiles::label(QStringLiteral("تحكم في الصفوف الظاهرة بكل القوائم"), 12, 400, offGrey));
+    titles->addWidget(
+        SettingsTiles::label(QStringLiteral("تحكم في الصفوف الظاهرة بكل القوائم"), 12, 400, offGrey));
     header->addLayout(titles, 1);
     layout->addLayout(header);
     layout->addWidget(divider());
 
-    layout->addWidget(_buildStageToggleRow(QColor(0xFF43A047), QStringLiteral("الصفوف 1ب ← 6ب"), QStringLiteral("📚"),
-                                           dark, QStringLiteral("المرحلة الابتدائية"),
-                                           QStringLiteral("primaryStageSwitch")));
+    layout->addWidget(
+        _buildStageToggleRow(QColor(0xFF43A047), QStringLiteral("الصفوف 1ب ← 6ب"), QStringLiteral("📚"), dark,
+            QStringLiteral("المرحلة الابتدائية"), QStringLiteral("primaryStageSwitch")));
     layout->addWidget(divider());
-    layout->addWidget(_buildStageToggleRow(QColor(0xFF1E88E5), QStringLiteral("الصفوف 1إ ← 3إ"), QStringLiteral("📖"),
-                                           dark, QStringLiteral("المرحلة الإعدادية"),
-                                           QStringLiteral("prepStageSwitch")));
+    layout->addWidget(_buildStageToggleRow(QColor(0xFF1E88E5), QStringLiteral("الصفوف 1إ ← 3إ"),
+        QStringLiteral("📖"), dark, QStringLiteral("المرحلة الإعدادية"), QStringLiteral("prepStageSwitch")));
     layout->addWidget(divider());
-    layout->addWidget(_buildStageToggleRow(QColor(0xFF8E24AA), QStringLiteral("الصفوف 1ث ← 3ث"), QStringLiteral("🎓"),
-                                           dark, QStringLiteral("المرحلة الثانوية"),
-                                           QStringLiteral("secondaryStageSwitch")));
+    layout->addWidget(
+        _buildStageToggleRow(QColor(0xFF8E24AA), QStringLiteral("الصفوف 1ث ← 3ث"), QStringLiteral("🎓"), dark,
+            QStringLiteral("المرحلة الثانوية"), QStringLiteral("secondaryStageSwitch")));
     layout->addWidget(divider());
 
     auto *footer = new QHBoxLayout;
     auto *info = new QLabel;
     info->setPixmap(AppIcons::pixmap(AppIcon::info, 16, offGrey, devicePixelRatioF()));
     footer->addWidget(info, 0, Qt::AlignTop);
-    footer->addWidget(SettingsTiles::label(
-                          QStringLiteral("يجب تفعيل مرحلة واحدة على الأقل. التغييرات تنعكس فوراً على جميع القوائم."),
-                          11, 400, offGrey),
-                      1);
+    footer->addWidget(
+        SettingsTiles::label(
+            QStringLiteral("يجب تفعيل مرحلة واحدة على الأقل. التغييرات تنعكس فوراً على جميع القوائم."), 11,
+            400, offGrey),
+        1);
     layout->addLayout(footer);
     return card;
 }
 
-QWidget *CenterInfoSection::_buildStageToggleRow(const QColor &color, const QString &grades, const QString &emoji,
-                                                 bool dark, const QString &title, const QString &name)
+QWidget *CenterInfoSection::_buildStageToggleRow(const QColor &color, const QString &grades,
+    const QString &emoji, bool dark, const QString &title, const QString &name)
 {
     Q_UNUSED(dark);
     auto *row = new QWidget;
@@ -156,14 +158,16 @@ QWidget *CenterInfoSection::_buildStageToggleRow(const QColor &color, const QStr
     layout->addWidget(SettingsTiles::label(emoji, 22));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    StageRow stage{new QCheckBox, SettingsTiles::label(title, 13, 600), SettingsTiles::label(grades, 11), color};
+    StageRow stage { new QCheckBox, SettingsTiles::label(title, 13, 600), SettingsTiles::label(grades, 11),
+        color };
     texts->addWidget(stage.title);
     texts->addWidget(stage.grades);
     layout->addLayout(texts, 1);
     stage.toggle->setObjectName(name);
     stage.toggle->setAccessibleName(title);
-    stage.toggle->setStyleSheet(QStringLiteral("QCheckBox::indicator:checked { background: %1; border-radius: 3px; }")
-                                    .arg(color.name()));
+    stage.toggle->setStyleSheet(
+        QStringLiteral("QCheckBox::indicator:checked { background: %1; border-radius: 3px; }")
+            .arg(color.name()));
     layout->addWidget(stage.toggle);
     const int index = int(m_stages.size());
     connect(stage.toggle, &QCheckBox::clicked, this, [this, index](bool on) { _onStageToggled(index, on); });
@@ -175,7 +179,7 @@ void CenterInfoSection::_onStageToggled(int stage, bool on)
 {
     // The switch shows the saved flag until the centre context says it changed.
     render(m_state);
-    bool flags[] = {m_state.primaryStage, m_state.prepStage, m_state.secondaryStage};
+    bool flags[] = { m_state.primaryStage, m_state.prepStage, m_state.secondaryStage };
     flags[stage] = on;
     Async::start(m_cubit._onStageToggled(flags[preparatory], flags[primary], flags[secondary]));
 }
@@ -188,12 +192,13 @@ void CenterInfoSection::render(const SettingsState &state)
     showText(m_phone, state.fields.phone);
     showText(m_email, state.fields.email);
     showText(m_license, state.fields.license);
-    const bool flags[] = {state.primaryStage, state.prepStage, state.secondaryStage};
+    const bool flags[] = { state.primaryStage, state.prepStage, state.secondaryStage };
     for (int i = 0; i < m_stages.size(); ++i) {
         const StageRow &stage = m_stages[i];
         const QSignalBlocker quiet(stage.toggle);
         stage.toggle->setChecked(flags[i]);
         stage.title->setStyleSheet(flags[i] ? QString() : QStringLiteral("color: %1;").arg(offGrey.name()));
-        stage.grades->setStyleSheet(QStringLiteral("color: %1;").arg((flags[i] ? stage.color : offGrey).name()));
+        stage.grades->setStyleSheet(
+            QStringLiteral("color: %1;").arg((flags[i] ? stage.color : offGrey).name()));
     }
 }

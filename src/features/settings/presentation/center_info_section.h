@@ -37,7 +37,7 @@ private:
     QWidget *_buildTextField(const QString &label, QLineEdit *field, AppIcon icon);
     QWidget *_buildEnabledStagesCard(bool dark);
     QWidget *_buildStageToggleRow(const QColor &color, const QString &grades, const QString &emoji, bool dark,
-                                  const QString &title, const QString &name);
+        const QString &title, const QString &name);
     void _onStageToggled(int stage, bool on);
 
     SettingsCubit &m_cubit;

@@ -85,8 +85,8 @@ void ChangePasswordDialog::save()
 {
     const QString password = m_password->text();
     const std::optional<QString> passwordError = SecurityCubit::newPasswordError(password);
-    const std::optional<QString> confirmationError =
-        SecurityCubit::confirmationError(password, m_confirmation->text());
+    const std::optional<QString> confirmationError
+        = SecurityCubit::confirmationError(password, m_confirmation->text());
     showError(m_passwordError, passwordError);
     showError(m_confirmationError, confirmationError);
     if (passwordError || confirmationError)

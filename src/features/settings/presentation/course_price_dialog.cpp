@@ -35,7 +35,8 @@ QWidget *choiceField(const QString &label, AppIcon icon, QComboBox *combo)
     column->addWidget(fieldLabel(label));
     auto *row = new QHBoxLayout;
     auto *mark = new QLabel;
-    mark->setPixmap(AppIcons::pixmap(icon, 20, ToneColors::of(Tone::grey).strong, combo->devicePixelRatioF()));
+    mark->setPixmap(
+        AppIcons::pixmap(icon, 20, ToneColors::of(Tone::grey).strong, combo->devicePixelRatioF()));
     row->addWidget(mark);
     row->addWidget(combo, 1);
     column->addLayout(row);
@@ -44,8 +45,8 @@ QWidget *choiceField(const QString &label, AppIcon icon, QComboBox *combo)
 }
 
 // A labelled number entry with its icon inside and "ج.م" after it when `suffix` is set.
-QWidget *numberField(const QString &name, const QString &label, const QString &hint, AppIcon icon, bool suffix,
-                     QLineEdit *input)
+QWidget *numberField(const QString &name, const QString &label, const QString &hint, AppIcon icon,
+    bool suffix, QLineEdit *input)
 {
     auto *box = new QWidget;
     box->setObjectName(name + QStringLiteral("Box"));
@@ -125,14 +126,14 @@ CoursePriceDialog::CoursePriceDialog(CoursePriceDialogSetup setup, QWidget *owne
     fields->addWidget(choiceField(QStringLiteral("المادة *"), AppIcon::book, m_subject));
     fields->addWidget(choiceField(QStringLiteral("المرحلة الدراسية (اختياري)"), AppIcon::school, m_grade));
     QWidget *session = numberField(QStringLiteral("sessionPriceField"),
-                                   m_perSessionBilling ? QStringLiteral("سعر الحصة *") : QStringLiteral("سعر الحصة"),
-                                   QStringLiteral("50"), AppIcon::money, true, m_sessionPrice);
+        m_perSessionBilling ? QStringLiteral("سعر الحصة *") : QStringLiteral("سعر الحصة"),
+        QStringLiteral("50"), AppIcon::money, true, m_sessionPrice);
     QWidget *monthly = numberField(QStringLiteral("monthlyPriceField"),
-                                   m_monthlyBilling ? QStringLiteral("الاشتراك الشهري *")
-                                                    : QStringLiteral("السعر الشهري (اختياري)"),
-                                   QStringLiteral("400"), AppIcon::calendar, true, m_monthlyPrice);
-    QWidget *sessions = numberField(QStringLiteral("sessionsPerMonthField"), QStringLiteral("عدد الحصص في الشهر"),
-                                    QStringLiteral("8"), AppIcon::calendar, false, m_sessionsPerMonth);
+        m_monthlyBilling ? QStringLiteral("الاشتراك الشهري *") : QStringLiteral("السعر الشهري (اختياري)"),
+        QStringLiteral("400"), AppIcon::calendar, true, m_monthlyPrice);
+    QWidget *sessions
+        = numberField(QStringLiteral("sessionsPerMonthField"), QStringLiteral("عدد الحصص في الشهر"),
+            QStringLiteral("8"), AppIcon::calendar, false, m_sessionsPerMonth);
     session->setVisible(!m_monthlyBilling);
     monthly->setVisible(!m_perSessionBilling);
     sessions->setVisible(!m_monthlyBilling);
@@ -143,8 +144,9 @@ CoursePriceDialog::CoursePriceDialog(CoursePriceDialogSetup setup, QWidget *owne
     const ToneColors green = ToneColors::of(Tone::green);
     auto *summary = new QFrame;
     summary->setObjectName(QStringLiteral("priceSummary"));
-    summary->setStyleSheet(QStringLiteral("QFrame#priceSummary { background: %1; border: 1px solid %2; border-radius: 8px; }")
-                               .arg(green.tint.name(), green.border.name()));
+    summary->setStyleSheet(
+        QStringLiteral("QFrame#priceSummary { background: %1; border: 1px solid %2; border-radius: 8px; }")
+            .arg(green.tint.name(), green.border.name()));
     auto *summaryLines = new QVBoxLayout(summary);
     summaryLines->setContentsMargins(12, 10, 12, 10);
     m_summarySession->setObjectName(QStringLiteral("summarySessionLabel"));
@@ -162,7 +164,8 @@ CoursePriceDialog::CoursePriceDialog(CoursePriceDialogSetup setup, QWidget *owne
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     // The form stands on the dialog's own surface.
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    scroll->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     // The whole form shows at once unless the window is too low for it; then it scrolls.
     scroll->setMinimumHeight(qMin(form->sizeHint().height(), 560));
 
@@ -171,8 +174,9 @@ CoursePriceDialog::CoursePriceDialog(CoursePriceDialogSetup setup, QWidget *owne
     impact->setObjectName(QStringLiteral("impactButton"));
     impact->setIcon(AppIcons::icon(AppIcon::analytics, purple.strong));
     impact->setMinimumHeight(40);
-    impact->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 1.5px solid %1; border-radius: 8px; background: transparent; }"
-                                         "QPushButton:hover { background: %2; }")
+    impact->setStyleSheet(QStringLiteral(
+        "QPushButton { color: %1; border: 1.5px solid %1; border-radius: 8px; background: transparent; }"
+        "QPushButton:hover { background: %2; }")
                               .arg(purple.strong.name(), purple.tint.name()));
     auto *cancel = new QPushButton(QStringLiteral("إلغاء"));
     cancel->setObjectName(QStringLiteral("cancelButton"));
@@ -194,7 +198,7 @@ CoursePriceDialog::CoursePriceDialog(CoursePriceDialogSetup setup, QWidget *owne
     connect(m_subject, &QComboBox::currentIndexChanged, this, &CoursePriceDialog::refreshSummary);
     connect(m_grade, &QComboBox::currentIndexChanged, this, &CoursePriceDialog::refreshSummary);
     // The summary follows the typing, so it never shows amounts the entries no longer hold.
-    for (QLineEdit *input : {m_sessionPrice, m_monthlyPrice, m_sessionsPerMonth})
+    for (QLineEdit *input : { m_sessionPrice, m_monthlyPrice, m_sessionsPerMonth })
         connect(input, &QLineEdit::textChanged, this, &CoursePriceDialog::refreshSummary);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_save, &AppButton::clicked, this, &CoursePriceDialog::onSaveClicked);
@@ -228,8 +232,8 @@ void CoursePriceDialog::refreshSummary()
 {
     const QString session = m_sessionPrice->text().isEmpty() ? QStringLiteral("0") : m_sessionPrice->text();
     const QString month = m_monthlyPrice->text().isEmpty()
-                              ? CoursePriceForm::monthlyAmount(m_sessionPrice->text(), m_sessionsPerMonth->text())
-                              : m_monthlyPrice->text();
+        ? CoursePriceForm::monthlyAmount(m_sessionPrice->text(), m_sessionsPerMonth->text())
+        : m_monthlyPrice->text();
     m_summarySession->setText(QStringLiteral("الحصة: ") + session + QStringLiteral(" ج.م"));
     m_summaryMonth->setText(QStringLiteral("الشهر: ") + month + QStringLiteral(" ج.م"));
 }
@@ -251,8 +255,8 @@ void CoursePriceDialog::onSaveClicked()
 
 void CoursePriceDialog::onImpactClicked()
 {
-    const std::variant<PriceImpactQuestion, QString> question =
-        CoursePriceForm::impactQuestion(draft(), m_editing ? m_editing->monthlyPrice : std::nullopt);
+    const std::variant<PriceImpactQuestion, QString> question
+        = CoursePriceForm::impactQuestion(draft(), m_editing ? m_editing->monthlyPrice : std::nullopt);
     if (const QString *refusal = std::get_if<QString>(&question)) {
         refuse(*refusal);
         return;

@@ -61,13 +61,13 @@ std::variant<CoursePriceValues, QString> CoursePriceForm::check(const CoursePric
     return values;
 }
 
-std::variant<PriceImpactQuestion, QString> CoursePriceForm::impactQuestion(const CoursePriceDraft &draft,
-                                                                          std::optional<double> editedMonthlyPrice)
+std::variant<PriceImpactQuestion, QString> CoursePriceForm::impactQuestion(
+    const CoursePriceDraft &draft, std::optional<double> editedMonthlyPrice)
 {
     if (!draft.subjectName || draft.monthlyPriceText.trimmed().isEmpty())
         return QStringLiteral("يرجى اختيار المادة وتحديد السعر");
     const double newPrice = decimal(draft.monthlyPriceText).value_or(0);
     if (editedMonthlyPrice && newPrice == *editedMonthlyPrice)
         return QStringLiteral("لم يتم تغيير السعر لتشغيل المحاكاة");
-    return PriceImpactQuestion{*draft.subjectName, draft.gradeLevel, newPrice};
+    return PriceImpactQuestion { *draft.subjectName, draft.gradeLevel, newPrice };
 }

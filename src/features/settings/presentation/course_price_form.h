@@ -38,7 +38,7 @@ QString editText(double price);
 std::variant<CoursePriceValues, QString> check(const CoursePriceDraft &draft);
 // The question of an impact analysis, or the message that refuses it: it needs a subject and a
 // monthly price that differs from `editedMonthlyPrice` (the edited price's; none for a new one).
-std::variant<PriceImpactQuestion, QString> impactQuestion(const CoursePriceDraft &draft,
-                                                          std::optional<double> editedMonthlyPrice);
+std::variant<PriceImpactQuestion, QString> impactQuestion(
+    const CoursePriceDraft &draft, std::optional<double> editedMonthlyPrice);
 
 } // namespace CoursePriceForm

@@ -15,9 +15,10 @@ QWidget *headerCard(int priceCount, int subjectCount, QWidget *context)
     const ToneColors green = ToneColors::of(Tone::green);
     auto *card = new QFrame;
     card->setObjectName(QStringLiteral("pricesHeaderCard"));
-    card->setStyleSheet(QStringLiteral("QFrame#pricesHeaderCard { border-radius: 14px; background: qlineargradient("
-                                       "x1:0, y1:0, x2:1, y2:1, stop:0 %1, stop:1 %2); }")
-                            .arg(green.filled.name(), green.strong.name()));
+    card->setStyleSheet(
+        QStringLiteral("QFrame#pricesHeaderCard { border-radius: 14px; background: qlineargradient("
+                       "x1:0, y1:0, x2:1, y2:1, stop:0 %1, stop:1 %2); }")
+            .arg(green.filled.name(), green.strong.name()));
     auto *row = new QHBoxLayout(card);
     row->setContentsMargins(20, 18, 20, 18);
     row->setSpacing(14);
@@ -27,9 +28,10 @@ QWidget *headerCard(int priceCount, int subjectCount, QWidget *context)
     auto *lines = new QVBoxLayout;
     lines->setSpacing(4);
     auto *title = new QLabel(QStringLiteral("جدول الأسعار الذكي"));
-    title->setStyleSheet(QStringLiteral("color: %1; font-weight: bold; font-size: 18px;").arg(green.onFilled.name()));
-    auto *counts = new QLabel(QString::number(priceCount) + QStringLiteral(" سعر | ") + QString::number(subjectCount)
-                              + QStringLiteral(" مادة"));
+    title->setStyleSheet(
+        QStringLiteral("color: %1; font-weight: bold; font-size: 18px;").arg(green.onFilled.name()));
+    auto *counts = new QLabel(QString::number(priceCount) + QStringLiteral(" سعر | ")
+        + QString::number(subjectCount) + QStringLiteral(" مادة"));
     counts->setObjectName(QStringLiteral("pricesCountLabel"));
     counts->setStyleSheet(QStringLiteral("color: %1;").arg(green.onFilled.name()));
     lines->addWidget(title);
@@ -50,8 +52,8 @@ QStringList CoursePricesList::subjectOrder(const QList<CoursePrice> &prices)
     return order;
 }
 
-CoursePricesList::CoursePricesList(const QList<CoursePrice> &prices, bool canChange, const QSet<QString> &expanded,
-                                   QWidget *parent)
+CoursePricesList::CoursePricesList(
+    const QList<CoursePrice> &prices, bool canChange, const QSet<QString> &expanded, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("pricesList"));
@@ -68,7 +70,7 @@ CoursePricesList::CoursePricesList(const QList<CoursePrice> &prices, bool canCha
         }
         auto *card = new SubjectPriceCard(subject, ofSubject, canChange, expanded.contains(subject));
         connect(card, &SubjectPriceCard::expandedChanged, this,
-                [this, subject](bool open) { emit expandedChanged(subject, open); });
+            [this, subject](bool open) { emit expandedChanged(subject, open); });
         connect(card, &SubjectPriceCard::editRequested, this, &CoursePricesList::editRequested);
         connect(card, &SubjectPriceCard::deleteRequested, this, &CoursePricesList::deleteRequested);
         column->addWidget(card);

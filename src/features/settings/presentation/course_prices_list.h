@@ -17,7 +17,7 @@ public:
     // `expanded` names the subjects whose cards start open; `canChange` adds the edit and delete
     // buttons.
     CoursePricesList(const QList<CoursePrice> &prices, bool canChange, const QSet<QString> &expanded,
-                     QWidget *parent = nullptr);
+        QWidget *parent = nullptr);
 
     // The subject names in the order the cards show them.
     static QStringList subjectOrder(const QList<CoursePrice> &prices);

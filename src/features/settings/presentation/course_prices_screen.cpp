@@ -59,14 +59,15 @@ QDialog *progressDialog(QWidget *parent)
 } // namespace
 
 CoursePricesScreen::CoursePricesScreen(SettingsRepository &prices, SubjectsRepository &subjects,
-                                       CenterProvider &center, std::optional<QString> preselectedSubject,
-                                       bool autoOpenAddDialog, QWidget *parent)
+    CenterProvider &center, std::optional<QString> preselectedSubject, bool autoOpenAddDialog,
+    QWidget *parent)
     : QWidget(parent)
     , m_center(center)
     , m_preselectedSubject(preselectedSubject)
     , m_autoOpenAddDialog(autoOpenAddDialog)
-    , m_bloc(prices, center, [&subjects] { return subjects.getSubjects(); }, std::move(preselectedSubject),
-             autoOpenAddDialog)
+    , m_bloc(
+          prices, center, [&subjects] { return subjects.getSubjects(); }, std::move(preselectedSubject),
+          autoOpenAddDialog)
     , m_body(new QStackedLayout)
     , m_addButton(new AppButton(QStringLiteral("إضافة سعر"), AppButtonType::success))
 {
@@ -98,13 +99,13 @@ CoursePricesScreen::CoursePricesScreen(SettingsRepository &prices, SubjectsRepos
     m_addButton->setObjectName(QStringLiteral("addPriceButton"));
     m_addButton->setIcon(AppIcons::icon(AppIcon::add, Qt::white));
 
-    connect(refresh, &QToolButton::clicked, this, [this] { m_bloc.add(LoadCoursePrices{}); });
+    connect(refresh, &QToolButton::clicked, this, [this] { m_bloc.add(LoadCoursePrices {}); });
     connect(m_addButton, &AppButton::clicked, this, [this] { showPriceDialog(std::nullopt, std::nullopt); });
     // The role may be resolved after the screen opened: the write controls follow it.
     connect(&m_center, &CenterProvider::changed, this, &CoursePricesScreen::render);
     connect(&m_bloc, &StateHolderBase::stateChanged, this, &CoursePricesScreen::onStateChanged);
     connect(&m_bloc, &CoursePricesBloc::notice, this,
-            [this](CoursePricesNotice, const QString &message) { SnackBar::show(this, message); });
+        [this](CoursePricesNotice, const QString &message) { SnackBar::show(this, message); });
     connect(&m_bloc, &CoursePricesBloc::priceSaved, this, [this] {
         if (m_priceDialog)
             m_priceDialog->close();
@@ -120,7 +121,7 @@ CoursePricesScreen::CoursePricesScreen(SettingsRepository &prices, SubjectsRepos
     });
 
     render();
-    m_bloc.add(LoadCoursePrices{});
+    m_bloc.add(LoadCoursePrices {});
 }
 
 bool CoursePricesScreen::canChange() const
@@ -175,7 +176,7 @@ void CoursePricesScreen::render()
                 m_expandedSubjects.remove(subject);
         });
         connect(list, &CoursePricesList::editRequested, this,
-                [this](const CoursePrice &price) { showPriceDialog(price, std::nullopt); });
+            [this](const CoursePrice &price) { showPriceDialog(price, std::nullopt); });
         connect(list, &CoursePricesList::deleteRequested, this, &CoursePricesScreen::confirmDeletePrice);
         auto *scroll = new QScrollArea;
         scroll->setObjectName(QStringLiteral("pricesScroll"));
@@ -203,7 +204,7 @@ QWidget *CoursePricesScreen::errorView(const QString &text)
     column->addWidget(message);
     auto *retry = new AppButton(QStringLiteral("إعادة المحاولة"));
     retry->setObjectName(QStringLiteral("retryButton"));
-    connect(retry, &AppButton::clicked, this, [this] { m_bloc.add(LoadCoursePrices{}); });
+    connect(retry, &AppButton::clicked, this, [this] { m_bloc.add(LoadCoursePrices {}); });
     column->addWidget(retry, 0, Qt::AlignCenter);
     column->addStretch(1);
     return view;
@@ -250,7 +251,8 @@ void CoursePricesScreen::placeAddButton()
     m_addButton->setGeometry(x, height() - size.height() - margin, size.width(), size.height());
 }
 
-void CoursePricesScreen::showPriceDialog(std::optional<CoursePrice> editing, std::optional<QString> preselectedSubject)
+void CoursePricesScreen::showPriceDialog(
+    std::optional<CoursePrice> editing, std::optional<QString> preselectedSubject)
 {
     if (!canChange())
         return;
@@ -266,9 +268,9 @@ void CoursePricesScreen::showPriceDialog(std::optional<CoursePrice> editing, std
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     m_priceDialog = dialog;
     connect(dialog, &CoursePriceDialog::saveRequested, this,
-            [this](const CoursePriceValues &values) { m_bloc.add(SaveCoursePrice{values}); });
+        [this](const CoursePriceValues &values) { m_bloc.add(SaveCoursePrice { values }); });
     connect(dialog, &CoursePriceDialog::impactRequested, this,
-            [this](const PriceImpactQuestion &question) { m_bloc.add(SimulatePriceImpact{question}); });
+        [this](const PriceImpactQuestion &question) { m_bloc.add(SimulatePriceImpact { question }); });
     dialog->open();
 }
 
@@ -290,6 +292,7 @@ void CoursePricesScreen::confirmDeletePrice(const CoursePrice &price)
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     m_removalDialog = dialog;
     const QString priceId = price.id;
-    connect(dialog, &PriceRemovalDialog::confirmed, this, [this, priceId] { m_bloc.add(DeleteCoursePrice{priceId}); });
+    connect(dialog, &PriceRemovalDialog::confirmed, this,
+        [this, priceId] { m_bloc.add(DeleteCoursePrice { priceId }); });
     dialog->open();
 }

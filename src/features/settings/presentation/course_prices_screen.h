@@ -32,8 +32,8 @@ public:
 
     // The services are the root's (AppScope) and outlive the screen.
     CoursePricesScreen(SettingsRepository &prices, SubjectsRepository &subjects, CenterProvider &center,
-                       std::optional<QString> preselectedSubject = std::nullopt, bool autoOpenAddDialog = false,
-                       QWidget *parent = nullptr);
+        std::optional<QString> preselectedSubject = std::nullopt, bool autoOpenAddDialog = false,
+        QWidget *parent = nullptr);
 
     const CoursePricesState &state() const { return m_bloc.state(); }
     std::optional<QString> preselectedSubject() const { return m_preselectedSubject; }

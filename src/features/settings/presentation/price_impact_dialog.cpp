@@ -27,7 +27,8 @@ QWidget *revenueBox(double difference, QWidget *context)
     const ToneColors tone = ToneColors::of(gain ? Tone::green : Tone::red);
     auto *box = new QFrame;
     box->setObjectName(QStringLiteral("revenueBox"));
-    box->setStyleSheet(QStringLiteral("QFrame#revenueBox { background: %1; border-radius: 8px; }").arg(tone.tint.name()));
+    box->setStyleSheet(
+        QStringLiteral("QFrame#revenueBox { background: %1; border-radius: 8px; }").arg(tone.tint.name()));
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(12, 10, 12, 10);
     row->addWidget(iconLabel(gain ? AppIcon::trendingUp : AppIcon::trendingDown, tone.strong, 24, context));
@@ -35,8 +36,8 @@ QWidget *revenueBox(double difference, QWidget *context)
     auto *caption = new QLabel(QStringLiteral("فرق الإيراد المتوقع:"));
     caption->setStyleSheet(QStringLiteral("color: %1;").arg(tone.deep.name()));
     // Rounded half away from zero, as the amounts of the price list are.
-    const QString amount = (gain ? QStringLiteral("+") : QString()) + QString::number(std::llround(difference))
-                           + QStringLiteral(" ج.م");
+    const QString amount = (gain ? QStringLiteral("+") : QString())
+        + QString::number(std::llround(difference)) + QStringLiteral(" ج.م");
     auto *value = new QLabel(amount);
     value->setObjectName(QStringLiteral("revenueDifferenceLabel"));
     value->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(tone.deep.name()));
@@ -48,7 +49,8 @@ QWidget *revenueBox(double difference, QWidget *context)
 
 } // namespace
 
-PriceImpactDialog::PriceImpactDialog(const PriceImpact &impact, QWidget *parent) : QDialog(parent)
+PriceImpactDialog::PriceImpactDialog(const PriceImpact &impact, QWidget *parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("priceImpactDialog"));
     setWindowTitle(QStringLiteral("محاكاة التأثير المالي"));
@@ -75,8 +77,8 @@ PriceImpactDialog::PriceImpactDialog(const PriceImpact &impact, QWidget *parent)
         calm->setWordWrap(true);
         column->addWidget(calm);
     } else {
-        auto *warning = new QLabel(QStringLiteral("تنبيه: هذا التغيير سيؤثر على ") + QString::number(impact.impactedInvoices)
-                                   + QStringLiteral(" فاتورة معلقة!"));
+        auto *warning = new QLabel(QStringLiteral("تنبيه: هذا التغيير سيؤثر على ")
+            + QString::number(impact.impactedInvoices) + QStringLiteral(" فاتورة معلقة!"));
         warning->setObjectName(QStringLiteral("impactSummary"));
         warning->setWordWrap(true);
         warning->setStyleSheet(QStringLiteral("font-weight: bold;"));
@@ -92,7 +94,8 @@ PriceImpactDialog::PriceImpactDialog(const PriceImpact &impact, QWidget *parent)
         for (const QString &name : students) {
             auto *chip = new QLabel(name);
             chip->setObjectName(QStringLiteral("sampleStudentChip"));
-            chip->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 10px; padding: 2px 10px; font-size: 11px; }")
+            chip->setStyleSheet(QStringLiteral(
+                "QLabel { background: %1; border-radius: 10px; padding: 2px 10px; font-size: 11px; }")
                                     .arg(grey.tint.name()));
             flow->addWidget(chip);
         }

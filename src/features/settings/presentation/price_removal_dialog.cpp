@@ -6,9 +6,10 @@ QString PriceRemovalDialog::question(const CoursePrice &price)
 }
 
 PriceRemovalDialog::PriceRemovalDialog(const CoursePrice &price, QWidget *parent)
-    : ConfirmDialog(QStringLiteral("حذف السعر"), question(price), QStringLiteral("إلغاء"), QStringLiteral("حذف"),
-                    {QStringLiteral("priceRemovalDialog"), QStringLiteral("removalQuestion"),
-                     QStringLiteral("cancelRemovalButton"), QStringLiteral("confirmRemovalButton")},
-                    false, parent)
+    : ConfirmDialog(QStringLiteral("حذف السعر"), question(price), QStringLiteral("إلغاء"),
+        QStringLiteral("حذف"),
+        { QStringLiteral("priceRemovalDialog"), QStringLiteral("removalQuestion"),
+            QStringLiteral("cancelRemovalButton"), QStringLiteral("confirmRemovalButton") },
+        false, parent)
 {
 }

@@ -36,8 +36,8 @@ QLabel *iconLabel(AppIcon icon, const QColor &color, int size, bool mirrored = f
 
 } // namespace
 
-SecuritySection::SecuritySection(SecurityServices services, SecuritySectionHooks hooks, SettingsCubit &settings,
-                                 QWidget *parent)
+SecuritySection::SecuritySection(
+    SecurityServices services, SecuritySectionHooks hooks, SettingsCubit &settings, QWidget *parent)
     : QWidget(parent)
     , m_cubit(std::move(services))
     , m_hooks(std::move(hooks))
@@ -45,7 +45,7 @@ SecuritySection::SecuritySection(SecurityServices services, SecuritySectionHooks
 {
     setObjectName(QStringLiteral("securitySection"));
     connect(&m_cubit, &SecurityCubit::stateChanged, this,
-            [this, &settings] { settings.setBusy(m_cubit.state().isResetting); });
+        [this, &settings] { settings.setBusy(m_cubit.state().isResetting); });
     connect(&m_cubit, &SecurityCubit::notice, this, [this](const QString &message, bool success) {
         SnackBar::show(this, message, success ? SnackBarKind::success : SnackBarKind::failure);
     });
@@ -60,14 +60,16 @@ void SecuritySection::_buildSecuritySection()
     layout->addWidget(SettingsTiles::sectionTitle(AppStrings::of().security()));
     layout->addSpacing(8);
     layout->addWidget(entry(QStringLiteral("changePasswordEntry"), AppIcon::shield, blue,
-                            QStringLiteral("تغيير كلمة المرور"), QColor(), QStringLiteral("تحديث كلمة مرور حسابك"), true,
-                            &SecuritySection::_showChangePasswordDialog));
+        QStringLiteral("تغيير كلمة المرور"), QColor(), QStringLiteral("تحديث كلمة مرور حسابك"), true,
+        &SecuritySection::_showChangePasswordDialog));
     auto *divider = new QFrame;
     divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: %1;").arg(QColor(m_dark ? 0xFF374151 : 0xFFE2E8F0).name()));
+    divider->setStyleSheet(
+        QStringLiteral("background: %1;").arg(QColor(m_dark ? 0xFF374151 : 0xFFE2E8F0).name()));
     layout->addWidget(divider);
-    layout->addWidget(entry(QStringLiteral("logoutEntry"), AppIcon::logout, red, QStringLiteral("تسجيل الخروج"), red,
-                            QStringLiteral("الخروج من حسابك"), false, &SecuritySection::_logout));
+    layout->addWidget(
+        entry(QStringLiteral("logoutEntry"), AppIcon::logout, red, QStringLiteral("تسجيل الخروج"), red,
+            QStringLiteral("الخروج من حسابك"), false, &SecuritySection::_logout));
     layout->addSpacing(24);
     QLabel *danger = SettingsTiles::label(QStringLiteral("المنطقة الخطرة"), 18, 700, red);
     danger->setObjectName(QStringLiteral("dangerZoneHeading"));
@@ -76,9 +78,9 @@ void SecuritySection::_buildSecuritySection()
     layout->addStretch(1);
 }
 
-QWidget *SecuritySection::entry(const QString &name, AppIcon icon, const QColor &iconColor, const QString &title,
-                                const QColor &titleColor, const QString &subtitle, bool chevron,
-                                void (SecuritySection::*onClick)())
+QWidget *SecuritySection::entry(const QString &name, AppIcon icon, const QColor &iconColor,
+    const QString &title, const QColor &titleColor, const QString &subtitle, bool chevron,
+    void (SecuritySection::*onClick)())
 {
     auto *button = new QPushButton;
     button->setObjectName(name);
@@ -114,8 +116,9 @@ QWidget *SecuritySection::_buildDangerZoneCard()
     tint.setAlphaF(m_dark ? 0.12 : 0.06);
     QColor border = red;
     border.setAlphaF(0.4);
-    card->setStyleSheet(QStringLiteral("#dangerZoneCard { background: %1; border: 1px solid %2; border-radius: 12px; }")
-                            .arg(tint.name(QColor::HexArgb), border.name(QColor::HexArgb)));
+    card->setStyleSheet(
+        QStringLiteral("#dangerZoneCard { background: %1; border: 1px solid %2; border-radius: 12px; }")
+            .arg(tint.name(QColor::HexArgb), border.name(QColor::HexArgb)));
     auto *row = new QHBoxLayout(card);
     row->setContentsMargins(16, 14, 16, 14);
     row->setSpacing(14);
@@ -124,9 +127,11 @@ QWidget *SecuritySection::_buildDangerZoneCard()
     texts->setSpacing(4);
     texts->addWidget(SettingsTiles::label(QStringLiteral("مسح بيانات التطبيق المخزنة"), 15, 700, red));
     texts->addWidget(SettingsTiles::label(
-        QStringLiteral("سيقوم هذا بتسجيل الخروج ومسح كافة الإعدادات والبيانات المؤقتة من هذا الجهاز."), 12, 400, grey));
+        QStringLiteral("سيقوم هذا بتسجيل الخروج ومسح كافة الإعدادات والبيانات المؤقتة من هذا الجهاز."), 12,
+        400, grey));
     row->addLayout(texts, 1);
-    auto *reset = new AppButton(QStringLiteral("مسح وإعادة ضبط"), AppButtonType::danger, AppButtonSize::medium);
+    auto *reset
+        = new AppButton(QStringLiteral("مسح وإعادة ضبط"), AppButtonType::danger, AppButtonSize::medium);
     reset->setObjectName(QStringLiteral("appResetButton"));
     connect(reset, &AppButton::clicked, this, &SecuritySection::_confirmAppReset);
     row->addWidget(reset, 0, Qt::AlignVCenter);
@@ -138,7 +143,7 @@ void SecuritySection::_showChangePasswordDialog()
     auto *dialog = new ChangePasswordDialog(this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &ChangePasswordDialog::passwordChosen, this,
-            [this](const QString &password) { Async::start(m_cubit.changePassword(password)); });
+        [this](const QString &password) { Async::start(m_cubit.changePassword(password)); });
     dialog->open();
 }
 
@@ -151,8 +156,9 @@ void SecuritySection::_logout()
 void SecuritySection::_confirmAppReset()
 {
     const UnsyncedChanges unsynced = m_cubit.unsyncedChanges();
-    const QString warning =
-        unsynced.isEmpty() || !m_hooks.unsyncedWarning ? QString() : m_hooks.unsyncedWarning(SecurityCubit::shownCount(unsynced));
+    const QString warning = unsynced.isEmpty() || !m_hooks.unsyncedWarning
+        ? QString()
+        : m_hooks.unsyncedWarning(SecurityCubit::shownCount(unsynced));
     auto *dialog = new AppResetDialog(warning, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::finished, this, [this, dialog, unsynced] {
@@ -176,8 +182,8 @@ void SecuritySection::_handleAppReset(UnsyncedChanges shown)
     Async::start(showResetOutcome(std::move(reset), AppRouter::of(this), window()));
 }
 
-QCoro::Task<> SecuritySection::showResetOutcome(QCoro::Task<AppResetOutcome> reset, QPointer<AppRouter> router,
-                                                QPointer<QWidget> window)
+QCoro::Task<> SecuritySection::showResetOutcome(
+    QCoro::Task<AppResetOutcome> reset, QPointer<AppRouter> router, QPointer<QWidget> window)
 {
     const AppResetOutcome outcome = co_await std::move(reset);
     if (outcome.message.isEmpty())
@@ -187,5 +193,6 @@ QCoro::Task<> SecuritySection::showResetOutcome(QCoro::Task<AppResetOutcome> res
     // On the window: the reset's own sign-out may have closed the settings already, and a reset
     // that failed after it must still be told.
     if (window)
-        SnackBar::show(window, outcome.message, outcome.succeeded ? SnackBarKind::success : SnackBarKind::failure);
+        SnackBar::show(
+            window, outcome.message, outcome.succeeded ? SnackBarKind::success : SnackBarKind::failure);
 }

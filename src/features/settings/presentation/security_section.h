@@ -31,21 +31,21 @@ class SecuritySection final : public QWidget
 public:
     // `settings` is the screen's holder, whose busy layer covers the screen while a reset runs.
     SecuritySection(SecurityServices services, SecuritySectionHooks hooks, SettingsCubit &settings,
-                    QWidget *parent = nullptr);
+        QWidget *parent = nullptr);
 
 private:
     void _buildSecuritySection();
     QWidget *_buildDangerZoneCard();
     QWidget *entry(const QString &name, AppIcon icon, const QColor &iconColor, const QString &title,
-                   const QColor &titleColor, const QString &subtitle, bool chevron, void (SecuritySection::*onClick)());
+        const QColor &titleColor, const QString &subtitle, bool chevron, void (SecuritySection::*onClick)());
     void _showChangePasswordDialog();
     void _logout();
     void _confirmAppReset();
     void _handleAppReset(UnsyncedChanges shown);
     // Shows how the reset ended, also when this section was closed under it: the sign-in page
     // after a success, and the message.
-    static QCoro::Task<> showResetOutcome(QCoro::Task<AppResetOutcome> reset, QPointer<AppRouter> router,
-                                          QPointer<QWidget> window);
+    static QCoro::Task<> showResetOutcome(
+        QCoro::Task<AppResetOutcome> reset, QPointer<AppRouter> router, QPointer<QWidget> window);
 
     SecurityCubit m_cubit;
     SecuritySectionHooks m_hooks;

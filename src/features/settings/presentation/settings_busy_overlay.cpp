@@ -12,7 +12,8 @@
 #include "core/theme/style_role.h"
 #include "shared/widgets/circular_spinner.h"
 
-SettingsBusyOverlay::SettingsBusyOverlay(QWidget *screen) : QWidget(screen)
+SettingsBusyOverlay::SettingsBusyOverlay(QWidget *screen)
+    : QWidget(screen)
 {
     setObjectName(QStringLiteral("settingsBusyOverlay"));
     setFocusPolicy(Qt::StrongFocus);

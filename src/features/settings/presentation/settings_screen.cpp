@@ -29,12 +29,16 @@ constexpr int sidebarWidth = 230;
 
 AppIcon iconOf(const QString &sectionId)
 {
-    static const QHash<QString, AppIcon> icons{
-        {QStringLiteral("center"), AppIcon::business},   {QStringLiteral("billing"), AppIcon::money},
-        {QStringLiteral("prices"), AppIcon::priceTag},    {QStringLiteral("appearance"), AppIcon::lightbulb},
-        {QStringLiteral("team"), AppIcon::groups},        {QStringLiteral("notifications"), AppIcon::bell},
-        {QStringLiteral("backup"), AppIcon::refresh},     {QStringLiteral("security"), AppIcon::shield},
-        {QStringLiteral("update"), AppIcon::arrowDown},
+    static const QHash<QString, AppIcon> icons {
+        { QStringLiteral("center"), AppIcon::business },
+        { QStringLiteral("billing"), AppIcon::money },
+        { QStringLiteral("prices"), AppIcon::priceTag },
+        { QStringLiteral("appearance"), AppIcon::lightbulb },
+        { QStringLiteral("team"), AppIcon::groups },
+        { QStringLiteral("notifications"), AppIcon::bell },
+        { QStringLiteral("backup"), AppIcon::refresh },
+        { QStringLiteral("security"), AppIcon::shield },
+        { QStringLiteral("update"), AppIcon::arrowDown },
     };
     return icons.value(sectionId, AppIcon::settings);
 }
@@ -42,7 +46,8 @@ AppIcon iconOf(const QString &sectionId)
 QString cardStyle(const QString &name, bool dark)
 {
     return QStringLiteral("#%1 { background: %2; border: 1px solid %3; border-radius: 16px; }")
-        .arg(name, QColor(dark ? 0xFF1F2937 : 0xFFFFFFFF).name(), QColor(dark ? 0xFF374151 : 0xFFE2E8F0).name());
+        .arg(name, QColor(dark ? 0xFF1F2937 : 0xFFFFFFFF).name(),
+            QColor(dark ? 0xFF374151 : 0xFFE2E8F0).name());
 }
 
 SnackBarKind snackKind(SettingsNoticeKind kind)
@@ -60,8 +65,8 @@ SnackBarKind snackKind(SettingsNoticeKind kind)
 
 } // namespace
 
-SettingsScreen::SettingsScreen(CenterProvider &center, SettingsProvider &settings, SectionSlots sectionSlots,
-                               QWidget *parent)
+SettingsScreen::SettingsScreen(
+    CenterProvider &center, SettingsProvider &settings, SectionSlots sectionSlots, QWidget *parent)
     : QWidget(parent)
     , m_center(center)
     , m_cubit(center, settings)
@@ -76,7 +81,7 @@ SettingsScreen::SettingsScreen(CenterProvider &center, SettingsProvider &setting
     connect(&m_cubit, &SettingsCubit::notice, this, &SettingsScreen::showNotice);
     connect(&m_backup, &BackupCubit::stateChanged, this, &SettingsScreen::render);
     connect(&m_backup, &BackupCubit::notice, this,
-            [this](const QString &message, SettingsNoticeKind kind) { showNotice(message, kind, 0); });
+        [this](const QString &message, SettingsNoticeKind kind) { showNotice(message, kind, 0); });
     connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, &SettingsScreen::rebuild);
     connect(m_width, &WindowWidthWatcher::wideChanged, m_sidebar, &QWidget::setVisible);
     // After the first frame, as the centre context then stands.
@@ -152,7 +157,8 @@ void SettingsScreen::rebuild()
             if (i > 0) {
                 auto *line = new QFrame;
                 line->setFixedHeight(1);
-                line->setStyleSheet(QStringLiteral("background: %1;").arg(QColor(dark ? 0xFF374151 : 0xFFE2E8F0).name()));
+                line->setStyleSheet(
+                    QStringLiteral("background: %1;").arg(QColor(dark ? 0xFF374151 : 0xFFE2E8F0).name()));
                 m_sidebarList->addSpacing(6);
                 m_sidebarList->addWidget(line);
             }
@@ -176,10 +182,11 @@ void SettingsScreen::rebuild()
     render();
 }
 
-SettingsSidebarItem *SettingsScreen::_buildSidebarItem(bool dark, bool selected, int index,
-                                                       const SettingsSection &section)
+SettingsSidebarItem *SettingsScreen::_buildSidebarItem(
+    bool dark, bool selected, int index, const SettingsSection &section)
 {
-    auto *item = new SettingsSidebarItem(section.title, iconOf(section.id), QColor::fromRgba(section.accent), dark);
+    auto *item
+        = new SettingsSidebarItem(section.title, iconOf(section.id), QColor::fromRgba(section.accent), dark);
     item->setObjectName(QStringLiteral("settingsSidebarItem"));
     item->setProperty("sectionId", section.id);
     item->setSelected(selected);

@@ -37,7 +37,7 @@ public:
 
     // Both providers outlive the screen (the root's).
     SettingsScreen(CenterProvider &center, SettingsProvider &settings, SectionSlots sectionSlots = {},
-                   QWidget *parent = nullptr);
+        QWidget *parent = nullptr);
 
     const SettingsCubit &cubit() const { return m_cubit; }
 
@@ -47,7 +47,8 @@ private:
     void rebuild();
     void render();
     QWidget *_buildSectionContent();
-    SettingsSidebarItem *_buildSidebarItem(bool dark, bool selected, int index, const SettingsSection &section);
+    SettingsSidebarItem *_buildSidebarItem(
+        bool dark, bool selected, int index, const SettingsSection &section);
     void openCoursePrices();
     void showNotice(const QString &message, SettingsNoticeKind kind, qint64 durationMs);
 

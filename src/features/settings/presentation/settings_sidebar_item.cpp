@@ -14,8 +14,8 @@ const QColor idleGrey(0xFF94A3B8);
 
 } // namespace
 
-SettingsSidebarItem::SettingsSidebarItem(const QString &title, AppIcon icon, const QColor &accent, bool dark,
-                                         QWidget *parent)
+SettingsSidebarItem::SettingsSidebarItem(
+    const QString &title, AppIcon icon, const QColor &accent, bool dark, QWidget *parent)
     : QAbstractButton(parent)
     , m_icon(icon)
     , m_accent(accent)
@@ -45,7 +45,7 @@ void SettingsSidebarItem::setSelected(bool selected)
 
 QSize SettingsSidebarItem::sizeHint() const
 {
-    return {200, itemHeight};
+    return { 200, itemHeight };
 }
 
 void SettingsSidebarItem::paintEvent(QPaintEvent *)
@@ -53,7 +53,8 @@ void SettingsSidebarItem::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const bool selected = isChecked();
-    const qreal fade = selected && m_fade->state() == QAbstractAnimation::Running ? m_fade->currentValue().toReal() : 1.0;
+    const qreal fade
+        = selected && m_fade->state() == QAbstractAnimation::Running ? m_fade->currentValue().toReal() : 1.0;
     const QRectF area = QRectF(rect()).adjusted(4, 2, -4, -2);
     if (selected || m_hovered) {
         QPainterPath shape;
@@ -79,10 +80,10 @@ void SettingsSidebarItem::paintEvent(QPaintEvent *)
     font.setBold(selected);
     painter.setFont(font);
     const int chevronRoom = selected ? 22 : 8;
-    QRectF textArea = rtl ? QRectF(area.left() + chevronRoom, area.top(), tile.left() - 10 - area.left() - chevronRoom,
-                                   area.height())
-                          : QRectF(tile.right() + 10, area.top(), area.right() - chevronRoom - tile.right() - 10,
-                                   area.height());
+    QRectF textArea = rtl ? QRectF(area.left() + chevronRoom, area.top(),
+                          tile.left() - 10 - area.left() - chevronRoom, area.height())
+                          : QRectF(tile.right() + 10, area.top(),
+                              area.right() - chevronRoom - tile.right() - 10, area.height());
     const QColor textColor = selected ? m_accent : (m_dark ? QColor(0xFFE5E7EB) : QColor(0xFF334155));
     painter.setPen(textColor);
     const QString shown = painter.fontMetrics().elidedText(text(), Qt::ElideRight, int(textArea.width()));

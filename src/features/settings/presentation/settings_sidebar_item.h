@@ -15,8 +15,8 @@ class SettingsSidebarItem final : public QAbstractButton
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SettingsSidebarItem)
 public:
-    SettingsSidebarItem(const QString &title, AppIcon icon, const QColor &accent, bool dark,
-                        QWidget *parent = nullptr);
+    SettingsSidebarItem(
+        const QString &title, AppIcon icon, const QColor &accent, bool dark, QWidget *parent = nullptr);
 
     bool isSelected() const { return isChecked(); }
     void setSelected(bool selected);
@@ -27,7 +27,7 @@ protected:
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     // A click asks for the section; the screen marks the entry selected.
-    void nextCheckState() override {}
+    void nextCheckState() override { }
 
 private:
     AppIcon m_icon;

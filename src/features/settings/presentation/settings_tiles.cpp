@@ -58,19 +58,20 @@ QLabel *sectionTitle(const QString &text)
 }
 
 QWidget *_buildSwitchTile(const QString &title, const QString &subtitle, AppIcon icon, bool value, bool dark,
-                          const QString &name, std::function<void(bool)> onChange)
+    const QString &name, std::function<void(bool)> onChange)
 {
     auto *toggle = new QCheckBox;
     toggle->setObjectName(name);
     toggle->setAccessibleName(title);
     toggle->setChecked(value);
-    QObject::connect(toggle, &QCheckBox::toggled, toggle, [onChange = std::move(onChange)](bool on) { onChange(on); });
+    QObject::connect(
+        toggle, &QCheckBox::toggled, toggle, [onChange = std::move(onChange)](bool on) { onChange(on); });
     return tile(title, subtitle, icon, dark, toggle);
 }
 
-QWidget *_buildDropdownTile(const QString &title, const QString &subtitle, AppIcon icon, const QString &current,
-                            const QList<QPair<QString, QString>> &choices, bool dark, const QString &name,
-                            std::function<void(QString)> onChange)
+QWidget *_buildDropdownTile(const QString &title, const QString &subtitle, AppIcon icon,
+    const QString &current, const QList<QPair<QString, QString>> &choices, bool dark, const QString &name,
+    std::function<void(QString)> onChange)
 {
     auto *combo = new QComboBox;
     combo->setObjectName(name);

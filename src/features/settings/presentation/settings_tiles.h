@@ -23,10 +23,10 @@ QLabel *sectionTitle(const QString &text);
 // A rounded row: a blue icon, the title over the subtitle (none when empty) and a switch
 // named `name` that calls `onChange` with its new value.
 QWidget *_buildSwitchTile(const QString &title, const QString &subtitle, AppIcon icon, bool value, bool dark,
-                          const QString &name, std::function<void(bool)> onChange);
+    const QString &name, std::function<void(bool)> onChange);
 // The same row with a choice list (value, label) named `name`; `onChange` gets the chosen value.
-QWidget *_buildDropdownTile(const QString &title, const QString &subtitle, AppIcon icon, const QString &current,
-                            const QList<QPair<QString, QString>> &choices, bool dark, const QString &name,
-                            std::function<void(QString)> onChange);
+QWidget *_buildDropdownTile(const QString &title, const QString &subtitle, AppIcon icon,
+    const QString &current, const QList<QPair<QString, QString>> &choices, bool dark, const QString &name,
+    std::function<void(QString)> onChange);
 
 } // namespace SettingsTiles

@@ -20,7 +20,7 @@ const QColor mutedGrey(0xFF64748B);
 } // namespace
 
 StaffAccessCard *StaffAccessCard::show(QWidget *parent, const QString &name, const QString &phone,
-                                       const QString &password, const QString &roleLabel)
+    const QString &password, const QString &roleLabel)
 {
     auto *card = new StaffAccessCard(name, phone, password, roleLabel, parent);
     card->setAttribute(Qt::WA_DeleteOnClose);
@@ -34,8 +34,10 @@ QString StaffAccessCard::accessText(const QString &phone, const QString &passwor
 }
 
 StaffAccessCard::StaffAccessCard(const QString &name, const QString &phone, const QString &password,
-                                 const QString &roleLabel, QWidget *parent)
-    : QDialog(parent), m_phone(phone), m_password(password)
+    const QString &roleLabel, QWidget *parent)
+    : QDialog(parent)
+    , m_phone(phone)
+    , m_password(password)
 {
     setObjectName(QStringLiteral("staffAccessCard"));
     setWindowTitle(QStringLiteral("تم إنشاء الحساب بنجاح!"));
@@ -65,7 +67,8 @@ StaffAccessCard::StaffAccessCard(const QString &name, const QString &phone, cons
     avatar->setWordWrap(false);
     avatar->setAlignment(Qt::AlignCenter);
     avatar->setFixedSize(56, 56);
-    avatar->setStyleSheet(QStringLiteral("color: white; background: %1; border-radius: 28px;").arg(accentBlue.name()));
+    avatar->setStyleSheet(
+        QStringLiteral("color: white; background: %1; border-radius: 28px;").arg(accentBlue.name()));
     body->addWidget(avatar, 0, Qt::AlignHCenter);
     QLabel *shownName = SettingsTiles::label(name, 17, 700);
     shownName->setObjectName(QStringLiteral("staffAccessName"));
@@ -76,12 +79,14 @@ StaffAccessCard::StaffAccessCard(const QString &name, const QString &phone, cons
     role->setAlignment(Qt::AlignCenter);
     body->addWidget(role);
     body->addSpacing(6);
-    body->addWidget(_buildInfoRow(AppIcon::phone, QStringLiteral("رقم الهاتف"), phone, QStringLiteral("staffAccessPhone")));
-    body->addWidget(
-        _buildInfoRow(AppIcon::lock, QStringLiteral("كلمة المرور"), password, QStringLiteral("staffAccessPassword")));
+    body->addWidget(_buildInfoRow(
+        AppIcon::phone, QStringLiteral("رقم الهاتف"), phone, QStringLiteral("staffAccessPhone")));
+    body->addWidget(_buildInfoRow(
+        AppIcon::lock, QStringLiteral("كلمة المرور"), password, QStringLiteral("staffAccessPassword")));
     layout->addWidget(frame);
 
-    auto *copy = new AppButton(QStringLiteral("نسخ البيانات"), AppButtonType::outlined, AppButtonSize::medium);
+    auto *copy
+        = new AppButton(QStringLiteral("نسخ البيانات"), AppButtonType::outlined, AppButtonSize::medium);
     copy->setObjectName(QStringLiteral("staffAccessCopy"));
     copy->setIcon(AppIcons::icon(AppIcon::copy, accentBlue));
     connect(copy, &AppButton::clicked, this, &StaffAccessCard::copyAccess);
@@ -102,8 +107,8 @@ void StaffAccessCard::reject()
     // The password cannot be shown again once the card is gone, so only "تم" closes it.
 }
 
-QWidget *StaffAccessCard::_buildInfoRow(AppIcon icon, const QString &label, const QString &value,
-                                        const QString &valueName)
+QWidget *StaffAccessCard::_buildInfoRow(
+    AppIcon icon, const QString &label, const QString &value, const QString &valueName)
 {
     auto *row = new QWidget;
     auto *layout = new QHBoxLayout(row);

@@ -16,8 +16,8 @@ class StaffAccessCard final : public QDialog
 public:
     // Opens the card over `parent` (modal, deleted when closed) and gives it. `roleLabel` is the
     // role as the user reads it.
-    static StaffAccessCard *show(QWidget *parent, const QString &name, const QString &phone, const QString &password,
-                                 const QString &roleLabel);
+    static StaffAccessCard *show(QWidget *parent, const QString &name, const QString &phone,
+        const QString &password, const QString &roleLabel);
 
     // The two lines "نسخ البيانات" copies.
     static QString accessText(const QString &phone, const QString &password);
@@ -25,11 +25,12 @@ public:
     void reject() override;
 
 private:
-    StaffAccessCard(const QString &name, const QString &phone, const QString &password, const QString &roleLabel,
-                    QWidget *parent);
+    StaffAccessCard(const QString &name, const QString &phone, const QString &password,
+        const QString &roleLabel, QWidget *parent);
 
     // A row with the icon, the label followed by ": " and the value in bold, read left to right.
-    static QWidget *_buildInfoRow(AppIcon icon, const QString &label, const QString &value, const QString &valueName);
+    static QWidget *_buildInfoRow(
+        AppIcon icon, const QString &label, const QString &value, const QString &valueName);
     void copyAccess();
 
     QString m_phone;

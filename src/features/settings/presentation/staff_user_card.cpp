@@ -53,10 +53,11 @@ StaffUserCard::StaffUserCard(const CenterUser &user, QWidget *parent)
     avatar->setObjectName(QStringLiteral("staffUserAvatar"));
     avatar->setFixedSize(avatarSize, avatarSize);
     avatar->setAlignment(Qt::AlignCenter);
-    avatar->setStyleSheet(QStringLiteral("QLabel { border-radius: %1px; background: %2; color: %3; font-weight: bold; "
-                                         "font-size: 18px; }")
-                              .arg(avatarSize / 2)
-                              .arg(blue.tint.name(), blue.strong.name()));
+    avatar->setStyleSheet(
+        QStringLiteral("QLabel { border-radius: %1px; background: %2; color: %3; font-weight: bold; "
+                       "font-size: 18px; }")
+            .arg(avatarSize / 2)
+            .arg(blue.tint.name(), blue.strong.name()));
     row->addWidget(avatar, 0, Qt::AlignTop);
 
     auto *details = new QVBoxLayout;
@@ -66,18 +67,21 @@ StaffUserCard::StaffUserCard(const CenterUser &user, QWidget *parent)
     name->setStyleSheet(QStringLiteral("font-weight: bold;"));
     details->addWidget(name);
     if (user.email && !user.email->isEmpty())
-        details->addWidget(infoLine(AppIcon::inbox, *user.email, QStringLiteral("staffUserEmail"), grey.strong, ratio));
+        details->addWidget(
+            infoLine(AppIcon::inbox, *user.email, QStringLiteral("staffUserEmail"), grey.strong, ratio));
     if (!user.phone.isEmpty())
-        details->addWidget(infoLine(AppIcon::phone, user.phone, QStringLiteral("staffUserPhone"), grey.strong, ratio));
+        details->addWidget(
+            infoLine(AppIcon::phone, user.phone, QStringLiteral("staffUserPhone"), grey.strong, ratio));
     row->addLayout(details, 1);
 
     const bool highlighted = StaffAccountRoles::isHighlighted(user.role);
     auto *chip = new QLabel(StaffAccountRoles::cardLabel(user.role));
     chip->setObjectName(QStringLiteral("staffUserRole"));
     chip->setProperty("highlighted", highlighted);
-    chip->setStyleSheet(QStringLiteral("QLabel { border-radius: 12px; padding: 4px 12px; background: %1; color: %2; "
-                                       "font-weight: 600; }")
-                            .arg(highlighted ? blue.tint.name() : grey.tint.name(),
-                                 highlighted ? blue.deep.name() : grey.deep.name()));
+    chip->setStyleSheet(
+        QStringLiteral("QLabel { border-radius: 12px; padding: 4px 12px; background: %1; color: %2; "
+                       "font-weight: 600; }")
+            .arg(highlighted ? blue.tint.name() : grey.tint.name(),
+                highlighted ? blue.deep.name() : grey.deep.name()));
     row->addWidget(chip, 0, Qt::AlignVCenter);
 }

@@ -1,11 +1,11 @@
 #include "features/settings/presentation/subject_price_card.h"
 
 #include <QEvent>
-#include <QIcon>
-#include <QTransform>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QToolButton>
+#include <QTransform>
 #include <QVBoxLayout>
 
 #include "core/theme/app_icons.h"
@@ -40,8 +40,8 @@ QString whole(double amount)
 
 } // namespace
 
-SubjectPriceCard::SubjectPriceCard(const QString &subjectName, const QList<CoursePrice> &prices, bool canChange,
-                                   bool expanded, QWidget *parent)
+SubjectPriceCard::SubjectPriceCard(const QString &subjectName, const QList<CoursePrice> &prices,
+    bool canChange, bool expanded, QWidget *parent)
     : QFrame(parent)
     , m_subjectName(subjectName)
     , m_header(new QToolButton)
@@ -75,7 +75,8 @@ SubjectPriceCard::SubjectPriceCard(const QString &subjectName, const QList<Cours
     m_header->setCheckable(true);
     m_header->setIconSize(QSize(20, 20));
     // The arrow points down while closed and up while open.
-    const QPixmap arrow = AppIcons::pixmap(AppIcon::expandMore, 20, ToneColors::of(Tone::grey).strong, devicePixelRatioF());
+    const QPixmap arrow
+        = AppIcons::pixmap(AppIcon::expandMore, 20, ToneColors::of(Tone::grey).strong, devicePixelRatioF());
     QIcon arrows;
     arrows.addPixmap(arrow, QIcon::Normal, QIcon::Off);
     arrows.addPixmap(arrow.transformed(QTransform().rotate(180)), QIcon::Normal, QIcon::On);
@@ -144,8 +145,9 @@ QWidget *SubjectPriceCard::priceRow(const CoursePrice &price, bool canChange)
         const ToneColors orange = ToneColors::of(Tone::orange);
         auto *chip = new QLabel(*price.gradeLevel);
         chip->setObjectName(QStringLiteral("gradeChip"));
-        chip->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 10px; padding: 3px 10px; }")
-                                .arg(orange.tint.name(), orange.deep.name()));
+        chip->setStyleSheet(
+            QStringLiteral("QLabel { background: %1; color: %2; border-radius: 10px; padding: 3px 10px; }")
+                .arg(orange.tint.name(), orange.deep.name()));
         line->addWidget(chip);
     } else if (!hasGrade) {
         auto *fallback = new QLabel(QStringLiteral("السعر الافتراضي"));
@@ -169,9 +171,10 @@ QWidget *SubjectPriceCard::priceRow(const CoursePrice &price, bool canChange)
     line->addLayout(amounts);
 
     if (canChange) {
-        QToolButton *edit = iconButton(QStringLiteral("editPriceButton"), AppIcon::edit, ToneColors::of(Tone::blue).strong);
-        QToolButton *remove = iconButton(QStringLiteral("deletePriceButton"), AppIcon::remove,
-                                         ToneColors::of(Tone::red).strong);
+        QToolButton *edit
+            = iconButton(QStringLiteral("editPriceButton"), AppIcon::edit, ToneColors::of(Tone::blue).strong);
+        QToolButton *remove = iconButton(
+            QStringLiteral("deletePriceButton"), AppIcon::remove, ToneColors::of(Tone::red).strong);
         connect(edit, &QToolButton::clicked, this, [this, price] { emit editRequested(price); });
         connect(remove, &QToolButton::clicked, this, [this, price] { emit deleteRequested(price); });
         line->addWidget(edit);

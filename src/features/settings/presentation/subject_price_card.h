@@ -18,8 +18,8 @@ class SubjectPriceCard final : public QFrame
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SubjectPriceCard)
 public:
-    SubjectPriceCard(const QString &subjectName, const QList<CoursePrice> &prices, bool canChange, bool expanded,
-                     QWidget *parent = nullptr);
+    SubjectPriceCard(const QString &subjectName, const QList<CoursePrice> &prices, bool canChange,
+        bool expanded, QWidget *parent = nullptr);
 
     QString subjectName() const { return m_subjectName; }
     bool isExpanded() const;

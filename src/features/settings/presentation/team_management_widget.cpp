@@ -24,7 +24,9 @@ const QColor grey(0xFF64748B);
 } // namespace
 
 TeamManagementWidget::TeamManagementWidget(CenterProvider &center, bool dark, QWidget *parent)
-    : QWidget(parent), m_cubit(center), m_dark(dark)
+    : QWidget(parent)
+    , m_cubit(center)
+    , m_dark(dark)
 {
     setObjectName(QStringLiteral("teamManagementSection"));
     auto *layout = new QVBoxLayout(this);
@@ -99,7 +101,8 @@ QWidget *TeamManagementWidget::_buildEmptyState()
     QLabel *hint = SettingsTiles::label(QStringLiteral("أضف أول عضو للبدء"), 13, 400, grey);
     hint->setAlignment(Qt::AlignCenter);
     layout->addWidget(hint);
-    auto *add = new AppButton(QStringLiteral("إضافة عضو جديد"), AppButtonType::primary, AppButtonSize::medium);
+    auto *add
+        = new AppButton(QStringLiteral("إضافة عضو جديد"), AppButtonType::primary, AppButtonSize::medium);
     add->setObjectName(QStringLiteral("teamEmptyAdd"));
     add->setIcon(AppIcons::icon(AppIcon::add, Qt::white));
     connect(add, &AppButton::clicked, this, &TeamManagementWidget::_showAddMemberDialog);
@@ -110,11 +113,12 @@ QWidget *TeamManagementWidget::_buildEmptyState()
 void TeamManagementWidget::_deleteMember(const TeamMember &member)
 {
     const QString name = member.fullName.value_or(QStringLiteral("بدون اسم"));
-    auto *dialog = new ConfirmDialog(QStringLiteral("حذف العضو"), QStringLiteral("هل أنت متأكد من حذف \"%1\"؟").arg(name),
-                                     QStringLiteral("إلغاء"), QStringLiteral("حذف"),
-                                     {QStringLiteral("deleteMemberDialog"), QStringLiteral("deleteMemberQuestion"),
-                                      QStringLiteral("deleteMemberCancel"), QStringLiteral("deleteMemberConfirm")},
-                                     true, this);
+    auto *dialog = new ConfirmDialog(QStringLiteral("حذف العضو"),
+        QStringLiteral("هل أنت متأكد من حذف \"%1\"؟").arg(name), QStringLiteral("إلغاء"),
+        QStringLiteral("حذف"),
+        { QStringLiteral("deleteMemberDialog"), QStringLiteral("deleteMemberQuestion"),
+            QStringLiteral("deleteMemberCancel"), QStringLiteral("deleteMemberConfirm") },
+        true, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setModal(true);
     const QString id = member.id;
@@ -135,13 +139,14 @@ void TeamManagementWidget::_showAddMemberDialog()
 void TeamManagementWidget::_showAccessCard(const StaffAccess &access)
 {
     const StaffRole *role = StaffRoles::find(access.role);
-    StaffAccessCard::show(this, access.name, access.phone, access.password, role ? role->nameAr : access.role);
+    StaffAccessCard::show(
+        this, access.name, access.phone, access.password, role ? role->nameAr : access.role);
 }
 
 void TeamManagementWidget::showNotice(const QString &message, TeamNoticeKind kind)
 {
     const SnackBarKind shown = kind == TeamNoticeKind::success ? SnackBarKind::success
-                             : kind == TeamNoticeKind::failure ? SnackBarKind::failure
+        : kind == TeamNoticeKind::failure                      ? SnackBarKind::failure
                                                                : SnackBarKind::info;
     SnackBar::show(this, message, shown);
 }

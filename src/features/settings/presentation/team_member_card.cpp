@@ -19,24 +19,26 @@ namespace {
 const QColor red(0xFFEF4444);
 const QColor grey(0xFF64748B);
 
-QWidget *roleSelector(const TeamMember &member, const StaffRole &entry,
-                      std::function<void(const QString &)> onRoleChosen)
+QWidget *roleSelector(
+    const TeamMember &member, const StaffRole &entry, std::function<void(const QString &)> onRoleChosen)
 {
     auto *combo = new QComboBox;
     combo->setObjectName(QStringLiteral("memberRoleSelector"));
     for (const StaffRole &role : StaffRoles::staffRoleCatalog())
-        combo->addItem(AppIcons::icon(StaffRoleLook::roleIcon(role.key), QColor(role.color)), role.nameAr, role.key);
+        combo->addItem(
+            AppIcons::icon(StaffRoleLook::roleIcon(role.key), QColor(role.color)), role.nameAr, role.key);
     const int stored = combo->findData(member.role.value_or(StaffRoles::receptionKey));
     combo->setCurrentIndex(stored);
-    combo->setStyleSheet(QStringLiteral("QComboBox { border: 1px solid %1; border-radius: 8px; padding: 4px 10px; }")
-                             .arg(QColor(entry.color).name()));
+    combo->setStyleSheet(
+        QStringLiteral("QComboBox { border: 1px solid %1; border-radius: 8px; padding: 4px 10px; }")
+            .arg(QColor(entry.color).name()));
     QObject::connect(combo, &QComboBox::activated, combo,
-                     [combo, stored, onRoleChosen = std::move(onRoleChosen)](int index) {
-                         // The selector shows the stored role: a change shows once it is written.
-                         const QString chosen = combo->itemData(index).toString();
-                         combo->setCurrentIndex(stored);
-                         onRoleChosen(chosen);
-                     });
+        [combo, stored, onRoleChosen = std::move(onRoleChosen)](int index) {
+            // The selector shows the stored role: a change shows once it is written.
+            const QString chosen = combo->itemData(index).toString();
+            combo->setCurrentIndex(stored);
+            onRoleChosen(chosen);
+        });
     return combo;
 }
 
@@ -49,8 +51,9 @@ QWidget *_buildPermissionChip(const QString &area)
     const StaffRoleLook::AreaLook look = StaffRoleLook::area(area);
     auto *chip = new QFrame;
     chip->setObjectName(QStringLiteral("permissionChip"));
-    chip->setStyleSheet(QStringLiteral("#permissionChip { background: %1; border: 1px solid %2; border-radius: 12px; }")
-                            .arg(ColorAlpha::hexArgb(look.color, 0.1), ColorAlpha::hexArgb(look.color, 0.3)));
+    chip->setStyleSheet(
+        QStringLiteral("#permissionChip { background: %1; border: 1px solid %2; border-radius: 12px; }")
+            .arg(ColorAlpha::hexArgb(look.color, 0.1), ColorAlpha::hexArgb(look.color, 0.3)));
     auto *row = new QHBoxLayout(chip);
     row->setContentsMargins(8, 3, 8, 3);
     row->setSpacing(4);
@@ -65,7 +68,7 @@ QWidget *_buildPermissionChip(const QString &area)
 }
 
 QWidget *_buildMemberCard(const TeamMember &member, bool editable, bool dark,
-                          std::function<void(const QString &)> onRoleChosen, std::function<void()> onDelete)
+    std::function<void(const QString &)> onRoleChosen, std::function<void()> onDelete)
 {
     const StaffRole &entry = StaffRoles::entryFor(member.role);
     const QColor color(entry.color);
@@ -84,7 +87,8 @@ QWidget *_buildMemberCard(const TeamMember &member, bool editable, bool dark,
     avatar->setFixedSize(44, 44);
     avatar->setAlignment(Qt::AlignCenter);
     avatar->setPixmap(AppIcons::pixmap(StaffRoleLook::roleIcon(entry.key), 22, color));
-    avatar->setStyleSheet(QStringLiteral("background: %1; border-radius: 22px;").arg(ColorAlpha::hexArgb(color, 0.2)));
+    avatar->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: 22px;").arg(ColorAlpha::hexArgb(color, 0.2)));
     top->addWidget(avatar);
 
     auto *texts = new QVBoxLayout;
@@ -98,8 +102,9 @@ QWidget *_buildMemberCard(const TeamMember &member, bool editable, bool dark,
         QLabel *badge = SettingsTiles::label(QStringLiteral("غير نشط"), 11, 600, Qt::white);
         badge->setObjectName(QStringLiteral("memberInactiveBadge"));
         badge->setWordWrap(false);
-        badge->setStyleSheet(QStringLiteral("color: white; background: %1; border-radius: 8px; padding: 2px 8px;")
-                                 .arg(red.name()));
+        badge->setStyleSheet(
+            QStringLiteral("color: white; background: %1; border-radius: 8px; padding: 2px 8px;")
+                .arg(red.name()));
         nameRow->addWidget(badge);
     }
     nameRow->addStretch(1);
@@ -126,7 +131,8 @@ QWidget *_buildMemberCard(const TeamMember &member, bool editable, bool dark,
         remove->setAccessibleName(AppStrings::of().pick(u"حذف العضو", u"Delete member"));
         remove->setIcon(AppIcons::icon(AppIcon::remove, red));
         remove->setAutoRaise(true);
-        QObject::connect(remove, &QToolButton::clicked, remove, [onDelete = std::move(onDelete)] { onDelete(); });
+        QObject::connect(
+            remove, &QToolButton::clicked, remove, [onDelete = std::move(onDelete)] { onDelete(); });
         top->addWidget(remove);
     } else {
         // Not a staff role this section gives: shown as it is, never written over from here.

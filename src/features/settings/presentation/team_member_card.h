@@ -14,7 +14,7 @@ class QWidget;
 namespace TeamMemberCard {
 
 QWidget *_buildMemberCard(const TeamMember &member, bool editable, bool dark,
-                          std::function<void(const QString &role)> onRoleChosen, std::function<void()> onDelete);
+    std::function<void(const QString &role)> onRoleChosen, std::function<void()> onDelete);
 QWidget *_buildPermissionChip(const QString &area);
 
 } // namespace TeamMemberCard

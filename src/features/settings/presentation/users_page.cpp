@@ -91,10 +91,13 @@ UsersPage::UsersPage(SettingsRepository &repository, QWidget *parent)
 void UsersPage::buildUi()
 {
     QHBoxLayout *actions = nullptr;
-    QFrame *bar = PageTopBar::make(this, QStringLiteral("إدارة المساعدين (فريق العمل)"), QStringLiteral("users"), &actions);
-    QToolButton *add = barAction(QStringLiteral("addUserButton"), AppIcon::add, QStringLiteral("إضافة مستخدم"));
+    QFrame *bar = PageTopBar::make(
+        this, QStringLiteral("إدارة المساعدين (فريق العمل)"), QStringLiteral("users"), &actions);
+    QToolButton *add
+        = barAction(QStringLiteral("addUserButton"), AppIcon::add, QStringLiteral("إضافة مستخدم"));
     connect(add, &QToolButton::clicked, this, &UsersPage::openAddUserDialog);
-    QToolButton *refresh = barAction(QStringLiteral("refreshUsersButton"), AppIcon::refresh, QStringLiteral("تحديث"));
+    QToolButton *refresh
+        = barAction(QStringLiteral("refreshUsersButton"), AppIcon::refresh, QStringLiteral("تحديث"));
     connect(refresh, &QToolButton::clicked, this, [this] {
         Console::print(QStringLiteral("🔘 UsersPage: Refresh button pressed"));
         m_cubit.fetchUsers();
@@ -121,9 +124,10 @@ void UsersPage::buildUi()
     empty->setContentsMargins(0, 48, 0, 48);
     empty->setSpacing(8);
     empty->addWidget(bigIcon(AppIcon::groups, ToneColors::of(Tone::grey).strong, ratio));
-    empty->addWidget(centredText(QStringLiteral("لا يوجد مستخدمين"), QStringLiteral("usersEmptyTitle"), StyleRole::emptyTitle));
-    empty->addWidget(centredText(QStringLiteral("اضغط على + لإضافة مستخدم جديد"), QStringLiteral("usersEmptyHint"),
-                                 StyleRole::emptyMessage));
+    empty->addWidget(centredText(
+        QStringLiteral("لا يوجد مستخدمين"), QStringLiteral("usersEmptyTitle"), StyleRole::emptyTitle));
+    empty->addWidget(centredText(QStringLiteral("اضغط على + لإضافة مستخدم جديد"),
+        QStringLiteral("usersEmptyHint"), StyleRole::emptyMessage));
     layout->addWidget(m_empty);
 
     m_cards = new QVBoxLayout;
@@ -159,12 +163,14 @@ QWidget *UsersPage::buildSoloTeacherBanner()
     title->setWordWrap(true);
     const auto paint = [banner, mark, title] {
         const ToneColors blue = ToneColors::of(Tone::blue);
-        banner->setStyleSheet(QStringLiteral("QFrame#soloTeacherBanner { border: 1px solid %1; border-radius: 12px; "
-                                             "background: %2; }")
-                                  .arg(blue.border.name(), blue.tint.name()));
+        banner->setStyleSheet(
+            QStringLiteral("QFrame#soloTeacherBanner { border: 1px solid %1; border-radius: 12px; "
+                           "background: %2; }")
+                .arg(blue.border.name(), blue.tint.name()));
         mark->setPixmap(AppIcons::pixmap(AppIcon::info, 24, blue.strong, banner->devicePixelRatioF()));
         title->setStyleSheet(
-            QStringLiteral("QLabel { color: %1; font-weight: bold; background: transparent; }").arg(blue.deep.name()));
+            QStringLiteral("QLabel { color: %1; font-weight: bold; background: transparent; }")
+                .arg(blue.deep.name()));
     };
     paint();
     connect(&ThemeManager::instance(), &ThemeManager::themeChanged, banner, paint);
@@ -234,5 +240,5 @@ void UsersPage::openAddUserDialog()
 void UsersPage::showAccessCard(const CreatedStaffAccount &account)
 {
     StaffAccessCard::show(this, account.fullName, account.phone, account.initialPassword,
-                          StaffAccountRoles::cardLabel(account.role));
+        StaffAccountRoles::cardLabel(account.role));
 }

@@ -23,16 +23,15 @@ std::optional<QString> trimmedOrNone(const QString &text)
     return trimmed.isEmpty() ? std::nullopt : std::optional(trimmed);
 }
 
-
 // A read that fails anyway leaves its list empty; the form still opens.
-template<typename T>
-QCoro::Task<T> orEmpty(QCoro::Task<T> read, QString what)
+template<typename T> QCoro::Task<T> orEmpty(QCoro::Task<T> read, QString what)
 {
     try {
         co_return co_await std::move(read);
     } catch (const std::exception &error) {
-        Console::print(QStringLiteral("⚠️ [AddStudent] ") + what + QStringLiteral(": ") + QString::fromUtf8(error.what()));
-        co_return T{};
+        Console::print(QStringLiteral("⚠️ [AddStudent] ") + what + QStringLiteral(": ")
+            + QString::fromUtf8(error.what()));
+        co_return T {};
     }
 }
 
@@ -49,17 +48,20 @@ QString saveFailedText(const QString &error)
 } // namespace
 
 AddStudentBloc::AddStudentBloc(StudentsRepository &students, SubjectsRepository &subjects,
-                               std::optional<Student> student, QObject *parent)
-    : Bloc(AddStudentState{}, parent)
+    std::optional<Student> student, QObject *parent)
+    : Bloc(AddStudentState {}, parent)
     , m_students(students)
     , m_subjects(subjects)
     , m_student(std::move(student))
 {
     on<LoadStudentForm>([this](LoadStudentForm event) { return _onLoad(event); });
-    on<ToggleStudentSubject>([this](ToggleStudentSubject event) { return _onToggleSubject(std::move(event)); });
+    on<ToggleStudentSubject>(
+        [this](ToggleStudentSubject event) { return _onToggleSubject(std::move(event)); });
     on<SaveStudentForm>([this](SaveStudentForm event) { return _onSave(std::move(event)); });
-    on<PlacementReportClosed>([this](PlacementReportClosed event) { return _onPlacementReportClosed(event); });
-    on<InvitationCodesClosed>([this](InvitationCodesClosed event) { return _onInvitationCodesClosed(event); });
+    on<PlacementReportClosed>(
+        [this](PlacementReportClosed event) { return _onPlacementReportClosed(event); });
+    on<InvitationCodesClosed>(
+        [this](InvitationCodesClosed event) { return _onInvitationCodesClosed(event); });
 }
 
 QCoro::Task<> AddStudentBloc::_onLoad(LoadStudentForm)
@@ -70,7 +72,8 @@ QCoro::Task<> AddStudentBloc::_onLoad(LoadStudentForm)
     QCoro::Task<QList<Student>> studentsRead = orEmpty(m_students.getStudents(), QStringLiteral("students"));
     std::optional<QCoro::Task<QStringList>> idsRead;
     if (m_student)
-        idsRead.emplace(orEmpty(m_students.getStudentSubjectIds(m_student->id), QStringLiteral("subject ids")));
+        idsRead.emplace(
+            orEmpty(m_students.getStudentSubjectIds(m_student->id), QStringLiteral("subject ids")));
     QList<Subject> subjects = co_await std::move(subjectsRead);
     QList<Student> students = co_await std::move(studentsRead);
     QStringList ids;
@@ -107,8 +110,8 @@ QCoro::Task<> AddStudentBloc::_onSave(SaveStudentForm event)
 {
     if (state().step != AddStudentStep::editing)
         co_return;
-    if (const std::optional<QString> refusal =
-            event.form.firstRefusal(state().existingStudents, m_student ? m_student->id : QString())) {
+    if (const std::optional<QString> refusal
+        = event.form.firstRefusal(state().existingStudents, m_student ? m_student->id : QString())) {
         emit notice(*refusal, true);
         co_return;
     }
@@ -150,7 +153,8 @@ QCoro::Task<AddStudentBloc::SaveOutcome> AddStudentBloc::_add(StudentForm form)
     // Everything the calls need is in the frame: the holder may be gone when a call comes back,
     // and the placement still follows the add.
     StudentsRepository *students = &m_students;
-    Console::print(rule() + QStringLiteral("[STUDENT_FLOW] بدء عملية إضافة طالب جديد (handleSave - Add Mode)"));
+    Console::print(
+        rule() + QStringLiteral("[STUDENT_FLOW] بدء عملية إضافة طالب جديد (handleSave - Add Mode)"));
     Console::print(QStringLiteral("[STUDENT_FLOW] اسم الطالب: ") + form.name.trimmed());
     Console::print(QStringLiteral("[STUDENT_FLOW] رقم الهاتف: ") + form.phone.trimmed());
     Console::print(QStringLiteral("[STUDENT_FLOW] المرحلة: ") + form.stage + rule());
@@ -175,10 +179,12 @@ QCoro::Task<AddStudentBloc::SaveOutcome> AddStudentBloc::_add(StudentForm form)
         const AddedStudent added = co_await std::move(add);
         Console::print(rule() + QStringLiteral("[STUDENT_FLOW] ✅ تمت إضافة الطالب بنجاح!"));
         Console::print(QStringLiteral("[STUDENT_FLOW] النتيجة المرجعة:"));
-        Console::print(QStringLiteral("[STUDENT_FLOW]   - student_code: ") + added.codes.studentCode.value_or(QString()));
-        Console::print(QStringLiteral("[STUDENT_FLOW]   - parent_code: ") + added.codes.parentCode.value_or(QString()));
+        Console::print(QStringLiteral("[STUDENT_FLOW]   - student_code: ")
+            + added.codes.studentCode.value_or(QString()));
+        Console::print(
+            QStringLiteral("[STUDENT_FLOW]   - parent_code: ") + added.codes.parentCode.value_or(QString()));
         Console::print(QStringLiteral("[STUDENT_FLOW]   - student_id: ") + added.studentId + rule());
-        outcome.codes = NewStudentCodes{student, added.codes.parentCode, added.codes.studentCode};
+        outcome.codes = NewStudentCodes { student, added.codes.parentCode, added.codes.studentCode };
         if (!chosen.isEmpty()) {
             QCoro::Task<PlacementReport> place = students->updateStudentSubjects(student.id, chosen);
             outcome.report = co_await std::move(place);
@@ -193,9 +199,10 @@ QCoro::Task<AddStudentBloc::SaveOutcome> AddStudentBloc::_add(StudentForm form)
 QCoro::Task<AddStudentBloc::SaveOutcome> AddStudentBloc::_edit(StudentForm form)
 {
     StudentsRepository *students = &m_students;
-    Console::print(rule() + QStringLiteral("[STUDENT_FLOW] بدء عملية تحديث بيانات الطالب (handleSave - Edit Mode)"));
-    Console::print(QStringLiteral("[STUDENT_FLOW] اسم الطالب: ") + form.name.trimmed() + QStringLiteral(" (ID: ")
-                   + m_student->id + QStringLiteral(")") + rule());
+    Console::print(
+        rule() + QStringLiteral("[STUDENT_FLOW] بدء عملية تحديث بيانات الطالب (handleSave - Edit Mode)"));
+    Console::print(QStringLiteral("[STUDENT_FLOW] اسم الطالب: ") + form.name.trimmed()
+        + QStringLiteral(" (ID: ") + m_student->id + QStringLiteral(")") + rule());
     // A plain copy: an emptied optional field clears the stored value.
     Student edited = *m_student;
     _applyForm(edited, form);

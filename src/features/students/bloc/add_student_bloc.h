@@ -22,7 +22,7 @@ public:
     // Both repositories must outlive the holder; a save already sent finishes (placement
     // included) even when the holder has gone. With `student` the form edits that student.
     AddStudentBloc(StudentsRepository &students, SubjectsRepository &subjects,
-                   std::optional<Student> student = std::nullopt, QObject *parent = nullptr);
+        std::optional<Student> student = std::nullopt, QObject *parent = nullptr);
 
     bool isEditMode() const { return m_student.has_value(); }
 

@@ -34,5 +34,5 @@ struct InvitationCodesClosed
 {
 };
 
-using AddStudentEvent = std::variant<LoadStudentForm, ToggleStudentSubject, SaveStudentForm, PlacementReportClosed,
-                                     InvitationCodesClosed>;
+using AddStudentEvent = std::variant<LoadStudentForm, ToggleStudentSubject, SaveStudentForm,
+    PlacementReportClosed, InvitationCodesClosed>;

@@ -3,7 +3,7 @@
 bool AddStudentState::isSaving() const
 {
     return step == AddStudentStep::saving || step == AddStudentStep::placementReport
-           || step == AddStudentStep::invitationCodes;
+        || step == AddStudentStep::invitationCodes;
 }
 
 QString toString(AddStudentStep step)

@@ -29,9 +29,8 @@ QString subjectsFailedText(const QString &error)
 } // namespace
 
 StudentDetailsBloc::StudentDetailsBloc(StudentsRepository &students, SubjectsRepository &subjects,
-                                       AttendanceReader readAttendance, PaymentsReader readPayments,
-                                       QString studentId, QObject *parent)
-    : Bloc(StudentDetailsState{}, parent)
+    AttendanceReader readAttendance, PaymentsReader readPayments, QString studentId, QObject *parent)
+    : Bloc(StudentDetailsState {}, parent)
     , m_students(students)
     , m_subjects(subjects)
     , m_readAttendance(std::move(readAttendance))
@@ -138,7 +137,8 @@ QCoro::Task<> StudentDetailsBloc::_onSaveSubjects(SaveStudentSubjects event)
 {
     const QStringList enrolled = state().courseIds();
     if (state().isSavingSubjects
-        || QSet<QString>(event.subjectIds.begin(), event.subjectIds.end()) == QSet<QString>(enrolled.begin(), enrolled.end()))
+        || QSet<QString>(event.subjectIds.begin(), event.subjectIds.end())
+            == QSet<QString>(enrolled.begin(), enrolled.end()))
         co_return;
     QPointer<StudentDetailsBloc> alive(this);
     emitChanged([](StudentDetailsState &next) { next.isSavingSubjects = true; });
@@ -157,5 +157,5 @@ QCoro::Task<> StudentDetailsBloc::_onSaveSubjects(SaveStudentSubjects event)
         co_return;
     }
     emit subjectsNotice(pick(u"تم تحديث المواد بنجاح", u"Subjects updated"), false);
-    add(LoadStudentDetails{});
+    add(LoadStudentDetails {});
 }

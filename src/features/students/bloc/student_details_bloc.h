@@ -27,8 +27,9 @@ public:
     using PaymentsReader = std::function<QCoro::Task<QList<Payment>>(QString studentId)>;
 
     // Both repositories must outlive the holder.
-    StudentDetailsBloc(StudentsRepository &students, SubjectsRepository &subjects, AttendanceReader readAttendance,
-                       PaymentsReader readPayments, QString studentId, QObject *parent = nullptr);
+    StudentDetailsBloc(StudentsRepository &students, SubjectsRepository &subjects,
+        AttendanceReader readAttendance, PaymentsReader readPayments, QString studentId,
+        QObject *parent = nullptr);
 
     // Present and late marks over all marks, in percent; none without marks.
     static std::optional<double> attendanceRateOf(const QList<AttendanceRecord> &records);

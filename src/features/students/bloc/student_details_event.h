@@ -27,5 +27,5 @@ struct SaveStudentSubjects
     QStringList subjectIds;
 };
 
-using StudentDetailsEvent =
-    std::variant<LoadStudentDetails, ExportStudentProfile, ManageStudentSubjects, SaveStudentSubjects>;
+using StudentDetailsEvent
+    = std::variant<LoadStudentDetails, ExportStudentProfile, ManageStudentSubjects, SaveStudentSubjects>;

@@ -25,18 +25,18 @@ StudentsQuery queryFor(const StudentsState &state, int page)
     return query;
 }
 
-template<typename Key>
-QList<Student> sortedBy(QList<Student> students, Key key)
+template<typename Key> QList<Student> sortedBy(QList<Student> students, Key key)
 {
     std::stable_sort(students.begin(), students.end(),
-                     [&key](const Student &a, const Student &b) { return key(a) < key(b); });
+        [&key](const Student &a, const Student &b) { return key(a) < key(b); });
     return students;
 }
 
 } // namespace
 
-StudentsBloc::StudentsBloc(StudentsRepository &repository, std::function<void()> onDataChanged, QObject *parent)
-    : Bloc(StudentsState{}, parent)
+StudentsBloc::StudentsBloc(
+    StudentsRepository &repository, std::function<void()> onDataChanged, QObject *parent)
+    : Bloc(StudentsState {}, parent)
     , m_repository(repository)
     , m_onDataChanged(std::move(onDataChanged))
 {
@@ -47,7 +47,8 @@ StudentsBloc::StudentsBloc(StudentsRepository &repository, std::function<void()>
     on<SortStudents>([this](SortStudents event) { return onSort(std::move(event)); });
     on<UpdateStudent>([this](UpdateStudent event) { return onUpdate(std::move(event)); });
     on<DeleteStudent>([this](DeleteStudent event) { return onDelete(std::move(event)); });
-    on<ShowInvitationCodes>([this](ShowInvitationCodes event) { return onShowInvitationCodes(std::move(event)); });
+    on<ShowInvitationCodes>(
+        [this](ShowInvitationCodes event) { return onShowInvitationCodes(std::move(event)); });
 }
 
 QList<Student> StudentsBloc::_sortStudents(const QList<Student> &students, const std::optional<QString> &key)
@@ -76,7 +77,7 @@ QList<Student> StudentsBloc::_applyFilters() const
 QCoro::Task<> StudentsBloc::onLoad(LoadStudents event)
 {
     const quint64 generation = ++m_generation;
-    StudentsState::Changes loading{.status = StudentsStatus::loading, .isLoadingMore = false};
+    StudentsState::Changes loading { .status = StudentsStatus::loading, .isLoadingMore = false };
     if (event.refresh) {
         m_loaded.clear();
         loading.students = QList<Student>();
@@ -101,11 +102,11 @@ QCoro::Task<> StudentsBloc::onSearch(SearchStudents event)
         // A next page asked for during the pause belongs to the list this read replaces.
         generation = ++m_generation;
     }
-    emitState(state().copyWith({.status = StudentsStatus::loading,
-                                .searchQuery = event.query.left(maxSearchLength),
-                                .hasReachedMax = false,
-                                .currentPage = 1,
-                                .isLoadingMore = false}));
+    emitState(state().copyWith({ .status = StudentsStatus::loading,
+        .searchQuery = event.query.left(maxSearchLength),
+        .hasReachedMax = false,
+        .currentPage = 1,
+        .isLoadingMore = false }));
     co_await readFirstPage(generation);
 }
 
@@ -114,10 +115,10 @@ QCoro::Task<> StudentsBloc::onFilter(FilterStudents event)
     const quint64 generation = ++m_generation;
     emitState(state()
                   .withFilters(event.status, event.stage)
-                  .copyWith({.status = StudentsStatus::loading,
-                             .hasReachedMax = false,
-                             .currentPage = 1,
-                             .isLoadingMore = false}));
+                  .copyWith({ .status = StudentsStatus::loading,
+                      .hasReachedMax = false,
+                      .currentPage = 1,
+                      .isLoadingMore = false }));
     co_await readFirstPage(generation);
 }
 
@@ -131,16 +132,16 @@ QCoro::Task<> StudentsBloc::readFirstPage(quint64 generation)
             co_return;
         m_loaded = page;
         const QList<Student> sorted = _sortStudents(page, state().sortKey);
-        emitState(state().copyWith({.status = StudentsStatus::success,
-                                    .students = sorted,
-                                    .filteredStudents = sorted,
-                                    .hasReachedMax = page.size() < pageSize,
-                                    .currentPage = 1}));
+        emitState(state().copyWith({ .status = StudentsStatus::success,
+            .students = sorted,
+            .filteredStudents = sorted,
+            .hasReachedMax = page.size() < pageSize,
+            .currentPage = 1 }));
     } catch (...) {
         if (!alive || generation != m_generation)
             co_return;
         emitState(state().copyWith(
-            {.status = StudentsStatus::failure, .errorMessage = errorText(std::current_exception())}));
+            { .status = StudentsStatus::failure, .errorMessage = errorText(std::current_exception()) }));
     }
 }
 
@@ -153,34 +154,35 @@ QCoro::Task<> StudentsBloc::onLoadMore(LoadMoreStudents)
     const quint64 generation = m_generation;
     const int page = state().currentPage + 1;
     const StudentsQuery query = queryFor(state(), page);
-    emitState(state().copyWith({.isLoadingMore = true}));
+    emitState(state().copyWith({ .isLoadingMore = true }));
     try {
         const QList<Student> more = co_await m_repository.getStudents(query);
         if (!alive || generation != m_generation)
             co_return;
         if (more.isEmpty()) {
-            emitState(state().copyWith({.hasReachedMax = true, .isLoadingMore = false}));
+            emitState(state().copyWith({ .hasReachedMax = true, .isLoadingMore = false }));
             co_return;
         }
         m_loaded.append(more);
         const QList<Student> sorted = _sortStudents(m_loaded, state().sortKey);
-        emitState(state().copyWith({.students = sorted,
-                                    .filteredStudents = sorted,
-                                    .hasReachedMax = more.size() < pageSize,
-                                    .currentPage = page,
-                                    .isLoadingMore = false}));
+        emitState(state().copyWith({ .students = sorted,
+            .filteredStudents = sorted,
+            .hasReachedMax = more.size() < pageSize,
+            .currentPage = page,
+            .isLoadingMore = false }));
     } catch (...) {
         if (!alive || generation != m_generation)
             co_return;
-        emitState(state().copyWith(
-            {.errorMessage = loadMoreFailurePrefix + errorText(std::current_exception()), .isLoadingMore = false}));
+        emitState(
+            state().copyWith({ .errorMessage = loadMoreFailurePrefix + errorText(std::current_exception()),
+                .isLoadingMore = false }));
     }
 }
 
 QCoro::Task<> StudentsBloc::onSort(SortStudents event)
 {
     emitState(state().copyWith(
-        {.filteredStudents = _sortStudents(state().filteredStudents, event.key), .sortKey = event.key}));
+        { .filteredStudents = _sortStudents(state().filteredStudents, event.key), .sortKey = event.key }));
     co_return;
 }
 
@@ -188,7 +190,8 @@ QCoro::Task<> StudentsBloc::onUpdate(UpdateStudent event)
 {
     QPointer<StudentsBloc> alive(this);
     const Student student = event.student;
-    StudentChangeOutcome outcome{StudentChangeOutcome::Kind::updated, student.id, student.name, std::nullopt};
+    StudentChangeOutcome outcome { StudentChangeOutcome::Kind::updated, student.id, student.name,
+        std::nullopt };
     try {
         co_await m_repository.updateStudent(student);
     } catch (...) {
@@ -197,9 +200,9 @@ QCoro::Task<> StudentsBloc::onUpdate(UpdateStudent event)
     if (!alive)
         co_return;
     if (!outcome.error) {
-        std::replace_if(m_loaded.begin(), m_loaded.end(), [&](const Student &s) { return s.id == student.id; },
-                        student);
-        emitState(state().copyWith({.students = m_loaded, .filteredStudents = _applyFilters()}));
+        std::replace_if(
+            m_loaded.begin(), m_loaded.end(), [&](const Student &s) { return s.id == student.id; }, student);
+        emitState(state().copyWith({ .students = m_loaded, .filteredStudents = _applyFilters() }));
     }
     emit changeFinished(outcome);
 }
@@ -208,9 +211,10 @@ QCoro::Task<> StudentsBloc::onDelete(DeleteStudent event)
 {
     QPointer<StudentsBloc> alive(this);
     const QString id = event.id;
-    const auto listed = std::find_if(m_loaded.cbegin(), m_loaded.cend(), [&](const Student &s) { return s.id == id; });
-    StudentChangeOutcome outcome{StudentChangeOutcome::Kind::deleted, id,
-                                 listed != m_loaded.cend() ? listed->name : QString(), std::nullopt};
+    const auto listed
+        = std::find_if(m_loaded.cbegin(), m_loaded.cend(), [&](const Student &s) { return s.id == id; });
+    StudentChangeOutcome outcome { StudentChangeOutcome::Kind::deleted, id,
+        listed != m_loaded.cend() ? listed->name : QString(), std::nullopt };
     try {
         co_await m_repository.deleteStudent(id);
     } catch (...) {
@@ -220,7 +224,7 @@ QCoro::Task<> StudentsBloc::onDelete(DeleteStudent event)
         co_return;
     if (!outcome.error) {
         m_loaded.removeIf([&](const Student &s) { return s.id == id; });
-        emitState(state().copyWith({.students = m_loaded, .filteredStudents = _applyFilters()}));
+        emitState(state().copyWith({ .students = m_loaded, .filteredStudents = _applyFilters() }));
         if (m_onDataChanged)
             m_onDataChanged();
     }
@@ -230,7 +234,7 @@ QCoro::Task<> StudentsBloc::onDelete(DeleteStudent event)
 QCoro::Task<> StudentsBloc::onShowInvitationCodes(ShowInvitationCodes event)
 {
     QPointer<StudentsBloc> alive(this);
-    InvitationCodesOutcome outcome{event.studentId, {}, std::nullopt, false};
+    InvitationCodesOutcome outcome { event.studentId, {}, std::nullopt, false };
     try {
         outcome.codes = co_await m_repository.getInvitationCodes(event.studentId);
         if (outcome.codes.isEmpty())

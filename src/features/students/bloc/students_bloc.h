@@ -56,8 +56,8 @@ public:
 
     // `onDataChanged` runs after a deletion the repository took (the roster passes the centre's
     // recount of its figures).
-    explicit StudentsBloc(StudentsRepository &repository, std::function<void()> onDataChanged = {},
-                          QObject *parent = nullptr);
+    explicit StudentsBloc(
+        StudentsRepository &repository, std::function<void()> onDataChanged = {}, QObject *parent = nullptr);
 
     // A copy of `students` ordered by the key, ascending by code unit: "name", "stage" or
     // "created_at" (the registration time). No key, or an empty one, gives the list itself; another

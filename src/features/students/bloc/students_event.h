@@ -54,5 +54,5 @@ struct ShowInvitationCodes
     QString studentId;
 };
 
-using StudentsEvent = std::variant<LoadStudents, LoadMoreStudents, SearchStudents, FilterStudents, SortStudents,
-                                   UpdateStudent, DeleteStudent, ShowInvitationCodes>;
+using StudentsEvent = std::variant<LoadStudents, LoadMoreStudents, SearchStudents, FilterStudents,
+    SortStudents, UpdateStudent, DeleteStudent, ShowInvitationCodes>;

@@ -7,21 +7,21 @@ namespace {
 
 auto allFields(const Student &s)
 {
-    return std::tie(s.id, s.name, s.phone, s.studentCode, s.email, s.imageUrl, s.address, s.stage, s.subjectIds,
-                    s.parentId, s.parentPhone, s.status, s.createdAt, s.lastAttendance, s.gradeLevel, s.schoolName,
-                    s.academicYear, s.walletBalance, s.discountType, s.discountValue, s.discountReason);
+    return std::tie(s.id, s.name, s.phone, s.studentCode, s.email, s.imageUrl, s.address, s.stage,
+        s.subjectIds, s.parentId, s.parentPhone, s.status, s.createdAt, s.lastAttendance, s.gradeLevel,
+        s.schoolName, s.academicYear, s.walletBalance, s.discountType, s.discountValue, s.discountReason);
 }
 
 bool sameStudents(const QList<Student> &a, const QList<Student> &b)
 {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](const Student &x, const Student &y) { return allFields(x) == allFields(y); });
+        [](const Student &x, const Student &y) { return allFields(x) == allFields(y); });
 }
 
 int countWithStatus(const QList<Student> &students, StudentStatus status)
 {
     return int(std::count_if(students.begin(), students.end(),
-                             [status](const Student &student) { return student.status == status; }));
+        [status](const Student &student) { return student.status == status; }));
 }
 
 } // namespace
@@ -51,7 +51,8 @@ StudentsState StudentsState::copyWith(const Changes &changes) const
     return next;
 }
 
-StudentsState StudentsState::withFilters(std::optional<StudentStatus> status, std::optional<QString> stage) const
+StudentsState StudentsState::withFilters(
+    std::optional<StudentStatus> status, std::optional<QString> stage) const
 {
     StudentsState next = *this;
     next.statusFilter = status;
@@ -72,14 +73,14 @@ int StudentsState::overdueCount() const
 bool StudentsState::operator==(const StudentsState &other) const
 {
     return status == other.status && searchQuery == other.searchQuery && statusFilter == other.statusFilter
-        && stageFilter == other.stageFilter && sortKey == other.sortKey && sortAscending == other.sortAscending
-        && hasReachedMax == other.hasReachedMax && currentPage == other.currentPage
-        && isLoadingMore == other.isLoadingMore && sameStudents(students, other.students)
-        && sameStudents(filteredStudents, other.filteredStudents);
+        && stageFilter == other.stageFilter && sortKey == other.sortKey
+        && sortAscending == other.sortAscending && hasReachedMax == other.hasReachedMax
+        && currentPage == other.currentPage && isLoadingMore == other.isLoadingMore
+        && sameStudents(students, other.students) && sameStudents(filteredStudents, other.filteredStudents);
 }
 
 QString toString(StudentsStatus status)
 {
-    static const char *const names[] = {"initial", "loading", "success", "failure"};
+    static const char *const names[] = { "initial", "loading", "success", "failure" };
     return QStringLiteral("StudentsStatus.") + QLatin1String(names[int(status)]);
 }

@@ -21,15 +21,15 @@ struct StudentsState
     // Replacements for copyWith; a field left none keeps its value.
     struct Changes
     {
-        std::optional<StudentsStatus> status{};
-        std::optional<QList<Student>> students{};
-        std::optional<QList<Student>> filteredStudents{};
-        std::optional<QString> searchQuery{};
-        std::optional<QString> errorMessage{};
-        std::optional<QString> sortKey{};
-        std::optional<bool> hasReachedMax{};
-        std::optional<int> currentPage{};
-        std::optional<bool> isLoadingMore{};
+        std::optional<StudentsStatus> status {};
+        std::optional<QList<Student>> students {};
+        std::optional<QList<Student>> filteredStudents {};
+        std::optional<QString> searchQuery {};
+        std::optional<QString> errorMessage {};
+        std::optional<QString> sortKey {};
+        std::optional<bool> hasReachedMax {};
+        std::optional<int> currentPage {};
+        std::optional<bool> isLoadingMore {};
     };
 
     StudentsStatus status = StudentsStatus::initial;

@@ -17,8 +17,8 @@ namespace StudentsAnswerMapper {
 
 InvitationCodes invitationCodes(const QJsonObject &enrollment)
 {
-    return InvitationCodes{codeOf(enrollment, QStringLiteral("invitation_code")),
-                           codeOf(enrollment, QStringLiteral("parent_invitation_code"))};
+    return InvitationCodes { codeOf(enrollment, QStringLiteral("invitation_code")),
+        codeOf(enrollment, QStringLiteral("parent_invitation_code")) };
 }
 
 StudentCourse studentCourse(const QJsonObject &row)

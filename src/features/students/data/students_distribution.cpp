@@ -5,9 +5,9 @@
 #include <QSet>
 
 #include "core/providers/center_scope.h"
+#include "core/supabase/backend_requests.h"
 #include "core/utils/grade_comparison.h"
 #include "core/utils/json_read.h"
-#include "core/supabase/backend_requests.h"
 #include "platform/console.h"
 #include "shared/data/group_enroller.h"
 
@@ -45,18 +45,18 @@ QStringList without(const QStringList &items, const QStringList &excluded)
 // across a suspension ("array used as initializer").
 QJsonObject dropped()
 {
-    return QJsonObject{{QStringLiteral("status"), QStringLiteral("dropped")}};
+    return QJsonObject { { QStringLiteral("status"), QStringLiteral("dropped") } };
 }
 
 PlacementEntry failedRow(const QString &courseName, const QString &reason)
 {
-    return PlacementEntry{.assigned = false, .courseName = courseName, .groupName = {}, .reason = reason};
+    return PlacementEntry { .assigned = false, .courseName = courseName, .groupName = {}, .reason = reason };
 }
 
 } // namespace
 
-bool StudentsRemoteSource::_stagesMatch(const std::optional<QString> &studentStage,
-                                        const std::optional<QString> &groupGrade)
+bool StudentsRemoteSource::_stagesMatch(
+    const std::optional<QString> &studentStage, const std::optional<QString> &groupGrade)
 {
     return GradeComparison::_stagesMatch(studentStage, groupGrade);
 }
@@ -66,7 +66,8 @@ int StudentsRemoteSource::_normalizeStage(const QString &grade)
     return GradeComparison::_normalizeStage(grade);
 }
 
-QCoro::Task<PlacementReport> StudentsRemoteSource::updateStudentSubjects(QString studentId, QStringList courseIds)
+QCoro::Task<PlacementReport> StudentsRemoteSource::updateStudentSubjects(
+    QString studentId, QStringList courseIds)
 {
     const QString scope = CenterScope::require();
     const QString centerId = scope;
@@ -80,8 +81,9 @@ QCoro::Task<PlacementReport> StudentsRemoteSource::updateStudentSubjects(QString
                                                           .eq(QStringLiteral("student_id"), studentId)
                                                           .eq(QStringLiteral("center_id"), centerId)
                                                           .maybeSingle();
-        const std::optional<QString> stage =
-            enrollment ? JsonRead::optionalText(JsonRead::field(*enrollment, QStringLiteral("grade_level"))) : std::nullopt;
+        const std::optional<QString> stage = enrollment
+            ? JsonRead::optionalText(JsonRead::field(*enrollment, QStringLiteral("grade_level")))
+            : std::nullopt;
 
         if (!removed.isEmpty()) {
             const PostgrestBuilder dropCourses = from(QStringLiteral("student_courses"))
@@ -91,42 +93,46 @@ QCoro::Task<PlacementReport> StudentsRemoteSource::updateStudentSubjects(QString
                                                      .inFilter(QStringLiteral("course_id"), removed);
             co_await dropCourses.execute();
             try {
-                const QJsonArray groups = co_await rowsWhereIn(
-                    from(QStringLiteral("groups")).select(QStringLiteral("id")), QStringLiteral("course_id"), removed);
+                const QJsonArray groups
+                    = co_await rowsWhereIn(from(QStringLiteral("groups")).select(QStringLiteral("id")),
+                        QStringLiteral("course_id"), removed);
                 QStringList groupIds;
                 for (const QJsonValue &group : groups)
                     groupIds.append(JsonRead::textOf(group.toObject().value(QStringLiteral("id"))));
                 if (!groupIds.isEmpty()) {
-                    const PostgrestBuilder dropMemberships = from(QStringLiteral("student_group_enrollments"))
-                                                                 .update(dropped())
-                                                                 .eq(QStringLiteral("student_id"), studentId)
-                                                                 .inFilter(QStringLiteral("group_id"), groupIds);
+                    const PostgrestBuilder dropMemberships
+                        = from(QStringLiteral("student_group_enrollments"))
+                              .update(dropped())
+                              .eq(QStringLiteral("student_id"), studentId)
+                              .inFilter(QStringLiteral("group_id"), groupIds);
                     co_await dropMemberships.execute();
                 }
             } catch (...) {
-                Console::print(QStringLiteral("⚠️ [updateStudentSubjects] Failed to drop student from related groups: ")
-                               + currentError());
+                Console::print(
+                    QStringLiteral(
+                        "⚠️ [updateStudentSubjects] Failed to drop student from related groups: ")
+                    + currentError());
             }
         }
 
         QHash<QString, QString> courseNames;
         if (!added.isEmpty()) {
-            const QJsonArray courses = co_await rowsWhereIn(
-                from(QStringLiteral("courses")).select(QStringLiteral("id,name")), QStringLiteral("id"), added);
+            const QJsonArray courses
+                = co_await rowsWhereIn(from(QStringLiteral("courses")).select(QStringLiteral("id,name")),
+                    QStringLiteral("id"), added);
             for (const QJsonValue &course : courses) {
                 const QJsonObject row = course.toObject();
                 courseNames.insert(JsonRead::textOf(row.value(QStringLiteral("id"))),
-                                   JsonRead::text(JsonRead::field(row, QStringLiteral("name"))));
+                    JsonRead::text(JsonRead::field(row, QStringLiteral("name"))));
             }
         }
 
         PlacementReport report;
         // One course after the other: each placement sees the memberships the earlier ones made.
         for (const QString &courseId : added) {
-            const QList<QJsonObject> courseRow{QJsonObject{{QStringLiteral("student_id"), studentId},
-                                                           {QStringLiteral("course_id"), courseId},
-                                                           {QStringLiteral("center_id"), centerId},
-                                                           {QStringLiteral("status"), QStringLiteral("active")}}};
+            const QList<QJsonObject> courseRow { QJsonObject { { QStringLiteral("student_id"), studentId },
+                { QStringLiteral("course_id"), courseId }, { QStringLiteral("center_id"), centerId },
+                { QStringLiteral("status"), QStringLiteral("active") } } };
             co_await _insertStudentCoursesSafe(courseRow);
             co_await _createPaymentsForNewCourses(QStringList(courseId));
             const QString courseName = courseNames.value(courseId, QStringLiteral("مادة غير معروفة"));
@@ -139,42 +145,48 @@ QCoro::Task<PlacementReport> StudentsRemoteSource::updateStudentSubjects(QString
     }
 }
 
-QCoro::Task<PlacementEntry> StudentsRemoteSource::_placeInGroup(QString centerId, QString studentId, QString courseId,
-                                                             QString courseName, std::optional<QString> stage)
+QCoro::Task<PlacementEntry> StudentsRemoteSource::_placeInGroup(
+    QString centerId, QString studentId, QString courseId, QString courseName, std::optional<QString> stage)
 {
     QString note = stageMismatch;
     try {
-        const QJsonArray groups = co_await from(QStringLiteral("groups"))
-                                      .select(QStringLiteral("id,group_name,grade_level,day_of_week,start_time,max_students"))
-                                      .eq(QStringLiteral("course_id"), courseId)
-                                      .eq(QStringLiteral("center_id"), centerId)
-                                      .eq(QStringLiteral("status"), QStringLiteral("active"))
-                                      .rows();
+        const QJsonArray groups
+            = co_await from(QStringLiteral("groups"))
+                  .select(QStringLiteral("id,group_name,grade_level,day_of_week,start_time,max_students"))
+                  .eq(QStringLiteral("course_id"), courseId)
+                  .eq(QStringLiteral("center_id"), centerId)
+                  .eq(QStringLiteral("status"), QStringLiteral("active"))
+                  .rows();
         QList<QJsonObject> candidates;
         for (const QJsonValue &group : groups) {
             const QJsonObject row = group.toObject();
-            if (_stagesMatch(stage, JsonRead::optionalText(JsonRead::field(row, QStringLiteral("grade_level")))))
+            if (_stagesMatch(
+                    stage, JsonRead::optionalText(JsonRead::field(row, QStringLiteral("grade_level")))))
                 candidates.append(row);
         }
         if (candidates.isEmpty())
             co_return failedRow(courseName, stageMismatch);
 
         // Memberships of every centre: a student cannot sit in two places on the same day.
-        const QJsonArray memberships = co_await from(QStringLiteral("student_group_enrollments"))
-                                           .select(QStringLiteral("group_id,groups(day_of_week,start_time,group_name)"))
-                                           .eq(QStringLiteral("student_id"), studentId)
-                                           .eq(QStringLiteral("status"), QStringLiteral("active"))
-                                           .rows();
+        const QJsonArray memberships
+            = co_await from(QStringLiteral("student_group_enrollments"))
+                  .select(QStringLiteral("group_id,groups(day_of_week,start_time,group_name)"))
+                  .eq(QStringLiteral("student_id"), studentId)
+                  .eq(QStringLiteral("status"), QStringLiteral("active"))
+                  .rows();
         QSet<qint64> busyDays;
         for (const QJsonValue &membership : memberships) {
-            if (const std::optional<qint64> day =
-                    dayOf(membership.toObject().value(QStringLiteral("groups")).toObject().value(QStringLiteral("day_of_week"))))
+            if (const std::optional<qint64> day = dayOf(membership.toObject()
+                                                            .value(QStringLiteral("groups"))
+                                                            .toObject()
+                                                            .value(QStringLiteral("day_of_week"))))
                 busyDays.insert(*day);
         }
 
         for (const QJsonObject &group : std::as_const(candidates)) {
             const QString groupId = JsonRead::textOf(group.value(QStringLiteral("id")));
-            const qint64 capacity = JsonRead::wholeNumber(JsonRead::field(group, QStringLiteral("max_students")));
+            const qint64 capacity
+                = JsonRead::wholeNumber(JsonRead::field(group, QStringLiteral("max_students")));
             if (capacity > 0) {
                 const qint64 members = co_await from(QStringLiteral("student_group_enrollments"))
                                            .eq(QStringLiteral("group_id"), groupId)

@@ -22,7 +22,8 @@ StudentStatus cachedStatus(const QJsonValue &value)
 
 QString loadErrorLine(const std::exception &error)
 {
-    return QStringLiteral("⚠️ [StudentsLocal] Error loading students: ") + QString::fromUtf8(error.what());
+    return QStringLiteral("⚠️ [StudentsLocal] Error loading students: ")
+        + QString::fromUtf8(error.what());
 }
 
 // The entries as students with the line that tells it; no students when one entry does not read.
@@ -67,29 +68,29 @@ JsonFields StudentsLocalSource::_studentToMap(const Student &student)
     const auto isoOrNull = [](const std::optional<QDateTime> &value) {
         return value ? QJsonValue(WireFormats::isoDateTime(value->toUTC())) : QJsonValue(QJsonValue::Null);
     };
-    return JsonFields{
-        {"id", student.id},
-        {"name", student.name},
-        {"phone", student.phone},
-        {"studentNumber", orNull(student.studentCode)},
-        {"email", orNull(student.email)},
-        {"imageUrl", orNull(student.imageUrl)},
-        {"address", student.address},
-        {"stage", student.stage},
-        {"subjectIds", QJsonArray::fromStringList(student.subjectIds)},
-        {"parentId", orNull(student.parentId)},
-        {"status", enumName(student.status)},
-        {"createdAt", WireFormats::isoDateTime(student.createdAt.toUTC())},
-        {"lastAttendance", isoOrNull(student.lastAttendance)},
+    return JsonFields {
+        { "id", student.id },
+        { "name", student.name },
+        { "phone", student.phone },
+        { "studentNumber", orNull(student.studentCode) },
+        { "email", orNull(student.email) },
+        { "imageUrl", orNull(student.imageUrl) },
+        { "address", student.address },
+        { "stage", student.stage },
+        { "subjectIds", QJsonArray::fromStringList(student.subjectIds) },
+        { "parentId", orNull(student.parentId) },
+        { "status", enumName(student.status) },
+        { "createdAt", WireFormats::isoDateTime(student.createdAt.toUTC()) },
+        { "lastAttendance", isoOrNull(student.lastAttendance) },
         // Kept as well, so that a student saved again from the cache keeps them on the backend.
-        {"parentPhone", orNull(student.parentPhone)},
-        {"gradeLevel", orNull(student.gradeLevel)},
-        {"schoolName", orNull(student.schoolName)},
-        {"academicYear", orNull(student.academicYear)},
-        {"walletBalance", student.walletBalance},
-        {"discountType", student.discountType},
-        {"discountValue", student.discountValue},
-        {"discountReason", orNull(student.discountReason)},
+        { "parentPhone", orNull(student.parentPhone) },
+        { "gradeLevel", orNull(student.gradeLevel) },
+        { "schoolName", orNull(student.schoolName) },
+        { "academicYear", orNull(student.academicYear) },
+        { "walletBalance", student.walletBalance },
+        { "discountType", student.discountType },
+        { "discountValue", student.discountValue },
+        { "discountReason", orNull(student.discountReason) },
     };
 }
 
@@ -125,9 +126,9 @@ Student StudentsLocalSource::_mapToStudent(const QJsonObject &map)
 
 StudentsRosterFilter::Searched StudentsLocalSource::_searchedOf(const QJsonObject &entry)
 {
-    return {entry.value(QStringLiteral("name")).toString(), entry.value(QStringLiteral("phone")).toString(),
-            enumName(cachedStatus(entry.value(QStringLiteral("status")))),
-            entry.value(QStringLiteral("stage")).toString()};
+    return { entry.value(QStringLiteral("name")).toString(), entry.value(QStringLiteral("phone")).toString(),
+        enumName(cachedStatus(entry.value(QStringLiteral("status")))),
+        entry.value(QStringLiteral("stage")).toString() };
 }
 
 QString StudentsLocalSource::_idOf(const QJsonObject &entry)
@@ -165,7 +166,8 @@ QCoro::Task<QList<Student>> StudentsLocalSource::toStudentsOffThread(QList<QJson
         co_return QList<Student>();
     // The entries go with the worker and are let go there. A named future: GCC destroys a
     // temporary one's task twice when it is awaited in place.
-    QFuture<Converted> converting = QtConcurrent::run([entries = std::move(entries)] { return convert(entries); });
+    QFuture<Converted> converting
+        = QtConcurrent::run([entries = std::move(entries)] { return convert(entries); });
     Converted converted = co_await converting;
     Console::print(converted.line);
     co_return std::move(converted.students);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QDateTime>
 #include <QCoroTask>
+#include <QDateTime>
 #include <QJsonObject>
 #include <QList>
 #include <QString>

@@ -16,26 +16,26 @@ using Field = StudentEdit::Field;
 namespace {
 
 // The students row's column of each field it holds.
-const QList<std::pair<Field, QString>> studentColumns{
-    {Field::name, QStringLiteral("full_name")},
-    {Field::phone, QStringLiteral("phone")},
-    {Field::email, QStringLiteral("email")},
-    {Field::address, QStringLiteral("address")},
-    {Field::discountType, QStringLiteral("discount_type")},
-    {Field::discountValue, QStringLiteral("discount_value")},
-    {Field::discountReason, QStringLiteral("discount_reason")},
+const QList<std::pair<Field, QString>> studentColumns {
+    { Field::name, QStringLiteral("full_name") },
+    { Field::phone, QStringLiteral("phone") },
+    { Field::email, QStringLiteral("email") },
+    { Field::address, QStringLiteral("address") },
+    { Field::discountType, QStringLiteral("discount_type") },
+    { Field::discountValue, QStringLiteral("discount_value") },
+    { Field::discountReason, QStringLiteral("discount_reason") },
 };
 
 // The signed-in student's own account keeps these too.
-const QList<std::pair<Field, QString>> userColumns{
-    {Field::name, QStringLiteral("full_name")},
-    {Field::phone, QStringLiteral("phone")},
-    {Field::email, QStringLiteral("email")},
-    {Field::imageUrl, QStringLiteral("avatar_url")},
+const QList<std::pair<Field, QString>> userColumns {
+    { Field::name, QStringLiteral("full_name") },
+    { Field::phone, QStringLiteral("phone") },
+    { Field::email, QStringLiteral("email") },
+    { Field::imageUrl, QStringLiteral("avatar_url") },
 };
 
-QJsonObject changesOf(const Student &student, const QList<Field> &fields,
-                      const QList<std::pair<Field, QString>> &columns)
+QJsonObject changesOf(
+    const Student &student, const QList<Field> &fields, const QList<std::pair<Field, QString>> &columns)
 {
     QJsonObject changes;
     for (const auto &[field, column] : columns) {
@@ -59,8 +59,8 @@ QCoro::Task<std::optional<QJsonValue>> StudentsRemoteSource::studentChangeStamp(
     co_return stamp.isString() ? stamp : QJsonValue(QJsonValue::Null);
 }
 
-QCoro::Task<> StudentsRemoteSource::updateStudentFields(Student student, QList<Field> fields,
-                                                        std::optional<QJsonValue> stamp)
+QCoro::Task<> StudentsRemoteSource::updateStudentFields(
+    Student student, QList<Field> fields, std::optional<QJsonValue> stamp)
 {
     const QString centerId = CenterScope::require();
     const std::optional<QJsonObject> enrollment = co_await from(QStringLiteral("student_enrollments"))
@@ -78,7 +78,8 @@ QCoro::Task<> StudentsRemoteSource::updateStudentFields(Student student, QList<F
     if (rowId.isString()) {
         QJsonObject changes = changesOf(student, fields, studentColumns);
         changes.insert(QStringLiteral("updated_at"), now);
-        PostgrestBuilder claim = from(QStringLiteral("students")).update(changes).eq(QStringLiteral("id"), rowId.toString());
+        PostgrestBuilder claim
+            = from(QStringLiteral("students")).update(changes).eq(QStringLiteral("id"), rowId.toString());
         if (stamp && stamp->isString())
             claim.eq(QStringLiteral("updated_at"), stamp->toString());
         else if (stamp)
@@ -86,15 +87,16 @@ QCoro::Task<> StudentsRemoteSource::updateStudentFields(Student student, QList<F
         claim.select(QStringLiteral("id"));
         const QJsonArray claimed = co_await claim.rows();
         if (claimed.isEmpty())
-            throw std::runtime_error("the student was changed on the backend while this change was on its way");
+            throw std::runtime_error(
+                "the student was changed on the backend while this change was on its way");
     }
 
     const QJsonValue userId = enrollment->value(QStringLiteral("student_user_id"));
     QJsonObject userChanges = changesOf(student, fields, userColumns);
     if (userId.isString() && !userChanges.isEmpty()) {
         userChanges.insert(QStringLiteral("updated_at"), now);
-        const PostgrestBuilder userUpdate =
-            from(QStringLiteral("users")).update(userChanges).eq(QStringLiteral("id"), userId.toString());
+        const PostgrestBuilder userUpdate
+            = from(QStringLiteral("users")).update(userChanges).eq(QStringLiteral("id"), userId.toString());
         co_await userUpdate.execute();
     }
 
@@ -120,10 +122,9 @@ QCoro::Task<> StudentsRemoteSource::updateStudentFields(Student student, QList<F
             if (current.contains(courseId) || added.contains(courseId))
                 continue;
             added.append(courseId);
-            rows.append(QJsonObject{{QStringLiteral("student_id"), student.id},
-                                    {QStringLiteral("course_id"), courseId},
-                                    {QStringLiteral("center_id"), centerId},
-                                    {QStringLiteral("status"), QStringLiteral("active")}});
+            rows.append(QJsonObject { { QStringLiteral("student_id"), student.id },
+                { QStringLiteral("course_id"), courseId }, { QStringLiteral("center_id"), centerId },
+                { QStringLiteral("status"), QStringLiteral("active") } });
         }
         if (!rows.isEmpty()) {
             co_await _insertStudentCoursesSafe(rows);

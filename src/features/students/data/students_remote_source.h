@@ -13,8 +13,8 @@
 #include "features/students/domain/added_student.h"
 #include "features/students/domain/invitation_codes.h"
 #include "features/students/domain/placement_entry.h"
-#include "features/students/domain/student_edit.h"
 #include "features/students/domain/student_course.h"
+#include "features/students/domain/student_edit.h"
 #include "shared/models/models.h"
 
 class GroupEnroller;
@@ -22,12 +22,12 @@ class GroupEnroller;
 // Which part of the roster a read asks for. Without page and limit: the whole roster.
 struct StudentsQuery
 {
-    std::optional<int> page{};
-    std::optional<int> limit{};
-    std::optional<QString> searchQuery{};
+    std::optional<int> page {};
+    std::optional<int> limit {};
+    std::optional<QString> searchQuery {};
     // A StudentStatus name.
-    std::optional<QString> status{};
-    std::optional<QString> gradeLevel{};
+    std::optional<QString> status {};
+    std::optional<QString> gradeLevel {};
 
     bool isPaged() const { return page || limit; }
 };
@@ -73,8 +73,8 @@ public:
     // Writes only `fields` of the student, and only while its row still carries `stamp` (read with
     // the values the fields were weighed against; none: no row to hold to). The row's change time
     // moves on. Fails when another write came in between, so the fields are weighed again.
-    QCoro::Task<> updateStudentFields(Student student, QList<StudentEdit::Field> fields,
-                                      std::optional<QJsonValue> stamp);
+    QCoro::Task<> updateStudentFields(
+        Student student, QList<StudentEdit::Field> fields, std::optional<QJsonValue> stamp);
     // Ends the student's enrolment in this centre only.
     QCoro::Task<> deleteStudent(QString studentId);
     // Drops the courses no longer listed, adds the new ones and places the student into a fitting
@@ -82,7 +82,8 @@ public:
     QCoro::Task<PlacementReport> updateStudentSubjects(QString studentId, QStringList courseIds);
     // "accepted" for active and overdue, "suspended", "rejected" for inactive.
     static QString _enrollmentStatusOf(StudentStatus status);
-    static bool _stagesMatch(const std::optional<QString> &studentStage, const std::optional<QString> &groupGrade);
+    static bool _stagesMatch(
+        const std::optional<QString> &studentStage, const std::optional<QString> &groupGrade);
     static int _normalizeStage(const QString &grade);
     // Never fails: a refused insert is only logged.
     QCoro::Task<> _insertStudentCoursesSafe(QList<QJsonObject> rows);
@@ -92,7 +93,7 @@ public:
 private:
     QCoro::Task<QList<Student>> _readRosterPages(QString centerId, StudentsQuery query);
     QCoro::Task<PlacementEntry> _placeInGroup(QString centerId, QString studentId, QString courseId,
-                                           QString courseName, std::optional<QString> stage);
+        QString courseName, std::optional<QString> stage);
     std::shared_ptr<GroupEnroller> enroller() const;
 
     std::shared_ptr<GroupEnroller> m_enroller;

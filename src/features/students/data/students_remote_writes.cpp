@@ -3,10 +3,10 @@
 #include <QJsonArray>
 
 #include "core/providers/center_scope.h"
+#include "core/supabase/backend_requests.h"
 #include "core/supabase/transient_failure.h"
 #include "core/utils/json_write.h"
 #include "core/utils/wire_formats.h"
-#include "core/supabase/backend_requests.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 
@@ -29,24 +29,24 @@ QJsonValue emailOrNull(const std::optional<QString> &email)
 JsonFields studentRow(const Student &student, const QString &centerId, const QString &now)
 {
     using JsonWrite::orNull;
-    return JsonFields{
-        {"id", student.id},
-        {"center_id", centerId},
-        {"user_id", QJsonValue::Null},
-        {"full_name", student.name},
-        {"phone", student.phone},
-        {"email", emailOrNull(student.email)},
-        {"address", student.address},
-        {"avatar_url", orNull(student.imageUrl)},
-        {"student_code", *student.studentCode},
-        {"academic_year", student.stage},
-        {"parent_phone", orNull(student.parentPhone)},
-        {"guardian_phone", orNull(student.parentPhone)},
-        {"discount_type", student.discountType},
-        {"discount_value", student.discountValue},
-        {"discount_reason", orNull(student.discountReason)},
-        {"created_at", now},
-        {"updated_at", now},
+    return JsonFields {
+        { "id", student.id },
+        { "center_id", centerId },
+        { "user_id", QJsonValue::Null },
+        { "full_name", student.name },
+        { "phone", student.phone },
+        { "email", emailOrNull(student.email) },
+        { "address", student.address },
+        { "avatar_url", orNull(student.imageUrl) },
+        { "student_code", *student.studentCode },
+        { "academic_year", student.stage },
+        { "parent_phone", orNull(student.parentPhone) },
+        { "guardian_phone", orNull(student.parentPhone) },
+        { "discount_type", student.discountType },
+        { "discount_value", student.discountValue },
+        { "discount_reason", orNull(student.discountReason) },
+        { "created_at", now },
+        { "updated_at", now },
     };
 }
 
@@ -55,35 +55,31 @@ JsonFields studentRow(const Student &student, const QString &centerId, const QSt
 QJsonObject userChanges(const Student &student, const QString &now)
 {
     using JsonWrite::orNull;
-    return QJsonObject{{QStringLiteral("full_name"), student.name},
-                       {QStringLiteral("email"), orNull(student.email)},
-                       {QStringLiteral("phone"), student.phone},
-                       {QStringLiteral("avatar_url"), orNull(student.imageUrl)},
-                       {QStringLiteral("updated_at"), now}};
+    return QJsonObject { { QStringLiteral("full_name"), student.name },
+        { QStringLiteral("email"), orNull(student.email) }, { QStringLiteral("phone"), student.phone },
+        { QStringLiteral("avatar_url"), orNull(student.imageUrl) }, { QStringLiteral("updated_at"), now } };
 }
 
 // The e-mail is written as it is, an empty text included.
 QJsonObject studentChanges(const Student &student, const QString &now)
 {
     using JsonWrite::orNull;
-    return QJsonObject{{QStringLiteral("full_name"), student.name},
-                       {QStringLiteral("phone"), student.phone},
-                       {QStringLiteral("email"), orNull(student.email)},
-                       {QStringLiteral("address"), student.address},
-                       {QStringLiteral("discount_type"), student.discountType},
-                       {QStringLiteral("discount_value"), student.discountValue},
-                       {QStringLiteral("discount_reason"), orNull(student.discountReason)},
-                       {QStringLiteral("updated_at"), now}};
+    return QJsonObject { { QStringLiteral("full_name"), student.name },
+        { QStringLiteral("phone"), student.phone }, { QStringLiteral("email"), orNull(student.email) },
+        { QStringLiteral("address"), student.address },
+        { QStringLiteral("discount_type"), student.discountType },
+        { QStringLiteral("discount_value"), student.discountValue },
+        { QStringLiteral("discount_reason"), orNull(student.discountReason) },
+        { QStringLiteral("updated_at"), now } };
 }
 
 QList<QJsonObject> courseRows(const QString &studentId, const QStringList &courseIds, const QString &centerId)
 {
     QList<QJsonObject> rows;
     for (const QString &courseId : courseIds) {
-        rows.append(QJsonObject{{QStringLiteral("student_id"), studentId},
-                                {QStringLiteral("course_id"), courseId},
-                                {QStringLiteral("center_id"), centerId},
-                                {QStringLiteral("status"), QStringLiteral("active")}});
+        rows.append(QJsonObject { { QStringLiteral("student_id"), studentId },
+            { QStringLiteral("course_id"), courseId }, { QStringLiteral("center_id"), centerId },
+            { QStringLiteral("status"), QStringLiteral("active") } });
     }
     return rows;
 }
@@ -127,16 +123,16 @@ QCoro::Task<AddedStudent> StudentsRemoteSource::addStudent(Student student)
                                         .limit(1)
                                         .rows();
         if (enrolled.isEmpty()) {
-            const JsonFields enrollment{
-                {"student_user_id", QJsonValue::Null},
-                {"student_id", student.id},
-                {"center_id", centerId},
-                {"status", QStringLiteral("accepted")},
-                {"enrolled_at", now},
-                {"subscription_type", QStringLiteral("monthly")},
-                {"payment_status", QStringLiteral("pending")},
-                {"grade_level", student.stage},
-                {"created_at", now},
+            const JsonFields enrollment {
+                { "student_user_id", QJsonValue::Null },
+                { "student_id", student.id },
+                { "center_id", centerId },
+                { "status", QStringLiteral("accepted") },
+                { "enrolled_at", now },
+                { "subscription_type", QStringLiteral("monthly") },
+                { "payment_status", QStringLiteral("pending") },
+                { "grade_level", student.stage },
+                { "created_at", now },
             };
             co_await from(QStringLiteral("student_enrollments")).insert(enrollment.toObject()).execute();
         }
@@ -145,7 +141,7 @@ QCoro::Task<AddedStudent> StudentsRemoteSource::addStudent(Student student)
             co_await _createPaymentsForNewCourses(student.subjectIds);
         }
         InvitationCodes codes = co_await getInvitationCodes(student.id);
-        co_return AddedStudent{student.id, std::move(codes)};
+        co_return AddedStudent { student.id, std::move(codes) };
     } catch (...) {
         rethrowWithPrefix(QStringLiteral("فشل في إضافة الطالب: "), std::current_exception());
     }
@@ -164,19 +160,20 @@ QCoro::Task<> StudentsRemoteSource::updateStudent(Student student)
     const QString now = nowText();
     const QJsonValue userId = enrollment->value(QStringLiteral("student_user_id"));
     if (userId.isString()) {
-        const PostgrestBuilder userUpdate =
-            from(QStringLiteral("users")).update(userChanges(student, now)).eq(QStringLiteral("id"), userId.toString());
+        const PostgrestBuilder userUpdate = from(QStringLiteral("users"))
+                                                .update(userChanges(student, now))
+                                                .eq(QStringLiteral("id"), userId.toString());
         co_await userUpdate.execute();
     }
     const QJsonValue studentId = enrollment->value(QStringLiteral("student_id"));
     if (studentId.isString()) {
-        const PostgrestBuilder rowUpdate =
-            from(QStringLiteral("students")).update(studentChanges(student, now)).eq(QStringLiteral("id"), studentId.toString());
+        const PostgrestBuilder rowUpdate = from(QStringLiteral("students"))
+                                               .update(studentChanges(student, now))
+                                               .eq(QStringLiteral("id"), studentId.toString());
         co_await rowUpdate.execute();
     }
-    const QJsonObject enrollmentChanges{{QStringLiteral("status"), _enrollmentStatusOf(student.status)},
-                                        {QStringLiteral("grade_level"), student.stage},
-                                        {QStringLiteral("updated_at"), now}};
+    const QJsonObject enrollmentChanges { { QStringLiteral("status"), _enrollmentStatusOf(student.status) },
+        { QStringLiteral("grade_level"), student.stage }, { QStringLiteral("updated_at"), now } };
     const PostgrestBuilder enrollmentUpdate = from(QStringLiteral("student_enrollments"))
                                                   .update(enrollmentChanges)
                                                   .eq(QStringLiteral("student_id"), student.id)

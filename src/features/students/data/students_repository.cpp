@@ -44,7 +44,7 @@ LocalRecords<Student, StudentsTable>::LinkedRestore subjectLinksOf(AppDatabase &
         if (!hadRow)
             return;
         for (const QString &subjectId : subjectIds)
-            batch.insert(db.studentSubjects(), StudentSubject{id, subjectId});
+            batch.insert(db.studentSubjects(), StudentSubject { id, subjectId });
     };
 }
 
@@ -85,12 +85,14 @@ std::shared_ptr<AppDatabase> StudentsRepository::_localDatabase()
     return ServiceLocator::instance().find<AppDatabase>();
 }
 
-QList<Student> StudentsRepository::_pageOf(const QList<QJsonObject> &entries, const StudentsQuery &query) const
+QList<Student> StudentsRepository::_pageOf(
+    const QList<QJsonObject> &entries, const StudentsQuery &query) const
 {
     return m_local.toStudents(StudentsRosterFilter::slice(entries, query.page, query.limit));
 }
 
-QCoro::Task<QList<Student>> StudentsRepository::_pageOfOffThread(QList<QJsonObject> entries, StudentsQuery query) const
+QCoro::Task<QList<Student>> StudentsRepository::_pageOfOffThread(
+    QList<QJsonObject> entries, StudentsQuery query) const
 {
     if (query.isPaged())
         co_return _pageOf(entries, query);
@@ -137,14 +139,15 @@ QCoro::Task<QList<Student>> StudentsRepository::getStudents(StudentsQuery query)
             StudentsQuery pageOnly;
             pageOnly.page = query.page;
             pageOnly.limit = query.limit;
-            const QList<Student> fetched =
-                co_await Async::withTimeout(m_remote->getStudents(pageOnly), wholeRosterTimeLimitMs);
+            const QList<Student> fetched
+                = co_await Async::withTimeout(m_remote->getStudents(pageOnly), wholeRosterTimeLimitMs);
             const QList<Student> merged = isFirstPage(query) ? _mergeUnsyncedStudents(fetched) : fetched;
             if (!query.isPaged())
                 m_local.saveStudents(merged);
             co_return merged;
         } catch (...) {
-            Console::print(QStringLiteral("❌ [StudentsRepo] Remote fetch failed or timed out: ") + currentError());
+            Console::print(
+                QStringLiteral("❌ [StudentsRepo] Remote fetch failed or timed out: ") + currentError());
         }
         // Awaited outside the handler: a coroutine cannot suspend inside one.
         QCoro::Task<QList<Student>> converting = _pageOfOffThread(_offlineEntries(), query);
@@ -168,8 +171,8 @@ QList<QJsonObject> StudentsRepository::_offlineEntries()
     if (!db)
         return entries;
     const bool cacheIsEmpty = entries.isEmpty();
-    const QList<StudentData> rows =
-        cacheIsEmpty ? db->students().select() : db->students().select(Students::isSynced.equals(false));
+    const QList<StudentData> rows
+        = cacheIsEmpty ? db->students().select() : db->students().select(Students::isSynced.equals(false));
     QSet<QString> listed;
     for (const QJsonObject &entry : std::as_const(entries))
         listed.insert(StudentsLocalSource::_idOf(entry));
@@ -204,7 +207,8 @@ QList<Student> StudentsRepository::_mergeUnsyncedStudents(QList<Student> student
         for (const Student &student : _studentsFromRows(missing, false))
             students.prepend(student);
     } catch (...) {
-        Console::print(QStringLiteral("⚠️ [StudentsRepo] Error merging unsynced students: ") + currentError());
+        Console::print(
+            QStringLiteral("⚠️ [StudentsRepo] Error merging unsynced students: ") + currentError());
     }
     return students;
 }
@@ -233,13 +237,13 @@ QList<Student> StudentsRepository::_studentsFromRows(const QList<StudentData> &r
     return students;
 }
 
-std::optional<Student>
-StudentsRepository::_cachedStudent(const std::function<bool(const QJsonObject &)> &isWanted) const
+std::optional<Student> StudentsRepository::_cachedStudent(
+    const std::function<bool(const QJsonObject &)> &isWanted) const
 {
     for (const QJsonObject &entry : m_local.getEntries()) {
         if (!isWanted(entry))
             continue;
-        const QList<Student> found = m_local.toStudents({entry});
+        const QList<Student> found = m_local.toStudents({ entry });
         if (!found.isEmpty())
             return found.first();
     }
@@ -295,11 +299,12 @@ void StudentsRepository::_saveToLocalDatabase(const QList<Student> &students, bo
                     continue;
                 batch.deleteWhere(db->studentSubjects(), StudentSubjects::studentId.equals(student.id));
                 for (const QString &subjectId : student.subjectIds)
-                    batch.insert(db->studentSubjects(), StudentSubject{student.id, subjectId});
+                    batch.insert(db->studentSubjects(), StudentSubject { student.id, subjectId });
             }
         });
     } catch (...) {
-        Console::print(QStringLiteral("⚠️ [StudentsRepo] Error saving to local database: ") + currentError());
+        Console::print(
+            QStringLiteral("⚠️ [StudentsRepo] Error saving to local database: ") + currentError());
     }
 }
 
@@ -314,7 +319,8 @@ void StudentsRepository::_deleteFromLocalDatabase(const QString &id)
             batch.deleteWhere(db->students(), Students::id.equals(id));
         });
     } catch (...) {
-        Console::print(QStringLiteral("⚠️ [StudentsRepo] Error deleting from local database: ") + currentError());
+        Console::print(
+            QStringLiteral("⚠️ [StudentsRepo] Error deleting from local database: ") + currentError());
     }
 }
 
@@ -333,20 +339,20 @@ QCoro::Task<QStringList> StudentsRepository::getStudentSubjectIds(QString id)
         co_return co_await m_remote->getStudentSubjectIds(id);
     if (const std::optional<Student> found = _cachedStudent(hasId(id)))
         co_return found->subjectIds;
-    co_return QStringList{};
+    co_return QStringList {};
 }
 
 QCoro::Task<StudentCourses> StudentsRepository::getStudentSubjectsWithTeachers(QString id)
 {
     if (!m_network.isOnline())
-        co_return StudentCourses{};
+        co_return StudentCourses {};
     co_return co_await m_remote->getStudentSubjectsWithTeachers(id);
 }
 
 QCoro::Task<InvitationCodes> StudentsRepository::getInvitationCodes(QString id)
 {
     if (!m_network.isOnline())
-        co_return InvitationCodes{};
+        co_return InvitationCodes {};
     co_return co_await m_remote->getInvitationCodes(id);
 }
 
@@ -359,6 +365,7 @@ QCoro::Task<std::optional<Student>> StudentsRepository::getStudentByBarcode(QStr
     }
     co_return _cachedStudent([&](const QJsonObject &entry) {
         const QJsonValue code = entry.value(QStringLiteral("studentNumber"));
-        return StudentsLocalSource::_idOf(entry) == scanned || (code.isString() && code.toString() == scanned);
+        return StudentsLocalSource::_idOf(entry) == scanned
+            || (code.isString() && code.toString() == scanned);
     });
 }

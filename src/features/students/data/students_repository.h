@@ -29,7 +29,7 @@ class StudentsRepository final
 {
 public:
     explicit StudentsRepository(NetworkMonitor &network,
-                                std::shared_ptr<StudentsRemoteSource> remote = std::make_shared<StudentsRemoteSource>());
+        std::shared_ptr<StudentsRemoteSource> remote = std::make_shared<StudentsRemoteSource>());
 
     // Online, a search, a page or a filter asks the backend; a whole-roster read takes the cache
     // while it is younger than 300 seconds. Offline, and when the backend fails, the cached and

@@ -26,7 +26,7 @@ bool StudentsRosterFilter::matches(const Searched &student, const StudentsQuery 
 
 bool StudentsRosterFilter::matches(const Student &student, const StudentsQuery &query)
 {
-    return matches(Searched{student.name, student.phone, enumName(student.status), student.stage}, query);
+    return matches(Searched { student.name, student.phone, enumName(student.status), student.stage }, query);
 }
 
 QList<Student> StudentsRosterFilter::filtered(const QList<Student> &students, const StudentsQuery &query)
@@ -39,16 +39,16 @@ QList<Student> StudentsRosterFilter::filtered(const QList<Student> &students, co
     return kept;
 }
 
-std::pair<qsizetype, qsizetype> StudentsRosterFilter::pageSpan(qsizetype size, std::optional<int> page,
-                                                               std::optional<int> limit)
+std::pair<qsizetype, qsizetype> StudentsRosterFilter::pageSpan(
+    qsizetype size, std::optional<int> page, std::optional<int> limit)
 {
     if (!page)
-        return {0, size};
+        return { 0, size };
     const qsizetype pageSize = limit.value_or(defaultPageSize);
     if (*page < 1 || pageSize < 1)
-        return {0, 0};
+        return { 0, 0 };
     const qsizetype start = qsizetype(*page - 1) * pageSize;
     if (start >= size)
-        return {0, 0};
-    return {start, std::min(pageSize, size - start)};
+        return { 0, 0 };
+    return { start, std::min(pageSize, size - start) };
 }

@@ -82,22 +82,25 @@ SyncNotice notAppliedNotice(const QString &studentName, const StudentEdit::NotAp
 {
     const QString offline = shownValue(change.offlineValue);
     const QString kept = shownValue(change.keptValue);
-    return SyncNotice{
-        QStringLiteral("لم يُطبَّق تعديل %1 للطالب %2 إلى «%3» الذي تم دون اتصال: عُدِّل على جهاز آخر بعده، فبقيت القيمة «%4».")
+    return SyncNotice {
+        QStringLiteral(
+            "لم يُطبَّق تعديل %1 للطالب %2 إلى «%3» الذي تم دون اتصال: عُدِّل على جهاز آخر بعده، فبقيت القيمة «%4».")
             .arg(fieldName(change.field, true), studentName, offline, kept),
-        QStringLiteral("The offline change of student %2's %1 to \"%3\" was not applied: it was changed on another "
-                       "device afterwards, so \"%4\" was kept.")
-            .arg(fieldName(change.field, false), studentName, offline, kept)};
+        QStringLiteral(
+            "The offline change of student %2's %1 to \"%3\" was not applied: it was changed on another "
+            "device afterwards, so \"%4\" was kept.")
+            .arg(fieldName(change.field, false), studentName, offline, kept)
+    };
 }
 
 // An edit made here, against the backend's student as it is now: only the fields it changed go,
 // and a field changed elsewhere after it keeps the backend's value, which the user is told of.
-QCoro::Task<> pushEdit(SyncService &engine, StudentsRemoteSource &remote, Student current, StudentEdit edit,
-                       Student edited)
+QCoro::Task<> pushEdit(
+    SyncService &engine, StudentsRemoteSource &remote, Student current, StudentEdit edit, Student edited)
 {
     const std::optional<QJsonValue> stamp = co_await remote.studentChangeStamp(current.id);
-    const std::optional<QDateTime> changedAt =
-        stamp && stamp->isString() ? WireFormats::parseIsoDateTime(stamp->toString()) : std::nullopt;
+    const std::optional<QDateTime> changedAt
+        = stamp && stamp->isString() ? WireFormats::parseIsoDateTime(stamp->toString()) : std::nullopt;
     const StudentEdit::Outcome outcome = edit.against(current, changedAt);
     if (!outcome.toSend.isEmpty()) {
         Student sent = current;
@@ -118,16 +121,16 @@ QCoro::Task<> deleteOnBackend(SyncService &, QString id)
 
 void StudentsSync::registerWith(SyncTableRegistry &tables)
 {
-    tables.addQueuedRecords({.tableNames = {studentsTable},
-                             .push = &pushQueued, .remove = &deleteOnBackend});
-    tables.addUnsyncedRowsPush({
-        .tableName = studentsTable,
+    tables.addQueuedRecords(
+        { .tableNames = { studentsTable }, .push = &pushQueued, .remove = &deleteOnBackend });
+    tables.addUnsyncedRowsPush({ .tableName = studentsTable,
         .countLabel = QStringLiteral(" students..."),
         .rowFailure = QStringLiteral("Error pushing student "),
         .tableFailure = QStringLiteral("Error in _pushStudents: "),
-        .unsyncedIds = [](AppDatabase &db) { return SyncedRows::unsyncedIds(db.students(), Students::isSynced); },
-        .send = &StudentsSync::push});
-    tables.addPull({QStringLiteral("students"), &StudentsSync::pull});
+        .unsyncedIds
+        = [](AppDatabase &db) { return SyncedRows::unsyncedIds(db.students(), Students::isSynced); },
+        .send = &StudentsSync::push });
+    tables.addPull({ QStringLiteral("students"), &StudentsSync::pull });
 }
 
 QCoro::Task<> StudentsSync::push(SyncService &engine, QString id, std::optional<QJsonObject> record)
@@ -146,10 +149,10 @@ QCoro::Task<> StudentsSync::push(SyncService &engine, QString id, std::optional<
         stored = co_await remote.getStudent(id);
     } catch (const RecordNotFoundException &) {
     }
-    Student student = record ? StudentsLocalSource::_mapToStudent(*record) : stored.value_or(Student{});
+    Student student = record ? StudentsLocalSource::_mapToStudent(*record) : stored.value_or(Student {});
     overlay(student, *row, subjectIds);
-    const std::optional<StudentEdit> edit =
-        record ? StudentEdit::fromJson(record->value(QLatin1String(StudentEdit::recordKey))) : std::nullopt;
+    const std::optional<StudentEdit> edit
+        = record ? StudentEdit::fromJson(record->value(QLatin1String(StudentEdit::recordKey))) : std::nullopt;
     if (stored && edit)
         co_await pushEdit(engine, remote, *stored, *edit, student);
     else if (stored)
@@ -169,7 +172,7 @@ QCoro::Task<bool> StudentsSync::pull(SyncService &engine, QString centerId)
         co_return false;
     }
     Console::print(QStringLiteral("Pulling ") + QString::number(students.size())
-                   + QStringLiteral(" students from server..."));
+        + QStringLiteral(" students from server..."));
     try {
         co_return writeStudents(engine, centerId, students);
     } catch (...) {
@@ -182,14 +185,15 @@ QCoro::Task<bool> StudentsSync::pull(SyncService &engine, QString centerId)
 bool StudentsSync::writeStudents(SyncService &engine, const QString &centerId, const QList<Student> &students)
 {
     AppDatabase &db = engine.database();
-    const QStringList names{QStringLiteral("students")};
+    const QStringList names { QStringLiteral("students") };
     bool allWritten = true;
     db.transaction([&] {
         const QDateTime now = Clock::instance().now();
         for (const Student &student : students) {
             try {
                 const auto local = db.students().selectOneOrNone(Students::id.equals(student.id));
-                if ((local && !local->isSynced) || QueuedRecord::hasPendingDelete(engine.queue(), names, student.id))
+                if ((local && !local->isSynced)
+                    || QueuedRecord::hasPendingDelete(engine.queue(), names, student.id))
                     continue;
                 StudentsCompanion row;
                 row.centerId = centerId;
@@ -212,10 +216,10 @@ bool StudentsSync::writeStudents(SyncService &engine, const QString &centerId, c
                 row.createdAt = student.createdAt;
                 db.students().insert(row);
                 for (const QString &subjectId : student.subjectIds)
-                    db.studentSubjects().insert(StudentSubject{student.id, subjectId});
+                    db.studentSubjects().insert(StudentSubject { student.id, subjectId });
             } catch (...) {
                 Console::print(QStringLiteral("Error pulling student ") + student.id + QStringLiteral(": ")
-                               + currentError());
+                    + currentError());
                 SyncedRows::rethrowIfStorageFailure();
                 allWritten = false;
             }

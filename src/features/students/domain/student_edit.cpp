@@ -12,10 +12,9 @@ namespace {
 
 using Field = StudentEdit::Field;
 
-constexpr std::array allFields{Field::name,         Field::phone,         Field::email,
-                               Field::address,      Field::stage,         Field::status,
-                               Field::imageUrl,     Field::discountType,  Field::discountValue,
-                               Field::discountReason, Field::subjectIds};
+constexpr std::array allFields { Field::name, Field::phone, Field::email, Field::address, Field::stage,
+    Field::status, Field::imageUrl, Field::discountType, Field::discountValue, Field::discountReason,
+    Field::subjectIds };
 
 // An empty optional text and none are the same value: the backend and the cache keep either.
 QJsonValue textOrNull(const std::optional<QString> &text)
@@ -155,7 +154,7 @@ StudentEdit StudentEdit::between(const Student &before, const Student &after, co
         const QJsonValue from = valueOf(before, field);
         const QJsonValue to = valueOf(after, field);
         if (from != to)
-            edit.m_changes.insert(field, Change{from, to, at});
+            edit.m_changes.insert(field, Change { from, to, at });
     }
     return edit;
 }
@@ -170,12 +169,13 @@ StudentEdit StudentEdit::following(const StudentEdit &earlier) const
         if (from == it->to)
             joined.m_changes.remove(it.key());
         else
-            joined.m_changes.insert(it.key(), Change{from, it->to, it->at});
+            joined.m_changes.insert(it.key(), Change { from, it->to, it->at });
     }
     return joined;
 }
 
-StudentEdit::Outcome StudentEdit::against(const Student &current, const std::optional<QDateTime> &changedAt) const
+StudentEdit::Outcome StudentEdit::against(
+    const Student &current, const std::optional<QDateTime> &changedAt) const
 {
     Outcome outcome;
     for (auto it = m_changes.cbegin(); it != m_changes.cend(); ++it) {
@@ -191,7 +191,7 @@ StudentEdit::Outcome StudentEdit::against(const Student &current, const std::opt
         if (untouchedElsewhere || changedHereLater)
             outcome.toSend.append(it.key());
         else
-            outcome.notApplied.append(NotApplied{it.key(), it->to, now});
+            outcome.notApplied.append(NotApplied { it.key(), it->to, now });
     }
     return outcome;
 }
@@ -201,9 +201,8 @@ QJsonObject StudentEdit::toJson() const
     QJsonObject json;
     for (auto it = m_changes.cbegin(); it != m_changes.cend(); ++it) {
         json.insert(keyOf(it.key()),
-                    QJsonObject{{QStringLiteral("from"), it->from},
-                                {QStringLiteral("to"), it->to},
-                                {QStringLiteral("at"), WireFormats::isoDateTime(it->at)}});
+            QJsonObject { { QStringLiteral("from"), it->from }, { QStringLiteral("to"), it->to },
+                { QStringLiteral("at"), WireFormats::isoDateTime(it->at) } });
     }
     return json;
 }
@@ -217,12 +216,12 @@ std::optional<StudentEdit> StudentEdit::fromJson(const QJsonValue &json)
     for (auto it = fields.begin(); it != fields.end(); ++it) {
         const std::optional<Field> field = fieldOfKey(it.key());
         const QJsonObject change = it.value().toObject();
-        const std::optional<QDateTime> at =
-            WireFormats::parseIsoDateTime(change.value(QStringLiteral("at")).toString());
+        const std::optional<QDateTime> at
+            = WireFormats::parseIsoDateTime(change.value(QStringLiteral("at")).toString());
         if (!field || !at)
             return std::nullopt;
-        edit.m_changes.insert(*field, Change{change.value(QStringLiteral("from")),
-                                             change.value(QStringLiteral("to")), *at});
+        edit.m_changes.insert(
+            *field, Change { change.value(QStringLiteral("from")), change.value(QStringLiteral("to")), *at });
     }
     return edit;
 }

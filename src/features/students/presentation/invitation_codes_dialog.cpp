@@ -20,7 +20,10 @@ namespace {
 class CodeBox final : public QWidget
 {
 public:
-    CodeBox(const QColor &color) : m_color(color) {}
+    CodeBox(const QColor &color)
+        : m_color(color)
+    {
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -38,8 +41,8 @@ private:
 
 } // namespace
 
-InvitationCodesDialog::InvitationCodesDialog(const std::optional<QString> &studentCode,
-                                             const std::optional<QString> &parentCode, QWidget *parent)
+InvitationCodesDialog::InvitationCodesDialog(
+    const std::optional<QString> &studentCode, const std::optional<QString> &parentCode, QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("invitationCodesDialog"));
@@ -56,13 +59,13 @@ InvitationCodesDialog::InvitationCodesDialog(const std::optional<QString> &stude
     column->addWidget(title);
     if (studentCode) {
         column->addWidget(section(QStringLiteral("studentCodeSection"), QStringLiteral("كود الطالب:"),
-                                  _buildCodeItem(QStringLiteral("studentCode"), *studentCode, QStringLiteral("school"),
-                                                 RosterStyle::blue, QStringLiteral("كود الدعوة للطالب"))));
+            _buildCodeItem(QStringLiteral("studentCode"), *studentCode, QStringLiteral("school"),
+                RosterStyle::blue, QStringLiteral("كود الدعوة للطالب"))));
     }
     if (parentCode) {
         column->addWidget(section(QStringLiteral("parentCodeSection"), QStringLiteral("كود ولي الأمر:"),
-                                  _buildCodeItem(QStringLiteral("parentCode"), *parentCode, QStringLiteral("family"),
-                                                 RosterStyle::green, QStringLiteral("كود دعوة ولي الأمر"))));
+            _buildCodeItem(QStringLiteral("parentCode"), *parentCode, QStringLiteral("family"),
+                RosterStyle::green, QStringLiteral("كود دعوة ولي الأمر"))));
     }
     auto *close = new AppButton(QStringLiteral("إغلاق"), AppButtonType::text, AppButtonSize::medium);
     close->setObjectName(QStringLiteral("invitationCodesCloseButton"));
@@ -73,8 +76,8 @@ InvitationCodesDialog::InvitationCodesDialog(const std::optional<QString> &stude
     column->addLayout(actions);
 }
 
-InvitationCodesDialog *InvitationCodesDialog::open(QWidget *parent, const std::optional<QString> &studentCode,
-                                                   const std::optional<QString> &parentCode)
+InvitationCodesDialog *InvitationCodesDialog::open(
+    QWidget *parent, const std::optional<QString> &studentCode, const std::optional<QString> &parentCode)
 {
     auto *dialog = new InvitationCodesDialog(studentCode, parentCode, parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -97,8 +100,7 @@ QWidget *InvitationCodesDialog::section(const QString &objectName, const QString
 }
 
 QWidget *InvitationCodesDialog::_buildCodeItem(const QString &objectName, const QString &code,
-                                               const QString &iconName, const QColor &color,
-                                               const QString &copyLabel)
+    const QString &iconName, const QColor &color, const QString &copyLabel)
 {
     auto *box = new CodeBox(color);
     auto *icon = new QLabel;
@@ -109,7 +111,8 @@ QWidget *InvitationCodesDialog::_buildCodeItem(const QString &objectName, const 
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     text->setFont(AppTypography::titleMediumStyle().withWeight(700).font());
     // The code stands beside its icon, also in a right-to-left dialog.
-    text->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter | (isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft));
+    text->setAlignment(
+        Qt::AlignAbsolute | Qt::AlignVCenter | (isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft));
     auto *copy = new QToolButton;
     copy->setObjectName(objectName + QStringLiteral("CopyButton"));
     copy->setIcon(RosterStyle::icon(QStringLiteral("copy"), color));
@@ -121,7 +124,7 @@ QWidget *InvitationCodesDialog::_buildCodeItem(const QString &objectName, const 
         QGuiApplication::clipboard()->setText(code);
         // Said in the roster's window, which the dialog stands over.
         SnackBar::show(parentWidget() ? parentWidget() : this, QStringLiteral("تم نسخ ") + copyLabel,
-                       SnackBarKind::success);
+            SnackBarKind::success);
     });
 
     auto *row = new QHBoxLayout(box);

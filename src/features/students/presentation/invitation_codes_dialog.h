@@ -13,16 +13,16 @@ class InvitationCodesDialog final : public QDialog
     Q_DISABLE_COPY_MOVE(InvitationCodesDialog)
 public:
     InvitationCodesDialog(const std::optional<QString> &studentCode, const std::optional<QString> &parentCode,
-                          QWidget *parent = nullptr);
+        QWidget *parent = nullptr);
 
     // Opens the dialog over `parent` without waiting for it; it deletes itself when closed.
-    static InvitationCodesDialog *open(QWidget *parent, const std::optional<QString> &studentCode,
-                                       const std::optional<QString> &parentCode);
+    static InvitationCodesDialog *open(
+        QWidget *parent, const std::optional<QString> &studentCode, const std::optional<QString> &parentCode);
 
 private:
     // A bordered box tinted with `color`: the icon, the code in bold and a copy button that puts
     // the code on the clipboard and says "تم نسخ " and `copyLabel`.
     QWidget *_buildCodeItem(const QString &objectName, const QString &code, const QString &iconName,
-                            const QColor &color, const QString &copyLabel);
+        const QColor &color, const QString &copyLabel);
     QWidget *section(const QString &objectName, const QString &caption, QWidget *codeItem);
 };

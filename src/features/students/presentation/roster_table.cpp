@@ -81,20 +81,17 @@ QWidget *RosterTable::buildHeading()
     for (int i = 1; i < 6; ++i)
         m_headings.append(heading(Qt::AlignHCenter));
     m_headingLayout = new QHBoxLayout(row);
-    RosterColumns::place(m_headingLayout, m_headings[0], m_headings[1], m_headings[2], m_headings[3], m_headings[4],
-                         m_headings[5], m_widths);
+    RosterColumns::place(m_headingLayout, m_headings[0], m_headings[1], m_headings[2], m_headings[3],
+        m_headings[4], m_headings[5], m_widths);
     return row;
 }
 
 void RosterTable::render()
 {
     const AppStrings strings = AppStrings::of();
-    const QString texts[] = {strings.studentName(),
-                             strings.stage(),
-                             AppStrings::of().pick(u"رقم الهاتف", u"Phone"),
-                             strings.lastAttendance(),
-                             strings.status(),
-                             strings.actions()};
+    const QString texts[]
+        = { strings.studentName(), strings.stage(), AppStrings::of().pick(u"رقم الهاتف", u"Phone"),
+              strings.lastAttendance(), strings.status(), strings.actions() };
     for (int i = 0; i < m_headings.size(); ++i)
         m_headings[i]->setText(texts[i]);
 
@@ -102,9 +99,9 @@ void RosterTable::render()
     if (!m_empty || m_emptyIsArabic != strings.isArabic()) {
         delete m_empty;
         m_empty = new EmptyState(AppStrings::of().pick(u"لا يوجد طلاب", u"No students"),
-                                 AppStrings::of().pick(u"ابدأ بإضافة طلاب جدد لمجموعاتك",
-                                      u"Start by adding new students to your groups"),
-                                 m_addOffered ? strings.addStudent() : QString());
+            AppStrings::of().pick(
+                u"ابدأ بإضافة طلاب جدد لمجموعاتك", u"Start by adding new students to your groups"),
+            m_addOffered ? strings.addStudent() : QString());
         m_empty->setObjectName(QStringLiteral("studentsEmptyState"));
         connect(m_empty, &EmptyState::actionTriggered, this, &RosterTable::addRequested);
         m_emptyPage->layout()->addWidget(m_empty);
@@ -130,7 +127,7 @@ StudentRow *RosterTable::makeRow(const Student &student)
     auto *row = new StudentRow(student);
     row->setColumnWidths(m_widths);
     connect(row, &StudentRow::invitationCodesRequested, this,
-            [this, row] { emit invitationCodesRequested(row->student()); });
+        [this, row] { emit invitationCodesRequested(row->student()); });
     connect(row, &StudentRow::viewRequested, this, [this, row] { emit viewRequested(row->student()); });
     connect(row, &StudentRow::editRequested, this, [this, row] { emit editRequested(row->student()); });
     connect(row, &StudentRow::deleteRequested, this, [this, row] { emit deleteRequested(row->student()); });

@@ -9,8 +9,8 @@
 #include "core/theme/style_role.h"
 #include "shared/widgets/app_button.h"
 
-StudentDeleteDialog::StudentDeleteDialog(const QString &studentName, std::function<void()> confirmed,
-                                         QWidget *parent)
+StudentDeleteDialog::StudentDeleteDialog(
+    const QString &studentName, std::function<void()> confirmed, QWidget *parent)
     : QDialog(parent)
 {
     const AppStrings strings = AppStrings::of();
@@ -21,17 +21,18 @@ StudentDeleteDialog::StudentDeleteDialog(const QString &studentName, std::functi
     auto *title = new QLabel(strings.deleteStudent());
     title->setObjectName(QStringLiteral("deleteStudentTitle"));
     StyleRole::set(title, StyleRole::dialogTitle);
-    auto *message = new QLabel(strings.confirmDeleteStudent() + QStringLiteral(" \"") + studentName + QStringLiteral("\"?"));
+    auto *message = new QLabel(
+        strings.confirmDeleteStudent() + QStringLiteral(" \"") + studentName + QStringLiteral("\"?"));
     message->setObjectName(QStringLiteral("deleteStudentMessage"));
     message->setTextFormat(Qt::PlainText);
     message->setWordWrap(true);
     message->setFont(AppTypography::bodyLargeStyle().font());
 
-    auto *cancel = new AppButton(strings.isArabic() ? QStringLiteral("إلغاء") : QStringLiteral("Cancel"),
-                                 AppButtonType::text);
+    auto *cancel = new AppButton(
+        strings.isArabic() ? QStringLiteral("إلغاء") : QStringLiteral("Cancel"), AppButtonType::text);
     cancel->setObjectName(QStringLiteral("deleteCancelButton"));
-    auto *remove = new AppButton(strings.isArabic() ? QStringLiteral("حذف") : QStringLiteral("Delete"),
-                                 AppButtonType::danger);
+    auto *remove = new AppButton(
+        strings.isArabic() ? QStringLiteral("حذف") : QStringLiteral("Delete"), AppButtonType::danger);
     remove->setObjectName(QStringLiteral("deleteConfirmButton"));
     connect(cancel, &QAbstractButton::clicked, this, &QDialog::reject);
     connect(remove, &QAbstractButton::clicked, this, [this, confirmed = std::move(confirmed)] {
@@ -53,8 +54,8 @@ StudentDeleteDialog::StudentDeleteDialog(const QString &studentName, std::functi
     column->addLayout(actions);
 }
 
-StudentDeleteDialog *StudentDeleteDialog::open(QWidget *parent, const QString &studentName,
-                                               std::function<void()> confirmed)
+StudentDeleteDialog *StudentDeleteDialog::open(
+    QWidget *parent, const QString &studentName, std::function<void()> confirmed)
 {
     auto *dialog = new StudentDeleteDialog(studentName, std::move(confirmed), parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);

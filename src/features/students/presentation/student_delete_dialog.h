@@ -11,8 +11,10 @@ class StudentDeleteDialog final : public QDialog
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(StudentDeleteDialog)
 public:
-    StudentDeleteDialog(const QString &studentName, std::function<void()> confirmed, QWidget *parent = nullptr);
+    StudentDeleteDialog(
+        const QString &studentName, std::function<void()> confirmed, QWidget *parent = nullptr);
 
     // Opens the dialog over `parent` without waiting for it; it deletes itself when closed.
-    static StudentDeleteDialog *open(QWidget *parent, const QString &studentName, std::function<void()> confirmed);
+    static StudentDeleteDialog *open(
+        QWidget *parent, const QString &studentName, std::function<void()> confirmed);
 };

@@ -53,7 +53,8 @@ StudentEditDialog::StudentEditDialog(const Student &student, Save save, QWidget 
     setFixedWidth(450 + 48);
 
     auto *icon = new QLabel;
-    icon->setPixmap(RosterStyle::iconPixmap(QStringLiteral("edit"), 22, RosterStyle::amber, devicePixelRatioF()));
+    icon->setPixmap(
+        RosterStyle::iconPixmap(QStringLiteral("edit"), 22, RosterStyle::amber, devicePixelRatioF()));
     auto *title = new QLabel(strings.editStudent() + QStringLiteral(": ") + student.name);
     title->setObjectName(QStringLiteral("editStudentTitle"));
     title->setWordWrap(true);

@@ -16,12 +16,12 @@
 #include "core/utils/form_utils.h"
 #include "features/students/bloc/students_bloc.h"
 #include "features/students/presentation/invitation_codes_dialog.h"
-#include "shared/widgets/elided_label.h"
 #include "features/students/presentation/widgets/initials_square.h"
 #include "features/students/presentation/widgets/roster_columns.h"
 #include "features/students/presentation/widgets/roster_style.h"
 #include "features/students/presentation/widgets/row_action_button.h"
 #include "features/students/presentation/widgets/tinted_pill.h"
+#include "shared/widgets/elided_label.h"
 #include "shared/widgets/snack_bar.h"
 
 namespace {
@@ -67,7 +67,7 @@ StudentRow::StudentRow(const Student &student, QWidget *parent)
 
     auto *row = new QHBoxLayout(this);
     RosterColumns::place(row, buildStudentCell(), centred(m_stage), buildPhoneCell(), m_lastAttendance,
-                         centred(m_status), buildActions());
+        centred(m_status), buildActions());
     render();
 }
 
@@ -119,7 +119,7 @@ QWidget *StudentRow::buildPhoneCell()
     row->addWidget(m_phone);
     row->addStretch();
     cell->installEventFilter(this);
-    for (QWidget *child : {static_cast<QWidget *>(icon), static_cast<QWidget *>(m_phone)})
+    for (QWidget *child : { static_cast<QWidget *>(icon), static_cast<QWidget *>(m_phone) })
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
     return cell;
 }
@@ -133,10 +133,10 @@ QWidget *StudentRow::buildActions()
         QColor color;
     };
     const Action actions[] = {
-        {"invitationCodesButton", "key", RosterStyle::blue},
-        {"viewButton", "eye", RosterStyle::blue},
-        {"editButton", "edit", RosterStyle::amber},
-        {"deleteButton", "delete", RosterStyle::red},
+        { "invitationCodesButton", "key", RosterStyle::blue },
+        { "viewButton", "eye", RosterStyle::blue },
+        { "editButton", "edit", RosterStyle::amber },
+        { "deleteButton", "delete", RosterStyle::red },
     };
     auto *cell = new QWidget;
     auto *row = new QHBoxLayout(cell);
@@ -144,17 +144,20 @@ QWidget *StudentRow::buildActions()
     row->setSpacing(6);
     row->addStretch();
     for (const Action &action : actions) {
-        auto *button = new RowActionButton(QString::fromLatin1(action.name), QString::fromLatin1(action.icon), action.color);
+        auto *button = new RowActionButton(
+            QString::fromLatin1(action.name), QString::fromLatin1(action.icon), action.color);
         row->addWidget(button);
         m_actionButtons.append(button);
     }
     row->addStretch();
     connect(static_cast<RowActionButton *>(m_actionButtons[0]), &QAbstractButton::clicked, this,
-            &StudentRow::invitationCodesRequested);
-    connect(static_cast<RowActionButton *>(m_actionButtons[1]), &QAbstractButton::clicked, this, &StudentRow::viewRequested);
-    connect(static_cast<RowActionButton *>(m_actionButtons[2]), &QAbstractButton::clicked, this, &StudentRow::editRequested);
+        &StudentRow::invitationCodesRequested);
+    connect(static_cast<RowActionButton *>(m_actionButtons[1]), &QAbstractButton::clicked, this,
+        &StudentRow::viewRequested);
+    connect(static_cast<RowActionButton *>(m_actionButtons[2]), &QAbstractButton::clicked, this,
+        &StudentRow::editRequested);
     connect(static_cast<RowActionButton *>(m_actionButtons[3]), &QAbstractButton::clicked, this,
-            &StudentRow::deleteRequested);
+        &StudentRow::deleteRequested);
     return cell;
 }
 
@@ -197,15 +200,15 @@ void StudentRow::render()
 
     m_phone->setText(FormUtils::formatPhone(s.phone));
     if (auto *icon = findChild<QLabel *>(QStringLiteral("phoneCopyIcon")))
-        icon->setPixmap(RosterStyle::iconPixmap(QStringLiteral("copy"), 14, theme.components.muted, devicePixelRatioF()));
+        icon->setPixmap(
+            RosterStyle::iconPixmap(QStringLiteral("copy"), 14, theme.components.muted, devicePixelRatioF()));
 
     m_lastAttendance->setText(s.lastAttendance ? FormUtils::timeAgo(*s.lastAttendance)
                                                : AppStrings::of().pick(u"لم يحضر", u"No attendance"));
     m_status->setContent(_getStatusText(s.status), _getStatusColor(s.status));
 
-    const QString tooltips[] = {QStringLiteral("أكواد الدعوة"), AppStrings::of().pick(u"عرض", u"View"),
-                                AppStrings::of().pick(u"تعديل", u"Edit"),
-                                AppStrings::of().pick(u"حذف", u"Delete")};
+    const QString tooltips[] = { QStringLiteral("أكواد الدعوة"), AppStrings::of().pick(u"عرض", u"View"),
+        AppStrings::of().pick(u"تعديل", u"Edit"), AppStrings::of().pick(u"حذف", u"Delete") };
     for (int i = 0; i < m_actionButtons.size(); ++i) {
         m_actionButtons[i]->setToolTip(tooltips[i]);
         // The buttons show only an icon: screen readers read the tooltip's word.
@@ -219,7 +222,8 @@ void StudentRow::paintEvent(QPaintEvent *)
     QPainter painter(this);
     const AppTheme &theme = ThemeManager::instance().theme();
     if (m_hoverAmount > 0)
-        painter.fillRect(rect(), RosterStyle::tint(RosterStyle::blue, (theme.isDark() ? 0.08 : 0.04) * m_hoverAmount));
+        painter.fillRect(
+            rect(), RosterStyle::tint(RosterStyle::blue, (theme.isDark() ? 0.08 : 0.04) * m_hoverAmount));
     painter.fillRect(QRect(0, height() - 1, width(), 1), theme.components.line);
 }
 
@@ -263,14 +267,15 @@ bool StudentRow::eventFilter(QObject *watched, QEvent *event)
 void StudentRow::copyPhone()
 {
     QGuiApplication::clipboard()->setText(m_student.phone);
-    SnackBar::show(this, AppStrings::of().pick(u"تم نسخ الرقم", u"Phone copied"), SnackBarKind::info,
-                   phoneCopiedMs);
+    SnackBar::show(
+        this, AppStrings::of().pick(u"تم نسخ الرقم", u"Phone copied"), SnackBarKind::info, phoneCopiedMs);
 }
 
 void StudentRow::showInvitationCodes(const InvitationCodesOutcome &outcome)
 {
     if (outcome.message) {
-        SnackBar::show(this, *outcome.message, outcome.isFailure ? SnackBarKind::failure : SnackBarKind::warning);
+        SnackBar::show(
+            this, *outcome.message, outcome.isFailure ? SnackBarKind::failure : SnackBarKind::warning);
         return;
     }
     InvitationCodesDialog::open(this, outcome.codes.studentCode, outcome.codes.parentCode);

@@ -59,8 +59,8 @@ StudentsHeader::StudentsHeader(QWidget *parent)
     titleRow->addWidget(m_refresh);
 
     auto *flow = new FlowLayout(16, 8);
-    flow->addWidget(group({m_total, m_active, m_overdue}));
-    flow->addWidget(group({m_export, m_add, m_print}));
+    flow->addWidget(group({ m_total, m_active, m_overdue }));
+    flow->addWidget(group({ m_export, m_add, m_print }));
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -90,11 +90,12 @@ void StudentsHeader::render()
     m_refresh->setIcon(AppIcons::icon(AppIcon::refresh, theme.components.accent));
     m_refresh->setToolTip(AppStrings::of().pick(u"تحديث", u"Refresh"));
     m_total->setContent(QString::number(m_totalCount) + u' ' + AppStrings::of().pick(u"الطلاب", u"Students"),
-                        RosterStyle::blue);
+        RosterStyle::blue);
     m_active->setContent(QString::number(m_activeCount) + u' ' + AppStrings::of().pick(u"نشط", u"Active"),
-                         RosterStyle::green, QStringLiteral("check"));
-    m_overdue->setContent(QString::number(m_overdueCount) + u' ' + AppStrings::of().pick(u"متأخر", u"Overdue"),
-                          RosterStyle::red, QStringLiteral("warning"));
+        RosterStyle::green, QStringLiteral("check"));
+    m_overdue->setContent(
+        QString::number(m_overdueCount) + u' ' + AppStrings::of().pick(u"متأخر", u"Overdue"),
+        RosterStyle::red, QStringLiteral("warning"));
     m_export->setText(strings.export_());
     m_export->setIcon(RosterStyle::icon(QStringLiteral("download"), RosterStyle::blue));
     m_add->setText(AppStrings::of().pick(u"إضافة طالب", u"Add Student"));

@@ -30,15 +30,15 @@ BadgeLook badgeOf(StudentStatus status, const AppStrings &strings)
 {
     switch (status) {
     case StudentStatus::active:
-        return {strings.pick(u"نشط", u"Active"), QColor(0x22C55E)};
+        return { strings.pick(u"نشط", u"Active"), QColor(0x22C55E) };
     case StudentStatus::suspended:
-        return {strings.pick(u"معلق", u"Suspended"), QColor(0xF59E0B)};
+        return { strings.pick(u"معلق", u"Suspended"), QColor(0xF59E0B) };
     case StudentStatus::overdue:
-        return {strings.pick(u"متأخر", u"Overdue"), QColor(0xEF4444)};
+        return { strings.pick(u"متأخر", u"Overdue"), QColor(0xEF4444) };
     case StudentStatus::inactive:
         break;
     }
-    return {strings.pick(u"غير نشط", u"Inactive"), QColor(0x9E9E9E)};
+    return { strings.pick(u"غير نشط", u"Inactive"), QColor(0x9E9E9E) };
 }
 
 // The status in bold in its colour on a rounded box tinted and bordered with it. On a light card
@@ -129,7 +129,8 @@ protected:
 class StudentCard final : public QFrame
 {
 public:
-    explicit StudentCard(const Student &student) : m_studentId(student.id)
+    explicit StudentCard(const Student &student)
+        : m_studentId(student.id)
     {
         setObjectName(QStringLiteral("studentCard_") + student.id);
         StyleRole::set(this, StyleRole::card);
@@ -175,7 +176,9 @@ private:
 } // namespace
 
 StudentsList::StudentsList(StudentsBloc &bloc, QWidget *parent)
-    : QWidget(parent), m_bloc(bloc), m_results(new ResultsStack(QStringLiteral("studentsList")))
+    : QWidget(parent)
+    , m_bloc(bloc)
+    , m_results(new ResultsStack(QStringLiteral("studentsList")))
 {
     setObjectName(QStringLiteral("studentsList"));
     auto *layout = new QVBoxLayout(this);

@@ -31,8 +31,9 @@ StudentsScreen::~StudentsScreen()
 QWidget *StudentsScreen::makePage()
 {
     CenterProvider *center = &m_center;
-    m_bloc = std::make_unique<StudentsBloc>(m_repository, [center] { Async::start(center->refreshCounts()); });
+    m_bloc
+        = std::make_unique<StudentsBloc>(m_repository, [center] { Async::start(center->refreshCounts()); });
     m_view = new StudentsView(*m_bloc, RoleAccess::mayOpen(m_center.role(), QStringLiteral("/students/add")));
-    m_bloc->add(LoadStudents{});
+    m_bloc->add(LoadStudents {});
     return m_view;
 }

@@ -17,11 +17,11 @@
 #include "core/widgets/screen_util.h"
 #include "features/reports/data/report_export_service.h"
 #include "features/students/bloc/students_bloc.h"
+#include "features/students/presentation/roster_table.h"
 #include "features/students/presentation/student_delete_dialog.h"
 #include "features/students/presentation/student_edit_dialog.h"
 #include "features/students/presentation/student_row.h"
 #include "features/students/presentation/students_header.h"
-#include "features/students/presentation/roster_table.h"
 #include "platform/async.h"
 #include "platform/clock.h"
 #include "platform/share_service.h"
@@ -34,24 +34,24 @@ namespace {
 QList<FilterOption> filterOptions()
 {
     const AppStrings strings = AppStrings::of();
-    FilterOption stage{QStringLiteral("stage"), AppStrings::of().pick(u"المرحلة", u"Stage"),
-                       FilterType::dropdown, {{QString(), strings.all()}}};
+    FilterOption stage { QStringLiteral("stage"), AppStrings::of().pick(u"المرحلة", u"Stage"),
+        FilterType::dropdown, { { QString(), strings.all() } } };
     for (const QString &grade : EducationalStages::allGrades())
-        stage.options.append({grade, grade});
-    FilterOption status{QStringLiteral("status"), AppStrings::of().pick(u"الحالة", u"Status"),
-                        FilterType::dropdown,
-                        {{QString(), AppStrings::of().pick(u"الكل", u"All")},
-                         {QStringLiteral("active"), strings.active()},
-                         {QStringLiteral("suspended"), strings.suspended()},
-                         {QStringLiteral("overdue"), strings.overdue()}}};
-    return {stage, status};
+        stage.options.append({ grade, grade });
+    FilterOption status { QStringLiteral("status"), AppStrings::of().pick(u"الحالة", u"Status"),
+        FilterType::dropdown,
+        { { QString(), AppStrings::of().pick(u"الكل", u"All") },
+            { QStringLiteral("active"), strings.active() },
+            { QStringLiteral("suspended"), strings.suspended() },
+            { QStringLiteral("overdue"), strings.overdue() } } };
+    return { stage, status };
 }
 
 QList<SortOption> sortOptions()
 {
-    return {{QStringLiteral("name"), AppStrings::of().pick(u"اسم الطالب", u"Student Name"), true},
-            {QStringLiteral("stage"), AppStrings::of().pick(u"المرحلة", u"Stage"), true},
-            {QStringLiteral("created_at"), AppStrings::of().registrationDate(), true}};
+    return { { QStringLiteral("name"), AppStrings::of().pick(u"اسم الطالب", u"Student Name"), true },
+        { QStringLiteral("stage"), AppStrings::of().pick(u"المرحلة", u"Stage"), true },
+        { QStringLiteral("created_at"), AppStrings::of().registrationDate(), true } };
 }
 
 QString textOf(const FilterValues &values, const QString &key)
@@ -126,7 +126,7 @@ void StudentsView::buildUi()
     // Every scroll the user makes is tested, also one that cannot move a page shorter than the
     // window (the page counts as scrollable then, as a touch list is).
     connect(m_page->verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
-            [this] { onScrolled(m_page->verticalScrollBar()); });
+        [this] { onScrolled(m_page->verticalScrollBar()); });
     QScrollBar *sideways = m_table->strip()->horizontalScrollBar();
     connect(sideways, &QAbstractSlider::actionTriggered, this, [this, sideways] { onScrolled(sideways); });
 
@@ -138,21 +138,22 @@ void StudentsView::buildUi()
     connect(m_header, &StudentsHeader::addClicked, this, [this] { Async::start(openAddStudent()); });
     connect(m_table, &RosterTable::addRequested, this, [this] { Async::start(openAddStudent()); });
     connect(m_table, &RosterTable::invitationCodesRequested, this,
-            [this](const Student &student) { m_bloc.add(ShowInvitationCodes{student.id}); });
+        [this](const Student &student) { m_bloc.add(ShowInvitationCodes { student.id }); });
     connect(m_table, &RosterTable::viewRequested, this, &StudentsView::viewStudent);
     connect(m_table, &RosterTable::editRequested, this, &StudentsView::editStudent);
     connect(m_table, &RosterTable::deleteRequested, this, &StudentsView::deleteStudent);
     connect(m_bar, &SearchFilterBar::searchChanged, this, &StudentsView::onSearchChanged);
     connect(m_bar, &SearchFilterBar::filtersApplied, this, &StudentsView::onFiltersApplied);
-    connect(m_bar, &SearchFilterBar::filtersCleared, this, [this] { m_bloc.add(FilterStudents{}); });
-    connect(m_bar, &SearchFilterBar::sortChanged, this,
-            [this](const SortOption &option) { m_bloc.add(SortStudents{option.key, true}); });
+    connect(m_bar, &SearchFilterBar::filtersCleared, this, [this] { m_bloc.add(FilterStudents {}); });
+    connect(m_bar, &SearchFilterBar::sortChanged, this, [this](const SortOption &option) {
+        m_bloc.add(SortStudents { option.key, true });
+    });
 }
 
 FilterValues StudentsView::activeFilters(const StudentsState &state)
 {
-    return {{QStringLiteral("status"), state.statusFilter ? enumName(*state.statusFilter) : QString()},
-            {QStringLiteral("stage"), state.stageFilter.value_or(QString())}};
+    return { { QStringLiteral("status"), state.statusFilter ? enumName(*state.statusFilter) : QString() },
+        { QStringLiteral("stage"), state.stageFilter.value_or(QString()) } };
 }
 
 void StudentsView::render(const StudentsState &state)
@@ -187,7 +188,8 @@ void StudentsView::onStateChanged()
     const StudentsState &state = m_bloc.state();
     render(state);
     if (state.status == StudentsStatus::failure) {
-        SnackBar::show(this, state.errorMessage.value_or(AppStrings::of().errorOccurred()), SnackBarKind::failure);
+        SnackBar::show(
+            this, state.errorMessage.value_or(AppStrings::of().errorOccurred()), SnackBarKind::failure);
     }
 }
 
@@ -197,12 +199,12 @@ void StudentsView::onScrolled(QScrollBar *bar)
         return;
     if (m_shown.hasReachedMax || m_shown.isLoadingMore)
         return;
-    m_bloc.add(LoadMoreStudents{});
+    m_bloc.add(LoadMoreStudents {});
 }
 
 void StudentsView::refresh()
 {
-    m_bloc.add(LoadStudents{true});
+    m_bloc.add(LoadStudents { true });
 }
 
 void StudentsView::onSearchChanged(const QString &text)
@@ -211,7 +213,7 @@ void StudentsView::onSearchChanged(const QString &text)
     if (m_lastSearch == text)
         return;
     m_lastSearch = text;
-    m_bloc.add(SearchStudents{text});
+    m_bloc.add(SearchStudents { text });
 }
 
 void StudentsView::onFiltersApplied(const FilterValues &values)
@@ -224,7 +226,7 @@ void StudentsView::onFiltersApplied(const FilterValues &values)
     std::optional<QString> stage;
     if (!stageText.isEmpty())
         stage = stageText;
-    m_bloc.add(FilterStudents{status, stage});
+    m_bloc.add(FilterStudents { status, stage });
 }
 
 void StudentsView::onChangeFinished(const StudentChangeOutcome &outcome)
@@ -238,7 +240,7 @@ void StudentsView::onChangeFinished(const StudentChangeOutcome &outcome)
         SnackBar::show(this, strings.studentUpdated(), SnackBarKind::success);
     else
         SnackBar::show(this, strings.studentDeleted() + QStringLiteral(": ") + outcome.studentName,
-                       SnackBarKind::success);
+            SnackBarKind::success);
 }
 
 void StudentsView::exportPdf()
@@ -253,28 +255,31 @@ void StudentsView::exportPdf()
     try {
         const QByteArray pdf = ReportExportService::generateStudentListPdf(shown);
         ShareService::instance().sharePdf(pdf, QStringLiteral("students_list_"),
-                                          QString::number(Clock::instance().now().toMSecsSinceEpoch()));
+            QString::number(Clock::instance().now().toMSecsSinceEpoch()));
     } catch (...) {
-        SnackBar::show(this, strings.errorOccurred() + QStringLiteral(": ") + errorText(std::current_exception()),
-                       SnackBarKind::failure);
+        SnackBar::show(this,
+            strings.errorOccurred() + QStringLiteral(": ") + errorText(std::current_exception()),
+            SnackBarKind::failure);
     }
 }
 
 void StudentsView::editStudent(const Student &student)
 {
-    StudentEditDialog::open(this, student, [this](const Student &edited) { m_bloc.add(UpdateStudent{edited}); });
+    StudentEditDialog::open(
+        this, student, [this](const Student &edited) { m_bloc.add(UpdateStudent { edited }); });
 }
 
 void StudentsView::deleteStudent(const Student &student)
 {
     const QString id = student.id;
-    StudentDeleteDialog::open(this, student.name, [this, id] { m_bloc.add(DeleteStudent{id}); });
+    StudentDeleteDialog::open(this, student.name, [this, id] { m_bloc.add(DeleteStudent { id }); });
 }
 
 void StudentsView::viewStudent(const Student &student)
 {
     if (AppRouter *router = AppRouter::of(this))
-        Async::start(router->pushNamed(QStringLiteral("studentDetails"), {{QStringLiteral("id"), student.id}}));
+        Async::start(
+            router->pushNamed(QStringLiteral("studentDetails"), { { QStringLiteral("id"), student.id } }));
 }
 
 QCoro::Task<> StudentsView::openAddStudent()
@@ -286,5 +291,5 @@ QCoro::Task<> StudentsView::openAddStudent()
     co_await router->pushNamed(QStringLiteral("addStudent"));
     // The add page goes back to the roster without a result after saving, so any close reloads.
     if (alive)
-        m_bloc.add(LoadStudents{true});
+        m_bloc.add(LoadStudents { true });
 }

@@ -12,17 +12,19 @@
 
 using BackendRequests::currentError;
 
-SubjectsBloc::SubjectsBloc(QString centerId, SubjectsRepository &repository, SettingsRepository *cachedPrices,
-                           QObject *parent)
-    : Bloc(SubjectsState{}, parent)
+SubjectsBloc::SubjectsBloc(
+    QString centerId, SubjectsRepository &repository, SettingsRepository *cachedPrices, QObject *parent)
+    : Bloc(SubjectsState {}, parent)
     , m_centerId(std::move(centerId))
     , m_repository(repository)
     , m_cachedPrices(cachedPrices)
 {
     on<LoadSubjects>([this](LoadSubjects event) { return _onLoadSubjects(event); }, EventPolicy::Serial);
     on<AddSubject>([this](AddSubject event) { return _onAddSubject(std::move(event)); }, EventPolicy::Serial);
-    on<UpdateSubject>([this](UpdateSubject event) { return _onUpdateSubject(std::move(event)); }, EventPolicy::Serial);
-    on<DeleteSubject>([this](DeleteSubject event) { return _onDeleteSubject(std::move(event)); }, EventPolicy::Serial);
+    on<UpdateSubject>(
+        [this](UpdateSubject event) { return _onUpdateSubject(std::move(event)); }, EventPolicy::Serial);
+    on<DeleteSubject>(
+        [this](DeleteSubject event) { return _onDeleteSubject(std::move(event)); }, EventPolicy::Serial);
 }
 
 QCoro::Task<> SubjectsBloc::_onLoadSubjects(LoadSubjects)
@@ -38,8 +40,8 @@ QCoro::Task<> SubjectsBloc::_onLoadSubjects(LoadSubjects)
         // Both reads are sent before either answer is awaited; the price read never fails, so
         // both have ended before the subjects' failure, if any, is handled.
         QCoro::Task<QList<Subject>> subjectsRead = m_repository.getSubjects();
-        QCoro::Task<QList<CoursePrice>> pricesRead =
-            m_cachedPrices ? m_cachedPrices->getCoursePrices() : settings.getCoursePrices(m_centerId);
+        QCoro::Task<QList<CoursePrice>> pricesRead
+            = m_cachedPrices ? m_cachedPrices->getCoursePrices() : settings.getCoursePrices(m_centerId);
         prices = co_await std::move(pricesRead);
         subjects = co_await std::move(subjectsRead);
     } catch (...) {
@@ -97,5 +99,5 @@ void SubjectsBloc::_settleChange(std::optional<QString> failure)
     if (failure)
         emitState(state().copyWith(SubjectsStatus::failure, std::nullopt, std::nullopt, std::move(failure)));
     else
-        add(LoadSubjects{});
+        add(LoadSubjects {});
 }

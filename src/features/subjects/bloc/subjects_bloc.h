@@ -21,7 +21,7 @@ public:
     // course prices are read through it, so that they are still shown offline from its cache;
     // without, straight from the backend on every load (none offline).
     SubjectsBloc(QString centerId, SubjectsRepository &repository, SettingsRepository *cachedPrices = nullptr,
-                 QObject *parent = nullptr);
+        QObject *parent = nullptr);
 
 private:
     QCoro::Task<> _onLoadSubjects(LoadSubjects event);

@@ -1,8 +1,7 @@
 #include "features/subjects/bloc/subjects_state.h"
 
 SubjectsState SubjectsState::copyWith(SubjectsStatus newStatus, std::optional<QList<Subject>> newSubjects,
-                                      std::optional<QList<CoursePrice>> newCoursePrices,
-                                      std::optional<QString> newErrorMessage) const
+    std::optional<QList<CoursePrice>> newCoursePrices, std::optional<QString> newErrorMessage) const
 {
     SubjectsState next = *this;
     next.status = newStatus;

@@ -27,8 +27,8 @@ struct SubjectsState
 
     // A state with `newStatus`; the lists and the message are replaced only when given.
     SubjectsState copyWith(SubjectsStatus newStatus, std::optional<QList<Subject>> newSubjects = std::nullopt,
-                           std::optional<QList<CoursePrice>> newCoursePrices = std::nullopt,
-                           std::optional<QString> newErrorMessage = std::nullopt) const;
+        std::optional<QList<CoursePrice>> newCoursePrices = std::nullopt,
+        std::optional<QString> newErrorMessage = std::nullopt) const;
 
     // The prices whose subject name equals `subjectName` without regard to letter case (blanks
     // count), in the order of coursePrices.

@@ -18,14 +18,14 @@ QString SubjectsLocalSource::_composeKey()
 JsonFields SubjectsLocalSource::_subjectToMap(const Subject &subject)
 {
     using JsonWrite::orNull;
-    return JsonFields{
-        {"id", subject.id},
-        {"name", subject.name},
-        {"description", orNull(subject.description)},
-        {"monthlyFee", subject.fee},
-        {"isActive", subject.isActive},
-        {"studentCount", subject.studentCount},
-        {"gradeLevel", orNull(subject.gradeLevel)},
+    return JsonFields {
+        { "id", subject.id },
+        { "name", subject.name },
+        { "description", orNull(subject.description) },
+        { "monthlyFee", subject.fee },
+        { "isActive", subject.isActive },
+        { "studentCount", subject.studentCount },
+        { "gradeLevel", orNull(subject.gradeLevel) },
     };
 }
 
@@ -65,7 +65,8 @@ QList<Subject> SubjectsLocalSource::getSubjects() const
         Console::print(QStringLiteral("💾 [SubjectsLocal] Loaded %1 subjects").arg(subjects.size()));
         return subjects;
     } catch (const std::exception &error) {
-        Console::print(QStringLiteral("⚠️ [SubjectsLocal] Error loading subjects: ") + QString::fromUtf8(error.what()));
+        Console::print(QStringLiteral("⚠️ [SubjectsLocal] Error loading subjects: ")
+            + QString::fromUtf8(error.what()));
         return {};
     }
 }

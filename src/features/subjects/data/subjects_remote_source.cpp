@@ -46,7 +46,8 @@ QCoro::Task<QList<Subject>> SubjectsRemoteSource::getSubjects()
     const QString centerId = CenterScope::require(noCenter);
     try {
         Console::print(QStringLiteral("📥 [getSubjects] Fetching from courses for center: ") + centerId);
-        const QJsonArray rows = co_await from(courses).select(listColumns).eq(QStringLiteral("center_id"), centerId).rows();
+        const QJsonArray rows
+            = co_await from(courses).select(listColumns).eq(QStringLiteral("center_id"), centerId).rows();
         Console::print(QStringLiteral("📥 [getSubjects] Data Loaded: %1").arg(rows.size()));
         QList<Subject> subjects;
         subjects.reserve(rows.size());
@@ -110,7 +111,8 @@ QCoro::Task<Subject> SubjectsRemoteSource::addSubject(Subject subject)
     if (teacherId) {
         // The course stands without the link; the teacher can still be linked later.
         try {
-            const QJsonObject link{{QStringLiteral("teacher_id"), *teacherId}, {QStringLiteral("course_id"), stored.id}};
+            const QJsonObject link { { QStringLiteral("teacher_id"), *teacherId },
+                { QStringLiteral("course_id"), stored.id } };
             co_await from(QStringLiteral("teacher_courses")).insert(link).execute();
         } catch (...) {
         }
@@ -138,7 +140,11 @@ QCoro::Task<> SubjectsRemoteSource::deleteSubject(QString id)
 {
     const QString centerId = CenterScope::require(noCenter);
     try {
-        co_await from(courses).deleteRows().eq(QStringLiteral("id"), id).eq(QStringLiteral("center_id"), centerId).execute();
+        co_await from(courses)
+            .deleteRows()
+            .eq(QStringLiteral("id"), id)
+            .eq(QStringLiteral("center_id"), centerId)
+            .execute();
     } catch (...) {
         Console::print(QStringLiteral("❌ [deleteSubject] Error: ") + currentError());
         throw;

@@ -15,7 +15,6 @@
 class SubjectsRemoteSource final
 {
 public:
-
     // The centre's courses, each with its number of active students.
     QCoro::Task<QList<Subject>> getSubjects();
     // Fails with "فشل في جلب المادة: " and the cause; a course this centre does not have is a

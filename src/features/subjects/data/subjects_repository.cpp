@@ -70,13 +70,15 @@ QCoro::Task<QList<Subject>> SubjectsRepository::getSubjects()
     }
 
     try {
-        const QList<Subject> fetched = co_await Async::withTimeout(m_remote->getSubjects(), remoteTimeLimitMs);
+        const QList<Subject> fetched
+            = co_await Async::withTimeout(m_remote->getSubjects(), remoteTimeLimitMs);
         // The local data is read after the answer, so a subject written meanwhile is kept.
         const QList<Subject> merged = _appendUnsynced(fetched, getOfflineSubjects());
         m_local.saveSubjects(merged);
         co_return merged;
     } catch (...) {
-        Console::print(QStringLiteral("❌ [SubjectsRepo] Remote fetch failed or timed out: ") + currentError());
+        Console::print(
+            QStringLiteral("❌ [SubjectsRepo] Remote fetch failed or timed out: ") + currentError());
     }
     co_return getOfflineSubjects();
 }
@@ -133,7 +135,8 @@ void SubjectsRepository::_saveToDrift(const Subject &subject, bool synced)
         row.updatedAt = Clock::instance().now();
         db->subjects().insertOrUpdate(row);
     } catch (...) {
-        Console::print(QStringLiteral("⚠️ [SubjectsRepo] Error saving to local database: ") + currentError());
+        Console::print(
+            QStringLiteral("⚠️ [SubjectsRepo] Error saving to local database: ") + currentError());
     }
 }
 
@@ -145,6 +148,7 @@ void SubjectsRepository::_deleteFromDrift(const QString &id)
     try {
         db->subjects().deleteWhere(Subjects::id.equals(id));
     } catch (...) {
-        Console::print(QStringLiteral("⚠️ [SubjectsRepo] Error deleting from local database: ") + currentError());
+        Console::print(
+            QStringLiteral("⚠️ [SubjectsRepo] Error deleting from local database: ") + currentError());
     }
 }

@@ -29,7 +29,7 @@ class SubjectsRepository final
 {
 public:
     explicit SubjectsRepository(NetworkMonitor &network,
-                                std::shared_ptr<SubjectsRemoteSource> remote = std::make_shared<SubjectsRemoteSource>());
+        std::shared_ptr<SubjectsRemoteSource> remote = std::make_shared<SubjectsRemoteSource>());
 
     QCoro::Task<QList<Subject>> getSubjects();
     // The subject as stored: an empty id is replaced by a new UUID; online, the backend's copy.

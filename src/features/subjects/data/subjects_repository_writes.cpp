@@ -23,19 +23,21 @@ QCoro::Task<Subject> SubjectsRepository::addSubject(Subject subject)
 {
     if (subject.id.isEmpty())
         subject.id = Ids::newUuid();
-    RecordChanges::Write<Subject> write{
-        .local = [&] {
-            RecordChanges::UndoLocal undo = m_records.undoFor(subject.id);
-            m_records.put(subject);
-            _saveToDrift(subject, false);
-            return undo;
-        },
+    RecordChanges::Write<Subject> write {
+        .local =
+            [&] {
+                RecordChanges::UndoLocal undo = m_records.undoFor(subject.id);
+                m_records.put(subject);
+                _saveToDrift(subject, false);
+                return undo;
+            },
         .remote = [&] { return m_remote->addSubject(subject); },
-        .stored = [&](const Subject &answer) {
-            m_records.put(answer);
-            _saveToDrift(answer, true);
-        },
-        .queued = {SyncOperationType::Create, entity, subject.id, recordOf(subject), tag},
+        .stored =
+            [&](const Subject &answer) {
+                m_records.put(answer);
+                _saveToDrift(answer, true);
+            },
+        .queued = { SyncOperationType::Create, entity, subject.id, recordOf(subject), tag },
         .failureLine = QStringLiteral("⚠️ [SubjectsRepo] Remote add failed, queuing offline: "),
     };
     const std::optional<Subject> stored = co_await writeThrough(m_network, std::move(write));
@@ -44,16 +46,17 @@ QCoro::Task<Subject> SubjectsRepository::addSubject(Subject subject)
 
 QCoro::Task<> SubjectsRepository::updateSubject(Subject subject)
 {
-    RecordChanges::Write<void> write{
-        .local = [&] {
-            RecordChanges::UndoLocal undo = m_records.undoFor(subject.id);
-            m_records.put(subject);
-            _saveToDrift(subject, false);
-            return undo;
-        },
+    RecordChanges::Write<void> write {
+        .local =
+            [&] {
+                RecordChanges::UndoLocal undo = m_records.undoFor(subject.id);
+                m_records.put(subject);
+                _saveToDrift(subject, false);
+                return undo;
+            },
         .remote = [&] { return m_remote->updateSubject(subject); },
         .stored = [&] { _saveToDrift(subject, true); },
-        .queued = {SyncOperationType::Update, entity, subject.id, recordOf(subject), tag},
+        .queued = { SyncOperationType::Update, entity, subject.id, recordOf(subject), tag },
         .failureLine = QStringLiteral("⚠️ [SubjectsRepo] Remote update failed, queuing offline: "),
     };
     co_await writeThrough(m_network, std::move(write));
@@ -61,15 +64,16 @@ QCoro::Task<> SubjectsRepository::updateSubject(Subject subject)
 
 QCoro::Task<> SubjectsRepository::deleteSubject(QString id)
 {
-    RecordChanges::Write<void> write{
-        .local = [&] {
-            RecordChanges::UndoLocal undo = m_records.undoFor(id);
-            m_records.removeFromCache(id);
-            _deleteFromDrift(id);
-            return undo;
-        },
+    RecordChanges::Write<void> write {
+        .local =
+            [&] {
+                RecordChanges::UndoLocal undo = m_records.undoFor(id);
+                m_records.removeFromCache(id);
+                _deleteFromDrift(id);
+                return undo;
+            },
         .remote = [&] { return m_remote->deleteSubject(id); },
-        .queued = {SyncOperationType::Delete, entity, id, std::nullopt, tag},
+        .queued = { SyncOperationType::Delete, entity, id, std::nullopt, tag },
         .failureLine = QStringLiteral("⚠️ [SubjectsRepo] Remote delete failed, queuing offline: "),
     };
     co_await writeThrough(m_network, std::move(write));

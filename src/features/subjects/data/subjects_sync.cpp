@@ -35,16 +35,17 @@ QCoro::Task<> deleteOnBackend(SyncService &, QString id)
 
 void SubjectsSync::registerWith(SyncTableRegistry &tables)
 {
-    tables.addQueuedRecords({.tableNames = {QStringLiteral("subjects"), QStringLiteral("courses")},
-                             .push = &pushQueued, .remove = &deleteOnBackend});
-    tables.addUnsyncedRowsPush({
-        .tableName = QStringLiteral("subjects"),
+    tables.addQueuedRecords({ .tableNames = { QStringLiteral("subjects"), QStringLiteral("courses") },
+        .push = &pushQueued,
+        .remove = &deleteOnBackend });
+    tables.addUnsyncedRowsPush({ .tableName = QStringLiteral("subjects"),
         .countLabel = QStringLiteral(" subjects..."),
         .rowFailure = QStringLiteral("Error pushing subject "),
         .tableFailure = QStringLiteral("Error in _pushSubjects: "),
-        .unsyncedIds = [](AppDatabase &db) { return SyncedRows::unsyncedIds(db.subjects(), Subjects::isSynced); },
-        .send = &SubjectsSync::push});
-    tables.addPull({QStringLiteral("subjects"), &SubjectsSync::pull});
+        .unsyncedIds
+        = [](AppDatabase &db) { return SyncedRows::unsyncedIds(db.subjects(), Subjects::isSynced); },
+        .send = &SubjectsSync::push });
+    tables.addPull({ QStringLiteral("subjects"), &SubjectsSync::pull });
 }
 
 QCoro::Task<> SubjectsSync::push(SyncService &engine, QString id, std::optional<QJsonObject> record)
@@ -59,7 +60,7 @@ QCoro::Task<> SubjectsSync::push(SyncService &engine, QString id, std::optional<
         stored = co_await remote.getSubject(id);
     } catch (const RecordNotFoundException &) {
     }
-    Subject subject = record ? SubjectsLocalSource::_mapToSubject(*record) : stored.value_or(Subject{});
+    Subject subject = record ? SubjectsLocalSource::_mapToSubject(*record) : stored.value_or(Subject {});
     overlay(subject, *row);
     if (stored)
         co_await remote.updateSubject(subject);
@@ -71,15 +72,15 @@ QCoro::Task<> SubjectsSync::push(SyncService &engine, QString id, std::optional<
 QCoro::Task<bool> SubjectsSync::pull(SyncService &engine, QString centerId)
 {
     AppDatabase &db = engine.database();
-    const QStringList names{QStringLiteral("subjects"), QStringLiteral("courses")};
+    const QStringList names { QStringLiteral("subjects"), QStringLiteral("courses") };
     const auto write = [&](const Subject &subject, const QDateTime &now) {
         if (!SyncedRows::mayPullOver(db.subjects(), Subjects::id, subject.id, engine.queue(), names))
             return;
-        db.subjects().insertOrUpdate(SubjectData{subject.id, centerId, subject.name, subject.description,
-                                                 subject.fee, subject.isActive, true, now});
+        db.subjects().insertOrUpdate(SubjectData { subject.id, centerId, subject.name, subject.description,
+            subject.fee, subject.isActive, true, now });
     };
-    const RowPullTexts texts{QStringLiteral("Error in _pullSubjects: "), QStringLiteral(" subjects from server..."),
-                             QStringLiteral("Error pulling subject ")};
+    const RowPullTexts texts { QStringLiteral("Error in _pullSubjects: "),
+        QStringLiteral(" subjects from server..."), QStringLiteral("Error pulling subject ") };
     SubjectsRemoteSource remote;
     QCoro::Task<bool> pulling = SyncedRows::pullRows<Subject>(db, texts, remote.getSubjects(), write);
     co_return co_await std::move(pulling);

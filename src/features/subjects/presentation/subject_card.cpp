@@ -17,9 +17,9 @@
 #include "core/theme/style_role.h"
 #include "core/theme/theme_manager.h"
 #include "core/theme/tone_colors.h"
-#include "features/subjects/presentation/subject_card_palette.h"
 #include "core/utils/form_utils.h"
 #include "core/widgets/screen_util.h"
+#include "features/subjects/presentation/subject_card_palette.h"
 #include "shared/widgets/flow_layout.h"
 
 namespace {
@@ -28,7 +28,11 @@ namespace {
 class ColourBand final : public QWidget
 {
 public:
-    explicit ColourBand(QColor color) : m_color(std::move(color)) { setFixedHeight(5); }
+    explicit ColourBand(QColor color)
+        : m_color(std::move(color))
+    {
+        setFixedHeight(5);
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -51,7 +55,8 @@ private:
 class ElidedLabel final : public QLabel
 {
 public:
-    explicit ElidedLabel(QString text) : m_full(std::move(text))
+    explicit ElidedLabel(QString text)
+        : m_full(std::move(text))
     {
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         setText(m_full);
@@ -146,35 +151,39 @@ SubjectCard::SubjectCard(Subject subject, QList<CoursePrice> prices, BillingType
 
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(buildInfoBadge(QStringLiteral("studentCountBadge"), AppIcon::person,
-                                     QString::number(m_subject.studentCount), grey.strong));
+        QString::number(m_subject.studentCount), grey.strong));
     bottom->addStretch(1);
     if (!m_prices.isEmpty()) {
         auto *count = new QLabel(QString::number(m_prices.size()) + QStringLiteral(" سعر"));
         count->setObjectName(QStringLiteral("priceCountLabel"));
-        count->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(ToneColors::of(Tone::green).strong.name()));
+        count->setStyleSheet(
+            QStringLiteral("color: %1; font-weight: bold;").arg(ToneColors::of(Tone::green).strong.name()));
         bottom->addWidget(count);
     } else {
-        bottom->addWidget(buildInfoBadge(QStringLiteral("feeBadge"), AppIcon::money, wholeNumber(m_subject.fee),
-                                         ToneColors::of(Tone::blue).strong));
+        bottom->addWidget(buildInfoBadge(QStringLiteral("feeBadge"), AppIcon::money,
+            wholeNumber(m_subject.fee), ToneColors::of(Tone::blue).strong));
     }
     content->addLayout(bottom);
 
     m_hoverAnimation->setDuration(hoverMs);
     m_hoverAnimation->setEasingCurve(QEasingCurve::OutCubic);
     connect(m_hoverAnimation, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant &value) { applyLift(value.toReal()); });
+        [this](const QVariant &value) { applyLift(value.toReal()); });
     connect(m_menuButton, &QToolButton::clicked, this, &SubjectCard::openMenu);
     applyLift(0);
 }
 
 QString SubjectCard::amountText(const CoursePrice &price, BillingType billing)
 {
-    const bool monthly = billing == BillingType::monthly || (billing == BillingType::mixed && price.monthlyPrice);
+    const bool monthly
+        = billing == BillingType::monthly || (billing == BillingType::mixed && price.monthlyPrice);
     if (!monthly)
         return FormUtils::formatCurrency(price.sessionPrice);
-    const double amount = price.monthlyPrice ? *price.monthlyPrice : price.sessionPrice * double(price.sessionsPerMonth);
+    const double amount
+        = price.monthlyPrice ? *price.monthlyPrice : price.sessionPrice * double(price.sessionsPerMonth);
     const AppStrings strings = AppStrings::of();
-    return FormUtils::formatCurrency(amount) + (strings.isArabic() ? QStringLiteral(" / شهر") : QStringLiteral(" / mo"));
+    return FormUtils::formatCurrency(amount)
+        + (strings.isArabic() ? QStringLiteral(" / شهر") : QStringLiteral(" / mo"));
 }
 
 QWidget *SubjectCard::buildPricesSection()
@@ -207,7 +216,8 @@ QWidget *SubjectCard::buildPricesSection()
     return section;
 }
 
-QWidget *SubjectCard::buildInfoBadge(const QString &name, AppIcon icon, const QString &text, const QColor &color)
+QWidget *SubjectCard::buildInfoBadge(
+    const QString &name, AppIcon icon, const QString &text, const QColor &color)
 {
     auto *badge = new QWidget;
     badge->setObjectName(name);
@@ -236,12 +246,13 @@ void SubjectCard::openMenu()
     m_menu->setLayoutDirection(layoutDirection());
     m_menu->setStyleSheet(QStringLiteral("QMenu::item { min-height: 36px; padding: 6px 16px; }"));
     QAction *prices = m_menu->addAction(AppIcons::icon(AppIcon::priceTag, ToneColors::of(Tone::green).strong),
-                                        arabic ? QStringLiteral("الأسعار") : QStringLiteral("Prices"));
+        arabic ? QStringLiteral("الأسعار") : QStringLiteral("Prices"));
     prices->setObjectName(QStringLiteral("pricesAction"));
-    QAction *edit = m_menu->addAction(AppIcons::icon(AppIcon::edit, ToneColors::of(Tone::grey).strong), strings.edit());
+    QAction *edit
+        = m_menu->addAction(AppIcons::icon(AppIcon::edit, ToneColors::of(Tone::grey).strong), strings.edit());
     edit->setObjectName(QStringLiteral("editAction"));
-    QAction *remove = m_menu->addAction(AppIcons::icon(AppIcon::remove, ToneColors::of(Tone::red).strong),
-                                        strings.delete_());
+    QAction *remove = m_menu->addAction(
+        AppIcons::icon(AppIcon::remove, ToneColors::of(Tone::red).strong), strings.delete_());
     remove->setObjectName(QStringLiteral("deleteAction"));
     const QString name = m_subject.name;
     connect(prices, &QAction::triggered, this, [this, name] { emit pricesRequested(name); });

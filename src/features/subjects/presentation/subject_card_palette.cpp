@@ -5,7 +5,7 @@
 namespace {
 
 // Shades strong enough for an icon on white and a band on either theme's card.
-constexpr std::array<QRgb, SubjectCardPalette::size> shades{
+constexpr std::array<QRgb, SubjectCardPalette::size> shades {
     0xE53935, // red
     0xD81B60, // pink
     0x8E24AA, // purple

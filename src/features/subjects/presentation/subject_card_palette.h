@@ -13,6 +13,9 @@ inline constexpr int size = 18;
 // The sum of the name's UTF-16 code units modulo 18.
 int indexFor(const QString &name);
 QColor color(int index);
-inline QColor colorFor(const QString &name) { return color(indexFor(name)); }
+inline QColor colorFor(const QString &name)
+{
+    return color(indexFor(name));
+}
 
 } // namespace SubjectCardPalette

@@ -42,14 +42,15 @@ void SubjectNameDialog::build(const QString &title, const QString &initialText)
     heading->setSpacing(8);
     auto *icon = new QLabel;
     icon->setPixmap(AppIcons::pixmap(m_editing ? AppIcon::edit : AppIcon::book, 22,
-                                     ToneColors::of(Tone::blue).strong, devicePixelRatioF()));
+        ToneColors::of(Tone::blue).strong, devicePixelRatioF()));
     heading->addWidget(icon);
     auto *titleLabel = new QLabel(title);
     titleLabel->setObjectName(QStringLiteral("subjectDialogTitle"));
     StyleRole::set(titleLabel, StyleRole::dialogTitle);
     heading->addWidget(titleLabel, 1);
 
-    auto *label = new QLabel(m_editing ? strings.subjectName() : strings.subjectName() + QStringLiteral(" *"));
+    auto *label
+        = new QLabel(m_editing ? strings.subjectName() : strings.subjectName() + QStringLiteral(" *"));
     label->setObjectName(QStringLiteral("subjectNameLabel"));
     StyleRole::set(label, StyleRole::fieldLabel);
     m_field = new QLineEdit(initialText);
@@ -91,7 +92,8 @@ void SubjectNameDialog::build(const QString &title, const QString &initialText)
     if (!m_editing) {
         // The subject mark in front of the field.
         auto *mark = new QLabel;
-        mark->setPixmap(AppIcons::pixmap(AppIcon::school, 20, ToneColors::of(Tone::grey).strong, devicePixelRatioF()));
+        mark->setPixmap(
+            AppIcons::pixmap(AppIcon::school, 20, ToneColors::of(Tone::grey).strong, devicePixelRatioF()));
         fieldRow->addWidget(mark);
     }
     fieldRow->addWidget(m_field, 1);

@@ -7,8 +7,8 @@
 #include "features/subjects/presentation/subjects_view.h"
 #include "shared/widgets/centre_gate.h"
 
-SubjectsScreen::SubjectsScreen(SubjectsRepository &repository, SettingsRepository &prices, CenterProvider &center,
-                               QWidget *parent)
+SubjectsScreen::SubjectsScreen(
+    SubjectsRepository &repository, SettingsRepository &prices, CenterProvider &center, QWidget *parent)
     : QWidget(parent)
     , m_repository(repository)
     , m_prices(prices)
@@ -17,7 +17,8 @@ SubjectsScreen::SubjectsScreen(SubjectsRepository &repository, SettingsRepositor
     setObjectName(QStringLiteral("subjectsScreen"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new CentreGate(m_center, [this](const QString &centerId) { return makePage(centerId); }));
+    layout->addWidget(
+        new CentreGate(m_center, [this](const QString &centerId) { return makePage(centerId); }));
 }
 
 QWidget *SubjectsScreen::makePage(const QString &centerId)
@@ -27,6 +28,6 @@ QWidget *SubjectsScreen::makePage(const QString &centerId)
     // Sent once the screen has been placed in its window, so that a load failing at once
     // still has a window for its notice.
     QMetaObject::invokeMethod(
-        m_bloc, [bloc = m_bloc] { bloc->add(LoadSubjects{}); }, Qt::QueuedConnection);
+        m_bloc, [bloc = m_bloc] { bloc->add(LoadSubjects {}); }, Qt::QueuedConnection);
     return m_view;
 }

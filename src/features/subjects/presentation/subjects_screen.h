@@ -19,7 +19,7 @@ class SubjectsScreen final : public QWidget
 public:
     // The services are the root's (AppScope) and outlive the screen.
     SubjectsScreen(SubjectsRepository &repository, SettingsRepository &prices, CenterProvider &center,
-                   QWidget *parent = nullptr);
+        QWidget *parent = nullptr);
 
     // None until a centre was known.
     SubjectsBloc *bloc() const { return m_bloc; }

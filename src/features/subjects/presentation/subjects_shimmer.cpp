@@ -16,7 +16,10 @@ namespace {
 class BlankCard final : public QWidget
 {
 public:
-    explicit BlankCard(const SubjectsShimmer *owner) : m_owner(owner) {}
+    explicit BlankCard(const SubjectsShimmer *owner)
+        : m_owner(owner)
+    {
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override

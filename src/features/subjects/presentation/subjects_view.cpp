@@ -150,12 +150,10 @@ QWidget *SubjectsView::buildStats(const SubjectsState &state)
     const QColor blue = ToneColors::of(Tone::blue).strong;
     const QColor purple = ToneColors::of(Tone::purple).strong;
     auto *subjects = new StatCard(arabic ? QStringLiteral("المواد") : QStringLiteral("Subjects"),
-                                  QString::number(state.subjects.size()), QString(), AppIcons::icon(AppIcon::book, blue),
-                                  blue);
+        QString::number(state.subjects.size()), QString(), AppIcons::icon(AppIcon::book, blue), blue);
     subjects->setObjectName(QStringLiteral("subjectsStat"));
     auto *students = new StatCard(arabic ? QStringLiteral("الطلاب") : QStringLiteral("Students"),
-                                  QString::number(m_center.studentCount()), QString(),
-                                  AppIcons::icon(AppIcon::person, purple), purple);
+        QString::number(m_center.studentCount()), QString(), AppIcons::icon(AppIcon::person, purple), purple);
     students->setObjectName(QStringLiteral("studentsStat"));
     row->addWidget(subjects, 1);
     row->addWidget(students, 1);
@@ -211,9 +209,8 @@ void SubjectsView::showAddSubjectDialog()
     auto *dialog = new SubjectNameDialog(this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<SubjectNameDialog> guarded(dialog);
-    connect(dialog, &SubjectNameDialog::submitted, this, [this, guarded](const QString &text, bool thenPrices) {
-        submitAdd(guarded, text, thenPrices);
-    });
+    connect(dialog, &SubjectNameDialog::submitted, this,
+        [this, guarded](const QString &text, bool thenPrices) { submitAdd(guarded, text, thenPrices); });
     dialog->open();
 }
 
@@ -232,9 +229,9 @@ void SubjectsView::addSubject(const QString &name, bool thenPrices)
     subject.name = name;
     subject.description = QString();
     const AppStrings strings = AppStrings::of();
-    m_pending = PendingChange{strings.success() + QStringLiteral(": \"") + name + QStringLiteral("\""),
-                              thenPrices ? std::optional(name) : std::nullopt};
-    m_bloc.add(AddSubject{std::move(subject)});
+    m_pending = PendingChange { strings.success() + QStringLiteral(": \"") + name + QStringLiteral("\""),
+        thenPrices ? std::optional(name) : std::nullopt };
+    m_bloc.add(AddSubject { std::move(subject) });
 }
 
 void SubjectsView::showEditSubjectDialog(const Subject &subject)
@@ -243,7 +240,7 @@ void SubjectsView::showEditSubjectDialog(const Subject &subject)
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<SubjectNameDialog> guarded(dialog);
     connect(dialog, &SubjectNameDialog::submitted, this,
-            [this, guarded, subject](const QString &text, bool) { submitEdit(guarded, subject, text); });
+        [this, guarded, subject](const QString &text, bool) { submitEdit(guarded, subject, text); });
     dialog->open();
 }
 
@@ -256,8 +253,8 @@ void SubjectsView::submitEdit(QPointer<SubjectNameDialog> dialog, const Subject 
     // Only the name changes; the student count and the grade level stay as shown.
     Subject renamed = subject;
     renamed.name = name;
-    m_pending = PendingChange{AppStrings::of().success(), std::nullopt};
-    m_bloc.add(UpdateSubject{std::move(renamed)});
+    m_pending = PendingChange { AppStrings::of().success(), std::nullopt };
+    m_bloc.add(UpdateSubject { std::move(renamed) });
 }
 
 void SubjectsView::showDeleteDialog(const Subject &subject)
@@ -267,8 +264,8 @@ void SubjectsView::showDeleteDialog(const Subject &subject)
     const QString id = subject.id;
     const QString name = subject.name;
     connect(dialog, &SubjectDeleteDialog::confirmed, this, [this, id, name] {
-        m_pending = PendingChange{AppStrings::of().delete_() + QStringLiteral(": ") + name, std::nullopt};
-        m_bloc.add(DeleteSubject{id});
+        m_pending = PendingChange { AppStrings::of().delete_() + QStringLiteral(": ") + name, std::nullopt };
+        m_bloc.add(DeleteSubject { id });
     });
     dialog->open();
 }
@@ -284,9 +281,9 @@ bool SubjectsView::acceptName(const QString &name, const QString &exceptId)
     for (const Subject &subject : m_bloc.state().subjects) {
         if (subject.id != exceptId && subject.name.trimmed().toLower() == wanted) {
             SnackBar::show(this,
-                           strings.isArabic() ? QStringLiteral("هذه المادة موجودة بالفعل")
-                                              : QStringLiteral("Subject already exists"),
-                           SnackBarKind::failure);
+                strings.isArabic() ? QStringLiteral("هذه المادة موجودة بالفعل")
+                                   : QStringLiteral("Subject already exists"),
+                SnackBarKind::failure);
             return false;
         }
     }
@@ -298,7 +295,7 @@ void SubjectsView::openPrices(const QString &subjectName)
     AppRouter *router = AppRouter::of(this);
     if (!router)
         return;
-    const QVariantMap extra{{QStringLiteral("preselectedSubject"), subjectName},
-                            {QStringLiteral("autoOpenAddDialog"), true}};
+    const QVariantMap extra { { QStringLiteral("preselectedSubject"), subjectName },
+        { QStringLiteral("autoOpenAddDialog"), true } };
     Async::start(router->push(AppRoutes::coursePrices, extra));
 }

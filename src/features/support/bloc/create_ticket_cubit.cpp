@@ -7,7 +7,7 @@
 #include "platform/async.h"
 
 CreateTicketCubit::CreateTicketCubit(SupportRepository &repository, QObject *parent)
-    : Cubit(CreateTicketState{}, parent)
+    : Cubit(CreateTicketState {}, parent)
     , m_repository(repository)
 {
 }
@@ -45,8 +45,8 @@ QCoro::Task<> CreateTicketCubit::_submit(QString subject, QString description)
 
     const QPointer<CreateTicketCubit> alive(this);
     try {
-        QCoro::Task<QString> opening =
-            m_repository.openSupportTicket(checked.category, description, checked.priority, subject);
+        QCoro::Task<QString> opening
+            = m_repository.openSupportTicket(checked.category, description, checked.priority, subject);
         const QString id = co_await std::move(opening);
         if (!alive)
             co_return;

@@ -7,7 +7,7 @@
 #include "platform/async.h"
 
 SupportTicketsCubit::SupportTicketsCubit(SupportRepository &repository, QObject *parent)
-    : Cubit(SupportTicketsState{}, parent)
+    : Cubit(SupportTicketsState {}, parent)
     , m_repository(repository)
 {
 }
@@ -21,18 +21,18 @@ QCoro::Task<> SupportTicketsCubit::_load()
 {
     const QPointer<SupportTicketsCubit> alive(this);
     const int generation = ++m_generation;
-    emitState({true, state().tickets});
+    emitState({ true, state().tickets });
     try {
         QCoro::Task<QList<SupportTicket>> reading = m_repository.getCenterTickets();
         QList<SupportTicket> tickets = co_await std::move(reading);
         if (!alive || generation != m_generation)
             co_return;
-        emitState({false, std::move(tickets)});
+        emitState({ false, std::move(tickets) });
     } catch (...) {
         if (!alive || generation != m_generation)
             co_return;
         const QString error = BackendRequests::currentError();
-        emitState({false, state().tickets});
+        emitState({ false, state().tickets });
         emit loadFailed(error);
     }
 }

@@ -18,7 +18,7 @@ QString signedInUserId()
 } // namespace
 
 TicketChatCubit::TicketChatCubit(SupportRepository &repository, QString ticketId, QObject *parent)
-    : Cubit(TicketChatState{}, parent)
+    : Cubit(TicketChatState {}, parent)
     , m_repository(repository)
     , m_ticketId(std::move(ticketId))
 {

@@ -26,9 +26,11 @@ QCoro::Task<QJsonArray> SupportRemoteSource::getCenterTickets()
     try {
         const std::optional<QString> centerId = CenterScope::currentCenterId();
         if (!centerId)
-            co_return QJsonArray{};
+            co_return QJsonArray {};
         PostgrestBuilder read = BackendRequests::from(QStringLiteral("support_tickets"));
-        read.select().eq(QStringLiteral("center_id"), *centerId).order(QStringLiteral("created_at"), Qt::DescendingOrder);
+        read.select()
+            .eq(QStringLiteral("center_id"), *centerId)
+            .order(QStringLiteral("created_at"), Qt::DescendingOrder);
         co_return co_await read.rows();
     } catch (...) {
         Console::print(QStringLiteral("❌ [getCenterTickets] Error: ") + currentError());
@@ -39,10 +41,10 @@ QCoro::Task<QJsonArray> SupportRemoteSource::getCenterTickets()
 QCoro::Task<QJsonObject> SupportRemoteSource::getTicketDetails(QString ticketId)
 {
     try {
-        const QJsonObject params{{QStringLiteral("p_ticket_id"), ticketId}};
+        const QJsonObject params { { QStringLiteral("p_ticket_id"), ticketId } };
         const PostgrestBuilder call = BackendRequests::rpc(QStringLiteral("get_ticket_details"), params);
         const QJsonValue answer = co_await call.execute();
-        const QJsonArray rows = answer.isArray() ? answer.toArray() : QJsonArray{answer};
+        const QJsonArray rows = answer.isArray() ? answer.toArray() : QJsonArray { answer };
         const QJsonValue first = rows.isEmpty() ? QJsonValue() : rows.first();
         if (!first.isObject())
             throw MessageException(QStringLiteral("Ticket not found"));
@@ -58,10 +60,9 @@ QCoro::Task<> SupportRemoteSource::addTicketReply(QString message, QString ticke
         const std::optional<AuthUser> user = SupabaseClientManager::currentUser();
         if (!user)
             throw MessageException(QStringLiteral("User not logged in"));
-        const QJsonObject row{{QStringLiteral("ticket_id"), ticketId},
-                              {QStringLiteral("sender_id"), user->id},
-                              {QStringLiteral("message"), message},
-                              {QStringLiteral("is_admin_reply"), false}};
+        const QJsonObject row { { QStringLiteral("ticket_id"), ticketId },
+            { QStringLiteral("sender_id"), user->id }, { QStringLiteral("message"), message },
+            { QStringLiteral("is_admin_reply"), false } };
         PostgrestBuilder insert = BackendRequests::from(QStringLiteral("support_messages"));
         insert.insert(row);
         co_await insert.execute();
@@ -71,18 +72,16 @@ QCoro::Task<> SupportRemoteSource::addTicketReply(QString message, QString ticke
     }
 }
 
-QCoro::Task<QString> SupportRemoteSource::openSupportTicket(QString category, QString description, QString priority,
-                                                            QString subject)
+QCoro::Task<QString> SupportRemoteSource::openSupportTicket(
+    QString category, QString description, QString priority, QString subject)
 {
     try {
         const std::optional<QString> centerId = CenterScope::currentCenterId();
         if (!centerId)
             throw MessageException(QStringLiteral("Center not found"));
-        const QJsonObject params{{QStringLiteral("p_center_id"), *centerId},
-                                 {QStringLiteral("p_subject"), subject},
-                                 {QStringLiteral("p_description"), description},
-                                 {QStringLiteral("p_priority"), priority},
-                                 {QStringLiteral("p_category"), category}};
+        const QJsonObject params { { QStringLiteral("p_center_id"), *centerId },
+            { QStringLiteral("p_subject"), subject }, { QStringLiteral("p_description"), description },
+            { QStringLiteral("p_priority"), priority }, { QStringLiteral("p_category"), category } };
         const PostgrestBuilder call = BackendRequests::rpc(QStringLiteral("open_support_ticket"), params);
         const QJsonValue answer = co_await call.execute();
         const QString id = answer.toVariant().toString();

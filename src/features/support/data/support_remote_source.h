@@ -20,5 +20,6 @@ public:
     QCoro::Task<QJsonObject> getTicketDetails(QString ticketId);
     QCoro::Task<> addTicketReply(QString message, QString ticketId);
     // The new ticket's id.
-    QCoro::Task<QString> openSupportTicket(QString category, QString description, QString priority, QString subject);
+    QCoro::Task<QString> openSupportTicket(
+        QString category, QString description, QString priority, QString subject);
 };

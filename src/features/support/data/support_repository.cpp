@@ -40,7 +40,7 @@ QCoro::Task<QList<SupportTicket>> SupportRepository::getCenterTickets()
 {
     // The list is the current centre's, the same centre the remote source asks for.
     const QString centerId = CenterScope::currentOrEmpty();
-    const CacheFirstRead<QJsonArray> cacheFirst{
+    const CacheFirstRead<QJsonArray> cacheFirst {
         QStringLiteral("SupportRepo"),
         QStringLiteral("tickets"),
         [this, centerId] { return _loadTicketsFromCache(centerId); },
@@ -50,7 +50,7 @@ QCoro::Task<QList<SupportTicket>> SupportRepository::getCenterTickets()
     };
     QCoro::Task<std::optional<QJsonArray>> read = cacheFirst.read(m_network.isOnline());
     const std::optional<QJsonArray> rows = co_await std::move(read);
-    co_return rows ? ticketsOf(*rows) : QList<SupportTicket>{};
+    co_return rows ? ticketsOf(*rows) : QList<SupportTicket> {};
 }
 
 QCoro::Task<TicketDetails> SupportRepository::getTicketDetails(QString ticketId)
@@ -68,13 +68,13 @@ QCoro::Task<> SupportRepository::addTicketReply(QString message, QString ticketI
     co_await m_remote->addTicketReply(std::move(message), std::move(ticketId));
 }
 
-QCoro::Task<QString> SupportRepository::openSupportTicket(QString category, QString description, QString priority,
-                                                          QString subject)
+QCoro::Task<QString> SupportRepository::openSupportTicket(
+    QString category, QString description, QString priority, QString subject)
 {
     if (!m_network.isOnline())
         throw offline(QStringLiteral("لا يمكن فتح تذكرة دعم بدون اتصال بالإنترنت."));
-    const QString id = co_await m_remote->openSupportTicket(std::move(category), std::move(description),
-                                                            std::move(priority), std::move(subject));
+    const QString id = co_await m_remote->openSupportTicket(
+        std::move(category), std::move(description), std::move(priority), std::move(subject));
     _invalidateCache();
     co_return id;
 }

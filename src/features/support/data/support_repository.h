@@ -26,14 +26,15 @@ public:
     static inline const QString cacheCenterKey = QStringLiteral("support_tickets_cache_center");
 
     explicit SupportRepository(NetworkMonitor &network,
-                               std::shared_ptr<SupportRemoteSource> remote = std::make_shared<SupportRemoteSource>());
+        std::shared_ptr<SupportRemoteSource> remote = std::make_shared<SupportRemoteSource>());
 
     // Never fails: at worst the stale cache of this centre or an empty list.
     QCoro::Task<QList<SupportTicket>> getCenterTickets();
     QCoro::Task<TicketDetails> getTicketDetails(QString ticketId);
     QCoro::Task<> addTicketReply(QString message, QString ticketId);
     // The new ticket's id; the cached list stops counting as fresh.
-    QCoro::Task<QString> openSupportTicket(QString category, QString description, QString priority, QString subject);
+    QCoro::Task<QString> openSupportTicket(
+        QString category, QString description, QString priority, QString subject);
 
 private:
     // The cached rows of `centerId`; none when absent, of another centre or unreadable.

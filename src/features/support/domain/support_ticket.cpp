@@ -22,19 +22,19 @@ std::optional<QDateTime> dateOf(const QJsonObject &row)
 
 SupportTicket SupportTicket::fromRow(const QJsonObject &row)
 {
-    return {textOr(row, "id"), textOr(row, "subject"), textOr(row, "status", QStringLiteral("open")),
-            textOr(row, "priority", QStringLiteral("medium")), dateOf(row)};
+    return { textOr(row, "id"), textOr(row, "subject"), textOr(row, "status", QStringLiteral("open")),
+        textOr(row, "priority", QStringLiteral("medium")), dateOf(row) };
 }
 
 TicketMessage TicketMessage::fromRow(const QJsonObject &row)
 {
-    return {textOr(row, "sender_id"), textOr(row, "sender_name"), textOr(row, "message"),
-            row.value(QLatin1String("is_admin_reply")).toBool(), dateOf(row)};
+    return { textOr(row, "sender_id"), textOr(row, "sender_name"), textOr(row, "message"),
+        row.value(QLatin1String("is_admin_reply")).toBool(), dateOf(row) };
 }
 
 TicketDetails TicketDetails::fromRow(const QJsonObject &row)
 {
-    TicketDetails details{textOr(row, "id"), textOr(row, "subject"), textOr(row, "status"), {}};
+    TicketDetails details { textOr(row, "id"), textOr(row, "subject"), textOr(row, "status"), {} };
     for (const QJsonValue &message : row.value(QLatin1String("messages")).toArray())
         details.messages.append(TicketMessage::fromRow(message.toObject()));
     return details;

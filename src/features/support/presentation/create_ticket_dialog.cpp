@@ -36,8 +36,10 @@ QComboBox *choices(const QString &name, const QList<QPair<QString, QString>> &va
 CreateTicketDialog::CreateTicketDialog(SupportRepository &repository, QWidget *parent)
     : QDialog(parent)
     , m_cubit(repository)
-    , m_category(choices(QStringLiteral("ticketCategory"), SupportLabels::categoryChoices(), m_cubit.state().category))
-    , m_priority(choices(QStringLiteral("ticketPriorityChoice"), SupportLabels::priorityChoices(), m_cubit.state().priority))
+    , m_category(choices(
+          QStringLiteral("ticketCategory"), SupportLabels::categoryChoices(), m_cubit.state().category))
+    , m_priority(choices(
+          QStringLiteral("ticketPriorityChoice"), SupportLabels::priorityChoices(), m_cubit.state().priority))
     , m_subject(new QLineEdit)
     , m_description(new QPlainTextEdit)
     , m_subjectError(FormField::errorLabel(QStringLiteral("ticketSubjectError"), required))
@@ -70,7 +72,8 @@ CreateTicketDialog::CreateTicketDialog(SupportRepository &repository, QWidget *p
     column->addWidget(FormField::labelled(QStringLiteral("التصنيف"), m_category, nullptr));
     column->addWidget(FormField::labelled(QStringLiteral("الأولوية"), m_priority, nullptr));
     column->addWidget(FormField::labelled(QStringLiteral("عنوان المشكلة"), m_subject, m_subjectError));
-    column->addWidget(FormField::labelled(QStringLiteral("تفاصيل المشكلة"), m_description, m_descriptionError));
+    column->addWidget(
+        FormField::labelled(QStringLiteral("تفاصيل المشكلة"), m_description, m_descriptionError));
     auto *actions = new QHBoxLayout;
     actions->addStretch(1);
     actions->addWidget(m_cancel);
@@ -79,12 +82,12 @@ CreateTicketDialog::CreateTicketDialog(SupportRepository &repository, QWidget *p
     DialogFit::resizeWithin(this, QSize(548, sizeHint().height()));
 
     connect(m_category, &QComboBox::currentIndexChanged, this,
-            [this] { m_cubit.setCategory(m_category->currentData().toString()); });
+        [this] { m_cubit.setCategory(m_category->currentData().toString()); });
     connect(m_priority, &QComboBox::currentIndexChanged, this,
-            [this] { m_cubit.setPriority(m_priority->currentData().toString()); });
+        [this] { m_cubit.setPriority(m_priority->currentData().toString()); });
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_send, &AppButton::clicked, this,
-            [this] { m_cubit.submit(m_subject->text(), m_description->toPlainText()); });
+        [this] { m_cubit.submit(m_subject->text(), m_description->toPlainText()); });
     connect(&m_cubit, &CreateTicketCubit::stateChanged, this, [this] { render(m_cubit.state()); });
     connect(&m_cubit, &CreateTicketCubit::opened, this, [this] {
         QWidget *beneath = parentWidget();
@@ -93,7 +96,8 @@ CreateTicketDialog::CreateTicketDialog(SupportRepository &repository, QWidget *p
             SnackBar::show(beneath, QStringLiteral("تم إرسال التذكرة بنجاح"), SnackBarKind::success);
     });
     connect(&m_cubit, &CreateTicketCubit::failed, this, [this](const QString &error) {
-        SnackBar::show(parentWidget() ? parentWidget() : this, QStringLiteral("فشل: ") + error, SnackBarKind::failure);
+        SnackBar::show(
+            parentWidget() ? parentWidget() : this, QStringLiteral("فشل: ") + error, SnackBarKind::failure);
     });
     render(m_cubit.state());
 }

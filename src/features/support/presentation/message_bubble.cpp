@@ -68,7 +68,7 @@ void MessageBubble::fitTo(int maxWidth)
     const QFontMetrics metrics(m_body->font());
     for (const QString &line : m_body->text().split(QLatin1Char('\n')))
         natural = std::max(natural, metrics.horizontalAdvance(line) + 2);
-    for (const QLabel *shortLine : {m_sender, m_time}) {
+    for (const QLabel *shortLine : { m_sender, m_time }) {
         if (shortLine)
             natural = std::max(natural, shortLine->sizeHint().width());
     }
@@ -84,11 +84,13 @@ void MessageBubble::applyTheme()
     const QColor text = m_isOwn ? QColor(Qt::white) : ThemeManager::instance().theme().components.text;
     // The corner under the sender's side is square.
     setStyleSheet(QStringLiteral("MessageBubble { background: %1; border-radius: 14px; %2: 0px; }")
-                      .arg(background.name(), m_isOwn ? QStringLiteral("border-bottom-right-radius")
-                                                      : QStringLiteral("border-bottom-left-radius")));
+                      .arg(background.name(),
+                          m_isOwn ? QStringLiteral("border-bottom-right-radius")
+                                  : QStringLiteral("border-bottom-left-radius")));
     m_body->setStyleSheet(colourRule(text));
     if (m_sender)
-        m_sender->setStyleSheet(colourRule(ToneColors::of(m_isAdminReply ? Tone::orange : Tone::grey).strong));
+        m_sender->setStyleSheet(
+            colourRule(ToneColors::of(m_isAdminReply ? Tone::orange : Tone::grey).strong));
     if (m_time) {
         QColor timeColour = m_isOwn ? QColor(Qt::white) : ToneColors::of(Tone::grey).strong;
         if (m_isOwn)

@@ -57,7 +57,7 @@ void SupportTicketsScreen::buildUi()
     m_loading = new LoadingIndicator;
     m_loading->setObjectName(QStringLiteral("supportLoading"));
     m_empty = new EmptyState(QStringLiteral("لا توجد تذاكر دعم فني حالياً"),
-                             QStringLiteral("واجهت مشكلة؟ افتح تذكرة جديدة وسنساعدك فوراً"), QString());
+        QStringLiteral("واجهت مشكلة؟ افتح تذكرة جديدة وسنساعدك فوراً"), QString());
     m_empty->setObjectName(QStringLiteral("supportEmptyState"));
 
     m_scroll = VerticalScrollArea::make(QStringLiteral("supportTicketsList"));
@@ -80,7 +80,8 @@ void SupportTicketsScreen::buildUi()
     layout->addWidget(m_empty, 1);
     layout->addWidget(m_scroll, 1);
 
-    m_newTicket = new AppButton(QStringLiteral("تذكرة جديدة"), AppButtonType::primary, AppButtonSize::medium, this);
+    m_newTicket
+        = new AppButton(QStringLiteral("تذكرة جديدة"), AppButtonType::primary, AppButtonSize::medium, this);
     m_newTicket->setObjectName(QStringLiteral("newTicketButton"));
     m_newTicket->setIcon(AppIcons::icon(AppIcon::add, Qt::white));
     m_newTicket->raise();

@@ -24,10 +24,11 @@ QLabel *statusChip(const QString &status)
     auto *chip = new QLabel(label.text);
     chip->setObjectName(QStringLiteral("ticketStatusChip"));
     chip->setFont(AppTypography::bodySmallStyle().withSize(12).withWeight(700).font());
-    chip->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border: 1px solid %3; border-radius: 10px;"
-                                       " padding: 2px 10px; }")
-                            .arg(tone.strong.name(QColor::HexArgb), tint.name(QColor::HexArgb),
-                                 outline.name(QColor::HexArgb)));
+    chip->setStyleSheet(
+        QStringLiteral("QLabel { color: %1; background: %2; border: 1px solid %3; border-radius: 10px;"
+                       " padding: 2px 10px; }")
+            .arg(tone.strong.name(QColor::HexArgb), tint.name(QColor::HexArgb),
+                outline.name(QColor::HexArgb)));
     return chip;
 }
 

@@ -34,7 +34,8 @@ TicketChatScreen::TicketChatScreen(SupportRepository &repository, QString ticket
     buildUi();
     connect(&m_cubit, &TicketChatCubit::stateChanged, this, [this] { render(m_cubit.state()); });
     // After the new bubbles have their place; the list's height may still change while it glides.
-    connect(&m_cubit, &TicketChatCubit::fetched, this, [this] { QTimer::singleShot(0, this, &TicketChatScreen::scrollToNewest); });
+    connect(&m_cubit, &TicketChatCubit::fetched, this,
+        [this] { QTimer::singleShot(0, this, &TicketChatScreen::scrollToNewest); });
     connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int maximum) {
         if (m_glide)
             m_glide->setEndValue(maximum);
@@ -56,7 +57,8 @@ TicketChatScreen::TicketChatScreen(SupportRepository &repository, QString ticket
 void TicketChatScreen::buildUi()
 {
     QHBoxLayout *barActions = nullptr;
-    QFrame *bar = PageTopBar::make(this, QStringLiteral("المحادثة"), QStringLiteral("ticketChat"), &barActions);
+    QFrame *bar
+        = PageTopBar::make(this, QStringLiteral("المحادثة"), QStringLiteral("ticketChat"), &barActions);
     m_title = bar->findChild<QLabel *>(QStringLiteral("ticketChatTitle"));
 
     m_loading = new LoadingIndicator;
@@ -65,8 +67,9 @@ void TicketChatScreen::buildUi()
     const ToneColors blue = ToneColors::of(Tone::blue);
     m_banner = new QFrame;
     m_banner->setObjectName(QStringLiteral("ticketBanner"));
-    m_banner->setStyleSheet(QStringLiteral("QFrame#ticketBanner { background: %1; border-bottom: 1px solid %2; }")
-                                .arg(blue.tint.name(), blue.border.name()));
+    m_banner->setStyleSheet(
+        QStringLiteral("QFrame#ticketBanner { background: %1; border-bottom: 1px solid %2; }")
+            .arg(blue.tint.name(), blue.border.name()));
     auto *bannerRow = new QHBoxLayout(m_banner);
     bannerRow->setContentsMargins(16, 10, 16, 10);
     auto *info = new QLabel;
@@ -77,7 +80,7 @@ void TicketChatScreen::buildUi()
     m_number->setObjectName(QStringLiteral("ticketNumber"));
     m_status->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     m_number->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
-    for (QLabel *label : {m_status, m_number})
+    for (QLabel *label : { m_status, m_number })
         label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(blue.deep.name()));
     bannerRow->addWidget(info);
     bannerRow->addWidget(m_status, 1);
@@ -107,7 +110,8 @@ void TicketChatScreen::buildUi()
     m_reply->setAccessibleName(AppStrings::of().pick(u"الرد", u"Reply"));
     m_reply->setTabChangesFocus(true);
     m_reply->setFixedHeight(QFontMetrics(m_reply->font()).lineSpacing() * 3 + 16);
-    m_reply->setStyleSheet(QStringLiteral("QPlainTextEdit#replyField { border-radius: 16px; padding: 4px 10px; }"));
+    m_reply->setStyleSheet(
+        QStringLiteral("QPlainTextEdit#replyField { border-radius: 16px; padding: 4px 10px; }"));
     m_send = new AppButton(QString(), AppButtonType::text);
     m_send->setObjectName(QStringLiteral("sendReplyButton"));
     m_send->setIcon(QIcon(AppIcons::pixmap(AppIcon::send, 24, ToneColors::of(Tone::blue).strong, 2.0)));

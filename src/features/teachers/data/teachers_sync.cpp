@@ -18,5 +18,6 @@ QCoro::Task<> deleteNothing(SyncService &, QString)
 
 void TeachersSync::registerWith(SyncTableRegistry &tables)
 {
-    tables.addQueuedRecords({.tableNames = {QStringLiteral("teachers")}, .push = &sendNothing, .remove = &deleteNothing});
+    tables.addQueuedRecords(
+        { .tableNames = { QStringLiteral("teachers") }, .push = &sendNothing, .remove = &deleteNothing });
 }

@@ -12,8 +12,9 @@
 #include "core/services/app_version_resolver.h"
 #include "platform/app_paths.h"
 
-UpdateCubit::UpdateCubit(std::unique_ptr<UpdateRepository> repository, NetworkMonitor &network, QObject *parent)
-    : Cubit(UpdateInitial{}, parent)
+UpdateCubit::UpdateCubit(
+    std::unique_ptr<UpdateRepository> repository, NetworkMonitor &network, QObject *parent)
+    : Cubit(UpdateInitial {}, parent)
     , m_repository(std::move(repository))
     , m_network(network)
     , m_check(*m_repository)
@@ -43,13 +44,14 @@ QCoro::Task<> UpdateCubit::checkForUpdates()
     if (std::holds_alternative<UpdateChecking>(state()) || std::holds_alternative<UpdateDownloading>(state()))
         co_return;
     if (!m_network.isOnline()) {
-        AppLogger::info(QStringLiteral("ℹ️ الجهاز في وضع الأوفلاين — إلغاء فحص التحديثات الشبكي"));
-        emitState(UpdateInitial{});
+        AppLogger::info(QStringLiteral(
+            "ℹ️ الجهاز في وضع الأوفلاين — إلغاء فحص التحديثات الشبكي"));
+        emitState(UpdateInitial {});
         co_return;
     }
     const QPointer<UpdateCubit> alive(this);
     // Checking before the version is read: a second call meanwhile must find the check running.
-    emitState(UpdateChecking{});
+    emitState(UpdateChecking {});
     const QString running = co_await AppVersionResolver::resolve();
     if (!alive)
         co_return;
@@ -60,21 +62,23 @@ QCoro::Task<> UpdateCubit::checkForUpdates()
         co_return;
     if (result.isFailure()) {
         const QString message = result.failure().message();
-        AppLogger::error(QStringLiteral("❌ فشل فحص التحديثات: ") + message, QVariant(), std::nullopt, ErrorSource::network);
-        emitState(UpdateFailure{message, UpdateFailureStep::check});
+        AppLogger::error(QStringLiteral("❌ فشل فحص التحديثات: ") + message, QVariant(), std::nullopt,
+            ErrorSource::network);
+        emitState(UpdateFailure { message, UpdateFailureStep::check });
         co_return;
     }
     if (!result.value()) {
-        AppLogger::info(QStringLiteral("✨ التطبيق محدث بالفعل لأحدث نسخة (") + running + QStringLiteral(")."));
-        emitState(UpdateInitial{});
+        AppLogger::info(
+            QStringLiteral("✨ التطبيق محدث بالفعل لأحدث نسخة (") + running + QStringLiteral(")."));
+        emitState(UpdateInitial {});
         co_return;
     }
     const AppVersionInfo &release = *result.value();
     AppLogger::success(QStringLiteral("🆕 يوجد تحديث متاح: ") + release.version,
-                       QVariantMap{{QStringLiteral("version"), release.version},
-                                   {QStringLiteral("is_mandatory"), release.isMandatory},
-                                   {QStringLiteral("running_version"), running}});
-    emitState(UpdateAvailable{release});
+        QVariantMap { { QStringLiteral("version"), release.version },
+            { QStringLiteral("is_mandatory"), release.isMandatory },
+            { QStringLiteral("running_version"), running } });
+    emitState(UpdateAvailable { release });
 }
 
 QString UpdateCubit::downloadTarget(const AppVersionInfo &release)
@@ -89,7 +93,8 @@ QString UpdateCubit::downloadTarget(const AppVersionInfo &release)
         extension = QStringLiteral("zip");
     else
         throw MessageException(unsupportedFileType);
-    return AppPaths::temporary() + QStringLiteral("/updates/update_") + release.version + QLatin1Char('.') + extension;
+    return AppPaths::temporary() + QStringLiteral("/updates/update_") + release.version + QLatin1Char('.')
+        + extension;
 }
 
 void UpdateCubit::downloadUpdate(const AppVersionInfo &release)
@@ -97,29 +102,32 @@ void UpdateCubit::downloadUpdate(const AppVersionInfo &release)
     if (isClosed() || std::holds_alternative<UpdateDownloading>(state()))
         return;
     AppLogger::info(QStringLiteral("📥 بدء تحميل التحديث بالخلفية: ") + release.version);
-    emitState(UpdateDownloading{release, 0});
+    emitState(UpdateDownloading { release, 0 });
     QString target;
     try {
         target = downloadTarget(release);
         stopDownload();
         m_stream = m_download.call(release, target);
     } catch (...) {
-        const QString message = QStringLiteral("خطأ أثناء تهيئة تحميل التحديث: ") + errorText(std::current_exception());
+        const QString message
+            = QStringLiteral("خطأ أثناء تهيئة تحميل التحديث: ") + errorText(std::current_exception());
         AppLogger::error(message, std::current_exception(), std::nullopt, ErrorSource::frontend);
-        emitState(UpdateFailure{message, UpdateFailureStep::prepareDownload});
+        emitState(UpdateFailure { message, UpdateFailureStep::prepareDownload });
         return;
     }
     DownloadProgressStream *stream = m_stream.get();
-    connect(stream, &DownloadProgressStream::progressed, this,
-            [this, release](double share) { emitState(UpdateDownloading{release, share}); });
+    connect(stream, &DownloadProgressStream::progressed, this, [this, release](double share) {
+        emitState(UpdateDownloading { release, share });
+    });
     connect(stream, &DownloadProgressStream::finished, this,
-            [this, stream, release, target] { onDownloadEnded(stream, release, target); });
+        [this, stream, release, target] { onDownloadEnded(stream, release, target); });
     connect(stream, &DownloadProgressStream::failed, this,
-            [this, stream, release, target] { onDownloadEnded(stream, release, target); });
+        [this, stream, release, target] { onDownloadEnded(stream, release, target); });
     stream->listen();
 }
 
-void UpdateCubit::onDownloadEnded(DownloadProgressStream *stream, const AppVersionInfo &release, const QString &target)
+void UpdateCubit::onDownloadEnded(
+    DownloadProgressStream *stream, const AppVersionInfo &release, const QString &target)
 {
     if (m_stream.get() != stream)
         return;
@@ -128,33 +136,33 @@ void UpdateCubit::onDownloadEnded(DownloadProgressStream *stream, const AppVersi
     if (const std::exception_ptr &error = stream->error()) {
         const QString message = QStringLiteral("فشل تحميل الملف: ") + errorText(error);
         AppLogger::error(message, error, std::nullopt, ErrorSource::network);
-        emitState(UpdateFailure{message, UpdateFailureStep::download});
+        emitState(UpdateFailure { message, UpdateFailureStep::download });
         return;
     }
     AppLogger::success(QStringLiteral("✅ اكتمل تحميل ملف التحديث بنجاح."));
-    emitState(UpdateReadyToInstall{release, target});
+    emitState(UpdateReadyToInstall { release, target });
 }
 
 QCoro::Task<> UpdateCubit::installUpdate(AppVersionInfo release, QString filePath)
 {
     const QPointer<UpdateCubit> alive(this);
     AppLogger::info(QStringLiteral("⚡ بدء تثبيت التحديث وتغيير الملفات..."));
-    emitState(UpdateApplying{});
+    emitState(UpdateApplying {});
     // The next resolve reads the version again: after an installation it may be another.
     AppVersionResolver::reset();
-    QCoro::Task<std::optional<ApplyUpdateUseCase::Stopped>> applying =
-        m_apply.call(std::move(release), std::move(filePath));
+    QCoro::Task<std::optional<ApplyUpdateUseCase::Stopped>> applying
+        = m_apply.call(std::move(release), std::move(filePath));
     const std::optional<ApplyUpdateUseCase::Stopped> stopped = co_await std::move(applying);
     if (!alive)
         co_return;
     if (stopped) {
         const QString message = stopped->failure.message();
         AppLogger::error(QStringLiteral("❌ فشل تثبيت التحديث: ") + message, QVariant(), std::nullopt,
-                         ErrorSource::frontend);
-        emitState(UpdateFailure{message, stopped->step});
+            ErrorSource::frontend);
+        emitState(UpdateFailure { message, stopped->step });
         co_return;
     }
-    emitState(UpdateSuccess{});
+    emitState(UpdateSuccess {});
 }
 
 QCoro::Task<> UpdateCubit::checkPreviousUpdateStatus()
@@ -164,9 +172,11 @@ QCoro::Task<> UpdateCubit::checkPreviousUpdateStatus()
     const bool failed = co_await std::move(reading);
     if (!alive || !failed)
         co_return;
-    AppLogger::warning(QStringLiteral("⚠️ تم رصد فشل في تحديث التطبيق السابق — راجع %LOCALAPPDATA%\\KestrovaOfflineUpdates\\updater_log.txt"),
-                       QVariant(), ErrorSource::frontend);
-    emitState(UpdateRollbackDetected{});
+    AppLogger::warning(
+        QStringLiteral(
+            "⚠️ تم رصد فشل في تحديث التطبيق السابق — راجع %LOCALAPPDATA%\\KestrovaOfflineUpdates\\updater_log.txt"),
+        QVariant(), ErrorSource::frontend);
+    emitState(UpdateRollbackDetected {});
     QCoro::Task<> clearing = m_repository->clearLastUpdateStatus();
     co_await std::move(clearing);
 }

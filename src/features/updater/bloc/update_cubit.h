@@ -22,7 +22,8 @@ class UpdateCubit final : public Cubit<UpdateState>
 public:
     static inline const QString unsupportedFileType = QStringLiteral("Unsupported update file type");
 
-    UpdateCubit(std::unique_ptr<UpdateRepository> repository, NetworkMonitor &network, QObject *parent = nullptr);
+    UpdateCubit(
+        std::unique_ptr<UpdateRepository> repository, NetworkMonitor &network, QObject *parent = nullptr);
     ~UpdateCubit() override;
 
     // Nothing while a check or a download runs; offline it goes back to UpdateInitial unasked.
@@ -52,7 +53,8 @@ signals:
 
 private:
     void stopDownload();
-    void onDownloadEnded(DownloadProgressStream *stream, const AppVersionInfo &release, const QString &target);
+    void onDownloadEnded(
+        DownloadProgressStream *stream, const AppVersionInfo &release, const QString &target);
 
     std::unique_ptr<UpdateRepository> m_repository;
     NetworkMonitor &m_network;

@@ -72,8 +72,7 @@ struct UpdateRollbackDetected
 
 // Every state compares its payload too: a newer release or another error is a new state to show.
 using UpdateState = std::variant<UpdateInitial, UpdateChecking, UpdateAvailable, UpdateDownloading,
-                                 UpdateReadyToInstall, UpdateApplying, UpdateSuccess, UpdateFailure,
-                                 UpdateRollbackDetected>;
+    UpdateReadyToInstall, UpdateApplying, UpdateSuccess, UpdateFailure, UpdateRollbackDetected>;
 
 // The release a state carries (available, downloading or ready), or nullptr.
 inline const AppVersionInfo *releaseOf(const UpdateState &state)

@@ -75,7 +75,8 @@ QStringList ArchiveEntries::read(const QString &zipPath)
         if (at + directoryEntrySize > directory.size() || le32(directory, at) != directoryEntrySignature)
             unreadable(zipPath);
         const qint64 nameLength = le16(directory, at + 28);
-        const qint64 next = at + directoryEntrySize + nameLength + le16(directory, at + 30) + le16(directory, at + 32);
+        const qint64 next
+            = at + directoryEntrySize + nameLength + le16(directory, at + 30) + le16(directory, at + 32);
         if (next > directory.size())
             unreadable(zipPath);
         names.append(QString::fromUtf8(directory.mid(at + directoryEntrySize, nameLength)));

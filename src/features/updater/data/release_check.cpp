@@ -19,23 +19,24 @@ bool matchesWhole(const QString &pattern, const QString &text)
 bool isLocalTestOrigin(const QUrl &url)
 {
     const QUrl origin(QString::fromUtf8(qgetenv(ReleaseCheck::localOriginVariable)), QUrl::StrictMode);
-    const QHostAddress host(url.host() == QLatin1String("localhost") ? QStringLiteral("127.0.0.1") : url.host());
+    const QHostAddress host(
+        url.host() == QLatin1String("localhost") ? QStringLiteral("127.0.0.1") : url.host());
     return origin.isValid() && url.scheme() == QLatin1String("http") && origin.scheme() == url.scheme()
-           && origin.host() == url.host() && origin.port() == url.port() && host.isLoopback();
+        && origin.host() == url.host() && origin.port() == url.port() && host.isLoopback();
 }
 
 bool isWebAddress(const QString &text, bool httpsOnly)
 {
     const QUrl url(text, QUrl::StrictMode);
-    const bool scheme = url.scheme() == QLatin1String("https") || (!httpsOnly && url.scheme() == QLatin1String("http"))
-                        || isLocalTestOrigin(url);
+    const bool scheme = url.scheme() == QLatin1String("https")
+        || (!httpsOnly && url.scheme() == QLatin1String("http")) || isLocalTestOrigin(url);
     return url.isValid() && scheme && !url.host().isEmpty();
 }
 
 bool hasSafeVersionAndDigest(const AppVersionInfo &release)
 {
     return matchesWhole(QStringLiteral("[0-9]+\\.[0-9]+\\.[0-9]+(\\+[0-9]+)?"), release.version)
-           && ReleaseCheck::isSha256Digest(release.checksum);
+        && ReleaseCheck::isSha256Digest(release.checksum);
 }
 
 } // namespace

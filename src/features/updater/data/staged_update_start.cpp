@@ -25,7 +25,7 @@ bool isTrialRun()
 
 // Waits until the new version confirms (true), ends or runs out of time (false).
 bool confirmedInTime(const ProgramFolderSwap &swap, ProcessLauncher &launcher, qint64 pid,
-                     const StagedUpdateStart::Watch &watch)
+    const StagedUpdateStart::Watch &watch)
 {
     QElapsedTimer elapsed;
     elapsed.start();
@@ -42,8 +42,7 @@ bool confirmedInTime(const ProgramFolderSwap &swap, ProcessLauncher &launcher, q
 } // namespace
 
 StagedUpdateStart::Outcome StagedUpdateStart::run(const ProgramFolderSwap &swap, ProcessLauncher &launcher,
-                                                  const QString &programPath, const QStringList &arguments,
-                                                  Watch watch)
+    const QString &programPath, const QStringList &arguments, Watch watch)
 {
     if (isTrialRun())
         return Outcome::carryOnOnTrial;
@@ -61,7 +60,8 @@ StagedUpdateStart::Outcome StagedUpdateStart::run(const ProgramFolderSwap &swap,
         swap.discardStaged();
         return Outcome::carryOn;
     }
-    const std::optional<qint64> pid = launcher.startDetached(programPath, arguments, {{trialVariable, "1"}});
+    const std::optional<qint64> pid
+        = launcher.startDetached(programPath, arguments, { { trialVariable, "1" } });
     if (pid && confirmedInTime(swap, launcher, *pid, watch))
         return Outcome::endHere;
     if (pid && launcher.isRunning(*pid))

@@ -18,8 +18,7 @@ namespace StagedUpdateStart {
 // Set in the new version's environment: it is on trial and confirms once it has started.
 inline constexpr const char *trialVariable = "KESTROVA_UPDATE_TRIAL";
 
-enum class Outcome
-{
+enum class Outcome {
     carryOn,
     // This process is the new version on trial: it confirms once its window is up.
     carryOnOnTrial,
@@ -30,12 +29,12 @@ enum class Outcome
 struct Watch
 {
     // How long the new version has to confirm its start.
-    std::chrono::milliseconds timeLimit{std::chrono::minutes(2)};
-    std::chrono::milliseconds pollInterval{100};
+    std::chrono::milliseconds timeLimit { std::chrono::minutes(2) };
+    std::chrono::milliseconds pollInterval { 100 };
 };
 
 // `programPath` and `arguments` start the program again; both are taken before anything moves.
 Outcome run(const ProgramFolderSwap &swap, ProcessLauncher &launcher, const QString &programPath,
-            const QStringList &arguments, Watch watch = {});
+    const QStringList &arguments, Watch watch = {});
 
 } // namespace StagedUpdateStart

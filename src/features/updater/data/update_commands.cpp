@@ -29,25 +29,27 @@ QString UpdateCommands::powerShellLiteral(const QString &text)
 
 ProcessCommand UpdateCommands::installer(const QString &installerPath)
 {
-    return {installerPath,
-            {QStringLiteral("/VERYSILENT"), QStringLiteral("/SUPPRESSMSGBOXES"), QStringLiteral("/SP-"),
-             QStringLiteral("/CLOSEAPPLICATIONS"), QStringLiteral("/NORESTART"),
-             QStringLiteral("/MERGETASKS=!desktopicon")}};
+    return { installerPath,
+        { QStringLiteral("/VERYSILENT"), QStringLiteral("/SUPPRESSMSGBOXES"), QStringLiteral("/SP-"),
+            QStringLiteral("/CLOSEAPPLICATIONS"), QStringLiteral("/NORESTART"),
+            QStringLiteral("/MERGETASKS=!desktopicon") } };
 }
 
 ProcessCommand UpdateCommands::extraction(const QString &zipPath, const QString &targetFolder)
 {
-    return {powerShell,
-            {QStringLiteral("-NoProfile"), QStringLiteral("-NonInteractive"), QStringLiteral("-Command"),
-             expandArchive(zipPath, targetFolder)}};
+    return { powerShell,
+        { QStringLiteral("-NoProfile"), QStringLiteral("-NonInteractive"), QStringLiteral("-Command"),
+            expandArchive(zipPath, targetFolder) } };
 }
 
-ProcessCommand UpdateCommands::swap(const QString &zipPath, const QString &programFolder, const QString &programPath)
+ProcessCommand UpdateCommands::swap(
+    const QString &zipPath, const QString &programFolder, const QString &programPath)
 {
-    const QString script = QStringLiteral("Get-Process kestrova -ErrorAction SilentlyContinue | Stop-Process -Force; "
-                                          "Start-Sleep -Seconds 2; %1; Start-Process -FilePath %2")
-                               .arg(expandArchive(zipPath, programFolder), powerShellLiteral(programPath));
-    return {powerShell,
-            {QStringLiteral("-NoProfile"), QStringLiteral("-ExecutionPolicy"), QStringLiteral("Bypass"),
-             QStringLiteral("-Command"), script}};
+    const QString script
+        = QStringLiteral("Get-Process kestrova -ErrorAction SilentlyContinue | Stop-Process -Force; "
+                         "Start-Sleep -Seconds 2; %1; Start-Process -FilePath %2")
+              .arg(expandArchive(zipPath, programFolder), powerShellLiteral(programPath));
+    return { powerShell,
+        { QStringLiteral("-NoProfile"), QStringLiteral("-ExecutionPolicy"), QStringLiteral("Bypass"),
+            QStringLiteral("-Command"), script } };
 }

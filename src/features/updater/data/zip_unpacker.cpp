@@ -34,7 +34,8 @@ ArchiveReader openZip(const QString &zipPath)
 {
     ArchiveReader reader(archive_read_new(), &archive_read_free);
     archive_read_support_format_zip(reader.get());
-    if (archive_read_open_filename(reader.get(), QFile::encodeName(zipPath).constData(), readBlockSize) != ARCHIVE_OK)
+    if (archive_read_open_filename(reader.get(), QFile::encodeName(zipPath).constData(), readBlockSize)
+        != ARCHIVE_OK)
         unreadable(reader.get());
     return reader;
 }
@@ -62,7 +63,7 @@ void checkEntry(archive_entry *entry)
         throw MessageException(QStringLiteral("Unsafe path in update archive: ") + name);
     const mode_t type = archive_entry_filetype(entry);
     const bool safeType = (type == AE_IFREG && !archive_entry_hardlink(entry)) || type == AE_IFDIR
-                          || (type == AE_IFLNK && isSafeLinkTarget(archive_entry_symlink_utf8(entry)));
+        || (type == AE_IFLNK && isSafeLinkTarget(archive_entry_symlink_utf8(entry)));
     if (!safeType)
         throw MessageException(QStringLiteral("Unsafe entry in update archive: ") + name);
 }
@@ -112,7 +113,7 @@ void writeAll(const QString &zipPath, const QString &targetFolder)
     // absolute below the folder here, after they were checked.) The permissions are the archive's
     // less the user's mask, so the program stays executable.
     archive_write_disk_set_options(writer.get(),
-                                   ARCHIVE_EXTRACT_SECURE_SYMLINKS | ARCHIVE_EXTRACT_SECURE_NODOTDOT | ARCHIVE_EXTRACT_TIME);
+        ARCHIVE_EXTRACT_SECURE_SYMLINKS | ARCHIVE_EXTRACT_SECURE_NODOTDOT | ARCHIVE_EXTRACT_TIME);
     archive_entry *entry = nullptr;
     int status;
     while ((status = archive_read_next_header(reader.get(), &entry)) == ARCHIVE_OK) {
@@ -140,7 +141,8 @@ void ZipUnpacker::unpack(const QString &zipPath, const QString &targetFolder)
 {
     checkAll(zipPath);
     if (QFileInfo::exists(targetFolder) || !QDir().mkpath(targetFolder))
-        throw MessageException(QStringLiteral("The update could not be unpacked: cannot create ") + targetFolder);
+        throw MessageException(
+            QStringLiteral("The update could not be unpacked: cannot create ") + targetFolder);
     // libarchive refuses a link anywhere on the path, so it gets the folder's path without any.
     const QString folder = QFileInfo(targetFolder).canonicalFilePath();
     try {

@@ -26,7 +26,11 @@ constexpr int ringSide = 14;
 class ProgressRing final : public QWidget
 {
 public:
-    explicit ProgressRing(double share) : m_share(share) { setFixedSize(ringSide, ringSide); }
+    explicit ProgressRing(double share)
+        : m_share(share)
+    {
+        setFixedSize(ringSide, ringSide);
+    }
     void setShare(double share)
     {
         m_share = share;
@@ -142,8 +146,8 @@ void UpdateIndicator::render()
     };
     const auto *downloading = std::get_if<UpdateDownloading>(&state);
     const auto downloadText = [](double progress) {
-        return QStringLiteral("جاري تحميل التحديث (") + QString::number(progress < 0 ? 0 : std::lround(progress * 100))
-               + QStringLiteral("%)");
+        return QStringLiteral("جاري تحميل التحديث (")
+            + QString::number(progress < 0 ? 0 : std::lround(progress * 100)) + QStringLiteral("%)");
     };
     // A download's every chunk moves the ring in place once it shows a share.
     if (auto *ring = dynamic_cast<ProgressRing *>(m_mark); ring && downloading && downloading->progress > 0) {
@@ -190,11 +194,13 @@ void UpdateIndicator::render()
     m_label->setText(text);
     // Its face is a label: a reader announces what it shows.
     setAccessibleName(text);
-    m_label->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; font-weight: 700; background: transparent;")
-                               .arg(tone.name()));
+    m_label->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 12px; font-weight: 700; background: transparent;")
+            .arg(tone.name()));
     // 30 of 255: the fill the badge has always had (12%, rounded down).
-    setStyleSheet(QStringLiteral("#updateIndicator { background: %1; border: 1.2px solid %2; border-radius: 10px; }")
-                      .arg(ColorAlpha::hexArgb(tone, 30 / 255.0), ColorAlpha::hexArgb(tone, 0.4)));
+    setStyleSheet(
+        QStringLiteral("#updateIndicator { background: %1; border: 1.2px solid %2; border-radius: 10px; }")
+            .arg(ColorAlpha::hexArgb(tone, 30 / 255.0), ColorAlpha::hexArgb(tone, 0.4)));
     show();
     updateGeometry();
 }

@@ -26,7 +26,8 @@
 
 using namespace UpdateViewParts;
 
-UpdatePromptDialog *UpdatePromptDialog::show(QWidget *context, UpdateCubit &cubit, const AppVersionInfo &release)
+UpdatePromptDialog *UpdatePromptDialog::show(
+    QWidget *context, UpdateCubit &cubit, const AppVersionInfo &release)
 {
     auto *dialog = new UpdatePromptDialog(cubit, release, context ? context->window() : nullptr);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -61,7 +62,8 @@ UpdatePromptDialog::UpdatePromptDialog(UpdateCubit &cubit, AppVersionInfo releas
 
     connect(&m_cubit, &StateHolderBase::stateChanged, this, [this] {
         if (std::holds_alternative<UpdateRollbackDetected>(m_cubit.state()))
-            SnackBar::show(this, std::get<UpdateRollbackDetected>(m_cubit.state()).message, SnackBarKind::failure);
+            SnackBar::show(
+                this, std::get<UpdateRollbackDetected>(m_cubit.state()).message, SnackBarKind::failure);
         render();
     });
     render();
@@ -112,7 +114,8 @@ QWidget *UpdatePromptDialog::buildHeader(const AppStrings &strings)
                             .arg(tone.red())
                             .arg(tone.green())
                             .arg(tone.blue()));
-    icon->setPixmap(AppIcons::pixmap(mandatory ? AppIcon::refresh : AppIcon::arrowDown, 28, tone, devicePixelRatioF()));
+    icon->setPixmap(
+        AppIcons::pixmap(mandatory ? AppIcon::refresh : AppIcon::arrowDown, 28, tone, devicePixelRatioF()));
     row->addWidget(icon, 0, Qt::AlignTop);
 
     auto *lines = new QVBoxLayout;
@@ -121,8 +124,8 @@ QWidget *UpdatePromptDialog::buildHeader(const AppStrings &strings)
     title->setObjectName(QStringLiteral("updateDialogTitle"));
     lines->addWidget(title);
     QLabel *version = textLabel(strings.pick(u"رقم الإصدار الجديد:", u"New Version:") + QLatin1Char(' ')
-                                    + leftToRight(QStringLiteral("v") + m_release.version),
-                                14);
+            + leftToRight(QStringLiteral("v") + m_release.version),
+        14);
     version->setObjectName(QStringLiteral("updateDialogVersion"));
     StyleRole::set(version, StyleRole::mutedText);
     lines->addWidget(version);
@@ -130,12 +133,13 @@ QWidget *UpdatePromptDialog::buildHeader(const AppStrings &strings)
     auto *badge = new QLabel(mandatory ? strings.pick(u"تحديث إجباري", u"Mandatory Update")
                                        : strings.pick(u"تحديث اختياري", u"Optional Update"));
     badge->setObjectName(QStringLiteral("updateDialogBadge"));
-    badge->setStyleSheet(QStringLiteral("color: %1; background: rgba(%2, %3, %4, 30); border-radius: 8px; padding: 3px 10px;"
-                                        " font-size: 12px; font-weight: 700;")
-                             .arg(badgeTone.name())
-                             .arg(badgeTone.red())
-                             .arg(badgeTone.green())
-                             .arg(badgeTone.blue()));
+    badge->setStyleSheet(
+        QStringLiteral("color: %1; background: rgba(%2, %3, %4, 30); border-radius: 8px; padding: 3px 10px;"
+                       " font-size: 12px; font-weight: 700;")
+            .arg(badgeTone.name())
+            .arg(badgeTone.red())
+            .arg(badgeTone.green())
+            .arg(badgeTone.blue()));
     lines->addWidget(badge, 0, Qt::AlignLeading);
     row->addLayout(lines, 1);
 
@@ -165,7 +169,7 @@ void UpdatePromptDialog::render()
     }
     if (m_close) {
         m_close->setVisible(!std::holds_alternative<UpdateDownloading>(state)
-                            && !std::holds_alternative<UpdateApplying>(state));
+            && !std::holds_alternative<UpdateApplying>(state));
     }
     if (m_body) {
         m_body->hide();
@@ -194,11 +198,13 @@ void UpdatePromptDialog::render()
 void UpdatePromptDialog::fitToContent()
 {
     // Wrapped texts grow downwards: the height is the one the content needs at the dialog's width.
-    const QSize room = parentWidget() ? parentWidget()->window()->size() - QSize(2 * DialogFit::windowMargin, 2 * DialogFit::windowMargin)
-                                      : QSize(designWidth, QWIDGETSIZE_MAX);
+    const QSize room = parentWidget()
+        ? parentWidget()->window()->size() - QSize(2 * DialogFit::windowMargin, 2 * DialogFit::windowMargin)
+        : QSize(designWidth, QWIDGETSIZE_MAX);
     const int width = std::min(designWidth, room.width());
     layout()->activate();
-    const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width) : layout()->totalSizeHint().height();
+    const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width)
+                                                     : layout()->totalSizeHint().height();
     DialogFit::resizeWithin(this, QSize(width, height));
 }
 
@@ -223,7 +229,8 @@ QWidget *UpdatePromptDialog::buildOffer(const AppStrings &strings, bool failed, 
     scroll->setMinimumHeight(std::min(180, changelog->sizeHint().height() + 4));
     column->addWidget(scroll);
 
-    QLabel *size = textLabel(strings.pick(u"الحجم:", u"Size:") + QLatin1Char(' ') + leftToRight(sizeText(m_release.fileSize)), 13);
+    QLabel *size = textLabel(
+        strings.pick(u"الحجم:", u"Size:") + QLatin1Char(' ') + leftToRight(sizeText(m_release.fileSize)), 13);
     size->setObjectName(QStringLiteral("updateDialogSize"));
     StyleRole::set(size, StyleRole::mutedText);
     column->addWidget(size);
@@ -240,7 +247,7 @@ QWidget *UpdatePromptDialog::buildOffer(const AppStrings &strings, bool failed, 
     }
     auto *download = new AppButton(failed ? strings.pick(u"إعادة المحاولة", u"Retry Download")
                                           : strings.pick(u"تنزيل وتثبيت الآن", u"Download & Install Now"),
-                                   AppButtonType::primary);
+        AppButtonType::primary);
     download->setObjectName(QStringLiteral("updateDownloadButton"));
     connect(download, &AppButton::clicked, this, [this] { m_cubit.downloadUpdate(m_release); });
     actions->addWidget(download);
@@ -254,7 +261,8 @@ QWidget *UpdatePromptDialog::buildProgress(const AppStrings &strings, double pro
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 8, 0, 8);
     column->setSpacing(10);
-    QLabel *heading = textLabel(strings.pick(u"جاري تنزيل التحديث بالخلفية...", u"Downloading update in background..."), 14, 600);
+    QLabel *heading = textLabel(
+        strings.pick(u"جاري تنزيل التحديث بالخلفية...", u"Downloading update in background..."), 14, 600);
     heading->setAlignment(Qt::AlignCenter);
     column->addWidget(heading);
     auto *bar = new QProgressBar;
@@ -287,15 +295,16 @@ QWidget *UpdatePromptDialog::buildReady(const AppStrings &strings, const QString
     icon->setAlignment(Qt::AlignCenter);
     icon->setPixmap(AppIcons::pixmap(AppIcon::checkCircle, 56, green, devicePixelRatioF()));
     column->addWidget(icon);
-    QLabel *heading = textLabel(strings.pick(u"اكتمل التنزيل وجاهز للتثبيت!", u"Download completed and ready to install!"),
-                                16, 700, green);
+    QLabel *heading = textLabel(
+        strings.pick(u"اكتمل التنزيل وجاهز للتثبيت!", u"Download completed and ready to install!"), 16, 700,
+        green);
     heading->setObjectName(QStringLiteral("updateReadyHeading"));
     heading->setAlignment(Qt::AlignCenter);
     column->addWidget(heading);
     QLabel *explanation = textLabel(
         strings.pick(u"يتطلب تثبيت التحديث إعادة تشغيل التطبيق. سيتم استبدال الملفات وتشغيله مجدداً تلقائياً.",
-                     u"Installing this update requires restarting the application. The system will swap files and "
-                     u"relaunch automatically."),
+            u"Installing this update requires restarting the application. The system will swap files and "
+            u"relaunch automatically."),
         13);
     explanation->setAlignment(Qt::AlignCenter);
     StyleRole::set(explanation, StyleRole::mutedText);
@@ -309,10 +318,11 @@ QWidget *UpdatePromptDialog::buildReady(const AppStrings &strings, const QString
         connect(later, &AppButton::clicked, this, &QDialog::reject);
         actions->addWidget(later);
     }
-    auto *restart = new AppButton(strings.pick(u"إعادة التشغيل الآن", u"Restart Now"), AppButtonType::success);
+    auto *restart
+        = new AppButton(strings.pick(u"إعادة التشغيل الآن", u"Restart Now"), AppButtonType::success);
     restart->setObjectName(QStringLiteral("updateRestartButton"));
     connect(restart, &AppButton::clicked, this,
-            [this, filePath] { Async::start(m_cubit.installUpdate(m_release, filePath)); });
+        [this, filePath] { Async::start(m_cubit.installUpdate(m_release, filePath)); });
     actions->addWidget(restart);
     column->addLayout(actions);
     return body;
@@ -330,10 +340,11 @@ QWidget *UpdatePromptDialog::buildApplying(const AppStrings &strings)
     QLabel *heading = textLabel(strings.pick(u"جاري تثبيت التحديث...", u"Installing update..."), 16, 700);
     heading->setAlignment(Qt::AlignCenter);
     column->addWidget(heading);
-    QLabel *notice = textLabel(strings.pick(u"يرجى عدم إغلاق جهاز الكمبيوتر. سيتم تشغيل البرنامج تلقائياً بعد ثوانٍ...",
-                                            u"Please do not turn off your computer. The application will relaunch in a "
-                                            u"few seconds..."),
-                               13);
+    QLabel *notice
+        = textLabel(strings.pick(u"يرجى عدم إغلاق جهاز الكمبيوتر. سيتم تشغيل البرنامج تلقائياً بعد ثوانٍ...",
+                        u"Please do not turn off your computer. The application will relaunch in a "
+                        u"few seconds..."),
+            13);
     notice->setObjectName(QStringLiteral("updateInstallingNotice"));
     notice->setAlignment(Qt::AlignCenter);
     StyleRole::set(notice, StyleRole::mutedText);

@@ -12,8 +12,8 @@
 #include "core/l10n/app_strings.h"
 #include "core/theme/app_icons.h"
 #include "features/updater/bloc/update_cubit.h"
-#include "features/updater/presentation/update_view_parts.h"
 #include "features/updater/presentation/update_prompt_dialog.h"
+#include "features/updater/presentation/update_view_parts.h"
 #include "platform/async.h"
 #include "shared/widgets/circular_spinner.h"
 
@@ -42,7 +42,8 @@ QPushButton *wideButton(const QString &name, const QColor &color, QWidget *mark,
     row->addWidget(mark);
     auto *label = new QLabel(text);
     label->setObjectName(name + QStringLiteral("Label"));
-    label->setStyleSheet(QStringLiteral("color: white; font-size: 15px; font-weight: 700; background: transparent;"));
+    label->setStyleSheet(
+        QStringLiteral("color: white; font-size: 15px; font-weight: 700; background: transparent;"));
     row->addWidget(label);
     row->addStretch(1);
     button->setMinimumWidth(row->sizeHint().width());
@@ -125,16 +126,17 @@ QWidget *UpdateSection::_buildUpdateSection()
 
     if (const auto *ready = std::get_if<UpdateReadyToInstall>(&state)) {
         QPushButton *install = wideButton(QStringLiteral("updateInstallButton"), green,
-                                          iconLabel(AppIcon::checkCircle, 20, Qt::white),
-                                          strings.pick(u"تثبيت التحديث الآن", u"Install Update Now"));
+            iconLabel(AppIcon::checkCircle, 20, Qt::white),
+            strings.pick(u"تثبيت التحديث الآن", u"Install Update Now"));
         const AppVersionInfo release = ready->info;
         const QString path = ready->filePath;
         connect(install, &QPushButton::clicked, this,
-                [this, release, path] { Async::start(m_cubit.installUpdate(release, path)); });
+            [this, release, path] { Async::start(m_cubit.installUpdate(release, path)); });
         column->addWidget(install);
     }
     if (const auto *downloading = std::get_if<UpdateDownloading>(&state)) {
-        column->addWidget(textLabel(strings.pick(u"جاري تنزيل التحديث...", u"Downloading update..."), 14, 400, grey));
+        column->addWidget(
+            textLabel(strings.pick(u"جاري تنزيل التحديث...", u"Downloading update..."), 14, 400, grey));
         auto *bar = new QProgressBar;
         bar->setObjectName(QStringLiteral("updateProgressBar"));
         bar->setTextVisible(false);
@@ -159,9 +161,10 @@ QWidget *UpdateSection::buildVersionCard(bool offered)
     const AppStrings strings = AppStrings::of();
     auto *card = new QFrame;
     card->setObjectName(QStringLiteral("updateVersionCard"));
-    card->setStyleSheet(QStringLiteral("#updateVersionCard { background: %1; border: 1px solid %2; border-radius: 14px; }")
-                            .arg(QColor(m_dark ? 0xFF1E293B : 0xFFF8FAFC).name(),
-                                 QColor(m_dark ? 0xFF334155 : 0xFFE2E8F0).name()));
+    card->setStyleSheet(
+        QStringLiteral("#updateVersionCard { background: %1; border: 1px solid %2; border-radius: 14px; }")
+            .arg(QColor(m_dark ? 0xFF1E293B : 0xFFF8FAFC).name(),
+                QColor(m_dark ? 0xFF334155 : 0xFFE2E8F0).name()));
     auto *row = new QHBoxLayout(card);
     row->setContentsMargins(16, 14, 16, 14);
     row->setSpacing(14);
@@ -180,9 +183,10 @@ QWidget *UpdateSection::buildVersionCard(bool offered)
     if (offered) {
         auto *available = new QLabel(strings.pick(u"تحديث متاح!", u"Update available!"));
         available->setObjectName(QStringLiteral("updateAvailableBadge"));
-        available->setStyleSheet(QStringLiteral("color: white; background: %1; border-radius: 10px; padding: 4px 12px;"
-                                                " font-size: 12px; font-weight: 700;")
-                                     .arg(blue.name()));
+        available->setStyleSheet(
+            QStringLiteral("color: white; background: %1; border-radius: 10px; padding: 4px 12px;"
+                           " font-size: 12px; font-weight: 700;")
+                .arg(blue.name()));
         row->addWidget(available, 0, Qt::AlignVCenter);
     }
     return card;
@@ -202,8 +206,8 @@ QWidget *UpdateSection::buildCheckButton(bool checking)
         mark = iconLabel(AppIcon::search, 20, Qt::white);
     }
     QPushButton *button = wideButton(QStringLiteral("updateCheckButton"), blue, mark,
-                                     checking ? strings.pick(u"جاري الفحص...", u"Checking...")
-                                              : strings.pick(u"فحص التحديثات", u"Check for Updates"));
+        checking ? strings.pick(u"جاري الفحص...", u"Checking...")
+                 : strings.pick(u"فحص التحديثات", u"Check for Updates"));
     button->setEnabled(!checking);
     connect(button, &QPushButton::clicked, this, [this] { Async::start(m_cubit.checkForUpdates()); });
     return button;

@@ -17,7 +17,8 @@ QString failureText(const UpdateFailure &failure, const AppStrings &strings)
 {
     switch (failure.step) {
     case UpdateFailureStep::check:
-        return strings.pick(u"خطأ أثناء التحقق من التحديثات", u"An error occurred while checking for updates");
+        return strings.pick(
+            u"خطأ أثناء التحقق من التحديثات", u"An error occurred while checking for updates");
     case UpdateFailureStep::prepareDownload:
         return strings.pick(u"خطأ أثناء تهيئة تحميل التحديث", u"The update download could not be prepared");
     case UpdateFailureStep::download:
@@ -26,7 +27,7 @@ QString failureText(const UpdateFailure &failure, const AppStrings &strings)
         return strings.pick(u"فشل التحقق من صحة الملف", u"The update file could not be verified");
     case UpdateFailureStep::mismatch:
         return strings.pick(u"ملف التحديث غير صالح أو تالف (Checksum mismatch)",
-                            u"The update file is invalid or damaged (checksum mismatch)");
+            u"The update file is invalid or damaged (checksum mismatch)");
     case UpdateFailureStep::install:
         return strings.pick(u"خطأ أثناء تثبيت التحديث", u"An error occurred while installing the update");
     }
@@ -37,8 +38,9 @@ QWidget *failureBox(const QString &message)
 {
     auto *box = new QFrame;
     box->setObjectName(QStringLiteral("updateFailureBox"));
-    box->setStyleSheet(QStringLiteral("#updateFailureBox { background: rgba(239, 68, 68, 25); border: 1px solid "
-                                      "rgba(239, 68, 68, 90); border-radius: 10px; }"));
+    box->setStyleSheet(
+        QStringLiteral("#updateFailureBox { background: rgba(239, 68, 68, 25); border: 1px solid "
+                       "rgba(239, 68, 68, 90); border-radius: 10px; }"));
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(10);
@@ -56,7 +58,8 @@ QWidget *failureBox(const QString &message)
 
 QString percentText(double progress)
 {
-    return progress < 0 ? QStringLiteral("...") : QString::number(std::lround(progress * 100)) + QLatin1Char('%');
+    return progress < 0 ? QStringLiteral("...")
+                        : QString::number(std::lround(progress * 100)) + QLatin1Char('%');
 }
 
 QString leftToRight(const QString &text)

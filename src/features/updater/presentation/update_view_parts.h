@@ -15,10 +15,10 @@ namespace UpdateViewParts {
 
 // Red for mandatory releases and errors, blue for optional ones and the download, green for a
 // finished download and the installation, sky blue for a download under way.
-inline const QColor red{0xFFEF4444};
-inline const QColor blue{0xFF3B82F6};
-inline const QColor green{0xFF22C55E};
-inline const QColor sky{0xFF0284C7};
+inline const QColor red { 0xFFEF4444 };
+inline const QColor blue { 0xFF3B82F6 };
+inline const QColor green { 0xFF22C55E };
+inline const QColor sky { 0xFF0284C7 };
 
 // What the user reads of a failure: the step that failed in the language shown. The technical
 // cause ("Exception: ...", a TLS error) is for the log only.

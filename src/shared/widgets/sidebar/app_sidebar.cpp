@@ -193,7 +193,8 @@ QWidget *AppSidebar::buildHeader()
         logo->setObjectName(QStringLiteral("sidebarLogo"));
         logo->setIcon(QIcon(logoPixmap(40)));
         logo->setIconSize(QSize(40, 40));
-        logo->setToolTip(m_strings.isArabic() ? QStringLiteral("توسيع القائمة") : QStringLiteral("Expand Menu"));
+        logo->setToolTip(
+            m_strings.isArabic() ? QStringLiteral("توسيع القائمة") : QStringLiteral("Expand Menu"));
         connect(logo, &QToolButton::clicked, this, [this] {
             if (m_isToggleAvailable)
                 emit toggleRequested();
@@ -207,7 +208,8 @@ QWidget *AppSidebar::buildHeader()
     logo->setPixmap(logoPixmap(44));
     auto *name = new QLabel(QStringLiteral("Kestrova"));
     name->setObjectName(QStringLiteral("brandName"));
-    auto *subtitle = new QLabel(m_strings.isArabic() ? QStringLiteral("إدارة المعلم") : QStringLiteral("Teacher Management"));
+    auto *subtitle = new QLabel(
+        m_strings.isArabic() ? QStringLiteral("إدارة المعلم") : QStringLiteral("Teacher Management"));
     subtitle->setObjectName(QStringLiteral("brandSubtitle"));
     auto *lines = new QVBoxLayout;
     lines->setSpacing(0);
@@ -266,15 +268,18 @@ QWidget *AppSidebar::buildEntries()
 
 QWidget *AppSidebar::buildFooter()
 {
-    const QString question = m_strings.isArabic() ? QStringLiteral("هل تحتاج مساعدة؟") : QStringLiteral("Need Help?");
-    const QString contact = m_strings.isArabic() ? QStringLiteral("تواصل معنا") : QStringLiteral("Contact Support");
+    const QString question
+        = m_strings.isArabic() ? QStringLiteral("هل تحتاج مساعدة؟") : QStringLiteral("Need Help?");
+    const QString contact
+        = m_strings.isArabic() ? QStringLiteral("تواصل معنا") : QStringLiteral("Contact Support");
     auto *help = new QPushButton;
     help->setObjectName(QStringLiteral("sidebarHelp"));
     help->setToolTip(question);
     help->setCursor(Qt::PointingHandCursor);
     const QString glyph = SidebarItem::glyphFor(QStringLiteral("support_agent"));
     help->setText(m_builtCompact ? glyph : glyph + QStringLiteral("  ") + question + u'\n' + contact);
-    connect(help, &QPushButton::clicked, this, [this] { emit navigationRequested(app_sidebar::supportRoute); });
+    connect(
+        help, &QPushButton::clicked, this, [this] { emit navigationRequested(app_sidebar::supportRoute); });
     return help;
 }
 

@@ -89,11 +89,22 @@ QSize SidebarItem::sizeHint() const
 
 QString SidebarItem::glyphFor(const QString &icon)
 {
-    static const QHash<QString, QString> glyphs{
-        {"dashboard", "▦"}, {"school", "✎"},       {"bolt", "⚡"},         {"payments", "¤"},
-        {"how_to_reg", "✔"}, {"menu_book", "❐"},   {"groups", "☷"},        {"calendar_month", "▤"},
-        {"auto_stories", "❏"}, {"inventory", "▣"}, {"bar_chart", "▥"},     {"search", "⌕"},
-        {"notifications", "♫"}, {"settings", "⚙"}, {"support_agent", "☎"},
+    static const QHash<QString, QString> glyphs {
+        { "dashboard", "▦" },
+        { "school", "✎" },
+        { "bolt", "⚡" },
+        { "payments", "¤" },
+        { "how_to_reg", "✔" },
+        { "menu_book", "❐" },
+        { "groups", "☷" },
+        { "calendar_month", "▤" },
+        { "auto_stories", "❏" },
+        { "inventory", "▣" },
+        { "bar_chart", "▥" },
+        { "search", "⌕" },
+        { "notifications", "♫" },
+        { "settings", "⚙" },
+        { "support_agent", "☎" },
     };
     return glyphs.value(icon, QStringLiteral("•"));
 }

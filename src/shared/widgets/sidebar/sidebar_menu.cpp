@@ -17,30 +17,30 @@ struct TitlePair
 
 const QHash<QString, TitlePair> &titles()
 {
-    static const QHash<QString, TitlePair> table{
-        {"students", {"الطلاب", "Students"}},
-        {"quickFeeCollection", {"التحصيل السريع", "Quick Collection"}},
-        {"payments", {"المدفوعات والمصروفات", "Payments & Expenses"}},
-        {"attendance", {"الحضور", "Attendance"}},
-        {"subjects", {"المواد", "Subjects"}},
-        {"groups", {"المجموعات", "Groups"}},
-        {"library", {"المكتبة", "Library"}},
-        {"inventory", {"المبيعات والمخزن", "Inventory & Sales"}},
-        {"search", {"بحث...", "Search..."}},
-        {"notifications", {"الإشعارات", "Notifications"}},
-        {"teachers", {"المعلمين", "Teachers"}},
+    static const QHash<QString, TitlePair> table {
+        { "students", { "الطلاب", "Students" } },
+        { "quickFeeCollection", { "التحصيل السريع", "Quick Collection" } },
+        { "payments", { "المدفوعات والمصروفات", "Payments & Expenses" } },
+        { "attendance", { "الحضور", "Attendance" } },
+        { "subjects", { "المواد", "Subjects" } },
+        { "groups", { "المجموعات", "Groups" } },
+        { "library", { "المكتبة", "Library" } },
+        { "inventory", { "المبيعات والمخزن", "Inventory & Sales" } },
+        { "search", { "بحث...", "Search..." } },
+        { "notifications", { "الإشعارات", "Notifications" } },
+        { "teachers", { "المعلمين", "Teachers" } },
     };
     return table;
 }
 
 SidebarNode item(QString key, QString icon, QString route)
 {
-    return SidebarMenuItem{std::move(key), std::move(icon), std::move(route)};
+    return SidebarMenuItem { std::move(key), std::move(icon), std::move(route) };
 }
 
 SidebarNode header(QString english, QString arabic)
 {
-    return SidebarSectionHeader{std::move(english), std::move(arabic)};
+    return SidebarSectionHeader { std::move(english), std::move(arabic) };
 }
 
 } // namespace
@@ -70,7 +70,7 @@ QString SidebarSectionHeader::getTitle(const AppStrings &strings) const
 
 const QList<SidebarNode> &app_sidebar::sidebarNodes()
 {
-    static const QList<SidebarNode> nodes{
+    static const QList<SidebarNode> nodes {
         item("dashboard", "dashboard", "/"),
         header("Front Desk", "مكتب الاستقبال"),
         item("students", "school", "/students"),

@@ -17,7 +17,8 @@
 class AttendanceHoldersTest : public AttendanceDataTest
 {
 public:
-    static Student student(const QString &id, const QString &name, std::optional<QString> gradeLevel = std::nullopt)
+    static Student student(
+        const QString &id, const QString &name, std::optional<QString> gradeLevel = std::nullopt)
     {
         Student s;
         s.id = id;
@@ -39,35 +40,33 @@ public:
 
     void setRoster(const QList<Student> &students) { StudentsLocalSource().saveStudents(students); }
     void setGroups(const QList<Group> &groups) { GroupsLocalSource().saveGroups(groups); }
-    void setTimetable(const QList<ScheduleSession> &sessions) { ScheduleLocalSource().saveSessions(sessions); }
+    void setTimetable(const QList<ScheduleSession> &sessions)
+    {
+        ScheduleLocalSource().saveSessions(sessions);
+    }
 
     // A membership this machine knows of (as a past read or an offline enrolment left it).
     void addLocalMember(const QString &groupId, const QString &studentId)
     {
-        database->groupEnrollments().insertOrUpdate(GroupEnrollment{"m-" + groupId + "-" + studentId, groupId, studentId,
-                                                                    "2026-01-02", "active", true, clock->now()});
+        database->groupEnrollments().insertOrUpdate(GroupEnrollment { "m-" + groupId + "-" + studentId,
+            groupId, studentId, "2026-01-02", "active", true, clock->now() });
     }
 
     void addBackendMember(const QString &groupId, const QString &studentId, const QString &status = "active")
     {
         fake.table("student_group_enrollments")
-            .insert(QJsonObject{{"student_id", studentId},
-                                {"group_id", groupId},
-                                {"center_id", centerId},
-                                {"status", status},
-                                {"enrollment_date", "2026-01-02"},
-                                {"created_at", "2026-01-02T09:00:00Z"},
-                                {"updated_at", "2026-01-02T09:00:00Z"}});
+            .insert(QJsonObject { { "student_id", studentId }, { "group_id", groupId },
+                { "center_id", centerId }, { "status", status }, { "enrollment_date", "2026-01-02" },
+                { "created_at", "2026-01-02T09:00:00Z" }, { "updated_at", "2026-01-02T09:00:00Z" } });
     }
 
-    template<typename Predicate>
-    static bool waitUntil(Predicate predicate, int ms = 5'000)
+    template<typename Predicate> static bool waitUntil(Predicate predicate, int ms = 5'000)
     {
         return QTest::qWaitFor(predicate, ms);
     }
 
-    GroupsRepository groups{NetworkMonitor::instance()};
-    ScheduleRepository schedule{NetworkMonitor::instance()};
-    StudentsRepository students{NetworkMonitor::instance()};
-    PaymentRepository payments{NetworkMonitor::instance()};
+    GroupsRepository groups { NetworkMonitor::instance() };
+    ScheduleRepository schedule { NetworkMonitor::instance() };
+    StudentsRepository students { NetworkMonitor::instance() };
+    PaymentRepository payments { NetworkMonitor::instance() };
 };

@@ -14,13 +14,14 @@ protected:
         Student mona = student("s2", "Mona");
         mona.walletBalance = -75;
         Student omar = student("s3", "Omar");
-        setRoster({ali, mona, omar});
+        setRoster({ ali, mona, omar });
         Group perSession = group("g1", "Math A");
         perSession.paymentMethod = "per_session";
         perSession.monthlyFee = 50;
-        setGroups({perSession, group("g2", "Math B")});
+        setGroups({ perSession, group("g2", "Math B") });
         fake.registerProcedure("get_student_balance_summary", [this](const FakeCall &call) -> FakeReply {
-            return QJsonArray{balances.value(call.params.value("p_student_id").toString(), QJsonObject{{"balance", 0}})};
+            return QJsonArray { balances.value(
+                call.params.value("p_student_id").toString(), QJsonObject { { "balance", 0 } }) };
         });
         QObject::connect(&bloc, &StateHolderBase::stateChanged, [this] { states.append(bloc.state()); });
         TestEnvironment::setOnline(true);
@@ -29,7 +30,7 @@ protected:
     void scan(const QString &code, std::optional<QString> groupId = std::nullopt)
     {
         const qsizetype before = states.size();
-        bloc.add(ScanBarcode{code, groupId, at(15, 16)});
+        bloc.add(ScanBarcode { code, groupId, at(15, 16) });
         // A handled scan ends in a result or an error; an ignored one emits nothing at once.
         if (states.size() > before) {
             ASSERT_TRUE(waitUntil([&] { return !states.last().as<FastBarcodeProcessing>(); }));
@@ -48,7 +49,7 @@ protected:
     }
 
     QMap<QString, QJsonObject> balances;
-    FastBarcodeBloc bloc{repository, groups, payments, students};
+    FastBarcodeBloc bloc { repository, groups, payments, students };
     QList<FastBarcodeState> states;
 };
 
@@ -56,18 +57,20 @@ protected:
 
 TEST_F(FastBarcodeBlocTest, TheMessageSaysWhetherTheStudentOwesMoney)
 {
-    balances["s1"] = QJsonObject{{"total_due", 300}, {"total_paid", 149.6}, {"balance", 150.4}};
-    balances["s2"] = QJsonObject{{"balance", 0}};
-    balances["s3"] = QJsonObject{{"balance", -10}};
+    balances["s1"] = QJsonObject { { "total_due", 300 }, { "total_paid", 149.6 }, { "balance", 150.4 } };
+    balances["s2"] = QJsonObject { { "balance", 0 } };
+    balances["s3"] = QJsonObject { { "balance", -10 } };
     const struct
     {
         const char *code;
         const char *message;
         bool isPaid;
     } cases[] = {
-        {"STD-s1", "⚠️ تم تسجيل الحضور - الطالب مديون بمبلغ (150 ج.م)", false},
-        {"s2", "⚠️ تم تسجيل الحضور - الطالب مديون بمبلغ (75 ج.م)", false},
-        {"STD-s3", "✅ تم تسجيل الحضور - الطالب مسدد بالكامل", true},
+        { "STD-s1", "⚠️ تم تسجيل الحضور - الطالب مديون بمبلغ (150 ج.م)",
+            false },
+        { "s2", "⚠️ تم تسجيل الحضور - الطالب مديون بمبلغ (75 ج.م)",
+            false },
+        { "STD-s3", "✅ تم تسجيل الحضور - الطالب مسدد بالكامل", true },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.code);
@@ -99,7 +102,7 @@ TEST_F(FastBarcodeBlocTest, AStudentIsCheckedInOnceADay)
     ASSERT_NE(lastResult(), nullptr);
     const qsizetype afterFirst = states.size();
 
-    for (qint64 ms : {0, 1'000, 2'999}) {
+    for (qint64 ms : { 0, 1'000, 2'999 }) {
         clock->setNow(QDateTime(QDate(2026, 1, 15), QTime(10, 0)).addMSecs(ms));
         scan("STD-s1");
     }
@@ -109,7 +112,8 @@ TEST_F(FastBarcodeBlocTest, AStudentIsCheckedInOnceADay)
     scan("STD-s1");
     EXPECT_EQ(lastError(), "⚠️ تم تسجيل حضور الطالب (Ali) اليوم بالفعل");
     scan("s1");
-    EXPECT_EQ(lastError(), "⚠️ تم تسجيل حضور الطالب (Ali) اليوم بالفعل") << "another code of the same student";
+    EXPECT_EQ(lastError(), "⚠️ تم تسجيل حضور الطالب (Ali) اليوم بالفعل")
+        << "another code of the same student";
     EXPECT_EQ(localRows().size(), 1);
     EXPECT_EQ(fake.table("attendance").count(), 1);
 }
@@ -117,8 +121,8 @@ TEST_F(FastBarcodeBlocTest, AStudentIsCheckedInOnceADay)
 TEST_F(FastBarcodeBlocTest, TwoCodesOfOneStudentArrivingTogetherCheckInOnce)
 {
     addBackendMember("g2", "s1");
-    bloc.add(ScanBarcode{"STD-s1", QString("g2"), at(15, 16)});
-    bloc.add(ScanBarcode{"s1", QString("g2"), at(15, 16)});
+    bloc.add(ScanBarcode { "STD-s1", QString("g2"), at(15, 16) });
+    bloc.add(ScanBarcode { "s1", QString("g2"), at(15, 16) });
     ASSERT_TRUE(waitUntil([&] {
         int outcomes = 0;
         for (const FastBarcodeState &state : states)
@@ -133,9 +137,11 @@ TEST_F(FastBarcodeBlocTest, OnlyMembersOfTheChosenGroupAreLetIn)
 {
     addBackendMember("g2", "s2", "withdrawn");
     scan("STD-s1", "g2");
-    EXPECT_EQ(lastError(), "⚠️ الطالب (Ali) غير مقيد في هذه المجموعة!") << "no membership row anywhere";
+    EXPECT_EQ(lastError(), "⚠️ الطالب (Ali) غير مقيد في هذه المجموعة!")
+        << "no membership row anywhere";
     scan("STD-s2", "g2");
-    EXPECT_EQ(lastError(), "⚠️ الطالب (Mona) غير مقيد في هذه المجموعة!") << "a withdrawn membership";
+    EXPECT_EQ(lastError(), "⚠️ الطالب (Mona) غير مقيد في هذه المجموعة!")
+        << "a withdrawn membership";
 
     addBackendMember("g2", "s3");
     scan("STD-s3", "g2");
@@ -179,13 +185,13 @@ TEST_F(FastBarcodeBlocTest, APerSessionGroupLeavesAPendingChargeAndNoInvoice)
 TEST_F(FastBarcodeBlocTest, TheDesksGroupsArriveWithoutStandingForAScanAndStayThroughLaterScans)
 {
     EXPECT_TRUE(bloc.state().groups().loading);
-    bloc.add(LoadDeskGroups{});
+    bloc.add(LoadDeskGroups {});
     ASSERT_TRUE(waitUntil([&] { return !bloc.state().groups().loading; }));
     ASSERT_EQ(states.size(), 1);
     QStringList names;
     for (const Group &group : bloc.state().groups().list)
         names << group.groupName;
-    EXPECT_EQ(names, (QStringList{"Math A", "Math B"}));
+    EXPECT_EQ(names, (QStringList { "Math A", "Math B" }));
     EXPECT_EQ(states.last().outcomeNumber(), 0u) << "no scan's outcome";
     EXPECT_NE(states.last().as<FastBarcodeInitial>(), nullptr);
 

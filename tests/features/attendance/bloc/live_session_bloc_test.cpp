@@ -39,9 +39,9 @@ protected:
     // A session as the backend starts it, closing `secondsLeft` from now.
     void startAnswers(qint64 secondsLeft, const QString &closesAt = QString())
     {
-        QJsonObject session{{"id", "row1"}, {"session_id", "s1"}, {"session_token", "TOKEN-1"}};
-        session.insert("closes_at", closesAt.isNull() ? clock->now().addSecs(secondsLeft).toUTC().toString(Qt::ISODate)
-                                                      : closesAt);
+        QJsonObject session { { "id", "row1" }, { "session_id", "s1" }, { "session_token", "TOKEN-1" } };
+        session.insert("closes_at",
+            closesAt.isNull() ? clock->now().addSecs(secondsLeft).toUTC().toString(Qt::ISODate) : closesAt);
         startReply = session;
     }
 
@@ -49,9 +49,9 @@ protected:
     {
         auto holder = std::make_unique<LiveSessionBloc>(repository, std::move(source));
         QObject::connect(holder.get(), &StateHolderBase::stateChanged,
-                         [this, bloc = holder.get()] { states.append(bloc->state()); });
+            [this, bloc = holder.get()] { states.append(bloc->state()); });
         QObject::connect(holder.get(), &LiveSessionBloc::endFailed,
-                         [this](const QString &message) { failures.append(message); });
+            [this](const QString &message) { failures.append(message); });
         return holder;
     }
 
@@ -73,20 +73,23 @@ protected:
 
     std::unique_ptr<LiveSessionBloc> startedForGroup()
     {
-        auto holder = holderFor(LiveSessionBloc::ForGroup{"g1"});
-        holder->add(StartLiveSession{});
-        waitUntil([&] { return holder->state().step != LiveSessionStep::loading && !holder->state().ending
-                               && (holder->state().step != LiveSessionStep::running || holder->state().status); });
+        auto holder = holderFor(LiveSessionBloc::ForGroup { "g1" });
+        holder->add(StartLiveSession {});
+        waitUntil([&] {
+            return holder->state().step != LiveSessionStep::loading && !holder->state().ending
+                && (holder->state().step != LiveSessionStep::running || holder->state().status);
+        });
         return holder;
     }
 
     qsizetype startCalls() const
     {
         return std::count_if(procedureCalls.cbegin(), procedureCalls.cend(),
-                             [](const auto &call) { return call.first == "start_attendance_session"; });
+            [](const auto &call) { return call.first == "start_attendance_session"; });
     }
 
-    QJsonObject statusAnswer{{"total_students", 5}, {"present_count", 2}, {"time_remaining_seconds", 999}};
+    QJsonObject statusAnswer { { "total_students", 5 }, { "present_count", 2 },
+        { "time_remaining_seconds", 999 } };
     std::optional<QString> statusError;
     std::optional<QString> endError;
     QStringList codes;
@@ -117,12 +120,12 @@ TEST_F(LiveSessionBlocTest, AGroupsSessionStartsThenCountsDownToItsClosingTimeAn
     EXPECT_EQ(state.remainingSeconds, 120) << "the closing time wins over a poll's time left";
     ASSERT_TRUE(state.status);
     EXPECT_EQ(state.status->presentCount, 2);
-    EXPECT_EQ(polledIds, QStringList{"s1"});
+    EXPECT_EQ(polledIds, QStringList { "s1" });
     EXPECT_EQ(procedureCalls.first().second.value("p_group_id"), "g1");
 
     pass(1000);
     EXPECT_EQ(holder->state().remainingSeconds, 119);
-    statusAnswer = QJsonObject{{"present_count", 4}};
+    statusAnswer = QJsonObject { { "present_count", 4 } };
     pass(4000);
     waitUntil([&] { return holder->state().status->presentCount == 4; });
     EXPECT_EQ(polledIds.size(), 2) << "a poll every 5 seconds";
@@ -136,15 +139,15 @@ TEST_F(LiveSessionBlocTest, AStartThatAnswersAfterANewerOneIsNotTaken)
 {
     startAnswers(600);
     const std::shared_ptr<FakeGate> gate = fake.holdRoute("POST", "/rest/v1/rpc/start_attendance_session", 1);
-    auto holder = holderFor(LiveSessionBloc::ForGroup{"g1"});
-    holder->add(StartLiveSession{});
+    auto holder = holderFor(LiveSessionBloc::ForGroup { "g1" });
+    holder->add(StartLiveSession {});
     ASSERT_TRUE(QTest::qWaitFor([&] { return gate->waiting() == 1; }, 5000));
-    holder->add(StartLiveSession{});
+    holder->add(StartLiveSession {});
     // The first start is still held, so not every request has its answer yet.
     ASSERT_TRUE(QTest::qWaitFor([&] { return holder->state().status.has_value(); }, 5000));
     EXPECT_EQ(holder->state().code, "TOKEN-1");
 
-    startReply = QJsonObject{{"session_id", "old"}, {"session_token", "OLD"}};
+    startReply = QJsonObject { { "session_id", "old" }, { "session_token", "OLD" } };
     gate->release();
     ASSERT_TRUE(FakeBackendClient::waitForAnswers());
     QTest::qWait(50);
@@ -163,15 +166,16 @@ TEST_F(LiveSessionBlocTest, TheTimeLeftComesFromTheClosingTimeOrElseFromAPoll)
         std::optional<QString> closesAt;
         qint64 remaining;
     } cases[] = {
-        {"no closing time: the poll's time left", std::nullopt, 999},
-        {"an unreadable closing time: unchanged", QString("soon"), 0},
-        {"a closing time in the past", QString("2026-01-15T07:00:00Z"), 0},
+        { "no closing time: the poll's time left", std::nullopt, 999 },
+        { "an unreadable closing time: unchanged", QString("soon"), 0 },
+        { "a closing time in the past", QString("2026-01-15T07:00:00Z"), 0 },
     };
     for (const auto &item : cases) {
         SCOPED_TRACE(item.what);
-        startReply = QJsonObject{{"session_id", "s1"}, {"session_token", "T"}};
+        startReply = QJsonObject { { "session_id", "s1" }, { "session_token", "T" } };
         if (item.closesAt)
-            startReply = QJsonObject{{"session_id", "s1"}, {"session_token", "T"}, {"closes_at", *item.closesAt}};
+            startReply = QJsonObject { { "session_id", "s1" }, { "session_token", "T" },
+                { "closes_at", *item.closesAt } };
         auto holder = startedForGroup();
         pass(1000);
         EXPECT_EQ(holder->state().remainingSeconds, item.remaining);
@@ -184,7 +188,7 @@ TEST_F(LiveSessionBlocTest, WithoutASessionOnTheBackendNothingIsPolledOrCounted)
     {
         const char *what;
         bool online;
-    } cases[] = {{"the backend refuses to start", true}, {"offline", false}};
+    } cases[] = { { "the backend refuses to start", true }, { "offline", false } };
     for (const auto &item : cases) {
         SCOPED_TRACE(item.what);
         startReply = FakeReply::error(400, "P0001", "Group has no students");
@@ -212,8 +216,9 @@ TEST_F(LiveSessionBlocTest, AFailedPollKeepsTheLastFiguresAndSaysSoOnTheConsole)
         QJsonObject answer;
         const char *console;
     } cases[] = {
-        {"the backend refuses", QString("session expired"), {}, "session expired"},
-        {"a figure of another kind", std::nullopt, QJsonObject{{"present_count", "many"}}, "present_count"},
+        { "the backend refuses", QString("session expired"), {}, "session expired" },
+        { "a figure of another kind", std::nullopt, QJsonObject { { "present_count", "many" } },
+            "present_count" },
     };
     for (const auto &item : cases) {
         SCOPED_TRACE(item.what);
@@ -240,9 +245,10 @@ TEST_F(LiveSessionBlocTest, EndingSucceedsOnceOrSaysWhyAndKeepsTheSessionOpen)
         QString why;
         QStringList ended;
     } cases[] = {
-        {"the backend refuses", true, false, QString("Session already closed"), "Session already closed", {"s1"}},
-        {"offline", false, false, std::nullopt, "يجب توفر اتصال بالإنترنت لتعديل البيانات", {}},
-        {"no session was started", true, true, std::nullopt, "لا توجد جلسة نشطة", {}},
+        { "the backend refuses", true, false, QString("Session already closed"), "Session already closed",
+            { "s1" } },
+        { "offline", false, false, std::nullopt, "يجب توفر اتصال بالإنترنت لتعديل البيانات", {} },
+        { "no session was started", true, true, std::nullopt, "لا توجد جلسة نشطة", {} },
     };
     for (const auto &item : cases) {
         SCOPED_TRACE(item.what);
@@ -254,7 +260,7 @@ TEST_F(LiveSessionBlocTest, EndingSucceedsOnceOrSaysWhyAndKeepsTheSessionOpen)
         endError = item.endError;
         endedIds.clear();
         failures.clear();
-        holder->add(EndLiveSession{});
+        holder->add(EndLiveSession {});
         waitUntil([&] { return !failures.isEmpty(); });
         ASSERT_EQ(failures.size(), 1);
         EXPECT_TRUE(failures.first().startsWith("فشل: ")) << failures.first().toStdString();
@@ -270,10 +276,10 @@ TEST_F(LiveSessionBlocTest, EndingSucceedsOnceOrSaysWhyAndKeepsTheSessionOpen)
     endError.reset();
     endedIds.clear();
     auto holder = startedForGroup();
-    holder->add(EndLiveSession{});
-    holder->add(EndLiveSession{});
+    holder->add(EndLiveSession {});
+    holder->add(EndLiveSession {});
     waitUntil([&] { return holder->state().step == ended; });
-    EXPECT_EQ(endedIds, QStringList{"s1"}) << "a second press while ending sends nothing";
+    EXPECT_EQ(endedIds, QStringList { "s1" }) << "a second press while ending sends nothing";
     const qsizetype polls = polledIds.size();
     pass(20'000);
     EXPECT_EQ(polledIds.size(), polls);
@@ -281,10 +287,10 @@ TEST_F(LiveSessionBlocTest, EndingSucceedsOnceOrSaysWhyAndKeepsTheSessionOpen)
 
 TEST_F(LiveSessionBlocTest, AGivenSessionRenewsItsCodeAndShowsNothingBeforeItsFirstFigures)
 {
-    codes = QStringList{"CODE-A", "CODE-B", "CODE-C"};
+    codes = QStringList { "CODE-A", "CODE-B", "CODE-C" };
     statusError = "not yet";
-    auto holder = holderFor(LiveSessionBloc::ForSession{"s7"});
-    holder->add(StartLiveSession{});
+    auto holder = holderFor(LiveSessionBloc::ForSession { "s7" });
+    holder->add(StartLiveSession {});
     waitUntil([&] { return holder->state().code.has_value() && !polledIds.isEmpty(); });
     EXPECT_EQ(holder->state().code, "CODE-A");
     EXPECT_TRUE(holder->state().isLoading());
@@ -304,7 +310,7 @@ TEST_F(LiveSessionBlocTest, AGivenSessionRenewsItsCodeAndShowsNothingBeforeItsFi
 
     // A refresh asks for both now; the rhythm stays.
     const qsizetype polls = polledIds.size();
-    holder->add(RefreshLiveSession{});
+    holder->add(RefreshLiveSession {});
     waitUntil([&] { return holder->state().code == "CODE-C" && polledIds.size() == polls + 1; });
     EXPECT_EQ(codeRequests, 3);
     pass(LiveSessionBloc::codeIntervalMs);
@@ -315,8 +321,8 @@ TEST_F(LiveSessionBlocTest, AGivenSessionOfflineShowsTheStandInFiguresAndALocalC
 {
     TestEnvironment::setOnline(false);
     const qint64 now = clock->now().toMSecsSinceEpoch();
-    auto holder = holderFor(LiveSessionBloc::ForSession{"s1"});
-    holder->add(StartLiveSession{});
+    auto holder = holderFor(LiveSessionBloc::ForSession { "s1" });
+    holder->add(StartLiveSession {});
     waitUntil([&] { return !holder->state().isLoading() && holder->state().code.has_value(); });
     EXPECT_EQ(holder->state().code, "SESSION:s1:" + QString::number(now));
     EXPECT_TRUE(holder->state().status->offline);

@@ -17,10 +17,10 @@ protected:
         QObject::connect(&cubit, &StateHolderBase::stateChanged, [this] { states.append(cubit.state()); });
     }
 
-    static UniversalQrState code(const QString &text) { return {false, text, std::nullopt}; }
+    static UniversalQrState code(const QString &text) { return { false, text, std::nullopt }; }
 
     int serverCalls = 0;
-    UniversalQrCubit cubit{repository};
+    UniversalQrCubit cubit { repository };
     QList<UniversalQrState> states;
 };
 
@@ -28,22 +28,24 @@ protected:
 
 TEST_F(UniversalQrCubitTest, AFailedFetchShowsTheFailureUntilTheNextSuccessAndARetryShowsTheSpinnerFirst)
 {
-    EXPECT_EQ(cubit.state(), (UniversalQrState{true, std::nullopt, std::nullopt}));
+    EXPECT_EQ(cubit.state(), (UniversalQrState { true, std::nullopt, std::nullopt }));
 
     // Offline with no key ever cached: nothing to build a code from.
     await(cubit.refresh());
-    const UniversalQrState failed{false, std::nullopt, UniversalQrCubit::failureMessage};
+    const UniversalQrState failed { false, std::nullopt, UniversalQrCubit::failureMessage };
     EXPECT_EQ(cubit.state(), failed);
 
     TestEnvironment::setOnline(true);
     await(cubit.retry());
-    EXPECT_EQ(states, (QList<UniversalQrState>{failed, UniversalQrState{true, std::nullopt, std::nullopt},
-                                               code("UNIVERSAL:SERVER-1")}));
+    EXPECT_EQ(states,
+        (QList<UniversalQrState> {
+            failed, UniversalQrState { true, std::nullopt, std::nullopt }, code("UNIVERSAL:SERVER-1") }));
 
     // A later failure keeps the last code for the next success to replace.
     TestEnvironment::setOnline(false);
     await(cubit.refresh());
-    EXPECT_EQ(cubit.state(), (UniversalQrState{false, QString("UNIVERSAL:SERVER-1"), UniversalQrCubit::failureMessage}));
+    EXPECT_EQ(cubit.state(),
+        (UniversalQrState { false, QString("UNIVERSAL:SERVER-1"), UniversalQrCubit::failureMessage }));
     TestEnvironment::setOnline(true);
     await(cubit.refresh());
     EXPECT_EQ(cubit.state(), code("UNIVERSAL:SERVER-2"));
@@ -51,7 +53,8 @@ TEST_F(UniversalQrCubitTest, AFailedFetchShowsTheFailureUntilTheNextSuccessAndAR
 
 TEST_F(UniversalQrCubitTest, OfflineTheCodeIsBuiltFromTheCachedKey)
 {
-    fake.table("center_settings").insert(QJsonObject{{"id", "cs1"}, {"center_id", centerId}, {"universal_qr_key", "abc123"}});
+    fake.table("center_settings")
+        .insert(QJsonObject { { "id", "cs1" }, { "center_id", centerId }, { "universal_qr_key", "abc123" } });
     TestEnvironment::setOnline(true);
     await(cubit.refresh());
     TestEnvironment::setOnline(false);

@@ -67,7 +67,8 @@ TEST_F(AttendanceDurabilityTest, ASessionToldSavedSurvivesAKillAndIsSentAfterThe
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     child.setProcessEnvironment(environment);
     const QString name = QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=AttendanceDurabilityTest." + name});
+    child.start(
+        QCoreApplication::applicationFilePath(), { "--gtest_filter=AttendanceDurabilityTest." + name });
     QByteArray output;
     while (!output.contains(savedLine) && child.waitForReadyRead(60'000))
         output += child.readAllStandardOutput();
@@ -88,5 +89,6 @@ TEST_F(AttendanceDurabilityTest, ASessionToldSavedSurvivesAKillAndIsSentAfterThe
     EXPECT_EQ(backendIds().size(), marks);
     EXPECT_TRUE(sync->queue().operations().isEmpty());
     AppDatabase reopened(folder + "/kestrova.sqlite");
-    EXPECT_TRUE(SyncQueue(reopened).operations().isEmpty()) << "the sent operations are gone from the disk too";
+    EXPECT_TRUE(SyncQueue(reopened).operations().isEmpty())
+        << "the sent operations are gone from the disk too";
 }

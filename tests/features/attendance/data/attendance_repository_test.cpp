@@ -50,29 +50,30 @@ protected:
 
 TEST_F(AttendanceRepositoryTest, OfflineBatchesOfOneDayAllStayInItsList)
 {
-    await(repository.addBulkAttendance({mark("r1", "s1", at(15, 9))}));
-    await(repository.addBulkAttendance({mark("r2", "s2", at(15, 11)), mark("r1", "s1", at(15, 9), AttendanceStatus::late)}));
+    await(repository.addBulkAttendance({ mark("r1", "s1", at(15, 9)) }));
+    await(repository.addBulkAttendance(
+        { mark("r2", "s2", at(15, 11)), mark("r1", "s1", at(15, 9), AttendanceStatus::late) }));
 
-    EXPECT_EQ(dayIds(at(15)), (QStringList{"r1", "r2"}));
+    EXPECT_EQ(dayIds(at(15)), (QStringList { "r1", "r2" }));
     EXPECT_EQ(local.getAttendanceByDate(at(15)).first().status, AttendanceStatus::late) << "merged by id";
     QStringList keys = TestEnvironment::keyValueStore().keys().filter("cache_attendance_");
     keys.removeIf([](const QString &key) { return key.endsWith("_timestamp"); });
-    EXPECT_EQ(keys, QStringList{"cache_attendance_2026-01-15_c1"});
+    EXPECT_EQ(keys, QStringList { "cache_attendance_2026-01-15_c1" });
     EXPECT_EQ(await(repository.getAttendanceByDate(at(15, 18))).size(), 2);
 }
 
 TEST_F(AttendanceRepositoryTest, ABatchOverTwoDatesLandsInEachDaysList)
 {
-    await(repository.addBulkAttendance({mark("r1", "s1", at(14)), mark("r2", "s1", at(15))}));
+    await(repository.addBulkAttendance({ mark("r1", "s1", at(14)), mark("r2", "s1", at(15)) }));
 
-    EXPECT_EQ(dayIds(at(14)), QStringList{"r1"});
-    EXPECT_EQ(dayIds(at(15)), QStringList{"r2"});
+    EXPECT_EQ(dayIds(at(14)), QStringList { "r1" });
+    EXPECT_EQ(dayIds(at(15)), QStringList { "r2" });
 }
 
 TEST_F(AttendanceRepositoryTest, AnOfflineSaveQueuesOneCreatePerRecordWithItsDayListMap)
 {
     AttendanceRecord unnamed = mark("", "s2", at(15), AttendanceStatus::absent);
-    await(repository.addBulkAttendance({mark("r1", "s1", at(15)), unnamed}));
+    await(repository.addBulkAttendance({ mark("r1", "s1", at(15)), unnamed }));
 
     const QList<SyncOperation> operations = queued();
     ASSERT_EQ(operations.size(), 2);
@@ -85,7 +86,8 @@ TEST_F(AttendanceRepositoryTest, AnOfflineSaveQueuesOneCreatePerRecordWithItsDay
         EXPECT_EQ(operations[i].tableName, "attendance");
         EXPECT_EQ(operations[i].recordId, ids[i]);
         EXPECT_EQ(operations[i].data.value("id"), ids[i]);
-        EXPECT_EQ(operations[i].data.value("record").toObject(), AttendanceLocalSource::toMap(local.getAttendanceByDate(at(15))[i]));
+        EXPECT_EQ(operations[i].data.value("record").toObject(),
+            AttendanceLocalSource::toMap(local.getAttendanceByDate(at(15))[i]));
     }
     EXPECT_EQ(localIds().size(), 2);
     for (const AttendanceData &row : localRows()) {
@@ -106,7 +108,7 @@ TEST_F(AttendanceRepositoryTest, AnOfflineSaveIsOnDiskWhenItReturns)
     }
     KeyValueStore::setInstance(file);
 
-    await(repository.addBulkAttendance({mark("r1", "s1", at(15)), mark("r2", "s2", at(15))}));
+    await(repository.addBulkAttendance({ mark("r1", "s1", at(15)), mark("r2", "s2", at(15)) }));
 
     QFile written(path);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
@@ -124,10 +126,10 @@ TEST_F(AttendanceRepositoryTest, AnOfflineSaveIsOnDiskWhenItReturns)
 TEST_F(AttendanceRepositoryTest, AnOnlineSaveReachesTheBackendOnceAndMarksRowsSynced)
 {
     TestEnvironment::setOnline(true);
-    await(repository.addBulkAttendance({mark("r1", "s1", at(15)), mark("r2", "s2", at(15))}));
-    await(repository.addBulkAttendance({mark("r1", "s1", at(15), AttendanceStatus::absent)}));
+    await(repository.addBulkAttendance({ mark("r1", "s1", at(15)), mark("r2", "s2", at(15)) }));
+    await(repository.addBulkAttendance({ mark("r1", "s1", at(15), AttendanceStatus::absent) }));
 
-    EXPECT_EQ(backendIds(), (QStringList{"r1", "r2"}));
+    EXPECT_EQ(backendIds(), (QStringList { "r1", "r2" }));
     EXPECT_TRUE(queued().isEmpty());
     for (const AttendanceData &row : localRows())
         EXPECT_TRUE(row.isSynced);
@@ -136,21 +138,21 @@ TEST_F(AttendanceRepositoryTest, AnOnlineSaveReachesTheBackendOnceAndMarksRowsSy
 TEST_F(AttendanceRepositoryTest, ARefusedSaveKeepsTheMarksHereQueuedAndSaysSo)
 {
     TestEnvironment::setOnline(true);
-    await(repository.addBulkAttendance({mark("r1", "s1", at(15))}));
+    await(repository.addBulkAttendance({ mark("r1", "s1", at(15)) }));
     fake.failRoute("POST", "/rest/v1/attendance", 403,
-                   QJsonObject{{"code", "42501"}, {"message", "permission denied for table attendance"}});
+        QJsonObject { { "code", "42501" }, { "message", "permission denied for table attendance" } });
 
     try {
         await(repository.addBulkAttendance(
-            {mark("r1", "s1", at(15), AttendanceStatus::absent), mark("r2", "s2", at(15))}));
+            { mark("r1", "s1", at(15), AttendanceStatus::absent), mark("r2", "s2", at(15)) }));
         ADD_FAILURE() << "a refused save must reach the caller";
     } catch (const MarksKeptLocallyException &error) {
         EXPECT_TRUE(QString::fromUtf8(error.what()).contains("permission denied for table attendance"));
     }
 
-    EXPECT_EQ(dayIds(at(15)), (QStringList{"r1", "r2"}));
+    EXPECT_EQ(dayIds(at(15)), (QStringList { "r1", "r2" }));
     EXPECT_EQ(local.getAttendanceByDate(at(15)).first().status, AttendanceStatus::absent);
-    EXPECT_EQ(localIds(), (QStringList{"r1", "r2"}));
+    EXPECT_EQ(localIds(), (QStringList { "r1", "r2" }));
     for (const AttendanceData &row : localRows()) {
         EXPECT_FALSE(row.isSynced) << row.id.toStdString();
         EXPECT_EQ(row.status, row.id == "r1" ? "absent" : "present");
@@ -158,7 +160,7 @@ TEST_F(AttendanceRepositoryTest, ARefusedSaveKeepsTheMarksHereQueuedAndSaysSo)
     QStringList queuedIds;
     for (const SyncOperation &operation : queued())
         queuedIds << operation.recordId;
-    EXPECT_EQ(queuedIds, (QStringList{"r1", "r2"}));
+    EXPECT_EQ(queuedIds, (QStringList { "r1", "r2" }));
 }
 
 TEST_F(AttendanceRepositoryTest, ASaveThatCannotReachTheBackendIsQueued)
@@ -166,9 +168,9 @@ TEST_F(AttendanceRepositoryTest, ASaveThatCannotReachTheBackendIsQueued)
     TestEnvironment::setOnline(true);
     fake.failRoute("POST", "/rest/v1/attendance", 503);
 
-    await(repository.addBulkAttendance({mark("r1", "s1", at(15))}));
+    await(repository.addBulkAttendance({ mark("r1", "s1", at(15)) }));
 
-    EXPECT_EQ(dayIds(at(15)), QStringList{"r1"});
+    EXPECT_EQ(dayIds(at(15)), QStringList { "r1" });
     EXPECT_FALSE(localRows().first().isSynced);
     ASSERT_EQ(queued().size(), 1);
     EXPECT_TRUE(console.contains("⚠️ [AttendanceRepo] Online bulk attendance failed, queued offline: "));
@@ -185,15 +187,15 @@ TEST_F(AttendanceRepositoryTest, ASaveNeitherTheBackendNorThisDiskHoldsFailsAndL
         std::optional<int> backendAnswer; // none: the backend is gone
         bool isSaved;
     } cases[] = {
-        {"offline", false, std::nullopt, false},
-        {"online, the backend gone", true, std::nullopt, false},
-        {"online, the backend refuses", true, 403, false},
-        {"online, the backend takes it", true, 201, true},
+        { "offline", false, std::nullopt, false },
+        { "online, the backend gone", true, std::nullopt, false },
+        { "online, the backend refuses", true, 403, false },
+        { "online, the backend takes it", true, 201, true },
     };
     // The session as an earlier save left it here: s1 absent, synced.
     database->attendance().insert(
-        AttendanceData{"p1", centerId, "s1", "slot1", at(15), "absent", {}, {}, {}, true, at(15, 9)});
-    local.saveAttendance(at(15), {mark("p1", "s1", at(15), AttendanceStatus::absent)});
+        AttendanceData { "p1", centerId, "s1", "slot1", at(15), "absent", {}, {}, {}, true, at(15, 9) });
+    local.saveAttendance(at(15), { mark("p1", "s1", at(15), AttendanceStatus::absent) });
     database->execute(QStringLiteral("PRAGMA query_only = ON"));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -205,10 +207,10 @@ TEST_F(AttendanceRepositoryTest, ASaveNeitherTheBackendNorThisDiskHoldsFailsAndL
             fake.goAway();
         if (c.backendAnswer == 403)
             fake.failRoute("POST", "/rest/v1/attendance", 403,
-                           QJsonObject{{"code", "42501"}, {"message", "permission denied for table attendance"}});
+                QJsonObject { { "code", "42501" }, { "message", "permission denied for table attendance" } });
 
         QCoro::Task<> saving = repository.addBulkAttendance(
-            {mark("", "s1", at(15, 16), AttendanceStatus::present), mark("", "s2", at(15, 16))});
+            { mark("", "s1", at(15, 16), AttendanceStatus::present), mark("", "s2", at(15, 16)) });
         if (c.isSaved) {
             await(std::move(saving));
             EXPECT_EQ(fake.table("attendance").count(), 2) << "the backend holds the marks";
@@ -216,7 +218,7 @@ TEST_F(AttendanceRepositoryTest, ASaveNeitherTheBackendNorThisDiskHoldsFailsAndL
         }
         expectFailure(std::move(saving), notSaved);
         EXPECT_EQ(fake.table("attendance").count(), 0);
-        EXPECT_EQ(dayIds(at(15)), QStringList{"p1"});
+        EXPECT_EQ(dayIds(at(15)), QStringList { "p1" });
         EXPECT_EQ(local.getAttendanceByDate(at(15)).first().status, AttendanceStatus::absent);
         ASSERT_EQ(localRows().size(), 1);
         EXPECT_EQ(localRows().first().status, "absent");
@@ -229,14 +231,16 @@ TEST_F(AttendanceRepositoryTest, ASaveNeitherTheBackendNorThisDiskHoldsFailsAndL
 TEST_F(AttendanceRepositoryTest, RefusedCorrectionsAndDeletionsChangeNothingLocally)
 {
     TestEnvironment::setOnline(true);
-    await(repository.addBulkAttendance({mark("r1", "s1", at(15), AttendanceStatus::absent)}));
-    fake.failRoute("PATCH", "/rest/v1/attendance", 403, QJsonObject{{"code", "42501"}, {"message", "refused"}});
-    fake.failRoute("DELETE", "/rest/v1/attendance", 403, QJsonObject{{"code", "42501"}, {"message", "refused"}});
+    await(repository.addBulkAttendance({ mark("r1", "s1", at(15), AttendanceStatus::absent) }));
+    fake.failRoute(
+        "PATCH", "/rest/v1/attendance", 403, QJsonObject { { "code", "42501" }, { "message", "refused" } });
+    fake.failRoute(
+        "DELETE", "/rest/v1/attendance", 403, QJsonObject { { "code", "42501" }, { "message", "refused" } });
 
     expectFailure(repository.updateAttendance(mark("r1", "s1", at(15), AttendanceStatus::late)), "refused");
     expectFailure(repository.deleteAttendance("r1"), "refused");
 
-    EXPECT_EQ(dayIds(at(15)), QStringList{"r1"});
+    EXPECT_EQ(dayIds(at(15)), QStringList { "r1" });
     EXPECT_EQ(local.getAttendanceByDate(at(15)).first().status, AttendanceStatus::absent);
     ASSERT_EQ(localRows().size(), 1);
     EXPECT_EQ(localRows().first().status, "absent");
@@ -246,29 +250,32 @@ TEST_F(AttendanceRepositoryTest, RefusedCorrectionsAndDeletionsChangeNothingLoca
 
 TEST_F(AttendanceRepositoryTest, OfflineCorrectionsShowAtOnceAndAreQueued)
 {
-    await(repository.addBulkAttendance({mark("r1", "s1", at(15), AttendanceStatus::absent), mark("r2", "s2", at(15))}));
+    await(repository.addBulkAttendance(
+        { mark("r1", "s1", at(15), AttendanceStatus::absent), mark("r2", "s2", at(15)) }));
 
     await(repository.updateAttendance(mark("r1", "s1", at(15), AttendanceStatus::excused)));
     await(repository.deleteAttendance("r2"));
 
-    EXPECT_EQ(dayIds(at(15)), QStringList{"r1"});
+    EXPECT_EQ(dayIds(at(15)), QStringList { "r1" });
     EXPECT_EQ(local.getAttendanceByDate(at(15)).first().status, AttendanceStatus::excused);
-    EXPECT_EQ(localIds(), QStringList{"r1"});
+    EXPECT_EQ(localIds(), QStringList { "r1" });
     const QList<SyncOperation> operations = queued();
     ASSERT_EQ(operations.size(), 4);
     EXPECT_EQ(operations[2].type, SyncOperationType::Update);
     EXPECT_EQ(operations[2].data.value("record").toObject().value("status"), "excused");
     EXPECT_EQ(operations[3].type, SyncOperationType::Delete);
-    EXPECT_EQ(operations[3].data, (QJsonObject{{"id", "r2"}}));
+    EXPECT_EQ(operations[3].data, (QJsonObject { { "id", "r2" } }));
 }
 
 TEST_F(AttendanceRepositoryTest, AnOnlineDayReadAddsThatDaysUnsyncedRows)
 {
-    fake.table("students").insert(QJsonObject{{"id", "s1"}, {"full_name", "منى"}});
-    fake.table("attendance").insert(QJsonObject{
-        {"id", "b1"}, {"student_id", "s1"}, {"date", "2026-01-15"}, {"status", "present"}, {"center_id", centerId}});
+    fake.table("students").insert(QJsonObject { { "id", "s1" }, { "full_name", "منى" } });
+    fake.table("attendance")
+        .insert(QJsonObject { { "id", "b1" }, { "student_id", "s1" }, { "date", "2026-01-15" },
+            { "status", "present" }, { "center_id", centerId } });
     // Saved here while offline; the day's list was lost since (another centre's session, a wipe).
-    await(repository.addBulkAttendance({mark("u1", "s2", at(15, 8), AttendanceStatus::late), mark("u2", "s3", at(14))}));
+    await(repository.addBulkAttendance(
+        { mark("u1", "s2", at(15, 8), AttendanceStatus::late), mark("u2", "s3", at(14)) }));
     TestEnvironment::keyValueStore().remove("cache_attendance_2026-01-15_c1");
 
     TestEnvironment::setOnline(true);
@@ -281,49 +288,51 @@ TEST_F(AttendanceRepositoryTest, AnOnlineDayReadAddsThatDaysUnsyncedRows)
     EXPECT_EQ(day[1].id, "u1");
     EXPECT_EQ(day[1].status, AttendanceStatus::late);
     EXPECT_EQ(day[1].sessionId, QString("slot1"));
-    EXPECT_EQ(dayIds(at(15)), (QStringList{"b1", "u1"})) << "stored as the day's list";
+    EXPECT_EQ(dayIds(at(15)), (QStringList { "b1", "u1" })) << "stored as the day's list";
 
     fake.goAway();
-    EXPECT_EQ(await(repository.getAttendanceByDate(at(15))).size(), 2) << "a failed read gives the day's list";
+    EXPECT_EQ(await(repository.getAttendanceByDate(at(15))).size(), 2)
+        << "a failed read gives the day's list";
 }
 
 TEST_F(AttendanceRepositoryTest, OfflineTheDayShowsThePulledMarksAndASaveChangesThemInPlace)
 {
     // What a pull leaves: synced rows and no day list.
-    fake.table("students").insert(QJsonObject{{"id", "s1"}, {"full_name", "منى"}});
-    database->students().insertOrUpdate(StudentData{"s1", centerId, "منى", "01000000001", {}, {}, {}, "", "",
-                                                    "active", at(1), {}, true, at(1)});
-    for (const char *student : {"s1", "s2", "s3"})
-        database->attendance().insert(AttendanceData{QString("p-") + student, centerId, student, "slot1", at(15, 0),
-                                                     "present", {}, {}, {}, true, at(15, 9)});
+    fake.table("students").insert(QJsonObject { { "id", "s1" }, { "full_name", "منى" } });
+    database->students().insertOrUpdate(StudentData {
+        "s1", centerId, "منى", "01000000001", {}, {}, {}, "", "", "active", at(1), {}, true, at(1) });
+    for (const char *student : { "s1", "s2", "s3" })
+        database->attendance().insert(AttendanceData { QString("p-") + student, centerId, student, "slot1",
+            at(15, 0), "present", {}, {}, {}, true, at(15, 9) });
     // Another session that day, and another centre's mark, are not this session's.
-    database->attendance().insert(
-        AttendanceData{"other-slot", centerId, "s1", "slot2", at(15, 0), "late", {}, {}, {}, true, at(15, 9)});
-    database->attendance().insert(
-        AttendanceData{"other-centre", "c2", "s1", "slot1", at(15, 0), "late", {}, {}, {}, true, at(15, 9)});
+    database->attendance().insert(AttendanceData {
+        "other-slot", centerId, "s1", "slot2", at(15, 0), "late", {}, {}, {}, true, at(15, 9) });
+    database->attendance().insert(AttendanceData {
+        "other-centre", "c2", "s1", "slot1", at(15, 0), "late", {}, {}, {}, true, at(15, 9) });
 
     QList<AttendanceRecord> day = await(repository.getAttendanceByDate(at(15, 16)));
     QStringList shown;
     for (const AttendanceRecord &record : day)
         shown << record.id + ":" + record.sessionId.value_or("") + ":" + record.studentName;
     shown.sort();
-    EXPECT_EQ(shown, (QStringList{"other-slot:slot2:منى", "p-s1:slot1:منى", "p-s2:slot1:", "p-s3:slot1:"}));
+    EXPECT_EQ(
+        shown, (QStringList { "other-slot:slot2:منى", "p-s1:slot1:منى", "p-s2:slot1:", "p-s3:slot1:" }));
 
     // Marked again: a record without an id takes the mark's, one with a new id replaces the row.
     AttendanceRecord again = mark("", "s1", at(15, 16), AttendanceStatus::absent);
-    await(repository.addBulkAttendance({again, mark("n2", "s2", at(15, 16), AttendanceStatus::late)}));
+    await(repository.addBulkAttendance({ again, mark("n2", "s2", at(15, 16), AttendanceStatus::late) }));
 
     QStringList rows;
-    for (const AttendanceData &row : database->attendance().select(Attendance::centerId.equals(centerId)
-                                                                   && Attendance::sessionId.equals("slot1")))
+    for (const AttendanceData &row : database->attendance().select(
+             Attendance::centerId.equals(centerId) && Attendance::sessionId.equals("slot1")))
         rows << row.id + ":" + row.status + (row.isSynced ? "" : "*");
     rows.sort();
-    EXPECT_EQ(rows, (QStringList{"n2:late*", "p-s1:absent*", "p-s3:present"}));
+    EXPECT_EQ(rows, (QStringList { "n2:late*", "p-s1:absent*", "p-s3:present" }));
     QStringList queuedIds;
     for (const SyncOperation &operation : queued())
         queuedIds << operation.recordId;
     queuedIds.sort();
-    EXPECT_EQ(queuedIds, (QStringList{"n2", "p-s1"}));
+    EXPECT_EQ(queuedIds, (QStringList { "n2", "p-s1" }));
 
     day = await(repository.getAttendanceByDate(at(15, 16)));
     QStringList marks;
@@ -332,40 +341,46 @@ TEST_F(AttendanceRepositoryTest, OfflineTheDayShowsThePulledMarksAndASaveChanges
             marks << record.studentId + ":" + enumName(record.status);
     }
     marks.sort();
-    EXPECT_EQ(marks, (QStringList{"s1:absent", "s2:late", "s3:present"})) << "one mark per student";
+    EXPECT_EQ(marks, (QStringList { "s1:absent", "s2:late", "s3:present" })) << "one mark per student";
 }
 
 TEST_F(AttendanceRepositoryTest, OnlineTheLaterOfTheBackendsMarkAndAnUnsentOneIsShown)
 {
-    fake.table("attendance").insert(QJsonObject{{"id", "b1"}, {"student_id", "s1"}, {"session_id", "slot1"},
-                                                {"date", "2026-01-15"}, {"status", "present"}, {"center_id", centerId},
-                                                {"updated_at", WireFormats::isoDateTime(at(15, 8))}});
-    fake.table("attendance").insert(QJsonObject{{"id", "b2"}, {"student_id", "s2"}, {"session_id", "slot1"},
-                                                {"date", "2026-01-15"}, {"status", "present"}, {"center_id", centerId},
-                                                {"updated_at", WireFormats::isoDateTime(at(15, 11))}});
+    fake.table("attendance")
+        .insert(QJsonObject { { "id", "b1" }, { "student_id", "s1" }, { "session_id", "slot1" },
+            { "date", "2026-01-15" }, { "status", "present" }, { "center_id", centerId },
+            { "updated_at", WireFormats::isoDateTime(at(15, 8)) } });
+    fake.table("attendance")
+        .insert(QJsonObject { { "id", "b2" }, { "student_id", "s2" }, { "session_id", "slot1" },
+            { "date", "2026-01-15" }, { "status", "present" }, { "center_id", centerId },
+            { "updated_at", WireFormats::isoDateTime(at(15, 11)) } });
     // Marked here offline at 10:00 under ids of this machine, not sent yet.
-    await(repository.addBulkAttendance({mark("u1", "s1", at(15), AttendanceStatus::absent),
-                                        mark("u2", "s2", at(15), AttendanceStatus::absent)}));
+    await(repository.addBulkAttendance({ mark("u1", "s1", at(15), AttendanceStatus::absent),
+        mark("u2", "s2", at(15), AttendanceStatus::absent) }));
 
     TestEnvironment::setOnline(true);
     QStringList shown;
     for (const AttendanceRecord &record : await(repository.getAttendanceByDate(at(15))))
         shown << record.id + ":" + enumName(record.status);
     shown.sort();
-    EXPECT_EQ(shown, (QStringList{"b2:present", "u1:absent"}));
+    EXPECT_EQ(shown, (QStringList { "b2:present", "u1:absent" }));
 }
 
 // A backend with the unique key on student, slot and day that keeps `schedule_id` as written.
 class AttendanceOnAPlainBackendTest : public AttendanceRepositoryTest
 {
 protected:
-    AttendanceOnAPlainBackendTest() : AttendanceRepositoryTest(FakeAttendance::SlotColumn::asWritten) {}
+    AttendanceOnAPlainBackendTest()
+        : AttendanceRepositoryTest(FakeAttendance::SlotColumn::asWritten)
+    {
+    }
 };
 
 TEST_F(AttendanceOnAPlainBackendTest, ASessionSavedAgainOnlineChangesItsRows)
 {
     TestEnvironment::setOnline(true);
-    await(repository.addBulkAttendance({mark("r1", "s1", at(15)), mark("r2", "s2", at(15), AttendanceStatus::absent)}));
+    await(repository.addBulkAttendance(
+        { mark("r1", "s1", at(15)), mark("r2", "s2", at(15), AttendanceStatus::absent) }));
 
     const struct
     {
@@ -373,28 +388,28 @@ TEST_F(AttendanceOnAPlainBackendTest, ASessionSavedAgainOnlineChangesItsRows)
         QString firstId;
         AttendanceStatus status;
     } saves[] = {
-        {"with the ids read back", "r1", AttendanceStatus::late},
-        {"with no ids, as a desk that has not read them", "", AttendanceStatus::excused},
+        { "with the ids read back", "r1", AttendanceStatus::late },
+        { "with no ids, as a desk that has not read them", "", AttendanceStatus::excused },
     };
     for (const auto &save : saves) {
         SCOPED_TRACE(save.name);
-        await(repository.addBulkAttendance({mark(save.firstId, "s1", at(15, 16), save.status),
-                                            mark(save.firstId.isEmpty() ? "" : "r2", "s2", at(15, 16))}));
+        await(repository.addBulkAttendance({ mark(save.firstId, "s1", at(15, 16), save.status),
+            mark(save.firstId.isEmpty() ? "" : "r2", "s2", at(15, 16)) }));
 
         QStringList rows;
         for (const QJsonObject &row : fake.table("attendance").rowList())
             rows << row.value("id").toString() + ":" + row.value("student_id").toString() + ":"
-                        + row.value("schedule_id").toString() + ":" + row.value("status").toString();
+                    + row.value("schedule_id").toString() + ":" + row.value("status").toString();
         rows.sort();
-        EXPECT_EQ(rows, (QStringList{"r1:s1:slot1:" + enumName(save.status), "r2:s2:slot1:present"}));
-        EXPECT_EQ(localIds(), (QStringList{"r1", "r2"}));
+        EXPECT_EQ(rows, (QStringList { "r1:s1:slot1:" + enumName(save.status), "r2:s2:slot1:present" }));
+        EXPECT_EQ(localIds(), (QStringList { "r1", "r2" }));
         EXPECT_TRUE(queued().isEmpty());
     }
 }
 
 TEST_F(AttendanceRepositoryTest, OfflineReadsOfFiguresAreEmpty)
 {
-    EXPECT_EQ(await(repository.getAttendanceStats(at(15))), AttendanceStats{});
+    EXPECT_EQ(await(repository.getAttendanceStats(at(15))), AttendanceStats {});
     EXPECT_TRUE(await(repository.getAttendanceRange(at(1), at(15))).isEmpty());
     EXPECT_TRUE(await(repository.getAttendanceByStudent("s1")).isEmpty());
     EXPECT_TRUE(fake.requestsTo("", "/rest/v1").isEmpty());
@@ -407,9 +422,9 @@ TEST(AttendanceOfflineQr, TheUniversalTextFollowsTheFifteenSecondWindow)
         qint64 epochMs;
         const char *text;
     } cases[] = {
-        {1700000000000, "UNIVERSAL:DEFAULT:113333333:5c02cba6b21c02fadda55fc2a3cf4849"},
-        {1700000009999, "UNIVERSAL:DEFAULT:113333333:5c02cba6b21c02fadda55fc2a3cf4849"},
-        {1700000010000, "UNIVERSAL:DEFAULT:113333334:7572250913fbde6ec5e8157101e365c4"},
+        { 1700000000000, "UNIVERSAL:DEFAULT:113333333:5c02cba6b21c02fadda55fc2a3cf4849" },
+        { 1700000009999, "UNIVERSAL:DEFAULT:113333333:5c02cba6b21c02fadda55fc2a3cf4849" },
+        { 1700000010000, "UNIVERSAL:DEFAULT:113333334:7572250913fbde6ec5e8157101e365c4" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.epochMs);
@@ -427,21 +442,25 @@ TEST_F(AttendanceRepositoryTest, TheCentreQrKeyIsCachedInTheSecureStoreOnly)
         EXPECT_STREQ(error.what(), "No internet and no cached key for Offline QR");
     }
 
-    fake.table("center_settings").insert(QJsonObject{{"id", "cs1"}, {"center_id", centerId}, {"universal_qr_key", "abc123"}});
+    fake.table("center_settings")
+        .insert(QJsonObject { { "id", "cs1" }, { "center_id", centerId }, { "universal_qr_key", "abc123" } });
     TestEnvironment::setOnline(true);
     EXPECT_EQ(await(repository.getUniversalQr()), "UNIVERSAL:SERVER");
     EXPECT_EQ(TestEnvironment::secureStore().values().value("universal_qr_key_c1"), "abc123");
     for (const QString &key : TestEnvironment::keyValueStore().keys())
-        EXPECT_NE(TestEnvironment::keyValueStore().getString(key).value_or(""), "abc123") << key.toStdString();
+        EXPECT_NE(TestEnvironment::keyValueStore().getString(key).value_or(""), "abc123")
+            << key.toStdString();
     for (const QString &line : console.lines())
         EXPECT_FALSE(line.contains("abc123")) << line.toStdString();
 
     TestEnvironment::setOnline(false);
-    EXPECT_EQ(await(repository.getUniversalQr()), "UNIVERSAL:DEFAULT:113333333:5c02cba6b21c02fadda55fc2a3cf4849");
+    EXPECT_EQ(
+        await(repository.getUniversalQr()), "UNIVERSAL:DEFAULT:113333333:5c02cba6b21c02fadda55fc2a3cf4849");
 
     TestEnvironment::setOnline(true);
     fake.failRoute("POST", "/rest/v1/rpc/generate_universal_qr", 500);
-    EXPECT_EQ(await(repository.getUniversalQr()), "UNIVERSAL:DEFAULT:113333333:5c02cba6b21c02fadda55fc2a3cf4849")
+    EXPECT_EQ(
+        await(repository.getUniversalQr()), "UNIVERSAL:DEFAULT:113333333:5c02cba6b21c02fadda55fc2a3cf4849")
         << "a failing backend falls back to the cached key";
 }
 
@@ -471,7 +490,8 @@ TEST_F(AttendanceRepositoryTest, LiveSessionsHaveOfflineStandIns)
     EXPECT_EQ(procedureCalls.last().first, "end_attendance_session");
 
     fake.failRoute("POST", "/rest/v1/rpc/end_attendance_session", 500);
-    EXPECT_ANY_THROW(await(repository.endAttendanceSession("s1"))) << "an open session is never reported ended";
+    EXPECT_ANY_THROW(await(repository.endAttendanceSession("s1")))
+        << "an open session is never reported ended";
     fake.failRoute("POST", "/rest/v1/rpc/generate_session_qr", 500);
     EXPECT_EQ(await(repository.getSessionQr("s1")), "SESSION:s1:1700000000000");
 }
@@ -503,5 +523,6 @@ TEST_F(AttendanceRepositoryTest, ASmartSessionIsTheStoredRowOnlineAndAStandInOff
     const LiveSession refused = await(repository.createSmartSession(closes, "g1", onTime, opens));
     EXPECT_TRUE(refused.standIn);
     EXPECT_NE(refused.id, offline.id);
-    EXPECT_FALSE(console.linesStartingWith("⚠️ [AttendanceRepo] Remote create smart session failed: ").isEmpty());
+    EXPECT_FALSE(
+        console.linesStartingWith("⚠️ [AttendanceRepo] Remote create smart session failed: ").isEmpty());
 }

@@ -18,17 +18,14 @@ class AttendanceLogTest : public AttendanceScreensTest
 {
 protected:
     void addRecord(const QString &id, const QString &studentId, const QString &name, const QString &status,
-                   const QString &day = QStringLiteral("2026-01-17"), const QJsonValue &checkIn = QJsonValue())
+        const QString &day = QStringLiteral("2026-01-17"), const QJsonValue &checkIn = QJsonValue())
     {
         if (!fake.table("students").find("id", studentId))
-            fake.table("students").insert(QJsonObject{{"id", studentId}, {"full_name", name}});
-        fake.table("attendance").insert(QJsonObject{{"id", id},
-                                                    {"student_id", studentId},
-                                                    {"date", day},
-                                                    {"status", status},
-                                                    {"center_id", "c1"},
-                                                    {"session_id", "sat-g1"},
-                                                    {"check_in_time", checkIn}});
+            fake.table("students").insert(QJsonObject { { "id", studentId }, { "full_name", name } });
+        fake.table("attendance")
+            .insert(QJsonObject { { "id", id }, { "student_id", studentId }, { "date", day },
+                { "status", status }, { "center_id", "c1" }, { "session_id", "sat-g1" },
+                { "check_in_time", checkIn } });
     }
 
     AttendanceScreen *log() const { return qobject_cast<AttendanceScreen *>(shown("attendanceScreen")); }
@@ -65,9 +62,11 @@ protected:
     void chooseInMenu(const QString &recordId, const QString &action)
     {
         QWidget *row = find<QWidget>("attendanceRow_" + recordId);
-        click(required(row->findChild<QWidget *>("recordMenuButton"), QStringLiteral("the row's menu button"), row));
+        click(required(
+            row->findChild<QWidget *>("recordMenuButton"), QStringLiteral("the row's menu button"), row));
         QMenu *menu = nullptr;
-        ASSERT_TRUE(drive([&] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr; }));
+        ASSERT_TRUE(drive(
+            [&] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr; }));
         QAction *entry = menu->findChild<QAction *>(action);
         ASSERT_NE(entry, nullptr);
         QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(entry).center());
@@ -91,9 +90,10 @@ TEST_F(AttendanceLogTest, TheFiguresCountTheDaysRecords)
         QStringList statuses;
         const char *present, *absent, *late, *rate;
     } cases[] = {
-        {"7 of 8 present", {"present", "present", "present", "present", "present", "present", "present", "absent"},
-         "7", "1", "0", "87.5%"},
-        {"all late", {"late", "late", "late"}, "0", "0", "3", "0.0%"},
+        { "7 of 8 present",
+            { "present", "present", "present", "present", "present", "present", "present", "absent" }, "7",
+            "1", "0", "87.5%" },
+        { "all late", { "late", "late", "late" }, "0", "0", "3", "0.0%" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -130,7 +130,7 @@ TEST_F(AttendanceLogTest, ADayWithoutRecordsSaysSoAndLeadsToTakingAttendance)
 
     click("logDateButton");
     answerDatePicker(QDate(2026, 1, 15));
-    reloadDone([&] { return shownRecordIds() == QStringList{"old"}; });
+    reloadDone([&] { return shownRecordIds() == QStringList { "old" }; });
     EXPECT_EQ(textOf("logDate"), "15/1/2026");
     EXPECT_EQ(textOf("recordName"), "Ali");
     EXPECT_EQ(textOf("recordTime"), "09:05") << "the check-in in Cairo's time";
@@ -169,23 +169,25 @@ TEST_F(AttendanceLogTest, DeletingAsksFirstAndAFailureIsShown)
     EXPECT_EQ(textOf("deleteRecordConfirm"), "حذف");
     click("deleteRecordCancel");
     settle();
-    EXPECT_EQ(shownRecordIds(), (QStringList{"r1", "r2"}));
+    EXPECT_EQ(shownRecordIds(), (QStringList { "r1", "r2" }));
     EXPECT_EQ(fake.table("attendance").count(), 2);
 
     chooseInMenu("r1", "deleteRecordAction");
     ASSERT_TRUE(drive([&] { return shown("deleteRecordDialog") != nullptr; }));
     click("deleteRecordConfirm");
-    reloadDone([&] { return shownRecordIds() == QStringList{"r2"}; });
+    reloadDone([&] { return shownRecordIds() == QStringList { "r2" }; });
     EXPECT_FALSE(fake.table("attendance").find("id", "r1"));
 
-    fake.failRoute("DELETE", "/rest/v1/attendance", 403, QJsonObject{{"code", "42501"}, {"message", "not allowed"}});
+    fake.failRoute("DELETE", "/rest/v1/attendance", 403,
+        QJsonObject { { "code", "42501" }, { "message", "not allowed" } });
     for (int attempt = 1; attempt <= 2; ++attempt) {
         SCOPED_TRACE(attempt);
         const int shownBefore = int(snackBarsShown().size());
         chooseInMenu("r2", "deleteRecordAction");
         ASSERT_TRUE(drive([&] { return shown("deleteRecordDialog") != nullptr; }));
         click("deleteRecordConfirm");
-        ASSERT_TRUE(drive([&] { return snackBarsShown().size() > shownBefore; })) << "also the same failure again";
+        ASSERT_TRUE(drive([&] { return snackBarsShown().size() > shownBefore; }))
+            << "also the same failure again";
         EXPECT_TRUE(snackBarText().startsWith("Failed to delete: "));
         EXPECT_EQ(snackBarKind(), SnackBarKind::failure);
     }
@@ -196,13 +198,13 @@ TEST_F(AttendanceLogTest, WithoutACentreOnlyTheNoticeIsShownAndNothingIsRead)
     fake.clearRequests();
     // A centre context that has not found the user's centre.
     CenterProvider noCentre;
-    AttendanceRepository attendance{NetworkMonitor::instance()};
-    GroupsRepository groups{NetworkMonitor::instance()};
-    ScheduleRepository schedule{NetworkMonitor::instance()};
-    StudentsRepository students{NetworkMonitor::instance()};
+    AttendanceRepository attendance { NetworkMonitor::instance() };
+    GroupsRepository groups { NetworkMonitor::instance() };
+    ScheduleRepository schedule { NetworkMonitor::instance() };
+    StudentsRepository students { NetworkMonitor::instance() };
     QWidget host;
     auto *layout = new QVBoxLayout(&host);
-    auto *screen = new AttendanceScreen({attendance, groups, schedule, students}, noCentre);
+    auto *screen = new AttendanceScreen({ attendance, groups, schedule, students }, noCentre);
     layout->addWidget(screen);
     host.resize(900, 600);
     host.show();

@@ -12,8 +12,8 @@ protected:
     void SetUp() override
     {
         billPerSession(4);
-        setRoster({student("s1", "Ali"), student("s2", "Mona"), student("s3", "Omar")});
-        setTimetable({slot("sat-g1", 0, "g1", "رياضيات")});
+        setRoster({ student("s1", "Ali"), student("s2", "Mona"), student("s3", "Omar") });
+        setTimetable({ slot("sat-g1", 0, "g1", "رياضيات") });
         // Whoever the screen pushes for a payment is noted.
         router->setScreen(QStringLiteral("/payments/record"), [this](const RouteRequest &request) {
             paymentsFor.append(request.extra.value<Student>().id);
@@ -36,7 +36,7 @@ protected:
         if (!dialog)
             return {};
         QStringList texts;
-        for (const char *name : {"blockedTitle", "blockedStudentName", "blockedMaximum", "blockedDebt"})
+        for (const char *name : { "blockedTitle", "blockedStudentName", "blockedMaximum", "blockedDebt" })
             texts << required(dialog->findChild<QLabel *>(name), QString::fromLatin1(name), dialog)->text();
         return texts;
     }
@@ -52,7 +52,9 @@ TEST_F(StudentRowTest, ABlockedDebtorIsRefusedEveryWayOfMarkingHimPresentOrLate)
     openMarkingList();
     EXPECT_EQ(billingLabel("s1"), "موقف للدين (6 حصص)");
     AttendanceStudentRow *ali = row("s1");
-    EXPECT_TRUE(required(ali->findChild<QLabel *>("studentName"), QStringLiteral("the student's name"), ali)->font().strikeOut());
+    EXPECT_TRUE(required(ali->findChild<QLabel *>("studentName"), QStringLiteral("the student's name"), ali)
+                    ->font()
+                    .strikeOut());
 
     const int dragAway = -row("s1")->width() * 6 / 10; // toward the end edge in Arabic
     const struct
@@ -60,18 +62,19 @@ TEST_F(StudentRowTest, ABlockedDebtorIsRefusedEveryWayOfMarkingHimPresentOrLate)
         const char *name;
         std::function<void()> act;
     } attempts[] = {
-        {"a click on the row", [&] { clickInRow("s1", "billingLabel"); }},
-        {"the present chip", [&] { clickInRow("s1", "presentChip"); }},
-        {"the late chip", [&] { clickInRow("s1", "lateChip"); }},
-        {"a drag toward the end edge", [&] { dragRow("s1", dragAway); }},
+        { "a click on the row", [&] { clickInRow("s1", "billingLabel"); } },
+        { "the present chip", [&] { clickInRow("s1", "presentChip"); } },
+        { "the late chip", [&] { clickInRow("s1", "lateChip"); } },
+        { "a drag toward the end edge", [&] { dragRow("s1", dragAway); } },
     };
     for (const auto &attempt : attempts) {
         SCOPED_TRACE(attempt.name);
         const int before = sound->plays;
         attempt.act();
         ASSERT_TRUE(drive([&] { return shown("blockedStudentDialog") != nullptr; }));
-        EXPECT_EQ(blockedDialogTexts(), (QStringList{"تسجيل حضور مرفوض!", "الطالب \"Ali\"", "• الحد الأقصى المسموح به: 4 حصص",
-                                                     "• ديون الطالب الحالية: 6 حصص"}));
+        EXPECT_EQ(blockedDialogTexts(),
+            (QStringList { "تسجيل حضور مرفوض!", "الطالب \"Ali\"", "• الحد الأقصى المسموح به: 4 حصص",
+                "• ديون الطالب الحالية: 6 حصص" }));
         EXPECT_EQ(sound->plays, before + 1);
         click("closeBlockedButton");
         ASSERT_TRUE(drive([&] { return shown("blockedStudentDialog") == nullptr; }));
@@ -92,14 +95,16 @@ TEST_F(StudentRowTest, QuickPaymentOpensThePaymentFormForTheStudentAndLeavesHimW
     ASSERT_TRUE(drive([&] { return shown("blockedStudentDialog") != nullptr; }));
     click("quickPayButton");
     ASSERT_TRUE(drive([&] { return shown("paymentPage") != nullptr; }));
-    EXPECT_EQ(paymentsFor, QStringList{"s2"});
+    EXPECT_EQ(paymentsFor, QStringList { "s2" });
     router->pop();
     settle();
     EXPECT_TRUE(waitingIds().contains("s2"));
     EXPECT_EQ(billingLabel("s2"), "موقف للدين (5 حصص)") << "coming back reads nothing";
 
     // Paid: a refresh lists the session afresh and reads the billing again.
-    fake.table("student_billing_status").update("student_id", "s2", QJsonObject{{"payment_status", "ok"}, {"sessions_debt", 0}, {"sessions_remaining", 8}});
+    fake.table("student_billing_status")
+        .update("student_id", "s2",
+            QJsonObject { { "payment_status", "ok" }, { "sessions_debt", 0 }, { "sessions_remaining", 8 } });
     click("refreshButton");
     ASSERT_TRUE(drive([&] { return isMarking() && shown("swipe_student_s2"); }));
     settleBilling();
@@ -124,7 +129,7 @@ TEST_F(StudentRowTest, TheLabelAndTheCheckFollowTheBillingRow)
 
     clickInRow("s1", "presentChip");
     EXPECT_EQ(snackBarText(),
-              "⚠️ تنبيه: الطالب \"Ali\" تجاوز فترة المهلة وبحوزته دين بقيمة 3 حصص. يرجى تذكيره بالدفع.");
+        "⚠️ تنبيه: الطالب \"Ali\" تجاوز فترة المهلة وبحوزته دين بقيمة 3 حصص. يرجى تذكيره بالدفع.");
     EXPECT_EQ(snackBarKind(), SnackBarKind::warning);
     EXPECT_EQ(markingState().attendanceMap.value("s1"), AttendanceStatus::present);
 
@@ -156,7 +161,7 @@ TEST_F(StudentRowTest, ADragTowardTheEndEdgeMarksPresentAndBackAbsentInEitherLan
     {
         const char *language;
         int endward; // the sign of a drag toward the end edge
-    } cases[] = {{"ar", -1}, {"en", 1}};
+    } cases[] = { { "ar", -1 }, { "en", 1 } };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.language);
         AppStrings::setCurrentLocale(QLocale(QString::fromLatin1(c.language)));
@@ -168,7 +173,8 @@ TEST_F(StudentRowTest, ADragTowardTheEndEdgeMarksPresentAndBackAbsentInEitherLan
         dragRow("s3", c.endward * width / 10);
         EXPECT_EQ(markingState().attendanceMap.value("s1"), AttendanceStatus::present);
         EXPECT_EQ(markingState().attendanceMap.value("s2"), AttendanceStatus::absent);
-        EXPECT_FALSE(markingState().attendanceMap.contains("s3")) << "a short drag slides back and marks nothing";
+        EXPECT_FALSE(markingState().attendanceMap.contains("s3"))
+            << "a short drag slides back and marks nothing";
         router->go(logRoute);
         settle();
     }
@@ -179,7 +185,7 @@ TEST_F(StudentRowTest, ADragTowardTheEndEdgeMarksPresentAndBackAbsentInEitherLan
 TEST_F(StudentRowTest, ASessionWithoutAGroupReadsNoBilling)
 {
     setBilling("s1", "blocked", 6);
-    setTimetable({slot("sat-free", 0, QString(), "مراجعة")});
+    setTimetable({ slot("sat-free", 0, QString(), "مراجعة") });
     openMarkingList();
     EXPECT_TRUE(billingReads().isEmpty());
     clickInRow("s1", "presentChip");
@@ -193,7 +199,7 @@ TEST_F(StudentRowTest, BulkPresentMarksLeaveBlockedDebtorsWaitingAfterOneBilling
     const struct
     {
         const char *button;
-    } buttons[] = {{"markAllPresentButton"}, {"markRemainingButton"}};
+    } buttons[] = { { "markAllPresentButton" }, { "markRemainingButton" } };
     for (const auto &b : buttons) {
         SCOPED_TRACE(b.button);
         click("clearMarksButton");
@@ -204,7 +210,7 @@ TEST_F(StudentRowTest, BulkPresentMarksLeaveBlockedDebtorsWaitingAfterOneBilling
         settle();
         EXPECT_EQ(markingState().attendanceMap.value("s1"), AttendanceStatus::present);
         EXPECT_EQ(markingState().attendanceMap.value("s3"), AttendanceStatus::present);
-        EXPECT_EQ(waitingIds(), QStringList{"s2"});
+        EXPECT_EQ(waitingIds(), QStringList { "s2" });
         EXPECT_EQ(snackBarText(), "⚠️ لم يُسجَّل حضور 1 طالب موقف للدين");
         EXPECT_EQ(snackBarKind(), SnackBarKind::warning);
         const QList<FakeRequest> reads = billingReads().mid(readsBefore);

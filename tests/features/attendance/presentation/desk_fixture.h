@@ -18,25 +18,28 @@
 #include "support/screen_test.h"
 
 // The barcode desk at "/attendance/fast-barcode" in the program's router, signed in to centre "c1"
-// and then offline (no connection and the backend gone): the roster, the groups and the memberships are what this machine cached. Ali
-// owes nothing; Mona's wallet is 150 short. Both belong to "Math A", only Ali to "Physics".
+// and then offline (no connection and the backend gone): the roster, the groups and the memberships are what
+// this machine cached. Ali owes nothing; Mona's wallet is 150 short. Both belong to "Math A", only Ali to
+// "Physics".
 class DeskTest : public ScreenTest
 {
 protected:
     static inline const QString route = QStringLiteral("/attendance/fast-barcode");
     static inline const QString paidMessage = QStringLiteral("✅ تم تسجيل الحضور - الطالب مسدد بالكامل");
-    static inline const QString debtorMessage = QStringLiteral("⚠️ تم تسجيل الحضور - الطالب مديون بمبلغ (150 ج.م)");
+    static inline const QString debtorMessage = QStringLiteral(
+        "⚠️ تم تسجيل الحضور - الطالب مديون بمبلغ (150 ج.م)");
 
     DeskTest()
     {
-        for (const char *name : {"attendance", "students", "groups", "student_group_enrollments", "center_settings"})
+        for (const char *name :
+            { "attendance", "students", "groups", "student_group_enrollments", "center_settings" })
             fake.table(QString::fromLatin1(name));
         FakeAttendance::declareTable(fake);
         signInToCentre();
         Student ali = student("s1", "Ali Hassan");
         Student mona = student("s2", "منى علي");
         mona.walletBalance = -150;
-        roster = {ali, mona};
+        roster = { ali, mona };
         StudentsLocalSource().saveStudents(roster);
         Group math;
         math.id = "g1";
@@ -44,7 +47,7 @@ protected:
         Group physics;
         physics.id = "g2";
         physics.groupName = "Physics";
-        GroupsLocalSource().saveGroups({math, physics});
+        GroupsLocalSource().saveGroups({ math, physics });
         addMember("g1", "s1");
         addMember("g1", "s2");
         addMember("g2", "s1");
@@ -65,8 +68,8 @@ protected:
 
     void addMember(const QString &groupId, const QString &studentId)
     {
-        database->groupEnrollments().insertOrUpdate(GroupEnrollment{"m-" + groupId + "-" + studentId, groupId, studentId,
-                                                                    "2026-01-02", "active", true, clock->now()});
+        database->groupEnrollments().insertOrUpdate(GroupEnrollment { "m-" + groupId + "-" + studentId,
+            groupId, studentId, "2026-01-02", "active", true, clock->now() });
     }
 
     void openDesk()
@@ -79,7 +82,10 @@ protected:
         settle();
     }
 
-    FastBarcodeAttendanceScreen *desk() const { return find<FastBarcodeAttendanceScreen>("fastBarcodeScreen"); }
+    FastBarcodeAttendanceScreen *desk() const
+    {
+        return find<FastBarcodeAttendanceScreen>("fastBarcodeScreen");
+    }
     QLineEdit *input() const { return find<QLineEdit>("barcodeInput"); }
 
     // Types into whatever holds the focus, as the reader does, ends with Enter and waits for the

@@ -3,12 +3,12 @@
 #include <memory>
 
 #include "core/offline/network_monitor.h"
-#include "features/attendance/data/attendance_repository.h"
-#include "features/groups/data/groups_repository.h"
-#include "features/payments/data/payment_repository.h"
 #include "core/theme/style_role.h"
 #include "features/attendance/data/attendance_local_source.h"
+#include "features/attendance/data/attendance_repository.h"
 #include "features/attendance/presentation/universal_qr_screen.h"
+#include "features/groups/data/groups_repository.h"
+#include "features/payments/data/payment_repository.h"
 #include "support/await.h"
 #include "support/readability.h"
 
@@ -17,9 +17,9 @@ namespace {
 class DeskRenderTest : public DeskTest
 {
 protected:
-    AttendanceRepository attendance{NetworkMonitor::instance()};
-    GroupsRepository groups{NetworkMonitor::instance()};
-    PaymentRepository payments{NetworkMonitor::instance()};
+    AttendanceRepository attendance { NetworkMonitor::instance() };
+    GroupsRepository groups { NetworkMonitor::instance() };
+    PaymentRepository payments { NetworkMonitor::instance() };
 };
 
 } // namespace
@@ -30,7 +30,8 @@ TEST_F(DeskRenderTest, TheDeskWithAPaidAndADebtorCheckIn)
     renderAll("attendance", "barcode_desk", [&]() -> QWidget * {
         // A fresh desk in each language and theme, on a day of its own so that nobody is checked in yet.
         clock->setNow(clock->now().addDays(1));
-        desk = std::make_unique<FastBarcodeAttendanceScreen>(attendance, groups, payments, studentsRepository());
+        desk = std::make_unique<FastBarcodeAttendanceScreen>(
+            attendance, groups, payments, studentsRepository());
         StyleRole::set(desk.get(), StyleRole::page);
         desk->resize(1280, 860);
         desk->show();
@@ -40,10 +41,11 @@ TEST_F(DeskRenderTest, TheDeskWithAPaidAndADebtorCheckIn)
             auto *groups = desk->findChild<QWidget *>("groupSelector");
             return groups && groups->isVisible();
         }));
-        for (const QString code : {"STD-s1", "s2"}) {
+        for (const QString code : { "STD-s1", "s2" }) {
             QTest::keyClicks(QApplication::focusWidget(), code);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return desk->bloc().state().as<FastBarcodeResult>() != nullptr; }));
+            EXPECT_TRUE(
+                QTest::qWaitFor([&] { return desk->bloc().state().as<FastBarcodeResult>() != nullptr; }));
         }
         settle();
         EXPECT_EQ(desk->recentResults().size(), 2);
@@ -64,10 +66,12 @@ TEST_F(DeskRenderTest, TheCentreQrWithItsRing)
         page = std::make_unique<UniversalQrScreen>(attendance);
         page->resize(1100, 860);
         page->show();
-        EXPECT_TRUE(QTest::qWaitFor([&] {
-            auto *card = page->findChild<QWidget *>("qrCard");
-            return card && card->isVisible();
-        }, 5'000));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                auto *card = page->findChild<QWidget *>("qrCard");
+                return card && card->isVisible();
+            },
+            5'000));
         clock->advance(6'000);
         expectReadableTexts(page.get(), "centre QR");
         return page.get();

@@ -32,7 +32,7 @@ TEST_F(FastBarcodeScreenTest, ACodeTypedIntoTheFocusShowsWhetherTheStudentOwes)
     EXPECT_EQ(shownText("resultName"), "منى علي");
     EXPECT_EQ(shownText("outcomeMessage"), debtorMessage);
     EXPECT_TRUE(cardStyle(shown("resultCard")).contains(ToneColors::of(Tone::orange).strong.name()));
-    EXPECT_EQ(recentNames(), (QStringList{"منى علي", "Ali Hassan"}));
+    EXPECT_EQ(recentNames(), (QStringList { "منى علي", "Ali Hassan" }));
     EXPECT_EQ(shown("noRecentResults"), nullptr);
     const QList<QLabel *> times = desk()->findChildren<QLabel *>("recentTime");
     ASSERT_EQ(times.size(), 2);
@@ -64,17 +64,18 @@ TEST_F(FastBarcodeScreenTest, BlankCodesUnknownCodesAndRepeatsWriteNothing)
     scan("NOPE-9");
     EXPECT_EQ(shownText("outcomeMessage"), "الطالب غير موجود ككود أو غير مسجل في نظام المعلم: NOPE-9");
     EXPECT_TRUE(cardStyle(shown("errorCard")).contains(ToneColors::of(Tone::red).strong.name()));
-    EXPECT_EQ(recentNames(), QStringList{"Ali Hassan"});
+    EXPECT_EQ(recentNames(), QStringList { "Ali Hassan" });
 
     // The same student later that day: refused, nothing written a second time.
     settle(5'000);
     const qsizetype queued = sync->queue().operations().size();
     scan("STD-s1");
-    EXPECT_EQ(shownText("outcomeMessage"), "⚠️ تم تسجيل حضور الطالب (Ali Hassan) اليوم بالفعل");
+    EXPECT_EQ(shownText("outcomeMessage"),
+        "⚠️ تم تسجيل حضور الطالب (Ali Hassan) اليوم بالفعل");
     EXPECT_NE(shown("errorCard"), nullptr);
     EXPECT_EQ(database->attendance().select().size(), 1);
     EXPECT_EQ(sync->queue().operations().size(), queued);
-    EXPECT_EQ(recentNames(), QStringList{"Ali Hassan"});
+    EXPECT_EQ(recentNames(), QStringList { "Ali Hassan" });
 }
 
 TEST_F(FastBarcodeScreenTest, WithoutGroupsEveryCodeAsksForOne)
@@ -82,7 +83,7 @@ TEST_F(FastBarcodeScreenTest, WithoutGroupsEveryCodeAsksForOne)
     GroupsLocalSource().saveGroups({});
     openDesk();
     EXPECT_EQ(find<QComboBox>("groupSelector")->count(), 0);
-    for (const QString code : {"STD-s1", "s2"}) {
+    for (const QString code : { "STD-s1", "s2" }) {
         QTest::keyClicks(QApplication::focusWidget(), code);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         settle();

@@ -12,6 +12,7 @@
 #include "core/providers/center_provider.h"
 #include "core/routing/app_router.h"
 #include "core/sync/sync_service.h"
+#include "core/widgets/alert_sound.h"
 #include "features/attendance/bloc/attendance_bloc.h"
 #include "features/attendance/presentation/attendance_screen.h"
 #include "features/attendance/presentation/attendance_student_row.h"
@@ -19,7 +20,6 @@
 #include "features/groups/data/groups_local_source.h"
 #include "features/schedule/data/schedule_local_source.h"
 #include "features/students/data/students_local_source.h"
-#include "core/widgets/alert_sound.h"
 #include "platform/console.h"
 #include "support/await.h"
 #include "support/fake_attendance.h"
@@ -47,8 +47,8 @@ protected:
 
     AttendanceScreensTest()
     {
-        for (const char *name : {"attendance", "students", "lessons", "subjects", "student_group_enrollments",
-                                 "student_billing_status"})
+        for (const char *name : { "attendance", "students", "lessons", "subjects",
+                 "student_group_enrollments", "student_billing_status" })
             fake.table(QString::fromLatin1(name));
         FakeAttendance::declareTable(fake);
         fake.addForeignKey("groups", "course_id", "courses");
@@ -76,7 +76,7 @@ protected:
     }
 
     static ScheduleSession slot(const QString &id, qint64 day, const QString &groupId, const QString &subject,
-                                const QString &start = QStringLiteral("16:00"))
+        const QString &start = QStringLiteral("16:00"))
     {
         ScheduleSession s;
         s.id = id;
@@ -103,19 +103,14 @@ protected:
     void addMember(const QString &groupId, const QString &studentId)
     {
         fake.table("student_group_enrollments")
-            .insert(QJsonObject{{"student_id", studentId},
-                                {"group_id", groupId},
-                                {"center_id", "c1"},
-                                {"status", "active"},
-                                {"enrollment_date", "2026-01-02"},
-                                {"created_at", "2026-01-02T09:00:00Z"},
-                                {"updated_at", "2026-01-02T09:00:00Z"}});
-        database->groupEnrollments().insertOrUpdate(GroupEnrollment{"m-" + groupId + "-" + studentId, groupId,
-                                                                    studentId, "2026-01-02", "active", true,
-                                                                    clock->now()});
+            .insert(QJsonObject { { "student_id", studentId }, { "group_id", groupId }, { "center_id", "c1" },
+                { "status", "active" }, { "enrollment_date", "2026-01-02" },
+                { "created_at", "2026-01-02T09:00:00Z" }, { "updated_at", "2026-01-02T09:00:00Z" } });
+        database->groupEnrollments().insertOrUpdate(GroupEnrollment { "m-" + groupId + "-" + studentId,
+            groupId, studentId, "2026-01-02", "active", true, clock->now() });
     }
 
-    void setTimetable(const QList<ScheduleSession> &sessions, const QStringList &groupIds = {"g1", "g2"})
+    void setTimetable(const QList<ScheduleSession> &sessions, const QStringList &groupIds = { "g1", "g2" })
     {
         QList<Group> groups;
         for (const QString &id : groupIds) {
@@ -129,26 +124,28 @@ protected:
     }
 
     void setBilling(const QString &studentId, const QString &status, int debt, int remaining = 0,
-                    const QString &groupId = QStringLiteral("g1"))
+        const QString &groupId = QStringLiteral("g1"))
     {
         fake.table("student_billing_status")
-            .insert(QJsonObject{{"student_id", studentId},
-                                {"group_id", groupId},
-                                {"payment_status", status},
-                                {"sessions_debt", debt},
-                                {"sessions_remaining", remaining}});
+            .insert(QJsonObject { { "student_id", studentId }, { "group_id", groupId },
+                { "payment_status", status }, { "sessions_debt", debt },
+                { "sessions_remaining", remaining } });
     }
 
     void billPerSession(int maxDebtSessions = 4)
     {
-        fake.table("centers").update(
-            "id", "c1",
-            QJsonObject{{"billing_config", QJsonObject{{"billing_type", "per_session"}, {"max_debt_sessions", maxDebtSessions}}}});
+        fake.table("centers").update("id", "c1",
+            QJsonObject { { "billing_config",
+                QJsonObject {
+                    { "billing_type", "per_session" }, { "max_debt_sessions", maxDebtSessions } } } });
         await(centerProvider().loadCenterData());
         settle(50);
     }
 
-    TakeAttendanceScreen *marking() const { return qobject_cast<TakeAttendanceScreen *>(shown("takeAttendanceScreen")); }
+    TakeAttendanceScreen *marking() const
+    {
+        return qobject_cast<TakeAttendanceScreen *>(shown("takeAttendanceScreen"));
+    }
     const AttendanceState &markingState() const
     {
         return required(marking(), QStringLiteral("the marking screen"))->bloc().state();
@@ -173,8 +170,10 @@ protected:
     void settleBilling(QWidget *root = nullptr)
     {
         drive([&] {
-            for (AttendanceStudentRow *row : (root ? root : &window)->findChildren<AttendanceStudentRow *>()) {
-                const bool hiddenOnPurpose = row->isHidden() && row->testAttribute(Qt::WA_WState_ExplicitShowHide);
+            for (AttendanceStudentRow *row :
+                (root ? root : &window)->findChildren<AttendanceStudentRow *>()) {
+                const bool hiddenOnPurpose
+                    = row->isHidden() && row->testAttribute(Qt::WA_WState_ExplicitShowHide);
                 if (!hiddenOnPurpose && row->state().isLoading)
                     return false;
             }
@@ -226,12 +225,13 @@ protected:
         ASSERT_NE(r, nullptr);
         // Grab the row on its name, away from the chips.
         const QPoint start = r->mapFromGlobal(
-            required(r->findChild<QWidget *>("studentName"), QStringLiteral("the student's name"), r)->mapToGlobal(QPoint(4, 4)));
+            required(r->findChild<QWidget *>("studentName"), QStringLiteral("the student's name"), r)
+                ->mapToGlobal(QPoint(4, 4)));
         QTest::mousePress(r, Qt::LeftButton, Qt::NoModifier, start);
         for (int step = 1; step <= 10; ++step) {
             QMouseEvent move(QEvent::MouseMove, QPointF(start + QPoint(dx * step / 10, 0)),
-                             r->mapToGlobal(QPointF(start + QPoint(dx * step / 10, 0))), Qt::NoButton, Qt::LeftButton,
-                             Qt::NoModifier);
+                r->mapToGlobal(QPointF(start + QPoint(dx * step / 10, 0))), Qt::NoButton, Qt::LeftButton,
+                Qt::NoModifier);
             QApplication::sendEvent(r, &move);
         }
         QTest::mouseRelease(r, Qt::LeftButton, Qt::NoModifier, start + QPoint(dx, 0));
@@ -245,5 +245,5 @@ protected:
 
     std::shared_ptr<CountingAlertSound> sound = std::make_shared<CountingAlertSound>();
     QStringList console;
-    ScopedTimeZone zone{"Africa/Cairo"};
+    ScopedTimeZone zone { "Africa/Cairo" };
 };

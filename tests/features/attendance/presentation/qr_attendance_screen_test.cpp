@@ -13,10 +13,10 @@ TEST_F(LiveSessionTest, CountsDownToTheClosingTimeInBlueThenRed)
         Tone tone;
     };
     const Case cases[] = {
-        {300, "05:00", Tone::blue},
-        {299, "04:59", Tone::red},
-        {3725, "01:02:05", Tone::blue},
-        {-60, "00:00", Tone::red},
+        { 300, "05:00", Tone::blue },
+        { 299, "04:59", Tone::red },
+        { 3725, "01:02:05", Tone::blue },
+        { -60, "00:00", Tone::red },
     };
     for (const Case &item : cases) {
         SCOPED_TRACE(item.secondsLeft);
@@ -40,18 +40,13 @@ TEST_F(LiveSessionTest, CountsDownToTheClosingTimeInBlueThenRed)
 
 TEST_F(LiveSessionTest, ShowsTheCodeTimesAndArrivalsInLocalTime)
 {
-    session = QJsonObject{{"session_id", "s1"},
-                          {"session_token", "TOKEN-XYZ"},
-                          {"closes_at", "2026-03-10T14:00:00Z"},
-                          {"on_time_until", "2026-03-10T12:15:00Z"}};
-    status = QJsonObject{{"total_students", 10},
-                         {"present_count", 2},
-                         {"late_count", 1},
-                         {"absent_count", 7.9},
-                         {"attendance_rate", 75.0},
-                         {"present_students", QJsonArray{student("سارة علي", "present", "2026-03-10T12:05:00Z"),
-                                                         student("عمر حسن", "late", "2026-03-10T12:20:00Z"),
-                                                         student("", "", "")}}};
+    session = QJsonObject { { "session_id", "s1" }, { "session_token", "TOKEN-XYZ" },
+        { "closes_at", "2026-03-10T14:00:00Z" }, { "on_time_until", "2026-03-10T12:15:00Z" } };
+    status = QJsonObject { { "total_students", 10 }, { "present_count", 2 }, { "late_count", 1 },
+        { "absent_count", 7.9 }, { "attendance_rate", 75.0 },
+        { "present_students",
+            QJsonArray { student("سارة علي", "present", "2026-03-10T12:05:00Z"),
+                student("عمر حسن", "late", "2026-03-10T12:20:00Z"), student("", "", "") } } };
     pushLive();
 
     EXPECT_EQ(label("sessionTitle"), "حضور فيزياء أ");
@@ -89,13 +84,13 @@ TEST_F(LiveSessionTest, ColoursTheRateAndWaitsForStudentsOnEachPoll)
         QString shown;
         Tone tone;
     };
-    const Case cases[] = {{75.0, "75.0%", Tone::green}, {74.9, "74.9%", Tone::orange}, {50, "50.0%", Tone::orange},
-                          {49.9, "49.9%", Tone::red}};
-    status = QJsonObject{{"attendance_rate", 100}};
+    const Case cases[] = { { 75.0, "75.0%", Tone::green }, { 74.9, "74.9%", Tone::orange },
+        { 50, "50.0%", Tone::orange }, { 49.9, "49.9%", Tone::red } };
+    status = QJsonObject { { "attendance_rate", 100 } };
     pushLive();
     for (const Case &item : cases) {
         SCOPED_TRACE(item.rate);
-        status = QJsonObject{{"attendance_rate", item.rate}};
+        status = QJsonObject { { "attendance_rate", item.rate } };
         const qsizetype before = requests(statusPath);
         pass(QRAttendanceScreen::pollIntervalMs);
         ASSERT_TRUE(QTest::qWaitFor([&] { return label("rateValue") == item.shown; }, 3000));
@@ -111,14 +106,15 @@ TEST_F(LiveSessionTest, ColoursTheRateAndWaitsForStudentsOnEachPoll)
 TEST_F(LiveSessionTest, AFailingPollKeepsTheFiguresAndSaysSoOnTheConsole)
 {
     setSession(3600);
-    status = QJsonObject{{"total_students", 12}, {"present_count", 4}, {"attendance_rate", 33.3}};
+    status = QJsonObject { { "total_students", 12 }, { "present_count", 4 }, { "attendance_rate", 33.3 } };
     pushLive();
     ASSERT_EQ(label("presentFigure"), "4");
 
     statusError = "session expired";
     const qsizetype before = requests(statusPath);
     pass(QRAttendanceScreen::pollIntervalMs);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return console.filter("Error refreshing status: ").size() > 0; }, 3000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return console.filter("Error refreshing status: ").size() > 0; }, 3000));
     EXPECT_GT(requests(statusPath), before);
     EXPECT_TRUE(console.filter("Error refreshing status: ").first().contains("session expired"));
     EXPECT_EQ(label("totalFigure"), "12");
@@ -166,7 +162,7 @@ TEST_F(LiveSessionTest, ManualMarkingOpensOverTheSessionWhilePollsGoOn)
     QPointer<QRAttendanceScreen> page = pushLive();
     click("manualAttendanceButton");
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown("markingPage") != nullptr; }, 3000));
-    EXPECT_EQ(markingRequests, QStringList{"g1"});
+    EXPECT_EQ(markingRequests, QStringList { "g1" });
 
     const qsizetype before = requests(statusPath);
     pass(2 * QRAttendanceScreen::pollIntervalMs);
@@ -205,7 +201,7 @@ TEST_F(LiveSessionTest, OfflineShowsNoLiveSessionAndOffersMarkingByHand)
 
     click("offlineManualButton");
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown("markingPage") != nullptr; }, 3000));
-    EXPECT_EQ(markingRequests, QStringList{"g1"});
+    EXPECT_EQ(markingRequests, QStringList { "g1" });
     fake.comeBack();
 }
 

@@ -82,10 +82,8 @@ protected:
     void setSession(qint64 secondsLeft, const QString &token = QStringLiteral("TOKEN-1"))
     {
         const QDateTime now = Clock::instance().now();
-        session = QJsonObject{{"session_id", "s1"},
-                              {"session_token", token},
-                              {"closes_at", utc(now.addSecs(secondsLeft))},
-                              {"on_time_until", utc(now.addSecs(15 * 60))}};
+        session = QJsonObject { { "session_id", "s1" }, { "session_token", token },
+            { "closes_at", utc(now.addSecs(secondsLeft)) }, { "on_time_until", utc(now.addSecs(15 * 60)) } };
     }
 
     qsizetype requests(const QString &path) const { return fake.requestsTo("POST", path).size(); }
@@ -93,8 +91,8 @@ protected:
     // Pushes the live page for group "g1" and waits, without moving time, until it started.
     QRAttendanceScreen *pushLive()
     {
-        QPointer<QRAttendanceScreen> page =
-            new QRAttendanceScreen(attendance, QStringLiteral("g1"), QStringLiteral("فيزياء أ"));
+        QPointer<QRAttendanceScreen> page
+            = new QRAttendanceScreen(attendance, QStringLiteral("g1"), QStringLiteral("فيزياء أ"));
         Async::start(router->pushPage(page));
         EXPECT_TRUE(QTest::qWaitFor([&] { return !page || !page->isLoading(); }, 5000));
         if (page && shown(QStringLiteral("qrSessionRunning"))) {
@@ -106,8 +104,8 @@ protected:
 
     SmartAttendanceScreen *pushSmart(bool waitForStatus = true)
     {
-        QPointer<SmartAttendanceScreen> page =
-            new SmartAttendanceScreen(attendance, QStringLiteral("فيزياء أ"), QStringLiteral("s1"));
+        QPointer<SmartAttendanceScreen> page
+            = new SmartAttendanceScreen(attendance, QStringLiteral("فيزياء أ"), QStringLiteral("s1"));
         Async::start(router->pushPage(page));
         EXPECT_TRUE(QTest::qWaitFor([&] { return !page || page->qrText().has_value(); }, 5000));
         if (waitForStatus) {
@@ -158,7 +156,7 @@ protected:
 
     static QJsonObject student(const QString &name, const QString &state, const QString &at)
     {
-        QJsonObject entry{{"status", state}};
+        QJsonObject entry { { "status", state } };
         if (!name.isEmpty())
             entry.insert("name", name);
         if (!at.isEmpty())
@@ -169,16 +167,19 @@ protected:
     // The confirmation's buttons.
     void answerEndQuestion(bool yes)
     {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return shown(QStringLiteral("endSessionDialog")) != nullptr; }, 2000));
-        click(find<QAbstractButton>(yes ? QStringLiteral("endSessionConfirm") : QStringLiteral("endSessionCancel")));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return shown(QStringLiteral("endSessionDialog")) != nullptr; }, 2000));
+        click(find<QAbstractButton>(
+            yes ? QStringLiteral("endSessionConfirm") : QStringLiteral("endSessionCancel")));
         EXPECT_TRUE(FakeBackendClient::waitForAnswers());
     }
 
-    ScopedTimeZone zone{"Africa/Cairo"};
+    ScopedTimeZone zone { "Africa/Cairo" };
     // A gateway as the root builds it, over the same database and backend client.
-    AttendanceRepository attendance{NetworkMonitor::instance()};
+    AttendanceRepository attendance { NetworkMonitor::instance() };
     QJsonObject session;
-    QJsonObject status{{"total_students", 0}, {"present_count", 0}, {"late_count", 0}, {"absent_count", 0}};
+    QJsonObject status { { "total_students", 0 }, { "present_count", 0 }, { "late_count", 0 },
+        { "absent_count", 0 } };
     QStringList qrTexts;
     std::optional<QString> startError;
     std::optional<QString> statusError;

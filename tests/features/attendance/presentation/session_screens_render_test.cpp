@@ -26,16 +26,12 @@ void closeTopSession(AppRouter *router, QWidget *window)
 // Arabic and English, light and dark.
 TEST_F(SessionScreensRender, TheLiveOfflineAndScheduledSessions)
 {
-    const QJsonArray arrivals{student("سارة علي محمود", "present", "2026-01-15T08:02:00Z"),
-                              student("عمر خالد", "late", "2026-01-15T08:21:30Z"),
-                              student("منى حسن إبراهيم", "present", "2026-01-15T08:05:10Z")};
-    status = QJsonObject{{"total_students", 12},
-                         {"present_count", 2},
-                         {"late_count", 1},
-                         {"absent_count", 9},
-                         {"attendance_rate", 25.0},
-                         {"time_remaining_seconds", 4980},
-                         {"present_students", arrivals}};
+    const QJsonArray arrivals { student("سارة علي محمود", "present", "2026-01-15T08:02:00Z"),
+        student("عمر خالد", "late", "2026-01-15T08:21:30Z"),
+        student("منى حسن إبراهيم", "present", "2026-01-15T08:05:10Z") };
+    status = QJsonObject { { "total_students", 12 }, { "present_count", 2 }, { "late_count", 1 },
+        { "absent_count", 9 }, { "attendance_rate", 25.0 }, { "time_remaining_seconds", 4980 },
+        { "present_students", arrivals } };
     const QStringList live = renderAll("attendance_sessions", "qr_live", [this]() -> QWidget * {
         closeTopSession(router, &window);
         setSession(83 * 60 + 20);
@@ -53,7 +49,7 @@ TEST_F(SessionScreensRender, TheLiveOfflineAndScheduledSessions)
     EXPECT_EQ(offline.size(), 4);
     setOnline(true);
 
-    qrTexts = QStringList{"SESSION-CODE-1", "SESSION-CODE-2", "SESSION-CODE-3", "SESSION-CODE-4"};
+    qrTexts = QStringList { "SESSION-CODE-1", "SESSION-CODE-2", "SESSION-CODE-3", "SESSION-CODE-4" };
     const QStringList scheduled = renderAll("attendance_sessions", "smart_session", [this]() -> QWidget * {
         closeTopSession(router, &window);
         pushSmart();

@@ -6,7 +6,7 @@ using SmartSessionTest = SessionScreensTest;
 
 TEST_F(SmartSessionTest, RenewsTheCodeEveryFifteenSeconds)
 {
-    qrTexts = QStringList{"QR-A", "QR-B", "QR-C"};
+    qrTexts = QStringList { "QR-A", "QR-B", "QR-C" };
     SmartAttendanceScreen *page = pushSmart();
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(label("sessionTitle"), "الحضور الذكي - فيزياء أ");
@@ -36,13 +36,11 @@ TEST_F(SmartSessionTest, RenewsTheCodeEveryFifteenSeconds)
 
 TEST_F(SmartSessionTest, ShowsTheFiguresAndArrivalsAsPolled)
 {
-    status = QJsonObject{{"present_count", 3},
-                         {"total_students", 8},
-                         {"attendance_rate", 37.5},
-                         {"time_remaining_seconds", 5400},
-                         {"present_students", QJsonArray{student("سارة علي", "present", "2026-03-10T08:05:09Z"),
-                                                         student("", "late", ""),
-                                                         student("منى", "present", "not a time")}}};
+    status = QJsonObject { { "present_count", 3 }, { "total_students", 8 }, { "attendance_rate", 37.5 },
+        { "time_remaining_seconds", 5400 },
+        { "present_students",
+            QJsonArray { student("سارة علي", "present", "2026-03-10T08:05:09Z"), student("", "late", ""),
+                student("منى", "present", "not a time") } } };
     pushSmart();
     EXPECT_EQ(label("presentFigure"), "3");
     EXPECT_EQ(label("absentFigure"), "5");
@@ -69,9 +67,11 @@ TEST_F(SmartSessionTest, ShowsTheFiguresAndArrivalsAsPolled)
         QString rate;
     };
     const Case cases[] = {
-        {QJsonObject{{"total_students", 0}, {"present_count", 0}, {"attendance_rate", 75}}, "نسبة الحضور: 75%"},
-        {QJsonObject{{"total_students", 3}, {"present_count", 2}, {"attendance_rate", 66.67}}, "نسبة الحضور: 66.67%"},
-        {QJsonObject{{"total_students", 0}}, "نسبة الحضور: 0.0%"},
+        { QJsonObject { { "total_students", 0 }, { "present_count", 0 }, { "attendance_rate", 75 } },
+            "نسبة الحضور: 75%" },
+        { QJsonObject { { "total_students", 3 }, { "present_count", 2 }, { "attendance_rate", 66.67 } },
+            "نسبة الحضور: 66.67%" },
+        { QJsonObject { { "total_students", 0 } }, "نسبة الحضور: 0.0%" },
     };
     for (const Case &item : cases) {
         SCOPED_TRACE(item.rate.toStdString());
@@ -96,7 +96,7 @@ TEST_F(SmartSessionTest, WaitsForAFirstGoodPollAndKeepsFiguresWhenOneFails)
     EXPECT_TRUE(console.filter("Error fetching status: ").size() > 0);
 
     statusError.reset();
-    status = QJsonObject{{"present_count", 4}, {"total_students", 5}};
+    status = QJsonObject { { "present_count", 4 }, { "total_students", 5 } };
     pass(SmartAttendanceScreen::statusIntervalMs);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !page->isLoading(); }, 3000));
     ASSERT_TRUE(FakeBackendClient::waitForAnswers());
@@ -151,7 +151,8 @@ TEST_F(SmartSessionTest, OfflineSaysTheFiguresAreStaleAndRefusesToEnd)
 
     pass(SmartAttendanceScreen::qrIntervalMs);
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return find<QrView>("smartQr")->payload() == "SESSION:s1:" + QString::number(before + 15000); }, 3000));
+        [&] { return find<QrView>("smartQr")->payload() == "SESSION:s1:" + QString::number(before + 15000); },
+        3000));
 
     click("endSessionButton");
     answerEndQuestion(true);

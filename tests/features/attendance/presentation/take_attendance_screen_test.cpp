@@ -25,7 +25,7 @@ protected:
     void saveThreeWithOneLate()
     {
         setRoster(students(3));
-        setTimetable({slot("sat-g1", 0, "g1", "رياضيات")});
+        setTimetable({ slot("sat-g1", 0, "g1", "رياضيات") });
         openMarkingList();
         clickInRow("s2", "lateChip");
         click("saveAttendanceButton");
@@ -54,17 +54,18 @@ protected:
 
 TEST_F(TakeAttendanceTest, ARouteOpensOnTodaysSlotsOfEveryGroupAndAnArrowMovesToTheNextDay)
 {
-    setTimetable({slot("sat-g1", 0, "g1", "رياضيات"), slot("sat-g2", 0, "g2", "فيزياء", "18:00"),
-                  slot("sun-g1", 1, "g1", "كيمياء"), slot("sun-g2", 1, "g2", "أحياء"), slot("sun-g3", 1, "g2", "عربي")});
+    setTimetable({ slot("sat-g1", 0, "g1", "رياضيات"), slot("sat-g2", 0, "g2", "فيزياء", "18:00"),
+        slot("sun-g1", 1, "g1", "كيمياء"), slot("sun-g2", 1, "g2", "أحياء"),
+        slot("sun-g3", 1, "g2", "عربي") });
     openMarking([&] { return markingState().availableSessions.size() == 2; });
 
     EXPECT_EQ(textOf("dateButton"), "17/1/2026");
     EXPECT_EQ(textOf("todayTag"), "اليوم");
     EXPECT_EQ(textOf("selectSessionHeading"), "اختر الحصة");
-    EXPECT_EQ(shownSessionCards(), (QStringList{"sat-g1", "sat-g2"}));
+    EXPECT_EQ(shownSessionCards(), (QStringList { "sat-g1", "sat-g2" }));
     QWidget *evening = find<QWidget>("sessionCard_sat-g2");
     EXPECT_EQ(required(evening->findChild<QLabel *>("sessionDetail"), "the card's detail", evening)->text(),
-              "18:00 - قاعة 1");
+        "18:00 - قاعة 1");
     EXPECT_EQ(shown("backButton"), nullptr) << "the route's screen lives in the shell, which leads back";
     EXPECT_EQ(shown("saveBar"), nullptr);
 
@@ -89,12 +90,12 @@ TEST_F(TakeAttendanceTest, ARouteOpensOnTodaysSlotsOfEveryGroupAndAnArrowMovesTo
 
 TEST_F(TakeAttendanceTest, PushedForAGroupWithOneSlotTodayItListsTheStudentsAtOnceAndLeadsBack)
 {
-    setRoster({student("s1", "Ali"), student("s2", "Mona")});
-    setTimetable({slot("sat-g1", 0, "g1", "رياضيات"), slot("sat-g2", 0, "g2", "فيزياء"), slot("sun-g1", 1, "g1", "كيمياء"),
-                  slot("sun-g2", 1, "g2", "أحياء")});
+    setRoster({ student("s1", "Ali"), student("s2", "Mona") });
+    setTimetable({ slot("sat-g1", 0, "g1", "رياضيات"), slot("sat-g2", 0, "g2", "فيزياء"),
+        slot("sun-g1", 1, "g1", "كيمياء"), slot("sun-g2", 1, "g2", "أحياء") });
     open(logRoute);
     std::optional<QCoro::Task<QVariant>> answer;
-    answer.emplace(router->push(takeRoute, QVariantMap{{"groupId", "g1"}}));
+    answer.emplace(router->push(takeRoute, QVariantMap { { "groupId", "g1" } }));
     ASSERT_TRUE(drive([&] { return isMarking(); }));
     settleBilling();
     EXPECT_EQ(markingState().selectedSession->id, "sat-g1");
@@ -103,7 +104,7 @@ TEST_F(TakeAttendanceTest, PushedForAGroupWithOneSlotTodayItListsTheStudentsAtOn
 
     // Another day offers the sessions of every group.
     click("nextDayButton");
-    ASSERT_TRUE(drive([&] { return shownSessionCards() == QStringList{"sun-g1", "sun-g2"}; }));
+    ASSERT_TRUE(drive([&] { return shownSessionCards() == QStringList { "sun-g1", "sun-g2" }; }));
 
     click("backButton");
     ASSERT_TRUE(drive([&] { return answer->isReady(); }));
@@ -113,7 +114,7 @@ TEST_F(TakeAttendanceTest, PushedForAGroupWithOneSlotTodayItListsTheStudentsAtOn
 TEST_F(TakeAttendanceTest, TheFiguresFollowTheMarksAndASaveLandsOnTheLog)
 {
     setRoster(students(8));
-    setTimetable({slot("sat-g1", 0, "g1", "رياضيات")});
+    setTimetable({ slot("sat-g1", 0, "g1", "رياضيات") });
     openMarkingList();
     EXPECT_EQ(textOf("statsTitle"), "الإحصائيات الذكية (0 / 8 طالب)");
     EXPECT_EQ(textOf("remainingChip"), "❓ متبقي: 8");
@@ -124,7 +125,8 @@ TEST_F(TakeAttendanceTest, TheFiguresFollowTheMarksAndASaveLandsOnTheLog)
     EXPECT_EQ(textOf("remainingChip"), "❓ متبقي: 7");
     EXPECT_EQ(textOf("presentCountChip"), "✅ الحضور: 1");
     EXPECT_EQ(textOf("waitingHeading"), "في الانتظار: 7 طالب");
-    EXPECT_EQ(textOf("markedHeading"), "تم التحضير: 1 طالب") << "a marked student moves under the waiting ones";
+    EXPECT_EQ(textOf("markedHeading"), "تم التحضير: 1 طالب")
+        << "a marked student moves under the waiting ones";
 
     clickInRow("s2", "lateChip");
     EXPECT_EQ(textOf("lateCountChip"), "⏳ تأخير: 1");
@@ -147,7 +149,8 @@ TEST_F(TakeAttendanceTest, SavingStoresUnmarkedStudentsAbsentAndLandsOnTheLog)
 {
     ASSERT_NO_FATAL_FAILURE(saveThreeWithOneLate());
 
-    EXPECT_EQ(savedMarks(), (QMap<QString, QString>{{"s1", "absent"}, {"s2", "late"}, {"s3", "absent"}}));
+    EXPECT_EQ(
+        savedMarks(), (QMap<QString, QString> { { "s1", "absent" }, { "s2", "late" }, { "s3", "absent" } }));
     EXPECT_TRUE(snackBarsShown().contains("تم حفظ الحضور"));
     EXPECT_EQ(snackBarKind(), SnackBarKind::success);
 
@@ -167,36 +170,39 @@ TEST_F(TakeAttendanceTest, ASavedMarkShowsOnItsNamedChipAndChangesThereAlone)
     const auto chipsOf = [this](const QString &studentId) {
         // Each chip as a screen reader finds it: its name, and "*" when it reads as checked.
         QStringList chips;
-        for (const char *name : {"presentChip", "absentChip", "lateChip", "excusedChip"}) {
+        for (const char *name : { "presentChip", "absentChip", "lateChip", "excusedChip" }) {
             AttendanceStudentRow *shownRow = row(studentId);
             auto *chip = required(shownRow->findChild<StatusChip *>(QString::fromLatin1(name)),
-                                  QString::fromLatin1(name), shownRow);
+                QString::fromLatin1(name), shownRow);
             QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(chip);
             chips << accessible->text(QAccessible::Name) + (accessible->state().checked ? "*" : "");
         }
         return chips;
     };
-    EXPECT_EQ(chipsOf("s1"), (QStringList{"حاضر", "غائب*", "متأخر", "بعذر"}));
-    EXPECT_EQ(chipsOf("s2"), (QStringList{"حاضر", "غائب", "متأخر*", "بعذر"}));
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(find<QWidget>("clearMarksButton"))->text(QAccessible::Name),
-              "تفريغ الاختيارات");
+    EXPECT_EQ(chipsOf("s1"), (QStringList { "حاضر", "غائب*", "متأخر", "بعذر" }));
+    EXPECT_EQ(chipsOf("s2"), (QStringList { "حاضر", "غائب", "متأخر*", "بعذر" }));
+    EXPECT_EQ(
+        QAccessible::queryAccessibleInterface(find<QWidget>("clearMarksButton"))->text(QAccessible::Name),
+        "تفريغ الاختيارات");
 
     clickInRow("s1", "presentChip");
-    EXPECT_EQ(chipsOf("s1"), (QStringList{"حاضر*", "غائب", "متأخر", "بعذر"}));
-    EXPECT_EQ(chipsOf("s2"), (QStringList{"حاضر", "غائب", "متأخر*", "بعذر"})) << "the other marks stay";
+    EXPECT_EQ(chipsOf("s1"), (QStringList { "حاضر*", "غائب", "متأخر", "بعذر" }));
+    EXPECT_EQ(chipsOf("s2"), (QStringList { "حاضر", "غائب", "متأخر*", "بعذر" })) << "the other marks stay";
     EXPECT_EQ(textOf("presentCountChip"), "✅ الحضور: 1");
     click("saveAttendanceButton");
     ASSERT_TRUE(drive([&] { return router->location() == logRoute; }));
-    EXPECT_EQ(savedMarks(), (QMap<QString, QString>{{"s1", "present"}, {"s2", "late"}, {"s3", "absent"}}));
+    EXPECT_EQ(
+        savedMarks(), (QMap<QString, QString> { { "s1", "present" }, { "s2", "late" }, { "s3", "absent" } }));
 }
 
 TEST_F(TakeAttendanceTest, AFailedSaveKeepsEveryMarkAndShowsWhy)
 {
     setRoster(students(3));
-    setTimetable({slot("sat-g1", 0, "g1", "رياضيات")});
+    setTimetable({ slot("sat-g1", 0, "g1", "رياضيات") });
     openMarkingList();
     clickInRow("s1", "presentChip");
-    fake.failRoute("POST", "/rest/v1/attendance", 403, QJsonObject{{"code", "42501"}, {"message", "not allowed"}});
+    fake.failRoute("POST", "/rest/v1/attendance", 403,
+        QJsonObject { { "code", "42501" }, { "message", "not allowed" } });
     click("saveAttendanceButton");
     ASSERT_TRUE(drive([&] { return !snackBarText().isEmpty(); }));
     EXPECT_EQ(snackBarKind(), SnackBarKind::failure);
@@ -210,7 +216,7 @@ TEST_F(TakeAttendanceTest, AFailedSaveKeepsEveryMarkAndShowsWhy)
 
 TEST_F(TakeAttendanceTest, ASessionWithoutStudentsCountsNothing)
 {
-    setTimetable({slot("sat-g1", 0, "g1", "رياضيات")});
+    setTimetable({ slot("sat-g1", 0, "g1", "رياضيات") });
     openMarkingList();
     EXPECT_EQ(textOf("noStudentsText"), "لا يوجد طلاب");
     EXPECT_EQ(textOf("statsTitle"), "الإحصائيات الذكية (0 / 0 طالب)");
@@ -223,11 +229,11 @@ TEST_F(TakeAttendanceTest, AMemberListThatCannotBeReadShowsWhyAndNoEmptyClass)
 {
     StudentsLocalSource().saveStudents(students(2));
     // The group's rows on the backend lack their time stamps, and this machine keeps none of them.
-    for (const char *id : {"s1", "s2"})
+    for (const char *id : { "s1", "s2" })
         fake.table("student_group_enrollments")
-            .insert(QJsonObject{{"student_id", id}, {"group_id", "g1"}, {"center_id", "c1"}, {"status", "active"},
-                                {"enrollment_date", "2026-01-02"}});
-    setTimetable({slot("sat-g1", 0, "g1", "رياضيات")});
+            .insert(QJsonObject { { "student_id", id }, { "group_id", "g1" }, { "center_id", "c1" },
+                { "status", "active" }, { "enrollment_date", "2026-01-02" } });
+    setTimetable({ slot("sat-g1", 0, "g1", "رياضيات") });
 
     open(takeRoute, 1280, 860);
     ASSERT_TRUE(drive([&] { return snackBarText().startsWith("Error loading students: "); }));
@@ -246,8 +252,10 @@ TEST_F(TakeAttendanceTest, TheArrowsMoveOneCalendarDayAcrossAChangeOfTheClocks)
         const char *next;
         const char *previous;
     } cases[] = {
-        {"spring: midnight of Friday 24 April is skipped", QDateTime(QDate(2026, 4, 23), QTime(23, 30)), "24/4/2026", "22/4/2026"},
-        {"autumn: the last hour of Thursday 29 October repeats", QDateTime(QDate(2026, 10, 29), QTime(0, 30)), "30/10/2026", "28/10/2026"},
+        { "spring: midnight of Friday 24 April is skipped", QDateTime(QDate(2026, 4, 23), QTime(23, 30)),
+            "24/4/2026", "22/4/2026" },
+        { "autumn: the last hour of Thursday 29 October repeats",
+            QDateTime(QDate(2026, 10, 29), QTime(0, 30)), "30/10/2026", "28/10/2026" },
     };
     setTimetable({});
     for (const auto &c : cases) {
@@ -267,7 +275,8 @@ TEST_F(TakeAttendanceTest, TheArrowsMoveOneCalendarDayAcrossAChangeOfTheClocks)
 
 TEST_F(TakeAttendanceTest, ThePickerOffersTheCentresYearsAndACancelSendsNothing)
 {
-    setTimetable({slot("sat-g1", 0, "g1", "رياضيات"), slot("mon-g1", 2, "g1", "فيزياء"), slot("mon-g2", 2, "g2", "كيمياء")});
+    setTimetable({ slot("sat-g1", 0, "g1", "رياضيات"), slot("mon-g1", 2, "g1", "فيزياء"),
+        slot("mon-g2", 2, "g2", "كيمياء") });
     openMarking([&] { return isMarking(); });
 
     click("dateButton");
@@ -280,6 +289,6 @@ TEST_F(TakeAttendanceTest, ThePickerOffersTheCentresYearsAndACancelSendsNothing)
 
     click("dateButton");
     answerDatePicker(QDate(2026, 1, 19));
-    ASSERT_TRUE(drive([&] { return shownSessionCards() == QStringList{"mon-g1", "mon-g2"}; }));
+    ASSERT_TRUE(drive([&] { return shownSessionCards() == QStringList { "mon-g1", "mon-g2" }; }));
     EXPECT_EQ(textOf("dateButton"), "19/1/2026");
 }

@@ -8,9 +8,9 @@
 #include <optional>
 
 #include "core/offline/network_monitor.h"
-#include "features/attendance/data/attendance_repository.h"
 #include "core/routing/app_router.h"
 #include "features/attendance/data/attendance_local_source.h"
+#include "features/attendance/data/attendance_repository.h"
 #include "features/attendance/presentation/universal_qr_widgets.h"
 #include "shared/widgets/qr_view.h"
 #include "support/await.h"
@@ -26,7 +26,7 @@ class UniversalQrScreenTest : public ScreenTest
 protected:
     UniversalQrScreenTest()
     {
-        for (const char *name : {"attendance", "students", "groups", "center_settings"})
+        for (const char *name : { "attendance", "students", "groups", "center_settings" })
             fake.table(QString::fromLatin1(name));
         fake.registerProcedure("generate_universal_qr", [this](const FakeCall &) -> FakeReply {
             ++serverCalls;
@@ -57,7 +57,7 @@ protected:
     QString seconds() const { return find<QLabel>("countdownSeconds")->text(); }
     UniversalQrScreen *pushed() const { return required(page.data(), QStringLiteral("the centre QR page")); }
 
-    AttendanceRepository attendance{NetworkMonitor::instance()};
+    AttendanceRepository attendance { NetworkMonitor::instance() };
     QPointer<UniversalQrScreen> page;
     std::optional<QCoro::Task<QVariant>> answer;
     int serverCalls = 0;
@@ -146,8 +146,8 @@ TEST_F(UniversalQrScreenTest, TheCountdownRunsFromFifteenToZeroInItsColours)
         int elapsed;
         const char *shown;
         QColor colour;
-    } cases[] = {{0, "15", green}, {1, "14", green}, {6, "9", green}, {7, "8", orange},
-                 {10, "5", orange}, {11, "4", red}, {14, "1", red}, {15, "15", green}};
+    } cases[] = { { 0, "15", green }, { 1, "14", green }, { 6, "9", green }, { 7, "8", orange },
+        { 10, "5", orange }, { 11, "4", red }, { 14, "1", red }, { 15, "15", green } };
     int at = 0;
     auto *ring = find<CountdownRing>("countdownRing");
     for (const auto &c : cases) {

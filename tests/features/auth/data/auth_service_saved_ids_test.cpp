@@ -11,7 +11,10 @@ namespace {
 class SavedIdsTest : public AuthTest
 {
 protected:
-    void signIn(const QString &email) { await(SupabaseClientManager::auth().signInWithPassword(email, password)); }
+    void signIn(const QString &email)
+    {
+        await(SupabaseClientManager::auth().signInWithPassword(email, password));
+    }
 };
 
 } // namespace
@@ -23,13 +26,14 @@ TEST_F(SavedIdsTest, SavedCentreIdIsReadWithItsLogEntry)
     EXPECT_EQ(AuthService::getSavedCenterId(), "c1");
     EXPECT_EQ(AuthService::getSavedUserId(), "u1");
 
-    EXPECT_EQ(logLines(), (QStringList{
-                              logLine(LogType::warning, "⚠️ لا يوجد Center ID محفوظ محلياً"),
-                              logLine(LogType::success, "💾 تم حفظ البيانات في التخزين المحلي"),
-                              logLine(LogType::database, "   🆔 User ID: u1"),
-                              logLine(LogType::database, "   🏢 Center ID: c1"),
-                              logLine(LogType::info, "📥 تم جلب Center ID من التخزين المحلي: c1"),
-                          }));
+    EXPECT_EQ(logLines(),
+        (QStringList {
+            logLine(LogType::warning, "⚠️ لا يوجد Center ID محفوظ محلياً"),
+            logLine(LogType::success, "💾 تم حفظ البيانات في التخزين المحلي"),
+            logLine(LogType::database, "   🆔 User ID: u1"),
+            logLine(LogType::database, "   🏢 Center ID: c1"),
+            logLine(LogType::info, "📥 تم جلب Center ID من التخزين المحلي: c1"),
+        }));
 }
 
 TEST_F(SavedIdsTest, AnotherUsersSavedIdsWipeEverythingLocal)
@@ -43,10 +47,10 @@ TEST_F(SavedIdsTest, AnotherUsersSavedIdsWipeEverythingLocal)
         bool expected;
         bool wiped;
     } cases[] = {
-        {"nobody signed in", false, "someone-else", false, false},
-        {"nothing saved", true, std::nullopt, false, false},
-        {"the same user", true, userId, true, false},
-        {"another user", true, "someone-else", false, true},
+        { "nobody signed in", false, "someone-else", false, false },
+        { "nothing saved", true, std::nullopt, false, false },
+        { "the same user", true, userId, true, false },
+        { "another user", true, "someone-else", false, true },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -79,11 +83,14 @@ TEST_F(SavedIdsTest, TeacherIdComesFromTheSavedKeyElseTheTeachersTableElseANewRo
         bool expectNewRow;
         bool expectRequest;
     } cases[] = {
-        {"saved", "t-saved", {}, false, false},
-        {"saved as an empty text counts as absent", "", QJsonArray{QJsonObject{{"id", "t1"}, {"user_id", userId}}}, false, true},
-        {"found in the teachers table", std::nullopt, QJsonArray{QJsonObject{{"id", "t1"}, {"user_id", userId}}}, false, true},
-        {"a row without an id is no row", std::nullopt, QJsonArray{QJsonObject{{"user_id", userId}}}, true, true},
-        {"no row", std::nullopt, {}, true, true},
+        { "saved", "t-saved", {}, false, false },
+        { "saved as an empty text counts as absent", "",
+            QJsonArray { QJsonObject { { "id", "t1" }, { "user_id", userId } } }, false, true },
+        { "found in the teachers table", std::nullopt,
+            QJsonArray { QJsonObject { { "id", "t1" }, { "user_id", userId } } }, false, true },
+        { "a row without an id is no row", std::nullopt, QJsonArray { QJsonObject { { "user_id", userId } } },
+            true, true },
+        { "no row", std::nullopt, {}, true, true },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -113,11 +120,13 @@ TEST_F(SavedIdsTest, TeacherIdsArePatchedOnceAndOnlyInTheCentreTheUserAdminister
     const QString userId = addAccount("owner@center.test");
     addCenter("c1", userId);
     addCenter("c2", "another-admin");
-    for (const QString table : {"groups", "courses", "schedules"}) {
-        fake.table(table).setRows(QJsonArray{
-            QJsonObject{{"id", table + "-free"}, {"center_id", "c1"}, {"teacher_id", QJsonValue::Null}},
-            QJsonObject{{"id", table + "-taken"}, {"center_id", "c1"}, {"teacher_id", "t-other"}},
-            QJsonObject{{"id", table + "-elsewhere"}, {"center_id", "c2"}, {"teacher_id", QJsonValue::Null}},
+    for (const QString table : { "groups", "courses", "schedules" }) {
+        fake.table(table).setRows(QJsonArray {
+            QJsonObject {
+                { "id", table + "-free" }, { "center_id", "c1" }, { "teacher_id", QJsonValue::Null } },
+            QJsonObject { { "id", table + "-taken" }, { "center_id", "c1" }, { "teacher_id", "t-other" } },
+            QJsonObject {
+                { "id", table + "-elsewhere" }, { "center_id", "c2" }, { "teacher_id", QJsonValue::Null } },
         });
     }
     signIn("owner@center.test");
@@ -127,12 +136,13 @@ TEST_F(SavedIdsTest, TeacherIdsArePatchedOnceAndOnlyInTheCentreTheUserAdminister
     await(AuthService::syncIndependentTeacherIds());
     EXPECT_TRUE(fake.requestsTo("PATCH", "/rest/v1/").isEmpty());
     EXPECT_FALSE(KeyValueStore::instance().contains("teacher_ids_patched_c2"));
-    EXPECT_EQ(fake.table("teachers").count(), 0) << "no teacher record made for a centre the user does not run";
-    fake.table("teachers").insert(QJsonObject{{"id", "t1"}, {"user_id", userId}});
+    EXPECT_EQ(fake.table("teachers").count(), 0)
+        << "no teacher record made for a centre the user does not run";
+    fake.table("teachers").insert(QJsonObject { { "id", "t1" }, { "user_id", userId } });
 
     KeyValueStore::instance().setString("selected_center_id", "c1");
     await(AuthService::syncIndependentTeacherIds());
-    for (const QString table : {"groups", "courses", "schedules"}) {
+    for (const QString table : { "groups", "courses", "schedules" }) {
         SCOPED_TRACE(table.toStdString());
         EXPECT_EQ(fake.table(table).find("id", table + "-free")->value("teacher_id").toString(), "t1");
         EXPECT_EQ(fake.table(table).find("id", table + "-taken")->value("teacher_id").toString(), "t-other");
@@ -141,7 +151,7 @@ TEST_F(SavedIdsTest, TeacherIdsArePatchedOnceAndOnlyInTheCentreTheUserAdminister
     QStringList patched;
     for (const FakeRequest &request : fake.requestsTo("PATCH", "/rest/v1/"))
         patched << request.path;
-    EXPECT_EQ(patched, (QStringList{"/rest/v1/groups", "/rest/v1/courses", "/rest/v1/schedules"}));
+    EXPECT_EQ(patched, (QStringList { "/rest/v1/groups", "/rest/v1/courses", "/rest/v1/schedules" }));
     EXPECT_EQ(KeyValueStore::instance().getBool("teacher_ids_patched_c1"), true);
 
     fake.clearRequests();
@@ -153,7 +163,7 @@ TEST_F(SavedIdsTest, AFailedPatchIsTriedAgainAtTheNextStart)
 {
     const QString userId = addAccount("owner@center.test");
     addCenter("c1", userId);
-    fake.table("teachers").insert(QJsonObject{{"id", "t1"}, {"user_id", userId}});
+    fake.table("teachers").insert(QJsonObject { { "id", "t1" }, { "user_id", userId } });
     fake.table("groups");
     signIn("owner@center.test");
     KeyValueStore::instance().setString("selected_center_id", "c1");
@@ -162,6 +172,6 @@ TEST_F(SavedIdsTest, AFailedPatchIsTriedAgainAtTheNextStart)
     await(AuthService::syncIndependentTeacherIds());
 
     EXPECT_FALSE(KeyValueStore::instance().contains("teacher_ids_patched_c1"));
-    EXPECT_TRUE(logLines().last().startsWith(
-        logLine(LogType::warning, "⚠️ [AuthService] فشل في مزامنة teacher_id السحابي: ")));
+    EXPECT_TRUE(logLines().last().startsWith(logLine(
+        LogType::warning, "⚠️ [AuthService] فشل في مزامنة teacher_id السحابي: ")));
 }

@@ -58,8 +58,10 @@ TEST_F(SignInTest, DecidesEachOutcomeAndEndsTheSessionOfEveryRefusalWithoutWipin
     // and in its users row, which has no user_type.
     const auto teamAccount = [](const char *role) {
         return [role](SignInTest &t, const QString &email) {
-            const QString id = t.addAccount(email, {{"full_name", "منى"}, {"role", role}, {"center_id", "c1"}});
-            t.addProfile(id, email, {{"role", role}, {"default_center_id", "c1"}, {"is_active", true}});
+            const QString id
+                = t.addAccount(email, { { "full_name", "منى" }, { "role", role }, { "center_id", "c1" } });
+            t.addProfile(
+                id, email, { { "role", role }, { "default_center_id", "c1" }, { "is_active", true } });
             t.addCenter("c1", "admin-1");
         };
     };
@@ -71,88 +73,92 @@ TEST_F(SignInTest, DecidesEachOutcomeAndEndsTheSessionOfEveryRefusalWithoutWipin
         bool success;
         bool pending;
         std::optional<QString> message;
-        QString role;     // of the user data, when there is some
+        QString role; // of the user data, when there is some
         QString centerId; // of the user data, when there is some
         Session session;
     } cases[] = {
-        {"administrator, whatever the profile says",
-         [](SignInTest &t, const QString &email) {
-             const QString id = t.addAccount(email);
-             t.addProfile(id, email, {{"user_type", "teacher"}});
-             t.addCenter("c1", id);
-         },
-         password, true, false, std::nullopt, "center_admin", "c1", Open},
-        {"student with an accepted enrolment; rejected and deleted ones ignored",
-         [](SignInTest &t, const QString &email) {
-             const QString id = t.addAccount(email);
-             t.addProfile(id, email);
-             t.addCenter("c1", "admin-1");
-             t.addCenter("c2", "admin-2");
-             FakeTable &enrolments = t.fake.table("student_enrollments");
-             enrolments.insert(QJsonObject{{"student_user_id", id}, {"center_id", "c2"}, {"status", "rejected"}});
-             enrolments.insert(QJsonObject{{"student_user_id", id}, {"center_id", "c2"}, {"status", "accepted"},
-                                           {"deleted_at", "2026-01-01T00:00:00Z"}});
-             enrolments.insert(QJsonObject{{"student_user_id", id}, {"center_id", "c1"}, {"status", "accepted"}});
-         },
-         password, true, false, std::nullopt, "student", "c1", Open},
-        {"teacher from metadata, without a profile row",
-         [](SignInTest &t, const QString &email) {
-             t.addAccount(email, {{"user_type", "teacher"}, {"center_id", "c1"}});
-             t.addCenter("c1", "admin-1");
-         },
-         password, true, false, std::nullopt, "teacher", "c1", Open},
-        {"a manager the team section made", teamAccount("manager"), password, true, false, std::nullopt, "manager", "c1", Open},
-        {"an accountant the team section made", teamAccount("accountant"), password, true, false, std::nullopt,
-         "accountant", "c1", Open},
-        {"a coordinator the team section made", teamAccount("coordinator"), password, true, false, std::nullopt,
-         "coordinator", "c1", Open},
-        {"a receptionist the team section made", teamAccount("reception"), password, true, false, std::nullopt,
-         "reception", "c1", Open},
-        {"no centre anywhere",
-         [](SignInTest &t, const QString &email) {
-             const QString id = t.addAccount(email);
-             t.addProfile(id, email, {{"user_type", "student"}});
-         },
-         password, false, false, noCentre, "", "", Ended},
-        {"a role outside the five",
-         [](SignInTest &t, const QString &email) {
-             const QString id = t.addAccount(email, {{"center_id", "c1"}});
-             t.addProfile(id, email, {{"user_type", "parent"}});
-             t.addCenter("c1", "admin-1");
-         },
-         password, false, false, refusedRole, "", "", Ended},
-        {"a guest whose metadata names a centre",
-         [](SignInTest &t, const QString &email) {
-             t.addAccount(email, {{"default_center_id", "c1"}});
-             t.addCenter("c1", "admin-1");
-         },
-         password, false, false, refusedRole, "", "", Ended},
-        {"administrator of a centre awaiting approval",
-         [](SignInTest &t, const QString &email) {
-             const QString id = t.addAccount(email);
-             t.addProfile(id, email, {{"user_type", "center_admin"}});
-             t.addCenter("c2", id, false);
-         },
-         password, false, true, std::nullopt, "center_admin", "c2", Open},
-        {"wrong password",
-         [](SignInTest &t, const QString &email) { t.addAccount(email); },
-         "wrong-password", false, false, "البريد الإلكتروني أو كلمة المرور غير صحيحة", "", "", NeverOpened},
-        {"unconfirmed e-mail",
-         [](SignInTest &t, const QString &email) { t.addAccount(email, {}, false); },
-         password, false, false, "لم يتم تأكيد البريد الإلكتروني. تحقق من بريدك الإلكتروني", "", "", NeverOpened},
+        { "administrator, whatever the profile says",
+            [](SignInTest &t, const QString &email) {
+                const QString id = t.addAccount(email);
+                t.addProfile(id, email, { { "user_type", "teacher" } });
+                t.addCenter("c1", id);
+            },
+            password, true, false, std::nullopt, "center_admin", "c1", Open },
+        { "student with an accepted enrolment; rejected and deleted ones ignored",
+            [](SignInTest &t, const QString &email) {
+                const QString id = t.addAccount(email);
+                t.addProfile(id, email);
+                t.addCenter("c1", "admin-1");
+                t.addCenter("c2", "admin-2");
+                FakeTable &enrolments = t.fake.table("student_enrollments");
+                enrolments.insert(QJsonObject {
+                    { "student_user_id", id }, { "center_id", "c2" }, { "status", "rejected" } });
+                enrolments.insert(QJsonObject { { "student_user_id", id }, { "center_id", "c2" },
+                    { "status", "accepted" }, { "deleted_at", "2026-01-01T00:00:00Z" } });
+                enrolments.insert(QJsonObject {
+                    { "student_user_id", id }, { "center_id", "c1" }, { "status", "accepted" } });
+            },
+            password, true, false, std::nullopt, "student", "c1", Open },
+        { "teacher from metadata, without a profile row",
+            [](SignInTest &t, const QString &email) {
+                t.addAccount(email, { { "user_type", "teacher" }, { "center_id", "c1" } });
+                t.addCenter("c1", "admin-1");
+            },
+            password, true, false, std::nullopt, "teacher", "c1", Open },
+        { "a manager the team section made", teamAccount("manager"), password, true, false, std::nullopt,
+            "manager", "c1", Open },
+        { "an accountant the team section made", teamAccount("accountant"), password, true, false,
+            std::nullopt, "accountant", "c1", Open },
+        { "a coordinator the team section made", teamAccount("coordinator"), password, true, false,
+            std::nullopt, "coordinator", "c1", Open },
+        { "a receptionist the team section made", teamAccount("reception"), password, true, false,
+            std::nullopt, "reception", "c1", Open },
+        { "no centre anywhere",
+            [](SignInTest &t, const QString &email) {
+                const QString id = t.addAccount(email);
+                t.addProfile(id, email, { { "user_type", "student" } });
+            },
+            password, false, false, noCentre, "", "", Ended },
+        { "a role outside the five",
+            [](SignInTest &t, const QString &email) {
+                const QString id = t.addAccount(email, { { "center_id", "c1" } });
+                t.addProfile(id, email, { { "user_type", "parent" } });
+                t.addCenter("c1", "admin-1");
+            },
+            password, false, false, refusedRole, "", "", Ended },
+        { "a guest whose metadata names a centre",
+            [](SignInTest &t, const QString &email) {
+                t.addAccount(email, { { "default_center_id", "c1" } });
+                t.addCenter("c1", "admin-1");
+            },
+            password, false, false, refusedRole, "", "", Ended },
+        { "administrator of a centre awaiting approval",
+            [](SignInTest &t, const QString &email) {
+                const QString id = t.addAccount(email);
+                t.addProfile(id, email, { { "user_type", "center_admin" } });
+                t.addCenter("c2", id, false);
+            },
+            password, false, true, std::nullopt, "center_admin", "c2", Open },
+        { "wrong password", [](SignInTest &t, const QString &email) { t.addAccount(email); },
+            "wrong-password", false, false, "البريد الإلكتروني أو كلمة المرور غير صحيحة", "", "",
+            NeverOpened },
+        { "unconfirmed e-mail", [](SignInTest &t, const QString &email) { t.addAccount(email, {}, false); },
+            password, false, false, "لم يتم تأكيد البريد الإلكتروني. تحقق من بريدك الإلكتروني", "", "",
+            NeverOpened },
         // The server's own words are shown only for its refusals, never a transport's raw text.
-        {"the authentication service failing on its side",
-         [](SignInTest &t, const QString &email) {
-             t.addAccount(email);
-             t.fake.failRoute("POST", "/auth/v1/token", 500, QJsonObject{{"message", "Internal Server Error"}});
-         },
-         password, false, false, serverErrorMessage, "", "", NeverOpened},
-        {"the connection dropped before an answer",
-         [](SignInTest &t, const QString &email) {
-             t.addAccount(email);
-             t.fake.failRoute("POST", "/auth/v1/token", 0);
-         },
-         password, false, false, connectionMessage, "", "", NeverOpened},
+        { "the authentication service failing on its side",
+            [](SignInTest &t, const QString &email) {
+                t.addAccount(email);
+                t.fake.failRoute(
+                    "POST", "/auth/v1/token", 500, QJsonObject { { "message", "Internal Server Error" } });
+            },
+            password, false, false, serverErrorMessage, "", "", NeverOpened },
+        { "the connection dropped before an answer",
+            [](SignInTest &t, const QString &email) {
+                t.addAccount(email);
+                t.fake.failRoute("POST", "/auth/v1/token", 0);
+            },
+            password, false, false, connectionMessage, "", "", NeverOpened },
     };
     int index = 0;
     for (const auto &c : cases) {
@@ -160,7 +166,8 @@ TEST_F(SignInTest, DecidesEachOutcomeAndEndsTheSessionOfEveryRefusalWithoutWipin
         const QString email = QStringLiteral("user%1@center.test").arg(++index);
         fake.clearRequests();
         fake.clearRouteRules();
-        for (const QString table : {"users", "centers", "student_enrollments", "teachers", "teacher_enrollments"})
+        for (const QString table :
+            { "users", "centers", "student_enrollments", "teachers", "teacher_enrollments" })
             fake.table(table).clear();
         KeyValueStore::instance().clear();
         database->clearAllData();
@@ -193,7 +200,7 @@ TEST_F(SignInTest, DecidesEachOutcomeAndEndsTheSessionOfEveryRefusalWithoutWipin
 
 TEST_F(SignInTest, ACentreNamedOnlyInMetadataGetsNoTeacherLink)
 {
-    addAccount("user@center.test", {{"user_type", "teacher"}, {"center_id", "c1"}});
+    addAccount("user@center.test", { { "user_type", "teacher" }, { "center_id", "c1" } });
     addCenter("c1", "admin-1");
 
     const AuthResult result = await(AuthService::signInWithEmail("user@center.test", password));
@@ -213,14 +220,16 @@ TEST_F(SignInTest, TheAdministratorIsLinkedAsTheCentresTeacher)
         QJsonArray enrolments;
         QString teacherId;
     } cases[] = {
-        {"no teacher record yet", {}, {}, "<user>"},
-        {"a record found by id with another user", QJsonArray{QJsonObject{{"id", "<user>"}, {"user_id", "old"}}}, {}, "<user>"},
-        {"a record of the user", QJsonArray{QJsonObject{{"id", "t7"}, {"user_id", "<user>"}}}, {}, "t7"},
-        {"already enrolled",
-         QJsonArray{QJsonObject{{"id", "t7"}, {"user_id", "<user>"}}},
-         QJsonArray{QJsonObject{{"id", "e1"}, {"teacher_user_id", "<user>"}, {"teacher_id", "t7"}, {"center_id", "c1"},
-                                {"employment_status", "active"}, {"status", "active"}}},
-         "t7"},
+        { "no teacher record yet", {}, {}, "<user>" },
+        { "a record found by id with another user",
+            QJsonArray { QJsonObject { { "id", "<user>" }, { "user_id", "old" } } }, {}, "<user>" },
+        { "a record of the user", QJsonArray { QJsonObject { { "id", "t7" }, { "user_id", "<user>" } } }, {},
+            "t7" },
+        { "already enrolled", QJsonArray { QJsonObject { { "id", "t7" }, { "user_id", "<user>" } } },
+            QJsonArray {
+                QJsonObject { { "id", "e1" }, { "teacher_user_id", "<user>" }, { "teacher_id", "t7" },
+                    { "center_id", "c1" }, { "employment_status", "active" }, { "status", "active" } } },
+            "t7" },
     };
     const QString userId = addAccount("owner@center.test");
     addCenter("c1", userId);
@@ -242,7 +251,7 @@ TEST_F(SignInTest, TheAdministratorIsLinkedAsTheCentresTeacher)
         fake.table("teacher_enrollments").setRows(withUser(c.enrolments));
         const QString teacherId = c.teacherId == QLatin1String("<user>") ? userId : c.teacherId;
 
-        await(AuthService::_ensureSoloTeacherLinked(userId, "c1", {{"email", "owner@center.test"}}));
+        await(AuthService::_ensureSoloTeacherLinked(userId, "c1", { { "email", "owner@center.test" } }));
 
         const std::optional<QJsonObject> teacher = fake.table("teachers").find("id", teacherId);
         ASSERT_TRUE(teacher.has_value());
@@ -264,7 +273,7 @@ TEST_F(SignInTest, TheAdministratorIsLinkedAsTheCentresTeacher)
 TEST_F(SignInTest, AFailureAfterThePasswordWasAcceptedEndsTheSession)
 {
     const QString id = addAccount("owner@center.test");
-    addProfile(id, "owner@center.test", {{"user_type", "center_admin"}});
+    addProfile(id, "owner@center.test", { { "user_type", "center_admin" } });
     addCenter("c1", id);
     ServiceLocator::instance().registerSingleton<LocalDataWiper>(std::make_shared<FailingCleanUp>());
 
@@ -281,7 +290,7 @@ TEST_F(SignInTest, ASignOutWhileTheUsersDataIsFetchedEndsTheSignInWithNothingSav
 {
     const QString id = addAccount("owner@center.test");
     addCenter("c1", id);
-    addProfile(id, "owner@center.test", {{"user_type", "center_admin"}});
+    addProfile(id, "owner@center.test", { { "user_type", "center_admin" } });
     const std::shared_ptr<FakeGate> profile = fake.holdRoute("GET", "/rest/v1/users", 1);
     // The server does not hear of the sign-out, so the token the fetch carries stays good there.
     fake.failRoute("POST", "/auth/v1/logout", 503);
@@ -326,9 +335,9 @@ TEST_F(SignInTest, TheCentresGroupMembersReachThisMachineRightAfterTheSignIn)
     const QString owner = addAccount("owner@center.test");
     addCenter("c1", owner);
     fake.table("student_group_enrollments")
-        .insert(QJsonObject{{"student_id", "s1"}, {"group_id", "g1"}, {"center_id", "c1"}, {"status", "active"},
-                            {"enrollment_date", "2026-01-02"}, {"created_at", "2026-01-02T09:00:00Z"},
-                            {"updated_at", "2026-01-02T09:00:00Z"}});
+        .insert(QJsonObject { { "student_id", "s1" }, { "group_id", "g1" }, { "center_id", "c1" },
+            { "status", "active" }, { "enrollment_date", "2026-01-02" },
+            { "created_at", "2026-01-02T09:00:00Z" }, { "updated_at", "2026-01-02T09:00:00Z" } });
     auto sync = std::make_shared<SyncService>(*database);
     SyncedTables::registerAll(sync->tables());
     sync->addStage(std::make_shared<SyncPull>());
@@ -345,7 +354,7 @@ TEST_F(SignInTest, TheCentresGroupMembersReachThisMachineRightAfterTheSignIn)
 TEST_F(SignInTest, LogsEveryStepOfAnAdministratorsFirstSignInInOrder)
 {
     const QString id = addAccount("owner@center.test");
-    addProfile(id, "owner@center.test", {{"user_type", "center_admin"}});
+    addProfile(id, "owner@center.test", { { "user_type", "center_admin" } });
     addCenter("c1", id);
 
     ASSERT_TRUE(await(AuthService::signInWithEmail("owner@center.test", password)).isSuccess);
@@ -386,9 +395,11 @@ TEST_F(SignInTest, LogsEveryStepOfAnAdministratorsFirstSignInInOrder)
         logLine(LogType::database, "📍 الخطوة 4/4: إعداد النتيجة النهائية"),
         logLine(LogType::database, separator),
         logLine(LogType::database, "📍 فحص رابط المدرس المستقل في جدول المعلمين (teachers)..."),
-        logLine(LogType::database, "⚙️ لم يتم العثور على سجل معلّم للمشرف الحالي، جاري الإدراج الآلي والربط..."),
+        logLine(LogType::database,
+            "⚙️ لم يتم العثور على سجل معلّم للمشرف الحالي، جاري الإدراج الآلي والربط..."),
         logLine(LogType::success, "✅ تم إنشاء سجل المعلم للمدرس المستقل في teachers بنجاح!"),
-        logLine(LogType::database, "⚙️ جاري إضافة رابط الـ enrollment للمدرس المستقل..."),
+        logLine(LogType::database,
+            "⚙️ جاري إضافة رابط الـ enrollment للمدرس المستقل..."),
         logLine(LogType::success, "✅ تم إعداد teacher_enrollments للمدرس المستقل بنجاح!"),
         logLine(LogType::success, "✅ اكتملت عملية جلب البيانات بنجاح"),
         logLine(LogType::success, "👤 المستخدم: سارة أحمد"),
@@ -424,22 +435,23 @@ TEST_F(SignInTest, LogsEveryStepOfAnAdministratorsFirstSignInInOrder)
 TEST_F(SignInTest, ARefusalLogsItsReasonAndClosesTheSessionWithoutAWipe)
 {
     const QString id = addAccount("user@center.test");
-    addProfile(id, "user@center.test", {{"user_type", "student"}});
+    addProfile(id, "user@center.test", { { "user_type", "student" } });
 
     await(AuthService::signInWithEmail("user@center.test", password));
 
     const QStringList lines = logLines();
     EXPECT_EQ(lines.mid(lines.indexOf(logLine(LogType::auth, "📍 الخطوة 4/8: التحقق من وجود السنتر"))),
-              (QStringList{
-                  logLine(LogType::auth, "📍 الخطوة 4/8: التحقق من وجود السنتر"),
-                  logLine(LogType::error, "❌ لم يتم العثور على سنتر مرتبط بالمستخدم"),
-                  logLine(LogType::auth, "🔒 إنهاء جلسة Auth بعد رفض تسجيل الدخول"),
-              }));
+        (QStringList {
+            logLine(LogType::auth, "📍 الخطوة 4/8: التحقق من وجود السنتر"),
+            logLine(LogType::error, "❌ لم يتم العثور على سنتر مرتبط بالمستخدم"),
+            logLine(LogType::auth, "🔒 إنهاء جلسة Auth بعد رفض تسجيل الدخول"),
+        }));
 }
 
 TEST_F(SignInTest, FailedLookupsOnlyNarrowWhatIsFound)
 {
-    addAccount("user@center.test", {{"user_type", "teacher"}, {"center_id", "c1"}, {"full_name", "منى"}});
+    addAccount(
+        "user@center.test", { { "user_type", "teacher" }, { "center_id", "c1" }, { "full_name", "منى" } });
     addCenter("c1", "admin-1");
     fake.failRoute("GET", "/rest/v1/users", 500);
     fake.failRoute("GET", "/rest/v1/centers", 503);
@@ -454,7 +466,8 @@ TEST_F(SignInTest, FailedLookupsOnlyNarrowWhatIsFound)
     const QStringList lines = logLines();
     EXPECT_TRUE(lines.contains(logLine(LogType::error, "❌ خطأ في الاستعلام عن جدول users")));
     EXPECT_TRUE(lines.contains(logLine(LogType::error, "❌ خطأ في البحث في centers")));
-    EXPECT_TRUE(lines.contains(logLine(LogType::warning, "⚠️ لم يتم جلب بيانات السنتر")));
+    EXPECT_TRUE(
+        lines.contains(logLine(LogType::warning, "⚠️ لم يتم جلب بيانات السنتر")));
 }
 
 TEST_F(SignInTest, LookUpsThatCouldNotAnswerNeverSayThereIsNoCentre)
@@ -465,19 +478,22 @@ TEST_F(SignInTest, LookUpsThatCouldNotAnswerNeverSayThereIsNoCentre)
         std::function<void(FakeBackend &)> breakBackend;
         QString message;
     } cases[] = {
-        {"answers of 500", [](FakeBackend &f) { f.failRoute("GET", "/rest/v1/", 500); }, serverErrorMessage},
-        {"a gateway saying the backend is down", [](FakeBackend &f) { f.failRoute("GET", "/rest/v1/", 503); },
-         connectionMessage},
-        {"answers that are not JSON",
-         [](FakeBackend &f) { f.answerWithText("GET", "/rest/v1/", 200, "<html><body>Welcome</body></html>"); },
-         "حدث خطأ غير متوقع: PostgrestException(message: The backend's answer could not be read: it is not JSON"},
+        { "answers of 500", [](FakeBackend &f) { f.failRoute("GET", "/rest/v1/", 500); },
+            serverErrorMessage },
+        { "a gateway saying the backend is down",
+            [](FakeBackend &f) { f.failRoute("GET", "/rest/v1/", 503); }, connectionMessage },
+        { "answers that are not JSON",
+            [](FakeBackend &f) {
+                f.answerWithText("GET", "/rest/v1/", 200, "<html><body>Welcome</body></html>");
+            },
+            "حدث خطأ غير متوقع: PostgrestException(message: The backend's answer could not be read: it is not JSON" },
     };
     int n = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const QString email = QString("owner%1@center.test").arg(++n);
         const QString id = addAccount(email);
-        addProfile(id, email, {{"user_type", "center_admin"}});
+        addProfile(id, email, { { "user_type", "center_admin" } });
         addCenter(QString("c%1").arg(n), id);
         fake.clearRouteRules();
         c.breakBackend(fake);
@@ -487,7 +503,8 @@ TEST_F(SignInTest, LookUpsThatCouldNotAnswerNeverSayThereIsNoCentre)
         EXPECT_FALSE(result.isSuccess);
         ASSERT_TRUE(result.errorMessage.has_value());
         EXPECT_TRUE(result.errorMessage->startsWith(c.message)) << result.errorMessage->toStdString();
-        EXPECT_FALSE(logLines().contains(logLine(LogType::error, "❌ لم يتم العثور على سنتر مرتبط بالمستخدم")));
+        EXPECT_FALSE(
+            logLines().contains(logLine(LogType::error, "❌ لم يتم العثور على سنتر مرتبط بالمستخدم")));
         EXPECT_FALSE(SupabaseClientManager::currentUser().has_value()) << "the password's session is closed";
         fake.clearRouteRules();
     }
@@ -500,14 +517,14 @@ TEST(AuthServiceTranslation, GivesTheFirstMatchingRulesText)
         QString message;
         QString text;
     } cases[] = {
-        {"Invalid login credentials", "البريد الإلكتروني أو كلمة المرور غير صحيحة"},
-        {"Email not confirmed", "لم يتم تأكيد البريد الإلكتروني. تحقق من بريدك الإلكتروني"},
-        {"User already registered", "هذا البريد الإلكتروني مسجل بالفعل"},
-        {"Password should be at least 6 characters.", "كلمة المرور يجب أن تكون 6 أحرف على الأقل"},
-        {"a network error occurred", "خطأ في الاتصال بالإنترنت"},
-        {"Invalid login credentials (network)", "البريد الإلكتروني أو كلمة المرور غير صحيحة"},
-        {"Network unreachable", "Network unreachable"},
-        {"Signups not allowed for this instance", "Signups not allowed for this instance"},
+        { "Invalid login credentials", "البريد الإلكتروني أو كلمة المرور غير صحيحة" },
+        { "Email not confirmed", "لم يتم تأكيد البريد الإلكتروني. تحقق من بريدك الإلكتروني" },
+        { "User already registered", "هذا البريد الإلكتروني مسجل بالفعل" },
+        { "Password should be at least 6 characters.", "كلمة المرور يجب أن تكون 6 أحرف على الأقل" },
+        { "a network error occurred", "خطأ في الاتصال بالإنترنت" },
+        { "Invalid login credentials (network)", "البريد الإلكتروني أو كلمة المرور غير صحيحة" },
+        { "Network unreachable", "Network unreachable" },
+        { "Signups not allowed for this instance", "Signups not allowed for this instance" },
     };
     for (const auto &c : cases)
         EXPECT_EQ(AuthService::_translateAuthError(c.message), c.text) << c.message.toStdString();
@@ -516,7 +533,7 @@ TEST(AuthServiceTranslation, GivesTheFirstMatchingRulesText)
 TEST_F(SignInTest, AWipeThatFailsStopsTheSignInAndSavesNothing)
 {
     const QString id = addAccount("owner@center.test");
-    addProfile(id, "owner@center.test", {{"user_type", "center_admin"}});
+    addProfile(id, "owner@center.test", { { "user_type", "center_admin" } });
     addCenter("c1", id);
     // Another account's student, and a database that can be read but no longer written (a
     // documents folder turned read-only).

@@ -69,12 +69,13 @@ TEST_F(SignOutTest, EndsTheBackendSessionFirstThenWipesEverythingLocal)
     EXPECT_EQ(SupabaseClientManager::currentUser(), std::nullopt);
     EXPECT_EQ(localStudentCount(), 0);
     // Nothing but the word that no session is stored: the next start does not ask the store.
-    EXPECT_EQ(KeyValueStore::instance().keys(), QStringList{SecureLocalStorage::sessionStoredKey});
+    EXPECT_EQ(KeyValueStore::instance().keys(), QStringList { SecureLocalStorage::sessionStoredKey });
     EXPECT_EQ(KeyValueStore::instance().getBool(SecureLocalStorage::sessionStoredKey), false);
     EXPECT_FALSE(LocalCacheService::instance().isCenterFrozen());
     const QStringList lines = logLines();
     EXPECT_EQ(lines.first(), logLine(LogType::auth, "🔵 بدء عملية تسجيل الخروج"));
-    EXPECT_EQ(lines.at(1), logLine(LogType::info, "🧹 بدء تنظيف البيانات المحلية..."));
+    EXPECT_EQ(
+        lines.at(1), logLine(LogType::info, "🧹 بدء تنظيف البيانات المحلية..."));
     EXPECT_EQ(lines.last(), logLine(LogType::success, "✅ تم تسجيل الخروج بنجاح وتنظيف جميع البيانات"));
 }
 
@@ -88,7 +89,8 @@ TEST_F(SignOutTest, WithTheBackendUnreachableSignsOutHereAndKeepsLocalData)
     EXPECT_EQ(SupabaseClientManager::currentUser(), std::nullopt);
     EXPECT_EQ(localStudentCount(), 1);
     EXPECT_EQ(KeyValueStore::instance().getString("selected_center_id"), "c1");
-    EXPECT_EQ(logLines().last(), logLine(LogType::warning, "⚠️ خطأ في تسجيل الخروج (تم التجاهل)"));
+    EXPECT_EQ(logLines().last(),
+        logLine(LogType::warning, "⚠️ خطأ في تسجيل الخروج (تم التجاهل)"));
 }
 
 TEST_F(SignOutTest, EveryWipeGoesThroughTheRegisteredWiper)
@@ -99,7 +101,7 @@ TEST_F(SignOutTest, EveryWipeGoesThroughTheRegisteredWiper)
     signInAndWork();
     await(AuthService::signOut());
 
-    EXPECT_EQ(wiper->calls, (QStringList{"partial", "new centre c1", "full"}));
+    EXPECT_EQ(wiper->calls, (QStringList { "partial", "new centre c1", "full" }));
     EXPECT_EQ(localStudentCount(), 1) << "the stand-in refused the full wipe";
     EXPECT_EQ(SupabaseClientManager::currentUser(), std::nullopt);
 }
@@ -113,17 +115,19 @@ TEST_F(SignOutTest, PasswordResetMailIsSentWithNobodySignedIn)
     ASSERT_EQ(fake.mails().size(), 1);
     EXPECT_EQ(fake.mails().first().kind, "recovery");
     EXPECT_EQ(fake.mails().first().email, "owner@center.test");
-    EXPECT_EQ(logLines(), (QStringList{
-                              logLine(LogType::auth, "🔵 بدء عملية إعادة تعيين كلمة المرور"),
-                              logLine(LogType::database, "📧 البريد: owner@center.test"),
-                              logLine(LogType::success, "✅ تم إرسال رابط إعادة تعيين كلمة المرور"),
-                          }));
+    EXPECT_EQ(logLines(),
+        (QStringList {
+            logLine(LogType::auth, "🔵 بدء عملية إعادة تعيين كلمة المرور"),
+            logLine(LogType::database, "📧 البريد: owner@center.test"),
+            logLine(LogType::success, "✅ تم إرسال رابط إعادة تعيين كلمة المرور"),
+        }));
 }
 
 TEST_F(SignOutTest, ARefusedPasswordResetGivesTheServicesMessage)
 {
     fake.failRoute("POST", "/auth/v1/recover", 400,
-                   QJsonObject{{"code", 400}, {"error_code", "validation_failed"}, {"msg", "Unable to validate email address: invalid format"}});
+        QJsonObject { { "code", 400 }, { "error_code", "validation_failed" },
+            { "msg", "Unable to validate email address: invalid format" } });
 
     const AuthResult result = await(AuthService::resetPassword("not-an-address"));
 

@@ -13,8 +13,7 @@ namespace {
 const QString email = "new@teacher.test";
 const QString gaveUp = "تم إنشاء الحساب لكن فشل إنشاء السنتر. جرب تسجيل الدخول بعد دقيقة.";
 
-template<typename T>
-T runOnVirtualTime(TestClock &clock, QCoro::Task<T> task)
+template<typename T> T runOnVirtualTime(TestClock &clock, QCoro::Task<T> task)
 {
     auto outcome = std::make_shared<std::optional<T>>();
     Async::start([](QCoro::Task<T> running, std::shared_ptr<std::optional<T>> out) -> QCoro::Task<> {
@@ -32,7 +31,8 @@ protected:
         // The backend's trigger: the profile row at once, the centre `centreDelayMs` later.
         fake.onSignUp([this](const QJsonObject &user) {
             const QString id = user.value("id").toString();
-            addProfile(id, email, {{"user_type", "center_admin"}, {"full_name", "منى علي"}, {"phone", "01012345678"}});
+            addProfile(id, email,
+                { { "user_type", "center_admin" }, { "full_name", "منى علي" }, { "phone", "01012345678" } });
             if (centreDelayMs < 0)
                 return;
             Clock::instance().schedule(centreDelayMs, [this, id] { addCenter("c-new", id, centreActive); });
@@ -64,31 +64,34 @@ TEST_F(SignUpTest, FindsTheCentreOnTheThirdAttemptAndSavesTheIds)
     ASSERT_TRUE(result.isSuccess) << result.errorMessage.value_or("").toStdString();
     EXPECT_EQ(result.userData->value("center_id").toString(), "c-new");
     EXPECT_EQ(result.userData->value("role").toString(), "center_admin");
-    EXPECT_EQ(profileReadsAtMs, (QList<qint64>{2000, 3000, 4500}));
+    EXPECT_EQ(profileReadsAtMs, (QList<qint64> { 2000, 3000, 4500 }));
     EXPECT_EQ(AuthService::getSavedCenterId(), "c-new");
     EXPECT_EQ(AuthService::getSavedUserId(), result.user->id);
     EXPECT_FALSE(KeyValueStore::instance().contains("last_center_id")) << "sign-up runs no database clean-up";
 
     const QJsonObject metadata = fake.user(result.user->id).value("user_metadata").toObject();
-    for (const auto &[key, value] : std::initializer_list<std::pair<const char *, const char *>>{
-             {"full_name", "منى علي"}, {"phone", "01012345678"}, {"role", "center_admin"},
-             {"user_type", "center_admin"}, {"center_type", "individual"}, {"account_type", "independent_teacher"}})
+    for (const auto &[key, value] :
+        std::initializer_list<std::pair<const char *, const char *>> { { "full_name", "منى علي" },
+            { "phone", "01012345678" }, { "role", "center_admin" }, { "user_type", "center_admin" },
+            { "center_type", "individual" }, { "account_type", "independent_teacher" } })
         EXPECT_EQ(metadata.value(key).toString(), QString::fromUtf8(value)) << key;
 
-    EXPECT_TRUE(lines.contains(logLine(LogType::warning, "⚠️ المحاولة 2: بيانات المستخدم موجودة لكن لا يوجد center_id")));
+    EXPECT_TRUE(lines.contains(logLine(LogType::warning,
+        "⚠️ المحاولة 2: بيانات المستخدم موجودة لكن لا يوجد center_id")));
     EXPECT_TRUE(lines.contains(logLine(LogType::success, "✅ المحاولة 3: تم العثور على السنتر!")));
     EXPECT_FALSE(lines.contains(logLine(LogType::auth, "📍 الخطوة 7/11: محاولة رقم 4 من 5")));
-    EXPECT_EQ(lines.mid(lines.size() - 9), (QStringList{
-                                               logLine(LogType::success, "✅ اكتملت عملية إنشاء الحساب بنجاح!"),
-                                               logLine(LogType::success, "👤 الاسم: منى علي"),
-                                               logLine(LogType::success, "📧 البريد: " + email),
-                                               logLine(LogType::success, "📱 الهاتف: 01012345678"),
-                                               logLine(LogType::success, "🎭 الدور: center_admin"),
-                                               logLine(LogType::success, "🏢 السنتر: c-new"),
-                                               logLine(LogType::success, "🏢 اسم السنتر: مركز النور"),
-                                               logLine(LogType::success, "✅ حالة السنتر: نشط"),
-                                               logLine(LogType::info, QString(63, QChar(0x2550))),
-                                           }));
+    EXPECT_EQ(lines.mid(lines.size() - 9),
+        (QStringList {
+            logLine(LogType::success, "✅ اكتملت عملية إنشاء الحساب بنجاح!"),
+            logLine(LogType::success, "👤 الاسم: منى علي"),
+            logLine(LogType::success, "📧 البريد: " + email),
+            logLine(LogType::success, "📱 الهاتف: 01012345678"),
+            logLine(LogType::success, "🎭 الدور: center_admin"),
+            logLine(LogType::success, "🏢 السنتر: c-new"),
+            logLine(LogType::success, "🏢 اسم السنتر: مركز النور"),
+            logLine(LogType::success, "✅ حالة السنتر: نشط"),
+            logLine(LogType::info, QString(63, QChar(0x2550))),
+        }));
 }
 
 TEST_F(SignUpTest, GivesUpAfterFiveAttemptsAndNineSeconds)
@@ -101,14 +104,15 @@ TEST_F(SignUpTest, GivesUpAfterFiveAttemptsAndNineSeconds)
     EXPECT_FALSE(result.isSuccess);
     EXPECT_FALSE(result.isPending);
     EXPECT_EQ(result.errorMessage, gaveUp);
-    EXPECT_EQ(profileReadsAtMs, (QList<qint64>{2000, 3000, 4500, 6500, 9000}));
+    EXPECT_EQ(profileReadsAtMs, (QList<qint64> { 2000, 3000, 4500, 6500, 9000 }));
     EXPECT_EQ(AuthService::getSavedCenterId(), std::nullopt);
-    EXPECT_EQ(lines.mid(lines.size() - 4), (QStringList{
-                                               logLine(LogType::error, "❌ فشلت جميع المحاولات - لم يتم إنشاء السنتر"),
-                                               logLine(LogType::error, "📊 حالة البيانات:"),
-                                               logLine(LogType::error, "   - userData: موجود"),
-                                               logLine(LogType::error, "   - center_id: غير موجود"),
-                                           }));
+    EXPECT_EQ(lines.mid(lines.size() - 4),
+        (QStringList {
+            logLine(LogType::error, "❌ فشلت جميع المحاولات - لم يتم إنشاء السنتر"),
+            logLine(LogType::error, "📊 حالة البيانات:"),
+            logLine(LogType::error, "   - userData: موجود"),
+            logLine(LogType::error, "   - center_id: غير موجود"),
+        }));
 }
 
 TEST_F(SignUpTest, ANewCentreCreatedInactiveIsPending)
@@ -119,7 +123,8 @@ TEST_F(SignUpTest, ANewCentreCreatedInactiveIsPending)
 
     EXPECT_TRUE(result.isPending);
     EXPECT_FALSE(result.isSuccess);
-    EXPECT_EQ(logLines().last(), logLine(LogType::warning, "⚠️ الحساب الجديد قيد المراجعة: c-new"));
+    EXPECT_EQ(logLines().last(),
+        logLine(LogType::warning, "⚠️ الحساب الجديد قيد المراجعة: c-new"));
     EXPECT_EQ(AuthService::getSavedCenterId(), "c-new");
 }
 
@@ -133,13 +138,13 @@ TEST_F(SignUpTest, RefusalsOfTheAuthenticationServiceAreTranslated)
         QString password;
         QString message;
     } cases[] = {
-        {"an address already registered", email, "secret1", "هذا البريد الإلكتروني مسجل بالفعل"},
-        {"a short password", "other@teacher.test", "123", "كلمة المرور يجب أن تكون 6 أحرف على الأقل"},
+        { "an address already registered", email, "secret1", "هذا البريد الإلكتروني مسجل بالفعل" },
+        { "a short password", "other@teacher.test", "123", "كلمة المرور يجب أن تكون 6 أحرف على الأقل" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const AuthResult result =
-            runOnVirtualTime(*clock, AuthService::signUp(c.email, "منى علي", c.password, "01012345678"));
+        const AuthResult result
+            = runOnVirtualTime(*clock, AuthService::signUp(c.email, "منى علي", c.password, "01012345678"));
         EXPECT_FALSE(result.isSuccess);
         EXPECT_EQ(result.errorMessage, c.message);
         EXPECT_EQ(logLines().last(), logLine(LogType::error, "❌ AuthException في التسجيل"));

@@ -33,9 +33,9 @@ protected:
     {
         const QString a = fake.createUser("a@center.test", "secret1");
         const QString b = fake.createUser("b@center.test", "secret1");
-        fake.table("centers").insert(QJsonArray{
-            QJsonObject{{"id", "c1"}, {"name", "أ"}, {"is_active", true}, {"admin_user_id", a}},
-            QJsonObject{{"id", "c2"}, {"name", "ب"}, {"is_active", true}, {"admin_user_id", b}},
+        fake.table("centers").insert(QJsonArray {
+            QJsonObject { { "id", "c1" }, { "name", "أ" }, { "is_active", true }, { "admin_user_id", a } },
+            QJsonObject { { "id", "c2" }, { "name", "ب" }, { "is_active", true }, { "admin_user_id", b } },
         });
         TestEnvironment::hostLookup().answerOnline();
         await(NetworkMonitor::instance().checkConnection());
@@ -46,28 +46,27 @@ protected:
         locator.registerSingleton<SyncService>(engine);
         locator.registerSingleton<LocalDataWiper>(std::make_shared<GuardedLocalDataWiper>(engine));
         engine->setWipeConfirmation([this](WipeCause cause, UnsyncedChanges remaining) -> QCoro::Task<bool> {
-            questions.append({cause, remaining});
+            questions.append({ cause, remaining });
             co_return answer;
         });
     }
-    ~GuardedWipeTest() override
-    {
-        ServiceLocator::instance().reset();
-    }
+    ~GuardedWipeTest() override { ServiceLocator::instance().reset(); }
 
     AuthResult signIn(const QString &email) { return await(AuthService::signInWithEmail(email, "secret1")); }
     // A change made on this machine that has not reached the backend.
     void changeSomethingOffline()
     {
         db->students().insert(minimalStudent("s1"));
-        engine->addSyncOperation(SyncOperation::pending(SyncOperationType::Update, "invoices", "i1", {{"id", "i1"}}));
+        engine->addSyncOperation(
+            SyncOperation::pending(SyncOperationType::Update, "invoices", "i1", { { "id", "i1" } }));
     }
     qint64 localStudents() { return db->students().count(); }
 
     ScopedTestClock clock;
     FakeBackend fake;
-    FakeBackendClient backendClient{fake};
-    std::shared_ptr<AppDatabase> db = std::make_shared<AppDatabase>(TestEnvironment::tempPath() + "/kestrova.sqlite");
+    FakeBackendClient backendClient { fake };
+    std::shared_ptr<AppDatabase> db
+        = std::make_shared<AppDatabase>(TestEnvironment::tempPath() + "/kestrova.sqlite");
     std::shared_ptr<SyncService> engine = std::make_shared<SyncService>(*db);
     QList<std::pair<WipeCause, UnsyncedChanges>> questions;
     bool answer = false;
@@ -90,7 +89,8 @@ TEST_F(GuardedWipeTest, AnotherCentresSignInAsksBeforeEmptyingUnsyncedChanges)
     EXPECT_EQ(questions.first().first, WipeCause::NewUserOrCenter);
     EXPECT_EQ(questions.first().second.unsyncedRows, 1);
     EXPECT_EQ(questions.first().second.queuedOperations, 1);
-    EXPECT_EQ(SupabaseClientManager::currentUser(), std::nullopt) << "the refused sign-in's session is closed";
+    EXPECT_EQ(SupabaseClientManager::currentUser(), std::nullopt)
+        << "the refused sign-in's session is closed";
     EXPECT_EQ(localStudents(), 1);
     EXPECT_EQ(engine->queue().pendingCount(), 1);
     EXPECT_EQ(KeyValueStore::instance().getString("last_center_id"), "c1");
@@ -135,8 +135,10 @@ TEST_F(GuardedWipeTest, AnExpiredSessionEndsWithoutWipingForTheSameUsersReturn)
 {
     EXPECT_TRUE(ExpiredSession::isExpiredSessionError(std::make_exception_ptr(
         AuthException("Invalid Refresh Token: Refresh Token Not Found", 400, "refresh_token_not_found"))));
-    EXPECT_FALSE(ExpiredSession::isExpiredSessionError(std::make_exception_ptr(AuthException("Invalid login credentials", 400))));
-    EXPECT_FALSE(ExpiredSession::isExpiredSessionError(std::make_exception_ptr(std::runtime_error("Invalid Refresh Token"))));
+    EXPECT_FALSE(ExpiredSession::isExpiredSessionError(
+        std::make_exception_ptr(AuthException("Invalid login credentials", 400))));
+    EXPECT_FALSE(ExpiredSession::isExpiredSessionError(
+        std::make_exception_ptr(std::runtime_error("Invalid Refresh Token"))));
     EXPECT_FALSE(ExpiredSession::isExpiredSessionError(nullptr));
 
     ASSERT_TRUE(signIn("a@center.test").isSuccess);

@@ -40,8 +40,13 @@ const QStringList centreCacheKeys = {
 
 // Keys that are not a centre's cached records.
 const QStringList otherKeys = {
-    "selected_center_id", "current_user_id", "current_teacher_id", "cached_user_data",
-    "last_center_id",     "teacher_ids_patched_c1", "theme_mode",
+    "selected_center_id",
+    "current_user_id",
+    "current_teacher_id",
+    "cached_user_data",
+    "last_center_id",
+    "teacher_ids_patched_c1",
+    "theme_mode",
 };
 
 class LocalDataWiperTest : public AuthTest
@@ -81,18 +86,20 @@ TEST_F(LocalDataWiperTest, PartialWipeRemovesOnlyTheFourIdKeys)
 
     await(AuthService::_clearAllLocalData(false));
 
-    EXPECT_EQ(presentOf(otherKeys), (QStringList{"last_center_id", "teacher_ids_patched_c1", "theme_mode"}));
+    EXPECT_EQ(
+        presentOf(otherKeys), (QStringList { "last_center_id", "teacher_ids_patched_c1", "theme_mode" }));
     EXPECT_EQ(presentOf(centreCacheKeys), centreCacheKeys);
     EXPECT_TRUE(LocalCacheService::instance().isCenterFrozen());
     EXPECT_EQ(localStudentCount(), 1) << "a new sign-in keeps the database until it knows the centre";
-    EXPECT_EQ(logLines(), (QStringList{
-                              logLine(LogType::info, "🧹 بدء تنظيف البيانات المحلية..."),
-                              logLine(LogType::database, "✅ تم مسح المعرّفات الأساسية"),
-                              logLine(LogType::database, "   ✓ مسح Center ID"),
-                              logLine(LogType::database, "   ✓ مسح User ID"),
-                              logLine(LogType::database, "   ✓ مسح البيانات المؤقتة"),
-                              logLine(LogType::success, "✅ اكتمل تنظيف البيانات المحلية"),
-                          }));
+    EXPECT_EQ(logLines(),
+        (QStringList {
+            logLine(LogType::info, "🧹 بدء تنظيف البيانات المحلية..."),
+            logLine(LogType::database, "✅ تم مسح المعرّفات الأساسية"),
+            logLine(LogType::database, "   ✓ مسح Center ID"),
+            logLine(LogType::database, "   ✓ مسح User ID"),
+            logLine(LogType::database, "   ✓ مسح البيانات المؤقتة"),
+            logLine(LogType::success, "✅ اكتمل تنظيف البيانات المحلية"),
+        }));
 }
 
 TEST_F(LocalDataWiperTest, FullWipeEmptiesThePreferencesTheDatabaseAndTheCentreCache)
@@ -103,22 +110,25 @@ TEST_F(LocalDataWiperTest, FullWipeEmptiesThePreferencesTheDatabaseAndTheCentreC
     await(AuthService::_clearAllLocalData(true));
 
     // Only the word on the credential store stays: the next start need not ask the store itself.
-    EXPECT_EQ(KeyValueStore::instance().keys(), QStringList{SecureLocalStorage::sessionStoredKey});
+    EXPECT_EQ(KeyValueStore::instance().keys(), QStringList { SecureLocalStorage::sessionStoredKey });
     EXPECT_EQ(KeyValueStore::instance().getBool(SecureLocalStorage::sessionStoredKey), false);
     EXPECT_FALSE(LocalCacheService::instance().isCenterFrozen());
     EXPECT_EQ(localStudentCount(), 0);
-    EXPECT_EQ(logLines(), (QStringList{
-                              logLine(LogType::info, "🧹 بدء تنظيف البيانات المحلية..."),
-                              logLine(LogType::database, "🗑️ جاري مسح جميع البيانات المحفوظة في التفضيلات..."),
-                              logLine(LogType::success, "✅ تم مسح جميع البيانات المحفوظة في التفضيلات"),
-                              logLine(LogType::database, "   ✓ مسح Center ID"),
-                              logLine(LogType::database, "   ✓ مسح User ID"),
-                              logLine(LogType::database, "   ✓ مسح البيانات المؤقتة"),
-                              logLine(LogType::database, "🗑️ جاري مسح قاعدة البيانات المحلية..."),
-                              logLine(LogType::success, "✅ تم مسح قاعدة البيانات المحلية بالكامل"),
-                              logLine(LogType::success, "✅ تم مسح Cache المحلي بالكامل"),
-                              logLine(LogType::success, "✅ اكتمل تنظيف البيانات المحلية"),
-                          }));
+    EXPECT_EQ(logLines(),
+        (QStringList {
+            logLine(LogType::info, "🧹 بدء تنظيف البيانات المحلية..."),
+            logLine(LogType::database,
+                "🗑️ جاري مسح جميع البيانات المحفوظة في التفضيلات..."),
+            logLine(LogType::success, "✅ تم مسح جميع البيانات المحفوظة في التفضيلات"),
+            logLine(LogType::database, "   ✓ مسح Center ID"),
+            logLine(LogType::database, "   ✓ مسح User ID"),
+            logLine(LogType::database, "   ✓ مسح البيانات المؤقتة"),
+            logLine(
+                LogType::database, "🗑️ جاري مسح قاعدة البيانات المحلية..."),
+            logLine(LogType::success, "✅ تم مسح قاعدة البيانات المحلية بالكامل"),
+            logLine(LogType::success, "✅ تم مسح Cache المحلي بالكامل"),
+            logLine(LogType::success, "✅ اكتمل تنظيف البيانات المحلية"),
+        }));
 }
 
 TEST_F(LocalDataWiperTest, CleanUpForANewCentreEmptiesEverythingOfAnotherCentreAndNothingOfTheSameOne)
@@ -126,17 +136,19 @@ TEST_F(LocalDataWiperTest, CleanUpForANewCentreEmptiesEverythingOfAnotherCentreA
     const struct
     {
         const char *name;
-        QString lastCenterId;   // empty: never signed in on this machine
+        QString lastCenterId; // empty: never signed in on this machine
         QString cachedCenterId; // empty: nothing cached
         QString newCenterId;
         bool databaseKept;
         bool cachesKept;
         QString logged;
     } cases[] = {
-        {"the same centre again", "c1", "c1", "c1", true, true, "✅ نفس السنتر - لا حاجة للتنظيف"},
-        {"another centre", "c1", "c1", "c2", false, false, "🗑️ تم اكتشاف سنتر مختلف - مسح البيانات القديمة"},
-        {"the first sign-in on this machine", "", "", "c2", false, false, "🆕 أول تسجيل دخول - تنظيف قاعدة البيانات"},
-        {"a cache left by another centre", "c2", "c1", "c2", true, false, "✅ نفس السنتر - لا حاجة للتنظيف"},
+        { "the same centre again", "c1", "c1", "c1", true, true, "✅ نفس السنتر - لا حاجة للتنظيف" },
+        { "another centre", "c1", "c1", "c2", false, false,
+            "🗑️ تم اكتشاف سنتر مختلف - مسح البيانات القديمة" },
+        { "the first sign-in on this machine", "", "", "c2", false, false,
+            "🆕 أول تسجيل دخول - تنظيف قاعدة البيانات" },
+        { "a cache left by another centre", "c2", "c1", "c2", true, false, "✅ نفس السنتر - لا حاجة للتنظيف" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -151,7 +163,8 @@ TEST_F(LocalDataWiperTest, CleanUpForANewCentreEmptiesEverythingOfAnotherCentreA
         await(AuthService::_cleanupLocalDatabaseForNewCenter(c.newCenterId));
 
         EXPECT_EQ(localStudentCount(), c.databaseKept ? 1 : 0);
-        EXPECT_EQ(presentOf(centreCacheKeys), c.cachesKept ? centreCacheKeys : QStringList{"cache_center_id"});
+        EXPECT_EQ(
+            presentOf(centreCacheKeys), c.cachesKept ? centreCacheKeys : QStringList { "cache_center_id" });
         EXPECT_EQ(LocalCacheService::instance().isCenterFrozen(), c.cachesKept)
             << "the frozen flag belongs to the cached centre";
         EXPECT_EQ(LocalCacheService::instance().getCenterId(), c.newCenterId);
@@ -170,5 +183,7 @@ TEST_F(LocalDataWiperTest, CleanUpWithoutALocalDatabaseOnlyWarns)
 
     EXPECT_EQ(KeyValueStore::instance().getString("last_center_id"), "c1");
     EXPECT_EQ(presentOf(centreCacheKeys), centreCacheKeys);
-    EXPECT_EQ(logLines(), QStringList{logLine(LogType::warning, "⚠️ قاعدة البيانات المحلية غير متاحة")});
+    EXPECT_EQ(logLines(),
+        QStringList { logLine(
+            LogType::warning, "⚠️ قاعدة البيانات المحلية غير متاحة") });
 }

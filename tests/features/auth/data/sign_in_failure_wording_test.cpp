@@ -58,23 +58,27 @@ TEST_F(SignInFailureWordingTest, TellsTheServersFailureItsSlownessAndALostConnec
         QString message;
         bool holdsAnswers = false;
     } cases[] = {
-        {"the sign-in service answers 500",
-         [](FakeBackend &f) { f.failRoute("POST", "/auth/v1/token", 500, QJsonObject{{"message", "Internal Server Error"}}); },
-         serverError},
-        {"the data service answers 500", [](FakeBackend &f) { f.failRoute("GET", "/rest/v1/", 500); }, serverError},
-        {"the data service answers after its time limit", [](FakeBackend &f) { f.stallRoute("GET", "/rest/v1/"); },
-         serverSlow, true},
-        {"a gateway says the sign-in service is down", [](FakeBackend &f) { f.failRoute("POST", "/auth/v1/token", 503); },
-         noConnection},
-        {"the connection drops before an answer", [](FakeBackend &f) { f.failRoute("POST", "/auth/v1/token", 0); },
-         noConnection},
+        { "the sign-in service answers 500",
+            [](FakeBackend &f) {
+                f.failRoute(
+                    "POST", "/auth/v1/token", 500, QJsonObject { { "message", "Internal Server Error" } });
+            },
+            serverError },
+        { "the data service answers 500", [](FakeBackend &f) { f.failRoute("GET", "/rest/v1/", 500); },
+            serverError },
+        { "the data service answers after its time limit",
+            [](FakeBackend &f) { f.stallRoute("GET", "/rest/v1/"); }, serverSlow, true },
+        { "a gateway says the sign-in service is down",
+            [](FakeBackend &f) { f.failRoute("POST", "/auth/v1/token", 503); }, noConnection },
+        { "the connection drops before an answer",
+            [](FakeBackend &f) { f.failRoute("POST", "/auth/v1/token", 0); }, noConnection },
     };
     int n = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const QString email = QStringLiteral("owner%1@center.test").arg(++n);
         const QString id = addAccount(email);
-        addProfile(id, email, {{"user_type", "center_admin"}});
+        addProfile(id, email, { { "user_type", "center_admin" } });
         addCenter(QStringLiteral("c%1").arg(n), id);
         fake.clearRouteRules();
         c.breakBackend(fake);

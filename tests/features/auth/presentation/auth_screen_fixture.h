@@ -25,13 +25,16 @@
 class AuthScreenTest : public ScreenWindowTest
 {
 protected:
-    AuthScreenTest() : auth(std::make_unique<AuthBloc>()) {}
+    AuthScreenTest()
+        : auth(std::make_unique<AuthBloc>())
+    {
+    }
 
     // Shows `screen` alone in the window, `width` wide, and records where it asks to go.
     template<typename Screen> Screen *show(Screen *screen, int width = 1200, int height = 900)
     {
         QObject::connect(screen, &Screen::navigationRequested, &window,
-                         [this](const QString &location) { navigations << location; });
+            [this](const QString &location) { navigations << location; });
         window.layout()->addWidget(screen);
         window.resize(width, height);
         window.show();

@@ -13,8 +13,8 @@
 #include "features/auth/presentation/terminated_center_screen.h"
 #include "support/readability.h"
 
-#include <functional>
 #include "support/test_output.h"
+#include <functional>
 
 namespace {
 
@@ -32,7 +32,8 @@ protected:
     QString save(const QString &name)
     {
         QApplication::processEvents();
-        const QString file = testOutputDir(QStringLiteral("auth")) + QLatin1Char('/') + name + QStringLiteral(".png");
+        const QString file
+            = testOutputDir(QStringLiteral("auth")) + QLatin1Char('/') + name + QStringLiteral(".png");
         EXPECT_TRUE(window.grab().save(file)) << qPrintable(file);
         return file;
     }
@@ -48,7 +49,7 @@ TEST_F(AuthScreensRenderTest, SignInScreenRightToLeftInArabicAndLeftToRightInEng
     {
         const char *language;
         bool formOnTheRight;
-    } cases[] = {{"ar", true}, {"en", false}};
+    } cases[] = { { "ar", true }, { "en", false } };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.language);
         useLanguage(QString::fromLatin1(c.language));
@@ -75,10 +76,9 @@ TEST_F(AuthScreensRenderTest, NarrowSignInSignUpAndStatusScreens)
     delete signup;
 
     LocalCacheService::instance().saveCenterId(QStringLiteral("c-1"));
-    LocalCacheService::instance().saveCenterData(QJsonObject{{"id", "c-1"},
-                                                             {"approval_status", "frozen"},
-                                                             {"freeze_reason", "لم يتم سداد الاشتراك الشهري"},
-                                                             {"frozen_at", "2026-03-04T10:15:00Z"}});
+    LocalCacheService::instance().saveCenterData(
+        QJsonObject { { "id", "c-1" }, { "approval_status", "frozen" },
+            { "freeze_reason", "لم يتم سداد الاشتراك الشهري" }, { "frozen_at", "2026-03-04T10:15:00Z" } });
     await(center.finishFromLocalCache(QStringLiteral("offline")));
     FrozenCenterScreen *frozen = show(new FrozenCenterScreen(*auth, center), 1100, 760);
     EXPECT_TRUE(find<QWidget>("reasonBox")->isVisible());
@@ -92,10 +92,9 @@ TEST_F(AuthScreensRenderTest, NarrowSignInSignUpAndStatusScreens)
 TEST_F(AuthScreensRenderTest, EveryTextReadsOnItsGroundInBothThemes)
 {
     LocalCacheService::instance().saveCenterId(QStringLiteral("c-1"));
-    LocalCacheService::instance().saveCenterData(QJsonObject{{"id", "c-1"},
-                                                             {"approval_status", "rejected"},
-                                                             {"rejection_reason", "بيانات المركز غير مكتملة"},
-                                                             {"freeze_reason", "لم يتم سداد الاشتراك الشهري"}});
+    LocalCacheService::instance().saveCenterData(QJsonObject { { "id", "c-1" },
+        { "approval_status", "rejected" }, { "rejection_reason", "بيانات المركز غير مكتملة" },
+        { "freeze_reason", "لم يتم سداد الاشتراك الشهري" } });
     await(center.finishFromLocalCache(QStringLiteral("offline")));
     const struct
     {
@@ -103,14 +102,14 @@ TEST_F(AuthScreensRenderTest, EveryTextReadsOnItsGroundInBothThemes)
         std::function<QWidget *()> make;
         std::function<void()> act;
     } screens[] = {
-        {"login", [this] { return new LoginScreen(*auth, center); }, [this] { click("loginButton"); }},
-        {"signup", [this] { return new SignupScreen(*auth); }, [this] { click("createAccountButton"); }},
-        {"pending", [this] { return new PendingApprovalScreen(center); }, [] {}},
-        {"rejected", [this] { return new RejectedCenterScreen(*auth, center); }, [] {}},
-        {"frozen", [this] { return new FrozenCenterScreen(*auth, center); }, [] {}},
-        {"terminated", [this] { return new TerminatedCenterScreen(*auth); }, [] {}},
+        { "login", [this] { return new LoginScreen(*auth, center); }, [this] { click("loginButton"); } },
+        { "signup", [this] { return new SignupScreen(*auth); }, [this] { click("createAccountButton"); } },
+        { "pending", [this] { return new PendingApprovalScreen(center); }, [] {} },
+        { "rejected", [this] { return new RejectedCenterScreen(*auth, center); }, [] {} },
+        { "frozen", [this] { return new FrozenCenterScreen(*auth, center); }, [] {} },
+        { "terminated", [this] { return new TerminatedCenterScreen(*auth); }, [] {} },
     };
-    for (const ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
+    for (const ThemeMode mode : { ThemeMode::light, ThemeMode::dark }) {
         const QString theme = mode == ThemeMode::dark ? QStringLiteral("dark") : QStringLiteral("light");
         ThemeManager::instance().setThemeMode(mode);
         for (const auto &s : screens) {

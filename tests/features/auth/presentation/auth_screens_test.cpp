@@ -73,12 +73,9 @@ TEST_F(AuthScreensInRouterTest, ASignUpWaitsOnThePendingScreenUntilARecheckFinds
     fake.onSignUp([this](const QJsonObject &user) {
         const QString id = user.value("id").toString();
         fake.table("users").insert(
-            QJsonObject{{"id", id}, {"email", user.value("email")}, {"user_type", "center_admin"}});
-        fake.table("centers").insert(QJsonObject{{"id", "c-new"},
-                                                 {"name", "سنتر جديد"},
-                                                 {"admin_user_id", id},
-                                                 {"is_active", false},
-                                                 {"approval_status", "pending"}});
+            QJsonObject { { "id", id }, { "email", user.value("email") }, { "user_type", "center_admin" } });
+        fake.table("centers").insert(QJsonObject { { "id", "c-new" }, { "name", "سنتر جديد" },
+            { "admin_user_id", id }, { "is_active", false }, { "approval_status", "pending" } });
     });
     click("registerLink");
     ASSERT_EQ(shownPage(), QStringLiteral("signupScreen"));
@@ -96,8 +93,8 @@ TEST_F(AuthScreensInRouterTest, ASignUpWaitsOnThePendingScreenUntilARecheckFinds
     EXPECT_EQ(shownPage(), QStringLiteral("pendingApprovalScreen"));
     EXPECT_FALSE(router->shell());
 
-    fake.table("centers").update("id", "c-new",
-                                 QJsonObject{{"approval_status", "approved"}, {"is_active", true}});
+    fake.table("centers").update(
+        "id", "c-new", QJsonObject { { "approval_status", "approved" }, { "is_active", true } });
     clock->advance(PendingApprovalScreen::recheckMs);
     ASSERT_TRUE(drive([&] { return router->location() == AppRoutes::home && !center().isLoading(); }));
     EXPECT_TRUE(isInShell());
@@ -108,12 +105,14 @@ TEST_F(AuthScreensInRouterTest, SigningOutOfATerminatedCentreEndsOnSignIn)
 {
     addCentreAdmin(QStringLiteral("closed@center.test"), QStringLiteral("c-9"), QStringLiteral("terminated"));
     await(SupabaseClientManager::auth().signInWithPassword(QStringLiteral("closed@center.test"), kPassword));
-    ASSERT_TRUE(drive([&] { return router->location() == AppRoutes::centerTerminated && !center().isLoading(); }));
+    ASSERT_TRUE(
+        drive([&] { return router->location() == AppRoutes::centerTerminated && !center().isLoading(); }));
     EXPECT_EQ(shownPage(), QStringLiteral("terminatedCenterScreen"));
 
     click("signOutButton");
     ASSERT_TRUE(drive([&] {
-        return authState().status == AuthStatus::unauthenticated && shownPage() == QStringLiteral("loginScreen");
+        return authState().status == AuthStatus::unauthenticated
+            && shownPage() == QStringLiteral("loginScreen");
     }));
     EXPECT_FALSE(SupabaseClientManager::currentUser());
     EXPECT_EQ(router->location(), AppRoutes::login);

@@ -43,18 +43,16 @@ TEST_F(FrozenCenterScreenTest, TheReasonBoxShowsTheReasonAndTheLocalFreezeDate)
         QJsonObject row;
         QString reason;
     } cases[] = {
-        {"reason and date",
-         {{"freeze_reason", "لم يتم سداد الاشتراك"}, {"frozen_at", "2026-03-04T10:15:00Z"}},
-         QStringLiteral("لم يتم سداد الاشتراك\nتاريخ التجميد: 4/3/2026")},
-        {"date alone",
-         {{"frozen_at", "2026-11-20T08:00:00+02:00"}},
-         QStringLiteral("تاريخ التجميد: 20/11/2026")},
-        {"late in the day in UTC is the next day here",
-         {{"frozen_at", "2026-01-14T23:30:00Z"}},
-         QStringLiteral("تاريخ التجميد: 15/1/2026")},
-        {"not a date", {{"frozen_at", "قريباً"}}, QStringLiteral("تاريخ التجميد: قريباً")},
-        {"reason alone", {{"freeze_reason", "مراجعة إدارية"}}, QStringLiteral("مراجعة إدارية")},
-        {"neither", {}, QString()},
+        { "reason and date",
+            { { "freeze_reason", "لم يتم سداد الاشتراك" }, { "frozen_at", "2026-03-04T10:15:00Z" } },
+            QStringLiteral("لم يتم سداد الاشتراك\nتاريخ التجميد: 4/3/2026") },
+        { "date alone", { { "frozen_at", "2026-11-20T08:00:00+02:00" } },
+            QStringLiteral("تاريخ التجميد: 20/11/2026") },
+        { "late in the day in UTC is the next day here", { { "frozen_at", "2026-01-14T23:30:00Z" } },
+            QStringLiteral("تاريخ التجميد: 15/1/2026") },
+        { "not a date", { { "frozen_at", "قريباً" } }, QStringLiteral("تاريخ التجميد: قريباً") },
+        { "reason alone", { { "freeze_reason", "مراجعة إدارية" } }, QStringLiteral("مراجعة إدارية") },
+        { "neither", {}, QString() },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -74,11 +72,9 @@ TEST_F(FrozenCenterScreenTest, TheReasonBoxShowsTheReasonAndTheLocalFreezeDate)
 
 TEST_F(FrozenCenterScreenTest, AsksTheContextAgainEveryMinuteWhileShownAndShowsTheNewReason)
 {
-    fake.table("centers").insert(QJsonObject{{"id", "c-1"},
-                                             {"name", "سنتر النور"},
-                                             {"approval_status", "frozen"},
-                                             {"freeze_reason", "مراجعة المدفوعات"}});
-    loadCentre({{"approval_status", "frozen"}, {"freeze_reason", "سبب قديم"}});
+    fake.table("centers").insert(QJsonObject { { "id", "c-1" }, { "name", "سنتر النور" },
+        { "approval_status", "frozen" }, { "freeze_reason", "مراجعة المدفوعات" } });
+    loadCentre({ { "approval_status", "frozen" }, { "freeze_reason", "سبب قديم" } });
     QPointer<FrozenCenterScreen> screen = open();
     EXPECT_EQ(screen->reason(), QStringLiteral("سبب قديم"));
 
@@ -101,8 +97,8 @@ TEST_F(FrozenCenterScreenTest, AsksTheContextAgainEveryMinuteWhileShownAndShowsT
 TEST_F(FrozenCenterScreenTest, TheMainActionRefreshesTheContextAndTheSupportButtonShowsTheAddress)
 {
     fake.table("centers").insert(
-        QJsonObject{{"id", "c-1"}, {"name", "سنتر النور"}, {"approval_status", "frozen"}});
-    loadCentre({{"approval_status", "frozen"}});
+        QJsonObject { { "id", "c-1" }, { "name", "سنتر النور" }, { "approval_status", "frozen" } });
+    loadCentre({ { "approval_status", "frozen" } });
     open();
     EXPECT_EQ(find<QAbstractButton>("statusActionButton")->text(), QStringLiteral("تحديث الحالة"));
     click("statusActionButton");

@@ -39,8 +39,7 @@ protected:
 
     ForgotPasswordDialog *resetDialog() const { return window.findChild<ForgotPasswordDialog *>(); }
 
-    template<typename T>
-    static T *in(ForgotPasswordDialog *dialog, const char *name)
+    template<typename T> static T *in(ForgotPasswordDialog *dialog, const char *name)
     {
         return requiredChild<T>(dialog, QString::fromLatin1(name));
     }
@@ -125,14 +124,14 @@ TEST_F(LoginScreenTest, ChecksTheFieldsOnlyWhenTheButtonIsPressed)
 
 TEST_F(LoginScreenTest, OrdinaryAddressesWithAPlusOrALongEndingCanSignIn)
 {
-    addCentreAdmin(QStringLiteral("ahmed+math@school.online"), QStringLiteral("c-1"),
-                   QStringLiteral("approved"));
+    addCentreAdmin(
+        QStringLiteral("ahmed+math@school.online"), QStringLiteral("c-1"), QStringLiteral("approved"));
     open();
     signIn(QStringLiteral("ahmed+math@school.online"), kPassword);
     EXPECT_EQ(errorUnder("identifierField"), QString());
     ASSERT_TRUE(drive([&] { return !navigations.isEmpty(); }));
     EXPECT_EQ(sentEmail(), QStringLiteral("ahmed+math@school.online"));
-    EXPECT_EQ(navigations, QStringList{QStringLiteral("/dashboard")});
+    EXPECT_EQ(navigations, QStringList { QStringLiteral("/dashboard") });
 }
 
 TEST_F(LoginScreenTest, ASuccessfulSignInStartsTheCentreContextAndGoesToTheDashboard)
@@ -144,7 +143,7 @@ TEST_F(LoginScreenTest, ASuccessfulSignInStartsTheCentreContextAndGoesToTheDashb
     EXPECT_TRUE(find<AppButton>("loginButton")->isLoading());
 
     ASSERT_TRUE(drive([&] { return !navigations.isEmpty(); }));
-    EXPECT_EQ(navigations, QStringList{QStringLiteral("/dashboard")});
+    EXPECT_EQ(navigations, QStringList { QStringLiteral("/dashboard") });
     EXPECT_FALSE(find<AppButton>("loginButton")->isLoading());
     ASSERT_TRUE(drive([&] { return center.isInitialized(); }));
     EXPECT_EQ(center.centerId(), QStringLiteral("c-1"));
@@ -165,8 +164,8 @@ TEST_F(LoginScreenTest, ACentreAwaitingApprovalLeadsToThePendingScreen)
 TEST_F(LoginScreenTest, RefusedSignInsShowTheBackendsReasonInARedSnackBar)
 {
     addCentreAdmin(QStringLiteral("owner@center.test"), QStringLiteral("c-1"), QStringLiteral("approved"));
-    addCentreAdmin(QStringLiteral("unconfirmed@center.test"), QStringLiteral("c-3"),
-                   QStringLiteral("approved"), false);
+    addCentreAdmin(
+        QStringLiteral("unconfirmed@center.test"), QStringLiteral("c-3"), QStringLiteral("approved"), false);
     const struct
     {
         const char *name;
@@ -175,13 +174,13 @@ TEST_F(LoginScreenTest, RefusedSignInsShowTheBackendsReasonInARedSnackBar)
         QString message;
         bool keyRefused = false;
     } cases[] = {
-        {"wrong password", QStringLiteral("owner@center.test"), QStringLiteral("wrong-password"),
-         QStringLiteral("البريد الإلكتروني أو كلمة المرور غير صحيحة")},
-        {"unconfirmed e-mail", QStringLiteral("unconfirmed@center.test"), kPassword,
-         QStringLiteral("لم يتم تأكيد البريد الإلكتروني. تحقق من بريدك الإلكتروني")},
+        { "wrong password", QStringLiteral("owner@center.test"), QStringLiteral("wrong-password"),
+            QStringLiteral("البريد الإلكتروني أو كلمة المرور غير صحيحة") },
+        { "unconfirmed e-mail", QStringLiteral("unconfirmed@center.test"), kPassword,
+            QStringLiteral("لم يتم تأكيد البريد الإلكتروني. تحقق من بريدك الإلكتروني") },
         // The gateway refuses the program's own key, whoever signs in.
-        {"the program's key refused", QStringLiteral("owner@center.test"), kPassword,
-         QStringLiteral("فشل تسجيل الدخول"), true},
+        { "the program's key refused", QStringLiteral("owner@center.test"), kPassword,
+            QStringLiteral("فشل تسجيل الدخول"), true },
     };
     open();
     for (const auto &c : cases) {
@@ -189,10 +188,11 @@ TEST_F(LoginScreenTest, RefusedSignInsShowTheBackendsReasonInARedSnackBar)
         fake.clearRouteRules();
         if (c.keyRefused)
             fake.failRoute(QStringLiteral("POST"), QStringLiteral("/auth/v1/token"), 401,
-                           QJsonObject{{"message", "Invalid API key"},
-                                       {"hint", "Double check your Supabase `anon` or `service_role` API key."}});
+                QJsonObject { { "message", "Invalid API key" },
+                    { "hint", "Double check your Supabase `anon` or `service_role` API key." } });
         signIn(c.email, c.password);
-        ASSERT_TRUE(drive([&] { return auth->state().status == AuthStatus::error && !snackBarText().isEmpty(); }));
+        ASSERT_TRUE(
+            drive([&] { return auth->state().status == AuthStatus::error && !snackBarText().isEmpty(); }));
         EXPECT_EQ(snackBarText(), c.message);
         EXPECT_EQ(snackBarKind(), SnackBarKind::failure);
         EXPECT_FALSE(find<AppButton>("loginButton")->isLoading());
@@ -207,7 +207,7 @@ TEST_F(LoginScreenTest, RefusedSignInsShowTheBackendsReasonInARedSnackBar)
 
 TEST_F(LoginScreenTest, TheStateCurrentWhenTheScreenIsBuiltGetsNoReaction)
 {
-    auth->add(AuthLoginRequested{QStringLiteral("nobody@center.test"), kPassword});
+    auth->add(AuthLoginRequested { QStringLiteral("nobody@center.test"), kPassword });
     ASSERT_TRUE(drive([&] { return auth->state().status == AuthStatus::error; }));
     open();
     QApplication::processEvents();
@@ -240,10 +240,10 @@ TEST_F(LoginScreenTest, AssistantModeRefusesWhatIsNotAMobileNumber)
         QString text;
         QString message;
     } cases[] = {
-        {"empty", QString(), QStringLiteral("رقم الهاتف مطلوب")},
-        {"letters", QStringLiteral("assistant"), QStringLiteral("رقم الهاتف غير صالح (مثال: 01012345678)")},
-        {"international form", QStringLiteral("+201012345678"),
-         QStringLiteral("رقم الهاتف غير صالح (مثال: 01012345678)")},
+        { "empty", QString(), QStringLiteral("رقم الهاتف مطلوب") },
+        { "letters", QStringLiteral("assistant"), QStringLiteral("رقم الهاتف غير صالح (مثال: 01012345678)") },
+        { "international form", QStringLiteral("+201012345678"),
+            QStringLiteral("رقم الهاتف غير صالح (مثال: 01012345678)") },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -271,7 +271,7 @@ TEST_F(LoginScreenTest, ThePasswordIsSentExactlyAsTypedAndTheEyeShowsIt)
     signIn(QStringLiteral("teacher@school.com"), QStringLiteral(" pa ss "));
     ASSERT_TRUE(drive([&] { return auth->state().status == AuthStatus::error; }));
     EXPECT_EQ(fake.requestsTo("POST", "/auth/v1/token").last().json()["password"].toString(),
-              QStringLiteral(" pa ss "));
+        QStringLiteral(" pa ss "));
 }
 
 TEST_F(LoginScreenTest, TheResetDialogSendsTheTypedAddressOnlyWhenThereIsOne)
@@ -308,16 +308,16 @@ TEST_F(LoginScreenTest, TheResetDialogSendsTheTypedAddressOnlyWhenThereIsOne)
 TEST_F(LoginScreenTest, AFailedResetRequestIsShownLikeAFailedSignIn)
 {
     fake.failRoute(QStringLiteral("POST"), QStringLiteral("/auth/v1/recover"), 429,
-                   QJsonObject{{"code", 429},
-                               {"error_code", "over_email_send_rate_limit"},
-                               {"msg", "email rate limit exceeded"}});
+        QJsonObject { { "code", 429 }, { "error_code", "over_email_send_rate_limit" },
+            { "msg", "email rate limit exceeded" } });
     open();
     click("forgotPasswordLink");
     ForgotPasswordDialog *dialog = resetDialog();
     ASSERT_NE(dialog, nullptr);
     QTest::keyClicks(in<QLineEdit>(dialog, "resetEmailField"), QStringLiteral("owner@center.test"));
     QTest::mouseClick(in<QPushButton>(dialog, "resetSendButton"), Qt::LeftButton);
-    ASSERT_TRUE(drive([&] { return auth->state().status == AuthStatus::error && !snackBarText().isEmpty(); }));
+    ASSERT_TRUE(
+        drive([&] { return auth->state().status == AuthStatus::error && !snackBarText().isEmpty(); }));
     EXPECT_EQ(snackBarText(), QStringLiteral("email rate limit exceeded"));
 }
 
@@ -339,5 +339,5 @@ TEST_F(LoginScreenTest, TheRegisterLinkLeadsToSignUp)
 {
     open();
     click("registerLink");
-    EXPECT_EQ(navigations, QStringList{QStringLiteral("/signup")});
+    EXPECT_EQ(navigations, QStringList { QStringLiteral("/signup") });
 }

@@ -23,8 +23,8 @@ protected:
 
     void approveCentre()
     {
-        fake.table("centers").update("id", "c-2",
-                                     QJsonObject{{"approval_status", "approved"}, {"is_active", true}});
+        fake.table("centers").update(
+            "id", "c-2", QJsonObject { { "approval_status", "approved" }, { "is_active", true } });
     }
 
     PendingApprovalScreen *open() { return show(new PendingApprovalScreen(center)); }
@@ -55,7 +55,7 @@ TEST_F(PendingApprovalScreenTest, MovesToTheDashboardWhenARecheckFindsTheCentreA
     EXPECT_TRUE(navigations.isEmpty());
     clock->advance(1);
     ASSERT_TRUE(drive([&] { return !navigations.isEmpty(); }));
-    EXPECT_EQ(navigations, QStringList{QStringLiteral("/")});
+    EXPECT_EQ(navigations, QStringList { QStringLiteral("/") });
 
     // The timer stopped with the approval.
     const int readsAfter = centreReads();
@@ -71,7 +71,8 @@ TEST_F(PendingApprovalScreenTest, ARecheckRunsOneAtATimeAndTheButtonWaitsForIt)
     const qint64 beforeTick = 5000;
     clock->advance(PendingApprovalScreen::recheckMs - beforeTick);
     const int readsBefore = centreReads();
-    const std::shared_ptr<FakeGate> recheck = fake.holdRoute(QStringLiteral("GET"), QStringLiteral("/rest/v1/centers"), 1);
+    const std::shared_ptr<FakeGate> recheck
+        = fake.holdRoute(QStringLiteral("GET"), QStringLiteral("/rest/v1/centers"), 1);
     click("recheckButton");
     EXPECT_EQ(recheckButton()->text(), QStringLiteral("جاري التحقق..."));
     EXPECT_FALSE(recheckButton()->isEnabled());
@@ -103,7 +104,7 @@ TEST_F(PendingApprovalScreenTest, SigningOutWaitsForTheSignOutThenGoesToSignIn)
     open();
     click("logoutLaterButton");
     ASSERT_TRUE(drive([&] { return !navigations.isEmpty(); }));
-    EXPECT_EQ(navigations, QStringList{QStringLiteral("/login")});
+    EXPECT_EQ(navigations, QStringList { QStringLiteral("/login") });
     EXPECT_FALSE(SupabaseClientManager::currentUser());
     EXPECT_EQ(fake.requestsTo(QStringLiteral("POST"), QStringLiteral("/auth/v1/logout")).size(), 1);
 }

@@ -24,7 +24,7 @@ protected:
 
 TEST_F(RejectedCenterScreenTest, ShowsTheRejectionReasonOnlyWhenThereIsOne)
 {
-    loadCentre({{"approval_status", "rejected"}, {"rejection_reason", "بيانات الترخيص غير مكتملة"}});
+    loadCentre({ { "approval_status", "rejected" }, { "rejection_reason", "بيانات الترخيص غير مكتملة" } });
     auto *screen = show(new RejectedCenterScreen(*auth, center));
     EXPECT_EQ(find<QLabel>("statusTitle")->text(), QStringLiteral("تم رفض الطلب"));
     EXPECT_TRUE(find<QWidget>("reasonBox")->isVisible());
@@ -32,15 +32,15 @@ TEST_F(RejectedCenterScreenTest, ShowsTheRejectionReasonOnlyWhenThereIsOne)
     delete screen;
 
     center.clear();
-    loadCentre({{"approval_status", "rejected"}});
+    loadCentre({ { "approval_status", "rejected" } });
     screen = show(new RejectedCenterScreen(*auth, center));
     EXPECT_FALSE(find<QWidget>("reasonBox")->isVisible());
 }
 
 TEST_F(RejectedCenterScreenTest, TheMainActionAsksTheBackendAgainWithoutLeaving)
 {
-    fake.table("centers").insert(QJsonObject{{"id", "c-1"}, {"approval_status", "rejected"}});
-    loadCentre({{"approval_status", "rejected"}});
+    fake.table("centers").insert(QJsonObject { { "id", "c-1" }, { "approval_status", "rejected" } });
+    loadCentre({ { "approval_status", "rejected" } });
     show(new RejectedCenterScreen(*auth, center));
     click("statusActionButton");
     ASSERT_TRUE(

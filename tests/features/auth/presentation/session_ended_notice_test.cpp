@@ -19,8 +19,8 @@ protected:
     void refuseTheSession()
     {
         fake.failRoute("POST", "/auth/v1/token", 400,
-                       QJsonObject{{"error_code", "refresh_token_not_found"},
-                                   {"msg", "Invalid Refresh Token: Refresh Token Not Found"}});
+            QJsonObject { { "error_code", "refresh_token_not_found" },
+                { "msg", "Invalid Refresh Token: Refresh Token Not Found" } });
         // The program renews its session on a timer and whenever a request is refused; either
         // way the renewal is what the server turns down.
         Async::start([]() -> QCoro::Task<> {
@@ -55,7 +55,7 @@ TEST_F(SessionEndedNoticeTest, ASessionTheServerRefusesEndsOnTheSignInPageSaying
     fake.clearRouteRules();
     signInToCentre(QStringLiteral("c2"));
     open(QStringLiteral("/students"));
-    authBloc().add(AuthLogoutRequested{});
+    authBloc().add(AuthLogoutRequested {});
     ASSERT_TRUE(drive([&] { return shown(QStringLiteral("loginScreen")) != nullptr; }));
     settle();
     EXPECT_EQ(shownNotice(), nullptr);
@@ -66,7 +66,7 @@ TEST_F(SessionEndedNoticeTest, ASignOutTheUserChoseEndsOnTheSignInPageWithoutANo
     signInToCentre();
     open(QStringLiteral("/students"));
 
-    authBloc().add(AuthLogoutRequested{});
+    authBloc().add(AuthLogoutRequested {});
 
     ASSERT_TRUE(drive([&] { return shown(QStringLiteral("loginScreen")) != nullptr; }));
     settle();

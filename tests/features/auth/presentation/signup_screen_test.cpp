@@ -16,7 +16,7 @@ protected:
     void open(int width = 1200) { screen = show(new SignupScreen(*auth), width); }
 
     void fillForm(const QString &name, const QString &phone, const QString &email, const QString &password,
-                  const QString &confirmation)
+        const QString &confirmation)
     {
         type("fullNameField", name);
         type("phoneField", phone);
@@ -30,15 +30,10 @@ protected:
     {
         fake.onSignUp([this](const QJsonObject &user) {
             const QString id = user.value("id").toString();
-            fake.table("users").insert(QJsonObject{{"id", id},
-                                                   {"email", user.value("email")},
-                                                   {"full_name", user.value("user_metadata")["full_name"]},
-                                                   {"user_type", "center_admin"}});
-            fake.table("centers").insert(QJsonObject{{"id", "c-new"},
-                                                     {"name", "سنتر جديد"},
-                                                     {"admin_user_id", id},
-                                                     {"is_active", false},
-                                                     {"approval_status", "pending"}});
+            fake.table("users").insert(QJsonObject { { "id", id }, { "email", user.value("email") },
+                { "full_name", user.value("user_metadata")["full_name"] }, { "user_type", "center_admin" } });
+            fake.table("centers").insert(QJsonObject { { "id", "c-new" }, { "name", "سنتر جديد" },
+                { "admin_user_id", id }, { "is_active", false }, { "approval_status", "pending" } });
         });
     }
 };
@@ -72,7 +67,7 @@ TEST_F(SignupScreenTest, RefusesAFormWithMissingOrMismatchedFieldsAndSendsNothin
 {
     open();
     fillForm(QStringLiteral("   "), QStringLiteral("  "), QStringLiteral("teacher@school.com "),
-             QStringLiteral("12345"), QStringLiteral("123456"));
+        QStringLiteral("12345"), QStringLiteral("123456"));
     click("createAccountButton");
 
     EXPECT_EQ(errorUnder("fullNameField"), QStringLiteral("الاسم مطلوب"));
@@ -83,7 +78,7 @@ TEST_F(SignupScreenTest, RefusesAFormWithMissingOrMismatchedFieldsAndSendsNothin
 
     // A confirmation that differs only by a trailing blank is still a different password.
     fillForm(QStringLiteral("أحمد"), QStringLiteral("01012345678"), QStringLiteral("teacher@school.com"),
-             QStringLiteral("secret1"), QStringLiteral("secret1 "));
+        QStringLiteral("secret1"), QStringLiteral("secret1 "));
     click("createAccountButton");
     EXPECT_EQ(errorUnder("fullNameField"), QString());
     EXPECT_EQ(errorUnder("confirmPasswordField"), QStringLiteral("كلمات المرور غير متطابقة"));
@@ -98,14 +93,13 @@ TEST_F(SignupScreenTest, RegistersTheTeacherAndGoesToThePendingScreenWhenTheNewC
     createCentreOnSignUp();
     open();
     fillForm(QStringLiteral("  أحمد محمد "), QStringLiteral(" 01012345678 "),
-             QStringLiteral("ahmed+math@school.online"), QStringLiteral(" pass 1"),
-             QStringLiteral(" pass 1"));
+        QStringLiteral("ahmed+math@school.online"), QStringLiteral(" pass 1"), QStringLiteral(" pass 1"));
     click("createAccountButton");
 
     // Busy while the backend works: the button spins and refuses clicks.
     EXPECT_TRUE(find<AppButton>("createAccountButton")->isLoading());
     ASSERT_TRUE(drive([&] { return !navigations.isEmpty(); }));
-    EXPECT_EQ(navigations, QStringList{QStringLiteral("/pending-approval")});
+    EXPECT_EQ(navigations, QStringList { QStringLiteral("/pending-approval") });
     EXPECT_FALSE(find<AppButton>("createAccountButton")->isLoading());
 
     ASSERT_EQ(authRequests("signup"), 1);
@@ -123,9 +117,10 @@ TEST_F(SignupScreenTest, ShowsTheBackendsRefusalInARedSnackBarAndKeepsTheForm)
     fake.createUser(QStringLiteral("taken@school.com"), kPassword);
     open();
     fillForm(QStringLiteral("أحمد"), QStringLiteral("01012345678"), QStringLiteral("taken@school.com"),
-             kPassword, kPassword);
+        kPassword, kPassword);
     click("createAccountButton");
-    ASSERT_TRUE(drive([&] { return auth->state().status == AuthStatus::error && !snackBarText().isEmpty(); }));
+    ASSERT_TRUE(
+        drive([&] { return auth->state().status == AuthStatus::error && !snackBarText().isEmpty(); }));
 
     EXPECT_EQ(snackBarText(), QStringLiteral("هذا البريد الإلكتروني مسجل بالفعل"));
     EXPECT_EQ(snackBarKind(), SnackBarKind::failure);
@@ -149,5 +144,5 @@ TEST_F(SignupScreenTest, TheLoginLinkLeadsBackToSignIn)
 {
     open();
     click("loginLink");
-    EXPECT_EQ(navigations, QStringList{QStringLiteral("/login")});
+    EXPECT_EQ(navigations, QStringList { QStringLiteral("/login") });
 }

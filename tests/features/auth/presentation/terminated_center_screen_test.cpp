@@ -6,10 +6,10 @@
 TEST_F(AuthScreenTest, BothButtonsOfTheTerminatedScreenSignOutAndLeaveForSignInAtOnce)
 {
     fake.createUser(QStringLiteral("closed@center.test"), kPassword);
-    for (const char *button : {"signOutButton", "statusActionButton"}) {
+    for (const char *button : { "signOutButton", "statusActionButton" }) {
         SCOPED_TRACE(button);
-        await(SupabaseClientManager::auth().signInWithPassword(QStringLiteral("closed@center.test"),
-                                                               kPassword));
+        await(SupabaseClientManager::auth().signInWithPassword(
+            QStringLiteral("closed@center.test"), kPassword));
         ASSERT_TRUE(SupabaseClientManager::currentUser());
         navigations.clear();
         auto *screen = show(new TerminatedCenterScreen(*auth));
@@ -17,7 +17,7 @@ TEST_F(AuthScreenTest, BothButtonsOfTheTerminatedScreenSignOutAndLeaveForSignInA
 
         click(button);
         // Straight to sign-in, without waiting for the backend.
-        EXPECT_EQ(navigations, QStringList{QStringLiteral("/login")});
+        EXPECT_EQ(navigations, QStringList { QStringLiteral("/login") });
         ASSERT_TRUE(drive([&] { return auth->state().status == AuthStatus::unauthenticated; }));
         EXPECT_FALSE(SupabaseClientManager::currentUser());
         delete screen;

@@ -25,7 +25,7 @@ protected:
         return await(repository.getDashboardSummary(forceRefresh));
     }
 
-    DashboardRepository repository{NetworkMonitor::instance(), database};
+    DashboardRepository repository { NetworkMonitor::instance(), database };
 };
 
 // What the cases tell answers apart by: the four overlaid figures, the next session's name (which
@@ -52,8 +52,8 @@ void PrintTo(const Shown &shown, std::ostream *out)
 Shown shown(const DashboardSummary &summary)
 {
     const DashboardStats &stats = summary.stats;
-    return Shown{stats.studentCount, stats.courseCount, stats.groupCount, stats.todayRevenue, stats.nextSessionName,
-                 summary.isEmpty};
+    return Shown { stats.studentCount, stats.courseCount, stats.groupCount, stats.todayRevenue,
+        stats.nextSessionName, summary.isEmpty };
 }
 
 // The answer the repository gives for this summary map.
@@ -62,13 +62,14 @@ Shown shown(const QJsonObject &summary)
     return shown(DashboardSummaryMapper::fromJson(summary, QDateTime()));
 }
 
-const QJsonObject cachedA{{"student_count", 7}, {"next_session_name", "cached"}};
-const QJsonObject backendA{{"student_count", 9}, {"next_session_name", "backend A"}};
-const QJsonObject backendB{{"student_count", 4}, {"next_session_name", "backend B"}};
+const QJsonObject cachedA { { "student_count", 7 }, { "next_session_name", "cached" } };
+const QJsonObject backendA { { "student_count", 9 }, { "next_session_name", "backend A" } };
+const QJsonObject backendB { { "student_count", 4 }, { "next_session_name", "backend B" } };
 // Offline the (empty) local table's figures replace the four overlaid ones.
-const QJsonObject localZeros{{"student_count", 0}, {"course_count", 0}, {"group_count", 0}, {"today_revenue", 0}};
-const QJsonObject cachedAOffline{{"student_count", 0}, {"course_count", 0}, {"group_count", 0}, {"today_revenue", 0},
-                                 {"next_session_name", "cached"}};
+const QJsonObject localZeros { { "student_count", 0 }, { "course_count", 0 }, { "group_count", 0 },
+    { "today_revenue", 0 } };
+const QJsonObject cachedAOffline { { "student_count", 0 }, { "course_count", 0 }, { "group_count", 0 },
+    { "today_revenue", 0 }, { "next_session_name", "cached" } };
 
 } // namespace
 
@@ -86,26 +87,26 @@ TEST_F(DashboardRepositoryTest, ServesTheCacheOfItsOwnCentreAsLongAsItMayAndNoOt
         QJsonObject answer;
         const char *line;
     } cases[] = {
-        {"fresh for 119 s", 119'000, true, false, false, centerA, 0, cachedA,
-         "⚡ [DashboardRepo] Serving fresh cache with local overlay"},
-        {"stale at 120 s", 120'000, true, false, false, centerA, 1, backendA,
-         "✅ [DashboardRepo] Remote dashboard loaded & cached"},
-        {"forced past a fresh cache", 1'000, true, true, false, centerA, 1, backendA,
-         "✅ [DashboardRepo] Remote dashboard loaded & cached"},
-        {"forced, the backend fails: the same cache", 1'000, true, true, true, centerA, 1, cachedA,
-         "♻️  [DashboardRepo] Serving stale cache as fallback"},
-        {"the backend fails: a cache a day old", 86'400'000, true, false, true, centerA, 1, cachedA,
-         "♻️  [DashboardRepo] Serving stale cache as fallback"},
-        {"offline: a cache a day old", 86'400'000, false, false, false, centerA, 0, cachedAOffline,
-         "✅ [DashboardRepo] Serving cached dashboard offline with local overlay"},
-        {"another centre online: its own answer", 1'000, true, false, false, centerB, 1, backendB,
-         "⚠️  [DashboardRepo] Cache center mismatch (cached: c1, requested: c2)"},
-        {"another centre offline: nothing", 1'000, false, false, false, centerB, 0, localZeros,
-         "⚠️  [DashboardRepo] Cache center mismatch (cached: c1, requested: c2)"},
-        {"another centre, the backend fails: nothing", 1'000, true, false, true, centerB, 1, {},
-         "⚠️  [DashboardRepo] Cache center mismatch (cached: c1, requested: c2)"},
+        { "fresh for 119 s", 119'000, true, false, false, centerA, 0, cachedA,
+            "⚡ [DashboardRepo] Serving fresh cache with local overlay" },
+        { "stale at 120 s", 120'000, true, false, false, centerA, 1, backendA,
+            "✅ [DashboardRepo] Remote dashboard loaded & cached" },
+        { "forced past a fresh cache", 1'000, true, true, false, centerA, 1, backendA,
+            "✅ [DashboardRepo] Remote dashboard loaded & cached" },
+        { "forced, the backend fails: the same cache", 1'000, true, true, true, centerA, 1, cachedA,
+            "♻️  [DashboardRepo] Serving stale cache as fallback" },
+        { "the backend fails: a cache a day old", 86'400'000, true, false, true, centerA, 1, cachedA,
+            "♻️  [DashboardRepo] Serving stale cache as fallback" },
+        { "offline: a cache a day old", 86'400'000, false, false, false, centerA, 0, cachedAOffline,
+            "✅ [DashboardRepo] Serving cached dashboard offline with local overlay" },
+        { "another centre online: its own answer", 1'000, true, false, false, centerB, 1, backendB,
+            "⚠️  [DashboardRepo] Cache center mismatch (cached: c1, requested: c2)" },
+        { "another centre offline: nothing", 1'000, false, false, false, centerB, 0, localZeros,
+            "⚠️  [DashboardRepo] Cache center mismatch (cached: c1, requested: c2)" },
+        { "another centre, the backend fails: nothing", 1'000, true, false, true, centerB, 1, {},
+            "⚠️  [DashboardRepo] Cache center mismatch (cached: c1, requested: c2)" },
     };
-    summaries = {{centerA, backendA}, {centerB, backendB}};
+    summaries = { { centerA, backendA }, { centerB, backendB } };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         setOnline(c.online);
@@ -118,7 +119,7 @@ TEST_F(DashboardRepositoryTest, ServesTheCacheOfItsOwnCentreAsLongAsItMayAndNoOt
         const QList<FakeRequest> calls = summaryCalls();
         ASSERT_EQ(calls.size(), c.requests);
         if (!calls.isEmpty()) {
-            EXPECT_EQ(calls.first().json(), QJsonObject({{"p_center_id", c.asking}}));
+            EXPECT_EQ(calls.first().json(), QJsonObject({ { "p_center_id", c.asking } }));
         }
         EXPECT_TRUE(console.contains(QString::fromUtf8(c.line))) << console.lines().join('\n').toStdString();
     }
@@ -128,8 +129,8 @@ TEST_F(DashboardRepositoryTest, TheSummaryIsTheCentreChosenOnThisMachinesElseThe
 {
     addStudents(centerA, 2);
     addStudents(centerB, 5);
-    summaries = {{centerA, backendA}, {centerB, backendB}};
-    fake.createUser("owner@center.test", "secret1", QJsonObject{{"center_id", centerA}});
+    summaries = { { centerA, backendA }, { centerB, backendB } };
+    fake.createUser("owner@center.test", "secret1", QJsonObject { { "center_id", centerA } });
     await(SupabaseClientManager::auth().signInWithPassword("owner@center.test", "secret1"));
     setOnline(true);
     const struct
@@ -139,9 +140,9 @@ TEST_F(DashboardRepositoryTest, TheSummaryIsTheCentreChosenOnThisMachinesElseThe
         QString asked;
         QJsonObject answer;
     } cases[] = {
-        {"the choice made here outranks the user's own centre", centerB, centerB,
-         {{"student_count", 5}, {"next_session_name", "backend B"}}},
-        {"nothing chosen here: the user's centre", QString(), centerA, backendA},
+        { "the choice made here outranks the user's own centre", centerB, centerB,
+            { { "student_count", 5 }, { "next_session_name", "backend B" } } },
+        { "nothing chosen here: the user's centre", QString(), centerA, backendA },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -152,7 +153,7 @@ TEST_F(DashboardRepositoryTest, TheSummaryIsTheCentreChosenOnThisMachinesElseThe
         EXPECT_EQ(shown(await(repository.getDashboardSummary())), shown(c.answer));
         const QList<FakeRequest> calls = summaryCalls();
         ASSERT_EQ(calls.size(), 1);
-        EXPECT_EQ(calls.first().json(), QJsonObject({{"p_center_id", c.asked}}));
+        EXPECT_EQ(calls.first().json(), QJsonObject({ { "p_center_id", c.asked } }));
         EXPECT_EQ(KeyValueStore::instance().getString(DashboardRepository::cacheCenterKey), c.asked);
     }
 }
@@ -162,16 +163,19 @@ TEST_F(DashboardRepositoryTest, WithoutAnyCacheAFailingBackendOrNoNetworkGiveThe
     addStudents(centerA, 3);
     failing = true;
     setOnline(true);
-    EXPECT_EQ(shown(summary(centerA)), shown(QJsonObject({{"student_count", 3}})))
+    EXPECT_EQ(shown(summary(centerA)), shown(QJsonObject({ { "student_count", 3 } })))
         << "online only a larger local figure is laid over";
-    const QString error = "PostgrestException(message: summary failed, code: XX000, details: null, hint: null)";
+    const QString error
+        = "PostgrestException(message: summary failed, code: XX000, details: null, hint: null)";
     EXPECT_TRUE(console.contains("❌ [DashboardRemote] Error: " + error));
     EXPECT_TRUE(console.contains("❌ [DashboardRepo] Remote fetch failed: " + error));
 
     setOnline(false);
-    EXPECT_EQ(shown(summary(centerA)), shown(QJsonObject({{"student_count", 3}, {"course_count", 0},
-                                                         {"group_count", 0}, {"today_revenue", 0}})));
-    EXPECT_TRUE(console.contains("⚠️  [DashboardRepo] No cache available offline, returning local figures only"));
+    EXPECT_EQ(shown(summary(centerA)),
+        shown(QJsonObject({ { "student_count", 3 }, { "course_count", 0 }, { "group_count", 0 },
+            { "today_revenue", 0 } })));
+    EXPECT_TRUE(
+        console.contains("⚠️  [DashboardRepo] No cache available offline, returning local figures only"));
     EXPECT_TRUE(console.contains("⚡ [DashboardRepo] Enriched stats: Students=3, TodayRevenue=0.0"));
 }
 
@@ -179,12 +183,14 @@ TEST_F(DashboardRepositoryTest, TheCacheHoldsTheBackendsOwnAnswerNeverTheOverlay
 {
     setOnline(true);
     addStudents(centerA, 12);
-    summaries = {{centerA, QJsonObject{{"student_count", 10}, {"weekly_attendance_chart", QJsonArray{}}}}};
+    summaries = { { centerA,
+        QJsonObject { { "student_count", 10 }, { "weekly_attendance_chart", QJsonArray {} } } } };
     EXPECT_EQ(summary(centerA).stats.studentCount, 12);
 
     EXPECT_EQ(cachedSummary(), summaries.value(centerA));
     EXPECT_EQ(KeyValueStore::instance().getString(DashboardRepository::cacheCenterKey), centerA);
-    EXPECT_EQ(KeyValueStore::instance().getInt(DashboardRepository::cacheTimeKey), clock->now().toMSecsSinceEpoch());
+    EXPECT_EQ(KeyValueStore::instance().getInt(DashboardRepository::cacheTimeKey),
+        clock->now().toMSecsSinceEpoch());
 
     // The overlay is laid over the cache again on every read.
     addStudents(centerA, 1);
@@ -203,24 +209,27 @@ TEST_F(DashboardRepositoryTest, TheLocalRowsOfTheCentreOverlayTheBackendsFigures
         QJsonObject backend;
         QJsonObject expected;
     } cases[] = {
-        {"a larger local count wins online", true, centerA,
-         {{"student_count", 10}, {"course_count", 1}, {"group_count", 5}, {"today_revenue", 100.5}},
-         {{"student_count", 12}, {"course_count", 2}, {"group_count", 5}, {"today_revenue", 150}}},
-        {"a larger backend count stays", true, centerA,
-         {{"student_count", 15}, {"course_count", 3}, {"group_count", 6}, {"today_revenue", 400}},
-         {{"student_count", 15}, {"course_count", 3}, {"group_count", 6}, {"today_revenue", 400}}},
-        {"offline the local figures replace the cached ones", false, centerA,
-         {{"student_count", 15}, {"course_count", 3}, {"group_count", 6}, {"today_revenue", 400}},
-         {{"student_count", 12}, {"course_count", 2}, {"group_count", 1}, {"today_revenue", 150}}},
-        {"another centre's rows count for it alone", true, centerB,
-         {{"student_count", 1}},
-         {{"student_count", 5}, {"today_revenue", 70}}},
-        {"an empty centre id adds nothing", true, QString(),
-         {{"student_count", 1}},
-         {{"student_count", 1}}},
-        {"an empty centre id adds nothing offline", false, QString(),
-         {{"student_count", 1}},
-         {{"student_count", 1}}},
+        { "a larger local count wins online", true, centerA,
+            { { "student_count", 10 }, { "course_count", 1 }, { "group_count", 5 },
+                { "today_revenue", 100.5 } },
+            { { "student_count", 12 }, { "course_count", 2 }, { "group_count", 5 },
+                { "today_revenue", 150 } } },
+        { "a larger backend count stays", true, centerA,
+            { { "student_count", 15 }, { "course_count", 3 }, { "group_count", 6 },
+                { "today_revenue", 400 } },
+            { { "student_count", 15 }, { "course_count", 3 }, { "group_count", 6 },
+                { "today_revenue", 400 } } },
+        { "offline the local figures replace the cached ones", false, centerA,
+            { { "student_count", 15 }, { "course_count", 3 }, { "group_count", 6 },
+                { "today_revenue", 400 } },
+            { { "student_count", 12 }, { "course_count", 2 }, { "group_count", 1 },
+                { "today_revenue", 150 } } },
+        { "another centre's rows count for it alone", true, centerB, { { "student_count", 1 } },
+            { { "student_count", 5 }, { "today_revenue", 70 } } },
+        { "an empty centre id adds nothing", true, QString(), { { "student_count", 1 } },
+            { { "student_count", 1 } } },
+        { "an empty centre id adds nothing offline", false, QString(), { { "student_count", 1 } },
+            { { "student_count", 1 } } },
     };
     addStudents(centerA, 12);
     addSubject(centerA);
@@ -244,7 +253,7 @@ TEST_F(DashboardRepositoryTest, AFigureOfAnotherKindStopsTheOverlayThereAndKeeps
     addSubject(centerA);
     addSubject(centerA);
     setOnline(true);
-    cacheSummary({{"student_count", 10}, {"course_count", "1"}, {"group_count", 0}}, centerA, 0);
+    cacheSummary({ { "student_count", 10 }, { "course_count", "1" }, { "group_count", 0 } }, centerA, 0);
 
     // The summary with the overlay so far is still broken: it is refused, naming the figure.
     try {
@@ -253,14 +262,15 @@ TEST_F(DashboardRepositoryTest, AFigureOfAnotherKindStopsTheOverlayThereAndKeeps
     } catch (const JsonReadError &error) {
         EXPECT_STREQ(error.what(), "\"course_count\" must be a number, not text");
     }
-    EXPECT_TRUE(console.contains("⚠️ [DashboardRepo] Local overlay failed: \"course_count\" must be a number, not text"));
+    EXPECT_TRUE(console.contains(
+        "⚠️ [DashboardRepo] Local overlay failed: \"course_count\" must be a number, not text"));
 }
 
 TEST_F(DashboardRepositoryTest, WithoutADatabaseTheBackendsAnswerGoesOutAsItCame)
 {
     setOnline(true);
     addStudents(centerA, 12);
-    summaries = {{centerA, backendA}};
+    summaries = { { centerA, backendA } };
     DashboardRepository withoutDatabase(NetworkMonitor::instance(), nullptr);
     chooseCentre(centerA);
     EXPECT_EQ(shown(await(withoutDatabase.getDashboardSummary())), shown(backendA));
@@ -304,8 +314,8 @@ TEST_F(DashboardRepositoryTest, ACacheThatDoesNotReadAsASummaryCountsAsNoCache)
         QString text;
         bool logged;
     } cases[] = {
-        {"text that is no JSON", QStringLiteral("{\"student_count\": 7"), true},
-        {"JSON that is a list", QStringLiteral("[{\"student_count\": 7}]"), false},
+        { "text that is no JSON", QStringLiteral("{\"student_count\": 7"), true },
+        { "JSON that is a list", QStringLiteral("[{\"student_count\": 7}]"), false },
     };
     setOnline(false);
     for (const auto &c : cases) {
@@ -314,9 +324,11 @@ TEST_F(DashboardRepositoryTest, ACacheThatDoesNotReadAsASummaryCountsAsNoCache)
         // Stored for the empty centre id, which also takes no local figures.
         cacheSummary({}, QString(), 0);
         KeyValueStore::instance().setString(DashboardRepository::cacheDataKey, c.text);
-        EXPECT_EQ(shown(summary(QString())), Shown{}) << "nothing, as without a cache";
-        EXPECT_TRUE(console.contains("⚠️  [DashboardRepo] No cache available offline, returning local figures only"));
-        EXPECT_EQ(!console.linesStartingWith("⚠️  [DashboardRepo] Failed to read cache: ").isEmpty(), c.logged);
+        EXPECT_EQ(shown(summary(QString())), Shown {}) << "nothing, as without a cache";
+        EXPECT_TRUE(console.contains(
+            "⚠️  [DashboardRepo] No cache available offline, returning local figures only"));
+        EXPECT_EQ(
+            !console.linesStartingWith("⚠️  [DashboardRepo] Failed to read cache: ").isEmpty(), c.logged);
     }
 }
 
@@ -326,13 +338,15 @@ TEST_F(DashboardRepositoryTest, AnAnswerArrivingAfterTheRepositoryEndedIsServedW
 {
     setOnline(true);
     addStudents(centerA, 12);
-    summaries = {{centerA, backendA}};
+    summaries = { { centerA, backendA } };
     chooseCentre(centerA);
-    const std::shared_ptr<FakeGate> held = fake.holdWhere(
-        [](const FakeRequest &request) { return request.path.endsWith(QStringLiteral("/rpc/get_dashboard_summary")); });
+    const std::shared_ptr<FakeGate> held = fake.holdWhere([](const FakeRequest &request) {
+        return request.path.endsWith(QStringLiteral("/rpc/get_dashboard_summary"));
+    });
     auto ending = std::make_unique<DashboardRepository>(NetworkMonitor::instance(), database);
     QCoro::Task<DashboardSummary> reading = ending->getDashboardSummary(true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return held->waiting() == 1; }, 5'000)) << "the summary was never asked for";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held->waiting() == 1; }, 5'000))
+        << "the summary was never asked for";
 
     ending.reset();
     held->release();

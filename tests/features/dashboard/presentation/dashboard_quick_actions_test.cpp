@@ -5,12 +5,12 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "core/offline/network_monitor.h"
 #include "core/routing/app_router.h"
 #include "core/widgets/screen_util.h"
+#include "dashboard_views_fixture.h"
 #include "features/dashboard/presentation/dashboard_quick_action_card.h"
 #include "features/dashboard/presentation/dashboard_welcome_header_widget.h"
-#include "core/offline/network_monitor.h"
-#include "dashboard_views_fixture.h"
 
 namespace {
 
@@ -23,9 +23,10 @@ protected:
     {
         signIn();
         router = new AppRouter;
-        router->setSignInSource([] { return SignInSnapshot{true, false}; });
+        router->setSignInSource([] { return SignInSnapshot { true, false }; });
         router->setCenterSource([] {
-            return CenterSnapshot{true, QStringLiteral("c1"), QStringLiteral("approved"), QStringLiteral("owner")};
+            return CenterSnapshot { true, QStringLiteral("c1"), QStringLiteral("approved"),
+                QStringLiteral("owner") };
         });
         router->setScreen(QStringLiteral("/"), [this](const RouteRequest &) -> QWidget * {
             auto *home = new QWidget;
@@ -53,18 +54,19 @@ protected:
 // The cards and the header's shortcut offer only what the role's menu and the router let it open.
 TEST_F(QuickActionsTest, EachRoleIsOfferedOnlyTheScreensItMayOpen)
 {
-    const QStringList allCards{"quickAttendance", "quickNewStudent", "quickGroups", "quickPayments", "quickSchedule"};
+    const QStringList allCards { "quickAttendance", "quickNewStudent", "quickGroups", "quickPayments",
+        "quickSchedule" };
     const struct
     {
         const char *role;
         QStringList cards;
         bool addStudent;
     } cases[] = {
-        {"owner", allCards, true},
-        {"reception", {"quickAttendance", "quickNewStudent", "quickPayments", "quickSchedule"}, true},
-        {"center_staff", {"quickAttendance", "quickNewStudent", "quickPayments", "quickSchedule"}, true},
-        {"teacher", {"quickAttendance", "quickGroups", "quickSchedule"}, false},
-        {"student", {}, false},
+        { "owner", allCards, true },
+        { "reception", { "quickAttendance", "quickNewStudent", "quickPayments", "quickSchedule" }, true },
+        { "center_staff", { "quickAttendance", "quickNewStudent", "quickPayments", "quickSchedule" }, true },
+        { "teacher", { "quickAttendance", "quickGroups", "quickSchedule" }, false },
+        { "student", {}, false },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.role);
@@ -97,11 +99,11 @@ TEST_F(QuickActionsTest, EachCardIsAnAnnouncedButtonThatOpensItsScreen)
         const char *label;
         const char *route;
     } cases[] = {
-        {"quickAttendance", "إفادة الحضور", "/attendance"},
-        {"quickNewStudent", "طالب جديد", "/students/add"},
-        {"quickGroups", "المجموعات", "/groups"},
-        {"quickPayments", "المعاملات المالية", "/payments"},
-        {"quickSchedule", "جدول الحصص", "/schedule"},
+        { "quickAttendance", "إفادة الحضور", "/attendance" },
+        { "quickNewStudent", "طالب جديد", "/students/add" },
+        { "quickGroups", "المجموعات", "/groups" },
+        { "quickPayments", "المعاملات المالية", "/payments" },
+        { "quickSchedule", "جدول الحصص", "/schedule" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.card);
@@ -109,9 +111,9 @@ TEST_F(QuickActionsTest, EachCardIsAnAnnouncedButtonThatOpensItsScreen)
         auto *button = find<QAbstractButton>(c.card);
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(button->accessibleName(), QStringLiteral("زر الانتقال السريع إلى ") + c.label);
-        EXPECT_EQ(required(qobject_cast<DashboardQuickActionCard *>(button),
-                           "a quick action card", button)->shownLabel(),
-                  c.label);
+        EXPECT_EQ(required(qobject_cast<DashboardQuickActionCard *>(button), "a quick action card", button)
+                      ->shownLabel(),
+            c.label);
         click(button);
         drive([&] { return router->location() == c.route; });
         EXPECT_EQ(router->location(), c.route);

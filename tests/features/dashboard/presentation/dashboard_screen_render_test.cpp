@@ -16,23 +16,23 @@ TEST_F(DashboardScreenRender, AManagersWholeDashboardAtTwoWidths)
 {
     summary = dashboardSummary(4, 3, 3);
     openDashboard(1440);
-    for (const int width : {1440, 390}) {
+    for (const int width : { 1440, 390 }) {
         SCOPED_TRACE(width);
         resize(width, 900);
         settle();
-        const QStringList files =
-            renderAll("dashboard", QStringLiteral("dashboard_manager_%1").arg(width), [&]() -> QWidget * {
-                // The pulse has counted up before the picture is taken.
-                clock->advance(CenterPulseWidgetState::durationMs);
-                return &window;
-            });
+        const QStringList files
+            = renderAll("dashboard", QStringLiteral("dashboard_manager_%1").arg(width), [&]() -> QWidget * {
+                  // The pulse has counted up before the picture is taken.
+                  clock->advance(CenterPulseWidgetState::durationMs);
+                  return &window;
+              });
         EXPECT_EQ(files.size(), 4);
         // The whole page, not only what the window shows of it.
-        const QStringList pages = renderAll("dashboard", QStringLiteral("dashboard_manager_page_%1").arg(width),
-                                            [&]() -> QWidget * {
-                                                clock->advance(CenterPulseWidgetState::durationMs);
-                                                return find<QScrollArea>("dashboardScroll")->widget();
-                                            });
+        const QStringList pages = renderAll(
+            "dashboard", QStringLiteral("dashboard_manager_page_%1").arg(width), [&]() -> QWidget * {
+                clock->advance(CenterPulseWidgetState::durationMs);
+                return find<QScrollArea>("dashboardScroll")->widget();
+            });
         EXPECT_EQ(pages.size(), 4);
     }
 }

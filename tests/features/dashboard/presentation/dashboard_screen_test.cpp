@@ -12,8 +12,8 @@
 #include "core/theme/theme_manager.h"
 #include "dashboard_screen_fixture.h"
 #include "dashboard_views_fixture.h"
-#include "features/dashboard/data/dashboard_repository.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
+#include "features/dashboard/data/dashboard_repository.h"
 #include "features/dashboard/presentation/dashboard_placeholder.h"
 #include "features/dashboard/presentation/dashboard_view.h"
 #include "platform/async.h"
@@ -32,7 +32,7 @@ protected:
     DashboardScreenAloneTest()
     {
         fake.registerProcedure(QStringLiteral("get_dashboard_summary"),
-                               [](const FakeCall &) -> FakeReply { return dashboardSummary(2, 2, 2); });
+            [](const FakeCall &) -> FakeReply { return dashboardSummary(2, 2, 2); });
     }
 };
 
@@ -62,7 +62,6 @@ TEST_F(DashboardScreenTest, WithoutACentreThePlaceholderSaysWhyAndOffersARetryAn
     EXPECT_EQ(find<QAbstractButton>("placeholderRetryButton")->text(), "إعادة المحاولة");
     EXPECT_EQ(find<QAbstractButton>("placeholderSignOutLink")->text(), "تسجيل الخروج وإعادة الدخول");
     EXPECT_EQ(placeholder->badgeTint(), placeholderOrange);
-
 }
 
 TEST_F(DashboardScreenTest, RetryProbesTheConnectionFirstAndThenLooksForTheWorkspaceAgain)
@@ -73,8 +72,8 @@ TEST_F(DashboardScreenTest, RetryProbesTheConnectionFirstAndThenLooksForTheWorks
 
     // Meanwhile the network is back and the workspace was set up for this user.
     const QString userId = SupabaseClientManager::currentUser()->id;
-    fake.table("centers").insert(QJsonObject{
-        {"id", "c1"}, {"name", "سنتر النور"}, {"admin_user_id", userId}, {"is_active", true}, {"approval_status", "approved"}});
+    fake.table("centers").insert(QJsonObject { { "id", "c1" }, { "name", "سنتر النور" },
+        { "admin_user_id", userId }, { "is_active", true }, { "approval_status", "approved" } });
     TestEnvironment::hostLookup().answerOnline();
     click("placeholderRetryButton");
 
@@ -102,9 +101,10 @@ TEST_F(DashboardScreenTest, TheSignOutLinkAsksAboutUnsyncedChangesAndLeavesOnlyW
     EXPECT_EQ(router->location(), AppRoutes::home) << "nothing happens before the answer";
     EXPECT_TRUE(SupabaseClientManager::currentUser().has_value());
 
-    click(required(dialog->findChild<QPushButton *>("signOutConfirmButton"),
-                   "the dialog's confirm button", dialog));
-    EXPECT_TRUE(drive([this] { return router->location() == AppRoutes::login; })) << router->location().toStdString();
+    click(required(
+        dialog->findChild<QPushButton *>("signOutConfirmButton"), "the dialog's confirm button", dialog));
+    EXPECT_TRUE(drive([this] { return router->location() == AppRoutes::login; }))
+        << router->location().toStdString();
     EXPECT_TRUE(drive([] { return !SupabaseClientManager::currentUser().has_value(); }));
 }
 
@@ -146,7 +146,8 @@ TEST_F(DashboardScreenTest, AFailureShowsItsMessageAndItsRetryLoadsAgain)
     resize(1280, 900);
     signInToCentre();
     ASSERT_TRUE(drive([this] { return shown("dashboardFailure") != nullptr; }));
-    EXPECT_TRUE(textOf("dashboardErrorText").startsWith("خطأ في تحميل البيانات: ")) << textOf("dashboardErrorText").toStdString();
+    EXPECT_TRUE(textOf("dashboardErrorText").startsWith("خطأ في تحميل البيانات: "))
+        << textOf("dashboardErrorText").toStdString();
     EXPECT_EQ(find<QAbstractButton>("retryDashboardButton")->text(), "Retry");
 
     // The unreadable answer waits in the two-minute cache; once it is stale the retry asks again.
@@ -165,10 +166,10 @@ TEST(DashboardFailureText, AFailureWithoutAMessageReadsErrorInTheUsersLanguage)
         const char *language;
         const char *shown;
     } cases[] = {
-        {std::nullopt, "ar", "خطأ"},
-        {std::nullopt, "en", "Error"},
-        {QString(), "ar", "خطأ"},
-        {QStringLiteral("خطأ في تحميل البيانات: boom"), "en", "خطأ في تحميل البيانات: boom"},
+        { std::nullopt, "ar", "خطأ" },
+        { std::nullopt, "en", "Error" },
+        { QString(), "ar", "خطأ" },
+        { QStringLiteral("خطأ في تحميل البيانات: boom"), "en", "خطأ في تحميل البيانات: boom" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.shown);
@@ -197,7 +198,8 @@ TEST_F(DashboardScreenTest, TheBottomCardsShowTheFirstRowsOfEachList)
     settle();
     EXPECT_EQ(router->location(), AppRoutes::home) << "an alert without a student goes nowhere";
     click(alerts[1]);
-    EXPECT_TRUE(drive([this] { return router->location() == "/students/s1"; })) << router->location().toStdString();
+    EXPECT_TRUE(drive([this] { return router->location() == "/students/s1"; }))
+        << router->location().toStdString();
 }
 
 TEST_F(DashboardScreenTest, TheCardsOfAQuietDaySayThereIsNothingToShow)
@@ -243,10 +245,10 @@ TEST_F(DashboardScreenTest, TheLayoutFollowsTheWindowsDeviceClass)
         bool sideBySide;
         int deckColumns;
     } cases[] = {
-        {599, DeviceType::mobile, false, 1},
-        {600, DeviceType::tablet, false, 2},
-        {1023, DeviceType::tablet, false, 2},
-        {1024, DeviceType::desktop, true, 3},
+        { 599, DeviceType::mobile, false, 1 },
+        { 600, DeviceType::tablet, false, 2 },
+        { 1023, DeviceType::tablet, false, 2 },
+        { 1024, DeviceType::desktop, true, 3 },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.width);
@@ -263,7 +265,8 @@ TEST_F(DashboardScreenTest, TheLayoutFollowsTheWindowsDeviceClass)
         EXPECT_EQ(hub.top() == deck.top(), c.sideBySide) << "deck and hub";
         EXPECT_EQ(distribution.top() == weekly.top(), c.sideBySide) << "the two charts";
         EXPECT_EQ(activities.top() == schedule.top(), c.sideBySide) << "schedule and activities";
-        EXPECT_GT(alerts.top(), activities.bottom()) << "the alerts are below the activities in every arrangement";
+        EXPECT_GT(alerts.top(), activities.bottom())
+            << "the alerts are below the activities in every arrangement";
         if (c.sideBySide) {
             EXPECT_GT(deck.width(), 2 * hub.width()) << "the deck takes three quarters";
         } else {
@@ -284,9 +287,9 @@ TEST_F(DashboardScreenTest, TheAdvancedReportsOpenTheirPagesOverTheDashboard)
     {
         const char *row;
         const char *page;
-    } cases[] = {{"profitabilityReportRow", "studentProfitabilityScreen"},
-                 {"financialAuditLogRow", "financialSecurityLogsScreen"},
-                 {"systemLogRow", "systemDebugLogsScreen"}};
+    } cases[] = { { "profitabilityReportRow", "studentProfitabilityScreen" },
+        { "financialAuditLogRow", "financialSecurityLogsScreen" },
+        { "systemLogRow", "systemDebugLogsScreen" } };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.row);
         const QString page = QString::fromLatin1(c.page);

@@ -30,7 +30,8 @@ TEST_F(StatsDeckTest, OnlyAManagerSeesTodaysRevenue)
         const char *role;
         const char *centre;
         bool revenue;
-    } cases[] = {{"owner", "c1", true}, {"manager", "c2", true}, {"center_staff", "c3", false}, {"teacher", "c4", false}};
+    } cases[] = { { "owner", "c1", true }, { "manager", "c2", true }, { "center_staff", "c3", false },
+        { "teacher", "c4", false } };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.role);
         signIn(c.role, c.centre);
@@ -50,7 +51,7 @@ TEST_F(StatsDeckTest, OnlyAManagerSeesTodaysRevenue)
 TEST_F(StatsDeckTest, TheNextSessionCardShowsPlaceholdersWhenNothingIsLeftToday)
 {
     signIn();
-    showDeck(DashboardStats{});
+    showDeck(DashboardStats {});
     EXPECT_EQ(textOf("nextSessionTime"), "--:--");
     EXPECT_EQ(textOf("nextSessionName"), "لا توجد حصص قادمة اليوم");
     EXPECT_EQ(textOf("nextSessionCardBadge"), "مباشر ⚡");
@@ -66,7 +67,8 @@ TEST_F(StatsDeckTest, TheNextSessionCardShowsPlaceholdersWhenNothingIsLeftToday)
     deck->setStats(dayFigures(), 3, 20);
     settle();
     EXPECT_EQ(textOf("nextSessionTime"), "16:00");
-    EXPECT_EQ(find<ElidedLabel>("nextSessionName")->fullText(), "فيزياء - مجموعة الاثنين (الصف الثالث الثانوي)");
+    EXPECT_EQ(
+        find<ElidedLabel>("nextSessionName")->fullText(), "فيزياء - مجموعة الاثنين (الصف الثالث الثانوي)");
 }
 
 TEST_F(StatsDeckTest, TheGeneralFiguresReadAsTheCentreCountsThem)
@@ -82,11 +84,11 @@ TEST_F(StatsDeckTest, TheGeneralFiguresReadAsTheCentreCountsThem)
         const char *subtitle;
         const char *badge;
     } cases[] = {
-        {"totalStudentsStat", "إجمالي الطلاب", "42", "+0.0% عن الأسبوع الماضي", "0.0%"},
-        {"subjectsStat", "المواد", "4", "4 مواد مسجلة", ""},
-        {"todaySessionsStat", "حصص اليوم", "6", "2 مكتملة", ""},
-        {"attendanceRateStat", "نسبة الحضور", "88%", "+0.0% عن الأسبوع الماضي", "0.0%"},
-        {"activeGroupsStat", "المجموعات النشطة", "9", "1 مجموعة مكتملة", ""},
+        { "totalStudentsStat", "إجمالي الطلاب", "42", "+0.0% عن الأسبوع الماضي", "0.0%" },
+        { "subjectsStat", "المواد", "4", "4 مواد مسجلة", "" },
+        { "todaySessionsStat", "حصص اليوم", "6", "2 مكتملة", "" },
+        { "attendanceRateStat", "نسبة الحضور", "88%", "+0.0% عن الأسبوع الماضي", "0.0%" },
+        { "activeGroupsStat", "المجموعات النشطة", "9", "1 مجموعة مكتملة", "" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.card);
@@ -101,7 +103,7 @@ TEST_F(StatsDeckTest, TheGeneralFiguresReadAsTheCentreCountsThem)
 
     // Halves round away from zero.
     DashboardStatsDeckWidget *deck = find<DashboardStatsDeckWidget>("dashboardStatsDeck");
-    for (const double rate : {87.6, 87.5, 87.49}) {
+    for (const double rate : { 87.6, 87.5, 87.49 }) {
         stats.attendanceRate = rate;
         deck->setStats(stats, 3, 20);
         settle();
@@ -125,7 +127,8 @@ TEST_F(StatsDeckTest, TheHeroCardsStandSideBySideFrom600WideAndTheGridKeepsItsCo
     next = find<QWidget>("nextSessionCard");
     revenue = find<QWidget>("todayRevenueCard");
     EXPECT_EQ(next->geometry().top(), revenue->geometry().top());
-    EXPECT_GT(next->geometry().left(), revenue->geometry().left()) << "right to left: the next session at the start";
+    EXPECT_GT(next->geometry().left(), revenue->geometry().left())
+        << "right to left: the next session at the start";
     EXPECT_NEAR(double(next->width()) / revenue->width(), 1.5, 0.05);
 
     // Three columns: the fourth card starts the second row under the first.

@@ -29,7 +29,8 @@ protected:
 
     DashboardViewsTest()
     {
-        database = std::make_shared<AppDatabase>(TestEnvironment::tempPath() + QStringLiteral("/views.sqlite"));
+        database
+            = std::make_shared<AppDatabase>(TestEnvironment::tempPath() + QStringLiteral("/views.sqlite"));
         ServiceLocator::instance().registerSingleton<AppDatabase>(database);
         sync = std::make_shared<SyncService>(*database);
         ServiceLocator::instance().registerSingleton<SyncService>(sync);
@@ -44,14 +45,17 @@ protected:
     // Signs in the administrator of `centerId` (a new one for each centre) whom the server gives `role`.
     void signIn(const QString &role = QStringLiteral("owner"), const QString &centerId = centreId)
     {
-        fake.registerProcedure(QStringLiteral("get_my_role"), [role](const FakeCall &) { return FakeReply(role); });
+        fake.registerProcedure(
+            QStringLiteral("get_my_role"), [role](const FakeCall &) { return FakeReply(role); });
         const QString email = QStringLiteral("owner@") + centerId + QStringLiteral(".test");
         const QString userId = addCentreAdmin(email, centerId);
-        fake.setUserMetadata(userId, QJsonObject{{"center_id", centerId}});
+        fake.setUserMetadata(userId, QJsonObject { { "center_id", centerId } });
         await(SupabaseClientManager::auth().signInWithPassword(email, kPassword));
         center = std::make_unique<CenterProvider>();
         Async::start(center->initialize());
-        drive([&] { return center->isInitialized() && !center->isLoading() && center->centerId() == centerId; });
+        drive([&] {
+            return center->isInitialized() && !center->isLoading() && center->centerId() == centerId;
+        });
         // An answer still on its way would turn the connectivity verdict online again.
         finishRunningRequests();
     }
@@ -67,8 +71,7 @@ protected:
     }
 
     // Puts the view alone in a window `width` wide.
-    template<typename View>
-    View *place(View *view, int width = 1280)
+    template<typename View> View *place(View *view, int width = 1280)
     {
         window.layout()->addWidget(view);
         window.layout()->setAlignment(view, Qt::AlignTop);

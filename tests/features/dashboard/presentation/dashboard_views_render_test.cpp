@@ -23,7 +23,7 @@ TEST_F(DashboardViewsRender, TheUpperHalfOfTheDashboardAtTwoWidths)
     clock->setNow(QDateTime(QDate(2026, 1, 16), QTime(9, 30)));
     const DashboardStats stats = dayFigures();
 
-    for (const int width : {1280, 390}) {
+    for (const int width : { 1280, 390 }) {
         SCOPED_TRACE(width);
         // As on the dashboard, the views stand in a page that scrolls; the page is what is saved.
         auto *scroll = new QScrollArea;
@@ -32,21 +32,22 @@ TEST_F(DashboardViewsRender, TheUpperHalfOfTheDashboardAtTwoWidths)
         window.layout()->addWidget(scroll);
         resize(width, 900);
         window.show();
-        const QStringList files =
-            renderAll("dashboard", QStringLiteral("dashboard_upper_%1").arg(width), [&]() -> QWidget * {
-                auto *page = new QWidget;
-                auto *column = new QVBoxLayout(page);
-                column->setSpacing(24);
-                column->addWidget(new DashboardWelcomeHeaderWidget(*center, NetworkMonitor::instance()));
-                column->addWidget(new DashboardQuickActionsWidget(*center));
-                auto *deck = new DashboardStatsDeckWidget(*center);
-                column->addWidget(deck);
-                deck->setStats(stats, ResponsiveUtils::getGridColumns(width), ResponsiveUtils::getGridSpacing(width));
-                delete scroll->takeWidget();
-                scroll->setWidget(page);
-                settle();
-                return page;
-            });
+        const QStringList files
+            = renderAll("dashboard", QStringLiteral("dashboard_upper_%1").arg(width), [&]() -> QWidget * {
+                  auto *page = new QWidget;
+                  auto *column = new QVBoxLayout(page);
+                  column->setSpacing(24);
+                  column->addWidget(new DashboardWelcomeHeaderWidget(*center, NetworkMonitor::instance()));
+                  column->addWidget(new DashboardQuickActionsWidget(*center));
+                  auto *deck = new DashboardStatsDeckWidget(*center);
+                  column->addWidget(deck);
+                  deck->setStats(
+                      stats, ResponsiveUtils::getGridColumns(width), ResponsiveUtils::getGridSpacing(width));
+                  delete scroll->takeWidget();
+                  scroll->setWidget(page);
+                  settle();
+                  return page;
+              });
         EXPECT_EQ(files.size(), 4);
         delete scroll;
     }

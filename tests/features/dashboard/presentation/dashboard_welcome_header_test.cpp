@@ -5,8 +5,8 @@
 
 #include "core/l10n/app_strings.h"
 #include "core/offline/network_monitor.h"
-#include "features/dashboard/presentation/dashboard_chip.h"
 #include "dashboard_views_fixture.h"
+#include "features/dashboard/presentation/dashboard_chip.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ TEST_F(WelcomeHeaderTest, TheSyncChipFollowsTheConnectionAndTheEngineAsTheyChang
 {
     signIn();
     setOnline(false);
-    for (const char *id : {"s1", "s2", "s3"})
+    for (const char *id : { "s1", "s2", "s3" })
         sync->addSyncOperation(SyncOperation::pending(SyncOperationType::Create, "students", id, {}));
     sync->addStage(std::make_shared<HeldSyncStage>());
     showHeader();
@@ -46,22 +46,24 @@ TEST_F(WelcomeHeaderTest, TheSyncChipFollowsTheConnectionAndTheEngineAsTheyChang
         const char *text;
         QColor color;
     } steps[] = {
-        {"offline with 3 pending", [] {}, "أوفلاين (البيانات مؤمنة محلياً)", QColor(0xD97706)},
-        {"online, idle with 3 pending", [] { setOnline(true); }, "3 تغيير في انتظار الرفع", QColor(0x9333EA)},
-        {"syncing",
-         [this] {
-             Async::start(sync->syncAll());
-             EXPECT_TRUE(QTest::qWaitFor([this] { return sync->status() == SyncStatus::Syncing; }, 5000));
-         },
-         "جاري المزامنة مع الخادم...", QColor(0x0284C7)},
-        {"offline wins over syncing", [] { setOnline(false); }, "أوفلاين (البيانات مؤمنة محلياً)", QColor(0xD97706)},
-        {"the run ended with nothing pending",
-         [this] {
-             setOnline(true);
-             clock->advance(1000);
-             EXPECT_TRUE(QTest::qWaitFor([this] { return !sync->isRunning(); }, 5000));
-         },
-         "محاذاة سحابية كاملة", QColor(0x059669)},
+        { "offline with 3 pending", [] {}, "أوفلاين (البيانات مؤمنة محلياً)", QColor(0xD97706) },
+        { "online, idle with 3 pending", [] { setOnline(true); }, "3 تغيير في انتظار الرفع",
+            QColor(0x9333EA) },
+        { "syncing",
+            [this] {
+                Async::start(sync->syncAll());
+                EXPECT_TRUE(QTest::qWaitFor([this] { return sync->status() == SyncStatus::Syncing; }, 5000));
+            },
+            "جاري المزامنة مع الخادم...", QColor(0x0284C7) },
+        { "offline wins over syncing", [] { setOnline(false); }, "أوفلاين (البيانات مؤمنة محلياً)",
+            QColor(0xD97706) },
+        { "the run ended with nothing pending",
+            [this] {
+                setOnline(true);
+                clock->advance(1000);
+                EXPECT_TRUE(QTest::qWaitFor([this] { return !sync->isRunning(); }, 5000));
+            },
+            "محاذاة سحابية كاملة", QColor(0x059669) },
     };
     for (const auto &step : steps) {
         SCOPED_TRACE(step.name);
@@ -92,17 +94,19 @@ TEST_F(WelcomeHeaderTest, TheDateChipNamesTheDayAndMonthInTheLanguageWithWestern
         const char *arabic;
         const char *english;
     } cases[] = {
-        {QDate(2026, 1, 16), "الجمعة، 16 يناير", "Friday، 16 January"},
-        {QDate(2026, 1, 17), "السبت، 17 يناير", "Saturday، 17 January"},
-        {QDate(2026, 1, 18), "الأحد، 18 يناير", "Sunday، 18 January"},
-        {QDate(2026, 1, 19), "الإثنين، 19 يناير", "Monday، 19 January"},
-        {QDate(2026, 5, 1), "الجمعة، 1 مايو", "Friday، 1 May"},
-        {QDate(2025, 12, 31), "الأربعاء، 31 ديسمبر", "Wednesday، 31 December"},
+        { QDate(2026, 1, 16), "الجمعة، 16 يناير", "Friday، 16 January" },
+        { QDate(2026, 1, 17), "السبت، 17 يناير", "Saturday، 17 January" },
+        { QDate(2026, 1, 18), "الأحد، 18 يناير", "Sunday، 18 January" },
+        { QDate(2026, 1, 19), "الإثنين، 19 يناير", "Monday، 19 January" },
+        { QDate(2026, 5, 1), "الجمعة، 1 مايو", "Friday، 1 May" },
+        { QDate(2025, 12, 31), "الأربعاء، 31 ديسمبر", "Wednesday، 31 December" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.english);
-        EXPECT_EQ(DashboardWelcomeHeaderWidget::dateText(c.date, AppStrings(QLocale(QLocale::Arabic))), c.arabic);
-        EXPECT_EQ(DashboardWelcomeHeaderWidget::dateText(c.date, AppStrings(QLocale(QLocale::English))), c.english);
+        EXPECT_EQ(
+            DashboardWelcomeHeaderWidget::dateText(c.date, AppStrings(QLocale(QLocale::Arabic))), c.arabic);
+        EXPECT_EQ(
+            DashboardWelcomeHeaderWidget::dateText(c.date, AppStrings(QLocale(QLocale::English))), c.english);
     }
 
     signIn();
@@ -127,14 +131,15 @@ TEST_F(WelcomeHeaderTest, GreetsTheCentreByNameAndFollowsItsBillingSystem)
         const char *wire;
         const char *shown;
     } cases[] = {
-        {"per_session", "نظام الدفع: بالحصة"},
-        {"mixed", "نظام الدفع: مختلط"},
-        {"disabled", "نظام الدفع: معطّل"},
-        {"monthly", "نظام الدفع: شهري"},
+        { "per_session", "نظام الدفع: بالحصة" },
+        { "mixed", "نظام الدفع: مختلط" },
+        { "disabled", "نظام الدفع: معطّل" },
+        { "monthly", "نظام الدفع: شهري" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.wire);
-        fake.table("centers").update("id", centreId, QJsonObject{{"billing_config", QJsonObject{{"billing_type", c.wire}}}});
+        fake.table("centers").update(
+            "id", centreId, QJsonObject { { "billing_config", QJsonObject { { "billing_type", c.wire } } } });
         await(center->loadCenterData());
         EXPECT_EQ(textOf("billingChipText"), c.shown);
     }

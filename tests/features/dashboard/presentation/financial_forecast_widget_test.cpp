@@ -33,20 +33,24 @@ TEST_F(ForecastTest, TheProjectionShowsTheMonthsProgressGrowthAndArrearsAsTheFig
         const char *arrearsFamily;
         const char *lastMonth; // nullptr: no line
     } cases[] = {
-        {"half the month", {{"days_passed", 15}, {"days_total", 30}}, 500, nullptr, nullptr, "green", nullptr},
-        {"no days in the month", {{"days_passed", 10}, {"days_total", 0}}, 0, nullptr, nullptr, "green", nullptr},
-        {"more days passed than the month has", {{"days_passed", 45}, {"days_total", 30}}, 1000, nullptr, nullptr,
-         "green", nullptr},
-        {"growth", {{"growth_percent", 12.4}}, 0, "+12%", "green", "green", nullptr},
-        {"decline", {{"growth_percent", -3.6}}, 0, "-4%", "red", "green", nullptr},
-        {"a half rounds away from zero", {{"growth_percent", 2.5}}, 0, "+3%", "green", "green", nullptr},
-        {"arrears", {{"pending_invoices", 250}}, 0, nullptr, nullptr, "orange", nullptr},
-        {"last month", {{"last_month_revenue", 4200}}, 0, nullptr, nullptr, "green", "الشهر الماضي: 4.2 ألف ج"},
+        { "half the month", { { "days_passed", 15 }, { "days_total", 30 } }, 500, nullptr, nullptr, "green",
+            nullptr },
+        { "no days in the month", { { "days_passed", 10 }, { "days_total", 0 } }, 0, nullptr, nullptr,
+            "green", nullptr },
+        { "more days passed than the month has", { { "days_passed", 45 }, { "days_total", 30 } }, 1000,
+            nullptr, nullptr, "green", nullptr },
+        { "growth", { { "growth_percent", 12.4 } }, 0, "+12%", "green", "green", nullptr },
+        { "decline", { { "growth_percent", -3.6 } }, 0, "-4%", "red", "green", nullptr },
+        { "a half rounds away from zero", { { "growth_percent", 2.5 } }, 0, "+3%", "green", "green",
+            nullptr },
+        { "arrears", { { "pending_invoices", 250 } }, 0, nullptr, nullptr, "orange", nullptr },
+        { "last month", { { "last_month_revenue", 4200 } }, 0, nullptr, nullptr, "green",
+            "الشهر الماضي: 4.2 ألف ج" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        QVariantMap forecast{{"has_data", true}, {"status", "growing"}, {"projected_revenue", 8000},
-                             {"current_revenue", 3500}};
+        QVariantMap forecast { { "has_data", true }, { "status", "growing" }, { "projected_revenue", 8000 },
+            { "current_revenue", 3500 } };
         forecast.insert(c.figures);
         showForecast(forecast);
         EXPECT_EQ(textOf("forecastCaption"), "الدخل المتوقع لنهاية الشهر");
@@ -75,14 +79,17 @@ TEST_F(ForecastTest, TheStatusBadgeNamesTheMonthInItsColourAndAnyOtherStatusIsNe
         const char *label;
         const char *family;
     } cases[] = {
-        {"surging", "🚀 نمو استثنائي", "green"}, {"growing", "📈 نمو إيجابي", "green"},
-        {"stable", "⚖️ مستقر", "blue"},          {"declining", "⚠️ انخفاض", "orange"},
-        {"critical", "🔴 تحذير", "red"},          {"no_data", "🆕 جديد", "grey"},
-        {"unknown", "🆕 جديد", "grey"},
+        { "surging", "🚀 نمو استثنائي", "green" },
+        { "growing", "📈 نمو إيجابي", "green" },
+        { "stable", "⚖️ مستقر", "blue" },
+        { "declining", "⚠️ انخفاض", "orange" },
+        { "critical", "🔴 تحذير", "red" },
+        { "no_data", "🆕 جديد", "grey" },
+        { "unknown", "🆕 جديد", "grey" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.status);
-        showForecast({{"status", c.status}});
+        showForecast({ { "status", c.status } });
         EXPECT_EQ(textOf("forecastStatusBadge"), c.label);
         EXPECT_EQ(familyOfText("forecastStatusBadge"), c.family);
     }
@@ -90,15 +97,14 @@ TEST_F(ForecastTest, TheStatusBadgeNamesTheMonthInItsColourAndAnyOtherStatusIsNe
 
 TEST_F(ForecastTest, WithoutDataTheMessageAndTheTipsFollowTheHeaderInOrder)
 {
-    showForecast({{"has_data", false},
-                  {"message", "لا توجد بيانات كافية بعد"},
-                  {"tips", QVariantList{"سجّل أول دفعة", "أضف مجموعة"}}});
+    showForecast({ { "has_data", false }, { "message", "لا توجد بيانات كافية بعد" },
+        { "tips", QVariantList { "سجّل أول دفعة", "أضف مجموعة" } } });
     EXPECT_EQ(textOf("forecastMessage"), "لا توجد بيانات كافية بعد");
     EXPECT_EQ(shown("forecastProjected"), nullptr);
     QStringList tips;
     for (QLabel *tip : window.findChildren<QLabel *>("forecastTip"))
         tips << tip->text();
-    EXPECT_EQ(tips, (QStringList{"سجّل أول دفعة", "أضف مجموعة"}));
+    EXPECT_EQ(tips, (QStringList { "سجّل أول دفعة", "أضف مجموعة" }));
 
     showForecast({});
     EXPECT_EQ(textOf("forecastTitle"), "التنبؤ المالي 💰");

@@ -15,12 +15,13 @@ TEST_F(CommandHubTest, AManagerSeesTheForecastAndTheAuditLogOthersThePulseAndTwo
         const char *role;
         const char *centre;
         bool manager;
-    } cases[] = {{"owner", "c1", true}, {"manager", "c2", true}, {"reception", "c3", false}, {"teacher", "c4", false}};
+    } cases[] = { { "owner", "c1", true }, { "manager", "c2", true }, { "reception", "c3", false },
+        { "teacher", "c4", false } };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.role);
         signIn(c.role, c.centre);
         auto *hub = place(new SmartCommandHubWidget(*center, {}), 420);
-        hub->setData(pulseOf({{"score", 70}}), forecastOf({{"status", "stable"}}), false);
+        hub->setData(pulseOf({ { "score", 70 } }), forecastOf({ { "status", "stable" } }), false);
         settle();
         EXPECT_NE(shown("centerPulseCard"), nullptr);
         EXPECT_EQ(shown("financialForecastCard") != nullptr, c.manager);

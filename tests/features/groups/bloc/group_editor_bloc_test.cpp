@@ -21,41 +21,47 @@ protected:
         fake.table("teacher_courses");
         fake.addForeignKey("teacher_courses", "course_id", "courses");
         setOnline(true);
-        fake.table("classrooms").insert(QJsonObject{{"id", "r1"}, {"name", "A1"}, {"capacity", 25}, {"center_id", centerId}});
-        addBackendGroup("g1", {{"group_name", "الأولى"}});
-        fake.table("schedules").insert(QJsonObject{{"group_id", "g1"},      {"course_id", "math"}, {"day_of_week", "sunday"},
-                                                   {"start_time", "16:00"}, {"end_time", "17:00"}, {"center_id", centerId}});
+        fake.table("classrooms")
+            .insert(QJsonObject {
+                { "id", "r1" }, { "name", "A1" }, { "capacity", 25 }, { "center_id", centerId } });
+        addBackendGroup("g1", { { "group_name", "الأولى" } });
+        fake.table("schedules")
+            .insert(QJsonObject { { "group_id", "g1" }, { "course_id", "math" }, { "day_of_week", "sunday" },
+                { "start_time", "16:00" }, { "end_time", "17:00" }, { "center_id", centerId } });
     }
 
     // A holder for the group `edited` (none: a new group) whose notices land in `notices`.
     std::unique_ptr<GroupEditorBloc> editor(std::optional<Group> edited = std::nullopt)
     {
-        GroupTimetableAccess timetable{.readRooms = [this] { return schedule.getRooms(); },
-                                       .forgetCache = [this] { ++timetableForgotten; }};
-        auto bloc = std::make_unique<GroupEditorBloc>(std::move(edited), groups, subjects, std::move(timetable));
-        QObject::connect(bloc.get(), &GroupEditorBloc::notice, [this](GroupEditorNotice kind, const QString &message) {
-            notices.append({kind, message});
-        });
+        GroupTimetableAccess timetable { .readRooms = [this] { return schedule.getRooms(); },
+            .forgetCache = [this] { ++timetableForgotten; } };
+        auto bloc
+            = std::make_unique<GroupEditorBloc>(std::move(edited), groups, subjects, std::move(timetable));
+        QObject::connect(
+            bloc.get(), &GroupEditorBloc::notice, [this](GroupEditorNotice kind, const QString &message) {
+                notices.append({ kind, message });
+            });
         return bloc;
     }
 
     static void load(GroupEditorBloc &bloc)
     {
-        bloc.add(LoadGroupEditor{});
-        ASSERT_TRUE(QTest::qWaitFor([&bloc] { return !bloc.state().isLoading && !bloc.state().freshSlotsPending; }, 5000));
+        bloc.add(LoadGroupEditor {});
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&bloc] { return !bloc.state().isLoading && !bloc.state().freshSlotsPending; }, 5000));
     }
 
     // The form of a new group "المسائية" of "math" meeting on Monday.
     static GroupForm filledForm()
     {
-        return {.subjectId = QString("math"),
-                .name = "المسائية",
-                .gradeLevel = QStringLiteral("الصف الأول الثانوي"),
-                .capacityText = "20",
-                .feeText = "150",
-                .groupType = "group",
-                .paymentMethod = "monthly",
-                .sessions = {slot(2, "18:00", "19:30")}};
+        return { .subjectId = QString("math"),
+            .name = "المسائية",
+            .gradeLevel = QStringLiteral("الصف الأول الثانوي"),
+            .capacityText = "20",
+            .feeText = "150",
+            .groupType = "group",
+            .paymentMethod = "monthly",
+            .sessions = { slot(2, "18:00", "19:30") } };
     }
 
     // Sends the form and waits until the holder is no longer saving; the states it went through
@@ -66,7 +72,7 @@ protected:
         QObject::connect(&bloc, &StateHolderBase::stateChanged, &bloc, [&bloc, &steps] {
             steps.append(bloc.state().saved ? "saved" : bloc.state().isSaving ? "saving" : "editing");
         });
-        bloc.add(SaveGroupForm{std::move(form)});
+        bloc.add(SaveGroupForm { std::move(form) });
         EXPECT_TRUE(QTest::qWaitFor([&bloc] { return !bloc.state().isSaving; }, 5000));
         QObject::disconnect(&bloc, &StateHolderBase::stateChanged, &bloc, nullptr);
         return steps;
@@ -78,9 +84,9 @@ protected:
         QString message;
     };
 
-    GroupsRepository groups{NetworkMonitor::instance()};
-    SubjectsRepository subjects{NetworkMonitor::instance()};
-    ScheduleRepository schedule{NetworkMonitor::instance()};
+    GroupsRepository groups { NetworkMonitor::instance() };
+    SubjectsRepository subjects { NetworkMonitor::instance() };
+    ScheduleRepository schedule { NetworkMonitor::instance() };
     QList<Notice> notices;
     int timetableForgotten = 0;
 };
@@ -94,7 +100,7 @@ TEST_F(GroupEditorBlocTest, ReadsTheChoicesAndAnEditedGroupsSlotsAsStored)
     EXPECT_FALSE(creating->state().freshSlotsPending);
     load(*creating);
     EXPECT_TRUE(creating->state().choicesLoaded);
-    EXPECT_EQ(creating->state().subjects, (QList<SubjectChoice>{{"math", "رياضيات"}}));
+    EXPECT_EQ(creating->state().subjects, (QList<SubjectChoice> { { "math", "رياضيات" } }));
     ASSERT_EQ(creating->state().rooms.size(), 1);
     EXPECT_EQ(creating->state().rooms[0].name, "A1");
     EXPECT_FALSE(creating->state().freshSessions) << "a new group has no stored slots";
@@ -118,12 +124,12 @@ TEST_F(GroupEditorBlocTest, AnEditedGroupThatCannotBeReadAfreshStillOpensWithIts
     EXPECT_FALSE(editing->state().freshSessions);
     EXPECT_FALSE(editing->state().isLoading);
     EXPECT_EQ(linesStartingWith("Error fetching fresh group sessions in dialog: "),
-              QStringList{"Error fetching fresh group sessions in dialog: المجموعة غير موجودة محلياً"});
+        QStringList { "Error fetching fresh group sessions in dialog: المجموعة غير موجودة محلياً" });
 }
 
 TEST_F(GroupEditorBlocTest, SavesOnlineOfflineOrTellsTheRefusalAndKeepsTheForm)
 {
-    fake.table("groups").addUniqueKey({"course_id", "group_name"}, "groups_course_name_key");
+    fake.table("groups").addUniqueKey({ "course_id", "group_name" }, "groups_course_name_key");
     const struct
     {
         const char *name;
@@ -133,10 +139,12 @@ TEST_F(GroupEditorBlocTest, SavesOnlineOfflineOrTellsTheRefusalAndKeepsTheForm)
         Notice told;
         int queuedAfter;
     } cases[] = {
-        {"online", true, "المسائية", {"saving", "saved"}, {GroupEditorNotice::saved, "✅ تم الحفظ بنجاح"}, 0},
-        {"a name the subject has already", true, "الأولى", {"saving", "editing"},
-         {GroupEditorNotice::failed, "❌ خطأ: اسم المجموعة مستخدم بالفعل لهذه المادة"}, 0},
-        {"offline", false, "الليلية", {"saving", "saved"}, {GroupEditorNotice::saved, "✅ تم الحفظ بنجاح"}, 1},
+        { "online", true, "المسائية", { "saving", "saved" }, { GroupEditorNotice::saved, "✅ تم الحفظ بنجاح" },
+            0 },
+        { "a name the subject has already", true, "الأولى", { "saving", "editing" },
+            { GroupEditorNotice::failed, "❌ خطأ: اسم المجموعة مستخدم بالفعل لهذه المادة" }, 0 },
+        { "offline", false, "الليلية", { "saving", "saved" },
+            { GroupEditorNotice::saved, "✅ تم الحفظ بنجاح" }, 1 },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -170,9 +178,9 @@ TEST_F(GroupEditorBlocTest, AnEditChangesTheStoredGroupAndItsSlots)
     load(*editing);
     GroupForm form = filledForm();
     form.name = "الأولى (معدلة)";
-    form.sessions = {slot(1, "10:00", "11:00"), slot(4, "10:00", "11:00")};
+    form.sessions = { slot(1, "10:00", "11:00"), slot(4, "10:00", "11:00") };
 
-    EXPECT_EQ(save(*editing, form), (QStringList{"saving", "saved"}));
+    EXPECT_EQ(save(*editing, form), (QStringList { "saving", "saved" }));
 
     const QList<QJsonObject> rows = rowsOf("groups", "id", "g1");
     ASSERT_EQ(rows.size(), 1);
@@ -193,8 +201,10 @@ TEST_F(GroupEditorBlocTest, RefusesAFormWithoutASlotOrASubjectAndStoresNothing)
         QStringList steps;
         Notice told;
     } cases[] = {
-        {"no slot", noSlot, {}, {GroupEditorNotice::noSlot, "⚠️ يجب إضافة موعد واحد على الأقل"}},
-        {"no subject", noSubject, {"saving", "editing"}, {GroupEditorNotice::failed, "❌ خطأ: مطلوب اختيار المادة"}},
+        { "no slot", noSlot, {},
+            { GroupEditorNotice::noSlot, "⚠️ يجب إضافة موعد واحد على الأقل" } },
+        { "no subject", noSubject, { "saving", "editing" },
+            { GroupEditorNotice::failed, "❌ خطأ: مطلوب اختيار المادة" } },
     };
     const std::unique_ptr<GroupEditorBloc> creating = editor();
     load(*creating);

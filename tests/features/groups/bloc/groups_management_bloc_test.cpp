@@ -21,12 +21,13 @@ protected:
         fake.table("teacher_courses");
         fake.addForeignKey("teacher_courses", "course_id", "courses");
         setOnline(true);
-        addBackendGroup("g1", {{"group_name", "Algebra"}, {"created_at", "2026-01-02T10:00:00Z"}});
-        addBackendGroup("g2", {{"group_name", "Geometry"}, {"status", "full"}});
+        addBackendGroup("g1", { { "group_name", "Algebra" }, { "created_at", "2026-01-02T10:00:00Z" } });
+        addBackendGroup("g2", { { "group_name", "Geometry" }, { "status", "full" } });
         await(center.initialize());
-        QObject::connect(&bloc, &GroupsManagementBloc::notice, [this](GroupsManagementNotice kind, const QString &message) {
-            notices.append({kind, message});
-        });
+        QObject::connect(&bloc, &GroupsManagementBloc::notice,
+            [this](GroupsManagementNotice kind, const QString &message) {
+                notices.append({ kind, message });
+            });
     }
 
     // Sends `event` and waits until no read of the groups runs.
@@ -72,9 +73,9 @@ protected:
     };
 
     CenterProvider center;
-    GroupsRepository groups{NetworkMonitor::instance()};
-    SubjectsRepository subjects{NetworkMonitor::instance()};
-    GroupsManagementBloc bloc{groups, subjects, center};
+    GroupsRepository groups { NetworkMonitor::instance() };
+    SubjectsRepository subjects { NetworkMonitor::instance() };
+    GroupsManagementBloc bloc { groups, subjects, center };
     QList<Notice> notices;
 };
 
@@ -82,17 +83,17 @@ protected:
 
 TEST_F(GroupsManagementBlocTest, ReadsWithTheChosenFiltersAndNarrowsByTheSearchInMemory)
 {
-    send(LoadGroupSubjects{});
+    send(LoadGroupSubjects {});
     ASSERT_TRUE(QTest::qWaitFor([this] { return !bloc.state().subjects.isEmpty(); }, 5000));
-    EXPECT_EQ(bloc.state().subjects, (QList<SubjectChoice>{{"math", "رياضيات"}}));
+    EXPECT_EQ(bloc.state().subjects, (QList<SubjectChoice> { { "math", "رياضيات" } }));
 
-    send(LoadManagedGroups{});
-    EXPECT_EQ(namesOf(bloc.state().groups), (QStringList{"Algebra", "Geometry"}));
+    send(LoadManagedGroups {});
+    EXPECT_EQ(namesOf(bloc.state().groups), (QStringList { "Algebra", "Geometry" }));
 
     fake.clearRequests();
-    send(ChooseGroupFilters{{.status = GroupStatus::active}});
-    EXPECT_EQ(groupReads(), QStringList{"eq.active"});
-    EXPECT_EQ(namesOf(bloc.state().groups), QStringList{"Algebra"});
+    send(ChooseGroupFilters { { .status = GroupStatus::active } });
+    EXPECT_EQ(groupReads(), QStringList { "eq.active" });
+    EXPECT_EQ(namesOf(bloc.state().groups), QStringList { "Algebra" });
     EXPECT_EQ(bloc.state().filters.status, GroupStatus::active);
 
     // The search narrows what the last read brought; nothing is read again.
@@ -101,10 +102,11 @@ TEST_F(GroupsManagementBlocTest, ReadsWithTheChosenFiltersAndNarrowsByTheSearchI
     {
         const char *text;
         QStringList shown;
-    } searches[] = {{"ALG", {"Algebra"}}, {"geo", {}}, {"رياض", {"Algebra"}}, {"", {"Algebra"}}};
+    } searches[]
+        = { { "ALG", { "Algebra" } }, { "geo", {} }, { "رياض", { "Algebra" } }, { "", { "Algebra" } } };
     for (const auto &search : searches) {
         SCOPED_TRACE(search.text);
-        send(SearchManagedGroups{search.text});
+        send(SearchManagedGroups { search.text });
         EXPECT_EQ(namesOf(bloc.state().shownGroups()), search.shown);
     }
     EXPECT_TRUE(fake.requests().isEmpty());
@@ -112,22 +114,22 @@ TEST_F(GroupsManagementBlocTest, ReadsWithTheChosenFiltersAndNarrowsByTheSearchI
 
 TEST_F(GroupsManagementBlocTest, AnAnswerOvertakenByANewerReadIsDropped)
 {
-    send(LoadManagedGroups{});
+    send(LoadManagedGroups {});
     // The active list answers late, after the full list that was asked for later.
-    const std::shared_ptr<FakeGate> active =
-        fake.holdWhere([](const FakeRequest &request) { return request.param("status") == u"eq.active"; }, 1);
+    const std::shared_ptr<FakeGate> active = fake.holdWhere(
+        [](const FakeRequest &request) { return request.param("status") == u"eq.active"; }, 1);
     int loads = 0;
     QObject::connect(&bloc, &GroupsManagementBloc::groupsLoaded, [&loads] { ++loads; });
 
-    bloc.add(ChooseGroupFilters{{.status = GroupStatus::active}});
+    bloc.add(ChooseGroupFilters { { .status = GroupStatus::active } });
     ASSERT_TRUE(QTest::qWaitFor([&] { return active->waiting() == 1; }, 5000));
-    send(ChooseGroupFilters{{.status = GroupStatus::full}});
-    EXPECT_EQ(namesOf(bloc.state().groups), QStringList{"Geometry"});
+    send(ChooseGroupFilters { { .status = GroupStatus::full } });
+    EXPECT_EQ(namesOf(bloc.state().groups), QStringList { "Geometry" });
 
     active->release();
     ASSERT_TRUE(FakeBackendClient::waitForAnswers());
     QTest::qWait(50);
-    EXPECT_EQ(namesOf(bloc.state().groups), QStringList{"Geometry"});
+    EXPECT_EQ(namesOf(bloc.state().groups), QStringList { "Geometry" });
     EXPECT_EQ(bloc.state().filters.status, GroupStatus::full);
     EXPECT_FALSE(bloc.state().loading);
     EXPECT_EQ(loads, 1) << "the overtaken answer is not told as a load";
@@ -145,25 +147,28 @@ TEST_F(GroupsManagementBlocTest, ADeletionTellsItsOutcomeAndOnlyASuccessReloadsA
         bool recountedAfter;
         QStringList namesAfter;
     } cases[] = {
-        {"refused", true, true, {GroupsManagementNotice::deleteFailed, "خطأ: "}, {}, false, {"Algebra", "Geometry"}},
-        {"online", true, false, {GroupsManagementNotice::deleted, "تم حذف المجموعة بنجاح"}, {""}, true, {"Geometry"}},
+        { "refused", true, true, { GroupsManagementNotice::deleteFailed, "خطأ: " }, {}, false,
+            { "Algebra", "Geometry" } },
+        { "online", true, false, { GroupsManagementNotice::deleted, "تم حذف المجموعة بنجاح" }, { "" }, true,
+            { "Geometry" } },
         // Offline the deletion is queued and the list read from this machine.
-        {"offline", false, false, {GroupsManagementNotice::deleted, "تم حذف المجموعة بنجاح"}, {}, true, {"Geometry"}},
+        { "offline", false, false, { GroupsManagementNotice::deleted, "تم حذف المجموعة بنجاح" }, {}, true,
+            { "Geometry" } },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        fake.table("groups").update("id", "g1", QJsonObject{{"deleted_at", QJsonValue::Null}});
+        fake.table("groups").update("id", "g1", QJsonObject { { "deleted_at", QJsonValue::Null } });
         setOnline(true);
-        send(LoadManagedGroups{true});
+        send(LoadManagedGroups { true });
         setOnline(c.online);
         if (c.refused)
             fake.failRoute("POST", "/rest/v1/rpc/safe_delete_group", 400,
-                           QJsonObject{{"code", "P0001"}, {"message", "group has payments"}}, 1);
+                QJsonObject { { "code", "P0001" }, { "message", "group has payments" } }, 1);
         notices.clear();
         fake.clearRequests();
         const qsizetype queuedBefore = queued().size();
 
-        bloc.add(DeleteManagedGroup{newGroup("g1", "Algebra")});
+        bloc.add(DeleteManagedGroup { newGroup("g1", "Algebra") });
         ASSERT_TRUE(QTest::qWaitFor([this] { return !notices.isEmpty(); }, 5000));
         ASSERT_TRUE(QTest::qWaitFor([this] { return !bloc.state().loading; }, 5000));
         ASSERT_TRUE(FakeBackendClient::waitForAnswers());
@@ -183,14 +188,14 @@ TEST_F(GroupsManagementBlocTest, ADeletionTellsItsOutcomeAndOnlyASuccessReloadsA
 
 TEST_F(GroupsManagementBlocTest, ASavedGroupIsReadAfreshAndOnlyANewOneRecountsTheCentre)
 {
-    send(LoadManagedGroups{});
-    for (const bool created : {true, false}) {
+    send(LoadManagedGroups {});
+    for (const bool created : { true, false }) {
         SCOPED_TRACE(created ? "created" : "edited");
         fake.clearRequests();
         // The cache is fresh: only a forced read asks the backend.
-        send(ManagedGroupSaved{.created = created});
+        send(ManagedGroupSaved { .created = created });
         ASSERT_TRUE(FakeBackendClient::waitForAnswers());
-        EXPECT_EQ(groupReads(), QStringList{""});
+        EXPECT_EQ(groupReads(), QStringList { "" });
         EXPECT_EQ(recounted(), created);
     }
 }

@@ -23,7 +23,7 @@ class GroupsDataTest : public StudentsDataTest
 public:
     GroupsDataTest()
     {
-        for (const char *name : {"schedules", "classrooms", "teachers", "notifications"})
+        for (const char *name : { "schedules", "classrooms", "teachers", "notifications" })
             fake.table(name);
         fake.addForeignKey("groups", "course_id", "courses");
         fake.addForeignKey("groups", "teacher_id", "teachers");
@@ -31,58 +31,52 @@ public:
         fake.addForeignKey("schedules", "classroom_id", "classrooms");
         fake.addForeignKey("student_group_enrollments", "student_id", "students");
         fake.addForeignKey("student_enrollments", "student_id", "students");
-        fake.table("courses").insert(QJsonObject{{"id", "math"}, {"name", "رياضيات"}, {"center_id", centerId}});
+        fake.table("courses").insert(
+            QJsonObject { { "id", "math" }, { "name", "رياضيات" }, { "center_id", centerId } });
         // The owner's teacher record, as sign-in leaves it.
-        fake.table("teachers").insert(QJsonObject{{"id", "t-owner"}, {"user_id", ownerId}});
+        fake.table("teachers").insert(QJsonObject { { "id", "t-owner" }, { "user_id", ownerId } });
         KeyValueStore::instance().setString("current_teacher_id", "t-owner");
 
         fake.registerProcedure("safe_delete_group", [this](const FakeCall &call) -> FakeReply {
             deleteCalls.append(call.params);
             fake.table("groups").update("id", call.params.value("p_group_id"),
-                                        QJsonObject{{"deleted_at", "2026-01-15T08:00:00Z"}});
+                QJsonObject { { "deleted_at", "2026-01-15T08:00:00Z" } });
             return QJsonValue(true);
         });
         fake.registerProcedure("get_or_create_student_invoice", [this](const FakeCall &call) -> FakeReply {
             invoiceCalls.append(call.params);
-            return QJsonObject{{"id", "inv-1"}};
+            return QJsonObject { { "id", "inv-1" } };
         });
         fake.registerProcedure("get_group_payment_status", [this](const FakeCall &call) -> FakeReply {
             paymentStatusCalls.append(call.params);
-            return QJsonArray{QJsonObject{{"student_id", "s1"}, {"invoice_status", "paid"}, {"total_amount", 150},
-                                          {"remaining", 0}}};
+            return QJsonArray { QJsonObject { { "student_id", "s1" }, { "invoice_status", "paid" },
+                { "total_amount", 150 }, { "remaining", 0 } } };
         });
     }
 
     // A live group of course "math" in `center`; `fields` adds to or replaces its columns.
     QJsonObject addBackendGroup(const QString &id, QJsonObject fields = {}, const QString &center = centerId)
     {
-        QJsonObject row{{"id", id},
-                        {"center_id", center},
-                        {"course_id", "math"},
-                        {"group_name", "مجموعة " + id},
-                        {"status", "active"},
-                        {"max_students", 0},
-                        {"created_at", "2026-01-01T10:00:00Z"}};
+        QJsonObject row { { "id", id }, { "center_id", center }, { "course_id", "math" },
+            { "group_name", "مجموعة " + id }, { "status", "active" }, { "max_students", 0 },
+            { "created_at", "2026-01-01T10:00:00Z" } };
         for (auto it = fields.begin(); it != fields.end(); ++it)
             row.insert(it.key(), it.value());
         return fake.table("groups").insert(row);
     }
 
     // A membership row as the backend keeps it.
-    QJsonObject addBackendMembership(const QString &studentId, const QString &groupId, const QString &status = "active",
-                                     const QString &center = centerId)
+    QJsonObject addBackendMembership(const QString &studentId, const QString &groupId,
+        const QString &status = "active", const QString &center = centerId)
     {
         return fake.table("student_group_enrollments")
-            .insert(QJsonObject{{"student_id", studentId},
-                                {"group_id", groupId},
-                                {"center_id", center},
-                                {"status", status},
-                                {"enrollment_date", "2026-01-02"},
-                                {"created_at", "2026-01-02T09:00:00Z"},
-                                {"updated_at", "2026-01-02T09:00:00Z"}});
+            .insert(QJsonObject { { "student_id", studentId }, { "group_id", groupId },
+                { "center_id", center }, { "status", status }, { "enrollment_date", "2026-01-02" },
+                { "created_at", "2026-01-02T09:00:00Z" }, { "updated_at", "2026-01-02T09:00:00Z" } });
     }
 
-    static ScheduleSession slot(qint64 day, const QString &start, const QString &end, const QString &room = {})
+    static ScheduleSession slot(
+        qint64 day, const QString &start, const QString &end, const QString &room = {})
     {
         ScheduleSession s;
         s.subjectId = "math";
@@ -117,8 +111,7 @@ public:
 
     QList<SyncOperation> queued() const { return sync->queue().operations(); }
 
-    template<typename T>
-    static QString failureOf(QCoro::Task<T> task)
+    template<typename T> static QString failureOf(QCoro::Task<T> task)
     {
         try {
             await(std::move(task));

@@ -24,7 +24,7 @@ protected:
     }
 
     GroupsRemoteSource remote;
-    GroupsRepository repository{NetworkMonitor::instance()};
+    GroupsRepository repository { NetworkMonitor::instance() };
 };
 
 } // namespace
@@ -32,12 +32,13 @@ protected:
 TEST_F(GroupsEnrollmentTest, EveryRefusalReachesTheCallerAndLeavesNothingLocal)
 {
     setOnline(true);
-    fake.table("student_group_enrollments").addUniqueKey({"student_id", "group_id"}, "sge_student_group_key");
-    addBackendGroup("full", {{"max_students", 20}});
+    fake.table("student_group_enrollments")
+        .addUniqueKey({ "student_id", "group_id" }, "sge_student_group_key");
+    addBackendGroup("full", { { "max_students", 20 } });
     for (int i = 0; i < 20; ++i)
         addBackendMembership(QStringLiteral("m%1").arg(i), "full");
-    addBackendGroup("paused", {{"status", "suspended"}, {"group_name", "المتوقفة"}});
-    addBackendGroup("old", {{"status", "archived"}, {"group_name", "القديمة"}});
+    addBackendGroup("paused", { { "status", "suspended" }, { "group_name", "المتوقفة" } });
+    addBackendGroup("old", { { "status", "archived" }, { "group_name", "القديمة" } });
     addBackendGroup("foreign", {}, "c2");
     addBackendGroup("open");
     addBackendMembership("member", "open");
@@ -49,18 +50,19 @@ TEST_F(GroupsEnrollmentTest, EveryRefusalReachesTheCallerAndLeavesNothingLocal)
         const char *student;
         const char *refusal;
     } cases[] = {
-        {"full", "s1", "عذراً، المجموعة ممتلئة (20/20). يرجى اختيار مجموعة أخرى."},
-        {"paused", "s1", "لا يمكن التسجيل في مجموعة معطلة أو مؤرشفة (المتوقفة)"},
-        {"old", "s1", "لا يمكن التسجيل في مجموعة معطلة أو مؤرشفة (القديمة)"},
-        {"missing", "s1", "المجموعة غير موجودة على السيرفر بعد (يرجى المزامنة أولاً)."},
-        {"foreign", "s1", "المجموعة غير موجودة على السيرفر بعد (يرجى المزامنة أولاً)."},
-        {"open", "member", "الطالب مسجل بالفعل في هذه المجموعة."},
+        { "full", "s1", "عذراً، المجموعة ممتلئة (20/20). يرجى اختيار مجموعة أخرى." },
+        { "paused", "s1", "لا يمكن التسجيل في مجموعة معطلة أو مؤرشفة (المتوقفة)" },
+        { "old", "s1", "لا يمكن التسجيل في مجموعة معطلة أو مؤرشفة (القديمة)" },
+        { "missing", "s1", "المجموعة غير موجودة على السيرفر بعد (يرجى المزامنة أولاً)." },
+        { "foreign", "s1", "المجموعة غير موجودة على السيرفر بعد (يرجى المزامنة أولاً)." },
+        { "open", "member", "الطالب مسجل بالفعل في هذه المجموعة." },
         // The backend's own rule: one row per student and group.
-        {"open", "left", "الطالب مسجل بالفعل في هذه المجموعة."},
+        { "open", "left", "الطالب مسجل بالفعل في هذه المجموعة." },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.group + std::string(" / ") + c.student);
-        EXPECT_EQ(failureOf(repository.enrollStudentInGroup(c.group, c.student)), QString::fromUtf8(c.refusal));
+        EXPECT_EQ(
+            failureOf(repository.enrollStudentInGroup(c.group, c.student)), QString::fromUtf8(c.refusal));
         EXPECT_TRUE(localMemberships(c.student).isEmpty());
     }
     EXPECT_TRUE(queued().isEmpty());
@@ -70,7 +72,7 @@ TEST_F(GroupsEnrollmentTest, EveryRefusalReachesTheCallerAndLeavesNothingLocal)
 TEST_F(GroupsEnrollmentTest, AGroupWithoutCapacityTakesEveryone)
 {
     setOnline(true);
-    addBackendGroup("open", {{"max_students", 0}});
+    addBackendGroup("open", { { "max_students", 0 } });
     for (int i = 0; i < 25; ++i)
         addBackendMembership(QStringLiteral("m%1").arg(i), "open");
 
@@ -101,21 +103,22 @@ TEST_F(GroupsEnrollmentTest, AGroupWithAFeeAsksForThisMonthsInvoiceOnce)
         QJsonValue fee;
         int invoiceCalls;
     } cases[] = {
-        {"a fee of 150", 150, 1},
-        {"no fee", 0, 0},
-        {"a fee never set", QJsonValue::Null, 0},
+        { "a fee of 150", 150, 1 },
+        { "no fee", 0, 0 },
+        { "a fee never set", QJsonValue::Null, 0 },
     };
     int n = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         invoiceCalls.clear();
         const QString group = QStringLiteral("g%1").arg(++n);
-        addBackendGroup(group, {{"monthly_fee", c.fee}});
+        addBackendGroup(group, { { "monthly_fee", c.fee } });
         await(remote.enrollStudentInGroup(group, "s1"));
         ASSERT_EQ(invoiceCalls.size(), c.invoiceCalls);
         if (c.invoiceCalls) {
             EXPECT_EQ(invoiceCalls[0],
-                      (QJsonObject{{"p_student_id", "s1"}, {"p_center_id", centerId}, {"p_month", 1}, {"p_year", 2026}}));
+                (QJsonObject { { "p_student_id", "s1" }, { "p_center_id", centerId }, { "p_month", 1 },
+                    { "p_year", 2026 } }));
         }
     }
 }
@@ -123,11 +126,12 @@ TEST_F(GroupsEnrollmentTest, AGroupWithAFeeAsksForThisMonthsInvoiceOnce)
 TEST_F(GroupsEnrollmentTest, TellsTheStudentAndTheTeacherWhenTheyHaveUserAccounts)
 {
     setOnline(true);
-    fake.table("users").insert(QJsonArray{QJsonObject{{"id", "u-teacher"}, {"full_name", "أ. هالة"}}});
-    fake.table("teachers").insert(QJsonObject{{"id", "t-hala"}, {"user_id", "u-teacher"}});
-    addBackendGroup("g1", {{"teacher_id", "t-hala"}, {"group_name", "الأولى"}});
-    addBackendGroup("g2", {{"group_name", "الثانية"}});
-    addBackendStudent("s1", "منى", centerId, {}, {{"user_id", "u-mona"}});
+    fake.table("users").insert(
+        QJsonArray { QJsonObject { { "id", "u-teacher" }, { "full_name", "أ. هالة" } } });
+    fake.table("teachers").insert(QJsonObject { { "id", "t-hala" }, { "user_id", "u-teacher" } });
+    addBackendGroup("g1", { { "teacher_id", "t-hala" }, { "group_name", "الأولى" } });
+    addBackendGroup("g2", { { "group_name", "الثانية" } });
+    addBackendStudent("s1", "منى", centerId, {}, { { "user_id", "u-mona" } });
     addBackendStudent("s2", "عمر");
 
     await(remote.enrollStudentInGroup("g1", "s1"));
@@ -138,7 +142,7 @@ TEST_F(GroupsEnrollmentTest, TellsTheStudentAndTheTeacherWhenTheyHaveUserAccount
     EXPECT_EQ(notices[0].value("body"), "تم إضافتك لمجموعة الأولى في مادة رياضيات");
     EXPECT_EQ(notices[0].value("target_app"), "student");
     EXPECT_EQ(notices[0].value("sender_id"), ownerId);
-    EXPECT_EQ(notices[0].value("data_payload"), (QJsonObject{{"route", "/groups"}}));
+    EXPECT_EQ(notices[0].value("data_payload"), (QJsonObject { { "route", "/groups" } }));
     EXPECT_EQ(notices[1].value("user_id"), "u-teacher");
     EXPECT_EQ(notices[1].value("body"), "تم إضافة الطالب منى إلى مجموعة الأولى");
     EXPECT_EQ(notices[1].value("target_app"), "teacher");
@@ -161,7 +165,7 @@ TEST_F(GroupsEnrollmentTest, AnEnrolmentThatCannotReachTheBackendIsKeptAndQueued
     {
         const char *name;
         bool online;
-    } cases[] = {{"offline", false}, {"the backend gone", true}};
+    } cases[] = { { "offline", false }, { "the backend gone", true } };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         setOnline(c.online);
@@ -177,11 +181,12 @@ TEST_F(GroupsEnrollmentTest, AnEnrolmentThatCannotReachTheBackendIsKeptAndQueued
         EXPECT_EQ(local[0].id, id);
         EXPECT_EQ(local[0].status, "active");
         EXPECT_FALSE(local[0].isSynced);
-        EXPECT_TRUE(console.contains("🔄 [GroupsRepo] Queued SyncOperationType.create operation for group_enrollments ("
-                                     + id + ")"));
+        EXPECT_TRUE(console.contains(
+            "🔄 [GroupsRepo] Queued SyncOperationType.create operation for group_enrollments (" + id + ")"));
         const SyncOperation operation = queued().last();
         EXPECT_EQ(operation.recordId, id);
-        EXPECT_EQ(operation.data.value("record").toObject(), (QJsonObject{{"group_id", "g1"}, {"student_id", student}}));
+        EXPECT_EQ(operation.data.value("record").toObject(),
+            (QJsonObject { { "group_id", "g1" }, { "student_id", student } }));
         if (c.online)
             fake.comeBack();
     }
@@ -193,18 +198,20 @@ TEST_F(GroupsEnrollmentTest, ABulkEnrolmentCountsRefusalsAsFailedAndQueuesOnlyWh
     addBackendGroup("g1");
     addBackendMembership("member", "g1");
 
-    EXPECT_EQ(await(repository.bulkEnrollStudents("g1", {"s1", "member", "s2"})), (SmartEnrollmentResult{3, 2, 1}));
-    EXPECT_EQ(backendStatuses("s1"), (QStringList{"g1:active"}));
+    EXPECT_EQ(await(repository.bulkEnrollStudents("g1", { "s1", "member", "s2" })),
+        (SmartEnrollmentResult { 3, 2, 1 }));
+    EXPECT_EQ(backendStatuses("s1"), (QStringList { "g1:active" }));
     EXPECT_TRUE(localMemberships("member").isEmpty());
     EXPECT_TRUE(queued().isEmpty());
 
     // The backend gone: asked once, the rest queued straight away.
     fake.goAway();
     console.clear();
-    EXPECT_EQ(await(repository.bulkEnrollStudents("g1", {"s3", "s4", "s5"})), (SmartEnrollmentResult{3, 3, 0}));
+    EXPECT_EQ(await(repository.bulkEnrollStudents("g1", { "s3", "s4", "s5" })),
+        (SmartEnrollmentResult { 3, 3, 0 }));
     EXPECT_EQ(linesStartingWith("⚠️ [GroupsRepo] Online enrollment failed, queued: ").size(), 1);
     EXPECT_EQ(queued().size(), 3);
-    for (const char *student : {"s3", "s4", "s5"})
+    for (const char *student : { "s3", "s4", "s5" })
         EXPECT_FALSE(localMemberships(student).value(0).isSynced);
 }
 
@@ -231,37 +238,38 @@ TEST_F(GroupsEnrollmentTest, WithdrawsOnTheBackendOrMarksTheLocalRowsAndQueues)
     EXPECT_EQ(queued()[0].type, SyncOperationType::Update);
     EXPECT_EQ(queued()[0].tableName, "group_enrollments");
     EXPECT_EQ(queued()[0].recordId, "g2-s2");
-    EXPECT_EQ(queued()[0].data.value("record").toObject(), (QJsonObject{{"group_id", "g2"}, {"student_id", "s2"}}));
+    EXPECT_EQ(queued()[0].data.value("record").toObject(),
+        (QJsonObject { { "group_id", "g2" }, { "student_id", "s2" } }));
 }
 
 TEST_F(GroupsEnrollmentTest, ATransferChecksTheNewGroupBeforeTouchingTheOldMembership)
 {
     setOnline(true);
     addBackendGroup("from");
-    addBackendGroup("full", {{"max_students", 1}});
+    addBackendGroup("full", { { "max_students", 1 } });
     addBackendGroup("to");
     addBackendMembership("other", "full");
     const QString id = await(repository.enrollStudentInGroup("from", "s1"));
 
     EXPECT_EQ(failureOf(repository.transferStudentToGroup("from", "s1", "full")),
-              "عذراً، المجموعة ممتلئة (1/1). يرجى اختيار مجموعة أخرى.");
-    EXPECT_EQ(backendStatuses("s1"), (QStringList{"from:active"}));
+        "عذراً، المجموعة ممتلئة (1/1). يرجى اختيار مجموعة أخرى.");
+    EXPECT_EQ(backendStatuses("s1"), (QStringList { "from:active" }));
     EXPECT_EQ(localMemberships("s1").size(), 1);
     EXPECT_TRUE(queued().isEmpty());
 
     // An enrolment the backend refuses after the checks puts the old membership back.
     fake.failRoute("POST", "/rest/v1/student_group_enrollments", 400,
-                   QJsonObject{{"code", "23514"}, {"message", "check violation"}}, 1);
+        QJsonObject { { "code", "23514" }, { "message", "check violation" } }, 1);
     EXPECT_THROW(await(remote.transferStudentToGroup("from", "s1", "to")), BackendException);
-    EXPECT_EQ(backendStatuses("s1"), (QStringList{"from:active"}));
+    EXPECT_EQ(backendStatuses("s1"), (QStringList { "from:active" }));
     EXPECT_TRUE(fake.table("student_group_enrollments").find("id", id)->value("withdrawal_reason").isNull());
 
     await(repository.transferStudentToGroup("from", "s1", "to"));
-    EXPECT_EQ(backendStatuses("s1"), (QStringList{"from:transferred", "to:active"}));
+    EXPECT_EQ(backendStatuses("s1"), (QStringList { "from:transferred", "to:active" }));
     QStringList local;
     for (const GroupEnrollment &row : localMemberships("s1"))
         local.append(row.groupId + ":" + row.status);
-    EXPECT_EQ(local, (QStringList{"from:transferred", "to:active"}));
+    EXPECT_EQ(local, (QStringList { "from:transferred", "to:active" }));
 }
 
 TEST_F(GroupsEnrollmentTest, AnOfflineTransferMarksTheOldMembershipAndQueuesTheMove)
@@ -280,7 +288,7 @@ TEST_F(GroupsEnrollmentTest, AnOfflineTransferMarksTheOldMembershipAndQueuesTheM
     EXPECT_EQ(queued()[0].tableName, "group_enrollments_transfer");
     EXPECT_EQ(queued()[0].recordId, local[1].id);
     EXPECT_EQ(queued()[0].data.value("record").toObject(),
-              (QJsonObject{{"student_id", "s1"}, {"from_group_id", "from"}, {"to_group_id", "to"}}));
+        (QJsonObject { { "student_id", "s1" }, { "from_group_id", "from" }, { "to_group_id", "to" } }));
     EXPECT_TRUE(console.contains("🔄 [GroupsRepo] Transfer queued offline for student s1 → group to"));
 }
 
@@ -305,7 +313,7 @@ TEST_F(GroupsEnrollmentTest, ListsTheBackendsMembersThenTheUnsyncedLocalOnes)
     QStringList offline;
     for (const StudentGroupEnrollment &e : await(repository.getGroupEnrollments("g1")))
         offline.append(e.studentId);
-    EXPECT_EQ(offline, (QStringList{"s4", "s1"})) << "the local rows, the backend's kept at the last read";
+    EXPECT_EQ(offline, (QStringList { "s4", "s1" })) << "the local rows, the backend's kept at the last read";
 }
 
 TEST_F(GroupsEnrollmentTest, AMembershipRowThatCannotBeReadFailsTheReadAndTheLocalRowsStandIn)
@@ -321,10 +329,10 @@ TEST_F(GroupsEnrollmentTest, AMembershipRowThatCannotBeReadFailsTheReadAndTheLoc
         QStringList missing;
         QJsonObject changed;
     } cases[] = {
-        {"without its creation time", {"created_at"}, {}},
-        {"without its time stamps", {"created_at", "updated_at"}, {}},
-        {"with an enrolment date that is no date", {}, {{"enrollment_date", "yesterday"}}},
-        {"without its student", {"student_id"}, {}},
+        { "without its creation time", { "created_at" }, {} },
+        { "without its time stamps", { "created_at", "updated_at" }, {} },
+        { "with an enrolment date that is no date", {}, { { "enrollment_date", "yesterday" } } },
+        { "without its student", { "student_id" }, {} },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -355,9 +363,10 @@ TEST_F(GroupsEnrollmentTest, PaymentStatusIsThisMonthsAndEmptyOffline)
     setOnline(true);
     const QList<GroupPaymentStatus> rows = await(repository.getGroupPaymentStatus("g1"));
     ASSERT_EQ(rows.size(), 1);
-    EXPECT_EQ(rows[0], (GroupPaymentStatus{"s1", "paid", 150, 0}));
+    EXPECT_EQ(rows[0], (GroupPaymentStatus { "s1", "paid", 150, 0 }));
     EXPECT_EQ(paymentStatusCalls.value(0),
-              (QJsonObject{{"p_group_id", "g1"}, {"p_center_id", centerId}, {"p_month", 1}, {"p_year", 2026}}));
+        (QJsonObject {
+            { "p_group_id", "g1" }, { "p_center_id", centerId }, { "p_month", 1 }, { "p_year", 2026 } }));
 
     fake.failRoute("POST", "/rest/v1/rpc/get_group_payment_status", 500);
     EXPECT_TRUE(await(repository.getGroupPaymentStatus("g1")).isEmpty());
@@ -370,27 +379,32 @@ TEST_F(GroupsEnrollmentTest, PaymentStatusRowsReadTheirAmountsAsNumbersOrTextsAn
 {
     setOnline(true);
     fake.registerProcedure("get_group_payment_status", [](const FakeCall &) -> FakeReply {
-        return QJsonArray{
-            QJsonObject{{"student_id", "s1"}, {"invoice_status", "partial"}, {"total_amount", "300"}, {"remaining", 120.4}},
-            QJsonObject{{"student_id", "s2"}, {"total_amount", QJsonValue::Null}, {"remaining", "many"}},
-            QJsonObject{{"student_id", 7}, {"invoice_status", 1}, {"total_amount", 50}},
+        return QJsonArray {
+            QJsonObject { { "student_id", "s1" }, { "invoice_status", "partial" }, { "total_amount", "300" },
+                { "remaining", 120.4 } },
+            QJsonObject {
+                { "student_id", "s2" }, { "total_amount", QJsonValue::Null }, { "remaining", "many" } },
+            QJsonObject { { "student_id", 7 }, { "invoice_status", 1 }, { "total_amount", 50 } },
         };
     });
     const QList<GroupPaymentStatus> rows = await(repository.getGroupPaymentStatus("g1"));
-    EXPECT_EQ(rows, (QList<GroupPaymentStatus>{{"s1", "partial", 300, 120.4}, {"s2", "pending", 0, 0}, {"", "pending", 50, 0}}));
+    EXPECT_EQ(rows,
+        (QList<GroupPaymentStatus> {
+            { "s1", "partial", 300, 120.4 }, { "s2", "pending", 0, 0 }, { "", "pending", 50, 0 } }));
 }
 
 TEST_F(GroupsEnrollmentTest, TheStudentsPlacementEnrolsThroughTheRegisteredEnroller)
 {
-    ServiceLocator::instance().registerLazySingleton<GroupEnroller>([] { return std::make_shared<GroupsRemoteSource>(); });
-    addBackendStudent("s1", "منى", centerId, {{"grade_level", "الصف الأول الثانوي"}});
-    addBackendGroup("g1", {{"grade_level", "1ث"}, {"max_students", 10}, {"monthly_fee", 200}});
+    ServiceLocator::instance().registerLazySingleton<GroupEnroller>(
+        [] { return std::make_shared<GroupsRemoteSource>(); });
+    addBackendStudent("s1", "منى", centerId, { { "grade_level", "الصف الأول الثانوي" } });
+    addBackendGroup("g1", { { "grade_level", "1ث" }, { "max_students", 10 }, { "monthly_fee", 200 } });
 
     StudentsRemoteSource students;
-    const PlacementReport report = await(students.updateStudentSubjects("s1", {"math"}));
+    const PlacementReport report = await(students.updateStudentSubjects("s1", { "math" }));
 
     ASSERT_EQ(report.size(), 1);
     EXPECT_TRUE(report[0].assigned);
-    EXPECT_EQ(backendStatuses("s1"), (QStringList{"g1:active"}));
+    EXPECT_EQ(backendStatuses("s1"), (QStringList { "g1:active" }));
     EXPECT_EQ(invoiceCalls.size(), 1);
 }

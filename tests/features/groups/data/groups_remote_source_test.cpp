@@ -16,11 +16,12 @@ protected:
         return days;
     }
 
-    void addBackendSlot(const QString &groupId, const QJsonValue &day, const QString &start, QJsonObject fields = {})
+    void addBackendSlot(
+        const QString &groupId, const QJsonValue &day, const QString &start, QJsonObject fields = {})
     {
-        QJsonObject row{{"group_id", groupId}, {"course_id", "math"},     {"day_of_week", day},
-                        {"start_time", start}, {"end_time", "23:00"},      {"center_id", centerId},
-                        {"status", "scheduled"}};
+        QJsonObject row { { "group_id", groupId }, { "course_id", "math" }, { "day_of_week", day },
+            { "start_time", start }, { "end_time", "23:00" }, { "center_id", centerId },
+            { "status", "scheduled" } };
         for (auto it = fields.begin(); it != fields.end(); ++it)
             row.insert(it.key(), it.value());
         fake.table("schedules").insert(row);
@@ -34,13 +35,12 @@ protected:
 TEST_F(GroupsRemoteSourceTest, AddsTheGroupAndAllItsSlotsInOneRequestWithTheBackendsDayNames)
 {
     const Group added = await(remote.addGroup(newGroup("g1", "الأولى",
-                                                       {slot(6, "16:00", "17:30"), slot(7, "10:00", "11:00", "r1"),
-                                                        slot(-1, "12:00", "13:00")})));
+        { slot(6, "16:00", "17:30"), slot(7, "10:00", "11:00", "r1"), slot(-1, "12:00", "13:00") })));
 
     EXPECT_EQ(added.id, "g1");
     EXPECT_EQ(added.courseName, "رياضيات");
     EXPECT_TRUE(added.sessions.isEmpty());
-    EXPECT_EQ(slotDays("g1"), (QStringList{"friday", "saturday", "saturday"}));
+    EXPECT_EQ(slotDays("g1"), (QStringList { "friday", "saturday", "saturday" }));
     EXPECT_EQ(fake.requestsTo("POST", "/rest/v1/schedules").size(), 1);
     const QList<QJsonObject> slotRows = rowsOf("schedules", "group_id", "g1");
     ASSERT_EQ(slotRows.size(), 3);
@@ -58,11 +58,11 @@ TEST_F(GroupsRemoteSourceTest, AddsTheGroupAndAllItsSlotsInOneRequestWithTheBack
 
 TEST_F(GroupsRemoteSourceTest, KeepsTheGroupsOwnTeacherAndFillsOnlyAnEmptyOneWithTheUsers)
 {
-    fake.table("teachers").insert(QJsonObject{{"id", "t-anna"}});
-    Group withTeacher = newGroup("g1", "الأولى", {slot(0, "16:00", "17:00")});
+    fake.table("teachers").insert(QJsonObject { { "id", "t-anna" } });
+    Group withTeacher = newGroup("g1", "الأولى", { slot(0, "16:00", "17:00") });
     withTeacher.teacherId = "t-anna";
     await(remote.addGroup(withTeacher));
-    await(remote.addGroup(newGroup("g2", "الثانية", {slot(1, "16:00", "17:00")})));
+    await(remote.addGroup(newGroup("g2", "الثانية", { slot(1, "16:00", "17:00") })));
 
     EXPECT_EQ(fake.table("groups").find("id", "g1")->value("teacher_id"), "t-anna");
     EXPECT_EQ(rowsOf("schedules", "group_id", "g1").first().value("teacher_id"), "t-anna");
@@ -79,10 +79,10 @@ TEST_F(GroupsRemoteSourceTest, KeepsTheGroupsOwnTeacherAndFillsOnlyAnEmptyOneWit
 TEST_F(GroupsRemoteSourceTest, ASlotTheBackendRefusesLeavesNoGroupAndNoSlot)
 {
     fake.setEnforceForeignKeys(true);
-    fake.table("classrooms").insert(QJsonObject{{"id", "r1"}, {"name", "قاعة 1"}});
+    fake.table("classrooms").insert(QJsonObject { { "id", "r1" }, { "name", "قاعة 1" } });
 
-    const QString failure = failureOf(
-        remote.addGroup(newGroup("g1", "الأولى", {slot(0, "16:00", "17:00", "r1"), slot(2, "16:00", "17:00", "gone")})));
+    const QString failure = failureOf(remote.addGroup(
+        newGroup("g1", "الأولى", { slot(0, "16:00", "17:00", "r1"), slot(2, "16:00", "17:00", "gone") })));
 
     EXPECT_TRUE(failure.contains("23503")) << failure.toStdString();
     EXPECT_FALSE(fake.table("groups").find("id", "g1"));
@@ -92,14 +92,14 @@ TEST_F(GroupsRemoteSourceTest, ASlotTheBackendRefusesLeavesNoGroupAndNoSlot)
 
 TEST_F(GroupsRemoteSourceTest, ReadsAGroupWithItsSlotsInWeekOrderEachWithItsOwnStatus)
 {
-    fake.table("classrooms").insert(QJsonObject{{"id", "r1"}, {"name", "قاعة 1"}});
+    fake.table("classrooms").insert(QJsonObject { { "id", "r1" }, { "name", "قاعة 1" } });
     addBackendGroup("g1");
     addBackendSlot("g1", "Friday", "09:00");
-    addBackendSlot("g1", 3, "16:00", {{"status", "cancelled"}, {"classroom_id", "r1"}});
+    addBackendSlot("g1", 3, "16:00", { { "status", "cancelled" }, { "classroom_id", "r1" } });
     addBackendSlot("g1", 3, "9:30");
     addBackendSlot("g1", "someday", "10:00");
     addBackendSlot("g1", QJsonValue::Null, "08:00");
-    addBackendSlot("g1", 0, "08:00", {{"center_id", "c2"}});
+    addBackendSlot("g1", 0, "08:00", { { "center_id", "c2" } });
     addBackendSlot("other", 1, "08:00");
 
     const Group group = await(remote.getGroup("g1"));
@@ -108,8 +108,9 @@ TEST_F(GroupsRemoteSourceTest, ReadsAGroupWithItsSlotsInWeekOrderEachWithItsOwnS
     QStringList seen;
     for (const ScheduleSession &s : group.sessions)
         seen.append(QStringLiteral("%1 %2 %3").arg(s.dayOfWeek).arg(s.startTime, enumName(s.status)));
-    EXPECT_EQ(seen, (QStringList{"0 08:00 scheduled", "0 10:00 scheduled", "3 9:30 scheduled", "3 16:00 cancelled",
-                                 "6 09:00 scheduled"}));
+    EXPECT_EQ(seen,
+        (QStringList { "0 08:00 scheduled", "0 10:00 scheduled", "3 9:30 scheduled", "3 16:00 cancelled",
+            "6 09:00 scheduled" }));
     const ScheduleSession &cancelled = group.sessions[3];
     EXPECT_EQ(cancelled.roomName, "قاعة 1");
     EXPECT_EQ(cancelled.subjectName, "رياضيات");
@@ -118,9 +119,9 @@ TEST_F(GroupsRemoteSourceTest, ReadsAGroupWithItsSlotsInWeekOrderEachWithItsOwnS
 
 TEST_F(GroupsRemoteSourceTest, AGroupThisCentreDoesNotHaveIsNotFound)
 {
-    addBackendGroup("deleted", {{"deleted_at", "2026-01-10T10:00:00Z"}});
+    addBackendGroup("deleted", { { "deleted_at", "2026-01-10T10:00:00Z" } });
     addBackendGroup("foreign", {}, "c2");
-    for (const char *id : {"deleted", "foreign", "missing"}) {
+    for (const char *id : { "deleted", "foreign", "missing" }) {
         SCOPED_TRACE(id);
         try {
             await(remote.getGroup(id));
@@ -131,8 +132,8 @@ TEST_F(GroupsRemoteSourceTest, AGroupThisCentreDoesNotHaveIsNotFound)
     }
 
     // Nor can it be changed from here.
-    addBackendSlot("foreign", 1, "08:00", {{"center_id", "c2"}});
-    Group foreign = newGroup("foreign", "مغيرة", {slot(2, "10:00", "11:00")});
+    addBackendSlot("foreign", 1, "08:00", { { "center_id", "c2" } });
+    Group foreign = newGroup("foreign", "مغيرة", { slot(2, "10:00", "11:00") });
     EXPECT_THROW(await(remote.updateGroup(foreign)), RecordNotFoundException);
     EXPECT_EQ(fake.table("groups").find("id", "foreign")->value("group_name"), "مجموعة foreign");
     EXPECT_EQ(rowsOf("schedules", "group_id", "foreign").size(), 1);
@@ -140,9 +141,10 @@ TEST_F(GroupsRemoteSourceTest, AGroupThisCentreDoesNotHaveIsNotFound)
 
 TEST_F(GroupsRemoteSourceTest, ListsTheCentresLiveGroupsNewestFirstWithTheGivenFilters)
 {
-    addBackendGroup("old", {{"grade_level", "1ث"}, {"created_at", "2025-12-01T10:00:00Z"}});
-    addBackendGroup("new", {{"grade_level", "2ث"}, {"created_at", "2026-01-05T10:00:00Z"}, {"status", "full"}});
-    addBackendGroup("deleted", {{"deleted_at", "2026-01-10T10:00:00Z"}});
+    addBackendGroup("old", { { "grade_level", "1ث" }, { "created_at", "2025-12-01T10:00:00Z" } });
+    addBackendGroup(
+        "new", { { "grade_level", "2ث" }, { "created_at", "2026-01-05T10:00:00Z" }, { "status", "full" } });
+    addBackendGroup("deleted", { { "deleted_at", "2026-01-10T10:00:00Z" } });
     addBackendGroup("foreign", {}, "c2");
 
     const auto idsOf = [](const QList<Group> &groups) {
@@ -152,21 +154,21 @@ TEST_F(GroupsRemoteSourceTest, ListsTheCentresLiveGroupsNewestFirstWithTheGivenF
         return ids;
     };
     const QList<Group> all = await(remote.getGroups());
-    EXPECT_EQ(idsOf(all), (QStringList{"new", "old"}));
+    EXPECT_EQ(idsOf(all), (QStringList { "new", "old" }));
     EXPECT_EQ(all[0].courseName, "رياضيات");
-    EXPECT_EQ(idsOf(await(remote.getGroups({.gradeLevel = "1ث"}))), (QStringList{"old"}));
-    EXPECT_EQ(idsOf(await(remote.getGroups({.status = GroupStatus::full}))), (QStringList{"new"}));
-    EXPECT_TRUE(await(remote.getGroups({.courseId = "physics"})).isEmpty());
+    EXPECT_EQ(idsOf(await(remote.getGroups({ .gradeLevel = "1ث" }))), (QStringList { "old" }));
+    EXPECT_EQ(idsOf(await(remote.getGroups({ .status = GroupStatus::full }))), (QStringList { "new" }));
+    EXPECT_TRUE(await(remote.getGroups({ .courseId = "physics" })).isEmpty());
 }
 
 TEST_F(GroupsRemoteSourceTest, GroupsCarryTheirTeachersNameFromTheEmbeddedUser)
 {
-    fake.table("users").insert(QJsonObject{{"id", "u-ahmed"}, {"full_name", "Ahmed Samir"}});
-    fake.table("teachers").insert(QJsonObject{{"id", "t-ahmed"}, {"user_id", "u-ahmed"}});
-    fake.table("teachers").insert(QJsonObject{{"id", "t-nouser"}});
-    addBackendGroup("taught", {{"teacher_id", "t-ahmed"}});
-    addBackendGroup("named", {{"teacher_id", "t-ahmed"}, {"teacher_name", "Mr. Ahmed"}});
-    addBackendGroup("nouser", {{"teacher_id", "t-nouser"}});
+    fake.table("users").insert(QJsonObject { { "id", "u-ahmed" }, { "full_name", "Ahmed Samir" } });
+    fake.table("teachers").insert(QJsonObject { { "id", "t-ahmed" }, { "user_id", "u-ahmed" } });
+    fake.table("teachers").insert(QJsonObject { { "id", "t-nouser" } });
+    addBackendGroup("taught", { { "teacher_id", "t-ahmed" } });
+    addBackendGroup("named", { { "teacher_id", "t-ahmed" }, { "teacher_name", "Mr. Ahmed" } });
+    addBackendGroup("nouser", { { "teacher_id", "t-nouser" } });
     addBackendGroup("none");
 
     QMap<QString, std::optional<QString>> names;
@@ -181,18 +183,21 @@ TEST_F(GroupsRemoteSourceTest, GroupsCarryTheirTeachersNameFromTheEmbeddedUser)
 
 TEST_F(GroupsRemoteSourceTest, AnUpdateReplacesTheSlotsAndPutsThemBackWhenTheNewOnesAreRefused)
 {
-    await(remote.addGroup(newGroup("g1", "الأولى", {slot(0, "16:00", "17:00"), slot(2, "16:00", "17:00")})));
+    await(
+        remote.addGroup(newGroup("g1", "الأولى", { slot(0, "16:00", "17:00"), slot(2, "16:00", "17:00") })));
     const QList<QJsonObject> before = rowsOf("schedules", "group_id", "g1");
 
-    fake.failRoute("POST", "/rest/v1/schedules", 400, QJsonObject{{"code", "23514"}, {"message", "bad slot"}}, 1);
-    EXPECT_THROW(await(remote.updateGroup(newGroup("g1", "الأولى", {slot(4, "18:00", "19:00")}))), BackendException);
+    fake.failRoute(
+        "POST", "/rest/v1/schedules", 400, QJsonObject { { "code", "23514" }, { "message", "bad slot" } }, 1);
+    EXPECT_THROW(
+        await(remote.updateGroup(newGroup("g1", "الأولى", { slot(4, "18:00", "19:00") }))), BackendException);
     EXPECT_EQ(rowsOf("schedules", "group_id", "g1"), before) << "the old slotRows, ids and all";
 
-    await(remote.updateGroup(newGroup("g1", "الأولى", {slot(4, "18:00", "19:00")})));
-    EXPECT_EQ(slotDays("g1"), (QStringList{"wednesday"}));
+    await(remote.updateGroup(newGroup("g1", "الأولى", { slot(4, "18:00", "19:00") })));
+    EXPECT_EQ(slotDays("g1"), (QStringList { "wednesday" }));
 
     await(remote.updateGroup(newGroup("g1", "الأولى المسائية"), SlotWrite::keep));
-    EXPECT_EQ(slotDays("g1"), (QStringList{"wednesday"})) << "a save that keeps the slotRows";
+    EXPECT_EQ(slotDays("g1"), (QStringList { "wednesday" })) << "a save that keeps the slotRows";
     EXPECT_EQ(fake.table("groups").find("id", "g1")->value("group_name"), "الأولى المسائية");
 
     await(remote.updateGroup(newGroup("g1", "الأولى")));
@@ -204,7 +209,8 @@ TEST_F(GroupsRemoteSourceTest, DeletesThroughSafeDeleteGroupAsTheSignedInUser)
     addBackendGroup("g1");
     await(remote.deleteGroup("g1"));
     ASSERT_EQ(deleteCalls.size(), 1);
-    EXPECT_EQ(deleteCalls[0], (QJsonObject{{"p_group_id", "g1"}, {"p_center_id", centerId}, {"p_deleted_by", ownerId}}));
+    EXPECT_EQ(deleteCalls[0],
+        (QJsonObject { { "p_group_id", "g1" }, { "p_center_id", centerId }, { "p_deleted_by", ownerId } }));
     EXPECT_THROW(await(remote.getGroup("g1")), RecordNotFoundException);
 
     KeyValueStore::instance().setString("selected_center_id", centerId);

@@ -33,7 +33,7 @@ protected:
     int groupReads() { return int(fake.requestsTo("GET", "/rest/v1/groups").size()); }
 
     GroupsLocalSource local;
-    GroupsRepository repository{NetworkMonitor::instance()};
+    GroupsRepository repository { NetworkMonitor::instance() };
 };
 
 } // namespace
@@ -53,7 +53,7 @@ TEST_F(GroupsRepositoryTest, AnswersAnUnfilteredReadFromTheCacheForFiveMinutes)
     EXPECT_TRUE(console.contains("⚡ [GroupsRepo] Returning cached data (2)"));
     EXPECT_EQ(groupReads(), 1);
     // A filtered or forced read asks the backend all the same.
-    await(repository.getGroups({.status = GroupStatus::active}));
+    await(repository.getGroups({ .status = GroupStatus::active }));
     await(repository.getGroups({}, true));
     EXPECT_EQ(groupReads(), 3);
 
@@ -73,7 +73,7 @@ TEST_F(GroupsRepositoryTest, PutsUnsyncedLocalGroupsInFrontOfTheBackendsList)
     addBackendGroup("g1");
     Group cachedOnly = newGroup("local-cached", "في الذاكرة");
     cachedOnly.courseId = "physics";
-    local.saveGroups({cachedOnly});
+    local.saveGroups({ cachedOnly });
     repository._saveToDrift(cachedOnly, false);
     // An unsynced row the cache lost: rebuilt from the row.
     Group rowOnly = newGroup("local-row", "من الجدول");
@@ -83,19 +83,22 @@ TEST_F(GroupsRepositoryTest, PutsUnsyncedLocalGroupsInFrontOfTheBackendsList)
     const QList<Group> all = await(repository.getGroups());
     ASSERT_EQ(idsOf(all).size(), 3);
     EXPECT_EQ(all.last().id, "g1");
-    const Group rebuilt = *std::find_if(all.begin(), all.end(), [](const Group &g) { return g.id == "local-row"; });
+    const Group rebuilt
+        = *std::find_if(all.begin(), all.end(), [](const Group &g) { return g.id == "local-row"; });
     EXPECT_EQ(rebuilt.paymentMethod, "monthly");
     EXPECT_EQ(rebuilt.groupType, "group");
     EXPECT_EQ(rebuilt.courseName, "من الجدول");
 
     // Under a course filter only those of that course.
-    EXPECT_EQ(idsOf(await(repository.getGroups({.courseId = "physics"}))), (QStringList{"local-cached"}));
-    EXPECT_EQ(idsOf(await(repository.getGroups({.courseId = "math"}))), (QStringList{"local-row", "g1"}));
+    EXPECT_EQ(
+        idsOf(await(repository.getGroups({ .courseId = "physics" }))), (QStringList { "local-cached" }));
+    EXPECT_EQ(
+        idsOf(await(repository.getGroups({ .courseId = "math" }))), (QStringList { "local-row", "g1" }));
 }
 
 TEST_F(GroupsRepositoryTest, OfflineAddsAndDeletesStayLocalAndAreQueued)
 {
-    Group group = newGroup("", "الأولى", {slot(0, "16:00", "17:30")});
+    Group group = newGroup("", "الأولى", { slot(0, "16:00", "17:30") });
     group.teacherId = "t-anna";
     group.locationName = "الدور الثاني";
 
@@ -123,16 +126,17 @@ TEST_F(GroupsRepositoryTest, OfflineAddsAndDeletesStayLocalAndAreQueued)
     ASSERT_EQ(queued().size(), 2);
     EXPECT_EQ(queued()[1].type, SyncOperationType::Delete);
     EXPECT_EQ(queued()[1].tableName, "groups");
-    EXPECT_EQ(queued()[1].data, (QJsonObject{{"id", added.id}}));
+    EXPECT_EQ(queued()[1].data, (QJsonObject { { "id", added.id } }));
 }
 
 TEST_F(GroupsRepositoryTest, ADuplicateNameOnlineIsRefusedAndLeavesNothingBehind)
 {
     setOnline(true);
-    fake.table("groups").addUniqueKey({"course_id", "group_name"}, "groups_course_name_key");
-    addBackendGroup("g1", {{"group_name", "الأولى"}});
+    fake.table("groups").addUniqueKey({ "course_id", "group_name" }, "groups_course_name_key");
+    addBackendGroup("g1", { { "group_name", "الأولى" } });
 
-    EXPECT_EQ(failureOf(repository.addGroup(newGroup("g2", "الأولى"))), "اسم المجموعة مستخدم بالفعل لهذه المادة");
+    EXPECT_EQ(
+        failureOf(repository.addGroup(newGroup("g2", "الأولى"))), "اسم المجموعة مستخدم بالفعل لهذه المادة");
     EXPECT_FALSE(cached("g2"));
     EXPECT_FALSE(localRow("g2"));
     EXPECT_TRUE(queued().isEmpty());
@@ -140,10 +144,10 @@ TEST_F(GroupsRepositoryTest, ADuplicateNameOnlineIsRefusedAndLeavesNothingBehind
 
 TEST_F(GroupsRepositoryTest, AnAddReplacesACachedGroupWithTheSameId)
 {
-    local.saveGroups({newGroup("g1", "قديمة"), newGroup("g2", "أخرى")});
+    local.saveGroups({ newGroup("g1", "قديمة"), newGroup("g2", "أخرى") });
     await(repository.addGroup(newGroup("g1", "جديدة")));
     const QList<Group> groups = local.getGroups();
-    EXPECT_EQ(idsOf(groups), (QStringList{"g1", "g2"}));
+    EXPECT_EQ(idsOf(groups), (QStringList { "g1", "g2" }));
     EXPECT_EQ(groups[0].groupName, "جديدة");
 }
 
@@ -154,7 +158,7 @@ TEST_F(GroupsRepositoryTest, AChangeThatCannotReachTheBackendIsKeptAndQueued)
     await(repository.getGroups());
     fake.goAway();
 
-    Group edited = newGroup("g1", "معدلة", {slot(1, "10:00", "11:00")});
+    Group edited = newGroup("g1", "معدلة", { slot(1, "10:00", "11:00") });
     await(repository.updateGroup(edited));
     EXPECT_EQ(cached("g1")->groupName, "معدلة");
     EXPECT_FALSE(localRow("g1")->isSynced);
@@ -174,11 +178,12 @@ TEST_F(GroupsRepositoryTest, AChangeThatCannotReachTheBackendIsKeptAndQueued)
 TEST_F(GroupsRepositoryTest, ARefusedChangePutsTheLocalGroupBack)
 {
     setOnline(true);
-    addBackendGroup("g1", {{"group_name", "الأصلية"}});
+    addBackendGroup("g1", { { "group_name", "الأصلية" } });
     await(repository.getGroups());
-    fake.failRoute("PATCH", "/rest/v1/groups", 403, QJsonObject{{"code", "42501"}, {"message", "permission denied"}});
+    fake.failRoute("PATCH", "/rest/v1/groups", 403,
+        QJsonObject { { "code", "42501" }, { "message", "permission denied" } });
     fake.failRoute("POST", "/rest/v1/rpc/safe_delete_group", 400,
-                   QJsonObject{{"code", "P0001"}, {"message", "group has invoices"}});
+        QJsonObject { { "code", "P0001" }, { "message", "group has invoices" } });
 
     EXPECT_TRUE(failureOf(repository.updateGroup(newGroup("g1", "معدلة"))).contains("permission denied"));
     EXPECT_EQ(cached("g1")->groupName, "الأصلية");
@@ -207,8 +212,9 @@ TEST_F(GroupsRepositoryTest, FetchGroupSaysWhetherTheGroupCameFromTheBackend)
 {
     setOnline(true);
     addBackendGroup("g1");
-    fake.table("schedules").insert(QJsonObject{{"group_id", "g1"},       {"course_id", "math"}, {"day_of_week", "sunday"},
-                                               {"start_time", "16:00"}, {"end_time", "17:00"}, {"center_id", centerId}});
+    fake.table("schedules")
+        .insert(QJsonObject { { "group_id", "g1" }, { "course_id", "math" }, { "day_of_week", "sunday" },
+            { "start_time", "16:00" }, { "end_time", "17:00" }, { "center_id", centerId } });
     await(repository.getGroups());
 
     const FetchedGroup online = await(repository.fetchGroup("g1"));
@@ -236,7 +242,7 @@ TEST_F(GroupsRepositoryTest, FetchGroupSaysWhetherTheGroupCameFromTheBackend)
 TEST_F(GroupsRepositoryTest, AReadOfTheBackendKeepsALocalChangeNotYetSent)
 {
     setOnline(true);
-    addBackendGroup("g1", {{"group_name", "الأصلية"}});
+    addBackendGroup("g1", { { "group_name", "الأصلية" } });
     fake.goAway();
     await(repository.updateGroup(newGroup("g1", "معدلة")));
     fake.comeBack();

@@ -20,15 +20,15 @@ ScheduleSession formSlot(qint64 day, const QString &start, const QString &end)
 
 GroupForm typedForm()
 {
-    return {.subjectId = QString("math"),
-            .name = "  المسائية ",
-            .gradeLevel = QStringLiteral("الصف الأول الثانوي"),
-            .locationText = " قاعة A1 ",
-            .capacityText = " 2 5 ",
-            .feeText = " 150.5 ",
-            .groupType = "group",
-            .paymentMethod = "monthly",
-            .sessions = {formSlot(2, "18:00", "19:30"), formSlot(5, "10:00", "11:00")}};
+    return { .subjectId = QString("math"),
+        .name = "  المسائية ",
+        .gradeLevel = QStringLiteral("الصف الأول الثانوي"),
+        .locationText = " قاعة A1 ",
+        .capacityText = " 2 5 ",
+        .feeText = " 150.5 ",
+        .groupType = "group",
+        .paymentMethod = "monthly",
+        .sessions = { formSlot(2, "18:00", "19:30"), formSlot(5, "10:00", "11:00") } };
 }
 
 const QDateTime formNow(QDate(2026, 2, 1), QTime(12, 0));
@@ -47,9 +47,9 @@ TEST(GroupForm, ReadsTheTypedTextsTheWayTheFormShowsThem)
         std::optional<double> monthlyFee;
         std::optional<QString> locationName;
     } cases[] = {
-        {"as typed with blanks", " 2 5 ", " 150.5 ", " قاعة A1 ", 25, 150.5, QString("قاعة A1")},
-        {"empty", "", "", "", 0, std::nullopt, std::nullopt},
-        {"unreadable", "twenty", "free", "   ", 0, std::nullopt, std::nullopt},
+        { "as typed with blanks", " 2 5 ", " 150.5 ", " قاعة A1 ", 25, 150.5, QString("قاعة A1") },
+        { "empty", "", "", "", 0, std::nullopt, std::nullopt },
+        { "unreadable", "twenty", "free", "   ", 0, std::nullopt, std::nullopt },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -102,7 +102,8 @@ TEST(GroupForm, AnEditKeepsWhatTheFormDoesNotShowAndRenamesTheSubjectOnlyWhenItC
     GroupForm physics = typedForm();
     physics.subjectId = QString("physics");
     EXPECT_EQ(physics.toGroup(original, "فيزياء", formNow).courseName, "فيزياء");
-    EXPECT_EQ(physics.toGroup(original, "", formNow).courseName, std::nullopt) << "an unknown subject has no name";
+    EXPECT_EQ(physics.toGroup(original, "", formNow).courseName, std::nullopt)
+        << "an unknown subject has no name";
 }
 
 TEST(GroupForm, NeedsASubjectAndASlot)

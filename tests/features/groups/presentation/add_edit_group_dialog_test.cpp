@@ -3,9 +3,9 @@
 
 #include "core/sync/sync_service.h"
 #include "features/groups/presentation/group_basics_form.h"
+#include "features/schedule/data/schedule_local_source.h"
 #include "group_dialog_fixture.h"
 #include "platform/console.h"
-#include "features/schedule/data/schedule_local_source.h"
 
 namespace {
 
@@ -61,8 +61,8 @@ TEST_F(GroupDialog, TheNameFollowsTheSubjectAndGradeUnlessAnEditedGroupHasItsOwn
         QString groupName;
         QString after;
     } cases[] = {
-        {"a name of the user's own stays", "مجموعة المتفوقين", "مجموعة المتفوقين"},
-        {"a suggested name follows", "رياضيات - 1ث", "رياضيات - 2ث"},
+        { "a name of the user's own stays", "مجموعة المتفوقين", "مجموعة المتفوقين" },
+        { "a suggested name follows", "رياضيات - 1ث", "رياضيات - 2ث" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -192,14 +192,14 @@ TEST_F(GroupDialog, AnEditReplacesOnlyWhatTheFormShows)
     addSubject("math", "رياضيات");
     addRoom("r1", "R1", 30);
     signIn();
-    fake.table("groups").insert(QJsonObject{{"id", "g-old"}, {"center_id", centre}, {"course_id", "math"},
-                                            {"group_name", "مجموعة المتفوقين"}, {"status", "suspended"}});
+    fake.table("groups").insert(QJsonObject { { "id", "g-old" }, { "center_id", centre },
+        { "course_id", "math" }, { "group_name", "مجموعة المتفوقين" }, { "status", "suspended" } });
     openDialog(suspendedGroup());
     nextStep();
     // No slot rows on the backend: the group's own day and times stand for its slot.
     ASSERT_EQ(planned().size(), 1);
     EXPECT_EQ(planned().first().subjectName, "مادة غير محددة");
-    EXPECT_EQ(plannedRows(), QStringList{"الإثنين | 5:00 م  ➔  6:30 م | بدون قاعة"});
+    EXPECT_EQ(plannedRows(), QStringList { "الإثنين | 5:00 م  ➔  6:30 م | بدون قاعة" });
     EXPECT_EQ(find<QAbstractButton>("nextButton")->text(), "حفظ التعديلات");
     save();
     ASSERT_TRUE(saved);
@@ -225,13 +225,13 @@ TEST_F(GroupDialog, AnEditedGroupsScheduleOpensOnlyWithItsFreshSlots)
     addSubject("math", "رياضيات");
     addRoom("r1", "R1", 30);
     signIn();
-    fake.table("groups").insert(QJsonObject{{"id", "g-old"}, {"center_id", centre}, {"course_id", "math"},
-                                            {"group_name", "مجموعة المتفوقين"}, {"status", "suspended"}});
+    fake.table("groups").insert(QJsonObject { { "id", "g-old" }, { "center_id", centre },
+        { "course_id", "math" }, { "group_name", "مجموعة المتفوقين" }, { "status", "suspended" } });
     addTimetableSlot("fresh-1", "g-old", "thursday", "10:00", "11:00", "r1");
     const std::shared_ptr<FakeGate> group = fake.holdRoute("GET", "/rest/v1/groups", 1);
     saved = false;
-    dialog = AddEditGroupDialog::ask({groups, subjects, schedule, centerProvider()}, suspendedGroup(), &window,
-                                     [this] { saved = true; });
+    dialog = AddEditGroupDialog::ask({ groups, subjects, schedule, centerProvider() }, suspendedGroup(),
+        &window, [this] { saved = true; });
     drive([this] { return !dialog->isLoading(); });
     EXPECT_FALSE(find<QWidget>("nextButton")->isEnabled());
     click("nextButton");
@@ -241,7 +241,7 @@ TEST_F(GroupDialog, AnEditedGroupsScheduleOpensOnlyWithItsFreshSlots)
     group->release();
     drive([this] { return find<QWidget>("nextButton")->isEnabled(); });
     nextStep();
-    EXPECT_EQ(plannedRows(), QStringList{"الخميس | 10:00 ص  ➔  11:00 ص | R1"});
+    EXPECT_EQ(plannedRows(), QStringList { "الخميس | 10:00 ص  ➔  11:00 ص | R1" });
 }
 
 TEST_F(GroupDialog, AFailedSaveKeepsEverythingEntered)
@@ -253,7 +253,7 @@ TEST_F(GroupDialog, AFailedSaveKeepsEverythingEntered)
     basicsThenSchedule();
     addBatch();
     fake.failRoute("POST", "/rest/v1/groups", 409,
-                   QJsonObject{{"code", "23505"}, {"message", "duplicate key value violates unique constraint"}});
+        QJsonObject { { "code", "23505" }, { "message", "duplicate key value violates unique constraint" } });
     save();
     EXPECT_FALSE(saved);
     ASSERT_FALSE(dialog.isNull());

@@ -28,13 +28,17 @@ protected:
 
     GroupDialogTest()
     {
-        for (const char *name : {"schedules", "classrooms", "teacher_courses", "course_prices"})
+        for (const char *name : { "schedules", "classrooms", "teacher_courses", "course_prices" })
             fake.table(QString::fromLatin1(name));
         fake.addForeignKey(QStringLiteral("groups"), QStringLiteral("course_id"), QStringLiteral("courses"));
-        fake.addForeignKey(QStringLiteral("student_courses"), QStringLiteral("course_id"), QStringLiteral("courses"));
-        fake.addForeignKey(QStringLiteral("teacher_courses"), QStringLiteral("course_id"), QStringLiteral("courses"));
-        fake.addForeignKey(QStringLiteral("schedules"), QStringLiteral("classroom_id"), QStringLiteral("classrooms"));
-        fake.addForeignKey(QStringLiteral("groups"), QStringLiteral("teacher_id"), QStringLiteral("teachers"));
+        fake.addForeignKey(
+            QStringLiteral("student_courses"), QStringLiteral("course_id"), QStringLiteral("courses"));
+        fake.addForeignKey(
+            QStringLiteral("teacher_courses"), QStringLiteral("course_id"), QStringLiteral("courses"));
+        fake.addForeignKey(
+            QStringLiteral("schedules"), QStringLiteral("classroom_id"), QStringLiteral("classrooms"));
+        fake.addForeignKey(
+            QStringLiteral("groups"), QStringLiteral("teacher_id"), QStringLiteral("teachers"));
         fake.addForeignKey(QStringLiteral("teachers"), QStringLiteral("user_id"), QStringLiteral("users"));
     }
 
@@ -48,42 +52,40 @@ protected:
     void signIn(const QString &centerType = QStringLiteral("center"))
     {
         signInToCentre(centre);
-        fake.table("centers").update("id", centre, QJsonObject{{"center_type", centerType}});
+        fake.table("centers").update("id", centre, QJsonObject { { "center_type", centerType } });
         await(centerProvider().loadCenterData());
     }
 
     void addSubject(const QString &id, const QString &name)
     {
-        fake.table("courses").insert(QJsonObject{{"id", id}, {"name", name}, {"center_id", centre}, {"fee", 300}});
+        fake.table("courses").insert(
+            QJsonObject { { "id", id }, { "name", name }, { "center_id", centre }, { "fee", 300 } });
     }
 
     void addRoom(const QString &id, const QString &name, int capacity)
     {
         fake.table("classrooms")
-            .insert(QJsonObject{{"id", id}, {"name", name}, {"capacity", capacity}, {"center_id", centre}});
+            .insert(QJsonObject {
+                { "id", id }, { "name", name }, { "capacity", capacity }, { "center_id", centre } });
     }
 
     // A slot of another group on the centre's timetable.
     void addTimetableSlot(const QString &id, const QString &groupId, const QString &day, const QString &start,
-                          const QString &end, const QString &room)
+        const QString &end, const QString &room)
     {
-        fake.table("schedules").insert(QJsonObject{{"id", id},
-                                                   {"center_id", centre},
-                                                   {"group_id", groupId},
-                                                   {"course_id", "math"},
-                                                   {"classroom_id", room},
-                                                   {"day_of_week", day},
-                                                   {"start_time", start + QStringLiteral(":00")},
-                                                   {"end_time", end + QStringLiteral(":00")},
-                                                   {"status", "scheduled"}});
+        fake.table("schedules")
+            .insert(QJsonObject { { "id", id }, { "center_id", centre }, { "group_id", groupId },
+                { "course_id", "math" }, { "classroom_id", room }, { "day_of_week", day },
+                { "start_time", start + QStringLiteral(":00") }, { "end_time", end + QStringLiteral(":00") },
+                { "status", "scheduled" } });
     }
 
     // Opens the dialog over the window and waits until it has loaded (an edited group's slots too).
     void openDialog(std::optional<Group> group = std::nullopt)
     {
         saved = false;
-        dialog = AddEditGroupDialog::ask({groups, subjects, schedule, centerProvider()}, std::move(group), &window,
-                                         [this] { saved = true; });
+        dialog = AddEditGroupDialog::ask({ groups, subjects, schedule, centerProvider() }, std::move(group),
+            &window, [this] { saved = true; });
         drive([this] { return !dialog->isLoading() && find<QWidget>("nextButton")->isEnabled(); });
     }
 
@@ -114,10 +116,12 @@ protected:
         return bar ? bar->text() : QString();
     }
 
-    AddEditGroupDialog *openDialogOrStop() const { return required(dialog.data(), QStringLiteral("the group dialog")); }
+    AddEditGroupDialog *openDialogOrStop() const
+    {
+        return required(dialog.data(), QStringLiteral("the group dialog"));
+    }
 
     QList<ScheduleSession> planned() const { return openDialogOrStop()->schedule()->plannedSessions(); }
-
 
     // Each planned row as "day | times | room", in list order.
     QStringList plannedRows() const
@@ -129,8 +133,9 @@ protected:
         for (QWidget *row : shownDialog->findChildren<QWidget *>("plannedSlot")) {
             if (!row->isVisibleTo(shownDialog))
                 continue;
-            rows.append(requiredChild<QLabel>(row, "slotDay")->text() + " | " + requiredChild<QLabel>(row, "slotTimes")->text() + " | "
-                        + requiredChild<QLabel>(row, "slotRoom")->text());
+            rows.append(requiredChild<QLabel>(row, "slotDay")->text() + " | "
+                + requiredChild<QLabel>(row, "slotTimes")->text() + " | "
+                + requiredChild<QLabel>(row, "slotRoom")->text());
         }
         return rows;
     }
@@ -151,7 +156,7 @@ protected:
     QAbstractButton *rowButton(const QString &name, int position) const
     {
         return required(rowButtons(name).value(position),
-                        QStringLiteral("the planned slot's \"%1\" at %2").arg(name).arg(position), dialog);
+            QStringLiteral("the planned slot's \"%1\" at %2").arg(name).arg(position), dialog);
     }
 
     // The lines of the warnings dialog that is open, closed afterwards.
@@ -187,9 +192,9 @@ protected:
 
     QString fieldText(const QString &name) { return find<QLineEdit>(name)->text(); }
 
-    GroupsRepository groups{NetworkMonitor::instance()};
-    SubjectsRepository subjects{NetworkMonitor::instance()};
-    ScheduleRepository schedule{NetworkMonitor::instance()};
+    GroupsRepository groups { NetworkMonitor::instance() };
+    SubjectsRepository subjects { NetworkMonitor::instance() };
+    ScheduleRepository schedule { NetworkMonitor::instance() };
     QPointer<AddEditGroupDialog> dialog;
     bool saved = false;
 };

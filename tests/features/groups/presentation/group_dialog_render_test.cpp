@@ -25,7 +25,8 @@ TEST_F(GroupDialogRender, TheBasicsTheScheduleAndTheWarnings)
     nextStep();
     addBatch();
     ASSERT_EQ(planned().size(), 2);
-    EXPECT_EQ(warningLines(), (QStringList{"✅ تم إضافة 2 مواعيد بنجاح.", "• يوم الثلاثاء: المعلم مشغول مع (مجموعة أخرى)"}));
+    EXPECT_EQ(warningLines(),
+        (QStringList { "✅ تم إضافة 2 مواعيد بنجاح.", "• يوم الثلاثاء: المعلم مشغول مع (مجموعة أخرى)" }));
     const QStringList schedule = renderAll("groups", "group_dialog_schedule", [this]() -> QWidget * {
         // The planned slots are below the builder.
         scrollToEnd(find<QAbstractScrollArea>("scheduleScroll"));
@@ -37,7 +38,8 @@ TEST_F(GroupDialogRender, TheBasicsTheScheduleAndTheWarnings)
     click("presetChip1");
     addBatch();
     EXPECT_EQ(planned().size(), 3);
-    EXPECT_EQ(renderAll("groups", "group_dialog_warnings", [this]() -> QWidget * { return shown("slotWarningsDialog"); })
+    EXPECT_EQ(renderAll("groups", "group_dialog_warnings",
+                  [this]() -> QWidget * { return shown("slotWarningsDialog"); })
                   .size(),
-              4);
+        4);
 }

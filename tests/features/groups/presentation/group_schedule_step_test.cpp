@@ -1,8 +1,8 @@
 #include <QAbstractButton>
 #include <QComboBox>
 
-#include "features/groups/presentation/slot_batch_builder.h"
 #include "core/utils/slot_times.h"
+#include "features/groups/presentation/slot_batch_builder.h"
 #include "group_dialog_fixture.h"
 #include "platform/console.h"
 
@@ -34,7 +34,8 @@ TEST_F(GroupSlots, ABatchPlansEachChosenDayOnceAndARepeatIsRefusedByTheRoom)
     EXPECT_EQ(find<QAbstractButton>("addSlotsButton")->text(), "إضافة المواعيد المحددة (2 يوم)");
     addBatch();
     EXPECT_EQ(dialogNotice(), "✅ تم إضافة 2 مواعيد جديدة بنجاح");
-    EXPECT_EQ(plannedRows(), (QStringList{"السبت | 4:00 م  ➔  5:30 م | R1", "الثلاثاء | 4:00 م  ➔  5:30 م | R1"}));
+    EXPECT_EQ(plannedRows(),
+        (QStringList { "السبت | 4:00 م  ➔  5:30 م | R1", "الثلاثاء | 4:00 م  ➔  5:30 م | R1" }));
     for (const ScheduleSession &slot : planned()) {
         EXPECT_EQ(slot.startTime, "16:00");
         EXPECT_EQ(slot.endTime, "17:30");
@@ -45,8 +46,8 @@ TEST_F(GroupSlots, ABatchPlansEachChosenDayOnceAndARepeatIsRefusedByTheRoom)
     // The same days, times and room again: each day clashes with its own planned slot.
     addBatch();
     EXPECT_EQ(planned().size(), 2);
-    EXPECT_EQ(warningLines(), (QStringList{"• يوم السبت: " + roomTaken + "رياضيات",
-                                           "• يوم الثلاثاء: " + roomTaken + "رياضيات"}))
+    EXPECT_EQ(warningLines(),
+        (QStringList { "• يوم السبت: " + roomTaken + "رياضيات", "• يوم الثلاثاء: " + roomTaken + "رياضيات" }))
         << "the new group's own slot holds the room, named by its subject";
 
     click("presetChip0");
@@ -57,7 +58,7 @@ TEST_F(GroupSlots, ABatchPlansEachChosenDayOnceAndARepeatIsRefusedByTheRoom)
     EXPECT_EQ(find<QAbstractButton>("addSlotsButton")->text(), "إضافة المواعيد المحددة (3 يوم)");
     EXPECT_EQ(find<QLabel>("selectedDaysBadge")->text(), "3 أيام محددة");
 
-    for (const char *day : {"dayChip0", "dayChip4", "dayChip2"})
+    for (const char *day : { "dayChip0", "dayChip4", "dayChip2" })
         click(QString::fromLatin1(day));
     addBatch();
     EXPECT_EQ(dialogNotice(), "⚠️ يرجى اختيار يوم واحد على الأقل للموعد");
@@ -82,7 +83,7 @@ TEST_F(GroupSlots, ASlotEndsByMidnightWhichIsKeptAs2400)
     signIn();
     openDialog();
     basicsThenSchedule();
-    click("dayChip3");  // Saturday alone
+    click("dayChip3"); // Saturday alone
 
     const struct
     {
@@ -90,8 +91,8 @@ TEST_F(GroupSlots, ASlotEndsByMidnightWhichIsKeptAs2400)
         QTime start;
         std::optional<QString> end;
     } cases[] = {
-        {"past midnight is refused", QTime(23, 0), std::nullopt},
-        {"ending at midnight", QTime(22, 30), QStringLiteral("24:00")},
+        { "past midnight is refused", QTime(23, 0), std::nullopt },
+        { "ending at midnight", QTime(22, 30), QStringLiteral("24:00") },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -106,7 +107,7 @@ TEST_F(GroupSlots, ASlotEndsByMidnightWhichIsKeptAs2400)
         }
         ASSERT_EQ(planned().size(), 1);
         EXPECT_EQ(planned().first().endTime, *c.end);
-        EXPECT_EQ(plannedRows(), QStringList{"السبت | 10:30 م  ➔  12:00 ص | R1"});
+        EXPECT_EQ(plannedRows(), QStringList { "السبت | 10:30 م  ➔  12:00 ص | R1" });
     }
     EXPECT_EQ(find<QLabel>("endTimeText")->text(), "ينتهي الموعد الساعة: 12:00 ص");
 
@@ -140,10 +141,10 @@ TEST_F(GroupSlots, AnotherGroupHoldingTheRoomRefusesTheDayWhileOtherOverlapsOnly
     addTimetableSlot("other-tue", "g-other", "tuesday", "15:00", "16:30", "r2");
     addTimetableSlot("own-tue", "g1", "tuesday", "16:00", "17:30", "r1");
     signIn();
-    fake.table("groups").insert(QJsonObject{{"id", "g-other"}, {"center_id", centre}, {"course_id", "math"},
-                                            {"group_name", "فيزياء - 2ث"}, {"status", "active"}});
-    fake.table("groups").insert(QJsonObject{{"id", "g1"}, {"center_id", centre}, {"course_id", "math"},
-                                            {"group_name", "رياضيات - 1ث"}, {"status", "active"}});
+    fake.table("groups").insert(QJsonObject { { "id", "g-other" }, { "center_id", centre },
+        { "course_id", "math" }, { "group_name", "فيزياء - 2ث" }, { "status", "active" } });
+    fake.table("groups").insert(QJsonObject { { "id", "g1" }, { "center_id", centre },
+        { "course_id", "math" }, { "group_name", "رياضيات - 1ث" }, { "status", "active" } });
     Group group;
     group.id = "g1";
     group.courseId = "math";
@@ -159,8 +160,9 @@ TEST_F(GroupSlots, AnotherGroupHoldingTheRoomRefusesTheDayWhileOtherOverlapsOnly
     click("clearAllButton");
     choose("roomField", "R1 (سعة: 30 طالب)");
     addBatch();
-    EXPECT_EQ(warningLines(), (QStringList{"✅ تم إضافة 1 مواعيد بنجاح.", "• يوم السبت: " + roomTaken + "فيزياء - 2ث",
-                                           "• يوم الثلاثاء: المعلم مشغول مع (فيزياء - 2ث)"}));
+    EXPECT_EQ(warningLines(),
+        (QStringList { "✅ تم إضافة 1 مواعيد بنجاح.", "• يوم السبت: " + roomTaken + "فيزياء - 2ث",
+            "• يوم الثلاثاء: المعلم مشغول مع (فيزياء - 2ث)" }));
     ASSERT_EQ(planned().size(), 1);
     EXPECT_EQ(planned().first().dayOfWeek, 3);
 
@@ -196,10 +198,10 @@ TEST_F(GroupSlots, AnEditIsCheckedAgainstThePlannedSlotsAndARoomlessSlotKeepsIts
     roomless.dayOfWeek = 1;
     roomless.startTime = "10:00";
     roomless.endTime = "11:00";
-    group.sessions = {roomless};
+    group.sessions = { roomless };
     openDialog(group);
     nextStep();
-    addBatch();  // Saturday and Tuesday at 16:00 in R1
+    addBatch(); // Saturday and Tuesday at 16:00 in R1
     ASSERT_EQ(planned().size(), 3);
     EXPECT_EQ(plannedRows().value(1), "الأحد | 10:00 ص  ➔  11:00 ص | بدون قاعة");
 
@@ -218,8 +220,9 @@ TEST_F(GroupSlots, AnEditIsCheckedAgainstThePlannedSlotsAndARoomlessSlotKeepsIts
     choose("slotRoomField", "بدون قاعة");
     click("slotEditSave");
     drive([this] { return shown("plannedSlotEditDialog") == nullptr; });
-    EXPECT_EQ(plannedRows(), (QStringList{"السبت | 4:00 م  ➔  5:30 م | R1", "السبت | 4:30 م  ➔  5:00 م | بدون قاعة",
-                                          "الثلاثاء | 4:00 م  ➔  5:30 م | R1"}));
+    EXPECT_EQ(plannedRows(),
+        (QStringList { "السبت | 4:00 م  ➔  5:30 م | R1", "السبت | 4:30 م  ➔  5:00 م | بدون قاعة",
+            "الثلاثاء | 4:00 م  ➔  5:30 م | R1" }));
     EXPECT_EQ(planned().value(1).roomId, "");
 }
 
@@ -263,7 +266,7 @@ TEST_F(GroupSlots, PerDayTimingKeepsEachDaysOwnStartAndRoom)
     signIn();
     openDialog();
     basicsThenSchedule();
-    click("presetChip3");  // Friday, then Saturday
+    click("presetChip3"); // Friday, then Saturday
     click("quickTimeChip18");
     click("perDayTimingChip");
     settle();
@@ -281,7 +284,8 @@ TEST_F(GroupSlots, PerDayTimingKeepsEachDaysOwnStartAndRoom)
     click("perDayTimingChip");
     addBatch();
     ASSERT_EQ(planned().size(), 2);
-    EXPECT_EQ(plannedRows(), (QStringList{"السبت | 9:00 ص  ➔  11:00 ص | R1", "الجمعة | 6:00 م  ➔  7:30 م | R2"}));
+    EXPECT_EQ(plannedRows(),
+        (QStringList { "السبت | 9:00 ص  ➔  11:00 ص | R1", "الجمعة | 6:00 م  ➔  7:30 م | R2" }));
 }
 
 TEST_F(GroupSlots, AFailedOverlapQueryOnlyWritesItsLineAndTheSlotIsAdded)

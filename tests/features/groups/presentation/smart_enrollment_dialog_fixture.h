@@ -30,7 +30,7 @@ protected:
 
     SmartEnrollmentDialogTest()
     {
-        for (const char *name : {"students", "student_group_enrollments", "schedules"})
+        for (const char *name : { "students", "student_group_enrollments", "schedules" })
             fake.table(QString::fromLatin1(name));
         fake.addForeignKey("groups", "course_id", "courses");
         fake.addForeignKey("groups", "teacher_id", "teachers");
@@ -39,11 +39,13 @@ protected:
         fake.addForeignKey("student_group_enrollments", "student_id", "students");
         fake.addForeignKey("student_group_enrollments", "group_id", "groups");
         fake.addForeignKey("student_enrollments", "student_id", "students");
-        fake.table("courses").insert(QJsonObject{{"id", "math"}, {"name", "رياضيات"}, {"center_id", centre}});
+        fake.table("courses").insert(
+            QJsonObject { { "id", "math" }, { "name", "رياضيات" }, { "center_id", centre } });
 
-        addBackendGroup("target", {{"day_of_week", 0}, {"start_time", "16:00"}, {"end_time", "17:30"},
-                                   {"grade_level", firstSecondary}});
-        addBackendGroup("morning", {{"day_of_week", 0}, {"start_time", "10:00"}});
+        addBackendGroup("target",
+            { { "day_of_week", 0 }, { "start_time", "16:00" }, { "end_time", "17:30" },
+                { "grade_level", firstSecondary } });
+        addBackendGroup("morning", { { "day_of_week", 0 }, { "start_time", "10:00" } });
         SmartEnrollmentScenario::addCandidates(fake, centre);
         addBaseMemberships();
         // The subject's only active student is in the group already.
@@ -59,9 +61,9 @@ protected:
 
     void addBackendGroup(const QString &id, QJsonObject fields)
     {
-        QJsonObject row{{"id", id},         {"center_id", centre}, {"course_id", "math"},
-                        {"group_name", id}, {"status", "active"},  {"max_students", 0},
-                        {"monthly_fee", 0}, {"created_at", "2026-01-01T10:00:00Z"}};
+        QJsonObject row { { "id", id }, { "center_id", centre }, { "course_id", "math" },
+            { "group_name", id }, { "status", "active" }, { "max_students", 0 }, { "monthly_fee", 0 },
+            { "created_at", "2026-01-01T10:00:00Z" } };
         for (auto it = fields.begin(); it != fields.end(); ++it)
             row.insert(it.key(), it.value());
         fake.table("groups").insert(row);
@@ -70,9 +72,9 @@ protected:
     void addMembership(const QString &studentId, const QString &groupId)
     {
         fake.table("student_group_enrollments")
-            .insert(QJsonObject{{"student_id", studentId}, {"group_id", groupId}, {"center_id", centre},
-                                {"status", "active"}, {"enrollment_date", "2026-01-02"},
-                                {"created_at", "2026-01-02T09:00:00Z"}, {"updated_at", "2026-01-02T09:00:00Z"}});
+            .insert(QJsonObject { { "student_id", studentId }, { "group_id", groupId },
+                { "center_id", centre }, { "status", "active" }, { "enrollment_date", "2026-01-02" },
+                { "created_at", "2026-01-02T09:00:00Z" }, { "updated_at", "2026-01-02T09:00:00Z" } });
     }
 
     void addBaseMemberships()
@@ -84,14 +86,14 @@ protected:
     void addCourseStudent(const QString &studentId)
     {
         fake.table("student_courses")
-            .insert(QJsonObject{{"student_id", studentId}, {"course_id", "math"}, {"status", "active"},
-                                {"center_id", centre}});
+            .insert(QJsonObject { { "student_id", studentId }, { "course_id", "math" },
+                { "status", "active" }, { "center_id", centre } });
     }
 
     // A centre with staff rather than one teacher: the dialog starts on the subject's students.
     void becomeCentre()
     {
-        fake.table("centers").update("id", centre, QJsonObject{{"center_type", "center"}});
+        fake.table("centers").update("id", centre, QJsonObject { { "center_type", "center" } });
         await(centerProvider().loadCenterData());
         ASSERT_FALSE(centerProvider().isIndependentTeacher());
     }
@@ -117,8 +119,8 @@ protected:
     // Opens the dialog and, unless told otherwise, waits for its first load to end.
     SmartEnrollmentDialog *openDialog(Group group = targetGroup(), bool waitForLoad = true)
     {
-        dialog = SmartEnrollmentDialog::showFor(&window, std::move(group), [this] { ++enrolledCalls; }, repository,
-                                                centerProvider());
+        dialog = SmartEnrollmentDialog::showFor(
+            &window, std::move(group), [this] { ++enrolledCalls; }, repository, centerProvider());
         if (waitForLoad)
             waitForList();
         return dialog;
@@ -142,13 +144,13 @@ protected:
 
     SmartStudentCard *card(const QString &name) const
     {
-        for (SmartStudentCard *card : required(dialog.data(), QStringLiteral("the enrolment dialog"))->cards()) {
+        for (SmartStudentCard *card :
+            required(dialog.data(), QStringLiteral("the enrolment dialog"))->cards()) {
             if (card->student().fullName == name)
                 return card;
         }
         throw MissingWidget(QStringLiteral("a card of \"%1\"").arg(name), dialog);
     }
-
 
     QString text(const QString &label) { return find<QLabel>(label)->text(); }
     bool isShown(const QString &name) const { return shown(name) != nullptr; }
@@ -157,8 +159,7 @@ protected:
     QStringList enrolmentRequests() const
     {
         QStringList ids;
-        for (const FakeRequest &request : fake.requestsTo("POST", "/rest/v1/student_group_enrollments"))
-        {
+        for (const FakeRequest &request : fake.requestsTo("POST", "/rest/v1/student_group_enrollments")) {
             const QJsonValue body = request.json();
             const QJsonObject row = body.isArray() ? body.toArray().first().toObject() : body.toObject();
             ids.append(row.value("student_id").toString());
@@ -166,7 +167,7 @@ protected:
         return ids;
     }
 
-    GroupsRepository repository{NetworkMonitor::instance()};
+    GroupsRepository repository { NetworkMonitor::instance() };
     QPointer<SmartEnrollmentDialog> dialog;
     int enrolledCalls = 0;
     ConsoleCapture console;

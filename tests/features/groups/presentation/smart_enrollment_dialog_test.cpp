@@ -1,6 +1,5 @@
 #include "smart_enrollment_dialog_fixture.h"
 
-
 namespace {
 
 using SmartEnrollmentLoading = SmartEnrollmentDialogTest;
@@ -17,7 +16,8 @@ TEST_F(SmartEnrollmentLoading, AnIndependentTeacherStartsOnAllStudentsAndNarrowi
 
     EXPECT_TRUE(console.contains("   - isIndependentTeacher: true"));
     EXPECT_TRUE(console.contains("   - _showAllStudents initial value: true"));
-    EXPECT_EQ(console.linesStartingWith("   - filterType: StudentFilterType").first(), "   - filterType: StudentFilterType.all");
+    EXPECT_EQ(console.linesStartingWith("   - filterType: StudentFilterType").first(),
+        "   - filterType: StudentFilterType.all");
     EXPECT_TRUE(isShown("smartEnrollmentAllNotice"));
     EXPECT_EQ(text("smartEnrollmentCount"), "4 طالب (جميع الطلاب)");
 
@@ -27,10 +27,11 @@ TEST_F(SmartEnrollmentLoading, AnIndependentTeacherStartsOnAllStudentsAndNarrowi
     click("smartEnrollmentNarrow");
     waitForList();
     EXPECT_TRUE(console.contains("   - filterType: StudentFilterType.sameCourse"));
-    EXPECT_TRUE(console.contains("🔍 [SmartEnrollmentDialog] 0 students returned with sameCourse filter. Triggering "
-                                 "fallback to StudentFilterType.all..."));
+    EXPECT_TRUE(
+        console.contains("🔍 [SmartEnrollmentDialog] 0 students returned with sameCourse filter. Triggering "
+                         "fallback to StudentFilterType.all..."));
     EXPECT_TRUE(isShown("smartEnrollmentAllNotice"));
-    EXPECT_EQ(cardNames(), (QStringList{"Alice", "bob", "سارة", "Adam"}));
+    EXPECT_EQ(cardNames(), (QStringList { "Alice", "bob", "سارة", "Adam" }));
 }
 
 TEST_F(SmartEnrollmentLoading, ASubjectWithoutCandidatesWidensToAllAndAFullGroupSaysSo)
@@ -39,16 +40,17 @@ TEST_F(SmartEnrollmentLoading, ASubjectWithoutCandidatesWidensToAllAndAFullGroup
     openDialog();
 
     EXPECT_TRUE(console.contains("   - isIndependentTeacher: false"));
-    EXPECT_TRUE(console.contains("🔍 [SmartEnrollmentDialog] 0 students returned with sameCourse filter. Triggering "
-                                 "fallback to StudentFilterType.all..."));
+    EXPECT_TRUE(
+        console.contains("🔍 [SmartEnrollmentDialog] 0 students returned with sameCourse filter. Triggering "
+                         "fallback to StudentFilterType.all..."));
     EXPECT_TRUE(console.contains("🔍 [SmartEnrollmentDialog] Fallback fetch returned 4 students"));
     EXPECT_TRUE(console.contains("✅ [SmartEnrollmentDialog] State updated with 4 students"));
     EXPECT_TRUE(isShown("smartEnrollmentAllNotice"));
-    EXPECT_EQ(cardNames(), (QStringList{"Alice", "bob", "سارة", "Adam"}));
+    EXPECT_EQ(cardNames(), (QStringList { "Alice", "bob", "سارة", "Adam" }));
     delete dialog.data();
 
     // Everyone is in the group already.
-    for (const char *id : {"alice", "bob", "sara", "adam"})
+    for (const char *id : { "alice", "bob", "sara", "adam" })
         addMembership(QString::fromLatin1(id), "target");
     openDialog();
     EXPECT_EQ(text("smartEnrollmentEmptyMessage"), "جميع الطلاب مسجلون بالفعل في المجموعة");
@@ -65,7 +67,7 @@ TEST_F(SmartEnrollmentLoading, TheSubjectsStudentsComeFirstWithTheirCountLine)
 
     EXPECT_FALSE(console.contains("Triggering fallback"));
     EXPECT_FALSE(isShown("smartEnrollmentAllNotice"));
-    EXPECT_EQ(cardNames(), QStringList{"Alice"}) << "Adam's grade is not the group's";
+    EXPECT_EQ(cardNames(), QStringList { "Alice" }) << "Adam's grade is not the group's";
     EXPECT_EQ(text("smartEnrollmentCount"), "1 طالب مسجل بالمادة");
 
     // Widening by hand empties the selection and shows the rest of the centre.
@@ -79,13 +81,13 @@ TEST_F(SmartEnrollmentLoading, TheSubjectsStudentsComeFirstWithTheirCountLine)
     EXPECT_EQ(find<QLabel>("smartEnrollmentLoadingText")->text(), "جاري تحميل طلاب المادة...");
     waitForList();
     EXPECT_TRUE(dialog->state()._selectedStudentIds.isEmpty());
-    EXPECT_EQ(cardNames(), (QStringList{"Alice", "bob", "سارة", "Adam"}));
+    EXPECT_EQ(cardNames(), (QStringList { "Alice", "bob", "سارة", "Adam" }));
 }
 
 TEST_F(SmartEnrollmentSelection, AClashingCandidateCannotBeChosenAndSelectAllSkipsIt)
 {
     openDialog();
-    ASSERT_EQ(cardNames(), (QStringList{"Alice", "bob", "سارة", "Adam"}));
+    ASSERT_EQ(cardNames(), (QStringList { "Alice", "bob", "سارة", "Adam" }));
     SmartStudentCard *adam = card("Adam");
     EXPECT_NE(adam->findChild<QLabel *>("smartStudentConflict"), nullptr);
     EXPECT_EQ(adam->findChild<QCheckBox *>("smartStudentCheck"), nullptr);
@@ -102,15 +104,15 @@ TEST_F(SmartEnrollmentSelection, AClashingCandidateCannotBeChosenAndSelectAllSki
     // A click on the card or on its box chooses; a second click lets go.
     click(card("bob"));
     click(requiredChild<QCheckBox>(card("سارة"), "smartStudentCheck"));
-    EXPECT_EQ(dialog->state()._selectedStudentIds, (QStringList{"bob", "sara"}));
+    EXPECT_EQ(dialog->state()._selectedStudentIds, (QStringList { "bob", "sara" }));
     EXPECT_TRUE(requiredChild<QCheckBox>(card("سارة"), "smartStudentCheck")->isChecked());
     click(card("bob"));
-    EXPECT_EQ(dialog->state()._selectedStudentIds, QStringList{"sara"});
+    EXPECT_EQ(dialog->state()._selectedStudentIds, QStringList { "sara" });
     EXPECT_EQ(text("smartEnrollmentSelected"), "1 محدد");
     EXPECT_TRUE(find<QWidget>("smartEnrollmentEnroll")->isEnabled());
 
     click("smartEnrollmentSelectAll");
-    EXPECT_EQ(dialog->state()._selectedStudentIds, (QStringList{"sara", "alice", "bob"}));
+    EXPECT_EQ(dialog->state()._selectedStudentIds, (QStringList { "sara", "alice", "bob" }));
     EXPECT_FALSE(isShown("smartEnrollmentSelectAll"));
     EXPECT_FALSE(adam->isSelected());
     EXPECT_EQ(text("smartEnrollmentSelected"), "3 محدد");
@@ -133,10 +135,10 @@ TEST_F(SmartEnrollmentSelection, TypingNarrowsAtOnceWithoutAskingAndClearingRest
         const char *typed;
         QStringList shown;
     } cases[] = {
-        {"AL", {"Alice"}},
-        {"2220", {"bob"}},
-        {"س", {"سارة"}},
-        {"a", {"Alice", "Adam"}},
+        { "AL", { "Alice" } },
+        { "2220", { "bob" } },
+        { "س", { "سارة" } },
+        { "a", { "Alice", "Adam" } },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
@@ -147,11 +149,11 @@ TEST_F(SmartEnrollmentSelection, TypingNarrowsAtOnceWithoutAskingAndClearingRest
     EXPECT_TRUE(isShown("smartEnrollmentClearSearch"));
 
     type("smartEnrollmentSearch", "bob");
-    EXPECT_EQ(dialog->state()._selectedStudentIds, QStringList{"alice"}) << "a hidden choice stays chosen";
+    EXPECT_EQ(dialog->state()._selectedStudentIds, QStringList { "alice" }) << "a hidden choice stays chosen";
     EXPECT_EQ(text("smartEnrollmentSelected"), "1 محدد");
     click("smartEnrollmentClearSearch");
     EXPECT_EQ(find<QLineEdit>("smartEnrollmentSearch")->text(), "");
-    EXPECT_EQ(cardNames(), (QStringList{"Alice", "bob", "سارة", "Adam"}));
+    EXPECT_EQ(cardNames(), (QStringList { "Alice", "bob", "سارة", "Adam" }));
     EXPECT_FALSE(isShown("smartEnrollmentClearSearch"));
 }
 
@@ -164,7 +166,7 @@ TEST_F(SmartEnrollmentSelection, TextTypedWhileLoadingNarrowsTheListThatArrives)
     ASSERT_TRUE(drive([&] { return roster->waiting() == 1; }));
     roster->release();
     waitForList();
-    EXPECT_EQ(cardNames(), QStringList{"Alice"});
+    EXPECT_EQ(cardNames(), QStringList { "Alice" });
 }
 
 TEST_F(SmartEnrollmentEnrolment, SendsEveryChosenIdInOrderAndActsOnTheOutcome)
@@ -182,24 +184,25 @@ TEST_F(SmartEnrollmentEnrolment, SendsEveryChosenIdInOrderAndActsOnTheOutcome)
         // The memberships the backend wrote; the group's checks refuse the others before that.
         QStringList written;
     } cases[] = {
-        {"all enrolled", 0, "تم تسجيل 3 طالب بنجاح! ✅", SnackBarKind::success, 1, false, {}, {},
-         {"sara", "alice", "bob"}},
-        {"the third refused as full", 3, "تم تسجيل 2 من 3", SnackBarKind::warning, 1, true, {}, {"bob"},
-         {"sara", "alice"}},
-        {"none enrolled", 1, "تم تسجيل 0 من 3", SnackBarKind::warning, 0, true, {"sara", "alice", "bob"}, {"bob"}, {}},
+        { "all enrolled", 0, "تم تسجيل 3 طالب بنجاح! ✅", SnackBarKind::success, 1, false, {}, {},
+            { "sara", "alice", "bob" } },
+        { "the third refused as full", 3, "تم تسجيل 2 من 3", SnackBarKind::warning, 1, true, {}, { "bob" },
+            { "sara", "alice" } },
+        { "none enrolled", 1, "تم تسجيل 0 من 3", SnackBarKind::warning, 0, true, { "sara", "alice", "bob" },
+            { "bob" }, {} },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         fake.table("student_group_enrollments").clear();
         addBaseMemberships();
-        fake.table("groups").update("id", "target", QJsonObject{{"max_students", c.capacity}});
+        fake.table("groups").update("id", "target", QJsonObject { { "max_students", c.capacity } });
         enrolledCalls = 0;
         openDialog();
         click(card("سارة"));
         click(card("Alice"));
         click(card("bob"));
         type("smartEnrollmentSearch", "b");
-        ASSERT_EQ(cardNames(), QStringList{"bob"});
+        ASSERT_EQ(cardNames(), QStringList { "bob" });
         fake.clearRequests();
 
         click("smartEnrollmentEnroll");
@@ -224,7 +227,8 @@ TEST_F(SmartEnrollmentEnrolment, WhileTheRequestIsHeldTheButtonSaysSoAndTakesNoC
 {
     openDialog();
     click(card("Alice"));
-    const std::shared_ptr<FakeGate> enrolment = fake.holdRoute("POST", "/rest/v1/student_group_enrollments", 1);
+    const std::shared_ptr<FakeGate> enrolment
+        = fake.holdRoute("POST", "/rest/v1/student_group_enrollments", 1);
 
     click("smartEnrollmentEnroll");
     ASSERT_TRUE(drive([&] { return enrolment->waiting() == 1; }));
@@ -236,7 +240,8 @@ TEST_F(SmartEnrollmentEnrolment, WhileTheRequestIsHeldTheButtonSaysSoAndTakesNoC
 
     enrolment->release();
     drive([this] { return !dialog; });
-    EXPECT_EQ(fake.requestsTo("POST", "/rest/v1/student_group_enrollments").size(), 1) << "one press, one enrolment";
+    EXPECT_EQ(fake.requestsTo("POST", "/rest/v1/student_group_enrollments").size(), 1)
+        << "one press, one enrolment";
     EXPECT_EQ(snackBarText(), "تم تسجيل 1 طالب بنجاح! ✅");
 }
 
@@ -244,7 +249,8 @@ TEST_F(SmartEnrollmentEnrolment, AnEnrolmentThatOutlivesTheDialogEndsQuietly)
 {
     openDialog();
     click(card("Alice"));
-    const std::shared_ptr<FakeGate> enrolment = fake.holdRoute("POST", "/rest/v1/student_group_enrollments", 1);
+    const std::shared_ptr<FakeGate> enrolment
+        = fake.holdRoute("POST", "/rest/v1/student_group_enrollments", 1);
     click("smartEnrollmentEnroll");
     ASSERT_TRUE(drive([&] { return enrolment->waiting() == 1; }));
 
@@ -265,7 +271,7 @@ TEST_F(SmartEnrollmentEnrolment, OfflineTheRosterIsOfferedAndEnrolmentsAreQueued
     fake.goAway();
 
     openDialog();
-    EXPECT_EQ(cardNames(), (QStringList{"Zed", "أمل"})) << "the roster's order";
+    EXPECT_EQ(cardNames(), (QStringList { "Zed", "أمل" })) << "the roster's order";
     for (SmartStudentCard *card : dialog->cards())
         EXPECT_FALSE(card->student().hasConflict);
 
@@ -284,7 +290,7 @@ TEST_F(SmartEnrollmentEnrolment, OfflineTheRosterIsOfferedAndEnrolmentsAreQueued
     for (const StudentGroupEnrollment &row : repository._getLocalEnrollments("target"))
         members.append(row.studentId);
     members.sort();
-    EXPECT_EQ(members, (QStringList{"amal", "member", "zed"}));
+    EXPECT_EQ(members, (QStringList { "amal", "member", "zed" }));
 }
 
 TEST_F(SmartEnrollmentView, TheHeaderShowsTheGroupAndItsFreeSeats)
@@ -295,9 +301,9 @@ TEST_F(SmartEnrollmentView, TheHeaderShowsTheGroupAndItsFreeSeats)
         QString text;
         QString tone;
     } cases[] = {
-        {0, 12, "سعة غير محدودة", "green"},
-        {20, 20, "0 متاح", "red"},
-        {20, 15, "5 متاح", "green"},
+        { 0, 12, "سعة غير محدودة", "green" },
+        { 20, 20, "0 متاح", "red" },
+        { 20, 15, "5 متاح", "green" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.max);
@@ -314,7 +320,7 @@ TEST_F(SmartEnrollmentView, TheHeaderShowsTheGroupAndItsFreeSeats)
     QStringList chips;
     for (QLabel *chip : dialog->findChildren<QLabel *>("smartEnrollmentChipText"))
         chips.append(chip->text());
-    EXPECT_EQ(chips, (QStringList{"رياضيات", "1ث", targetGroup().scheduleText()}));
+    EXPECT_EQ(chips, (QStringList { "رياضيات", "1ث", targetGroup().scheduleText() }));
 
     click("smartEnrollmentClose");
     drive([this] { return !dialog; });

@@ -27,11 +27,14 @@ public:
         ++reads;
         co_return Failure("Failed to get students list: boom");
     }
-    QCoro::Task<Result<MaterialEntity>> addMaterial(MaterialEntity material) override { co_return Success<MaterialEntity>{material}; }
-    QCoro::Task<Result<void>> deleteMaterial(QString) override { co_return Success<void>{}; }
+    QCoro::Task<Result<MaterialEntity>> addMaterial(MaterialEntity material) override
+    {
+        co_return Success<MaterialEntity> { material };
+    }
+    QCoro::Task<Result<void>> deleteMaterial(QString) override { co_return Success<void> {}; }
     QCoro::Task<Result<MaterialSaleEntity>> sellMaterial(MaterialSaleEntity sale) override
     {
-        co_return Success<MaterialSaleEntity>{sale};
+        co_return Success<MaterialSaleEntity> { sale };
     }
 
     int reads = 0;
@@ -45,7 +48,8 @@ protected:
     void run(QCoro::Task<> work)
     {
         await(std::move(work));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !std::holds_alternative<InventoryLoading>(cubit.state()); }, 5000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return !std::holds_alternative<InventoryLoading>(cubit.state()); }, 5000));
     }
 
     const InventoryLoaded &loaded() const { return std::get<InventoryLoaded>(cubit.state()); }
@@ -68,8 +72,8 @@ protected:
         return {};
     }
 
-    PaymentRepository payments{NetworkMonitor::instance()};
-    InventoryCubit cubit{repository, payments};
+    PaymentRepository payments { NetworkMonitor::instance() };
+    InventoryCubit cubit { repository, payments };
 };
 
 } // namespace
@@ -89,7 +93,7 @@ TEST_F(InventoryCubitTest, LoadsTheCentresInventory)
     run(cubit.loadInventory());
     EXPECT_EQ(loaded().materials.size(), 1);
     EXPECT_TRUE(loaded().sales.isEmpty());
-    EXPECT_EQ(loaded().students, (StudentNames{{"st1", "منى"}, {"st2", "كريم"}}));
+    EXPECT_EQ(loaded().students, (StudentNames { { "st1", "منى" }, { "st2", "كريم" } }));
 }
 
 TEST_F(InventoryCubitTest, APaidSaleRecordsMoneyReceived)
@@ -166,7 +170,7 @@ TEST_F(InventoryCubitTest, ARefusedSaleRecordsNoPayment)
 
     ASSERT_TRUE(std::holds_alternative<InventoryError>(cubit.state()));
     EXPECT_EQ(std::get<InventoryError>(cubit.state()).failure.message(),
-              "Failed to process sale: Exception: Not enough quantity in stock");
+        "Failed to process sale: Exception: Not enough quantity in stock");
     EXPECT_FALSE(recordedPayment());
     EXPECT_EQ(stockOf("m1"), 5);
 }
@@ -198,5 +202,5 @@ TEST_F(InventoryCubitTest, WritesReadTheListsAgain)
     run(cubit.addMaterial(material("m4", -2)));
     ASSERT_TRUE(std::holds_alternative<InventoryError>(cubit.state()));
     EXPECT_EQ(std::get<InventoryError>(cubit.state()).failure.message(),
-              "Failed to add material: Exception: Invalid quantity or price");
+        "Failed to add material: Exception: Invalid quantity or price");
 }

@@ -1,10 +1,10 @@
 #include "features/inventory/data/inventory_repository_impl.h"
 
-#include "features/inventory/inventory_fixture.h"
-#include "features/inventory/inventory_di.h"
 #include "core/providers/saved_identity_keys.h"
 #include "core/supabase/auth_client.h"
 #include "core/supabase/supabase_client_manager.h"
+#include "features/inventory/inventory_di.h"
+#include "features/inventory/inventory_fixture.h"
 #include "platform/key_value_store.h"
 #include "platform/service_locator.h"
 
@@ -18,18 +18,21 @@ class InventoryRepositoryTest : public InventoryDataTest
 
 TEST_F(InventoryRepositoryTest, SalesAgainstAStockOfFive)
 {
-    const struct {
+    const struct
+    {
         const char *name;
         QString materialId;
         qint64 quantity;
         QString failure; // empty: the sale goes through
         qint64 stockAfter;
     } cases[] = {
-        {"the whole stock leaves none", "m1", 5, "", 0},
-        {"one copy more than the stock", "m1", 6, "Failed to process sale: Exception: Not enough quantity in stock", 5},
-        {"no copy", "m1", 0, "Failed to process sale: Exception: Invalid quantity or price", 5},
-        {"a negative quantity", "m1", -1, "Failed to process sale: Exception: Invalid quantity or price", 5},
-        {"an unknown material", "gone", 1, "Failed to process sale: ", 5},
+        { "the whole stock leaves none", "m1", 5, "", 0 },
+        { "one copy more than the stock", "m1", 6,
+            "Failed to process sale: Exception: Not enough quantity in stock", 5 },
+        { "no copy", "m1", 0, "Failed to process sale: Exception: Invalid quantity or price", 5 },
+        { "a negative quantity", "m1", -1, "Failed to process sale: Exception: Invalid quantity or price",
+            5 },
+        { "an unknown material", "gone", 1, "Failed to process sale: ", 5 },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -43,10 +46,11 @@ TEST_F(InventoryRepositoryTest, SalesAgainstAStockOfFive)
             ASSERT_TRUE(answer.isSuccess()) << answer.failure().message().toStdString();
             EXPECT_EQ(answer.value(), sold);
             const QList<MaterialSaleEntity> sales = await(repository->getMaterialSales()).value();
-            EXPECT_EQ(sales, QList<MaterialSaleEntity>{sold}) << "read back whole";
+            EXPECT_EQ(sales, QList<MaterialSaleEntity> { sold }) << "read back whole";
         } else {
             ASSERT_TRUE(answer.isFailure());
-            EXPECT_TRUE(answer.failure().message().startsWith(c.failure)) << answer.failure().message().toStdString();
+            EXPECT_TRUE(answer.failure().message().startsWith(c.failure))
+                << answer.failure().message().toStdString();
             EXPECT_FALSE(answer.failure().exception());
             EXPECT_EQ(database->materialSales().count(), 0);
         }
@@ -75,7 +79,7 @@ TEST_F(InventoryRepositoryTest, AddingAnExistingIdReplacesTheRowWithItsStock)
     changed.name = "Physics notes";
     await(repository->addMaterial(changed));
 
-    EXPECT_EQ(await(repository->getMaterials()).value(), QList<MaterialEntity>{changed});
+    EXPECT_EQ(await(repository->getMaterials()).value(), QList<MaterialEntity> { changed });
 }
 
 TEST_F(InventoryRepositoryTest, AMaterialReadsBackWithoutDescriptionSubjectOrGrade)
@@ -102,7 +106,7 @@ TEST_F(InventoryRepositoryTest, AMaterialReadsBackWithoutDescriptionSubjectOrGra
 TEST_F(InventoryRepositoryTest, StudentsOfAnotherCentreAreNotInTheMap)
 {
     const StudentNames students = await(repository->getStudentsList()).value();
-    EXPECT_EQ(students, (StudentNames{{"st1", "منى"}, {"st2", "كريم"}}));
+    EXPECT_EQ(students, (StudentNames { { "st1", "منى" }, { "st2", "كريم" } }));
     KeyValueStore::instance().setString(SavedIdentityKeys::selectedCenterId, "c3");
     EXPECT_TRUE(await(repository->getStudentsList()).value().empty()) << "a centre without students here";
 }
@@ -122,18 +126,19 @@ TEST_F(InventoryRepositoryTest, TheCentreChosenOnThisMachineScopesEveryReadAndEv
     const QList<MaterialSaleEntity> sales = await(repository->getMaterialSales()).value();
     ASSERT_EQ(sales.size(), 1);
     EXPECT_EQ(sales.first().id, "ms9");
-    EXPECT_EQ(await(repository->getStudentsList()).value(), (StudentNames{{"st9", "طالب آخر"}}));
+    EXPECT_EQ(await(repository->getStudentsList()).value(), (StudentNames { { "st9", "طالب آخر" } }));
 
     MaterialEntity unplaced = material("m2", 3);
     unplaced.centerId.clear();
     ASSERT_TRUE(await(repository->addMaterial(unplaced)).isSuccess());
     EXPECT_EQ(database->materials().selectOne(Materials::id.equals("m2")).centerId, "c2");
     ASSERT_TRUE(await(repository->addMaterial(material("m3", 3))).isSuccess());
-    EXPECT_EQ(database->materials().selectOne(Materials::id.equals("m3")).centerId, "c1") << "a material keeps its own centre";
+    EXPECT_EQ(database->materials().selectOne(Materials::id.equals("m3")).centerId, "c1")
+        << "a material keeps its own centre";
 
     // Signed in as someone whose metadata names no centre, with nothing chosen here.
     KeyValueStore::instance().remove(SavedIdentityKeys::selectedCenterId);
-    fake.createUser("visitor@center.test", "secret1", QJsonObject{});
+    fake.createUser("visitor@center.test", "secret1", QJsonObject {});
     await(SupabaseClientManager::auth().signInWithPassword("visitor@center.test", "secret1"));
     unplaced.id = "m4";
     const auto failureOf = [](const auto &answer) {
@@ -145,10 +150,14 @@ TEST_F(InventoryRepositoryTest, TheCentreChosenOnThisMachineScopesEveryReadAndEv
         QString failure;
         const char *expected;
     } cases[] = {
-        {"materials", failureOf(await(repository->getMaterials())), "Failed to get materials: Center ID not found"},
-        {"sales", failureOf(await(repository->getMaterialSales())), "Failed to get sales: Center ID not found"},
-        {"students", failureOf(await(repository->getStudentsList())), "Failed to get students list: Center ID not found"},
-        {"a new material", failureOf(await(repository->addMaterial(unplaced))), "Failed to add material: Center ID not found"},
+        { "materials", failureOf(await(repository->getMaterials())),
+            "Failed to get materials: Center ID not found" },
+        { "sales", failureOf(await(repository->getMaterialSales())),
+            "Failed to get sales: Center ID not found" },
+        { "students", failureOf(await(repository->getStudentsList())),
+            "Failed to get students list: Center ID not found" },
+        { "a new material", failureOf(await(repository->addMaterial(unplaced))),
+            "Failed to add material: Center ID not found" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -159,23 +168,26 @@ TEST_F(InventoryRepositoryTest, TheCentreChosenOnThisMachineScopesEveryReadAndEv
 
 TEST_F(InventoryRepositoryTest, RefusesAmountsThatMakeNoSense)
 {
-    const struct {
+    const struct
+    {
         const char *name;
         double price;
         qint64 stock;
         bool refused;
     } cases[] = {
-        {"a negative price", -1, 5, true},
-        {"a negative stock", 40, -3, true},
-        {"a price that is not a number", std::nan(""), 5, true},
-        {"free copies, none in stock", 0, 0, false},
+        { "a negative price", -1, 5, true },
+        { "a negative stock", 40, -3, true },
+        { "a price that is not a number", std::nan(""), 5, true },
+        { "free copies, none in stock", 0, 0, false },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const Result<MaterialEntity> answer = await(repository->addMaterial(material("m1", c.stock, c.price)));
+        const Result<MaterialEntity> answer
+            = await(repository->addMaterial(material("m1", c.stock, c.price)));
         EXPECT_EQ(answer.isFailure(), c.refused);
         if (c.refused) {
-            EXPECT_EQ(answer.failure().message(), "Failed to add material: Exception: Invalid quantity or price");
+            EXPECT_EQ(
+                answer.failure().message(), "Failed to add material: Exception: Invalid quantity or price");
             EXPECT_EQ(database->materials().count(), 0);
         }
         database->materials().deleteAll();
@@ -203,7 +215,8 @@ TEST_F(InventoryRepositoryTest, AFailedReadCarriesItsPrefix)
     database->execute("DROP TABLE material_sales");
     const Result<QList<MaterialSaleEntity>> answer = await(repository->getMaterialSales());
     ASSERT_TRUE(answer.isFailure());
-    EXPECT_TRUE(answer.failure().message().startsWith("Failed to get sales: ")) << answer.failure().message().toStdString();
+    EXPECT_TRUE(answer.failure().message().startsWith("Failed to get sales: "))
+        << answer.failure().message().toStdString();
 }
 
 TEST_F(InventoryRepositoryTest, TheRegistrationIsLazyAndMadeOnce)

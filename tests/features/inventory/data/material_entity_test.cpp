@@ -34,13 +34,16 @@ TEST(MaterialEntity, TextAndJsonFormsNameEveryFieldInOrder)
     material.quantityInStock = 7;
     material.updatedAt = QDateTime(QDate(2026, 1, 15), QTime(10, 0));
 
-    EXPECT_EQ(material.toString(), "MaterialEntity(id: m1, centerId: c1, name: Grammar, description: null, price: 40.5, "
-                                   "quantityInStock: 7, subjectId: null, gradeLevel: null, isSynced: false, "
-                                   "updatedAt: 2026-01-15T10:00:00.000)");
+    EXPECT_EQ(material.toString(),
+        "MaterialEntity(id: m1, centerId: c1, name: Grammar, description: null, price: 40.5, "
+        "quantityInStock: 7, subjectId: null, gradeLevel: null, isSynced: false, "
+        "updatedAt: 2026-01-15T10:00:00.000)");
     EXPECT_EQ(QJsonDocument(material.toJson()).toJson(QJsonDocument::Compact),
-              R"({"centerId":"c1","description":null,"gradeLevel":null,"id":"m1","isSynced":false,"name":"Grammar",)"
-              R"("price":40.5,"quantityInStock":7,"subjectId":null,"updatedAt":"2026-01-15T10:00:00.000"})");
-    EXPECT_TRUE(saleAt(material.updatedAt).toString().startsWith("MaterialSaleEntity(id: ms1, centerId: c1, materialId: m1"));
+        R"({"centerId":"c1","description":null,"gradeLevel":null,"id":"m1","isSynced":false,"name":"Grammar",)"
+        R"("price":40.5,"quantityInStock":7,"subjectId":null,"updatedAt":"2026-01-15T10:00:00.000"})");
+    EXPECT_TRUE(saleAt(material.updatedAt)
+                    .toString()
+                    .startsWith("MaterialSaleEntity(id: ms1, centerId: c1, materialId: m1"));
     EXPECT_EQ(saleAt(material.updatedAt).toJson().value("date").toString(), "2026-01-15T10:00:00.000");
 }
 

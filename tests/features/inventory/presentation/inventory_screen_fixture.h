@@ -29,7 +29,7 @@ protected:
 
     InventoryScreenTest()
     {
-        for (const char *name : {"invoice_payments", "student_invoices"})
+        for (const char *name : { "invoice_payments", "student_invoices" })
             fake.table(QString::fromLatin1(name));
         addStudent("st1", centre, QStringLiteral("منى"));
         addStudent("st2", centre, QStringLiteral("كريم"));
@@ -56,9 +56,11 @@ protected:
         database->materials().insertOrReplace(row);
     }
 
-    void addSale(const QString &id, const QString &studentId, qint64 quantity, const QDateTime &date, bool paid = true)
+    void addSale(
+        const QString &id, const QString &studentId, qint64 quantity, const QDateTime &date, bool paid = true)
     {
-        MaterialSalesCompanion row = MaterialSalesCompanion::insert(id, centre, "m1", studentId, quantity, 40.0 * double(quantity));
+        MaterialSalesCompanion row
+            = MaterialSalesCompanion::insert(id, centre, "m1", studentId, quantity, 40.0 * double(quantity));
         row.date = date;
         row.isPaid = paid;
         database->materialSales().insert(row);
@@ -87,7 +89,8 @@ protected:
                 return false;
             if (std::holds_alternative<InventoryLoaded>(holder->state()))
                 return shown("inventoryPage") != nullptr;
-            return std::holds_alternative<InventoryError>(holder->state()) && shown("inventoryErrorText") != nullptr;
+            return std::holds_alternative<InventoryError>(holder->state())
+                && shown("inventoryErrorText") != nullptr;
         }));
     }
 
@@ -125,7 +128,7 @@ protected:
     static QAbstractButton *button(QWidget *card, const char *name)
     {
         return required(card->findChild<QAbstractButton *>(QString::fromLatin1(name)),
-                        QStringLiteral("the card's \"%1\"").arg(QLatin1String(name)), card);
+            QStringLiteral("the card's \"%1\"").arg(QLatin1String(name)), card);
     }
 
     static QString text(QWidget *parent, const QString &name)
@@ -145,8 +148,9 @@ protected:
             if (row->isVisible())
                 rows.append(row);
         }
-        std::sort(rows.begin(), rows.end(),
-                  [](QWidget *a, QWidget *b) { return a->mapToGlobal(QPoint()).y() < b->mapToGlobal(QPoint()).y(); });
+        std::sort(rows.begin(), rows.end(), [](QWidget *a, QWidget *b) {
+            return a->mapToGlobal(QPoint()).y() < b->mapToGlobal(QPoint()).y();
+        });
         return rows;
     }
 
@@ -160,5 +164,5 @@ protected:
     }
 
     // The student invoices of the backend, so that a paid sale is booked.
-    FakeInvoices invoices{fake, centre};
+    FakeInvoices invoices { fake, centre };
 };

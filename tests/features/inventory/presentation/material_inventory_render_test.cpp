@@ -17,7 +17,7 @@ TEST_F(InventoryRender, TheStockAndTheSellDialogWideAndNarrow)
     addMaterial("m3", "English Grammar Booklet", 24, 60);
     addSale("ms1", "st1", 2, QDateTime(QDate(2026, 1, 14), QTime(11, 0)));
 
-    for (const int width : {1440, 390}) {
+    for (const int width : { 1440, 390 }) {
         SCOPED_TRACE(width);
         const QString size = QString::number(width);
         if (width == 1440)
@@ -32,20 +32,21 @@ TEST_F(InventoryRender, TheStockAndTheSellDialogWideAndNarrow)
         EXPECT_EQ(screens.size(), 4);
 
         QPointer<QDialog> dialog;
-        const QStringList dialogs = renderAll("inventory", "inventory_sell_dialog_" + size, [&]() -> QWidget * {
-            if (dialog)
-                dialog->close();
-            settle();
-            MaterialCard *available = card("English Grammar Booklet");
-            if (!available)
-                return nullptr;
-            click(available->findChild<QAbstractButton *>("sellButton"));
-            dialog = qobject_cast<QDialog *>(shown("sellMaterialDialog"));
-            EXPECT_NE(dialog, nullptr);
-            if (dialog)
-                type("sellQuantityField", "2");
-            return dialog;
-        });
+        const QStringList dialogs
+            = renderAll("inventory", "inventory_sell_dialog_" + size, [&]() -> QWidget * {
+                  if (dialog)
+                      dialog->close();
+                  settle();
+                  MaterialCard *available = card("English Grammar Booklet");
+                  if (!available)
+                      return nullptr;
+                  click(available->findChild<QAbstractButton *>("sellButton"));
+                  dialog = qobject_cast<QDialog *>(shown("sellMaterialDialog"));
+                  EXPECT_NE(dialog, nullptr);
+                  if (dialog)
+                      type("sellQuantityField", "2");
+                  return dialog;
+              });
         EXPECT_EQ(dialogs.size(), 4);
         if (dialog)
             dialog->close();

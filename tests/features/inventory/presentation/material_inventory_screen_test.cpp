@@ -14,10 +14,11 @@ using InventoryScreenFlow = InventoryScreenTest;
 TEST_F(InventoryScreenFlow, WithoutACentreOnlyTheNoticeIsShownAndNoHolderIsMade)
 {
     CenterProvider noCentre;
-    PaymentRepository payments{NetworkMonitor::instance()};
+    PaymentRepository payments { NetworkMonitor::instance() };
     QWidget host;
     auto *layout = new QVBoxLayout(&host);
-    auto *screen = new MaterialInventoryScreen(std::make_shared<InventoryRepositoryImpl>(database), payments, noCentre);
+    auto *screen = new MaterialInventoryScreen(
+        std::make_shared<InventoryRepositoryImpl>(database), payments, noCentre);
     layout->addWidget(screen);
     host.resize(900, 600);
     host.show();
@@ -33,15 +34,16 @@ TEST_F(InventoryScreenFlow, WithoutACentreOnlyTheNoticeIsShownAndNoHolderIsMade)
 
 TEST_F(InventoryScreenFlow, StockBadgesAndTheLowStockFigure)
 {
-    const struct {
+    const struct
+    {
         const char *name;
         qint64 stock;
         QString badge;
         bool canSell;
     } cases[] = {
-        {"Out", 0, QStringLiteral("نفد المخزون"), false},
-        {"Five", 5, QStringLiteral("منخفض (5)"), true},
-        {"Six", 6, QStringLiteral("متوفر (6)"), true},
+        { "Out", 0, QStringLiteral("نفد المخزون"), false },
+        { "Five", 5, QStringLiteral("منخفض (5)"), true },
+        { "Six", 6, QStringLiteral("متوفر (6)"), true },
     };
     for (const auto &c : cases)
         addMaterial(QString::fromLatin1(c.name), QString::fromLatin1(c.name), c.stock);
@@ -117,8 +119,10 @@ TEST_F(InventoryScreenFlow, TypingMoreThanTheStockSellsTheWholeStock)
     type("sellQuantityField", "50");
     click("confirmSaleButton");
 
-    ASSERT_TRUE(drive([this] { return shown("sellMaterialDialog") == nullptr && !cards().isEmpty()
-                                      && text(cards().first(), "stockBadge") == QStringLiteral("نفد المخزون"); }));
+    ASSERT_TRUE(drive([this] {
+        return shown("sellMaterialDialog") == nullptr && !cards().isEmpty()
+            && text(cards().first(), "stockBadge") == QStringLiteral("نفد المخزون");
+    }));
     waitUntilSettled();
     const QList<MaterialSale> sales = database->materialSales().select();
     ASSERT_EQ(sales.size(), 1);
@@ -136,16 +140,19 @@ TEST_F(InventoryScreenFlow, TypingMoreThanTheStockSellsTheWholeStock)
 TEST_F(InventoryScreenFlow, TheAddDialogRefusesWhatIsNotAnAmount)
 {
     openInventory();
-    const struct {
+    const struct
+    {
         const char *name;
         QString title, price, quantity;
         QString field, message;
     } cases[] = {
-        {"empty name", "  ", "50", "10", "materialNameError", QStringLiteral("يرجى إدخال اسم الملزمة")},
-        {"empty price", "Grammar", "", "10", "materialPriceError", QStringLiteral("مطلوب")},
-        {"letters for a price", "Grammar", "abc", "10", "materialPriceError", QStringLiteral("يرجى إدخال مبلغ صالح")},
-        {"a negative stock", "Grammar", "50", "-3", "materialQuantityError", QStringLiteral("يرجى إدخال كمية صالحة")},
-        {"empty stock", "Grammar", "50", "", "materialQuantityError", QStringLiteral("مطلوب")},
+        { "empty name", "  ", "50", "10", "materialNameError", QStringLiteral("يرجى إدخال اسم الملزمة") },
+        { "empty price", "Grammar", "", "10", "materialPriceError", QStringLiteral("مطلوب") },
+        { "letters for a price", "Grammar", "abc", "10", "materialPriceError",
+            QStringLiteral("يرجى إدخال مبلغ صالح") },
+        { "a negative stock", "Grammar", "50", "-3", "materialQuantityError",
+            QStringLiteral("يرجى إدخال كمية صالحة") },
+        { "empty stock", "Grammar", "50", "", "materialQuantityError", QStringLiteral("مطلوب") },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -184,7 +191,7 @@ TEST_F(InventoryScreenFlow, TheDeleteQuestionNamesTheMaterialAndKeepsItsSales)
     click(button(card("Grammar"), "deleteMaterialButton"));
     ASSERT_TRUE(drive([this] { return shown("deleteMaterialDialog") != nullptr; }));
     EXPECT_EQ(labelText("deleteQuestion"),
-              QStringLiteral("هل أنت متأكد من حذف \"Grammar\"؟ لن يمكنك التراجع عن هذا الإجراء."));
+        QStringLiteral("هل أنت متأكد من حذف \"Grammar\"؟ لن يمكنك التراجع عن هذا الإجراء."));
     click("confirmDeleteButton");
 
     ASSERT_TRUE(drive([this] { return shown("stockEmpty") != nullptr; }));
@@ -207,7 +214,7 @@ TEST_F(InventoryScreenFlow, ARefusedSaleShowsTheErrorAndRetryReloads)
 
     ASSERT_TRUE(drive([this] { return shown("inventoryErrorText") != nullptr; }));
     EXPECT_EQ(labelText("inventoryErrorText"),
-              QStringLiteral("حدث خطأ: Failed to process sale: Exception: Not enough quantity in stock"));
+        QStringLiteral("حدث خطأ: Failed to process sale: Exception: Not enough quantity in stock"));
     EXPECT_FALSE(recordedPayment());
 
     click("retryButton");

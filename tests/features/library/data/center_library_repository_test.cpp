@@ -28,8 +28,8 @@ namespace {
 
 using namespace LibraryFixture;
 
-const QString imageOnlyMessage =
-    QStringLiteral("فشل: Exception: فشل في استخراج النص من الملف. ربما هو عبارة عن صور فقط وليس نصوص.");
+const QString imageOnlyMessage
+    = QStringLiteral("فشل: Exception: فشل في استخراج النص من الملف. ربما هو عبارة عن صور فقط وليس نصوص.");
 
 // The real client against the fake backend, signed in as a teacher of centre "c1", with the
 // library's table and function, and the console captured.
@@ -38,7 +38,7 @@ class LibraryDataTest : public ::testing::Test
 public:
     LibraryDataTest()
     {
-        userId = fake.createUser("teacher@center.test", "secret1", QJsonObject{{"center_id", "c1"}});
+        userId = fake.createUser("teacher@center.test", "secret1", QJsonObject { { "center_id", "c1" } });
         await(SupabaseClientManager::auth().signInWithPassword("teacher@center.test", "secret1"));
         fake.clearRequests();
     }
@@ -57,7 +57,7 @@ public:
 
     ScopedTestClock clock;
     FakeBackend fake;
-    FakeBackendClient backend{fake};
+    FakeBackendClient backend { fake };
     ConsoleCapture console;
     std::shared_ptr<ProcessBook> processBook = serveLibrary(fake);
     QString userId;
@@ -73,11 +73,11 @@ TEST_F(LibraryDataTest, ExtractionGivesTheTextOfATextPdfAndNoneOtherwise)
         bool hasText;
         bool reportsError;
     };
-    const QList<Case> cases{
-        {"text pdf", writeTextPdf(fixture("notes.pdf"), "Organic chemistry notes", 3), true, false},
-        {"image-only pdf", writeImageOnlyPdf(fixture("scan.pdf")), false, false},
-        {"text file named .pdf", writeTextFileNamedPdf(fixture("fake.pdf")), false, true},
-        {"missing file", fixture("absent.pdf"), false, true},
+    const QList<Case> cases {
+        { "text pdf", writeTextPdf(fixture("notes.pdf"), "Organic chemistry notes", 3), true, false },
+        { "image-only pdf", writeImageOnlyPdf(fixture("scan.pdf")), false, false },
+        { "text file named .pdf", writeTextFileNamedPdf(fixture("fake.pdf")), false, true },
+        { "missing file", fixture("absent.pdf"), false, true },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -88,7 +88,8 @@ TEST_F(LibraryDataTest, ExtractionGivesTheTextOfATextPdfAndNoneOtherwise)
             EXPECT_TRUE(text->contains("Organic chemistry notes - page 1 line 1"));
             EXPECT_TRUE(text->contains("page 3 line 20"));
         }
-        EXPECT_EQ(!console.linesStartingWith("❌ PDF Extraction Error: ").isEmpty(), c.reportsError) << qPrintable(console.lines().join('\n'));
+        EXPECT_EQ(!console.linesStartingWith("❌ PDF Extraction Error: ").isEmpty(), c.reportsError)
+            << qPrintable(console.lines().join('\n'));
     }
 }
 
@@ -127,7 +128,7 @@ TEST_F(LibraryDataTest, UploadWritesTheRowThenHandsTheTextToProcessBook)
     EXPECT_EQ(inserts[0].method, "POST");
     const QJsonObject sent = inserts[0].json().isArray() ? inserts[0].json().toArray().first().toObject()
                                                          : inserts[0].json().toObject();
-    EXPECT_EQ(sent.keys(), (QStringList{"academic_year", "center_id", "subject", "title", "uploaded_by"}));
+    EXPECT_EQ(sent.keys(), (QStringList { "academic_year", "center_id", "subject", "title", "uploaded_by" }));
     EXPECT_EQ(sent.value("title"), "Notes");
     EXPECT_EQ(sent.value("subject"), "كيمياء");
     EXPECT_TRUE(sent.value("academic_year").isNull());
@@ -138,7 +139,10 @@ TEST_F(LibraryDataTest, UploadWritesTheRowThenHandsTheTextToProcessBook)
     ASSERT_EQ(rows.size(), 1);
     ASSERT_EQ(processBook->calls.size(), 1);
     EXPECT_EQ(processBook->calls[0].value("book_id"), rows[0].toObject().value("id"));
-    EXPECT_TRUE(processBook->calls[0].value("raw_text").toString().contains("Organic chemistry notes - page 1 line 1"));
+    EXPECT_TRUE(processBook->calls[0]
+                    .value("raw_text")
+                    .toString()
+                    .contains("Organic chemistry notes - page 1 line 1"));
     const FakeRequest call = fake.requestsTo("POST", "/functions/v1/process-book").first();
     EXPECT_EQ(call.userId, userId);
 }
@@ -152,10 +156,11 @@ TEST_F(LibraryDataTest, UploadOfAFileWithoutTextOrWithoutAUserWritesNothing)
         bool signedIn;
         QString status;
     };
-    const QList<Case> cases{
-        {"image-only pdf", writeImageOnlyPdf(fixture("scan.pdf")), true, imageOnlyMessage},
-        {"text file named .pdf", writeTextFileNamedPdf(fixture("fake.pdf")), true, imageOnlyMessage},
-        {"nobody signed in", writeTextPdf(fixture("notes.pdf")), false, "فشل: Exception: المستخدم غير مسجل الدخول"},
+    const QList<Case> cases {
+        { "image-only pdf", writeImageOnlyPdf(fixture("scan.pdf")), true, imageOnlyMessage },
+        { "text file named .pdf", writeTextFileNamedPdf(fixture("fake.pdf")), true, imageOnlyMessage },
+        { "nobody signed in", writeTextPdf(fixture("notes.pdf")), false,
+            "فشل: Exception: المستخدم غير مسجل الدخول" },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -179,8 +184,10 @@ TEST_F(LibraryDataTest, ProviderUploadEndsInItsStatusAndReloadsTheList)
         if (statuses.isEmpty() || statuses.last() != provider.uploadStatus())
             statuses.append(provider.uploadStatus());
     });
-    EXPECT_TRUE(await(provider.uploadBook("Notes", "كيمياء", "الصف الثالث", writeTextPdf(fixture("notes.pdf")))));
-    EXPECT_EQ(statuses, (QStringList{CenterLibraryProvider::uploadingStatus, CenterLibraryProvider::uploadedStatus}));
+    EXPECT_TRUE(
+        await(provider.uploadBook("Notes", "كيمياء", "الصف الثالث", writeTextPdf(fixture("notes.pdf")))));
+    EXPECT_EQ(statuses,
+        (QStringList { CenterLibraryProvider::uploadingStatus, CenterLibraryProvider::uploadedStatus }));
     EXPECT_FALSE(provider.isUploading());
     ASSERT_EQ(provider.books().size(), 1);
     EXPECT_EQ(provider.books()[0].title, "Notes");
@@ -195,9 +202,9 @@ TEST_F(LibraryDataTest, FunctionStatusesOtherThan200FailAndKeepTheRowUnprocessed
         int status;
         QString statusText;
     };
-    const QList<Case> cases{
-        {500, "فشل: "},
-        {202, "فشل: Exception: فشل الذكاء في معالجة الكتاب (HTTP 202)"},
+    const QList<Case> cases {
+        { 500, "فشل: " },
+        { 202, "فشل: Exception: فشل الذكاء في معالجة الكتاب (HTTP 202)" },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.status);
@@ -205,9 +212,11 @@ TEST_F(LibraryDataTest, FunctionStatusesOtherThan200FailAndKeepTheRowUnprocessed
         console.clear();
         processBook->status = c.status;
         CenterLibraryProvider provider;
-        EXPECT_FALSE(await(provider.uploadBook("Notes", "كيمياء", std::nullopt, writeTextPdf(fixture("notes.pdf")))));
+        EXPECT_FALSE(
+            await(provider.uploadBook("Notes", "كيمياء", std::nullopt, writeTextPdf(fixture("notes.pdf")))));
         EXPECT_TRUE(provider.uploadStatus().startsWith(c.statusText)) << qPrintable(provider.uploadStatus());
-        EXPECT_EQ(console.linesStartingWith("❌ Edge Function Error: ").size(), 1) << qPrintable(console.lines().join('\n'));
+        EXPECT_EQ(console.linesStartingWith("❌ Edge Function Error: ").size(), 1)
+            << qPrintable(console.lines().join('\n'));
         const QJsonArray rows = fake.table("library_books").rows();
         ASSERT_EQ(rows.size(), 1);
         EXPECT_EQ(rows[0].toObject().value("is_processed"), false);
@@ -218,7 +227,8 @@ TEST_F(LibraryDataTest, AFailedReloadAfterAGoodUploadStillAnswersTrue)
 {
     CenterLibraryProvider provider;
     fake.failRoute("GET", "/rest/v1/library_books", 500);
-    EXPECT_TRUE(await(provider.uploadBook("Notes", "كيمياء", std::nullopt, writeTextPdf(fixture("notes.pdf")))));
+    EXPECT_TRUE(
+        await(provider.uploadBook("Notes", "كيمياء", std::nullopt, writeTextPdf(fixture("notes.pdf")))));
     EXPECT_EQ(provider.uploadStatus(), CenterLibraryProvider::uploadedStatus);
     ASSERT_TRUE(provider.error().has_value());
     EXPECT_FALSE(provider.error()->isEmpty());
@@ -266,7 +276,7 @@ TEST_F(LibraryDataTest, EveryOperationWorksOnTheCentreChosenOnThisMachineAndNone
 
     // Signed in as someone whose metadata names no centre, with nothing chosen here.
     KeyValueStore::instance().remove(SavedIdentityKeys::selectedCenterId);
-    fake.createUser("visitor@center.test", "secret1", QJsonObject{});
+    fake.createUser("visitor@center.test", "secret1", QJsonObject {});
     await(SupabaseClientManager::auth().signInWithPassword("visitor@center.test", "secret1"));
     fake.clearRequests();
     const struct
@@ -274,10 +284,11 @@ TEST_F(LibraryDataTest, EveryOperationWorksOnTheCentreChosenOnThisMachineAndNone
         const char *name;
         std::exception_ptr failure;
     } cases[] = {
-        {"list", failureOf(repository.getCenterBooks())},
-        {"upload", failureOf(repository.uploadCenterBook("Notes", "كيمياء", std::nullopt,
-                                                         writeTextPdf(fixture("nowhere.pdf"))))},
-        {"delete", failureOf(repository.deleteBook("b1"))},
+        { "list", failureOf(repository.getCenterBooks()) },
+        { "upload",
+            failureOf(repository.uploadCenterBook(
+                "Notes", "كيمياء", std::nullopt, writeTextPdf(fixture("nowhere.pdf")))) },
+        { "delete", failureOf(repository.deleteBook("b1")) },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -9,11 +9,11 @@
 #include <optional>
 #include <stdexcept>
 
+#include "core/supabase/auth_client.h"
+#include "core/supabase/supabase_client_manager.h"
 #include "features/library/bloc/center_library_provider.h"
 #include "features/library/data/center_library_repository.h"
 #include "features/library/library_fixture.h"
-#include "core/supabase/auth_client.h"
-#include "core/supabase/supabase_client_manager.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "support/await.h"
@@ -89,12 +89,14 @@ TEST(PdfTextReader, ABrokenFileOrAFailingReaderIsARefusalWithItsReasonAndTheNext
     };
     PdfTextReader::Limits short_;
     short_.time = 1500ms;
-    const QList<Case> cases{
-        {"not a pdf", writeTextFileNamedPdf(pdfPath("reader-fake.pdf")), "", {}, "is not a readable PDF document"},
-        {"truncated pdf", writeTruncatedPdf(pdfPath("reader-cut.pdf")), "", {}, "is not a readable PDF document"},
-        {"missing file", pdfPath("reader-absent.pdf"), "", {}, "cannot open"},
-        {"reader crashes", good, "crash", {}, "the PDF reader stopped on"},
-        {"reader hangs", good, "hang", short_, "the PDF reader gave no answer"},
+    const QList<Case> cases {
+        { "not a pdf", writeTextFileNamedPdf(pdfPath("reader-fake.pdf")), "", {},
+            "is not a readable PDF document" },
+        { "truncated pdf", writeTruncatedPdf(pdfPath("reader-cut.pdf")), "", {},
+            "is not a readable PDF document" },
+        { "missing file", pdfPath("reader-absent.pdf"), "", {}, "cannot open" },
+        { "reader crashes", good, "crash", {}, "the PDF reader stopped on" },
+        { "reader hangs", good, "hang", short_, "the PDF reader gave no answer" },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -116,7 +118,7 @@ TEST(PdfTextReader, ABrokenFileOrAFailingReaderIsARefusalWithItsReasonAndTheNext
 
 TEST(PdfTextReader, AReaderThatOutgrowsItsMemoryLimitIsStopped)
 {
-    if (PdfTextReader::Limits{}.memoryBytes == 0)
+    if (PdfTextReader::Limits {}.memoryBytes == 0)
         GTEST_SKIP() << "this build sets the reader no memory limit";
     PdfTextReader::Limits limits;
     limits.memoryBytes = qint64(512) << 20;
@@ -135,24 +137,25 @@ class LibraryBrokenBookTest : public ::testing::Test
 public:
     LibraryBrokenBookTest()
     {
-        fake.createUser("reader@center.test", "secret1", QJsonObject{{"center_id", "c1"}});
+        fake.createUser("reader@center.test", "secret1", QJsonObject { { "center_id", "c1" } });
         await(SupabaseClientManager::auth().signInWithPassword("reader@center.test", "secret1"));
         fake.clearRequests();
     }
 
     ScopedTestClock clock;
     FakeBackend fake;
-    FakeBackendClient backend{fake};
+    FakeBackendClient backend { fake };
     ConsoleCapture console;
     std::shared_ptr<ProcessBook> processBook = serveLibrary(fake);
 };
 
 } // namespace
 
-TEST_F(LibraryBrokenBookTest, ABookTheReaderCannotReadFailsTheUploadWithTheExtractionMessageAndTheNextUploadWorks)
+TEST_F(LibraryBrokenBookTest,
+    ABookTheReaderCannotReadFailsTheUploadWithTheExtractionMessageAndTheNextUploadWorks)
 {
-    const QString refusedStatus =
-        QStringLiteral("فشل: Exception: فشل في استخراج النص من الملف. ربما هو عبارة عن صور فقط وليس نصوص.");
+    const QString refusedStatus
+        = QStringLiteral("فشل: Exception: فشل في استخراج النص من الملف. ربما هو عبارة عن صور فقط وليس نصوص.");
     const struct
     {
         const char *name;
@@ -160,9 +163,11 @@ TEST_F(LibraryBrokenBookTest, ABookTheReaderCannotReadFailsTheUploadWithTheExtra
         const char *fault;
         QString reason;
     } cases[] = {
-        {"not a pdf", writeTextFileNamedPdf(pdfPath("upload-fake.pdf")), "", "is not a readable PDF document"},
-        {"truncated pdf", writeTruncatedPdf(pdfPath("upload-cut.pdf")), "", "is not a readable PDF document"},
-        {"reader crashes", writeTextPdf(pdfPath("upload-crash.pdf")), "crash", "the PDF reader stopped on"},
+        { "not a pdf", writeTextFileNamedPdf(pdfPath("upload-fake.pdf")), "",
+            "is not a readable PDF document" },
+        { "truncated pdf", writeTruncatedPdf(pdfPath("upload-cut.pdf")), "",
+            "is not a readable PDF document" },
+        { "reader crashes", writeTextPdf(pdfPath("upload-crash.pdf")), "crash", "the PDF reader stopped on" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -182,9 +187,13 @@ TEST_F(LibraryBrokenBookTest, ABookTheReaderCannotReadFailsTheUploadWithTheExtra
     }
 
     CenterLibraryProvider provider;
-    EXPECT_TRUE(await(provider.uploadBook("Notes", "كيمياء", std::nullopt, writeTextPdf(pdfPath("upload-good.pdf"))),
-                      60'000));
+    EXPECT_TRUE(
+        await(provider.uploadBook("Notes", "كيمياء", std::nullopt, writeTextPdf(pdfPath("upload-good.pdf"))),
+            60'000));
     EXPECT_EQ(provider.uploadStatus(), "تم الرفع والمعالجة بنجاح!");
     ASSERT_EQ(processBook->calls.size(), 1);
-    EXPECT_TRUE(processBook->calls[0].value("raw_text").toString().contains("Organic chemistry notes - page 1 line 1"));
+    EXPECT_TRUE(processBook->calls[0]
+                    .value("raw_text")
+                    .toString()
+                    .contains("Organic chemistry notes - page 1 line 1"));
 }

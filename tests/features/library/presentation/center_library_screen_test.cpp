@@ -27,10 +27,7 @@ protected:
 
     QString fixture(const QString &name) const { return TestEnvironment::tempPath() + "/" + name; }
 
-    QString text(const QString &name) const
-    {
-        return find<QLabel>(name)->text();
-    }
+    QString text(const QString &name) const { return find<QLabel>(name)->text(); }
 
     // The cards shown, top to bottom.
     QList<LibraryBookCard *> cards() const
@@ -40,8 +37,9 @@ protected:
             if (card->isVisible())
                 shownCards.append(card);
         }
-        std::sort(shownCards.begin(), shownCards.end(),
-                  [](QWidget *a, QWidget *b) { return a->mapToGlobal(QPoint()).y() < b->mapToGlobal(QPoint()).y(); });
+        std::sort(shownCards.begin(), shownCards.end(), [](QWidget *a, QWidget *b) {
+            return a->mapToGlobal(QPoint()).y() < b->mapToGlobal(QPoint()).y();
+        });
         return shownCards;
     }
 
@@ -104,7 +102,8 @@ TEST_F(CenterLibraryScreenTest, WithoutACentreOnlyTheNoticeShows)
 
 TEST_F(CenterLibraryScreenTest, CardsShowTitleChipsDateAndProcessingState)
 {
-    fake.table("library_books").insert(bookRow("b1", "Notes", "c1", "2026-03-05T09:30:00Z", true, "الصف الثالث"));
+    fake.table("library_books")
+        .insert(bookRow("b1", "Notes", "c1", "2026-03-05T09:30:00Z", true, "الصف الثالث"));
     fake.table("library_books").insert(bookRow("b2", "Newer", "c1", "2026-04-10T09:30:00Z", "true"));
     openLibrary();
     ASSERT_TRUE(drive([&] { return cards().size() == 2; }));
@@ -135,7 +134,7 @@ TEST_F(CenterLibraryScreenTest, DeleteAsksThenRemovesTheCardAndARefusalKeepsIt)
         remove->trigger();
         ASSERT_TRUE(drive([&] { return shown("deleteBookDialog") != nullptr; }));
         EXPECT_EQ(text("deleteBookQuestion"),
-                  "هل تريد حذف \"Notes\"؟ سيتم حذف جميع فهارس الذكاء الاصطناعي المرتبطة.");
+            "هل تريد حذف \"Notes\"؟ سيتم حذف جميع فهارس الذكاء الاصطناعي المرتبطة.");
     };
 
     fake.failRoute("DELETE", "/rest/v1/library_books", 403);
@@ -241,8 +240,8 @@ TEST_F(CenterLibraryScreenTest, AFailedUploadShowsTheStatusAndTheFormWithItsEntr
     click("uploadSubmitButton");
 
     ASSERT_TRUE(drive([&] { return snackBarKind() == SnackBarKind::failure; }));
-    EXPECT_EQ(snackBarText(),
-              "فشل: Exception: فشل في استخراج النص من الملف. ربما هو عبارة عن صور فقط وليس نصوص.");
+    EXPECT_EQ(
+        snackBarText(), "فشل: Exception: فشل في استخراج النص من الملف. ربما هو عبارة عن صور فقط وليس نصوص.");
     ASSERT_TRUE(drive([&] { return shown("bookTitleField") != nullptr; }));
     EXPECT_EQ(find<QLineEdit>("bookTitleField")->text(), "Scans");
     EXPECT_EQ(find<QLineEdit>("bookSubjectField")->text(), "فيزياء");
@@ -254,8 +253,9 @@ TEST_F(CenterLibraryScreenTest, AFailedUploadShowsTheStatusAndTheFormWithItsEntr
 
 TEST_F(CenterLibraryScreenTest, RendersTheListAndTheForm)
 {
-    fake.table("library_books").insert(bookRow("b1", "مذكرة الكيمياء العضوية", "c1", "2026-03-05T09:30:00Z", true,
-                                               "الصف الثالث الثانوي"));
+    fake.table("library_books")
+        .insert(bookRow(
+            "b1", "مذكرة الكيمياء العضوية", "c1", "2026-03-05T09:30:00Z", true, "الصف الثالث الثانوي"));
     fake.table("library_books").insert(bookRow("b2", "ملخص الفيزياء", "c1", "2026-04-10T09:30:00Z", false));
     openLibrary();
     ASSERT_TRUE(drive([&] { return cards().size() == 2; }));

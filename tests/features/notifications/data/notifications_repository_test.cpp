@@ -31,11 +31,11 @@ protected:
         FakeNotifications::registerProcedures(fake);
         owner = fake.createUser(QStringLiteral("owner@center.test"), QStringLiteral("secret1"));
         other = fake.createUser(QStringLiteral("other@center.test"), QStringLiteral("secret1"));
-        await(SupabaseClientManager::auth().signInWithPassword(QStringLiteral("owner@center.test"),
-                                                               QStringLiteral("secret1")));
+        await(SupabaseClientManager::auth().signInWithPassword(
+            QStringLiteral("owner@center.test"), QStringLiteral("secret1")));
         fake.table(QStringLiteral("notifications"))
-            .insert(QJsonObject{{"id", "n-new"}, {"user_id", owner}, {"title", "من الخادم"}, {"is_read", false},
-                                {"created_at", "2026-03-02T08:00:00Z"}});
+            .insert(QJsonObject { { "id", "n-new" }, { "user_id", owner }, { "title", "من الخادم" },
+                { "is_read", false }, { "created_at", "2026-03-02T08:00:00Z" } });
         TestEnvironment::setOnline(true);
     }
 
@@ -43,7 +43,8 @@ protected:
     void cache(const QJsonArray &rows, const QString &user, qint64 ageMs)
     {
         KeyValueStore &store = KeyValueStore::instance();
-        store.setString(NotificationsRepository::cacheDataKey, QString::fromUtf8(QJsonDocument(rows).toJson()));
+        store.setString(
+            NotificationsRepository::cacheDataKey, QString::fromUtf8(QJsonDocument(rows).toJson()));
         store.setInt(NotificationsRepository::cacheTimeKey, clock->now().toMSecsSinceEpoch() - ageMs);
         store.setString(NotificationsRepository::cacheUserKey, user);
     }
@@ -66,24 +67,27 @@ protected:
     }
     static QJsonArray cachedRows()
     {
-        const QString text = KeyValueStore::instance().getString(NotificationsRepository::cacheDataKey).value_or(QString());
+        const QString text
+            = KeyValueStore::instance().getString(NotificationsRepository::cacheDataKey).value_or(QString());
         return QJsonDocument::fromJson(text.toUtf8()).array();
     }
 
-    ScopedTestClock clock{QDateTime(QDate(2026, 3, 2), QTime(10, 0), Qt::UTC)};
+    ScopedTestClock clock { QDateTime(QDate(2026, 3, 2), QTime(10, 0), Qt::UTC) };
     FakeBackend fake;
-    FakeBackendClient backend{fake};
+    FakeBackendClient backend { fake };
     ConsoleCapture console;
-    NotificationsRepository repository{NetworkMonitor::instance()};
+    NotificationsRepository repository { NetworkMonitor::instance() };
     QString owner;
     QString other;
-    const QJsonArray cachedList{QJsonObject{{"id", "n-old"}, {"title", "من الذاكرة"}, {"is_read", false}},
-                                QJsonObject{{"id", "n-read"}, {"title", "مقروء"}, {"is_read", true}}};
+    const QJsonArray cachedList { QJsonObject {
+                                      { "id", "n-old" }, { "title", "من الذاكرة" }, { "is_read", false } },
+        QJsonObject { { "id", "n-read" }, { "title", "مقروء" }, { "is_read", true } } };
 };
 
 } // namespace
 
-TEST_F(NotificationsRepositoryTest, ServesItsUsersCacheWhileFreshOfflineOrWhenTheBackendFailsAndNeverAnotherUsers)
+TEST_F(NotificationsRepositoryTest,
+    ServesItsUsersCacheWhileFreshOfflineOrWhenTheBackendFailsAndNeverAnotherUsers)
 {
     const struct
     {
@@ -96,20 +100,20 @@ TEST_F(NotificationsRepositoryTest, ServesItsUsersCacheWhileFreshOfflineOrWhenTh
         QStringList titles;
         const char *line;
     } cases[] = {
-        {"29 minutes old: no request", 29 * minuteMs, true, true, false, false, {"من الذاكرة", "مقروء"},
-         "⚡ [NotificationsRepo] Serving fresh cached notifications"},
-        {"30 minutes old: read again", 30 * minuteMs, true, true, false, true, {"من الخادم"},
-         "✅ [NotificationsRepo] Remote notifications loaded & cached (1)"},
-        {"the backend fails: the stale list", 300 * minuteMs, true, true, true, true, {"من الذاكرة", "مقروء"},
-         "♻️  [NotificationsRepo] Serving stale cache as fallback"},
-        {"offline: a day-old list", 1440 * minuteMs, true, false, false, false, {"من الذاكرة", "مقروء"},
-         "✅ [NotificationsRepo] Offline: serving 2 cached notifications"},
-        {"offline: another user's list", 1 * minuteMs, false, false, false, false, {},
-         "⚠️  [NotificationsRepo] Offline: no cache available"},
-        {"another user's fresh list: read again", 1 * minuteMs, false, true, false, true, {"من الخادم"},
-         "✅ [NotificationsRepo] Remote notifications loaded & cached (1)"},
-        {"the backend fails, another user's list: nothing", 1 * minuteMs, false, true, true, true, {},
-         "❌ [NotificationsRepo] Remote fetch failed: "},
+        { "29 minutes old: no request", 29 * minuteMs, true, true, false, false, { "من الذاكرة", "مقروء" },
+            "⚡ [NotificationsRepo] Serving fresh cached notifications" },
+        { "30 minutes old: read again", 30 * minuteMs, true, true, false, true, { "من الخادم" },
+            "✅ [NotificationsRepo] Remote notifications loaded & cached (1)" },
+        { "the backend fails: the stale list", 300 * minuteMs, true, true, true, true,
+            { "من الذاكرة", "مقروء" }, "♻️  [NotificationsRepo] Serving stale cache as fallback" },
+        { "offline: a day-old list", 1440 * minuteMs, true, false, false, false, { "من الذاكرة", "مقروء" },
+            "✅ [NotificationsRepo] Offline: serving 2 cached notifications" },
+        { "offline: another user's list", 1 * minuteMs, false, false, false, false, {},
+            "⚠️  [NotificationsRepo] Offline: no cache available" },
+        { "another user's fresh list: read again", 1 * minuteMs, false, true, false, true, { "من الخادم" },
+            "✅ [NotificationsRepo] Remote notifications loaded & cached (1)" },
+        { "the backend fails, another user's list: nothing", 1 * minuteMs, false, true, true, true, {},
+            "❌ [NotificationsRepo] Remote fetch failed: " },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -119,14 +123,14 @@ TEST_F(NotificationsRepositoryTest, ServesItsUsersCacheWhileFreshOfflineOrWhenTh
         fake.clearRouteRules();
         if (c.backendFails)
             fake.failRoute(QStringLiteral("POST"), QStringLiteral("/rest/v1/rpc/get_my_notifications"), 500,
-                           QJsonObject{{"code", "XX000"}, {"message", "list failed"}});
+                QJsonObject { { "code", "XX000" }, { "message", "list failed" } });
         fake.clearRequests();
         console.clear();
 
         EXPECT_EQ(titles(), c.titles);
         ASSERT_EQ(listCalls().size(), c.asks ? 1 : 0);
         if (c.asks)
-            EXPECT_EQ(listCalls().first().json(), QJsonObject({{"p_limit", 50}}));
+            EXPECT_EQ(listCalls().first().json(), QJsonObject({ { "p_limit", 50 } }));
         EXPECT_FALSE(console.linesStartingWith(QString::fromUtf8(c.line)).isEmpty())
             << console.lines().join('\n').toStdString();
         const bool saved = c.asks && !c.backendFails;
@@ -153,14 +157,15 @@ TEST_F(NotificationsRepositoryTest, AListWithoutItsOwnerOrOfNobodySignedInIsServ
 TEST_F(NotificationsRepositoryTest, MarkingReadChangesTheCacheOnlyAfterTheBackendAccepted)
 {
     cache(cachedList, owner, minuteMs);
-    fake.table(QStringLiteral("notifications")).insert(QJsonObject{{"id", "n-old"}, {"user_id", owner}, {"is_read", false}});
+    fake.table(QStringLiteral("notifications"))
+        .insert(QJsonObject { { "id", "n-old" }, { "user_id", owner }, { "is_read", false } });
 
     // Refused: the error reaches the caller and the cache stays as it was.
     fake.failRoute(QStringLiteral("POST"), QStringLiteral("/rest/v1/rpc/mark_notification_read"), 500,
-                   QJsonObject{{"code", "XX000"}, {"message", "mark failed"}}, 1);
+        QJsonObject { { "code", "XX000" }, { "message", "mark failed" } }, 1);
     EXPECT_THROW(await(repository.markNotificationRead(QStringLiteral("n-old"))), BackendException);
     EXPECT_TRUE(console.contains(QStringLiteral("❌ [markNotificationRead] Error: ")
-                                 + QStringLiteral("PostgrestException(message: mark failed, code: XX000, details: null, hint: null)")))
+        + QStringLiteral("PostgrestException(message: mark failed, code: XX000, details: null, hint: null)")))
         << console.lines().join('\n').toStdString();
     EXPECT_EQ(cachedRows(), cachedList);
 
@@ -190,7 +195,10 @@ TEST_F(NotificationsRepositoryTest, MarkingReadChangesTheCacheOnlyAfterTheBacken
 TEST_F(NotificationsRepositoryTest, MarkAllReadsEveryCachedItemAndWithNothingCachedOnlyTellsTheBackend)
 {
     await(repository.markAllNotificationsRead());
-    EXPECT_EQ(fake.requestsTo(QStringLiteral("POST"), QStringLiteral("/rest/v1/rpc/mark_all_notifications_read")).size(), 1);
+    EXPECT_EQ(
+        fake.requestsTo(QStringLiteral("POST"), QStringLiteral("/rest/v1/rpc/mark_all_notifications_read"))
+            .size(),
+        1);
     EXPECT_TRUE(fake.table(QStringLiteral("notifications")).find("id", "n-new")->value("is_read").toBool());
     EXPECT_FALSE(KeyValueStore::instance().getInt(NotificationsRepository::unreadCountKey).has_value());
 

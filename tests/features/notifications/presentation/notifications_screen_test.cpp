@@ -32,19 +32,16 @@ protected:
         add("n6", "عنوان خارجي", "error", false, "https://x", 6);
     }
 
-    void add(const char *id, const char *title, const char *type, std::optional<bool> isRead, const QString &route,
-             int hoursAgo)
+    void add(const char *id, const char *title, const char *type, std::optional<bool> isRead,
+        const QString &route, int hoursAgo)
     {
-        QJsonObject row{{"id", id},
-                        {"user_id", userId},
-                        {"title", title},
-                        {"body", "نص الإشعار"},
-                        {"type", type},
-                        {"created_at", clock->now().addSecs(-3600 * hoursAgo).toUTC().toString(Qt::ISODate)}};
+        QJsonObject row { { "id", id }, { "user_id", userId }, { "title", title }, { "body", "نص الإشعار" },
+            { "type", type },
+            { "created_at", clock->now().addSecs(-3600 * hoursAgo).toUTC().toString(Qt::ISODate) } };
         if (isRead)
             row.insert("is_read", *isRead);
         if (!route.isEmpty())
-            row.insert("data_payload", QJsonObject{{"route", route}});
+            row.insert("data_payload", QJsonObject { { "route", route } });
         fake.table("notifications").insert(row);
     }
 
@@ -70,7 +67,8 @@ protected:
     bool looksUnread(const QString &id) const
     {
         NotificationCard *found = shownCard(id);
-        return found && found->property("unread").toBool() && label(found, "notificationUnreadDot")->isVisible();
+        return found && found->property("unread").toBool()
+            && label(found, "notificationUnreadDot")->isVisible();
     }
     QStringList marked() const
     {
@@ -80,10 +78,7 @@ protected:
         return ids;
     }
     int badge() { return centerProvider().unreadNotificationsCount(); }
-    void tap(const QString &id)
-    {
-        click(card(id));
-    }
+    void tap(const QString &id) { click(card(id)); }
 
     QString userId;
 };
@@ -109,13 +104,13 @@ TEST_F(NotificationsScreenTest, ATapMarksAnUnreadItemLowersTheBadgeAndOpensOnlyT
     tap("n1");
     ASSERT_TRUE(drive([&] { return router->location() == "/payments"; }));
     ASSERT_TRUE(drive([&] { return badge() == 3; }));
-    EXPECT_EQ(marked(), QStringList{"n1"});
+    EXPECT_EQ(marked(), QStringList { "n1" });
     EXPECT_TRUE(fake.table("notifications").find("id", "n1")->value("is_read").toBool());
     router->pop();
     ASSERT_TRUE(drive([&] { return router->location() == "/notifications" && shownCard("n1"); }));
     ASSERT_TRUE(drive([&] { return !looksUnread("n1"); }));
 
-    for (const QString id : {"n5", "n6"}) {
+    for (const QString id : { "n5", "n6" }) {
         SCOPED_TRACE(id.toStdString());
         const int before = badge();
         tap(id);
@@ -123,7 +118,7 @@ TEST_F(NotificationsScreenTest, ATapMarksAnUnreadItemLowersTheBadgeAndOpensOnlyT
         ASSERT_TRUE(drive([&] { return shownCard(id) && !looksUnread(id); }));
         EXPECT_EQ(router->location(), "/notifications");
     }
-    EXPECT_EQ(marked(), (QStringList{"n1", "n5", "n6"}));
+    EXPECT_EQ(marked(), (QStringList { "n1", "n5", "n6" }));
 
     // The badge never goes below nothing.
     centerProvider().updateUnreadCount(0);
@@ -136,7 +131,7 @@ TEST_F(NotificationsScreenTest, AMarkTheBackendRefusesOrThatCannotBeSentLeavesTh
 {
     openList();
     fake.failRoute("POST", "/rest/v1/rpc/mark_notification_read", 500,
-                   QJsonObject{{"code", "XX000"}, {"message", "mark failed"}});
+        QJsonObject { { "code", "XX000" }, { "message", "mark failed" } });
     tap("n2");
     ASSERT_TRUE(drive([&] { return snackBarText() == NotificationsCubit::markFailedMessage; }));
     EXPECT_EQ(snackBarKind(), SnackBarKind::failure);
@@ -173,7 +168,7 @@ TEST_F(NotificationsScreenTest, MarkAllReadsEveryItemAndEmptiesTheBadge)
     click("notificationsMarkAllRead");
     ASSERT_TRUE(drive([&] { return badge() == 0; }));
     ASSERT_TRUE(drive([&] {
-        for (const QString id : {"n1", "n2", "n3", "n4", "n5", "n6"}) {
+        for (const QString id : { "n1", "n2", "n3", "n4", "n5", "n6" }) {
             if (!shownCard(id) || shownCard(id)->property("unread").toBool())
                 return false;
         }
@@ -196,14 +191,9 @@ TEST_F(NotificationsScreenTest, AnEmptyInboxSaysSo)
 // and English, light and dark.
 TEST_F(NotificationsScreenTest, RendersReadUnreadAndCriticalItems)
 {
-    QJsonObject critical{{"id", "n7"},
-                         {"user_id", userId},
-                         {"title", "مديونية متأخرة"},
-                         {"body", "ثلاثة طلاب تجاوزوا حد المديونية"},
-                         {"type", "debt_alert"},
-                         {"priority", "critical"},
-                         {"is_read", false},
-                         {"created_at", clock->now().toUTC().toString(Qt::ISODate)}};
+    QJsonObject critical { { "id", "n7" }, { "user_id", userId }, { "title", "مديونية متأخرة" },
+        { "body", "ثلاثة طلاب تجاوزوا حد المديونية" }, { "type", "debt_alert" }, { "priority", "critical" },
+        { "is_read", false }, { "created_at", clock->now().toUTC().toString(Qt::ISODate) } };
     fake.table("notifications").insert(critical);
     const QStringList files = renderAll("notifications", "notifications_list", [this]() -> QWidget * {
         open("/notifications", 1280, 900);

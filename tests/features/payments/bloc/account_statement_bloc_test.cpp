@@ -25,23 +25,28 @@ protected:
 
     void load()
     {
-        bloc.add(LoadAccountStatement{});
+        bloc.add(LoadAccountStatement {});
         ASSERT_TRUE(QTest::qWaitFor([this] { return !bloc.state().isLoading; }, 5000));
     }
 
-    QJsonObject answer{
-        {"total_paid", 900},
-        {"total_due", "12.5"},
-        {"enrollments",
-         QJsonArray{QJsonObject{{"calculated_fee", 350}, {"groups", QJsonObject{{"group_name", "فيزياء أ"}}}},
-                    QJsonObject{{"calculated_fee", 200.5},
-                                {"groups", QJsonObject{{"group_name", ""}, {"courses", QJsonObject{{"name", "كيمياء"}}}}}}}},
-        {"payments", QJsonArray{QJsonObject{{"amount", 500}, {"paid_amount", 250.5}, {"created_at", "2025-03-05T23:30:00Z"}},
-                                QJsonObject{{"amount", 300}, {"created_at", "yesterday"}}}},
+    QJsonObject answer {
+        { "total_paid", 900 },
+        { "total_due", "12.5" },
+        { "enrollments",
+            QJsonArray { QJsonObject { { "calculated_fee", 350 },
+                             { "groups", QJsonObject { { "group_name", "فيزياء أ" } } } },
+                QJsonObject { { "calculated_fee", 200.5 },
+                    { "groups",
+                        QJsonObject { { "group_name", "" },
+                            { "courses", QJsonObject { { "name", "كيمياء" } } } } } } } },
+        { "payments",
+            QJsonArray { QJsonObject { { "amount", 500 }, { "paid_amount", 250.5 },
+                             { "created_at", "2025-03-05T23:30:00Z" } },
+                QJsonObject { { "amount", 300 }, { "created_at", "yesterday" } } } },
     };
     QList<QJsonObject> asked;
-    PaymentRepository payments{NetworkMonitor::instance()};
-    AccountStatementBloc bloc{payments, "s1"};
+    PaymentRepository payments { NetworkMonitor::instance() };
+    AccountStatementBloc bloc { payments, "s1" };
     QList<AccountStatementState> states;
 };
 
@@ -54,7 +59,7 @@ TEST_F(AccountStatementBlocTest, ALoadReadsTheStatementIntoValues)
     load();
 
     ASSERT_EQ(asked.size(), 1);
-    EXPECT_EQ(asked[0], (QJsonObject{{"p_student_id", "s1"}, {"p_center_id", centerId}}));
+    EXPECT_EQ(asked[0], (QJsonObject { { "p_student_id", "s1" }, { "p_center_id", centerId } }));
     const AccountStatementState &state = bloc.state();
     ASSERT_TRUE(state.statement);
     EXPECT_FALSE(state.error);
@@ -62,11 +67,12 @@ TEST_F(AccountStatementBlocTest, ALoadReadsTheStatementIntoValues)
     EXPECT_DOUBLE_EQ(state.statement->totalPaid, 900);
     EXPECT_DOUBLE_EQ(state.statement->totalDue, 12.5) << "a figure sent as text is read too";
     EXPECT_EQ(state.statement->enrolments,
-              (QList<StatementEnrolment>{{"فيزياء أ", "", 350}, {"", "كيمياء", 200.5}}));
+        (QList<StatementEnrolment> { { "فيزياء أ", "", 350 }, { "", "كيمياء", 200.5 } }));
     ASSERT_EQ(state.statement->payments.size(), 2);
     EXPECT_EQ(state.statement->payments[0],
-              (StatementPayment{500, 250.5, QDateTime(QDate(2025, 3, 5), QTime(23, 30), Qt::UTC)}));
-    EXPECT_EQ(state.statement->payments[1], (StatementPayment{300, 0, std::nullopt})) << "an unreadable date is none";
+        (StatementPayment { 500, 250.5, QDateTime(QDate(2025, 3, 5), QTime(23, 30), Qt::UTC) }));
+    EXPECT_EQ(state.statement->payments[1], (StatementPayment { 300, 0, std::nullopt }))
+        << "an unreadable date is none";
 }
 
 TEST_F(AccountStatementBlocTest, AFailedOrUnreachableReadIsAnErrorNeverASettledAccount)
@@ -79,19 +85,20 @@ TEST_F(AccountStatementBlocTest, AFailedOrUnreachableReadIsAnErrorNeverASettledA
         bool refused;
         QString error;
     } cases[] = {
-        {"refused", true, false, true, "boom"},
-        {"offline", false, false, false, AccountStatementBloc::offlineMessage},
-        {"online, backend gone", true, true, false, AccountStatementBloc::offlineMessage},
+        { "refused", true, false, true, "boom" },
+        { "offline", false, false, false, AccountStatementBloc::offlineMessage },
+        { "online, backend gone", true, true, false, AccountStatementBloc::offlineMessage },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        AccountStatementBloc fresh{payments, "s1"};
+        AccountStatementBloc fresh { payments, "s1" };
         TestEnvironment::setOnline(c.online);
         if (c.unreachable)
             fake.goAway();
         if (c.refused)
-            fake.failRoute("POST", "/rest/v1/rpc/get_student_account_statement", 500, QJsonObject{{"message", "boom"}}, 1);
-        fresh.add(LoadAccountStatement{});
+            fake.failRoute("POST", "/rest/v1/rpc/get_student_account_statement", 500,
+                QJsonObject { { "message", "boom" } }, 1);
+        fresh.add(LoadAccountStatement {});
         ASSERT_TRUE(QTest::qWaitFor([&] { return !fresh.state().isLoading; }, 5000));
         ASSERT_TRUE(fresh.state().error);
         EXPECT_TRUE(fresh.state().error->contains(c.error)) << qPrintable(*fresh.state().error);
@@ -106,7 +113,8 @@ TEST_F(AccountStatementBlocTest, AFailedOrUnreachableReadIsAnErrorNeverASettledA
 
 TEST_F(AccountStatementBlocTest, ARetryAfterAFailureShowsTheStatementAndAnErrorKeepsTheLastOne)
 {
-    fake.failRoute("POST", "/rest/v1/rpc/get_student_account_statement", 500, QJsonObject{{"message", "boom"}}, 1);
+    fake.failRoute(
+        "POST", "/rest/v1/rpc/get_student_account_statement", 500, QJsonObject { { "message", "boom" } }, 1);
     load();
     ASSERT_TRUE(bloc.state().error);
     load();
@@ -120,7 +128,8 @@ TEST_F(AccountStatementBlocTest, ARetryAfterAFailureShowsTheStatementAndAnErrorK
     EXPECT_TRUE(states[2].isLoading && !states[2].error) << "a retry clears the error while it loads";
     EXPECT_TRUE(!states[3].isLoading && states[3].statement);
 
-    fake.failRoute("POST", "/rest/v1/rpc/get_student_account_statement", 500, QJsonObject{{"message", "boom"}}, 1);
+    fake.failRoute(
+        "POST", "/rest/v1/rpc/get_student_account_statement", 500, QJsonObject { { "message", "boom" } }, 1);
     load();
     EXPECT_TRUE(bloc.state().error);
     EXPECT_TRUE(bloc.state().statement) << "the statement read before stays";
@@ -132,10 +141,11 @@ TEST_F(AccountStatementBlocTest, OnlyTheNewestLoadsAnswerIsKept)
     int handled = 0;
     fake.registerProcedure("get_student_account_statement", [&](const FakeCall &) -> FakeReply {
         ++handled;
-        return QJsonObject{{"total_paid", 0}, {"total_due", handled}};
+        return QJsonObject { { "total_paid", 0 }, { "total_due", handled } };
     });
-    const std::shared_ptr<FakeGate> gate = fake.holdRoute("POST", "/rest/v1/rpc/get_student_account_statement", 1);
-    bloc.add(LoadAccountStatement{});
+    const std::shared_ptr<FakeGate> gate
+        = fake.holdRoute("POST", "/rest/v1/rpc/get_student_account_statement", 1);
+    bloc.add(LoadAccountStatement {});
     ASSERT_TRUE(QTest::qWaitFor([&] { return gate->waiting() == 1; }, 5000));
     load();
     ASSERT_TRUE(bloc.state().statement);

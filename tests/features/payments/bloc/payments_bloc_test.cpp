@@ -12,8 +12,8 @@ namespace {
 class PaymentsBlocTest : public PaymentsDataTest
 {
 protected:
-    static Payment payment(const QString &id, double amount, double paidAmount, std::optional<QDateTime> paidDate,
-                           PaymentStatus status = PaymentStatus::paid)
+    static Payment payment(const QString &id, double amount, double paidAmount,
+        std::optional<QDateTime> paidDate, PaymentStatus status = PaymentStatus::paid)
     {
         Payment p;
         p.id = id;
@@ -51,7 +51,7 @@ protected:
             5'000));
     }
 
-    void load() { addAndSettle(LoadPayments{}); }
+    void load() { addAndSettle(LoadPayments {}); }
 
     std::optional<Payment> cached(const QString &id) const
     {
@@ -72,10 +72,10 @@ protected:
 
     PaymentsLocalSource paymentsCache;
     ExpensesLocalSource expensesCache;
-    PaymentRepository payments{NetworkMonitor::instance()};
-    ExpensesRepository expenses{NetworkMonitor::instance()};
-    StudentsRepository students{NetworkMonitor::instance()};
-    PaymentsBloc bloc{expenses, payments, students};
+    PaymentRepository payments { NetworkMonitor::instance() };
+    ExpensesRepository expenses { NetworkMonitor::instance() };
+    StudentsRepository students { NetworkMonitor::instance() };
+    PaymentsBloc bloc { expenses, payments, students };
 };
 
 } // namespace
@@ -94,7 +94,7 @@ TEST_F(PaymentsBlocTest, CountsThisCalendarMonthsMoneyOnly)
         payment("last-month", 400, 400, at(2025, 12, 20)),
         payment("late", 100, 0, std::nullopt, PaymentStatus::overdue),
     });
-    expensesCache.saveExpenses({expense(150, at(2026, 1, 10)), expense(90, at(2025, 12, 28))});
+    expensesCache.saveExpenses({ expense(150, at(2026, 1, 10)), expense(90, at(2025, 12, 28)) });
     load();
     EXPECT_EQ(bloc.state().monthlyRevenue, 500);
     EXPECT_EQ(bloc.state().monthlyExpenses, 150);
@@ -126,8 +126,8 @@ TEST_F(PaymentsBlocTest, ChartsTheLastSixMonthsByYearAndMonth)
     QStringList names;
     for (const QVariantMap &entry : bloc.state().monthlyRevenueChart)
         names.append(entry.value("month").toString());
-    EXPECT_EQ(names, (QStringList{"سبتمبر", "أكتوبر", "نوفمبر", "ديسمبر", "يناير", "فبراير"}));
-    EXPECT_EQ(revenues(bloc.state().monthlyRevenueChart), (QList<double>{100, 0, 0, 0, 30, 50}));
+    EXPECT_EQ(names, (QStringList { "سبتمبر", "أكتوبر", "نوفمبر", "ديسمبر", "يناير", "فبراير" }));
+    EXPECT_EQ(revenues(bloc.state().monthlyRevenueChart), (QList<double> { 100, 0, 0, 0, 30, 50 }));
 }
 
 TEST_F(PaymentsBlocTest, RecordsMoneyReceivedAsANewPaymentAndTheOriginalFollows)
@@ -140,19 +140,19 @@ TEST_F(PaymentsBlocTest, RecordsMoneyReceivedAsANewPaymentAndTheOriginalFollows)
         PaymentStatus status;
         double amountLeftOnOriginal;
     } cases[] = {
-        {"500 paid 300, plus 200", payment("o1", 500, 300, at(2026, 1, 3), PaymentStatus::partial), 200,
-         PaymentStatus::paid, 300},
-        {"500 paid 300, plus 100", payment("o2", 500, 300, at(2026, 1, 3), PaymentStatus::partial), 100,
-         PaymentStatus::partial, 400},
-        {"a charge of 80, plus 30", payment("o3", 80, 0, at(2026, 1, 3), PaymentStatus::pending), 30,
-         PaymentStatus::partial, 50},
+        { "500 paid 300, plus 200", payment("o1", 500, 300, at(2026, 1, 3), PaymentStatus::partial), 200,
+            PaymentStatus::paid, 300 },
+        { "500 paid 300, plus 100", payment("o2", 500, 300, at(2026, 1, 3), PaymentStatus::partial), 100,
+            PaymentStatus::partial, 400 },
+        { "a charge of 80, plus 30", payment("o3", 80, 0, at(2026, 1, 3), PaymentStatus::pending), 30,
+            PaymentStatus::partial, 50 },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        paymentsCache.savePayments({c.original});
+        paymentsCache.savePayments({ c.original });
         sync->discardQueuedOperations();
         load();
-        addAndSettle(RecordPayment{c.original.id, "s1", c.added, PaymentMethod::instaPay});
+        addAndSettle(RecordPayment { c.original.id, "s1", c.added, PaymentMethod::instaPay });
 
         ASSERT_TRUE(cached(c.original.id));
         EXPECT_EQ(cached(c.original.id)->status, c.status);
@@ -175,80 +175,86 @@ TEST_F(PaymentsBlocTest, RecordsMoneyReceivedAsANewPaymentAndTheOriginalFollows)
 
 TEST_F(PaymentsBlocTest, AStatusFilterSurvivesAReload)
 {
-    paymentsCache.savePayments({payment("p1", 100, 100, at(2026, 1, 5)),
-                                payment("p2", 100, 0, at(2026, 1, 5), PaymentStatus::pending)});
+    paymentsCache.savePayments({ payment("p1", 100, 100, at(2026, 1, 5)),
+        payment("p2", 100, 0, at(2026, 1, 5), PaymentStatus::pending) });
     load();
-    addAndSettle(FilterPayments{PaymentStatus::paid});
+    addAndSettle(FilterPayments { PaymentStatus::paid });
     EXPECT_EQ(bloc.state().statusFilter, PaymentStatus::paid);
-    EXPECT_EQ(idsOf(bloc.state().filteredPayments), (QStringList{"p1"}));
+    EXPECT_EQ(idsOf(bloc.state().filteredPayments), (QStringList { "p1" }));
 
-    paymentsCache.savePayments({payment("p1", 100, 100, at(2026, 1, 5)), payment("p3", 50, 50, at(2026, 1, 6)),
-                                payment("p2", 100, 0, at(2026, 1, 5), PaymentStatus::pending)});
+    paymentsCache.savePayments(
+        { payment("p1", 100, 100, at(2026, 1, 5)), payment("p3", 50, 50, at(2026, 1, 6)),
+            payment("p2", 100, 0, at(2026, 1, 5), PaymentStatus::pending) });
     load();
     EXPECT_EQ(bloc.state().statusFilter, PaymentStatus::paid);
-    EXPECT_EQ(idsOf(bloc.state().filteredPayments), (QStringList{"p1", "p3"}));
+    EXPECT_EQ(idsOf(bloc.state().filteredPayments), (QStringList { "p1", "p3" }));
 
-    addAndSettle(FilterPayments{PaymentStatus::overdue});
+    addAndSettle(FilterPayments { PaymentStatus::overdue });
     EXPECT_TRUE(bloc.state().filteredPayments.isEmpty());
     EXPECT_EQ(bloc.state().payments.size(), 3);
 
-    addAndSettle(FilterPayments{std::nullopt});
+    addAndSettle(FilterPayments { std::nullopt });
     EXPECT_EQ(bloc.state().statusFilter, std::nullopt);
     EXPECT_EQ(bloc.state().filteredPayments.size(), 3);
 }
 
 TEST_F(PaymentsBlocTest, AFailedRecordSaysSoAndChangesNothing)
 {
-    paymentsCache.savePayments({payment("p1", 500, 300, at(2026, 1, 5), PaymentStatus::partial)});
+    paymentsCache.savePayments({ payment("p1", 500, 300, at(2026, 1, 5), PaymentStatus::partial) });
     load();
-    addAndSettle(RecordPayment{"unknown", "s1", 100, PaymentMethod::cash});
+    addAndSettle(RecordPayment { "unknown", "s1", 100, PaymentMethod::cash });
     ASSERT_TRUE(bloc.state().errorMessage);
-    EXPECT_TRUE(bloc.state().errorMessage->startsWith("فشل تسجيل الدفعة: ")) << bloc.state().errorMessage->toStdString();
+    EXPECT_TRUE(bloc.state().errorMessage->startsWith("فشل تسجيل الدفعة: "))
+        << bloc.state().errorMessage->toStdString();
     EXPECT_EQ(bloc.state().status, PaymentsLoadingStatus::success);
 
     TestEnvironment::setOnline(true);
-    fake.failRoute("POST", "/rest/v1/rpc/add_payment_to_invoice", 403, QJsonObject{{"code", "42501"}, {"message", "not allowed"}});
-    addAndSettle(RecordPayment{"p1", "s1", 100, PaymentMethod::cash});
+    fake.failRoute("POST", "/rest/v1/rpc/add_payment_to_invoice", 403,
+        QJsonObject { { "code", "42501" }, { "message", "not allowed" } });
+    addAndSettle(RecordPayment { "p1", "s1", 100, PaymentMethod::cash });
     EXPECT_TRUE(bloc.state().errorMessage->startsWith("فشل تسجيل الدفعة: "));
-    EXPECT_TRUE(bloc.state().errorMessage->contains("not allowed")) << "a second failure with its own text is shown";
+    EXPECT_TRUE(bloc.state().errorMessage->contains("not allowed"))
+        << "a second failure with its own text is shown";
     EXPECT_EQ(cached("p1")->status, PaymentStatus::partial);
     EXPECT_EQ(paymentsCache.getPayments().size(), 1);
 
-    fake.failRoute("POST", "/rest/v1/expenses", 403, QJsonObject{{"code", "42501"}, {"message", "no expenses"}});
-    addAndSettle(RecordExpense{"إيجار", 1500, ExpenseCategory::rent, PaymentMethod::cash, ""});
+    fake.failRoute(
+        "POST", "/rest/v1/expenses", 403, QJsonObject { { "code", "42501" }, { "message", "no expenses" } });
+    addAndSettle(RecordExpense { "إيجار", 1500, ExpenseCategory::rent, PaymentMethod::cash, "" });
     EXPECT_TRUE(bloc.state().errorMessage->startsWith("فشل تسجيل المصروف: "));
     EXPECT_TRUE(bloc.state().expenses.isEmpty());
 }
 
 TEST_F(PaymentsBlocTest, ARecordSaysWhetherItWasStoredUnderItsSendersTicket)
 {
-    paymentsCache.savePayments({payment("p1", 500, 300, at(2026, 1, 5), PaymentStatus::partial)});
+    paymentsCache.savePayments({ payment("p1", 500, 300, at(2026, 1, 5), PaymentStatus::partial) });
     load();
     EXPECT_EQ(bloc.state().lastRecord, std::nullopt);
 
-    addAndSettle(RecordPayment{"p1", "s1", 100, PaymentMethod::cash, 7});
-    EXPECT_EQ(bloc.state().lastRecord, (RecordOutcome{7, true}));
-    addAndSettle(RecordExpense{"إيجار", 900, ExpenseCategory::rent, PaymentMethod::cash, "", 8});
-    EXPECT_EQ(bloc.state().lastRecord, (RecordOutcome{8, true}));
+    addAndSettle(RecordPayment { "p1", "s1", 100, PaymentMethod::cash, 7 });
+    EXPECT_EQ(bloc.state().lastRecord, (RecordOutcome { 7, true }));
+    addAndSettle(RecordExpense { "إيجار", 900, ExpenseCategory::rent, PaymentMethod::cash, "", 8 });
+    EXPECT_EQ(bloc.state().lastRecord, (RecordOutcome { 8, true }));
 
     // The same refusal twice is two outcomes, though its message stays the same.
-    for (const quint64 ticket : {9, 10}) {
-        addAndSettle(RecordPayment{"unknown", "s1", 100, PaymentMethod::cash, ticket});
-        EXPECT_EQ(bloc.state().lastRecord, (RecordOutcome{ticket, false}));
+    for (const quint64 ticket : { 9, 10 }) {
+        addAndSettle(RecordPayment { "unknown", "s1", 100, PaymentMethod::cash, ticket });
+        EXPECT_EQ(bloc.state().lastRecord, (RecordOutcome { ticket, false }));
         EXPECT_TRUE(bloc.state().errorMessage->startsWith("فشل تسجيل الدفعة: "));
     }
-    paymentsCache.savePayments({payment("p1", 500, 300, at(2026, 1, 5), PaymentStatus::partial),
-                                payment("p2", 80, 80, at(2026, 1, 6))});
+    paymentsCache.savePayments({ payment("p1", 500, 300, at(2026, 1, 5), PaymentStatus::partial),
+        payment("p2", 80, 80, at(2026, 1, 6)) });
     load();
     EXPECT_EQ(bloc.state().payments.size(), 2);
-    EXPECT_EQ(bloc.state().lastRecord, (RecordOutcome{10, false})) << "a load leaves the last outcome as it was";
+    EXPECT_EQ(bloc.state().lastRecord, (RecordOutcome { 10, false }))
+        << "a load leaves the last outcome as it was";
 }
 
 TEST_F(PaymentsBlocTest, ARecordedExpenseCountsAtOnce)
 {
-    paymentsCache.savePayments({payment("p1", 400, 400, at(2026, 1, 5))});
+    paymentsCache.savePayments({ payment("p1", 400, 400, at(2026, 1, 5)) });
     load();
-    addAndSettle(RecordExpense{"كهرباء", 150, ExpenseCategory::utilities, PaymentMethod::cash, ""});
+    addAndSettle(RecordExpense { "كهرباء", 150, ExpenseCategory::utilities, PaymentMethod::cash, "" });
     ASSERT_EQ(bloc.state().expenses.size(), 1);
     EXPECT_EQ(bloc.state().expenses[0].title, "كهرباء");
     EXPECT_EQ(bloc.state().monthlyExpenses, 150);
@@ -268,10 +274,12 @@ TEST(PaymentsState, APaymentWhoseStatusChangedIsANewState)
     ASSERT_TRUE(before == after) << "payments are equal by id, student and month";
 
     PaymentsState shown;
-    shown.payments = {before};
-    EXPECT_FALSE(shown == shown.copyWith({.payments = QList<Payment>{after}}));
-    EXPECT_TRUE(shown == shown.copyWith({.payments = QList<Payment>{before}}));
-    EXPECT_EQ(shown.copyWith({.statusFilter = PaymentStatus::paid}).copyWith({.statusFilter = std::optional<PaymentStatus>()}).statusFilter,
-              std::nullopt)
+    shown.payments = { before };
+    EXPECT_FALSE(shown == shown.copyWith({ .payments = QList<Payment> { after } }));
+    EXPECT_TRUE(shown == shown.copyWith({ .payments = QList<Payment> { before } }));
+    EXPECT_EQ(shown.copyWith({ .statusFilter = PaymentStatus::paid })
+                  .copyWith({ .statusFilter = std::optional<PaymentStatus>() })
+                  .statusFilter,
+        std::nullopt)
         << "a change can clear the filter";
 }

@@ -25,8 +25,9 @@ protected:
         AppStrings::setCurrentLocale(QLocale(QLocale::Arabic, QLocale::Egypt));
         TestEnvironment::setOnline(true);
         fake.table("course_prices_view")
-            .insert(QJsonObject{{"id", "p1"}, {"center_id", centerId}, {"subject_name", "Math"}, {"is_active", true},
-                                {"session_price", 50}, {"sessions_per_month", 8}, {"grade_level", "الصف الأول"}});
+            .insert(QJsonObject { { "id", "p1" }, { "center_id", centerId }, { "subject_name", "Math" },
+                { "is_active", true }, { "session_price", 50 }, { "sessions_per_month", 8 },
+                { "grade_level", "الصف الأول" } });
         FakeStudentsRoster::registerProcedure(fake, rosterCalls);
         FakeStudentsRoster::addStudent(fake, "s1", "Ali", centerId);
         FakeStudentsRoster::addStudent(fake, "s2", "Mona", centerId);
@@ -42,14 +43,17 @@ protected:
     // A holder for the desk opened for `setup`, loaded.
     std::unique_ptr<QuickFeeCollectionBloc> openDesk(QuickDeskSetup setup = {})
     {
-        auto bloc = std::make_unique<QuickFeeCollectionBloc>(payments, settings, students, center, std::move(setup));
+        auto bloc = std::make_unique<QuickFeeCollectionBloc>(
+            payments, settings, students, center, std::move(setup));
         QObject::connect(bloc.get(), &QuickFeeCollectionBloc::notice,
-                         [this](const QString &message, QuickDeskNoticeKind kind) { notices.append({message, kind}); });
+            [this](const QString &message, QuickDeskNoticeKind kind) {
+                notices.append({ message, kind });
+            });
         QObject::connect(bloc.get(), &QuickFeeCollectionBloc::pickerWanted,
-                         [this](const std::optional<QString> &grade, const QSet<QString> &paid) {
-                             pickers.append({grade, paid});
-                         });
-        bloc->add(LoadQuickDesk{});
+            [this](const std::optional<QString> &grade, const QSet<QString> &paid) {
+                pickers.append({ grade, paid });
+            });
+        bloc->add(LoadQuickDesk {});
         waitFor([&] { return !bloc->state().isLoading; });
         return bloc;
     }
@@ -72,14 +76,14 @@ protected:
     // Chooses the student as the picker returns it and waits for their invoice.
     void choose(QuickFeeCollectionBloc &bloc, const QString &id, const QString &name)
     {
-        bloc.add(ChooseQuickStudent{student(id, name)});
+        bloc.add(ChooseQuickStudent { student(id, name) });
         waitFor([&] { return bloc.state().studentInvoice.has_value(); });
     }
 
     void record(QuickFeeCollectionBloc &bloc, PaymentItemType type)
     {
         notices.clear();
-        bloc.add(RecordQuickPayment{type});
+        bloc.add(RecordQuickPayment { type });
         waitFor([&] { return !bloc.state().isSaving; });
     }
 
@@ -99,9 +103,9 @@ protected:
     QList<QJsonObject> rosterCalls;
     QHash<QString, QJsonArray> itemsByStudent;
     CenterProvider center;
-    PaymentRepository payments{NetworkMonitor::instance()};
-    SettingsRepository settings{NetworkMonitor::instance()};
-    StudentsRepository students{NetworkMonitor::instance()};
+    PaymentRepository payments { NetworkMonitor::instance() };
+    SettingsRepository settings { NetworkMonitor::instance() };
+    StudentsRepository students { NetworkMonitor::instance() };
     QList<Notice> notices;
     QList<Picker> pickers;
 };
@@ -110,11 +114,12 @@ protected:
 
 TEST_F(QuickFeeCollectionBlocTest, LoadsThePricesTheNamedStudentWithTheirInvoiceAndTodaysLog)
 {
-    itemsByStudent["s2"] = QJsonArray{QJsonObject{{"course_name", "Math"}, {"amount", 250}, {"proration_factor", 0.5}}};
+    itemsByStudent["s2"] = QJsonArray { QJsonObject {
+        { "course_name", "Math" }, { "amount", 250 }, { "proration_factor", 0.5 } } };
     addBackendPayment("s1", 120, at(2026, 1, 15, 9));
     addBackendPayment("s1", 80, at(2026, 1, 14, 9));
 
-    const auto bloc = openDesk({.studentId = "s2"});
+    const auto bloc = openDesk({ .studentId = "s2" });
     const QuickFeeCollectionState &state = bloc->state();
     EXPECT_FALSE(state.errorMessage);
     ASSERT_TRUE(state.selectedPrice) << "the one valid price is preselected";
@@ -131,7 +136,7 @@ TEST_F(QuickFeeCollectionBlocTest, LoadsThePricesTheNamedStudentWithTheirInvoice
     CenterProvider noCentre;
     ASSERT_FALSE(noCentre.centerId());
     QuickFeeCollectionBloc lost(payments, settings, students, noCentre);
-    lost.add(LoadQuickDesk{});
+    lost.add(LoadQuickDesk {});
     waitFor([&] { return !lost.state().isLoading; });
     EXPECT_EQ(lost.state().errorMessage, QuickFeeCollectionBloc::noCentreMessage);
     EXPECT_TRUE(lost.state().coursePrices.isEmpty());
@@ -149,22 +154,23 @@ TEST_F(QuickFeeCollectionBlocTest, ARecordIsToldAsItEndedAndOnlyASuccessClearsTh
         bool studentCleared;
         int logged; // payments in today's log after it
     } cases[] = {
-        {"accepted", [] {}, "150", QuickDeskNoticeKind::success, "تم تسجيل مبلغ 150.0 ج.م للطالب (Ali) بنجاح", true, 1},
-        {"refused",
-         [this] {
-             fake.failRoute("POST", "/rest/v1/rpc/add_payment_to_invoice", 400,
-                            QJsonObject{{"code", "P0001"}, {"message", "Invoice is closed"}}, 1);
-         },
-         "", QuickDeskNoticeKind::failure, "خطأ في حفظ المعاملة: ", false, 1},
-        {"offline", [] { TestEnvironment::setOnline(false); }, "", QuickDeskNoticeKind::success,
-         "تم تسجيل مبلغ 400.0 ج.م للطالب (Ali) بنجاح", true, 2},
+        { "accepted", [] {}, "150", QuickDeskNoticeKind::success,
+            "تم تسجيل مبلغ 150.0 ج.م للطالب (Ali) بنجاح", true, 1 },
+        { "refused",
+            [this] {
+                fake.failRoute("POST", "/rest/v1/rpc/add_payment_to_invoice", 400,
+                    QJsonObject { { "code", "P0001" }, { "message", "Invoice is closed" } }, 1);
+            },
+            "", QuickDeskNoticeKind::failure, "خطأ في حفظ المعاملة: ", false, 1 },
+        { "offline", [] { TestEnvironment::setOnline(false); }, "", QuickDeskNoticeKind::success,
+            "تم تسجيل مبلغ 400.0 ج.م للطالب (Ali) بنجاح", true, 2 },
     };
     const auto bloc = openDesk();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         choose(*bloc, "s1", "Ali");
-        bloc->add(EditQuickAmount{c.typed});
-        bloc->add(EditQuickNote{"دفع جزئي"});
+        bloc->add(EditQuickAmount { c.typed });
+        bloc->add(EditQuickNote { "دفع جزئي" });
         c.arrange();
         record(*bloc, PaymentItemType::monthlySubscription);
         ASSERT_EQ(notices.size(), 1);
@@ -177,9 +183,11 @@ TEST_F(QuickFeeCollectionBlocTest, ARecordIsToldAsItEndedAndOnlyASuccessClearsTh
         EXPECT_EQ(bloc->state().todayPayments.size(), c.logged);
         TestEnvironment::setOnline(true);
     }
-    ASSERT_EQ(invoices.addCalls.size(), 1) << "the refused record was not booked, the offline one not yet sent";
+    ASSERT_EQ(invoices.addCalls.size(), 1)
+        << "the refused record was not booked, the offline one not yet sent";
     EXPECT_EQ(invoices.addCalls[0].value("p_amount").toDouble(), 150);
-    EXPECT_EQ(invoices.addCalls[0].value("p_notes").toString(), QStringLiteral("اشتراك شهر: Math - دفع جزئي"));
+    EXPECT_EQ(
+        invoices.addCalls[0].value("p_notes").toString(), QStringLiteral("اشتراك شهر: Math - دفع جزئي"));
     EXPECT_EQ(sync->queue().operations().size(), 1) << "the offline record waits in the queue";
 }
 
@@ -194,17 +202,17 @@ TEST_F(QuickFeeCollectionBlocTest, NothingIsBookedWithoutAStudentOrForNoMoney)
         QString typed;
         QString told;
     } cases[] = {
-        {"no student", false, "", chooseFirst},
-        {"zero typed", true, "0", AppStrings::of().enterValidAmount()},
-        {"below zero typed", true, "-5", AppStrings::of().enterValidAmount()},
+        { "no student", false, "", chooseFirst },
+        { "zero typed", true, "0", AppStrings::of().enterValidAmount() },
+        { "below zero typed", true, "-5", AppStrings::of().enterValidAmount() },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         if (c.withStudent)
             choose(*bloc, "s1", "Ali");
-        bloc->add(EditQuickAmount{c.typed});
+        bloc->add(EditQuickAmount { c.typed });
         record(*bloc, PaymentItemType::session);
-        EXPECT_EQ(notices, (QList<Notice>{{c.told, QuickDeskNoticeKind::warning}}));
+        EXPECT_EQ(notices, (QList<Notice> { { c.told, QuickDeskNoticeKind::warning } }));
         EXPECT_EQ(bloc->state().amountText, c.typed) << "the typed amount stays for a correction";
     }
     EXPECT_TRUE(invoices.addCalls.isEmpty());
@@ -213,20 +221,23 @@ TEST_F(QuickFeeCollectionBlocTest, NothingIsBookedWithoutAStudentOrForNoMoney)
 
 TEST_F(QuickFeeCollectionBlocTest, AnInvoiceThatAnswersAfterAnotherStudentWasChosenIsDropped)
 {
-    itemsByStudent["s1"] = QJsonArray{QJsonObject{{"course_name", "Math"}, {"amount", 111}}};
-    itemsByStudent["s2"] = QJsonArray{QJsonObject{{"course_name", "Math"}, {"amount", 222}}};
+    itemsByStudent["s1"] = QJsonArray { QJsonObject { { "course_name", "Math" }, { "amount", 111 } } };
+    itemsByStudent["s2"] = QJsonArray { QJsonObject { { "course_name", "Math" }, { "amount", 222 } } };
     const auto bloc = openDesk();
-    const std::shared_ptr<FakeGate> first = fake.holdRoute("POST", "/rest/v1/rpc/get_or_create_student_invoice", 1);
-    bloc->add(ChooseQuickStudent{student("s1", "Ali")});
+    const std::shared_ptr<FakeGate> first
+        = fake.holdRoute("POST", "/rest/v1/rpc/get_or_create_student_invoice", 1);
+    bloc->add(ChooseQuickStudent { student("s1", "Ali") });
     ASSERT_TRUE(QTest::qWaitFor([&] { return first->waiting() == 1; }, 5000));
     // Mona's answer comes while Ali's is still held.
-    bloc->add(ChooseQuickStudent{student("s2", "Mona")});
+    bloc->add(ChooseQuickStudent { student("s2", "Mona") });
     ASSERT_TRUE(QTest::qWaitFor([&] { return bloc->state().studentInvoice.has_value(); }, 5000));
-    EXPECT_EQ(QuickFeeRules::monthlyCardAmount(bloc->state().selectedPrice, bloc->state().studentInvoice), 222);
+    EXPECT_EQ(
+        QuickFeeRules::monthlyCardAmount(bloc->state().selectedPrice, bloc->state().studentInvoice), 222);
     first->release();
     waitFor([&] { return first->waiting() == 0; });
     QTest::qWait(50);
-    EXPECT_EQ(QuickFeeRules::monthlyCardAmount(bloc->state().selectedPrice, bloc->state().studentInvoice), 222)
+    EXPECT_EQ(
+        QuickFeeRules::monthlyCardAmount(bloc->state().selectedPrice, bloc->state().studentInvoice), 222)
         << "Ali's invoice came last and was dropped";
 }
 
@@ -234,22 +245,22 @@ TEST_F(QuickFeeCollectionBlocTest, ThePickerIsAskedForWithTheGradeAndWhoPaidAndA
 {
     const QString paidToday = addBackendPayment("s1", 100, at(2026, 1, 15, 9));
     const auto bloc = openDesk();
-    bloc->add(OpenQuickStudentPicker{});
+    bloc->add(OpenQuickStudentPicker {});
     waitFor([&] { return pickers.size() == 1; });
     EXPECT_EQ(pickers[0].gradeLevel, QStringLiteral("الصف الأول"));
-    EXPECT_EQ(pickers[0].paidStudentIds, QSet<QString>{"s1"});
+    EXPECT_EQ(pickers[0].paidStudentIds, QSet<QString> { "s1" });
 
     ASSERT_EQ(bloc->state().todayPayments.size(), 1);
     fake.failRoute("POST", "/rest/v1/rpc/undo_payment_from_invoice", 400,
-                   QJsonObject{{"code", "P0002"}, {"message", "Payment not found"}}, 1);
-    bloc->add(UndoQuickPayment{paidToday});
+        QJsonObject { { "code", "P0002" }, { "message", "Payment not found" } }, 1);
+    bloc->add(UndoQuickPayment { paidToday });
     waitFor([&] { return notices.size() == 1; });
     EXPECT_EQ(notices[0].kind, QuickDeskNoticeKind::failure);
     EXPECT_TRUE(notices[0].message.startsWith(QStringLiteral("حدث خطأ أثناء التراجع: ")));
     EXPECT_EQ(bloc->state().todayPayments.size(), 1);
 
-    bloc->add(UndoQuickPayment{paidToday});
+    bloc->add(UndoQuickPayment { paidToday });
     waitFor([&] { return notices.size() == 2 && !bloc->state().isLoading; });
-    EXPECT_EQ(notices[1], (Notice{"تم التراجع عن الدفع بنجاح", QuickDeskNoticeKind::success}));
+    EXPECT_EQ(notices[1], (Notice { "تم التراجع عن الدفع بنجاح", QuickDeskNoticeKind::success }));
     EXPECT_TRUE(bloc->state().todayPayments.isEmpty()) << "the desk loaded again without it";
 }

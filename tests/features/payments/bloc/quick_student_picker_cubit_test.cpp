@@ -29,8 +29,8 @@ protected:
 
     void addStudent(const QString &id, const QString &name, const QString &grade, const QString &phone)
     {
-        FakeStudentsRoster::addStudent(fake, id, name, centerId, QJsonObject{{"grade_level", grade}},
-                                       QJsonObject{{"phone", phone}});
+        FakeStudentsRoster::addStudent(fake, id, name, centerId, QJsonObject { { "grade_level", grade } },
+            QJsonObject { { "phone", phone } });
     }
 
     static QStringList names(const QList<Student> &students)
@@ -42,7 +42,7 @@ protected:
     }
 
     QList<QJsonObject> rosterCalls;
-    StudentsRepository students{NetworkMonitor::instance()};
+    StudentsRepository students { NetworkMonitor::instance() };
 };
 
 } // namespace
@@ -56,27 +56,29 @@ TEST_F(QuickStudentPickerCubitTest, OpensOnThePricesGradeAndSearchesEveryGradeOn
         QStringList opening;
         QStringList afterEmptying;
     } cases[] = {
-        {"no grade", std::nullopt, {"Ali", "Sara", "Omar"}, {"Ali", "Sara", "Omar"}},
-        {"a grade with students", firstSecondary, {"Ali", "Omar"}, {"Ali", "Omar"}},
+        { "no grade", std::nullopt, { "Ali", "Sara", "Omar" }, { "Ali", "Sara", "Omar" } },
+        { "a grade with students", firstSecondary, { "Ali", "Omar" }, { "Ali", "Omar" } },
         // Nobody of that grade: everyone at first, nobody once the field was emptied again.
-        {"a grade without students", QStringLiteral("الصف الثالث الثانوي"), {"Ali", "Sara", "Omar"}, {}},
+        { "a grade without students", QStringLiteral("الصف الثالث الثانوي"), { "Ali", "Sara", "Omar" }, {} },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        QuickStudentPickerCubit cubit{students, c.grade, QSet<QString>{"s4"}};
+        QuickStudentPickerCubit cubit { students, c.grade, QSet<QString> { "s4" } };
         EXPECT_TRUE(cubit.state().isLoading);
         await(cubit.load());
         EXPECT_FALSE(cubit.state().isLoading);
         EXPECT_EQ(cubit.state().errorMessage, std::nullopt);
-        EXPECT_EQ(names(cubit.state().allStudents), (QStringList{"Ali", "Sara", "Omar"})) << "Hany has paid";
+        EXPECT_EQ(names(cubit.state().allStudents), (QStringList { "Ali", "Sara", "Omar" }))
+            << "Hany has paid";
         EXPECT_EQ(names(cubit.state().filteredStudents), c.opening);
         ASSERT_FALSE(rosterCalls.isEmpty());
         EXPECT_EQ(rosterCalls.last().value("p_limit").toInt(), 1000);
 
         cubit.search("A");
-        EXPECT_EQ(names(cubit.state().filteredStudents), (QStringList{"Ali", "Sara", "Omar"})) << "any case, any grade";
+        EXPECT_EQ(names(cubit.state().filteredStudents), (QStringList { "Ali", "Sara", "Omar" }))
+            << "any case, any grade";
         cubit.search("0119");
-        EXPECT_EQ(names(cubit.state().filteredStudents), QStringList{"Sara"});
+        EXPECT_EQ(names(cubit.state().filteredStudents), QStringList { "Sara" });
         cubit.search("");
         EXPECT_EQ(names(cubit.state().filteredStudents), c.afterEmptying);
     }
@@ -85,7 +87,7 @@ TEST_F(QuickStudentPickerCubitTest, OpensOnThePricesGradeAndSearchesEveryGradeOn
 TEST_F(QuickStudentPickerCubitTest, KeysTypedWhileTheListLoadsAreAppliedToIt)
 {
     const std::shared_ptr<FakeGate> gate = fake.holdRoute("POST", "/rest/v1/rpc/get_students_roster", 1);
-    QuickStudentPickerCubit cubit{students, firstSecondary, {}};
+    QuickStudentPickerCubit cubit { students, firstSecondary, {} };
     bool loaded = false;
     const auto loading = [&]() -> QCoro::Task<> {
         co_await cubit.load();
@@ -100,5 +102,5 @@ TEST_F(QuickStudentPickerCubitTest, KeysTypedWhileTheListLoadsAreAppliedToIt)
     gate->release();
     ASSERT_TRUE(QTest::qWaitFor([&] { return loaded; }, 5000));
     EXPECT_EQ(cubit.state().searchText, "2345");
-    EXPECT_EQ(names(cubit.state().filteredStudents), QStringList{"Ali"});
+    EXPECT_EQ(names(cubit.state().filteredStudents), QStringList { "Ali" });
 }

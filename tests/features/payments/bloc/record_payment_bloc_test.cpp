@@ -21,9 +21,10 @@ protected:
         AppStrings::setCurrentLocale(QLocale(QLocale::Arabic, QLocale::Egypt));
         TestEnvironment::setOnline(true);
         QObject::connect(&bloc, &StateHolderBase::stateChanged, [this] { steps.append(bloc.state().step); });
-        QObject::connect(&bloc, &RecordPaymentBloc::notice, [this](RecordPaymentNotice kind, const QString &message) {
-            notices.append({kind, message});
-        });
+        QObject::connect(
+            &bloc, &RecordPaymentBloc::notice, [this](RecordPaymentNotice kind, const QString &message) {
+                notices.append({ kind, message });
+            });
     }
 
     ~RecordPaymentBlocTest() override { AppStrings::setCurrentLocale(previousLocale); }
@@ -51,7 +52,7 @@ protected:
     // Sends the payment and waits until the holder is no longer saving.
     void submit(std::optional<Student> student, QList<double> amounts)
     {
-        bloc.add(SubmitPayment{std::move(student), itemsOf(std::move(amounts)), "cash", "دفعة يناير"});
+        bloc.add(SubmitPayment { std::move(student), itemsOf(std::move(amounts)), "cash", "دفعة يناير" });
         ASSERT_TRUE(QTest::qWaitFor([this] { return !bloc.state().isSaving(); }, 5000));
     }
 
@@ -63,8 +64,8 @@ protected:
 
     const QLocale previousLocale = AppStrings::currentLocale();
     CenterProvider center;
-    PaymentRepository payments{NetworkMonitor::instance()};
-    RecordPaymentBloc bloc{payments, center};
+    PaymentRepository payments { NetworkMonitor::instance() };
+    RecordPaymentBloc bloc { payments, center };
     QList<RecordPaymentStep> steps;
     QList<Notice> notices;
 };
@@ -83,9 +84,11 @@ TEST_F(RecordPaymentBlocTest, RefusesAPaymentWithoutAStudentOrMoneyAndSendsNothi
         QList<double> amounts;
         Notice told;
     } cases[] = {
-        {"no student", std::nullopt, {100}, {RecordPaymentNotice::chooseStudent, "الرجاء اختيار الطالب"}},
-        {"nothing to pay", mona(), {0}, {RecordPaymentNotice::invalidAmount, "يرجى إدخال مبلغ صالح"}},
-        {"an item that takes money off", mona(), {300, -50}, {RecordPaymentNotice::invalidAmount, "يرجى إدخال مبلغ صالح"}},
+        { "no student", std::nullopt, { 100 },
+            { RecordPaymentNotice::chooseStudent, "الرجاء اختيار الطالب" } },
+        { "nothing to pay", mona(), { 0 }, { RecordPaymentNotice::invalidAmount, "يرجى إدخال مبلغ صالح" } },
+        { "an item that takes money off", mona(), { 300, -50 },
+            { RecordPaymentNotice::invalidAmount, "يرجى إدخال مبلغ صالح" } },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -111,9 +114,11 @@ TEST_F(RecordPaymentBlocTest, RecordsOnlineOfflineOrTellsTheRefusal)
         RecordPaymentStep endsAt;
         int queuedAfter;
     } cases[] = {
-        {"online", true, false, {RecordPaymentNotice::recorded, "تم تسجيل الدفعة بنجاح (450.00 ج)"}, recorded, 0},
-        {"refused", true, true, {RecordPaymentNotice::failed, "خطأ: "}, editing, 0},
-        {"offline", false, false, {RecordPaymentNotice::recorded, "تم تسجيل الدفعة بنجاح (450.00 ج)"}, recorded, 1},
+        { "online", true, false, { RecordPaymentNotice::recorded, "تم تسجيل الدفعة بنجاح (450.00 ج)" },
+            recorded, 0 },
+        { "refused", true, true, { RecordPaymentNotice::failed, "خطأ: " }, editing, 0 },
+        { "offline", false, false, { RecordPaymentNotice::recorded, "تم تسجيل الدفعة بنجاح (450.00 ج)" },
+            recorded, 1 },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -121,9 +126,10 @@ TEST_F(RecordPaymentBlocTest, RecordsOnlineOfflineOrTellsTheRefusal)
         notices.clear();
         TestEnvironment::setOnline(c.online);
         if (c.refused)
-            fake.failRoute("POST", "/rest/v1/rpc/add_payment_to_invoice", 403, QJsonObject{{"message", "closed month"}}, 1);
-        submit(mona(), {400, 50});
-        EXPECT_EQ(steps, (QList<RecordPaymentStep>{saving, c.endsAt}));
+            fake.failRoute("POST", "/rest/v1/rpc/add_payment_to_invoice", 403,
+                QJsonObject { { "message", "closed month" } }, 1);
+        submit(mona(), { 400, 50 });
+        EXPECT_EQ(steps, (QList<RecordPaymentStep> { saving, c.endsAt }));
         ASSERT_EQ(notices.size(), 1);
         EXPECT_EQ(notices[0].kind, c.told.kind);
         EXPECT_TRUE(notices[0].message.startsWith(c.told.message)) << qPrintable(notices[0].message);
@@ -136,7 +142,7 @@ TEST_F(RecordPaymentBlocTest, RecordsOnlineOfflineOrTellsTheRefusal)
 
 TEST_F(RecordPaymentBlocTest, WithoutACentreNothingIsSentAndTheFailureIsTold)
 {
-    submit(mona(), {100});
+    submit(mona(), { 100 });
     ASSERT_EQ(notices.size(), 1);
     EXPECT_EQ(notices[0].kind, RecordPaymentNotice::failed);
     EXPECT_EQ(notices[0].message, "خطأ: Exception: خطأ: لم يتم تحديد المركز الحالي");

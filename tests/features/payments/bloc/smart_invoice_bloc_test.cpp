@@ -22,12 +22,14 @@ protected:
         AppStrings::setCurrentLocale(QLocale(QLocale::Arabic, QLocale::Egypt));
         TestEnvironment::setOnline(true);
         fake.registerProcedure("get_student_balance_summary", [](const FakeCall &) -> FakeReply {
-            return QJsonObject{{"total_due", 1500}, {"total_paid", 900}, {"balance", 600}};
+            return QJsonObject { { "total_due", 1500 }, { "total_paid", 900 }, { "balance", 600 } };
         });
-        FakeStudentsRoster::addStudent(fake, "s1", "منى", centerId, {}, QJsonObject{{"phone", "01011112222"}});
-        QObject::connect(&bloc, &SmartInvoiceBloc::notice, [this](const QString &message, InvoiceNoticeKind kind) {
-            notices.append({message, kind});
-        });
+        FakeStudentsRoster::addStudent(
+            fake, "s1", "منى", centerId, {}, QJsonObject { { "phone", "01011112222" } });
+        QObject::connect(
+            &bloc, &SmartInvoiceBloc::notice, [this](const QString &message, InvoiceNoticeKind kind) {
+                notices.append({ message, kind });
+            });
     }
 
     ~SmartInvoiceBlocTest() override { AppStrings::setCurrentLocale(previousLocale); }
@@ -56,9 +58,9 @@ protected:
     };
 
     const QLocale previousLocale = AppStrings::currentLocale();
-    PaymentRepository payments{NetworkMonitor::instance()};
-    StudentsRepository students{NetworkMonitor::instance()};
-    SmartInvoiceBloc bloc{payments, students, "s1"};
+    PaymentRepository payments { NetworkMonitor::instance() };
+    StudentsRepository students { NetworkMonitor::instance() };
+    SmartInvoiceBloc bloc { payments, students, "s1" };
     QList<Notice> notices;
 };
 
@@ -68,18 +70,19 @@ TEST_F(SmartInvoiceBlocTest, LoadsTheMonthShownAndOnlyTheNewestOfTwoOverlappingL
 {
     EXPECT_EQ(bloc.state().month, 1);
     EXPECT_EQ(bloc.state().year, 2026);
-    send(LoadInvoice{});
+    send(LoadInvoice {});
     EXPECT_EQ(shownInvoiceId(), "inv-s1-2026-1");
     EXPECT_EQ(bloc.state().balance->balance, 600);
     EXPECT_FALSE(bloc.state().error);
 
     // The answer for February is held back until December's has been shown.
-    const std::shared_ptr<FakeGate> february = fake.holdRoute("POST", "/rest/v1/rpc/get_or_create_student_invoice", 1);
-    bloc.add(MoveInvoiceMonth{1});
+    const std::shared_ptr<FakeGate> february
+        = fake.holdRoute("POST", "/rest/v1/rpc/get_or_create_student_invoice", 1);
+    bloc.add(MoveInvoiceMonth { 1 });
     ASSERT_TRUE(QTest::qWaitFor([&] { return february->waiting() == 1; }, 5000));
     EXPECT_TRUE(bloc.state().isLoading);
     EXPECT_EQ(bloc.state().month, 2);
-    bloc.add(MoveInvoiceMonth{-2});
+    bloc.add(MoveInvoiceMonth { -2 });
     ASSERT_TRUE(QTest::qWaitFor([&] { return !bloc.state().isLoading; }, 5000));
     EXPECT_EQ(bloc.state().month, 12);
     EXPECT_EQ(bloc.state().year, 2025);
@@ -91,7 +94,7 @@ TEST_F(SmartInvoiceBlocTest, LoadsTheMonthShownAndOnlyTheNewestOfTwoOverlappingL
 
 TEST_F(SmartInvoiceBlocTest, APaymentIsToldAsItEndedAndTheInvoiceIsReadAgainOnlyAfterASuccess)
 {
-    send(LoadInvoice{});
+    send(LoadInvoice {});
     const QString offline = QStringLiteral("يجب توفر اتصال بالإنترنت لتعديل البيانات");
     const struct
     {
@@ -102,21 +105,22 @@ TEST_F(SmartInvoiceBlocTest, APaymentIsToldAsItEndedAndTheInvoiceIsReadAgainOnly
         QString detail;
         int paymentsStored;
     } cases[] = {
-        {"accepted", [] {}, {"تم تسجيل دفعة 350 ج بنجاح", InvoiceNoticeKind::success}, {}, 1},
-        {"refused",
-         [this] {
-             fake.failRoute("POST", "/rest/v1/rpc/add_payment_to_invoice", 400,
-                            QJsonObject{{"code", "P0001"}, {"message", "Invoice is closed"}}, 1);
-         },
-         {"فشل تسجيل الدفعة: ", InvoiceNoticeKind::failure}, "Invoice is closed", 1},
-        {"offline", [] { TestEnvironment::setOnline(false); }, {"فشل تسجيل الدفعة: " + offline, InvoiceNoticeKind::failure}, {}, 1},
+        { "accepted", [] {}, { "تم تسجيل دفعة 350 ج بنجاح", InvoiceNoticeKind::success }, {}, 1 },
+        { "refused",
+            [this] {
+                fake.failRoute("POST", "/rest/v1/rpc/add_payment_to_invoice", 400,
+                    QJsonObject { { "code", "P0001" }, { "message", "Invoice is closed" } }, 1);
+            },
+            { "فشل تسجيل الدفعة: ", InvoiceNoticeKind::failure }, "Invoice is closed", 1 },
+        { "offline", [] { TestEnvironment::setOnline(false); },
+            { "فشل تسجيل الدفعة: " + offline, InvoiceNoticeKind::failure }, {}, 1 },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         notices.clear();
         c.arrange();
         const qsizetype reads = invoices.invoiceCalls.size();
-        send(PayInvoice{"visa", 350.75});
+        send(PayInvoice { "visa", 350.75 });
         ASSERT_EQ(notices.size(), 1);
         EXPECT_EQ(notices[0].kind, c.told.kind);
         EXPECT_TRUE(notices[0].message.startsWith(c.told.message)) << qPrintable(notices[0].message);
@@ -132,11 +136,11 @@ TEST_F(SmartInvoiceBlocTest, APaymentIsToldAsItEndedAndTheInvoiceIsReadAgainOnly
 
 TEST_F(SmartInvoiceBlocTest, APaymentWhoseReplyIsLostIsLookedUpByItsOwnIdBeforeItIsTold)
 {
-    send(LoadInvoice{});
+    send(LoadInvoice {});
     fake.failAfterWork("POST", "/rest/v1/rpc/add_payment_to_invoice", 0, 1);
-    send(PayInvoice{"cash", 250});
+    send(PayInvoice { "cash", 250 });
     ASSERT_EQ(notices.size(), 1);
-    EXPECT_EQ(notices[0], (Notice{"تم تسجيل دفعة 250 ج رغم انقطاع الرد", InvoiceNoticeKind::success}));
+    EXPECT_EQ(notices[0], (Notice { "تم تسجيل دفعة 250 ج رغم انقطاع الرد", InvoiceNoticeKind::success }));
     ASSERT_EQ(invoices.addCalls.size(), 1) << "nothing was sent again";
     const QString paymentId = invoices.addCalls[0].value("p_payment_id").toString();
     EXPECT_FALSE(paymentId.isEmpty()) << "the desk sends its own payment id";
@@ -147,17 +151,14 @@ TEST_F(SmartInvoiceBlocTest, APaymentWhoseReplyIsLostIsLookedUpByItsOwnIdBeforeI
 
 TEST_F(SmartInvoiceBlocTest, AnotherDesksLikePaymentIsNeverTakenForOneWhoseReplyWasLost)
 {
-    send(LoadInvoice{});
+    send(LoadInvoice {});
     // Another desk took the same amount by the same method on this invoice a moment ago.
     fake.table("invoice_payments")
-        .insert(QJsonObject{{"id", "other-desk"},
-                            {"invoice_id", "inv-s1-2026-1"},
-                            {"amount", 250},
-                            {"payment_method", "visa"},
-                            {"paid_at", WireFormats::isoDateTime(Clock::instance().now())}});
+        .insert(QJsonObject { { "id", "other-desk" }, { "invoice_id", "inv-s1-2026-1" }, { "amount", 250 },
+            { "payment_method", "visa" }, { "paid_at", WireFormats::isoDateTime(Clock::instance().now()) } });
     // This desk's request is lost before the backend did anything.
     fake.failRoute("POST", "/rest/v1/rpc/add_payment_to_invoice", 0, QJsonValue(), 1);
-    send(PayInvoice{"visa", 250});
+    send(PayInvoice { "visa", 250 });
 
     ASSERT_EQ(notices.size(), 1);
     EXPECT_EQ(notices[0].kind, InvoiceNoticeKind::failure);
@@ -182,10 +183,10 @@ TEST_F(SmartInvoiceBlocTest, AnotherDesksLikePaymentIsNeverTakenForOneWhoseReply
 TEST_F(SmartInvoiceBlocTest, ABackendWhoseProcedureTakesNoPaymentIdGetsThePaymentWithoutOne)
 {
     invoices.takesPaymentId = false;
-    send(LoadInvoice{});
-    send(PayInvoice{"cash", 120});
+    send(LoadInvoice {});
+    send(PayInvoice { "cash", 120 });
     ASSERT_EQ(notices.size(), 1);
-    EXPECT_EQ(notices[0], (Notice{"تم تسجيل دفعة 120 ج بنجاح", InvoiceNoticeKind::success}));
+    EXPECT_EQ(notices[0], (Notice { "تم تسجيل دفعة 120 ج بنجاح", InvoiceNoticeKind::success }));
     EXPECT_EQ(fake.table("invoice_payments").count(), 1);
     ASSERT_EQ(invoices.addCalls.size(), 2);
     EXPECT_TRUE(invoices.addCalls[0].contains("p_payment_id"));
@@ -195,19 +196,21 @@ TEST_F(SmartInvoiceBlocTest, ABackendWhoseProcedureTakesNoPaymentIdGetsThePaymen
 TEST_F(SmartInvoiceBlocTest, AnInvoiceThatCannotBeReadIsAnErrorAndAChangeWithoutOneIsRefused)
 {
     TestEnvironment::setOnline(false);
-    send(LoadInvoice{});
+    send(LoadInvoice {});
     EXPECT_EQ(bloc.state().error, SmartInvoiceBloc::offlineMessage) << "an empty answer is no invoice";
     EXPECT_FALSE(bloc.state().invoice);
 
     TestEnvironment::setOnline(true);
-    send(RecalculateInvoice{});
+    send(RecalculateInvoice {});
     ASSERT_EQ(notices.size(), 1);
-    EXPECT_EQ(notices[0], (Notice{"فشل تحديث الفاتورة: Invoice ID not found", InvoiceNoticeKind::failure}));
+    EXPECT_EQ(
+        notices[0], (Notice { "فشل تحديث الفاتورة: Invoice ID not found", InvoiceNoticeKind::failure }));
     EXPECT_TRUE(invoices.recalculated.isEmpty());
 
-    send(LoadInvoice{});
+    send(LoadInvoice {});
     EXPECT_FALSE(bloc.state().error);
-    send(RecalculateInvoice{});
-    EXPECT_EQ(invoices.recalculated, QStringList{"inv-s1-2026-1"});
-    EXPECT_EQ(notices.last(), (Notice{"تم إعادة حساب الفاتورة بنجاح وتحديث الأسعار", InvoiceNoticeKind::success}));
+    send(RecalculateInvoice {});
+    EXPECT_EQ(invoices.recalculated, QStringList { "inv-s1-2026-1" });
+    EXPECT_EQ(notices.last(),
+        (Notice { "تم إعادة حساب الفاتورة بنجاح وتحديث الأسعار", InvoiceNoticeKind::success }));
 }

@@ -24,8 +24,8 @@ protected:
 
     void addStudent(const QString &id, const QString &name, const QString &stage, const QString &phone = {})
     {
-        FakeStudentsRoster::addStudent(fake, id, name, centerId, QJsonObject{{"grade_level", stage}},
-                                       QJsonObject{{"stage", stage}, {"phone", phone}});
+        FakeStudentsRoster::addStudent(fake, id, name, centerId, QJsonObject { { "grade_level", stage } },
+            QJsonObject { { "stage", stage }, { "phone", phone } });
     }
 
     void load()
@@ -37,8 +37,8 @@ protected:
     QStringList shownIds() const { return idsOf(picker.state().shown); }
 
     QList<QJsonObject> rosterCalls;
-    StudentsRepository students{NetworkMonitor::instance()};
-    StudentPickerCubit picker{students};
+    StudentsRepository students { NetworkMonitor::instance() };
+    StudentPickerCubit picker { students };
 };
 
 } // namespace
@@ -50,8 +50,8 @@ TEST_F(StudentPickerCubitTest, NarrowsTheLoadedStudentsBySearchAndGrade)
     addStudent("s3", "Omar Said", secondaryOne, "01055556666");
     EXPECT_TRUE(picker.state().isLoading);
     load();
-    EXPECT_EQ(idsOf(picker.state().students), (QStringList{"s1", "s2", "s3"}));
-    EXPECT_EQ(shownIds(), (QStringList{"s1", "s2", "s3"}));
+    EXPECT_EQ(idsOf(picker.state().students), (QStringList { "s1", "s2", "s3" }));
+    EXPECT_EQ(shownIds(), (QStringList { "s1", "s2", "s3" }));
     ASSERT_FALSE(rosterCalls.isEmpty());
 
     const struct
@@ -60,12 +60,12 @@ TEST_F(StudentPickerCubitTest, NarrowsTheLoadedStudentsBySearchAndGrade)
         std::optional<QString> grade;
         QStringList shown;
     } cases[] = {
-        {"ali", std::nullopt, {"s1", "s2"}},
-        {"0123", std::nullopt, {"s2"}},
-        {"ali", secondaryOne, {"s1"}},
-        {"", secondaryOne, {"s1", "s3"}},
-        {"nobody", std::nullopt, {}},
-        {"", std::nullopt, {"s1", "s2", "s3"}},
+        { "ali", std::nullopt, { "s1", "s2" } },
+        { "0123", std::nullopt, { "s2" } },
+        { "ali", secondaryOne, { "s1" } },
+        { "", secondaryOne, { "s1", "s3" } },
+        { "nobody", std::nullopt, {} },
+        { "", std::nullopt, { "s1", "s2", "s3" } },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.search);
@@ -94,9 +94,10 @@ TEST_F(StudentPickerCubitTest, AFailedLoadIsToldAndARetryShowsEverythingItRead)
     picker.search("mona");
     load();
     EXPECT_FALSE(picker.state().error);
-    EXPECT_EQ(shownIds(), (QStringList{"s1", "s2"})) << "the search typed before the load is applied at its next change";
+    EXPECT_EQ(shownIds(), (QStringList { "s1", "s2" }))
+        << "the search typed before the load is applied at its next change";
     picker.search("mon");
-    EXPECT_EQ(shownIds(), QStringList{"s2"});
+    EXPECT_EQ(shownIds(), QStringList { "s2" });
 }
 
 TEST_F(StudentPickerCubitTest, OnlyTheNewestLoadsAnswerIsKept)
@@ -106,11 +107,11 @@ TEST_F(StudentPickerCubitTest, OnlyTheNewestLoadsAnswerIsKept)
     Async::start(picker.load());
     ASSERT_TRUE(QTest::qWaitFor([&] { return gate->waiting() == 1; }, 5000));
     load();
-    EXPECT_EQ(shownIds(), QStringList{"s1"});
+    EXPECT_EQ(shownIds(), QStringList { "s1" });
 
     addStudent("s2", "Mona Ali", thirdPreparatory);
     gate->release();
     ASSERT_TRUE(FakeBackendClient::waitForAnswers());
     QTest::qWait(50);
-    EXPECT_EQ(shownIds(), QStringList{"s1"}) << "the older answer came last and was dropped";
+    EXPECT_EQ(shownIds(), QStringList { "s1" }) << "the older answer came last and was dropped";
 }

@@ -14,7 +14,7 @@ class PaymentRepositoryTest : public PaymentsDataTest
 {
 protected:
     static Payment paid(const QString &id, const QString &studentId, double amount,
-                        std::optional<QDateTime> paidDate = std::nullopt)
+        std::optional<QDateTime> paidDate = std::nullopt)
     {
         Payment p;
         p.id = id;
@@ -52,7 +52,7 @@ protected:
     }
 
     PaymentsLocalSource local;
-    PaymentRepository repository{NetworkMonitor::instance()};
+    PaymentRepository repository { NetworkMonitor::instance() };
 };
 
 } // namespace
@@ -77,7 +77,7 @@ TEST_F(PaymentRepositoryTest, AnswersFromTheCacheForFiveMinutes)
 TEST_F(PaymentRepositoryTest, AReadThatRunsPastThirtySecondsGivesTheCacheAndLeavesItStale)
 {
     TestEnvironment::setOnline(true);
-    local.savePayments({paid("p1", "s1", 100)});
+    local.savePayments({ paid("p1", "s1", 100) });
     clock->advance(300'000);
     const std::optional<QDateTime> savedAt = local.getLastCacheTime();
     fake.stallRoute("GET", "/rest/v1/invoice_payments");
@@ -88,12 +88,13 @@ TEST_F(PaymentRepositoryTest, AReadThatRunsPastThirtySecondsGivesTheCacheAndLeav
         out = co_await repo.getPayments();
         finished = true;
     }(repository, done, payments);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !fake.requestsTo("GET", "/rest/v1/invoice_payments").isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !fake.requestsTo("GET", "/rest/v1/invoice_payments").isEmpty(); }, 5000));
     clock->advance(29'999);
     EXPECT_FALSE(done);
     clock->advance(1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 5000));
-    EXPECT_EQ(idsOf(payments), (QStringList{"p1"}));
+    EXPECT_EQ(idsOf(payments), (QStringList { "p1" }));
     EXPECT_EQ(local.getLastCacheTime(), savedAt);
     EXPECT_EQ(console.linesStartingWith("❌ [PaymentRepo] Remote fetch failed: ").size(), 1);
 }
@@ -107,12 +108,15 @@ TEST_F(PaymentRepositoryTest, PutsOnlyUnsyncedPaymentsTheBackendLacksInFront)
         QList<Payment> unsynced;
         QStringList expected; // "backend" for the backend's payment
     } cases[] = {
-        {"the same id", {paid("BACKEND", "s1", 100, backendPaidAt)}, {"backend"}},
-        {"the same student and amount 23 hours apart", {paid("l1", "s1", 100, backendPaidAt.addSecs(23 * 3600))}, {"backend"}},
-        {"25 hours apart", {paid("l1", "s1", 100, backendPaidAt.addSecs(25 * 3600))}, {"l1", "backend"}},
-        {"another student", {paid("l1", "s2", 100, backendPaidAt)}, {"l1", "backend"}},
-        {"two real payments alike", {paid("l1", "s3", 50, at(2026, 1, 12)), paid("l2", "s3", 50, at(2026, 1, 12, 11))},
-         {"l2", "l1", "backend"}},
+        { "the same id", { paid("BACKEND", "s1", 100, backendPaidAt) }, { "backend" } },
+        { "the same student and amount 23 hours apart",
+            { paid("l1", "s1", 100, backendPaidAt.addSecs(23 * 3600)) }, { "backend" } },
+        { "25 hours apart", { paid("l1", "s1", 100, backendPaidAt.addSecs(25 * 3600)) },
+            { "l1", "backend" } },
+        { "another student", { paid("l1", "s2", 100, backendPaidAt) }, { "l1", "backend" } },
+        { "two real payments alike",
+            { paid("l1", "s3", 50, at(2026, 1, 12)), paid("l2", "s3", 50, at(2026, 1, 12, 11)) },
+            { "l2", "l1", "backend" } },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -127,9 +131,11 @@ TEST_F(PaymentRepositoryTest, PutsOnlyUnsyncedPaymentsTheBackendLacksInFront)
         }
         local.savePayments(unsynced);
         for (const Payment &p : unsynced)
-            database->payments().insert(PaymentData{p.id, centerId, p.studentId, p.amount, "cash", *p.paidDate, {}, false, clock->now()});
+            database->payments().insert(PaymentData {
+                p.id, centerId, p.studentId, p.amount, "cash", *p.paidDate, {}, false, clock->now() });
 
-        const QList<Payment> merged = repository._mergeUnsyncedPayments(await(PaymentsRemoteSource().getPayments()));
+        const QList<Payment> merged
+            = repository._mergeUnsyncedPayments(await(PaymentsRemoteSource().getPayments()));
         QStringList expected = c.expected;
         expected.replaceInStrings("backend", backendId);
         EXPECT_EQ(idsOf(merged), expected);
@@ -138,14 +144,15 @@ TEST_F(PaymentRepositoryTest, PutsOnlyUnsyncedPaymentsTheBackendLacksInFront)
 
 TEST_F(PaymentRepositoryTest, SkipsAnUnreadableCachedPaymentAndKeepsTheRest)
 {
-    local.savePayments({paid("p1", "s1", 100), paid("p2", "s1", 200)});
-    QJsonArray elements = QJsonDocument::fromJson(KeyValueStore::instance().getString("cached_payments")->toUtf8()).array();
+    local.savePayments({ paid("p1", "s1", 100), paid("p2", "s1", 200) });
+    QJsonArray elements
+        = QJsonDocument::fromJson(KeyValueStore::instance().getString("cached_payments")->toUtf8()).array();
     QJsonObject broken = elements[0].toObject();
     broken.insert("amount", "100");
     elements[0] = broken;
     KeyValueStore::instance().setString("cached_payments", QJsonDocument(elements).toJson());
 
-    EXPECT_EQ(idsOf(local.getPayments()), (QStringList{"p2"}));
+    EXPECT_EQ(idsOf(local.getPayments()), (QStringList { "p2" }));
     EXPECT_EQ(console.linesStartingWith("❌ [PaymentsLocal] Parse Error: ").size(), 1);
 
     KeyValueStore::instance().setString("cached_payments", "{not a list");
@@ -157,7 +164,7 @@ TEST_F(PaymentRepositoryTest, InvoiceChangesNeedTheBackendAndAreNeverQueued)
     const QString invoice = invoices.invoiceFor("s1", 1, 2026, centerId);
     fake.clearRequests();
     const auto offlineFailures = [&] {
-        return QList<std::exception_ptr>{
+        return QList<std::exception_ptr> {
             failureOf(repository.addPaymentToInvoice(invoice, "s1", QDate(2026, 1, 1), "cash", 150)),
             failureOf(repository.applyDiscountToInvoice("percentage", invoice, std::nullopt, 10)),
             failureOf(repository.removeDiscountFromInvoice(invoice)),
@@ -172,7 +179,8 @@ TEST_F(PaymentRepositoryTest, InvoiceChangesNeedTheBackendAndAreNeverQueued)
 
     TestEnvironment::setOnline(true);
     fake.failRoute("POST", "/rest/v1/rpc/add_payment_to_invoice", 500);
-    EXPECT_TRUE(failureOf(repository.addPaymentToInvoice(invoice, "s1", QDate(2026, 1, 1), "cash", 150))) << "a failure reaches the caller";
+    EXPECT_TRUE(failureOf(repository.addPaymentToInvoice(invoice, "s1", QDate(2026, 1, 1), "cash", 150)))
+        << "a failure reaches the caller";
     EXPECT_TRUE(queued().isEmpty());
     fake.clearRouteRules();
     await(repository.addPaymentToInvoice(invoice, "s1", QDate(2026, 1, 1), "visa", 150));
@@ -195,8 +203,9 @@ TEST_F(PaymentRepositoryTest, KeepsAChargeOnThisMachineOnly)
 
     const QString backendId = addBackendPayment("s1", 100, at(2026, 1, 10));
     clock->advance(300'000);
-    EXPECT_EQ(idsOf(await(repository.getPayments())), (QStringList{owed.id, backendId})) << "kept across an online read";
-    EXPECT_EQ(idsOf(await(repository.getPaymentsByStudent("s1"))), (QStringList{owed.id, backendId}));
+    EXPECT_EQ(idsOf(await(repository.getPayments())), (QStringList { owed.id, backendId }))
+        << "kept across an online read";
+    EXPECT_EQ(idsOf(await(repository.getPaymentsByStudent("s1"))), (QStringList { owed.id, backendId }));
     EXPECT_TRUE(await(repository.getPaymentsByStudent("s2")).isEmpty());
 }
 
@@ -234,7 +243,8 @@ TEST_F(PaymentRepositoryTest, AnOfflineAddGetsAnIdAndIsQueuedWithItsRecord)
     ASSERT_EQ(queued().size(), 1);
     EXPECT_EQ(queued()[0].recordId, stored.id);
     EXPECT_EQ(queued()[0].data.value("record").toObject().value("studentId").toString(), "s1");
-    EXPECT_TRUE(console.contains("🔄 [PaymentRepo] Queued SyncOperationType.create operation for payments (" + stored.id + ")"));
+    EXPECT_TRUE(console.contains(
+        "🔄 [PaymentRepo] Queued SyncOperationType.create operation for payments (" + stored.id + ")"));
 }
 
 TEST_F(PaymentRepositoryTest, DeletesAPaymentTheBackendNeverHadWithoutAskingIt)
@@ -280,7 +290,7 @@ TEST_F(PaymentRepositoryTest, UndoesABackendPaymentOnlyOnlineAndOnlyOnceTheBacke
     fake.clearRouteRules();
     await(repository.deletePayment(backendId));
     EXPECT_FALSE(cached(backendId));
-    EXPECT_EQ(invoices.undoCalls.last(), (QJsonObject{{"p_payment_id", backendId}}));
+    EXPECT_EQ(invoices.undoCalls.last(), (QJsonObject { { "p_payment_id", backendId } }));
     EXPECT_FALSE(fake.table("invoice_payments").find("id", backendId));
 }
 
@@ -288,8 +298,8 @@ TEST_F(PaymentRepositoryTest, AfterAnOnlineRecordTheNextReadListsTheBackendsPaym
 {
     TestEnvironment::setOnline(true);
     await(repository.getPayments());
-    const QString invoiceId = await(repository.recordComplexPayment({PaymentItem::empty()}, "visa", std::nullopt, "s1",
-                                                                    "منى", 450));
+    const QString invoiceId = await(
+        repository.recordComplexPayment({ PaymentItem::empty() }, "visa", std::nullopt, "s1", "منى", 450));
     EXPECT_EQ(invoiceId, invoices.invoiceFor("s1", 1, 2026, centerId));
     EXPECT_EQ(invoices.addCalls.last().value("p_method").toString(), "visa");
     EXPECT_EQ(invoices.addCalls.last().value("p_amount").toDouble(), 450);
@@ -317,7 +327,7 @@ TEST_F(PaymentRepositoryTest, ABackendWhoseProcedureTakesNoPaymentIdStillBooksTh
 {
     invoices.takesPaymentId = false;
     TestEnvironment::setOnline(true);
-    await(repository.recordComplexPayment({PaymentItem::empty()}, "cash", std::nullopt, "s1", "منى", 300));
+    await(repository.recordComplexPayment({ PaymentItem::empty() }, "cash", std::nullopt, "s1", "منى", 300));
 
     ASSERT_EQ(invoices.addCalls.size(), 2);
     EXPECT_TRUE(invoices.addCalls[0].contains("p_payment_id"));
@@ -331,7 +341,8 @@ TEST_F(PaymentRepositoryTest, ABackendWhoseProcedureTakesNoPaymentIdStillBooksTh
 TEST_F(PaymentRepositoryTest, AnotherKeyRefusedIsAFailureNotABooking)
 {
     fake.registerProcedure("add_payment_to_invoice", [](const FakeCall &) {
-        return FakeReply::error(409, "23505", "duplicate key value violates unique constraint \"one_fee_a_day\"");
+        return FakeReply::error(
+            409, "23505", "duplicate key value violates unique constraint \"one_fee_a_day\"");
     });
     TestEnvironment::setOnline(true);
     EXPECT_TRUE(failureOf(repository.addPayment(paid("p1", "s1", 100)))) << "a refusal, not a booking";
@@ -365,11 +376,11 @@ TEST_F(PaymentRepositoryTest, AnUpdateThatFindsNoBackendPaymentStaysQueued)
 
 TEST_F(PaymentRepositoryTest, OfflineGivesTheStudentsCachedPaymentsAndNeutralFigures)
 {
-    local.savePayments({paid("p1", "s1", 100), paid("p2", "s2", 200), paid("p3", "s1", 300)});
-    EXPECT_EQ(idsOf(await(repository.getPaymentsByStudent("s1"))), (QStringList{"p1", "p3"}));
+    local.savePayments({ paid("p1", "s1", 100), paid("p2", "s2", 200), paid("p3", "s1", 300) });
+    EXPECT_EQ(idsOf(await(repository.getPaymentsByStudent("s1"))), (QStringList { "p1", "p3" }));
     EXPECT_EQ(await(repository.getOrCreateStudentInvoice(1, "s1", 2026)), std::nullopt);
-    EXPECT_EQ(await(repository.getStudentBalance("s1")), StudentBalance{});
-    EXPECT_EQ(await(repository.getSiblingInfo("s1")), SiblingInfo{});
+    EXPECT_EQ(await(repository.getStudentBalance("s1")), StudentBalance {});
+    EXPECT_EQ(await(repository.getSiblingInfo("s1")), SiblingInfo {});
     EXPECT_EQ(await(repository.getCenterRevenueReport(1, 2026)), RevenueReport());
     await(repository.recalculateInvoice("inv"));
     EXPECT_EQ(dataRequests(), 0);
@@ -380,8 +391,8 @@ TEST_F(PaymentRepositoryTest, AnOnlineFeeWhoseReplyIsLostIsLookedUpBeforeItIsQue
     TestEnvironment::setOnline(true);
     // Booked, answer lost: the invoice shows it at once, so it is done and nothing is queued.
     fake.failAfterWork("POST", "/rest/v1/rpc/add_payment_to_invoice", 0);
-    const QString invoiceId =
-        await(repository.recordComplexPayment({PaymentItem::empty()}, "visa", std::nullopt, "s1", "منى", 450));
+    const QString invoiceId = await(
+        repository.recordComplexPayment({ PaymentItem::empty() }, "visa", std::nullopt, "s1", "منى", 450));
     EXPECT_EQ(invoiceId, invoices.invoiceFor("s1", 1, 2026, centerId));
     EXPECT_EQ(fake.table("invoice_payments").count(), 1);
     const QString bookedId = local.getPayments().first().id;
@@ -391,8 +402,8 @@ TEST_F(PaymentRepositoryTest, AnOnlineFeeWhoseReplyIsLostIsLookedUpBeforeItIsQue
     // Dropped before the backend did anything: not found, so it waits in the queue with its send
     // still open; the next send looks again before it goes.
     fake.failRoute("POST", "/rest/v1/rpc/add_payment_to_invoice", 0, QJsonValue(), 1);
-    const QString localId = await(repository.recordComplexPayment({PaymentItem::empty()}, "cash", std::nullopt, "s1",
-                                                                  "منى", 200));
+    const QString localId = await(
+        repository.recordComplexPayment({ PaymentItem::empty() }, "cash", std::nullopt, "s1", "منى", 200));
     EXPECT_EQ(fake.table("invoice_payments").count(), 1);
     EXPECT_FALSE(localRow(localId)->isSynced);
     ASSERT_EQ(queued().size(), 1);
@@ -408,7 +419,8 @@ TEST_F(PaymentRepositoryTest, TwoThousandPayersKeepTheirNamesAndAFailedNameReadK
     fake.failWhere([](const FakeRequest &request) { return request.rawQuery.size() > 8 * 1024; }, 414);
     for (int i = 0; i < 2'000; ++i) {
         const QString id = QStringLiteral("8d1e2f3a-4b5c-4d6e-9f0a-%1").arg(i, 12, 10, QLatin1Char('0'));
-        fake.table("students").insert(QJsonObject{{"id", id}, {"full_name", QStringLiteral("طالب %1").arg(i)}});
+        fake.table("students")
+            .insert(QJsonObject { { "id", id }, { "full_name", QStringLiteral("طالب %1").arg(i) } });
         addBackendPayment(id, 100, at(2026, 1, 1 + i % 28));
     }
     const auto everyNameKept = [](const QList<Payment> &payments) {
@@ -422,10 +434,13 @@ TEST_F(PaymentRepositoryTest, TwoThousandPayersKeepTheirNamesAndAFailedNameReadK
     EXPECT_TRUE(everyNameKept(await(repository.getPayments(), 60'000)));
 
     clock->advance(300'000);
-    const QString oneOfThem = QStringLiteral("8d1e2f3a-4b5c-4d6e-9f0a-%1").arg(1'500, 12, 10, QLatin1Char('0'));
-    fake.failWhere([&](const FakeRequest &request) {
-        return request.path == "/rest/v1/students" && request.param("id").contains(oneOfThem);
-    }, 500);
+    const QString oneOfThem
+        = QStringLiteral("8d1e2f3a-4b5c-4d6e-9f0a-%1").arg(1'500, 12, 10, QLatin1Char('0'));
+    fake.failWhere(
+        [&](const FakeRequest &request) {
+            return request.path == "/rest/v1/students" && request.param("id").contains(oneOfThem);
+        },
+        500);
     EXPECT_TRUE(everyNameKept(await(repository.getPayments(), 60'000)));
     EXPECT_EQ(console.linesStartingWith("❌ [PaymentRepo] Remote fetch failed: ").size(), 1);
 }
@@ -433,24 +448,26 @@ TEST_F(PaymentRepositoryTest, TwoThousandPayersKeepTheirNamesAndAFailedNameReadK
 TEST_F(PaymentRepositoryTest, OnlineTheInvoiceBalanceAndSiblingsArriveAsValues)
 {
     TestEnvironment::setOnline(true);
-    invoiceItems = QJsonArray{
-        QJsonObject{{"course_name", "فيزياء"}, {"group_name", "مجموعة أ"}, {"amount", 250}, {"proration_factor", 0.5}},
+    invoiceItems = QJsonArray {
+        QJsonObject { { "course_name", "فيزياء" }, { "group_name", "مجموعة أ" }, { "amount", 250 },
+            { "proration_factor", 0.5 } },
         // What the backend may leave out or send as text is read leniently.
-        QJsonObject{{"amount", "120.5"}, {"proration_factor", QJsonValue::Null}},
-        QJsonObject{{"course_name", "كيمياء"}, {"amount", "غير رقم"}},
+        QJsonObject { { "amount", "120.5" }, { "proration_factor", QJsonValue::Null } },
+        QJsonObject { { "course_name", "كيمياء" }, { "amount", "غير رقم" } },
     };
     invoices.shapeAnswer = [this](QJsonObject &answer, const QString &) {
         answer.insert("items", invoiceItems);
         answer.insert("status", "partial");
         answer.insert("paid_amount", 100);
         answer.insert("remaining", "270.5");
-        answer.insert("payments", QJsonArray{QJsonObject{{"id", "pay-1"}, {"amount", 100}, {"method", "visa"},
-                                                         {"paid_at", "2026-01-14T21:30:00Z"}},
-                                             QJsonObject{{"id", "pay-2"}, {"amount", 50}},
-                                             "not a payment"});
+        answer.insert("payments",
+            QJsonArray { QJsonObject { { "id", "pay-1" }, { "amount", 100 }, { "method", "visa" },
+                             { "paid_at", "2026-01-14T21:30:00Z" } },
+                QJsonObject { { "id", "pay-2" }, { "amount", 50 } }, "not a payment" });
     };
     const QString invoiceId = invoices.invoiceFor("s1", 1, 2026);
-    fake.table("student_invoices").update("id", invoiceId, QJsonObject{{"discount_amount", 30}, {"notes", "خصم شقيق"}});
+    fake.table("student_invoices")
+        .update("id", invoiceId, QJsonObject { { "discount_amount", 30 }, { "notes", "خصم شقيق" } });
 
     const std::optional<StudentInvoice> invoice = await(repository.getOrCreateStudentInvoice(1, "s1", 2026));
     ASSERT_TRUE(invoice);
@@ -462,26 +479,34 @@ TEST_F(PaymentRepositoryTest, OnlineTheInvoiceBalanceAndSiblingsArriveAsValues)
     EXPECT_EQ(invoice->remaining, 270.5);
     EXPECT_EQ(invoice->discountAmount, 30);
     EXPECT_EQ(invoice->notes, "خصم شقيق");
-    EXPECT_EQ(invoice->items, (QList<InvoiceItem>{
-                                  {"فيزياء", "مجموعة أ", 250.0, 0.5},
-                                  {std::nullopt, "", 120.5, std::nullopt},
-                                  {"كيمياء", "", std::nullopt, std::nullopt},
-                              }));
+    EXPECT_EQ(invoice->items,
+        (QList<InvoiceItem> {
+            { "فيزياء", "مجموعة أ", 250.0, 0.5 },
+            { std::nullopt, "", 120.5, std::nullopt },
+            { "كيمياء", "", std::nullopt, std::nullopt },
+        }));
     EXPECT_EQ(invoice->itemOf("كيمياء"), invoice->items[2]);
     EXPECT_FALSE(invoice->itemOf("أحياء"));
-    EXPECT_EQ(invoice->payments, (QList<InvoicePayment>{
-                                     {"pay-1", "visa", 100, QDateTime(QDate(2026, 1, 14), QTime(21, 30), Qt::UTC)},
-                                     {"pay-2", "cash", 50, std::nullopt},
-                                 })) << "a payment without a method is cash; an entry that is no map is skipped";
+    EXPECT_EQ(invoice->payments,
+        (QList<InvoicePayment> {
+            { "pay-1", "visa", 100, QDateTime(QDate(2026, 1, 14), QTime(21, 30), Qt::UTC) },
+            { "pay-2", "cash", 50, std::nullopt },
+        }))
+        << "a payment without a method is cash; an entry that is no map is skipped";
 
     fake.registerProcedure("get_student_balance_summary", [](const FakeCall &) -> FakeReply {
-        return QJsonObject{{"total_due", 1500}, {"total_paid", "900"}, {"balance", 600}};
+        return QJsonObject { { "total_due", 1500 }, { "total_paid", "900" }, { "balance", 600 } };
     });
-    EXPECT_EQ(await(repository.getStudentBalance("s1")), (StudentBalance{1500, 900, 600}));
+    EXPECT_EQ(await(repository.getStudentBalance("s1")), (StudentBalance { 1500, 900, 600 }));
 
-    for (const char *id : {"s1", "s2"}) {
-        fake.table("students").insert(QJsonObject{{"id", id}, {"full_name", QString("طالب ") + id}, {"phone", "0100"}});
-        fake.table("student_enrollments").insert(QJsonObject{{"student_id", id}, {"center_id", centerId}, {"status", "accepted"}});
+    for (const char *id : { "s1", "s2" }) {
+        fake.table("students")
+            .insert(
+                QJsonObject { { "id", id }, { "full_name", QString("طالب ") + id }, { "phone", "0100" } });
+        fake.table("student_enrollments")
+            .insert(
+                QJsonObject { { "student_id", id }, { "center_id", centerId }, { "status", "accepted" } });
     }
-    EXPECT_EQ(await(repository.getSiblingInfo("s1")), (SiblingInfo{true, 1, {{"s2", "طالب s2"}}, "طالب s1"}));
+    EXPECT_EQ(await(repository.getSiblingInfo("s1")),
+        (SiblingInfo { true, 1, { { "s2", "طالب s2" } }, "طالب s1" }));
 }

@@ -35,9 +35,15 @@ TEST(PaymentsRemoteDiscount, TakesAShareTheWholeOrAnAmountWithinTheTotal)
         double value;
         double expected;
     } cases[] = {
-        {"percentage", 12.5, 31},   {"percentage", 150, 250}, {"percentage", -10, 0},
-        {"sibling", 50, 125},       {"fixed", 300, 250},      {"fixed", -20, 0},
-        {"fixed", 80.5, 80.5},      {"full_exemption", 7, 250}, {"loyalty", 80, 80},
+        { "percentage", 12.5, 31 },
+        { "percentage", 150, 250 },
+        { "percentage", -10, 0 },
+        { "sibling", 50, 125 },
+        { "fixed", 300, 250 },
+        { "fixed", -20, 0 },
+        { "fixed", 80.5, 80.5 },
+        { "full_exemption", 7, 250 },
+        { "loyalty", 80, 80 },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.type).arg(c.value).toStdString());
@@ -64,13 +70,15 @@ TEST_F(PaymentsRemoteSourceTest, WritesAndRemovesADiscountOnTheCentresInvoice)
 
     EXPECT_TRUE(failureOf(remote.applyDiscountToInvoice("fixed", otherCentres, std::nullopt, 40)))
         << "another centre's invoice is out of reach";
-    EXPECT_EQ(fake.table("student_invoices").find("id", otherCentres)->value("discount_amount").toDouble(), 0);
+    EXPECT_EQ(
+        fake.table("student_invoices").find("id", otherCentres)->value("discount_amount").toDouble(), 0);
 }
 
 TEST_F(PaymentsRemoteSourceTest, GivesTheInvoiceMapWithItsListAndItsDiscount)
 {
     const QString invoice = invoices.invoiceFor("s1", 1, 2026, centerId);
-    fake.table("student_invoices").update("id", invoice, QJsonObject{{"discount_amount", 40}, {"notes", "أخوة"}});
+    fake.table("student_invoices")
+        .update("id", invoice, QJsonObject { { "discount_amount", 40 }, { "notes", "أخوة" } });
 
     QJsonObject map = await(remote.getOrCreateStudentInvoice(1, "s1", 2026));
     EXPECT_EQ(map.value("invoice_id").toString(), invoice);
@@ -79,9 +87,11 @@ TEST_F(PaymentsRemoteSourceTest, GivesTheInvoiceMapWithItsListAndItsDiscount)
     EXPECT_EQ(map.value("notes").toString(), "أخوة");
     EXPECT_TRUE(console.contains("      ⚠️ لا توجد مواد مسجل بها!"));
     EXPECT_EQ(invoices.invoiceCalls.last(),
-              (QJsonObject{{"p_student_id", "s1"}, {"p_center_id", centerId}, {"p_month", 1}, {"p_year", 2026}}));
+        (QJsonObject {
+            { "p_student_id", "s1" }, { "p_center_id", centerId }, { "p_month", 1 }, { "p_year", 2026 } }));
 
-    invoiceItems = QJsonArray{QJsonObject{{"group_name", "أ"}, {"course_name", "رياضيات"}, {"amount", 200}}};
+    invoiceItems = QJsonArray { QJsonObject {
+        { "group_name", "أ" }, { "course_name", "رياضيات" }, { "amount", 200 } } };
     fake.failRoute("GET", "/rest/v1/student_invoices", 500);
     map = await(remote.getOrCreateStudentInvoice(1, "s1", 2026));
     EXPECT_EQ(map.value("items").toArray().size(), 1);
@@ -93,8 +103,9 @@ TEST_F(PaymentsRemoteSourceTest, GivesTheInvoiceMapWithItsListAndItsDiscount)
 TEST_F(PaymentsRemoteSourceTest, BooksAPaymentOnTheInvoiceOfItsOwnMonthUnderItsOwnId)
 {
     clock->setNow(at(2026, 4, 10));
-    fake.table("parents").insert(QJsonObject{{"id", "p1"}, {"user_id", "parent-user"}});
-    fake.table("students").insert(QJsonObject{{"id", "s1"}, {"full_name", "منى"}, {"parent_id", "p1"}});
+    fake.table("parents").insert(QJsonObject { { "id", "p1" }, { "user_id", "parent-user" } });
+    fake.table("students")
+        .insert(QJsonObject { { "id", "s1" }, { "full_name", "منى" }, { "parent_id", "p1" } });
 
     const struct
     {
@@ -103,10 +114,10 @@ TEST_F(PaymentsRemoteSourceTest, BooksAPaymentOnTheInvoiceOfItsOwnMonthUnderItsO
         std::optional<QDateTime> paidDate;
         int month;
     } cases[] = {
-        {"its month key", "2026-03", at(2026, 4, 9), 3},
-        {"its paid date", std::nullopt, at(2026, 2, 27), 2},
-        {"neither: this month", std::nullopt, std::nullopt, 4},
-        {"a key that is no month", "2026-13", std::nullopt, 4},
+        { "its month key", "2026-03", at(2026, 4, 9), 3 },
+        { "its paid date", std::nullopt, at(2026, 2, 27), 2 },
+        { "neither: this month", std::nullopt, std::nullopt, 4 },
+        { "a key that is no month", "2026-13", std::nullopt, 4 },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -117,7 +128,8 @@ TEST_F(PaymentsRemoteSourceTest, BooksAPaymentOnTheInvoiceOfItsOwnMonthUnderItsO
         EXPECT_EQ(booked.id, "local-1") << "never the invoice's id";
         EXPECT_EQ(booked.status, PaymentStatus::paid);
         EXPECT_EQ(invoices.invoiceCalls.last().value("p_month").toInt(), c.month);
-        EXPECT_EQ(invoices.addCalls.last().value("p_invoice_id").toString(), invoices.invoiceFor("s1", c.month, 2026, centerId));
+        EXPECT_EQ(invoices.addCalls.last().value("p_invoice_id").toString(),
+            invoices.invoiceFor("s1", c.month, 2026, centerId));
         EXPECT_EQ(invoices.addCalls.last().value("p_method").toString(), "vodafoneCash");
     }
     const QJsonObject notice = fake.table("notifications").rowList().last();
@@ -141,20 +153,23 @@ TEST_F(PaymentsRemoteSourceTest, BooksTheMoneyReceivedNotTheAmountDue)
 
 TEST_F(PaymentsRemoteSourceTest, ListsTheCentresPaymentsNewestFirstWithTheStudentsNames)
 {
-    fake.table("students").insert(QJsonObject{{"id", "s1"}, {"full_name", "منى"}});
-    fake.table("students").insert(QJsonObject{{"id", "s2"}, {"full_name", "عمر"}});
+    fake.table("students").insert(QJsonObject { { "id", "s1" }, { "full_name", "منى" } });
+    fake.table("students").insert(QJsonObject { { "id", "s2" }, { "full_name", "عمر" } });
     const QString older = addBackendPayment("s1", 100, at(2026, 1, 10));
     const QString newer = addBackendPayment("s2", 200, at(2026, 1, 12));
     addBackendPayment("s3", 999, at(2026, 1, 13), 1, "c2");
     const QString orphanInvoice = "inv-none";
-    fake.table("student_invoices").insert(QJsonObject{{"id", orphanInvoice}, {"center_id", centerId}, {"month", 1}, {"year", 2026}});
+    fake.table("student_invoices")
+        .insert(QJsonObject {
+            { "id", orphanInvoice }, { "center_id", centerId }, { "month", 1 }, { "year", 2026 } });
     const QString orphan = fake.table("invoice_payments")
-                               .insert(QJsonObject{{"invoice_id", orphanInvoice}, {"amount", 50}, {"paid_at", "2026-01-11T10:00:00Z"}})
+                               .insert(QJsonObject { { "invoice_id", orphanInvoice }, { "amount", 50 },
+                                   { "paid_at", "2026-01-11T10:00:00Z" } })
                                .value("id")
                                .toString();
 
     QList<Payment> payments = await(remote.getPayments());
-    EXPECT_EQ(idsOf(payments), (QStringList{newer, orphan, older}));
+    EXPECT_EQ(idsOf(payments), (QStringList { newer, orphan, older }));
     EXPECT_EQ(payments[0].studentName, "عمر");
     EXPECT_EQ(payments[0].month, "يناير");
     EXPECT_EQ(payments[0].monthYear, "2026-01");
@@ -176,7 +191,7 @@ TEST_F(PaymentsRemoteSourceTest, ReadsTheNamesOfManyPayersInPiecesAndFailsWithAF
     for (int i = 0; i < 250; ++i) {
         const QString id = QStringLiteral("5f0c1d2e-3a4b-4c5d-8e9f-%1").arg(i, 12, 10, QLatin1Char('0'));
         names.insert(id, QStringLiteral("طالب %1").arg(i));
-        fake.table("students").insert(QJsonObject{{"id", id}, {"full_name", names[id]}});
+        fake.table("students").insert(QJsonObject { { "id", id }, { "full_name", names[id] } });
         addBackendPayment(id, 100, at(2026, 1, 1 + i % 28));
     }
     fake.clearRequests();
@@ -188,9 +203,11 @@ TEST_F(PaymentsRemoteSourceTest, ReadsTheNamesOfManyPayersInPiecesAndFailsWithAF
     EXPECT_EQ(fake.requestsTo("GET", "/rest/v1/students").size(), 3) << "pieces of at most 100 ids";
 
     const QString inOnePiece = names.keys().first();
-    fake.failWhere([&](const FakeRequest &request) {
-        return request.path == "/rest/v1/students" && request.param("id").contains(inOnePiece);
-    }, 500);
+    fake.failWhere(
+        [&](const FakeRequest &request) {
+            return request.path == "/rest/v1/students" && request.param("id").contains(inOnePiece);
+        },
+        500);
     EXPECT_TRUE(failureOf(remote.getPayments()));
 }
 
@@ -204,8 +221,9 @@ TEST_F(PaymentsRemoteSourceTest, WithoutACentreReadsNothing)
     ASSERT_TRUE(failure);
     EXPECT_EQ(errorText(failure), "Center ID not found");
     EXPECT_EQ(await(remote.getStudentBalance("s1")),
-              (QJsonObject{{"total_due", 0.0}, {"total_paid", 0.0}, {"balance", 0.0}}));
-    EXPECT_EQ(await(remote.getSiblingInfo("s1")), (QJsonObject{{"has_siblings", false}, {"sibling_count", 0}}));
+        (QJsonObject { { "total_due", 0.0 }, { "total_paid", 0.0 }, { "balance", 0.0 } }));
+    EXPECT_EQ(await(remote.getSiblingInfo("s1")),
+        (QJsonObject { { "has_siblings", false }, { "sibling_count", 0 } }));
     EXPECT_EQ(dataRequests(), 0);
 }
 
@@ -216,19 +234,25 @@ TEST_F(PaymentsRemoteSourceTest, FindsSiblingsAmongTheCentresAcceptedStudentsWit
         const char *id;
         const char *phone;
         const char *status;
-    } students[] = {{"s1", "0100", "accepted"}, {"s2", "0100", "accepted"}, {"s3", "0100", "pending"},
-                    {"s4", "0199", "accepted"}, {"s5", "  ", "accepted"}};
+    } students[] = { { "s1", "0100", "accepted" }, { "s2", "0100", "accepted" }, { "s3", "0100", "pending" },
+        { "s4", "0199", "accepted" }, { "s5", "  ", "accepted" } };
     for (const auto &s : students) {
-        fake.table("students").insert(QJsonObject{{"id", s.id}, {"full_name", QString("طالب ") + s.id}, {"phone", s.phone}});
-        fake.table("student_enrollments").insert(QJsonObject{{"student_id", s.id}, {"center_id", centerId}, {"status", s.status}});
+        fake.table("students")
+            .insert(QJsonObject {
+                { "id", s.id }, { "full_name", QString("طالب ") + s.id }, { "phone", s.phone } });
+        fake.table("student_enrollments")
+            .insert(
+                QJsonObject { { "student_id", s.id }, { "center_id", centerId }, { "status", s.status } });
     }
     const QJsonObject info = await(remote.getSiblingInfo("s1"));
     EXPECT_EQ(info.value("has_siblings"), true);
     EXPECT_EQ(info.value("sibling_count").toInt(), 1);
-    EXPECT_EQ(info.value("siblings").toArray(), (QJsonArray{QJsonObject{{"id", "s2"}, {"name", "طالب s2"}}}));
+    EXPECT_EQ(info.value("siblings").toArray(),
+        (QJsonArray { QJsonObject { { "id", "s2" }, { "name", "طالب s2" } } }));
     EXPECT_EQ(info.value("student_name").toString(), "طالب s1");
 
-    EXPECT_EQ(await(remote.getSiblingInfo("s5")), (QJsonObject{{"has_siblings", false}, {"sibling_count", 0}}))
+    EXPECT_EQ(await(remote.getSiblingInfo("s5")),
+        (QJsonObject { { "has_siblings", false }, { "sibling_count", 0 } }))
         << "a phone of blanks has no siblings";
 }
 
@@ -236,17 +260,18 @@ TEST_F(PaymentsRemoteSourceTest, ReadsTheBalanceAsRealsAndSaysWhetherAnUpdateFou
 {
     fake.registerProcedure("get_student_balance_summary", [](const FakeCall &call) -> FakeReply {
         EXPECT_EQ(call.params.value("p_center_id").toString(), centerId);
-        return QJsonObject{{"total_due", "450"}, {"total_paid", 200}};
+        return QJsonObject { { "total_due", "450" }, { "total_paid", 200 } };
     });
     EXPECT_EQ(await(remote.getStudentBalance("s1")),
-              (QJsonObject{{"total_due", 450.0}, {"total_paid", 200.0}, {"balance", 0.0}}));
+        (QJsonObject { { "total_due", 450.0 }, { "total_paid", 200.0 }, { "balance", 0.0 } }));
 
     const QString id = addBackendPayment("s1", 100, at(2026, 1, 10));
     Payment changed = payment(id, 150);
     changed.notes = "دفعة معدلة";
     EXPECT_TRUE(await(remote.updatePayment(changed)));
     EXPECT_EQ(fake.table("invoice_payments").find("id", id)->value("amount").toDouble(), 150);
-    EXPECT_EQ(fake.table("invoice_payments").find("id", id)->value("payment_method").toString(), "vodafoneCash");
+    EXPECT_EQ(
+        fake.table("invoice_payments").find("id", id)->value("payment_method").toString(), "vodafoneCash");
     EXPECT_FALSE(await(remote.updatePayment(payment("never-sent", 150))));
 
     fake.failRoute("POST", "/rest/v1/rpc/undo_payment_from_invoice", 503);

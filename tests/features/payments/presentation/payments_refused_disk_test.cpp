@@ -43,9 +43,9 @@ TEST_F(PaymentsOnARefusingDiskTest, AnExpenseIsAnnouncedAsRecordedOnlyWhenTheBac
         bool backendAnswers;
         bool isSaved;
     } cases[] = {
-        {"offline", false, false, false},
-        {"online, the backend gone", true, false, false},
-        {"online, the backend takes it", true, true, true},
+        { "offline", false, false, false },
+        { "online, the backend gone", true, false, false },
+        { "online, the backend takes it", true, true, true },
     };
     openPayments({});
     refuseWrites();
@@ -78,5 +78,6 @@ TEST_F(PaymentsOnARefusingDiskTest, AnExpenseIsAnnouncedAsRecordedOnlyWhenTheBac
     ASSERT_NE(bloc(), nullptr);
     EXPECT_EQ(bloc()->state().expenses.size(), 1);
     for (const Expense &expense : bloc()->state().expenses)
-        EXPECT_FALSE(expense.title == "offline" || expense.title == "online, the backend gone") << expense.title.toStdString();
+        EXPECT_FALSE(expense.title == "offline" || expense.title == "online, the backend gone")
+            << expense.title.toStdString();
 }

@@ -13,30 +13,32 @@ class PaymentsRenderTest : public PaymentsScreenTest
 protected:
     void openCentreDesk()
     {
-        const QStringList names{"يوسف إبراهيم عبد الرحمن", "Sara Mahmoud", "منى خالد", "لي", ""};
-        const PaymentStatus statuses[] = {PaymentStatus::paid, PaymentStatus::partial, PaymentStatus::pending,
-                                          PaymentStatus::overdue};
-        const PaymentMethod methods[] = {PaymentMethod::cash, PaymentMethod::vodafoneCash, PaymentMethod::bankTransfer,
-                                         PaymentMethod::instaPay};
-        const QStringList months{"أغسطس", "سبتمبر", "أكتوبر", "نوفمبر", "ديسمبر", "يناير"};
+        const QStringList names { "يوسف إبراهيم عبد الرحمن", "Sara Mahmoud", "منى خالد", "لي", "" };
+        const PaymentStatus statuses[]
+            = { PaymentStatus::paid, PaymentStatus::partial, PaymentStatus::pending, PaymentStatus::overdue };
+        const PaymentMethod methods[] = { PaymentMethod::cash, PaymentMethod::vodafoneCash,
+            PaymentMethod::bankTransfer, PaymentMethod::instaPay };
+        const QStringList months { "أغسطس", "سبتمبر", "أكتوبر", "نوفمبر", "ديسمبر", "يناير" };
         QList<Payment> payments;
         for (int i = 0; i < 14; ++i) {
             const PaymentStatus status = statuses[i % 4];
-            const double paid = status == PaymentStatus::paid ? 1200 : status == PaymentStatus::partial ? 650.5 : 0;
+            const double paid = status == PaymentStatus::paid ? 1200
+                : status == PaymentStatus::partial            ? 650.5
+                                                              : 0;
             Payment p = payment(QStringLiteral("p%1").arg(i), names[i % names.size()], 1200, paid, status,
-                                paid > 0 ? std::optional(at(2026, 1, 1 + i)) : std::nullopt);
+                paid > 0 ? std::optional(at(2026, 1, 1 + i)) : std::nullopt);
             p.method = methods[i % 4];
             p.month = months[i % months.size()];
             payments.append(p);
         }
         openPayments(payments,
-                     {expense("e1", "إيجار شهر يناير للمقر الرئيسي", 8000, ExpenseCategory::rent, at(2026, 1, 2)),
-                      expense("e2", "كهرباء ومياه", 1250.5, ExpenseCategory::utilities, at(2026, 1, 9),
-                              PaymentMethod::bankTransfer),
-                      expense("e3", "رواتب المساعدين", 6000, ExpenseCategory::salary, at(2026, 1, 12)),
-                      expense("e4", "صيانة التكييف", 900, ExpenseCategory::maintenance, at(2025, 12, 20),
-                              PaymentMethod::vodafoneCash)},
-                     1440, 900);
+            { expense("e1", "إيجار شهر يناير للمقر الرئيسي", 8000, ExpenseCategory::rent, at(2026, 1, 2)),
+                expense("e2", "كهرباء ومياه", 1250.5, ExpenseCategory::utilities, at(2026, 1, 9),
+                    PaymentMethod::bankTransfer),
+                expense("e3", "رواتب المساعدين", 6000, ExpenseCategory::salary, at(2026, 1, 12)),
+                expense("e4", "صيانة التكييف", 900, ExpenseCategory::maintenance, at(2025, 12, 20),
+                    PaymentMethod::vodafoneCash) },
+            1440, 900);
     }
 };
 

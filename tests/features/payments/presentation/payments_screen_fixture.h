@@ -24,7 +24,7 @@ class PaymentsScreenTest : public ScreenTest
 protected:
     PaymentsScreenTest()
     {
-        for (const char *name : {"invoice_payments", "student_invoices", "students", "parents", "expenses"})
+        for (const char *name : { "invoice_payments", "student_invoices", "students", "parents", "expenses" })
             fake.table(QString::fromLatin1(name));
         fake.addForeignKey("invoice_payments", "invoice_id", "student_invoices");
         fake.addForeignKey("students", "parent_id", "parents");
@@ -32,30 +32,31 @@ protected:
             const QString id = QStringLiteral("inv-") + call.params.value("p_student_id").toString();
             if (!invoiceExists(id)) {
                 fake.table("student_invoices")
-                    .insert(QJsonObject{{"id", id},
-                                        {"student_id", call.params.value("p_student_id")},
-                                        {"center_id", call.params.value("p_center_id")},
-                                        {"month", call.params.value("p_month")},
-                                        {"year", call.params.value("p_year")}});
+                    .insert(QJsonObject { { "id", id }, { "student_id", call.params.value("p_student_id") },
+                        { "center_id", call.params.value("p_center_id") },
+                        { "month", call.params.value("p_month") }, { "year", call.params.value("p_year") } });
             }
-            return QJsonObject{{"invoice_id", id}};
+            return QJsonObject { { "invoice_id", id } };
         });
         fake.registerProcedure("add_payment_to_invoice", [this](const FakeCall &call) -> FakeReply {
             booked.append(call.params);
             fake.table("invoice_payments")
-                .insert(QJsonObject{{"invoice_id", call.params.value("p_invoice_id")},
-                                    {"amount", call.params.value("p_amount")},
-                                    {"payment_method", call.params.value("p_method")},
-                                    {"paid_at", WireFormats::isoDateTime(Clock::instance().now())}});
+                .insert(QJsonObject { { "invoice_id", call.params.value("p_invoice_id") },
+                    { "amount", call.params.value("p_amount") },
+                    { "payment_method", call.params.value("p_method") },
+                    { "paid_at", WireFormats::isoDateTime(Clock::instance().now()) } });
             return FakeReply::empty();
         });
     }
 
 public:
-    static QDateTime at(int year, int month, int day) { return QDateTime(QDate(year, month, day), QTime(10, 0)); }
+    static QDateTime at(int year, int month, int day)
+    {
+        return QDateTime(QDate(year, month, day), QTime(10, 0));
+    }
 
     static Payment payment(const QString &id, const QString &student, double amount, double paidAmount,
-                           PaymentStatus status, std::optional<QDateTime> paidDate = at(2026, 1, 10))
+        PaymentStatus status, std::optional<QDateTime> paidDate = at(2026, 1, 10))
     {
         Payment p;
         p.id = id;
@@ -71,7 +72,7 @@ public:
     }
 
     static Expense expense(const QString &id, const QString &title, double amount, ExpenseCategory category,
-                           const QDateTime &date = at(2026, 1, 5), PaymentMethod method = PaymentMethod::cash)
+        const QDateTime &date = at(2026, 1, 5), PaymentMethod method = PaymentMethod::cash)
     {
         Expense e;
         e.id = id;
@@ -88,7 +89,7 @@ protected:
     // Signs the owner of "c1" in, puts the lists in the caches and opens the screen at that size;
     // waits for its first load.
     void openPayments(const QList<Payment> &payments, const QList<Expense> &expenses = {}, int width = 1440,
-                      int height = 900)
+        int height = 900)
     {
         signInToCentre();
         PaymentsLocalSource().savePayments(payments);
@@ -97,7 +98,10 @@ protected:
         waitUntilLoaded();
     }
 
-    PaymentsScreen *screen() const { return qobject_cast<PaymentsScreen *>(shown(QStringLiteral("paymentsScreen"))); }
+    PaymentsScreen *screen() const
+    {
+        return qobject_cast<PaymentsScreen *>(shown(QStringLiteral("paymentsScreen")));
+    }
     PaymentsBloc *bloc() const { return screen() ? screen()->bloc() : nullptr; }
 
     // Waits until the state holder is neither loading nor about to, and the page shows its state.
@@ -106,7 +110,7 @@ protected:
         drive([this] {
             const PaymentsBloc *holder = bloc();
             return holder && holder->state().status != PaymentsLoadingStatus::loading
-                   && holder->state().status != PaymentsLoadingStatus::initial;
+                && holder->state().status != PaymentsLoadingStatus::initial;
         });
         settle(100);
     }
@@ -146,11 +150,12 @@ protected:
     QDialog *openRecordDialog(const QString &paymentId)
     {
         PaymentRow *r = required(row(paymentId), QStringLiteral("the row of payment \"%1\"").arg(paymentId));
-        click(required(r->findChild<QWidget *>(QStringLiteral("recordPaymentAction")), QStringLiteral("the row's record button"), r));
+        click(required(r->findChild<QWidget *>(QStringLiteral("recordPaymentAction")),
+            QStringLiteral("the row's record button"), r));
         drive([this] { return shown(QStringLiteral("recordPaymentDialog")) != nullptr; });
         settle();
         return required(qobject_cast<QDialog *>(shown(QStringLiteral("recordPaymentDialog"))),
-                        QStringLiteral("the record payment dialog"));
+            QStringLiteral("the record payment dialog"));
     }
 
     QDialog *openExpenseDialog()
@@ -159,7 +164,7 @@ protected:
         drive([this] { return shown(QStringLiteral("recordExpenseDialog")) != nullptr; });
         settle();
         return required(qobject_cast<QDialog *>(shown(QStringLiteral("recordExpenseDialog"))),
-                        QStringLiteral("the expense dialog"));
+            QStringLiteral("the expense dialog"));
     }
 
     // Waits until `text` has been shown in a message bar.

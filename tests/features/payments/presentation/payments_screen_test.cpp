@@ -28,25 +28,26 @@ namespace {
 QList<Payment> twelvePayments()
 {
     using T = PaymentsScreenTest;
-    QList<Payment> payments{
+    QList<Payment> payments {
         T::payment("short", QStringLiteral("ليلى"), 1600, 1499.9, PaymentStatus::partial),
         T::payment("paid", QStringLiteral("أحمد محمد"), 400, 400, PaymentStatus::paid),
         T::payment("noname", QString(), 300, 0, PaymentStatus::pending, std::nullopt),
         T::payment("one", QStringLiteral("م"), 200, 50, PaymentStatus::partial),
     };
     for (int i = 1; i <= 8; ++i)
-        payments.append(T::payment(QStringLiteral("p%1").arg(i), QStringLiteral("طالب %1").arg(i), 250, 250,
-                                   PaymentStatus::paid));
+        payments.append(T::payment(
+            QStringLiteral("p%1").arg(i), QStringLiteral("طالب %1").arg(i), 250, 250, PaymentStatus::paid));
     return payments;
 }
 
 QList<Expense> threeExpenses()
 {
     using T = PaymentsScreenTest;
-    return {T::expense("e1", QStringLiteral("إيجار يناير"), 3000.8, ExpenseCategory::rent, T::at(2026, 1, 5)),
-            T::expense("e2", QStringLiteral("كهرباء"), 450, ExpenseCategory::utilities, T::at(2026, 1, 12),
-                       PaymentMethod::vodafoneCash),
-            T::expense("e3", QStringLiteral("أقلام"), 120, ExpenseCategory::supplies, T::at(2025, 12, 28))};
+    return { T::expense(
+                 "e1", QStringLiteral("إيجار يناير"), 3000.8, ExpenseCategory::rent, T::at(2026, 1, 5)),
+        T::expense("e2", QStringLiteral("كهرباء"), 450, ExpenseCategory::utilities, T::at(2026, 1, 12),
+            PaymentMethod::vodafoneCash),
+        T::expense("e3", QStringLiteral("أقلام"), 120, ExpenseCategory::supplies, T::at(2025, 12, 28)) };
 }
 
 } // namespace
@@ -74,7 +75,9 @@ TEST_F(PaymentsScreenTest, WithoutACentreOnlyTheNoticeShowsUntilACentreArrives)
     EXPECT_TRUE(fake.requestsTo("GET", "/rest/v1/expenses").isEmpty());
 
     signInToCentre();
-    drive([&] { return standalone.bloc() && standalone.bloc()->state().status == PaymentsLoadingStatus::success; });
+    drive([&] {
+        return standalone.bloc() && standalone.bloc()->state().status == PaymentsLoadingStatus::success;
+    });
     EXPECT_FALSE(notice->isVisible());
     EXPECT_NE(standalone.findChild<QWidget *>("paymentsHeader"), nullptr);
 }
@@ -93,10 +96,10 @@ TEST_F(PaymentsScreenTest, ListsEveryPaymentWithItsFiguresAndFiltersByStatus)
         const char *avatar, *name, *amount, *remaining, *status;
         bool canRecord;
     } rows[] = {
-        {"short", "لي", "ليلى", "1499/1600", "متبقي: 100", "جزئي", true},
-        {"paid", "أح", "أحمد محمد", "400/400", "", "مدفوع", false},
-        {"noname", "?", "Unknown", "0/300", "متبقي: 300", "معلق", true},
-        {"one", "م", "م", "50/200", "متبقي: 150", "جزئي", true},
+        { "short", "لي", "ليلى", "1499/1600", "متبقي: 100", "جزئي", true },
+        { "paid", "أح", "أحمد محمد", "400/400", "", "مدفوع", false },
+        { "noname", "?", "Unknown", "0/300", "متبقي: 300", "معلق", true },
+        { "one", "م", "م", "50/200", "متبقي: 150", "جزئي", true },
     };
     for (const auto &r : rows) {
         SCOPED_TRACE(r.id);
@@ -114,7 +117,7 @@ TEST_F(PaymentsScreenTest, ListsEveryPaymentWithItsFiguresAndFiltersByStatus)
 
     click("filterChip_partial");
     waitUntilLoaded();
-    EXPECT_EQ(shownPaymentIds(), (QStringList{"short", "one"}));
+    EXPECT_EQ(shownPaymentIds(), (QStringList { "short", "one" }));
     EXPECT_EQ(labelText("paymentsTabBadge"), "2");
     EXPECT_EQ(labelText("paymentsCountPill"), "12 دفعة | 3 مصروف") << "the pill counts every payment";
     EXPECT_EQ(bloc()->state().statusFilter, PaymentStatus::partial);
@@ -134,19 +137,21 @@ TEST_F(PaymentsScreenTest, ListsEveryPaymentWithItsFiguresAndFiltersByStatus)
     for (ExpenseRow *e : window.findChildren<ExpenseRow *>()) {
         if (e->isVisible())
             log.append(cellText(e, "expenseTitle") + " | " + cellText(e, "expenseAmount") + " | "
-                       + cellText(e, "expenseCategory") + " | " + cellText(e, "expenseMethod") + " | "
-                       + cellText(e, "expenseDate"));
+                + cellText(e, "expenseCategory") + " | " + cellText(e, "expenseMethod") + " | "
+                + cellText(e, "expenseDate"));
     }
-    EXPECT_EQ(log, (QStringList{"إيجار يناير | 3000 ج | إيجار | نقدي | 5/1/2026",
-                                "كهرباء | 450 ج | مرافق (كهرباء/مياه) | فودافون كاش | 12/1/2026",
-                                "أقلام | 120 ج | أدوات ومستلزمات | نقدي | 28/12/2025"}));
+    EXPECT_EQ(log,
+        (QStringList { "إيجار يناير | 3000 ج | إيجار | نقدي | 5/1/2026",
+            "كهرباء | 450 ج | مرافق (كهرباء/مياه) | فودافون كاش | 12/1/2026",
+            "أقلام | 120 ج | أدوات ومستلزمات | نقدي | 28/12/2025" }));
 }
 
 TEST_F(PaymentsScreenTest, AListOfHundredsBuildsItsRowsAsTheyScrollIntoView)
 {
     QList<Payment> many;
     for (int i = 0; i < 200; ++i)
-        many.append(payment(QStringLiteral("m%1").arg(i), QStringLiteral("طالب"), 100, 100, PaymentStatus::paid));
+        many.append(
+            payment(QStringLiteral("m%1").arg(i), QStringLiteral("طالب"), 100, 100, PaymentStatus::paid));
     openPayments(many);
     auto *list = find<QAbstractScrollArea>("paymentsList");
     const int first = int(window.findChildren<PaymentRow *>().size());
@@ -158,10 +163,10 @@ TEST_F(PaymentsScreenTest, AListOfHundredsBuildsItsRowsAsTheyScrollIntoView)
 
 TEST_F(PaymentsScreenTest, CardsShowThisMonthsMoneyAndTheChartNeedsAWideWindow)
 {
-    openPayments({payment("a", "منى", 300, 300, PaymentStatus::paid, at(2026, 1, 3)),
-                  payment("b", "منى", 200, 200, PaymentStatus::paid, at(2026, 1, 14)),
-                  payment("december", "منى", 900, 900, PaymentStatus::paid, at(2025, 12, 20))},
-                 {expense("e", "كهرباء", 150, ExpenseCategory::utilities, at(2026, 1, 8))});
+    openPayments({ payment("a", "منى", 300, 300, PaymentStatus::paid, at(2026, 1, 3)),
+                     payment("b", "منى", 200, 200, PaymentStatus::paid, at(2026, 1, 14)),
+                     payment("december", "منى", 900, 900, PaymentStatus::paid, at(2025, 12, 20)) },
+        { expense("e", "كهرباء", 150, ExpenseCategory::utilities, at(2026, 1, 8)) });
     EXPECT_EQ(find<StatCard>("revenueCard")->value(), "500 ج");
     EXPECT_EQ(find<StatCard>("expensesCard")->value(), "150 ج");
     EXPECT_EQ(find<StatCard>("profitCard")->value(), "350 ج");
@@ -183,21 +188,22 @@ TEST_F(PaymentsScreenTest, CardsShowThisMonthsMoneyAndTheChartNeedsAWideWindow)
 
 TEST_F(PaymentsScreenTest, TheRevenueChartNamesItselfAndItsMonthsInTheInterfacesLanguage)
 {
-    openPayments({payment("a", "منى", 300, 300, PaymentStatus::paid, at(2026, 1, 3))}, {});
+    openPayments({ payment("a", "منى", 300, 300, PaymentStatus::paid, at(2026, 1, 3)) }, {});
     const auto chartTexts = [this] {
         auto *chart = qobject_cast<MonthlyRevenueChart *>(shown("revenueChart"));
         EXPECT_NE(chart, nullptr);
-        QStringList texts{chart ? chart->title() : QString()};
-        for (const ChartCanvas::Label &label : chart ? chart->canvas()->bottomLabels() : QList<ChartCanvas::Label>())
+        QStringList texts { chart ? chart->title() : QString() };
+        for (const ChartCanvas::Label &label :
+            chart ? chart->canvas()->bottomLabels() : QList<ChartCanvas::Label>())
             texts << label.text;
         return texts;
     };
-    EXPECT_EQ(chartTexts(), (QStringList{"الإيرادات الشهرية", "أغس", "سبت", "أكت", "نوف", "ديس", "ينا"}));
+    EXPECT_EQ(chartTexts(), (QStringList { "الإيرادات الشهرية", "أغس", "سبت", "أكت", "نوف", "ديس", "ينا" }));
 
     AppStrings::setCurrentLocale(QLocale(QLocale::English));
     ThemeManager::instance().apply(ThemeMode::light, QStringLiteral("en"));
     settle();
-    EXPECT_EQ(chartTexts(), (QStringList{"Monthly Revenue", "Aug", "Sep", "Oct", "Nov", "Dec", "Jan"}));
+    EXPECT_EQ(chartTexts(), (QStringList { "Monthly Revenue", "Aug", "Sep", "Oct", "Nov", "Dec", "Jan" }));
     auto *chart = qobject_cast<MonthlyRevenueChart *>(shown("revenueChart"));
     ASSERT_NE(chart, nullptr);
     EXPECT_TRUE(chart->tooltipHtml(5).contains("January"));
@@ -209,8 +215,8 @@ TEST_F(PaymentsScreenTest, TheRevenueChartNamesItselfAndItsMonthsInTheInterfaces
 
 TEST_F(PaymentsScreenTest, RecordingAPaymentTakesOnlyAPositiveAmountAndConfirmsWhatWasStored)
 {
-    openPayments({payment("due", "منى", 500, 0, PaymentStatus::pending, std::nullopt)});
-    for (const char *closer : {"cancelButton", "closeButton"}) {
+    openPayments({ payment("due", "منى", 500, 0, PaymentStatus::pending, std::nullopt) });
+    for (const char *closer : { "cancelButton", "closeButton" }) {
         SCOPED_TRACE(closer);
         ASSERT_NE(openRecordDialog("due"), nullptr);
         type("paymentAmountField", "100");
@@ -223,7 +229,7 @@ TEST_F(PaymentsScreenTest, RecordingAPaymentTakesOnlyAPositiveAmountAndConfirmsW
     EXPECT_EQ(find<QLineEdit>("paymentAmountField")->text(), "") << "a closed dialog keeps nothing";
     EXPECT_EQ(labelText("recordPaymentRemaining"), "متبقي: 500 ج");
 
-    for (const char *typed : {"0", "-5", "abc", ""}) {
+    for (const char *typed : { "0", "-5", "abc", "" }) {
         SCOPED_TRACE(typed);
         type("paymentAmountField", QString::fromLatin1(typed));
         click("savePaymentButton");
@@ -235,7 +241,8 @@ TEST_F(PaymentsScreenTest, RecordingAPaymentTakesOnlyAPositiveAmountAndConfirmsW
     EXPECT_TRUE(booked.isEmpty());
 
     // The backend takes its time: nothing is confirmed before it has the payment.
-    const std::shared_ptr<FakeGate> booking = fake.holdRoute("POST", "/rest/v1/rpc/add_payment_to_invoice", 1);
+    const std::shared_ptr<FakeGate> booking
+        = fake.holdRoute("POST", "/rest/v1/rpc/add_payment_to_invoice", 1);
     type("paymentAmountField", "250.75");
     click("method_vodafoneCash");
     click("savePaymentButton");
@@ -253,9 +260,9 @@ TEST_F(PaymentsScreenTest, RecordingAPaymentTakesOnlyAPositiveAmountAndConfirmsW
 
 TEST_F(PaymentsScreenTest, ARefusedPaymentShowsOnlyItsFailureEveryTime)
 {
-    openPayments({payment("due", "منى", 500, 100, PaymentStatus::partial)});
+    openPayments({ payment("due", "منى", 500, 100, PaymentStatus::partial) });
     fake.failRoute("POST", "/rest/v1/rpc/add_payment_to_invoice", 403,
-                   QJsonObject{{"code", "42501"}, {"message", "not allowed"}});
+        QJsonObject { { "code", "42501" }, { "message", "not allowed" } });
     for (int attempt = 1; attempt <= 2; ++attempt) {
         SCOPED_TRACE(attempt);
         const qsizetype before = snackBarsShown().size();
@@ -279,7 +286,8 @@ TEST_F(PaymentsScreenTest, RecordingAnExpenseChecksItsFieldsOnSave)
     auto *category = find<QComboBox>("expenseCategoryField");
     for (int i = 0; i < category->count(); ++i)
         categories.append(category->itemText(i));
-    EXPECT_EQ(categories, (QStringList{"إيجار", "مرافق (كهرباء/مياه)", "الراتب", "صيانة", "أدوات ومستلزمات", "أخرى"}));
+    EXPECT_EQ(categories,
+        (QStringList { "إيجار", "مرافق (كهرباء/مياه)", "الراتب", "صيانة", "أدوات ومستلزمات", "أخرى" }));
     EXPECT_EQ(category->currentText(), "أخرى");
     EXPECT_EQ(find<QComboBox>("expenseMethodField")->currentText(), "نقدي");
     EXPECT_FALSE(find<QLabel>("expenseTitleError")->isVisible()) << "nothing is checked before Save";
@@ -288,10 +296,10 @@ TEST_F(PaymentsScreenTest, RecordingAnExpenseChecksItsFieldsOnSave)
     {
         const char *title, *amount, *titleError, *amountError;
     } refused[] = {
-        {"", "100", "يرجى ملء جميع الحقول", ""},
-        {"   ", "100", "يرجى ملء جميع الحقول", ""},
-        {"Rent", "", "", "يرجى إدخال مبلغ صالح"},
-        {"Rent", "0", "", "يرجى إدخال مبلغ صالح"},
+        { "", "100", "يرجى ملء جميع الحقول", "" },
+        { "   ", "100", "يرجى ملء جميع الحقول", "" },
+        { "Rent", "", "", "يرجى إدخال مبلغ صالح" },
+        { "Rent", "0", "", "يرجى إدخال مبلغ صالح" },
     };
     for (const auto &c : refused) {
         SCOPED_TRACE(std::string(c.title) + "/" + c.amount);
@@ -313,7 +321,8 @@ TEST_F(PaymentsScreenTest, RecordingAnExpenseChecksItsFieldsOnSave)
     ASSERT_TRUE(waitForMessage("تم تسجيل المصروف بنجاح"));
     const QList<QJsonObject> stored = fake.table("expenses").rowList();
     ASSERT_EQ(stored.size(), 1);
-    EXPECT_EQ(stored[0].value("description").toString(), "Rent") << "trimmed, and an empty description adds nothing";
+    EXPECT_EQ(stored[0].value("description").toString(), "Rent")
+        << "trimmed, and an empty description adds nothing";
     EXPECT_EQ(stored[0].value("amount").toDouble(), 1500);
     EXPECT_EQ(stored[0].value("category").toString(), "rent");
     // The list is read again after the save.
@@ -322,18 +331,19 @@ TEST_F(PaymentsScreenTest, RecordingAnExpenseChecksItsFieldsOnSave)
 
 TEST_F(PaymentsScreenTest, HeaderActionsGoToTheirScreensAndF5LoadsAgain)
 {
-    openPayments({payment("a", "منى", 300, 300, PaymentStatus::paid)});
+    openPayments({ payment("a", "منى", 300, 300, PaymentStatus::paid) });
     EXPECT_EQ(labelText("billingChip"), "شهري");
-    fake.table("centers").update("id", "c1", QJsonObject{{"billing_config", QJsonObject{{"billing_type", "per_session"}}}});
+    fake.table("centers").update(
+        "id", "c1", QJsonObject { { "billing_config", QJsonObject { { "billing_type", "per_session" } } } });
     await(centerProvider().loadCenterData());
     settle();
     EXPECT_EQ(labelText("billingChip"), "بالحصة") << "the chip follows the centre context";
 
-    PaymentsLocalSource().savePayments({payment("a", "منى", 300, 300, PaymentStatus::paid),
-                                        payment("b", "سارة", 200, 200, PaymentStatus::paid)});
+    PaymentsLocalSource().savePayments({ payment("a", "منى", 300, 300, PaymentStatus::paid),
+        payment("b", "سارة", 200, 200, PaymentStatus::paid) });
     QTest::keyClick(find<QWidget>("paymentsScroll"), Qt::Key_F5);
     waitUntilLoaded();
-    EXPECT_EQ(shownPaymentIds(), (QStringList{"a", "b"}));
+    EXPECT_EQ(shownPaymentIds(), (QStringList { "a", "b" }));
 
     click("refreshButton");
     waitUntilLoaded();
@@ -351,16 +361,16 @@ TEST_F(PaymentsScreenTest, HeaderActionsGoToTheirScreensAndF5LoadsAgain)
 TEST_F(PaymentsScreenTest, OfflineTheCachesServeAndWritesAreStoredQueuedAndShown)
 {
     signInToCentre();
-    PaymentsLocalSource().savePayments({payment("due", "منى", 500, 0, PaymentStatus::pending, std::nullopt),
-                                        payment("paid", "سارة", 300, 300, PaymentStatus::paid)});
-    ExpensesLocalSource().saveExpenses({expense("e1", "كهرباء", 150, ExpenseCategory::utilities)});
+    PaymentsLocalSource().savePayments({ payment("due", "منى", 500, 0, PaymentStatus::pending, std::nullopt),
+        payment("paid", "سارة", 300, 300, PaymentStatus::paid) });
+    ExpensesLocalSource().saveExpenses({ expense("e1", "كهرباء", 150, ExpenseCategory::utilities) });
     // The caches are old: online they would be read again.
     clock->advance(3'600'000);
     setOnline(false);
     fake.goAway();
     open("/payments", 1440, 900);
     waitUntilLoaded();
-    EXPECT_EQ(shownPaymentIds(), (QStringList{"due", "paid"}));
+    EXPECT_EQ(shownPaymentIds(), (QStringList { "due", "paid" }));
     EXPECT_EQ(labelText("paymentsCountPill"), "2 دفعة | 1 مصروف");
     EXPECT_EQ(find<StatCard>("revenueCard")->value(), "300 ج");
 
@@ -393,7 +403,7 @@ TEST_F(PaymentsScreenTest, OfflineTheCachesServeAndWritesAreStoredQueuedAndShown
     QStringList log;
     for (ExpenseRow *e : window.findChildren<ExpenseRow *>())
         log.append(cellText(e, "expenseTitle") + " | " + cellText(e, "expenseCategory") + " | "
-                   + cellText(e, "expenseMethod"));
+            + cellText(e, "expenseMethod"));
     EXPECT_TRUE(log.contains("صيانة التكييف | صيانة | فودافون كاش")) << qPrintable(log.join("\n"));
 }
 
@@ -438,7 +448,8 @@ TEST_F(PaymentsScreenTest, AnExpenseReplayedAfterALostReplyIsListedOnceUnderItsO
     QStringList rows;
     for (ExpenseRow *e : window.findChildren<ExpenseRow *>()) {
         if (e->isVisible())
-            rows.append(e->objectName() + " | " + cellText(e, "expenseTitle") + " | " + cellText(e, "expenseAmount"));
+            rows.append(
+                e->objectName() + " | " + cellText(e, "expenseTitle") + " | " + cellText(e, "expenseAmount"));
     }
-    EXPECT_EQ(rows, QStringList{"expenseRow_" + expenseId + " | صيانة التكييف | 700 ج"});
+    EXPECT_EQ(rows, QStringList { "expenseRow_" + expenseId + " | صيانة التكييف | 700 ج" });
 }

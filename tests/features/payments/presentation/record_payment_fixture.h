@@ -15,17 +15,17 @@
 
 #include "core/providers/center_provider.h"
 #include "core/routing/app_router.h"
+#include "core/theme/style_role.h"
 #include "features/payments/presentation/record_payment_screen.h"
 #include "features/payments/presentation/smart_payment_item_card.h"
 #include "features/payments/presentation/smart_student_picker_dialog.h"
 #include "features/payments/presentation/student_list_tile.h"
-#include "core/theme/style_role.h"
 #include "platform/async.h"
 #include "platform/clock.h"
+#include "shared/widgets/widget_test_support.h"
 #include "support/await.h"
 #include "support/fake_students_roster.h"
 #include "support/qt_printers.h"
-#include "shared/widgets/widget_test_support.h"
 #include "support/screen_test.h"
 
 // The program's router signed in to centre "c1" over the fake backend, whose students come from
@@ -41,40 +41,45 @@ protected:
 
     RecordPaymentTest()
     {
-        for (const char *name : {"invoice_payments", "student_invoices", "students", "parents"})
+        for (const char *name : { "invoice_payments", "student_invoices", "students", "parents" })
             fake.table(QString::fromLatin1(name));
         fake.addForeignKey(QStringLiteral("invoice_payments"), QStringLiteral("invoice_id"),
-                           QStringLiteral("student_invoices"));
+            QStringLiteral("student_invoices"));
         FakeStudentsRoster::registerProcedure(fake, rosterCalls);
-        fake.registerProcedure(QStringLiteral("get_or_create_student_invoice"), [this](const FakeCall &call) -> FakeReply {
-            const QString student = call.params.value("p_student_id").toString();
-            const int month = call.params.value("p_month").toInt();
-            const int year = call.params.value("p_year").toInt();
-            const QString id = QStringLiteral("inv-%1-%2-%3").arg(student).arg(year).arg(month);
-            if (!fake.table("student_invoices").find("id", id)) {
-                fake.table("student_invoices")
-                    .insert(QJsonObject{{"id", id}, {"student_id", student}, {"center_id", call.params.value("p_center_id")},
-                                        {"month", month}, {"year", year}, {"total_amount", 400}, {"status", "pending"}});
-            }
-            return QJsonObject{{"invoice_id", id}, {"total_amount", 400}, {"paid_amount", 0}, {"status", "pending"}};
-        });
-        fake.registerProcedure(QStringLiteral("add_payment_to_invoice"), [this](const FakeCall &call) -> FakeReply {
-            if (refuseNextPayment) {
-                refuseNextPayment = false;
-                return FakeReply::error(400, "P0001", "الفاتورة مغلقة");
-            }
-            paymentCalls.append(call.params);
-            fake.table("invoice_payments")
-                .insert(QJsonObject{{"invoice_id", call.params.value("p_invoice_id")},
-                                    {"amount", call.params.value("p_amount")},
-                                    {"payment_method", call.params.value("p_method")},
-                                    {"notes", call.params.value("p_notes")}});
-            return FakeReply::empty();
-        });
+        fake.registerProcedure(
+            QStringLiteral("get_or_create_student_invoice"), [this](const FakeCall &call) -> FakeReply {
+                const QString student = call.params.value("p_student_id").toString();
+                const int month = call.params.value("p_month").toInt();
+                const int year = call.params.value("p_year").toInt();
+                const QString id = QStringLiteral("inv-%1-%2-%3").arg(student).arg(year).arg(month);
+                if (!fake.table("student_invoices").find("id", id)) {
+                    fake.table("student_invoices")
+                        .insert(QJsonObject { { "id", id }, { "student_id", student },
+                            { "center_id", call.params.value("p_center_id") }, { "month", month },
+                            { "year", year }, { "total_amount", 400 }, { "status", "pending" } });
+                }
+                return QJsonObject { { "invoice_id", id }, { "total_amount", 400 }, { "paid_amount", 0 },
+                    { "status", "pending" } };
+            });
+        fake.registerProcedure(
+            QStringLiteral("add_payment_to_invoice"), [this](const FakeCall &call) -> FakeReply {
+                if (refuseNextPayment) {
+                    refuseNextPayment = false;
+                    return FakeReply::error(400, "P0001", "الفاتورة مغلقة");
+                }
+                paymentCalls.append(call.params);
+                fake.table("invoice_payments")
+                    .insert(QJsonObject { { "invoice_id", call.params.value("p_invoice_id") },
+                        { "amount", call.params.value("p_amount") },
+                        { "payment_method", call.params.value("p_method") },
+                        { "notes", call.params.value("p_notes") } });
+                return FakeReply::empty();
+            });
     }
 
     // A student of the centre with a grade.
-    void addStudent(const QString &id, const QString &name, const QString &stage = {}, const QString &phone = {})
+    void addStudent(
+        const QString &id, const QString &name, const QString &stage = {}, const QString &phone = {})
     {
         QJsonObject row;
         if (!stage.isEmpty())
@@ -99,7 +104,7 @@ protected:
     void setBilling(const QString &billingType)
     {
         fake.table("centers").update("id", centre,
-                                     QJsonObject{{"billing_config", QJsonObject{{"billing_type", billingType}}}});
+            QJsonObject { { "billing_config", QJsonObject { { "billing_type", billingType } } } });
         await(centerProvider().loadCenterData());
         settle(50);
     }
@@ -113,7 +118,10 @@ protected:
         settle(RecordPaymentScreen::fadeMs + 100);
     }
 
-    RecordPaymentScreen *form() const { return find<RecordPaymentScreen>(QStringLiteral("recordPaymentScreen")); }
+    RecordPaymentScreen *form() const
+    {
+        return find<RecordPaymentScreen>(QStringLiteral("recordPaymentScreen"));
+    }
     QList<SmartPaymentItemCard *> cards() const
     {
         QList<SmartPaymentItemCard *> all = form()->findChildren<SmartPaymentItemCard *>();
@@ -128,11 +136,11 @@ protected:
     // The form while the router shows it (under a page pushed over it too), or nullptr.
     RecordPaymentScreen *formIfOpen() const
     {
-        return router->location() == formPath ? window.findChild<RecordPaymentScreen *>(QStringLiteral("recordPaymentScreen"))
-                                              : nullptr;
+        return router->location() == formPath
+            ? window.findChild<RecordPaymentScreen *>(QStringLiteral("recordPaymentScreen"))
+            : nullptr;
     }
-    template<typename T>
-    static T *in(QWidget *parent, const QString &name)
+    template<typename T> static T *in(QWidget *parent, const QString &name)
     {
         return requiredChild<T>(parent, name);
     }

@@ -22,8 +22,8 @@ TEST_F(RecordPaymentRenderTest, TheFormUnderPerSessionBilling)
     std::unique_ptr<RecordPaymentScreen> screen;
     const QStringList files = renderAll("payments", "record_payment_form", [&]() -> QWidget * {
         // Alone, outside the router, the chosen student stays on the form with its items.
-        screen = std::make_unique<RecordPaymentScreen>(payments, studentsRepository(),
-                                                       centerProvider(), student("s1", "منى علي"));
+        screen = std::make_unique<RecordPaymentScreen>(
+            payments, studentsRepository(), centerProvider(), student("s1", "منى علي"));
         screen->resize(1100, 1000);
         screen->show();
         settle(RecordPaymentScreen::fadeMs + 100);
@@ -40,18 +40,18 @@ TEST_F(RecordPaymentRenderTest, TheFormUnderPerSessionBilling)
 
 TEST_F(RecordPaymentRenderTest, AnItemCardWithItsSessionContext)
 {
-    const QList<PaymentSubjectOption> subjects{PaymentSubjectOption::fromMap(
-        {{"id", "m1"}, {"name", "رياضيات"}, {"teacher_id", "t1"}, {"teacher_name", "أ. سامي"}, {"price", 75}})};
-    const QList<PaymentSessionOption> sessions{
-        PaymentSessionOption::fromMap({{"id", "x1"}, {"date", "2026-01-20T16:00:00"}, {"subject_id", "m1"}})};
+    const QList<PaymentSubjectOption> subjects { PaymentSubjectOption::fromMap({ { "id", "m1" },
+        { "name", "رياضيات" }, { "teacher_id", "t1" }, { "teacher_name", "أ. سامي" }, { "price", 75 } }) };
+    const QList<PaymentSessionOption> sessions { PaymentSessionOption::fromMap(
+        { { "id", "x1" }, { "date", "2026-01-20T16:00:00" }, { "subject_id", "m1" } }) };
     std::unique_ptr<QWidget> frame;
     renderAll("payments", "payment_item_card", [&]() -> QWidget * {
         frame = std::make_unique<QWidget>();
         auto *column = new QVBoxLayout(frame.get());
         PaymentItem item = PaymentItem::empty();
         item.id = "i1";
-        auto *card = new SmartPaymentItemCard(item, {PaymentItemType::session, PaymentItemType::books}, {}, {},
-                                              subjects, sessions);
+        auto *card = new SmartPaymentItemCard(
+            item, { PaymentItemType::session, PaymentItemType::books }, {}, {}, subjects, sessions);
         column->addWidget(card);
         StyleRole::set(frame.get(), StyleRole::page);
         frame->resize(640, 420);

@@ -9,7 +9,8 @@ namespace {
 
 QStringList typeEntries(SmartPaymentItemCard *card)
 {
-    auto *choice = required(card->findChild<QComboBox *>(QStringLiteral("itemType")), QStringLiteral("the item's type"), card);
+    auto *choice = required(
+        card->findChild<QComboBox *>(QStringLiteral("itemType")), QStringLiteral("the item's type"), card);
     QStringList entries;
     for (int i = 0; i < choice->count(); ++i)
         entries.append(choice->itemText(i));
@@ -20,7 +21,8 @@ QStringList typeEntries(SmartPaymentItemCard *card)
 
 TEST_F(RecordPaymentTest, TheHeaderAndTheItemTypesFollowTheCentresBilling)
 {
-    const QStringList allSix{"📝 حصة", "📅 اشتراك شهري", "📄 ملزمات", "📖 كتب", "✍️ رسوم تسجيل", "💰 أخرى"};
+    const QStringList allSix { "📝 حصة", "📅 اشتراك شهري", "📄 ملزمات", "📖 كتب", "✍️ رسوم تسجيل",
+        "💰 أخرى" };
     const struct
     {
         const char *billing;
@@ -28,10 +30,10 @@ TEST_F(RecordPaymentTest, TheHeaderAndTheItemTypesFollowTheCentresBilling)
         QStringList types;
         PaymentItemType newItem;
     } cases[] = {
-        {"monthly", "📅 دفع الشهر", {"📅 اشتراك شهري"}, PaymentItemType::monthlySubscription},
-        {"per_session", "💳 شراء حصص", {"📝 حصة"}, PaymentItemType::session},
-        {"mixed", "💰 تسجيل دفعة", allSix, PaymentItemType::session},
-        {"disabled", "💰 تسجيل دفعة", allSix, PaymentItemType::session},
+        { "monthly", "📅 دفع الشهر", { "📅 اشتراك شهري" }, PaymentItemType::monthlySubscription },
+        { "per_session", "💳 شراء حصص", { "📝 حصة" }, PaymentItemType::session },
+        { "mixed", "💰 تسجيل دفعة", allSix, PaymentItemType::session },
+        { "disabled", "💰 تسجيل دفعة", allSix, PaymentItemType::session },
     };
     signInToCentre(centre);
     for (const auto &c : cases) {
@@ -54,7 +56,7 @@ TEST_F(RecordPaymentTest, TheHeaderAndTheItemTypesFollowTheCentresBilling)
     open(formPath);
     setBilling("monthly");
     EXPECT_EQ(text("headerTitle"), "📅 دفع الشهر");
-    EXPECT_EQ(typeEntries(card(0)), QStringList{"📅 اشتراك شهري"});
+    EXPECT_EQ(typeEntries(card(0)), QStringList { "📅 اشتراك شهري" });
 }
 
 TEST_F(RecordPaymentTest, AnInitialStudentOpensTheInvoicePageAndClosingItStartsAfresh)
@@ -142,18 +144,20 @@ TEST_F(RecordPaymentTest, RefusesAmountsThatPayNothingAndSendsNothing)
         const char *name;
         QStringList amounts;
     } cases[] = {
-        {"nothing typed", {""}},
-        {"text that is no number reads as 0", {"abc"}},
-        {"a total of zero", {"40", "-40"}},
-        {"one item takes money off", {"30", "-10"}},
+        { "nothing typed", { "" } },
+        { "text that is no number reads as 0", { "abc" } },
+        { "a total of zero", { "40", "-40" } },
+        { "one item takes money off", { "30", "-10" } },
     };
     addStudent("s1", "Ali Hassan");
     openForm();
     pickStudent("Ali Hassan");
     // The invoice page open over the form reads its own invoice first; the form must add nothing.
-    drive([this] { return !fake.requestsTo("POST", "/rest/v1/rpc/get_or_create_student_invoice").isEmpty(); });
+    drive(
+        [this] { return !fake.requestsTo("POST", "/rest/v1/rpc/get_or_create_student_invoice").isEmpty(); });
     settle();
-    const qsizetype invoiceReads = fake.requestsTo("POST", "/rest/v1/rpc/get_or_create_student_invoice").size();
+    const qsizetype invoiceReads
+        = fake.requestsTo("POST", "/rest/v1/rpc/get_or_create_student_invoice").size();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         while (cards().size() < c.amounts.size())

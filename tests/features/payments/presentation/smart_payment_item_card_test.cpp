@@ -16,7 +16,7 @@ class PaymentItemCardTest : public ScreenWindowTest
 {
 protected:
     SmartPaymentItemCard *show(PaymentItem item, QList<PaymentItemType> types = allTypes(),
-                               QList<QJsonObject> subjects = {}, QList<QJsonObject> sessions = {})
+        QList<QJsonObject> subjects = {}, QList<QJsonObject> sessions = {})
     {
         stored = item;
         card = new SmartPaymentItemCard(
@@ -26,7 +26,8 @@ protected:
                 stored = edited;
                 card->setItem(edited);
             },
-            [this] { ++removals; }, optionsOf<PaymentSubjectOption>(subjects), optionsOf<PaymentSessionOption>(sessions));
+            [this] { ++removals; }, optionsOf<PaymentSubjectOption>(subjects),
+            optionsOf<PaymentSessionOption>(sessions));
         window.layout()->addWidget(card);
         resize(700, 500);
         window.show();
@@ -35,8 +36,7 @@ protected:
     }
 
     // The offers as the backend's maps read them.
-    template<typename Option>
-    static QList<Option> optionsOf(const QList<QJsonObject> &maps)
+    template<typename Option> static QList<Option> optionsOf(const QList<QJsonObject> &maps)
     {
         QList<Option> options;
         for (const QJsonObject &map : maps)
@@ -46,8 +46,8 @@ protected:
 
     static QList<PaymentItemType> allTypes()
     {
-        return {PaymentItemType::session,      PaymentItemType::monthlySubscription, PaymentItemType::materials,
-                PaymentItemType::books,        PaymentItemType::registration,        PaymentItemType::other};
+        return { PaymentItemType::session, PaymentItemType::monthlySubscription, PaymentItemType::materials,
+            PaymentItemType::books, PaymentItemType::registration, PaymentItemType::other };
     }
 
     static PaymentItem itemOf(double amount, PaymentItemType type = PaymentItemType::session)
@@ -67,9 +67,11 @@ protected:
     int removals = 0;
 };
 
-const QList<QJsonObject> subjectOffers{
-    {{"id", "m1"}, {"name", "رياضيات"}, {"teacher_id", "t1"}, {"teacher_name", "أ. سامي"}, {"price", 75}},
-    {{"id", "p1"}, {"name", "فيزياء"}, {"teacher_id", QJsonValue::Null}, {"teacher_name", "أ. هدى"}},
+const QList<QJsonObject> subjectOffers {
+    { { "id", "m1" }, { "name", "رياضيات" }, { "teacher_id", "t1" }, { "teacher_name", "أ. سامي" },
+        { "price", 75 } },
+    { { "id", "p1" }, { "name", "فيزياء" }, { "teacher_id", QJsonValue::Null },
+        { "teacher_name", "أ. هدى" } },
 };
 
 } // namespace
@@ -80,7 +82,7 @@ TEST_F(PaymentItemCardTest, TheAmountFieldOpensWithTheItemsAmountAndReadsWhatIsT
     {
         double amount;
         const char *shown;
-    } opening[] = {{150, "150.0"}, {12.5, "12.5"}, {0, ""}};
+    } opening[] = { { 150, "150.0" }, { 12.5, "12.5" }, { 0, "" } };
     for (const auto &c : opening) {
         SCOPED_TRACE(c.shown);
         show(itemOf(c.amount));
@@ -92,7 +94,7 @@ TEST_F(PaymentItemCardTest, TheAmountFieldOpensWithTheItemsAmountAndReadsWhatIsT
     {
         const char *typed;
         double amount;
-    } typing[] = {{"abc", 0}, {"42.25", 42.25}, {"-10", -10}, {"", 0}};
+    } typing[] = { { "abc", 0 }, { "42.25", 42.25 }, { "-10", -10 }, { "", 0 } };
     show(itemOf(150));
     for (const auto &c : typing) {
         SCOPED_TRACE(c.typed);
@@ -136,10 +138,10 @@ TEST_F(PaymentItemCardTest, TheSessionButtonsCountSessionsAndWriteTheirNotes)
 
 TEST_F(PaymentItemCardTest, AChosenSubjectPricesTheSessionsAndOffersItsSessions)
 {
-    const QList<QJsonObject> sessions{
-        {{"id", "x1"}, {"date", "2026-01-20T16:00:00"}, {"status", "مدفوعة"}, {"subject_id", "m1"}},
-        {{"id", "x2"}, {"date", "2026-01-27T16:00:00"}, {"subject_id", "m1"}},
-        {{"id", "x3"}, {"date", "2026-01-21T16:00:00"}, {"subject_id", "p1"}},
+    const QList<QJsonObject> sessions {
+        { { "id", "x1" }, { "date", "2026-01-20T16:00:00" }, { "status", "مدفوعة" }, { "subject_id", "m1" } },
+        { { "id", "x2" }, { "date", "2026-01-27T16:00:00" }, { "subject_id", "m1" } },
+        { { "id", "x3" }, { "date", "2026-01-21T16:00:00" }, { "subject_id", "p1" } },
     };
     show(itemOf(0), allTypes(), subjectOffers, sessions);
     EXPECT_EQ(shown("itemSession"), nullptr);
@@ -157,7 +159,7 @@ TEST_F(PaymentItemCardTest, AChosenSubjectPricesTheSessionsAndOffersItsSessions)
     QStringList entries;
     for (int i = 0; i < session->count(); ++i)
         entries.append(session->itemText(i));
-    EXPECT_EQ(entries, (QStringList{"بدون تحديد حصة", "حصة 20/01 (مدفوعة)", "حصة 27/01 (مجدولة)"}));
+    EXPECT_EQ(entries, (QStringList { "بدون تحديد حصة", "حصة 20/01 (مدفوعة)", "حصة 27/01 (مجدولة)" }));
     choose("itemSession", "حصة 27/01 (مجدولة)");
     EXPECT_EQ(stored.relatedEntityId, std::optional<QString>("x2"));
     EXPECT_EQ(stored.relatedEntityType, std::optional<QString>("session"));
@@ -217,7 +219,8 @@ TEST_F(PaymentItemCardTest, TheMonthChoiceRunsFromLastMonthToThreeMonthsAhead)
     QStringList entries;
     for (int i = 0; i < month->count(); ++i)
         entries.append(month->itemText(i));
-    EXPECT_EQ(entries, (QStringList{"ديسمبر 2025", "يناير 2026", "فبراير 2026", "مارس 2026", "أبريل 2026"}));
+    EXPECT_EQ(
+        entries, (QStringList { "ديسمبر 2025", "يناير 2026", "فبراير 2026", "مارس 2026", "أبريل 2026" }));
     EXPECT_EQ(month->itemData(0).toDateTime(), QDateTime(QDate(2025, 12, 1), QTime(0, 0)));
     EXPECT_EQ(month->itemData(4).toDateTime(), QDateTime(QDate(2026, 4, 1), QTime(0, 0)));
 

@@ -15,10 +15,15 @@ protected:
     // too little: a read that failed shows none either.
     void openPicker(const std::function<bool()> &drawn)
     {
-        SmartStudentPickerDialog::open(&window, studentsRepository(), [this](const Student &s) { picked = s; });
-        ASSERT_TRUE(drive([&] { return shown("studentPickerDialog") && drawn(); })) << qPrintable(describeShown(nullptr));
+        SmartStudentPickerDialog::open(
+            &window, studentsRepository(), [this](const Student &s) { picked = s; });
+        ASSERT_TRUE(drive([&] { return shown("studentPickerDialog") && drawn(); }))
+            << qPrintable(describeShown(nullptr));
     }
-    bool listShows(int students) const { return shown("studentPickerDialog") && shownNames().size() == students; }
+    bool listShows(int students) const
+    {
+        return shown("studentPickerDialog") && shownNames().size() == students;
+    }
 
     QStringList shownNames() const
     {
@@ -61,18 +66,20 @@ TEST_F(StudentPickerTest, SearchesNamesInAnyCaseAndPhonesAsTypedAndMarksTheMatch
     addStudent("s3", "Omar Said", {}, "01055556666");
     signInToCentre(centre);
     openPicker([this] { return listShows(3); });
-    EXPECT_EQ(shownNames(), (QStringList{"Ali Hassan", "Mona ALI", "Omar Said"}));
+    EXPECT_EQ(shownNames(), (QStringList { "Ali Hassan", "Mona ALI", "Omar Said" }));
     EXPECT_EQ(text("pickerCount"), "3 طالب");
     EXPECT_TRUE(find("pickerSearch")->hasFocus());
 
     type("pickerSearch", "ali");
-    EXPECT_EQ(shownNames(), (QStringList{"Ali Hassan", "Mona ALI"}));
+    EXPECT_EQ(shownNames(), (QStringList { "Ali Hassan", "Mona ALI" }));
     EXPECT_EQ(text("pickerCount"), "2 طالب");
-    EXPECT_TRUE(tile("Ali Hassan")->findChild<QLabel *>("studentTileName")->text().contains("#FFF59D\">Ali</span>"));
-    EXPECT_TRUE(tile("Mona ALI")->findChild<QLabel *>("studentTileName")->text().contains("#FFF59D\">ALI</span>"));
+    EXPECT_TRUE(
+        tile("Ali Hassan")->findChild<QLabel *>("studentTileName")->text().contains("#FFF59D\">Ali</span>"));
+    EXPECT_TRUE(
+        tile("Mona ALI")->findChild<QLabel *>("studentTileName")->text().contains("#FFF59D\">ALI</span>"));
 
     type("pickerSearch", "0105");
-    EXPECT_EQ(shownNames(), QStringList{"Omar Said"});
+    EXPECT_EQ(shownNames(), QStringList { "Omar Said" });
     type("pickerSearch", " 0105");
     EXPECT_EQ(text("pickerEmpty"), "لا توجد نتائج للبحث");
     type("pickerSearch", "");
@@ -92,25 +99,25 @@ TEST_F(StudentPickerTest, OffersAChipOnlyForGradesSomeStudentHas)
     signInToCentre(centre);
     // The tiles show at once, the chips of a new list a turn later.
     openPicker([this] { return listShows(4) && chipLabels().size() == 3; });
-    EXPECT_EQ(chipLabels(), (QStringList{"الكل", "الثالث الإعدادي", "الأول الثانوي"}));
+    EXPECT_EQ(chipLabels(), (QStringList { "الكل", "الثالث الإعدادي", "الأول الثانوي" }));
     EXPECT_FALSE(shown("pickerCountGrade"));
 
     click(chip("الأول الثانوي"));
-    EXPECT_EQ(shownNames(), (QStringList{"Ali Hassan", "Omar Said"}));
+    EXPECT_EQ(shownNames(), (QStringList { "Ali Hassan", "Omar Said" }));
     EXPECT_EQ(text("pickerCount"), "2 طالب");
     EXPECT_TRUE(chip("الأول الثانوي")->isChecked());
     EXPECT_FALSE(chip("الكل")->isChecked());
     EXPECT_TRUE(find<QAbstractButton>("pickerCountGrade")->text().startsWith("الأول الثانوي"));
     type("pickerSearch", "omar");
-    EXPECT_EQ(shownNames(), QStringList{"Omar Said"});
+    EXPECT_EQ(shownNames(), QStringList { "Omar Said" });
 
     // The chosen chip again clears the grade; so does the mark beside the count.
     click(chip("الأول الثانوي"));
-    EXPECT_EQ(shownNames(), QStringList{"Omar Said"});
+    EXPECT_EQ(shownNames(), QStringList { "Omar Said" });
     EXPECT_TRUE(chip("الكل")->isChecked());
     type("pickerSearch", "");
     click(chip("الثالث الإعدادي"));
-    EXPECT_EQ(shownNames(), QStringList{"Mona Ali"});
+    EXPECT_EQ(shownNames(), QStringList { "Mona Ali" });
     click("pickerCountGrade");
     EXPECT_EQ(shownNames().size(), 4);
     EXPECT_FALSE(shown("pickerCountGrade"));
@@ -139,7 +146,7 @@ TEST_F(StudentPickerTest, AFailedReadShowsTheErrorAndRetryRecovers)
     click("pickerRetry");
     ASSERT_TRUE(drive([this] { return listShows(1); })) << qPrintable(describeShown(nullptr));
     // Everything loaded is shown until the search or the grade changes.
-    EXPECT_EQ(shownNames(), QStringList{"Ali Hassan"});
+    EXPECT_EQ(shownNames(), QStringList { "Ali Hassan" });
     EXPECT_EQ(text("pickerCount"), "1 طالب");
     EXPECT_FALSE(shown("pickerError"));
 }

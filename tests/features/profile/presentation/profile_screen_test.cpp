@@ -16,8 +16,7 @@
 namespace {
 
 // What the profile card shows, read by object name.
-template<typename Base>
-class ProfileLook : public Base
+template<typename Base> class ProfileLook : public Base
 {
 protected:
     QString text(const QString &name) const { return this->template find<QLabel>(name)->text(); }
@@ -83,7 +82,8 @@ TEST_F(ProfileWithoutUserTest, TheFieldsAreEmptyAndASaveFailsInRed)
     window.resize(1280, 900);
     window.show();
     settle();
-    for (const char *field : {"profileFullNameField", "profileJobTitleField", "profilePhoneField", "profileAddressField"})
+    for (const char *field :
+        { "profileFullNameField", "profileJobTitleField", "profilePhoneField", "profileAddressField" })
         EXPECT_TRUE(find<QLineEdit>(field)->text().isEmpty()) << field;
     EXPECT_TRUE(find<QPlainTextEdit>("profileBioField")->toPlainText().isEmpty());
     EXPECT_EQ(text("profileAvatar"), "U");
@@ -100,7 +100,8 @@ TEST_F(ProfileWithoutUserTest, TheFieldsAreEmptyAndASaveFailsInRed)
 TEST_F(ProfileScreenTest, TheRouteOpensTheStoredDetailsAndASaveSendsThemTrimmedKeepingOtherKeys)
 {
     signInToCentre();
-    storeMetadata({{"role", "center_admin"}, {"phone", "0100"}, {"job_title", "مدرس رياضيات"}, {"bio", "نبذة"}});
+    storeMetadata({ { "role", "center_admin" }, { "phone", "0100" }, { "job_title", "مدرس رياضيات" },
+        { "bio", "نبذة" } });
     open("/profile", 1440, 900);
     ASSERT_TRUE(drive([&] { return shown("profileFullNameField") != nullptr; }));
     EXPECT_EQ(find<QLineEdit>("profileFullNameField")->text(), "مدير السنتر");
@@ -142,20 +143,21 @@ TEST_F(ProfileScreenTest, TheBirthDateGoesBackExactlyAsStored)
         QJsonValue stored; // null: none stored
         QJsonValue sent;
     } cases[] = {
-        {"none is written as null", QJsonValue::Null, QJsonValue::Null},
-        {"a plain date stays a plain date", "1990-05-01", "1990-05-01"},
-        {"a date-time stays as it was", "1990-05-01T00:00:00.000", "1990-05-01T00:00:00.000"},
-        {"a text that is no ISO date is kept", "01/05/1990", "01/05/1990"},
+        { "none is written as null", QJsonValue::Null, QJsonValue::Null },
+        { "a plain date stays a plain date", "1990-05-01", "1990-05-01" },
+        { "a date-time stays as it was", "1990-05-01T00:00:00.000", "1990-05-01T00:00:00.000" },
+        { "a text that is no ISO date is kept", "01/05/1990", "01/05/1990" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        storeMetadata({{"birth_date", c.stored}});
+        storeMetadata({ { "birth_date", c.stored } });
         openAlone();
         save();
         ASSERT_EQ(snackBarKind(), SnackBarKind::success);
         ASSERT_TRUE(sentMetadata().contains("birth_date"));
         EXPECT_EQ(sentMetadata().value("birth_date"), c.sent);
-        EXPECT_EQ(storedMetadata().value("birth_date"), c.stored.isNull() ? QJsonValue(QJsonValue::Undefined) : c.stored);
+        EXPECT_EQ(storedMetadata().value("birth_date"),
+            c.stored.isNull() ? QJsonValue(QJsonValue::Undefined) : c.stored);
     }
 }
 
@@ -168,13 +170,13 @@ TEST_F(ProfileScreenTest, TheAvatarShowsTheFirstLetterOfTheNameInCapitals)
         QString fullName;
         QString letter;
     } cases[] = {
-        {"latin", "ali", "A"},
-        {"arabic", "علي", "ع"},
-        {"empty", "", "U"},
+        { "latin", "ali", "A" },
+        { "arabic", "علي", "ع" },
+        { "empty", "", "U" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        storeMetadata({{"full_name", c.fullName}});
+        storeMetadata({ { "full_name", c.fullName } });
         openAlone();
         EXPECT_EQ(text("profileAvatar"), c.letter);
     }
@@ -206,7 +208,8 @@ TEST_F(ProfileScreenTest, TheCardStandsBesideTheFormFromSixHundredWide)
     QWidget *card = find("profileCard");
     QWidget *form = find("profileForm");
     settle();
-    EXPECT_LE(card->geometry().bottom(), form->geometry().top()) << "below 600 the card stands above the form";
+    EXPECT_LE(card->geometry().bottom(), form->geometry().top())
+        << "below 600 the card stands above the form";
 
     resize(600, 900);
     ASSERT_TRUE(drive([&] { return card->geometry().top() == form->geometry().top(); }));
@@ -217,12 +220,10 @@ TEST_F(ProfileScreenTest, TheCardStandsBesideTheFormFromSixHundredWide)
 TEST_F(ProfileScreenTest, RendersInEveryLookAtADesktopAndAPhonesWidth)
 {
     signInToCentre();
-    storeMetadata({{"full_name", "أحمد سامي عبد الرحمن"},
-                   {"job_title", "مدرس أول رياضيات"},
-                   {"phone", "01000000001"},
-                   {"address", "١٢ شارع التحرير، الدقي، الجيزة، جمهورية مصر العربية"},
-                   {"bio", "أعمل في تدريس الرياضيات للمرحلة الثانوية منذ خمسة عشر عاماً."}});
-    for (const int width : {1440, 390}) {
+    storeMetadata({ { "full_name", "أحمد سامي عبد الرحمن" }, { "job_title", "مدرس أول رياضيات" },
+        { "phone", "01000000001" }, { "address", "١٢ شارع التحرير، الدقي، الجيزة، جمهورية مصر العربية" },
+        { "bio", "أعمل في تدريس الرياضيات للمرحلة الثانوية منذ خمسة عشر عاماً." } });
+    for (const int width : { 1440, 390 }) {
         SCOPED_TRACE(width);
         renderAll("profile", "profile_" + QString::number(width), [&]() -> QWidget * {
             openAlone(width);

@@ -34,13 +34,15 @@ protected:
     HubReportHoldersTest()
     {
         TestEnvironment::setOnline(true);
-        for (const char *table : {"centers", "teacher_enrollments", "student_enrollments", "courses", "groups",
-                                  "users", "audit_logs"})
+        for (const char *table : { "centers", "teacher_enrollments", "student_enrollments", "courses",
+                 "groups", "users", "audit_logs" })
             fake.table(table);
         fake.addForeignKey("audit_logs", "user_id", "users");
         fake.registerProcedure("get_my_role", [this](const FakeCall &) -> FakeReply { return role; });
-        fake.registerProcedure("get_my_permissions", [](const FakeCall &) -> FakeReply { return QJsonArray{}; });
-        fake.registerProcedure("get_unread_notifications_count", [](const FakeCall &) -> FakeReply { return 0; });
+        fake.registerProcedure(
+            "get_my_permissions", [](const FakeCall &) -> FakeReply { return QJsonArray {}; });
+        fake.registerProcedure(
+            "get_unread_notifications_count", [](const FakeCall &) -> FakeReply { return 0; });
         AppLogger::reset();
     }
     ~HubReportHoldersTest() override { AppLogger::reset(); }
@@ -51,9 +53,8 @@ protected:
     {
         role = serverRole;
         const QString id = fake.createUser("owner@c1.test", "secret1");
-        fake.table("centers").insert(QJsonObject{
-            {"id", "c1"}, {"name", "سنتر النور"}, {"admin_user_id", id}, {"approval_status", "approved"},
-            {"is_active", true}});
+        fake.table("centers").insert(QJsonObject { { "id", "c1" }, { "name", "سنتر النور" },
+            { "admin_user_id", id }, { "approval_status", "approved" }, { "is_active", true } });
         await(SupabaseClientManager::auth().signInWithPassword("owner@c1.test", "secret1"));
         KeyValueStore::instance().setString(QStringLiteral("selected_center_id"), QStringLiteral("c1"));
         await(center.initialize());
@@ -66,7 +67,7 @@ protected:
 
     ScopedTestClock clock;
     FakeBackend fake;
-    FakeBackendClient backendClient{fake};
+    FakeBackendClient backendClient { fake };
     ConsoleCapture console;
     QJsonValue role = "owner";
     CenterProvider center;
@@ -80,25 +81,27 @@ protected:
 TEST_F(HubReportHoldersTest, TheAuditHolderTellsAFailureAndReadsAgainOnRetry)
 {
     signIn("manager");
-    fake.table("audit_logs").insert(QJsonArray{
-        QJsonObject{{"id", "old"}, {"center_id", "c1"}, {"action_type", "INSERT"}, {"table_name", "expenses"},
-                    {"created_at", "2026-01-14T08:00:00Z"}},
-        QJsonObject{{"id", "new"}, {"center_id", "c1"}, {"action_type", "DELETE"}, {"table_name", "course_prices"},
-                    {"created_at", "2026-01-15T07:00:00Z"}},
-    });
-    fake.failRoute("GET", "/rest/v1/audit_logs", 500, QJsonObject{{"code", "XX000"}, {"message", "audit down"}}, 1);
+    fake.table("audit_logs")
+        .insert(QJsonArray {
+            QJsonObject { { "id", "old" }, { "center_id", "c1" }, { "action_type", "INSERT" },
+                { "table_name", "expenses" }, { "created_at", "2026-01-14T08:00:00Z" } },
+            QJsonObject { { "id", "new" }, { "center_id", "c1" }, { "action_type", "DELETE" },
+                { "table_name", "course_prices" }, { "created_at", "2026-01-15T07:00:00Z" } },
+        });
+    fake.failRoute("GET", "/rest/v1/audit_logs", 500,
+        QJsonObject { { "code", "XX000" }, { "message", "audit down" } }, 1);
     AuditLogBloc bloc(repository, center);
     QList<AuditLogState> states;
     QObject::connect(&bloc, &StateHolderBase::stateChanged, [&] { states.append(bloc.state()); });
 
     EXPECT_TRUE(bloc.state().isLoading);
-    bloc.add(LoadAuditLogs{});
+    bloc.add(LoadAuditLogs {});
     ASSERT_TRUE(waitFor([&] { return !bloc.state().isLoading; }));
     EXPECT_TRUE(bloc.state().entries.isEmpty());
     ASSERT_TRUE(bloc.state().errorText.has_value());
     EXPECT_TRUE(bloc.state().errorText->contains("audit down"));
 
-    bloc.add(LoadAuditLogs{});
+    bloc.add(LoadAuditLogs {});
     ASSERT_TRUE(waitFor([&] { return !bloc.state().isLoading; }));
     ASSERT_GE(states.size(), 3);
     const AuditLogState retrying = states.at(states.size() - 2);
@@ -116,7 +119,7 @@ TEST_F(HubReportHoldersTest, TheAuditHolderRefusesAnyoneButAManagerWithoutARead)
     {
         const char *role;
         bool refused;
-    } cases[] = {{"owner", false}, {"reception", true}};
+    } cases[] = { { "owner", false }, { "reception", true } };
     signIn("owner");
     for (const auto &c : cases) {
         SCOPED_TRACE(c.role);
@@ -126,7 +129,7 @@ TEST_F(HubReportHoldersTest, TheAuditHolderRefusesAnyoneButAManagerWithoutARead)
         fake.clearRequests();
 
         AuditLogBloc bloc(repository, center);
-        bloc.add(LoadAuditLogs{});
+        bloc.add(LoadAuditLogs {});
         waitFor([&] { return !bloc.state().isLoading; });
         EXPECT_EQ(bloc.state().isRefused, c.refused);
         EXPECT_EQ(fake.requestsTo("GET", "/rest/v1/audit_logs").isEmpty(), c.refused);
@@ -141,7 +144,7 @@ TEST_F(HubReportHoldersTest, TheProfitabilityHolderTellsAFailedCallAndEndsEmpty)
     });
     StudentProfitabilityBloc bloc(repository);
     QSignalSpy failed(&bloc, &StudentProfitabilityBloc::loadFailed);
-    bloc.add(LoadStudentProfitability{});
+    bloc.add(LoadStudentProfitability {});
     ASSERT_TRUE(waitFor([&] { return !bloc.state().isLoading; }));
 
     EXPECT_TRUE(bloc.state().rows.isEmpty());
@@ -150,9 +153,10 @@ TEST_F(HubReportHoldersTest, TheProfitabilityHolderTellsAFailedCallAndEndsEmpty)
     EXPECT_TRUE(failed.first().first().toString().contains("procedure failed"));
 
     fake.registerProcedure("get_student_profitability", [](const FakeCall &call) {
-        return FakeReply(QJsonArray{QJsonObject{{"student_name", call.params.value("p_center_id").toString()}}});
+        return FakeReply(
+            QJsonArray { QJsonObject { { "student_name", call.params.value("p_center_id").toString() } } });
     });
-    bloc.add(LoadStudentProfitability{});
+    bloc.add(LoadStudentProfitability {});
     ASSERT_TRUE(waitFor([&] { return !bloc.state().isLoading; }));
     ASSERT_EQ(bloc.state().rows.size(), 1);
     EXPECT_EQ(bloc.state().rows.first().studentName, "c1") << "asked for the signed-in centre";
@@ -164,7 +168,7 @@ TEST_F(HubReportHoldersTest, WithoutACentreNothingIsAskedAndTheFailureIsTold)
 {
     StudentProfitabilityBloc profitability(repository);
     QSignalSpy failed(&profitability, &StudentProfitabilityBloc::loadFailed);
-    profitability.add(LoadStudentProfitability{});
+    profitability.add(LoadStudentProfitability {});
     ASSERT_TRUE(waitFor([&] { return !profitability.state().isLoading; }));
     EXPECT_EQ(failed.size(), 1);
     EXPECT_TRUE(fake.requests().isEmpty());

@@ -22,22 +22,23 @@ class ReportGenerationTest : public ReportsBlocTest
 
 TEST_F(ReportGenerationTest, EachKindHasItsTitleAndItsKeysInOrder)
 {
-    setStudents({student("s1")});
-    setSubjects({subject("math", "Math")});
-    setPayments({payment("p1", 100, on(2026, 1, 15))});
+    setStudents({ student("s1") });
+    setSubjects({ subject("math", "Math") });
+    setPayments({ payment("p1", 100, on(2026, 1, 15)) });
     const struct
     {
         const char *kind;
         const char *title;
         QStringList keys;
     } cases[] = {
-        {"general", "تقرير عام", {"summary", "period"}},
-        {"students", "تقرير الطلاب", {"total", "byStatus", "byStage", "students"}},
-        {"payments", "تقرير المالية", {"totalPayments", "totalAmount", "byMethod", "byType", "payments"}},
-        {"attendance", "تقرير الحضور", {"total", "present", "absent", "late", "excused", "rate", "records"}},
-        {"teachers", "تقرير المعلمين", {"total", "totalSalaries", "bySalaryType", "teachers"}},
-        {"subjects", "تقرير المواد", {"total", "totalMonthlyFees", "subjects"}},
-        {"weekly", "تقرير", {}},
+        { "general", "تقرير عام", { "summary", "period" } },
+        { "students", "تقرير الطلاب", { "total", "byStatus", "byStage", "students" } },
+        { "payments", "تقرير المالية", { "totalPayments", "totalAmount", "byMethod", "byType", "payments" } },
+        { "attendance", "تقرير الحضور",
+            { "total", "present", "absent", "late", "excused", "rate", "records" } },
+        { "teachers", "تقرير المعلمين", { "total", "totalSalaries", "bySalaryType", "teachers" } },
+        { "subjects", "تقرير المواد", { "total", "totalMonthlyFees", "subjects" } },
+        { "weekly", "تقرير", {} },
     };
     for (const auto &c : cases) {
         const ReportsState state = generate(c.kind);
@@ -49,9 +50,9 @@ TEST_F(ReportGenerationTest, EachKindHasItsTitleAndItsKeysInOrder)
         EXPECT_EQ(state.currentReport->data.keys(), c.keys) << c.kind;
     }
     const ReportFields general = generate("general").currentReport->data;
-    EXPECT_EQ(general.fields("summary").keys(), (QStringList{"totalStudents", "activeStudents", "totalTeachers",
-                                                             "totalSubjects", "totalRooms", "totalRevenue",
-                                                             "attendanceRate"}));
+    EXPECT_EQ(general.fields("summary").keys(),
+        (QStringList { "totalStudents", "activeStudents", "totalTeachers", "totalSubjects", "totalRooms",
+            "totalRevenue", "attendanceRate" }));
     EXPECT_EQ(general.fields("period").value("start"), "2026-01-15T00:00:00.000+02:00");
     EXPECT_EQ(generate("subjects").currentReport->data.value("totalMonthlyFees").toDouble(), 100);
 }
@@ -73,7 +74,8 @@ TEST_F(ReportGenerationTest, TheAttendanceRateCountsLateArrivalsAsPresent)
     EXPECT_EQ(day.value("excused").toInt(), 0);
     EXPECT_EQ(day.value("rate").toDouble(), 50.0);
 
-    const ReportFields none = generate("attendance", on(2026, 1, 17, 0), on(2026, 1, 17, 23, 59, 59)).currentReport->data;
+    const ReportFields none
+        = generate("attendance", on(2026, 1, 17, 0), on(2026, 1, 17, 23, 59, 59)).currentReport->data;
     EXPECT_EQ(none.value("total").toInt(), 0);
     EXPECT_EQ(none.value("rate").toDouble(), 0.0);
 }
@@ -96,15 +98,17 @@ TEST_F(ReportGenerationTest, APeriodRunsToTheEndOfItsLastCalendarDay)
         const char *what;
         QDateTime end;
     } cases[] = {
-        {"a day ending 23:59:59", on(2026, 6, 1, 23, 59, 59)},
-        {"a custom range ending 00:00 of its last day", on(2026, 6, 1, 0)},
+        { "a day ending 23:59:59", on(2026, 6, 1, 23, 59, 59) },
+        { "a custom range ending 00:00 of its last day", on(2026, 6, 1, 0) },
     };
     for (const auto &c : cases) {
         const ReportFields report = generate("payments", on(2026, 6, 1, 0), c.end).currentReport->data;
-        EXPECT_EQ(idsIn(report.value("payments")), (QStringList{"midnight", "last-second", "evening", "due"})) << c.what;
+        EXPECT_EQ(
+            idsIn(report.value("payments")), (QStringList { "midnight", "last-second", "evening", "due" }))
+            << c.what;
         EXPECT_EQ(report.value("totalPayments").toInt(), 4);
         EXPECT_EQ(report.value("totalAmount").toDouble(), 150);
-        EXPECT_EQ(report.fields("byMethod").keys(), (QStringList{"cash", "instaPay", "vodafoneCash"}));
+        EXPECT_EQ(report.fields("byMethod").keys(), (QStringList { "cash", "instaPay", "vodafoneCash" }));
         EXPECT_EQ(report.fields("byMethod").value("cash").toDouble(), 60);
     }
     const QVariantList rows = generate("payments", on(2026, 6, 1, 0), on(2026, 6, 1, 0))
@@ -119,24 +123,24 @@ TEST_F(ReportGenerationTest, APeriodRunsToTheEndOfItsLastCalendarDay)
 TEST_F(ReportGenerationTest, TheStudentsReportCountsByStatusAndStage)
 {
     const QString first = QStringLiteral("الصف الأول الثانوي");
-    setStudents({student("s1", first), student("s2", "", StudentStatus::suspended), student("s3", first)});
+    setStudents({ student("s1", first), student("s2", "", StudentStatus::suspended), student("s3", first) });
 
     const ReportFields report = generate("students").currentReport->data;
     EXPECT_EQ(report.value("total").toInt(), 3);
-    EXPECT_EQ(report.fields("byStage").keys(), (QStringList{first, ""}));
+    EXPECT_EQ(report.fields("byStage").keys(), (QStringList { first, "" }));
     EXPECT_EQ(report.fields("byStage").value(first).toInt(), 2);
     EXPECT_EQ(report.fields("byStage").value("").toInt(), 1);
-    EXPECT_EQ(report.fields("byStatus").keys(), (QStringList{"active", "suspended"}));
-    EXPECT_EQ(idsIn(report.value("students")), (QStringList{"s1", "s2", "s3"}));
+    EXPECT_EQ(report.fields("byStatus").keys(), (QStringList { "active", "suspended" }));
+    EXPECT_EQ(idsIn(report.value("students")), (QStringList { "s1", "s2", "s3" }));
     EXPECT_EQ(report.value("students").toList()[1].value<ReportFields>().keys(),
-              (QStringList{"id", "name", "phone", "stage", "status"}));
+        (QStringList { "id", "name", "phone", "stage", "status" }));
 }
 
 TEST_F(ReportGenerationTest, ALaterRequestWinsOverASlowerEarlierOne)
 {
-    setStudents({student("s1")});
+    setStudents({ student("s1") });
     const std::shared_ptr<FakeGate> gate = fake.holdRoute("GET", "/rest/v1/invoice_payments");
-    send(GenerateReport{"payments", on(2026, 1, 1, 0), on(2026, 1, 31, 23, 59, 59)});
+    send(GenerateReport { "payments", on(2026, 1, 1, 0), on(2026, 1, 31, 23, 59, 59) });
     ASSERT_TRUE(QTest::qWaitFor([&] { return gate->waiting() == 1; }, 5'000));
 
     ASSERT_EQ(generate("students").currentReport->type, "students");
@@ -151,8 +155,8 @@ TEST_F(ReportGenerationTest, ALaterRequestWinsOverASlowerEarlierOne)
 
 TEST_F(ReportGenerationTest, AFailingReadIsAFailureThatKeepsTheReportAndTheFigures)
 {
-    setStudents({student("s1"), student("s2")});
-    setSubjects({subject("math", "Math")});
+    setStudents({ student("s1"), student("s2") });
+    setSubjects({ subject("math", "Math") });
     ASSERT_EQ(load().status, success);
     ASSERT_EQ(generate("students").status, success);
 

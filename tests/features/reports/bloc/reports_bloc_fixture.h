@@ -17,15 +17,6 @@
 #include "core/supabase/supabase_client_manager.h"
 #include "core/sync/sync_service.h"
 #include "features/attendance/data/attendance_repository.h"
-#include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/service_locator.h"
-#include "support/await.h"
-#include "support/fake_attendance.h"
-#include "support/fake_backend.h"
-#include "support/fake_backend_client.h"
-#include "support/qt_printers.h"
-#include "support/test_environment.h"
 #include "features/groups/data/groups_local_source.h"
 #include "features/groups/data/groups_repository.h"
 #include "features/payments/data/payment_repository.h"
@@ -37,18 +28,27 @@
 #include "features/subjects/data/subjects_local_source.h"
 #include "features/subjects/data/subjects_repository.h"
 #include "features/teachers/data/teachers_repository.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/service_locator.h"
+#include "support/await.h"
+#include "support/fake_attendance.h"
+#include "support/fake_backend.h"
+#include "support/fake_backend_client.h"
+#include "support/qt_printers.h"
 #include "support/scoped_time_zone.h"
+#include "support/test_environment.h"
 
 inline void PrintTo(ReportsStatus status, std::ostream *out)
 {
-    static const char *names[] = {"initial", "loading", "generating", "success", "failure"};
+    static const char *names[] = { "initial", "loading", "generating", "success", "failure" };
     *out << names[int(status)];
 }
 
 // Cairo's zone is set before anything else of a test exists.
 struct CairoZone
 {
-    ScopedTimeZone zone{"Africa/Cairo"};
+    ScopedTimeZone zone { "Africa/Cairo" };
 };
 
 // The fake backend signed in as the owner of "c1", a real database file with the sync engine, the
@@ -62,14 +62,14 @@ public:
 
     ReportsBlocTest()
     {
-        for (const char *name : {"classrooms", "invoice_payments", "student_invoices", "attendance", "students", "lessons",
-                                 "subjects", "groups", "courses"})
+        for (const char *name : { "classrooms", "invoice_payments", "student_invoices", "attendance",
+                 "students", "lessons", "subjects", "groups", "courses" })
             fake.table(name);
         FakeAttendance::declareTable(fake);
         fake.addForeignKey("groups", "course_id", "courses");
         fake.addForeignKey("invoice_payments", "invoice_id", "student_invoices");
         fake.setAccessTokenLifetime(365LL * 24 * 3600);
-        fake.createUser("owner@center.test", "secret1", QJsonObject{{"center_id", centerId}});
+        fake.createUser("owner@center.test", "secret1", QJsonObject { { "center_id", centerId } });
         await(SupabaseClientManager::auth().signInWithPassword("owner@center.test", "secret1"));
         database = std::make_shared<AppDatabase>(TestEnvironment::tempPath() + "/reports.sqlite");
         ServiceLocator::instance().registerSingleton<AppDatabase>(database);
@@ -89,7 +89,8 @@ public:
         return QDateTime(QDate(year, month, day), QTime(hour, minute, second));
     }
 
-    static Student student(const QString &id, const QString &stage = {}, StudentStatus status = StudentStatus::active)
+    static Student student(
+        const QString &id, const QString &stage = {}, StudentStatus status = StudentStatus::active)
     {
         Student s;
         s.id = id;
@@ -110,8 +111,8 @@ public:
         return s;
     }
 
-    static Group group(const QString &id, std::optional<QString> teacherId, qint64 students,
-                       std::optional<double> fee)
+    static Group group(
+        const QString &id, std::optional<QString> teacherId, qint64 students, std::optional<double> fee)
     {
         Group g;
         g.id = id;
@@ -126,7 +127,7 @@ public:
     }
 
     static Payment payment(const QString &id, double paid, std::optional<QDateTime> paidDate,
-                           PaymentMethod method = PaymentMethod::cash)
+        PaymentMethod method = PaymentMethod::cash)
     {
         Payment p;
         p.id = id;
@@ -149,12 +150,8 @@ public:
     void addMark(const QString &id, const QString &day, const QString &status)
     {
         fake.table("attendance")
-            .insert(QJsonObject{{"id", id},
-                                {"student_id", "s-" + id},
-                                {"session_id", "slot1"},
-                                {"date", day},
-                                {"status", status},
-                                {"center_id", centerId}});
+            .insert(QJsonObject { { "id", id }, { "student_id", "s-" + id }, { "session_id", "slot1" },
+                { "date", day }, { "status", status }, { "center_id", centerId } });
     }
 
     void send(ReportsEvent event) { bloc.add(std::move(event)); }
@@ -168,23 +165,28 @@ public:
 
     ReportsState load()
     {
-        send(LoadReportData{});
-        EXPECT_TRUE(QTest::qWaitFor([&] {
-            const ReportsStatus status = bloc.state().status;
-            return status == ReportsStatus::success || status == ReportsStatus::failure;
-        }, 5'000));
+        send(LoadReportData {});
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                const ReportsStatus status = bloc.state().status;
+                return status == ReportsStatus::success || status == ReportsStatus::failure;
+            },
+            5'000));
         return bloc.state();
     }
 
     ReportsState generate(const QString &kind, const QDateTime &start = on(2026, 1, 15, 0),
-                          const QDateTime &end = on(2026, 1, 15, 23, 59, 59))
+        const QDateTime &end = on(2026, 1, 15, 23, 59, 59))
     {
         const qsizetype from = states.size();
-        send(GenerateReport{kind, start, end});
-        EXPECT_TRUE(QTest::qWaitFor([&] {
-            const ReportsStatus status = bloc.state().status;
-            return states.size() > from && (status == ReportsStatus::success || status == ReportsStatus::failure);
-        }, 5'000));
+        send(GenerateReport { kind, start, end });
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                const ReportsStatus status = bloc.state().status;
+                return states.size() > from
+                    && (status == ReportsStatus::success || status == ReportsStatus::failure);
+            },
+            5'000));
         return bloc.state();
     }
 
@@ -198,19 +200,20 @@ public:
 
     ScopedTestClock clock;
     FakeBackend fake;
-    FakeBackendClient backend{fake};
+    FakeBackendClient backend { fake };
     std::shared_ptr<AppDatabase> database;
     std::shared_ptr<SyncService> sync;
     ConsoleCapture console;
-    AttendanceRepository repository{NetworkMonitor::instance()};
-    StudentsRepository students{NetworkMonitor::instance()};
+    AttendanceRepository repository { NetworkMonitor::instance() };
+    StudentsRepository students { NetworkMonitor::instance() };
     TeachersRepository teachers;
-    SubjectsRepository subjects{NetworkMonitor::instance()};
-    PaymentRepository payments{NetworkMonitor::instance()};
-    GroupsRepository groups{NetworkMonitor::instance()};
-    RoomsRepository rooms{NetworkMonitor::instance()};
+    SubjectsRepository subjects { NetworkMonitor::instance() };
+    PaymentRepository payments { NetworkMonitor::instance() };
+    GroupsRepository groups { NetworkMonitor::instance() };
+    RoomsRepository rooms { NetworkMonitor::instance() };
     QJsonObject revenueReply;
     QList<QJsonObject> revenueCalls;
-    ReportsBloc bloc{ReportsBloc::Repositories{students, teachers, subjects, payments, repository, groups, rooms}};
+    ReportsBloc bloc { ReportsBloc::Repositories {
+        students, teachers, subjects, payments, repository, groups, rooms } };
     QList<ReportsState> states;
 };

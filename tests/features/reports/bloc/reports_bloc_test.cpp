@@ -16,17 +16,18 @@ const QString firstSecondary = QStringLiteral("الصف الأول الثانو�
 
 QVariantMap course(const QString &id, const QString &name, double revenue, qint64 students)
 {
-    return {{"id", id}, {"name", name}, {"revenue", revenue}, {"studentsCount", students}, {"color", "#667EEA"}};
+    return { { "id", id }, { "name", name }, { "revenue", revenue }, { "studentsCount", students },
+        { "color", "#667EEA" } };
 }
 
 QVariantMap teacher(const QString &id, double revenue, qint64 students)
 {
-    return {{"id", id}, {"name", unknown}, {"revenue", revenue}, {"studentsCount", students}};
+    return { { "id", id }, { "name", unknown }, { "revenue", revenue }, { "studentsCount", students } };
 }
 
 QJsonObject revenueRow(const QJsonValue &courseName, const QJsonValue &revenue, const QJsonValue &students)
 {
-    return {{"course_name", courseName}, {"expected_revenue", revenue}, {"student_count", students}};
+    return { { "course_name", courseName }, { "expected_revenue", revenue }, { "student_count", students } };
 }
 
 // The small centre of the load: three students, two subjects, five groups, four payments, four
@@ -36,14 +37,14 @@ class ReportsLoadTest : public ReportsBlocTest
 protected:
     ReportsLoadTest()
     {
-        setStudents({student("s1", firstSecondary), student("s2", firstSecondary), student("s3")});
-        setSubjects({subject("math", "Math"), subject("phys", "Physics")});
+        setStudents({ student("s1", firstSecondary), student("s2", firstSecondary), student("s3") });
+        setSubjects({ subject("math", "Math"), subject("phys", "Physics") });
         setGroups({
-            group("g1", "t1", 3, 100),          // t1: 300
-            group("g2", "t2", 1, 500),          // t2: 500
+            group("g1", "t1", 3, 100), // t1: 300
+            group("g2", "t2", 1, 500), // t2: 500
             group("g3", "t1", 2, std::nullopt), // t1: +0, two more students
             group("g4", std::nullopt, 10, 100), // nobody's
-            group("g5", "", 10, 100),           // nobody's
+            group("g5", "", 10, 100), // nobody's
         });
         setPayments({
             payment("p1", 100, on(2026, 1, 10)),
@@ -55,13 +56,14 @@ protected:
         addMark("a2", "2026-01-14", "present");
         addMark("a3", "2026-01-15", "present");
         addMark("a4", "2026-01-15", "absent");
-        revenueReply = QJsonObject{
-            {"expected_revenue", 1000},
-            {"actual_revenue", 600.5},
-            {"collection_rate", 62.25},
-            {"overdue_amount", 399.5},
-            {"groups", QJsonArray{revenueRow("Math", 300, 3), revenueRow("Nope", 900, 9), revenueRow("Physics", 100, 1),
-                                  revenueRow("Math", 200, 2)}},
+        revenueReply = QJsonObject {
+            { "expected_revenue", 1000 },
+            { "actual_revenue", 600.5 },
+            { "collection_rate", 62.25 },
+            { "overdue_amount", 399.5 },
+            { "groups",
+                QJsonArray { revenueRow("Math", 300, 3), revenueRow("Nope", 900, 9),
+                    revenueRow("Physics", 100, 1), revenueRow("Math", 200, 2) } },
         };
     }
 };
@@ -73,7 +75,7 @@ TEST_F(ReportsLoadTest, ComputesTheCentresAnalyticsFromEveryArea)
     const ReportsState state = load();
 
     ASSERT_EQ(state.status, success) << state.errorMessage.value_or("").toStdString();
-    EXPECT_EQ(statuses(), (QList<ReportsStatus>{loading, success}));
+    EXPECT_EQ(statuses(), (QList<ReportsStatus> { loading, success }));
     EXPECT_EQ(state.totalStudents, 3);
     EXPECT_EQ(state.totalTeachers, 0);
     EXPECT_EQ(state.totalSubjects, 2);
@@ -88,9 +90,10 @@ TEST_F(ReportsLoadTest, ComputesTheCentresAnalyticsFromEveryArea)
     EXPECT_DOUBLE_EQ(state.overdueAmount, 399.5);
     // The two Math rows merge; "Nope" names no subject.
     EXPECT_EQ(state.topCoursesByRevenue,
-              (QList<QVariantMap>{course("math", "Math", 500, 5), course("phys", "Physics", 100, 1)}));
+        (QList<QVariantMap> { course("math", "Math", 500, 5), course("phys", "Physics", 100, 1) }));
     // With no teachers listed every name is unknown; groups without a teacher add to nobody.
-    EXPECT_EQ(state.topTeachersByRevenue, (QList<QVariantMap>{teacher("t2", 500, 1), teacher("t1", 300, 5)}));
+    EXPECT_EQ(
+        state.topTeachersByRevenue, (QList<QVariantMap> { teacher("t2", 500, 1), teacher("t1", 300, 5) }));
     // In January the trend runs from August of the year before.
     QStringList months;
     QList<double> revenue;
@@ -98,8 +101,8 @@ TEST_F(ReportsLoadTest, ComputesTheCentresAnalyticsFromEveryArea)
         months << month.value("month").toString();
         revenue << month.value("revenue").toDouble();
     }
-    EXPECT_EQ(months, (QStringList{"8/2025", "9/2025", "10/2025", "11/2025", "12/2025", "1/2026"}));
-    EXPECT_EQ(revenue, (QList<double>{200, 0, 0, 0, 0, 100}));
+    EXPECT_EQ(months, (QStringList { "8/2025", "9/2025", "10/2025", "11/2025", "12/2025", "1/2026" }));
+    EXPECT_EQ(revenue, (QList<double> { 200, 0, 0, 0, 0, 100 }));
     EXPECT_EQ(state.monthlyRevenueTrend.first().value("monthName"), "أغسطس");
     EXPECT_EQ(state.monthlyRevenueTrend.last().value("monthName"), "يناير");
     EXPECT_TRUE(console.contains(QString(63, QChar(0x2550))));
@@ -143,7 +146,7 @@ TEST_F(ReportsLoadTest, AFailedLoadKeepsTheFiguresAndReportsTheWrongValue)
     ASSERT_EQ(load().status, success);
     const ReportsState loaded = bloc.state();
 
-    revenueReply["groups"] = QJsonArray{revenueRow("Math", 300, "3")};
+    revenueReply["groups"] = QJsonArray { revenueRow("Math", 300, "3") };
     const ReportsState failed = load();
 
     EXPECT_EQ(failed.status, failure);
@@ -152,7 +155,7 @@ TEST_F(ReportsLoadTest, AFailedLoadKeepsTheFiguresAndReportsTheWrongValue)
     EXPECT_EQ(failed.copyWith(success), loaded) << "every figure of the success stays";
 
     // A success after it keeps the old text, as nothing clears it.
-    revenueReply["groups"] = QJsonArray{};
+    revenueReply["groups"] = QJsonArray {};
     const ReportsState again = load();
     EXPECT_EQ(again.status, success);
     EXPECT_EQ(again.errorMessage, failed.errorMessage);
@@ -160,11 +163,13 @@ TEST_F(ReportsLoadTest, AFailedLoadKeepsTheFiguresAndReportsTheWrongValue)
 
 TEST_F(ReportsLoadTest, ALoadOvertakenByANewerOneIsDropped)
 {
-    const std::shared_ptr<FakeGate> gate = fake.holdRoute("POST", "/rest/v1/rpc/get_center_revenue_report", 1);
-    send(LoadReportData{});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->waiting() == 1; }, 5'000)) << "the first load read its three students";
+    const std::shared_ptr<FakeGate> gate
+        = fake.holdRoute("POST", "/rest/v1/rpc/get_center_revenue_report", 1);
+    send(LoadReportData {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->waiting() == 1; }, 5'000))
+        << "the first load read its three students";
 
-    setStudents({student("s1"), student("s2"), student("s3"), student("s4"), student("s5")});
+    setStudents({ student("s1"), student("s2"), student("s3"), student("s4"), student("s5") });
     ASSERT_EQ(load().status, success);
     ASSERT_EQ(bloc.state().totalStudents, 5);
 
@@ -183,7 +188,7 @@ class ReportsOfLargeCentreTest : public ReportsBlocTest
 protected:
     ReportsOfLargeCentreTest()
     {
-        setStudents({student("s1")});
+        setStudents({ student("s1") });
         QList<Payment> many;
         for (int i = 0; i < 20'000; ++i)
             many.append(payment(QStringLiteral("p%1").arg(i), 10, on(2026, 1, 1 + i % 14)));
@@ -200,9 +205,11 @@ TEST_F(ReportsOfLargeCentreTest, TheWindowHandlesOtherEventsWhileTheRowsAreWalke
         ReportsEvent event;
         ReportsStatus working;
     } cases[] = {
-        {"the analytics' load", LoadReportData{}, loading},
-        {"the payments report", GenerateReport{"payments", on(2026, 1, 1, 0), on(2026, 1, 31, 23, 59, 59)}, generating},
-        {"the general report", GenerateReport{"general", on(2026, 1, 1, 0), on(2026, 1, 31, 23, 59, 59)}, generating},
+        { "the analytics' load", LoadReportData {}, loading },
+        { "the payments report",
+            GenerateReport { "payments", on(2026, 1, 1, 0), on(2026, 1, 31, 23, 59, 59) }, generating },
+        { "the general report", GenerateReport { "general", on(2026, 1, 1, 0), on(2026, 1, 31, 23, 59, 59) },
+            generating },
     };
     for (const auto &c : cases) {
         int handledMeanwhile = 0;
@@ -215,7 +222,8 @@ TEST_F(ReportsOfLargeCentreTest, TheWindowHandlesOtherEventsWhileTheRowsAreWalke
         other.start();
         const qsizetype from = states.size();
         send(c.event);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return states.size() > from && bloc.state().status == success; }, 20'000))
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return states.size() > from && bloc.state().status == success; }, 20'000))
             << c.what;
         other.stop();
         EXPECT_GT(handledMeanwhile, 0) << c.what << ": the UI thread was held until the answer";
@@ -237,7 +245,7 @@ protected:
         for (int i = 0; i < size; ++i)
             roster.append(student(QStringLiteral("s%1").arg(i), firstSecondary));
         setStudents(roster);
-        setPayments({payment("p1", 100, on(2026, 1, 10))});
+        setPayments({ payment("p1", 100, on(2026, 1, 10)) });
         TestEnvironment::setOnline(false);
     }
 };
@@ -251,9 +259,11 @@ TEST_F(ReportsOfLargeRosterTest, TheWindowHandlesOtherEventsWhileTheStudentsAreR
         const char *what;
         ReportsEvent event;
     } cases[] = {
-        {"the analytics' load", LoadReportData{}},
-        {"the general report", GenerateReport{"general", on(2026, 1, 1, 0), on(2026, 1, 31, 23, 59, 59)}},
-        {"the students report", GenerateReport{"students", on(2026, 1, 1, 0), on(2026, 1, 31, 23, 59, 59)}},
+        { "the analytics' load", LoadReportData {} },
+        { "the general report",
+            GenerateReport { "general", on(2026, 1, 1, 0), on(2026, 1, 31, 23, 59, 59) } },
+        { "the students report",
+            GenerateReport { "students", on(2026, 1, 1, 0), on(2026, 1, 31, 23, 59, 59) } },
     };
     for (const auto &c : cases) {
         console.clear();
@@ -262,13 +272,15 @@ TEST_F(ReportsOfLargeRosterTest, TheWindowHandlesOtherEventsWhileTheStudentsAreR
         QTimer other;
         other.setInterval(0);
         QObject::connect(&other, &QTimer::timeout, [&] {
-            if (console.linesStartingWith(readStarts).size() == 1 && console.linesStartingWith(readEnds).isEmpty())
+            if (console.linesStartingWith(readStarts).size() == 1
+                && console.linesStartingWith(readEnds).isEmpty())
                 ++handledMeanwhile;
         });
         other.start();
         const qsizetype from = states.size();
         send(c.event);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return states.size() > from + 1 && bloc.state().status == success; }, 20'000))
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return states.size() > from + 1 && bloc.state().status == success; }, 20'000))
             << c.what;
         other.stop();
         EXPECT_EQ(console.linesStartingWith(readEnds).size(), 1) << c.what;
@@ -281,18 +293,19 @@ TEST_F(ReportsOfLargeRosterTest, TheWindowHandlesOtherEventsWhileTheStudentsAreR
 
 TEST(ReportAnalyticsTest, TheRevenueReportIsReadTypeChecked)
 {
-    const QList<Subject> subjects{ReportsBlocTest::subject("math", "Math")};
+    const QList<Subject> subjects { ReportsBlocTest::subject("math", "Math") };
     const struct
     {
         const char *what;
         QJsonObject report;
         const char *named;
     } cases[] = {
-        {"a figure as text", {{"actual_revenue", "600"}}, "actual_revenue"},
-        {"groups not a list", {{"groups", QJsonObject{}}}, "groups"},
-        {"a row not a map", {{"groups", QJsonArray{1}}}, "groups[0]"},
-        {"a course name not text", {{"groups", QJsonArray{revenueRow(5, 1, 1)}}}, "course_name"},
-        {"a student count not whole", {{"groups", QJsonArray{revenueRow("Math", 1, 2.5)}}}, "student_count"},
+        { "a figure as text", { { "actual_revenue", "600" } }, "actual_revenue" },
+        { "groups not a list", { { "groups", QJsonObject {} } }, "groups" },
+        { "a row not a map", { { "groups", QJsonArray { 1 } } }, "groups[0]" },
+        { "a course name not text", { { "groups", QJsonArray { revenueRow(5, 1, 1) } } }, "course_name" },
+        { "a student count not whole", { { "groups", QJsonArray { revenueRow("Math", 1, 2.5) } } },
+            "student_count" },
     };
     for (const auto &c : cases) {
         try {
@@ -315,16 +328,16 @@ TEST(ReportAnalyticsTest, RankingsKeepTheFiveBestAndNameKnownTeachers)
         rows.append(revenueRow(QString("Course %1").arg(i), i * 10, 1));
     }
     QStringList names;
-    const RevenueReport report = RevenueReport::fromJson({{"groups", rows}});
+    const RevenueReport report = RevenueReport::fromJson({ { "groups", rows } });
     for (const QVariantMap &entry : ReportAnalytics::monthRevenue(report, subjects).topCourses)
         names << entry.value("name").toString();
-    EXPECT_EQ(names, (QStringList{"Course 6", "Course 5", "Course 4", "Course 3", "Course 2"}));
+    EXPECT_EQ(names, (QStringList { "Course 6", "Course 5", "Course 4", "Course 3", "Course 2" }));
 
     Teacher known;
     known.id = "t1";
     known.name = "أ. سامي";
     const QList<QVariantMap> ranked = ReportAnalytics::topTeachers(
-        {ReportsBlocTest::group("g1", "t1", 2, 50), ReportsBlocTest::group("g2", "t9", 1, 300)}, {known});
+        { ReportsBlocTest::group("g1", "t1", 2, 50), ReportsBlocTest::group("g2", "t9", 1, 300) }, { known });
     ASSERT_EQ(ranked.size(), 2);
     EXPECT_EQ(ranked[0].value("name"), unknown);
     EXPECT_EQ(ranked[1].value("name"), "أ. سامي");
@@ -339,22 +352,22 @@ TEST(ReportAnalyticsTest, EachPaymentCountsForTheLocalMonthOfItsPaidDate)
         std::optional<QDateTime> paid;
         const char *month; // none: no month of the trend
     } cases[] = {
-        {ReportsBlocTest::on(2026, 1, 31, 10), "1/2026"},
-        {ReportsBlocTest::on(2026, 2, 1, 0), "2/2026"},
-        {ReportsBlocTest::on(2026, 2, 28, 23, 59, 59), "2/2026"},
-        {ReportsBlocTest::on(2025, 10, 1, 0), "10/2025"},
-        {ReportsBlocTest::on(2025, 9, 30, 23, 59, 59), nullptr},
-        {ReportsBlocTest::on(2026, 4, 1, 0), nullptr},
-        {std::nullopt, nullptr},
+        { ReportsBlocTest::on(2026, 1, 31, 10), "1/2026" },
+        { ReportsBlocTest::on(2026, 2, 1, 0), "2/2026" },
+        { ReportsBlocTest::on(2026, 2, 28, 23, 59, 59), "2/2026" },
+        { ReportsBlocTest::on(2025, 10, 1, 0), "10/2025" },
+        { ReportsBlocTest::on(2025, 9, 30, 23, 59, 59), nullptr },
+        { ReportsBlocTest::on(2026, 4, 1, 0), nullptr },
+        { std::nullopt, nullptr },
     };
     for (const auto &c : cases) {
         QStringList counted;
         for (const QVariantMap &month :
-             ReportAnalytics::monthlyTrend({ReportsBlocTest::payment("p", 40, c.paid)}, now)) {
+            ReportAnalytics::monthlyTrend({ ReportsBlocTest::payment("p", 40, c.paid) }, now)) {
             if (month.value("revenue").toDouble() > 0)
                 counted << month.value("month").toString();
         }
-        EXPECT_EQ(counted, c.month ? QStringList{c.month} : QStringList{})
+        EXPECT_EQ(counted, c.month ? QStringList { c.month } : QStringList {})
             << (c.paid ? c.paid->toString(Qt::ISODate).toStdString() : "no date");
     }
 }

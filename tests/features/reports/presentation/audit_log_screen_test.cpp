@@ -33,7 +33,7 @@ QLabel *label(QWidget *in, const char *name)
 
 TEST_F(AuditLogScreenTest, EachEntryReadsAsASentenceWithItsDotAndAge)
 {
-    fake.table("users").insert(QJsonObject{{"id", "u-sara"}, {"full_name", "سارة علي"}});
+    fake.table("users").insert(QJsonObject { { "id", "u-sara" }, { "full_name", "سارة علي" } });
     const struct
     {
         const char *id;
@@ -45,21 +45,25 @@ TEST_F(AuditLogScreenTest, EachEntryReadsAsASentenceWithItsDotAndAge)
         Tone actionTone;
         const char *age;
     } cases[] = {
-        {"a1", "UPDATE", "course_prices", true, "🟠", "سارة علي قام بـ تعديل في أسعار المواد", Tone::blue, "5 دقيقة"},
-        {"a2", "DELETE", "teacher_salary_tiers", true, "🔴", "سارة علي قام بـ حذف في شرائح المعلمين", Tone::red,
-         "2 ساعة"},
-        {"a3", "INSERT", "teacher_bonuses", true, "🟢", "سارة علي قام بـ إضافة في مكافآت المعلمين", Tone::blue, "3 يوم"},
-        {"a4", "TRUNCATE", "expenses", false, "⚪", "غير معروف قام بـ إضافة في المصروفات", Tone::blue, "1 شهر"},
+        { "a1", "UPDATE", "course_prices", true, "🟠", "سارة علي قام بـ تعديل في أسعار المواد", Tone::blue,
+            "5 دقيقة" },
+        { "a2", "DELETE", "teacher_salary_tiers", true, "🔴", "سارة علي قام بـ حذف في شرائح المعلمين",
+            Tone::red, "2 ساعة" },
+        { "a3", "INSERT", "teacher_bonuses", true, "🟢", "سارة علي قام بـ إضافة في مكافآت المعلمين",
+            Tone::blue, "3 يوم" },
+        { "a4", "TRUNCATE", "expenses", false, "⚪", "غير معروف قام بـ إضافة في المصروفات", Tone::blue,
+            "1 شهر" },
     };
-    const int minutesAgo[] = {5, 120, 3 * 24 * 60, 45 * 24 * 60};
+    const int minutesAgo[] = { 5, 120, 3 * 24 * 60, 45 * 24 * 60 };
     int i = 0;
     for (const auto &c : cases) {
         addAuditRow(c.id, c.action, c.table, minutesAgo[i++],
-                    c.linked ? QJsonValue(QStringLiteral("u-sara")) : QJsonValue(QJsonValue::Null));
+            c.linked ? QJsonValue(QStringLiteral("u-sara")) : QJsonValue(QJsonValue::Null));
     }
     // Another centre's trail is not this one's.
-    fake.table("audit_logs").insert(QJsonObject{{"id", "other"}, {"center_id", "c2"}, {"action_type", "DELETE"},
-                                                {"table_name", "expenses"}, {"created_at", "2026-01-15T08:00:00Z"}});
+    fake.table("audit_logs")
+        .insert(QJsonObject { { "id", "other" }, { "center_id", "c2" }, { "action_type", "DELETE" },
+            { "table_name", "expenses" }, { "created_at", "2026-01-15T08:00:00Z" } });
     signInWithRole("owner");
     FinancialSecurityLogsScreen *page = openAuditLog();
     ASSERT_TRUE(drive([page] { return auditRowWithId(page, "a4") != nullptr; }));
@@ -72,7 +76,8 @@ TEST_F(AuditLogScreenTest, EachEntryReadsAsASentenceWithItsDotAndAge)
         ASSERT_NE(row, nullptr);
         EXPECT_EQ(label(row, "auditLogEmoji")->text(), QString::fromUtf8(c.dot));
         EXPECT_EQ(plainTextOf(row, "auditLogSentence"), QString::fromUtf8(c.sentence));
-        EXPECT_TRUE(label(row, "auditLogSentence")->text().contains(ToneColors::of(c.actionTone).strong.name()));
+        EXPECT_TRUE(
+            label(row, "auditLogSentence")->text().contains(ToneColors::of(c.actionTone).strong.name()));
         EXPECT_EQ(label(row, "auditLogAge")->text(), QString::fromUtf8(c.age));
     }
     EXPECT_EQ(shown("auditLogSafe"), nullptr);
@@ -80,7 +85,8 @@ TEST_F(AuditLogScreenTest, EachEntryReadsAsASentenceWithItsDotAndAge)
 
 TEST_F(AuditLogScreenTest, AnUnreadableTimeShowsNoAge)
 {
-    addAuditRow("a1", "UPDATE", "course_prices", 5, QJsonValue::Null, QJsonObject{{"created_at", "yesterday"}});
+    addAuditRow(
+        "a1", "UPDATE", "course_prices", 5, QJsonValue::Null, QJsonObject { { "created_at", "yesterday" } });
     signInWithRole("owner");
     FinancialSecurityLogsScreen *page = openAuditLog();
     ASSERT_TRUE(drive([page] { return auditRowWithId(page, "a1") != nullptr; }));
@@ -92,10 +98,12 @@ TEST_F(AuditLogScreenTest, AnUnreadableTimeShowsNoAge)
 
 TEST_F(AuditLogScreenTest, TheDetailsShowOnlyThePartsTheEntryCarries)
 {
-    const QJsonObject price{{"subject_name", "فيزياء"}, {"price", 300}, {"grades", QJsonArray{"1ث", "2ث"}}};
+    const QJsonObject price { { "subject_name", "فيزياء" }, { "price", 300 },
+        { "grades", QJsonArray { "1ث", "2ث" } } };
     addAuditRow("both", "UPDATE", "course_prices", 1, QJsonValue::Null,
-                QJsonObject{{"old_data", QJsonObject{{"price", 250.5}}}, {"new_data", price}});
-    addAuditRow("after", "INSERT", "course_prices", 2, QJsonValue::Null, QJsonObject{{"new_data", price}});
+        QJsonObject { { "old_data", QJsonObject { { "price", 250.5 } } }, { "new_data", price } });
+    addAuditRow(
+        "after", "INSERT", "course_prices", 2, QJsonValue::Null, QJsonObject { { "new_data", price } });
     addAuditRow("neither", "DELETE", "course_prices", 3);
     signInWithRole("owner");
     FinancialSecurityLogsScreen *page = openAuditLog();
@@ -107,9 +115,9 @@ TEST_F(AuditLogScreenTest, TheDetailsShowOnlyThePartsTheEntryCarries)
         const char *before;
         const char *after;
     } cases[] = {
-        {"both", "{price: 250.5}", "{grades: [1ث, 2ث], price: 300, subject_name: فيزياء}"},
-        {"after", nullptr, "{grades: [1ث, 2ث], price: 300, subject_name: فيزياء}"},
-        {"neither", nullptr, nullptr},
+        { "both", "{price: 250.5}", "{grades: [1ث, 2ث], price: 300, subject_name: فيزياء}" },
+        { "after", nullptr, "{grades: [1ث, 2ث], price: 300, subject_name: فيزياء}" },
+        { "neither", nullptr, nullptr },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
@@ -152,7 +160,7 @@ TEST_F(AuditLogScreenTest, OpeningLogsTheLoadAndItsCountOnce)
     EXPECT_EQ(logged[0].type, LogType::ui);
     EXPECT_EQ(logged[1].message, "✅ [FinancialSecurityLogsScreen] Logs loaded");
     EXPECT_EQ(logged[1].type, LogType::success);
-    EXPECT_EQ(logged[1].data, (QVariantMap{{"count", qint64(2)}}));
+    EXPECT_EQ(logged[1].data, (QVariantMap { { "count", qint64(2) } }));
     EXPECT_EQ(fake.requestsTo("GET", "/rest/v1/audit_logs").size(), 1);
 }
 
@@ -161,7 +169,8 @@ TEST_F(AuditLogScreenTest, AFailedReadShowsTheErrorBodyAndItsRetryReadsAgain)
 {
     addAuditRow("a1", "DELETE", "course_prices", 1);
     signInWithRole("owner");
-    fake.failRoute("GET", "/rest/v1/audit_logs", 503, QJsonObject{{"code", "XX000"}, {"message", "audit is down"}}, 1);
+    fake.failRoute("GET", "/rest/v1/audit_logs", 503,
+        QJsonObject { { "code", "XX000" }, { "message", "audit is down" } }, 1);
     AppLogger::reset();
     FinancialSecurityLogsScreen *page = openAuditLog();
     ASSERT_TRUE(drive([this] { return shown("reportErrorCard") != nullptr; }));
@@ -176,7 +185,8 @@ TEST_F(AuditLogScreenTest, AFailedReadShowsTheErrorBodyAndItsRetryReadsAgain)
     EXPECT_EQ(logged[1].errorSource, ErrorSource::backend);
 
     click("reportRetryButton");
-    ASSERT_TRUE(drive([page] { return !page->bloc().state().isLoading && auditRowWithId(page, "a1") != nullptr; }));
+    ASSERT_TRUE(
+        drive([page] { return !page->bloc().state().isLoading && auditRowWithId(page, "a1") != nullptr; }));
     EXPECT_EQ(shown("reportErrorCard"), nullptr);
     EXPECT_NE(auditRowWithId(page, "a1"), nullptr);
     EXPECT_EQ(fake.requestsTo("GET", "/rest/v1/audit_logs").size(), 2);

@@ -26,7 +26,8 @@ TEST(FinancialFiguresTest, AmountsInShort)
     {
         double amount;
         const char *text;
-    } cases[] = {{999999, "1000.0K"}, {1000000, "1.0M"}, {999.6, "1000"}, {2500, "2.5K"}, {0, "0"}, {2345678, "2.3M"}};
+    } cases[] = { { 999999, "1000.0K" }, { 1000000, "1.0M" }, { 999.6, "1000" }, { 2500, "2.5K" }, { 0, "0" },
+        { 2345678, "2.3M" } };
     for (const auto &c : cases)
         EXPECT_EQ(FinancialDashboardView::_formatNumber(c.amount), c.text) << c.amount;
 }
@@ -39,15 +40,15 @@ TEST(FinancialFiguresTest, TheArcAndTheRateColours)
     EXPECT_EQ(FinancialDashboardView::collectionRateColor(80), QColor("#10B981"));
     EXPECT_EQ(FinancialDashboardView::collectionRateColor(50), QColor("#F59E0B"));
     EXPECT_EQ(FinancialDashboardView::collectionRateColor(49.9), QColor("#EF4444"));
-    EXPECT_EQ(RevenueTrendCard::barHeights({0, 0, 0}, 120), (QList<int>{10, 10, 10}));
-    EXPECT_EQ(RevenueTrendCard::barHeights({1, 1000, 500}, 120), (QList<int>{10, 120, 60}));
+    EXPECT_EQ(RevenueTrendCard::barHeights({ 0, 0, 0 }, 120), (QList<int> { 10, 10, 10 }));
+    EXPECT_EQ(RevenueTrendCard::barHeights({ 1, 1000, 500 }, 120), (QList<int> { 10, 120, 60 }));
 }
 
 TEST_F(FinancialInsightsTest, ShowsTheMonthsMoneyAndTheCentre)
 {
     seedCentre();
-    revenueReply = QJsonObject{{"expected_revenue", 0}, {"actual_revenue", 0}, {"collection_rate", 80},
-                               {"overdue_amount", 1500000}, {"groups", QJsonArray{}}};
+    revenueReply = QJsonObject { { "expected_revenue", 0 }, { "actual_revenue", 0 },
+        { "collection_rate", 80 }, { "overdue_amount", 1500000 }, { "groups", QJsonArray {} } };
     openFinance();
     FinancialDashboardView *view = financeView();
     ASSERT_NE(view, nullptr);
@@ -59,7 +60,7 @@ TEST_F(FinancialInsightsTest, ShowsTheMonthsMoneyAndTheCentre)
     // Only January has revenue: the other months stand at the least bar.
     const QList<int> bars = barHeightsShown(view);
     ASSERT_EQ(bars.size(), 6);
-    EXPECT_EQ(bars.mid(0, 5), (QList<int>{10, 10, 10, 10, 10}));
+    EXPECT_EQ(bars.mid(0, 5), (QList<int> { 10, 10, 10, 10, 10 }));
     EXPECT_GT(bars.last(), 10);
     EXPECT_NE(shown("rankingEmpty"), nullptr) << "no subjects in the revenue report";
 }
@@ -72,12 +73,13 @@ TEST_F(FinancialInsightsTest, SixMonthsAtZeroGiveTheLeastBars)
 
 TEST_F(FinancialInsightsTest, AFailureShowsItsTextAndTheRetryLoadsAgain)
 {
-    revenueReply = QJsonObject{{"groups", "none"}};
+    revenueReply = QJsonObject { { "groups", "none" } };
     openFinance();
     ASSERT_EQ(financeView()->bloc().state().status, ReportsStatus::failure);
     EXPECT_TRUE(text("financeErrorText").contains("groups")) << text("financeErrorText").toStdString();
 
-    revenueReply = QJsonObject{{"expected_revenue", 1000}, {"actual_revenue", 400}, {"collection_rate", 40}};
+    revenueReply
+        = QJsonObject { { "expected_revenue", 1000 }, { "actual_revenue", 400 }, { "collection_rate", 40 } };
     click("financeRetryButton");
     ASSERT_TRUE(drive([&] {
         return shownFinanceView() && shownFinanceView()->bloc().state().status == ReportsStatus::success;

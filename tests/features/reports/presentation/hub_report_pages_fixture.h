@@ -31,7 +31,8 @@ protected:
 
     void signInWithRole(const QString &role)
     {
-        fake.registerProcedure(QStringLiteral("get_my_role"), [role](const FakeCall &) { return FakeReply(role); });
+        fake.registerProcedure(
+            QStringLiteral("get_my_role"), [role](const FakeCall &) { return FakeReply(role); });
         signInToCentre();
         drive([this, &role] { return centerProvider().role() == role; });
         fake.clearRequests();
@@ -39,8 +40,7 @@ protected:
 
     // Pushes `page` over what the router shows and waits until it is shown. The page is watched,
     // not held: a session that ends takes the pages with it.
-    template<typename Page>
-    QPointer<Page> push(Page *created)
+    template<typename Page> QPointer<Page> push(Page *created)
     {
         resize(1280, 860);
         const QPointer<Page> page(created);
@@ -50,8 +50,7 @@ protected:
     }
 
     // Pushes `created` and waits until its first load has ended (or the page has gone).
-    template<typename Page>
-    QPointer<Page> openLoaded(Page *created)
+    template<typename Page> QPointer<Page> openLoaded(Page *created)
     {
         const QPointer<Page> page = push(created);
         drive([page] { return !page || !page->bloc().state().isLoading; });
@@ -73,14 +72,11 @@ protected:
 
     // An audit row of "c1", `minutesAgo` before the test clock, by user `userId` (none: no user).
     void addAuditRow(const QString &id, const QString &action, const QString &table, int minutesAgo,
-                     const QJsonValue &userId = QJsonValue::Null, const QJsonObject &more = {})
+        const QJsonValue &userId = QJsonValue::Null, const QJsonObject &more = {})
     {
-        QJsonObject row{{"id", id},
-                        {"center_id", "c1"},
-                        {"action_type", action},
-                        {"table_name", table},
-                        {"user_id", userId},
-                        {"created_at", clock->now().addSecs(-60 * minutesAgo).toUTC().toString(Qt::ISODateWithMs)}};
+        QJsonObject row { { "id", id }, { "center_id", "c1" }, { "action_type", action },
+            { "table_name", table }, { "user_id", userId },
+            { "created_at", clock->now().addSecs(-60 * minutesAgo).toUTC().toString(Qt::ISODateWithMs) } };
         for (auto it = more.begin(); it != more.end(); ++it)
             row.insert(it.key(), it.value());
         fake.table("audit_logs").insert(row);

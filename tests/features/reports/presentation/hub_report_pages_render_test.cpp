@@ -15,12 +15,14 @@ using HubReportPagesRender = HubReportPagesTest;
 TEST_F(HubReportPagesRender, TheSystemLogWithMixedEntries)
 {
     AppLogger::reset();
-    AppLogger::info("🚀 [Startup] The program started", QVariantMap{{"version", "2.4.0"}});
-    AppLogger::error("❌ [PaymentRepository] Saving a payment failed", QVariantMap{{"table", "payments"}, {"status", 503}},
-                     QStringLiteral("#0 PaymentRepository::save\n#1 RecordPaymentScreen::submit"), ErrorSource::backend);
-    AppLogger::log("💥 [Database] The local database could not be opened because the disk is full and nothing more "
-                   "can be written until space is freed",
-                   LogType::database, LogLevel::critical);
+    AppLogger::info("🚀 [Startup] The program started", QVariantMap { { "version", "2.4.0" } });
+    AppLogger::error("❌ [PaymentRepository] Saving a payment failed",
+        QVariantMap { { "table", "payments" }, { "status", 503 } },
+        QStringLiteral("#0 PaymentRepository::save\n#1 RecordPaymentScreen::submit"), ErrorSource::backend);
+    AppLogger::log(
+        "💥 [Database] The local database could not be opened because the disk is full and nothing more "
+        "can be written until space is freed",
+        LogType::database, LogLevel::critical);
     AppLogger::warning("⚠️ [Sync] Two changes waited longer than expected");
     AppLogger::log("🧭 /students", LogType::navigation, LogLevel::debug);
     AppLogger::success("✅ [StudentsRepository] 120 students loaded");
@@ -42,11 +44,12 @@ TEST_F(HubReportPagesRender, TheSystemLogWithMixedEntries)
 
 TEST_F(HubReportPagesRender, TheAuditTrailAndAnEntrysDetails)
 {
-    fake.table("users").insert(QJsonObject{{"id", "u1"}, {"full_name", "أحمد محمود عبد الله"}});
+    fake.table("users").insert(QJsonObject { { "id", "u1" }, { "full_name", "أحمد محمود عبد الله" } });
     addAuditRow("a1", "UPDATE", "course_prices", 4, "u1",
-                QJsonObject{{"old_data", QJsonObject{{"price", 250}, {"subject_name", "فيزياء"}}},
-                            {"new_data", QJsonObject{{"price", 300}, {"subject_name", "فيزياء"}}}});
-    addAuditRow("a2", "DELETE", "teacher_bonuses", 90, "u1", QJsonObject{{"old_data", QJsonObject{{"amount", 500}}}});
+        QJsonObject { { "old_data", QJsonObject { { "price", 250 }, { "subject_name", "فيزياء" } } },
+            { "new_data", QJsonObject { { "price", 300 }, { "subject_name", "فيزياء" } } } });
+    addAuditRow("a2", "DELETE", "teacher_bonuses", 90, "u1",
+        QJsonObject { { "old_data", QJsonObject { { "amount", 500 } } } });
     addAuditRow("a3", "INSERT", "expenses", 60 * 30);
     addAuditRow("a4", "TRUNCATE", "teacher_salary_tiers", 60 * 24 * 40);
     signInWithRole("owner");

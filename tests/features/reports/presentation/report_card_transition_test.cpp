@@ -16,7 +16,7 @@ const QColor violet(0x8B, 0x5C, 0xF6);
 
 EnhancedReportCard::Look cardLook(bool selected)
 {
-    return {"تقرير الحضور", "سجل حضور الطلاب", QIcon(), violet, selected, false, std::nullopt};
+    return { "تقرير الحضور", "سجل حضور الطلاب", QIcon(), violet, selected, false, std::nullopt };
 }
 
 void hover(EnhancedReportCard &card, bool inside)
@@ -32,7 +32,8 @@ void hover(EnhancedReportCard &card, bool inside)
 
 bool settled(const EnhancedReportCard &card)
 {
-    return QTest::qWaitFor([&card] { return card.transition().state() == QAbstractAnimation::Stopped; }, 5000);
+    return QTest::qWaitFor(
+        [&card] { return card.transition().state() == QAbstractAnimation::Stopped; }, 5000);
 }
 
 } // namespace
@@ -55,10 +56,14 @@ TEST(EnhancedReportCard, EachChangeOfLookFadesOver150msAndEndsInItsLook)
         QString background;
         bool casts;
     } steps[] = {
-        {"hovered", [&] { hover(card, true); }, "2px solid rgba(139, 92, 246, 128)", "background: #ffffff", true},
-        {"selected", [&] { card.setLook(cardLook(true)); }, "3px solid #8b5cf6", "background: rgba(139, 92, 246, 26)", true},
-        {"left while selected", [&] { hover(card, false); }, "3px solid #8b5cf6", "background: rgba(139, 92, 246, 26)", true},
-        {"unselected", [&] { card.setLook(cardLook(false)); }, "1px solid rgba(100, 116, 139, 60)", "background: #ffffff", false},
+        { "hovered", [&] { hover(card, true); }, "2px solid rgba(139, 92, 246, 128)", "background: #ffffff",
+            true },
+        { "selected", [&] { card.setLook(cardLook(true)); }, "3px solid #8b5cf6",
+            "background: rgba(139, 92, 246, 26)", true },
+        { "left while selected", [&] { hover(card, false); }, "3px solid #8b5cf6",
+            "background: rgba(139, 92, 246, 26)", true },
+        { "unselected", [&] { card.setLook(cardLook(false)); }, "1px solid rgba(100, 116, 139, 60)",
+            "background: #ffffff", false },
     };
     for (const auto &step : steps) {
         SCOPED_TRACE(step.name);
@@ -92,7 +97,7 @@ TEST_F(ReportCardTransitionTest, ChoosingAnotherKindFadesTheSameTwoCardsRatherTh
     EXPECT_EQ(find<EnhancedReportCard>("reportCard_payments"), payments.data());
     ASSERT_TRUE(drive([&] {
         return attendance->transition().state() == QAbstractAnimation::Stopped
-               && payments->transition().state() == QAbstractAnimation::Stopped;
+            && payments->transition().state() == QAbstractAnimation::Stopped;
     }));
     EXPECT_TRUE(payments->isSelected());
     EXPECT_TRUE(payments->styleSheet().contains("3px solid")) << qPrintable(payments->styleSheet());

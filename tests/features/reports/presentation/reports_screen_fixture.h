@@ -7,17 +7,13 @@
 #include <QJsonObject>
 #include <QLabel>
 
+#include "core/offline/network_monitor.h"
 #include "core/providers/center_provider.h"
 #include "core/routing/app_router.h"
-#include "core/offline/network_monitor.h"
 #include "features/attendance/data/attendance_repository.h"
 #include "features/groups/data/groups_local_source.h"
 #include "features/groups/data/groups_repository.h"
 #include "features/payments/data/payment_repository.h"
-#include "features/rooms/data/rooms_repository.h"
-#include "features/students/data/students_repository.h"
-#include "features/subjects/data/subjects_repository.h"
-#include "features/teachers/data/teachers_repository.h"
 #include "features/payments/data/payments_local_source.h"
 #include "features/reports/presentation/enhanced_report_card.h"
 #include "features/reports/presentation/financial_dashboard_view.h"
@@ -26,8 +22,12 @@
 #include "features/reports/presentation/reports_screen.h"
 #include "features/reports/presentation/reports_view.h"
 #include "features/reports/presentation/smart_financial_dashboard_screen.h"
+#include "features/rooms/data/rooms_repository.h"
 #include "features/students/data/students_local_source.h"
+#include "features/students/data/students_repository.h"
 #include "features/subjects/data/subjects_local_source.h"
+#include "features/subjects/data/subjects_repository.h"
+#include "features/teachers/data/teachers_repository.h"
 #include "shared/widgets/app_button.h"
 #include "shared/widgets/stat_card.h"
 #include "support/await.h"
@@ -43,8 +43,8 @@ class ReportsScreensTest : public ScreenTest
 protected:
     ReportsScreensTest()
     {
-        for (const char *name : {"classrooms", "invoice_payments", "student_invoices", "lessons", "subjects", "groups",
-                                 "courses"})
+        for (const char *name : { "classrooms", "invoice_payments", "student_invoices", "lessons", "subjects",
+                 "groups", "courses" })
             fake.table(name);
         fake.addForeignKey("invoice_payments", "invoice_id", "student_invoices");
         fake.addForeignKey("groups", "course_id", "courses");
@@ -86,35 +86,41 @@ protected:
     {
         if (!m_seedCentre)
             return;
-        StudentsLocalSource().saveStudents({reportStudent("s1"), reportStudent("s2")});
+        StudentsLocalSource().saveStudents({ reportStudent("s1"), reportStudent("s2") });
         Subject math;
         math.id = "math";
         math.name = "Math";
         math.fee = 150;
-        SubjectsLocalSource().saveSubjects({math});
-        PaymentsLocalSource().savePayments({reportPayment("p1", 250, clock->now())});
+        SubjectsLocalSource().saveSubjects({ math });
+        PaymentsLocalSource().savePayments({ reportPayment("p1", 250, clock->now()) });
     }
 
     void addMark(const QString &id, const QString &status)
     {
-        fake.table("attendance").insert(QJsonObject{{"id", id}, {"student_id", "s-" + id}, {"session_id", "slot1"},
-                                                    {"date", "2026-01-15"}, {"status", status}, {"center_id", "c1"}});
+        fake.table("attendance")
+            .insert(QJsonObject { { "id", id }, { "student_id", "s-" + id }, { "session_id", "slot1" },
+                { "date", "2026-01-15" }, { "status", status }, { "center_id", "c1" } });
     }
 
     // Repositories of the test's own, for a screen built outside the router.
     ReportsBloc::Repositories repositories()
     {
-        return {m_students, m_teachers, m_subjects, m_payments, m_attendance, m_groups, m_rooms};
+        return { m_students, m_teachers, m_subjects, m_payments, m_attendance, m_groups, m_rooms };
     }
 
     // The views shown, or nullptr while there is none.
-    ReportsView *shownReportsView() const { return qobject_cast<ReportsView *>(shown(QStringLiteral("reportsView"))); }
+    ReportsView *shownReportsView() const
+    {
+        return qobject_cast<ReportsView *>(shown(QStringLiteral("reportsView")));
+    }
     FinancialDashboardView *shownFinanceView() const
     {
         return qobject_cast<FinancialDashboardView *>(shown(QStringLiteral("financialDashboardView")));
     }
-    ReportsView *reportsView() const { return required(shownReportsView(),
-                                                       QStringLiteral("the reports view")); }
+    ReportsView *reportsView() const
+    {
+        return required(shownReportsView(), QStringLiteral("the reports view"));
+    }
     FinancialDashboardView *financeView() const
     {
         return required(shownFinanceView(), QStringLiteral("the financial insights view"));
@@ -124,7 +130,7 @@ protected:
     void signIn(const QString &centerType = QStringLiteral("center"))
     {
         signInToCentre();
-        fake.table("centers").update("id", "c1", QJsonObject{{"center_type", centerType}});
+        fake.table("centers").update("id", "c1", QJsonObject { { "center_type", centerType } });
         await(centerProvider().loadCenterData());
         writeSeed();
     }
@@ -136,7 +142,8 @@ protected:
         open(QStringLiteral("/reports"), width, height);
         drive([this] {
             ReportsView *view = shownReportsView();
-            return view && view->bloc().state().status == ReportsStatus::success && shown("reportCard_general");
+            return view && view->bloc().state().status == ReportsStatus::success
+                && shown("reportCard_general");
         });
         settle(100);
     }
@@ -148,7 +155,7 @@ protected:
         drive([this] {
             FinancialDashboardView *view = shownFinanceView();
             return view && view->bloc().state().status != ReportsStatus::loading
-                   && view->bloc().state().status != ReportsStatus::initial;
+                && view->bloc().state().status != ReportsStatus::initial;
         });
         settle(100);
     }
@@ -164,7 +171,7 @@ protected:
         ASSERT_TRUE(drive([&] {
             auto *card = qobject_cast<EnhancedReportCard *>(shown(name));
             return router->location() != u"/reports" || (card && card != tapped)
-                   || (card && !taps.isEmpty() && card->isSelected());
+                || (card && !taps.isEmpty() && card->isSelected());
         })) << qPrintable(name);
         // The screen takes a tap in a queued call: let it run even when the card was chosen before.
         settle(0);
@@ -174,7 +181,8 @@ protected:
     {
         return drive([&] {
             const ReportsState &state = reportsView()->bloc().state();
-            return state.status == ReportsStatus::success && state.currentReport && state.currentReport->type == kind;
+            return state.status == ReportsStatus::success && state.currentReport
+                && state.currentReport->type == kind;
         });
     }
 
@@ -198,17 +206,17 @@ protected:
         return chips;
     }
 
-    QJsonObject revenueReply{{"expected_revenue", 2000}, {"actual_revenue", 1234.6}, {"collection_rate", 61.7},
-                             {"overdue_amount", 765.4}, {"groups", QJsonArray{}}};
+    QJsonObject revenueReply { { "expected_revenue", 2000 }, { "actual_revenue", 1234.6 },
+        { "collection_rate", 61.7 }, { "overdue_amount", 765.4 }, { "groups", QJsonArray {} } };
     int revenueCalls = 0;
 
 private:
     bool m_seedCentre = false;
-    StudentsRepository m_students{NetworkMonitor::instance()};
+    StudentsRepository m_students { NetworkMonitor::instance() };
     TeachersRepository m_teachers;
-    SubjectsRepository m_subjects{NetworkMonitor::instance()};
-    PaymentRepository m_payments{NetworkMonitor::instance()};
-    AttendanceRepository m_attendance{NetworkMonitor::instance()};
-    GroupsRepository m_groups{NetworkMonitor::instance()};
-    RoomsRepository m_rooms{NetworkMonitor::instance()};
+    SubjectsRepository m_subjects { NetworkMonitor::instance() };
+    PaymentRepository m_payments { NetworkMonitor::instance() };
+    AttendanceRepository m_attendance { NetworkMonitor::instance() };
+    GroupsRepository m_groups { NetworkMonitor::instance() };
+    RoomsRepository m_rooms { NetworkMonitor::instance() };
 };

@@ -2,8 +2,8 @@
 
 #include <QVBoxLayout>
 
-#include "reports_screen_fixture.h"
 #include "core/utils/wire_formats.h"
+#include "reports_screen_fixture.h"
 #include "shared/widgets/snack_bar.h"
 
 namespace {
@@ -32,11 +32,13 @@ TEST_F(ReportsScreenTest, WithoutACentreOnlyTheNoticeThenTheAnalyticsLoad)
     EXPECT_EQ(revenueCalls, 0);
     bool noticeShown = false;
     for (QLabel *label : screen->findChildren<QLabel *>())
-        noticeShown = noticeShown || (label->isVisible() && label->text() == "لم يتم العثور على بيانات الحساب");
+        noticeShown
+            = noticeShown || (label->isVisible() && label->text() == "لم يتم العثور على بيانات الحساب");
     EXPECT_TRUE(noticeShown);
 
     signInToCentre();
-    ASSERT_TRUE(drive([&] { return screen->view() && screen->view()->bloc().state().status == ReportsStatus::success; }));
+    ASSERT_TRUE(drive(
+        [&] { return screen->view() && screen->view()->bloc().state().status == ReportsStatus::success; }));
 }
 
 TEST_F(ReportsScreenTest, AnIndependentTeacherHasNoTeachersReport)
@@ -46,8 +48,9 @@ TEST_F(ReportsScreenTest, AnIndependentTeacherHasNoTeachersReport)
     ASSERT_TRUE(drive([this] {
         return shownReportsView() && shownReportsView()->bloc().state().status == ReportsStatus::success;
     }));
-    EXPECT_EQ(cardNames(reportsView()), (QStringList{"reportCard_general", "reportCard_students", "reportCard_payments",
-                                                     "reportCard_attendance", "reportCard_subjects"}));
+    EXPECT_EQ(cardNames(reportsView()),
+        (QStringList { "reportCard_general", "reportCard_students", "reportCard_payments",
+            "reportCard_attendance", "reportCard_subjects" }));
 }
 
 TEST_F(ReportsScreenTest, EveryCardTakesTwoClicksInARow)
@@ -105,7 +108,7 @@ TEST_F(ReportsScreenTest, AQuickReportIsAskedFor300msLaterUnlessTheScreenCloses)
     EXPECT_FALSE(reportsView()->bloc().state().currentReport);
     ASSERT_TRUE(generated("general"));
     EXPECT_EQ(reportsView()->bloc().state().currentReport->data.fields("period").value("start"),
-              WireFormats::isoDateTime(QDateTime(QDate(2026, 1, 12), QTime(0, 0))))
+        WireFormats::isoDateTime(QDateTime(QDate(2026, 1, 12), QTime(0, 0))))
         << "the week from Monday";
 
     // Left within 300 ms: nothing is asked for.
@@ -129,16 +132,16 @@ TEST_F(ReportsScreenTest, PresetsGiveTheirPeriods)
         QDateTime start;
         QDateTime end;
     } cases[] = {
-        {"periodWeek", PresetPeriod::thisWeek, QDateTime(QDate(2026, 3, 2), QTime(0, 0)),
-         QDateTime(QDate(2026, 3, 2), QTime(23, 59, 59))},
-        {"periodLastMonth", PresetPeriod::lastMonth, QDateTime(QDate(2026, 2, 1), QTime(0, 0)),
-         QDateTime(QDate(2026, 2, 28), QTime(23, 59, 59))},
-        {"periodThisMonth", PresetPeriod::thisMonth, QDateTime(QDate(2026, 3, 1), QTime(0, 0)),
-         QDateTime(QDate(2026, 3, 2), QTime(23, 59, 59))},
-        {"periodLastMonth", PresetPeriod::lastMonth, QDateTime(QDate(2026, 2, 1), QTime(0, 0)),
-         QDateTime(QDate(2026, 2, 28), QTime(23, 59, 59))},
-        {"periodToday", PresetPeriod::today, QDateTime(QDate(2026, 3, 2), QTime(0, 0)),
-         QDateTime(QDate(2026, 3, 2), QTime(23, 59, 59))},
+        { "periodWeek", PresetPeriod::thisWeek, QDateTime(QDate(2026, 3, 2), QTime(0, 0)),
+            QDateTime(QDate(2026, 3, 2), QTime(23, 59, 59)) },
+        { "periodLastMonth", PresetPeriod::lastMonth, QDateTime(QDate(2026, 2, 1), QTime(0, 0)),
+            QDateTime(QDate(2026, 2, 28), QTime(23, 59, 59)) },
+        { "periodThisMonth", PresetPeriod::thisMonth, QDateTime(QDate(2026, 3, 1), QTime(0, 0)),
+            QDateTime(QDate(2026, 3, 2), QTime(23, 59, 59)) },
+        { "periodLastMonth", PresetPeriod::lastMonth, QDateTime(QDate(2026, 2, 1), QTime(0, 0)),
+            QDateTime(QDate(2026, 2, 28), QTime(23, 59, 59)) },
+        { "periodToday", PresetPeriod::today, QDateTime(QDate(2026, 3, 2), QTime(0, 0)),
+            QDateTime(QDate(2026, 3, 2), QTime(23, 59, 59)) },
     };
     for (const auto &c : cases) {
         click(c.chip);
@@ -163,7 +166,8 @@ TEST_F(ReportsScreenTest, TheCustomChipHoldsOnlyAfterAConfirmedRange)
     settle(50);
     answerDatePicker(std::nullopt);
     settle(50);
-    EXPECT_EQ(reportsView()->selectedPeriod(), PresetPeriod::thisMonth) << "a cancelled picker keeps the preset";
+    EXPECT_EQ(reportsView()->selectedPeriod(), PresetPeriod::thisMonth)
+        << "a cancelled picker keeps the preset";
     EXPECT_TRUE(find<PeriodChip>("periodThisMonth")->isSelected());
     EXPECT_FALSE(find<PeriodChip>("periodCustom")->isSelected());
 
@@ -177,8 +181,9 @@ TEST_F(ReportsScreenTest, TheCustomChipHoldsOnlyAfterAConfirmedRange)
     settle(50);
     EXPECT_EQ(reportsView()->selectedPeriod(), PresetPeriod::custom);
     EXPECT_TRUE(find<PeriodChip>("periodCustom")->isSelected());
-    EXPECT_EQ(reportsView()->dateRange(), (ReportDateRange{QDateTime(QDate(2025, 12, 20), QTime(0, 0)),
-                                                           QDateTime(QDate(2026, 1, 5), QTime(0, 0))}));
+    EXPECT_EQ(reportsView()->dateRange(),
+        (ReportDateRange {
+            QDateTime(QDate(2025, 12, 20), QTime(0, 0)), QDateTime(QDate(2026, 1, 5), QTime(0, 0)) }));
     EXPECT_EQ(text("periodText"), "الفترة: 20/12/2025 - 5/1/2026");
 }
 
@@ -238,11 +243,13 @@ TEST_F(ReportsScreenTest, ThePreviewSumsUpEachKind)
         QStringList chips;
         const char *noData;
     } cases[] = {
-        {"reportCard_general", "general", {"2 الطلاب", "0 المعلمين", "1 المواد", "60.0% نسبة الحضور"}, nullptr},
-        {"reportCard_attendance", "attendance", {"3 حاضر", "1 غائب", "1 متأخر", "80.0% نسبة الحضور"}, nullptr},
-        {"reportCard_payments", "payments", {"1 عدد المدفوعات", "250 EGP إجمالي المبالغ"}, nullptr},
-        {"reportCard_subjects", "subjects", {}, "1 لا توجد بيانات"},
-        {"reportCard_teachers", "teachers", {}, "0 لا توجد بيانات"},
+        { "reportCard_general", "general", { "2 الطلاب", "0 المعلمين", "1 المواد", "60.0% نسبة الحضور" },
+            nullptr },
+        { "reportCard_attendance", "attendance", { "3 حاضر", "1 غائب", "1 متأخر", "80.0% نسبة الحضور" },
+            nullptr },
+        { "reportCard_payments", "payments", { "1 عدد المدفوعات", "250 EGP إجمالي المبالغ" }, nullptr },
+        { "reportCard_subjects", "subjects", {}, "1 لا توجد بيانات" },
+        { "reportCard_teachers", "teachers", {}, "0 لا توجد بيانات" },
     };
     for (const auto &c : cases) {
         tapCard(c.card);
@@ -253,7 +260,8 @@ TEST_F(ReportsScreenTest, ThePreviewSumsUpEachKind)
         EXPECT_EQ(text("previewNoData"), c.noData ? QString::fromUtf8(c.noData) : QString()) << c.kind;
         EXPECT_EQ(text("previewTime"), "10:00");
         if (QString(c.kind) == "general")
-            EXPECT_EQ(find<InfoChip>("infoChip")->color(), InfoChip::defaultColor) << "a chip without a colour is blue";
+            EXPECT_EQ(find<InfoChip>("infoChip")->color(), InfoChip::defaultColor)
+                << "a chip without a colour is blue";
     }
 }
 
@@ -268,12 +276,14 @@ TEST_F(ReportsScreenTest, MessagesFollowAGenerationAndAFailure)
     EXPECT_EQ(snackBarText(), "تم إنشاء التقرير: تقرير المواد");
     EXPECT_EQ(snackBarKind(), SnackBarKind::success);
     ASSERT_NE(SnackBar::current(&window), nullptr);
-    EXPECT_EQ(SnackBar::current(&window)->findChild<QWidget *>("snackBarAction"), nullptr) << "nothing to download";
+    EXPECT_EQ(SnackBar::current(&window)->findChild<QWidget *>("snackBarAction"), nullptr)
+        << "nothing to download";
 
     // A reload while the report is held says nothing of the report.
     const qsizetype shownBefore = snackBarsShown().size();
     click("refreshReports");
-    ASSERT_TRUE(drive([&] { return revenueCalls == 2 && reportsView()->bloc().state().status == ReportsStatus::success; }));
+    ASSERT_TRUE(drive(
+        [&] { return revenueCalls == 2 && reportsView()->bloc().state().status == ReportsStatus::success; }));
     settle(100);
     EXPECT_EQ(snackBarsShown().size(), shownBefore);
 

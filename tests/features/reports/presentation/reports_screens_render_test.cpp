@@ -28,9 +28,11 @@ TEST_F(ReportsScreensRender, TheFinancialInsights)
 {
     seedCentre();
     GroupsLocalSource().saveGroups({});
-    revenueReply = QJsonObject{
-        {"expected_revenue", 48000}, {"actual_revenue", 35250.5}, {"collection_rate", 73.4}, {"overdue_amount", 12749.5},
-        {"groups", QJsonArray{QJsonObject{{"course_name", "Math"}, {"expected_revenue", 18000}, {"student_count", 24}}}}};
+    revenueReply = QJsonObject { { "expected_revenue", 48000 }, { "actual_revenue", 35250.5 },
+        { "collection_rate", 73.4 }, { "overdue_amount", 12749.5 },
+        { "groups",
+            QJsonArray { QJsonObject {
+                { "course_name", "Math" }, { "expected_revenue", 18000 }, { "student_count", 24 } } } } };
     addMark("a1", "present");
     openFinance(1440, 900);
     ASSERT_EQ(financeView()->bloc().state().status, ReportsStatus::success);

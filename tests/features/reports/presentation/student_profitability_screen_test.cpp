@@ -14,7 +14,8 @@ protected:
     void answerProfitability(const QJsonArray &rows)
     {
         fake.registerProcedure("get_student_profitability", [rows](const FakeCall &call) -> FakeReply {
-            return call.params.value("p_center_id").toString() == "c1" ? FakeReply(rows) : FakeReply(QJsonArray{});
+            return call.params.value("p_center_id").toString() == "c1" ? FakeReply(rows)
+                                                                       : FakeReply(QJsonArray {});
         });
     }
 
@@ -52,22 +53,25 @@ TEST_F(StudentProfitabilityScreenTest, EachRowIsACardInItsVerdictsColour)
         int bar;
         const char *courses;
     } cases[] = {
-        {{{"student_name", "مريم"}, {"total_paid", 1500}, {"total_invoiced", 2000}, {"active_courses_count", 3},
-          {"payment_reliability", 87.26}},
-         Tone::orange, AppIcon::eye, "مريم",
-         "دفع: " + FormUtils::formatCurrency(1500) + " / " + FormUtils::formatCurrency(2000), "87.3%", 8726,
-         "3 كورسات نشطة"},
-        {{{"student_name", "علي"}, {"total_paid", 750}, {"total_invoiced", 750}, {"active_courses_count", 1},
-          {"payment_reliability", 130}, {"status", "star"}},
-         Tone::green, AppIcon::star, "علي", "دفع: 750 ج / 750 ج", "130.0%", StudentProfitabilityCard::barSteps,
-         "1 كورسات نشطة"},
-        {{{"total_paid", "lots"}, {"payment_reliability", -4}, {"status", "good"}},
-         Tone::blue, AppIcon::thumbUp, "Unknown", "دفع: " + FormUtils::formatCurrency(0) + " / " + FormUtils::formatCurrency(0),
-         "-4.0%", 0, "0 كورسات نشطة"},
-        {{{"student_name", "Omar"}, {"status", "drain"}}, Tone::red, AppIcon::warning, "Omar",
-         "دفع: " + FormUtils::formatCurrency(0) + " / " + FormUtils::formatCurrency(0), "0.0%", 0, "0 كورسات نشطة"},
-        {{{"student_name", "Lina"}, {"status", "something new"}}, Tone::orange, AppIcon::eye, "Lina",
-         "دفع: " + FormUtils::formatCurrency(0) + " / " + FormUtils::formatCurrency(0), "0.0%", 0, "0 كورسات نشطة"},
+        { { { "student_name", "مريم" }, { "total_paid", 1500 }, { "total_invoiced", 2000 },
+              { "active_courses_count", 3 }, { "payment_reliability", 87.26 } },
+            Tone::orange, AppIcon::eye, "مريم",
+            "دفع: " + FormUtils::formatCurrency(1500) + " / " + FormUtils::formatCurrency(2000), "87.3%",
+            8726, "3 كورسات نشطة" },
+        { { { "student_name", "علي" }, { "total_paid", 750 }, { "total_invoiced", 750 },
+              { "active_courses_count", 1 }, { "payment_reliability", 130 }, { "status", "star" } },
+            Tone::green, AppIcon::star, "علي", "دفع: 750 ج / 750 ج", "130.0%",
+            StudentProfitabilityCard::barSteps, "1 كورسات نشطة" },
+        { { { "total_paid", "lots" }, { "payment_reliability", -4 }, { "status", "good" } }, Tone::blue,
+            AppIcon::thumbUp, "Unknown",
+            "دفع: " + FormUtils::formatCurrency(0) + " / " + FormUtils::formatCurrency(0), "-4.0%", 0,
+            "0 كورسات نشطة" },
+        { { { "student_name", "Omar" }, { "status", "drain" } }, Tone::red, AppIcon::warning, "Omar",
+            "دفع: " + FormUtils::formatCurrency(0) + " / " + FormUtils::formatCurrency(0), "0.0%", 0,
+            "0 كورسات نشطة" },
+        { { { "student_name", "Lina" }, { "status", "something new" } }, Tone::orange, AppIcon::eye, "Lina",
+            "دفع: " + FormUtils::formatCurrency(0) + " / " + FormUtils::formatCurrency(0), "0.0%", 0,
+            "0 كورسات نشطة" },
     };
     QJsonArray rows;
     for (const auto &c : cases)
@@ -88,9 +92,9 @@ TEST_F(StudentProfitabilityScreenTest, EachRowIsACardInItsVerdictsColour)
         EXPECT_EQ(labelOf(card, "profitabilityName"), QString::fromUtf8(c.name));
         EXPECT_EQ(labelOf(card, "profitabilityAmounts"), c.amounts);
         EXPECT_EQ(labelOf(card, "profitabilityReliability"), QString::fromUtf8(c.reliability));
-        EXPECT_EQ(required(card->findChild<QProgressBar *>("profitabilityBar"),
-                           "the reliability bar", card)->value(),
-                  c.bar);
+        EXPECT_EQ(required(card->findChild<QProgressBar *>("profitabilityBar"), "the reliability bar", card)
+                      ->value(),
+            c.bar);
         EXPECT_EQ(labelOf(card, "profitabilityCourses"), QString::fromUtf8(c.courses));
     }
     EXPECT_EQ(FormUtils::formatCurrency(1500), "1.5 ألف ج");
@@ -113,7 +117,7 @@ TEST_F(StudentProfitabilityScreenTest, NoRowsIsTooLittleToAnalyse)
     const QList<LogEntry> logged = loggedWith("[StudentProfitabilityScreen]");
     ASSERT_EQ(logged.size(), 2);
     EXPECT_EQ(logged[1].message, "✅ [StudentProfitabilityScreen] Report loaded");
-    EXPECT_EQ(logged[1].data, (QVariantMap{{"count", qint64(0)}}));
+    EXPECT_EQ(logged[1].data, (QVariantMap { { "count", qint64(0) } }));
 }
 
 // A failed call is told as a failure over the empty body, not passed off as "too little data".

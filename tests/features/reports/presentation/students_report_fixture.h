@@ -17,13 +17,16 @@ protected:
 
     // `status` and `grade` are the enrolment's; a null grade is none.
     void enrolStudent(const QString &id, const QString &name, const QString &phone,
-                      const QString &status = QStringLiteral("accepted"),
-                      const QJsonValue &grade = QStringLiteral("الصف الأول الثانوي"))
+        const QString &status = QStringLiteral("accepted"),
+        const QJsonValue &grade = QStringLiteral("الصف الأول الثانوي"))
     {
-        fake.table("students").insert(QJsonObject{{"id", id}, {"center_id", "c1"}, {"full_name", name}, {"phone", phone}});
+        fake.table("students")
+            .insert(QJsonObject {
+                { "id", id }, { "center_id", "c1" }, { "full_name", name }, { "phone", phone } });
         fake.table("student_enrollments")
-            .insert(QJsonObject{{"center_id", "c1"}, {"student_id", id}, {"status", status}, {"grade_level", grade},
-                                {"enrolled_at", "2025-09-01T08:00:00Z"}, {"deleted_at", QJsonValue::Null}});
+            .insert(QJsonObject { { "center_id", "c1" }, { "student_id", id }, { "status", status },
+                { "grade_level", grade }, { "enrolled_at", "2025-09-01T08:00:00Z" },
+                { "deleted_at", QJsonValue::Null } });
     }
 
     void openReport(int width = 1440, int height = 900)
@@ -49,7 +52,7 @@ protected:
     {
         ASSERT_TRUE(drive([this] {
             return screen() && !state().isLoading
-                   && (shown("reportStudentsList") || shown("reportEmptyState") || shown("reportErrorCard"));
+                && (shown("reportStudentsList") || shown("reportEmptyState") || shown("reportErrorCard"));
         }));
     }
 
@@ -76,7 +79,8 @@ protected:
     QList<FakeRequest> enrolmentReads() const
     {
         QList<FakeRequest> reads = fake.requestsTo("GET", "/rest/v1/student_enrollments");
-        reads.removeIf([](const FakeRequest &read) { return !read.param("select").startsWith("student_user_id"); });
+        reads.removeIf(
+            [](const FakeRequest &read) { return !read.param("select").startsWith("student_user_id"); });
         return reads;
     }
 
@@ -88,9 +92,9 @@ protected:
         if (!list)
             return names;
         for (auto *card : list->findChildren<StudentsReportStudentCard *>())
-            names.append(required(card->findChild<QLabel *>(QStringLiteral("studentName")),
-                                  "the student's name", card)
-                             ->text());
+            names.append(
+                required(card->findChild<QLabel *>(QStringLiteral("studentName")), "the student's name", card)
+                    ->text());
         return names;
     }
 

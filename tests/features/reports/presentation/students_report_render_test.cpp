@@ -17,14 +17,18 @@ TEST_F(StudentsReportRender, ALoadedList)
         const char *name;
         const char *status;
     } students[] = {
-        {"يوسف إبراهيم عبد الرحمن الشناوي", "accepted"}, {"مريم حسن", "suspended"}, {"Sara Mahmoud", "rejected"},
-        {"عمر خالد", "overdue"},                        {"ليلى مصطفى", "accepted"}, {"آدم طارق", "accepted"},
+        { "يوسف إبراهيم عبد الرحمن الشناوي", "accepted" },
+        { "مريم حسن", "suspended" },
+        { "Sara Mahmoud", "rejected" },
+        { "عمر خالد", "overdue" },
+        { "ليلى مصطفى", "accepted" },
+        { "آدم طارق", "accepted" },
     };
     int i = 0;
     for (const auto &s : students) {
         const QJsonValue grade = i == 3 ? QJsonValue(QJsonValue::Null) : QJsonValue(grades.at(i * 2));
-        enrolStudent(QStringLiteral("s%1").arg(i), QString::fromUtf8(s.name), QStringLiteral("0101234567%1").arg(i),
-                     QString::fromLatin1(s.status), grade);
+        enrolStudent(QStringLiteral("s%1").arg(i), QString::fromUtf8(s.name),
+            QStringLiteral("0101234567%1").arg(i), QString::fromLatin1(s.status), grade);
         ++i;
     }
     openReport();
@@ -39,7 +43,7 @@ TEST_F(StudentsReportRender, TheErrorCardUnderTheEarlierCounts)
     enrolStudent("s2", "عمر خالد", "01022222222", "rejected");
     openReport();
     fake.failRoute("GET", "/rest/v1/student_enrollments", 503,
-                   QJsonObject{{"code", "XX000"}, {"message", "The service is unavailable right now"}});
+        QJsonObject { { "code", "XX000" }, { "message", "The service is unavailable right now" } });
     choose("reportStatusFilter", "نشط");
     waitForErrorCard();
     ASSERT_NE(shown("reportErrorCard"), nullptr);

@@ -26,7 +26,7 @@ TEST_F(StudentsReportScreenFlow, OpeningLoadsOnceAndDrawingAgainLoadsNothing)
     openReport();
 
     EXPECT_EQ(enrolmentReads().size(), 1);
-    EXPECT_EQ(shownNames(), (QStringList{"Ali Hassan", "Mona Adel"}));
+    EXPECT_EQ(shownNames(), (QStringList { "Ali Hassan", "Mona Adel" }));
     EXPECT_EQ(labelIn("studentsReportPage", "studentsListHeading"), "قائمة الطلاب (2)");
     EXPECT_EQ(tile("totalStudentsTile"), "2");
     EXPECT_EQ(tile("activeStudentsTile"), "1");
@@ -52,21 +52,22 @@ TEST_F(StudentsReportScreenFlow, TypingQuicklyEndsWithTheNewestSearchEvenWhenAnE
     openReport();
     fake.stallWhere(
         [](const FakeRequest &request) {
-            return request.path == "/rest/v1/student_enrollments" && request.param("select").startsWith("student_user_id");
+            return request.path == "/rest/v1/student_enrollments"
+                && request.param("select").startsWith("student_user_id");
         },
         2500, 2);
 
     type("searchField", "Al");
     QTest::keyClicks(find<QLineEdit>("searchField"), "i");
-    waitForNames({"Ali Hassan", "Khaled Ali"});
+    waitForNames({ "Ali Hassan", "Khaled Ali" });
 
     EXPECT_EQ(enrolmentReads().size(), 4);
     EXPECT_TRUE(SupabaseClientManager::sharedClient()->hasRunningRequests());
-    EXPECT_EQ(shownNames(), (QStringList{"Ali Hassan", "Khaled Ali"}));
+    EXPECT_EQ(shownNames(), (QStringList { "Ali Hassan", "Khaled Ali" }));
     finishRunningRequests();
     settle(100);
     EXPECT_FALSE(SupabaseClientManager::sharedClient()->hasRunningRequests());
-    EXPECT_EQ(shownNames(), (QStringList{"Ali Hassan", "Khaled Ali"}));
+    EXPECT_EQ(shownNames(), (QStringList { "Ali Hassan", "Khaled Ali" }));
     EXPECT_EQ(state().searchText, "Ali");
 
     type("searchField", "");
@@ -90,20 +91,22 @@ TEST_F(StudentsReportScreenFlow, ChoosingAllAfterAFilterLoadsWithoutIt)
     };
     qsizetype before = enrolmentReads().size();
     choose("reportStatusFilter", "غير نشط");
-    waitForNames({"Ali Hassan"});
-    EXPECT_TRUE(statusesReadSince(before).contains("eq.rejected")) << qPrintable(statusesReadSince(before).join(", "));
-    EXPECT_EQ(shownNames(), QStringList{"Ali Hassan"});
+    waitForNames({ "Ali Hassan" });
+    EXPECT_TRUE(statusesReadSince(before).contains("eq.rejected"))
+        << qPrintable(statusesReadSince(before).join(", "));
+    EXPECT_EQ(shownNames(), QStringList { "Ali Hassan" });
     EXPECT_EQ(labelIn("reportStudentsList", "studentStatusBadge"), "غير نشط");
     before = enrolmentReads().size();
     choose("reportStatusFilter", "الكل");
     waitForCount(2);
-    EXPECT_TRUE(statusesReadSince(before).contains("none")) << qPrintable(statusesReadSince(before).join(", "));
+    EXPECT_TRUE(statusesReadSince(before).contains("none"))
+        << qPrintable(statusesReadSince(before).join(", "));
     EXPECT_EQ(shownNames().size(), 2);
 
     choose("reportGradeFilter", "1ث");
-    waitForNames({"Mona Adel"});
+    waitForNames({ "Mona Adel" });
     EXPECT_EQ(state().selectedGrade, "الصف الأول الثانوي");
-    EXPECT_EQ(shownNames(), QStringList{"Mona Adel"});
+    EXPECT_EQ(shownNames(), QStringList { "Mona Adel" });
     choose("reportGradeFilter", "الكل");
     waitForCount(2);
     EXPECT_EQ(state().selectedGrade, std::nullopt);
@@ -130,11 +133,11 @@ TEST(StudentsReportInitials, FirstLettersOfTheFirstAndLastWords)
         const char *name;
         QString initials;
     } cases[] = {
-        {"  Ali   Hassan  Omar ", "AO"},
-        {"Ali", "A"},
-        {"أحمد محمد", "أم"},
-        {"   ", "؟"},
-        {"", "؟"},
+        { "  Ali   Hassan  Omar ", "AO" },
+        { "Ali", "A" },
+        { "أحمد محمد", "أم" },
+        { "   ", "؟" },
+        { "", "؟" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -151,7 +154,7 @@ TEST_F(StudentsReportScreenFlow, AFailureAfterASuccessKeepsTheListUnderTheErrorC
     enrolStudent("s2", "Ali Hassan", "01022222222");
     openReport();
     fake.failRoute("GET", "/rest/v1/student_enrollments", 500,
-                   QJsonObject{{"code", "XX000"}, {"message", "enrolments are down"}});
+        QJsonObject { { "code", "XX000" }, { "message", "enrolments are down" } });
 
     choose("reportStatusFilter", "نشط");
     waitForErrorCard();
@@ -164,9 +167,9 @@ TEST_F(StudentsReportScreenFlow, AFailureAfterASuccessKeepsTheListUnderTheErrorC
 
     fake.clearRouteRules();
     click("reportRetryButton");
-    waitForNames({"Ali Hassan", "Mona Adel"});
+    waitForNames({ "Ali Hassan", "Mona Adel" });
     EXPECT_EQ(shown("reportErrorCard"), nullptr);
-    EXPECT_EQ(shownNames(), (QStringList{"Ali Hassan", "Mona Adel"}));
+    EXPECT_EQ(shownNames(), (QStringList { "Ali Hassan", "Mona Adel" }));
 }
 
 class StudentsReportExport : public StudentsReportScreenTest
@@ -196,8 +199,8 @@ TEST_F(StudentsReportExport, TheListedStudentsAreSharedAsTheStudentsListPdf)
     enrolStudent("s3", "Omar Said", "01033333333");
     openReport();
     choose("reportStatusFilter", "نشط");
-    waitForNames({"Mona Adel", "Omar Said"});
-    ASSERT_EQ(shownNames(), (QStringList{"Mona Adel", "Omar Said"}));
+    waitForNames({ "Mona Adel", "Omar Said" });
+    ASSERT_EQ(shownNames(), (QStringList { "Mona Adel", "Omar Said" }));
 
     click("exportPdfButton");
 
@@ -241,7 +244,7 @@ TEST_F(StudentsReportScreenFlow, WaitsForItsCentreAndThenLoadsOnce)
 
     const QString email = QStringLiteral("owner@c1.test");
     const QString userId = addCentreAdmin(email, "c1");
-    fake.setUserMetadata(userId, QJsonObject{{"center_id", "c1"}});
+    fake.setUserMetadata(userId, QJsonObject { { "center_id", "c1" } });
     await(SupabaseClientManager::auth().signInWithPassword(email, kPassword));
     Async::start(center.initialize());
     drive([&] { return !report.bloc().state().students.isEmpty(); });

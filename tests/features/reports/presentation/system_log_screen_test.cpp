@@ -70,8 +70,8 @@ protected:
     static void logMixed()
     {
         AppLogger::info("opened");
-        AppLogger::error("save failed", QVariantMap{{"table", "payments"}}, QStringLiteral("#0 save()"),
-                         ErrorSource::backend);
+        AppLogger::error("save failed", QVariantMap { { "table", "payments" } }, QStringLiteral("#0 save()"),
+            ErrorSource::backend);
         AppLogger::success("saved");
         AppLogger::log("disk full", LogType::database, LogLevel::critical);
         AppLogger::ui("clicked");
@@ -109,8 +109,8 @@ TEST_F(SystemLogScreenTest, ClearingLeavesOnlyTheNoteThatTheLogWasCleared)
     SystemDebugLogsScreen *page = openSystemLog();
     tap("systemLogClear");
 
-    EXPECT_EQ(messagesOf(page->cubit().state().entries), QStringList{"تم مسح جميع السجلات"});
-    EXPECT_EQ(listedMessages(page), QStringList{"تم مسح جميع السجلات"});
+    EXPECT_EQ(messagesOf(page->cubit().state().entries), QStringList { "تم مسح جميع السجلات" });
+    EXPECT_EQ(listedMessages(page), QStringList { "تم مسح جميع السجلات" });
 }
 
 TEST_F(SystemLogScreenTest, TheFilterNarrowsTheListButCopyingTakesTheWholeLogOldestFirst)
@@ -121,7 +121,7 @@ TEST_F(SystemLogScreenTest, TheFilterNarrowsTheListButCopyingTakesTheWholeLogOld
     EXPECT_EQ(find<QPushButton>("logFilter_network")->text(), "🌐 network");
 
     tap("logFilter_error");
-    EXPECT_EQ(listedMessages(page), QStringList{"save failed"});
+    EXPECT_EQ(listedMessages(page), QStringList { "save failed" });
     EXPECT_TRUE(isChecked("logFilter_error"));
     EXPECT_FALSE(isChecked("logFilterAll"));
 
@@ -139,7 +139,8 @@ TEST_F(SystemLogScreenTest, TheFilterNarrowsTheListButCopyingTakesTheWholeLogOld
     tap("logFilter_error");
     EXPECT_TRUE(isChecked("logFilterAll"));
     EXPECT_FALSE(isChecked("logFilter_error"));
-    EXPECT_EQ(listedMessages(page), (QStringList{"clicked", "disk full", "saved", "save failed", "opened"}));
+    EXPECT_EQ(
+        listedMessages(page), (QStringList { "clicked", "disk full", "saved", "save failed", "opened" }));
     // Tapping "All Types" while it is selected keeps it selected.
     tap("logFilterAll");
     EXPECT_TRUE(isChecked("logFilterAll"));
@@ -157,7 +158,7 @@ TEST_F(SystemLogScreenTest, AFilterWithoutMatchSaysSoAndTheChipsStayUsable)
     ASSERT_NE(shown("logFilter_ui"), nullptr);
     tap("logFilter_ui");
     EXPECT_EQ(shown("systemLogEmpty"), nullptr);
-    EXPECT_EQ(listedMessages(page), QStringList{"clicked"});
+    EXPECT_EQ(listedMessages(page), QStringList { "clicked" });
 }
 
 TEST_F(SystemLogScreenTest, EntriesAreTintedByLevelAndOnlyAnErrorReadsRed)
@@ -172,9 +173,9 @@ TEST_F(SystemLogScreenTest, EntriesAreTintedByLevelAndOnlyAnErrorReadsRed)
         Tone tint;
         QString titleColour;
     } cases[] = {
-        {"disk full", Tone::purple, normalText},
-        {"save failed", Tone::red, ToneColors::of(Tone::red).strong.name()},
-        {"opened", Tone::blue, normalText},
+        { "disk full", Tone::purple, normalText },
+        { "save failed", Tone::red, ToneColors::of(Tone::red).strong.name() },
+        { "opened", Tone::blue, normalText },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.message);
@@ -239,7 +240,8 @@ TEST_F(SystemLogScreenTest, AFailureLoggedWithoutAStackShowsTheFramesItWasLogged
     EXPECT_TRUE(lines[1].startsWith("#0 ") && lines[1].contains("failWhileLoadingTheAttendanceSheet()"))
         << qPrintable(shown);
     EXPECT_TRUE(lines[2].startsWith("#1 ")) << qPrintable(shown);
-    EXPECT_TRUE(shown.contains("AFailureLoggedWithoutAStackShowsTheFramesItWasLoggedFrom")) << qPrintable(shown);
+    EXPECT_TRUE(shown.contains("AFailureLoggedWithoutAStackShowsTheFramesItWasLoggedFrom"))
+        << qPrintable(shown);
 }
 
 // Neither the session's tokens nor the password reach the log that support may be sent.
@@ -250,15 +252,16 @@ TEST_F(SystemLogScreenTest, TheCopiedLogHoldsNoTokenNorPassword)
     ASSERT_TRUE(auth.currentSession().has_value());
     const AuthSession first = *auth.currentSession();
     const AuthSession refreshed = await(auth.refreshSession());
-    fake.failRoute("GET", "/rest/v1/audit_logs", 401, QJsonObject{{"code", "PGRST301"}, {"message", "JWT expired"}});
+    fake.failRoute("GET", "/rest/v1/audit_logs", 401,
+        QJsonObject { { "code", "PGRST301" }, { "message", "JWT expired" } });
     openAuditLog();
     openSystemLog();
 
     tap("systemLogCopy");
     const QString copied = QGuiApplication::clipboard()->text();
     ASSERT_FALSE(copied.isEmpty());
-    for (const QString &secret : {first.accessToken, first.refreshToken, refreshed.accessToken,
-                                  refreshed.refreshToken, kPassword}) {
+    for (const QString &secret :
+        { first.accessToken, first.refreshToken, refreshed.accessToken, refreshed.refreshToken, kPassword }) {
         ASSERT_FALSE(secret.isEmpty());
         EXPECT_FALSE(copied.contains(secret)) << qPrintable(secret);
     }

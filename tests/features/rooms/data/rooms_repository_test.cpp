@@ -8,8 +8,8 @@ namespace {
 class RoomsRepositoryTest : public ScheduleDataTest
 {
 protected:
-    void addStoredRoom(const QString &id, const QString &name, std::optional<QString> equipment, const QString &status,
-                       const QString &center = centerId)
+    void addStoredRoom(const QString &id, const QString &name, std::optional<QString> equipment,
+        const QString &status, const QString &center = centerId)
     {
         RoomData row;
         row.id = id;
@@ -26,7 +26,9 @@ protected:
 
     void addClassroom(const QString &id, const QString &name, const QString &center = centerId)
     {
-        fake.table("classrooms").insert(QJsonObject{{"id", id}, {"name", name}, {"center_id", center}, {"capacity", 30}});
+        fake.table("classrooms")
+            .insert(
+                QJsonObject { { "id", id }, { "name", name }, { "center_id", center }, { "capacity", 30 } });
     }
 
     static QStringList namesOf(const QList<Room> &rooms)
@@ -46,7 +48,8 @@ protected:
             out = co_await repo.getRooms();
             finished = true;
         }(repository, done, rooms);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !fake.requestsTo("GET", "/rest/v1/classrooms").isEmpty(); }, 5000));
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return !fake.requestsTo("GET", "/rest/v1/classrooms").isEmpty(); }, 5000));
         clock->advance(advanceMs - 1);
         EXPECT_FALSE(done) << "gave up before the time limit";
         clock->advance(1);
@@ -54,7 +57,7 @@ protected:
         return rooms;
     }
 
-    RoomsRepository repository{NetworkMonitor::instance()};
+    RoomsRepository repository { NetworkMonitor::instance() };
 };
 
 } // namespace
@@ -70,8 +73,8 @@ TEST_F(RoomsRepositoryTest, OfflineTheCentresStoredRoomsAreAnswered)
 
     const QList<Room> rooms = await(repository.getRooms());
 
-    ASSERT_EQ(namesOf(rooms), (QStringList{"Lab", "Hall", "Studio"}));
-    EXPECT_EQ(rooms[0].equipment, (QStringList{"Projector", "Board"}));
+    ASSERT_EQ(namesOf(rooms), (QStringList { "Lab", "Hall", "Studio" }));
+    EXPECT_EQ(rooms[0].equipment, (QStringList { "Projector", "Board" }));
     EXPECT_EQ(rooms[0].status, RoomStatus::maintenance);
     EXPECT_EQ(rooms[0].capacity, 20);
     EXPECT_EQ(rooms[0].number, "1a");
@@ -88,9 +91,9 @@ TEST_F(RoomsRepositoryTest, OnlineTheCentresClassroomsAreStoredUnderTheCentre)
     addClassroom("r2", "Two");
     addClassroom("r3", "Three");
     addClassroom("x", "Theirs", "c2");
-    fake.table("rooms").insert(QJsonObject{{"id", "old"}, {"name", "Every centre's"}});
+    fake.table("rooms").insert(QJsonObject { { "id", "old" }, { "name", "Every centre's" } });
 
-    EXPECT_EQ(namesOf(await(repository.getRooms())), (QStringList{"One", "Two", "Three"}));
+    EXPECT_EQ(namesOf(await(repository.getRooms())), (QStringList { "One", "Two", "Three" }));
     EXPECT_TRUE(fake.requestsTo("GET", "/rest/v1/rooms").isEmpty());
     EXPECT_EQ(fake.requestsTo("GET", "/rest/v1/classrooms").last().param("center_id"), "eq.c1");
 
@@ -106,7 +109,7 @@ TEST_F(RoomsRepositoryTest, OnlineTheCentresClassroomsAreStoredUnderTheCentre)
     fake.table("classrooms").remove("id", "r3");
     EXPECT_EQ(await(repository.getRooms()).size(), 2);
     setOnline(false);
-    EXPECT_EQ(namesOf(await(repository.getRooms())), (QStringList{"One", "Two", "Three"}));
+    EXPECT_EQ(namesOf(await(repository.getRooms())), (QStringList { "One", "Two", "Three" }));
 }
 
 TEST_F(RoomsRepositoryTest, AFailedOrLateBackendGivesTheStoredRooms)
@@ -116,13 +119,13 @@ TEST_F(RoomsRepositoryTest, AFailedOrLateBackendGivesTheStoredRooms)
     addClassroom("r1", "One");
 
     fake.failRoute("GET", "/rest/v1/classrooms", 500);
-    EXPECT_EQ(namesOf(await(repository.getRooms())), (QStringList{"Lab"}));
+    EXPECT_EQ(namesOf(await(repository.getRooms())), (QStringList { "Lab" }));
     EXPECT_EQ(linesStartingWith("❌ [RoomsRemoteSource] Error fetching rooms: ").size(), 1);
     EXPECT_EQ(linesStartingWith("⚠️ [RoomsRepository] Fetch error, falling back to local: ").size(), 1);
 
     fake.clearRouteRules();
     fake.stallRoute("GET", "/rest/v1/classrooms");
-    EXPECT_EQ(namesOf(readWhileTimePasses(30'000)), (QStringList{"Lab"}));
+    EXPECT_EQ(namesOf(readWhileTimePasses(30'000)), (QStringList { "Lab" }));
 }
 
 TEST_F(RoomsRepositoryTest, TheSyncRunnersWritesGoToTheCentresClassrooms)
@@ -133,15 +136,16 @@ TEST_F(RoomsRepositoryTest, TheSyncRunnersWritesGoToTheCentresClassrooms)
     room.number = "101";
     room.name = "Lab";
     room.capacity = 12;
-    room.equipment = {"Projector"};
+    room.equipment = { "Projector" };
     room.status = RoomStatus::maintenance;
     await(remote.addRoom(room));
-    fake.table("classrooms").insert(QJsonObject{{"id", "theirs"}, {"name", "Theirs"}, {"center_id", "c2"}});
+    fake.table("classrooms")
+        .insert(QJsonObject { { "id", "theirs" }, { "name", "Theirs" }, { "center_id", "c2" } });
 
     const QJsonObject row = *fake.table("classrooms").find("id", "r1");
     EXPECT_EQ(row.value("center_id"), "c1");
     EXPECT_EQ(Room::fromJson(row).number, "101");
-    EXPECT_EQ(row.value("equipment"), QJsonArray{"Projector"});
+    EXPECT_EQ(row.value("equipment"), QJsonArray { "Projector" });
     EXPECT_EQ(row.value("status"), "maintenance");
 
     room.name = "Big Lab";

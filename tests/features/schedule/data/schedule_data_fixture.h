@@ -27,7 +27,7 @@ class ScheduleDataTest : public SubjectsDataTest
 public:
     ScheduleDataTest()
     {
-        for (const char *name : {"schedules", "classrooms", "groups"})
+        for (const char *name : { "schedules", "classrooms", "groups" })
             fake.table(name);
         fake.addForeignKey("schedules", "course_id", "courses");
         fake.addForeignKey("schedules", "classroom_id", "classrooms");
@@ -48,20 +48,16 @@ public:
     // replaces its columns.
     QJsonObject addBackendSlot(const QString &id, const QJsonObject &row = {})
     {
-        QJsonObject slotRow{{"id", id},
-                            {"center_id", centerId},
-                            {"course_id", "math"},
-                            {"day_of_week", "monday"},
-                            {"start_time", "10:00:00"},
-                            {"end_time", "11:00:00"},
-                            {"status", "scheduled"}};
+        QJsonObject slotRow { { "id", id }, { "center_id", centerId }, { "course_id", "math" },
+            { "day_of_week", "monday" }, { "start_time", "10:00:00" }, { "end_time", "11:00:00" },
+            { "status", "scheduled" } };
         for (auto it = row.begin(); it != row.end(); ++it)
             slotRow.insert(it.key(), it.value());
         return fake.table("schedules").insert(slotRow);
     }
 
-    static ScheduleSession slot(const QString &id, const QString &start = "10:00", const QString &end = "11:00",
-                                const QString &room = "R", qint64 day = 2)
+    static ScheduleSession slot(const QString &id, const QString &start = "10:00",
+        const QString &end = "11:00", const QString &room = "R", qint64 day = 2)
     {
         ScheduleSession s;
         s.id = id;

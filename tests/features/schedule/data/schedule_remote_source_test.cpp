@@ -11,10 +11,12 @@ protected:
     ScheduleRemoteSourceTest()
     {
         addBackendCourse("math", "Math");
-        fake.table("classrooms").insert(QJsonObject{{"id", "r1"}, {"name", "Hall A"}, {"center_id", centerId}});
-        fake.table("groups").insert(QJsonObject{{"id", "g1"}, {"group_name", "Group One"}, {"center_id", centerId}});
-        fake.table("groups").insert(QJsonObject{
-            {"id", "g2"}, {"group_name", "Gone"}, {"center_id", centerId}, {"deleted_at", "2026-01-01T00:00:00Z"}});
+        fake.table("classrooms")
+            .insert(QJsonObject { { "id", "r1" }, { "name", "Hall A" }, { "center_id", centerId } });
+        fake.table("groups").insert(
+            QJsonObject { { "id", "g1" }, { "group_name", "Group One" }, { "center_id", centerId } });
+        fake.table("groups").insert(QJsonObject { { "id", "g2" }, { "group_name", "Gone" },
+            { "center_id", centerId }, { "deleted_at", "2026-01-01T00:00:00Z" } });
     }
 
     static std::optional<ScheduleSession> find(const QList<ScheduleSession> &sessions, const QString &id)
@@ -33,16 +35,16 @@ protected:
 
 TEST_F(ScheduleRemoteSourceTest, ListsTheCentresSlotsWithTheirNamesKeepingCancelledOnes)
 {
-    addBackendSlot("in-group", QJsonObject{{"group_id", "g1"}, {"classroom_id", "r1"}});
-    addBackendSlot("deleted-group", QJsonObject{{"group_id", "g2"}});
-    addBackendSlot("no-group", QJsonObject{{"course_id", "unnamed"}});
-    addBackendSlot("cancelled", QJsonObject{{"status", "cancelled"}});
-    addBackendSlot("withdrawn", QJsonObject{{"deleted_at", "2026-01-02T00:00:00Z"}});
-    addBackendSlot("elsewhere", QJsonObject{{"center_id", "c2"}});
+    addBackendSlot("in-group", QJsonObject { { "group_id", "g1" }, { "classroom_id", "r1" } });
+    addBackendSlot("deleted-group", QJsonObject { { "group_id", "g2" } });
+    addBackendSlot("no-group", QJsonObject { { "course_id", "unnamed" } });
+    addBackendSlot("cancelled", QJsonObject { { "status", "cancelled" } });
+    addBackendSlot("withdrawn", QJsonObject { { "deleted_at", "2026-01-02T00:00:00Z" } });
+    addBackendSlot("elsewhere", QJsonObject { { "center_id", "c2" } });
 
     const QList<ScheduleSession> sessions = await(remote.getSessions());
 
-    EXPECT_EQ(idsOf(sessions), (QStringList{"in-group", "no-group", "cancelled"}));
+    EXPECT_EQ(idsOf(sessions), (QStringList { "in-group", "no-group", "cancelled" }));
     const ScheduleSession grouped = *find(sessions, "in-group");
     EXPECT_EQ(grouped.subjectName, "Math");
     EXPECT_EQ(grouped.roomName, "Hall A");
@@ -102,20 +104,20 @@ TEST_F(ScheduleRemoteSourceTest, AnAddStoresTheSlotUnderItsIdAndGivesItBackWitho
 
 TEST_F(ScheduleRemoteSourceTest, UpdatesAndDeletesTouchOnlyTheCentresRowAndTellTheGroup)
 {
-    addBackendSlot("s1", QJsonObject{{"group_id", "g1"}});
+    addBackendSlot("s1", QJsonObject { { "group_id", "g1" } });
     addBackendSlot("loose");
-    fake.table("schedules").insert(QJsonObject{{"id", "theirs"}, {"center_id", "c2"}, {"status", "scheduled"}});
+    fake.table("schedules")
+        .insert(QJsonObject { { "id", "theirs" }, { "center_id", "c2" }, { "status", "scheduled" } });
 
     ScheduleSession moved = slot("s1", "12:00", "13:00");
     moved.groupId = "g1";
     await(remote.updateSession(moved));
     EXPECT_EQ(fake.table("schedules").find("id", "s1")->value("start_time"), "12:00");
     ASSERT_EQ(notices.size(), 1);
-    EXPECT_EQ(notices[0], (QJsonObject{{"p_group_id", "g1"},
-                                       {"p_title", "📅 تحديث في موعد الحصة"},
-                                       {"p_body", "تم تحديث موعد الحصة. يرجى التحقق من الجدول."},
-                                       {"p_type", "schedule"},
-                                       {"p_center_id", "c1"}}));
+    EXPECT_EQ(notices[0],
+        (QJsonObject { { "p_group_id", "g1" }, { "p_title", "📅 تحديث في موعد الحصة" },
+            { "p_body", "تم تحديث موعد الحصة. يرجى التحقق من الجدول." }, { "p_type", "schedule" },
+            { "p_center_id", "c1" } }));
 
     await(remote.updateSession(slot("loose", "08:00", "09:00")));
     EXPECT_EQ(notices.size(), 1) << "no notice for a slot without a group";
@@ -136,7 +138,7 @@ TEST_F(ScheduleRemoteSourceTest, UpdatesAndDeletesTouchOnlyTheCentresRowAndTellT
 
 TEST_F(ScheduleRemoteSourceTest, AFailingNoticeFailsNeitherTheUpdateNorTheDelete)
 {
-    addBackendSlot("s1", QJsonObject{{"group_id", "g1"}});
+    addBackendSlot("s1", QJsonObject { { "group_id", "g1" } });
     fake.failRoute("POST", "/rest/v1/rpc/notify_group_schedule_change", 500);
     ScheduleSession moved = slot("s1", "12:00", "13:00");
     moved.groupId = "g1";
@@ -151,14 +153,14 @@ TEST_F(ScheduleRemoteSourceTest, AFailingNoticeFailsNeitherTheUpdateNorTheDelete
 
 TEST_F(ScheduleRemoteSourceTest, TheOverlapQueryKeepsStrictOverlapsOfActiveSlotsOnThatDay)
 {
-    addBackendSlot("eleven", QJsonObject{{"start_time", "11:00"}, {"end_time", "12:00"}});
-    addBackendSlot("cancelled", QJsonObject{{"status", "cancelled"}});
-    addBackendSlot("tuesday", QJsonObject{{"day_of_week", "tuesday"}});
-    addBackendSlot("elsewhere", QJsonObject{{"center_id", "c2"}});
+    addBackendSlot("eleven", QJsonObject { { "start_time", "11:00" }, { "end_time", "12:00" } });
+    addBackendSlot("cancelled", QJsonObject { { "status", "cancelled" } });
+    addBackendSlot("tuesday", QJsonObject { { "day_of_week", "tuesday" } });
+    addBackendSlot("elsewhere", QJsonObject { { "center_id", "c2" } });
 
-    EXPECT_EQ(idsOf(await(remote.checkScheduleConflict(2, "10:00", "11:00"))), QStringList{});
-    EXPECT_EQ(idsOf(await(remote.checkScheduleConflict(2, "10:00", "11:30"))), (QStringList{"eleven"}));
-    EXPECT_EQ(idsOf(await(remote.checkScheduleConflict(3, "10:00", "11:30"))), (QStringList{"tuesday"}));
+    EXPECT_EQ(idsOf(await(remote.checkScheduleConflict(2, "10:00", "11:00"))), QStringList {});
+    EXPECT_EQ(idsOf(await(remote.checkScheduleConflict(2, "10:00", "11:30"))), (QStringList { "eleven" }));
+    EXPECT_EQ(idsOf(await(remote.checkScheduleConflict(3, "10:00", "11:30"))), (QStringList { "tuesday" }));
 
     // An unreadable time and a failing backend give [] with the same line.
     EXPECT_TRUE(await(remote.checkScheduleConflict(2, "ten", "11:30")).isEmpty());
@@ -169,15 +171,18 @@ TEST_F(ScheduleRemoteSourceTest, TheOverlapQueryKeepsStrictOverlapsOfActiveSlots
 
 TEST_F(ScheduleRemoteSourceTest, ListsTheCentresClassroomsByNameDescendingNamelessLast)
 {
-    fake.table("classrooms").insert(QJsonObject{{"id", "r3"}, {"name", "Hall C"}, {"center_id", centerId}});
-    fake.table("classrooms").insert(QJsonObject{{"id", "r0"}, {"center_id", centerId}});
-    fake.table("classrooms").insert(QJsonObject{{"id", "r2"}, {"name", "Hall B"}, {"center_id", centerId}});
-    fake.table("classrooms").insert(QJsonObject{{"id", "x"}, {"name", "Hall Z"}, {"center_id", "c2"}});
+    fake.table("classrooms")
+        .insert(QJsonObject { { "id", "r3" }, { "name", "Hall C" }, { "center_id", centerId } });
+    fake.table("classrooms").insert(QJsonObject { { "id", "r0" }, { "center_id", centerId } });
+    fake.table("classrooms")
+        .insert(QJsonObject { { "id", "r2" }, { "name", "Hall B" }, { "center_id", centerId } });
+    fake.table("classrooms")
+        .insert(QJsonObject { { "id", "x" }, { "name", "Hall Z" }, { "center_id", "c2" } });
 
     QStringList ids;
     for (const Room &room : await(remote.getRooms()))
         ids.append(room.id);
-    EXPECT_EQ(ids, (QStringList{"r3", "r2", "r1", "r0"}));
+    EXPECT_EQ(ids, (QStringList { "r3", "r2", "r1", "r0" }));
 }
 
 TEST_F(ScheduleRemoteSourceTest, WithoutACentreNothingIsAskedOfTheBackend)

@@ -11,7 +11,7 @@ class ScheduleRepositoryTest : public ScheduleDataTest
 {
 protected:
     void addLocalRow(const QString &id, bool synced, std::optional<QString> groupId = std::nullopt,
-                     const QString &status = "scheduled")
+        const QString &status = "scheduled")
     {
         Session row;
         row.id = id;
@@ -46,7 +46,8 @@ protected:
             out = co_await repo.getSessions();
             finished = true;
         }(repository, done, sessions);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !fake.requestsTo("GET", "/rest/v1/schedules").isEmpty(); }, 5000));
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return !fake.requestsTo("GET", "/rest/v1/schedules").isEmpty(); }, 5000));
         clock->advance(advanceMs - 1);
         EXPECT_FALSE(done) << "gave up before the time limit";
         clock->advance(1);
@@ -55,7 +56,7 @@ protected:
     }
 
     ScheduleLocalSource local;
-    ScheduleRepository repository{NetworkMonitor::instance()};
+    ScheduleRepository repository { NetworkMonitor::instance() };
 };
 
 } // namespace
@@ -64,21 +65,23 @@ TEST_F(ScheduleRepositoryTest, AnswersFromTheCacheForFiveMinutesUnlessARefreshIs
 {
     setOnline(true);
     addBackendSlot("remote");
-    local.saveSessions({slot("a"), slot("b")});
+    local.saveSessions({ slot("a"), slot("b") });
 
     clock->advance(299'000);
-    EXPECT_EQ(idsOf(await(repository.getSessions())), (QStringList{"a", "b"}));
+    EXPECT_EQ(idsOf(await(repository.getSessions())), (QStringList { "a", "b" }));
     EXPECT_TRUE(console.contains("⚡ [ScheduleRepo] Returning cached sessions (2)"));
     EXPECT_TRUE(fake.requestsTo("GET", "/rest/v1/schedules").isEmpty());
 
-    EXPECT_EQ(idsOf(await(repository.getSessions(true))), (QStringList{"remote"})) << "a refresh skips the cache";
+    EXPECT_EQ(idsOf(await(repository.getSessions(true))), (QStringList { "remote" }))
+        << "a refresh skips the cache";
     EXPECT_EQ(fake.requestsTo("GET", "/rest/v1/schedules").size(), 1);
 
-    local.saveSessions({slot("a")});
+    local.saveSessions({ slot("a") });
     clock->advance(300'000);
-    EXPECT_EQ(idsOf(await(repository.getSessions())), (QStringList{"remote"})) << "exactly five minutes is stale";
+    EXPECT_EQ(idsOf(await(repository.getSessions())), (QStringList { "remote" }))
+        << "exactly five minutes is stale";
     EXPECT_EQ(fake.requestsTo("GET", "/rest/v1/schedules").size(), 2);
-    EXPECT_EQ(idsOf(local.getSessions()), (QStringList{"remote"}));
+    EXPECT_EQ(idsOf(local.getSessions()), (QStringList { "remote" }));
 }
 
 TEST_F(ScheduleRepositoryTest, OfflineTheLocalRowsAreAnsweredAndCachedWithoutLookingFresh)
@@ -87,7 +90,7 @@ TEST_F(ScheduleRepositoryTest, OfflineTheLocalRowsAreAnsweredAndCachedWithoutLoo
     addLocalRow("r2", false, std::nullopt, "cancelled");
 
     const QList<ScheduleSession> sessions = await(repository.getSessions());
-    ASSERT_EQ(idsOf(sessions), (QStringList{"r1", "r2"}));
+    ASSERT_EQ(idsOf(sessions), (QStringList { "r1", "r2" }));
     EXPECT_EQ(sessions[0].subjectName, "");
     EXPECT_EQ(sessions[0].roomName, "");
     EXPECT_EQ(sessions[0].groupId, "g1");
@@ -96,31 +99,31 @@ TEST_F(ScheduleRepositoryTest, OfflineTheLocalRowsAreAnsweredAndCachedWithoutLoo
     EXPECT_TRUE(console.contains("📴 [ScheduleRepo] Offline: Returning local sessions"));
 
     database->sessions().deleteAll();
-    EXPECT_EQ(idsOf(await(repository.getSessions())), (QStringList{"r1", "r2"})) << "now from the cache";
+    EXPECT_EQ(idsOf(await(repository.getSessions())), (QStringList { "r1", "r2" })) << "now from the cache";
     EXPECT_EQ(cached("r1")->groupId, "g1");
 
     // Back online, local data does not stand in for the backend's list.
     setOnline(true);
     addBackendSlot("remote");
-    EXPECT_EQ(idsOf(await(repository.getSessions())), (QStringList{"remote"}));
+    EXPECT_EQ(idsOf(await(repository.getSessions())), (QStringList { "remote" }));
 }
 
 TEST_F(ScheduleRepositoryTest, ABackendThatFailsOrAnswersTooLateGivesTheLocalData)
 {
     setOnline(true);
     addBackendSlot("remote");
-    local.saveSessions({slot("a")});
+    local.saveSessions({ slot("a") });
     clock->advance(300'000);
     fake.stallRoute("GET", "/rest/v1/schedules");
 
-    EXPECT_EQ(idsOf(readWhileTimePasses(30'000)), (QStringList{"a"}));
+    EXPECT_EQ(idsOf(readWhileTimePasses(30'000)), (QStringList { "a" }));
     const QStringList lines = linesStartingWith("❌ [ScheduleRepo] Remote fetch failed or timed out: ");
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines[0].contains("TimeoutException"));
 
     fake.clearRouteRules();
     fake.failRoute("GET", "/rest/v1/schedules", 500);
-    EXPECT_EQ(idsOf(await(repository.getSessions())), (QStringList{"a"}));
+    EXPECT_EQ(idsOf(await(repository.getSessions())), (QStringList { "a" }));
 }
 
 TEST_F(ScheduleRepositoryTest, UnsyncedSlotsFollowTheBackendsListOnce)
@@ -134,12 +137,12 @@ TEST_F(ScheduleRepositoryTest, UnsyncedSlotsFollowTheBackendsListOnce)
     setOnline(true);
     clock->advance(300'000);
 
-    EXPECT_EQ(idsOf(await(repository.getSessions())), (QStringList{"remote", "new"}));
+    EXPECT_EQ(idsOf(await(repository.getSessions())), (QStringList { "remote", "new" }));
     EXPECT_EQ(cached("new")->subjectName, "Math");
 
     addBackendSlot(added.id);
     clock->advance(300'000);
-    EXPECT_EQ(idsOf(await(repository.getSessions())), (QStringList{"remote", "new"}));
+    EXPECT_EQ(idsOf(await(repository.getSessions())), (QStringList { "remote", "new" }));
 }
 
 TEST_F(ScheduleRepositoryTest, AnOnlineAddKeepsTheSubmittedSlotWithItsNamesAndASyncedRow)
@@ -194,13 +197,13 @@ TEST_F(ScheduleRepositoryTest, AnAddWhoseBackendIsGoneIsKeptUnsyncedAndQueuedWit
     EXPECT_EQ(record.value("group_id"), "g1");
     EXPECT_EQ(linesStartingWith("⚠️ [ScheduleRepo] Remote add failed, queuing offline: ").size(), 1);
 
-    await(repository.updateSession(added.copyWith({.startTime = "12:00"})));
+    await(repository.updateSession(added.copyWith({ .startTime = "12:00" })));
     await(repository.deleteSession(added.id));
     ASSERT_EQ(queued().size(), 3);
     EXPECT_EQ(queued()[1].type, SyncOperationType::Update);
     EXPECT_EQ(queued()[1].data.value("record").toObject().value("start_time"), "12:00");
     EXPECT_EQ(queued()[2].type, SyncOperationType::Delete);
-    EXPECT_EQ(queued()[2].data, (QJsonObject{{"id", added.id}}));
+    EXPECT_EQ(queued()[2].data, (QJsonObject { { "id", added.id } }));
     EXPECT_FALSE(localRow(added.id));
 }
 
@@ -213,24 +216,26 @@ TEST_F(ScheduleRepositoryTest, AnAddAfterTheCacheWasDroppedDoesNotPassForTheWhol
 
     await(repository.addSession(slot("new", "14:00", "15:00")));
 
-    EXPECT_EQ(idsOf(await(repository.getSessions())), (QStringList{"remote", "new"}));
+    EXPECT_EQ(idsOf(await(repository.getSessions())), (QStringList { "remote", "new" }));
     EXPECT_EQ(fake.requestsTo("GET", "/rest/v1/schedules").size(), 2) << "the reload asked the backend";
 }
 
 TEST_F(ScheduleRepositoryTest, WithNoCachedListASlotAddedOfflineKeepsItsNamesAndTheTablesSlotsAreNamed)
 {
     // What the first sync left here: a slot of g1 in room R, with its subject, room and group.
-    database->subjects().insert(SubjectData{"math", centerId, "رياضيات", {}, 150, true, true, clock->now()});
-    database->rooms().insert(RoomData{"R", centerId, "1", "قاعة 1", 30, {}, "available", true, clock->now()});
-    database->groups().insert(GroupData{"g1", centerId, "math", "مجموعة أ", {}, "الصف الأول الثانوي", {}, 20, 0, 150.0,
-                                        "active", true, {}, "group", "monthly", true, clock->now()});
+    database->subjects().insert(
+        SubjectData { "math", centerId, "رياضيات", {}, 150, true, true, clock->now() });
+    database->rooms().insert(
+        RoomData { "R", centerId, "1", "قاعة 1", 30, {}, "available", true, clock->now() });
+    database->groups().insert(GroupData { "g1", centerId, "math", "مجموعة أ", {}, "الصف الأول الثانوي", {},
+        20, 0, 150.0, "active", true, {}, "group", "monthly", true, clock->now() });
     addLocalRow("pulled", true, "g1");
 
     const struct
     {
         const char *name;
         bool readOnlineFirst;
-    } cases[] = {{"a fresh install", false}, {"after the cached list was dropped", true}};
+    } cases[] = { { "a fresh install", false }, { "after the cached list was dropped", true } };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         if (c.readOnlineFirst) {
@@ -250,7 +255,7 @@ TEST_F(ScheduleRepositoryTest, WithNoCachedListASlotAddedOfflineKeepsItsNamesAnd
             for (const ScheduleSession &s : sessions) {
                 if (s.id == id)
                     return s.subjectName + " | " + s.roomName + " | " + s.groupName.value_or("-") + " | "
-                           + s.gradeLevel.value_or("-");
+                        + s.gradeLevel.value_or("-");
             }
             return QStringLiteral("(not listed)");
         };
@@ -267,32 +272,34 @@ TEST_F(ScheduleRepositoryTest, AWriteTheBackendRefusesFailsAndLeavesEverythingAs
         const char *method;
         std::function<QCoro::Task<>(ScheduleRepository &)> write;
     } cases[] = {
-        {"add", "POST",
-         [](ScheduleRepository &repo) -> QCoro::Task<> { co_await repo.addSession(slot("s2")); }},
-        {"update", "PATCH",
-         [](ScheduleRepository &repo) -> QCoro::Task<> {
-             co_await repo.updateSession(slot("s1").copyWith({.status = SessionStatus::cancelled}));
-         }},
-        {"delete", "DELETE", [](ScheduleRepository &repo) -> QCoro::Task<> { co_await repo.deleteSession("s1"); }},
+        { "add", "POST",
+            [](ScheduleRepository &repo) -> QCoro::Task<> { co_await repo.addSession(slot("s2")); } },
+        { "update", "PATCH",
+            [](ScheduleRepository &repo) -> QCoro::Task<> {
+                co_await repo.updateSession(slot("s1").copyWith({ .status = SessionStatus::cancelled }));
+            } },
+        { "delete", "DELETE",
+            [](ScheduleRepository &repo) -> QCoro::Task<> { co_await repo.deleteSession("s1"); } },
     };
     setOnline(true);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         fake.clearRouteRules();
-        local.saveSessions({slot("s1")});
+        local.saveSessions({ slot("s1") });
         const std::optional<QDateTime> stampBefore = local.getLastCacheTime();
         database->sessions().deleteAll();
         addLocalRow("s1", true);
         const Session rowBefore = *localRow("s1");
         fake.failRoute(c.method, "/rest/v1/schedules", 403,
-                       QJsonObject{{"code", "42501"}, {"message", "permission denied for table schedules"}});
+            QJsonObject { { "code", "42501" }, { "message", "permission denied for table schedules" } });
 
         const std::exception_ptr failure = failureOf(c.write(repository));
 
         ASSERT_TRUE(failure);
         EXPECT_FALSE(isTransientFailure(failure));
-        EXPECT_TRUE(textOf(failure).contains("permission denied for table schedules")) << textOf(failure).toStdString();
-        ASSERT_EQ(idsOf(local.getSessions()), (QStringList{"s1"}));
+        EXPECT_TRUE(textOf(failure).contains("permission denied for table schedules"))
+            << textOf(failure).toStdString();
+        ASSERT_EQ(idsOf(local.getSessions()), (QStringList { "s1" }));
         EXPECT_EQ(cached("s1")->status, SessionStatus::scheduled);
         EXPECT_EQ(local.getLastCacheTime(), stampBefore);
         EXPECT_EQ(localRow("s1"), rowBefore);
@@ -303,14 +310,14 @@ TEST_F(ScheduleRepositoryTest, AWriteTheBackendRefusesFailsAndLeavesEverythingAs
 
 TEST_F(ScheduleRepositoryTest, ACancelledSlotStaysListedAndAnUncachedUpdateLeavesTheCacheAlone)
 {
-    local.saveSessions({slot("s1")});
+    local.saveSessions({ slot("s1") });
     const std::optional<QDateTime> stamp = local.getLastCacheTime();
     clock->advance(60'000);
 
-    await(repository.updateSession(slot("s1").copyWith({.status = SessionStatus::cancelled})));
+    await(repository.updateSession(slot("s1").copyWith({ .status = SessionStatus::cancelled })));
     await(repository.updateSession(slot("s9")));
 
-    ASSERT_EQ(idsOf(local.getSessions()), (QStringList{"s1"}));
+    ASSERT_EQ(idsOf(local.getSessions()), (QStringList { "s1" }));
     EXPECT_EQ(cached("s1")->status, SessionStatus::cancelled);
     EXPECT_EQ(local.getLastCacheTime(), stamp);
     EXPECT_EQ(localRow("s1")->status, "cancelled");
@@ -319,7 +326,7 @@ TEST_F(ScheduleRepositoryTest, ACancelledSlotStaysListedAndAnUncachedUpdateLeave
 
 TEST_F(ScheduleRepositoryTest, EachCentreHasItsOwnCachedTimetable)
 {
-    local.saveSessions({slot("c1-slot")});
+    local.saveSessions({ slot("c1-slot") });
     EXPECT_TRUE(KeyValueStore::instance().contains("cached_schedule_sessions_c1"));
     EXPECT_TRUE(KeyValueStore::instance().contains("schedule_cache_timestamp_c1"));
 
@@ -356,12 +363,13 @@ TEST_F(ScheduleRepositoryTest, WithoutACentreNoLocalRowIsWritten)
 TEST_F(ScheduleRepositoryTest, ClassroomsAreKeptForOfflineAndTheOverlapQueryNeedsTheBackend)
 {
     setOnline(true);
-    fake.table("classrooms").insert(QJsonObject{{"id", "r1"}, {"name", "Hall A"}, {"center_id", centerId}});
+    fake.table("classrooms")
+        .insert(QJsonObject { { "id", "r1" }, { "name", "Hall A" }, { "center_id", centerId } });
     addBackendSlot("s1");
 
     ASSERT_EQ(await(repository.getRooms()).size(), 1);
     EXPECT_EQ(database->rooms().select().first().centerId, "c1");
-    EXPECT_EQ(idsOf(await(repository.checkScheduleConflict(2, "10:30", "11:30"))), (QStringList{"s1"}));
+    EXPECT_EQ(idsOf(await(repository.checkScheduleConflict(2, "10:30", "11:30"))), (QStringList { "s1" }));
 
     fake.failRoute("GET", "/rest/v1/classrooms", 500);
     EXPECT_EQ(await(repository.getRooms()).first().name, "Hall A");

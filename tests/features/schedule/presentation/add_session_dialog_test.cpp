@@ -36,12 +36,12 @@ TEST(ScheduleSlotEnd, EndsByMidnightOrIsRefused)
         double hours;
         std::optional<QString> end;
     } cases[] = {
-        {"16:30", 1.5, QStringLiteral("18:00")},
-        {"08:00", 2, QStringLiteral("10:00")},
-        {"21:15", 2.5, QStringLiteral("23:45")},
-        {"22:00", 2, QStringLiteral("24:00")},
-        {"23:00", 2, std::nullopt},
-        {"23:30", 1, std::nullopt},
+        { "16:30", 1.5, QStringLiteral("18:00") },
+        { "08:00", 2, QStringLiteral("10:00") },
+        { "21:15", 2.5, QStringLiteral("23:45") },
+        { "22:00", 2, QStringLiteral("24:00") },
+        { "23:00", 2, std::nullopt },
+        { "23:30", 1, std::nullopt },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.start);
@@ -126,7 +126,8 @@ TEST_F(ScheduleAddDialog, ASlotEndsByMidnight)
     click("addSessionSubmit");
     settle();
     ASSERT_NE(addDialog(), nullptr) << "23:00 and two hours would end past midnight";
-    EXPECT_EQ(SnackBar::current(addDialog())->text(), QStringLiteral("⚠️ لا يمكن أن يمتد الموعد بعد منتصف الليل"));
+    EXPECT_EQ(SnackBar::current(addDialog())->text(),
+        QStringLiteral("⚠️ لا يمكن أن يمتد الموعد بعد منتصف الليل"));
     EXPECT_TRUE(rowsOf("schedules").isEmpty());
 
     click("timeField");
@@ -151,7 +152,8 @@ TEST_F(ScheduleAddDialog, ACentreWithoutTeachersAddsWithoutTeacherOrRoom)
     settle();
     ASSERT_NE(shown("teacherField"), nullptr);
     EXPECT_TRUE(itemsOf(find<QComboBox>("teacherField")).isEmpty());
-    EXPECT_EQ(itemsOf(find<QComboBox>("roomField")), (QStringList{QStringLiteral("بدون قاعة (افتراضي)"), "Hall (30)"}));
+    EXPECT_EQ(itemsOf(find<QComboBox>("roomField")),
+        (QStringList { QStringLiteral("بدون قاعة (افتراضي)"), "Hall (30)" }));
     choose("gradeField", firstPrimary);
     choose("subjectField", "Math");
     choose("roomField", QStringLiteral("بدون قاعة (افتراضي)"));
@@ -177,7 +179,7 @@ TEST_F(ScheduleAddDialog, NewGroupsTakeTheirNameAndCapacityFromTheChoices)
         const char *room;
         int day;
         qint64 capacity;
-    } cases[] = {{"Hall (30)", 1, 30}, {"بدون قاعة (افتراضي)", 2, 50}};
+    } cases[] = { { "Hall (30)", 1, 30 }, { "بدون قاعة (افتراضي)", 2, 50 } };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.room);
         const qsizetype groupsBefore = rowsOf("groups").size();
@@ -203,8 +205,8 @@ TEST_F(ScheduleAddDialog, NewGroupsTakeTheirNameAndCapacityFromTheChoices)
     choose("gradeField", firstPrimary);
     choose("subjectField", "Math");
     EXPECT_EQ(itemsOf(find<QComboBox>("groupField")),
-              (QStringList{QStringLiteral("Math - ") + firstPrimary, QStringLiteral("Math - ") + firstPrimary,
-                           QStringLiteral("إنشاء مجموعة جديدة")}));
+        (QStringList { QStringLiteral("Math - ") + firstPrimary, QStringLiteral("Math - ") + firstPrimary,
+            QStringLiteral("إنشاء مجموعة جديدة") }));
 }
 
 TEST_F(ScheduleAddDialog, ARoomClashKeepsTheDialogAndAGradeClashWarnsAndAdds)
@@ -212,7 +214,7 @@ TEST_F(ScheduleAddDialog, ARoomClashKeepsTheDialogAndAGradeClashWarnsAndAdds)
     setOnline(true);
     addCourse("math", "Math");
     addRoom("r1", "Hall", 30);
-    addSlot("taken", {{"classroom_id", "r1"}, {"grade_level", firstPrimary}});
+    addSlot("taken", { { "classroom_id", "r1" }, { "grade_level", firstPrimary } });
     signIn();
     openSchedule();
 
@@ -247,8 +249,9 @@ TEST_F(ScheduleAddDialog, AChosenTeacherNarrowsTheSubjectsAndGroups)
 {
     ScheduleState state;
     state.status = ScheduleStatus::success;
-    state.subjects = {subjectOf("math", "Math"), subjectOf("phys", "Physics"), subjectOf("chem", "Chemistry")};
-    state.teachers = {teacherOf("t1", "Mona", {"math", "phys"}), teacherOf("t2", "Omar", {"chem"})};
+    state.subjects
+        = { subjectOf("math", "Math"), subjectOf("phys", "Physics"), subjectOf("chem", "Chemistry") };
+    state.teachers = { teacherOf("t1", "Mona", { "math", "phys" }), teacherOf("t2", "Omar", { "chem" }) };
     Group mathGroup;
     mathGroup.id = "g1";
     mathGroup.courseId = "math";
@@ -263,30 +266,31 @@ TEST_F(ScheduleAddDialog, AChosenTeacherNarrowsTheSubjectsAndGroups)
     otherTeacher.id = "g3";
     otherTeacher.groupName = "Math B";
     otherTeacher.teacherId = "t9";
-    state.groups = {mathGroup, archived, otherTeacher};
+    state.groups = { mathGroup, archived, otherTeacher };
 
     std::optional<NewSessionRequest> sent;
-    AddSessionDialog::Opening opening{state, firstPrimary, 2, QStringLiteral("13:00"), false};
+    AddSessionDialog::Opening opening { state, firstPrimary, 2, QStringLiteral("13:00"), false };
     auto *dialog = new AddSessionDialog(
-        opening, [] { return QList<ScheduleSession>{}; }, [&](NewSessionRequest request) { sent = std::move(request); },
-        &window);
+        opening, [] { return QList<ScheduleSession> {}; },
+        [&](NewSessionRequest request) { sent = std::move(request); }, &window);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
     settle();
 
-    EXPECT_EQ(itemsOf(find<QComboBox>("subjectField")), (QStringList{"Math", "Physics", "Chemistry"}));
+    EXPECT_EQ(itemsOf(find<QComboBox>("subjectField")), (QStringList { "Math", "Physics", "Chemistry" }));
     EXPECT_FALSE(find<QLabel>("teacherFilterNote")->isVisible());
     choose("teacherField", "Mona");
-    EXPECT_EQ(itemsOf(find<QComboBox>("subjectField")), (QStringList{"Math", "Physics"}));
+    EXPECT_EQ(itemsOf(find<QComboBox>("subjectField")), (QStringList { "Math", "Physics" }));
     choose("subjectField", "Math");
-    EXPECT_EQ(itemsOf(find<QComboBox>("teacherField")), QStringList{"Mona"});
+    EXPECT_EQ(itemsOf(find<QComboBox>("teacherField")), QStringList { "Mona" });
     EXPECT_TRUE(find<QLabel>("teacherFilterNote")->isVisible());
     EXPECT_EQ(find<QLabel>("teacherFilterNote")->text(), QStringLiteral("فلترة حسب المادة المختارة"));
-    EXPECT_EQ(itemsOf(find<QComboBox>("groupField")), (QStringList{"Math A", QStringLiteral("إنشاء مجموعة جديدة")}));
+    EXPECT_EQ(itemsOf(find<QComboBox>("groupField")),
+        (QStringList { "Math A", QStringLiteral("إنشاء مجموعة جديدة") }));
 
     // A grade the group lacks leaves only a new group.
     choose("gradeField", QStringLiteral("الصف الثاني الابتدائي"));
-    EXPECT_EQ(itemsOf(find<QComboBox>("groupField")), QStringList{QStringLiteral("إنشاء مجموعة جديدة")});
+    EXPECT_EQ(itemsOf(find<QComboBox>("groupField")), QStringList { QStringLiteral("إنشاء مجموعة جديدة") });
     choose("gradeField", firstPrimary);
     choose("groupField", "Math A");
     click("addSessionSubmit");
@@ -305,12 +309,12 @@ TEST_F(ScheduleAddDialog, AChosenTeacherNarrowsTheSubjectsAndGroups)
 TEST_F(ScheduleAddDialog, WithTeachersToChooseFromOneIsRequired)
 {
     ScheduleState state;
-    state.subjects = {subjectOf("math", "Math")};
-    state.teachers = {teacherOf("t1", "Mona", {"math"})};
+    state.subjects = { subjectOf("math", "Math") };
+    state.teachers = { teacherOf("t1", "Mona", { "math" }) };
     bool sent = false;
-    auto *dialog = new AddSessionDialog({state, firstPrimary, std::nullopt, std::nullopt, false},
-                                        [] { return QList<ScheduleSession>{}; }, [&](NewSessionRequest) { sent = true; },
-                                        &window);
+    auto *dialog = new AddSessionDialog(
+        { state, firstPrimary, std::nullopt, std::nullopt, false }, [] { return QList<ScheduleSession> {}; },
+        [&](NewSessionRequest) { sent = true; }, &window);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
     settle();

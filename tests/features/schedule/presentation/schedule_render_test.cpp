@@ -15,7 +15,8 @@ using ScheduleRender = ScheduleScreenTest;
 TEST_F(ScheduleRender, TheWeekTheDetailsAndTheAddDialog)
 {
     clock->setNow(QDateTime(QDate(2026, 12, 13), QTime(9, 0)));
-    const char *courses[][2] = {{"math", "رياضيات"}, {"phys", "فيزياء"}, {"chem", "كيمياء"}, {"eng", "English"}};
+    const char *courses[][2]
+        = { { "math", "رياضيات" }, { "phys", "فيزياء" }, { "chem", "كيمياء" }, { "eng", "English" } };
     for (const auto &course : courses)
         addCourse(QString::fromLatin1(course[0]), QString::fromUtf8(course[1]));
     addRoom("r1", QStringLiteral("قاعة 1"), 30);
@@ -24,21 +25,18 @@ TEST_F(ScheduleRender, TheWeekTheDetailsAndTheAddDialog)
     {
         const char *id, *course, *day, *start, *end, *room, *grade, *status;
     } timetable[] = {
-        {"s1", "math", "saturday", "08:00", "10:00", "r1", "الصف الأول الثانوي", "scheduled"},
-        {"s2", "phys", "saturday", "08:30", "10:00", "r2", "الصف الثاني الثانوي", "scheduled"},
-        {"s3", "chem", "monday", "12:00", "13:30", "r1", "الصف الثالث الإعدادي", "scheduled"},
-        {"s4", "eng", "wednesday", "16:00", "18:00", "r2", "الصف الأول الثانوي", "cancelled"},
-        {"s5", "math", "thursday", "18:00", "20:00", "r1", "الصف الثاني الثانوي", "scheduled"},
-        {"s6", "phys", "friday", "10:00", "11:00", "r1", "الصف الأول الثانوي", "scheduled"},
+        { "s1", "math", "saturday", "08:00", "10:00", "r1", "الصف الأول الثانوي", "scheduled" },
+        { "s2", "phys", "saturday", "08:30", "10:00", "r2", "الصف الثاني الثانوي", "scheduled" },
+        { "s3", "chem", "monday", "12:00", "13:30", "r1", "الصف الثالث الإعدادي", "scheduled" },
+        { "s4", "eng", "wednesday", "16:00", "18:00", "r2", "الصف الأول الثانوي", "cancelled" },
+        { "s5", "math", "thursday", "18:00", "20:00", "r1", "الصف الثاني الثانوي", "scheduled" },
+        { "s6", "phys", "friday", "10:00", "11:00", "r1", "الصف الأول الثانوي", "scheduled" },
     };
     for (const auto &s : timetable) {
-        addSlot(s.id, {{"course_id", s.course},
-                       {"day_of_week", s.day},
-                       {"start_time", s.start},
-                       {"end_time", s.end},
-                       {"classroom_id", s.room},
-                       {"grade_level", QString::fromUtf8(s.grade)},
-                       {"status", s.status}});
+        addSlot(s.id,
+            { { "course_id", s.course }, { "day_of_week", s.day }, { "start_time", s.start },
+                { "end_time", s.end }, { "classroom_id", s.room },
+                { "grade_level", QString::fromUtf8(s.grade) }, { "status", s.status } });
     }
     signIn();
     openSchedule(1440, 1500);

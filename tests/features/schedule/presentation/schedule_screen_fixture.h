@@ -29,47 +29,50 @@ protected:
 
     ScheduleScreenTest()
     {
-        for (const char *name : {"schedules", "classrooms", "teacher_courses", "course_prices"})
+        for (const char *name : { "schedules", "classrooms", "teacher_courses", "course_prices" })
             fake.table(QString::fromLatin1(name));
-        fake.addForeignKey(QStringLiteral("schedules"), QStringLiteral("course_id"), QStringLiteral("courses"));
-        fake.addForeignKey(QStringLiteral("schedules"), QStringLiteral("classroom_id"), QStringLiteral("classrooms"));
+        fake.addForeignKey(
+            QStringLiteral("schedules"), QStringLiteral("course_id"), QStringLiteral("courses"));
+        fake.addForeignKey(
+            QStringLiteral("schedules"), QStringLiteral("classroom_id"), QStringLiteral("classrooms"));
         fake.addForeignKey(QStringLiteral("schedules"), QStringLiteral("group_id"), QStringLiteral("groups"));
         fake.addForeignKey(QStringLiteral("groups"), QStringLiteral("course_id"), QStringLiteral("courses"));
-        fake.addForeignKey(QStringLiteral("groups"), QStringLiteral("teacher_id"), QStringLiteral("teachers"));
+        fake.addForeignKey(
+            QStringLiteral("groups"), QStringLiteral("teacher_id"), QStringLiteral("teachers"));
         fake.addForeignKey(QStringLiteral("teachers"), QStringLiteral("user_id"), QStringLiteral("users"));
-        fake.addForeignKey(QStringLiteral("student_courses"), QStringLiteral("course_id"), QStringLiteral("courses"));
-        fake.addForeignKey(QStringLiteral("teacher_courses"), QStringLiteral("course_id"), QStringLiteral("courses"));
+        fake.addForeignKey(
+            QStringLiteral("student_courses"), QStringLiteral("course_id"), QStringLiteral("courses"));
+        fake.addForeignKey(
+            QStringLiteral("teacher_courses"), QStringLiteral("course_id"), QStringLiteral("courses"));
     }
 
     // Signs in to the centre, of the type given ("center" has teachers and rooms).
     void signIn(const QString &centerType = QStringLiteral("center"))
     {
         signInToCentre(centre);
-        fake.table("centers").update("id", centre, QJsonObject{{"center_type", centerType}});
+        fake.table("centers").update("id", centre, QJsonObject { { "center_type", centerType } });
         await(centerProvider().loadCenterData());
     }
 
     void addCourse(const QString &id, const QString &name)
     {
-        fake.table("courses").insert(QJsonObject{{"id", id}, {"name", name}, {"center_id", centre}, {"fee", 300}});
+        fake.table("courses").insert(
+            QJsonObject { { "id", id }, { "name", name }, { "center_id", centre }, { "fee", 300 } });
     }
 
     void addRoom(const QString &id, const QString &name, int capacity)
     {
         fake.table("classrooms")
-            .insert(QJsonObject{{"id", id}, {"name", name}, {"capacity", capacity}, {"center_id", centre}});
+            .insert(QJsonObject {
+                { "id", id }, { "name", name }, { "capacity", capacity }, { "center_id", centre } });
     }
 
     // A slot of course "math" on Saturday 10:00-11:00; `row` adds to or replaces its columns.
     void addSlot(const QString &id, const QJsonObject &row = {})
     {
-        QJsonObject slot{{"id", id},
-                         {"center_id", centre},
-                         {"course_id", "math"},
-                         {"day_of_week", "saturday"},
-                         {"start_time", "10:00:00"},
-                         {"end_time", "11:00:00"},
-                         {"status", "scheduled"}};
+        QJsonObject slot { { "id", id }, { "center_id", centre }, { "course_id", "math" },
+            { "day_of_week", "saturday" }, { "start_time", "10:00:00" }, { "end_time", "11:00:00" },
+            { "status", "scheduled" } };
         for (auto it = row.begin(); it != row.end(); ++it)
             slot.insert(it.key(), it.value());
         fake.table("schedules").insert(slot);
@@ -86,13 +89,17 @@ protected:
     {
         drive([this] {
             ScheduleBloc *holder = bloc();
-            return holder && (holder->state().status == ScheduleStatus::success
-                              || holder->state().status == ScheduleStatus::failure);
+            return holder
+                && (holder->state().status == ScheduleStatus::success
+                    || holder->state().status == ScheduleStatus::failure);
         });
         settle();
     }
 
-    ScheduleScreen *screen() const { return qobject_cast<ScheduleScreen *>(shown(QStringLiteral("scheduleScreen"))); }
+    ScheduleScreen *screen() const
+    {
+        return qobject_cast<ScheduleScreen *>(shown(QStringLiteral("scheduleScreen")));
+    }
     ScheduleBloc *bloc() const { return screen() ? screen()->bloc() : nullptr; }
 
     // The cell of day 0..6 and hour row "HH:00".
@@ -127,7 +134,8 @@ protected:
             if (card->session().id == id)
                 return card;
         }
-        throw MissingWidget(QStringLiteral("the card of slot \"%1\"").arg(id), shown(QStringLiteral("scheduleGrid")));
+        throw MissingWidget(
+            QStringLiteral("the card of slot \"%1\"").arg(id), shown(QStringLiteral("scheduleGrid")));
     }
 
     QString label(const QString &name) const
@@ -141,16 +149,18 @@ protected:
     void andWaitForTheTimetable(const std::function<void()> &act)
     {
         bool sawLoading = false;
-        QMetaObject::Connection watch = QObject::connect(bloc(), &StateHolderBase::stateChanged, bloc(), [&] {
-            sawLoading = sawLoading || bloc()->state().status == ScheduleStatus::loading;
-        });
+        QMetaObject::Connection watch = QObject::connect(bloc(), &StateHolderBase::stateChanged, bloc(),
+            [&] { sawLoading = sawLoading || bloc()->state().status == ScheduleStatus::loading; });
         act();
         drive([&] { return sawLoading && bloc()->state().status != ScheduleStatus::loading; });
         QObject::disconnect(watch);
         settle();
     }
 
-    AddSessionDialog *addDialog() const { return qobject_cast<AddSessionDialog *>(shown(QStringLiteral("addSessionDialog"))); }
+    AddSessionDialog *addDialog() const
+    {
+        return qobject_cast<AddSessionDialog *>(shown(QStringLiteral("addSessionDialog")));
+    }
 
     QList<QJsonObject> rowsOf(const QString &table)
     {
@@ -179,5 +189,5 @@ protected:
         return items;
     }
 
-    ScopedTimeZone cairo{"Africa/Cairo"};
+    ScopedTimeZone cairo { "Africa/Cairo" };
 };

@@ -3,8 +3,8 @@
 #include "core/l10n/app_strings.h"
 #include "features/schedule/presentation/schedule_calendar.h"
 #include "platform/console.h"
-#include "shared/widgets/elided_label.h"
 #include "schedule_screen_fixture.h"
+#include "shared/widgets/elided_label.h"
 
 namespace {
 
@@ -30,17 +30,17 @@ TEST(ScheduleWeekLabel, NamesSaturdayToThursdayByCalendarDates)
         int offset;
         const char *label;
     } cases[] = {
-        {"a Sunday", cairoTime(2026, 12, 13), 0, "12/12 - 17/12"},
-        {"the next week", cairoTime(2026, 12, 13), 1, "19/12 - 24/12"},
-        {"the week before", cairoTime(2026, 12, 13), -1, "5/12 - 10/12"},
-        {"the Saturday itself", cairoTime(2026, 12, 12), 0, "12/12 - 17/12"},
-        {"the Friday that ends it", cairoTime(2026, 12, 18), 0, "12/12 - 17/12"},
-        {"back across the new year", cairoTime(2027, 1, 3), -1, "26/12 - 31/12"},
-        {"a week starting in January", cairoTime(2027, 1, 3), 0, "2/1 - 7/1"},
+        { "a Sunday", cairoTime(2026, 12, 13), 0, "12/12 - 17/12" },
+        { "the next week", cairoTime(2026, 12, 13), 1, "19/12 - 24/12" },
+        { "the week before", cairoTime(2026, 12, 13), -1, "5/12 - 10/12" },
+        { "the Saturday itself", cairoTime(2026, 12, 12), 0, "12/12 - 17/12" },
+        { "the Friday that ends it", cairoTime(2026, 12, 18), 0, "12/12 - 17/12" },
+        { "back across the new year", cairoTime(2027, 1, 3), -1, "26/12 - 31/12" },
+        { "a week starting in January", cairoTime(2027, 1, 3), 0, "2/1 - 7/1" },
         // A day of 23 hours lies ahead: seven spans of 24 hours would land on Sunday.
-        {"over the spring change", cairoTime(2026, 4, 18, 23, 30), 1, "25/4 - 30/4"},
+        { "over the spring change", cairoTime(2026, 4, 18, 23, 30), 1, "25/4 - 30/4" },
         // A day of 25 hours lies behind: seven spans of 24 hours would land on Friday.
-        {"over the autumn change", cairoTime(2026, 10, 31, 23, 30), -1, "24/10 - 29/10"},
+        { "over the autumn change", cairoTime(2026, 10, 31, 23, 30), -1, "24/10 - 29/10" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -70,7 +70,7 @@ TEST_F(ScheduleScreenView, TheWeekSelectorMovesTheLabelOnly)
     click("previousWeekButton");
     click("previousWeekButton");
     EXPECT_EQ(label("weekLabel"), QStringLiteral("5/12 - 10/12"));
-    EXPECT_EQ(subjectsIn(0, "10:00"), QStringList{"s1"}) << "every week shows the same grid";
+    EXPECT_EQ(subjectsIn(0, "10:00"), QStringList { "s1" }) << "every week shows the same grid";
 
     // A reload keeps the chosen week.
     andWaitForTheTimetable([&] { click("refreshButton"); });
@@ -80,20 +80,23 @@ TEST_F(ScheduleScreenView, TheWeekSelectorMovesTheLabelOnly)
 TEST_F(ScheduleScreenView, PlacesSlotsByStartHourAndCountsThemAll)
 {
     addCourse("math", "Math");
-    addSlot("late", {{"day_of_week", "monday"}, {"start_time", "22:45"}, {"end_time", "23:30"}});
-    addSlot("early", {{"day_of_week", "sunday"}, {"start_time", "08:05"}, {"end_time", "12:30"}});
-    addSlot("dawn", {{"start_time", "07:30"}, {"end_time", "08:30"}});
-    addSlot("night", {{"start_time", "23:00"}, {"end_time", "23:45"}});
-    addSlot("a", {{"day_of_week", "friday"}, {"start_time", "14:00"}, {"end_time", "15:00"}});
-    addSlot("b", {{"day_of_week", "friday"}, {"start_time", "14:30"}, {"end_time", "15:30"}, {"classroom_id", QJsonValue()}});
-    addSlot("wrapped", {{"day_of_week", "tuesday"}, {"start_time", "22:00"}, {"end_time", "00:15"}});
+    addSlot("late", { { "day_of_week", "monday" }, { "start_time", "22:45" }, { "end_time", "23:30" } });
+    addSlot("early", { { "day_of_week", "sunday" }, { "start_time", "08:05" }, { "end_time", "12:30" } });
+    addSlot("dawn", { { "start_time", "07:30" }, { "end_time", "08:30" } });
+    addSlot("night", { { "start_time", "23:00" }, { "end_time", "23:45" } });
+    addSlot("a", { { "day_of_week", "friday" }, { "start_time", "14:00" }, { "end_time", "15:00" } });
+    addSlot("b",
+        { { "day_of_week", "friday" }, { "start_time", "14:30" }, { "end_time", "15:30" },
+            { "classroom_id", QJsonValue() } });
+    addSlot("wrapped", { { "day_of_week", "tuesday" }, { "start_time", "22:00" }, { "end_time", "00:15" } });
     signIn();
     openSchedule();
 
     EXPECT_EQ(label("sessionCountBadge"), QStringLiteral("7 حصة مجدولة"));
-    EXPECT_EQ(subjectsIn(2, "22:00"), QStringList{"late"});
-    EXPECT_EQ(subjectsIn(1, "08:00"), QStringList{"early"});
-    EXPECT_EQ(subjectsIn(6, "14:00"), (QStringList{"a", "b"})) << "two slots of one hour stack in list order";
+    EXPECT_EQ(subjectsIn(2, "22:00"), QStringList { "late" });
+    EXPECT_EQ(subjectsIn(1, "08:00"), QStringList { "early" });
+    EXPECT_EQ(subjectsIn(6, "14:00"), (QStringList { "a", "b" }))
+        << "two slots of one hour stack in list order";
     QStringList drawn;
     for (SessionCard *shownCard : allCards())
         drawn.append(shownCard->session().id);
@@ -106,7 +109,8 @@ TEST_F(ScheduleScreenView, PlacesSlotsByStartHourAndCountsThemAll)
     // Times on the 12-hour clock.
     auto timesOf = [this](const QString &id) {
         SessionCard *shownCard = card(id);
-        return required(shownCard->findChild<ElidedLabel *>("sessionTimes"), QStringLiteral("the card's times"), shownCard)
+        return required(shownCard->findChild<ElidedLabel *>("sessionTimes"),
+            QStringLiteral("the card's times"), shownCard)
             ->fullText();
     };
     EXPECT_EQ(timesOf("early"), QStringLiteral("8:05 ص - 12:30 م"));
@@ -117,16 +121,16 @@ TEST_F(ScheduleScreenView, GradeChipsFilterTheGridButNotTheCount)
 {
     addCourse("math", "Math");
     addCourse("sci", "Science");
-    addSlot("p", {{"grade_level", primaryOne}});
-    addSlot("q", {{"grade_level", prepOne}, {"day_of_week", "sunday"}});
-    addSlot("none", {{"day_of_week", "monday"}, {"course_id", "sci"}});
+    addSlot("p", { { "grade_level", primaryOne } });
+    addSlot("q", { { "grade_level", prepOne }, { "day_of_week", "sunday" } });
+    addSlot("none", { { "day_of_week", "monday" }, { "course_id", "sci" } });
     signIn();
     openSchedule();
 
     QStringList chips;
     for (QPushButton *chip : find<QWidget>("gradeChips")->findChildren<QPushButton *>("gradeChip"))
         chips.append(chip->text());
-    EXPECT_EQ(chips, (QStringList{prepOne, primaryOne})) << "compared as texts, preparatory comes first";
+    EXPECT_EQ(chips, (QStringList { prepOne, primaryOne })) << "compared as texts, preparatory comes first";
     EXPECT_TRUE(find<QPushButton>("allGradesChip")->isChecked());
 
     auto chip = [this](const QString &grade) -> QPushButton * {
@@ -134,11 +138,12 @@ TEST_F(ScheduleScreenView, GradeChipsFilterTheGridButNotTheCount)
             if (button->text() == grade)
                 return button;
         }
-        throw MissingWidget(QStringLiteral("a grade chip reading \"%1\"").arg(grade), find<QWidget>("gradeChips"));
+        throw MissingWidget(
+            QStringLiteral("a grade chip reading \"%1\"").arg(grade), find<QWidget>("gradeChips"));
     };
     click(chip(prepOne));
     EXPECT_EQ(allCards().size(), 1);
-    EXPECT_EQ(subjectsIn(1, "10:00"), QStringList{"q"});
+    EXPECT_EQ(subjectsIn(1, "10:00"), QStringList { "q" });
     EXPECT_TRUE(chip(prepOne)->isChecked());
     EXPECT_EQ(label("sessionCountBadge"), QStringLiteral("3 حصة مجدولة"));
     QStringList legend;
@@ -156,7 +161,7 @@ TEST_F(ScheduleScreenView, GradeChipsFilterTheGridButNotTheCount)
 
 TEST_F(ScheduleScreenView, WithoutGradesOrSubjectsTheChipsAndLegendStayAway)
 {
-    addSlot("s1", {{"course_id", QJsonValue()}});
+    addSlot("s1", { { "course_id", QJsonValue() } });
     signIn();
     openSchedule();
     EXPECT_EQ(shown("gradeChips"), nullptr);
@@ -175,7 +180,7 @@ TEST_F(ScheduleScreenView, CancelAndRestoreAskFirstAndReportOnceStored)
 {
     setOnline(true);
     addCourse("math", "Math");
-    addSlot("s1", {{"grade_level", primaryOne}});
+    addSlot("s1", { { "grade_level", primaryOne } });
     signIn();
     openSchedule();
     ConsoleCapture console;
@@ -212,7 +217,8 @@ TEST_F(ScheduleScreenView, CancelAndRestoreAskFirstAndReportOnceStored)
     SessionCard *cancelled = card("s1");
     ASSERT_NE(cancelled, nullptr);
     EXPECT_TRUE(cancelled->isCancelled());
-    EXPECT_TRUE(required(cancelled->findChild<QLabel *>("sessionSubject"), QStringLiteral("the card's subject"), cancelled)
+    EXPECT_TRUE(required(
+        cancelled->findChild<QLabel *>("sessionSubject"), QStringLiteral("the card's subject"), cancelled)
                     ->font()
                     .strikeOut());
     EXPECT_TRUE(console.contains("   -> Is Cancelled: true"));
@@ -235,7 +241,7 @@ TEST_F(ScheduleScreenView, DeleteAsksNothingAndReportsOnlyWhatHappened)
     setOnline(true);
     addCourse("math", "Math");
     addSlot("s1");
-    addSlot("s2", {{"day_of_week", "sunday"}});
+    addSlot("s2", { { "day_of_week", "sunday" } });
     signIn();
     openSchedule();
 
@@ -248,7 +254,7 @@ TEST_F(ScheduleScreenView, DeleteAsksNothingAndReportsOnlyWhatHappened)
 
     // A refused delete: the red message alone, and the slot stays.
     fake.failRoute("DELETE", "/rest/v1/schedules", 403,
-                   QJsonObject{{"code", "42501"}, {"message", "permission denied for table schedules"}});
+        QJsonObject { { "code", "42501" }, { "message", "permission denied for table schedules" } });
     const qsizetype before = snackBarsShown().size();
     click(card("s2"));
     settle();
@@ -258,7 +264,7 @@ TEST_F(ScheduleScreenView, DeleteAsksNothingAndReportsOnlyWhatHappened)
     ASSERT_EQ(after.size(), 1) << qPrintable(after.join(" | "));
     EXPECT_TRUE(after.first().contains("permission denied for table schedules"));
     EXPECT_TRUE(backendSlot("s2"));
-    EXPECT_EQ(subjectsIn(1, "10:00"), QStringList{"s2"});
+    EXPECT_EQ(subjectsIn(1, "10:00"), QStringList { "s2" });
 }
 
 TEST_F(ScheduleScreenView, OfflineTheGridShowsLocalSlotsAndChangesAreQueued)
@@ -266,8 +272,8 @@ TEST_F(ScheduleScreenView, OfflineTheGridShowsLocalSlotsAndChangesAreQueued)
     setOnline(true);
     addCourse("math", "Math");
     addSlot("s1");
-    addSlot("s2", {{"day_of_week", "sunday"}});
-    addSlot("s3", {{"day_of_week", "monday"}});
+    addSlot("s2", { { "day_of_week", "sunday" } });
+    addSlot("s3", { { "day_of_week", "monday" } });
     signIn("independent_teacher");
     openSchedule();
     ASSERT_EQ(allCards().size(), 3);
@@ -303,9 +309,9 @@ TEST_F(ScheduleScreenView, OfflineTheGridShowsLocalSlotsAndChangesAreQueued)
     QStringList kinds;
     for (const SyncOperation &operation : queued())
         kinds.append(operation.tableName + ":"
-                     + (operation.type == SyncOperationType::Create   ? "Create"
-                        : operation.type == SyncOperationType::Update ? "Update"
-                                                                      : "Delete"));
+            + (operation.type == SyncOperationType::Create        ? "Create"
+                    : operation.type == SyncOperationType::Update ? "Update"
+                                                                  : "Delete"));
     EXPECT_TRUE(kinds.contains("sessions:Update")) << qPrintable(kinds.join(", "));
     EXPECT_TRUE(kinds.contains("sessions:Delete")) << qPrintable(kinds.join(", "));
     EXPECT_TRUE(kinds.contains("sessions:Create")) << qPrintable(kinds.join(", "));

@@ -16,9 +16,9 @@ class BackupCubitWithoutCentreTest : public ::testing::Test
 {
 protected:
     CenterProvider center;
-    BackupCubit cubit{center};
-    QSignalSpy notices{&cubit, &BackupCubit::notice};
-    QSignalSpy created{&cubit, &BackupCubit::backupCreated};
+    BackupCubit cubit { center };
+    QSignalSpy notices { &cubit, &BackupCubit::notice };
+    QSignalSpy created { &cubit, &BackupCubit::backupCreated };
 };
 
 TEST_F(BackupCubitWithoutCentreTest, ABackupFailsNamingTheMissingCentreAndWritesNothing)

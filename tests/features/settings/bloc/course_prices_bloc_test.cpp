@@ -18,15 +18,17 @@ class CoursePricesBlocTest : public SettingsDataTest
 protected:
     CoursePricesBlocTest()
     {
-        for (const char *name : {"teacher_enrollments", "student_enrollments", "groups", "notifications"})
+        for (const char *name : { "teacher_enrollments", "student_enrollments", "groups", "notifications" })
             fake.table(name);
         fake.registerProcedure("get_my_role", [this](const FakeCall &) -> FakeReply { return role; });
-        fake.registerProcedure("get_my_permissions", [](const FakeCall &) -> FakeReply { return QJsonArray{"all"}; });
-        fake.registerProcedure("get_unread_notifications_count", [](const FakeCall &) -> FakeReply { return QJsonValue(0); });
+        fake.registerProcedure(
+            "get_my_permissions", [](const FakeCall &) -> FakeReply { return QJsonArray { "all" }; });
+        fake.registerProcedure(
+            "get_unread_notifications_count", [](const FakeCall &) -> FakeReply { return QJsonValue(0); });
         fake.registerProcedure("simulate_price_impact", [this](const FakeCall &call) -> FakeReply {
             simulations.append(call.params);
-            return QJsonObject{{"impacted_invoices", 3}, {"revenue_difference", -120.5},
-                               {"sample_students", QJsonArray{"علي", "منى"}}};
+            return QJsonObject { { "impacted_invoices", 3 }, { "revenue_difference", -120.5 },
+                { "sample_students", QJsonArray { "علي", "منى" } } };
         });
         fake.failRoute("GET", "/rest/v1/course_prices_view", 404);
         setOnline(true);
@@ -34,12 +36,14 @@ protected:
 
     void resolveCentre(const QString &billingType = "per_session")
     {
-        fake.table("centers").update("id", centerId, QJsonObject{{"billing_config", QJsonObject{{"billing_type", billingType}}}});
+        fake.table("centers").update("id", centerId,
+            QJsonObject { { "billing_config", QJsonObject { { "billing_type", billingType } } } });
         await(center.initialize());
     }
 
     // A holder over the centre, recording what it tells.
-    std::unique_ptr<CoursePricesBloc> makeBloc(std::optional<QString> preselected = std::nullopt, bool autoOpen = false)
+    std::unique_ptr<CoursePricesBloc> makeBloc(
+        std::optional<QString> preselected = std::nullopt, bool autoOpen = false)
     {
         auto bloc = std::make_unique<CoursePricesBloc>(
             prices, center,
@@ -50,14 +54,18 @@ protected:
             },
             std::move(preselected), autoOpen);
         CoursePricesBloc *holder = bloc.get();
-        QObject::connect(holder, &StateHolderBase::stateChanged, [this, holder] { states.append(holder->state()); });
-        QObject::connect(holder, &CoursePricesBloc::notice,
-                         [this](CoursePricesNotice kind, const QString &message) { notices.append({kind, message}); });
+        QObject::connect(
+            holder, &StateHolderBase::stateChanged, [this, holder] { states.append(holder->state()); });
+        QObject::connect(
+            holder, &CoursePricesBloc::notice, [this](CoursePricesNotice kind, const QString &message) {
+                notices.append({ kind, message });
+            });
         QObject::connect(holder, &CoursePricesBloc::priceSaved, [this] { ++saved; });
         QObject::connect(holder, &CoursePricesBloc::priceDeleted, [this] { ++deleted; });
-        QObject::connect(holder, &CoursePricesBloc::impactReady, [this](const PriceImpact &impact) { impacts.append(impact); });
+        QObject::connect(holder, &CoursePricesBloc::impactReady,
+            [this](const PriceImpact &impact) { impacts.append(impact); });
         QObject::connect(holder, &CoursePricesBloc::addDialogWanted,
-                         [this](const QString &subject) { wantedDialogs.append(subject); });
+            [this](const QString &subject) { wantedDialogs.append(subject); });
         return bloc;
     }
 
@@ -71,13 +79,13 @@ protected:
 
     void load(CoursePricesBloc &bloc)
     {
-        bloc.add(LoadCoursePrices{});
+        bloc.add(LoadCoursePrices {});
         waitFor([&] { return !bloc.state().loading; });
     }
 
     static CoursePriceValues mathAt(double sessionPrice)
     {
-        return CoursePriceValues{"Math", std::nullopt, sessionPrice, std::nullopt, 8};
+        return CoursePriceValues { "Math", std::nullopt, sessionPrice, std::nullopt, 8 };
     }
 
     struct Notice
@@ -87,10 +95,10 @@ protected:
     };
 
     QJsonValue role = "owner";
-    QList<Subject> subjectList{Subject{.id = "s1", .name = "Math"}};
+    QList<Subject> subjectList { Subject { .id = "s1", .name = "Math" } };
     bool subjectsFail = false;
     CenterProvider center;
-    SettingsRepository prices{NetworkMonitor::instance()};
+    SettingsRepository prices { NetworkMonitor::instance() };
     QList<CoursePricesState> states;
     QList<Notice> notices;
     int saved = 0;
@@ -122,8 +130,8 @@ TEST_F(CoursePricesBlocTest, ALoadReadsThePricesSubjectsAndBillingOrTellsWhatFai
         bool subjectsFail;
         std::optional<QString> error;
     } cases[] = {
-        {"both read", false, std::nullopt},
-        {"subjects refused", true, "Exception: no subjects"},
+        { "both read", false, std::nullopt },
+        { "subjects refused", true, "Exception: no subjects" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -138,7 +146,7 @@ TEST_F(CoursePricesBlocTest, ALoadReadsThePricesSubjectsAndBillingOrTellsWhatFai
         EXPECT_FALSE(end.loading);
         if (!c.error) {
             EXPECT_FALSE(end.error);
-            EXPECT_EQ(idsOf(end.prices), QStringList{"p1"});
+            EXPECT_EQ(idsOf(end.prices), QStringList { "p1" });
             ASSERT_EQ(end.subjects.size(), 1);
             EXPECT_EQ(end.subjects[0].name, "Math");
             ASSERT_TRUE(end.billing);
@@ -165,9 +173,11 @@ TEST_F(CoursePricesBlocTest, ASaveThatSucceedsReloadsAndOneRefusedOrOfflineKeeps
         int savedAfter;
         int rowsAfter;
     } cases[] = {
-        {"offline", false, false, {CoursePricesNotice::failed, "خطأ: Exception: Updating prices is only available online"}, 0, 0},
-        {"refused", true, true, {CoursePricesNotice::failed, "خطأ: Exception: فشل في حفظ السعر: "}, 0, 0},
-        {"saved", true, false, {CoursePricesNotice::saved, "تم حفظ السعر بنجاح ✅"}, 1, 1},
+        { "offline", false, false,
+            { CoursePricesNotice::failed, "خطأ: Exception: Updating prices is only available online" }, 0,
+            0 },
+        { "refused", true, true, { CoursePricesNotice::failed, "خطأ: Exception: فشل في حفظ السعر: " }, 0, 0 },
+        { "saved", true, false, { CoursePricesNotice::saved, "تم حفظ السعر بنجاح ✅" }, 1, 1 },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -175,8 +185,8 @@ TEST_F(CoursePricesBlocTest, ASaveThatSucceedsReloadsAndOneRefusedOrOfflineKeeps
         states.clear();
         setOnline(c.online);
         if (c.refused)
-            fake.failRoute("POST", "/rest/v1/course_prices", 500, QJsonObject{{"message", "boom"}}, 1);
-        bloc->add(SaveCoursePrice{mathAt(55)});
+            fake.failRoute("POST", "/rest/v1/course_prices", 500, QJsonObject { { "message", "boom" } }, 1);
+        bloc->add(SaveCoursePrice { mathAt(55) });
         waitFor([&] { return !notices.isEmpty(); });
         waitFor([&] { return !bloc->state().loading; });
         ASSERT_FALSE(states.isEmpty());
@@ -200,8 +210,8 @@ TEST_F(CoursePricesBlocTest, ARemovalThatFailsIsToldAndOneThatSucceedsReloads)
     const QStringList before = idsOf(bloc->state().prices);
     ASSERT_EQ(before.size(), 2);
 
-    fake.failRoute("PATCH", "/rest/v1/course_prices", 500, QJsonObject{{"message", "boom"}}, 1);
-    bloc->add(DeleteCoursePrice{"p1"});
+    fake.failRoute("PATCH", "/rest/v1/course_prices", 500, QJsonObject { { "message", "boom" } }, 1);
+    bloc->add(DeleteCoursePrice { "p1" });
     waitFor([&] { return !notices.isEmpty(); });
     EXPECT_EQ(notices[0].kind, CoursePricesNotice::failed);
     EXPECT_FALSE(bloc->state().deleting);
@@ -209,12 +219,12 @@ TEST_F(CoursePricesBlocTest, ARemovalThatFailsIsToldAndOneThatSucceedsReloads)
     EXPECT_EQ(idsOf(bloc->state().prices), before);
 
     notices.clear();
-    bloc->add(DeleteCoursePrice{"p1"});
+    bloc->add(DeleteCoursePrice { "p1" });
     waitFor([&] { return !notices.isEmpty(); });
     waitFor([&] { return !bloc->state().loading; });
     EXPECT_EQ(notices[0].message, "تم الحذف");
     EXPECT_EQ(deleted, 1);
-    EXPECT_EQ(idsOf(bloc->state().prices), QStringList{"p2"});
+    EXPECT_EQ(idsOf(bloc->state().prices), QStringList { "p2" });
 }
 
 TEST_F(CoursePricesBlocTest, TheSimulationAnswersValuesOrTellsTheOfflineRefusal)
@@ -222,10 +232,10 @@ TEST_F(CoursePricesBlocTest, TheSimulationAnswersValuesOrTellsTheOfflineRefusal)
     resolveCentre();
     auto bloc = makeBloc();
     load(*bloc);
-    const PriceImpactQuestion question{"Math", QStringLiteral("الصف الأول الثانوي"), 450};
+    const PriceImpactQuestion question { "Math", QStringLiteral("الصف الأول الثانوي"), 450 };
 
     setOnline(false);
-    bloc->add(SimulatePriceImpact{question});
+    bloc->add(SimulatePriceImpact { question });
     waitFor([&] { return !notices.isEmpty(); });
     EXPECT_EQ(notices[0].message, "خطأ: Exception: Price simulation is only available online");
     EXPECT_TRUE(impacts.isEmpty());
@@ -233,9 +243,9 @@ TEST_F(CoursePricesBlocTest, TheSimulationAnswersValuesOrTellsTheOfflineRefusal)
 
     setOnline(true);
     states.clear();
-    bloc->add(SimulatePriceImpact{question});
+    bloc->add(SimulatePriceImpact { question });
     waitFor([&] { return !impacts.isEmpty(); });
-    EXPECT_EQ(impacts[0], (PriceImpact{3, -120.5, {"علي", "منى"}}));
+    EXPECT_EQ(impacts[0], (PriceImpact { 3, -120.5, { "علي", "منى" } }));
     ASSERT_EQ(simulations.size(), 1);
     EXPECT_EQ(simulations[0]["p_grade_level"], "الصف الأول الثانوي");
     EXPECT_EQ(simulations[0]["p_new_price"].toDouble(), 450);
@@ -250,24 +260,24 @@ TEST_F(CoursePricesBlocTest, OnlyTheNewestLoadsAnswerIsKept)
     resolveCentre();
     auto bloc = makeBloc();
     const std::shared_ptr<FakeGate> gate = fake.holdWhere(pricesTableRead, 1);
-    bloc->add(LoadCoursePrices{});
+    bloc->add(LoadCoursePrices {});
     waitFor([&] { return gate->waiting() == 1; });
     load(*bloc);
-    EXPECT_EQ(idsOf(bloc->state().prices), QStringList{"p1"});
+    EXPECT_EQ(idsOf(bloc->state().prices), QStringList { "p1" });
 
     // The held read is carried out now and lists the newer row: its answer comes last and is dropped.
     addPrice("p2", "Physics");
     gate->release();
     ASSERT_TRUE(FakeBackendClient::waitForAnswers());
     QTest::qWait(50);
-    EXPECT_EQ(idsOf(bloc->state().prices), QStringList{"p1"});
+    EXPECT_EQ(idsOf(bloc->state().prices), QStringList { "p1" });
     EXPECT_FALSE(bloc->state().loading);
 }
 
 TEST_F(CoursePricesBlocTest, OpenedForASubjectAManagerIsOfferedTheAddDialogAfterEachLoad)
 {
     resolveCentre();
-    for (const char *who : {"owner", "teacher"}) {
+    for (const char *who : { "owner", "teacher" }) {
         SCOPED_TRACE(who);
         role = QString::fromLatin1(who);
         await(center.loadCenterData());
@@ -277,6 +287,6 @@ TEST_F(CoursePricesBlocTest, OpenedForASubjectAManagerIsOfferedTheAddDialogAfter
         EXPECT_TRUE(wantedDialogs.isEmpty()) << "not before half a second";
         clock->advance(CoursePricesBloc::autoOpenDelayMs + 10);
         QTest::qWait(20);
-        EXPECT_EQ(wantedDialogs, std::string(who) == "owner" ? QStringList{"Physics"} : QStringList{});
+        EXPECT_EQ(wantedDialogs, std::string(who) == "owner" ? QStringList { "Physics" } : QStringList {});
     }
 }

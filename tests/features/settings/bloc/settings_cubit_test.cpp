@@ -17,8 +17,8 @@ class SettingsCubitWithoutCentreTest : public ::testing::Test
 protected:
     CenterProvider center;
     SettingsProvider settings;
-    SettingsCubit cubit{center, settings};
-    QSignalSpy notices{&cubit, &SettingsCubit::notice};
+    SettingsCubit cubit { center, settings };
+    QSignalSpy notices { &cubit, &SettingsCubit::notice };
 };
 
 TEST_F(SettingsCubitWithoutCentreTest, ASaveFailsAndKeepsTheEdits)

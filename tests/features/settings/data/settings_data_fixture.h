@@ -17,7 +17,7 @@ class SettingsDataTest : public SubjectsDataTest
 public:
     SettingsDataTest()
     {
-        for (const char *name : {"course_prices_view", "course_prices", "teachers", "users"})
+        for (const char *name : { "course_prices_view", "course_prices", "teachers", "users" })
             fake.table(name);
         fake.addForeignKey("course_prices", "teacher_id", "teachers");
         fake.addForeignKey("teachers", "user_id", "users");
@@ -25,7 +25,7 @@ public:
 
     // The same price row in the view and the table.
     QJsonObject addPrice(const QString &id, const QJsonValue &subjectName, const QString &center = centerId,
-                         bool active = true, QJsonObject row = {})
+        bool active = true, QJsonObject row = {})
     {
         row.insert("id", id);
         row.insert("center_id", center);
@@ -57,8 +57,7 @@ public:
     }
 
     // The message of the MessageException `task` fails with; none when it succeeds or fails otherwise.
-    template<typename T>
-    static std::optional<QString> refusalOf(QCoro::Task<T> task)
+    template<typename T> static std::optional<QString> refusalOf(QCoro::Task<T> task)
     {
         try {
             await(std::move(task));

@@ -19,11 +19,13 @@ TEST_F(SettingsLocalSourceTest, KeysAPriceListByTheGivenCentreElseByTheCurrentOn
         std::optional<QString> given;
         QString key;
     } cases[] = {
-        {"the given centre wins over the saved one", "c7", QString("c9"), "cache_settings_course_prices_c9"},
-        {"an empty given centre gives the bare key", "c7", QString(""), "cache_settings_course_prices"},
-        {"none given: the saved centre", "c7", std::nullopt, "cache_settings_course_prices_c7"},
-        {"an empty saved centre falls back to the user's", QString(""), std::nullopt, "cache_settings_course_prices_c1"},
-        {"nothing saved: the user's centre", std::nullopt, std::nullopt, "cache_settings_course_prices_c1"},
+        { "the given centre wins over the saved one", "c7", QString("c9"),
+            "cache_settings_course_prices_c9" },
+        { "an empty given centre gives the bare key", "c7", QString(""), "cache_settings_course_prices" },
+        { "none given: the saved centre", "c7", std::nullopt, "cache_settings_course_prices_c7" },
+        { "an empty saved centre falls back to the user's", QString(""), std::nullopt,
+            "cache_settings_course_prices_c1" },
+        { "nothing saved: the user's centre", std::nullopt, std::nullopt, "cache_settings_course_prices_c1" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -51,29 +53,31 @@ TEST_F(SettingsLocalSourceTest, KeepsPricesAndUsersAsRecordsThatReadBackEqual)
     price.notes = "خصم للإخوة";
     price.createdAt = clock->now().addDays(-3);
     price.updatedAt = clock->now();
-    const CenterUser user{.id = "u1", .fullName = "منى", .email = "m@x.test", .phone = "0100", .role = "accountant"};
+    const CenterUser user {
+        .id = "u1", .fullName = "منى", .email = "m@x.test", .phone = "0100", .role = "accountant"
+    };
     const SettingsLocalSource local;
 
-    local.saveCoursePrices("c2", {price});
-    local.saveCenterUsers({user});
+    local.saveCoursePrices("c2", { price });
+    local.saveCenterUsers({ user });
 
-    EXPECT_EQ(local.getCoursePrices("c2"), QList<CoursePrice>{price});
+    EXPECT_EQ(local.getCoursePrices("c2"), QList<CoursePrice> { price });
     EXPECT_TRUE(local.getCoursePrices("c3").isEmpty());
     EXPECT_EQ(local.getCoursePricesLastCacheTime("c2"), clock->now());
-    EXPECT_EQ(local.getCenterUsers(), QList<CenterUser>{user});
+    EXPECT_EQ(local.getCenterUsers(), QList<CenterUser> { user });
     EXPECT_EQ(local.getUsersLastCacheTime(), clock->now());
     EXPECT_TRUE(console.contains("💾 [SettingsLocal] Saved 1 course prices"));
     EXPECT_TRUE(console.contains("💾 [SettingsLocal] Saved 1 center users"));
 
-    const QJsonObject record =
-        QJsonDocument::fromJson(KeyValueStore::instance().getString("cache_settings_course_prices_c2")->toUtf8())
-            .array()
-            .first()
-            .toObject();
+    const QJsonObject record = QJsonDocument::fromJson(
+        KeyValueStore::instance().getString("cache_settings_course_prices_c2")->toUtf8())
+                                   .array()
+                                   .first()
+                                   .toObject();
     EXPECT_EQ(SettingsLocalSource::_priceToMap(price).keys(),
-              (QStringList{"id", "center_id", "subject_name", "grade_level", "session_price", "monthly_price",
-                           "sessions_per_month", "notes", "is_active", "valid_from", "valid_until", "teacher_name",
-                           "created_at", "updated_at"}));
+        (QStringList { "id", "center_id", "subject_name", "grade_level", "session_price", "monthly_price",
+            "sessions_per_month", "notes", "is_active", "valid_from", "valid_until", "teacher_name",
+            "created_at", "updated_at" }));
     EXPECT_TRUE(record.value("teacher_name").isNull());
     EXPECT_EQ(record.value("notes").toString(), "خصم للإخوة");
     EXPECT_TRUE(KeyValueStore::instance().contains("cache_settings_users_c1"));
@@ -86,9 +90,9 @@ TEST_F(SettingsLocalSourceTest, AnUnreadableEntryReadsAsAnEmptyListWithAConsoleL
         const char *name;
         QString text;
     } cases[] = {
-        {"not JSON", "{broken"},
-        {"not a list", R"({"id": "p1"})"},
-        {"a record of the wrong kind", R"([{"id": "p1", "session_price": "fifty"}])"},
+        { "not JSON", "{broken" },
+        { "not a list", R"({"id": "p1"})" },
+        { "a record of the wrong kind", R"([{"id": "p1", "session_price": "fifty"}])" },
     };
     const SettingsLocalSource local;
     for (const auto &c : cases) {

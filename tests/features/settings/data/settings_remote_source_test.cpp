@@ -15,7 +15,8 @@ protected:
     // Saves a price for "Math" with the fixture's centre and the given grade.
     QString save(std::optional<QString> grade, double sessionPrice = 60, std::optional<double> monthly = 450)
     {
-        return await(settings.upsertCoursePrice(centerId, "Math", sessionPrice, std::move(grade), monthly, 9));
+        return await(
+            settings.upsertCoursePrice(centerId, "Math", sessionPrice, std::move(grade), monthly, 9));
     }
 
     SettingsRemoteSource settings;
@@ -30,14 +31,15 @@ TEST_F(SettingsRemoteSourceTest, ReadsTheCentresActivePricesFromTheViewThenTheTa
     addPrice("p-none", QJsonValue::Null);
     addPrice("p-old", "Old", centerId, false);
     addPrice("p-other", "Zoology", "c2");
-    const QStringList expected{"p-math", "p-arabic", "p-none"};
+    const QStringList expected { "p-math", "p-arabic", "p-none" };
 
     EXPECT_EQ(idsOf(await(settings.getCoursePrices(centerId))), expected);
     for (const FakeRequest &request : fake.requests())
         EXPECT_NE(request.path, "/rest/v1/course_prices") << "the table is asked only when the view fails";
     EXPECT_TRUE(linesStartingWith("❌").isEmpty());
 
-    fake.failRoute("GET", "/rest/v1/course_prices_view", 404, QJsonObject{{"code", "42P01"}, {"message", "no view"}});
+    fake.failRoute("GET", "/rest/v1/course_prices_view", 404,
+        QJsonObject { { "code", "42P01" }, { "message", "no view" } });
     EXPECT_EQ(idsOf(await(settings.getCoursePrices(centerId))), expected);
     EXPECT_EQ(linesStartingWith("❌ [getCoursePrices] Error: ").size(), 1);
 
@@ -62,7 +64,8 @@ TEST_F(SettingsRemoteSourceTest, ANewPriceIsInsertedWithTheWholeRow)
     EXPECT_TRUE(row->contains("teacher_id") && row->value("teacher_id").isNull());
     EXPECT_TRUE(row->value("is_active").toBool());
     EXPECT_TRUE(row->value("updated_at").toString().startsWith("2026-01-15T10:00:00"));
-    EXPECT_TRUE(console.contains("🔍 [upsertCoursePrice] Filter: teacher_id IS NULL, grade_level = الصف الأول الثانوي"));
+    EXPECT_TRUE(console.contains(
+        "🔍 [upsertCoursePrice] Filter: teacher_id IS NULL, grade_level = الصف الأول الثانوي"));
     EXPECT_TRUE(console.contains("🔍 [upsertCoursePrice] Checked existence: null"));
     EXPECT_TRUE(console.contains("🆕 [upsertCoursePrice] INSERT new price"));
     const LogEntry request = AppLogger::getAllLogs().last();
@@ -74,11 +77,13 @@ TEST_F(SettingsRemoteSourceTest, ASavedPriceUpdatesTheRowOfItsSubjectAndGradeKee
 {
     // A deactivated price of the same subject and grade, one of another grade, one of a teacher's
     // own and one of another centre: only the first is the price being saved.
-    addPrice("p-old", "Math", centerId, false, {{"grade_level", "الصف الأول الثانوي"}, {"notes", "للإخوة"}});
-    addPrice("p-grade2", "Math", centerId, true, {{"grade_level", "الصف الثاني الثانوي"}});
-    fake.table("course_prices").insert(QJsonObject{{"id", "p-teacher"}, {"center_id", centerId}, {"subject_name", "Math"},
-                                                   {"grade_level", "الصف الأول الثانوي"}, {"teacher_id", "t1"}});
-    addPrice("p-c2", "Math", "c2", true, {{"grade_level", "الصف الأول الثانوي"}});
+    addPrice(
+        "p-old", "Math", centerId, false, { { "grade_level", "الصف الأول الثانوي" }, { "notes", "للإخوة" } });
+    addPrice("p-grade2", "Math", centerId, true, { { "grade_level", "الصف الثاني الثانوي" } });
+    fake.table("course_prices")
+        .insert(QJsonObject { { "id", "p-teacher" }, { "center_id", centerId }, { "subject_name", "Math" },
+            { "grade_level", "الصف الأول الثانوي" }, { "teacher_id", "t1" } });
+    addPrice("p-c2", "Math", "c2", true, { { "grade_level", "الصف الأول الثانوي" } });
 
     EXPECT_EQ(save("الصف الأول الثانوي"), "p-old");
 
@@ -94,7 +99,7 @@ TEST_F(SettingsRemoteSourceTest, ASavedPriceUpdatesTheRowOfItsSubjectAndGradeKee
 
 TEST_F(SettingsRemoteSourceTest, APriceForEveryGradeMatchesOnlyTheRowWithoutAGrade)
 {
-    addPrice("p-grade", "Math", centerId, true, {{"grade_level", "الصف الأول الثانوي"}});
+    addPrice("p-grade", "Math", centerId, true, { { "grade_level", "الصف الأول الثانوي" } });
 
     const QString inserted = save(std::nullopt);
     EXPECT_NE(inserted, "p-grade");
@@ -111,18 +116,20 @@ TEST_F(SettingsRemoteSourceTest, AFailedSaveSaysSoWithTheCause)
         const char *name;
         std::function<void()> arrange;
     } cases[] = {
-        {"the insert is refused",
-         [this] {
-             fake.failRoute("POST", "/rest/v1/course_prices", 403, QJsonObject{{"code", "42501"}, {"message", "denied"}});
-         }},
-        {"two rows match", [this] { addPrice("a", "Math"), addPrice("b", "Math"); }},
-        {"no backend client", [] { SupabaseClientManager::reset(); }},
+        { "the insert is refused",
+            [this] {
+                fake.failRoute("POST", "/rest/v1/course_prices", 403,
+                    QJsonObject { { "code", "42501" }, { "message", "denied" } });
+            } },
+        { "two rows match", [this] { addPrice("a", "Math"), addPrice("b", "Math"); } },
+        { "no backend client", [] { SupabaseClientManager::reset(); } },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         console.clear();
         c.arrange();
-        const std::optional<QString> refusal = refusalOf(settings.upsertCoursePrice(centerId, "Math", 50, {}, {}, 8));
+        const std::optional<QString> refusal
+            = refusalOf(settings.upsertCoursePrice(centerId, "Math", 50, {}, {}, 8));
         ASSERT_TRUE(refusal);
         EXPECT_TRUE(refusal->startsWith("فشل في حفظ السعر: ")) << refusal->toStdString();
         EXPECT_EQ(linesStartingWith("❌ [upsertCoursePrice] Error: ").size(), 1);
@@ -132,7 +139,8 @@ TEST_F(SettingsRemoteSourceTest, AFailedSaveSaysSoWithTheCause)
 TEST_F(SettingsRemoteSourceTest, DeactivatesAPriceOfTheCurrentCentreOnly)
 {
     addPrice("p1", "Math");
-    fake.table("course_prices").insert(QJsonObject{{"id", "p2"}, {"center_id", "c2"}, {"is_active", true}});
+    fake.table("course_prices")
+        .insert(QJsonObject { { "id", "p2" }, { "center_id", "c2" }, { "is_active", true } });
 
     await(settings.deleteCoursePrice("p1"));
     await(settings.deleteCoursePrice("p2"));
@@ -141,7 +149,8 @@ TEST_F(SettingsRemoteSourceTest, DeactivatesAPriceOfTheCurrentCentreOnly)
     EXPECT_TRUE(fake.table("course_prices").find("id", "p2")->value("is_active").toBool());
     EXPECT_EQ(fake.table("course_prices").count(), 2);
 
-    fake.failRoute("PATCH", "/rest/v1/course_prices", 403, QJsonObject{{"code", "42501"}, {"message", "denied"}});
+    fake.failRoute(
+        "PATCH", "/rest/v1/course_prices", 403, QJsonObject { { "code", "42501" }, { "message", "denied" } });
     try {
         await(settings.deleteCoursePrice("p1"));
         ADD_FAILURE() << "a refused deactivation reported success";
@@ -153,34 +162,41 @@ TEST_F(SettingsRemoteSourceTest, DeactivatesAPriceOfTheCurrentCentreOnly)
 
 TEST_F(SettingsRemoteSourceTest, TheSimulationReadsTheAnswerOrGivesNoImpact)
 {
-    const QJsonObject none{{"impacted_invoices", 0}, {"revenue_difference", 0.0}, {"sample_students", QJsonArray()}};
+    const QJsonObject none { { "impacted_invoices", 0 }, { "revenue_difference", 0.0 },
+        { "sample_students", QJsonArray() } };
     const struct
     {
         const char *name;
         FakeReply reply;
         QJsonObject result;
     } cases[] = {
-        {"an answer",
-         QJsonObject{{"impacted_invoices", 3}, {"revenue_difference", -120.5}, {"sample_students", QJsonArray{"Ali", "Mona"}}},
-         QJsonObject{{"impacted_invoices", 3}, {"revenue_difference", -120.5}, {"sample_students", QJsonArray{"Ali", "Mona"}}}},
-        {"missing keys", QJsonObject{{"impacted_invoices", 2}},
-         QJsonObject{{"impacted_invoices", 2}, {"revenue_difference", 0.0}, {"sample_students", QJsonArray()}}},
-        {"no answer", FakeReply(QJsonValue::Null), none},
-        {"not an object", QJsonArray{1, 2}, none},
-        {"a value of another kind", QJsonObject{{"impacted_invoices", "many"}}, none},
-        {"a student that is not text", QJsonObject{{"sample_students", QJsonArray{"Ali", 7}}}, none},
-        {"a failure", FakeReply::error(500, "XX000", "boom"), none},
+        { "an answer",
+            QJsonObject { { "impacted_invoices", 3 }, { "revenue_difference", -120.5 },
+                { "sample_students", QJsonArray { "Ali", "Mona" } } },
+            QJsonObject { { "impacted_invoices", 3 }, { "revenue_difference", -120.5 },
+                { "sample_students", QJsonArray { "Ali", "Mona" } } } },
+        { "missing keys", QJsonObject { { "impacted_invoices", 2 } },
+            QJsonObject { { "impacted_invoices", 2 }, { "revenue_difference", 0.0 },
+                { "sample_students", QJsonArray() } } },
+        { "no answer", FakeReply(QJsonValue::Null), none },
+        { "not an object", QJsonArray { 1, 2 }, none },
+        { "a value of another kind", QJsonObject { { "impacted_invoices", "many" } }, none },
+        { "a student that is not text", QJsonObject { { "sample_students", QJsonArray { "Ali", 7 } } },
+            none },
+        { "a failure", FakeReply::error(500, "XX000", "boom"), none },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        fake.registerProcedure("simulate_price_impact", [reply = c.reply](const FakeCall &) { return reply; });
+        fake.registerProcedure(
+            "simulate_price_impact", [reply = c.reply](const FakeCall &) { return reply; });
         EXPECT_EQ(await(settings.simulatePriceImpact(centerId, "Math", std::nullopt, 450)), c.result);
     }
 
     const FakeRequest call = fake.requestsTo("POST", "/rest/v1/rpc/simulate_price_impact").last();
-    EXPECT_EQ(call.json().toObject(), (QJsonObject{{"p_center_id", centerId}, {"p_subject_name", "Math"},
-                                                   {"p_teacher_id", QJsonValue::Null},
-                                                   {"p_grade_level", QJsonValue::Null}, {"p_new_price", 450}}));
+    EXPECT_EQ(call.json().toObject(),
+        (QJsonObject { { "p_center_id", centerId }, { "p_subject_name", "Math" },
+            { "p_teacher_id", QJsonValue::Null }, { "p_grade_level", QJsonValue::Null },
+            { "p_new_price", 450 } }));
     EXPECT_EQ(linesStartingWith("⚠️ [simulatePriceImpact] Error: ").size(), 4);
 }
 
@@ -190,21 +206,23 @@ TEST_F(SettingsRemoteSourceTest, TheStaffListHoldsTheCentresAccountsButItsTeache
     {
         const char *id, *role, *center, *createdAt;
     } users[] = {
-        {"u-old", "accountant", "c1", "2025-01-01T00:00:00Z"}, {"u-teacher", "teacher", "c1", "2025-02-01T00:00:00Z"},
-        {"u-student", "student", "c1", "2025-03-01T00:00:00Z"}, {"u-new", "manager", "c1", "2025-04-01T00:00:00Z"},
-        {"u-other", "manager", "c2", "2025-05-01T00:00:00Z"},
+        { "u-old", "accountant", "c1", "2025-01-01T00:00:00Z" },
+        { "u-teacher", "teacher", "c1", "2025-02-01T00:00:00Z" },
+        { "u-student", "student", "c1", "2025-03-01T00:00:00Z" },
+        { "u-new", "manager", "c1", "2025-04-01T00:00:00Z" },
+        { "u-other", "manager", "c2", "2025-05-01T00:00:00Z" },
     };
     for (const auto &u : users) {
-        fake.table("users").insert(QJsonObject{{"id", u.id}, {"full_name", u.id}, {"role", u.role},
-                                               {"default_center_id", u.center}, {"created_at", u.createdAt},
-                                               {"phone", "0100"}, {"avatar_url", "https://x.test/a.png"}});
+        fake.table("users").insert(QJsonObject { { "id", u.id }, { "full_name", u.id }, { "role", u.role },
+            { "default_center_id", u.center }, { "created_at", u.createdAt }, { "phone", "0100" },
+            { "avatar_url", "https://x.test/a.png" } });
     }
 
     const QList<CenterUser> staff = await(settings.getCenterUsers());
-    EXPECT_EQ(idsOf(staff), (QStringList{"u-new", "u-old"}));
+    EXPECT_EQ(idsOf(staff), (QStringList { "u-new", "u-old" }));
     EXPECT_FALSE(staff.first().avatarUrl);
 
-    fake.failRoute("GET", "/rest/v1/users", 500, QJsonObject{{"code", "XX000"}, {"message", "down"}});
+    fake.failRoute("GET", "/rest/v1/users", 500, QJsonObject { { "code", "XX000" }, { "message", "down" } });
     EXPECT_THROW(await(settings.getCenterUsers()), PostgrestException);
     EXPECT_EQ(linesStartingWith("❌ [getCenterUsers] Error: ").size(), 1);
 }
@@ -214,22 +232,26 @@ TEST_F(SettingsRemoteSourceTest, ANewStaffAccountGetsASecretSixCharacterPassword
     QJsonObject params;
     fake.registerProcedure("create_staff_user", [&params](const FakeCall &call) {
         params = call.params;
-        return FakeReply(QJsonObject{{"id", "u9"}});
+        return FakeReply(QJsonObject { { "id", "u9" } });
     });
 
     const QString password = await(settings.addCenterUser("  منى علي ", " 0100 200 ", "accountant"));
 
     EXPECT_EQ(password.size(), 6);
-    EXPECT_TRUE(QRegularExpression(QRegularExpression::anchoredPattern("[A-Za-z2-9]{6}")).match(password).hasMatch());
-    EXPECT_EQ(params, (QJsonObject{{"p_phone", "0100 200"}, {"p_password", password}, {"p_full_name", "منى علي"},
-                                   {"p_center_id", centerId}, {"p_role", "accountant"}}));
-    EXPECT_NE(await(settings.addCenterUser("B", "0101", "reception")), password) << "each account gets its own";
+    EXPECT_TRUE(
+        QRegularExpression(QRegularExpression::anchoredPattern("[A-Za-z2-9]{6}")).match(password).hasMatch());
+    EXPECT_EQ(params,
+        (QJsonObject { { "p_phone", "0100 200" }, { "p_password", password }, { "p_full_name", "منى علي" },
+            { "p_center_id", centerId }, { "p_role", "accountant" } }));
+    EXPECT_NE(await(settings.addCenterUser("B", "0101", "reception")), password)
+        << "each account gets its own";
     for (const QString &line : console.lines())
         EXPECT_FALSE(line.contains(password)) << line.toStdString();
     for (const LogEntry &entry : AppLogger::getAllLogs())
         EXPECT_FALSE(QString::fromUtf8(entry.toJson()).contains(password)) << entry.toJson().toStdString();
 
-    fake.failRoute("POST", "/rest/v1/rpc/create_staff_user", 409, QJsonObject{{"code", "23505"}, {"message", "taken"}});
+    fake.failRoute("POST", "/rest/v1/rpc/create_staff_user", 409,
+        QJsonObject { { "code", "23505" }, { "message", "taken" } });
     EXPECT_THROW(await(settings.addCenterUser("C", "0102", "reception")), PostgrestException);
     EXPECT_EQ(linesStartingWith("❌ [addCenterUser] Error: ").size(), 1);
 }

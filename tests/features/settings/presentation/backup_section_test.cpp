@@ -42,10 +42,7 @@ public:
 class BackupSectionTest : public ScreenTest
 {
 protected:
-    BackupSectionTest()
-    {
-        FilePicker::setInstance(picker);
-    }
+    BackupSectionTest() { FilePicker::setInstance(picker); }
 
     ~BackupSectionTest() override { FilePicker::setInstance(nullptr); }
 
@@ -53,9 +50,10 @@ protected:
     {
         signInToCentre();
         for (const QString &table : BackupFile::exportedTables)
-            fake.table(table).insert(QJsonObject{{"id", table + "-1"}, {"center_id", "c1"}});
-        for (const char *id : {"st-2", "st-3"})
-            fake.table("students").insert(QJsonObject{{"id", id}, {"center_id", "c1"}, {"name", "طالب"}});
+            fake.table(table).insert(QJsonObject { { "id", table + "-1" }, { "center_id", "c1" } });
+        for (const char *id : { "st-2", "st-3" })
+            fake.table("students")
+                .insert(QJsonObject { { "id", id }, { "center_id", "c1" }, { "name", "طالب" } });
         open("/settings", 1280);
         drive([this] { return shown("settingsSidebar") != nullptr; });
         settle();
@@ -129,7 +127,10 @@ TEST_F(BackupSectionTest, ABackupShowsWhereItsFileIsAndSharesItOnlyWhenAsked)
     const QJsonObject data = QJsonDocument::fromJson([&] {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }()).object().value("data").toObject();
+    }())
+                                 .object()
+                                 .value("data")
+                                 .toObject();
     EXPECT_EQ(data.value("students").toArray().size(), 3);
 
     const qsizetype sharedBefore = share.sharedFiles().size();
@@ -164,7 +165,8 @@ TEST_F(BackupSectionTest, ABackupNamesTheTablesItCouldNotRead)
     openBackup();
     backUp();
 
-    EXPECT_EQ(shownText("backupUnreadTables"), "⚠️ تعذر قراءة الجداول: courses, teacher_courses, course_prices");
+    EXPECT_EQ(shownText("backupUnreadTables"),
+        "⚠️ تعذر قراءة الجداول: courses, teacher_courses, course_prices");
     EXPECT_EQ(shownText("backupResultTitle"), "تم النسخ الاحتياطي جزئياً");
     EXPECT_EQ(documents().size(), 1);
 }
@@ -217,13 +219,13 @@ TEST_F(BackupSectionTest, AnExportedFileComesBackAndOnlyAWholeRestoreIsCalledASu
     const QString path = shownText("backupResultPath");
     click("backupResultClose");
     fake.table("students").remove("id", "st-2");
-    fake.table("students").update("id", "st-3", QJsonObject{{"name", "تغير"}});
+    fake.table("students").update("id", "st-3", QJsonObject { { "name", "تغير" } });
 
     chooseRestoreFile(path);
-    EXPECT_EQ(picker->asked, QStringList{"json"});
+    EXPECT_EQ(picker->asked, QStringList { "json" });
     EXPECT_EQ(shownText("restoreConfirmQuestion"), "هل أنت متأكد من استعادة البيانات من هذا الملف؟");
     EXPECT_EQ(shownText("restoreConfirmWarning"),
-              "سيؤدي هذا إلى استبدال البيانات الحالية بالبيانات الموجودة في الملف. لا يمكن التراجع عن هذه العملية.");
+        "سيؤدي هذا إلى استبدال البيانات الحالية بالبيانات الموجودة في الملف. لا يمكن التراجع عن هذه العملية.");
     confirmRestore();
     EXPECT_EQ(snackBarText(), "تم استعادة البيانات بنجاح!");
     EXPECT_EQ(snackBarKind(), SnackBarKind::success);
@@ -231,9 +233,11 @@ TEST_F(BackupSectionTest, AnExportedFileComesBackAndOnlyAWholeRestoreIsCalledASu
     EXPECT_EQ(fake.table("students").find("id", "st-3")->value("name").toString(), "طالب");
 
     // The students' batch is refused: the rest is written, and the students are named.
-    fake.failWhere([](const FakeRequest &request) {
-        return request.method == "POST" && request.path == "/rest/v1/students";
-    }, 500);
+    fake.failWhere(
+        [](const FakeRequest &request) {
+            return request.method == "POST" && request.path == "/rest/v1/students";
+        },
+        500);
     chooseRestoreFile(path);
     confirmRestore();
     EXPECT_EQ(snackBarText(), "⚠️ تمت الاستعادة مع أخطاء في: students");
@@ -282,7 +286,8 @@ TEST_F(BackupSectionTest, AFileThatCannotBeRestoredIsToldAsAFailure)
 
     chooseRestoreFile(path);
     confirmRestore();
-    EXPECT_EQ(snackBarText(), "خطأ في الاستعادة: Exception: Failed to restore data: Exception: Invalid backup format");
+    EXPECT_EQ(snackBarText(),
+        "خطأ في الاستعادة: Exception: Failed to restore data: Exception: Invalid backup format");
     EXPECT_EQ(snackBarKind(), SnackBarKind::failure);
     EXPECT_EQ(upserts(), 0);
 }

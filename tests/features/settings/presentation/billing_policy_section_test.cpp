@@ -28,12 +28,12 @@ protected:
     {
         fake.registerProcedure("update_center_billing_config", [this](const FakeCall &call) -> FakeReply {
             calls.append(call.params);
-            QJsonObject stored{{"billing_type", call.params["p_billing_type"]},
-                               {"monthly_payment_mode", call.params["p_monthly_payment_mode"]},
-                               {"sessions_per_cycle", call.params["p_sessions_per_cycle"]},
-                               {"grace_sessions", call.params["p_grace_sessions"]},
-                               {"max_debt_sessions", call.params["p_max_debt_sessions"]}};
-            fake.table("centers").update("id", "c1", QJsonObject{{"billing_config", stored}});
+            QJsonObject stored { { "billing_type", call.params["p_billing_type"] },
+                { "monthly_payment_mode", call.params["p_monthly_payment_mode"] },
+                { "sessions_per_cycle", call.params["p_sessions_per_cycle"] },
+                { "grace_sessions", call.params["p_grace_sessions"] },
+                { "max_debt_sessions", call.params["p_max_debt_sessions"] } };
+            fake.table("centers").update("id", "c1", QJsonObject { { "billing_config", stored } });
             return QJsonValue(QJsonValue::Null);
         });
     }
@@ -43,7 +43,7 @@ protected:
     {
         signInToCentre();
         if (!config.isEmpty()) {
-            fake.table("centers").update("id", "c1", QJsonObject{{"billing_config", config}});
+            fake.table("centers").update("id", "c1", QJsonObject { { "billing_config", config } });
             await(centerProvider().loadCenterData());
         }
         open("/settings", 1280);
@@ -88,7 +88,7 @@ protected:
         const bool confirmed = answer != u"billingWarningCancel";
         ASSERT_TRUE(drive([&] {
             return !centerProvider().isLoading() && warning() == nullptr
-                   && (!confirmed || snackBarsShown().size() > shownBefore) && !selectedType().isEmpty();
+                && (!confirmed || snackBarsShown().size() > shownBefore) && !selectedType().isEmpty();
         }));
         settle();
     }
@@ -139,7 +139,7 @@ TEST_F(BillingPolicySectionTest, ATypeChangesOnlyAfterTheWarningIsConfirmed)
     // The chips are drawn anew for the stored type, and show a turn after the message.
     ASSERT_TRUE(drive([&] {
         return !centerProvider().isLoading() && warning() == nullptr && snackBarsShown().size() > shownBefore
-               && !selectedType().isEmpty();
+            && !selectedType().isEmpty();
     }));
     ASSERT_EQ(calls.size(), 1);
     EXPECT_EQ(calls[0]["p_billing_type"], "per_session");
@@ -187,7 +187,7 @@ TEST_F(BillingPolicySectionTest, TheHighlightMovesToTheNewTypeOver200msAndEndsOn
     EXPECT_EQ(chip("monthly"), monthly);
     ASSERT_TRUE(drive([&] {
         return perSession->highlight().state() == QAbstractAnimation::Stopped
-               && monthly->highlight().state() == QAbstractAnimation::Stopped;
+            && monthly->highlight().state() == QAbstractAnimation::Stopped;
     }));
     EXPECT_EQ(perSession->styleSheet(), highlighted);
     EXPECT_EQ(monthly->styleSheet(), plain);
@@ -200,7 +200,8 @@ TEST_F(BillingPolicySectionTest, TheHighlightMovesToTheNewTypeOver200msAndEndsOn
         EXPECT_NE(monthly->styleSheet(), plain);
         EXPECT_NE(monthly->styleSheet(), highlighted);
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return monthly->highlight().state() == QAbstractAnimation::Stopped; }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return monthly->highlight().state() == QAbstractAnimation::Stopped; }, 5000));
     EXPECT_EQ(monthly->styleSheet(), highlighted);
 }
 
@@ -223,15 +224,16 @@ TEST_F(BillingPolicySectionTest, EachTypeShowsItsOwnCards)
         bool monthlyCard;
         bool modeLine;
     } cases[] = {
-        {"per_session", false, false},
-        {"disabled", false, false},
-        {"monthly", true, true},
-        {"mixed", true, false},
+        { "per_session", false, false },
+        { "disabled", false, false },
+        { "monthly", true, true },
+        { "mixed", true, false },
     };
     openBilling();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.type);
-        fake.table("centers").update("id", "c1", QJsonObject{{"billing_config", QJsonObject{{"billing_type", c.type}}}});
+        fake.table("centers").update(
+            "id", "c1", QJsonObject { { "billing_config", QJsonObject { { "billing_type", c.type } } } });
         await(centerProvider().loadCenterData());
         settle();
         EXPECT_EQ(selectedType(), c.type);
@@ -242,7 +244,8 @@ TEST_F(BillingPolicySectionTest, EachTypeShowsItsOwnCards)
 
 TEST_F(BillingPolicySectionTest, TheCycleListShowsOnlyForTheSessionCount)
 {
-    openBilling({{"billing_type", "monthly"}, {"monthly_payment_mode", "calendar_month"}, {"sessions_per_cycle", 12}});
+    openBilling({ { "billing_type", "monthly" }, { "monthly_payment_mode", "calendar_month" },
+        { "sessions_per_cycle", 12 } });
     EXPECT_EQ(shown("sessionsPerCycleChoice"), nullptr);
     EXPECT_EQ(find<QAbstractButton>("sessionCountOption")->text(), "كل 12 حصص");
 
@@ -260,7 +263,7 @@ TEST_F(BillingPolicySectionTest, TheCycleListShowsOnlyForTheSessionCount)
 
 TEST_F(BillingPolicySectionTest, AStoredValueThatIsNotOfferedIsShownAsItself)
 {
-    openBilling({{"billing_type", "monthly"}, {"grace_sessions", 5}, {"max_debt_sessions", 7}});
+    openBilling({ { "billing_type", "monthly" }, { "grace_sessions", 5 }, { "max_debt_sessions", 7 } });
     EXPECT_EQ(choiceText("maxDebtSessionsChoice"), "7 حصص");
     EXPECT_EQ(choiceText("graceSessionsChoice"), "5 حصص");
     EXPECT_EQ(find<QLabel>("billingSummaryLimits")->text(), "المهلة: 5 حصص | الحد الأقصى للدين: 7 حصص");
@@ -274,7 +277,7 @@ TEST_F(BillingPolicySectionTest, WithTheBackendGoneAChoiceLeavesTheOldValue)
     // The change was tried and has ended.
     ASSERT_TRUE(drive([this] {
         return !fake.requestsTo("POST", "/rest/v1/rpc/update_center_billing_config").isEmpty()
-               && !centerProvider().isLoading();
+            && !centerProvider().isLoading();
     }));
     settle();
     fake.clearRouteRules();
@@ -307,10 +310,10 @@ TEST_F(BillingPolicySectionTest, NoSecondChangeCanBeMadeWhileASaveRuns)
 TEST_F(BillingPolicySectionTest, RendersEachTypeWithNothingCut)
 {
     openBilling();
-    for (const char *type : {"monthly", "per_session", "mixed", "disabled"}) {
+    for (const char *type : { "monthly", "per_session", "mixed", "disabled" }) {
         fake.table("centers").update("id", "c1",
-                                     QJsonObject{{"billing_config", QJsonObject{{"billing_type", type},
-                                                                                {"monthly_payment_mode", "session_count"}}}});
+            QJsonObject { { "billing_config",
+                QJsonObject { { "billing_type", type }, { "monthly_payment_mode", "session_count" } } } });
         await(centerProvider().loadCenterData());
         renderAll("settings", QStringLiteral("billing_%1").arg(QString::fromLatin1(type)));
     }

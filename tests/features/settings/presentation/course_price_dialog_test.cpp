@@ -7,8 +7,8 @@ using CoursePriceDialogTest = CoursePricesScreenTest;
 // The session price field, also while monthly billing hides it.
 QLineEdit *sessionPriceField(CoursePricesScreenTest &test)
 {
-    return required(test.window.findChild<QLineEdit *>("sessionPriceField"),
-                    "the session price field", &test.window);
+    return required(
+        test.window.findChild<QLineEdit *>("sessionPriceField"), "the session price field", &test.window);
 }
 
 QString labelOf(CoursePricesScreenTest &test, const QString &field)
@@ -24,13 +24,13 @@ TEST_F(CoursePriceDialogTest, TheFieldsFollowTheCentresBillingType)
     const struct
     {
         const char *billing;
-        const char *sessionLabel;  // empty: hidden
-        const char *monthlyLabel;  // empty: hidden
+        const char *sessionLabel; // empty: hidden
+        const char *monthlyLabel; // empty: hidden
         bool sessionsShown;
     } cases[] = {
-        {"monthly", "", "الاشتراك الشهري *", false},
-        {"per_session", "سعر الحصة *", "", true},
-        {"mixed", "سعر الحصة", "السعر الشهري (اختياري)", true},
+        { "monthly", "", "الاشتراك الشهري *", false },
+        { "per_session", "سعر الحصة *", "", true },
+        { "mixed", "سعر الحصة", "السعر الشهري (اختياري)", true },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.billing);
@@ -57,11 +57,11 @@ TEST_F(CoursePriceDialogTest, RefusesIncompletePricesWithoutSavingAnything)
         const char *monthly;
         const char *message;
     } cases[] = {
-        {"mixed", false, "50", "", "يرجى اختيار المادة"},
-        {"per_session", true, "0", "", "يرجى إدخال سعر حصة صحيح (أكبر من 0)"},
-        {"per_session", true, "abc", "", "يرجى إدخال سعر حصة صحيح (أكبر من 0)"},
-        {"monthly", true, "", "-5", "يرجى إدخال اشتراك شهري صحيح (أكبر من 0)"},
-        {"mixed", true, "", "", "يرجى إدخال سعر الحصة أو الاشتراك الشهري (قيمة أكبر من 0)"},
+        { "mixed", false, "50", "", "يرجى اختيار المادة" },
+        { "per_session", true, "0", "", "يرجى إدخال سعر حصة صحيح (أكبر من 0)" },
+        { "per_session", true, "abc", "", "يرجى إدخال سعر حصة صحيح (أكبر من 0)" },
+        { "monthly", true, "", "-5", "يرجى إدخال اشتراك شهري صحيح (أكبر من 0)" },
+        { "mixed", true, "", "", "يرجى إدخال سعر الحصة أو الاشتراك الشهري (قيمة أكبر من 0)" },
     };
     addBackendCourse("s1", "Math");
     for (const auto &c : cases) {
@@ -98,7 +98,7 @@ TEST_F(CoursePriceDialogTest, AMonthlyPriceAloneIsSharedOverTheSessionsOfAMonth)
     save();
     EXPECT_EQ(priceDialog(), nullptr);
     EXPECT_EQ(snackBarText(), "تم حفظ السعر بنجاح ✅");
-    EXPECT_EQ(texts("subjectNameLabel"), QStringList{"Math"});
+    EXPECT_EQ(texts("subjectNameLabel"), QStringList { "Math" });
     ASSERT_EQ(activePrices().size(), 1);
     EXPECT_EQ(activePrices()[0]["session_price"].toDouble(), 50);
     EXPECT_EQ(activePrices()[0]["monthly_price"].toDouble(), 400);
@@ -126,9 +126,10 @@ TEST_F(CoursePriceDialogTest, AnEditedPriceOpensAsStoredAndSavesUnchangedUnderIt
 {
     addBackendCourse("s1", "Math");
     addPrice("p1", "Math", centerId, true,
-             {{"grade_level", firstSecondary}, {"session_price", 37.5}, {"monthly_price", 299.99},
-              {"sessions_per_month", 8}, {"notes", "سعر العام الماضي"}});
-    addPrice("p2", "Math", centerId, true, {{"grade_level", "grade not offered"}, {"session_price", 45}});
+        { { "grade_level", firstSecondary }, { "session_price", 37.5 }, { "monthly_price", 299.99 },
+            { "sessions_per_month", 8 }, { "notes", "سعر العام الماضي" } });
+    addPrice(
+        "p2", "Math", centerId, true, { { "grade_level", "grade not offered" }, { "session_price", 45 } });
     resolveCentre("monthly");
     open();
     expandAll();
@@ -180,9 +181,10 @@ TEST_F(CoursePriceDialogTest, AFailedSaveKeepsTheDialogAndItsEntries)
     EXPECT_EQ(find<QLineEdit>("sessionPriceField")->text(), "55");
 
     setOnline(true);
-    fake.failRoute("POST", "/rest/v1/course_prices", 500, QJsonObject{{"message", "boom"}});
+    fake.failRoute("POST", "/rest/v1/course_prices", 500, QJsonObject { { "message", "boom" } });
     save();
-    EXPECT_TRUE(snackBarText().startsWith("خطأ: Exception: فشل في حفظ السعر: ")) << qPrintable(snackBarText());
+    EXPECT_TRUE(snackBarText().startsWith("خطأ: Exception: فشل في حفظ السعر: "))
+        << qPrintable(snackBarText());
     ASSERT_NE(priceDialog(), nullptr);
     EXPECT_FALSE(openPriceDialog()->isSaving());
 }
@@ -190,7 +192,7 @@ TEST_F(CoursePriceDialogTest, AFailedSaveKeepsTheDialogAndItsEntries)
 TEST_F(CoursePriceDialogTest, TheImpactAnalysisAsksOnlyAboutAChangedMonthlyPrice)
 {
     addBackendCourse("s1", "Math");
-    addPrice("p1", "Math", centerId, true, {{"monthly_price", 400}});
+    addPrice("p1", "Math", centerId, true, { { "monthly_price", 400 } });
     resolveCentre("mixed");
     open();
 
@@ -232,16 +234,20 @@ TEST_F(CoursePriceDialogTest, TheImpactResultShowsTheInvoicesTheRevenueAndTheStu
         const char *name;
         QJsonObject answer;
         const char *summary;
-        const char *difference;  // empty: no revenue box
+        const char *difference; // empty: no revenue box
         Tone tone;
         QStringList students;
     } cases[] = {
-        {"nothing pending", {{"impacted_invoices", 0}, {"revenue_difference", -300}, {"sample_students", QJsonArray{"علي"}}},
-         "✅ هذا التغيير لن يؤثر على أي فواتير معلقة حالياً.", "", Tone::green, {}},
-        {"no difference", {{"impacted_invoices", 3}, {"revenue_difference", 0}, {"sample_students", QJsonArray{"علي", "منى"}}},
-         "تنبيه: هذا التغيير سيؤثر على 3 فاتورة معلقة!", "+0 ج.م", Tone::green, {"علي", "منى"}},
-        {"a loss", {{"impacted_invoices", 2}, {"revenue_difference", -120.6}},
-         "تنبيه: هذا التغيير سيؤثر على 2 فاتورة معلقة!", "-121 ج.م", Tone::red, {}},
+        { "nothing pending",
+            { { "impacted_invoices", 0 }, { "revenue_difference", -300 },
+                { "sample_students", QJsonArray { "علي" } } },
+            "✅ هذا التغيير لن يؤثر على أي فواتير معلقة حالياً.", "", Tone::green, {} },
+        { "no difference",
+            { { "impacted_invoices", 3 }, { "revenue_difference", 0 },
+                { "sample_students", QJsonArray { "علي", "منى" } } },
+            "تنبيه: هذا التغيير سيؤثر على 3 فاتورة معلقة!", "+0 ج.م", Tone::green, { "علي", "منى" } },
+        { "a loss", { { "impacted_invoices", 2 }, { "revenue_difference", -120.6 } },
+            "تنبيه: هذا التغيير سيؤثر على 2 فاتورة معلقة!", "-121 ج.م", Tone::red, {} },
     };
     addBackendCourse("s1", "Math");
     resolveCentre("mixed");
@@ -274,7 +280,7 @@ TEST_F(CoursePriceDialogTest, TheImpactResultShowsTheInvoicesTheRevenueAndTheStu
 
 TEST_F(CoursePriceDialogTest, ARemovalAsksFirstAndAFailedOneKeepsTheQuestion)
 {
-    addPrice("p1", "Math", centerId, true, {{"grade_level", firstSecondary}});
+    addPrice("p1", "Math", centerId, true, { { "grade_level", firstSecondary } });
     addPrice("p2", "Physics");
     resolveCentre();
     open();
@@ -289,7 +295,7 @@ TEST_F(CoursePriceDialogTest, ARemovalAsksFirstAndAFailedOneKeepsTheQuestion)
 
     buttons("deletePriceButton").last()->click();
     settle();
-    fake.failRoute("PATCH", "/rest/v1/course_prices", 500, QJsonObject{{"message", "boom"}}, 1);
+    fake.failRoute("PATCH", "/rest/v1/course_prices", 500, QJsonObject { { "message", "boom" } }, 1);
     click("confirmRemovalButton");
     drive([this] { return snackBarText().startsWith("خطأ: "); });
     EXPECT_NE(visible("priceRemovalDialog"), nullptr);
@@ -299,7 +305,7 @@ TEST_F(CoursePriceDialogTest, ARemovalAsksFirstAndAFailedOneKeepsTheQuestion)
     waitUntilDrawn();
     EXPECT_EQ(visible("priceRemovalDialog"), nullptr);
     EXPECT_EQ(fake.table("course_prices").find("id", "p1")->value("is_active"), false);
-    EXPECT_EQ(texts("subjectNameLabel"), QStringList{"Physics"});
+    EXPECT_EQ(texts("subjectNameLabel"), QStringList { "Physics" });
 }
 
 TEST_F(CoursePriceDialogTest, OpenedForASubjectTheAddDialogFollowsEveryLoadAfterHalfASecond)

@@ -29,8 +29,8 @@ protected:
                 continue;
             const QSize needed = label->minimumSizeHint();
             EXPECT_TRUE(label->width() >= needed.width() && label->height() >= needed.height())
-                << qPrintable(label->text()) << " needs " << needed.width() << "x" << needed.height() << ", has "
-                << label->width() << "x" << label->height();
+                << qPrintable(label->text()) << " needs " << needed.width() << "x" << needed.height()
+                << ", has " << label->width() << "x" << label->height();
         }
         for (QAbstractButton *button : top->findChildren<QAbstractButton *>()) {
             if (!button->isVisibleTo(top) || button->text().isEmpty())
@@ -42,18 +42,21 @@ protected:
     void save(QWidget *what, const QString &name)
     {
         settle();
-        const QString file = testOutputDir(QStringLiteral("settings")) + QLatin1Char('/') + name + QStringLiteral(".png");
+        const QString file
+            = testOutputDir(QStringLiteral("settings")) + QLatin1Char('/') + name + QStringLiteral(".png");
         EXPECT_TRUE(what->grab().save(file)) << qPrintable(file);
     }
 
     void addSamplePrices()
     {
-        for (const char *name : {"رياضيات", "فيزياء", "كيمياء"})
+        for (const char *name : { "رياضيات", "فيزياء", "كيمياء" })
             addBackendCourse(QString::fromUtf8(name), QString::fromUtf8(name));
-        addPrice("p1", "رياضيات", centerId, true, {{"grade_level", "الصف الأول الثانوي"}, {"session_price", 50}});
-        addPrice("p2", "رياضيات", centerId, true, {{"session_price", 45}, {"monthly_price", 340}});
-        addPrice("p3", "فيزياء", centerId, true, {{"grade_level", "الصف الثالث الثانوي"}, {"session_price", 70}});
-        addPrice("p4", "كيمياء", centerId, true, {{"session_price", 60}, {"sessions_per_month", 12}});
+        addPrice("p1", "رياضيات", centerId, true,
+            { { "grade_level", "الصف الأول الثانوي" }, { "session_price", 50 } });
+        addPrice("p2", "رياضيات", centerId, true, { { "session_price", 45 }, { "monthly_price", 340 } });
+        addPrice("p3", "فيزياء", centerId, true,
+            { { "grade_level", "الصف الثالث الثانوي" }, { "session_price", 70 } });
+        addPrice("p4", "كيمياء", centerId, true, { { "session_price", 60 }, { "sessions_per_month", 12 } });
     }
 };
 
@@ -63,10 +66,10 @@ const struct
     ThemeMode mode;
     const char *suffix;
 } looks[] = {
-    {"ar", ThemeMode::light, "ar_light"},
-    {"en", ThemeMode::light, "en_light"},
-    {"ar", ThemeMode::dark, "ar_dark"},
-    {"en", ThemeMode::dark, "en_dark"},
+    { "ar", ThemeMode::light, "ar_light" },
+    { "en", ThemeMode::light, "en_light" },
+    { "ar", ThemeMode::dark, "ar_dark" },
+    { "en", ThemeMode::dark, "en_dark" },
 };
 
 } // namespace
@@ -102,9 +105,8 @@ TEST_F(CoursePricesRenderTest, TheImpactResultAndTheEmptyList)
 {
     resolveCentre("monthly");
     addBackendCourse("s1", "رياضيات");
-    impactAnswer = QJsonObject{{"impacted_invoices", 4},
-                               {"revenue_difference", -180},
-                               {"sample_students", QJsonArray{"أحمد علي", "منى حسن", "يوسف سمير"}}};
+    impactAnswer = QJsonObject { { "impacted_invoices", 4 }, { "revenue_difference", -180 },
+        { "sample_students", QJsonArray { "أحمد علي", "منى حسن", "يوسف سمير" } } };
     open(std::nullopt, false, 1440, 900);
     expectNothingClipped(&window);
     save(&window, QStringLiteral("course_prices_empty_ar_light"));

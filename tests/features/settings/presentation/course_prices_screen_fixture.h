@@ -18,10 +18,10 @@
 
 #include "core/offline/network_monitor.h"
 #include "core/providers/center_provider.h"
+#include "core/theme/tone_colors.h"
 #include "features/settings/data/settings_data_fixture.h"
 #include "features/settings/presentation/course_price_dialog.h"
 #include "features/settings/presentation/course_prices_screen.h"
-#include "core/theme/tone_colors.h"
 #include "features/subjects/data/subjects_repository.h"
 #include "shared/widgets/snack_bar.h"
 #include "support/missing_widget.h"
@@ -38,12 +38,13 @@ class CoursePricesScreenTest : public SettingsDataTest
 public:
     CoursePricesScreenTest()
     {
-        for (const char *name : {"teacher_enrollments", "student_enrollments", "groups", "notifications"})
+        for (const char *name : { "teacher_enrollments", "student_enrollments", "groups", "notifications" })
             fake.table(name);
         fake.registerProcedure("get_my_role", [this](const FakeCall &) -> FakeReply { return role; });
-        fake.registerProcedure("get_my_permissions", [](const FakeCall &) -> FakeReply { return QJsonArray{"all"}; });
-        fake.registerProcedure("get_unread_notifications_count",
-                               [](const FakeCall &) -> FakeReply { return QJsonValue(0); });
+        fake.registerProcedure(
+            "get_my_permissions", [](const FakeCall &) -> FakeReply { return QJsonArray { "all" }; });
+        fake.registerProcedure(
+            "get_unread_notifications_count", [](const FakeCall &) -> FakeReply { return QJsonValue(0); });
         fake.registerProcedure("simulate_price_impact", [this](const FakeCall &call) -> FakeReply {
             simulations.append(call.params);
             return impactAnswer;
@@ -59,9 +60,9 @@ public:
     void resolveCentre(const QString &billingType = "mixed")
     {
         fake.table("centers").update("id", centerId,
-                                     QJsonObject{{"name", "سنتر النور"},
-                                                 {"billing_config", QJsonObject{{"billing_type", billingType}}},
-                                                 {"secondary_stage_enabled", true}});
+            QJsonObject { { "name", "سنتر النور" },
+                { "billing_config", QJsonObject { { "billing_type", billingType } } },
+                { "secondary_stage_enabled", true } });
         if (center.isInitialized())
             await(center.loadCenterData());
         else
@@ -70,9 +71,10 @@ public:
     }
 
     CoursePricesScreen *open(std::optional<QString> preselected = std::nullopt, bool autoOpen = false,
-                             int width = 1200, int height = 860)
+        int width = 1200, int height = 860)
     {
-        show(new CoursePricesScreen(prices, subjects, center, std::move(preselected), autoOpen), width, height);
+        show(new CoursePricesScreen(prices, subjects, center, std::move(preselected), autoOpen), width,
+            height);
         waitUntilDrawn();
         return screen;
     }
@@ -81,10 +83,13 @@ public:
     bool drawn() const
     {
         return !screen->state().loading
-               && (visible("pricesScroll") || visible("pricesEmptyState") || visible("pricesErrorView"));
+            && (visible("pricesScroll") || visible("pricesEmptyState") || visible("pricesErrorView"));
     }
     // A load starts at once when asked for (and hides what was shown), so this waits for its end.
-    void waitUntilDrawn() { ASSERT_TRUE(drive([this] { return drawn(); })); }
+    void waitUntilDrawn()
+    {
+        ASSERT_TRUE(drive([this] { return drawn(); }));
+    }
 
     // Shows `shown` alone in the window.
     void show(CoursePricesScreen *shown, int width = 1200, int height = 860)
@@ -127,7 +132,7 @@ public:
     template<typename T = QWidget> T *find(const QString &name) const
     {
         return required(visible<T>(name),
-                        QStringLiteral("%1 \"%2\"").arg(QLatin1String(T::staticMetaObject.className()), name));
+            QStringLiteral("%1 \"%2\"").arg(QLatin1String(T::staticMetaObject.className()), name));
     }
 
     // The buttons of that name in the window, in the order they were made; stops the test when
@@ -223,17 +228,15 @@ public:
     }
 
     // The active price rows of the backend's table.
-    QList<QJsonObject> activePrices()
-    {
-        return fake.table("course_prices").findAll("is_active", true);
-    }
+    QList<QJsonObject> activePrices() { return fake.table("course_prices").findAll("is_active", true); }
 
     QJsonValue role = "owner";
-    QJsonValue impactAnswer = QJsonObject{{"impacted_invoices", 0}, {"revenue_difference", 0}, {"sample_students", QJsonArray{}}};
+    QJsonValue impactAnswer = QJsonObject { { "impacted_invoices", 0 }, { "revenue_difference", 0 },
+        { "sample_students", QJsonArray {} } };
     QList<QJsonObject> simulations;
     CenterProvider center;
-    SettingsRepository prices{NetworkMonitor::instance()};
-    SubjectsRepository subjects{NetworkMonitor::instance()};
+    SettingsRepository prices { NetworkMonitor::instance() };
+    SubjectsRepository subjects { NetworkMonitor::instance() };
     QWidget window;
     CoursePricesScreen *screen = nullptr;
 };

@@ -9,26 +9,27 @@ using CoursePricesListTest = CoursePricesScreenTest;
 TEST_F(CoursePricesListTest, GroupsPricesBySubjectInTheLoadedOrderAndShowsEachRowsAmounts)
 {
     resolveCentre();
-    addPrice("p1", "Math", centerId, true, {{"grade_level", firstSecondary}, {"session_price", 37.5}});
-    addPrice("p2", "Physics", centerId, true, {{"session_price", 60}, {"monthly_price", 450}});
-    addPrice("p3", "Math", centerId, true, {{"grade_level", "كل المراحل"}, {"session_price", 40}, {"sessions_per_month", 4}});
+    addPrice("p1", "Math", centerId, true, { { "grade_level", firstSecondary }, { "session_price", 37.5 } });
+    addPrice("p2", "Physics", centerId, true, { { "session_price", 60 }, { "monthly_price", 450 } });
+    addPrice("p3", "Math", centerId, true,
+        { { "grade_level", "كل المراحل" }, { "session_price", 40 }, { "sessions_per_month", 4 } });
     addPrice("p4", "Math", centerId, false);
     open();
 
-    EXPECT_EQ(texts("pricesCountLabel"), QStringList{"3 سعر | 2 مادة"});
+    EXPECT_EQ(texts("pricesCountLabel"), QStringList { "3 سعر | 2 مادة" });
     // The backend orders by subject name, the last first; the cards keep that order.
-    EXPECT_EQ(texts("subjectNameLabel"), (QStringList{"Physics", "Math"}));
-    EXPECT_EQ(texts("subjectPriceCount"), (QStringList{"1 أسعار مختلفة", "2 أسعار مختلفة"}));
+    EXPECT_EQ(texts("subjectNameLabel"), (QStringList { "Physics", "Math" }));
+    EXPECT_EQ(texts("subjectPriceCount"), (QStringList { "1 أسعار مختلفة", "2 أسعار مختلفة" }));
     EXPECT_TRUE(texts("sessionPriceLabel").isEmpty()) << "cards start closed";
 
     expandAll();
-    EXPECT_EQ(texts("sessionPriceLabel"), (QStringList{"60 ج/حصة", "38 ج/حصة", "40 ج/حصة"}));
+    EXPECT_EQ(texts("sessionPriceLabel"), (QStringList { "60 ج/حصة", "38 ج/حصة", "40 ج/حصة" }));
     // Without a monthly price a month is the session price times the sessions it covers.
-    EXPECT_EQ(texts("monthlyPriceLabel"), (QStringList{"450 ج/شهر", "300 ج/شهر", "160 ج/شهر"}));
-    EXPECT_EQ(texts("priceMarker"), (QStringList{"📋", "📊", "📊"}));
+    EXPECT_EQ(texts("monthlyPriceLabel"), (QStringList { "450 ج/شهر", "300 ج/شهر", "160 ج/شهر" }));
+    EXPECT_EQ(texts("priceMarker"), (QStringList { "📋", "📊", "📊" }));
     // A grade shows as a chip; none as the default price; "كل المراحل" as neither.
-    EXPECT_EQ(texts("gradeChip"), QStringList{firstSecondary});
-    EXPECT_EQ(texts("defaultPriceLabel"), QStringList{"السعر الافتراضي"});
+    EXPECT_EQ(texts("gradeChip"), QStringList { firstSecondary });
+    EXPECT_EQ(texts("defaultPriceLabel"), QStringList { "السعر الافتراضي" });
 }
 
 TEST_F(CoursePricesListTest, OpenCardsStayOpenAcrossAReload)
@@ -71,7 +72,7 @@ TEST_F(CoursePricesListTest, AFailedLoadShowsItsReasonAndARetryThatShowsTheList)
     click("retryButton");
     waitUntilDrawn();
     EXPECT_EQ(visible("pricesErrorView"), nullptr);
-    EXPECT_EQ(texts("subjectNameLabel"), QStringList{"Math"});
+    EXPECT_EQ(texts("subjectNameLabel"), QStringList { "Math" });
 }
 
 TEST_F(CoursePricesListTest, ATeacherReadsThePricesWithoutAnyWriteControl)
@@ -86,8 +87,8 @@ TEST_F(CoursePricesListTest, ATeacherReadsThePricesWithoutAnyWriteControl)
     clock->advance(2000);
     settle();
 
-    EXPECT_EQ(texts("sessionPriceLabel"), QStringList{"50 ج/حصة"});
-    for (const char *control : {"addPriceButton", "editPriceButton", "deletePriceButton", "priceDialog"})
+    EXPECT_EQ(texts("sessionPriceLabel"), QStringList { "50 ج/حصة" });
+    for (const char *control : { "addPriceButton", "editPriceButton", "deletePriceButton", "priceDialog" })
         EXPECT_EQ(visible(control), nullptr) << control;
 
     // Nor when the list is empty.

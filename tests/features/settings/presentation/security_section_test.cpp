@@ -25,8 +25,8 @@
 #include "platform/secure_store.h"
 #include "platform/service_locator.h"
 #include "support/await.h"
-#include "support/scripted_host_lookup.h"
 #include "support/screen_test.h"
+#include "support/scripted_host_lookup.h"
 #include "support/test_environment.h"
 
 namespace {
@@ -60,7 +60,8 @@ protected:
 
     SecuritySectionTest()
     {
-        ServiceLocator::instance().registerSingleton<LocalDataWiper>(std::make_shared<GuardedLocalDataWiper>(sync));
+        ServiceLocator::instance().registerSingleton<LocalDataWiper>(
+            std::make_shared<GuardedLocalDataWiper>(sync));
     }
 
     void openSecurity()
@@ -101,9 +102,12 @@ protected:
     qint64 rowsInAllTables() const
     {
         qint64 rows = 0;
-        for (const ResultRow &table :
-             database->query("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'")) {
-            rows += database->query("SELECT COUNT(*) FROM \"" + table.at(0).toText() + "\"").first().at(0).toInteger();
+        for (const ResultRow &table : database->query(
+                 "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'")) {
+            rows += database->query("SELECT COUNT(*) FROM \"" + table.at(0).toText() + "\"")
+                        .first()
+                        .at(0)
+                        .toInteger();
         }
         return rows;
     }
@@ -119,7 +123,9 @@ protected:
     // The shell's line naming the changes a sign-out would lose.
     static QString unsyncedWarning(int count)
     {
-        return QStringLiteral("لديك %1 من التغييرات لم تتم مزامنتها بعد، وستُحذف من هذا الجهاز عند تسجيل الخروج.").arg(count);
+        return QStringLiteral(
+            "لديك %1 من التغييرات لم تتم مزامنتها بعد، وستُحذف من هذا الجهاز عند تسجيل الخروج.")
+            .arg(count);
     }
 
     bool signedIn() const { return SupabaseClientManager::currentUser().has_value(); }
@@ -134,12 +140,12 @@ TEST_F(SecuritySectionTest, ThePasswordFormChecksBothRulesOnTheTextsAsTypedAndSe
         QString passwordError;
         QString confirmationError;
     };
-    const QList<Case> cases{
-        {"123456", "123456", "", ""},
-        {"12345", "12345", "يجب أن تكون 6 أحرف على الأقل", ""},
-        {"", "", "يجب أن تكون 6 أحرف على الأقل", ""},
-        {"123456", "123456 ", "", "كلمات المرور غير متطابقة"},
-        {" 12345", "12345", "", "كلمات المرور غير متطابقة"},
+    const QList<Case> cases {
+        { "123456", "123456", "", "" },
+        { "12345", "12345", "يجب أن تكون 6 أحرف على الأقل", "" },
+        { "", "", "يجب أن تكون 6 أحرف على الأقل", "" },
+        { "123456", "123456 ", "", "كلمات المرور غير متطابقة" },
+        { " 12345", "12345", "", "كلمات المرور غير متطابقة" },
     };
     openSecurity();
     for (const Case &c : cases) {
@@ -155,7 +161,8 @@ TEST_F(SecuritySectionTest, ThePasswordFormChecksBothRulesOnTheTextsAsTypedAndSe
         const bool accepted = c.passwordError.isEmpty() && c.confirmationError.isEmpty();
         if (accepted) {
             drive([&] {
-                return shown("changePasswordDialog") == nullptr && snackBarText() == u"تم تغيير كلمة المرور بنجاح";
+                return shown("changePasswordDialog") == nullptr
+                    && snackBarText() == u"تم تغيير كلمة المرور بنجاح";
             });
             EXPECT_EQ(shown("changePasswordDialog"), nullptr);
             EXPECT_TRUE(fake.checkPassword(kEmail, c.password));
@@ -187,7 +194,7 @@ TEST_F(SecuritySectionTest, APasswordChangeWithoutTheBackendClientSaysWhyItFaile
     drive([this] { return !snackBarText().isEmpty(); });
 
     EXPECT_EQ(snackBarText(),
-              "فشل تغيير كلمة المرور: ❌ Supabase not initialized. Call SupabaseClientManager.initialize() first.");
+        "فشل تغيير كلمة المرور: ❌ Supabase not initialized. Call SupabaseClientManager.initialize() first.");
     EXPECT_EQ(snackBarKind(), SnackBarKind::failure);
 }
 
@@ -258,7 +265,8 @@ TEST_F(SecuritySectionTest, AConfirmedResetEmptiesThisMachineKeepsTheOpenDatabas
     goOffline();
     addUnsyncedStudents(2);
     // A deletion waiting in the queue: a change of this machine as well.
-    sync->addSyncOperation(SyncOperation::pending(SyncOperationType::Delete, "payments", "p1", {{"id", "p1"}}));
+    sync->addSyncOperation(
+        SyncOperation::pending(SyncOperationType::Delete, "payments", "p1", { { "id", "p1" } }));
     ASSERT_EQ(sync->unsyncedChanges().total(), 3);
     ASSERT_EQ(sync->pendingChangesCount(), 1);
     const QString stray = QDir(AppPaths::documents()).filePath("db.sqlite");
@@ -283,7 +291,7 @@ TEST_F(SecuritySectionTest, AConfirmedResetEmptiesThisMachineKeepsTheOpenDatabas
         << "no session is kept even though the server could not be told";
     EXPECT_FALSE(KeyValueStore::instance().contains("theme_mode"));
     // Only the word that no session is stored, written by the sign-out after the reset.
-    EXPECT_EQ(KeyValueStore::instance().keys(), QStringList{SecureLocalStorage::sessionStoredKey});
+    EXPECT_EQ(KeyValueStore::instance().keys(), QStringList { SecureLocalStorage::sessionStoredKey });
     EXPECT_EQ(KeyValueStore::instance().getBool(SecureLocalStorage::sessionStoredKey), false);
     EXPECT_EQ(rowsInAllTables(), 0);
     EXPECT_EQ(database->query("PRAGMA user_version;").first().at(0).toInteger(), AppDatabase::schemaVersion);

@@ -29,8 +29,8 @@ namespace {
 
 const QString settingsRoute = QStringLiteral("/settings");
 const QString centreName = QStringLiteral("بيانات الحساب والمعلم");
-const QStringList secondaryGrades{QStringLiteral("الصف الأول الثانوي"), QStringLiteral("الصف الثاني الثانوي"),
-                                  QStringLiteral("الصف الثالث الثانوي")};
+const QStringList secondaryGrades { QStringLiteral("الصف الأول الثانوي"),
+    QStringLiteral("الصف الثاني الثانوي"), QStringLiteral("الصف الثالث الثانوي") };
 
 // The settings screen at "/settings" in the program's router, over the fake backend's centre
 // "c1"; the settings' changes of theme and language reach the whole program as they do in the
@@ -91,7 +91,10 @@ protected:
 
     std::unique_ptr<SettingsScreen> outsideTheRouter;
 
-    SettingsScreen *shownSettingsScreen() const { return qobject_cast<SettingsScreen *>(shown("settingsScreen")); }
+    SettingsScreen *shownSettingsScreen() const
+    {
+        return qobject_cast<SettingsScreen *>(shown("settingsScreen"));
+    }
     SettingsScreen *settingsScreen() const
     {
         return required(shownSettingsScreen(), QStringLiteral("the settings screen"));
@@ -109,9 +112,9 @@ protected:
             if (auto *item = qobject_cast<SettingsSidebarItem *>(widget))
                 rows << item->text();
             else if (widget->objectName() == u"sidebarGroupHeader")
-                rows << u'[' + required(qobject_cast<QLabel *>(widget),
-                                        "a group header's label", widget)->text()
-                            + u']';
+                rows << u'['
+                        + required(qobject_cast<QLabel *>(widget), "a group header's label", widget)->text()
+                        + u']';
         }
         return rows;
     }
@@ -174,7 +177,7 @@ protected:
 // server names each of them.
 TEST_F(SettingsScreenTest, EveryManagerSeesEverySectionInItsGroupWithTheFirstSelected)
 {
-    for (const char *role : {"owner", "center_admin", "super_admin", "manager"}) {
+    for (const char *role : { "owner", "center_admin", "super_admin", "manager" }) {
         SCOPED_TRACE(role);
         setRole(role);
         if (!centerProvider().hasCenter())
@@ -183,9 +186,9 @@ TEST_F(SettingsScreenTest, EveryManagerSeesEverySectionInItsGroupWithTheFirstSel
             await(centerProvider().loadCenterData());
         openSettings();
 
-        EXPECT_EQ(sidebar(), (QStringList{"[عام]", centreName, "نظام الدفع", "جدول الأسعار", "المظهر", "[الإدارة]",
-                                          "إدارة الفريق", "[النظام]", "الإشعارات", "النسخ الاحتياطي", "الأمان",
-                                          "تحديث التطبيق"}));
+        EXPECT_EQ(sidebar(),
+            (QStringList { "[عام]", centreName, "نظام الدفع", "جدول الأسعار", "المظهر", "[الإدارة]",
+                "إدارة الفريق", "[النظام]", "الإشعارات", "النسخ الاحتياطي", "الأمان", "تحديث التطبيق" }));
         EXPECT_EQ(selected(), centreName);
         EXPECT_FALSE(saveButtonShown());
         EXPECT_EQ(find<QLabel>("settingsTitle")->text(), "الإعدادات");
@@ -200,7 +203,7 @@ TEST_F(SettingsScreenTest, EveryManagerSeesEverySectionInItsGroupWithTheFirstSel
 
 TEST_F(SettingsScreenTest, OthersThanManagersDoNotSeeTheCentresOwnSections)
 {
-    for (const char *role : {"teacher", "accountant", "coordinator", "reception"}) {
+    for (const char *role : { "teacher", "accountant", "coordinator", "reception" }) {
         SCOPED_TRACE(role);
         setRole(role);
         if (!centerProvider().hasCenter())
@@ -212,8 +215,9 @@ TEST_F(SettingsScreenTest, OthersThanManagersDoNotSeeTheCentresOwnSections)
         settle();
         EXPECT_EQ(router->location(), "/");
         showOutsideTheRouter();
-        EXPECT_EQ(sidebar(), (QStringList{"[عام]", "جدول الأسعار", "المظهر", "[النظام]", "الإشعارات", "الأمان",
-                                          "تحديث التطبيق"}));
+        EXPECT_EQ(sidebar(),
+            (QStringList {
+                "[عام]", "جدول الأسعار", "المظهر", "[النظام]", "الإشعارات", "الأمان", "تحديث التطبيق" }));
         EXPECT_EQ(selected(), "جدول الأسعار");
         EXPECT_NE(shown("priceGuideSection"), nullptr);
         EXPECT_EQ(shown("centerNameField"), nullptr);
@@ -299,9 +303,9 @@ TEST_F(SettingsScreenTest, ChoosingEnglishRebuildsTheScreenInEnglishWithTheSameS
 
     EXPECT_TRUE(snackBarsShown().contains("تم تغيير اللغة إلى الإنجليزية"));
     EXPECT_EQ(KeyValueStore::instance().getString("language_code"), std::optional<QString>("en"));
-    EXPECT_EQ(sidebar(), (QStringList{"[General]", "Teacher & Profile Info", "Billing", "Price List", "Appearance",
-                                      "[Administration]", "Team", "[System]", "Notifications", "Backup", "Security",
-                                      "App Update"}));
+    EXPECT_EQ(sidebar(),
+        (QStringList { "[General]", "Teacher & Profile Info", "Billing", "Price List", "Appearance",
+            "[Administration]", "Team", "[System]", "Notifications", "Backup", "Security", "App Update" }));
     EXPECT_EQ(selected(), "Appearance");
     EXPECT_EQ(find<QLabel>("settingsTitle")->text(), "Settings");
     EXPECT_EQ(settingsScreen()->layoutDirection(), Qt::LeftToRight);
@@ -315,7 +319,7 @@ TEST_F(SettingsScreenTest, TheLanguageListShowsBothLanguagesAndEitherIsChosenWit
     openSettings(1024);
     resize(1024, 700);
     settle();
-    for (const char *to : {"English", "العربية", "English"}) {
+    for (const char *to : { "English", "العربية", "English" }) {
         SCOPED_TRACE(to);
         select(QString::fromUtf8(to) == u"العربية" ? "Appearance" : "المظهر");
         auto *box = find<QComboBox>("languageChoice");
@@ -328,9 +332,11 @@ TEST_F(SettingsScreenTest, TheLanguageListShowsBothLanguagesAndEitherIsChosenWit
                 << qPrintable(box->itemText(row)) << " is not shown whole without scrolling";
         }
         const int row = box->findText(QString::fromUtf8(to));
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(row, 0)).center());
+        QTest::mouseClick(
+            view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(row, 0)).center());
         settle();
-        ASSERT_TRUE(drive([&] { return AppStrings::of().isArabic() == (QString::fromUtf8(to) == u"العربية"); }));
+        ASSERT_TRUE(
+            drive([&] { return AppStrings::of().isArabic() == (QString::fromUtf8(to) == u"العربية"); }));
         settle();
     }
 }
@@ -396,7 +402,8 @@ TEST_F(SettingsScreenTest, TheGuideOpensThePriceListAndGoingBackShowsTheGuideAga
 
 TEST_F(SettingsScreenTest, FieldsAreFilledFromTheCentresOwnRowAndSavedTrimmed)
 {
-    signInToCentreWith({{"name", QJsonValue::Null}, {"address", "القاهرة"}, {"phone", "0100"}, {"license_number", "L-7"}});
+    signInToCentreWith({ { "name", QJsonValue::Null }, { "address", "القاهرة" }, { "phone", "0100" },
+        { "license_number", "L-7" } });
     openSettings();
     drive([this] { return fieldText("centerAddressField") == u"القاهرة"; });
     // A row without a name leaves the field empty: no stand-in name is saved over it.
@@ -431,14 +438,14 @@ TEST_F(SettingsScreenTest, OpenedBeforeTheCentreIsKnownTheFieldsStayEmpty)
     signInToCentre();
     drive([&] { return early.findChild<QLineEdit *>("centerNameField") != nullptr; });
     settle();
-    for (const char *name :
-         {"centerNameField", "centerAddressField", "centerPhoneField", "centerEmailField", "centerLicenseField"}) {
+    for (const char *name : { "centerNameField", "centerAddressField", "centerPhoneField", "centerEmailField",
+             "centerLicenseField" }) {
         auto *field = early.findChild<QLineEdit *>(name);
         ASSERT_NE(field, nullptr) << name;
         EXPECT_EQ(field->text(), QString()) << name;
     }
-    EXPECT_FALSE(required(early.findChild<QWidget *>("saveChangesButton"),
-                          "the save button", &early)->isVisible());
+    EXPECT_FALSE(
+        required(early.findChild<QWidget *>("saveChangesButton"), "the save button", &early)->isVisible());
 }
 
 TEST_F(SettingsScreenTest, ASaveTellsHowItWent)
@@ -450,8 +457,8 @@ TEST_F(SettingsScreenTest, ASaveTellsHowItWent)
         QString message;
         bool changesKept;
     } cases[] = {
-        {"saved", true, "تم حفظ الإعدادات بنجاح", false},
-        {"offline", false, "فشل حفظ التغييرات", true},
+        { "saved", true, "تم حفظ الإعدادات بنجاح", false },
+        { "offline", false, "فشل حفظ التغييرات", true },
     };
     signInToCentre();
     openSettings();
@@ -472,7 +479,8 @@ TEST_F(SettingsScreenTest, ASaveTellsHowItWent)
 
 TEST_F(SettingsScreenTest, TheLastStageCannotBeSwitchedOffAndAnotherStageCanTakeItsPlace)
 {
-    signInToCentreWith({{"primary_stage_enabled", false}, {"prep_stage_enabled", false}, {"secondary_stage_enabled", true}});
+    signInToCentreWith({ { "primary_stage_enabled", false }, { "prep_stage_enabled", false },
+        { "secondary_stage_enabled", true } });
     openSettings();
     click("secondaryStageSwitch");
     ASSERT_TRUE(drive([this] { return !snackBarText().isEmpty(); }));
@@ -520,13 +528,13 @@ TEST_F(SettingsScreenTest, RendersWithNothingCut)
         return nullptr;
     };
     signInToCentre();
-    for (const int width : {1440, 390}) {
+    for (const int width : { 1440, 390 }) {
         openSettings(width);
         renderAll("settings", QStringLiteral("settings_manager_%1").arg(width), fitsTheWidth);
     }
     setRole("teacher");
     await(centerProvider().loadCenterData());
-    for (const int width : {1440, 390}) {
+    for (const int width : { 1440, 390 }) {
         resize(width);
         showOutsideTheRouter();
         renderAll("settings", QStringLiteral("settings_teacher_%1").arg(width), fitsTheWidth);

@@ -22,9 +22,8 @@ protected:
 
     StaffAccessCard *showCard(const QString &phone = QStringLiteral("+20 100-123 4567"))
     {
-        StaffAccessCard *card =
-            StaffAccessCard::show(&window, QStringLiteral("ali Hassan"), phone, QStringLiteral("k7Q2xz"),
-                                  QStringLiteral("استقبال"));
+        StaffAccessCard *card = StaffAccessCard::show(&window, QStringLiteral("ali Hassan"), phone,
+            QStringLiteral("k7Q2xz"), QStringLiteral("استقبال"));
         drive([this] { return shown("staffAccessCard") != nullptr; });
         return card;
     }
@@ -46,9 +45,9 @@ TEST_F(StaffAccessCardTest, ShowsTheAccessOnceAndCopiesExactlyTheTwoLines)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "رقم الدخول: +20 100-123 4567\nكلمة المرور: k7Q2xz");
     // The card is a window of its own over the screen: the notice shows on it.
     drive([this] { return SnackBar::current(find<QWidget>("staffAccessCard")) != nullptr; });
-    EXPECT_EQ(required(SnackBar::current(find<QWidget>("staffAccessCard")),
-                       "a message on the access card")->text(),
-              "تم نسخ البيانات");
+    EXPECT_EQ(
+        required(SnackBar::current(find<QWidget>("staffAccessCard")), "a message on the access card")->text(),
+        "تم نسخ البيانات");
     EXPECT_TRUE(shown("staffAccessCard"));
 }
 

@@ -1,7 +1,7 @@
 #include "features/settings/presentation/team_management_widget.h"
 
-#include <QClipboard>
 #include <QAbstractItemView>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -33,16 +33,15 @@ protected:
     {
         signInToCentre();
         adminId = SupabaseClientManager::currentUser()->id;
-        fake.table("users").update("id", adminId, QJsonObject{{"default_center_id", "c1"}, {"role", "owner"}});
+        fake.table("users").update(
+            "id", adminId, QJsonObject { { "default_center_id", "c1" }, { "role", "owner" } });
     }
 
     void addMember(const QString &id, const QJsonValue &name, const QString &phone, const QJsonValue &role,
-                   const QString &createdAt, const QString &centerId = QStringLiteral("c1"))
+        const QString &createdAt, const QString &centerId = QStringLiteral("c1"))
     {
-        QJsonObject row{{"id", id},
-                        {"phone", phone},
-                        {"default_center_id", centerId},
-                        {"created_at", createdAt}};
+        QJsonObject row { { "id", id }, { "phone", phone }, { "default_center_id", centerId },
+            { "created_at", createdAt } };
         if (!name.isUndefined())
             row.insert("full_name", name);
         if (!role.isUndefined())
@@ -64,7 +63,10 @@ protected:
     }
 
     // The members' cards, or the empty state, are shown.
-    bool listDrawn() const { return !shown("teamLoading") && (!cards().isEmpty() || shown("teamEmptyState")); }
+    bool listDrawn() const
+    {
+        return !shown("teamLoading") && (!cards().isEmpty() || shown("teamEmptyState"));
+    }
 
     static QLabel *label(QWidget *in, const char *name)
     {
@@ -107,11 +109,14 @@ protected:
     QList<FakeRequest> teamRequests() const
     {
         return fake.requestsTo("", "/auth/v1/signup") + fake.requestsTo("", "/rest/v1/users")
-             + fake.requestsTo("", "/rest/v1/rpc/admin_upsert_user");
+            + fake.requestsTo("", "/rest/v1/rpc/admin_upsert_user");
     }
 
     // The member's role selector; none on a read-only row.
-    QComboBox *selector(const QString &name) const { return card(name)->findChild<QComboBox *>("memberRoleSelector"); }
+    QComboBox *selector(const QString &name) const
+    {
+        return card(name)->findChild<QComboBox *>("memberRoleSelector");
+    }
     QComboBox *roleSelector(const QString &name) const
     {
         return required(selector(name), QStringLiteral("the role selector of \"%1\"").arg(name), card(name));
@@ -119,7 +124,7 @@ protected:
     QToolButton *deleteButton(const QString &name) const
     {
         return required(card(name)->findChild<QToolButton *>("memberDelete"),
-                        QStringLiteral("the delete button of \"%1\"").arg(name), card(name));
+            QStringLiteral("the delete button of \"%1\"").arg(name), card(name));
     }
 
     // Opens the member's selector and picks `roleName` in its list, as a user would.
@@ -156,7 +161,8 @@ protected:
         type("addMemberName", name);
         type("addMemberPhone", phone);
         if (!roleKey.isEmpty()) {
-            for (auto *chip : find<QWidget>("addMemberDialog")->findChildren<QPushButton *>("addMemberRoleChip")) {
+            for (auto *chip :
+                find<QWidget>("addMemberDialog")->findChildren<QPushButton *>("addMemberRoleChip")) {
                 if (chip->property("roleKey").toString() == roleKey)
                     click(chip);
             }
@@ -187,7 +193,7 @@ TEST_F(TeamManagementTest, ListsTheCentresStaffButTheUserAndStudentsWithTheirRol
     addMember("u-far", "Elsewhere", "0105", "teacher", "2026-01-06T10:00:00Z", "c2");
     openTeam();
 
-    EXPECT_EQ(names(), (QStringList{"بدون اسم", "Omar", "Other Owner", "Mona"}));
+    EXPECT_EQ(names(), (QStringList { "بدون اسم", "Omar", "Other Owner", "Mona" }));
     EXPECT_EQ(roleSelector("Mona")->currentText(), "استقبال");
     // The owner's row is read-only: no selector, no delete.
     EXPECT_EQ(selector("Other Owner"), nullptr);
@@ -212,13 +218,13 @@ TEST_F(TeamManagementTest, ARoleChangeWritesOnceAndChangesTheRowInPlace)
     chooseRole("Ali", "محاسب");
     drive([this] { return snackBarsShown().contains("تم تغيير الدور بنجاح"); });
     ASSERT_EQ(userWrites().size(), 1);
-    EXPECT_EQ(userWrites()[0].json().toObject(), (QJsonObject{{"role", "accountant"}}));
+    EXPECT_EQ(userWrites()[0].json().toObject(), (QJsonObject { { "role", "accountant" } }));
     EXPECT_EQ(fake.table("users").find("id", "u-ali")->value("role").toString(), "accountant");
     EXPECT_EQ(roleSelector("Ali")->currentText(), "محاسب");
     EXPECT_EQ(chips("Ali"), 3);
     EXPECT_TRUE(fake.requestsTo("GET", "/rest/v1/users").isEmpty()) << "no reload after a role change";
 
-    fake.failRoute("PATCH", "/rest/v1/users", 500, QJsonObject{{"message", "boom"}});
+    fake.failRoute("PATCH", "/rest/v1/users", 500, QJsonObject { { "message", "boom" } });
     chooseRole("Ali", "معلم");
     drive([this] { return snackBarText().startsWith(u"فشل تغيير الدور: "); });
     EXPECT_TRUE(snackBarText().contains("boom"));
@@ -238,8 +244,10 @@ TEST_F(TeamManagementTest, DeactivationAsksThenKeepsTheMemberWithABadge)
     click("deleteMemberConfirm");
     drive([this] { return snackBarsShown().contains("تم حذف العضو"); });
     ASSERT_EQ(userWrites().size(), 1);
-    EXPECT_EQ(userWrites()[0].json().toObject(), (QJsonObject{{"is_active", false}}));
-    drive([this] { return cardOrNone("Ali") && cardOrNone("Ali")->findChild<QLabel *>("memberInactiveBadge"); });
+    EXPECT_EQ(userWrites()[0].json().toObject(), (QJsonObject { { "is_active", false } }));
+    drive([this] {
+        return cardOrNone("Ali") && cardOrNone("Ali")->findChild<QLabel *>("memberInactiveBadge");
+    });
     EXPECT_EQ(label(card("Ali"), "memberInactiveBadge")->text(), "غير نشط");
 }
 
@@ -294,10 +302,10 @@ TEST_F(TeamManagementTest, PhonesAreCheckedAndTheLoginIsMadeOfTheirDigits)
         QString message; // empty: accepted
     };
     const Case cases[] = {
-        {"no phone", "Ali", "", "يرجى إدخال الاسم ورقم الهاتف"},
-        {"no name", "  ", "0100", "يرجى إدخال الاسم ورقم الهاتف"},
-        {"three digits", "Ali", "12a3", "رقم الهاتف غير صالح"},
-        {"arabic-indic digits", "Ali", "١٢٣٤٥", "رقم الهاتف غير صالح"},
+        { "no phone", "Ali", "", "يرجى إدخال الاسم ورقم الهاتف" },
+        { "no name", "  ", "0100", "يرجى إدخال الاسم ورقم الهاتف" },
+        { "three digits", "Ali", "12a3", "رقم الهاتف غير صالح" },
+        { "arabic-indic digits", "Ali", "١٢٣٤٥", "رقم الهاتف غير صالح" },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -353,12 +361,13 @@ TEST_F(TeamManagementTest, ANewAccountLeavesTheSignedInSessionAloneAndItsPasswor
 
     click("staffAccessCopy");
     drive([this] { return SnackBar::current(find<QWidget>("staffAccessCard")) != nullptr; });
-    EXPECT_EQ(required(SnackBar::current(find<QWidget>("staffAccessCard")),
-                       "a message on the access card")->text(),
-              "تم نسخ البيانات");
+    EXPECT_EQ(
+        required(SnackBar::current(find<QWidget>("staffAccessCard")), "a message on the access card")->text(),
+        "تم نسخ البيانات");
     EXPECT_EQ(QGuiApplication::clipboard()->text(),
-              QStringLiteral("رقم الدخول: 01001234567\nكلمة المرور: ") + password);
-    EXPECT_TRUE(console.contains("👥 [Team] Creating member: " + loginOf("01001234567") + " with role: reception"));
+        QStringLiteral("رقم الدخول: 01001234567\nكلمة المرور: ") + password);
+    EXPECT_TRUE(
+        console.contains("👥 [Team] Creating member: " + loginOf("01001234567") + " with role: reception"));
     for (const QString &line : console.lines())
         EXPECT_FALSE(line.contains(password)) << qPrintable(line);
     EXPECT_FALSE(AppLogger::exportLogsAsText().contains(password));
@@ -373,7 +382,7 @@ TEST_F(TeamManagementTest, AnAlreadyRegisteredPhoneIsRecoveredFromTheCentresRowO
     // A deactivated member of this centre added again: found by the phone's digits and written anew.
     const QString known = fake.createUser(loginOf("01001234567"), "other1");
     addMember(known, "Old Ali", "01001234567", "teacher", "2026-01-01T10:00:00Z");
-    fake.table("users").update("id", known, QJsonObject{{"is_active", false}});
+    fake.table("users").update("id", known, QJsonObject { { "is_active", false } });
     // Only another centre's row carries this phone: the sign-in decides, and fails.
     fake.createUser(loginOf("01112223333"), "other2");
     addMember("u-far", "Far", "01112223333", "teacher", "2026-01-01T10:00:00Z", "c2");
@@ -392,7 +401,7 @@ TEST_F(TeamManagementTest, AnAlreadyRegisteredPhoneIsRecoveredFromTheCentresRowO
     fillDialog("Far", "01112223333");
     submit();
     EXPECT_EQ(snackBarText(),
-              "فشل إنشاء العضو: Exception: هذا الرقم مسجل مسبقاً بكلمة مرور مختلفة. جرب رقماً آخر أو تواصل مع الدعم.");
+        "فشل إنشاء العضو: Exception: هذا الرقم مسجل مسبقاً بكلمة مرور مختلفة. جرب رقماً آخر أو تواصل مع الدعم.");
     EXPECT_TRUE(shown("addMemberDialog"));
 }
 
@@ -400,8 +409,8 @@ TEST_F(TeamManagementTest, ASecondPressAfterAFailedWriteSignsInWithTheSamePasswo
 {
     signIn();
     openTeam();
-    fake.failRoute("POST", "/rest/v1/users", 500, QJsonObject{{"message", "upsert down"}});
-    fake.failRoute("PATCH", "/rest/v1/users", 500, QJsonObject{{"message", "update down"}});
+    fake.failRoute("POST", "/rest/v1/users", 500, QJsonObject { { "message", "upsert down" } });
+    fake.failRoute("PATCH", "/rest/v1/users", 500, QJsonObject { { "message", "update down" } });
     fillDialog("Ali", "01001234567");
     submit();
     EXPECT_TRUE(snackBarText().startsWith(u"فشل إنشاء العضو: "));
@@ -426,11 +435,9 @@ TEST_F(TeamManagementTest, TheRecordIsWrittenByTheProcedureWhenItAnswers)
     QJsonObject received;
     fake.registerProcedure("admin_upsert_user", [&](const FakeCall &call) -> FakeReply {
         received = call.params;
-        fake.table("users").insert(QJsonObject{{"id", call.params["p_user_id"]},
-                                               {"full_name", call.params["p_full_name"]},
-                                               {"phone", call.params["p_phone"]},
-                                               {"role", call.params["p_role"]},
-                                               {"default_center_id", call.params["p_center_id"]}});
+        fake.table("users").insert(QJsonObject { { "id", call.params["p_user_id"] },
+            { "full_name", call.params["p_full_name"] }, { "phone", call.params["p_phone"] },
+            { "role", call.params["p_role"] }, { "default_center_id", call.params["p_center_id"] } });
         return QJsonValue(QJsonValue::Null);
     });
     openTeam();
@@ -456,7 +463,7 @@ TEST_F(TeamManagementTest, ATypedPhoneNeverAddsAConditionToTheLookUp)
     fillDialog("Ali", phone);
     submit();
     EXPECT_EQ(snackBarText(),
-              "فشل إنشاء العضو: Exception: هذا الرقم مسجل مسبقاً بكلمة مرور مختلفة. جرب رقماً آخر أو تواصل مع الدعم.");
+        "فشل إنشاء العضو: Exception: هذا الرقم مسجل مسبقاً بكلمة مرور مختلفة. جرب رقماً آخر أو تواصل مع الدعم.");
     QStringList lookUps;
     for (const FakeRequest &request : fake.requestsTo("GET", "/rest/v1/users")) {
         if (request.hasParam("or"))
@@ -500,11 +507,11 @@ TEST_F(TeamManagementTest, AnAccountOfEachRoleSignsInWithTheRightsOfItsRole)
         bool isManager;
         QString reportsLand;
     } cases[] = {
-        {"manager", "01001110001", true, "/reports"},
-        {"accountant", "01001110002", false, "/"},
-        {"coordinator", "01001110003", false, "/"},
-        {"reception", "01001110004", false, "/"},
-        {"teacher", "01001110005", false, "/"},
+        { "manager", "01001110001", true, "/reports" },
+        { "accountant", "01001110002", false, "/" },
+        { "coordinator", "01001110003", false, "/" },
+        { "reception", "01001110004", false, "/" },
+        { "teacher", "01001110005", false, "/" },
     };
     QStringList passwords;
     for (const auto &c : cases) {
@@ -537,7 +544,7 @@ TEST_F(TeamManagementTest, RendersTheListWithItsBadgesAndReadOnlyRows)
     addMember("u-ali", "Ali Hassan", "01001234567", "teacher", "2026-01-01T10:00:00Z");
     addMember("u-sara", "سارة محمود", "01112223333", "manager", "2026-01-02T10:00:00Z");
     addMember("u-owner", "Owner", "0100", "owner", "2026-01-03T10:00:00Z");
-    fake.table("users").update("id", "u-ali", QJsonObject{{"is_active", false}});
+    fake.table("users").update("id", "u-ali", QJsonObject { { "is_active", false } });
     openTeam();
     renderAll("settings", "team_list", [this]() -> QWidget * {
         drive([this] { return shown("teamManagementSection") != nullptr && cards().size() == 3; });

@@ -11,15 +11,12 @@ class UsersPageRenderTest : public ScreenTest
 {
 protected:
     void addAccount(const QString &id, const QString &name, const QString &email, const QString &phone,
-                    const QString &role, int daysAgo)
+        const QString &role, int daysAgo)
     {
-        fake.table("users").insert(QJsonObject{{"id", id},
-                                               {"full_name", name},
-                                               {"email", email.isEmpty() ? QJsonValue() : QJsonValue(email)},
-                                               {"phone", phone},
-                                               {"role", role},
-                                               {"default_center_id", "c1"},
-                                               {"created_at", clock->now().addDays(-daysAgo).toUTC().toString(Qt::ISODate)}});
+        fake.table("users").insert(QJsonObject { { "id", id }, { "full_name", name },
+            { "email", email.isEmpty() ? QJsonValue() : QJsonValue(email) }, { "phone", phone },
+            { "role", role }, { "default_center_id", "c1" },
+            { "created_at", clock->now().addDays(-daysAgo).toUTC().toString(Qt::ISODate) } });
     }
 
     void closeDialog()
@@ -51,7 +48,7 @@ TEST_F(UsersPageRenderTest, TheListAndTheAddDialogAtADesktopAndAPhonesWidth)
     addAccount("u2", "Karim Hassan", "", "01000000005", "center_admin", 2);
     addAccount("u3", "سامي", "", "", "accountant", 1);
     signInToCentre();
-    for (const int width : {1440, 390}) {
+    for (const int width : { 1440, 390 }) {
         SCOPED_TRACE(width);
         const QString size = QString::number(width);
         renderAll("settings_users", "users_page_" + size, [&] { return reopen(width); });

@@ -20,19 +20,20 @@ protected:
     {
         fake.registerProcedure("create_staff_user", [this](const FakeCall &call) -> FakeReply {
             created.append(call.params);
-            addUser("new-" + QString::number(created.size()), call.params.value("p_full_name").toString(), std::nullopt,
-                    call.params.value("p_phone").toString(), call.params.value("p_role").toString(), 0);
-            return QJsonObject{{"user_id", "new"}};
+            addUser("new-" + QString::number(created.size()), call.params.value("p_full_name").toString(),
+                std::nullopt, call.params.value("p_phone").toString(), call.params.value("p_role").toString(),
+                0);
+            return QJsonObject { { "user_id", "new" } };
         });
     }
 
     // A users row of the centre, `daysAgo` old (the page lists the newest first).
     void addUser(const QString &id, const QString &name, std::optional<QString> email, const QString &phone,
-                 const QString &role, int daysAgo)
+        const QString &role, int daysAgo)
     {
-        QJsonObject row{{"id", id},       {"full_name", name},       {"phone", phone},
-                        {"role", role},   {"default_center_id", "c1"}, {"is_active", true},
-                        {"created_at", clock->now().addDays(-daysAgo).toUTC().toString(Qt::ISODateWithMs)}};
+        QJsonObject row { { "id", id }, { "full_name", name }, { "phone", phone }, { "role", role },
+            { "default_center_id", "c1" }, { "is_active", true },
+            { "created_at", clock->now().addDays(-daysAgo).toUTC().toString(Qt::ISODateWithMs) } };
         if (email)
             row.insert("email", *email);
         fake.table("users").insert(row);
@@ -65,8 +66,7 @@ protected:
     {
         return required(card(id), QStringLiteral("the card of user %1").arg(id));
     }
-    template<typename T = QLabel>
-    static T *part(QWidget *card, const char *name)
+    template<typename T = QLabel> static T *part(QWidget *card, const char *name)
     {
         return requiredChild<T>(card, QString::fromLatin1(name));
     }
@@ -118,10 +118,10 @@ TEST_F(UsersPageTest, EachCardShowsWhatItsAccountHasAndTheRoleOnItsChip)
         const char *chip;
         bool highlighted;
     } cases[] = {
-        {"u-super", "S", true, true, "super_admin", true},
-        {"u-acc", "م", false, false, "accountant", false},
-        {"u-blank", "", false, true, "مدرس (صاحب المنصة)", true},
-        {"u-staff", "ع", false, true, "مساعد", false},
+        { "u-super", "S", true, true, "super_admin", true },
+        { "u-acc", "م", false, false, "accountant", false },
+        { "u-blank", "", false, true, "مدرس (صاحب المنصة)", true },
+        { "u-staff", "ع", false, true, "مساعد", false },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
@@ -151,15 +151,16 @@ TEST_F(UsersPageTest, AnEmptyOrBlankNameOrPhoneIsRequiredAndNothingIsSent)
         bool nameMissing;
         bool phoneMissing;
     } cases[] = {
-        {"both empty", "", "", true, true},
-        {"empty phone", "علي", "", false, true},
-        {"blank name", "   ", "01000000011", true, false},
-        {"blank phone", "علي", "  ", false, true},
+        { "both empty", "", "", true, true },
+        { "empty phone", "علي", "", false, true },
+        { "blank name", "   ", "01000000011", true, false },
+        { "blank phone", "علي", "  ", false, true },
     };
     openDialog();
     EXPECT_EQ(find<QComboBox>("newUserRoleField")->currentText(), "مساعد (مراجعة حضور وإدارة مجاميع)")
         << "a new account starts on the assistant's role";
-    EXPECT_FALSE(find<QLabel>("newUserNameError")->isVisible()) << "nothing is checked before the first press";
+    EXPECT_FALSE(find<QLabel>("newUserNameError")->isVisible())
+        << "nothing is checked before the first press";
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         type("newUserNameField", c.fullName);
@@ -231,7 +232,7 @@ TEST_F(UsersPageTest, AFailedLoadShowsTheErrorAndRetryLoadsAgain)
 {
     addUser("u1", "منى", std::nullopt, "0101", "center_staff", 1);
     signInToCentre();
-    fake.failRoute("GET", "/rest/v1/users", 500, QJsonObject{{"message", "boom"}}, 1);
+    fake.failRoute("GET", "/rest/v1/users", 500, QJsonObject { { "message", "boom" } }, 1);
     openPage();
     ASSERT_NE(shown("usersErrorText"), nullptr);
     EXPECT_TRUE(find<QLabel>("usersErrorText")->text().startsWith("حدث خطأ: "));

@@ -1,6 +1,6 @@
 #include <QComboBox>
-#include <QDialog>
 #include <QCoroTask>
+#include <QDialog>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,12 +15,12 @@
 #include "core/routing/app_router.h"
 #include "core/sync/sync_service.h"
 #include "features/groups/data/groups_remote_source.h"
-#include "platform/service_locator.h"
-#include "shared/data/group_enroller.h"
 #include "features/students/data/students_repository.h"
 #include "features/students/presentation/add_student/add_student_screen.h"
 #include "features/students/presentation/add_student/student_save_dialogs.h"
 #include "platform/async.h"
+#include "platform/service_locator.h"
+#include "shared/data/group_enroller.h"
 #include "shared/widgets/qr_view.h"
 #include "shared/widgets/widget_test_support.h"
 #include "support/await.h"
@@ -43,15 +43,18 @@ protected:
     AddStudentTest()
     {
         FakeStudentsRoster::registerProcedure(fake, rosterCalls);
-        for (const char *name : {"courses", "groups", "student_group_enrollments", "student_courses", "students",
-                                 "student_enrollments", "parents"})
+        for (const char *name : { "courses", "groups", "student_group_enrollments", "student_courses",
+                 "students", "student_enrollments", "parents" })
             fake.table(QString::fromLatin1(name));
         fake.table(QStringLiteral("teacher_courses"));
-        fake.addForeignKey(QStringLiteral("student_courses"), QStringLiteral("course_id"), QStringLiteral("courses"));
-        fake.addForeignKey(QStringLiteral("teacher_courses"), QStringLiteral("course_id"), QStringLiteral("courses"));
-        fake.addForeignKey(QStringLiteral("student_group_enrollments"), QStringLiteral("group_id"), QStringLiteral("groups"));
+        fake.addForeignKey(
+            QStringLiteral("student_courses"), QStringLiteral("course_id"), QStringLiteral("courses"));
+        fake.addForeignKey(
+            QStringLiteral("teacher_courses"), QStringLiteral("course_id"), QStringLiteral("courses"));
+        fake.addForeignKey(QStringLiteral("student_group_enrollments"), QStringLiteral("group_id"),
+            QStringLiteral("groups"));
         fake.registerProcedure(QStringLiteral("get_or_create_student_invoice"),
-                               [](const FakeCall &) -> FakeReply { return QJsonObject{}; });
+            [](const FakeCall &) -> FakeReply { return QJsonObject {}; });
         // The enrolment behind placement, as the program registers it.
         ServiceLocator::instance().registerLazySingleton<GroupEnroller>(
             [] { return std::make_shared<GroupsRemoteSource>(); });
@@ -60,17 +63,18 @@ protected:
 
     void addSubject(const QString &id, const QString &name)
     {
-        fake.table("courses").insert(QJsonObject{{"id", id}, {"name", name}, {"center_id", centre}});
+        fake.table("courses").insert(QJsonObject { { "id", id }, { "name", name }, { "center_id", centre } });
     }
     void addGroup(const QString &id, const QString &course, const QJsonValue &capacity = QJsonValue::Null)
     {
-        fake.table("groups").insert(QJsonObject{{"id", id}, {"group_name", "مجموعة " + id}, {"course_id", course},
-                                                {"center_id", centre}, {"status", "active"}, {"grade_level", grade},
-                                                {"max_students", capacity}});
+        fake.table("groups").insert(QJsonObject { { "id", id }, { "group_name", "مجموعة " + id },
+            { "course_id", course }, { "center_id", centre }, { "status", "active" },
+            { "grade_level", grade }, { "max_students", capacity } });
     }
     void addStudent(const QString &id, const QString &name, QJsonObject row = {})
     {
-        FakeStudentsRoster::addStudent(fake, id, name, centre, QJsonObject{{"grade_level", grade}}, std::move(row));
+        FakeStudentsRoster::addStudent(
+            fake, id, name, centre, QJsonObject { { "grade_level", grade } }, std::move(row));
     }
 
     AddStudentScreen *form() const { return qobject_cast<AddStudentScreen *>(shown("addStudentScreen")); }
@@ -126,16 +130,19 @@ TEST_F(AddStudentTest, RefusesTheFirstFailingRuleAndSavesNothing)
         QString message;
     } cases[] = {
         // No grade is chosen until the third case.
-        {"a blank name", "   ", "01012345678", "01112345678", "none", "", false, "يرجى إدخال اسم الطالب"},
-        {"a blank before the phone", "Omar", " 01012345678", "01112345678", "none", "", false,
-         "يرجى إدخال رقم هاتف صالح"},
-        {"no grade", "Omar", "01012345678", "01112345678", "none", "", false, "يرجى اختيار المرحلة الدراسية"},
-        {"no parent phone", "Omar", "01012345678", "", "none", "", true, "يرجى إدخال رقم هاتف ولي الأمر بشكل صالح"},
-        {"a name taken", " ali ", "01012345678", "01112345678", "none", "", true, "هذا الاسم موجود بالفعل"},
-        {"a discount without a value", "Omar", "01012345678", "01112345678", "percentage", "", true, "مطلوب"},
-        {"a discount of 0", "Omar", "01012345678", "01112345678", "fixed", "0", true, "قيمة غير صالحة"},
-        {"a percentage above 100", "Omar", "01012345678", "01112345678", "percentage", "120", true,
-         "النسبة لا تزيد عن 100%"},
+        { "a blank name", "   ", "01012345678", "01112345678", "none", "", false, "يرجى إدخال اسم الطالب" },
+        { "a blank before the phone", "Omar", " 01012345678", "01112345678", "none", "", false,
+            "يرجى إدخال رقم هاتف صالح" },
+        { "no grade", "Omar", "01012345678", "01112345678", "none", "", false,
+            "يرجى اختيار المرحلة الدراسية" },
+        { "no parent phone", "Omar", "01012345678", "", "none", "", true,
+            "يرجى إدخال رقم هاتف ولي الأمر بشكل صالح" },
+        { "a name taken", " ali ", "01012345678", "01112345678", "none", "", true, "هذا الاسم موجود بالفعل" },
+        { "a discount without a value", "Omar", "01012345678", "01112345678", "percentage", "", true,
+            "مطلوب" },
+        { "a discount of 0", "Omar", "01012345678", "01112345678", "fixed", "0", true, "قيمة غير صالحة" },
+        { "a percentage above 100", "Omar", "01012345678", "01112345678", "percentage", "120", true,
+            "النسبة لا تزيد عن 100%" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -165,14 +172,16 @@ TEST_F(AddStudentTest, AnOnlineAddPlacesTheSubjectsInTheOrderChosenThenShowsTheC
     addGroup("ga", "a");
     addGroup("gc", "c", 1);
     fake.table("student_group_enrollments")
-        .insert(QJsonObject{{"student_id", "s1"}, {"group_id", "gc"}, {"center_id", centre}, {"status", "active"}});
+        .insert(QJsonObject {
+            { "student_id", "s1" }, { "group_id", "gc" }, { "center_id", centre }, { "status", "active" } });
     fake.table("student_enrollments").setDefault("invitation_code", QJsonValue("STU-111"));
     fake.table("student_enrollments").setDefault("parent_invitation_code", QJsonValue("PAR-222"));
     openForm();
     fillRequired();
-    for (const char *id : {"a", "c", "b", "a", "a"})
+    for (const char *id : { "a", "c", "b", "a", "a" })
         chooseSubject(id);
-    EXPECT_EQ(form()->selectedSubjectIds(), (QStringList{"c", "b", "a"})) << "a removed and chosen again goes last";
+    EXPECT_EQ(form()->selectedSubjectIds(), (QStringList { "c", "b", "a" }))
+        << "a removed and chosen again goes last";
     EXPECT_EQ(text("summaryCount"), "3 مادة");
     save();
 
@@ -198,11 +207,12 @@ TEST_F(AddStudentTest, AnOnlineAddPlacesTheSubjectsInTheOrderChosenThenShowsTheC
 
 TEST_F(AddStudentTest, AnEditClearsEmptiedFieldsKeepsEnrolmentsAndPopsWithTrue)
 {
-    addStudent("s1", "Ali", QJsonObject{{"email", "ali@old.test"}, {"phone", "01012345678"}});
+    addStudent("s1", "Ali", QJsonObject { { "email", "ali@old.test" }, { "phone", "01012345678" } });
     addSubject("a", "Arabic");
     addSubject("b", "Biology");
     fake.table("student_courses")
-        .insert(QJsonObject{{"student_id", "s1"}, {"course_id", "b"}, {"center_id", centre}, {"status", "active"}});
+        .insert(QJsonObject {
+            { "student_id", "s1" }, { "course_id", "b" }, { "center_id", centre }, { "status", "active" } });
     signInToCentre(centre);
     Student student = await(studentsRepository().getStudent("s1"));
     student.schoolName = QStringLiteral("Old School");
@@ -212,7 +222,7 @@ TEST_F(AddStudentTest, AnEditClearsEmptiedFieldsKeepsEnrolmentsAndPopsWithTrue)
     student.stage = grade;
     openEdit(student);
     EXPECT_EQ(text("addStudentTitle"), "تعديل بيانات الطالب");
-    EXPECT_EQ(form()->selectedSubjectIds(), (QStringList{"b"}));
+    EXPECT_EQ(form()->selectedSubjectIds(), (QStringList { "b" }));
     chooseSubject("b");
     EXPECT_TRUE(form()->selectedSubjectIds().isEmpty());
     EXPECT_TRUE(shown("studentEmail")) << "an e-mail opens the extra card";
@@ -238,12 +248,13 @@ TEST_F(AddStudentTest, AnEditClearsEmptiedFieldsKeepsEnrolmentsAndPopsWithTrue)
 
 TEST_F(AddStudentTest, AnEditThatAddsASubjectPlacesTheStudentBeforeClosing)
 {
-    addStudent("s1", "Ali", QJsonObject{{"phone", "01012345678"}});
+    addStudent("s1", "Ali", QJsonObject { { "phone", "01012345678" } });
     addSubject("a", "Arabic");
     addSubject("b", "Biology");
     addGroup("ga", "a");
     fake.table("student_courses")
-        .insert(QJsonObject{{"student_id", "s1"}, {"course_id", "b"}, {"center_id", centre}, {"status", "active"}});
+        .insert(QJsonObject {
+            { "student_id", "s1" }, { "course_id", "b" }, { "center_id", centre }, { "status", "active" } });
     signInToCentre(centre);
     Student student = await(studentsRepository().getStudent("s1"));
     student.phone = QStringLiteral("01012345678");
@@ -294,7 +305,7 @@ TEST_F(AddStudentTest, ALoneSubjectIsChosenOnOpeningAndAClosedFormShowsNothingAf
 {
     addSubject("a", "Arabic");
     openForm();
-    EXPECT_EQ(form()->selectedSubjectIds(), (QStringList{"a"}));
+    EXPECT_EQ(form()->selectedSubjectIds(), (QStringList { "a" }));
     EXPECT_TRUE(find<QPushButton>("subjectChip_a")->isChecked());
 
     fillRequired();
@@ -340,7 +351,7 @@ TEST_F(AddStudentTest, OfflineAnAddIsQueuedAndItsCodesDialogShowsTheIdAsAQrCode)
     const QString file = QDir(testOutputDir("add_student")).filePath("offline_qr.png");
     ASSERT_TRUE(qr->grab().save(file));
     QProcess zbar;
-    zbar.start("zbarimg", {"--raw", "-q", "-Sbinary", file});
+    zbar.start("zbarimg", { "--raw", "-q", "-Sbinary", file });
     ASSERT_TRUE(zbar.waitForFinished(20'000));
     EXPECT_EQ(QString::fromUtf8(zbar.readAllStandardOutput()).trimmed(), rows.first().id);
 
@@ -359,7 +370,7 @@ TEST_F(AddStudentTest, OfflineAnAddIsQueuedAndItsCodesDialogShowsTheIdAsAQrCode)
 
 TEST_F(AddStudentTest, OfflineAnEditIsStoredQueuedAndPopsWithTrue)
 {
-    addStudent("s1", "Ali", QJsonObject{{"phone", "01012345678"}, {"parent_phone", "01112345678"}});
+    addStudent("s1", "Ali", QJsonObject { { "phone", "01012345678" }, { "parent_phone", "01112345678" } });
     signInToCentre(centre);
     Student student = await(studentsRepository().getStudent("s1"));
     student.stage = grade;
@@ -395,8 +406,8 @@ TEST_F(AddStudentTest, Renders)
     type("discountValue", "20");
     renderAll("add_student", "form");
 
-    const PlacementReport rows{{true, "Arabic", QStringLiteral("مجموعة السبت"), {}},
-                               {false, "Biology", {}, "No suitable group found (Conflict or Full)"}};
+    const PlacementReport rows { { true, "Arabic", QStringLiteral("مجموعة السبت"), {} },
+        { false, "Biology", {}, "No suitable group found (Conflict or Full)" } };
     // Each theme and language gets a dialog of its own; the one before is closed first.
     const auto dialog = [this](const QString &name, const std::function<QCoro::Task<>()> &open) {
         return [this, name, open]() -> QWidget * {
@@ -408,14 +419,15 @@ TEST_F(AddStudentTest, Renders)
             return shown(name);
         };
     };
-    renderAll("add_student", "placement_report",
-              dialog("placementReportDialog", [this, rows] { return StudentSaveDialogs::placementReport(form(), rows); }));
+    renderAll("add_student", "placement_report", dialog("placementReportDialog", [this, rows] {
+        return StudentSaveDialogs::placementReport(form(), rows);
+    }));
     Student student;
     student.id = QStringLiteral("3f2b8c1e-1111-4a2b-9c3d-0123456789ab");
     student.name = QStringLiteral("عمر سعيد");
     renderAll("add_student", "offline_codes", dialog("invitationCodeDialog", [this, student] {
-                  return StudentSaveDialogs::invitationCodes(form(), student, std::nullopt, std::nullopt);
-              }));
+        return StudentSaveDialogs::invitationCodes(form(), student, std::nullopt, std::nullopt);
+    }));
 }
 
 // A dialog that goes with the page under it, without an answer, still ends the wait for it.
@@ -428,17 +440,21 @@ TEST(StudentSaveDialogWait, EndsWhenTheDialogGoesWithThePageUnderIt)
         const char *dialog;
         std::function<QCoro::Task<>(QWidget *)> open;
     } cases[] = {
-        {"placementReportDialog",
-         [](QWidget *page) { return StudentSaveDialogs::placementReport(page, {{true, "Arabic", "G1", {}}}); }},
-        {"invitationCodeDialog",
-         [student](QWidget *page) { return StudentSaveDialogs::invitationCodes(page, student, "P-1", "S-1"); }},
+        { "placementReportDialog",
+            [](QWidget *page) {
+                return StudentSaveDialogs::placementReport(page, { { true, "Arabic", "G1", {} } });
+            } },
+        { "invitationCodeDialog",
+            [student](
+                QWidget *page) { return StudentSaveDialogs::invitationCodes(page, student, "P-1", "S-1"); } },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.dialog);
         auto page = std::make_unique<QWidget>();
         page->show();
         QCoro::Task<> wait = c.open(page.get());
-        ASSERT_NE(page->findChild<QDialog *>(QString::fromLatin1(c.dialog)), nullptr) << "the dialog did not open";
+        ASSERT_NE(page->findChild<QDialog *>(QString::fromLatin1(c.dialog)), nullptr)
+            << "the dialog did not open";
         page.reset();
         EXPECT_NO_THROW(await(std::move(wait), 5'000));
     }

@@ -22,20 +22,23 @@ protected:
     {
         setOnline(true);
         registerRoster();
-        for (const char *name : {"teacher_courses", "parents"})
+        for (const char *name : { "teacher_courses", "parents" })
             fake.table(name);
         fake.addForeignKey("teacher_courses", "course_id", "courses");
-        fake.registerProcedure("get_or_create_student_invoice", [](const FakeCall &) -> FakeReply { return QJsonObject{}; });
+        fake.registerProcedure(
+            "get_or_create_student_invoice", [](const FakeCall &) -> FakeReply { return QJsonObject {}; });
     }
 
     // A holder for the form, editing `student` when given; loaded.
     void open(std::optional<Student> student = std::nullopt)
     {
         bloc = std::make_unique<AddStudentBloc>(students, subjects, std::move(student));
-        QObject::connect(bloc.get(), &StateHolderBase::stateChanged, [this] { steps.append(bloc->state().step); });
-        QObject::connect(bloc.get(), &AddStudentBloc::notice,
-                         [this](const QString &message, bool isFailure) { notices.append({message, isFailure}); });
-        bloc->add(LoadStudentForm{});
+        QObject::connect(
+            bloc.get(), &StateHolderBase::stateChanged, [this] { steps.append(bloc->state().step); });
+        QObject::connect(bloc.get(), &AddStudentBloc::notice, [this](const QString &message, bool isFailure) {
+            notices.append({ message, isFailure });
+        });
+        bloc->add(LoadStudentForm {});
         reach(AddStudentStep::editing);
     }
 
@@ -47,13 +50,14 @@ protected:
 
     void addSubject(const QString &id, const QString &name)
     {
-        fake.table("courses").insert(QJsonObject{{"id", id}, {"name", name}, {"center_id", centerId}});
+        fake.table("courses").insert(
+            QJsonObject { { "id", id }, { "name", name }, { "center_id", centerId } });
     }
     void addGroup(const QString &id, const QString &course)
     {
-        fake.table("groups").insert(QJsonObject{{"id", id}, {"group_name", "مجموعة " + id}, {"course_id", course},
-                                                {"center_id", centerId}, {"status", "active"},
-                                                {"grade_level", firstSecondary}});
+        fake.table("groups").insert(
+            QJsonObject { { "id", id }, { "group_name", "مجموعة " + id }, { "course_id", course },
+                { "center_id", centerId }, { "status", "active" }, { "grade_level", firstSecondary } });
     }
 
     static StudentForm filled(const QString &name = QStringLiteral("Omar Said"))
@@ -66,7 +70,7 @@ protected:
         return form;
     }
 
-    void save(StudentForm form) { bloc->add(SaveStudentForm{std::move(form)}); }
+    void save(StudentForm form) { bloc->add(SaveStudentForm { std::move(form) }); }
 
     struct Notice
     {
@@ -75,8 +79,9 @@ protected:
         bool operator==(const Notice &) const = default;
     };
 
-    StudentsRepository students{NetworkMonitor::instance(), std::make_shared<StudentsRemoteSource>(enroller)};
-    SubjectsRepository subjects{NetworkMonitor::instance()};
+    StudentsRepository students { NetworkMonitor::instance(),
+        std::make_shared<StudentsRemoteSource>(enroller) };
+    SubjectsRepository subjects { NetworkMonitor::instance() };
     std::unique_ptr<AddStudentBloc> bloc;
     QList<AddStudentStep> steps;
     QList<Notice> notices;
@@ -107,27 +112,30 @@ TEST(StudentForm, RefusesTheFirstRuleItBreaks)
         QString ownId;
         std::optional<QString> refusal;
     } cases[] = {
-        {"a form that passes", with([](StudentForm &) {}), {}, std::nullopt},
-        {"a blank name", with([](StudentForm &f) { f.name = "  "; }), {}, "يرجى إدخال اسم الطالب"},
-        {"a blank before the phone", with([](StudentForm &f) { f.phone = " 01012345678"; }), {},
-         "يرجى إدخال رقم هاتف صالح"},
-        {"no grade", with([](StudentForm &f) { f.stage.clear(); }), {}, "يرجى اختيار المرحلة الدراسية"},
-        {"a short parent phone", with([](StudentForm &f) { f.parentPhone = "0111"; }), {},
-         "يرجى إدخال رقم هاتف ولي الأمر بشكل صالح"},
-        {"a name taken, case and blanks aside", with([](StudentForm &f) { f.name = " ALI "; }), {},
-         "هذا الاسم موجود بالفعل"},
-        {"the edited student keeps their own name", with([](StudentForm &f) { f.name = "Ali"; }), "s1", std::nullopt},
-        {"a discount without a value", with([](StudentForm &f) { f.discountType = "fixed"; }), {}, "مطلوب"},
-        {"a discount of 0", with([](StudentForm &f) { f.discountType = "fixed", f.discountValue = "0"; }), {},
-         "قيمة غير صالحة"},
-        {"a percentage above 100", with([](StudentForm &f) { f.discountType = "percentage", f.discountValue = "120"; }),
-         {}, "النسبة لا تزيد عن 100%"},
-        {"a fixed amount above 100", with([](StudentForm &f) { f.discountType = "fixed", f.discountValue = "120"; }),
-         {}, std::nullopt},
+        { "a form that passes", with([](StudentForm &) {}), {}, std::nullopt },
+        { "a blank name", with([](StudentForm &f) { f.name = "  "; }), {}, "يرجى إدخال اسم الطالب" },
+        { "a blank before the phone", with([](StudentForm &f) { f.phone = " 01012345678"; }), {},
+            "يرجى إدخال رقم هاتف صالح" },
+        { "no grade", with([](StudentForm &f) { f.stage.clear(); }), {}, "يرجى اختيار المرحلة الدراسية" },
+        { "a short parent phone", with([](StudentForm &f) { f.parentPhone = "0111"; }), {},
+            "يرجى إدخال رقم هاتف ولي الأمر بشكل صالح" },
+        { "a name taken, case and blanks aside", with([](StudentForm &f) { f.name = " ALI "; }), {},
+            "هذا الاسم موجود بالفعل" },
+        { "the edited student keeps their own name", with([](StudentForm &f) { f.name = "Ali"; }), "s1",
+            std::nullopt },
+        { "a discount without a value", with([](StudentForm &f) { f.discountType = "fixed"; }), {}, "مطلوب" },
+        { "a discount of 0", with([](StudentForm &f) { f.discountType = "fixed", f.discountValue = "0"; }),
+            {}, "قيمة غير صالحة" },
+        { "a percentage above 100",
+            with([](StudentForm &f) { f.discountType = "percentage", f.discountValue = "120"; }), {},
+            "النسبة لا تزيد عن 100%" },
+        { "a fixed amount above 100",
+            with([](StudentForm &f) { f.discountType = "fixed", f.discountValue = "120"; }), {},
+            std::nullopt },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.form.firstRefusal({ali}, c.ownId), c.refusal);
+        EXPECT_EQ(c.form.firstRefusal({ ali }, c.ownId), c.refusal);
     }
 }
 
@@ -141,9 +149,9 @@ TEST_F(AddStudentBlocTest, ARefusedFormIsToldEachTimeAndSendsNothing)
     StudentForm noGrade = filled();
     noGrade.stage.clear();
     save(noGrade);
-    EXPECT_EQ(notices, (QList<Notice>{{"هذا الاسم موجود بالفعل", true},
-                                      {"هذا الاسم موجود بالفعل", true},
-                                      {"يرجى اختيار المرحلة الدراسية", true}}));
+    EXPECT_EQ(notices,
+        (QList<Notice> { { "هذا الاسم موجود بالفعل", true }, { "هذا الاسم موجود بالفعل", true },
+            { "يرجى اختيار المرحلة الدراسية", true } }));
     EXPECT_EQ(steps.size(), stepsBefore) << "the form stays as it was";
     EXPECT_TRUE(fake.requestsTo("POST", "/rest/v1/students").isEmpty());
 }
@@ -155,9 +163,9 @@ TEST_F(AddStudentBlocTest, AnOnlineAddLeadsThroughThePlacementReportAndTheCodesT
     addGroup("ga", "a");
     open();
     EXPECT_TRUE(bloc->state().selectedSubjectIds.isEmpty()) << "two subjects: none chosen for the user";
-    for (const char *id : {"b", "a", "b", "b"})
-        bloc->add(ToggleStudentSubject{id});
-    EXPECT_EQ(bloc->state().selectedSubjectIds, (QStringList{"a", "b"})) << "one chosen again goes last";
+    for (const char *id : { "b", "a", "b", "b" })
+        bloc->add(ToggleStudentSubject { id });
+    EXPECT_EQ(bloc->state().selectedSubjectIds, (QStringList { "a", "b" })) << "one chosen again goes last";
     steps.clear();
 
     save(filled());
@@ -173,13 +181,13 @@ TEST_F(AddStudentBlocTest, AnOnlineAddLeadsThroughThePlacementReportAndTheCodesT
     EXPECT_TRUE(console.contains("[STUDENT_FLOW] ✅ تمت إضافة الطالب بنجاح!"));
     EXPECT_FALSE(console.contains("[INVITATION_CODE]")) << "the codes come after the report is read";
 
-    bloc->add(PlacementReportClosed{});
+    bloc->add(PlacementReportClosed {});
     EXPECT_EQ(bloc->state().step, invitationCodes);
     EXPECT_EQ(bloc->state().codes->studentCode, "INV-1");
     EXPECT_EQ(bloc->state().codes->parentCode, "PAR-1");
     EXPECT_TRUE(console.contains("[INVITATION_CODE] كود الطالب: INV-1"));
-    bloc->add(InvitationCodesClosed{});
-    EXPECT_EQ(steps, (QList<AddStudentStep>{saving, placementReport, invitationCodes, openStudentsList}));
+    bloc->add(InvitationCodesClosed {});
+    EXPECT_EQ(steps, (QList<AddStudentStep> { saving, placementReport, invitationCodes, openStudentsList }));
     EXPECT_TRUE(notices.isEmpty());
 }
 
@@ -187,13 +195,13 @@ TEST_F(AddStudentBlocTest, AnAddTheBackendRefusesGoesBackToTheFormWithItsText)
 {
     addSubject("a", "Arabic");
     open();
-    EXPECT_EQ(bloc->state().selectedSubjectIds, (QStringList{"a"})) << "a lone subject is chosen";
+    EXPECT_EQ(bloc->state().selectedSubjectIds, (QStringList { "a" })) << "a lone subject is chosen";
     fake.failRoute("POST", "/rest/v1/students", 403,
-                   QJsonObject{{"code", "42501"}, {"message", "permission denied for table students"}});
+        QJsonObject { { "code", "42501" }, { "message", "permission denied for table students" } });
     save(filled());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !notices.isEmpty(); }, 5000));
     EXPECT_EQ(bloc->state().step, editing);
-    EXPECT_EQ(steps, (QList<AddStudentStep>{editing, saving, editing}));
+    EXPECT_EQ(steps, (QList<AddStudentStep> { editing, saving, editing }));
     EXPECT_TRUE(notices[0].isFailure);
     EXPECT_TRUE(notices[0].message.startsWith("خطأ في حفظ البيانات: ")) << qPrintable(notices[0].message);
     EXPECT_TRUE(notices[0].message.contains("permission denied for table students"));
@@ -214,10 +222,11 @@ TEST_F(AddStudentBlocTest, OfflineAnAddIsQueuedAndGoesStraightToTheCodesWithoutT
     addSubject("b", "Biology");
     open();
     setOnline(false);
-    bloc->add(ToggleStudentSubject{"b"});
+    bloc->add(ToggleStudentSubject { "b" });
     save(filled());
     reach(invitationCodes);
-    EXPECT_EQ(steps, (QList<AddStudentStep>{editing, editing, saving, invitationCodes})) << "no placement offline";
+    EXPECT_EQ(steps, (QList<AddStudentStep> { editing, editing, saving, invitationCodes }))
+        << "no placement offline";
     const NewStudentCodes codes = *bloc->state().codes;
     EXPECT_FALSE(codes.studentCode);
     EXPECT_FALSE(codes.parentCode);
@@ -245,23 +254,24 @@ TEST_F(AddStudentBlocTest, AnAddStillPlacesTheStudentWhenTheHolderHasGoneMeanwhi
     ASSERT_TRUE(QTest::qWaitFor([&] { return !fake.table("student_courses").count() == 0; }, 5000));
     ASSERT_TRUE(FakeBackendClient::waitForAnswers());
     EXPECT_EQ(enroller->calls.size(), 1);
-    EXPECT_EQ(steps, (QList<AddStudentStep>{editing, saving}));
+    EXPECT_EQ(steps, (QList<AddStudentStep> { editing, saving }));
 }
 
 TEST_F(AddStudentBlocTest, AnEditSavesThenClosesAndARefusedOneStaysOpen)
 {
-    addBackendStudent("s1", "Ali", centerId, QJsonObject{{"grade_level", firstSecondary}},
-                      QJsonObject{{"phone", "01012345678"}});
+    addBackendStudent("s1", "Ali", centerId, QJsonObject { { "grade_level", firstSecondary } },
+        QJsonObject { { "phone", "01012345678" } });
     addSubject("a", "Arabic");
     addSubject("b", "Biology");
     fake.table("student_courses")
-        .insert(QJsonObject{{"student_id", "s1"}, {"course_id", "b"}, {"center_id", centerId}, {"status", "active"}});
+        .insert(QJsonObject { { "student_id", "s1" }, { "course_id", "b" }, { "center_id", centerId },
+            { "status", "active" } });
     Student ali = await(students.getStudent("s1"));
     open(ali);
-    EXPECT_EQ(bloc->state().loadedSubjectIds, (QStringList{"b"}));
-    EXPECT_EQ(bloc->state().selectedSubjectIds, (QStringList{"b"}));
+    EXPECT_EQ(bloc->state().loadedSubjectIds, (QStringList { "b" }));
+    EXPECT_EQ(bloc->state().selectedSubjectIds, (QStringList { "b" }));
 
-    fake.failRoute("PATCH", "/rest/v1/students", 403, QJsonObject{{"message", "permission denied"}});
+    fake.failRoute("PATCH", "/rest/v1/students", 403, QJsonObject { { "message", "permission denied" } });
     save(filled("Ali"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !notices.isEmpty(); }, 5000));
     EXPECT_EQ(bloc->state().step, editing);
@@ -269,10 +279,10 @@ TEST_F(AddStudentBlocTest, AnEditSavesThenClosesAndARefusedOneStaysOpen)
 
     fake.clearRouteRules();
     registerRoster();
-    bloc->add(ToggleStudentSubject{"b"});
+    bloc->add(ToggleStudentSubject { "b" });
     save(filled("Ali Hassan"));
     reach(closeSaved);
-    EXPECT_EQ(notices.last(), (Notice{"تم تحديث بيانات الطالب بنجاح ✅", false}));
+    EXPECT_EQ(notices.last(), (Notice { "تم تحديث بيانات الطالب بنجاح ✅", false }));
     EXPECT_EQ(fake.table("students").find("id", "s1")->value("full_name").toString(), "Ali Hassan");
     EXPECT_EQ(fake.table("student_courses").find("course_id", "b")->value("status").toString(), "active")
         << "no subject chosen changes no enrolment";
@@ -291,6 +301,7 @@ TEST_F(AddStudentBlocTest, AFailedReadLeavesItsListEmptyAndTheFormStillOpens)
         std::make_shared<AppDatabase>(blocker.fileName() + "/students.sqlite"));
     open();
     EXPECT_TRUE(bloc->state().subjects.isEmpty());
-    EXPECT_EQ(console.linesStartingWith("⚠️ [AddStudent] subjects: ").size(), 1) << console.lines().join('\n').toStdString();
+    EXPECT_EQ(console.linesStartingWith("⚠️ [AddStudent] subjects: ").size(), 1)
+        << console.lines().join('\n').toStdString();
     ServiceLocator::instance().registerSingleton<AppDatabase>(database);
 }

@@ -19,14 +19,14 @@ protected:
         setOnline(true);
         registerRoster();
         QObject::connect(&bloc, &StudentsBloc::changeFinished, &bloc,
-                         [this](const StudentChangeOutcome &outcome) { outcomes.append(outcome); });
+            [this](const StudentChangeOutcome &outcome) { outcomes.append(outcome); });
     }
 
     void addStudents(int count, const QString &status = "accepted")
     {
         for (int i = 1; i <= count; ++i)
-            addBackendStudent(QStringLiteral("s%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("طالب %1").arg(i),
-                              centerId, QJsonObject{{"status", status}});
+            addBackendStudent(QStringLiteral("s%1").arg(i, 2, 10, QLatin1Char('0')),
+                QStringLiteral("طالب %1").arg(i), centerId, QJsonObject { { "status", status } });
     }
 
     // Sends the event and waits until the holder is at rest again (a search after its pause).
@@ -43,7 +43,7 @@ protected:
     void typeSearch(const QString &text, qint64 gapMs = 100)
     {
         for (qsizetype i = 1; i <= text.size(); ++i) {
-            bloc.add(SearchStudents{text.left(i)});
+            bloc.add(SearchStudents { text.left(i) });
             clock->advance(gapMs);
         }
     }
@@ -51,15 +51,16 @@ protected:
     // Until every request sent has been answered (also one the backend held back).
     static void waitForAnswers()
     {
-        ASSERT_TRUE(QTest::qWaitFor([] { return !SupabaseClientManager::sharedClient()->hasRunningRequests(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [] { return !SupabaseClientManager::sharedClient()->hasRunningRequests(); }, 5000));
         QCoreApplication::processEvents();
     }
 
     void waitUntilIdle()
     {
-        ASSERT_TRUE(QTest::qWaitFor([this] {
-            return bloc.state().status != StudentsStatus::loading && !bloc.state().isLoadingMore;
-        }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] { return bloc.state().status != StudentsStatus::loading && !bloc.state().isLoadingMore; },
+            5000));
     }
 
     static QStringList names(const QList<Student> &students)
@@ -70,9 +71,10 @@ protected:
         return found;
     }
 
-    StudentsRepository repository{NetworkMonitor::instance(), std::make_shared<StudentsRemoteSource>(enroller)};
+    StudentsRepository repository { NetworkMonitor::instance(),
+        std::make_shared<StudentsRemoteSource>(enroller) };
     int dataChanges = 0;
-    StudentsBloc bloc{repository, [this] { ++dataChanges; }};
+    StudentsBloc bloc { repository, [this] { ++dataChanges; } };
     QList<StudentChangeOutcome> outcomes;
 };
 
@@ -91,15 +93,15 @@ Student withCreation(QString id, QString name, QString stage, QDateTime created)
 TEST_F(StudentsBlocTest, ReadsPagesOfTwentyUntilAShortOrEmptyPage)
 {
     addStudents(45);
-    send(LoadStudents{});
+    send(LoadStudents {});
     EXPECT_EQ(bloc.state().status, StudentsStatus::success);
     EXPECT_EQ(bloc.state().students.size(), 20);
     EXPECT_FALSE(bloc.state().hasReachedMax);
 
-    send(LoadMoreStudents{});
+    send(LoadMoreStudents {});
     EXPECT_EQ(bloc.state().filteredStudents.size(), 40);
     EXPECT_EQ(bloc.state().currentPage, 2);
-    send(LoadMoreStudents{});
+    send(LoadMoreStudents {});
     EXPECT_EQ(bloc.state().students.size(), 45);
     EXPECT_EQ(bloc.state().students.last().id, "s45");
     EXPECT_TRUE(bloc.state().hasReachedMax);
@@ -107,16 +109,16 @@ TEST_F(StudentsBlocTest, ReadsPagesOfTwentyUntilAShortOrEmptyPage)
     EXPECT_EQ(rosterCalls[2].value("p_page").toInt(), 3);
     EXPECT_EQ(rosterCalls[2].value("p_limit").toInt(), 20);
 
-    send(LoadMoreStudents{});
+    send(LoadMoreStudents {});
     EXPECT_EQ(rosterCalls.size(), 3) << "nothing is read after the last page";
 }
 
 TEST_F(StudentsBlocTest, AFullLastPageEndsWhenTheNextOneIsEmpty)
 {
     addStudents(20);
-    send(LoadStudents{});
+    send(LoadStudents {});
     EXPECT_FALSE(bloc.state().hasReachedMax);
-    send(LoadMoreStudents{});
+    send(LoadMoreStudents {});
     EXPECT_TRUE(bloc.state().hasReachedMax);
     EXPECT_EQ(bloc.state().students.size(), 20);
     EXPECT_EQ(bloc.state().currentPage, 1);
@@ -126,9 +128,9 @@ TEST_F(StudentsBlocTest, KeepsTheFiltersForTheNextPagesAndSendsNoGradeForAllStag
 {
     addStudents(25, "suspended");
     addBackendStudent("a1", "Active One");
-    send(FilterStudents{StudentStatus::suspended, QStringLiteral("الكل")});
+    send(FilterStudents { StudentStatus::suspended, QStringLiteral("الكل") });
     EXPECT_EQ(bloc.state().students.size(), 20);
-    send(LoadMoreStudents{});
+    send(LoadMoreStudents {});
 
     EXPECT_EQ(bloc.state().students.size(), 25);
     EXPECT_EQ(bloc.state().statusFilter, StudentStatus::suspended);
@@ -140,9 +142,9 @@ TEST_F(StudentsBlocTest, KeepsTheFiltersForTheNextPagesAndSendsNoGradeForAllStag
     }
 
     // Clearing replaces both filters; a search keeps them.
-    send(SearchStudents{QStringLiteral("طالب 2")});
+    send(SearchStudents { QStringLiteral("طالب 2") });
     EXPECT_EQ(rosterCalls.last().value("p_status").toString(), "suspended");
-    send(FilterStudents{});
+    send(FilterStudents {});
     EXPECT_FALSE(bloc.state().statusFilter);
     EXPECT_FALSE(bloc.state().stageFilter);
     EXPECT_TRUE(rosterCalls.last().value("p_status").isNull());
@@ -154,7 +156,7 @@ TEST_F(StudentsBlocTest, ABurstOfTypingReadsOnceTheTypingPauses)
     addBackendStudent("s1", "Ali");
     addBackendStudent("s2", "Alia");
     addBackendStudent("s3", "Omar");
-    send(LoadStudents{});
+    send(LoadStudents {});
     rosterCalls.clear();
 
     typeSearch("alia");
@@ -165,14 +167,14 @@ TEST_F(StudentsBlocTest, ABurstOfTypingReadsOnceTheTypingPauses)
 
     ASSERT_EQ(rosterCalls.size(), 1);
     EXPECT_EQ(rosterCalls[0].value("p_search_query").toString(), "alia");
-    EXPECT_EQ(names(bloc.state().filteredStudents), QStringList{"Alia"});
+    EXPECT_EQ(names(bloc.state().filteredStudents), QStringList { "Alia" });
 
     // A second burst reads once more, its last text.
     typeSearch("al");
     clock->advance(StudentsBloc::defaultSearchPauseMs);
     waitUntilIdle();
     EXPECT_EQ(rosterCalls.size(), 2);
-    EXPECT_EQ(names(bloc.state().filteredStudents), (QStringList{"Ali", "Alia"}));
+    EXPECT_EQ(names(bloc.state().filteredStudents), (QStringList { "Ali", "Alia" }));
 }
 
 TEST_F(StudentsBlocTest, AnAnswerOvertakenByANewerSearchIsDroppedWhenItComesLast)
@@ -183,14 +185,15 @@ TEST_F(StudentsBlocTest, AnAnswerOvertakenByANewerSearchIsDroppedWhenItComesLast
     const std::shared_ptr<FakeGate> first = fake.holdWhere(
         [](const FakeRequest &request) { return request.json().toObject().value("p_search_query") == "a"; });
 
-    const auto rosterRequests = [this] { return fake.requestsTo("POST", "/rest/v1/rpc/get_students_roster").size(); };
-    bloc.add(SearchStudents{"a"});
+    const auto rosterRequests
+        = [this] { return fake.requestsTo("POST", "/rest/v1/rpc/get_students_roster").size(); };
+    bloc.add(SearchStudents { "a" });
     clock->advance(StudentsBloc::defaultSearchPauseMs);
     ASSERT_TRUE(QTest::qWaitFor([&] { return rosterRequests() == 1; }, 5000));
     ASSERT_EQ(bloc.state().status, StudentsStatus::loading) << "the answer for \"a\" is held back";
     // Typed while "a" is still on its way: from the first key on its answer is no longer wanted.
-    bloc.add(SearchStudents{"al"});
-    bloc.add(SearchStudents{"ali"});
+    bloc.add(SearchStudents { "al" });
+    bloc.add(SearchStudents { "ali" });
     clock->advance(StudentsBloc::defaultSearchPauseMs);
     ASSERT_TRUE(QTest::qWaitFor([&] { return rosterCalls.size() == 1 && first->waiting() == 1; }, 5000));
     waitUntilIdle();
@@ -202,14 +205,14 @@ TEST_F(StudentsBlocTest, AnAnswerOvertakenByANewerSearchIsDroppedWhenItComesLast
     EXPECT_EQ(rosterCalls.last().value("p_search_query").toString(), "a") << "the held answer came last";
     EXPECT_EQ(bloc.state().status, StudentsStatus::success);
     EXPECT_EQ(bloc.state().searchQuery, "ali");
-    EXPECT_EQ(names(bloc.state().filteredStudents), (QStringList{"Ali", "Alia"}));
+    EXPECT_EQ(names(bloc.state().filteredStudents), (QStringList { "Ali", "Alia" }));
 }
 
 TEST_F(StudentsBlocTest, AVeryLongSearchIsCutBeforeItIsSent)
 {
     addBackendStudent("s1", "Ali");
     const QString pasted = QString(StudentsBloc::maxSearchLength + 9'800, u'x');
-    send(SearchStudents{pasted});
+    send(SearchStudents { pasted });
 
     ASSERT_EQ(rosterCalls.size(), 1);
     EXPECT_EQ(rosterCalls[0].value("p_search_query").toString(), pasted.left(StudentsBloc::maxSearchLength));
@@ -221,7 +224,7 @@ TEST_F(StudentsBlocTest, AHolderWithoutAPauseReadsEachSearchAtOnce)
 {
     addBackendStudent("s1", "Ali");
     bloc.setSearchPause(0);
-    bloc.add(SearchStudents{"al"});
+    bloc.add(SearchStudents { "al" });
     waitUntilIdle();
     ASSERT_EQ(rosterCalls.size(), 1);
     EXPECT_EQ(rosterCalls[0].value("p_search_query").toString(), "al");
@@ -230,37 +233,38 @@ TEST_F(StudentsBlocTest, AHolderWithoutAPauseReadsEachSearchAtOnce)
 TEST_F(StudentsBlocTest, DropsANextPageReadForTheListASearchReplaced)
 {
     addStudents(30);
-    send(LoadStudents{});
-    const std::shared_ptr<FakeGate> nextPage =
-        fake.holdWhere([](const FakeRequest &request) { return request.json().toObject().value("p_page") == 2; });
-    bloc.add(LoadMoreStudents{});
+    send(LoadStudents {});
+    const std::shared_ptr<FakeGate> nextPage = fake.holdWhere(
+        [](const FakeRequest &request) { return request.json().toObject().value("p_page") == 2; });
+    bloc.add(LoadMoreStudents {});
     ASSERT_TRUE(bloc.state().isLoadingMore);
     ASSERT_TRUE(QTest::qWaitFor([&] { return nextPage->waiting() == 1; }, 5000));
-    send(SearchStudents{QStringLiteral("طالب 3")});
+    send(SearchStudents { QStringLiteral("طالب 3") });
     nextPage->release();
     ASSERT_TRUE(FakeBackendClient::waitForAnswers());
 
     EXPECT_FALSE(bloc.state().isLoadingMore);
-    EXPECT_EQ(names(bloc.state().students), (QStringList{QStringLiteral("طالب 3"), QStringLiteral("طالب 30")}));
+    EXPECT_EQ(
+        names(bloc.state().students), (QStringList { QStringLiteral("طالب 3"), QStringLiteral("طالب 30") }));
 }
 
 TEST_F(StudentsBlocTest, AFailedNextPageKeepsTheListAndAFailedFirstPageFails)
 {
     addStudents(25);
-    send(LoadStudents{});
+    send(LoadStudents {});
     // With the backend gone the repository falls back to the local students; a local table that
     // cannot be read fails the read as a whole.
     fake.goAway();
     database->execute("DROP TABLE students");
 
-    send(LoadMoreStudents{});
+    send(LoadMoreStudents {});
     EXPECT_EQ(bloc.state().status, StudentsStatus::success);
     EXPECT_EQ(bloc.state().students.size(), 20);
     ASSERT_TRUE(bloc.state().errorMessage);
     EXPECT_TRUE(bloc.state().errorMessage->startsWith("Failed to load more students: "));
     EXPECT_FALSE(bloc.state().hasReachedMax);
 
-    send(LoadStudents{});
+    send(LoadStudents {});
     EXPECT_EQ(bloc.state().status, StudentsStatus::failure);
     EXPECT_EQ(bloc.state().students.size(), 20) << "a reload without refresh keeps what is shown";
 }
@@ -269,54 +273,56 @@ TEST_F(StudentsBlocTest, SortsTheShownListByNameStageOrRegistrationTime)
 {
     const QDateTime jan = QDateTime(QDate(2026, 1, 1), QTime(9, 0), Qt::UTC);
     // The ids run against the registration order, so sorting by id would give the wrong order.
-    const QList<Student> students{withCreation("z", "Omar", "2", jan.addDays(1)),
-                                  withCreation("a", "Mona", "3", jan.addDays(2)),
-                                  withCreation("m", "Ali", "1", jan)};
+    const QList<Student> students { withCreation("z", "Omar", "2", jan.addDays(1)),
+        withCreation("a", "Mona", "3", jan.addDays(2)), withCreation("m", "Ali", "1", jan) };
     const struct
     {
         const char *key;
         QStringList names;
     } cases[] = {
-        {"name", {"Ali", "Mona", "Omar"}},
-        {"stage", {"Ali", "Omar", "Mona"}},
-        {"created_at", {"Ali", "Omar", "Mona"}},
-        {"", {"Omar", "Mona", "Ali"}},
-        {"unknown", {"Omar", "Mona", "Ali"}},
+        { "name", { "Ali", "Mona", "Omar" } },
+        { "stage", { "Ali", "Omar", "Mona" } },
+        { "created_at", { "Ali", "Omar", "Mona" } },
+        { "", { "Omar", "Mona", "Ali" } },
+        { "unknown", { "Omar", "Mona", "Ali" } },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.key);
         EXPECT_EQ(names(StudentsBloc::_sortStudents(students, QString::fromLatin1(c.key))), c.names);
     }
-    EXPECT_EQ(names(StudentsBloc::_sortStudents(students, std::nullopt)), (QStringList{"Omar", "Mona", "Ali"}));
+    EXPECT_EQ(
+        names(StudentsBloc::_sortStudents(students, std::nullopt)), (QStringList { "Omar", "Mona", "Ali" }));
 
     addBackendStudent("s1", "Omar");
     addBackendStudent("s2", "Ali");
-    send(LoadStudents{});
-    send(SortStudents{"name"});
-    EXPECT_EQ(names(bloc.state().filteredStudents), (QStringList{"Ali", "Omar"}));
-    EXPECT_EQ(names(bloc.state().students), (QStringList{"Omar", "Ali"})) << "the loaded list keeps its order";
-    send(LoadStudents{true});
-    EXPECT_EQ(names(bloc.state().students), (QStringList{"Ali", "Omar"})) << "later reads come sorted";
+    send(LoadStudents {});
+    send(SortStudents { "name" });
+    EXPECT_EQ(names(bloc.state().filteredStudents), (QStringList { "Ali", "Omar" }));
+    EXPECT_EQ(names(bloc.state().students), (QStringList { "Omar", "Ali" }))
+        << "the loaded list keeps its order";
+    send(LoadStudents { true });
+    EXPECT_EQ(names(bloc.state().students), (QStringList { "Ali", "Omar" })) << "later reads come sorted";
 }
 
 TEST_F(StudentsBlocTest, AQuickEditShowsOnceTheBackendTookItAndReportsARefusal)
 {
-    addBackendStudent("s1", "Omar", centerId, {}, QJsonObject{{"address", "Giza"}});
+    addBackendStudent("s1", "Omar", centerId, {}, QJsonObject { { "address", "Giza" } });
     addBackendStudent("s2", "Ali");
-    send(LoadStudents{});
+    send(LoadStudents {});
     Student omar = bloc.state().students.first();
     omar.address = "Cairo";
-    send(UpdateStudent{omar});
+    send(UpdateStudent { omar });
     ASSERT_TRUE(QTest::qWaitFor([this] { return outcomes.size() == 1; }, 5000));
     EXPECT_FALSE(outcomes[0].error);
     EXPECT_EQ(outcomes[0].kind, StudentChangeOutcome::Kind::updated);
     EXPECT_EQ(bloc.state().students.first().address, "Cairo") << "an address change is a new state";
     EXPECT_EQ(fake.table("students").find("id", "s1")->value("address"), "Cairo");
 
-    fake.failRoute("PATCH", "/rest/v1/students", 400, QJsonObject{{"code", "23514"}, {"message", "phone is not valid"}});
+    fake.failRoute("PATCH", "/rest/v1/students", 400,
+        QJsonObject { { "code", "23514" }, { "message", "phone is not valid" } });
     Student broken = omar;
     broken.phone = "x";
-    bloc.add(UpdateStudent{broken});
+    bloc.add(UpdateStudent { broken });
     ASSERT_TRUE(QTest::qWaitFor([this] { return outcomes.size() == 2; }, 5000));
     ASSERT_TRUE(outcomes[1].error);
     EXPECT_TRUE(outcomes[1].error->contains("phone is not valid")) << qPrintable(*outcomes[1].error);
@@ -327,20 +333,21 @@ TEST_F(StudentsBlocTest, ADeletionRecountsOnlyOnceTheBackendTookIt)
 {
     addBackendStudent("s1", "Omar");
     addBackendStudent("s2", "Ali");
-    send(LoadStudents{});
+    send(LoadStudents {});
 
-    fake.failRoute("DELETE", "/rest/v1/student_enrollments", 403, QJsonObject{{"message", "not allowed"}}, 1);
-    bloc.add(DeleteStudent{"s1"});
+    fake.failRoute(
+        "DELETE", "/rest/v1/student_enrollments", 403, QJsonObject { { "message", "not allowed" } }, 1);
+    bloc.add(DeleteStudent { "s1" });
     ASSERT_TRUE(QTest::qWaitFor([this] { return outcomes.size() == 1; }, 5000));
     ASSERT_TRUE(outcomes[0].error);
     EXPECT_EQ(outcomes[0].studentName, "Omar");
     EXPECT_EQ(bloc.state().students.size(), 2);
     EXPECT_EQ(dataChanges, 0);
 
-    bloc.add(DeleteStudent{"s1"});
+    bloc.add(DeleteStudent { "s1" });
     ASSERT_TRUE(QTest::qWaitFor([this] { return outcomes.size() == 2; }, 5000));
     EXPECT_FALSE(outcomes[1].error);
-    EXPECT_EQ(names(bloc.state().students), QStringList{"Ali"});
+    EXPECT_EQ(names(bloc.state().students), QStringList { "Ali" });
     EXPECT_EQ(dataChanges, 1);
 }
 
@@ -352,13 +359,13 @@ TEST(StudentsState, EqualityIgnoresTheMessageOnlyAndTheCountsReadTheLoadedList)
     overdue.id = "2";
     overdue.status = StudentStatus::overdue;
     StudentsState state;
-    state.students = {active, overdue, active};
-    state.filteredStudents = {overdue};
+    state.students = { active, overdue, active };
+    state.filteredStudents = { overdue };
     EXPECT_EQ(state.activeCount(), 2);
     EXPECT_EQ(state.overdueCount(), 1);
 
-    EXPECT_EQ(state, state.copyWith({.errorMessage = QStringLiteral("x")}));
-    EXPECT_NE(state, state.copyWith({.currentPage = 2}));
+    EXPECT_EQ(state, state.copyWith({ .errorMessage = QStringLiteral("x") }));
+    EXPECT_NE(state, state.copyWith({ .currentPage = 2 }));
     EXPECT_NE(state, state.withFilters(StudentStatus::active, std::nullopt));
     StudentsState edited = state;
     edited.filteredStudents[0].address = "elsewhere";
@@ -366,7 +373,8 @@ TEST(StudentsState, EqualityIgnoresTheMessageOnlyAndTheCountsReadTheLoadedList)
 
     // The filters survive every copy.
     const StudentsState filtered = state.withFilters(StudentStatus::suspended, QStringLiteral("الكل"));
-    const StudentsState copied = filtered.copyWith({.status = StudentsStatus::loading, .searchQuery = QStringLiteral("a")});
+    const StudentsState copied
+        = filtered.copyWith({ .status = StudentsStatus::loading, .searchQuery = QStringLiteral("a") });
     EXPECT_EQ(copied.statusFilter, StudentStatus::suspended);
     EXPECT_EQ(copied.stageFilter, QStringLiteral("الكل"));
     EXPECT_EQ(copied.errorMessage, std::nullopt);
@@ -374,9 +382,12 @@ TEST(StudentsState, EqualityIgnoresTheMessageOnlyAndTheCountsReadTheLoadedList)
 
 TEST_F(StudentsBlocTest, ReadsAStudentsInvitationCodesOrSaysThereAreNone)
 {
-    addBackendStudent("s1", "منى", centerId, {{"invitation_code", "INV-7"}, {"parent_invitation_code", "PAR-7"}});
-    addBackendStudent("s2", "عمر", centerId, {{"invitation_code", QJsonValue::Null}, {"parent_invitation_code", "PAR-9"}});
-    addBackendStudent("s3", "هدى", centerId, {{"invitation_code", QJsonValue::Null}, {"parent_invitation_code", QJsonValue::Null}});
+    addBackendStudent(
+        "s1", "منى", centerId, { { "invitation_code", "INV-7" }, { "parent_invitation_code", "PAR-7" } });
+    addBackendStudent("s2", "عمر", centerId,
+        { { "invitation_code", QJsonValue::Null }, { "parent_invitation_code", "PAR-9" } });
+    addBackendStudent("s3", "هدى", centerId,
+        { { "invitation_code", QJsonValue::Null }, { "parent_invitation_code", QJsonValue::Null } });
     const QString none = QStringLiteral("لا توجد أكواد دعوة لهذا الطالب");
     const struct
     {
@@ -385,20 +396,20 @@ TEST_F(StudentsBlocTest, ReadsAStudentsInvitationCodesOrSaysThereAreNone)
         InvitationCodes codes;
         std::optional<QString> message;
     } cases[] = {
-        {"s1", true, {"INV-7", "PAR-7"}, std::nullopt},
-        {"s2", true, {std::nullopt, "PAR-9"}, std::nullopt},
-        {"s3", true, {}, none},
-        {"nobody", true, {}, none},
-        {"s1", false, {}, none},
+        { "s1", true, { "INV-7", "PAR-7" }, std::nullopt },
+        { "s2", true, { std::nullopt, "PAR-9" }, std::nullopt },
+        { "s3", true, {}, none },
+        { "nobody", true, {}, none },
+        { "s1", false, {}, none },
     };
     QList<InvitationCodesOutcome> read;
     QObject::connect(&bloc, &StudentsBloc::invitationCodesRead, &bloc,
-                     [&](const InvitationCodesOutcome &outcome) { read.append(outcome); });
+        [&](const InvitationCodesOutcome &outcome) { read.append(outcome); });
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.id) + (c.online ? " online" : " offline"));
         setOnline(c.online);
         read.clear();
-        bloc.add(ShowInvitationCodes{c.id});
+        bloc.add(ShowInvitationCodes { c.id });
         ASSERT_TRUE(QTest::qWaitFor([&] { return !read.isEmpty(); }, 5000));
         EXPECT_EQ(read[0].studentId, c.id);
         EXPECT_EQ(read[0].codes, c.codes);

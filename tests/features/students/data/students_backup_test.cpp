@@ -34,7 +34,7 @@ protected:
         return ids;
     }
 
-    StudentsRemoteSource remote{enroller};
+    StudentsRemoteSource remote { enroller };
 };
 
 } // namespace
@@ -51,7 +51,7 @@ TEST_F(StudentsBackupTest, AStudentAddedHereIsInTheCentresBackupAndComesBackFrom
     const QString path = await(BackupService::instance().exportData(centerId)).path;
     QStringList ids = backedUpStudents(path);
     ids.sort();
-    EXPECT_EQ(ids, (QStringList{"added", "imported"}));
+    EXPECT_EQ(ids, (QStringList { "added", "imported" }));
 
     fake.table("students").clear();
     const BackupRestoreResult restored = await(BackupService::instance().restoreData(path));

@@ -39,8 +39,8 @@ public:
 
     StudentsDataTest()
     {
-        for (const char *name : {"students", "student_enrollments", "users", "student_courses", "courses", "groups",
-                                 "student_group_enrollments", "centers"})
+        for (const char *name : { "students", "student_enrollments", "users", "student_courses", "courses",
+                 "groups", "student_group_enrollments", "centers" })
             fake.table(name);
         fake.addForeignKey("student_courses", "course_id", "courses");
         fake.addForeignKey("student_group_enrollments", "group_id", "groups");
@@ -51,8 +51,9 @@ public:
         fake.table("student_enrollments").setDefault("parent_invitation_code", [code]() mutable {
             return QJsonValue(QStringLiteral("PAR-%1").arg(++code));
         });
-        fake.table("centers").insert(QJsonObject{{"id", centerId}, {"is_active", true}, {"approval_status", "approved"}});
-        ownerId = fake.createUser("owner@center.test", "secret1", QJsonObject{{"center_id", centerId}});
+        fake.table("centers").insert(
+            QJsonObject { { "id", centerId }, { "is_active", true }, { "approval_status", "approved" } });
+        ownerId = fake.createUser("owner@center.test", "secret1", QJsonObject { { "center_id", centerId } });
         await(SupabaseClientManager::auth().signInWithPassword("owner@center.test", "secret1"));
 
         database = std::make_shared<AppDatabase>(TestEnvironment::tempPath() + "/students.sqlite");
@@ -63,15 +64,11 @@ public:
 
     static void setOnline(bool online) { TestEnvironment::setOnline(online); }
     QStringList linesStartingWith(const QString &prefix) const { return console.linesStartingWith(prefix); }
-    template<typename T>
-    static QStringList idsOf(const QList<T> &records)
-    {
-        return ::idsOf(records);
-    }
+    template<typename T> static QStringList idsOf(const QList<T> &records) { return ::idsOf(records); }
 
     // A student of the backend: its students row and its enrolment in `center`.
     void addBackendStudent(const QString &id, const QString &name, const QString &center = centerId,
-                           QJsonObject enrollment = {}, QJsonObject row = {})
+        QJsonObject enrollment = {}, QJsonObject row = {})
     {
         FakeStudentsRoster::addStudent(fake, id, name, center, std::move(enrollment), std::move(row));
     }
@@ -81,7 +78,7 @@ public:
 
     ScopedTestClock clock;
     FakeBackend fake;
-    FakeBackendClient backend{fake};
+    FakeBackendClient backend { fake };
     QString ownerId;
     std::shared_ptr<AppDatabase> database;
     std::shared_ptr<SyncService> sync;

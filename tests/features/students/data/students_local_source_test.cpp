@@ -21,7 +21,7 @@ TEST_F(StudentsLocalSourceTest, KeepsTheRosterUnderTheCentresKeysWithEveryField)
     student.id = "s1";
     student.name = "منى";
     student.studentCode = "STD1";
-    student.subjectIds = {"math", "physics"};
+    student.subjectIds = { "math", "physics" };
     student.status = StudentStatus::overdue;
     student.createdAt = QDateTime(QDate(2025, 9, 1), QTime(8, 30));
     student.parentPhone = "01222222222";
@@ -32,7 +32,7 @@ TEST_F(StudentsLocalSourceTest, KeepsTheRosterUnderTheCentresKeysWithEveryField)
     student.discountType = "percentage";
     student.discountValue = 15;
     student.discountReason = "أخوة";
-    local.saveStudents({student});
+    local.saveStudents({ student });
 
     KeyValueStore &store = KeyValueStore::instance();
     EXPECT_TRUE(store.contains("cache_students_c1"));
@@ -57,7 +57,8 @@ TEST_F(StudentsLocalSourceTest, KeepsTheRosterUnderTheCentresKeysWithEveryField)
     await(SupabaseClientManager::auth().signOut());
     EXPECT_EQ(StudentsLocalSource::_composeKey(), "cache_students") << "no centre";
     store.setString("selected_center_id", "c7");
-    EXPECT_EQ(StudentsLocalSource::_composeKey(), "cache_students_c7") << "the centre the data layers scope by";
+    EXPECT_EQ(StudentsLocalSource::_composeKey(), "cache_students_c7")
+        << "the centre the data layers scope by";
 }
 
 TEST_F(StudentsLocalSourceTest, ReadsOlderAndUnexpectedEntriesLeniently)
@@ -66,7 +67,7 @@ TEST_F(StudentsLocalSourceTest, ReadsOlderAndUnexpectedEntriesLeniently)
               {"id":"b","name":"B","status":"frozen"},
               {"id":"c","name":"C","status":"suspended","createdAt":"not a date"}])");
     const QList<Student> students = local.getStudents();
-    ASSERT_EQ(idsOf(students), (QStringList{"a", "b", "c"}));
+    ASSERT_EQ(idsOf(students), (QStringList { "a", "b", "c" }));
     EXPECT_EQ(students[0].status, StudentStatus::active);
     EXPECT_EQ(students[1].status, StudentStatus::active);
     EXPECT_EQ(students[2].status, StudentStatus::suspended);
@@ -83,9 +84,9 @@ TEST_F(StudentsLocalSourceTest, ACorruptCacheReadsAsEmpty)
         const char *name;
         QString text;
     } cases[] = {
-        {"not JSON", "[{\"id\":"},
-        {"not a list", "{\"id\":\"a\"}"},
-        {"a name that is a number", "[{\"id\":\"a\",\"name\":7}]"},
+        { "not JSON", "[{\"id\":" },
+        { "not a list", "{\"id\":\"a\"}" },
+        { "a name that is a number", "[{\"id\":\"a\",\"name\":7}]" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

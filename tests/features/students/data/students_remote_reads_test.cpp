@@ -10,7 +10,7 @@ namespace {
 class StudentsRemoteReadsTest : public StudentsDataTest
 {
 protected:
-    StudentsRemoteSource remote{enroller};
+    StudentsRemoteSource remote { enroller };
 };
 
 } // namespace
@@ -19,7 +19,8 @@ TEST_F(StudentsRemoteReadsTest, TakesTheWholeRosterPageByPageUntilAPageComesBack
 {
     registerRoster();
     for (int i = 0; i < 501; ++i)
-        addBackendStudent(QStringLiteral("s%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("طالب %1").arg(i));
+        addBackendStudent(
+            QStringLiteral("s%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("طالب %1").arg(i));
     addBackendStudent("other", "من مركز آخر", "c2");
 
     const QList<Student> all = await(remote.getStudents());
@@ -36,8 +37,8 @@ TEST_F(StudentsRemoteReadsTest, TakesTheWholeRosterPageByPageUntilAPageComesBack
         int page;
         int limit;
     } cases[] = {
-        {"a limit alone asks for page 1", {.limit = 5}, 1, 5},
-        {"a page alone asks for 20 rows", {.page = 3}, 3, 20},
+        { "a limit alone asks for page 1", { .limit = 5 }, 1, 5 },
+        { "a page alone asks for 20 rows", { .page = 3 }, 3, 20 },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -59,16 +60,19 @@ TEST_F(StudentsRemoteReadsTest, TakesTheWholeRosterPageByPageUntilAPageComesBack
 
 TEST_F(StudentsRemoteReadsTest, WithoutTheProcedureJoinsEnrolmentsUsersAndStudents)
 {
-    fake.table("users").insert(QJsonObject{{"id", "u1"}, {"full_name", "سارة من الحساب"}, {"phone", "0111"},
-                                           {"avatar_url", "https://img/u1.png"}});
-    addBackendStudent("s1", "سارة من الجدول", centerId, {{"student_user_id", "u1"}, {"status", "ACCEPTED"}},
-                      {{"discount_type", "percentage"}, {"discount_value", 10}, {"discount_reason", "أخوة"}});
-    addBackendStudent("s2", "عمر", centerId, {{"status", "Rejected"}}, {{"phone", "0122"}, {"avatar_url", "https://img/s2.png"}});
-    fake.table("student_enrollments").insert(QJsonObject{{"student_id", "s3"}, {"center_id", centerId}, {"status", "frozen"}});
+    fake.table("users").insert(QJsonObject { { "id", "u1" }, { "full_name", "سارة من الحساب" },
+        { "phone", "0111" }, { "avatar_url", "https://img/u1.png" } });
+    addBackendStudent("s1", "سارة من الجدول", centerId,
+        { { "student_user_id", "u1" }, { "status", "ACCEPTED" } },
+        { { "discount_type", "percentage" }, { "discount_value", 10 }, { "discount_reason", "أخوة" } });
+    addBackendStudent("s2", "عمر", centerId, { { "status", "Rejected" } },
+        { { "phone", "0122" }, { "avatar_url", "https://img/s2.png" } });
+    fake.table("student_enrollments")
+        .insert(QJsonObject { { "student_id", "s3" }, { "center_id", centerId }, { "status", "frozen" } });
     addBackendStudent("x1", "من مركز آخر", "c2");
 
     const QList<Student> students = await(remote.getStudents());
-    ASSERT_EQ(idsOf(students), (QStringList{"s1", "s2", "s3"}));
+    ASSERT_EQ(idsOf(students), (QStringList { "s1", "s2", "s3" }));
     const struct
     {
         QString name;
@@ -76,9 +80,9 @@ TEST_F(StudentsRemoteReadsTest, WithoutTheProcedureJoinsEnrolmentsUsersAndStuden
         std::optional<QString> photo;
         StudentStatus status;
     } expected[] = {
-        {"سارة من الحساب", "0111", "https://img/u1.png", StudentStatus::active},
-        {"عمر", "0122", "https://img/s2.png", StudentStatus::inactive},
-        {"Unknown", "", std::nullopt, StudentStatus::active},
+        { "سارة من الحساب", "0111", "https://img/u1.png", StudentStatus::active },
+        { "عمر", "0122", "https://img/s2.png", StudentStatus::inactive },
+        { "Unknown", "", std::nullopt, StudentStatus::active },
     };
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(students[i].id.toStdString());
@@ -95,21 +99,23 @@ TEST_F(StudentsRemoteReadsTest, WithoutTheProcedureJoinsEnrolmentsUsersAndStuden
 TEST_F(StudentsRemoteReadsTest, TheFallbackRosterIsFilteredAndPagedHere)
 {
     for (int i = 1; i <= 25; ++i)
-        addBackendStudent(QStringLiteral("s%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("Student %1").arg(i),
-                          centerId, {{"grade_level", i % 2 ? "الصف الثاني الابتدائي" : "1ث"}});
+        addBackendStudent(QStringLiteral("s%1").arg(i, 2, 10, QLatin1Char('0')),
+            QStringLiteral("Student %1").arg(i), centerId,
+            { { "grade_level", i % 2 ? "الصف الثاني الابتدائي" : "1ث" } });
 
-    const QList<Student> page2 = await(remote.getStudents({.page = 2, .limit = 20}));
-    EXPECT_EQ(idsOf(page2), (QStringList{"s21", "s22", "s23", "s24", "s25"}));
-    EXPECT_TRUE(await(remote.getStudents({.page = 3, .limit = 20})).isEmpty()) << "paging ends";
+    const QList<Student> page2 = await(remote.getStudents({ .page = 2, .limit = 20 }));
+    EXPECT_EQ(idsOf(page2), (QStringList { "s21", "s22", "s23", "s24", "s25" }));
+    EXPECT_TRUE(await(remote.getStudents({ .page = 3, .limit = 20 })).isEmpty()) << "paging ends";
 
-    const QList<Student> found = await(remote.getStudents({.searchQuery = "student 1", .gradeLevel = "2ب"}));
-    EXPECT_EQ(idsOf(found), (QStringList{"s01", "s11", "s13", "s15", "s17", "s19"}));
+    const QList<Student> found
+        = await(remote.getStudents({ .searchQuery = "student 1", .gradeLevel = "2ب" }));
+    EXPECT_EQ(idsOf(found), (QStringList { "s01", "s11", "s13", "s15", "s17", "s19" }));
 }
 
 TEST_F(StudentsRemoteReadsTest, ReadsOneStudentOfThisCentre)
 {
-    addBackendStudent("s1", "منى", "c2", {{"grade_level", "1ث"}});
-    addBackendStudent("s1", "منى", centerId, {{"grade_level", "2ث"}, {"status", "suspended"}});
+    addBackendStudent("s1", "منى", "c2", { { "grade_level", "1ث" } });
+    addBackendStudent("s1", "منى", centerId, { { "grade_level", "2ث" }, { "status", "suspended" } });
 
     const Student student = await(remote.getStudent("s1"));
     EXPECT_EQ(student.name, "منى");
@@ -134,22 +140,23 @@ TEST_F(StudentsRemoteReadsTest, ReadsOneStudentOfThisCentre)
 
 TEST_F(StudentsRemoteReadsTest, MatchesAScannedCodeAsOneWholeValue)
 {
-    addBackendStudent("s1", "منى", centerId, {}, {{"student_code", "A,1.(2)"}});
-    addBackendStudent("s2", "عمر", centerId, {}, {{"student_code", "B2"}});
-    addBackendStudent("s3", "ليلى", centerId, {{"student_user_id", "user-3"}}, {{"student_code", "C3"}});
-    addBackendStudent("s4", "هدى", "c2", {}, {{"student_code", "D4"}});
+    addBackendStudent("s1", "منى", centerId, {}, { { "student_code", "A,1.(2)" } });
+    addBackendStudent("s2", "عمر", centerId, {}, { { "student_code", "B2" } });
+    addBackendStudent(
+        "s3", "ليلى", centerId, { { "student_user_id", "user-3" } }, { { "student_code", "C3" } });
+    addBackendStudent("s4", "هدى", "c2", {}, { { "student_code", "D4" } });
 
     const struct
     {
         const char *code;
         std::optional<QString> id;
     } cases[] = {
-        {"  A,1.(2) ", "s1"},
-        {"A,1", std::nullopt},
-        {"x).or(id.neq.0", std::nullopt},
-        {"s2", "s2"},
-        {"user-3", "s3"},
-        {"D4", std::nullopt},
+        { "  A,1.(2) ", "s1" },
+        { "A,1", std::nullopt },
+        { "x).or(id.neq.0", std::nullopt },
+        { "s2", "s2" },
+        { "user-3", "s3" },
+        { "D4", std::nullopt },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.code);
@@ -160,20 +167,25 @@ TEST_F(StudentsRemoteReadsTest, MatchesAScannedCodeAsOneWholeValue)
 
 TEST_F(StudentsRemoteReadsTest, GivesTheInvitationCodesAndCoursesOfThisCentre)
 {
-    addBackendStudent("s1", "منى", "c2", {{"invitation_code", "OTHER"}, {"parent_invitation_code", "OTHER-P"}});
-    addBackendStudent("s1", "منى", centerId, {{"invitation_code", "INV"}, {"parent_invitation_code", "PAR"}});
-    EXPECT_EQ(await(remote.getInvitationCodes("s1")), (InvitationCodes{"INV", "PAR"}));
-    EXPECT_EQ(await(remote.getInvitationCodes("nobody")), InvitationCodes{});
+    addBackendStudent(
+        "s1", "منى", "c2", { { "invitation_code", "OTHER" }, { "parent_invitation_code", "OTHER-P" } });
+    addBackendStudent(
+        "s1", "منى", centerId, { { "invitation_code", "INV" }, { "parent_invitation_code", "PAR" } });
+    EXPECT_EQ(await(remote.getInvitationCodes("s1")), (InvitationCodes { "INV", "PAR" }));
+    EXPECT_EQ(await(remote.getInvitationCodes("nobody")), InvitationCodes {});
 
-    fake.table("courses").insert(QJsonObject{{"id", "math"}, {"name", "رياضيات"}, {"fee", 150}});
-    fake.table("student_courses").insert(QJsonArray{
-        QJsonObject{{"student_id", "s1"}, {"course_id", "math"}, {"center_id", centerId}, {"status", "active"}},
-        QJsonObject{{"student_id", "s1"}, {"course_id", "math"}, {"center_id", "c2"}, {"status", "active"}},
-    });
-    EXPECT_EQ(await(remote.getStudentSubjectIds("s1")), (QStringList{"math"}));
+    fake.table("courses").insert(QJsonObject { { "id", "math" }, { "name", "رياضيات" }, { "fee", 150 } });
+    fake.table("student_courses")
+        .insert(QJsonArray {
+            QJsonObject { { "student_id", "s1" }, { "course_id", "math" }, { "center_id", centerId },
+                { "status", "active" } },
+            QJsonObject { { "student_id", "s1" }, { "course_id", "math" }, { "center_id", "c2" },
+                { "status", "active" } },
+        });
+    EXPECT_EQ(await(remote.getStudentSubjectIds("s1")), (QStringList { "math" }));
     const StudentCourses courses = await(remote.getStudentSubjectsWithTeachers("s1"));
     ASSERT_EQ(courses.size(), 1);
-    EXPECT_EQ(courses[0], (StudentCourse{true, "math", QStringLiteral("رياضيات"), 150, true, {}}));
+    EXPECT_EQ(courses[0], (StudentCourse { true, "math", QStringLiteral("رياضيات"), 150, true, {} }));
 
     await(SupabaseClientManager::auth().signOut());
     try {

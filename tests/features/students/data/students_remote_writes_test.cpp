@@ -25,7 +25,7 @@ protected:
         return student;
     }
 
-    StudentsRemoteSource remote{enroller};
+    StudentsRemoteSource remote { enroller };
 };
 
 const QRegularExpression zonedTime(
@@ -37,7 +37,7 @@ TEST_F(StudentsRemoteWritesTest, AddsTheStudentRowAndItsEnrolmentAndGivesTheInvi
 {
     Student student = newStudent();
     student.studentCode.reset();
-    student.subjectIds = {"math"};
+    student.subjectIds = { "math" };
     const AddedStudent added = await(remote.addStudent(student));
 
     const QJsonObject row = *fake.table("students").find("id", "s1");
@@ -49,7 +49,8 @@ TEST_F(StudentsRemoteWritesTest, AddsTheStudentRowAndItsEnrolmentAndGivesTheInvi
     EXPECT_EQ(row.value("academic_year").toString(), "الصف الأول الثانوي");
     EXPECT_EQ(row.value("guardian_phone").toString(), "01222222222");
     EXPECT_EQ(row.value("discount_value").toDouble(), 50);
-    EXPECT_TRUE(zonedTime.match(row.value("created_at").toString()).hasMatch()) << "times are sent with their zone";
+    EXPECT_TRUE(zonedTime.match(row.value("created_at").toString()).hasMatch())
+        << "times are sent with their zone";
 
     const QJsonObject enrollment = *fake.table("student_enrollments").find("student_id", "s1");
     EXPECT_EQ(enrollment.value("center_id").toString(), "c1");
@@ -94,19 +95,19 @@ TEST_F(StudentsRemoteWritesTest, RefusesAnAddWithoutACentre)
 
 TEST_F(StudentsRemoteWritesTest, UpdatesTheRowsOfThisCentreWithTheEnrolmentStatus)
 {
-    addBackendStudent("s1", "منى", centerId, {{"student_user_id", "u1"}});
-    addBackendStudent("s1", "منى", "c2", {{"status", "accepted"}});
-    fake.table("users").insert(QJsonObject{{"id", "u1"}, {"full_name", "منى"}});
+    addBackendStudent("s1", "منى", centerId, { { "student_user_id", "u1" } });
+    addBackendStudent("s1", "منى", "c2", { { "status", "accepted" } });
+    fake.table("users").insert(QJsonObject { { "id", "u1" }, { "full_name", "منى" } });
 
     const struct
     {
         StudentStatus status;
         const char *written;
     } cases[] = {
-        {StudentStatus::overdue, "accepted"},
-        {StudentStatus::inactive, "rejected"},
-        {StudentStatus::suspended, "suspended"},
-        {StudentStatus::active, "accepted"},
+        { StudentStatus::overdue, "accepted" },
+        { StudentStatus::inactive, "rejected" },
+        { StudentStatus::suspended, "suspended" },
+        { StudentStatus::active, "accepted" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.written);

@@ -3,8 +3,8 @@
 #include <QTimer>
 
 #include "core/error/app_exceptions.h"
-#include "core/offline/cached_json_list.h"
 #include "core/error/record_not_found_exception.h"
+#include "core/offline/cached_json_list.h"
 #include "core/sync/sync_operation.h"
 #include "features/students/data/students_data_fixture.h"
 
@@ -50,7 +50,8 @@ protected:
     QList<SyncOperation> queued() const { return sync->queue().operations(); }
 
     StudentsLocalSource local;
-    StudentsRepository repository{NetworkMonitor::instance(), std::make_shared<StudentsRemoteSource>(enroller)};
+    StudentsRepository repository { NetworkMonitor::instance(),
+        std::make_shared<StudentsRemoteSource>(enroller) };
 };
 
 } // namespace
@@ -102,16 +103,16 @@ TEST_F(StudentsRepositoryTest, PagesAndSearchesTheOfflineList)
 {
     cacheStudents(25);
     clock->advance(300'000);
-    EXPECT_EQ(idsOf(await(repository.getStudents({.page = 2, .limit = 20}))),
-              (QStringList{"s21", "s22", "s23", "s24", "s25"}));
-    EXPECT_TRUE(await(repository.getStudents({.page = 3, .limit = 20})).isEmpty());
+    EXPECT_EQ(idsOf(await(repository.getStudents({ .page = 2, .limit = 20 }))),
+        (QStringList { "s21", "s22", "s23", "s24", "s25" }));
+    EXPECT_TRUE(await(repository.getStudents({ .page = 3, .limit = 20 })).isEmpty());
     EXPECT_TRUE(console.contains("📴 [StudentsRepo] Offline: Returning local data"));
 
     Student mona = student("m1", "Mona Adel");
     mona.phone = "01234567890";
-    local.saveStudents({mona, student("m2", "Omar")});
-    EXPECT_EQ(idsOf(await(repository.getStudents({.searchQuery = "mona"}))), (QStringList{"m1"}));
-    EXPECT_EQ(idsOf(await(repository.getStudents({.searchQuery = "45678"}))), (QStringList{"m1"}));
+    local.saveStudents({ mona, student("m2", "Omar") });
+    EXPECT_EQ(idsOf(await(repository.getStudents({ .searchQuery = "mona" }))), (QStringList { "m1" }));
+    EXPECT_EQ(idsOf(await(repository.getStudents({ .searchQuery = "45678" }))), (QStringList { "m1" }));
 }
 
 // A page, a search and a look-up turn only the entries they give into students: an entry that no
@@ -131,16 +132,16 @@ TEST_F(StudentsRepositoryTest, ConvertsOnlyTheCachedEntriesItGives)
     CachedJsonList::write(StudentsLocalSource::_composeKey(), entries);
     clock->advance(300'000);
 
-    EXPECT_EQ(await(repository.getStudents({.page = 1, .limit = 20})).size(), 20);
-    EXPECT_EQ(idsOf(await(repository.getStudents({.searchQuery = "طالب 1"}))).size(), 11);
-    EXPECT_EQ(idsOf(await(repository.getStudents({.searchQuery = "0100s07"}))), (QStringList{"s07"}));
+    EXPECT_EQ(await(repository.getStudents({ .page = 1, .limit = 20 })).size(), 20);
+    EXPECT_EQ(idsOf(await(repository.getStudents({ .searchQuery = "طالب 1" }))).size(), 11);
+    EXPECT_EQ(idsOf(await(repository.getStudents({ .searchQuery = "0100s07" }))), (QStringList { "s07" }));
     EXPECT_EQ(await(repository.getStudent("s24")).name, "طالب 24");
     EXPECT_EQ(await(repository.getStudentByBarcode(" STD3 "))->id, "s03");
     EXPECT_FALSE(await(repository.getStudentByBarcode("")).has_value());
     EXPECT_TRUE(console.linesStartingWith("⚠️ [StudentsLocal] Error loading students: ").isEmpty());
 
-    EXPECT_TRUE(await(repository.getStudents({.searchQuery = "طالب 25"})).isEmpty());
-    EXPECT_TRUE(await(repository.getStudents({.page = 2, .limit = 20})).isEmpty());
+    EXPECT_TRUE(await(repository.getStudents({ .searchQuery = "طالب 25" })).isEmpty());
+    EXPECT_TRUE(await(repository.getStudents({ .page = 2, .limit = 20 })).isEmpty());
     EXPECT_EQ(console.linesStartingWith("⚠️ [StudentsLocal] Error loading students: ").size(), 2);
 }
 
@@ -148,12 +149,13 @@ TEST_F(StudentsRepositoryTest, UnsyncedLocalStudentsLeadTheFirstPageOnly)
 {
     setOnline(true);
     registerRoster();
-    for (const char *id : {"s1", "s2", "s3"})
+    for (const char *id : { "s1", "s2", "s3" })
         addBackendStudent(id, "طالب");
-    repository._saveToLocalDatabase({student("new1"), student("new2")}, false);
+    repository._saveToLocalDatabase({ student("new1"), student("new2") }, false);
 
-    EXPECT_EQ(idsOf(await(repository.getStudents({.page = 1, .limit = 2}))), (QStringList{"new2", "new1", "s1", "s2"}));
-    EXPECT_EQ(idsOf(await(repository.getStudents({.page = 2, .limit = 2}))), (QStringList{"s3"}));
+    EXPECT_EQ(idsOf(await(repository.getStudents({ .page = 1, .limit = 2 }))),
+        (QStringList { "new2", "new1", "s1", "s2" }));
+    EXPECT_EQ(idsOf(await(repository.getStudents({ .page = 2, .limit = 2 }))), (QStringList { "s3" }));
 }
 
 TEST_F(StudentsRepositoryTest, AnAddOfflineOrOnTheWayIsKeptAndQueued)
@@ -162,7 +164,7 @@ TEST_F(StudentsRepositoryTest, AnAddOfflineOrOnTheWayIsKeptAndQueued)
     {
         const char *name;
         bool online;
-    } cases[] = {{"offline", false}, {"the backend is gone", true}};
+    } cases[] = { { "offline", false }, { "the backend is gone", true } };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         sync->discardQueuedOperations();
@@ -171,13 +173,14 @@ TEST_F(StudentsRepositoryTest, AnAddOfflineOrOnTheWayIsKeptAndQueued)
             fake.goAway();
         const QString id = QString::fromUtf8(c.name).left(3);
         const AddedStudent result = await(repository.addStudent(student(id)));
-        EXPECT_EQ(result, (AddedStudent{.studentId = id, .codes = {}, .offline = true}));
+        EXPECT_EQ(result, (AddedStudent { .studentId = id, .codes = {}, .offline = true }));
         ASSERT_EQ(queued().size(), 1);
         EXPECT_EQ(queued()[0].type, SyncOperationType::Create);
         EXPECT_EQ(queued()[0].tableName, "students");
         EXPECT_EQ(queued()[0].data.value("id").toString(), id);
         EXPECT_EQ(queued()[0].data.value("record").toObject().value("name").toString(), "منى");
-        EXPECT_TRUE(console.contains("🔄 [StudentsRepo] Queued SyncOperationType.create operation for students (" + id + ")"));
+        EXPECT_TRUE(console.contains(
+            "🔄 [StudentsRepo] Queued SyncOperationType.create operation for students (" + id + ")"));
         ASSERT_TRUE(localRow(id));
         EXPECT_FALSE(localRow(id)->isSynced);
         EXPECT_TRUE(cached(id));
@@ -211,13 +214,13 @@ TEST_F(StudentsRepositoryTest, ARefusedUpdatePutsThePreviousCopyBack)
     setOnline(true);
     addBackendStudent("s1", "منى");
     Student before = student("s1");
-    before.subjectIds = {"math"};
-    local.saveStudents({before});
-    repository._saveToLocalDatabase({before}, true);
+    before.subjectIds = { "math" };
+    local.saveStudents({ before });
+    repository._saveToLocalDatabase({ before }, true);
 
     Student after = before;
     after.name = "منى أحمد";
-    after.subjectIds = {"physics"};
+    after.subjectIds = { "physics" };
     fake.failRoute("PATCH", "/rest/v1/students", 403);
     EXPECT_TRUE(failureOf(repository.updateStudent(after)));
     EXPECT_EQ(cached("s1")->name, "منى");
@@ -240,48 +243,49 @@ TEST_F(StudentsRepositoryTest, ARefusedDeleteKeepsTheStudentAndAnOfflineOneIsQue
 {
     setOnline(true);
     addBackendStudent("s1", "منى");
-    local.saveStudents({student("s0"), student("s1"), student("s2")});
-    repository._saveToLocalDatabase({student("s1")}, true);
+    local.saveStudents({ student("s0"), student("s1"), student("s2") });
+    repository._saveToLocalDatabase({ student("s1") }, true);
     fake.failRoute("DELETE", "/rest/v1/student_enrollments", 409);
     EXPECT_TRUE(failureOf(repository.deleteStudent("s1")));
-    EXPECT_EQ(idsOf(local.getStudents()), (QStringList{"s0", "s1", "s2"}));
+    EXPECT_EQ(idsOf(local.getStudents()), (QStringList { "s0", "s1", "s2" }));
     EXPECT_TRUE(localRow("s1"));
 
     setOnline(false);
     await(repository.deleteStudent("s1"));
-    EXPECT_EQ(idsOf(local.getStudents()), (QStringList{"s0", "s2"}));
+    EXPECT_EQ(idsOf(local.getStudents()), (QStringList { "s0", "s2" }));
     EXPECT_FALSE(localRow("s1"));
     ASSERT_EQ(queued().size(), 1);
-    EXPECT_EQ(queued()[0].data, (QJsonObject{{"id", "s1"}}));
+    EXPECT_EQ(queued()[0].data, (QJsonObject { { "id", "s1" } }));
 }
 
 TEST_F(StudentsRepositoryTest, SubjectRowsChangeOnlyWithAListOfSubjects)
 {
     Student s = student("s1");
-    s.subjectIds = {"math", "physics"};
-    local.saveStudents({s});
-    repository._saveToLocalDatabase({s}, false);
+    s.subjectIds = { "math", "physics" };
+    local.saveStudents({ s });
+    repository._saveToLocalDatabase({ s }, false);
     s.subjectIds.clear();
     await(repository.updateStudent(s));
     EXPECT_EQ(database->studentSubjects().select().size(), 2) << "an empty subject list keeps the old rows";
 
-    const PlacementReport report = await(repository.updateStudentSubjects("s1", {"chemistry"}));
+    const PlacementReport report = await(repository.updateStudentSubjects("s1", { "chemistry" }));
     EXPECT_TRUE(report.isEmpty()) << "offline: no placement";
     ASSERT_EQ(database->studentSubjects().select().size(), 1);
-    EXPECT_EQ(cached("s1")->subjectIds, (QStringList{"chemistry"}));
-    EXPECT_EQ(queued().last().data.value("record").toObject().value("subjectIds").toArray(), (QJsonArray{"chemistry"}));
+    EXPECT_EQ(cached("s1")->subjectIds, (QStringList { "chemistry" }));
+    EXPECT_EQ(queued().last().data.value("record").toObject().value("subjectIds").toArray(),
+        (QJsonArray { "chemistry" }));
 }
 
 TEST_F(StudentsRepositoryTest, FindsStudentsOfflineInTheCache)
 {
     Student s = student("s1");
     s.studentCode = "STD1700000000000";
-    local.saveStudents({s});
+    local.saveStudents({ s });
     EXPECT_EQ(await(repository.getStudent("s1")).name, "منى");
     EXPECT_THROW(await(repository.getStudent("nobody")), RecordNotFoundException);
     EXPECT_EQ(await(repository.getStudentByBarcode(" STD1700000000000 "))->id, "s1");
     EXPECT_EQ(await(repository.getStudentSubjectIds("nobody")), QStringList());
-    EXPECT_EQ(await(repository.getInvitationCodes("s1")), InvitationCodes{});
+    EXPECT_EQ(await(repository.getInvitationCodes("s1")), InvitationCodes {});
 }
 
 // A whole roster of thousands is turned into students on a worker thread: the window keeps handling
@@ -298,17 +302,19 @@ TEST_F(StudentsRepositoryTest, AWholeRosterIsConvertedWhileTheWindowKeepsHandlin
         QString firstLine;
         QString lastLine;
     } cases[] = {
-        {"a fresh cache", 0, false, "⚡ [StudentsRepo] Returning cached data (3000)", "💾 [StudentsLocal] Loaded 3000 students"},
-        {"offline", 300'000, false, "📴 [StudentsRepo] Offline: Returning local data",
-         "💾 [StudentsLocal] Loaded 3000 students"},
-        {"an unreadable entry", 0, true, "⚡ [StudentsRepo] Returning cached data (3000)",
-         "⚠️ [StudentsLocal] Error loading students: "},
+        { "a fresh cache", 0, false, "⚡ [StudentsRepo] Returning cached data (3000)",
+            "💾 [StudentsLocal] Loaded 3000 students" },
+        { "offline", 300'000, false, "📴 [StudentsRepo] Offline: Returning local data",
+            "💾 [StudentsLocal] Loaded 3000 students" },
+        { "an unreadable entry", 0, true, "⚡ [StudentsRepo] Returning cached data (3000)",
+            "⚠️ [StudentsLocal] Error loading students: " },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         QJsonArray entries;
         for (int i = 1; i <= size; ++i) {
-            QJsonObject entry = StudentsLocalSource::_studentToMap(student(QStringLiteral("s%1").arg(i))).toObject();
+            QJsonObject entry
+                = StudentsLocalSource::_studentToMap(student(QStringLiteral("s%1").arg(i))).toObject();
             if (c.unreadableEntry && i == size)
                 entry.insert("address", 7); // text expected
             entries.append(entry);
@@ -334,7 +340,8 @@ TEST_F(StudentsRepositoryTest, AWholeRosterIsConvertedWhileTheWindowKeepsHandlin
         EXPECT_GT(handledMeanwhile, 0) << "the UI thread was held until the answer";
         EXPECT_EQ(console.lines().value(0), c.firstLine);
         ASSERT_FALSE(console.lines().isEmpty());
-        EXPECT_TRUE(console.lines().constLast().startsWith(c.lastLine)) << console.lines().constLast().toStdString();
+        EXPECT_TRUE(console.lines().constLast().startsWith(c.lastLine))
+            << console.lines().constLast().toStdString();
         if (c.unreadableEntry) {
             EXPECT_TRUE(students.isEmpty());
             continue;

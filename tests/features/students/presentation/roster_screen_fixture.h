@@ -26,14 +26,14 @@ protected:
     void addStudents(int count, const QString &status = QStringLiteral("accepted"))
     {
         for (int i = 1; i <= count; ++i)
-            addStudent(QStringLiteral("s%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("طالب %1").arg(i),
-                       QJsonObject{{"status", status}});
+            addStudent(QStringLiteral("s%1").arg(i, 2, 10, QLatin1Char('0')),
+                QStringLiteral("طالب %1").arg(i), QJsonObject { { "status", status } });
     }
 
     void addStudent(const QString &id, const QString &name, QJsonObject enrollment = {}, QJsonObject row = {})
     {
-        FakeStudentsRoster::addStudent(fake, id, name, QString::fromLatin1(centerId), std::move(enrollment),
-                                       std::move(row));
+        FakeStudentsRoster::addStudent(
+            fake, id, name, QString::fromLatin1(centerId), std::move(enrollment), std::move(row));
     }
 
     // Signs the centre's owner in and opens the roster; waits for its first page.
@@ -45,7 +45,10 @@ protected:
     }
 
     StudentsScreen *screen() const { return find<StudentsScreen>(QStringLiteral("studentsScreen")); }
-    StudentsBloc &bloc() const { return *required(screen()->bloc(), QStringLiteral("the roster's state holder")); }
+    StudentsBloc &bloc() const
+    {
+        return *required(screen()->bloc(), QStringLiteral("the roster's state holder"));
+    }
     QScrollArea *page() const { return find<QScrollArea>(QStringLiteral("studentsPage")); }
     QScrollArea *strip() const { return find<QScrollArea>(QStringLiteral("studentsStrip")); }
 
@@ -53,7 +56,8 @@ protected:
     void waitUntilIdle()
     {
         drive([this] {
-            const StudentsScreen *shown = qobject_cast<StudentsScreen *>(this->shown(QStringLiteral("studentsScreen")));
+            const StudentsScreen *shown
+                = qobject_cast<StudentsScreen *>(this->shown(QStringLiteral("studentsScreen")));
             if (!shown || !shown->bloc())
                 return false;
             const StudentsState &state = shown->bloc()->state();
@@ -73,8 +77,9 @@ protected:
     {
         QList<StudentRow *> rows = screen()->findChildren<StudentRow *>();
         rows.removeIf([](StudentRow *r) { return !r->isVisible(); });
-        std::sort(rows.begin(), rows.end(),
-                  [](StudentRow *a, StudentRow *b) { return a->mapTo(a->window(), QPoint()).y() < b->mapTo(b->window(), QPoint()).y(); });
+        std::sort(rows.begin(), rows.end(), [](StudentRow *a, StudentRow *b) {
+            return a->mapTo(a->window(), QPoint()).y() < b->mapTo(b->window(), QPoint()).y();
+        });
         QStringList names;
         for (StudentRow *r : rows)
             names.append(r->student().name);
@@ -91,9 +96,8 @@ protected:
     {
         StudentRow *r = row(studentId);
         return required(r->findChild<QAbstractButton *>(QString::fromLatin1(action)),
-                        QStringLiteral("the row's \"%1\"").arg(QLatin1String(action)), r);
+            QStringLiteral("the row's \"%1\"").arg(QLatin1String(action)), r);
     }
-
 
     QList<QJsonObject> rosterCalls;
 };

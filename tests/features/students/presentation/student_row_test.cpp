@@ -26,14 +26,14 @@ TEST_F(StudentRowTest, ShowsThePhoneLeftToRightAndCopiesItAsStored)
         const char *stored;
         const char *shown;
     } cases[] = {
-        {"p1", "01012345678", "010 12345678"},
-        {"p2", "201012345678", "+201 01 234 5678"},
-        {"p3", "(010) 1234-5678 ext", "010 12345678"},
-        {"p4", "0101234", "0101234"},
-        {"p5", "", ""},
+        { "p1", "01012345678", "010 12345678" },
+        { "p2", "201012345678", "+201 01 234 5678" },
+        { "p3", "(010) 1234-5678 ext", "010 12345678" },
+        { "p4", "0101234", "0101234" },
+        { "p5", "", "" },
     };
     for (const auto &c : cases)
-        addStudent(c.id, QStringLiteral("طالب"), {}, QJsonObject{{"phone", c.stored}});
+        addStudent(c.id, QStringLiteral("طالب"), {}, QJsonObject { { "phone", c.stored } });
     openRoster();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
@@ -49,9 +49,10 @@ TEST_F(StudentRowTest, ShowsThePhoneLeftToRightAndCopiesItAsStored)
 
 TEST_F(StudentRowTest, ShowsTheStudentsInitialsEmailStageLastAttendanceAndStatus)
 {
-    addStudent("s1", QStringLiteral("لي"), {{"status", "rejected"}}, {{"email", "li@mail.test"}});
-    addStudent("s2", QStringLiteral("محمود علي"), {{"status", "suspended"}, {"grade_level", "الصف الأول الثانوي"}},
-               {{"last_attendance", "2026-01-12T10:00:00Z"}});
+    addStudent("s1", QStringLiteral("لي"), { { "status", "rejected" } }, { { "email", "li@mail.test" } });
+    addStudent("s2", QStringLiteral("محمود علي"),
+        { { "status", "suspended" }, { "grade_level", "الصف الأول الثانوي" } },
+        { { "last_attendance", "2026-01-12T10:00:00Z" } });
     openRoster();
 
     StudentRow *li = row("s1");
@@ -99,8 +100,8 @@ TEST_F(StudentRowTest, TintsWhileThePointerIsOverIt)
 
 TEST_F(StudentRowTest, ShowsTheInvitationCodesThereAreAndCopiesOne)
 {
-    addStudent("s1", "Omar", {{"parent_invitation_code", "PAR-77"}});
-    addStudent("s2", "Ali", {{"invitation_code", "INV-1"}, {"parent_invitation_code", "PAR-1"}});
+    addStudent("s1", "Omar", { { "parent_invitation_code", "PAR-77" } });
+    addStudent("s2", "Ali", { { "invitation_code", "INV-1" }, { "parent_invitation_code", "PAR-1" } });
     openRoster();
 
     click(actionOf("s1", "invitationCodesButton"));

@@ -16,19 +16,20 @@ protected:
     // attendance a centre's roster has.
     void addCentreStudents()
     {
-        const QStringList names{QStringLiteral("أحمد محمد علي"), QStringLiteral("Sara Mahmoud"),
-                                QStringLiteral("يوسف إبراهيم عبد الرحمن الشناوي"), QStringLiteral("لي"),
-                                QStringLiteral("مريم خالد")};
+        const QStringList names { QStringLiteral("أحمد محمد علي"), QStringLiteral("Sara Mahmoud"),
+            QStringLiteral("يوسف إبراهيم عبد الرحمن الشناوي"), QStringLiteral("لي"),
+            QStringLiteral("مريم خالد") };
         const QStringList grades = EducationalStages::allGrades();
         for (int i = 1; i <= 24; ++i) {
-            QJsonObject row{{"phone", i % 3 == 0 ? "201012345678" : "01012345678"}};
+            QJsonObject row { { "phone", i % 3 == 0 ? "201012345678" : "01012345678" } };
             if (i % 2 == 0)
                 row.insert("email", QStringLiteral("student%1@center-mail.example").arg(i));
             if (i % 4 != 1)
                 row.insert("last_attendance", clock->now().addDays(-(i % 9)).toUTC().toString(Qt::ISODate));
-            const QString status = i == 5 || i == 11 ? QStringLiteral("suspended") : QStringLiteral("accepted");
+            const QString status
+                = i == 5 || i == 11 ? QStringLiteral("suspended") : QStringLiteral("accepted");
             addStudent(QStringLiteral("s%1").arg(i, 2, 10, QLatin1Char('0')), names[i % names.size()],
-                       QJsonObject{{"status", status}, {"grade_level", grades[i % grades.size()]}}, row);
+                QJsonObject { { "status", status }, { "grade_level", grades[i % grades.size()] } }, row);
         }
     }
 };
@@ -38,7 +39,8 @@ protected:
 TEST_F(StudentsScreenRenderTest, RosterOfTwentyStudentsWithAnActiveFilter)
 {
     addCentreStudents();
-    addStudent("a1", QStringLiteral("منى"), {{"invitation_code", "INV-4821"}, {"parent_invitation_code", "PAR-1177"}});
+    addStudent("a1", QStringLiteral("منى"),
+        { { "invitation_code", "INV-4821" }, { "parent_invitation_code", "PAR-1177" } });
     openRoster(1280, 860);
     click("filterBarFilterButton");
     choose("filter_status", AppStrings::of().active());
@@ -53,7 +55,8 @@ TEST_F(StudentsScreenRenderTest, RosterOfTwentyStudentsWithAnActiveFilter)
 
 TEST_F(StudentsScreenRenderTest, InvitationCodesDialog)
 {
-    addStudent("s1", QStringLiteral("منى"), {{"invitation_code", "INV-4821"}, {"parent_invitation_code", "PAR-1177"}});
+    addStudent("s1", QStringLiteral("منى"),
+        { { "invitation_code", "INV-4821" }, { "parent_invitation_code", "PAR-1177" } });
     openRoster(1100, 760);
     const QStringList files = renderAll("students", "codes_dialog", [this]() -> QWidget * {
         if (QWidget *open = shown("invitationCodesDialog"))
@@ -68,7 +71,8 @@ TEST_F(StudentsScreenRenderTest, InvitationCodesDialog)
 
 TEST_F(StudentsScreenRenderTest, EditAndDeleteDialogs)
 {
-    addStudent("s1", QStringLiteral("يوسف إبراهيم عبد الرحمن الشناوي"), {}, {{"address", "15 شارع التحرير، الدقي"}});
+    addStudent("s1", QStringLiteral("يوسف إبراهيم عبد الرحمن الشناوي"), {},
+        { { "address", "15 شارع التحرير، الدقي" } });
     openRoster(1100, 760);
     const auto dialogOpenedBy = [this](const char *action, const char *dialog) {
         return [this, action, dialog]() -> QWidget * {
@@ -79,6 +83,9 @@ TEST_F(StudentsScreenRenderTest, EditAndDeleteDialogs)
             return shown(QString::fromLatin1(dialog));
         };
     };
-    EXPECT_EQ(renderAll("students", "edit_dialog", dialogOpenedBy("editButton", "editStudentDialog")).size(), 4);
-    EXPECT_EQ(renderAll("students", "delete_dialog", dialogOpenedBy("deleteButton", "deleteStudentDialog")).size(), 4);
+    EXPECT_EQ(
+        renderAll("students", "edit_dialog", dialogOpenedBy("editButton", "editStudentDialog")).size(), 4);
+    EXPECT_EQ(
+        renderAll("students", "delete_dialog", dialogOpenedBy("deleteButton", "deleteStudentDialog")).size(),
+        4);
 }

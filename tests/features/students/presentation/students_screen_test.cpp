@@ -2,22 +2,22 @@
 
 #include <QAccessible>
 #include <QComboBox>
-#include <QScrollBar>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QScrollBar>
 
+#include "core/database/app_database.h"
 #include "core/l10n/app_strings.h"
 #include "core/providers/center_provider.h"
 #include "core/routing/app_router.h"
+#include "core/sync/sync_operation.h"
+#include "core/sync/sync_service.h"
 #include "features/students/data/students_repository.h"
 #include "features/students/presentation/roster_table.h"
 #include "roster_screen_fixture.h"
 #include "shared/widgets/empty_state.h"
 #include "shared/widgets/filter_panel.h"
 #include "shared/widgets/search_filter_bar.h"
-#include "core/database/app_database.h"
-#include "core/sync/sync_operation.h"
-#include "core/sync/sync_service.h"
 #include "support/await.h"
 #include "support/pdf_read_back.h"
 #include "support/recording_share_service.h"
@@ -38,12 +38,14 @@ TEST_F(StudentsScreenTest, WithoutACentreShowsOnlyItsNoteAndBuildsTheRosterOnceT
         auto *notice = standalone.findChild<QLabel *>("noCentreText");
         return notice && notice->isVisible();
     }));
-    EXPECT_EQ(requiredChild<QLabel>(&standalone, "noCentreText")->text(), QStringLiteral("لم يتم العثور على بيانات الحساب"));
+    EXPECT_EQ(requiredChild<QLabel>(&standalone, "noCentreText")->text(),
+        QStringLiteral("لم يتم العثور على بيانات الحساب"));
     EXPECT_EQ(standalone.bloc(), nullptr);
 
     addStudents(3);
     signInToCentre(centerId);
-    ASSERT_TRUE(drive([&] { return standalone.view() && standalone.bloc()->state().status == StudentsStatus::success; }));
+    ASSERT_TRUE(drive(
+        [&] { return standalone.view() && standalone.bloc()->state().status == StudentsStatus::success; }));
     EXPECT_FALSE(requiredChild<QLabel>(&standalone, "noCentreText")->isVisible());
     EXPECT_EQ(rosterCalls.size(), 1);
     EXPECT_EQ(rosterCalls[0].value("p_center_id").toString(), centerId);
@@ -129,11 +131,11 @@ TEST_F(StudentsScreenTest, AStatusFilterStaysForTheNextPagesAndAllSendsNeitherFi
     EXPECT_TRUE(rosterCalls.last().value("p_status").isNull());
     EXPECT_TRUE(rosterCalls.last().value("p_grade_level").isNull());
     EXPECT_EQ(StudentsView::activeFilters(bloc().state()),
-              (FilterValues{{"status", QString()}, {"stage", QString()}}));
+        (FilterValues { { "status", QString() }, { "stage", QString() } }));
     click("filterBarFilterButton");
     auto *panel = find<FilterPanel>("filterPanel");
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->values(), (FilterValues{{"status", QString()}, {"stage", QString()}}));
+    EXPECT_EQ(panel->values(), (FilterValues { { "status", QString() }, { "stage", QString() } }));
 }
 
 TEST_F(StudentsScreenTest, QuickTypingReadsTheRosterOnceForTheLastText)
@@ -147,37 +149,37 @@ TEST_F(StudentsScreenTest, QuickTypingReadsTheRosterOnceForTheLastText)
     type("searchField", "ali");
     settle(StudentsBloc::defaultSearchPauseMs);
     waitUntilIdle();
-    EXPECT_EQ(shownNames(), (QStringList{"Ali", "Alia"}));
+    EXPECT_EQ(shownNames(), (QStringList { "Ali", "Alia" }));
     QStringList searched;
     for (const FakeRequest &request : fake.requestsTo("POST", "/rest/v1/rpc/get_students_roster"))
         searched << request.json().toObject().value("p_search_query").toString();
-    EXPECT_EQ(searched, (QStringList{"", "ali"})) << "one read for the first page, one for the typing";
+    EXPECT_EQ(searched, (QStringList { "", "ali" })) << "one read for the first page, one for the typing";
 }
 
 TEST_F(StudentsScreenTest, SortsByRegistrationDateAndCountsTheLoadedStudents)
 {
-    addStudent("s1", "Mona", {{"status", "accepted"}}, {{"created_at", "2026-01-03T09:00:00Z"}});
-    addStudent("s2", "Omar", {{"status", "suspended"}}, {{"created_at", "2026-01-01T09:00:00Z"}});
-    addStudent("s0", "Ali", {{"status", "accepted"}}, {{"created_at", "2026-01-02T09:00:00Z"}});
-    addStudent("s3", "Hana", {{"status", "rejected"}}, {{"created_at", "2026-01-04T09:00:00Z"}});
+    addStudent("s1", "Mona", { { "status", "accepted" } }, { { "created_at", "2026-01-03T09:00:00Z" } });
+    addStudent("s2", "Omar", { { "status", "suspended" } }, { { "created_at", "2026-01-01T09:00:00Z" } });
+    addStudent("s0", "Ali", { { "status", "accepted" } }, { { "created_at", "2026-01-02T09:00:00Z" } });
+    addStudent("s3", "Hana", { { "status", "rejected" } }, { { "created_at", "2026-01-04T09:00:00Z" } });
     openRoster();
-    EXPECT_EQ(shownNames(), (QStringList{"Mona", "Omar", "Ali", "Hana"}));
+    EXPECT_EQ(shownNames(), (QStringList { "Mona", "Omar", "Ali", "Hana" }));
     EXPECT_EQ(labelText("totalCountText"), QStringLiteral("4 الطلاب"));
     EXPECT_EQ(labelText("activeCountText"), QStringLiteral("2 نشط"));
     EXPECT_EQ(labelText("overdueCountText"), QStringLiteral("0 متأخر"));
 
     choose("sortCombo", AppStrings::of().registrationDate());
     settle();
-    EXPECT_EQ(shownNames(), (QStringList{"Omar", "Ali", "Mona", "Hana"}));
+    EXPECT_EQ(shownNames(), (QStringList { "Omar", "Ali", "Mona", "Hana" }));
     choose("sortCombo", QStringLiteral("اسم الطالب"));
     settle();
-    EXPECT_EQ(shownNames(), (QStringList{"Ali", "Hana", "Mona", "Omar"}));
+    EXPECT_EQ(shownNames(), (QStringList { "Ali", "Hana", "Mona", "Omar" }));
 
     // A search shows fewer students; the figures follow the loaded list.
     type("searchField", "m");
     settle(StudentsBloc::defaultSearchPauseMs);
     waitUntilIdle();
-    EXPECT_EQ(shownNames(), (QStringList{"Mona", "Omar"}));
+    EXPECT_EQ(shownNames(), (QStringList { "Mona", "Omar" }));
     EXPECT_EQ(labelText("totalCountText"), QStringLiteral("2 الطلاب"));
 }
 
@@ -202,7 +204,8 @@ TEST_F(StudentsScreenTest, AnEmptyRosterShowsTheEmptyStateAndHasNothingToExport)
 
 TEST_F(StudentsScreenTest, ATeacherSeesTheRosterButIsNotOfferedToAddAStudent)
 {
-    fake.registerProcedure(QStringLiteral("get_my_role"), [](const FakeCall &) { return FakeReply("teacher"); });
+    fake.registerProcedure(
+        QStringLiteral("get_my_role"), [](const FakeCall &) { return FakeReply("teacher"); });
     openRoster();
     ASSERT_EQ(centerProvider().role(), QStringLiteral("teacher"));
     ASSERT_NE(shown("studentsEmptyState"), nullptr);
@@ -228,7 +231,8 @@ TEST_F(StudentsScreenTest, ExportsTheShownStudentsInTheirOrderAndReportsAFailedE
                     .match(shared[0].fileName)
                     .hasMatch())
         << qPrintable(shared[0].fileName);
-    EXPECT_EQ(shared[0].fileName, QStringLiteral("students_list_%1.pdf").arg(clock->now().toMSecsSinceEpoch()));
+    EXPECT_EQ(
+        shared[0].fileName, QStringLiteral("students_list_%1.pdf").arg(clock->now().toMSecsSinceEpoch()));
     const PdfReadBack pdf(shared[0].bytes);
     ASSERT_TRUE(pdf.isValid());
     const QString text = pdf.pageText(0);
@@ -243,7 +247,7 @@ TEST_F(StudentsScreenTest, ExportsTheShownStudentsInTheirOrderAndReportsAFailedE
 
 TEST_F(StudentsScreenTest, AQuickEditShowsItsOutcomeAndRefusesABlankName)
 {
-    addStudent("s1", "Omar", {}, {{"address", "Giza"}});
+    addStudent("s1", "Omar", {}, { { "address", "Giza" } });
     openRoster();
 
     click(actionOf("s1", "editButton"));
@@ -256,13 +260,15 @@ TEST_F(StudentsScreenTest, AQuickEditShowsItsOutcomeAndRefusesABlankName)
     settle();
     EXPECT_TRUE(fake.requestsTo("PATCH", "/rest/v1/students").isEmpty());
 
-    fake.failRoute("PATCH", "/rest/v1/students", 400, QJsonObject{{"code", "23514"}, {"message", "phone is not valid"}}, 1);
+    fake.failRoute("PATCH", "/rest/v1/students", 400,
+        QJsonObject { { "code", "23514" }, { "message", "phone is not valid" } }, 1);
     type("editNameField", "Omar Adel");
     click("editSaveButton");
     EXPECT_EQ(shown("editStudentDialog"), nullptr);
     ASSERT_TRUE(drive([this] { return snackBarKind() == SnackBarKind::failure; }));
     EXPECT_TRUE(snackBarText().contains("phone is not valid")) << qPrintable(snackBarText());
-    EXPECT_FALSE(snackBarsShown().contains(AppStrings::of().studentUpdated())) << "no success before the outcome";
+    EXPECT_FALSE(snackBarsShown().contains(AppStrings::of().studentUpdated()))
+        << "no success before the outcome";
     EXPECT_EQ(row("s1")->student().name, "Omar");
 
     click(actionOf("s1", "editButton"));
@@ -271,7 +277,7 @@ TEST_F(StudentsScreenTest, AQuickEditShowsItsOutcomeAndRefusesABlankName)
     click("editSaveButton");
     ASSERT_TRUE(drive([this] { return snackBarText() == AppStrings::of().studentUpdated(); }));
     EXPECT_EQ(snackBarKind(), SnackBarKind::success);
-    EXPECT_EQ(shownNames(), QStringList{"Omar Adel"});
+    EXPECT_EQ(shownNames(), QStringList { "Omar Adel" });
     EXPECT_EQ(fake.table("students").find("id", "s1")->value("address"), "Cairo");
 }
 
@@ -279,19 +285,19 @@ TEST_F(StudentsScreenTest, AQuickEditChecksANewPhoneAsTheAddFormDoes)
 {
     // A phone stored in another format, as an import may bring: kept as it is, it does not stop
     // an edit of the name.
-    addStudent("s1", "Omar", {}, {{"phone", "(010) 1234-5678"}});
+    addStudent("s1", "Omar", {}, { { "phone", "(010) 1234-5678" } });
     openRoster();
     const struct
     {
         const char *typed;
         bool saved;
     } cases[] = {
-        {"12 Nile Street, Giza", false},
-        {"0101234567", false},
-        {"", false},
-        {"0191234567", false},
-        {"(010) 1234-5678", true},
-        {" 01112345678 ", true},
+        { "12 Nile Street, Giza", false },
+        { "0101234567", false },
+        { "", false },
+        { "0191234567", false },
+        { "(010) 1234-5678", true },
+        { " 01112345678 ", true },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
@@ -312,7 +318,8 @@ TEST_F(StudentsScreenTest, AQuickEditChecksANewPhoneAsTheAddFormDoes)
         }
         ASSERT_TRUE(drive([&] { return fake.requestsTo("PATCH", "/rest/v1/students").size() > patches; }));
         ASSERT_TRUE(drive([this] { return snackBarText() == AppStrings::of().studentUpdated(); }));
-        EXPECT_EQ(fake.table("students").find("id", "s1")->value("phone"), QString::fromUtf8(c.typed).trimmed());
+        EXPECT_EQ(
+            fake.table("students").find("id", "s1")->value("phone"), QString::fromUtf8(c.typed).trimmed());
     }
 }
 
@@ -322,28 +329,30 @@ TEST_F(StudentsScreenTest, ADeletionShowsOnceTheBackendTookItAndRecountsTheCentr
     addStudent("s2", "Ali");
     openRoster();
 
-    fake.failRoute("DELETE", "/rest/v1/student_enrollments", 403, QJsonObject{{"message", "not allowed"}}, 1);
+    fake.failRoute(
+        "DELETE", "/rest/v1/student_enrollments", 403, QJsonObject { { "message", "not allowed" } }, 1);
     click(actionOf("s1", "deleteButton"));
     EXPECT_EQ(labelText("deleteStudentMessage"), QStringLiteral("هل أنت متأكد من حذف الطالب \"Omar\"?"));
     click("deleteConfirmButton");
     ASSERT_TRUE(drive([this] { return snackBarKind() == SnackBarKind::failure; }));
     EXPECT_TRUE(snackBarText().contains("not allowed")) << qPrintable(snackBarText());
     EXPECT_FALSE(snackBarsShown().contains(QStringLiteral("تم حذف الطالب: Omar")));
-    EXPECT_EQ(shownNames(), (QStringList{"Omar", "Ali"}));
+    EXPECT_EQ(shownNames(), (QStringList { "Omar", "Ali" }));
 
     click(actionOf("s1", "deleteButton"));
     click("deleteCancelButton");
     settle();
-    EXPECT_EQ(shownNames(), (QStringList{"Omar", "Ali"}));
+    EXPECT_EQ(shownNames(), (QStringList { "Omar", "Ali" }));
 
     fake.clearRequests();
     click(actionOf("s1", "deleteButton"));
     click("deleteConfirmButton");
     ASSERT_TRUE(drive([this] { return snackBarText() == QStringLiteral("تم حذف الطالب: Omar"); }));
-    EXPECT_EQ(shownNames(), QStringList{"Ali"});
-    ASSERT_TRUE(drive([this] { return !fake.requestsTo("HEAD", "/rest/v1/groups").isEmpty()
-                                   || !fake.requestsTo("GET", "/rest/v1/groups").isEmpty(); }))
-        << "the centre's figures are counted again";
+    EXPECT_EQ(shownNames(), QStringList { "Ali" });
+    ASSERT_TRUE(drive([this] {
+        return !fake.requestsTo("HEAD", "/rest/v1/groups").isEmpty()
+            || !fake.requestsTo("GET", "/rest/v1/groups").isEmpty();
+    })) << "the centre's figures are counted again";
 }
 
 TEST_F(StudentsScreenTest, ReloadsWhenTheAddPageClosesAndOpensAStudentsDetails)
@@ -357,7 +366,7 @@ TEST_F(StudentsScreenTest, ReloadsWhenTheAddPageClosesAndOpensAStudentsDetails)
     router->pop();
     ASSERT_TRUE(drive([this] { return router->location() == "/students"; }));
     waitUntilIdle();
-    EXPECT_EQ(shownNames(), (QStringList{"Omar", "Ali"}));
+    EXPECT_EQ(shownNames(), (QStringList { "Omar", "Ali" }));
     // The opening read, the add form's read for its duplicate-name check, and the reload.
     EXPECT_EQ(rosterCalls.size(), 3);
 
@@ -378,20 +387,20 @@ TEST_F(StudentsScreenTest, TheRowsIconButtonsAreNamedByTheirTooltips)
 {
     addStudent("s1", "Omar");
     signInToCentre(QString::fromLatin1(centerId));
-    for (const bool arabic : {true, false}) {
+    for (const bool arabic : { true, false }) {
         SCOPED_TRACE(arabic ? "ar" : "en");
         AppStrings::setCurrentLocale(QLocale(arabic ? QLocale::Arabic : QLocale::English));
         open(QStringLiteral("/students"));
         waitUntilIdle();
         QStringList names;
-        for (const char *action : {"invitationCodesButton", "viewButton", "editButton", "deleteButton"}) {
+        for (const char *action : { "invitationCodesButton", "viewButton", "editButton", "deleteButton" }) {
             QAbstractButton *button = actionOf("s1", action);
             ASSERT_NE(button, nullptr);
             names << QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name);
             EXPECT_EQ(names.last(), button->toolTip());
         }
-        const QStringList expected = arabic ? QStringList{"أكواد الدعوة", "عرض", "تعديل", "حذف"}
-                                            : QStringList{"أكواد الدعوة", "View", "Edit", "Delete"};
+        const QStringList expected = arabic ? QStringList { "أكواد الدعوة", "عرض", "تعديل", "حذف" }
+                                            : QStringList { "أكواد الدعوة", "View", "Edit", "Delete" };
         EXPECT_EQ(names, expected);
         router->go("/");
     }
@@ -445,5 +454,6 @@ TEST_F(StudentsScreenTest, OfflinePagesAndSearchesTheStoredStudentsAndQueuesChan
     QStringList queued;
     for (const SyncOperation &operation : sync->queue().operations())
         queued << textOf(operation.type) + u' ' + operation.tableName + u' ' + operation.recordId;
-    EXPECT_EQ(queued, (QStringList{"SyncOperationType.update students s02", "SyncOperationType.delete students s20"}));
+    EXPECT_EQ(queued,
+        (QStringList { "SyncOperationType.update students s02", "SyncOperationType.delete students s20" }));
 }

@@ -50,12 +50,13 @@ public:
 
     SubjectsDataTest()
     {
-        for (const char *name : {"courses", "student_courses", "teacher_courses", "centers"})
+        for (const char *name : { "courses", "student_courses", "teacher_courses", "centers" })
             fake.table(name);
         fake.addForeignKey("student_courses", "course_id", "courses");
         fake.addForeignKey("teacher_courses", "course_id", "courses");
-        fake.table("centers").insert(QJsonObject{{"id", centerId}, {"is_active", true}, {"approval_status", "approved"}});
-        fake.createUser("owner@center.test", "secret1", QJsonObject{{"center_id", centerId}});
+        fake.table("centers").insert(
+            QJsonObject { { "id", centerId }, { "is_active", true }, { "approval_status", "approved" } });
+        fake.createUser("owner@center.test", "secret1", QJsonObject { { "center_id", centerId } });
         await(SupabaseClientManager::auth().signInWithPassword("owner@center.test", "secret1"));
 
         database = std::make_shared<AppDatabase>(TestEnvironment::tempPath() + "/subjects.sqlite");
@@ -66,11 +67,7 @@ public:
 
     static void setOnline(bool online) { TestEnvironment::setOnline(online); }
     QStringList linesStartingWith(const QString &prefix) const { return console.linesStartingWith(prefix); }
-    template<typename T>
-    static QStringList idsOf(const QList<T> &records)
-    {
-        return ::idsOf(records);
-    }
+    template<typename T> static QStringList idsOf(const QList<T> &records) { return ::idsOf(records); }
 
     // The signed-in user's teacher record, as the sign-in saves it.
     static void saveTeacherId(const QString &teacherId)
@@ -87,8 +84,8 @@ public:
         return std::make_shared<AppDatabase>(blocker.fileName() + "/subjects.sqlite");
     }
 
-    QJsonObject addBackendCourse(const QString &id, const QString &name, const QString &center = centerId,
-                                 QJsonObject row = {})
+    QJsonObject addBackendCourse(
+        const QString &id, const QString &name, const QString &center = centerId, QJsonObject row = {})
     {
         row.insert("id", id);
         row.insert("name", name);
@@ -125,7 +122,7 @@ public:
 
     ScopedTestClock clock;
     FakeBackend fake;
-    FakeBackendClient backend{fake};
+    FakeBackendClient backend { fake };
     std::shared_ptr<AppDatabase> database;
     std::shared_ptr<SyncService> sync;
     ConsoleCapture console;

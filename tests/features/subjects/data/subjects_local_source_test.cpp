@@ -22,7 +22,7 @@ TEST_F(SubjectsLocalSourceTest, KeepsTheSubjectsUnderTheCentresKeyWithEveryField
     math.isActive = false;
     math.studentCount = 12;
     math.gradeLevel = "الصف الأول الثانوي";
-    local.saveSubjects({math, subject("bio")});
+    local.saveSubjects({ math, subject("bio") });
 
     KeyValueStore &store = KeyValueStore::instance();
     EXPECT_TRUE(store.contains("cache_subjects_c1"));
@@ -52,14 +52,14 @@ TEST_F(SubjectsLocalSourceTest, FillsMissingFieldsAndReadsABrokenEntryAsEmpty)
 {
     cache(R"([{"id":"a"},{"name":"B","monthlyFee":100}])");
     const QList<Subject> read = local.getSubjects();
-    ASSERT_EQ(idsOf(read), (QStringList{"a", ""}));
+    ASSERT_EQ(idsOf(read), (QStringList { "a", "" }));
     EXPECT_EQ(read[0].name, "");
     EXPECT_EQ(read[0].fee, 0);
     EXPECT_TRUE(read[0].isActive);
     EXPECT_EQ(read[0].studentCount, 0);
     EXPECT_EQ(read[1].fee, 100);
 
-    const char *broken[] = {"not json", R"({"id":"a"})", R"([{"id":"a","monthlyFee":"cheap"}])", "[1]"};
+    const char *broken[] = { "not json", R"({"id":"a"})", R"([{"id":"a","monthlyFee":"cheap"}])", "[1]" };
     for (const char *text : broken) {
         SCOPED_TRACE(text);
         console.clear();

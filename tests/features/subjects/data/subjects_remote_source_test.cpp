@@ -11,7 +11,7 @@ class SubjectsRemoteSourceTest : public SubjectsDataTest
 protected:
     void linkStudent(const QString &courseId, const QJsonValue &status)
     {
-        QJsonObject link{{"course_id", courseId}, {"student_id", "s"}};
+        QJsonObject link { { "course_id", courseId }, { "student_id", "s" } };
         if (!status.isUndefined())
             link.insert("status", status);
         fake.table("student_courses").insert(link);
@@ -31,7 +31,7 @@ protected:
 TEST_F(SubjectsRemoteSourceTest, ListsTheCentresCoursesWithTheirActiveStudents)
 {
     addBackendCourse("math", "Math");
-    addBackendCourse("physics", "Physics", centerId, QJsonObject{{"student_count", 40}});
+    addBackendCourse("physics", "Physics", centerId, QJsonObject { { "student_count", 40 } });
     addBackendCourse("chemistry", "Chemistry", "c2");
     linkStudent("math", "active");
     linkStudent("math", QJsonValue::Undefined);
@@ -40,7 +40,7 @@ TEST_F(SubjectsRemoteSourceTest, ListsTheCentresCoursesWithTheirActiveStudents)
 
     const QList<Subject> subjects = await(remote.getSubjects());
 
-    ASSERT_EQ(idsOf(subjects), (QStringList{"math", "physics"}));
+    ASSERT_EQ(idsOf(subjects), (QStringList { "math", "physics" }));
     EXPECT_EQ(subjects[0].studentCount, 2) << "active and no status count, inactive does not";
     EXPECT_EQ(subjects[1].studentCount, 0) << "the backend's own count is replaced";
     EXPECT_EQ(subjects[0].fee, 300);
@@ -77,9 +77,9 @@ TEST_F(SubjectsRemoteSourceTest, AnAddWritesANewCodeAndLinksTheAddingTeacherWhen
         const char *teacherId; // none: the user has no teacher record and none can be made
         const char *subjectId;
     } cases[] = {
-        {"a teacher", "t1", "math"},
-        {"no teacher record", nullptr, "physics"},
-        {"an empty id is left to the backend", "t1", ""},
+        { "a teacher", "t1", "math" },
+        { "no teacher record", nullptr, "physics" },
+        { "an empty id is left to the backend", "t1", "" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -115,8 +115,9 @@ TEST_F(SubjectsRemoteSourceTest, AnAddWritesANewCodeAndLinksTheAddingTeacherWhen
 
 TEST_F(SubjectsRemoteSourceTest, AnUpdateKeepsTheCodeAndTheTeacherAndStaysInTheCentre)
 {
-    addBackendCourse("math", "Math", centerId, QJsonObject{{"code", "MAT-11111"}, {"teacher_id", "t-other"}});
-    addBackendCourse("bio", "Biology", "c2", QJsonObject{{"code", "BIO-22222"}});
+    addBackendCourse(
+        "math", "Math", centerId, QJsonObject { { "code", "MAT-11111" }, { "teacher_id", "t-other" } });
+    addBackendCourse("bio", "Biology", "c2", QJsonObject { { "code", "BIO-22222" } });
     saveTeacherId("t-owner");
 
     await(remote.updateSubject(subject("math", "Algebra", 400)));
@@ -140,14 +141,14 @@ TEST_F(SubjectsRemoteSourceTest, AnUpdateKeepsTheCodeAndTheTeacherAndStaysInTheC
 
 TEST_F(SubjectsRemoteSourceTest, ReadingOneCourseTellsAMissingCourseFromAFailedRequest)
 {
-    addBackendCourse("math", "Math", centerId, QJsonObject{{"grade_level", "الصف الأول الثانوي"}});
+    addBackendCourse("math", "Math", centerId, QJsonObject { { "grade_level", "الصف الأول الثانوي" } });
     addBackendCourse("bio", "Biology", "c2");
 
     const Subject math = await(remote.getSubject("math"));
     EXPECT_EQ(math.name, "Math");
     EXPECT_EQ(math.gradeLevel, "الصف الأول الثانوي");
 
-    for (const char *id : {"nothing-here", "bio"}) {
+    for (const char *id : { "nothing-here", "bio" }) {
         SCOPED_TRACE(id);
         try {
             await(remote.getSubject(id));
@@ -179,7 +180,8 @@ TEST_F(SubjectsRemoteSourceTest, DeletesOnlyThisCentresCourseAndPassesRefusalsOn
     EXPECT_FALSE(fake.table("courses").find("id", "math"));
     EXPECT_TRUE(fake.table("courses").find("id", "bio"));
 
-    fake.failRoute("DELETE", "/rest/v1/courses", 409, QJsonObject{{"code", "23503"}, {"message", "still referenced"}});
+    fake.failRoute("DELETE", "/rest/v1/courses", 409,
+        QJsonObject { { "code", "23503" }, { "message", "still referenced" } });
     const std::exception_ptr failure = failureOf(remote.deleteSubject("bio"));
     EXPECT_FALSE(isTransientFailure(failure));
     EXPECT_EQ(linesStartingWith("❌ [deleteSubject] Error: ").size(), 1);

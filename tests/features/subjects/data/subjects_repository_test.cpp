@@ -10,7 +10,8 @@ namespace {
 class SubjectsRepositoryTest : public SubjectsDataTest
 {
 protected:
-    void addLocalRow(const QString &id, const QString &name, bool synced, std::optional<QString> description = {})
+    void addLocalRow(
+        const QString &id, const QString &name, bool synced, std::optional<QString> description = {})
     {
         SubjectData row;
         row.id = id;
@@ -33,7 +34,8 @@ protected:
             out = co_await repo.getSubjects();
             finished = true;
         }(repository, done, subjects);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !fake.requestsTo("GET", "/rest/v1/courses").isEmpty(); }, 5000));
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return !fake.requestsTo("GET", "/rest/v1/courses").isEmpty(); }, 5000));
         clock->advance(advanceMs - 1);
         EXPECT_FALSE(done) << "gave up before the time limit";
         clock->advance(1);
@@ -42,7 +44,7 @@ protected:
     }
 
     SubjectsLocalSource local;
-    SubjectsRepository repository{NetworkMonitor::instance()};
+    SubjectsRepository repository { NetworkMonitor::instance() };
 };
 
 } // namespace
@@ -51,23 +53,23 @@ TEST_F(SubjectsRepositoryTest, AnswersFromTheCacheForFiveMinutesWithoutTouchingT
 {
     setOnline(true);
     addBackendCourse("math", "Math");
-    local.saveSubjects({subject("a"), subject("b")});
+    local.saveSubjects({ subject("a"), subject("b") });
     // Any read of the local table would now fail the call.
     ServiceLocator::instance().registerSingleton<AppDatabase>(unopenableDatabase());
 
     clock->advance(299'000);
-    EXPECT_EQ(idsOf(await(repository.getSubjects())), (QStringList{"a", "b"}));
+    EXPECT_EQ(idsOf(await(repository.getSubjects())), (QStringList { "a", "b" }));
     EXPECT_TRUE(console.contains("⚡ [SubjectsRepo] Returning cached data (2)"));
     EXPECT_TRUE(fake.requestsTo("GET", "/rest/v1/courses").isEmpty());
 
     ServiceLocator::instance().registerSingleton<AppDatabase>(database);
     clock->advance(1000);
-    EXPECT_EQ(idsOf(await(repository.getSubjects())), (QStringList{"math"}));
+    EXPECT_EQ(idsOf(await(repository.getSubjects())), (QStringList { "math" }));
     EXPECT_EQ(fake.requestsTo("GET", "/rest/v1/courses").size(), 1);
 
     // A time stamp from the future (the clock was set back) is fresh as well.
     clock->setNow(clock->now().addSecs(-3600));
-    EXPECT_EQ(idsOf(await(repository.getSubjects())), (QStringList{"math"}));
+    EXPECT_EQ(idsOf(await(repository.getSubjects())), (QStringList { "math" }));
     EXPECT_EQ(fake.requestsTo("GET", "/rest/v1/courses").size(), 1);
 }
 
@@ -76,8 +78,8 @@ TEST_F(SubjectsRepositoryTest, AFreshButEmptyCacheGoesOnToTheBackend)
     setOnline(true);
     addBackendCourse("math", "Math");
     local.saveSubjects({});
-    EXPECT_EQ(idsOf(await(repository.getSubjects())), (QStringList{"math"}));
-    EXPECT_EQ(idsOf(local.getSubjects()), (QStringList{"math"}));
+    EXPECT_EQ(idsOf(await(repository.getSubjects())), (QStringList { "math" }));
+    EXPECT_EQ(idsOf(local.getSubjects()), (QStringList { "math" }));
 }
 
 TEST_F(SubjectsRepositoryTest, OfflineTheLocalTableFillsAnEmptyCache)
@@ -87,7 +89,7 @@ TEST_F(SubjectsRepositoryTest, OfflineTheLocalTableFillsAnEmptyCache)
     addLocalRow("r3", "تاريخ", false);
 
     const QList<Subject> subjects = await(repository.getSubjects());
-    ASSERT_EQ(idsOf(subjects), (QStringList{"r1", "r2", "r3"}));
+    ASSERT_EQ(idsOf(subjects), (QStringList { "r1", "r2", "r3" }));
     for (const Subject &s : subjects) {
         EXPECT_EQ(s.studentCount, 0);
         EXPECT_EQ(s.gradeLevel, std::nullopt);
@@ -99,7 +101,8 @@ TEST_F(SubjectsRepositoryTest, OfflineTheLocalTableFillsAnEmptyCache)
 
     database->subjects().deleteAll();
     clock->advance(299'000);
-    EXPECT_EQ(idsOf(await(repository.getSubjects())), (QStringList{"r1", "r2", "r3"})) << "now from the cache";
+    EXPECT_EQ(idsOf(await(repository.getSubjects())), (QStringList { "r1", "r2", "r3" }))
+        << "now from the cache";
     EXPECT_TRUE(console.contains("⚡ [SubjectsRepo] Returning cached data (3)"));
 
     ServiceLocator::instance().unregister<AppDatabase>();
@@ -111,11 +114,11 @@ TEST_F(SubjectsRepositoryTest, ABackendThatAnswersTooLateGivesTheLocalData)
 {
     setOnline(true);
     addBackendCourse("math", "Math");
-    local.saveSubjects({subject("a")});
+    local.saveSubjects({ subject("a") });
     clock->advance(300'000);
     fake.stallRoute("GET", "/rest/v1/courses");
 
-    EXPECT_EQ(idsOf(readWhileTimePasses(30'000)), (QStringList{"a"}));
+    EXPECT_EQ(idsOf(readWhileTimePasses(30'000)), (QStringList { "a" }));
     const QStringList lines = linesStartingWith("❌ [SubjectsRepo] Remote fetch failed or timed out: ");
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines[0].contains("TimeoutException"));
@@ -132,13 +135,13 @@ TEST_F(SubjectsRepositoryTest, ASubjectAddedOfflineFollowsTheBackendsListOnceAnd
     setOnline(true);
     fake.clearRouteRules();
     clock->advance(300'000);
-    fake.failRoute("POST", "/rest/v1/courses", 503);  // the sync engine's push does not get through
-    EXPECT_EQ(idsOf(await(repository.getSubjects())), (QStringList{"math", "bio", "new"}));
-    EXPECT_EQ(idsOf(local.getSubjects()), (QStringList{"math", "bio", "new"}));
+    fake.failRoute("POST", "/rest/v1/courses", 503); // the sync engine's push does not get through
+    EXPECT_EQ(idsOf(await(repository.getSubjects())), (QStringList { "math", "bio", "new" }));
+    EXPECT_EQ(idsOf(local.getSubjects()), (QStringList { "math", "bio", "new" }));
 
     addBackendCourse("new", "Geography");
     clock->advance(300'000);
-    EXPECT_EQ(idsOf(await(repository.getSubjects())), (QStringList{"math", "bio", "new"}));
+    EXPECT_EQ(idsOf(await(repository.getSubjects())), (QStringList { "math", "bio", "new" }));
 }
 
 TEST_F(SubjectsRepositoryTest, AnAddGivesOneIdToTheCacheTheRowAndTheBackend)
@@ -169,12 +172,14 @@ TEST_F(SubjectsRepositoryTest, AnOfflineAddQueuesOneCreateCarryingTheRecord)
     EXPECT_EQ(operation.type, SyncOperationType::Create);
     EXPECT_EQ(operation.tableName, "subjects");
     EXPECT_EQ(operation.recordId, added.id);
-    EXPECT_EQ(operation.data.keys(), (QStringList{"id", "record"}));
+    EXPECT_EQ(operation.data.keys(), (QStringList { "id", "record" }));
     EXPECT_EQ(operation.data.value("id"), added.id);
-    EXPECT_EQ(operation.data.value("record").toObject(), SubjectsLocalSource::_subjectToMap(added).toObject());
+    EXPECT_EQ(
+        operation.data.value("record").toObject(), SubjectsLocalSource::_subjectToMap(added).toObject());
     EXPECT_FALSE(localRow(added.id)->isSynced);
     EXPECT_TRUE(cached(added.id));
-    EXPECT_TRUE(console.contains("🔄 [SubjectsRepo] Queued SyncOperationType.create operation for subjects (" + added.id + ")"));
+    EXPECT_TRUE(console.contains(
+        "🔄 [SubjectsRepo] Queued SyncOperationType.create operation for subjects (" + added.id + ")"));
 }
 
 TEST_F(SubjectsRepositoryTest, AWriteTheBackendRefusesFailsAndLeavesEverythingAsItWas)
@@ -185,29 +190,35 @@ TEST_F(SubjectsRepositoryTest, AWriteTheBackendRefusesFailsAndLeavesEverythingAs
         const char *method;
         std::function<QCoro::Task<>(SubjectsRepository &)> write;
     } cases[] = {
-        {"add", "POST",
-         [](SubjectsRepository &repo) -> QCoro::Task<> { co_await repo.addSubject(subject("s2", "Physics")); }},
-        {"update", "PATCH",
-         [](SubjectsRepository &repo) -> QCoro::Task<> { co_await repo.updateSubject(subject("s1", "Algebra")); }},
-        {"delete", "DELETE", [](SubjectsRepository &repo) -> QCoro::Task<> { co_await repo.deleteSubject("s1"); }},
+        { "add", "POST",
+            [](SubjectsRepository &repo) -> QCoro::Task<> {
+                co_await repo.addSubject(subject("s2", "Physics"));
+            } },
+        { "update", "PATCH",
+            [](SubjectsRepository &repo) -> QCoro::Task<> {
+                co_await repo.updateSubject(subject("s1", "Algebra"));
+            } },
+        { "delete", "DELETE",
+            [](SubjectsRepository &repo) -> QCoro::Task<> { co_await repo.deleteSubject("s1"); } },
     };
     setOnline(true);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         fake.clearRouteRules();
-        local.saveSubjects({subject("s1", "Math")});
+        local.saveSubjects({ subject("s1", "Math") });
         database->subjects().deleteAll();
         addLocalRow("s1", "Math", true);
         const SubjectData rowBefore = *localRow("s1");
         fake.failRoute(c.method, "/rest/v1/courses", 403,
-                       QJsonObject{{"code", "42501"}, {"message", "permission denied for table courses"}});
+            QJsonObject { { "code", "42501" }, { "message", "permission denied for table courses" } });
 
         const std::exception_ptr failure = failureOf(c.write(repository));
 
         ASSERT_TRUE(failure);
         EXPECT_FALSE(isTransientFailure(failure));
-        EXPECT_TRUE(errorText(failure).contains("permission denied for table courses")) << errorText(failure).toStdString();
-        EXPECT_EQ(local.getSubjects(), QList<Subject>{subject("s1", "Math")});
+        EXPECT_TRUE(errorText(failure).contains("permission denied for table courses"))
+            << errorText(failure).toStdString();
+        EXPECT_EQ(local.getSubjects(), QList<Subject> { subject("s1", "Math") });
         EXPECT_EQ(cached("s1")->name, "Math");
         EXPECT_EQ(localRow("s1"), rowBefore);
         EXPECT_FALSE(localRow("s2"));
@@ -218,7 +229,7 @@ TEST_F(SubjectsRepositoryTest, AWriteTheBackendRefusesFailsAndLeavesEverythingAs
 TEST_F(SubjectsRepositoryTest, AWriteThatFailsOnTheWayStaysUnsyncedAndQueued)
 {
     setOnline(true);
-    local.saveSubjects({subject("s1", "Math")});
+    local.saveSubjects({ subject("s1", "Math") });
     fake.failRoute("PATCH", "/rest/v1/courses", 503);
 
     await(repository.updateSubject(subject("s1", "Algebra")));
@@ -236,16 +247,16 @@ TEST_F(SubjectsRepositoryTest, AWriteThatFailsOnTheWayStaysUnsyncedAndQueued)
     EXPECT_EQ(queued()[1].type, SyncOperationType::Create);
     await(repository.deleteSubject("s1"));
     EXPECT_EQ(queued().size(), 3);
-    EXPECT_EQ(queued()[2].data, (QJsonObject{{"id", "s1"}}));
-    EXPECT_EQ(idsOf(local.getSubjects()), (QStringList{"s2"}));
+    EXPECT_EQ(queued()[2].data, (QJsonObject { { "id", "s1" } }));
+    EXPECT_EQ(idsOf(local.getSubjects()), (QStringList { "s2" }));
     EXPECT_FALSE(localRow("s1"));
 }
 
 TEST_F(SubjectsRepositoryTest, UpdatingAnUncachedSubjectAppendsIt)
 {
-    local.saveSubjects({subject("s1")});
+    local.saveSubjects({ subject("s1") });
     await(repository.updateSubject(subject("s9", "Latin")));
-    EXPECT_EQ(idsOf(local.getSubjects()), (QStringList{"s1", "s9"}));
+    EXPECT_EQ(idsOf(local.getSubjects()), (QStringList { "s1", "s9" }));
 }
 
 TEST_F(SubjectsRepositoryTest, AnEmptySavedCentreFallsBackToTheUsersCentre)
@@ -254,7 +265,7 @@ TEST_F(SubjectsRepositoryTest, AnEmptySavedCentreFallsBackToTheUsersCentre)
     KeyValueStore::instance().setString("selected_center_id", "");
     addBackendCourse("math", "Math");
 
-    EXPECT_EQ(idsOf(await(repository.getSubjects())), (QStringList{"math"}));
+    EXPECT_EQ(idsOf(await(repository.getSubjects())), (QStringList { "math" }));
     EXPECT_EQ(fake.requestsTo("GET", "/rest/v1/courses").last().param("center_id"), "eq.c1");
     EXPECT_TRUE(KeyValueStore::instance().contains("cache_subjects_c1"));
 

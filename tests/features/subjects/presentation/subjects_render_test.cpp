@@ -12,14 +12,16 @@ using SubjectsRender = SubjectsScreenTest;
 // the first one hovered, and the add dialog, in Arabic and English, light and dark.
 TEST_F(SubjectsRender, TheCardsWithOneHoveredAndTheAddDialog)
 {
-    const char *names[] = {"رياضيات", "فيزياء", "كيمياء", "Biology", "English", "الجغرافيا"};
+    const char *names[] = { "رياضيات", "فيزياء", "كيمياء", "Biology", "English", "الجغرافيا" };
     for (int i = 0; i < 6; ++i)
-        addCourse(QStringLiteral("s%1").arg(i), QString::fromUtf8(names[i]), QJsonObject{{"fee", 250 + i * 25}}, i * 3);
-    addPrice("p1", QStringLiteral("رياضيات"), QJsonObject{{"grade_level", QStringLiteral("الصف الأول الثانوي")}});
-    addPrice("p2", QStringLiteral("رياضيات"), QJsonObject{{"monthly_price", 340}});
-    addPrice("p3", QStringLiteral("فيزياء"), QJsonObject{{"grade_level", QStringLiteral("الصف الثالث الثانوي")},
-                                                         {"session_price", 70}});
-    addPrice("p4", "English", QJsonObject{{"session_price", 1500}});
+        addCourse(QStringLiteral("s%1").arg(i), QString::fromUtf8(names[i]),
+            QJsonObject { { "fee", 250 + i * 25 } }, i * 3);
+    addPrice("p1", QStringLiteral("رياضيات"),
+        QJsonObject { { "grade_level", QStringLiteral("الصف الأول الثانوي") } });
+    addPrice("p2", QStringLiteral("رياضيات"), QJsonObject { { "monthly_price", 340 } });
+    addPrice("p3", QStringLiteral("فيزياء"),
+        QJsonObject { { "grade_level", QStringLiteral("الصف الثالث الثانوي") }, { "session_price", 70 } });
+    addPrice("p4", "English", QJsonObject { { "session_price", 1500 } });
     signInToCentre(centre);
     setBilling("mixed");
     openSubjects(1440, 1100);

@@ -29,10 +29,12 @@ protected:
 
     SubjectsScreenTest()
     {
-        for (const char *name : {"course_prices_view", "course_prices", "teacher_courses"})
+        for (const char *name : { "course_prices_view", "course_prices", "teacher_courses" })
             fake.table(QString::fromLatin1(name));
-        fake.addForeignKey(QStringLiteral("student_courses"), QStringLiteral("course_id"), QStringLiteral("courses"));
-        fake.addForeignKey(QStringLiteral("teacher_courses"), QStringLiteral("course_id"), QStringLiteral("courses"));
+        fake.addForeignKey(
+            QStringLiteral("student_courses"), QStringLiteral("course_id"), QStringLiteral("courses"));
+        fake.addForeignKey(
+            QStringLiteral("teacher_courses"), QStringLiteral("course_id"), QStringLiteral("courses"));
     }
 
     // A subject of the centre with `students` active students.
@@ -46,7 +48,8 @@ protected:
         fake.table("courses").insert(row);
         for (int i = 0; i < students; ++i) {
             fake.table("student_courses")
-                .insert(QJsonObject{{"id", id + "-s" + QString::number(i)}, {"course_id", id}, {"status", "active"}});
+                .insert(QJsonObject {
+                    { "id", id + "-s" + QString::number(i) }, { "course_id", id }, { "status", "active" } });
         }
     }
 
@@ -64,7 +67,8 @@ protected:
     // The centre's billing type ("monthly", "per_session", "mixed"), read into the centre context.
     void setBilling(const QString &billingType)
     {
-        fake.table("centers").update("id", centre, QJsonObject{{"billing_config", QJsonObject{{"billing_type", billingType}}}});
+        fake.table("centers").update("id", centre,
+            QJsonObject { { "billing_config", QJsonObject { { "billing_type", billingType } } } });
         await(centerProvider().loadCenterData());
     }
 
@@ -74,12 +78,16 @@ protected:
         open(QStringLiteral("/subjects"), width, height);
         drive([this] {
             SubjectsBloc *holder = bloc();
-            return holder && (holder->state().status == SubjectsStatus::success
-                              || holder->state().status == SubjectsStatus::failure);
+            return holder
+                && (holder->state().status == SubjectsStatus::success
+                    || holder->state().status == SubjectsStatus::failure);
         });
     }
 
-    SubjectsScreen *screen() const { return qobject_cast<SubjectsScreen *>(shown(QStringLiteral("subjectsScreen"))); }
+    SubjectsScreen *screen() const
+    {
+        return qobject_cast<SubjectsScreen *>(shown(QStringLiteral("subjectsScreen")));
+    }
     SubjectsBloc *bloc() const { return screen() ? screen()->bloc() : nullptr; }
 
     // The cards in the grid's order.
@@ -97,7 +105,9 @@ protected:
     {
         QStringList names;
         for (SubjectCard *card : cards())
-            names.append(required(card->findChild<QLabel *>("subjectCardName"), QStringLiteral("the card's name"), card)->text());
+            names.append(required(
+                card->findChild<QLabel *>("subjectCardName"), QStringLiteral("the card's name"), card)
+                             ->text());
         return names;
     }
 
@@ -128,7 +138,8 @@ protected:
     void choose(SubjectCard *card, const QString &item)
     {
         ASSERT_NE(card, nullptr);
-        click(required(card->findChild<QWidget *>("subjectMenuButton"), QStringLiteral("the card's menu button"), card));
+        click(required(
+            card->findChild<QWidget *>("subjectMenuButton"), QStringLiteral("the card's menu button"), card));
         QMenu *menu = card->menu();
         ASSERT_NE(menu, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));

@@ -32,8 +32,8 @@ TEST_F(SubjectsScreenFlow, WithoutACentreOnlyTheNoticeIsShownAndNothingIsRead)
     fake.clearRequests();
     // A centre context that has not found the user's centre.
     CenterProvider noCentre;
-    SubjectsRepository subjects{NetworkMonitor::instance()};
-    SettingsRepository prices{NetworkMonitor::instance()};
+    SubjectsRepository subjects { NetworkMonitor::instance() };
+    SettingsRepository prices { NetworkMonitor::instance() };
     QWidget host;
     auto *layout = new QVBoxLayout(&host);
     auto *shownScreen = new SubjectsScreen(subjects, prices, noCentre);
@@ -56,8 +56,8 @@ TEST_F(SubjectsScreenFlow, ThePlaceholderShowsOnlyWhileAnEmptyListLoadsAndAReloa
 {
     addCourse("math", "Math", {}, 3);
     addCourse("bio", "Biology");
-    fake.table("student_enrollments").insert(QJsonObject{{"id", "e1"}, {"center_id", centre}});
-    fake.table("student_enrollments").insert(QJsonObject{{"id", "e2"}, {"center_id", centre}});
+    fake.table("student_enrollments").insert(QJsonObject { { "id", "e1" }, { "center_id", centre } });
+    fake.table("student_enrollments").insert(QJsonObject { { "id", "e2" }, { "center_id", centre } });
     signInToCentre(centre);
     await(centerProvider().refreshCounts());
 
@@ -70,7 +70,7 @@ TEST_F(SubjectsScreenFlow, ThePlaceholderShowsOnlyWhileAnEmptyListLoadsAndAReloa
     drive([this] { return bloc()->state().status == SubjectsStatus::success; });
     settle();
     EXPECT_EQ(shown("subjectsShimmer"), nullptr);
-    EXPECT_EQ(cardNames(), (QStringList{"Math", "Biology"}));
+    EXPECT_EQ(cardNames(), (QStringList { "Math", "Biology" }));
     EXPECT_EQ(find<StatCard>("subjectsStat")->value(), "2");
     EXPECT_EQ(find<StatCard>("subjectsStat")->title(), QStringLiteral("المواد"));
     EXPECT_EQ(find<StatCard>("studentsStat")->value(), "2");
@@ -80,14 +80,14 @@ TEST_F(SubjectsScreenFlow, ThePlaceholderShowsOnlyWhileAnEmptyListLoadsAndAReloa
     // A reload once the cached list has aged: the cards stay while the backend answers slowly.
     clock->advance(6 * 60 * 1000);
     courses = fake.holdRoute("GET", "/rest/v1/courses", 1);
-    bloc()->add(LoadSubjects{});
+    bloc()->add(LoadSubjects {});
     drive([this] { return bloc()->state().status == SubjectsStatus::loading; });
     EXPECT_EQ(shown("subjectsShimmer"), nullptr);
-    EXPECT_EQ(cardNames(), (QStringList{"Math", "Biology"}));
+    EXPECT_EQ(cardNames(), (QStringList { "Math", "Biology" }));
     ASSERT_TRUE(drive([&] { return courses->waiting() == 1; }));
     courses->release();
     drive([this] { return bloc()->state().status == SubjectsStatus::success; });
-    EXPECT_EQ(cardNames(), (QStringList{"Math", "Biology"}));
+    EXPECT_EQ(cardNames(), (QStringList { "Math", "Biology" }));
 }
 
 TEST_F(SubjectsScreenFlow, AFailedFirstLoadShowsTheEmptyStateAndTheRedNotice)
@@ -114,9 +114,9 @@ TEST_F(SubjectsScreenFlow, CardsTakeTheirColourFromTheNameAndShowPricesOrTheFee)
 {
     addCourse("a", "A");
     addCourse("math", "Math");
-    addCourse("art", "Art", QJsonObject{{"fee", 150.75}});
-    addPrice("p1", "Math", QJsonObject{{"grade_level", QStringLiteral("الصف الأول الثانوي")}});
-    addPrice("p2", "math", QJsonObject{{"grade_level", QStringLiteral("الصف الثاني الثانوي")}});
+    addCourse("art", "Art", QJsonObject { { "fee", 150.75 } });
+    addPrice("p1", "Math", QJsonObject { { "grade_level", QStringLiteral("الصف الأول الثانوي") } });
+    addPrice("p2", "math", QJsonObject { { "grade_level", QStringLiteral("الصف الثاني الثانوي") } });
     addPrice("p3", "Math");
     signInToCentre(centre);
     setBilling("per_session");
@@ -132,8 +132,9 @@ TEST_F(SubjectsScreenFlow, CardsTakeTheirColourFromTheNameAndShowPricesOrTheFee)
     EXPECT_EQ(math->findChildren<QFrame *>("priceChip").size(), 3);
     QStringList grades = labelTexts(math, "priceChipGrade");
     grades.sort();
-    EXPECT_EQ(grades, (QStringList{QStringLiteral("الصف الأول الثانوي"), QStringLiteral("الصف الثاني الثانوي"),
-                                   QStringLiteral("عام")}));
+    EXPECT_EQ(grades,
+        (QStringList { QStringLiteral("الصف الأول الثانوي"), QStringLiteral("الصف الثاني الثانوي"),
+            QStringLiteral("عام") }));
     EXPECT_EQ(math->findChild<QWidget *>("feeBadge"), nullptr);
 
     SubjectCard *art = card("Art");
@@ -147,10 +148,10 @@ TEST_F(SubjectsScreenFlow, PriceChipsFollowTheCentresBillingType)
 {
     addCourse("math", "Math");
     // 50 a session, 8 sessions a month, no monthly price; and one with a monthly price of 340.
-    addPrice("p1", "Math", QJsonObject{{"session_price", 50}, {"sessions_per_month", 8}});
-    addPrice("p2", "Math", QJsonObject{{"grade_level", QStringLiteral("الصف الأول الثانوي")},
-                                       {"session_price", 45},
-                                       {"monthly_price", 340}});
+    addPrice("p1", "Math", QJsonObject { { "session_price", 50 }, { "sessions_per_month", 8 } });
+    addPrice("p2", "Math",
+        QJsonObject { { "grade_level", QStringLiteral("الصف الأول الثانوي") }, { "session_price", 45 },
+            { "monthly_price", 340 } });
     signInToCentre(centre);
 
     const struct
@@ -159,10 +160,10 @@ TEST_F(SubjectsScreenFlow, PriceChipsFollowTheCentresBillingType)
         const char *language;
         QStringList amounts;
     } cases[] = {
-        {"monthly", "ar", {QStringLiteral("400 ج / شهر"), QStringLiteral("340 ج / شهر")}},
-        {"monthly", "en", {QStringLiteral("400 ج / mo"), QStringLiteral("340 ج / mo")}},
-        {"per_session", "ar", {QStringLiteral("50 ج"), QStringLiteral("45 ج")}},
-        {"mixed", "ar", {QStringLiteral("50 ج"), QStringLiteral("340 ج / شهر")}},
+        { "monthly", "ar", { QStringLiteral("400 ج / شهر"), QStringLiteral("340 ج / شهر") } },
+        { "monthly", "en", { QStringLiteral("400 ج / mo"), QStringLiteral("340 ج / mo") } },
+        { "per_session", "ar", { QStringLiteral("50 ج"), QStringLiteral("45 ج") } },
+        { "mixed", "ar", { QStringLiteral("50 ج"), QStringLiteral("340 ج / شهر") } },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.billing) + " " + c.language);
@@ -214,10 +215,10 @@ TEST_F(SubjectsScreenFlow, AddRefusesBlankAndDuplicateNamesKeepingTheDialogOpenA
         QString typed;
         QString notice;
     } refusals[] = {
-        {QStringLiteral("  math "), duplicateNotice},
-        {QStringLiteral("MATH"), duplicateNotice},
-        {QStringLiteral("   "), requiredNotice},
-        {QString(), requiredNotice},
+        { QStringLiteral("  math "), duplicateNotice },
+        { QStringLiteral("MATH"), duplicateNotice },
+        { QStringLiteral("   "), requiredNotice },
+        { QString(), requiredNotice },
     };
     for (const auto &refusal : refusals) {
         SCOPED_TRACE(qPrintable(refusal.typed));
@@ -227,7 +228,7 @@ TEST_F(SubjectsScreenFlow, AddRefusesBlankAndDuplicateNamesKeepingTheDialogOpenA
         EXPECT_EQ(find<QLineEdit>("subjectNameField")->text(), refusal.typed);
     }
     EXPECT_TRUE(fake.requestsTo("POST", "/rest/v1/courses").isEmpty());
-    EXPECT_EQ(cardNames(), (QStringList{"Math"}));
+    EXPECT_EQ(cardNames(), (QStringList { "Math" }));
 }
 
 TEST_F(SubjectsScreenFlow, AnAddedSubjectIsStoredTrimmedAndItsNoticeFollowsTheStoredChange)
@@ -253,7 +254,7 @@ TEST_F(SubjectsScreenFlow, AnAddedSubjectIsStoredTrimmedAndItsNoticeFollowsTheSt
     const std::optional<QJsonObject> stored = fake.table("courses").find("name", "Physics");
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->value("center_id"), centre);
-    EXPECT_EQ(cardNames(), (QStringList{"Math", "Physics"}));
+    EXPECT_EQ(cardNames(), (QStringList { "Math", "Physics" }));
     EXPECT_EQ(find<StatCard>("subjectsStat")->value(), "2");
 }
 
@@ -262,7 +263,7 @@ TEST_F(SubjectsScreenFlow, AnAddTheBackendRefusesShowsOnlyTheRedNotice)
     addCourse("math", "Math");
     signInToCentre(centre);
     openSubjects();
-    fake.failRoute("POST", "/rest/v1/courses", 403, QJsonObject{{"message", "permission denied"}});
+    fake.failRoute("POST", "/rest/v1/courses", 403, QJsonObject { { "message", "permission denied" } });
 
     click("addSubjectButton");
     type("subjectNameField", "Physics");
@@ -271,7 +272,7 @@ TEST_F(SubjectsScreenFlow, AnAddTheBackendRefusesShowsOnlyTheRedNotice)
     EXPECT_EQ(snackBarKind(), SnackBarKind::failure);
     EXPECT_EQ(notice, *bloc()->state().errorMessage);
     EXPECT_FALSE(snackBarText().contains(QStringLiteral("نجاح")));
-    EXPECT_EQ(cardNames(), (QStringList{"Math"}));
+    EXPECT_EQ(cardNames(), (QStringList { "Math" }));
 }
 
 TEST_F(SubjectsScreenFlow, SaveAndSetThePriceOpensTheNewSubjectsPriceDialogAndBackReturnsHere)
@@ -290,7 +291,7 @@ TEST_F(SubjectsScreenFlow, SaveAndSetThePriceOpensTheNewSubjectsPriceDialogAndBa
     required(qobject_cast<QDialog *>(shown("priceDialog")), QStringLiteral("the price dialog"))->reject();
     router->pop();
     drive([this] { return router->location() == QStringLiteral("/subjects") && screen(); });
-    EXPECT_EQ(cardNames(), (QStringList{"Physics"}));
+    EXPECT_EQ(cardNames(), (QStringList { "Physics" }));
 }
 
 TEST_F(SubjectsScreenFlow, TheCardsPricesItemOpensThatSubjectsPrices)
@@ -305,7 +306,7 @@ TEST_F(SubjectsScreenFlow, TheCardsPricesItemOpensThatSubjectsPrices)
 
 TEST_F(SubjectsScreenFlow, EditRefusesBlankAndTakenNamesAndRenamesKeepingCountAndGrade)
 {
-    addCourse("math", "Math", QJsonObject{{"grade_level", QStringLiteral("الصف الأول الثانوي")}}, 2);
+    addCourse("math", "Math", QJsonObject { { "grade_level", QStringLiteral("الصف الأول الثانوي") } }, 2);
     addCourse("bio", "Biology");
     signInToCentre(centre);
     openSubjects();
@@ -326,7 +327,7 @@ TEST_F(SubjectsScreenFlow, EditRefusesBlankAndTakenNamesAndRenamesKeepingCountAn
     type("subjectNameField", " MATHS ");
     EXPECT_EQ(noticeAfter([this] { click("saveButton"); }), QStringLiteral("نجاح"));
     EXPECT_EQ(snackBarKind(), SnackBarKind::success);
-    EXPECT_EQ(cardNames(), (QStringList{"MATHS", "Biology"}));
+    EXPECT_EQ(cardNames(), (QStringList { "MATHS", "Biology" }));
     EXPECT_EQ(labelText(card("MATHS"), "studentCountBadgeText"), "2");
     EXPECT_EQ(fake.table("courses").find("id", "math")->value("name"), "MATHS");
     bool found = false;
@@ -352,16 +353,16 @@ TEST_F(SubjectsScreenFlow, DeleteAsksByNameRemovesAfterTheReloadAndARefusalKeeps
     EXPECT_EQ(find<QLabel>("deleteQuestion")->text(), QStringLiteral("هل أنت متأكد من حذف مادة \"Math\"?"));
     EXPECT_EQ(noticeAfter([this] { click("confirmDeleteButton"); }), QStringLiteral("حذف: Math"));
     EXPECT_EQ(snackBarKind(), SnackBarKind::success);
-    EXPECT_EQ(cardNames(), (QStringList{"Biology"}));
+    EXPECT_EQ(cardNames(), (QStringList { "Biology" }));
     EXPECT_FALSE(fake.table("courses").find("id", "math"));
 
-    fake.failRoute("DELETE", "/rest/v1/courses", 403, QJsonObject{{"message", "permission denied"}});
+    fake.failRoute("DELETE", "/rest/v1/courses", 403, QJsonObject { { "message", "permission denied" } });
     choose(card("Biology"), "deleteAction");
     const QString notice = noticeAfter([this] { click("confirmDeleteButton"); });
     settle(500);
     EXPECT_EQ(notice, *bloc()->state().errorMessage);
     EXPECT_EQ(snackBarKind(), SnackBarKind::failure);
-    EXPECT_EQ(cardNames(), (QStringList{"Biology"}));
+    EXPECT_EQ(cardNames(), (QStringList { "Biology" }));
     EXPECT_TRUE(fake.table("courses").find("id", "bio"));
 }
 
@@ -371,20 +372,20 @@ TEST_F(SubjectsScreenFlow, OfflineTheCardsAndPricesComeFromTheCachesAndAnAddIsQu
     addPrice("p1", "Math");
     signInToCentre(centre);
     openSubjects();
-    ASSERT_EQ(cardNames(), (QStringList{"Math"}));
+    ASSERT_EQ(cardNames(), (QStringList { "Math" }));
 
     router->go(QStringLiteral("/"));
     settle();
     setOnline(false);
     fake.goAway();
     openSubjects();
-    EXPECT_EQ(cardNames(), (QStringList{"Math"}));
+    EXPECT_EQ(cardNames(), (QStringList { "Math" }));
     EXPECT_EQ(labelText(card("Math"), "priceCountLabel"), QStringLiteral("1 سعر"));
 
     click("addSubjectButton");
     type("subjectNameField", "Physics");
     EXPECT_EQ(noticeAfter([this] { click("saveOnlyButton"); }), QStringLiteral("نجاح: \"Physics\""));
-    EXPECT_EQ(cardNames(), (QStringList{"Math", "Physics"}));
+    EXPECT_EQ(cardNames(), (QStringList { "Math", "Physics" }));
     const QList<SyncOperation> queued = sync->queue().operations();
     ASSERT_EQ(queued.size(), 1);
     EXPECT_EQ(queued.first().tableName, "subjects");

@@ -32,22 +32,29 @@ class SupportRepositoryTest : public ::testing::Test
 protected:
     SupportRepositoryTest()
     {
-        fake.table("support_tickets").insert(QJsonArray{
-            QJsonObject{{"id", "a-old"}, {"center_id", centerA}, {"subject", "A old"}, {"created_at", "2024-03-01T10:00:00Z"}},
-            QJsonObject{{"id", "a-new"}, {"center_id", centerA}, {"subject", "A new"}, {"created_at", "2024-03-05T10:00:00Z"}},
-            QJsonObject{{"id", "b-1"}, {"center_id", centerB}, {"subject", "B one"}, {"created_at", "2024-03-02T10:00:00Z"}},
-        });
+        fake.table("support_tickets")
+            .insert(QJsonArray {
+                QJsonObject { { "id", "a-old" }, { "center_id", centerA }, { "subject", "A old" },
+                    { "created_at", "2024-03-01T10:00:00Z" } },
+                QJsonObject { { "id", "a-new" }, { "center_id", centerA }, { "subject", "A new" },
+                    { "created_at", "2024-03-05T10:00:00Z" } },
+                QJsonObject { { "id", "b-1" }, { "center_id", centerB }, { "subject", "B one" },
+                    { "created_at", "2024-03-02T10:00:00Z" } },
+            });
         fake.table("support_messages");
         fake.registerProcedure("get_ticket_details", [this](const FakeCall &call) -> FakeReply {
-            return details.value(call.params.value("p_ticket_id").toString(), QJsonArray{});
+            return details.value(call.params.value("p_ticket_id").toString(), QJsonArray {});
         });
         fake.registerProcedure("open_support_ticket", [](const FakeCall &) -> FakeReply { return "t-new"; });
-        userId = fake.createUser("staff@center.test", "secret1", {{"center_id", centerA}});
+        userId = fake.createUser("staff@center.test", "secret1", { { "center_id", centerA } });
         await(SupabaseClientManager::auth().signInWithPassword("staff@center.test", "secret1"));
         fake.clearRequests();
     }
 
-    static void useCentre(const QString &centerId) { KeyValueStore::instance().setString("selected_center_id", centerId); }
+    static void useCentre(const QString &centerId)
+    {
+        KeyValueStore::instance().setString("selected_center_id", centerId);
+    }
 
     void cacheTickets(const QJsonArray &rows, const QString &centerId, qint64 ageMs)
     {
@@ -83,14 +90,14 @@ protected:
 
     ScopedTestClock clock;
     FakeBackend fake;
-    FakeBackendClient backend{fake};
+    FakeBackendClient backend { fake };
     ConsoleCapture console;
     QHash<QString, QJsonArray> details;
     QString userId;
-    SupportRepository repository{NetworkMonitor::instance()};
+    SupportRepository repository { NetworkMonitor::instance() };
 };
 
-const QJsonArray cachedA{QJsonObject{{"id", "a-cached"}, {"subject", "A cached"}}};
+const QJsonArray cachedA { QJsonObject { { "id", "a-cached" }, { "subject", "A cached" } } };
 
 } // namespace
 
@@ -107,20 +114,20 @@ TEST_F(SupportRepositoryTest, ServesItsOwnCentresCacheForAnHourAndAnotherCentres
         QStringList subjects;
         const char *line;
     } cases[] = {
-        {"59 minutes old: no request", 59 * 60'000, true, centerA, false, 0, {"A cached"},
-         "⚡ [SupportRepo] Serving fresh cached tickets"},
-        {"60 minutes old: asks the backend, newest first", 60 * 60'000, true, centerA, false, 1, {"A new", "A old"},
-         "✅ [SupportRepo] Remote tickets loaded & cached (2)"},
-        {"the backend fails: the stale list", 60 * 60'000, true, centerA, true, 1, {"A cached"},
-         "♻️  [SupportRepo] Serving stale cache as fallback"},
-        {"offline: a list a day old", 24 * 60 * 60'000, false, centerA, false, 0, {"A cached"},
-         "✅ [SupportRepo] Offline: serving 1 cached tickets"},
-        {"another centre online: its own list", 1'000, true, centerB, false, 1, {"B one"},
-         "✅ [SupportRepo] Remote tickets loaded & cached (1)"},
-        {"another centre offline: nothing", 1'000, false, centerB, false, 0, {},
-         "⚠️  [SupportRepo] Offline: no cache available"},
-        {"another centre, the backend fails: nothing", 1'000, true, centerB, true, 1, {},
-         "❌ [SupportRepo] Remote fetch failed: "},
+        { "59 minutes old: no request", 59 * 60'000, true, centerA, false, 0, { "A cached" },
+            "⚡ [SupportRepo] Serving fresh cached tickets" },
+        { "60 minutes old: asks the backend, newest first", 60 * 60'000, true, centerA, false, 1,
+            { "A new", "A old" }, "✅ [SupportRepo] Remote tickets loaded & cached (2)" },
+        { "the backend fails: the stale list", 60 * 60'000, true, centerA, true, 1, { "A cached" },
+            "♻️  [SupportRepo] Serving stale cache as fallback" },
+        { "offline: a list a day old", 24 * 60 * 60'000, false, centerA, false, 0, { "A cached" },
+            "✅ [SupportRepo] Offline: serving 1 cached tickets" },
+        { "another centre online: its own list", 1'000, true, centerB, false, 1, { "B one" },
+            "✅ [SupportRepo] Remote tickets loaded & cached (1)" },
+        { "another centre offline: nothing", 1'000, false, centerB, false, 0, {},
+            "⚠️  [SupportRepo] Offline: no cache available" },
+        { "another centre, the backend fails: nothing", 1'000, true, centerB, true, 1, {},
+            "❌ [SupportRepo] Remote fetch failed: " },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -146,7 +153,7 @@ TEST_F(SupportRepositoryTest, AListReadOnlineIsKeptWithItsCentreAndTheBackendFai
 {
     TestEnvironment::setOnline(true);
     useCentre(centerA);
-    EXPECT_EQ(subjects(), (QStringList{"A new", "A old"}));
+    EXPECT_EQ(subjects(), (QStringList { "A new", "A old" }));
     const KeyValueStore &store = KeyValueStore::instance();
     EXPECT_EQ(store.getInt(SupportRepository::cacheTimeKey), clock->now().toMSecsSinceEpoch());
     EXPECT_EQ(store.getString(SupportRepository::cacheCenterKey), centerA);
@@ -154,9 +161,10 @@ TEST_F(SupportRepositoryTest, AListReadOnlineIsKeptWithItsCentreAndTheBackendFai
 
     clock->advance(2 * 60 * 60'000);
     fake.failRoute("GET", "/rest/v1/support_tickets", 500);
-    EXPECT_EQ(subjects(), (QStringList{"A new", "A old"}));
+    EXPECT_EQ(subjects(), (QStringList { "A new", "A old" }));
     EXPECT_EQ(store.getString(SupportRepository::cacheKey), kept);
-    EXPECT_EQ(store.getInt(SupportRepository::cacheTimeKey), clock->now().toMSecsSinceEpoch() - 2 * 60 * 60'000);
+    EXPECT_EQ(
+        store.getInt(SupportRepository::cacheTimeKey), clock->now().toMSecsSinceEpoch() - 2 * 60 * 60'000);
     EXPECT_TRUE(console.contains("❌ [getCenterTickets] Error: "));
 }
 
@@ -169,16 +177,16 @@ TEST_F(SupportRepositoryTest, OpeningATicketMakesTheNextOnlineReadAskTheBackendW
     EXPECT_EQ(await(repository.openSupportTicket("financial", "details", "high", "subject")), "t-new");
     const QList<FakeRequest> opened = fake.requestsTo("POST", "/rest/v1/rpc/open_support_ticket");
     ASSERT_EQ(opened.size(), 1);
-    EXPECT_EQ(opened.first().json(), QJsonObject({{"p_center_id", centerA}, {"p_subject", "subject"},
-                                                  {"p_description", "details"}, {"p_priority", "high"},
-                                                  {"p_category", "financial"}}));
+    EXPECT_EQ(opened.first().json(),
+        QJsonObject({ { "p_center_id", centerA }, { "p_subject", "subject" }, { "p_description", "details" },
+            { "p_priority", "high" }, { "p_category", "financial" } }));
     EXPECT_TRUE(console.contains("✅ [openSupportTicket] Created ticket: t-new"));
     EXPECT_FALSE(KeyValueStore::instance().getInt(SupportRepository::cacheTimeKey).has_value());
 
     TestEnvironment::setOnline(false);
-    EXPECT_EQ(subjects(), (QStringList{"A cached"}));
+    EXPECT_EQ(subjects(), (QStringList { "A cached" }));
     TestEnvironment::setOnline(true);
-    EXPECT_EQ(subjects(), (QStringList{"A new", "A old"}));
+    EXPECT_EQ(subjects(), (QStringList { "A new", "A old" }));
     EXPECT_EQ(ticketReads(), 1);
 }
 
@@ -188,15 +196,15 @@ TEST_F(SupportRepositoryTest, WithoutACentreTheListIsEmptyAndCachedAndNoTicketCa
     await(SupabaseClientManager::auth().signOut());
     fake.clearRequests();
 
-    EXPECT_EQ(subjects(), QStringList{});
+    EXPECT_EQ(subjects(), QStringList {});
     EXPECT_EQ(ticketReads(), 0);
     EXPECT_EQ(KeyValueStore::instance().getString(SupportRepository::cacheKey), "[]");
     EXPECT_EQ(KeyValueStore::instance().getString(SupportRepository::cacheCenterKey), "");
 
     EXPECT_EQ(messageOf(failureOf(repository.openSupportTicket("technical", "d", "medium", "s"))),
-              "فشل في إنشاء التذكرة: Exception: Center not found");
+        "فشل في إنشاء التذكرة: Exception: Center not found");
     EXPECT_EQ(messageOf(failureOf(repository.addTicketReply("hello", "t1"))),
-              "فشل في إرسال الرد: Exception: User not logged in");
+        "فشل في إرسال الرد: Exception: User not logged in");
     EXPECT_TRUE(fake.requestsTo("POST", "/rest/v1/rpc/open_support_ticket").isEmpty());
     EXPECT_TRUE(fake.requestsTo("POST", "/rest/v1/support_messages").isEmpty());
 }
@@ -204,12 +212,13 @@ TEST_F(SupportRepositoryTest, WithoutACentreTheListIsEmptyAndCachedAndNoTicketCa
 TEST_F(SupportRepositoryTest, DetailsComeAsTheConversationAndAMissingTicketFailsWithTheWrappedCause)
 {
     TestEnvironment::setOnline(true);
-    details.insert("t1", QJsonArray{QJsonObject{
-                             {"id", "t1"}, {"subject", "Printer"}, {"status", "in_progress"},
-                             {"messages", QJsonArray{QJsonObject{{"sender_id", userId}, {"message", "hi"},
-                                                                 {"created_at", "2024-03-05T12:00:00Z"}},
-                                                     QJsonObject{{"sender_id", "admin"}, {"sender_name", "Sara"},
-                                                                 {"message", "on it"}, {"is_admin_reply", true}}}}}});
+    details.insert("t1",
+        QJsonArray { QJsonObject { { "id", "t1" }, { "subject", "Printer" }, { "status", "in_progress" },
+            { "messages",
+                QJsonArray { QJsonObject { { "sender_id", userId }, { "message", "hi" },
+                                 { "created_at", "2024-03-05T12:00:00Z" } },
+                    QJsonObject { { "sender_id", "admin" }, { "sender_name", "Sara" }, { "message", "on it" },
+                        { "is_admin_reply", true } } } } } });
     const TicketDetails shown = await(repository.getTicketDetails("t1"));
     EXPECT_EQ(shown.subject, "Printer");
     EXPECT_EQ(shown.status, "in_progress");
@@ -220,7 +229,7 @@ TEST_F(SupportRepositoryTest, DetailsComeAsTheConversationAndAMissingTicketFails
     EXPECT_EQ(shown.messages[1].createdAt, std::nullopt);
     ASSERT_EQ(fake.requestsTo("POST", "/rest/v1/rpc/get_ticket_details").size(), 1);
     EXPECT_EQ(fake.requestsTo("POST", "/rest/v1/rpc/get_ticket_details").first().json(),
-              QJsonObject({{"p_ticket_id", "t1"}}));
+        QJsonObject({ { "p_ticket_id", "t1" } }));
 
     const QString missing = messageOf(failureOf(repository.getTicketDetails("nope")));
     EXPECT_TRUE(missing.startsWith("فشل في جلب تفاصيل التذكرة: ")) << missing.toStdString();
@@ -256,12 +265,13 @@ TEST_F(SupportRepositoryTest, OfflineEveryOperationButTheListFailsAtOnceWithItsT
         std::function<std::exception_ptr()> run;
         QString firstLine;
     } cases[] = {
-        {"details", [this] { return failureOf(repository.getTicketDetails("t1")); },
-         "تفاصيل التذكرة غير متاحة بدون اتصال بالإنترنت."},
-        {"reply", [this] { return failureOf(repository.addTicketReply("hello", "t1")); },
-         "لا يمكن إرسال الرد بدون اتصال بالإنترنت."},
-        {"new ticket", [this] { return failureOf(repository.openSupportTicket("technical", "d", "medium", "s")); },
-         "لا يمكن فتح تذكرة دعم بدون اتصال بالإنترنت."},
+        { "details", [this] { return failureOf(repository.getTicketDetails("t1")); },
+            "تفاصيل التذكرة غير متاحة بدون اتصال بالإنترنت." },
+        { "reply", [this] { return failureOf(repository.addTicketReply("hello", "t1")); },
+            "لا يمكن إرسال الرد بدون اتصال بالإنترنت." },
+        { "new ticket",
+            [this] { return failureOf(repository.openSupportTicket("technical", "d", "medium", "s")); },
+            "لا يمكن فتح تذكرة دعم بدون اتصال بالإنترنت." },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

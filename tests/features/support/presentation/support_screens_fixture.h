@@ -31,29 +31,27 @@ protected:
         userId = SupabaseClientManager::currentUser()->id;
     }
 
-    QJsonObject addTicket(const QString &id, const QString &subject, const QString &status = QStringLiteral("open"),
-                          const QString &priority = QStringLiteral("medium"),
-                          const QString &createdAt = QStringLiteral("2024-03-05T12:00:00Z"))
+    QJsonObject addTicket(const QString &id, const QString &subject,
+        const QString &status = QStringLiteral("open"), const QString &priority = QStringLiteral("medium"),
+        const QString &createdAt = QStringLiteral("2024-03-05T12:00:00Z"))
     {
-        QJsonObject row{{"id", id}, {"center_id", "c1"}, {"status", status}, {"priority", priority},
-                        {"created_at", createdAt}};
+        QJsonObject row { { "id", id }, { "center_id", "c1" }, { "status", status }, { "priority", priority },
+            { "created_at", createdAt } };
         if (!subject.isNull())
             row.insert("subject", subject);
         return fake.table("support_tickets").insert(row);
     }
 
     // The visible widgets of that type in the window, top to bottom.
-    template<typename T>
-    QList<T *> visible() const
+    template<typename T> QList<T *> visible() const
     {
         QList<T *> found;
         for (T *widget : window.findChildren<T *>()) {
             if (widget->isVisible())
                 found.append(widget);
         }
-        std::sort(found.begin(), found.end(), [](T *a, T *b) {
-            return a->mapToGlobal(QPoint(0, 0)).y() < b->mapToGlobal(QPoint(0, 0)).y();
-        });
+        std::sort(found.begin(), found.end(),
+            [](T *a, T *b) { return a->mapToGlobal(QPoint(0, 0)).y() < b->mapToGlobal(QPoint(0, 0)).y(); });
         return found;
     }
 

@@ -16,7 +16,8 @@ protected:
     {
         open(QStringLiteral("/support"));
         ASSERT_TRUE(drive([this] {
-            return !shown("supportLoading") && (shown("supportEmptyState") || !visible<TicketCard>().isEmpty());
+            return !shown("supportLoading")
+                && (shown("supportEmptyState") || !visible<TicketCard>().isEmpty());
         }));
     }
 
@@ -36,9 +37,9 @@ protected:
     {
         QStringList subjects;
         for (TicketCard *card : visible<TicketCard>())
-            subjects.append(required(card->findChild<ElidedLabel *>("ticketSubject"),
-                                     "the ticket's subject", card)
-                                ->fullText());
+            subjects.append(
+                required(card->findChild<ElidedLabel *>("ticketSubject"), "the ticket's subject", card)
+                    ->fullText());
         return subjects;
     }
 };
@@ -61,17 +62,17 @@ TEST_F(SupportTicketsScreenTest, StatusesAndPrioritiesShowTheirLabelsInTheirColo
         QString priorityText;
         Tone priorityTone;
     } cases[] = {
-        {"open", "low", "مفتوحة", Tone::blue, "منخفضة", Tone::green},
-        {"in_progress", "medium", "جاري العمل", Tone::orange, "متوسطة", Tone::blue},
-        {"resolved", "high", "تم الحل", Tone::green, "عالية", Tone::orange},
-        {"closed", "urgent", "مغلقة", Tone::grey, "عاجلة", Tone::red},
-        {"waiting", "critical", "waiting", Tone::grey, "critical", Tone::grey},
+        { "open", "low", "مفتوحة", Tone::blue, "منخفضة", Tone::green },
+        { "in_progress", "medium", "جاري العمل", Tone::orange, "متوسطة", Tone::blue },
+        { "resolved", "high", "تم الحل", Tone::green, "عالية", Tone::orange },
+        { "closed", "urgent", "مغلقة", Tone::grey, "عاجلة", Tone::red },
+        { "waiting", "critical", "waiting", Tone::grey, "critical", Tone::grey },
     };
     // Newest first: the first case is the newest ticket.
     int day = 28;
     for (const auto &c : cases)
         addTicket(QString::fromLatin1(c.status), QString::fromLatin1(c.status), c.status, c.priority,
-                  QStringLiteral("2024-03-%1T09:00:00Z").arg(day--));
+            QStringLiteral("2024-03-%1T09:00:00Z").arg(day--));
     openList();
     ASSERT_TRUE(drive([this] { return visible<TicketCard>().size() == 5; }));
 
@@ -82,14 +83,15 @@ TEST_F(SupportTicketsScreenTest, StatusesAndPrioritiesShowTheirLabelsInTheirColo
         EXPECT_EQ(cards[i]->ticketId(), QString::fromLatin1(c.status));
         const auto *chip = label(cards[i], "ticketStatusChip");
         EXPECT_EQ(chip->text(), c.chip);
-        EXPECT_TRUE(chip->styleSheet().contains("color: " + colourOf(c.chipTone))) << chip->styleSheet().toStdString();
+        EXPECT_TRUE(chip->styleSheet().contains("color: " + colourOf(c.chipTone)))
+            << chip->styleSheet().toStdString();
         const auto *priority = label(cards[i], "ticketPriority");
         EXPECT_EQ(priority->text(), c.priorityText);
         EXPECT_TRUE(priority->styleSheet().contains(ToneColors::of(c.priorityTone).strong.name()));
     }
     const QPixmap unknownIcon = label(cards[4], "ticketPriorityIcon")->pixmap();
-    const QPixmap question = AppIcons::pixmap(AppIcon::question, 16, ToneColors::of(Tone::grey).strong,
-                                              cards[4]->devicePixelRatioF());
+    const QPixmap question = AppIcons::pixmap(
+        AppIcon::question, 16, ToneColors::of(Tone::grey).strong, cards[4]->devicePixelRatioF());
     EXPECT_EQ(unknownIcon.toImage(), question.toImage());
 }
 
@@ -100,7 +102,7 @@ TEST_F(SupportTicketsScreenTest, AMissingSubjectAndTheDateReadInTheMachinesZone)
     addTicket("t2", "بدون تاريخ", "open", "medium", "not a date");
     openList();
     ASSERT_TRUE(drive([this] { return visible<TicketCard>().size() == 2; }));
-    EXPECT_EQ(cardSubjects(), (QStringList{"بدون تاريخ", "بدون عنوان"}));
+    EXPECT_EQ(cardSubjects(), (QStringList { "بدون تاريخ", "بدون عنوان" }));
     const QList<TicketCard *> cards = visible<TicketCard>();
     EXPECT_EQ(labelIn(cards[1], "ticketDate"), "2024/03/05 02:00 م");
     EXPECT_EQ(labelIn(cards[0], "ticketDate"), "(none)");
@@ -165,11 +167,12 @@ TEST_F(SupportTicketsScreenTest, AnOpenedTicketClosesTheDialogAndTheListAsksTheB
     EXPECT_EQ(snackBarKind(), SnackBarKind::success);
     const QList<FakeRequest> opened = fake.requestsTo("POST", "/rest/v1/rpc/open_support_ticket");
     ASSERT_EQ(opened.size(), 1);
-    EXPECT_EQ(opened.first().json(), QJsonObject({{"p_center_id", "c1"}, {"p_subject", "فاتورة مكررة"},
-                                                  {"p_description", "ظهرت الفاتورة مرتين"}, {"p_priority", "high"},
-                                                  {"p_category", "financial"}}));
+    EXPECT_EQ(opened.first().json(),
+        QJsonObject({ { "p_center_id", "c1" }, { "p_subject", "فاتورة مكررة" },
+            { "p_description", "ظهرت الفاتورة مرتين" }, { "p_priority", "high" },
+            { "p_category", "financial" } }));
     ASSERT_TRUE(drive([this] { return visible<TicketCard>().size() == 1; }));
-    EXPECT_EQ(cardSubjects(), QStringList{"فاتورة مكررة"});
+    EXPECT_EQ(cardSubjects(), QStringList { "فاتورة مكررة" });
     EXPECT_EQ(requestsTo("GET", "/rest/v1/support_tickets"), readsBefore + 1);
 }
 
@@ -186,8 +189,9 @@ TEST_F(SupportTicketsScreenTest, OfflineTheDialogSaysSoAndKeepsWhatWasTyped)
     typeLines("ticketDescriptionField", "لا تطبع");
     click("sendTicketButton");
     ASSERT_TRUE(drive([this] { return snackBarText().startsWith("فشل: "); }));
-    EXPECT_EQ(snackBarText().toStdString(), "فشل: Exception: لا يمكن فتح تذكرة دعم بدون اتصال بالإنترنت.\n"
-                                            "يرجى التحقق من اتصالك والمحاولة مجدداً.");
+    EXPECT_EQ(snackBarText().toStdString(),
+        "فشل: Exception: لا يمكن فتح تذكرة دعم بدون اتصال بالإنترنت.\n"
+        "يرجى التحقق من اتصالك والمحاولة مجدداً.");
     EXPECT_EQ(snackBarKind(), SnackBarKind::failure);
     EXPECT_TRUE(shown("createTicketDialog"));
     EXPECT_EQ(find<QLineEdit>("ticketSubjectField")->text(), "الطابعة");

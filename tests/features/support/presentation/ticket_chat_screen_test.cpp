@@ -38,16 +38,18 @@ TEST_F(TicketChatScreenTest, AClosedTicketCanBeReadButNotAnswered)
         const char *status;
         bool answerable;
         const char *label;
-    } cases[] = {{"closed", false, "مغلقة"}, {"resolved", true, "تم الحل"}, {"in_progress", true, "جاري العمل"}};
+    } cases[] = { { "closed", false, "مغلقة" }, { "resolved", true, "تم الحل" },
+        { "in_progress", true, "جاري العمل" } };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.status);
         const QString id = QStringLiteral("ticket-") + QString::fromLatin1(c.status);
         addTicket(id, "الطابعة", c.status);
         FakeSupport::addMessage(fake, id, userId, "لا تطبع", false, "2024-03-05T10:00:00Z");
         openChat(id);
-        ASSERT_TRUE(drive([this] { return messageTexts() == QStringList{"لا تطبع"}; }));
+        ASSERT_TRUE(drive([this] { return messageTexts() == QStringList { "لا تطبع" }; }));
         EXPECT_EQ(bool(shown("replyArea")), c.answerable);
-        EXPECT_EQ(find<QLabel>("ticketStatus")->text(), QStringLiteral("الحالة: ") + QString::fromUtf8(c.label));
+        EXPECT_EQ(
+            find<QLabel>("ticketStatus")->text(), QStringLiteral("الحالة: ") + QString::fromUtf8(c.label));
         EXPECT_EQ(find<QLabel>("ticketChatTitle")->text(), "الطابعة");
     }
 }
@@ -58,13 +60,14 @@ TEST_F(TicketChatScreenTest, TheBannerShowsTheFirstEightCharactersOfTheNumber)
     {
         const char *id;
         const char *shown;
-    } cases[] = {{"abc", "abc"}, {"0123456789abcdef", "01234567"}};
+    } cases[] = { { "abc", "abc" }, { "0123456789abcdef", "01234567" } };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
         addTicket(c.id, QString());
         openChat(c.id);
         ASSERT_TRUE(drive([this] { return shown("ticketBanner"); }));
-        EXPECT_EQ(find<QLabel>("ticketNumber")->text(), QStringLiteral("رقم التذكرة: #") + QString::fromLatin1(c.shown));
+        EXPECT_EQ(find<QLabel>("ticketNumber")->text(),
+            QStringLiteral("رقم التذكرة: #") + QString::fromLatin1(c.shown));
         EXPECT_EQ(find<QLabel>("ticketChatTitle")->text(), "المحادثة");
     }
 }
@@ -73,7 +76,7 @@ TEST_F(TicketChatScreenTest, OwnMessagesSitRightWithoutANameAndOthersLeftUnderTh
 {
     const ScopedTimeZone cairoWinter("EET-2");
     addTicket("t1", "الطابعة", "in_progress");
-    fake.table("users").insert(QJsonObject{{"id", "u-mona"}, {"full_name", "منى عادل"}});
+    fake.table("users").insert(QJsonObject { { "id", "u-mona" }, { "full_name", "منى عادل" } });
     FakeSupport::addMessage(fake, "t1", userId, "رسالتي", false, "2024-03-05T10:00:00Z");
     FakeSupport::addMessage(fake, "t1", userId, "رسالتي بصفة الدعم", true, "2024-03-05T10:05:00Z");
     FakeSupport::addMessage(fake, "t1", "admin-1", "نعمل عليها", true, "2024-03-05T12:00:00Z");
@@ -89,11 +92,11 @@ TEST_F(TicketChatScreenTest, OwnMessagesSitRightWithoutANameAndOthersLeftUnderTh
         QString sender;
         QString time;
     } expected[] = {
-        {true, "(none)", "12:00 م"},
-        {true, "(none)", "12:05 م"},
-        {false, "الدعم الفني", "02:00 م"},
-        {false, "منى عادل", "02:30 م"},
-        {false, "مستخدم", "03:00 م"},
+        { true, "(none)", "12:00 م" },
+        { true, "(none)", "12:05 م" },
+        { false, "الدعم الفني", "02:00 م" },
+        { false, "منى عادل", "02:30 م" },
+        { false, "مستخدم", "03:00 م" },
     };
     const QWidget *list = find<QScrollArea>("ticketMessages")->viewport();
     for (int i = 0; i < 5; ++i) {
@@ -125,14 +128,15 @@ TEST_F(TicketChatScreenTest, AReplyIsSentTrimmedAndABlankOrFailedOneKeepsTheBox)
     typeLines("replyField", "هل من جديد؟");
     click("sendReplyButton");
     ASSERT_TRUE(drive([this] { return snackBarText().startsWith("فشل الإرسال: "); }));
-    EXPECT_TRUE(snackBarText().startsWith("فشل الإرسال: Exception: فشل في إرسال الرد: ")) << snackBarText().toStdString();
+    EXPECT_TRUE(snackBarText().startsWith("فشل الإرسال: Exception: فشل في إرسال الرد: "))
+        << snackBarText().toStdString();
     EXPECT_EQ(find<QPlainTextEdit>("replyField")->toPlainText(), "هل من جديد؟");
     EXPECT_TRUE(drive([this] { return find<QWidget>("sendReplyButton")->isEnabled(); }));
 
     fake.clearRouteRules();
     typeLines("replyField", "  هل من جديد؟ ");
     click("sendReplyButton");
-    ASSERT_TRUE(drive([this] { return messageTexts() == QStringList{"هل من جديد؟"}; }));
+    ASSERT_TRUE(drive([this] { return messageTexts() == QStringList { "هل من جديد؟" }; }));
     EXPECT_EQ(find<QPlainTextEdit>("replyField")->toPlainText(), "");
     const QJsonArray rows = fake.table("support_messages").rows();
     ASSERT_EQ(rows.size(), 1);
@@ -152,8 +156,8 @@ TEST_F(TicketChatScreenTest, OfflineOpeningSaysTheDetailsNeedTheNetwork)
     openChat("t1");
     ASSERT_TRUE(drive([this] { return !snackBarText().isEmpty(); }));
     EXPECT_EQ(snackBarText().toStdString(),
-              "فشل في جلب التفاصيل: Exception: تفاصيل التذكرة غير متاحة بدون اتصال بالإنترنت.\n"
-              "يرجى التحقق من اتصالك والمحاولة مجدداً.");
+        "فشل في جلب التفاصيل: Exception: تفاصيل التذكرة غير متاحة بدون اتصال بالإنترنت.\n"
+        "يرجى التحقق من اتصالك والمحاولة مجدداً.");
     EXPECT_FALSE(shown("ticketBanner"));
     EXPECT_TRUE(shown("replyArea"));
     EXPECT_EQ(find<QLabel>("ticketChatTitle")->text(), "المحادثة");
@@ -164,12 +168,14 @@ TEST_F(TicketChatScreenTest, ALongConversationOpensScrolledToTheNewestMessage)
 {
     addTicket("t1", "الطابعة");
     for (int i = 0; i < 30; ++i)
-        FakeSupport::addMessage(fake, "t1", i % 2 ? userId : "admin-1", QStringLiteral("رسالة %1").arg(i), i % 2 == 0,
-                                QStringLiteral("2024-03-05T10:%1:00Z").arg(i, 2, 10, QLatin1Char('0')));
+        FakeSupport::addMessage(fake, "t1", i % 2 ? userId : "admin-1", QStringLiteral("رسالة %1").arg(i),
+            i % 2 == 0, QStringLiteral("2024-03-05T10:%1:00Z").arg(i, 2, 10, QLatin1Char('0')));
     openChat("t1");
     QScrollBar *bar = find<QScrollArea>("ticketMessages")->verticalScrollBar();
-    ASSERT_TRUE(drive([&] { return messageTexts().size() == 30 && bar->maximum() > 0 && bar->value() == bar->maximum(); }))
-        << bar->value() << " of " << bar->maximum();
+    ASSERT_TRUE(drive([&] {
+        return messageTexts().size() == 30 && bar->maximum() > 0 && bar->value() == bar->maximum();
+    })) << bar->value()
+        << " of " << bar->maximum();
 }
 
 TEST(SupportLabelsTime, TheMorningAndAfternoonMarkersAreTheLanguagesOwn)
@@ -182,10 +188,10 @@ TEST(SupportLabelsTime, TheMorningAndAfternoonMarkersAreTheLanguagesOwn)
         const char *time;
         const char *dateTime;
     } cases[] = {
-        {"ar", "2024-03-05T09:05:00", "09:05 ص", "2024/03/05 09:05 ص"},
-        {"ar", "2024-03-05T14:30:00", "02:30 م", "2024/03/05 02:30 م"},
-        {"en", "2024-03-05T09:05:00", "09:05 AM", "2024/03/05 09:05 AM"},
-        {"en", "2024-03-05T14:30:00", "02:30 PM", "2024/03/05 02:30 PM"},
+        { "ar", "2024-03-05T09:05:00", "09:05 ص", "2024/03/05 09:05 ص" },
+        { "ar", "2024-03-05T14:30:00", "02:30 م", "2024/03/05 02:30 م" },
+        { "en", "2024-03-05T09:05:00", "09:05 AM", "2024/03/05 09:05 AM" },
+        { "en", "2024-03-05T14:30:00", "02:30 PM", "2024/03/05 02:30 PM" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.language) + " " + c.at);

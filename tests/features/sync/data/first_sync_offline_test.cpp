@@ -13,9 +13,11 @@ protected:
     void SetUp() override
     {
         SyncStagesTest::SetUp();
-        addBackendGroup("g1", {{"max_students", 20}, {"current_students", 2}, {"updated_at", "2026-01-03T10:00:00Z"}});
-        addBackendGroup("g2", {{"current_students", 1}, {"created_at", "2026-01-04T10:00:00Z"},
-                               {"updated_at", "2026-01-04T10:00:00Z"}});
+        addBackendGroup("g1",
+            { { "max_students", 20 }, { "current_students", 2 }, { "updated_at", "2026-01-03T10:00:00Z" } });
+        addBackendGroup("g2",
+            { { "current_students", 1 }, { "created_at", "2026-01-04T10:00:00Z" },
+                { "updated_at", "2026-01-04T10:00:00Z" } });
         addBackendMembership("s1", "g1");
         addBackendMembership("s2", "g1");
         addBackendMembership("s4", "g1", "withdrawn");
@@ -26,9 +28,10 @@ protected:
 
     static QJsonObject price(const QString &id, const QString &subject, double session, QJsonValue monthly)
     {
-        return QJsonObject{{"id", id}, {"center_id", centerId}, {"subject_name", subject}, {"session_price", session},
-                           {"monthly_price", monthly.isUndefined() ? QJsonValue(QJsonValue::Null) : monthly},
-                           {"sessions_per_month", 8}, {"is_active", true}};
+        return QJsonObject { { "id", id }, { "center_id", centerId }, { "subject_name", subject },
+            { "session_price", session },
+            { "monthly_price", monthly.isUndefined() ? QJsonValue(QJsonValue::Null) : monthly },
+            { "sessions_per_month", 8 }, { "is_active", true } };
     }
 
     void syncThenGoOffline()
@@ -42,11 +45,12 @@ protected:
 
     static const Group *find(const QList<Group> &groups, const QString &id)
     {
-        const auto found = std::find_if(groups.begin(), groups.end(), [&](const Group &g) { return g.id == id; });
+        const auto found
+            = std::find_if(groups.begin(), groups.end(), [&](const Group &g) { return g.id == id; });
         return found == groups.end() ? nullptr : &*found;
     }
 
-    GroupsRepository groups{NetworkMonitor::instance()};
+    GroupsRepository groups { NetworkMonitor::instance() };
 };
 
 } // namespace
@@ -61,7 +65,7 @@ TEST_F(FirstSyncOffline, ListsThePulledGroupsBesideOneMadeOfflineWithTheirMember
     QStringList ids;
     for (const Group &g : listed)
         ids.append(g.id);
-    EXPECT_EQ(ids, (QStringList{"g2", "g1", made.id})) << "the backend's order, then the one made here";
+    EXPECT_EQ(ids, (QStringList { "g2", "g1", made.id })) << "the backend's order, then the one made here";
     const Group *g1 = find(listed, "g1");
     ASSERT_TRUE(g1);
     EXPECT_EQ(g1->groupName, "مجموعة g1");
@@ -69,8 +73,8 @@ TEST_F(FirstSyncOffline, ListsThePulledGroupsBesideOneMadeOfflineWithTheirMember
     EXPECT_EQ(g1->currentStudents, 2) << "the withdrawn member is not counted";
     EXPECT_EQ(g1->courseName, "رياضيات") << "the subject's name from the pulled subjects";
     EXPECT_EQ(find(listed, "g2")->currentStudents, 1);
-    EXPECT_EQ(await(groups.getGroups({.courseId = "math"})).size(), 3);
-    EXPECT_TRUE(await(groups.getGroups({.courseId = "physics"})).isEmpty());
+    EXPECT_EQ(await(groups.getGroups({ .courseId = "math" })).size(), 3);
+    EXPECT_TRUE(await(groups.getGroups({ .courseId = "physics" })).isEmpty());
 }
 
 TEST_F(FirstSyncOffline, AGroupPageCountsAnEnrolmentMadeOfflineAndAWithdrawal)
@@ -81,7 +85,7 @@ TEST_F(FirstSyncOffline, AGroupPageCountsAnEnrolmentMadeOfflineAndAWithdrawal)
     EXPECT_FALSE(before.fromBackend);
     EXPECT_EQ(before.group.currentStudents, 1);
 
-    const SmartEnrollmentResult enrolled = await(groups.bulkEnrollStudents("g2", {"s9"}));
+    const SmartEnrollmentResult enrolled = await(groups.bulkEnrollStudents("g2", { "s9" }));
     ASSERT_EQ(enrolled.successCount, 1);
     EXPECT_EQ(await(groups.fetchGroup("g2")).group.currentStudents, 2);
     EXPECT_EQ(await(groups.getGroupEnrollments("g2")).size(), 2);
@@ -118,8 +122,10 @@ TEST_F(FirstSyncOffline, APriceListThatCannotBeReadKeepsTheLastCopyAndTheRunGoes
     clock->advance(301'000);
 
     runSync();
-    EXPECT_EQ(sync->status(), SyncStatus::Success) << "the price list is a copy kept for reading, not a synced table";
-    EXPECT_EQ(console.linesStartingWith("⚠️ Course prices not refreshed, the last copy stays: ").size(), 1);
+    EXPECT_EQ(sync->status(), SyncStatus::Success)
+        << "the price list is a copy kept for reading, not a synced table";
+    EXPECT_EQ(
+        console.linesStartingWith("⚠️ Course prices not refreshed, the last copy stays: ").size(), 1);
     // Online, the desk reads the backend, which fails too: the last copy stands in for it.
     EXPECT_EQ(await(SettingsRepository(NetworkMonitor::instance()).getCoursePrices()).size(), 2);
 
@@ -131,12 +137,12 @@ TEST_F(FirstSyncOffline, AGroupDeletedOnAnotherDeskIsNotListedAgain)
 {
     setOnline(true);
     runSync();
-    fake.table("groups").update("id", "g1", QJsonObject{{"deleted_at", "2026-01-15T09:00:00Z"}});
+    fake.table("groups").update("id", "g1", QJsonObject { { "deleted_at", "2026-01-15T09:00:00Z" } });
     clock->advance(301'000);
     syncThenGoOffline();
 
     QStringList ids;
     for (const Group &g : await(groups.getGroups()))
         ids.append(g.id);
-    EXPECT_EQ(ids, QStringList{"g2"});
+    EXPECT_EQ(ids, QStringList { "g2" });
 }

@@ -19,8 +19,8 @@ protected:
     void addStudent(const QString &id)
     {
         addBackendStudent(id, "منى", centerId, {},
-                          QJsonObject{{"phone", "01000000001"}, {"address", "الجيزة"},
-                                      {"updated_at", "2026-01-10T08:00:00Z"}});
+            QJsonObject { { "phone", "01000000001" }, { "address", "الجيزة" },
+                { "updated_at", "2026-01-10T08:00:00Z" } });
     }
 
     // The student as this desk's screens hand it to the repository.
@@ -28,7 +28,7 @@ protected:
     {
         const std::optional<StudentData> row = database->students().selectOneOrNone(Students::id.equals(id));
         EXPECT_TRUE(row) << "the first sync brought " << id.toStdString();
-        return row ? StudentsRepository::_studentFromRow(*row, {}) : Student{};
+        return row ? StudentsRepository::_studentFromRow(*row, {}) : Student {};
     }
 
     // What the other desk's online edit leaves on the backend, `minutes` after this desk's edit.
@@ -51,7 +51,7 @@ protected:
         return bodies;
     }
 
-    StudentsRepository students{NetworkMonitor::instance()};
+    StudentsRepository students { NetworkMonitor::instance() };
     QDateTime offlineEditAt;
 };
 
@@ -63,21 +63,21 @@ TEST_F(StudentEditSync, AnOfflineEditIsWeighedFieldByFieldAgainstTheOtherDesksEd
     {
         const char *name;
         QString id;
-        QString offlinePhone;         // this desk's edit offline (empty: the address instead)
-        QJsonObject elsewhere;        // the other desk's edit
-        int minutesAfter;             // when the other desk's edit came, after this desk's
+        QString offlinePhone; // this desk's edit offline (empty: the address instead)
+        QJsonObject elsewhere; // the other desk's edit
+        int minutesAfter; // when the other desk's edit came, after this desk's
         QString phone, address, fullName; // what the backend holds after the sync
         bool told;
     } cases[] = {
-        {"the same field changed later elsewhere keeps the later value", "s1", "01000000009",
-         {{"phone", "01200000002"}}, 10, "01200000002", "الجيزة", "منى", true},
-        {"the same field changed earlier elsewhere takes this desk's later value", "s2", "01000000009",
-         {{"phone", "01200000002"}}, -10, "01000000009", "الجيزة", "منى", false},
-        {"another field changed later elsewhere: both stay", "s3", {},
-         {{"full_name", "منى علي"}}, 10, "01000000001", "المعادي", "منى علي", false},
-        {"nothing changed elsewhere", "s4", "01000000009", {}, 0, "01000000009", "الجيزة", "منى", false},
-        {"the other desk set the same value", "s5", "01000000009",
-         {{"phone", "01000000009"}}, 10, "01000000009", "الجيزة", "منى", false},
+        { "the same field changed later elsewhere keeps the later value", "s1", "01000000009",
+            { { "phone", "01200000002" } }, 10, "01200000002", "الجيزة", "منى", true },
+        { "the same field changed earlier elsewhere takes this desk's later value", "s2", "01000000009",
+            { { "phone", "01200000002" } }, -10, "01000000009", "الجيزة", "منى", false },
+        { "another field changed later elsewhere: both stay", "s3", {}, { { "full_name", "منى علي" } }, 10,
+            "01000000001", "المعادي", "منى علي", false },
+        { "nothing changed elsewhere", "s4", "01000000009", {}, 0, "01000000009", "الجيزة", "منى", false },
+        { "the other desk set the same value", "s5", "01000000009", { { "phone", "01000000009" } }, 10,
+            "01000000009", "الجيزة", "منى", false },
     };
     for (const auto &c : cases)
         addStudent(c.id);
@@ -112,17 +112,20 @@ TEST_F(StudentEditSync, AnOfflineEditIsWeighedFieldByFieldAgainstTheOtherDesksEd
         for (const QJsonObject &patch : patchesOf(c.id)) {
             QStringList keys = patch.keys();
             keys.removeOne("updated_at");
-            EXPECT_EQ(keys, QStringList{c.offlinePhone.isEmpty() ? "address" : "phone"}) << "only the field changed here";
+            EXPECT_EQ(keys, QStringList { c.offlinePhone.isEmpty() ? "address" : "phone" })
+                << "only the field changed here";
         }
         const StudentData local = database->students().selectOne(Students::id.equals(c.id));
         EXPECT_EQ(local.phone, c.phone) << "this machine ends with what the backend kept";
         EXPECT_TRUE(local.isSynced);
     }
     ASSERT_EQ(notices.size(), 1);
-    EXPECT_EQ(notices[0].arabic, "لم يُطبَّق تعديل رقم الهاتف للطالب منى إلى «01000000009» الذي تم دون اتصال: "
-                                 "عُدِّل على جهاز آخر بعده، فبقيت القيمة «01200000002».");
-    EXPECT_EQ(notices[0].english, "The offline change of student منى's phone number to \"01000000009\" was not "
-                                  "applied: it was changed on another device afterwards, so \"01200000002\" was kept.");
+    EXPECT_EQ(notices[0].arabic,
+        "لم يُطبَّق تعديل رقم الهاتف للطالب منى إلى «01000000009» الذي تم دون اتصال: "
+        "عُدِّل على جهاز آخر بعده، فبقيت القيمة «01200000002».");
+    EXPECT_EQ(notices[0].english,
+        "The offline change of student منى's phone number to \"01000000009\" was not "
+        "applied: it was changed on another device afterwards, so \"01200000002\" was kept.");
     EXPECT_TRUE(sync->queue().operations().isEmpty());
     EXPECT_EQ(sync->status(), SyncStatus::Success);
 }
@@ -140,14 +143,15 @@ TEST_F(StudentEditSync, TwoOfflineEditsOfOneStudentGoAsOneAndEachFieldKeepsItsOw
     edited.address = "المعادي";
     await(students.updateStudent(edited));
     // Between the two edits here, the other desk changed both fields.
-    editElsewhere("s1", {{"phone", "01200000002"}, {"address", "الدقي"}}, 10);
+    editElsewhere("s1", { { "phone", "01200000002" }, { "address", "الدقي" } }, 10);
     fake.clearRequests();
 
     setOnline(true);
     runSyncLettingRetriesPass();
 
     const QJsonObject row = backendRow("s1");
-    EXPECT_EQ(row.value("phone").toString(), "01200000002") << "changed elsewhere after the phone was edited here";
+    EXPECT_EQ(row.value("phone").toString(), "01200000002")
+        << "changed elsewhere after the phone was edited here";
     EXPECT_EQ(row.value("address").toString(), "المعادي") << "edited here after the other desk's change";
     EXPECT_EQ(patchesOf("s1").size(), 1);
     EXPECT_EQ(sync->takeUserNotices().size(), 1);
@@ -173,7 +177,7 @@ TEST_F(StudentEditSync, AWriteElsewhereBetweenTheReadAndTheWriteIsWeighedAgain)
         1);
     const std::shared_ptr<bool> ended = startRun();
     ASSERT_TRUE(QTest::qWaitFor([&] { return gate->waiting() == 1; }, 5000));
-    editElsewhere("s1", {{"phone", "01200000002"}}, 40);
+    editElsewhere("s1", { { "phone", "01200000002" } }, 40);
     gate->release();
     for (int step = 0; step < 300 && !*ended; ++step) {
         ASSERT_TRUE(FakeBackendClient::waitForAnswers());

@@ -29,7 +29,7 @@ protected:
     // A fee taken at the desk while the backend could not be reached.
     Payment recordPaymentOffline(const QString &id, double amount = 50)
     {
-        PaymentRepository payments{NetworkMonitor::instance()};
+        PaymentRepository payments { NetworkMonitor::instance() };
         Payment payment;
         payment.id = id;
         payment.studentId = "s1";
@@ -43,7 +43,7 @@ protected:
 
     void recordExpenseOffline(const QString &id)
     {
-        ExpensesRepository expenses{NetworkMonitor::instance()};
+        ExpensesRepository expenses { NetworkMonitor::instance() };
         Expense expense;
         expense.id = id;
         expense.title = "كهرباء";
@@ -68,7 +68,10 @@ protected:
 
     QString recordFeeLostBeforeTheWork(PaymentRepository &desk);
 
-    bool isPaymentSynced(const QString &id) const { return database->payments().selectOne(Payments::id.equals(id)).isSynced; }
+    bool isPaymentSynced(const QString &id) const
+    {
+        return database->payments().selectOne(Payments::id.equals(id)).isSynced;
+    }
 
     // A new engine over the same database file and preferences, as the next start of the program makes.
     void restart()
@@ -106,16 +109,16 @@ class SyncMoneyFailureTest : public SyncMoneyOnceTest, public ::testing::WithPar
 };
 
 const MoneyCase moneyCases[] = {
-    {"PaymentReplyDroppedAfterTheWork", Entity::payment, Failure::replyDroppedAfterWork, 1, true},
-    {"PaymentTimeLimitAfterTheWork", Entity::payment, Failure::timeLimitAfterWork, 1, true},
-    {"PaymentGatewayTimeoutAfterTheWork", Entity::payment, Failure::gatewayTimeoutAfterWork, 1, true},
-    {"PaymentConnectionRefused", Entity::payment, Failure::refusedBeforeSending, 1, true},
-    {"PaymentRefused", Entity::payment, Failure::refusal, 0, false},
-    {"ExpenseReplyDroppedAfterTheWork", Entity::expense, Failure::replyDroppedAfterWork, 1, true},
-    {"ExpenseTimeLimitAfterTheWork", Entity::expense, Failure::timeLimitAfterWork, 1, true},
-    {"ExpenseGatewayTimeoutAfterTheWork", Entity::expense, Failure::gatewayTimeoutAfterWork, 1, true},
-    {"ExpenseConnectionRefused", Entity::expense, Failure::refusedBeforeSending, 1, true},
-    {"ExpenseRefused", Entity::expense, Failure::refusal, 0, false},
+    { "PaymentReplyDroppedAfterTheWork", Entity::payment, Failure::replyDroppedAfterWork, 1, true },
+    { "PaymentTimeLimitAfterTheWork", Entity::payment, Failure::timeLimitAfterWork, 1, true },
+    { "PaymentGatewayTimeoutAfterTheWork", Entity::payment, Failure::gatewayTimeoutAfterWork, 1, true },
+    { "PaymentConnectionRefused", Entity::payment, Failure::refusedBeforeSending, 1, true },
+    { "PaymentRefused", Entity::payment, Failure::refusal, 0, false },
+    { "ExpenseReplyDroppedAfterTheWork", Entity::expense, Failure::replyDroppedAfterWork, 1, true },
+    { "ExpenseTimeLimitAfterTheWork", Entity::expense, Failure::timeLimitAfterWork, 1, true },
+    { "ExpenseGatewayTimeoutAfterTheWork", Entity::expense, Failure::gatewayTimeoutAfterWork, 1, true },
+    { "ExpenseConnectionRefused", Entity::expense, Failure::refusedBeforeSending, 1, true },
+    { "ExpenseRefused", Entity::expense, Failure::refusal, 0, false },
 };
 
 } // namespace
@@ -146,7 +149,8 @@ TEST_P(SyncMoneyFailureTest, BooksOnceAfterTheFailureOfItsFirstSend)
         fake.goAway();
         break;
     case Failure::refusal:
-        fake.failRoute("POST", path, 400, QJsonObject{{"code", "23514"}, {"message", "amount is out of range"}});
+        fake.failRoute(
+            "POST", path, 400, QJsonObject { { "code", "23514" }, { "message", "amount is out of range" } });
         break;
     }
     runSyncPastLostReplies();
@@ -172,13 +176,14 @@ TEST_P(SyncMoneyFailureTest, BooksOnceAfterTheFailureOfItsFirstSend)
         EXPECT_FALSE(PaymentSendAttempts().attemptOf("pay-1")) << "no send left open";
     } else {
         ASSERT_EQ(sync->queue().operations().size(), 1);
-        EXPECT_TRUE(sync->queue().operations().first().errorMessage.value_or("").contains("amount is out of range"))
+        EXPECT_TRUE(
+            sync->queue().operations().first().errorMessage.value_or("").contains("amount is out of range"))
             << "the refusal is kept for the user to see";
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(EntityAndFailure, SyncMoneyFailureTest, ::testing::ValuesIn(moneyCases),
-                         [](const ::testing::TestParamInfo<MoneyCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<MoneyCase> &info) { return std::string(info.param.name); });
 
 TEST_F(SyncMoneyOnceTest, ARestartBetweenTheLostReplyAndTheNextRunStillBooksOnce)
 {
@@ -187,11 +192,11 @@ TEST_F(SyncMoneyOnceTest, ARestartBetweenTheLostReplyAndTheNextRunStillBooksOnce
     // The backend books the fee, its reply is lost, and the backend is gone before the run can
     // look: the program is closed with the send's outcome unknown.
     fake.failAfterWork("POST", bookingPath, 0);
-    const QMetaObject::Connection goingAway =
-        QObject::connect(&fake, &FakeBackend::requestReceived, &fake, [this](const FakeRequest &request) {
-        if (request.path == bookingPath)
-            QTimer::singleShot(0, &fake, [this] { fake.goAway(); });
-    });
+    const QMetaObject::Connection goingAway
+        = QObject::connect(&fake, &FakeBackend::requestReceived, &fake, [this](const FakeRequest &request) {
+              if (request.path == bookingPath)
+                  QTimer::singleShot(0, &fake, [this] { fake.goAway(); });
+          });
     runSyncLettingRetriesPass();
     ASSERT_EQ(fake.table("invoice_payments").count(), 1);
     EXPECT_FALSE(isPaymentSynced("pay-1"));
@@ -206,7 +211,7 @@ TEST_F(SyncMoneyOnceTest, ARestartBetweenTheLostReplyAndTheNextRunStillBooksOnce
     EXPECT_EQ(invoices.addCalls.size(), 1) << "nothing was sent again";
     EXPECT_TRUE(isPaymentSynced("pay-1"));
     EXPECT_EQ(PaymentSendAttempts().claimedBackendIds(),
-              QSet<QString>{fake.table("invoice_payments").rowList().first().value("id").toString()});
+        QSet<QString> { fake.table("invoice_payments").rowList().first().value("id").toString() });
 }
 
 TEST_F(SyncMoneyOnceTest, TwoLikePaymentsWithLostRepliesEachClaimTheirOwnRow)
@@ -240,17 +245,18 @@ TEST_F(SyncMoneyOnceTest, ALostSendThatBookedNothingIsSentAgain)
     EXPECT_EQ(fake.table("invoice_payments").count(), 1);
     EXPECT_EQ(invoices.addCalls.size(), 1);
     EXPECT_TRUE(isPaymentSynced("pay-1"));
-    EXPECT_TRUE(PaymentSendAttempts().claimedBackendIds().isEmpty()) << "its own send, answered, needs no claim";
+    EXPECT_TRUE(PaymentSendAttempts().claimedBackendIds().isEmpty())
+        << "its own send, answered, needs no claim";
 }
 
 TEST_F(SyncMoneyOnceTest, AnEarlierLikePaymentOnTheInvoiceIsNotTakenForALostOne)
 {
     // Booked by another desk well before this one was sent.
-    const QString invoiceId = invoices.invoiceFor("s1", clock->now().date().month(), clock->now().date().year());
-    fake.table("invoice_payments").insert(QJsonObject{{"invoice_id", invoiceId},
-                                                      {"amount", 50},
-                                                      {"payment_method", "cash"},
-                                                      {"paid_at", WireFormats::isoDateTime(clock->now().addSecs(-3600))}});
+    const QString invoiceId
+        = invoices.invoiceFor("s1", clock->now().date().month(), clock->now().date().year());
+    fake.table("invoice_payments")
+        .insert(QJsonObject { { "invoice_id", invoiceId }, { "amount", 50 }, { "payment_method", "cash" },
+            { "paid_at", WireFormats::isoDateTime(clock->now().addSecs(-3600)) } });
     recordPaymentOffline("pay-1");
     setOnline(true);
     fake.failRoute("POST", bookingPath, 0, QJsonValue(), 1);
@@ -279,7 +285,8 @@ TEST_F(SyncMoneyOnceTest, AnEditOfAPaymentFoundBookedChangesTheBackendsRowAndBoo
 
     ASSERT_EQ(fake.table("invoice_payments").count(), 1);
     EXPECT_EQ(invoices.addCalls.size(), 1);
-    EXPECT_EQ(fake.table("invoice_payments").find("id", *backendId)->value("notes").toString(), QStringLiteral("تصحيح"));
+    EXPECT_EQ(fake.table("invoice_payments").find("id", *backendId)->value("notes").toString(),
+        QStringLiteral("تصحيح"));
     EXPECT_TRUE(isPaymentSynced("pay-1"));
 }
 
@@ -295,7 +302,8 @@ QCoro::Task<QString> recordFeeAtTheDesk(PaymentRepository &payments)
     const QString notes = QStringLiteral("اشتراك شهر");
     const QString studentId = QStringLiteral("s1");
     const QString studentName = QStringLiteral("منى");
-    QCoro::Task<QString> recording = payments.recordComplexPayment(items, method, notes, studentId, studentName, 50);
+    QCoro::Task<QString> recording
+        = payments.recordComplexPayment(items, method, notes, studentId, studentName, 50);
     co_return co_await std::move(recording);
 }
 
@@ -323,7 +331,7 @@ QString SyncMoneyOnceTest::recordFeeLostBeforeTheWork(PaymentRepository &desk)
 TEST_F(SyncMoneyOnceTest, ADeskFeeWhoseReplyIsLostIsBookedOnceWhileASyncRunGoesOn)
 {
     setOnline(true);
-    PaymentRepository desk{NetworkMonitor::instance()};
+    PaymentRepository desk { NetworkMonitor::instance() };
     fake.failAfterWork("POST", bookingPath, 0);
     // The desk's look-up after the lost reply, and the run's first check of the payment, wait at
     // gates so that the run begins while the desk is looking.
@@ -358,26 +366,26 @@ TEST_F(SyncMoneyOnceTest, ADeskFeeWhoseReplyIsLostIsBookedOnceWhileASyncRunGoesO
 TEST_F(SyncMoneyOnceTest, AnotherDesksLikePaymentIsNeverTakenForALostOneWhichWaitsForTheUser)
 {
     setOnline(true);
-    PaymentRepository desk{NetworkMonitor::instance()};
+    PaymentRepository desk { NetworkMonitor::instance() };
     const QString localId = recordFeeLostBeforeTheWork(desk);
     ASSERT_EQ(fake.table("invoice_payments").count(), 0);
     ASSERT_TRUE(PaymentSendAttempts().attemptOf(localId)) << "its outcome is unknown to the desk";
 
-    const QString invoiceId = invoices.invoiceFor("s1", clock->now().date().month(), clock->now().date().year());
-    const QString otherDesks = fake.table("invoice_payments")
-                                   .insert(QJsonObject{{"invoice_id", invoiceId},
-                                                       {"amount", 50},
-                                                       {"payment_method", "cash"},
-                                                       {"paid_at", WireFormats::isoDateTime(clock->now())}})
-                                   .value("id")
-                                   .toString();
+    const QString invoiceId
+        = invoices.invoiceFor("s1", clock->now().date().month(), clock->now().date().year());
+    const QString otherDesks
+        = fake.table("invoice_payments")
+              .insert(QJsonObject { { "invoice_id", invoiceId }, { "amount", 50 },
+                  { "payment_method", "cash" }, { "paid_at", WireFormats::isoDateTime(clock->now()) } })
+              .value("id")
+              .toString();
     runSyncLettingRetriesPass();
     runSyncLettingRetriesPass();
 
     EXPECT_EQ(fake.table("invoice_payments").count(), 1) << "nothing sent while the outcome is unknown";
     EXPECT_FALSE(database->payments().selectOne(Payments::id.equals(localId)).isSynced);
     EXPECT_FALSE(PaymentSendAttempts().claimedBackendIds().contains(otherDesks));
-    ASSERT_EQ(idsOf(desk.paymentsAwaitingDecision()), QStringList{localId});
+    ASSERT_EQ(idsOf(desk.paymentsAwaitingDecision()), QStringList { localId });
 
     // The user's say: A's fee was not booked.
     await(desk.sendAwaitingPayment(localId));
@@ -392,20 +400,21 @@ TEST_F(SyncMoneyOnceTest, AnotherDesksLikePaymentIsNeverTakenForALostOneWhichWai
 TEST_F(SyncMoneyOnceTest, AFeeWaitingForTheUserIsDroppedWithoutASendAndStaysUnsentAcrossRuns)
 {
     setOnline(true);
-    PaymentRepository desk{NetworkMonitor::instance()};
+    PaymentRepository desk { NetworkMonitor::instance() };
     const QString localId = recordFeeLostBeforeTheWork(desk);
-    const QString invoiceId = invoices.invoiceFor("s1", clock->now().date().month(), clock->now().date().year());
-    fake.table("invoice_payments").insert(QJsonObject{{"invoice_id", invoiceId},
-                                                      {"amount", 50},
-                                                      {"payment_method", "cash"},
-                                                      {"paid_at", WireFormats::isoDateTime(clock->now())}});
+    const QString invoiceId
+        = invoices.invoiceFor("s1", clock->now().date().month(), clock->now().date().year());
+    fake.table("invoice_payments")
+        .insert(QJsonObject { { "invoice_id", invoiceId }, { "amount", 50 }, { "payment_method", "cash" },
+            { "paid_at", WireFormats::isoDateTime(clock->now()) } });
     runSyncLettingRetriesPass();
-    ASSERT_EQ(idsOf(desk.paymentsAwaitingDecision()), QStringList{localId});
+    ASSERT_EQ(idsOf(desk.paymentsAwaitingDecision()), QStringList { localId });
 
     // A restart keeps the question open.
     restart();
     runSyncLettingRetriesPass();
-    EXPECT_EQ(idsOf(PaymentRepository(NetworkMonitor::instance()).paymentsAwaitingDecision()), QStringList{localId});
+    EXPECT_EQ(idsOf(PaymentRepository(NetworkMonitor::instance()).paymentsAwaitingDecision()),
+        QStringList { localId });
     EXPECT_EQ(fake.table("invoice_payments").count(), 1);
 
     desk.dropAwaitingPayment(localId);

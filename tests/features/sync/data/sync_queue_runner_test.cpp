@@ -7,8 +7,8 @@ namespace {
 class SyncQueueRunnerTest : public SyncStagesTest
 {
 protected:
-    SyncOperation queue(SyncOperationType type, const QString &table, const QString &recordId,
-                        QJsonObject data = {})
+    SyncOperation queue(
+        SyncOperationType type, const QString &table, const QString &recordId, QJsonObject data = {})
     {
         if (data.isEmpty())
             data = SyncOperation::recordData(recordId);
@@ -20,7 +20,8 @@ protected:
 
     void addUnsyncedRoom(const QString &id)
     {
-        database->rooms().insert(RoomData{id, centerId, "101", "قاعة " + id, 30, {}, "available", false, updatedAt});
+        database->rooms().insert(
+            RoomData { id, centerId, "101", "قاعة " + id, 30, {}, "available", false, updatedAt });
     }
 
     std::optional<SyncOperation> queuedOperation(const QString &id) const
@@ -46,7 +47,8 @@ TEST_F(SyncQueueRunnerTest, SendsNothingWhenTheLocalDataBelongsToAnotherCentre)
     runSync();
 
     EXPECT_TRUE(dataRequests().isEmpty()) << dataRequests().first().path.toStdString();
-    EXPECT_TRUE(console.lines().contains("⚠️ [SyncService] Local data belongs to another centre: nothing sent"));
+    EXPECT_TRUE(
+        console.lines().contains("⚠️ [SyncService] Local data belongs to another centre: nothing sent"));
     EXPECT_EQ(sync->status(), SyncStatus::Failed);
     EXPECT_FALSE(database->students().selectOne(Students::id.equals("s1")).isSynced);
     EXPECT_EQ(sync->queue().operations(), before);
@@ -56,8 +58,11 @@ TEST_F(SyncQueueRunnerTest, RetriesARefusedOperationAfterTwoAndFourSecondsThenGo
 {
     addUnsyncedRoom("r1");
     addUnsyncedRoom("r2");
-    fake.failWhere([](const FakeRequest &request) { return request.path == "/rest/v1/classrooms" && request.json().toObject().value("id") == "r1"; },
-                   403, QJsonObject{{"code", "42501"}, {"message", "permission denied for table classrooms"}});
+    fake.failWhere(
+        [](const FakeRequest &request) {
+            return request.path == "/rest/v1/classrooms" && request.json().toObject().value("id") == "r1";
+        },
+        403, QJsonObject { { "code", "42501" }, { "message", "permission denied for table classrooms" } });
     const SyncOperation refused = queue(SyncOperationType::Create, "classrooms", "r1");
     const SyncOperation next = queue(SyncOperationType::Create, "rooms", "r2");
 
@@ -65,7 +70,8 @@ TEST_F(SyncQueueRunnerTest, RetriesARefusedOperationAfterTwoAndFourSecondsThenGo
     ASSERT_TRUE(waitForLine("🔁 Scheduling retry for operation " + refused.id + " (attempt 1)"));
     clock->advance(1'999);
     ASSERT_TRUE(FakeBackendClient::waitForAnswers());
-    EXPECT_TRUE(console.linesStartingWith("🔁 Scheduling retry for operation " + refused.id + " (attempt 2)").isEmpty());
+    EXPECT_TRUE(console.linesStartingWith("🔁 Scheduling retry for operation " + refused.id + " (attempt 2)")
+                    .isEmpty());
     EXPECT_FALSE(*ended) << "the retry runs inside the run";
     clock->advance(1);
     ASSERT_TRUE(waitForLine("🔁 Scheduling retry for operation " + refused.id + " (attempt 2)"));
@@ -81,7 +87,8 @@ TEST_F(SyncQueueRunnerTest, RetriesARefusedOperationAfterTwoAndFourSecondsThenGo
     EXPECT_TRUE(fake.table("classrooms").find("id", "r2"));
     EXPECT_TRUE(database->rooms().selectOne(Rooms::id.equals("r2")).isSynced);
     EXPECT_FALSE(database->rooms().selectOne(Rooms::id.equals("r1")).isSynced);
-    EXPECT_EQ(sync->status(), SyncStatus::Success) << "a refusal keeps its operation, not the whole run, back";
+    EXPECT_EQ(sync->status(), SyncStatus::Success)
+        << "a refusal keeps its operation, not the whole run, back";
 }
 
 TEST_F(SyncQueueRunnerTest, KeepsAnOperationItCannotSendQueuedWithoutRetryingItInThePass)
@@ -94,10 +101,12 @@ TEST_F(SyncQueueRunnerTest, KeepsAnOperationItCannotSendQueuedWithoutRetryingItI
         QJsonObject data;
         QString error;
     } cases[] = {
-        {"no executor", "foo", SyncOperation::recordData("x1"), "Unsupported table type: foo"},
-        {"a record that is no map", "group_enrollments", QJsonObject{{"id", "x1"}, {"record", 5}}, "must be a map"},
-        {"a membership without its group", "group_enrollments", SyncOperation::recordData("x1", QJsonObject{{"student_id", "s1"}}),
-         "\"record\" must name \"group_id\""},
+        { "no executor", "foo", SyncOperation::recordData("x1"), "Unsupported table type: foo" },
+        { "a record that is no map", "group_enrollments", QJsonObject { { "id", "x1" }, { "record", 5 } },
+            "must be a map" },
+        { "a membership without its group", "group_enrollments",
+            SyncOperation::recordData("x1", QJsonObject { { "student_id", "s1" } }),
+            "\"record\" must name \"group_id\"" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -115,7 +124,8 @@ TEST_F(SyncQueueRunnerTest, KeepsAnOperationItCannotSendQueuedWithoutRetryingItI
         ASSERT_TRUE(kept);
         EXPECT_EQ(kept->status, SyncOperationStatus::Failed);
         EXPECT_EQ(kept->retryCount, 1);
-        EXPECT_TRUE(kept->errorMessage && kept->errorMessage->contains(c.error)) << kept->errorMessage.value_or("").toStdString();
+        EXPECT_TRUE(kept->errorMessage && kept->errorMessage->contains(c.error))
+            << kept->errorMessage.value_or("").toStdString();
         EXPECT_TRUE(console.linesStartingWith("🔁 Scheduling retry for operation " + broken.id).isEmpty());
         EXPECT_FALSE(queuedOperation(next.id));
         EXPECT_TRUE(database->rooms().selectOne(Rooms::id.equals("r1")).isSynced);
@@ -150,9 +160,9 @@ TEST_F(SyncQueueRunnerTest, CountsARecordTheBackendNoLongerHasAsDeleted)
         const char *name;
         QString table;
     } cases[] = {
-        {"a payment", "payments"},
-        {"a timetable slot", "schedules"},
-        {"a subject", "courses"},
+        { "a payment", "payments" },
+        { "a timetable slot", "schedules" },
+        { "a subject", "courses" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -41,27 +41,28 @@ protected:
     QList<QJsonObject> membershipsOf(const QString &studentId, const QString &groupId)
     {
         QList<QJsonObject> found;
-        for (const QJsonObject &row : fake.table("student_group_enrollments").findAll("student_id", studentId)) {
+        for (const QJsonObject &row :
+            fake.table("student_group_enrollments").findAll("student_id", studentId)) {
             if (row.value("group_id") == groupId)
                 found.append(row);
         }
         return found;
     }
 
-    GroupsRepository groups{NetworkMonitor::instance()};
+    GroupsRepository groups { NetworkMonitor::instance() };
 };
 
 } // namespace
 
 TEST_F(SyncRoundTripTest, InsertsASlotAndAPaymentMadeOfflineOnceAndMarksThemSynced)
 {
-    ScheduleRepository schedule{NetworkMonitor::instance()};
+    ScheduleRepository schedule { NetworkMonitor::instance() };
     ScheduleSession newSlot = slot(2, "14:00", "15:30");
     newSlot.id = "slot-new";
     await(schedule.addSession(newSlot));
 
     // A December fee recorded on this January day, by a method of its own.
-    PaymentRepository payments{NetworkMonitor::instance()};
+    PaymentRepository payments { NetworkMonitor::instance() };
     Payment payment;
     payment.id = "pay-new";
     payment.studentId = "s1";
@@ -85,7 +86,8 @@ TEST_F(SyncRoundTripTest, InsertsASlotAndAPaymentMadeOfflineOnceAndMarksThemSync
 
 TEST_F(SyncRoundTripTest, SendsAStudentAddedThenEditedOfflineOnceWithTheEdit)
 {
-    StudentsRepository students{NetworkMonitor::instance(), std::make_shared<StudentsRemoteSource>(enroller)};
+    StudentsRepository students { NetworkMonitor::instance(),
+        std::make_shared<StudentsRemoteSource>(enroller) };
     Student student = newStudent("s-new");
     await(students.addStudent(student));
     clock->advance(1'000);
@@ -108,9 +110,10 @@ TEST_F(SyncRoundTripTest, SendsAStudentAddedThenEditedOfflineOnceWithTheEdit)
 TEST_F(SyncRoundTripTest, KeepsTheWeeklySlotsOfAGroupEditedOffline)
 {
     addBackendGroup("g1");
-    fake.table("schedules").insert(QJsonObject{{"id", "g1-slot"}, {"center_id", centerId}, {"group_id", "g1"},
-                                               {"course_id", "math"}, {"day_of_week", 3}, {"start_time", "16:00"},
-                                               {"end_time", "17:00"}, {"status", "scheduled"}});
+    fake.table("schedules")
+        .insert(QJsonObject { { "id", "g1-slot" }, { "center_id", centerId }, { "group_id", "g1" },
+            { "course_id", "math" }, { "day_of_week", 3 }, { "start_time", "16:00" }, { "end_time", "17:00" },
+            { "status", "scheduled" } });
     await(groups.updateGroup(newGroup("g1", "الاسم الجديد")));
 
     reconnectAndSync();
@@ -122,7 +125,7 @@ TEST_F(SyncRoundTripTest, KeepsTheWeeklySlotsOfAGroupEditedOffline)
 
 TEST_F(SyncRoundTripTest, EnrolsAndWithdrawsAStudentOffline)
 {
-    addBackendGroup("g1", QJsonObject{{"max_students", 10}});
+    addBackendGroup("g1", QJsonObject { { "max_students", 10 } });
     const QString localId = await(groups.enrollStudentInGroup("g1", "s1"));
 
     reconnectAndSync();
@@ -149,8 +152,8 @@ TEST_F(SyncRoundTripTest, TransfersAStudentOffline)
     addBackendGroup("g1");
     addBackendGroup("g2");
     const QJsonObject old = addBackendMembership("s1", "g1");
-    database->groupEnrollments().insert(GroupEnrollment{old.value("id").toString(), "g1", "s1", "2026-01-02", "active",
-                                                        true, updatedAt});
+    database->groupEnrollments().insert(
+        GroupEnrollment { old.value("id").toString(), "g1", "s1", "2026-01-02", "active", true, updatedAt });
     await(groups.transferStudentToGroup("g1", "s1", "g2"));
 
     reconnectAndSync();
@@ -168,7 +171,7 @@ TEST_F(SyncRoundTripTest, TransfersAStudentOffline)
 
 TEST_F(SyncRoundTripTest, DropsAnEnrolmentIntoAGroupThatFilledMeanwhileWithOneWarning)
 {
-    addBackendGroup("g1", QJsonObject{{"max_students", 1}});
+    addBackendGroup("g1", QJsonObject { { "max_students", 1 } });
     const QString localId = await(groups.enrollStudentInGroup("g1", "s1"));
     addBackendMembership("s2", "g1");
 
@@ -176,7 +179,8 @@ TEST_F(SyncRoundTripTest, DropsAnEnrolmentIntoAGroupThatFilledMeanwhileWithOneWa
 
     EXPECT_TRUE(membershipsOf("s1", "g1").isEmpty());
     EXPECT_FALSE(database->groupEnrollments().selectOneOrNone(GroupEnrollments::id.equals(localId)));
-    const QStringList lines = console.linesStartingWith("⚠️ [SyncService] Enrollment refused by the server: ");
+    const QStringList lines
+        = console.linesStartingWith("⚠️ [SyncService] Enrollment refused by the server: ");
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines.first().contains("ممتلئة"));
     EXPECT_EQ(warnings().filter("Enrollment refused by the server").size(), 1);
@@ -186,10 +190,10 @@ TEST_F(SyncRoundTripTest, DropsAnEnrolmentIntoAGroupThatFilledMeanwhileWithOneWa
 TEST_F(SyncRoundTripTest, DeletesAGroupAndRecordsAnExpenseMadeOffline)
 {
     addBackendGroup("g1");
-    database->groups().insert(GroupData{"g1", centerId, "math", "مجموعة g1", {}, {}, {}, 20, 0, 150.0, "active", true,
-                                        {}, "group", "monthly", true, updatedAt});
+    database->groups().insert(GroupData { "g1", centerId, "math", "مجموعة g1", {}, {}, {}, 20, 0, 150.0,
+        "active", true, {}, "group", "monthly", true, updatedAt });
     await(groups.deleteGroup("g1"));
-    ExpensesRepository expenses{NetworkMonitor::instance()};
+    ExpensesRepository expenses { NetworkMonitor::instance() };
     Expense expense;
     expense.id = "e-local";
     expense.title = "كهرباء";
@@ -206,21 +210,24 @@ TEST_F(SyncRoundTripTest, DeletesAGroupAndRecordsAnExpenseMadeOffline)
     ASSERT_EQ(fake.table("expenses").count(), 1);
     const QString storedId = fake.table("expenses").rowList().first().value("id").toString();
     const QStringList cachedIds = idsOf(ExpensesLocalSource().getExpenses());
-    EXPECT_EQ(cachedIds, QStringList{storedId}) << "the stored expense replaced the cached copy";
+    EXPECT_EQ(cachedIds, QStringList { storedId }) << "the stored expense replaced the cached copy";
     EXPECT_TRUE(sync->queue().operations().isEmpty());
 }
 
 TEST_F(SyncRoundTripTest, AStudentDeletedOfflineIsNotPulledBackAndItsDeleteIsTriedAgainNextRun)
 {
-    StudentsRepository students{NetworkMonitor::instance(), std::make_shared<StudentsRemoteSource>(enroller)};
-    database->students().insert(StudentData{"s1", centerId, "منى", "01000000001", {}, {}, {}, "", "", "active",
-                                            updatedAt, {}, true, updatedAt});
+    StudentsRepository students { NetworkMonitor::instance(),
+        std::make_shared<StudentsRemoteSource>(enroller) };
+    database->students().insert(StudentData {
+        "s1", centerId, "منى", "01000000001", {}, {}, {}, "", "", "active", updatedAt, {}, true, updatedAt });
     await(students.deleteStudent("s1"));
-    fake.failRoute("DELETE", "/rest/v1/student_enrollments", 400, QJsonObject{{"code", "42501"}, {"message", "not now"}}, 3);
+    fake.failRoute("DELETE", "/rest/v1/student_enrollments", 400,
+        QJsonObject { { "code", "42501" }, { "message", "not now" } }, 3);
 
     reconnectAndSync();
 
-    EXPECT_FALSE(database->students().selectOneOrNone(Students::id.equals("s1"))) << "a pending delete is not undone";
+    EXPECT_FALSE(database->students().selectOneOrNone(Students::id.equals("s1")))
+        << "a pending delete is not undone";
     ASSERT_EQ(sync->queue().operations().size(), 1);
     EXPECT_EQ(sync->queue().operations().first().status, SyncOperationStatus::Failed);
 

@@ -9,11 +9,11 @@
 #include <memory>
 
 #include "core/monitoring/app_logger.h"
-#include "features/groups/data/groups_data_fixture.h"
-#include "features/sync/data/synced_tables.h"
 #include "core/sync/sync_pull.h"
 #include "core/sync/sync_queue_runner.h"
 #include "core/sync/sync_table_push.h"
+#include "features/groups/data/groups_data_fixture.h"
+#include "features/sync/data/synced_tables.h"
 #include "platform/async.h"
 #include "support/fake_attendance.h"
 #include "support/fake_invoices.h"
@@ -26,8 +26,8 @@ class SyncStagesTest : public GroupsDataTest
 public:
     SyncStagesTest()
     {
-        for (const char *name : {"invoice_payments", "student_invoices", "expenses", "parents", "teacher_courses", "lessons",
-                                 "subjects"})
+        for (const char *name : { "invoice_payments", "student_invoices", "expenses", "parents",
+                 "teacher_courses", "lessons", "subjects" })
             fake.table(name);
         fake.addForeignKey("invoice_payments", "invoice_id", "student_invoices");
         fake.addForeignKey("students", "parent_id", "parents");
@@ -90,18 +90,19 @@ public:
     // A local row as a repository leaves it after a change the backend has not taken.
     void addUnsyncedStudent(const QString &id, const QString &name)
     {
-        database->students().insert(StudentData{id, centerId, name, "01000000001", {}, {}, {}, "", "الصف الأول الثانوي",
-                                                "active", clock->now(), {}, false, updatedAt});
+        database->students().insert(StudentData { id, centerId, name, "01000000001", {}, {}, {}, "",
+            "الصف الأول الثانوي", "active", clock->now(), {}, false, updatedAt });
     }
     void addUnsyncedGroup(const QString &id)
     {
-        database->groups().insert(GroupData{id, centerId, "math", "مجموعة " + id, {}, {}, {}, 20, 0, 150.0, "active",
-                                            true, {}, "group", "monthly", false, updatedAt});
+        database->groups().insert(GroupData { id, centerId, "math", "مجموعة " + id, {}, {}, {}, 20, 0, 150.0,
+            "active", true, {}, "group", "monthly", false, updatedAt });
     }
-    void addUnsyncedPayment(const QString &id, const QString &studentId, const QDateTime &date,
-                            const QString &method = "cash")
+    void addUnsyncedPayment(
+        const QString &id, const QString &studentId, const QDateTime &date, const QString &method = "cash")
     {
-        database->payments().insert(PaymentData{id, centerId, studentId, 200, method, date, {}, false, updatedAt});
+        database->payments().insert(
+            PaymentData { id, centerId, studentId, 200, method, date, {}, false, updatedAt });
     }
 
     QStringList warnings() const
@@ -116,5 +117,5 @@ public:
 
     // A time the rows were changed at, apart from the clock, so a write of updatedAt shows.
     const QDateTime updatedAt = QDateTime(QDate(2026, 1, 2), QTime(8, 0));
-    FakeInvoices invoices{fake, centerId};
+    FakeInvoices invoices { fake, centerId };
 };

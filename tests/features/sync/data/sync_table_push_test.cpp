@@ -11,8 +11,10 @@ protected:
     SyncTablePushTest()
     {
         addBackendStudent("s1", "منى");
-        database->subjects().insert(SubjectData{"sub1", centerId, "فيزياء", {}, 120, true, false, updatedAt});
-        database->sessions().insert(Session{"slot1", centerId, "math", "", {}, 1, "10:00", "11:00", "scheduled", false, updatedAt});
+        database->subjects().insert(
+            SubjectData { "sub1", centerId, "فيزياء", {}, 120, true, false, updatedAt });
+        database->sessions().insert(Session {
+            "slot1", centerId, "math", "", {}, 1, "10:00", "11:00", "scheduled", false, updatedAt });
         addUnsyncedStudent("s1", "منى أحمد");
         addUnsyncedGroup("g1");
         addUnsyncedGroup("g2");
@@ -26,14 +28,17 @@ protected:
 
 TEST_F(SyncTablePushTest, SendsTheTablesInOrderAndMarksOnlyTheSentRowsSynced)
 {
-    fake.failWhere([](const FakeRequest &request) {
-        return request.method == "POST" && request.path == "/rest/v1/groups" && request.json().toObject().value("id") == "g1";
-    }, 400, QJsonObject{{"code", "23514"}, {"message", "check constraint violated"}});
+    fake.failWhere(
+        [](const FakeRequest &request) {
+            return request.method == "POST" && request.path == "/rest/v1/groups"
+                && request.json().toObject().value("id") == "g1";
+        },
+        400, QJsonObject { { "code", "23514" }, { "message", "check constraint violated" } });
 
     runSync();
 
-    const QStringList order{"Pushing 1 students...", "Pushing 1 subjects...", "Pushing 1 sessions...",
-                            "Pushing 2 groups...", "Pushing 1 payments..."};
+    const QStringList order { "Pushing 1 students...", "Pushing 1 subjects...", "Pushing 1 sessions...",
+        "Pushing 2 groups...", "Pushing 1 payments..." };
     for (qsizetype i = 0; i < order.size(); ++i) {
         SCOPED_TRACE(order[i].toStdString());
         ASSERT_GE(indexOfLine(order[i]), 0);
@@ -53,7 +58,7 @@ TEST_F(SyncTablePushTest, SendsTheTablesInOrderAndMarksOnlyTheSentRowsSynced)
     const PaymentData p1 = database->payments().selectOne(Payments::id.equals("p1"));
     EXPECT_TRUE(p1.isSynced);
     // The backend keeps the payment under its own id, so the pull that follows finds it there.
-    EXPECT_EQ(idsOf(database->payments().select()), QStringList{"p1"}) << "one row for the one payment";
+    EXPECT_EQ(idsOf(database->payments().select()), QStringList { "p1" }) << "one row for the one payment";
     EXPECT_TRUE(database->students().selectOne(Students::id.equals("s1")).isSynced);
     EXPECT_TRUE(database->subjects().selectOne(Subjects::id.equals("sub1")).isSynced);
     EXPECT_TRUE(database->sessions().selectOne(Sessions::id.equals("slot1")).isSynced);
@@ -68,15 +73,18 @@ TEST_F(SyncTablePushTest, SendsTheTablesInOrderAndMarksOnlyTheSentRowsSynced)
 TEST_F(SyncTablePushTest, KeepsWhatTheBackendHoldsAndTheRowDoesNot)
 {
     // The backend's copies carry a discount, a slot teacher and weekly slots that no local row keeps.
-    fake.table("students").update("id", "s1", QJsonObject{{"discount_type", "percentage"}, {"discount_value", 10}});
-    fake.table("teachers").insert(QJsonObject{{"id", "t9"}, {"user_id", ownerId}});
-    fake.table("schedules").insert(QJsonObject{{"id", "slot1"}, {"center_id", centerId}, {"course_id", "math"},
-                                               {"teacher_id", "t9"}, {"day_of_week", 1}, {"start_time", "09:00"},
-                                               {"end_time", "10:00"}, {"status", "scheduled"}});
-    addBackendGroup("g2", QJsonObject{{"teacher_id", "t9"}, {"location_name", "القاعة الكبرى"}});
-    fake.table("schedules").insert(QJsonObject{{"id", "g2-slot"}, {"center_id", centerId}, {"group_id", "g2"},
-                                               {"course_id", "math"}, {"day_of_week", 3}, {"start_time", "16:00"},
-                                               {"end_time", "17:00"}, {"status", "scheduled"}});
+    fake.table("students")
+        .update("id", "s1", QJsonObject { { "discount_type", "percentage" }, { "discount_value", 10 } });
+    fake.table("teachers").insert(QJsonObject { { "id", "t9" }, { "user_id", ownerId } });
+    fake.table("schedules")
+        .insert(QJsonObject { { "id", "slot1" }, { "center_id", centerId }, { "course_id", "math" },
+            { "teacher_id", "t9" }, { "day_of_week", 1 }, { "start_time", "09:00" }, { "end_time", "10:00" },
+            { "status", "scheduled" } });
+    addBackendGroup("g2", QJsonObject { { "teacher_id", "t9" }, { "location_name", "القاعة الكبرى" } });
+    fake.table("schedules")
+        .insert(QJsonObject { { "id", "g2-slot" }, { "center_id", centerId }, { "group_id", "g2" },
+            { "course_id", "math" }, { "day_of_week", 3 }, { "start_time", "16:00" }, { "end_time", "17:00" },
+            { "status", "scheduled" } });
 
     runSync();
 
@@ -89,7 +97,8 @@ TEST_F(SyncTablePushTest, KeepsWhatTheBackendHoldsAndTheRowDoesNot)
     const QJsonObject group = *fake.table("groups").find("id", "g2");
     EXPECT_EQ(group.value("teacher_id"), "t9");
     EXPECT_EQ(group.value("location_name"), "القاعة الكبرى");
-    EXPECT_TRUE(fake.table("schedules").find("id", "g2-slot")) << "a group push without its slots leaves them";
+    EXPECT_TRUE(fake.table("schedules").find("id", "g2-slot"))
+        << "a group push without its slots leaves them";
     EXPECT_EQ(fake.table("schedules").findAll("group_id", "g2").size(), 1);
 }
 
@@ -100,19 +109,23 @@ TEST_F(SyncTablePushTest, NeverInsertsARowWhoseUpdateWasRefusedOrFailedOnTheWay)
         const char *name;
         int status;
     } cases[] = {
-        {"refused", 403},
-        {"failed on the way", 503},
+        { "refused", 403 },
+        { "failed on the way", 503 },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         fake.clearRouteRules();
         fake.clearRequests();
-        fake.failWhere([](const FakeRequest &request) {
-            return request.method == "PATCH" && request.path == "/rest/v1/schedules";
-        }, c.status, QJsonObject{{"code", "42501"}, {"message", "no"}});
-        fake.failWhere([](const FakeRequest &request) {
-            return request.method == "GET" && request.path == "/rest/v1/student_enrollments";
-        }, c.status, QJsonObject{{"code", "42501"}, {"message", "no"}});
+        fake.failWhere(
+            [](const FakeRequest &request) {
+                return request.method == "PATCH" && request.path == "/rest/v1/schedules";
+            },
+            c.status, QJsonObject { { "code", "42501" }, { "message", "no" } });
+        fake.failWhere(
+            [](const FakeRequest &request) {
+                return request.method == "GET" && request.path == "/rest/v1/student_enrollments";
+            },
+            c.status, QJsonObject { { "code", "42501" }, { "message", "no" } });
 
         runSync();
 
@@ -135,7 +148,8 @@ TEST_F(SyncTablePushTest, ARowThisMachineCannotMarkSyncedFailsThePushAtOnce)
     runSync();
 
     EXPECT_FALSE(fake.requestsTo("PATCH", "/rest/v1/students").isEmpty()) << "the student was sent";
-    EXPECT_TRUE(console.lines().contains("❌ Error pushing changes: attempt to write a readonly database (code 8)"));
+    EXPECT_TRUE(
+        console.lines().contains("❌ Error pushing changes: attempt to write a readonly database (code 8)"));
     EXPECT_EQ(indexOfLine("Pushing 1 subjects..."), -1) << "no later table is sent";
     EXPECT_FALSE(console.lines().contains("✅ Push completed successfully"));
     EXPECT_FALSE(console.lines().contains("✅ Sync completed successfully"));

@@ -29,7 +29,8 @@ protected:
         QObject::connect(&cubit, &StateHolderBase::stateChanged, [this] { states.append(cubit.state()); });
     }
 
-    static AppVersionInfo release(const QString &version, const QString &address, const QString &checksum = goodChecksum)
+    static AppVersionInfo release(
+        const QString &version, const QString &address, const QString &checksum = goodChecksum)
     {
         AppVersionInfo info = AppVersionModel::fromJson(releaseRow(version));
         info.downloadUrl = address;
@@ -40,11 +41,7 @@ protected:
 
     int releaseRequests() const { return int(fake.requestsTo("GET", "/rest/v1/app_versions").size()); }
 
-    template<typename S>
-    bool reached() const
-    {
-        return std::holds_alternative<S>(cubit.state());
-    }
+    template<typename S> bool reached() const { return std::holds_alternative<S>(cubit.state()); }
 
     static QList<LogEntry> entriesStartingWith(const QString &start)
     {
@@ -56,9 +53,9 @@ protected:
         return found;
     }
 
-    UpdateCubit cubit{std::make_unique<UpdateRepositoryImpl>(std::make_unique<UpdateRemoteDataSourceImpl>(),
-                                                              std::make_unique<UpdateLocalDataSourceImpl>()),
-                      NetworkMonitor::instance()};
+    UpdateCubit cubit { std::make_unique<UpdateRepositoryImpl>(std::make_unique<UpdateRemoteDataSourceImpl>(),
+                            std::make_unique<UpdateLocalDataSourceImpl>()),
+        NetworkMonitor::instance() };
     QList<UpdateState> states;
 };
 
@@ -71,7 +68,7 @@ QString sha256Of(const QByteArray &bytes)
 
 TEST_F(UpdateCubitTest, OfflineTheCheckStaysIdleWithoutAskingTheBackend)
 {
-    fake.table("app_versions").setRows({releaseRow("1.0.13+2")});
+    fake.table("app_versions").setRows({ releaseRow("1.0.13+2") });
 
     await(cubit.checkForUpdates());
 
@@ -83,7 +80,7 @@ TEST_F(UpdateCubitTest, ANewerReleaseIsOfferedOnceWhileTheCheckRuns)
 {
     TestEnvironment::setOnline(true);
     AppLogger::reset();
-    fake.table("app_versions").setRows({releaseRow("1.0.13+2", {{"is_mandatory", true}})});
+    fake.table("app_versions").setRows({ releaseRow("1.0.13+2", { { "is_mandatory", true } }) });
     const std::shared_ptr<FakeGate> gate = fake.holdRoute("GET", "/rest/v1/app_versions");
 
     Async::start(cubit.checkForUpdates());
@@ -108,13 +105,13 @@ TEST_F(UpdateCubitTest, ANewerReleaseIsOfferedOnceWhileTheCheckRuns)
 TEST_F(UpdateCubitTest, EachNewFailureAndEachNewerReleaseIsEmitted)
 {
     TestEnvironment::setOnline(true);
-    fake.table("app_versions").setRows({releaseRow("1.0.13", {{"checksum", "abc"}})});
+    fake.table("app_versions").setRows({ releaseRow("1.0.13", { { "checksum", "abc" } }) });
     await(cubit.checkForUpdates());
-    fake.table("app_versions").setRows({releaseRow("1.0.13", {{"file_size", "many"}})});
+    fake.table("app_versions").setRows({ releaseRow("1.0.13", { { "file_size", "many" } }) });
     await(cubit.checkForUpdates());
-    fake.table("app_versions").setRows({releaseRow("1.0.13")});
+    fake.table("app_versions").setRows({ releaseRow("1.0.13") });
     await(cubit.checkForUpdates());
-    fake.table("app_versions").setRows({releaseRow("1.0.14")});
+    fake.table("app_versions").setRows({ releaseRow("1.0.14") });
     await(cubit.checkForUpdates());
 
     QStringList failures;
@@ -129,7 +126,7 @@ TEST_F(UpdateCubitTest, EachNewFailureAndEachNewerReleaseIsEmitted)
     EXPECT_EQ(failures[0], "خطأ أثناء التحقق من التحديثات: Exception: Invalid release");
     EXPECT_NE(failures[1], failures[0]);
     EXPECT_TRUE(failures[1].startsWith("خطأ أثناء التحقق من التحديثات: ")) << failures[1].toStdString();
-    EXPECT_EQ(offered, QStringList({"1.0.13", "1.0.14"}));
+    EXPECT_EQ(offered, QStringList({ "1.0.13", "1.0.14" }));
 }
 
 TEST_F(UpdateCubitTest, ADownloadWithoutASizeReportsMinusOneUntilItIsReady)
@@ -164,13 +161,13 @@ TEST_F(UpdateCubitTest, TheSavedNameFollowsTheLastSegmentOfTheAddress)
         const char *address;
         const char *saved; // nullptr: refused
     } cases[] = {
-        {"https://downloads.example/1.0.13/Setup.EXE", "update_1.0.13+2.exe"},
-        {"https://downloads.example/app.zip", "update_1.0.13+2.zip"},
-        {"https://downloads.example/app.exe.zip", "update_1.0.13+2.zip"},
-        {"https://downloads.example/App.Zip?token=a.exe", "update_1.0.13+2.zip"},
-        {"https://downloads.example/get?f=x.exe", nullptr},
-        {"https://downloads.example/setup.exe/", nullptr},
-        {"https://downloads.example/setup.msi", nullptr},
+        { "https://downloads.example/1.0.13/Setup.EXE", "update_1.0.13+2.exe" },
+        { "https://downloads.example/app.zip", "update_1.0.13+2.zip" },
+        { "https://downloads.example/app.exe.zip", "update_1.0.13+2.zip" },
+        { "https://downloads.example/App.Zip?token=a.exe", "update_1.0.13+2.zip" },
+        { "https://downloads.example/get?f=x.exe", nullptr },
+        { "https://downloads.example/setup.exe/", nullptr },
+        { "https://downloads.example/setup.msi", nullptr },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.address);
@@ -185,14 +182,14 @@ TEST_F(UpdateCubitTest, TheSavedNameFollowsTheLastSegmentOfTheAddress)
     cubit.downloadUpdate(release("1.0.13+2", "https://downloads.example/get?f=x.exe"));
     ASSERT_TRUE(reached<UpdateFailure>());
     EXPECT_EQ(std::get<UpdateFailure>(cubit.state()).message,
-              "خطأ أثناء تهيئة تحميل التحديث: Exception: Unsupported update file type");
+        "خطأ أثناء تهيئة تحميل التحديث: Exception: Unsupported update file type");
     EXPECT_FALSE(QDir(folder).exists() && !QDir(folder).isEmpty());
 }
 
 TEST_F(UpdateCubitTest, AFailedDownloadCanBeRetriedAtOnce)
 {
     FakeHttpServer server([](std::shared_ptr<FakeExchange> exchange) {
-        exchange->respond(404, {{"Content-Type", "text/html"}}, "<h1>Not Found</h1>");
+        exchange->respond(404, { { "Content-Type", "text/html" } }, "<h1>Not Found</h1>");
     });
     const quint16 port = server.listen(0);
     const AppVersionInfo info = release("1.0.13+2", QStringLiteral("http://127.0.0.1:%1/app.zip").arg(port));
@@ -200,12 +197,12 @@ TEST_F(UpdateCubitTest, AFailedDownloadCanBeRetriedAtOnce)
     cubit.downloadUpdate(info);
     ASSERT_TRUE(QTest::qWaitFor([&] { return reached<UpdateFailure>(); }, 5'000));
     EXPECT_EQ(std::get<UpdateFailure>(cubit.state()).message,
-              "فشل تحميل الملف: Failed to download update. Server returned code 404");
+        "فشل تحميل الملف: Failed to download update. Server returned code 404");
     states.clear();
     cubit.downloadUpdate(info);
 
     ASSERT_FALSE(states.isEmpty());
-    EXPECT_EQ(states.first(), UpdateState(UpdateDownloading{info, 0}));
+    EXPECT_EQ(states.first(), UpdateState(UpdateDownloading { info, 0 }));
     ASSERT_TRUE(QTest::qWaitFor([&] { return reached<UpdateFailure>(); }, 5'000));
 }
 
@@ -233,15 +230,18 @@ TEST_F(UpdateCubitTest, InstallingAnInstallerHereEndsInAFailureAndAMismatchIsNam
     const QByteArray body = "the release's bytes";
     const QString path = writeTempFile("update_1.0.13+2.exe", body);
 
-    await(cubit.installUpdate(release("1.0.13+2", "https://downloads.example/Setup.exe", sha256Of("other")), path));
+    await(cubit.installUpdate(
+        release("1.0.13+2", "https://downloads.example/Setup.exe", sha256Of("other")), path));
     ASSERT_TRUE(reached<UpdateFailure>());
-    EXPECT_EQ(std::get<UpdateFailure>(cubit.state()).message, "ملف التحديث غير صالح أو تالف (Checksum mismatch)");
+    EXPECT_EQ(
+        std::get<UpdateFailure>(cubit.state()).message, "ملف التحديث غير صالح أو تالف (Checksum mismatch)");
     EXPECT_TRUE(std::holds_alternative<UpdateApplying>(states.first()));
 
-    await(cubit.installUpdate(release("1.0.13+2", "https://downloads.example/Setup.exe", sha256Of(body)), path));
+    await(cubit.installUpdate(
+        release("1.0.13+2", "https://downloads.example/Setup.exe", sha256Of(body)), path));
     ASSERT_TRUE(reached<UpdateFailure>());
     EXPECT_EQ(std::get<UpdateFailure>(cubit.state()).message,
-              "خطأ أثناء تثبيت التحديث: Exception: " + UpdateLocalDataSourceImpl::installerRefusedMessage);
+        "خطأ أثناء تثبيت التحديث: Exception: " + UpdateLocalDataSourceImpl::installerRefusedMessage);
     for (const UpdateState &state : states)
         EXPECT_FALSE(std::holds_alternative<UpdateSuccess>(state));
 }
@@ -254,11 +254,14 @@ TEST_F(UpdateCubitTest, AFailedEarlierInstallationIsReportedOnceAndItsFilesClear
 
     await(cubit.checkPreviousUpdateStatus());
     ASSERT_TRUE(reached<UpdateRollbackDetected>());
-    EXPECT_EQ(std::get<UpdateRollbackDetected>(cubit.state()).message, UpdateRollbackDetected::defaultMessage);
+    EXPECT_EQ(
+        std::get<UpdateRollbackDetected>(cubit.state()).message, UpdateRollbackDetected::defaultMessage);
     EXPECT_FALSE(updaterFileExists("update_status.txt"));
     EXPECT_FALSE(updaterFileExists("updater_log.txt"));
     EXPECT_TRUE(updaterFileExists("installed_version.txt"));
-    EXPECT_EQ(entriesStartingWith("⚠️ تم رصد فشل في تحديث التطبيق السابق").size(), 1);
+    EXPECT_EQ(
+        entriesStartingWith("⚠️ تم رصد فشل في تحديث التطبيق السابق").size(),
+        1);
 
     states.clear();
     await(cubit.checkPreviousUpdateStatus());
@@ -270,25 +273,26 @@ TEST_F(UpdateCubitTest, AFailedEarlierInstallationIsReportedOnceAndItsFilesClear
 TEST_F(UpdateCubitTest, AtStartAFailedEarlierInstallationStaysTheStateInsteadOfACheck)
 {
     TestEnvironment::setOnline(true);
-    fake.table("app_versions").setRows({releaseRow("1.0.13+2")});
+    fake.table("app_versions").setRows({ releaseRow("1.0.13+2") });
     const struct
     {
         const char *name;
         const char *status; // nullptr: no status file
         bool rolledBack;
     } cases[] = {
-        {"a failed installation", "FAILED\n", true},
-        {"no earlier installation", nullptr, false},
-        {"an installation that did not fail", "OK", false},
+        { "a failed installation", "FAILED\n", true },
+        { "no earlier installation", nullptr, false },
+        { "an installation that did not fail", "OK", false },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(UpdateLocalDataSourceImpl::_updatesDir() + "/update_status.txt");
         if (c.status)
             writeUpdaterFile("update_status.txt", c.status);
-        UpdateCubit fresh{std::make_unique<UpdateRepositoryImpl>(std::make_unique<UpdateRemoteDataSourceImpl>(),
-                                                                  std::make_unique<UpdateLocalDataSourceImpl>()),
-                          NetworkMonitor::instance()};
+        UpdateCubit fresh { std::make_unique<UpdateRepositoryImpl>(
+                                std::make_unique<UpdateRemoteDataSourceImpl>(),
+                                std::make_unique<UpdateLocalDataSourceImpl>()),
+            NetworkMonitor::instance() };
         QList<UpdateState> seen;
         QObject::connect(&fresh, &StateHolderBase::stateChanged, [&] { seen.append(fresh.state()); });
         const int asked = releaseRequests();
@@ -296,8 +300,8 @@ TEST_F(UpdateCubitTest, AtStartAFailedEarlierInstallationStaysTheStateInsteadOfA
         await(fresh.checkAtStart());
 
         if (c.rolledBack) {
-            EXPECT_EQ(fresh.state(), UpdateState(UpdateRollbackDetected{}));
-            EXPECT_EQ(seen, QList<UpdateState>{UpdateRollbackDetected{}});
+            EXPECT_EQ(fresh.state(), UpdateState(UpdateRollbackDetected {}));
+            EXPECT_EQ(seen, QList<UpdateState> { UpdateRollbackDetected {} });
             EXPECT_EQ(releaseRequests(), asked) << "no check in the run that tells the failure";
             EXPECT_FALSE(updaterFileExists("update_status.txt")) << "the failure is told once";
         } else {
@@ -316,7 +320,7 @@ TEST_F(UpdateCubitTest, ACheckWhileADownloadWaitsToBeInstalledOffersTheReleaseAg
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.hasRequest(); }, 5'000));
     server.write("HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nzip!");
     ASSERT_TRUE(QTest::qWaitFor([&] { return reached<UpdateReadyToInstall>(); }, 5'000));
-    fake.table("app_versions").setRows({releaseRow("1.0.13+2")});
+    fake.table("app_versions").setRows({ releaseRow("1.0.13+2") });
 
     await(cubit.checkForUpdates());
 
@@ -333,25 +337,29 @@ TEST_F(UpdateCubitTest, TheRunningVersionIsReadOnceAndAnnouncedOnlyWhenItDiffers
         const char *shown;
         int announcements;
     } cases[] = {
-        {"2.4.0", "31", "2.4.0+31", 1},
+        { "2.4.0", "31", "2.4.0+31", 1 },
         // The built-in version is what the holder starts with: nothing new to announce.
-        {"1.0.12", "16", "1.0.12+16", 0},
+        { "1.0.12", "16", "1.0.12+16", 0 },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.version);
-        UpdateCubit fresh{std::make_unique<UpdateRepositoryImpl>(std::make_unique<UpdateRemoteDataSourceImpl>(),
-                                                                  std::make_unique<UpdateLocalDataSourceImpl>()),
-                          NetworkMonitor::instance()};
+        UpdateCubit fresh { std::make_unique<UpdateRepositoryImpl>(
+                                std::make_unique<UpdateRemoteDataSourceImpl>(),
+                                std::make_unique<UpdateLocalDataSourceImpl>()),
+            NetworkMonitor::instance() };
         int announced = 0;
         QObject::connect(&fresh, &UpdateCubit::runningVersionChanged, [&] { ++announced; });
-        AppVersionResolver::setPackageInfoReader(
-            [&c] { return AppVersionResolver::PackageInfo{QString::fromLatin1(c.version), QString::fromLatin1(c.build)}; });
+        AppVersionResolver::setPackageInfoReader([&c] {
+            return AppVersionResolver::PackageInfo { QString::fromLatin1(c.version),
+                QString::fromLatin1(c.build) };
+        });
         EXPECT_EQ(fresh.runningVersion(), AppVersionResolver::fallbackVersion);
         await(fresh.loadRunningVersion());
         await(fresh.loadRunningVersion());
         EXPECT_EQ(fresh.runningVersion(), QString::fromLatin1(c.shown));
         EXPECT_EQ(announced, c.announcements);
-        EXPECT_TRUE(std::holds_alternative<UpdateInitial>(fresh.state())) << "the update's own state is untouched";
+        EXPECT_TRUE(std::holds_alternative<UpdateInitial>(fresh.state()))
+            << "the update's own state is untouched";
     }
     AppVersionResolver::setPackageInfoReader(nullptr);
 }

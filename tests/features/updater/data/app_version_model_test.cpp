@@ -6,8 +6,8 @@
 TEST(AppVersionModel, ReadsTheRowsFieldsAndWritesThemBack)
 {
     ScopedTestClock clock;
-    const AppVersionModel model = AppVersionModel::fromJson(UpdaterDataTest::releaseRow(
-        "1.0.12+17", {{"is_mandatory", true}, {"changelog_en", "Fixes"}, {"is_patch", QJsonValue::Null}}));
+    const AppVersionModel model = AppVersionModel::fromJson(UpdaterDataTest::releaseRow("1.0.12+17",
+        { { "is_mandatory", true }, { "changelog_en", "Fixes" }, { "is_patch", QJsonValue::Null } }));
 
     EXPECT_EQ(model.id, "r-1.0.12+17");
     EXPECT_EQ(model.version, "1.0.12+17");
@@ -34,17 +34,18 @@ TEST(AppVersionModel, ReadsLenientlyWhereTheRowMayDifferAndFailsWhereItMustNot)
         bool reads;
         qint64 fileSize;
     } cases[] = {
-        {"the size as text", {{"file_size", "5242880"}}, {}, true, 5242880},
-        {"the size as a whole real", {{"file_size", 42.0}}, {}, true, 42},
-        {"no flags and no change logs", {}, {"is_mandatory", "is_patch", "changelog_ar", "changelog_en"}, true, 5242880},
-        {"a null size", {{"file_size", QJsonValue::Null}}, {}, false, 0},
-        {"no size", {}, {"file_size"}, false, 0},
-        {"a size that is no number", {{"file_size", "5 MB"}}, {}, false, 0},
-        {"a size with a fraction", {{"file_size", 5.5}}, {}, false, 0},
-        {"no version", {}, {"version"}, false, 0},
-        {"an id that is a number", {{"id", 7}}, {}, false, 0},
-        {"no checksum", {}, {"checksum"}, false, 0},
-        {"a flag that is text", {{"is_mandatory", "yes"}}, {}, false, 0},
+        { "the size as text", { { "file_size", "5242880" } }, {}, true, 5242880 },
+        { "the size as a whole real", { { "file_size", 42.0 } }, {}, true, 42 },
+        { "no flags and no change logs", {}, { "is_mandatory", "is_patch", "changelog_ar", "changelog_en" },
+            true, 5242880 },
+        { "a null size", { { "file_size", QJsonValue::Null } }, {}, false, 0 },
+        { "no size", {}, { "file_size" }, false, 0 },
+        { "a size that is no number", { { "file_size", "5 MB" } }, {}, false, 0 },
+        { "a size with a fraction", { { "file_size", 5.5 } }, {}, false, 0 },
+        { "no version", {}, { "version" }, false, 0 },
+        { "an id that is a number", { { "id", 7 } }, {}, false, 0 },
+        { "no checksum", {}, { "checksum" }, false, 0 },
+        { "a flag that is text", { { "is_mandatory", "yes" } }, {}, false, 0 },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -24,14 +24,14 @@ public:
 
     QCoro::Task<ProcessOutcome> run(QString program, QStringList arguments) override
     {
-        runs.append({program, arguments, {}});
+        runs.append({ program, arguments, {} });
         co_return runOutcome;
     }
 
     std::optional<qint64> startDetached(const QString &program, const QStringList &arguments,
-                                        const QMap<QString, QString> &environment) override
+        const QMap<QString, QString> &environment) override
     {
-        starts.append({program, arguments, environment});
+        starts.append({ program, arguments, environment });
         if (!canStart)
             return std::nullopt;
         const qint64 pid = 1000 + starts.size();
@@ -53,7 +53,7 @@ public:
     QList<Start> starts;
     QList<qint64> killed;
     std::set<qint64> running;
-    ProcessOutcome runOutcome{true, 0, {}, {}};
+    ProcessOutcome runOutcome { true, 0, {}, {} };
     bool canStart = true;
     std::function<void(qint64)> onStart;
 };

@@ -18,7 +18,8 @@ struct DownloadRecord
 {
     explicit DownloadRecord(DownloadProgressStream &stream)
     {
-        QObject::connect(&stream, &DownloadProgressStream::progressed, [this](double share) { shares.append(share); });
+        QObject::connect(
+            &stream, &DownloadProgressStream::progressed, [this](double share) { shares.append(share); });
         QObject::connect(&stream, &DownloadProgressStream::finished, [this] { finished = true; });
         QObject::connect(&stream, &DownloadProgressStream::failed, [this, &stream] {
             failed = true;
@@ -59,7 +60,7 @@ TEST_F(FileDownloadTest, WritesTheBodyToTheFileAndReportsItsShareUpToOne)
 {
     const QByteArray body = bodyOf(3 * 1024 * 1024);
     FakeHttpServer server([&](std::shared_ptr<FakeExchange> exchange) {
-        exchange->respond(200, {{"Content-Type", "application/zip"}}, body);
+        exchange->respond(200, { { "Content-Type", "application/zip" } }, body);
     });
     const quint16 port = server.listen(0);
     FileDownload download(QUrl(QStringLiteral("http://127.0.0.1:%1/kestrova.zip").arg(port)), target);
@@ -104,7 +105,7 @@ TEST_F(FileDownloadTest, ReportsMinusOneForEveryChunkWhenNoLengthIsAnnounced)
 TEST_F(FileDownloadTest, AStatusOtherThan200FailsWithTheServersCode)
 {
     FakeHttpServer server([](std::shared_ptr<FakeExchange> exchange) {
-        exchange->respond(404, {{"Content-Type", "text/html"}}, "<h1>Not Found</h1>");
+        exchange->respond(404, { { "Content-Type", "text/html" } }, "<h1>Not Found</h1>");
     });
     const quint16 port = server.listen(0);
     FileDownload download(QUrl(QStringLiteral("http://127.0.0.1:%1/missing.zip").arg(port)), target);

@@ -17,7 +17,8 @@ public:
         QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
             while (QTcpSocket *socket = m_server.nextPendingConnection()) {
                 m_socket = socket;
-                QObject::connect(socket, &QTcpSocket::readyRead, [this, socket] { m_request += socket->readAll(); });
+                QObject::connect(
+                    socket, &QTcpSocket::readyRead, [this, socket] { m_request += socket->readAll(); });
             }
         });
     }

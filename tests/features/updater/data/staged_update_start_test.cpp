@@ -24,9 +24,9 @@ class StagedUpdateStartTest : public UpdaterDataTest
 protected:
     QString folder = TestEnvironment::tempPath() + "/opt/kestrova";
     QString programPath = folder + "/kestrova";
-    ProgramFolderSwap swap{folder, UpdateLocalDataSourceImpl::_updatesDir()};
+    ProgramFolderSwap swap { folder, UpdateLocalDataSourceImpl::_updatesDir() };
     FakeProcessLauncher launcher;
-    StagedUpdateStart::Watch watch{2s, 5ms};
+    StagedUpdateStart::Watch watch { 2s, 5ms };
 
     StagedUpdateStartTest()
     {
@@ -45,7 +45,8 @@ protected:
     void stageRelease(const QByteArray &program = "#!/bin/sh\nexit 0\n")
     {
         const QString zip = TestEnvironment::tempPath() + "/kestrova-1.0.13.zip";
-        ASSERT_TRUE(writeZip(zip, {{"kestrova", program, ZipItem::file, {}, 0755}, {"lib/new.so", "new library"}}));
+        ASSERT_TRUE(writeZip(
+            zip, { { "kestrova", program, ZipItem::file, {}, 0755 }, { "lib/new.so", "new library" } }));
         swap.stage(zip);
         ASSERT_TRUE(swap.hasStaged());
         EXPECT_EQ(contentOf(programPath), "program 1.0.12") << "staging leaves the program as it is";
@@ -53,7 +54,7 @@ protected:
 
     StagedUpdateStart::Outcome start(ProcessLauncher &with)
     {
-        return StagedUpdateStart::run(swap, with, programPath, {"--from-update"}, watch);
+        return StagedUpdateStart::run(swap, with, programPath, { "--from-update" }, watch);
     }
 
     void expectOldVersionBackAndTheFailureMarked()
@@ -75,7 +76,8 @@ TEST_F(StagedUpdateStartTest, TheNewVersionThatStartsKeepsItsPlaceAndTheOldFiles
 {
     stageRelease();
     launcher.onStart = [&](qint64) {
-        EXPECT_EQ(contentOf(programPath), "#!/bin/sh\nexit 0\n") << "the new version is started from the program's folder";
+        EXPECT_EQ(contentOf(programPath), "#!/bin/sh\nexit 0\n")
+            << "the new version is started from the program's folder";
         EXPECT_TRUE(swap.isOnTrial()) << "the old files are kept until the new version has started";
         swap.confirm();
     };
@@ -84,7 +86,7 @@ TEST_F(StagedUpdateStartTest, TheNewVersionThatStartsKeepsItsPlaceAndTheOldFiles
 
     ASSERT_EQ(launcher.starts.size(), 1);
     EXPECT_EQ(launcher.starts[0].program, programPath);
-    EXPECT_EQ(launcher.starts[0].arguments, QStringList{"--from-update"});
+    EXPECT_EQ(launcher.starts[0].arguments, QStringList { "--from-update" });
     EXPECT_EQ(launcher.starts[0].environment.value(StagedUpdateStart::trialVariable), "1");
     EXPECT_EQ(contentOf(folder + "/lib/new.so"), "new library");
     EXPECT_FALSE(QFileInfo::exists(folder + "/lib/only-in-1.0.12.so"));
@@ -103,9 +105,9 @@ TEST_F(StagedUpdateStartTest, ANewVersionThatFailsItsFirstStartIsRolledBack)
         bool canStart;
         bool killed;
     } cases[] = {
-        {"it ends at once", [&](qint64 pid) { launcher.end(pid); }, true, false},
-        {"it hangs past the time limit", nullptr, true, true},
-        {"it cannot be started", nullptr, false, false},
+        { "it ends at once", [&](qint64 pid) { launcher.end(pid); }, true, false },
+        { "it hangs past the time limit", nullptr, true, true },
+        { "it cannot be started", nullptr, false, false },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -117,7 +119,8 @@ TEST_F(StagedUpdateStartTest, ANewVersionThatFailsItsFirstStartIsRolledBack)
         launcher.killed.clear();
         watch.timeLimit = 300ms;
 
-        EXPECT_EQ(start(launcher), StagedUpdateStart::Outcome::carryOn) << "the watching old version carries on";
+        EXPECT_EQ(start(launcher), StagedUpdateStart::Outcome::carryOn)
+            << "the watching old version carries on";
 
         EXPECT_EQ(launcher.killed.size(), c.killed ? 1 : 0);
         expectOldVersionBackAndTheFailureMarked();

@@ -7,8 +7,8 @@
 #include "features/updater/data/archive_entries.h"
 #include "features/updater/data/fake_process_launcher.h"
 #include "features/updater/data/update_commands.h"
-#include "features/updater/data/zip_writer.h"
 #include "features/updater/data/updater_data_fixture.h"
+#include "features/updater/data/zip_writer.h"
 #include "platform/app_paths.h"
 
 namespace {
@@ -39,7 +39,7 @@ QByteArray zipOf(const QStringList &names)
         le16(directory, quint16(encoded.size()));
         for (int i = 0; i < 4; ++i)
             le16(directory, 0); // extra, comment, disk, internal attributes
-        le32(directory, 0);     // external attributes
+        le32(directory, 0); // external attributes
         le32(directory, offset);
         directory.append(encoded);
     }
@@ -75,7 +75,7 @@ TEST_F(UpdateLocalDataSourceTest, HashesTheFileAsAStreamInLowerCaseAndGivesNothi
     const QString path = writeTempFile("kestrova.zip", content);
 
     EXPECT_EQ(await(local.calculateSha256(path)),
-              QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex()));
+        QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex()));
     EXPECT_EQ(await(local.calculateSha256(TestEnvironment::tempPath() + "/none.zip")), "");
 }
 
@@ -96,16 +96,17 @@ TEST_F(UpdateLocalDataSourceTest, ReadsTheInstalledVersionAndTheStatusTrimmed)
 TEST_F(UpdateLocalDataSourceTest, OnWindowsTheArchiveIsCheckedThenExpandedByPowerShell)
 {
     FakeProcessLauncher launcher;
-    UpdateLocalDataSourceImpl windows({UpdateLocalDataSourceImpl::InstallMethod::powerShell,
-                                       "C:/Program Files/Kestrova/kestrova.exe", &launcher, [] {}});
-    const QString good = writeTempFile("good.zip", zipOf({"kestrova.exe", "data/fonts/cairo.ttf"}));
-    const QString climbing = writeTempFile("climbing.zip", zipOf({"kestrova.exe", "../../startup/evil.exe"}));
+    UpdateLocalDataSourceImpl windows({ UpdateLocalDataSourceImpl::InstallMethod::powerShell,
+        "C:/Program Files/Kestrova/kestrova.exe", &launcher, [] {} });
+    const QString good = writeTempFile("good.zip", zipOf({ "kestrova.exe", "data/fonts/cairo.ttf" }));
+    const QString climbing
+        = writeTempFile("climbing.zip", zipOf({ "kestrova.exe", "../../startup/evil.exe" }));
     const QString broken = writeTempFile("broken.zip", "not a zip archive");
     const QString pending = TestEnvironment::tempPath() + "/pending";
-    EXPECT_EQ(ArchiveEntries::read(good), (QStringList{"kestrova.exe", "data/fonts/cairo.ttf"}));
+    EXPECT_EQ(ArchiveEntries::read(good), (QStringList { "kestrova.exe", "data/fonts/cairo.ttf" }));
 
     EXPECT_EQ(errorText(failureOf(windows.extractArchive(climbing, pending))),
-              "Exception: Unsafe path in update archive: ../../startup/evil.exe");
+        "Exception: Unsafe path in update archive: ../../startup/evil.exe");
     EXPECT_NE(failureOf(windows.extractArchive(broken, pending)), nullptr);
     EXPECT_TRUE(launcher.runs.isEmpty()) << "PowerShell never sees an unsafe or unreadable archive";
 
@@ -113,12 +114,12 @@ TEST_F(UpdateLocalDataSourceTest, OnWindowsTheArchiveIsCheckedThenExpandedByPowe
     ASSERT_EQ(launcher.runs.size(), 1);
     EXPECT_EQ(launcher.runs[0].program, "powershell.exe");
     EXPECT_EQ(launcher.runs[0].arguments.last(),
-              "Expand-Archive -LiteralPath '" + QDir::toNativeSeparators(good) + "' -DestinationPath '"
-                  + QDir::toNativeSeparators(pending) + "' -Force");
+        "Expand-Archive -LiteralPath '" + QDir::toNativeSeparators(good) + "' -DestinationPath '"
+            + QDir::toNativeSeparators(pending) + "' -Force");
 
-    launcher.runOutcome = {true, 1, "partial", "Access denied"};
+    launcher.runOutcome = { true, 1, "partial", "Access denied" };
     EXPECT_EQ(errorText(failureOf(windows.extractArchive(good, pending))),
-              "Exception: PowerShell extraction failed: Access denied\nOutput: partial");
+        "Exception: PowerShell extraction failed: Access denied\nOutput: partial");
 }
 
 TEST_F(UpdateLocalDataSourceTest, OnWindowsTheInstallerOrTheSwapStartsAndTheProgramEnds)
@@ -128,22 +129,22 @@ TEST_F(UpdateLocalDataSourceTest, OnWindowsTheInstallerOrTheSwapStartsAndTheProg
         const char *file;
         ProcessCommand started;
     } cases[] = {
-        {"C:/Temp/updates/update_1.0.13+2.exe",
-         UpdateCommands::installer(QDir::toNativeSeparators("C:/Temp/updates/update_1.0.13+2.exe"))},
-        {"C:/Temp/updates/update_1.0.13+2.ZIP",
-         UpdateCommands::swap(QDir::toNativeSeparators("C:/Temp/updates/update_1.0.13+2.ZIP"),
-                              QDir::toNativeSeparators("C:/Program Files/Kestrova"),
-                              QDir::toNativeSeparators("C:/Program Files/Kestrova/kestrova.exe"))},
+        { "C:/Temp/updates/update_1.0.13+2.exe",
+            UpdateCommands::installer(QDir::toNativeSeparators("C:/Temp/updates/update_1.0.13+2.exe")) },
+        { "C:/Temp/updates/update_1.0.13+2.ZIP",
+            UpdateCommands::swap(QDir::toNativeSeparators("C:/Temp/updates/update_1.0.13+2.ZIP"),
+                QDir::toNativeSeparators("C:/Program Files/Kestrova"),
+                QDir::toNativeSeparators("C:/Program Files/Kestrova/kestrova.exe")) },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
         FakeProcessLauncher launcher;
         int ended = 0;
-        UpdateLocalDataSourceImpl windows({UpdateLocalDataSourceImpl::InstallMethod::powerShell,
-                                           "C:/Program Files/Kestrova/kestrova.exe", &launcher, [&] { ++ended; }});
+        UpdateLocalDataSourceImpl windows({ UpdateLocalDataSourceImpl::InstallMethod::powerShell,
+            "C:/Program Files/Kestrova/kestrova.exe", &launcher, [&] { ++ended; } });
         EXPECT_EQ(failureOf(windows.launchSwapperScript(c.file, "1.0.13+2")), nullptr);
         ASSERT_EQ(launcher.starts.size(), 1);
-        EXPECT_EQ((ProcessCommand{launcher.starts[0].program, launcher.starts[0].arguments}), c.started);
+        EXPECT_EQ((ProcessCommand { launcher.starts[0].program, launcher.starts[0].arguments }), c.started);
         EXPECT_EQ(ended, 1);
         EXPECT_EQ(windows.readInstalledUpdateVersion(), "1.0.13+2");
     }
@@ -152,10 +153,10 @@ TEST_F(UpdateLocalDataSourceTest, OnWindowsTheInstallerOrTheSwapStartsAndTheProg
     FakeProcessLauncher refusing;
     refusing.canStart = false;
     int ended = 0;
-    UpdateLocalDataSourceImpl windows({UpdateLocalDataSourceImpl::InstallMethod::powerShell,
-                                       "C:/Program Files/Kestrova/kestrova.exe", &refusing, [&] { ++ended; }});
+    UpdateLocalDataSourceImpl windows({ UpdateLocalDataSourceImpl::InstallMethod::powerShell,
+        "C:/Program Files/Kestrova/kestrova.exe", &refusing, [&] { ++ended; } });
     EXPECT_EQ(errorText(failureOf(windows.launchSwapperScript("C:/Temp/u.exe", "1.0.13+2"))),
-              "Exception: Could not start " + QDir::toNativeSeparators("C:/Temp/u.exe"));
+        "Exception: Could not start " + QDir::toNativeSeparators("C:/Temp/u.exe"));
     EXPECT_EQ(ended, 0);
 }
 
@@ -167,19 +168,20 @@ TEST_F(UpdateLocalDataSourceTest, HereTheReleaseIsStagedBesideTheProgramWhichSta
     ASSERT_NO_FATAL_FAILURE(writeFile(folder + "/kestrova", "program 1.0.12"));
     FakeProcessLauncher launcher;
     int ended = 0;
-    UpdateLocalDataSourceImpl here({UpdateLocalDataSourceImpl::InstallMethod::stagedSwap, folder + "/kestrova",
-                                    &launcher, [&] { ++ended; }});
+    UpdateLocalDataSourceImpl here({ UpdateLocalDataSourceImpl::InstallMethod::stagedSwap,
+        folder + "/kestrova", &launcher, [&] { ++ended; } });
     const QString release = TestEnvironment::tempPath() + "/update_1.0.13+2.zip";
-    ASSERT_TRUE(writeZip(release, {{"kestrova", "program 1.0.13", ZipItem::file, {}, 0755}}));
+    ASSERT_TRUE(writeZip(release, { { "kestrova", "program 1.0.13", ZipItem::file, {}, 0755 } }));
     const QString climbing = TestEnvironment::tempPath() + "/climbing.zip";
-    ASSERT_TRUE(writeZip(climbing, {{"kestrova", "program 1.0.13"}, {"../escaped", "evil"}}));
+    ASSERT_TRUE(writeZip(climbing, { { "kestrova", "program 1.0.13" }, { "../escaped", "evil" } }));
 
     EXPECT_EQ(errorText(failureOf(here.extractArchive(climbing, TestEnvironment::tempPath() + "/pending"))),
-              "Exception: Unsafe path in update archive: ../escaped");
+        "Exception: Unsafe path in update archive: ../escaped");
     EXPECT_EQ(errorText(failureOf(here.launchSwapperScript(climbing, "1.0.13+2"))),
-              "Exception: Unsafe path in update archive: ../escaped");
-    EXPECT_EQ(errorText(failureOf(here.launchSwapperScript(TestEnvironment::tempPath() + "/setup.exe", "1.0.13+2"))),
-              "Exception: This system installs releases from zip archives only");
+        "Exception: Unsafe path in update archive: ../escaped");
+    EXPECT_EQ(errorText(failureOf(
+                  here.launchSwapperScript(TestEnvironment::tempPath() + "/setup.exe", "1.0.13+2"))),
+        "Exception: This system installs releases from zip archives only");
     EXPECT_TRUE(launcher.starts.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(folder + ".new"));
     EXPECT_EQ(here.readInstalledUpdateVersion(), std::nullopt) << "nothing was installed";

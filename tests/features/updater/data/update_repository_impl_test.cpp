@@ -25,10 +25,10 @@ TEST_F(UpdateRepositoryTest, TheNewestReleaseOfThisPlatformIsAskedForWithinThirt
 {
     EXPECT_EQ(await(repository.checkForUpdate()).value(), std::nullopt);
 
-    fake.table("app_versions").insert(releaseRow("1.0.13+20", {{"created_at", "2026-01-09T09:00:00Z"}}));
-    fake.table("app_versions").insert(releaseRow("1.0.14+21", {{"created_at", "2026-01-11T09:00:00Z"}}));
-    fake.table("app_versions").insert(
-        releaseRow("2.0.0+1", {{"platform", "macos"}, {"created_at", "2026-01-12T09:00:00Z"}}));
+    fake.table("app_versions").insert(releaseRow("1.0.13+20", { { "created_at", "2026-01-09T09:00:00Z" } }));
+    fake.table("app_versions").insert(releaseRow("1.0.14+21", { { "created_at", "2026-01-11T09:00:00Z" } }));
+    fake.table("app_versions")
+        .insert(releaseRow("2.0.0+1", { { "platform", "macos" }, { "created_at", "2026-01-12T09:00:00Z" } }));
     const Result<std::optional<AppVersionInfo>> found = await(repository.checkForUpdate());
     ASSERT_TRUE(found.isSuccess()) << found.failure().message().toStdString();
     ASSERT_TRUE(found.value());
@@ -36,7 +36,8 @@ TEST_F(UpdateRepositoryTest, TheNewestReleaseOfThisPlatformIsAskedForWithinThirt
 
     fake.stallRoute("GET", "/rest/v1/app_versions");
     QCoro::Task<Result<std::optional<AppVersionInfo>>> stalled = repository.checkForUpdate();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fake.requestsTo("GET", "/rest/v1/app_versions").size() == 3; }, 5'000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return fake.requestsTo("GET", "/rest/v1/app_versions").size() == 3; }, 5'000));
     clock->advance(UpdateRemoteDataSourceImpl::timeLimitMs);
     const Result<std::optional<AppVersionInfo>> late = await(std::move(stalled));
     ASSERT_TRUE(late.isFailure());
@@ -59,13 +60,13 @@ TEST_F(UpdateRepositoryTest, VerificationAcceptsOnlyTheExpectedFile)
         qint64 size;
         bool verified;
     } cases[] = {
-        {"the same digest", path, digestOf(content), 0, true},
-        {"the digest in upper case", path, digestOf(content).toUpper(), qint64(content.size()), true},
-        {"another digest", path, digestOf("other bytes"), 0, false},
-        {"a missing file", missing, digestOf(""), 0, false},
-        {"an empty file and an empty checksum", empty, "", 0, false},
-        {"an expected digest of 63 digits", path, digestOf(content).left(63), 0, false},
-        {"a size other than the release's", path, digestOf(content), qint64(content.size()) + 1, false},
+        { "the same digest", path, digestOf(content), 0, true },
+        { "the digest in upper case", path, digestOf(content).toUpper(), qint64(content.size()), true },
+        { "another digest", path, digestOf("other bytes"), 0, false },
+        { "a missing file", missing, digestOf(""), 0, false },
+        { "an empty file and an empty checksum", empty, "", 0, false },
+        { "an expected digest of 63 digits", path, digestOf(content).left(63), 0, false },
+        { "a size other than the release's", path, digestOf(content), qint64(content.size()) + 1, false },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -82,11 +83,11 @@ TEST_F(UpdateRepositoryTest, OnlyAnExactFailedMarkCountsAndClearingKeepsTheInsta
         const char *status;
         bool failed;
     } cases[] = {
-        {"FAILED\n", true},
-        {"FAILED", true},
-        {"failed", false},
-        {"SUCCESS", false},
-        {nullptr, false},
+        { "FAILED\n", true },
+        { "FAILED", true },
+        { "failed", false },
+        { "SUCCESS", false },
+        { nullptr, false },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.status ? c.status : "no file");
@@ -96,7 +97,8 @@ TEST_F(UpdateRepositoryTest, OnlyAnExactFailedMarkCountsAndClearingKeepsTheInsta
         EXPECT_EQ(await(repository.checkLastUpdateFailed()), c.failed);
     }
 
-    const QStringList cleared{"update_status.txt", "update_error.log", "apply_update.ps1", "updater_log.txt"};
+    const QStringList cleared { "update_status.txt", "update_error.log", "apply_update.ps1",
+        "updater_log.txt" };
     for (const QString &name : cleared)
         writeUpdaterFile(name, "x");
     writeUpdaterFile("installed_version.txt", "1.0.12+17");
@@ -114,7 +116,7 @@ TEST_F(UpdateRepositoryTest, AZipReleaseIsUnpackedOnceHereAndTriedFirstWhereTheS
     const QString folder = TestEnvironment::tempPath() + "/opt/kestrova";
     QDir().mkpath(folder);
     const QString zip = TestEnvironment::tempPath() + "/update_1.0.13+2.zip";
-    ASSERT_TRUE(writeZip(zip, {{"kestrova", "program 1.0.13", ZipItem::file, {}, 0755}}));
+    ASSERT_TRUE(writeZip(zip, { { "kestrova", "program 1.0.13", ZipItem::file, {}, 0755 } }));
     const QString pending = UpdateLocalDataSourceImpl::_updatesDir() + "/pending";
     const struct
     {
@@ -123,8 +125,8 @@ TEST_F(UpdateRepositoryTest, AZipReleaseIsUnpackedOnceHereAndTriedFirstWhereTheS
         int powerShellRuns;
         bool staged;
     } cases[] = {
-        {"staged beside the program", UpdateLocalDataSourceImpl::InstallMethod::stagedSwap, 0, true},
-        {"swapped by PowerShell", UpdateLocalDataSourceImpl::InstallMethod::powerShell, 1, false},
+        { "staged beside the program", UpdateLocalDataSourceImpl::InstallMethod::stagedSwap, 0, true },
+        { "swapped by PowerShell", UpdateLocalDataSourceImpl::InstallMethod::powerShell, 1, false },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -133,10 +135,11 @@ TEST_F(UpdateRepositoryTest, AZipReleaseIsUnpackedOnceHereAndTriedFirstWhereTheS
         FakeProcessLauncher launcher;
         int ended = 0;
         UpdateRepositoryImpl installing(std::make_unique<UpdateRemoteDataSourceImpl>(),
-                                        std::make_unique<UpdateLocalDataSourceImpl>(UpdateLocalDataSourceImpl::Installation{
-                                            c.method, folder + "/kestrova", &launcher, [&] { ++ended; }}));
+            std::make_unique<UpdateLocalDataSourceImpl>(UpdateLocalDataSourceImpl::Installation {
+                c.method, folder + "/kestrova", &launcher, [&] { ++ended; } }));
 
-        const Result<> applied = await(installing.applyUpdate(AppVersionModel::fromJson(releaseRow("1.0.13+2")), zip));
+        const Result<> applied
+            = await(installing.applyUpdate(AppVersionModel::fromJson(releaseRow("1.0.13+2")), zip));
 
         ASSERT_TRUE(applied.isSuccess()) << applied.failure().message().toStdString();
         EXPECT_EQ(ended, 1);

@@ -34,18 +34,18 @@ public:
     // A well-formed release row of this build's platform; `changes` replace or add keys.
     static QJsonObject releaseRow(const QString &version, const QJsonObject &changes = {})
     {
-        QJsonObject row{
-            {"id", "r-" + version},
-            {"version", version},
-            {"platform", AppConfig::updatePlatformKey()},
-            {"is_mandatory", false},
-            {"download_url", "https://downloads.example/kestrova-setup.exe"},
-            {"checksum", goodChecksum},
-            {"file_size", 5242880},
-            {"changelog_ar", "إصلاحات"},
-            {"changelog_en", QJsonValue::Null},
-            {"is_patch", false},
-            {"created_at", "2026-01-10T09:00:00Z"},
+        QJsonObject row {
+            { "id", "r-" + version },
+            { "version", version },
+            { "platform", AppConfig::updatePlatformKey() },
+            { "is_mandatory", false },
+            { "download_url", "https://downloads.example/kestrova-setup.exe" },
+            { "checksum", goodChecksum },
+            { "file_size", 5242880 },
+            { "changelog_ar", "إصلاحات" },
+            { "changelog_en", QJsonValue::Null },
+            { "is_patch", false },
+            { "created_at", "2026-01-10T09:00:00Z" },
         };
         for (auto it = changes.begin(); it != changes.end(); ++it)
             row.insert(it.key(), it.value());
@@ -84,8 +84,8 @@ public:
 
     ScopedTestClock clock;
     FakeBackend fake;
-    FakeBackendClient backend{fake};
+    FakeBackendClient backend { fake };
     ConsoleCapture console;
-    UpdateRepositoryImpl repository{std::make_unique<UpdateRemoteDataSourceImpl>(),
-                                    std::make_unique<UpdateLocalDataSourceImpl>()};
+    UpdateRepositoryImpl repository { std::make_unique<UpdateRemoteDataSourceImpl>(),
+        std::make_unique<UpdateLocalDataSourceImpl>() };
 };

@@ -68,7 +68,7 @@ public:
     }
 
 private:
-    rlimit m_before{};
+    rlimit m_before {};
     void (*m_signal)(int) = nullptr;
 };
 
@@ -78,11 +78,11 @@ TEST_F(ZipUnpackerTest, UnpacksFilesFoldersAndInnerLinksWithTheProgramStillExecu
 {
     const QByteArray program = QByteArray("#!/bin/sh\necho 1.0.13\n").repeated(50'000);
     const QString zip = zipOf({
-        {"kestrova", program, ZipItem::file, {}, 0755},
-        {"lib/", {}, ZipItem::folder},
-        {"lib/libkestrova.so.1.0", "library"},
-        {"lib/libkestrova.so.1", {}, ZipItem::symlink, "libkestrova.so.1.0"},
-        {"translations/ar/kestrova.qm", "عربي"},
+        { "kestrova", program, ZipItem::file, {}, 0755 },
+        { "lib/", {}, ZipItem::folder },
+        { "lib/libkestrova.so.1.0", "library" },
+        { "lib/libkestrova.so.1", {}, ZipItem::symlink, "libkestrova.so.1.0" },
+        { "translations/ar/kestrova.qm", "عربي" },
     });
 
     ZipUnpacker::unpack(zip, target);
@@ -91,7 +91,7 @@ TEST_F(ZipUnpackerTest, UnpacksFilesFoldersAndInnerLinksWithTheProgramStillExecu
     EXPECT_TRUE(QFileInfo(target + "/kestrova").isExecutable());
     EXPECT_EQ(contentOf(target + "/translations/ar/kestrova.qm"), "عربي");
     EXPECT_EQ(QFileInfo(target + "/lib/libkestrova.so.1").symLinkTarget(),
-              QFileInfo(target + "/lib/libkestrova.so.1.0").canonicalFilePath());
+        QFileInfo(target + "/lib/libkestrova.so.1.0").canonicalFilePath());
     EXPECT_EQ(contentOf(target + "/lib/libkestrova.so.1"), "library");
 }
 
@@ -104,16 +104,21 @@ TEST_F(ZipUnpackerTest, AnUnsafeEntryRefusesTheWholeArchiveBeforeAnythingIsWritt
         ZipItem unsafe;
         const char *refusal;
     } cases[] = {
-        {"a name that climbs out", {"../escaped.txt", "evil"}, "Unsafe path in update archive: ../escaped.txt"},
-        {"a deeper climb", {"lib/../../escaped.txt", "evil"}, "Unsafe path in update archive: lib/../../escaped.txt"},
-        {"an absolute name", {"/tmp/escaped.txt", "evil"}, "Unsafe path in update archive: /tmp/escaped.txt"},
-        {"a drive", {"C:escaped.txt", "evil"}, "Unsafe path in update archive: C:escaped.txt"},
-        {"a link to an absolute path", {"etc", {}, ZipItem::symlink, "/etc"}, "Unsafe entry in update archive: etc"},
-        {"a link that climbs", {"up", {}, ZipItem::symlink, "../.."}, "Unsafe entry in update archive: up"},
+        { "a name that climbs out", { "../escaped.txt", "evil" },
+            "Unsafe path in update archive: ../escaped.txt" },
+        { "a deeper climb", { "lib/../../escaped.txt", "evil" },
+            "Unsafe path in update archive: lib/../../escaped.txt" },
+        { "an absolute name", { "/tmp/escaped.txt", "evil" },
+            "Unsafe path in update archive: /tmp/escaped.txt" },
+        { "a drive", { "C:escaped.txt", "evil" }, "Unsafe path in update archive: C:escaped.txt" },
+        { "a link to an absolute path", { "etc", {}, ZipItem::symlink, "/etc" },
+            "Unsafe entry in update archive: etc" },
+        { "a link that climbs", { "up", {}, ZipItem::symlink, "../.." },
+            "Unsafe entry in update archive: up" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const QString zip = zipOf({{"kestrova", "the program", ZipItem::file, {}, 0755}, c.unsafe});
+        const QString zip = zipOf({ { "kestrova", "the program", ZipItem::file, {}, 0755 }, c.unsafe });
         EXPECT_EQ(refusal(zip), c.refusal);
         EXPECT_FALSE(QFileInfo::exists(target)) << "nothing is written";
         EXPECT_FALSE(QFileInfo::exists(root + "/escaped.txt"));
@@ -122,16 +127,17 @@ TEST_F(ZipUnpackerTest, AnUnsafeEntryRefusesTheWholeArchiveBeforeAnythingIsWritt
 
 TEST_F(ZipUnpackerTest, AnArchiveThatCannotBeReadWritesNothing)
 {
-    const QString whole = zipOf({{"kestrova", QByteArray(200'000, 'k')}, {"data.bin", QByteArray(200'000, 'd')}});
+    const QString whole
+        = zipOf({ { "kestrova", QByteArray(200'000, 'k') }, { "data.bin", QByteArray(200'000, 'd') } });
     QByteArray bytes = contentOf(whole);
     const struct
     {
         const char *name;
         QByteArray content;
     } cases[] = {
-        {"not an archive", "<html>503 Service Unavailable</html>"},
-        {"cut in the middle", bytes.left(bytes.size() / 2)},
-        {"empty", ""},
+        { "not an archive", "<html>503 Service Unavailable</html>" },
+        { "cut in the middle", bytes.left(bytes.size() / 2) },
+        { "empty", "" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -147,7 +153,8 @@ TEST_F(ZipUnpackerTest, AnArchiveThatCannotBeReadWritesNothing)
 
 TEST_F(ZipUnpackerTest, ADiskThatFillsWhileUnpackingLeavesNothingBehind)
 {
-    const QString zip = zipOf({{"kestrova", QByteArray(64 * 1024, 'k')}, {"data.bin", QByteArray(4 * 1024 * 1024, 'd')}});
+    const QString zip = zipOf(
+        { { "kestrova", QByteArray(64 * 1024, 'k') }, { "data.bin", QByteArray(4 * 1024 * 1024, 'd') } });
     QString refused;
     {
         const FileSizeLimit nearlyFull(1024 * 1024);

@@ -12,13 +12,7 @@
 // folders, symbolic and hard links.
 struct ZipItem
 {
-    enum Kind
-    {
-        file,
-        folder,
-        symlink,
-        hardlink
-    };
+    enum Kind { file, folder, symlink, hardlink };
 
     QString name;
     QByteArray content = {};
@@ -60,7 +54,9 @@ inline bool writeZip(const QString &path, const QList<ZipItem> &items)
         }
         written = written && archive_write_header(zip, entry) == ARCHIVE_OK;
         if (item.kind == ZipItem::file && !item.content.isEmpty())
-            written = written && archive_write_data(zip, item.content.constData(), size_t(item.content.size())) == item.content.size();
+            written = written
+                && archive_write_data(zip, item.content.constData(), size_t(item.content.size()))
+                    == item.content.size();
         archive_entry_free(entry);
     }
     written = archive_write_close(zip) == ARCHIVE_OK && written;

@@ -14,12 +14,13 @@ protected:
     std::pair<AppVersionInfo, QString> downloaded(const QString &fileName, const QByteArray &content)
     {
         AppVersionInfo release = AppVersionModel::fromJson(releaseRow("1.0.13+20"));
-        release.checksum = QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex());
+        release.checksum
+            = QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex());
         release.fileSize = content.size();
-        return {release, writeTempFile(fileName, content)};
+        return { release, writeTempFile(fileName, content) };
     }
 
-    ApplyUpdateUseCase apply{repository};
+    ApplyUpdateUseCase apply { repository };
 };
 
 } // namespace
@@ -34,9 +35,9 @@ TEST_F(ApplyUpdateUseCaseTest, AFileThatIsNotTheReleasesStopsBeforeAnythingWould
         qint64 size;
         QString path;
     } cases[] = {
-        {"another digest", QString(64, QLatin1Char('b')), release.fileSize, path},
-        {"another size", release.checksum, release.fileSize + 1, path},
-        {"no file", release.checksum, release.fileSize, TestEnvironment::tempPath() + "/none.exe"},
+        { "another digest", QString(64, QLatin1Char('b')), release.fileSize, path },
+        { "another size", release.checksum, release.fileSize + 1, path },
+        { "no file", release.checksum, release.fileSize, TestEnvironment::tempPath() + "/none.exe" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -63,7 +64,7 @@ TEST_F(ApplyUpdateUseCaseTest, AVerifiedInstallerIsRefusedHereBeforeAnythingStar
     ASSERT_TRUE(stopped);
     EXPECT_EQ(stopped->step, UpdateFailureStep::install);
     EXPECT_EQ(stopped->failure.message(),
-              "خطأ أثناء تثبيت التحديث: Exception: This system installs releases from zip archives only");
+        "خطأ أثناء تثبيت التحديث: Exception: This system installs releases from zip archives only");
     EXPECT_TRUE(console.linesStartingWith("ℹ️ [Updater]").isEmpty());
     EXPECT_FALSE(updaterFileExists("installed_version.txt"));
     EXPECT_FALSE(QDir(UpdateLocalDataSourceImpl::_updatesDir() + "/pending").exists());

@@ -35,9 +35,9 @@ protected:
         return snackBarsShown().filter(UpdateRollbackDetected::defaultMessage);
     }
 
-    UpdateCubit cubit{std::make_unique<UpdateRepositoryImpl>(std::make_unique<UpdateRemoteDataSourceImpl>(),
-                                                              std::make_unique<UpdateLocalDataSourceImpl>()),
-                      NetworkMonitor::instance()};
+    UpdateCubit cubit { std::make_unique<UpdateRepositoryImpl>(std::make_unique<UpdateRemoteDataSourceImpl>(),
+                            std::make_unique<UpdateLocalDataSourceImpl>()),
+        NetworkMonitor::instance() };
 };
 
 } // namespace

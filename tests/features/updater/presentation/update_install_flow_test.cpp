@@ -40,9 +40,9 @@ protected:
         if (program.open(QIODevice::WriteOnly))
             program.write("program 1.0.12");
         program.close();
-        EXPECT_TRUE(writeZip(releaseZip, {{"kestrova", "program 1.0.13", ZipItem::file, {}, 0755},
-                                          {"lib/", {}, ZipItem::folder},
-                                          {"lib/libkestrova_pdf_text.so", "pdf module 1.0.13"}}));
+        EXPECT_TRUE(writeZip(releaseZip,
+            { { "kestrova", "program 1.0.13", ZipItem::file, {}, 0755 }, { "lib/", {}, ZipItem::folder },
+                { "lib/libkestrova_pdf_text.so", "pdf module 1.0.13" } }));
         QFile zip(releaseZip);
         EXPECT_TRUE(zip.open(QIODevice::ReadOnly));
         releaseBytes = zip.readAll();
@@ -63,11 +63,11 @@ protected:
     void publishRelease(const QString &checksum)
     {
         fake.table("app_versions")
-            .setRows({QJsonObject{{"id", "r-1.0.13+2"}, {"version", "1.0.13+2"},
-                                  {"platform", AppConfig::updatePlatformKey()}, {"is_mandatory", false},
-                                  {"download_url", QStringLiteral("http://127.0.0.1:%1/kestrova-1.0.13.zip").arg(port)},
-                                  {"checksum", checksum}, {"file_size", releaseBytes.size()},
-                                  {"created_at", "2026-01-10T09:00:00Z"}}});
+            .setRows({ QJsonObject { { "id", "r-1.0.13+2" }, { "version", "1.0.13+2" },
+                { "platform", AppConfig::updatePlatformKey() }, { "is_mandatory", false },
+                { "download_url", QStringLiteral("http://127.0.0.1:%1/kestrova-1.0.13.zip").arg(port) },
+                { "checksum", checksum }, { "file_size", releaseBytes.size() },
+                { "created_at", "2026-01-10T09:00:00Z" } } });
     }
 
     static QString digestOf(const QByteArray &bytes)
@@ -99,19 +99,19 @@ protected:
     QString releaseZip = TestEnvironment::tempPath() + "/published/kestrova-1.0.13.zip";
     QByteArray releaseBytes;
     int downloads = 0;
-    FakeHttpServer server{[this](std::shared_ptr<FakeExchange> exchange) {
+    FakeHttpServer server { [this](std::shared_ptr<FakeExchange> exchange) {
         ++downloads;
-        exchange->respond(200, {{"Content-Type", "application/zip"}}, releaseBytes);
-    }};
+        exchange->respond(200, { { "Content-Type", "application/zip" } }, releaseBytes);
+    } };
     quint16 port = 0;
     FakeProcessLauncher launcher;
     int programEnded = 0;
-    UpdateCubit cubit{std::make_unique<UpdateRepositoryImpl>(
-                          std::make_unique<UpdateRemoteDataSourceImpl>(),
-                          std::make_unique<UpdateLocalDataSourceImpl>(UpdateLocalDataSourceImpl::Installation{
-                              UpdateLocalDataSourceImpl::InstallMethod::stagedSwap, programPath, &launcher,
-                              [this] { ++programEnded; }})),
-                      NetworkMonitor::instance()};
+    UpdateCubit cubit { std::make_unique<UpdateRepositoryImpl>(std::make_unique<UpdateRemoteDataSourceImpl>(),
+                            std::make_unique<UpdateLocalDataSourceImpl>(
+                                UpdateLocalDataSourceImpl::Installation {
+                                    UpdateLocalDataSourceImpl::InstallMethod::stagedSwap, programPath,
+                                    &launcher, [this] { ++programEnded; } })),
+        NetworkMonitor::instance() };
     UpdateIndicator *indicator = new UpdateIndicator(cubit);
 };
 
@@ -121,12 +121,14 @@ TEST_F(UpdateInstallFlowTest, AReleaseIsFoundDownloadedVerifiedStagedAndSwappedI
 {
     publishRelease(digestOf(releaseBytes));
     findDownloadAndInstall();
-    ASSERT_TRUE(drive([&] { return programEnded == 1; })) << "the program ends once the new version is staged";
+    ASSERT_TRUE(drive([&] { return programEnded == 1; }))
+        << "the program ends once the new version is staged";
 
     EXPECT_EQ(downloads, 1);
     ASSERT_EQ(launcher.starts.size(), 1);
     EXPECT_EQ(launcher.starts[0].program, programPath) << "the program is started again";
-    EXPECT_EQ(contentOf(programPath), "program 1.0.12") << "the running program's files stay until it starts again";
+    EXPECT_EQ(contentOf(programPath), "program 1.0.12")
+        << "the running program's files stay until it starts again";
     EXPECT_EQ(contentOf(folder + ".new/kestrova"), "program 1.0.13");
     EXPECT_TRUE(QFileInfo(folder + ".new/kestrova").isExecutable());
 
@@ -140,7 +142,9 @@ TEST_F(UpdateInstallFlowTest, AReleaseIsFoundDownloadedVerifiedStagedAndSwappedI
     EXPECT_FALSE(QFileInfo::exists(folder + ".old"));
 
     // The installed release, running as the new start's program, is not offered again.
-    AppVersionResolver::setPackageInfoReader([] { return AppVersionResolver::PackageInfo{"1.0.13", "2"}; });
+    AppVersionResolver::setPackageInfoReader([] {
+        return AppVersionResolver::PackageInfo { "1.0.13", "2" };
+    });
     Async::start(cubit.checkForUpdates());
     const bool settled = drive([&] { return std::holds_alternative<UpdateInitial>(cubit.state()); });
     AppVersionResolver::reset();
@@ -151,7 +155,8 @@ TEST_F(UpdateInstallFlowTest, ADownloadWhoseDigestDoesNotMatchIsRefusedAndNothin
 {
     publishRelease(digestOf("another build"));
     findDownloadAndInstall();
-    ASSERT_TRUE(drive([&] { return shown("updateFailureBox") != nullptr; })) << "the dialog says the update failed";
+    ASSERT_TRUE(drive([&] { return shown("updateFailureBox") != nullptr; }))
+        << "the dialog says the update failed";
 
     const auto *failure = std::get_if<UpdateFailure>(&cubit.state());
     ASSERT_NE(failure, nullptr);

@@ -56,10 +56,11 @@ protected:
 
     static QJsonObject releaseRow(bool mandatory)
     {
-        return QJsonObject{{"id", "r-1.0.13+2"}, {"version", "1.0.13+2"}, {"platform", AppConfig::updatePlatformKey()},
-                           {"is_mandatory", mandatory}, {"download_url", "https://downloads.example/Setup.exe"},
-                           {"checksum", QString(64, QLatin1Char('a'))}, {"file_size", 5242880},
-                           {"created_at", "2026-01-10T09:00:00Z"}};
+        return QJsonObject { { "id", "r-1.0.13+2" }, { "version", "1.0.13+2" },
+            { "platform", AppConfig::updatePlatformKey() }, { "is_mandatory", mandatory },
+            { "download_url", "https://downloads.example/Setup.exe" },
+            { "checksum", QString(64, QLatin1Char('a')) }, { "file_size", 5242880 },
+            { "created_at", "2026-01-10T09:00:00Z" } };
     }
 
     UpdatePromptDialog *openDialog(const AppVersionInfo &release)
@@ -90,9 +91,9 @@ protected:
         settle();
     }
 
-    UpdateCubit cubit{std::make_unique<UpdateRepositoryImpl>(std::make_unique<UpdateRemoteDataSourceImpl>(),
-                                                              std::make_unique<UpdateLocalDataSourceImpl>()),
-                      NetworkMonitor::instance()};
+    UpdateCubit cubit { std::make_unique<UpdateRepositoryImpl>(std::make_unique<UpdateRemoteDataSourceImpl>(),
+                            std::make_unique<UpdateLocalDataSourceImpl>()),
+        NetworkMonitor::instance() };
     UpdateIndicator *indicator = new UpdateIndicator(cubit);
 };
 
@@ -117,7 +118,7 @@ TEST_F(UpdatePromptDialogTest, AMandatoryReleaseKeepsTheUserInTheDialog)
 
 TEST_F(UpdatePromptDialogTest, AnOptionalReleaseClosesEveryWay)
 {
-    for (const char *way : {"escape", "close button", "later"}) {
+    for (const char *way : { "escape", "close button", "later" }) {
         SCOPED_TRACE(way);
         QPointer<UpdatePromptDialog> dialog = openDialog(releaseOf("https://downloads.example/Setup.exe"));
         EXPECT_EQ(shownText("updateDialogBadge"), "تحديث اختياري");
@@ -136,7 +137,7 @@ TEST_F(UpdatePromptDialogTest, ShowsTheSizeInMegabytesAndTheChangeLogOfTheLangua
     {
         qint64 bytes;
         const char *shown;
-    } sizes[] = {{5242880, "5.0 MB"}, {0, "0.0 MB"}, {1572864, "1.5 MB"}};
+    } sizes[] = { { 5242880, "5.0 MB" }, { 0, "0.0 MB" }, { 1572864, "1.5 MB" } };
     for (const auto &size : sizes)
         EXPECT_EQ(UpdatePromptDialog::sizeText(size.bytes), size.shown);
 
@@ -155,7 +156,7 @@ TEST_F(UpdatePromptDialogTest, ShowsTheSizeInMegabytesAndTheChangeLogOfTheLangua
     dialog = openDialog(release);
     EXPECT_EQ(shownText("updateChangelog"), "إصلاح الأخطاء وتحسين استقرار النظام.");
     delete dialog;
-    const AppStrings english{QLocale(QLocale::English)};
+    const AppStrings english { QLocale(QLocale::English) };
     EXPECT_EQ(UpdatePromptDialog::changelogText(release, english), "Bug fixes and performance improvements.");
 }
 
@@ -181,7 +182,7 @@ TEST_F(UpdatePromptDialogTest, AfterAFailedDownloadRetryStartsItAgainWithTheDial
     int requests = 0;
     FakeHttpServer server([&requests](std::shared_ptr<FakeExchange> exchange) {
         ++requests;
-        exchange->respond(404, {{"Content-Type", "text/html"}}, "<h1>Not Found</h1>");
+        exchange->respond(404, { { "Content-Type", "text/html" } }, "<h1>Not Found</h1>");
     });
     const quint16 port = server.listen(0);
     const AppVersionInfo release = releaseOf(QStringLiteral("http://127.0.0.1:%1/Setup.exe").arg(port));
@@ -198,7 +199,7 @@ TEST_F(UpdatePromptDialogTest, AfterAFailedDownloadRetryStartsItAgainWithTheDial
     QObject::connect(&cubit, &StateHolderBase::stateChanged, [&] { states.append(cubit.state()); });
     click("updateDownloadButton");
     ASSERT_FALSE(states.isEmpty());
-    EXPECT_EQ(states.first(), UpdateState(UpdateDownloading{release, 0}));
+    EXPECT_EQ(states.first(), UpdateState(UpdateDownloading { release, 0 }));
     ASSERT_TRUE(drive([&] { return requests == 2 && shown("updateFailureBox") != nullptr; }));
 }
 
@@ -207,7 +208,7 @@ TEST_F(UpdatePromptDialogTest, TheBadgeFollowsTheUpdatersState)
     setOnline(true);
     EXPECT_FALSE(indicator->isVisible());
     const std::shared_ptr<FakeGate> gate = fake.holdRoute("GET", "/rest/v1/app_versions");
-    fake.table("app_versions").setRows({releaseRow(true)});
+    fake.table("app_versions").setRows({ releaseRow(true) });
     Async::start(cubit.checkForUpdates());
     ASSERT_TRUE(drive([&] { return gate->waiting() == 1; }));
     EXPECT_TRUE(std::holds_alternative<UpdateChecking>(cubit.state()));
@@ -220,7 +221,7 @@ TEST_F(UpdatePromptDialogTest, TheBadgeFollowsTheUpdatersState)
     EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(0xFFEF4444));
 
     fake.clearRouteRules();
-    fake.table("app_versions").setRows({releaseRow(false)});
+    fake.table("app_versions").setRows({ releaseRow(false) });
     await(cubit.checkForUpdates());
     settle();
     label = find<QLabel>("updateIndicatorLabel");

@@ -21,8 +21,8 @@
 
 namespace {
 
-const AppStrings english{QLocale(QLocale::English)};
-const AppStrings arabic{QLocale(QLocale::Arabic)};
+const AppStrings english { QLocale(QLocale::English) };
+const AppStrings arabic { QLocale(QLocale::Arabic) };
 
 // The entries the sidebar shows, top to bottom: a section header as "# title" (a collapsed one's bar
 // as "#"), an item as its title. The help card that closes the list is neither; anything else
@@ -36,15 +36,16 @@ QStringList shownEntries(const AppSidebar &sidebar)
         if (!widget || widget->objectName() == u"sidebarHelp")
             continue;
         if (auto *item = qobject_cast<SidebarItem *>(widget))
-            shown << required(item->findChild<QLabel *>(QStringLiteral("title")),
-                              "QLabel \"title\"", item)->text();
-        else if (auto *label = qobject_cast<QLabel *>(widget); label && label->objectName() == u"sectionHeader")
+            shown << required(item->findChild<QLabel *>(QStringLiteral("title")), "QLabel \"title\"", item)
+                         ->text();
+        else if (auto *label = qobject_cast<QLabel *>(widget);
+                 label && label->objectName() == u"sectionHeader")
             shown << QStringLiteral("# ") + label->text();
         else if (widget->objectName() == u"sectionBar")
             shown << QStringLiteral("#");
         else
-            shown << QStringLiteral("? %1 \"%2\"").arg(QString::fromLatin1(widget->metaObject()->className()),
-                                                       widget->objectName());
+            shown << QStringLiteral("? %1 \"%2\"")
+                         .arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName());
     }
     return shown;
 }
@@ -76,22 +77,26 @@ protected:
 
 TEST_F(SidebarFixture, ShowsEachRoleTheEntriesOfItsWorkAndDropsEmptySections)
 {
-    const QStringList wholeMenu{
-        "الرئيسية", "# مكتب الاستقبال", "الطلاب", "التحصيل السريع", "المدفوعات والمصروفات", "الحضور",
-        "# الإدارة الأكاديمية", "المواد", "المجموعات", "الجداول", "# الموارد والتحليلات", "المكتبة",
-        "المبيعات والمخزن", "التقارير", "# النظام", "بحث...", "الإشعارات", "الإعدادات"};
-    const QStringList staffMenu{"الرئيسية", "# مكتب الاستقبال", "الطلاب", "التحصيل السريع",
-                                "المدفوعات والمصروفات", "الحضور", "# الإدارة الأكاديمية", "الجداول"};
-    const QStringList teacherMenu{"الرئيسية", "# مكتب الاستقبال", "الطلاب", "الحضور",
-                                  "# الإدارة الأكاديمية", "المجموعات", "الجداول"};
-    const QStringList dashboardOnly{"الرئيسية"};
+    const QStringList wholeMenu { "الرئيسية", "# مكتب الاستقبال", "الطلاب", "التحصيل السريع",
+        "المدفوعات والمصروفات", "الحضور", "# الإدارة الأكاديمية", "المواد", "المجموعات", "الجداول",
+        "# الموارد والتحليلات", "المكتبة", "المبيعات والمخزن", "التقارير", "# النظام", "بحث...", "الإشعارات",
+        "الإعدادات" };
+    const QStringList staffMenu { "الرئيسية", "# مكتب الاستقبال", "الطلاب", "التحصيل السريع",
+        "المدفوعات والمصروفات", "الحضور", "# الإدارة الأكاديمية", "الجداول" };
+    const QStringList teacherMenu { "الرئيسية", "# مكتب الاستقبال", "الطلاب", "الحضور",
+        "# الإدارة الأكاديمية", "المجموعات", "الجداول" };
+    const QStringList dashboardOnly { "الرئيسية" };
     const struct
     {
         const char *role;
         QStringList shown;
     } cases[] = {
-        {"center_staff", staffMenu}, {"owner", wholeMenu}, {"teacher", teacherMenu},
-        {"center_admin", wholeMenu}, {"", dashboardOnly},  {"CENTER_STAFF", dashboardOnly},
+        { "center_staff", staffMenu },
+        { "owner", wholeMenu },
+        { "teacher", teacherMenu },
+        { "center_admin", wholeMenu },
+        { "", dashboardOnly },
+        { "CENTER_STAFF", dashboardOnly },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.role);
@@ -104,12 +109,12 @@ TEST_F(SidebarFixture, SpeaksEnglishInEnglishWithEveryAmpersandShownAndNamed)
 {
     sidebar.setStrings(english);
     EXPECT_EQ(shownEntries(sidebar),
-              (QStringList{"Dashboard", "# Front Desk", "Students", "Quick Collection", "Payments & Expenses",
-                           "Attendance", "# Academic Management", "Subjects", "Groups", "Schedule",
-                           "# Resources & Analytics", "Library", "Inventory & Sales", "Reports", "# System",
-                           "Search...", "Notifications", "Settings"}));
+        (QStringList { "Dashboard", "# Front Desk", "Students", "Quick Collection", "Payments & Expenses",
+            "Attendance", "# Academic Management", "Subjects", "Groups", "Schedule",
+            "# Resources & Analytics", "Library", "Inventory & Sales", "Reports", "# System", "Search...",
+            "Notifications", "Settings" }));
     // What a screen reader announces, and no letter taken as a keyboard shortcut.
-    for (const char *key : {"payments", "inventory"}) {
+    for (const char *key : { "payments", "inventory" }) {
         SCOPED_TRACE(key);
         auto *item = sidebar.findChild<SidebarItem *>(QStringLiteral("sidebarItem_") + QLatin1String(key));
         ASSERT_NE(item, nullptr);
@@ -120,11 +125,13 @@ TEST_F(SidebarFixture, SpeaksEnglishInEnglishWithEveryAmpersandShownAndNamed)
         EXPECT_TRUE(item->shortcut().isEmpty());
     }
     EXPECT_EQ(required(sidebar.findChild<QPushButton *>(QStringLiteral("sidebarHelp")),
-                       "QPushButton \"sidebarHelp\"", &sidebar)->toolTip(), QStringLiteral("Need Help?"));
-    EXPECT_EQ((SidebarMenuItem{"rooms", {}, {}}.getTitle(english)), QStringLiteral("Rooms"));
-    EXPECT_EQ((SidebarMenuItem{"groups", {}, {}}.getTitle(arabic)), QStringLiteral("المجموعات"));
-    EXPECT_EQ((SidebarMenuItem{"teachers", {}, {}}.getTitle(arabic)), QStringLiteral("المعلمين"));
-    EXPECT_EQ((SidebarMenuItem{"unknownKey", {}, {}}.getTitle(arabic)), QStringLiteral("unknownKey"));
+                  "QPushButton \"sidebarHelp\"", &sidebar)
+                  ->toolTip(),
+        QStringLiteral("Need Help?"));
+    EXPECT_EQ((SidebarMenuItem { "rooms", {}, {} }.getTitle(english)), QStringLiteral("Rooms"));
+    EXPECT_EQ((SidebarMenuItem { "groups", {}, {} }.getTitle(arabic)), QStringLiteral("المجموعات"));
+    EXPECT_EQ((SidebarMenuItem { "teachers", {}, {} }.getTitle(arabic)), QStringLiteral("المعلمين"));
+    EXPECT_EQ((SidebarMenuItem { "unknownKey", {}, {} }.getTitle(arabic)), QStringLiteral("unknownKey"));
 }
 
 TEST(SidebarMenu, OffersStaffExactlyWhatTheRouterLetsThemOpen)
@@ -135,7 +142,7 @@ TEST(SidebarMenu, OffersStaffExactlyWhatTheRouterLetsThemOpen)
             continue;
         SCOPED_TRACE(item->key.toStdString());
         EXPECT_EQ(RoleAccess::mayUseMenuKey(RoleAccess::staffRole, item->key),
-                  RoleAccess::mayOpen(RoleAccess::staffRole, item->route));
+            RoleAccess::mayOpen(RoleAccess::staffRole, item->route));
         EXPECT_TRUE(RoleAccess::mayOpen(QStringLiteral("owner"), item->route));
     }
     EXPECT_TRUE(RoleAccess::mayOpen(RoleAccess::staffRole, app_sidebar::supportRoute));
@@ -148,17 +155,17 @@ TEST_F(SidebarFixture, MarksTheEntryOfTheLocationAndTheLocationsBelowIt)
         QString location;
         QStringList active;
     } cases[] = {
-        {"/", {"dashboard"}},
-        {"/students", {"students"}},
-        {"/students/add", {"students"}},
-        {"/students/3f2a-11", {"students"}},
-        {"/settings/users", {"settings"}},
-        {"/reports/analytics", {"reports"}},
-        {"/attendance/take", {"attendance"}},
-        {"/financial-insights", {}},
-        {"/students?page=2", {}},
-        {"/studentsx", {}},
-        {"/profile", {}},
+        { "/", { "dashboard" } },
+        { "/students", { "students" } },
+        { "/students/add", { "students" } },
+        { "/students/3f2a-11", { "students" } },
+        { "/settings/users", { "settings" } },
+        { "/reports/analytics", { "reports" } },
+        { "/attendance/take", { "attendance" } },
+        { "/financial-insights", {} },
+        { "/students?page=2", {} },
+        { "/studentsx", {} },
+        { "/profile", {} },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.location.toStdString());
@@ -173,11 +180,12 @@ TEST_F(SidebarFixture, ShowsTheUnreadCountOnTheNotificationsEntryOnly)
     {
         int count;
         QString badge; // empty: hidden
-    } cases[] = {{0, ""}, {1, "1"}, {9, "9"}, {10, "9+"}, {250, "9+"}, {-3, ""}};
+    } cases[] = { { 0, "" }, { 1, "1" }, { 9, "9" }, { 10, "9+" }, { 250, "9+" }, { -3, "" } };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.count);
         sidebar.setUnreadCount(c.count);
-        auto *badge = sidebar.itemFor(QStringLiteral("notifications"))->findChild<QLabel *>(QStringLiteral("unreadBadge"));
+        auto *badge = sidebar.itemFor(QStringLiteral("notifications"))
+                          ->findChild<QLabel *>(QStringLiteral("unreadBadge"));
         EXPECT_EQ(badge->isVisible(), !c.badge.isEmpty());
         if (!c.badge.isEmpty()) {
             EXPECT_EQ(badge->text(), c.badge);
@@ -194,7 +202,8 @@ TEST_F(SidebarFixture, AsksForTheRouteOfTheEntryClicked)
     QTest::mouseClick(sidebar.itemFor(QStringLiteral("students")), Qt::LeftButton);
     QTest::mouseClick(sidebar.itemFor(QStringLiteral("dashboard")), Qt::LeftButton);
     QTest::mouseClick(required(sidebar.findChild<QPushButton *>(QStringLiteral("sidebarHelp")),
-                               "QPushButton \"sidebarHelp\"", &sidebar), Qt::LeftButton);
+                          "QPushButton \"sidebarHelp\"", &sidebar),
+        Qt::LeftButton);
     ASSERT_EQ(requests.size(), 3);
     EXPECT_EQ(requests[0][0].toString(), QStringLiteral("/students"));
     EXPECT_EQ(requests[1][0].toString(), QStringLiteral("/"));
@@ -210,7 +219,8 @@ TEST_F(SidebarFixture, CollapsesOverAQuarterSecondAndExpandsFromItsLogo)
     EXPECT_EQ(sidebar.itemFor(QStringLiteral("students"))->toolTip(), QString());
 
     QTest::mouseClick(required(sidebar.findChild<QToolButton *>(QStringLiteral("sidebarToggle")),
-                               "QToolButton \"sidebarToggle\"", &sidebar), Qt::LeftButton);
+                          "QToolButton \"sidebarToggle\"", &sidebar),
+        Qt::LeftButton);
     ASSERT_EQ(toggles.size(), 1);
     sidebar.setCollapsed(true); // the shell's answer to the request
 

@@ -39,7 +39,11 @@ QPixmap render(QSvgRenderer &renderer, int size, const QColor &color, qreal devi
 class TintedIconEngine final : public QIconEngine
 {
 public:
-    TintedIconEngine(QString name, QColor color) : m_name(std::move(name)), m_color(std::move(color)) {}
+    TintedIconEngine(QString name, QColor color)
+        : m_name(std::move(name))
+        , m_color(std::move(color))
+    {
+    }
 
     QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State) override
     {
@@ -72,7 +76,7 @@ public:
     QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override
     {
         const int side = qMin(size.width(), size.height());
-        return {side, side};
+        return { side, side };
     }
 
     QIconEngine *clone() const override { return new TintedIconEngine(m_name, m_color); }

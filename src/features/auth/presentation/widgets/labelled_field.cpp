@@ -147,7 +147,7 @@ void LabelledField::refreshIcons()
     }
     if (m_toggle) {
         // A crossed-out eye while the text is hidden.
-        m_toggle->setIcon(AuthIcons::icon(isTextHidden() ? QStringLiteral("eye_off") : QStringLiteral("eye"),
-                                          colors.muted));
+        m_toggle->setIcon(AuthIcons::icon(
+            isTextHidden() ? QStringLiteral("eye_off") : QStringLiteral("eye"), colors.muted));
     }
 }

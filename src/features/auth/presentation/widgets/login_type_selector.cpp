@@ -69,7 +69,7 @@ void LoginTypeSelector::setPhoneLogin(bool isPhoneLogin)
 
 void LoginTypeSelector::refreshTabs()
 {
-    for (QPushButton *button : {m_teacherTab, m_assistantTab}) {
+    for (QPushButton *button : { m_teacherTab, m_assistantTab }) {
         const bool selected = (button == m_assistantTab) == m_isPhoneLogin;
         button->setFont(AppTypography::labelLargeStyle().withWeight(selected ? 700 : 500).font());
         StyleRole::setState(button, "selected", selected);
@@ -85,8 +85,8 @@ QRectF LoginTypeSelector::plateRect() const
     const QRectF inner = QRectF(rect()).adjusted(kPadding, kPadding, -kPadding, -kPadding);
     const qreal width = inner.width() / 2;
     const qreal offset = position * width;
-    const qreal x =
-        layoutDirection() == Qt::RightToLeft ? inner.right() - width - offset : inner.left() + offset;
+    const qreal x
+        = layoutDirection() == Qt::RightToLeft ? inner.right() - width - offset : inner.left() + offset;
     return QRectF(x, inner.top(), width, inner.height());
 }
 

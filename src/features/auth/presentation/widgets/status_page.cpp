@@ -13,7 +13,7 @@
 #include "features/auth/presentation/widgets/status_icon.h"
 
 StatusPage::StatusPage(const QString &iconName, const QString &tone, const QString &title,
-                       const QString &message, QWidget *parent)
+    const QString &message, QWidget *parent)
     : QWidget(parent)
     , m_color(ThemeManager::instance().theme().roles.statusColor(tone))
     , m_card(new QFrame)
@@ -75,5 +75,3 @@ void StatusPage::resizeEvent(QResizeEvent *event)
     // 500 design units, never wider than the page leaves room for.
     m_card->setFixedWidth(qMin(qRound(ScreenUtil::w(500)), qMax(280, width() - 32)));
 }
-
-

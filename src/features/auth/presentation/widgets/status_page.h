@@ -15,7 +15,7 @@ class StatusPage : public QWidget
     Q_DISABLE_COPY_MOVE(StatusPage)
 public:
     StatusPage(const QString &iconName, const QString &tone, const QString &title, const QString &message,
-               QWidget *parent = nullptr);
+        QWidget *parent = nullptr);
 
     QColor statusColor() const { return m_color; }
     StatusIcon *statusIcon() const { return m_icon; }

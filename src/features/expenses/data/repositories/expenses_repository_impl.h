@@ -13,7 +13,7 @@ class ExpensesRepositoryImpl final : public ExpensesRepositoryContract
 {
 public:
     ExpensesRepositoryImpl(std::shared_ptr<ExpensesLocalSourceContract> local,
-                           std::shared_ptr<ExpensesRemoteSourceContract> remote, NetworkMonitor &network)
+        std::shared_ptr<ExpensesRemoteSourceContract> remote, NetworkMonitor &network)
         : m_local(std::move(local))
         , m_remote(std::move(remote))
         , m_network(network)

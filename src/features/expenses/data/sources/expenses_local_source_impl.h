@@ -15,7 +15,10 @@ public:
 class ExpensesLocalSourceImpl final : public ExpensesLocalSourceContract
 {
 public:
-    explicit ExpensesLocalSourceImpl(std::shared_ptr<AppDatabase> database) : m_database(std::move(database)) {}
+    explicit ExpensesLocalSourceImpl(std::shared_ptr<AppDatabase> database)
+        : m_database(std::move(database))
+    {
+    }
 
 private:
     std::shared_ptr<AppDatabase> m_database;

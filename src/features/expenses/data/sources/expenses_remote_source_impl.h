@@ -15,7 +15,10 @@ public:
 class ExpensesRemoteSourceImpl final : public ExpensesRemoteSourceContract
 {
 public:
-    explicit ExpensesRemoteSourceImpl(std::shared_ptr<SupabaseClient> client) : m_client(std::move(client)) {}
+    explicit ExpensesRemoteSourceImpl(std::shared_ptr<SupabaseClient> client)
+        : m_client(std::move(client))
+    {
+    }
 
 private:
     std::shared_ptr<SupabaseClient> m_client;

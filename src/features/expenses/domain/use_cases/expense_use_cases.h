@@ -9,7 +9,10 @@
 class ExpenseUseCase
 {
 public:
-    explicit ExpenseUseCase(std::shared_ptr<ExpensesRepositoryContract> repository) : m_repository(std::move(repository)) {}
+    explicit ExpenseUseCase(std::shared_ptr<ExpensesRepositoryContract> repository)
+        : m_repository(std::move(repository))
+    {
+    }
     virtual ~ExpenseUseCase() = default;
 
 protected:

@@ -103,10 +103,8 @@ void GroupDetailsScreen::buildUi()
         [this](const StudentGroupEnrollment &enrollment) {
             Async::start(_quickCollectFromStudent(enrollment));
         });
-    connect(
-        m_students, &GroupStudentsTab::transferRequested, this, &GroupDetailsScreen::_transferStudent);
-    connect(
-        m_students, &GroupStudentsTab::withdrawRequested, this, &GroupDetailsScreen::_withdrawStudent);
+    connect(m_students, &GroupStudentsTab::transferRequested, this, &GroupDetailsScreen::_transferStudent);
+    connect(m_students, &GroupStudentsTab::withdrawRequested, this, &GroupDetailsScreen::_withdrawStudent);
 
     m_schedule = new GroupScheduleTab;
     connect(m_schedule, &GroupScheduleTab::smartAttendanceRequested, this,

@@ -23,8 +23,9 @@ void GroupDetailsScreen::openSlotDialog(
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setModal(true);
     m_slotDialog = dialog;
-    connect(dialog, &GroupSlotDialog::saveRequested, this,
-        [this, position](const GroupSlotDraft &values) { m_bloc.add(SaveGroupSlot { position, values }); });
+    connect(dialog, &GroupSlotDialog::saveRequested, this, [this, position](const GroupSlotDraft &values) {
+        m_bloc.add(SaveGroupSlot { position, values });
+    });
     dialog->open();
 }
 

@@ -33,7 +33,8 @@ void GroupDetailsScreen::_transferStudent(const StudentGroupEnrollment &enrollme
     m_bloc.add(FindTransferTargets { enrollment });
 }
 
-void GroupDetailsScreen::openTransferDialog(const StudentGroupEnrollment &enrollment, const QList<Group> &targets)
+void GroupDetailsScreen::openTransferDialog(
+    const StudentGroupEnrollment &enrollment, const QList<Group> &targets)
 {
     auto *dialog = new GroupTransferDialog(GroupStudentCard::nameOf(enrollment), targets, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);

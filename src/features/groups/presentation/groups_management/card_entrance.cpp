@@ -82,7 +82,7 @@ void EntranceSlot::place()
 
 CardEntrance::Interval CardEntrance::intervalOf(int index)
 {
-    return {std::min(0.1 * index, 1.0), std::min(0.1 * index + 0.3, 1.0)};
+    return { std::min(0.1 * index, 1.0), std::min(0.1 * index + 0.3, 1.0) };
 }
 
 double CardEntrance::valueAt(int index, double progress)
@@ -120,7 +120,8 @@ bool CardEntrance::isRunning() const
 
 void CardEntrance::step()
 {
-    const double progress = std::clamp(double(m_startedAt.msecsTo(Clock::instance().now())) / durationMs, 0.0, 1.0);
+    const double progress
+        = std::clamp(double(m_startedAt.msecsTo(Clock::instance().now())) / durationMs, 0.0, 1.0);
     for (int i = 0; i < m_cards.size(); ++i) {
         if (EntranceSlot *card = m_cards[i]) {
             if (progress >= 1)

@@ -17,9 +17,9 @@
 #include "core/utils/form_utils.h"
 #include "core/widgets/screen_util.h"
 #include "features/groups/domain/groups_summary.h"
+#include "features/groups/presentation/groups_management/groups_screen_style.h"
 #include "shared/widgets/elided_label.h"
 #include "shared/widgets/flow_layout.h"
-#include "features/groups/presentation/groups_management/groups_screen_style.h"
 
 using GroupsScreenStyle::iconLabel;
 using GroupsScreenStyle::rgba;
@@ -117,9 +117,10 @@ QWidget *GroupCard::buildTopRow()
     QLabel *tile = iconLabel(AppIcon::groups, Qt::white, 24, this);
     tile->setObjectName(QStringLiteral("groupCardTile"));
     tile->setFixedSize(48, 48);
-    tile->setStyleSheet(QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 %1, stop:1 %2);"
-                                       " border-radius: 12px;")
-                            .arg(state.name(), state.darker(130).name()));
+    tile->setStyleSheet(
+        QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 %1, stop:1 %2);"
+                       " border-radius: 12px;")
+            .arg(state.name(), state.darker(130).name()));
     row->addWidget(tile, 0, Qt::AlignTop);
 
     auto *titles = new QVBoxLayout;
@@ -143,7 +144,8 @@ QWidget *GroupCard::buildTopRow()
 
     auto *badge = new QFrame;
     badge->setObjectName(QStringLiteral("groupStatusBadge"));
-    badge->setStyleSheet(QStringLiteral("#groupStatusBadge { background: %1; border-radius: 10px; }").arg(rgba(state, 0.12)));
+    badge->setStyleSheet(
+        QStringLiteral("#groupStatusBadge { background: %1; border-radius: 10px; }").arg(rgba(state, 0.12)));
     auto *badgeRow = new QHBoxLayout(badge);
     badgeRow->setContentsMargins(8, 3, 8, 3);
     badgeRow->setSpacing(4);
@@ -173,31 +175,31 @@ QWidget *GroupCard::buildInfoChips()
     flow->setContentsMargins(0, 0, 0, 0);
     if (m_group.gradeLevel && !m_group.gradeLevel->isEmpty()) {
         flow->addWidget(_buildInfoChip(QStringLiteral("gradeChip"), teal(dark), AppIcon::school, dark,
-                                       EducationalStages::getShortName(*m_group.gradeLevel)));
+            EducationalStages::getShortName(*m_group.gradeLevel)));
     }
     const QString students = m_group.maxStudents > 0
-                                 ? QStringLiteral("%1/%2").arg(m_group.currentStudents).arg(m_group.maxStudents)
-                                 : QString::number(m_group.currentStudents) + QStringLiteral(" طالب");
-    flow->addWidget(_buildInfoChip(QStringLiteral("studentsChip"), ToneColors::of(Tone::blue).strong, AppIcon::person,
-                                   dark, students));
+        ? QStringLiteral("%1/%2").arg(m_group.currentStudents).arg(m_group.maxStudents)
+        : QString::number(m_group.currentStudents) + QStringLiteral(" طالب");
+    flow->addWidget(_buildInfoChip(
+        QStringLiteral("studentsChip"), ToneColors::of(Tone::blue).strong, AppIcon::person, dark, students));
     if (m_group.teacherName && !m_group.teacherName->isEmpty()) {
         flow->addWidget(_buildInfoChip(QStringLiteral("teacherChip"), ToneColors::of(Tone::purple).strong,
-                                       AppIcon::school, dark, *m_group.teacherName));
+            AppIcon::school, dark, *m_group.teacherName));
     }
     const QString schedule = m_group.scheduleText();
     if (!schedule.isEmpty() && schedule != QStringLiteral("غير محدد")) {
         flow->addWidget(_buildInfoChip(QStringLiteral("scheduleChip"), ToneColors::of(Tone::green).strong,
-                                       AppIcon::calendar, dark, schedule));
+            AppIcon::calendar, dark, schedule));
     }
     if (m_group.monthlyFee && *m_group.monthlyFee > 0) {
-        flow->addWidget(_buildInfoChip(QStringLiteral("feeChip"), ToneColors::of(Tone::orange).strong, AppIcon::money,
-                                       dark, FormUtils::wholeCurrency(*m_group.monthlyFee)));
+        flow->addWidget(_buildInfoChip(QStringLiteral("feeChip"), ToneColors::of(Tone::orange).strong,
+            AppIcon::money, dark, FormUtils::wholeCurrency(*m_group.monthlyFee)));
     }
     return chips;
 }
 
-QWidget *GroupCard::_buildInfoChip(const QString &name, const QColor &color, AppIcon icon, bool dark,
-                                   const QString &text)
+QWidget *GroupCard::_buildInfoChip(
+    const QString &name, const QColor &color, AppIcon icon, bool dark, const QString &text)
 {
     auto *chip = new QFrame;
     chip->setObjectName(name);
@@ -259,16 +261,16 @@ void GroupCard::openMenu()
     m_menu->setAttribute(Qt::WA_DeleteOnClose);
     m_menu->setLayoutDirection(layoutDirection());
     m_menu->setStyleSheet(QStringLiteral("QMenu::item { min-height: 36px; padding: 6px 16px; }"));
-    QAction *attendance = m_menu->addAction(AppIcons::icon(AppIcon::barcode, ToneColors::of(Tone::green).strong),
-                                            QStringLiteral("تسجيل الحضور"));
+    QAction *attendance = m_menu->addAction(
+        AppIcons::icon(AppIcon::barcode, ToneColors::of(Tone::green).strong), QStringLiteral("تسجيل الحضور"));
     attendance->setObjectName(QStringLiteral("attendanceAction"));
     attendance->setData(QStringLiteral("attendance"));
-    QAction *edit = m_menu->addAction(AppIcons::icon(AppIcon::edit, ToneColors::of(Tone::blue).strong),
-                                      QStringLiteral("تعديل"));
+    QAction *edit = m_menu->addAction(
+        AppIcons::icon(AppIcon::edit, ToneColors::of(Tone::blue).strong), QStringLiteral("تعديل"));
     edit->setObjectName(QStringLiteral("editAction"));
     edit->setData(QStringLiteral("edit"));
-    QAction *remove = m_menu->addAction(AppIcons::icon(AppIcon::remove, ToneColors::of(Tone::red).strong),
-                                        QStringLiteral("حذف"));
+    QAction *remove = m_menu->addAction(
+        AppIcons::icon(AppIcon::remove, ToneColors::of(Tone::red).strong), QStringLiteral("حذف"));
     remove->setObjectName(QStringLiteral("deleteAction"));
     remove->setData(QStringLiteral("delete"));
     connect(attendance, &QAction::triggered, this, [this] { emit attendanceRequested(m_group); });

@@ -43,7 +43,8 @@ protected:
 private:
     QWidget *buildTopRow();
     QWidget *buildInfoChips();
-    QWidget *_buildInfoChip(const QString &name, const QColor &color, AppIcon icon, bool dark, const QString &text);
+    QWidget *_buildInfoChip(
+        const QString &name, const QColor &color, AppIcon icon, bool dark, const QString &text);
     QWidget *buildOccupancy();
     void openMenu();
 

@@ -48,7 +48,8 @@ QScrollArea *GroupsFilterChips::row(const QString &name, QHBoxLayout **chips)
     area->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto *content = new QWidget;
     content->setObjectName(name + QStringLiteral("Content"));
-    area->setStyleSheet(QStringLiteral("QScrollArea#%1, QWidget#%1Content { background: transparent; }").arg(name));
+    area->setStyleSheet(
+        QStringLiteral("QScrollArea#%1, QWidget#%1Content { background: transparent; }").arg(name));
     area->viewport()->setAutoFillBackground(false);
     *chips = new QHBoxLayout(content);
     (*chips)->setContentsMargins(0, 2, 0, 2);
@@ -80,41 +81,40 @@ GroupFilters GroupsFilterChips::toggledSubject(GroupFilters filters, const QStri
     return filters;
 }
 
-void GroupsFilterChips::showChoices(const QStringList &grades, const QList<SubjectChoice> &subjects,
-                             const GroupFilters &filters)
+void GroupsFilterChips::showChoices(
+    const QStringList &grades, const QList<SubjectChoice> &subjects, const GroupFilters &filters)
 {
     const bool dark = ThemeManager::instance().isDark();
     const int scrolled = m_mainRow->horizontalScrollBar()->value();
     clear(m_mainChips);
     clear(m_subjectChips);
 
-    const auto choose = [this](GroupFilters chosen) { return [this, chosen] { emit filtersChosen(chosen); }; };
-    QPushButton *all = _buildFilterChip(filters.isEmpty(), QStringLiteral("الكل"), choose(GroupFilters{}),
-                                        dark ? QColor(Qt::white) : ToneColors::of(Tone::blue).strong);
+    const auto choose
+        = [this](GroupFilters chosen) { return [this, chosen] { emit filtersChosen(chosen); }; };
+    QPushButton *all = _buildFilterChip(filters.isEmpty(), QStringLiteral("الكل"), choose(GroupFilters {}),
+        dark ? QColor(Qt::white) : ToneColors::of(Tone::blue).strong);
     all->setObjectName(QStringLiteral("allChip"));
     m_mainChips->addWidget(all);
     QPushButton *active = _buildFilterChip(filters.status == GroupStatus::active, QStringLiteral("✅ نشطة"),
-                                           choose(toggledStatus(filters, GroupStatus::active)),
-                                           ToneColors::of(Tone::green).strong);
+        choose(toggledStatus(filters, GroupStatus::active)), ToneColors::of(Tone::green).strong);
     active->setObjectName(QStringLiteral("activeChip"));
     m_mainChips->addWidget(active);
     QPushButton *full = _buildFilterChip(filters.status == GroupStatus::full, QStringLiteral("🔴 ممتلئة"),
-                                         choose(toggledStatus(filters, GroupStatus::full)),
-                                         ToneColors::of(Tone::orange).strong);
+        choose(toggledStatus(filters, GroupStatus::full)), ToneColors::of(Tone::orange).strong);
     full->setObjectName(QStringLiteral("fullChip"));
     m_mainChips->addWidget(full);
     for (const QString &grade : grades) {
         QPushButton *chip = _buildFilterChip(filters.gradeLevel == grade,
-                                             QStringLiteral("🎓 ") + EducationalStages::getShortName(grade),
-                                             choose(toggledGrade(filters, grade)), ToneColors::of(Tone::blue).strong);
+            QStringLiteral("🎓 ") + EducationalStages::getShortName(grade),
+            choose(toggledGrade(filters, grade)), ToneColors::of(Tone::blue).strong);
         chip->setObjectName(QStringLiteral("gradeChip"));
         m_mainChips->addWidget(chip);
     }
     m_mainChips->addStretch(1);
 
     for (const SubjectChoice &subject : subjects) {
-        QPushButton *chip = _buildFilterChip(filters.courseId == subject.id, QStringLiteral("📚 ") + subject.name,
-                                             choose(toggledSubject(filters, subject.id)), indigo(dark));
+        QPushButton *chip = _buildFilterChip(filters.courseId == subject.id,
+            QStringLiteral("📚 ") + subject.name, choose(toggledSubject(filters, subject.id)), indigo(dark));
         chip->setObjectName(QStringLiteral("subjectChip"));
         m_subjectChips->addWidget(chip);
     }
@@ -122,13 +122,13 @@ void GroupsFilterChips::showChoices(const QStringList &grades, const QList<Subje
     m_subjectRow->setVisible(!subjects.isEmpty());
 
     // Room for one line of chips and, below it, the sideways scroll bar when they overflow.
-    for (QScrollArea *area : {m_mainRow, m_subjectRow})
+    for (QScrollArea *area : { m_mainRow, m_subjectRow })
         area->setFixedHeight(chipHeight + 4 + area->horizontalScrollBar()->sizeHint().height());
     m_mainRow->horizontalScrollBar()->setValue(scrolled);
 }
 
-QPushButton *GroupsFilterChips::_buildFilterChip(bool selected, const QString &label, std::function<void()> onTap,
-                                                 std::optional<QColor> accent)
+QPushButton *GroupsFilterChips::_buildFilterChip(
+    bool selected, const QString &label, std::function<void()> onTap, std::optional<QColor> accent)
 {
     const QColor colour = accent.value_or(ToneColors::of(Tone::blue).strong);
     const ToneColors grey = ToneColors::of(Tone::grey);
@@ -139,12 +139,14 @@ QPushButton *GroupsFilterChips::_buildFilterChip(bool selected, const QString &l
     chip->setChecked(selected);
     chip->setCursor(Qt::PointingHandCursor);
     chip->setProperty("selected", selected);
-    chip->setStyleSheet(selected ? QStringLiteral("QPushButton { color: %3; background: %1; border: 2px solid %2; border-radius: 16px;"
-                                                  " padding: 0 14px; font-weight: bold; }")
-                                       .arg(rgba(colour, 0.15), colour.name(), text)
-                                 : QStringLiteral("QPushButton { color: %2; background: transparent; border: 1px solid %1;"
-                                                  " border-radius: 16px; padding: 0 14px; font-weight: normal; }")
-                                       .arg(grey.border.name(), text));
+    chip->setStyleSheet(selected
+            ? QStringLiteral(
+                "QPushButton { color: %3; background: %1; border: 2px solid %2; border-radius: 16px;"
+                " padding: 0 14px; font-weight: bold; }")
+                  .arg(rgba(colour, 0.15), colour.name(), text)
+            : QStringLiteral("QPushButton { color: %2; background: transparent; border: 1px solid %1;"
+                             " border-radius: 16px; padding: 0 14px; font-weight: normal; }")
+                  .arg(grey.border.name(), text));
     // The check state follows the filters alone: the screen shows the chips again after each tap.
     connect(chip, &QPushButton::clicked, chip, [chip, selected, onTap = std::move(onTap)] {
         chip->setChecked(selected);

@@ -28,7 +28,8 @@ public:
 
     explicit GroupsFilterChips(QWidget *parent = nullptr);
 
-    void showChoices(const QStringList &grades, const QList<SubjectChoice> &subjects, const GroupFilters &filters);
+    void showChoices(
+        const QStringList &grades, const QList<SubjectChoice> &subjects, const GroupFilters &filters);
 
     // A second tap on the chosen status, grade or subject unsets it; another replaces it.
     static GroupFilters toggledStatus(GroupFilters filters, GroupStatus status);
@@ -40,7 +41,7 @@ signals:
 
 private:
     QPushButton *_buildFilterChip(bool selected, const QString &label, std::function<void()> onTap,
-                                  std::optional<QColor> accent = std::nullopt);
+        std::optional<QColor> accent = std::nullopt);
     QScrollArea *row(const QString &name, QHBoxLayout **chips);
     void clear(QHBoxLayout *chips);
 

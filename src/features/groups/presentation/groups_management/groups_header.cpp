@@ -10,8 +10,8 @@
 
 #include "core/theme/style_role.h"
 #include "core/widgets/screen_util.h"
-#include "shared/widgets/app_button.h"
 #include "features/groups/presentation/groups_management/groups_screen_style.h"
+#include "shared/widgets/app_button.h"
 #include "shared/widgets/layout_clearing.h"
 
 using GroupsScreenStyle::iconLabel;
@@ -70,10 +70,12 @@ GroupsHeader::GroupsHeader(QWidget *parent)
     QToolButton *qr = bannerButton(QStringLiteral("centreQrButton"), AppIcon::barcode, QStringLiteral("QR"));
     connect(qr, &QToolButton::clicked, this, &GroupsHeader::qrRequested);
     top->addWidget(qr);
-    QToolButton *refresh = bannerButton(QStringLiteral("refreshGroupsButton"), AppIcon::refresh, QStringLiteral("F5"));
+    QToolButton *refresh
+        = bannerButton(QStringLiteral("refreshGroupsButton"), AppIcon::refresh, QStringLiteral("F5"));
     connect(refresh, &QToolButton::clicked, this, &GroupsHeader::refreshRequested);
     top->addWidget(refresh);
-    QToolButton *add = bannerButton(QStringLiteral("addGroupButton"), AppIcon::add, QStringLiteral("مجموعة جديدة"));
+    QToolButton *add
+        = bannerButton(QStringLiteral("addGroupButton"), AppIcon::add, QStringLiteral("مجموعة جديدة"));
     connect(add, &QToolButton::clicked, this, &GroupsHeader::addRequested);
     top->addWidget(add);
     column->addLayout(top);
@@ -94,10 +96,10 @@ void GroupsHeader::setFigures(const GroupsFigures &figures)
         qint64 value;
         QColor color;
     } tiles[] = {
-        {"totalFigure", AppIcon::inbox, QStringLiteral("إجمالي"), figures.total, Qt::white},
-        {"activeFigure", AppIcon::check, QStringLiteral("نشطة"), figures.active, QColor(0x86EFAC)},
-        {"fullFigure", AppIcon::error, QStringLiteral("ممتلئة"), figures.full, QColor(0xFDBA74)},
-        {"studentsFigure", AppIcon::school, QStringLiteral("طالب"), figures.students, QColor(0x67E8F9)},
+        { "totalFigure", AppIcon::inbox, QStringLiteral("إجمالي"), figures.total, Qt::white },
+        { "activeFigure", AppIcon::check, QStringLiteral("نشطة"), figures.active, QColor(0x86EFAC) },
+        { "fullFigure", AppIcon::error, QStringLiteral("ممتلئة"), figures.full, QColor(0xFDBA74) },
+        { "studentsFigure", AppIcon::school, QStringLiteral("طالب"), figures.students, QColor(0x67E8F9) },
     };
     for (const auto &tile : tiles) {
         QWidget *card = _buildMiniStatCard(tile.icon, tile.label, QString::number(tile.value), tile.color);
@@ -106,8 +108,8 @@ void GroupsHeader::setFigures(const GroupsFigures &figures)
     }
 }
 
-QWidget *GroupsHeader::_buildMiniStatCard(AppIcon icon, const QString &label, const QString &value,
-                                          const QColor &iconColor)
+QWidget *GroupsHeader::_buildMiniStatCard(
+    AppIcon icon, const QString &label, const QString &value, const QColor &iconColor)
 {
     auto *card = new QFrame;
     card->setProperty("miniStat", true);

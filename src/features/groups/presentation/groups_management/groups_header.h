@@ -27,8 +27,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QWidget *_buildMiniStatCard(AppIcon icon, const QString &label, const QString &value,
-                                const QColor &iconColor = Qt::white);
+    QWidget *_buildMiniStatCard(
+        AppIcon icon, const QString &label, const QString &value, const QColor &iconColor = Qt::white);
 
     QHBoxLayout *m_figures;
 };

@@ -98,7 +98,8 @@ QWidget *GroupsInsightsPanel::buildHeader(bool dark)
     row->addLayout(titles, 1);
     auto *badge = new QFrame;
     badge->setObjectName(QStringLiteral("aiBadge"));
-    badge->setStyleSheet(QStringLiteral("#aiBadge { background: %1; border-radius: 10px; }").arg(rgba(orange, 0.15)));
+    badge->setStyleSheet(
+        QStringLiteral("#aiBadge { background: %1; border-radius: 10px; }").arg(rgba(orange, 0.15)));
     auto *badgeRow = new QHBoxLayout(badge);
     badgeRow->setContentsMargins(8, 3, 8, 3);
     badgeRow->setSpacing(4);
@@ -116,8 +117,9 @@ QWidget *GroupsInsightsPanel::_buildInsightItem(const GroupInsight &insight, boo
     const QColor colour = colorOf(insight.kind, dark);
     auto *item = new QFrame;
     item->setObjectName(QStringLiteral("insightItem"));
-    item->setStyleSheet(QStringLiteral("#insightItem { background: %1; border: 1px solid %2; border-radius: 12px; }")
-                            .arg(dark ? rgba(colour, 0.14) : rgba(Qt::white, 0.7), rgba(colour, 0.35)));
+    item->setStyleSheet(
+        QStringLiteral("#insightItem { background: %1; border: 1px solid %2; border-radius: 12px; }")
+            .arg(dark ? rgba(colour, 0.14) : rgba(Qt::white, 0.7), rgba(colour, 0.35)));
     auto *row = new QHBoxLayout(item);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(10);

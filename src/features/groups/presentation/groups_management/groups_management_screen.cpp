@@ -1,10 +1,10 @@
 #include "features/groups/presentation/groups_management/groups_management_screen.h"
 
 #include <QDialog>
-#include <QPointer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
@@ -46,13 +46,15 @@ void markWithWarning(QDialog *dialog)
 {
     auto *column = qobject_cast<QBoxLayout *>(dialog->layout());
     for (QLabel *label : dialog->findChildren<QLabel *>()) {
-        if (!column || label->property(StyleRole::property).toString() != QLatin1String(StyleRole::dialogTitle))
+        if (!column
+            || label->property(StyleRole::property).toString() != QLatin1String(StyleRole::dialogTitle))
             continue;
         auto *titleRow = new QWidget;
         auto *row = new QHBoxLayout(titleRow);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(8);
-        row->addWidget(GroupsScreenStyle::iconLabel(AppIcon::error, ToneColors::of(Tone::red).strong, 24, dialog));
+        row->addWidget(
+            GroupsScreenStyle::iconLabel(AppIcon::error, ToneColors::of(Tone::red).strong, 24, dialog));
         delete column->replaceWidget(label, titleRow);
         row->addWidget(label, 1);
         return;
@@ -61,7 +63,8 @@ void markWithWarning(QDialog *dialog)
 
 } // namespace
 
-GroupsManagementScreen::GroupsManagementScreen(GroupsScreenServices services, GroupsScreenPages pages, QWidget *parent)
+GroupsManagementScreen::GroupsManagementScreen(
+    GroupsScreenServices services, GroupsScreenPages pages, QWidget *parent)
     : QWidget(parent)
     , m_services(services)
     , m_pages(std::move(pages))
@@ -108,7 +111,8 @@ GroupsManagementScreen::GroupsManagementScreen(GroupsScreenServices services, Gr
 
     connect(m_header, &GroupsHeader::qrRequested, this, &GroupsManagementScreen::openCentreQr);
     connect(m_header, &GroupsHeader::addRequested, this, &GroupsManagementScreen::_showAddGroupDialog);
-    connect(m_header, &GroupsHeader::refreshRequested, this, [this] { m_bloc.add(LoadManagedGroups{true}); });
+    connect(
+        m_header, &GroupsHeader::refreshRequested, this, [this] { m_bloc.add(LoadManagedGroups { true }); });
     connect(m_fab, &AppButton::clicked, this, &GroupsManagementScreen::_showAddGroupDialog);
     connect(m_chips, &GroupsFilterChips::filtersChosen, this, &GroupsManagementScreen::applyFilters);
     connect(&m_bloc, &GroupsManagementBloc::stateChanged, this, &GroupsManagementScreen::onStateChanged);
@@ -116,14 +120,14 @@ GroupsManagementScreen::GroupsManagementScreen(GroupsScreenServices services, Gr
     connect(&m_bloc, &GroupsManagementBloc::notice, this, &GroupsManagementScreen::onNotice);
     auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
     f5->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(f5, &QShortcut::activated, this, [this] { m_bloc.add(LoadManagedGroups{true}); });
+    connect(f5, &QShortcut::activated, this, [this] { m_bloc.add(LoadManagedGroups { true }); });
     // The grade chips follow the centre's stages.
     connect(&m_services.center, &CenterProvider::changed, this, &GroupsManagementScreen::renderChips);
     connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, &GroupsManagementScreen::render);
 
     render();
-    m_bloc.add(LoadGroupSubjects{});
-    m_bloc.add(LoadManagedGroups{});
+    m_bloc.add(LoadGroupSubjects {});
+    m_bloc.add(LoadManagedGroups {});
 }
 
 GroupsManagementScreen::~GroupsManagementScreen() = default;
@@ -140,7 +144,7 @@ QList<GroupInsight> GroupsManagementScreen::_analyzeGroups() const
 
 GroupDialogServices GroupsManagementScreen::dialogServices() const
 {
-    return {m_services.groups, m_services.subjects, m_services.schedule, m_services.center};
+    return { m_services.groups, m_services.subjects, m_services.schedule, m_services.center };
 }
 
 void GroupsManagementScreen::_showAddGroupDialog()
@@ -148,7 +152,7 @@ void GroupsManagementScreen::_showAddGroupDialog()
     QPointer<GroupsManagementScreen> self(this);
     AddEditGroupDialog::ask(dialogServices(), std::nullopt, this, [self] {
         if (self)
-            self->m_bloc.add(ManagedGroupSaved{.created = true});
+            self->m_bloc.add(ManagedGroupSaved { .created = true });
     });
 }
 
@@ -157,7 +161,7 @@ void GroupsManagementScreen::_showEditGroupDialog(const Group &group)
     QPointer<GroupsManagementScreen> self(this);
     AddEditGroupDialog::ask(dialogServices(), group, this, [self] {
         if (self)
-            self->m_bloc.add(ManagedGroupSaved{.created = false});
+            self->m_bloc.add(ManagedGroupSaved { .created = false });
     });
 }
 
@@ -170,7 +174,7 @@ QCoro::Task<> GroupsManagementScreen::_showGroupDetails(Group group)
     // Whatever the page hands back, it may have changed the group.
     co_await router->pushPage(groupDetailsPage(group));
     if (self)
-        self->m_bloc.add(LoadManagedGroups{});
+        self->m_bloc.add(LoadManagedGroups {});
 }
 
 void GroupsManagementScreen::openAttendance(const Group &group)
@@ -190,26 +194,28 @@ void GroupsManagementScreen::openCentreQr()
 void GroupsManagementScreen::_confirmDeleteGroup(const Group &group)
 {
     const QString question = QStringLiteral("هل أنت متأكد من حذف مجموعة \"") + group.groupName
-                             + QStringLiteral("\"؟\n\nسيتم حذف جميع البيانات المرتبطة بها.");
+        + QStringLiteral("\"؟\n\nسيتم حذف جميع البيانات المرتبطة بها.");
     auto *dialog = new ConfirmDialog(QStringLiteral("تأكيد الحذف"), question, QStringLiteral("إلغاء"),
-                                     QStringLiteral("حذف"),
-                                     {QStringLiteral("deleteGroupDialog"), QStringLiteral("deleteGroupQuestion"),
-                                      QStringLiteral("cancelDeleteButton"), QStringLiteral("confirmDeleteButton")},
-                                     true, this);
+        QStringLiteral("حذف"),
+        { QStringLiteral("deleteGroupDialog"), QStringLiteral("deleteGroupQuestion"),
+            QStringLiteral("cancelDeleteButton"), QStringLiteral("confirmDeleteButton") },
+        true, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     markWithWarning(dialog);
-    connect(dialog, &ConfirmDialog::confirmed, this, [this, group] { m_bloc.add(DeleteManagedGroup{group}); });
+    connect(
+        dialog, &ConfirmDialog::confirmed, this, [this, group] { m_bloc.add(DeleteManagedGroup { group }); });
     dialog->open();
 }
 
 void GroupsManagementScreen::onNotice(GroupsManagementNotice kind, const QString &message)
 {
-    SnackBar::show(this, message, kind == GroupsManagementNotice::deleted ? SnackBarKind::success : SnackBarKind::failure);
+    SnackBar::show(this, message,
+        kind == GroupsManagementNotice::deleted ? SnackBarKind::success : SnackBarKind::failure);
 }
 
 void GroupsManagementScreen::applyFilters(const GroupFilters &filters)
 {
-    m_bloc.add(ChooseGroupFilters{filters});
+    m_bloc.add(ChooseGroupFilters { filters });
 }
 
 void GroupsManagementScreen::onInsightAction(const GroupInsight &insight)
@@ -235,7 +241,7 @@ void GroupsManagementScreen::onInsightAction(const GroupInsight &insight)
 
 void GroupsManagementScreen::onSearchEdited(const QString &text)
 {
-    m_bloc.add(SearchManagedGroups{text});
+    m_bloc.add(SearchManagedGroups { text });
 }
 
 void GroupsManagementScreen::onStateChanged()
@@ -274,7 +280,8 @@ void GroupsManagementScreen::renderInsights()
 
 void GroupsManagementScreen::renderChips()
 {
-    m_chips->showChoices(m_services.center.availableGrades(), m_bloc.state().subjects, m_bloc.state().filters);
+    m_chips->showChoices(
+        m_services.center.availableGrades(), m_bloc.state().subjects, m_bloc.state().filters);
 }
 
 void GroupsManagementScreen::renderBody()
@@ -325,7 +332,8 @@ QWidget *GroupsManagementScreen::buildSearchPanel()
     m_search->setPlaceholderText(QStringLiteral("🔍 ابحث عن مجموعة، معلم، أو مادة..."));
     m_search->setMinimumHeight(44);
     auto *searchIcon = new QLabel;
-    searchIcon->setPixmap(AppIcons::pixmap(AppIcon::search, 20, ToneColors::of(Tone::grey).strong, devicePixelRatioF()));
+    searchIcon->setPixmap(
+        AppIcons::pixmap(AppIcon::search, 20, ToneColors::of(Tone::grey).strong, devicePixelRatioF()));
     row->addWidget(searchIcon);
     row->addWidget(m_search, 1);
     m_clearSearch->setObjectName(QStringLiteral("clearSearchButton"));
@@ -388,7 +396,8 @@ QWidget *GroupsManagementScreen::_buildEmptyState()
 QWidget *GroupsManagementScreen::_buildGroupCard(const Group &group)
 {
     auto *card = new GroupCard(group);
-    connect(card, &GroupCard::opened, this, [this](const Group &chosen) { Async::start(_showGroupDetails(chosen)); });
+    connect(card, &GroupCard::opened, this,
+        [this](const Group &chosen) { Async::start(_showGroupDetails(chosen)); });
     connect(card, &GroupCard::attendanceRequested, this, &GroupsManagementScreen::openAttendance);
     connect(card, &GroupCard::editRequested, this, &GroupsManagementScreen::_showEditGroupDialog);
     connect(card, &GroupCard::deleteRequested, this, &GroupsManagementScreen::_confirmDeleteGroup);
@@ -406,8 +415,10 @@ void GroupsManagementScreen::placeFab()
     const QSize size = m_fab->sizeHint();
     m_fab->resize(size);
     // At the end corner of the reading direction, clear of the scroll bar.
-    const int scrollBar = m_scroll->verticalScrollBar()->isVisible() ? m_scroll->verticalScrollBar()->width() : 0;
-    const int x = layoutDirection() == Qt::RightToLeft ? fabMargin + scrollBar : width() - size.width() - fabMargin - scrollBar;
+    const int scrollBar
+        = m_scroll->verticalScrollBar()->isVisible() ? m_scroll->verticalScrollBar()->width() : 0;
+    const int x = layoutDirection() == Qt::RightToLeft ? fabMargin + scrollBar
+                                                       : width() - size.width() - fabMargin - scrollBar;
     m_fab->move(x, height() - size.height() - fabMargin);
     m_fab->raise();
 }

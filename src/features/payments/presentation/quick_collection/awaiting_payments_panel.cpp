@@ -23,7 +23,8 @@ AwaitingPaymentsPanel::AwaitingPaymentsPanel(QWidget *parent)
     setObjectName(QStringLiteral("awaitingPaymentsPanel"));
     StyleRole::set(this, StyleRole::card);
     const ToneColors orange = ToneColors::of(Tone::orange);
-    setStyleSheet(QStringLiteral("#awaitingPaymentsPanel { border: 2px solid %1; }").arg(orange.strong.name()));
+    setStyleSheet(
+        QStringLiteral("#awaitingPaymentsPanel { border: 2px solid %1; }").arg(orange.strong.name()));
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(16, 14, 16, 14);
@@ -36,9 +37,9 @@ AwaitingPaymentsPanel::AwaitingPaymentsPanel(QWidget *parent)
     title->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold;"));
     head->addWidget(title, 1);
     column->addLayout(head);
-    auto *explanation = new QLabel(
-        QStringLiteral("انقطع رد الخادم أثناء إرسال هذه الدفعات، وعلى فاتورة الطالب دفعة بنفس المبلغ والطريقة قد تكون "
-                       "من مكتب آخر أو هي نفسها. لن تُرسل حتى تقرر: أرسلها إن لم تكن مسجلة، أو احذفها إن كانت مسجلة بالفعل."));
+    auto *explanation = new QLabel(QStringLiteral(
+        "انقطع رد الخادم أثناء إرسال هذه الدفعات، وعلى فاتورة الطالب دفعة بنفس المبلغ والطريقة قد تكون "
+        "من مكتب آخر أو هي نفسها. لن تُرسل حتى تقرر: أرسلها إن لم تكن مسجلة، أو احذفها إن كانت مسجلة بالفعل."));
     explanation->setObjectName(QStringLiteral("awaitingExplanation"));
     explanation->setWordWrap(true);
     StyleRole::set(explanation, StyleRole::mutedText);
@@ -79,12 +80,13 @@ QWidget *AwaitingPaymentsPanel::entry(const Payment &payment)
     name->setStyleSheet(QStringLiteral("font-weight: bold;"));
     texts->addWidget(name);
     auto *time = new QLabel(TodayLogPanel::timeText(QuickFeeRules::dateOf(payment, Clock::instance().now()))
-                            + QStringLiteral(" • ") + payment.notes.value_or(QString()));
+        + QStringLiteral(" • ") + payment.notes.value_or(QString()));
     time->setObjectName(QStringLiteral("awaitingDetails"));
     StyleRole::set(time, StyleRole::mutedText);
     texts->addWidget(time);
     line->addLayout(texts, 1);
-    auto *amount = new QLabel(WireFormats::realText(QuickFeeRules::shownAmount(payment)) + QStringLiteral(" ج.م"));
+    auto *amount
+        = new QLabel(WireFormats::realText(QuickFeeRules::shownAmount(payment)) + QStringLiteral(" ج.م"));
     amount->setObjectName(QStringLiteral("awaitingAmount"));
     amount->setStyleSheet(pillStyle(ToneColors::of(Tone::orange)));
     line->addWidget(amount);

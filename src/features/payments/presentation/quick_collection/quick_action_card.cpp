@@ -83,7 +83,7 @@ QuickActionCard::QuickActionCard(AppIcon icon, Tone tone, const QString &title, 
     setGraphicsEffect(m_fade);
     m_fadeAnimation->setDuration(fadeMs);
     connect(m_fadeAnimation, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant &value) { m_fade->setOpacity(value.toReal()); });
+        [this](const QVariant &value) { m_fade->setOpacity(value.toReal()); });
     connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, &QuickActionCard::restyle);
     setEnabled(false);
     restyle();
@@ -150,8 +150,10 @@ void QuickActionCard::restyle()
     m_proRate->setPixmap(AppIcons::pixmap(AppIcon::info, 20, ToneColors::of(Tone::orange).strong, ratio));
     const AppIcon arrow = layoutDirection() == Qt::RightToLeft ? AppIcon::arrowBack : AppIcon::arrowForward;
     m_arrow->setPixmap(AppIcons::pixmap(arrow, 16, tone.strong, ratio));
-    m_amount->setStyleSheet(QStringLiteral("font-size: 26px; font-weight: 800; color: %1;").arg(tone.deep.name()));
-    m_title->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: bold; color: %1;").arg(tone.deep.name()));
+    m_amount->setStyleSheet(
+        QStringLiteral("font-size: 26px; font-weight: 800; color: %1;").arg(tone.deep.name()));
+    m_title->setStyleSheet(
+        QStringLiteral("font-size: 17px; font-weight: bold; color: %1;").arg(tone.deep.name()));
     m_subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(tone.deep.name()));
     m_footer->setStyleSheet(QStringLiteral("font-weight: 600; color: %1;").arg(tone.strong.name()));
     update();
@@ -169,7 +171,8 @@ void QuickActionCard::paintEvent(QPaintEvent *)
         for (int i = 4; i >= 1; --i) {
             shadow.setAlphaF(0.05);
             QPainterPath path;
-            path.addRoundedRect(card.translated(0, 2 + i).adjusted(-i, -i / 2.0, i, i / 2.0), kRadius + i, kRadius + i);
+            path.addRoundedRect(
+                card.translated(0, 2 + i).adjusted(-i, -i / 2.0, i, i / 2.0), kRadius + i, kRadius + i);
             p.fillPath(path, shadow);
         }
     }

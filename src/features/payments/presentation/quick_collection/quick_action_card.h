@@ -17,8 +17,7 @@ class QuickActionCard final : public QAbstractButton
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(QuickActionCard)
 public:
-    enum class Mode
-    {
+    enum class Mode {
         disabled,
         saving,
         enabled,

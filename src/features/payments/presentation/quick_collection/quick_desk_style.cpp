@@ -18,8 +18,9 @@ QLabel *iconLabel(AppIcon icon, const QColor &color, int size, const QWidget *co
 
 QString pillStyle(const ToneColors &tone)
 {
-    return QStringLiteral("background: %1; color: %2; border: 1px solid %3; border-radius: 10px; padding: 4px 10px; "
-                          "font-weight: bold;")
+    return QStringLiteral(
+        "background: %1; color: %2; border: 1px solid %3; border-radius: 10px; padding: 4px 10px; "
+        "font-weight: bold;")
         .arg(tone.tint.name(), tone.deep.name(), tone.border.name());
 }
 

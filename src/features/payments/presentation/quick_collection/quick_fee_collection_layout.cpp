@@ -59,8 +59,9 @@ void QuickFeeCollectionScreen::buildUi()
     sections->setSpacing(14);
     m_awaitingPanel = new AwaitingPaymentsPanel;
     connect(m_awaitingPanel, &AwaitingPaymentsPanel::sendRequested, this,
-            [this](const QString &paymentId) { m_bloc.add(SendAwaitingPayment{paymentId}); });
-    connect(m_awaitingPanel, &AwaitingPaymentsPanel::dropRequested, this, &QuickFeeCollectionScreen::confirmDrop);
+        [this](const QString &paymentId) { m_bloc.add(SendAwaitingPayment { paymentId }); });
+    connect(
+        m_awaitingPanel, &AwaitingPaymentsPanel::dropRequested, this, &QuickFeeCollectionScreen::confirmDrop);
     sections->addWidget(m_awaitingPanel);
     sections->addWidget(_buildCoursePriceSelector());
     sections->addWidget(_buildStudentSelector());
@@ -109,7 +110,8 @@ QWidget *QuickFeeCollectionScreen::buildHeader()
     auto *title = new QLabel(QStringLiteral("تحصيل الرسوم السريع"));
     title->setObjectName(QStringLiteral("quickDeskTitle"));
     title->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: bold;"));
-    auto *subtitle = new QLabel(QStringLiteral("التسجيل الفوري لاشتراكات الأشهر أو الحصص اليومية بضغطة زر وبدون قيود"));
+    auto *subtitle
+        = new QLabel(QStringLiteral("التسجيل الفوري لاشتراكات الأشهر أو الحصص اليومية بضغطة زر وبدون قيود"));
     subtitle->setWordWrap(true);
     StyleRole::set(subtitle, StyleRole::mutedText);
     titles->addWidget(title);
@@ -133,7 +135,7 @@ QWidget *QuickFeeCollectionScreen::buildHeader()
     refresh->setAutoRaise(true);
     refresh->setIconSize(QSize(22, 22));
     refresh->setIcon(AppIcons::icon(AppIcon::refresh, ToneColors::of(Tone::grey).strong));
-    connect(refresh, &QToolButton::clicked, this, [this] { m_bloc.add(LoadQuickDesk{}); });
+    connect(refresh, &QToolButton::clicked, this, [this] { m_bloc.add(LoadQuickDesk {}); });
     row->addWidget(refresh);
     return header;
 }
@@ -156,7 +158,8 @@ QWidget *QuickFeeCollectionScreen::_buildCoursePriceSelector()
     m_priceSelector->setObjectName(QStringLiteral("priceSelector"));
     m_priceSelector->setPlaceholderText(QStringLiteral("اختر المادة لتطبيق التسعير التلقائي..."));
     m_priceSelector->setMinimumHeight(44);
-    connect(m_priceSelector, &QComboBox::activated, this, [this](int index) { m_bloc.add(ChooseQuickPrice{index}); });
+    connect(m_priceSelector, &QComboBox::activated, this,
+        [this](int index) { m_bloc.add(ChooseQuickPrice { index }); });
     column->addWidget(m_priceSelector);
 
     // The two chips share a line where there is room and take one each where there is not.
@@ -185,14 +188,15 @@ QWidget *QuickFeeCollectionScreen::_buildCoursePriceSelector()
 QWidget *QuickFeeCollectionScreen::_buildStudentSelector()
 {
     QWidget *card = nullptr;
-    QVBoxLayout *column = QuickDeskStyle::section(card, QStringLiteral("studentSection"),
-                                                  QStringLiteral("2. اختيار الطالب (أو مسح باركود الكارنيه)"));
+    QVBoxLayout *column = QuickDeskStyle::section(
+        card, QStringLiteral("studentSection"), QStringLiteral("2. اختيار الطالب (أو مسح باركود الكارنيه)"));
     m_studentBox = new QuickStudentBox;
     connect(m_studentBox, &QuickStudentBox::clicked, this, [this] {
         if (!m_picker || !m_picker->isVisible())
-            m_bloc.add(OpenQuickStudentPicker{});
+            m_bloc.add(OpenQuickStudentPicker {});
     });
-    connect(m_studentBox, &QuickStudentBox::clearRequested, this, [this] { m_bloc.add(ClearQuickStudent{}); });
+    connect(
+        m_studentBox, &QuickStudentBox::clearRequested, this, [this] { m_bloc.add(ClearQuickStudent {}); });
     column->addWidget(m_studentBox);
     return card;
 }
@@ -200,8 +204,8 @@ QWidget *QuickFeeCollectionScreen::_buildStudentSelector()
 QWidget *QuickFeeCollectionScreen::_buildQuickActionCards()
 {
     QWidget *card = nullptr;
-    QVBoxLayout *column = QuickDeskStyle::section(card, QStringLiteral("paySection"),
-                                                  QStringLiteral("3. إتمام السداد الفوري (ضغطة واحدة للتسجيل)"));
+    QVBoxLayout *column = QuickDeskStyle::section(
+        card, QStringLiteral("paySection"), QStringLiteral("3. إتمام السداد الفوري (ضغطة واحدة للتسجيل)"));
 
     m_monthlyCard = new QuickActionCard(AppIcon::calendar, Tone::blue, QStringLiteral("سداد اشتراك شهر"));
     m_monthlyCard->setObjectName(QStringLiteral("monthlyCard"));
@@ -209,9 +213,9 @@ QWidget *QuickFeeCollectionScreen::_buildQuickActionCards()
     m_sessionCard->setObjectName(QStringLiteral("sessionCard"));
     m_sessionCard->setSubtitle(QStringLiteral("تسجيل رسوم حصة اليوم مباشرة"));
     connect(m_monthlyCard, &QuickActionCard::clicked, this,
-            [this] { m_bloc.add(RecordQuickPayment{PaymentItemType::monthlySubscription}); });
+        [this] { m_bloc.add(RecordQuickPayment { PaymentItemType::monthlySubscription }); });
     connect(m_sessionCard, &QuickActionCard::clicked, this,
-            [this] { m_bloc.add(RecordQuickPayment{PaymentItemType::session}); });
+        [this] { m_bloc.add(RecordQuickPayment { PaymentItemType::session }); });
     auto *cards = new QHBoxLayout;
     cards->setSpacing(14);
     cards->addWidget(m_monthlyCard, 1);
@@ -231,8 +235,9 @@ QWidget *QuickFeeCollectionScreen::buildOptions()
     column->setSpacing(8);
     // A full-width button: in a narrow column its long text ends in "…" rather than widening the
     // column past the window.
-    m_optionsToggle = new AppButton(QStringLiteral("خيارات إضافية: تعديل المبلغ أو إضافة ملاحظات الخصم (اختياري)"),
-                                    AppButtonType::text, AppButtonSize::small);
+    m_optionsToggle
+        = new AppButton(QStringLiteral("خيارات إضافية: تعديل المبلغ أو إضافة ملاحظات الخصم (اختياري)"),
+            AppButtonType::text, AppButtonSize::small);
     m_optionsToggle->setObjectName(QStringLiteral("optionsToggle"));
     m_optionsToggle->setCheckable(true);
     m_optionsToggle->setFullWidth(true);
@@ -263,12 +268,16 @@ QWidget *QuickFeeCollectionScreen::buildOptions()
     m_notesController = new QLineEdit;
     m_notesController->setObjectName(QStringLiteral("notesField"));
     m_notesController->setPlaceholderText(QStringLiteral("مثال: خصم تفوق أو دفع جزئي..."));
-    fields->addWidget(labelled(QStringLiteral("المبلغ المحصّل فعلياً (عوضاً عن التلقائي)"), m_amountController), 1);
-    fields->addWidget(labelled(QStringLiteral("ملاحظة أو سبب الخصم (ستظهر في كشف الحساب)"), m_notesController), 2);
+    fields->addWidget(
+        labelled(QStringLiteral("المبلغ المحصّل فعلياً (عوضاً عن التلقائي)"), m_amountController), 1);
+    fields->addWidget(
+        labelled(QStringLiteral("ملاحظة أو سبب الخصم (ستظهر في كشف الحساب)"), m_notesController), 2);
     m_optionsBody->hide();
     column->addWidget(m_optionsBody);
-    connect(m_amountController, &QLineEdit::textChanged, this, [this](const QString &text) { m_bloc.add(EditQuickAmount{text}); });
-    connect(m_notesController, &QLineEdit::textChanged, this, [this](const QString &text) { m_bloc.add(EditQuickNote{text}); });
+    connect(m_amountController, &QLineEdit::textChanged, this,
+        [this](const QString &text) { m_bloc.add(EditQuickAmount { text }); });
+    connect(m_notesController, &QLineEdit::textChanged, this,
+        [this](const QString &text) { m_bloc.add(EditQuickNote { text }); });
     connect(m_optionsToggle, &AppButton::toggled, this, [this](bool open) {
         m_optionsBody->setVisible(open);
         render();
@@ -292,7 +301,7 @@ QWidget *QuickFeeCollectionScreen::errorView(const QString &message)
     auto *retry = new AppButton(QStringLiteral("إعادة المحاولة"));
     retry->setObjectName(QStringLiteral("retryButton"));
     retry->setIcon(AppIcons::icon(AppIcon::refresh, Qt::white));
-    connect(retry, &AppButton::clicked, this, [this] { m_bloc.add(LoadQuickDesk{}); });
+    connect(retry, &AppButton::clicked, this, [this] { m_bloc.add(LoadQuickDesk {}); });
     column->addWidget(retry, 0, Qt::AlignCenter);
     column->addStretch(1);
     return view;
@@ -324,9 +333,10 @@ void QuickFeeCollectionScreen::render()
     m_backButton->setColor(ToneColors::of(Tone::grey).strong);
     m_totalLabel->setText(QStringLiteral("إجمالي تحصيلات اليوم: ") + money(m_bloc.todayTotal()));
     m_totalLabel->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(green.deep.name()));
-    m_totalLabel->parentWidget()->setStyleSheet(QStringLiteral("#todayTotalPill { background: %1; border: 1px solid %2; "
-                                                               "border-radius: 18px; }")
-                                                    .arg(green.tint.name(), green.border.name()));
+    m_totalLabel->parentWidget()->setStyleSheet(
+        QStringLiteral("#todayTotalPill { background: %1; border: 1px solid %2; "
+                       "border-radius: 18px; }")
+            .arg(green.tint.name(), green.border.name()));
 
     // Section 1: the prices.
     m_priceSelector->blockSignals(true);
@@ -334,8 +344,9 @@ void QuickFeeCollectionScreen::render()
     int selectedIndex = -1;
     for (int i = 0; i < state().coursePrices.size(); ++i) {
         const CoursePrice &price = state().coursePrices.at(i);
-        m_priceSelector->addItem(price.gradeLevel ? price.subjectName + QStringLiteral(" • ") + *price.gradeLevel
-                                                  : price.subjectName);
+        m_priceSelector->addItem(price.gradeLevel
+                ? price.subjectName + QStringLiteral(" • ") + *price.gradeLevel
+                : price.subjectName);
         if (state().selectedPrice && price.id == state().selectedPrice->id)
             selectedIndex = i;
     }
@@ -345,7 +356,8 @@ void QuickFeeCollectionScreen::render()
     m_activeBadge->setStyleSheet(pillStyle(green));
     m_priceChips->setVisible(state().selectedPrice.has_value());
     if (state().selectedPrice) {
-        m_monthlyChip->setText(QStringLiteral("الاشتراك الشهري: ") + money(QuickFeeRules::monthlyAmountOf(*state().selectedPrice)));
+        m_monthlyChip->setText(QStringLiteral("الاشتراك الشهري: ")
+            + money(QuickFeeRules::monthlyAmountOf(*state().selectedPrice)));
         m_sessionChip->setText(QStringLiteral("سعر الحصة: ") + money(state().selectedPrice->sessionPrice));
     }
     m_monthlyChip->setStyleSheet(pillStyle(blue));
@@ -362,23 +374,25 @@ void QuickFeeCollectionScreen::render()
 
     // Section 3: the cards follow the price and the invoice, never the typed amount.
     const QDate today = Clock::instance().now().toLocalTime().date();
-    m_monthlyCard->setSubtitle(QStringLiteral("تسجيل دفعة شهر ") + QString::number(today.month())
-                               + QStringLiteral(" الفورية"));
-    m_monthlyCard->setAmountText(money(QuickFeeRules::monthlyCardAmount(state().selectedPrice, state().studentInvoice)));
+    m_monthlyCard->setSubtitle(
+        QStringLiteral("تسجيل دفعة شهر ") + QString::number(today.month()) + QStringLiteral(" الفورية"));
+    m_monthlyCard->setAmountText(
+        money(QuickFeeRules::monthlyCardAmount(state().selectedPrice, state().studentInvoice)));
     m_monthlyCard->setProRateReason(QuickFeeRules::isProRated(state().selectedPrice, state().studentInvoice)
-                                        ? QStringLiteral("تم احتساب المبلغ جزئياً لأن الطالب انضم بعد بداية الشهر")
-                                        : QString());
+            ? QStringLiteral("تم احتساب المبلغ جزئياً لأن الطالب انضم بعد بداية الشهر")
+            : QString());
     m_sessionCard->setAmountText(money(state().selectedPrice ? state().selectedPrice->sessionPrice : 0.0));
     const bool ready = state().selectedPrice && state().selectedStudent;
-    const QuickActionCard::Mode mode = !ready     ? QuickActionCard::Mode::disabled
-                                       : state().isSaving ? QuickActionCard::Mode::saving
-                                                    : QuickActionCard::Mode::enabled;
+    const QuickActionCard::Mode mode = !ready ? QuickActionCard::Mode::disabled
+        : state().isSaving                    ? QuickActionCard::Mode::saving
+                                              : QuickActionCard::Mode::enabled;
     m_monthlyCard->setMode(mode);
     m_sessionCard->setMode(mode);
-    m_optionsToggle->setIcon(AppIcons::icon(m_optionsToggle->isChecked() ? AppIcon::arrowUp : AppIcon::expandMore,
-                                            m_optionsToggle->look().foreground));
+    m_optionsToggle->setIcon(
+        AppIcons::icon(m_optionsToggle->isChecked() ? AppIcon::arrowUp : AppIcon::expandMore,
+            m_optionsToggle->look().foreground));
 
     m_awaitingPanel->setPayments(state().awaitingDecision);
-    m_logPanel->setPayments(state().todayPayments,
-                            [this](const Payment &payment) { return m_bloc.canUndo(payment.id); });
+    m_logPanel->setPayments(
+        state().todayPayments, [this](const Payment &payment) { return m_bloc.canUndo(payment.id); });
 }

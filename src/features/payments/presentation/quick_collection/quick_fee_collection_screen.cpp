@@ -10,15 +10,13 @@
 #include "shared/widgets/snack_bar.h"
 
 QuickFeeCollectionScreen::QuickFeeCollectionScreen(PaymentRepository &payments, SettingsRepository &settings,
-                                                   StudentsRepository &students, CenterProvider &center,
-                                                   std::optional<QString> teacherId,
-                                                   std::optional<QString> subjectName,
-                                                   std::optional<QString> studentId, QWidget *parent)
+    StudentsRepository &students, CenterProvider &center, std::optional<QString> teacherId,
+    std::optional<QString> subjectName, std::optional<QString> studentId, QWidget *parent)
     : QWidget(parent)
     , m_bloc(payments, settings, students, center,
-             QuickDeskSetup{.teacherId = std::move(teacherId),
-                            .subjectName = std::move(subjectName),
-                            .studentId = std::move(studentId)})
+          QuickDeskSetup { .teacherId = std::move(teacherId),
+              .subjectName = std::move(subjectName),
+              .studentId = std::move(studentId) })
     , m_students(students)
 {
     setObjectName(QStringLiteral("quickFeeCollectionScreen"));
@@ -26,7 +24,7 @@ QuickFeeCollectionScreen::QuickFeeCollectionScreen(PaymentRepository &payments, 
     connect(&m_bloc, &StateHolderBase::stateChanged, this, &QuickFeeCollectionScreen::render);
     connect(&m_bloc, &QuickFeeCollectionBloc::notice, this, &QuickFeeCollectionScreen::onNotice);
     connect(&m_bloc, &QuickFeeCollectionBloc::pickerWanted, this, &QuickFeeCollectionScreen::openPicker);
-    m_bloc.add(LoadQuickDesk{});
+    m_bloc.add(LoadQuickDesk {});
 }
 
 QuickFeeCollectionScreen::~QuickFeeCollectionScreen()
@@ -51,13 +49,14 @@ void QuickFeeCollectionScreen::showEvent(QShowEvent *event)
 
 void QuickFeeCollectionScreen::onNotice(const QString &message, QuickDeskNoticeKind kind)
 {
-    const SnackBarKind shown = kind == QuickDeskNoticeKind::success   ? SnackBarKind::success
-                               : kind == QuickDeskNoticeKind::failure ? SnackBarKind::failure
-                                                                      : SnackBarKind::warning;
+    const SnackBarKind shown = kind == QuickDeskNoticeKind::success ? SnackBarKind::success
+        : kind == QuickDeskNoticeKind::failure                      ? SnackBarKind::failure
+                                                                    : SnackBarKind::warning;
     SnackBar::show(this, message, shown);
 }
 
-void QuickFeeCollectionScreen::openPicker(const std::optional<QString> &gradeLevel, const QSet<QString> &paidStudentIds)
+void QuickFeeCollectionScreen::openPicker(
+    const std::optional<QString> &gradeLevel, const QSet<QString> &paidStudentIds)
 {
     if (m_picker && m_picker->isVisible())
         return;
@@ -65,34 +64,37 @@ void QuickFeeCollectionScreen::openPicker(const std::optional<QString> &gradeLev
     connect(picker, &QDialog::finished, picker, &QObject::deleteLater);
     m_picker = picker;
     connect(picker, &QuickStudentPickerDialog::studentChosen, this,
-            [this](const Student &student) { m_bloc.add(ChooseQuickStudent{student}); });
+        [this](const Student &student) { m_bloc.add(ChooseQuickStudent { student }); });
     picker->open();
 }
 
 void QuickFeeCollectionScreen::confirmUndo(const Payment &payment)
 {
     auto *dialog = new ConfirmDialog(QStringLiteral("تأكيد التراجع"),
-                                     QStringLiteral("هل أنت متأكد من رغبتك في إلغاء هذا التحصيل؟ سيتم خصمه من الفاتورة."),
-                                     QStringLiteral("إلغاء"), QStringLiteral("تأكيد التراجع"),
-                                     {QStringLiteral("undoConfirmDialog"), QStringLiteral("undoQuestion"),
-                                      QStringLiteral("cancelUndoButton"), QStringLiteral("confirmUndoButton")},
-                                     true, this);
+        QStringLiteral("هل أنت متأكد من رغبتك في إلغاء هذا التحصيل؟ سيتم خصمه من الفاتورة."),
+        QStringLiteral("إلغاء"), QStringLiteral("تأكيد التراجع"),
+        { QStringLiteral("undoConfirmDialog"), QStringLiteral("undoQuestion"),
+            QStringLiteral("cancelUndoButton"), QStringLiteral("confirmUndoButton") },
+        true, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     const QString paymentId = payment.id;
-    connect(dialog, &ConfirmDialog::confirmed, this, [this, paymentId] { m_bloc.add(UndoQuickPayment{paymentId}); });
+    connect(dialog, &ConfirmDialog::confirmed, this,
+        [this, paymentId] { m_bloc.add(UndoQuickPayment { paymentId }); });
     dialog->open();
 }
 
 void QuickFeeCollectionScreen::confirmDrop(const Payment &payment)
 {
     auto *dialog = new ConfirmDialog(QStringLiteral("حذف الدفعة"),
-                                     QStringLiteral("احذفها فقط إن كانت مسجلة بالفعل على الفاتورة: لن تُرسل بعد الحذف ولن تبقى على هذا الجهاز."),
-                                     QStringLiteral("إلغاء"), QStringLiteral("حذف الدفعة"),
-                                     {QStringLiteral("dropConfirmDialog"), QStringLiteral("dropQuestion"),
-                                      QStringLiteral("cancelDropButton"), QStringLiteral("confirmDropButton")},
-                                     true, this);
+        QStringLiteral(
+            "احذفها فقط إن كانت مسجلة بالفعل على الفاتورة: لن تُرسل بعد الحذف ولن تبقى على هذا الجهاز."),
+        QStringLiteral("إلغاء"), QStringLiteral("حذف الدفعة"),
+        { QStringLiteral("dropConfirmDialog"), QStringLiteral("dropQuestion"),
+            QStringLiteral("cancelDropButton"), QStringLiteral("confirmDropButton") },
+        true, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     const QString paymentId = payment.id;
-    connect(dialog, &ConfirmDialog::confirmed, this, [this, paymentId] { m_bloc.add(DropAwaitingPayment{paymentId}); });
+    connect(dialog, &ConfirmDialog::confirmed, this,
+        [this, paymentId] { m_bloc.add(DropAwaitingPayment { paymentId }); });
     dialog->open();
 }

@@ -39,10 +39,10 @@ public:
     // The services are the root's (AppScope) and outlive the screen. `subjectName` preselects its
     // price, `studentId` its student (among the first 1000); `teacherId` only changes the price
     // preselection.
-    QuickFeeCollectionScreen(PaymentRepository &payments, SettingsRepository &settings, StudentsRepository &students,
-                             CenterProvider &center, std::optional<QString> teacherId = std::nullopt,
-                             std::optional<QString> subjectName = std::nullopt,
-                             std::optional<QString> studentId = std::nullopt, QWidget *parent = nullptr);
+    QuickFeeCollectionScreen(PaymentRepository &payments, SettingsRepository &settings,
+        StudentsRepository &students, CenterProvider &center, std::optional<QString> teacherId = std::nullopt,
+        std::optional<QString> subjectName = std::nullopt, std::optional<QString> studentId = std::nullopt,
+        QWidget *parent = nullptr);
     ~QuickFeeCollectionScreen() override;
 
     const QuickFeeCollectionState &state() const { return m_bloc.state(); }

@@ -35,7 +35,7 @@ QVariant QuickPickerModel::data(const QModelIndex &index, int role) const
 
 QSize QuickPickerDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
 {
-    return {option.rect.width(), rowHeight};
+    return { option.rect.width(), rowHeight };
 }
 
 QRect QuickPickerDelegate::chooseButtonRect(const QRect &row, Qt::LayoutDirection direction)
@@ -43,10 +43,11 @@ QRect QuickPickerDelegate::chooseButtonRect(const QRect &row, Qt::LayoutDirectio
     const QSize size(76, 34);
     const int y = row.center().y() - size.height() / 2;
     const int x = direction == Qt::RightToLeft ? row.left() + 16 : row.right() - 16 - size.width();
-    return {QPoint(x, y), size};
+    return { QPoint(x, y), size };
 }
 
-void QuickPickerDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void QuickPickerDelegate::paint(
+    QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const auto *model = qobject_cast<const QuickPickerModel *>(index.model());
     if (!model)
@@ -66,8 +67,8 @@ void QuickPickerDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     painter->drawLine(row.bottomLeft() + QPoint(16, 0), row.bottomRight() - QPoint(16, 0));
 
     const int avatarSize = 42;
-    const QRect avatar(rtl ? row.right() - 16 - avatarSize : row.left() + 16, row.center().y() - avatarSize / 2,
-                       avatarSize, avatarSize);
+    const QRect avatar(rtl ? row.right() - 16 - avatarSize : row.left() + 16,
+        row.center().y() - avatarSize / 2, avatarSize, avatarSize);
     painter->setPen(Qt::NoPen);
     painter->setBrush(blue.tint);
     painter->drawEllipse(avatar);
@@ -77,7 +78,8 @@ void QuickPickerDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     painter->setFont(font);
     painter->setPen(blue.deep);
     // A student without a name gets a question mark.
-    painter->drawText(avatar, Qt::AlignCenter, student.name.isEmpty() ? QStringLiteral("?") : student.name.left(1));
+    painter->drawText(
+        avatar, Qt::AlignCenter, student.name.isEmpty() ? QStringLiteral("?") : student.name.left(1));
 
     const QRect button = chooseButtonRect(row, option.direction);
     QPainterPath pill;
@@ -97,7 +99,8 @@ void QuickPickerDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     painter->setFont(font);
     painter->setPen(theme.components.text);
     const QRect nameRect(texts.left(), texts.top(), texts.width(), texts.height() / 2);
-    painter->drawText(nameRect, align, painter->fontMetrics().elidedText(student.name, Qt::ElideRight, nameRect.width()));
+    painter->drawText(
+        nameRect, align, painter->fontMetrics().elidedText(student.name, Qt::ElideRight, nameRect.width()));
 
     font.setBold(false);
     font.setPixelSize(13);
@@ -106,13 +109,17 @@ void QuickPickerDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     const QString stage = student.stage;
     const QString rest = QStringLiteral(" • 📱 ") + student.phone;
     const int stageWidth = painter->fontMetrics().horizontalAdvance(stage);
-    const QRect stageRect = rtl ? QRect(detailRect.right() - stageWidth, detailRect.top(), stageWidth, detailRect.height())
-                                : QRect(detailRect.left(), detailRect.top(), stageWidth, detailRect.height());
+    const QRect stageRect = rtl
+        ? QRect(detailRect.right() - stageWidth, detailRect.top(), stageWidth, detailRect.height())
+        : QRect(detailRect.left(), detailRect.top(), stageWidth, detailRect.height());
     painter->setPen(theme.colorScheme.primary);
     painter->drawText(stageRect, align, stage);
-    const QRect restRect = rtl ? QRect(detailRect.left(), detailRect.top(), detailRect.width() - stageWidth, detailRect.height())
-                               : QRect(stageRect.right() + 1, detailRect.top(), detailRect.width() - stageWidth, detailRect.height());
+    const QRect restRect = rtl
+        ? QRect(detailRect.left(), detailRect.top(), detailRect.width() - stageWidth, detailRect.height())
+        : QRect(
+            stageRect.right() + 1, detailRect.top(), detailRect.width() - stageWidth, detailRect.height());
     painter->setPen(ToneColors::of(Tone::grey).strong);
-    painter->drawText(restRect, align, painter->fontMetrics().elidedText(rest, Qt::ElideRight, restRect.width()));
+    painter->drawText(
+        restRect, align, painter->fontMetrics().elidedText(rest, Qt::ElideRight, restRect.width()));
     painter->restore();
 }

@@ -69,7 +69,8 @@ QuickStudentBox::QuickStudentBox(QWidget *parent)
 void QuickStudentBox::setStudent(const std::optional<Student> &student)
 {
     m_hasStudent = student.has_value();
-    m_title->setText(student ? student->name : QStringLiteral("اضغط للبحث عن طالب أو استخدم قارئ الباركود..."));
+    m_title->setText(
+        student ? student->name : QStringLiteral("اضغط للبحث عن طالب أو استخدم قارئ الباركود..."));
     m_stage->setText(student ? student->stage : QString());
     m_phone->setText(student ? QStringLiteral("📱 ") + student->phone : QString());
     m_hint->setVisible(!student);
@@ -86,14 +87,15 @@ void QuickStudentBox::restyle()
     const ToneColors grey = ToneColors::of(Tone::grey);
     const qreal ratio = devicePixelRatioF();
     m_icon->setPixmap(AppIcons::pixmap(m_hasStudent ? AppIcon::person : AppIcon::barcode, 32,
-                                       m_hasStudent ? blue.strong : grey.strong, ratio));
+        m_hasStudent ? blue.strong : grey.strong, ratio));
     m_title->setStyleSheet(m_hasStudent ? QStringLiteral("font-size: 17px; font-weight: bold;")
                                         : QStringLiteral("font-size: 15px; font-weight: 600;"));
     m_hint->setStyleSheet(QStringLiteral("color: %1;").arg(grey.strong.name()));
     m_stage->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 6px; padding: 2px 8px;")
                                .arg(blue.tint.name(), blue.deep.name()));
     m_phone->setStyleSheet(QStringLiteral("color: %1;").arg(grey.strong.name()));
-    m_searchTag->setStyleSheet(QStringLiteral("#quickSearchTag { background: %1; border-radius: 8px; }").arg(blue.tint.name()));
+    m_searchTag->setStyleSheet(
+        QStringLiteral("#quickSearchTag { background: %1; border-radius: 8px; }").arg(blue.tint.name()));
     m_searchText->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(blue.deep.name()));
     m_searchIcon->setPixmap(AppIcons::pixmap(AppIcon::search, 16, blue.deep, ratio));
     m_clear->setIcon(AppIcons::icon(AppIcon::close, ToneColors::of(Tone::red).strong));

@@ -11,17 +11,17 @@
 #include <QVBoxLayout>
 
 #include "core/theme/app_icons.h"
-#include "features/payments/presentation/quick_collection/quick_desk_style.h"
 #include "core/theme/style_role.h"
 #include "core/theme/tone_colors.h"
+#include "features/payments/presentation/quick_collection/quick_desk_style.h"
 #include "features/payments/presentation/quick_collection/quick_picker_model.h"
 #include "platform/async.h"
 #include "shared/widgets/loading_indicator.h"
 
 using QuickDeskStyle::iconLabel;
 
-QuickStudentPickerDialog::QuickStudentPickerDialog(StudentsRepository &students, std::optional<QString> gradeLevel,
-                                                     QSet<QString> paidStudentIds, QWidget *parent)
+QuickStudentPickerDialog::QuickStudentPickerDialog(StudentsRepository &students,
+    std::optional<QString> gradeLevel, QSet<QString> paidStudentIds, QWidget *parent)
     : QDialog(parent)
     , m_cubit(new QuickStudentPickerCubit(students, std::move(gradeLevel), std::move(paidStudentIds), this))
     , m_search(new QLineEdit)
@@ -65,7 +65,8 @@ QuickStudentPickerDialog::QuickStudentPickerDialog(StudentsRepository &students,
     emptyText->setStyleSheet(QStringLiteral("color: %1;").arg(ToneColors::of(Tone::grey).strong.name()));
     emptyColumn->addWidget(emptyText);
     emptyColumn->addStretch(1);
-    for (QWidget *page : {m_loading, static_cast<QWidget *>(m_error), m_empty, static_cast<QWidget *>(m_list)})
+    for (QWidget *page :
+        { m_loading, static_cast<QWidget *>(m_error), m_empty, static_cast<QWidget *>(m_list) })
         m_body->addWidget(page);
 
     auto *column = new QVBoxLayout(this);
@@ -104,7 +105,8 @@ QWidget *QuickStudentPickerDialog::buildHeader()
     auto *title = new QLabel(QStringLiteral("اختيار الطالب للسداد"));
     title->setObjectName(QStringLiteral("pickerTitle"));
     StyleRole::set(title, StyleRole::dialogTitle);
-    auto *subtitle = new QLabel(QStringLiteral("يمكنك استخدام قارئ الباركود أو الكتابة السريعة للاسم/الهاتف"));
+    auto *subtitle
+        = new QLabel(QStringLiteral("يمكنك استخدام قارئ الباركود أو الكتابة السريعة للاسم/الهاتف"));
     subtitle->setWordWrap(true);
     StyleRole::set(subtitle, StyleRole::mutedText);
     texts->addWidget(title);
@@ -150,14 +152,15 @@ void QuickStudentPickerDialog::render()
     m_filterLine->setVisible(gradeLevel && m_search->text().isEmpty());
     if (gradeLevel) {
         m_filterLine->setText(QStringLiteral("تم الفلتار تلقائياً لطلاب (") + *gradeLevel
-                              + QStringLiteral(") - اكتب للبحث في كل المراحل"));
+            + QStringLiteral(") - اكتب للبحث في كل المراحل"));
     }
     m_model->setStudents(state.filteredStudents);
     if (state.isLoading) {
         m_body->setCurrentWidget(m_loading);
     } else if (state.errorMessage) {
         m_error->setText(*state.errorMessage);
-        m_error->setStyleSheet(QStringLiteral("font-weight: bold; color: %1;").arg(ToneColors::of(Tone::red).strong.name()));
+        m_error->setStyleSheet(
+            QStringLiteral("font-weight: bold; color: %1;").arg(ToneColors::of(Tone::red).strong.name()));
         m_body->setCurrentWidget(m_error);
     } else if (state.filteredStudents.isEmpty()) {
         m_body->setCurrentWidget(m_empty);

@@ -32,7 +32,7 @@ public:
 
     // Starts reading the students at once.
     QuickStudentPickerDialog(StudentsRepository &students, std::optional<QString> gradeLevel,
-                              QSet<QString> paidStudentIds, QWidget *parent = nullptr);
+        QSet<QString> paidStudentIds, QWidget *parent = nullptr);
     ~QuickStudentPickerDialog() override;
 
     // The students listed now, in order.

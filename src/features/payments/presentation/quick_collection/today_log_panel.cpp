@@ -10,11 +10,11 @@
 
 #include "core/l10n/clock_text.h"
 #include "core/theme/app_icons.h"
-#include "features/payments/presentation/quick_collection/quick_desk_style.h"
 #include "core/theme/style_role.h"
 #include "core/theme/tone_colors.h"
 #include "core/utils/wire_formats.h"
 #include "features/payments/bloc/quick_fee_rules.h"
+#include "features/payments/presentation/quick_collection/quick_desk_style.h"
 #include "platform/clock.h"
 
 using QuickDeskStyle::iconLabel;
@@ -66,7 +66,8 @@ QString TodayLogPanel::timeText(const QDateTime &at)
     return ClockText::of(at);
 }
 
-void TodayLogPanel::setPayments(const QList<Payment> &payments, const std::function<bool(const Payment &)> &canUndo)
+void TodayLogPanel::setPayments(
+    const QList<Payment> &payments, const std::function<bool(const Payment &)> &canUndo)
 {
     m_count->setText(QString::number(payments.size()) + QStringLiteral(" عملية"));
     auto *list = new QWidget;
@@ -113,7 +114,7 @@ QWidget *TodayLogPanel::entry(const Payment &payment, bool undoable)
     texts->addLayout(when);
     line->addLayout(texts, 1);
     auto *amount = new QLabel(QStringLiteral("+") + WireFormats::realText(QuickFeeRules::shownAmount(payment))
-                              + QStringLiteral(" ج.م"));
+        + QStringLiteral(" ج.م"));
     amount->setObjectName(QStringLiteral("logEntryAmount"));
     amount->setStyleSheet(pillStyle(green));
     line->addWidget(amount);

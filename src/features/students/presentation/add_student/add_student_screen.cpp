@@ -25,10 +25,10 @@
 #include "core/theme/style_role.h"
 #include "core/theme/tone_colors.h"
 #include "features/students/presentation/add_student/student_save_dialogs.h"
-#include "shared/widgets/flow_layout.h"
 #include "platform/async.h"
 #include "platform/clock.h"
 #include "shared/widgets/app_button.h"
+#include "shared/widgets/flow_layout.h"
 #include "shared/widgets/loading_indicator.h"
 #include "shared/widgets/snack_bar.h"
 
@@ -42,8 +42,9 @@ const QString fixedAmount = QStringLiteral("fixed");
 
 QStringList readyReasons()
 {
-    return {QStringLiteral("أبناء معلمين"), QStringLiteral("خصم أشقاء / توأم"), QStringLiteral("خصم تفوق أكاديمي"),
-            QStringLiteral("حالة خاصة إنسانية"), QStringLiteral("خصم مواظبة وأخلاق")};
+    return { QStringLiteral("أبناء معلمين"), QStringLiteral("خصم أشقاء / توأم"),
+        QStringLiteral("خصم تفوق أكاديمي"), QStringLiteral("حالة خاصة إنسانية"),
+        QStringLiteral("خصم مواظبة وأخلاق") };
 }
 
 QLabel *heading(const QString &text)
@@ -85,8 +86,8 @@ QString valueText(double value)
 
 } // namespace
 
-AddStudentScreen::AddStudentScreen(StudentsRepository &students, SubjectsRepository &subjects, CenterProvider &center,
-                                   std::optional<Student> student, QWidget *parent)
+AddStudentScreen::AddStudentScreen(StudentsRepository &students, SubjectsRepository &subjects,
+    CenterProvider &center, std::optional<Student> student, QWidget *parent)
     : QWidget(parent)
     , m_center(center)
     , m_student(student)
@@ -146,7 +147,7 @@ AddStudentScreen::AddStudentScreen(StudentsRepository &students, SubjectsReposit
     refreshStages();
     refreshDiscount();
     render();
-    m_bloc.add(LoadStudentForm{});
+    m_bloc.add(LoadStudentForm {});
     startFade();
 }
 
@@ -162,11 +163,12 @@ QWidget *AddStudentScreen::_buildPremiumHeader()
     row->addWidget(iconLabel(m_student ? AppIcon::edit : AppIcon::person, Tone::blue, ratio));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
-    auto *title = new QLabel(m_student ? QStringLiteral("تعديل بيانات الطالب") : QStringLiteral("إضافة طالب جديد"));
+    auto *title
+        = new QLabel(m_student ? QStringLiteral("تعديل بيانات الطالب") : QStringLiteral("إضافة طالب جديد"));
     title->setObjectName(QStringLiteral("addStudentTitle"));
     title->setFont(AppTypography::headlineSmallStyle().withWeight(700).font());
     auto *subtitle = new QLabel(m_student ? QStringLiteral("تحديث المعلومات الشخصية والبيانات الأساسية")
-                                            : QStringLiteral("أدخل بيانات الطالب لإضافته للنظام"));
+                                          : QStringLiteral("أدخل بيانات الطالب لإضافته للنظام"));
     subtitle->setObjectName(QStringLiteral("addStudentSubtitle"));
     StyleRole::set(subtitle, StyleRole::mutedText);
     texts->addWidget(title);
@@ -176,8 +178,8 @@ QWidget *AddStudentScreen::_buildPremiumHeader()
     return header;
 }
 
-QLineEdit *AddStudentScreen::_buildPremiumTextField(QVBoxLayout *into, const QString &objectName, const QString &label,
-                                                    const QString &hint)
+QLineEdit *AddStudentScreen::_buildPremiumTextField(
+    QVBoxLayout *into, const QString &objectName, const QString &label, const QString &hint)
 {
     auto *caption = new QLabel(label);
     StyleRole::set(caption, StyleRole::fieldLabel);
@@ -189,8 +191,8 @@ QLineEdit *AddStudentScreen::_buildPremiumTextField(QVBoxLayout *into, const QSt
     return field;
 }
 
-QComboBox *AddStudentScreen::_buildPremiumDropdown(QVBoxLayout *into, const QString &objectName, const QString &label,
-                                                   const QStringList &items)
+QComboBox *AddStudentScreen::_buildPremiumDropdown(
+    QVBoxLayout *into, const QString &objectName, const QString &label, const QStringList &items)
 {
     auto *caption = new QLabel(label);
     StyleRole::set(caption, StyleRole::fieldLabel);
@@ -219,20 +221,21 @@ QWidget *AddStudentScreen::_buildEssentialInfoCard()
     grid->setSpacing(16);
     auto *start = new QVBoxLayout;
     auto *end = new QVBoxLayout;
-    _nameController = _buildPremiumTextField(start, QStringLiteral("studentName"), QStringLiteral("اسم الطالب"),
-                                             QStringLiteral("أدخل الاسم الثلاثي"));
-    m_stage = _buildPremiumDropdown(end, QStringLiteral("studentStage"), QStringLiteral("المرحلة الدراسية"), {});
+    _nameController = _buildPremiumTextField(start, QStringLiteral("studentName"),
+        QStringLiteral("اسم الطالب"), QStringLiteral("أدخل الاسم الثلاثي"));
+    m_stage
+        = _buildPremiumDropdown(end, QStringLiteral("studentStage"), QStringLiteral("المرحلة الدراسية"), {});
     connect(m_stage, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index < 0)
             return;
         _selectedStage = m_stage->itemText(index);
         refreshSummary();
     });
-    _phoneController = _buildPremiumTextField(start, QStringLiteral("studentPhone"), QStringLiteral("رقم هاتف الطالب"),
-                                              QStringLiteral("01XXXXXXXXX"));
+    _phoneController = _buildPremiumTextField(start, QStringLiteral("studentPhone"),
+        QStringLiteral("رقم هاتف الطالب"), QStringLiteral("01XXXXXXXXX"));
     _parentPhoneController = _buildPremiumTextField(end, QStringLiteral("parentPhone"),
-                                                    QStringLiteral("رقم هاتف ولي الأمر"), QStringLiteral("01XXXXXXXXX"));
-    for (QLineEdit *phone : {_phoneController, _parentPhoneController})
+        QStringLiteral("رقم هاتف ولي الأمر"), QStringLiteral("01XXXXXXXXX"));
+    for (QLineEdit *phone : { _phoneController, _parentPhoneController })
         phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     grid->addLayout(start, 1);
     grid->addLayout(end, 1);
@@ -278,8 +281,8 @@ QWidget *AddStudentScreen::_buildDiscountCard()
     m_discountBadge->setObjectName(QStringLiteral("discountActiveBadge"));
     title->addWidget(m_discountBadge);
     column->addLayout(title);
-    auto *note = new QLabel(
-        QStringLiteral("سيتم تطبيق هذا الخصم تلقائياً في شاشة الفاتورة الذكية والدفع عند حساب مستحقات هذا الطالب."));
+    auto *note = new QLabel(QStringLiteral(
+        "سيتم تطبيق هذا الخصم تلقائياً في شاشة الفاتورة الذكية والدفع عند حساب مستحقات هذا الطالب."));
     note->setWordWrap(true);
     StyleRole::set(note, StyleRole::mutedText);
     column->addWidget(note);
@@ -291,9 +294,9 @@ QWidget *AddStudentScreen::_buildDiscountCard()
         QString type;
         QString label;
         AppIcon icon;
-    } types[] = {{none, QStringLiteral("بدون خصم"), AppIcon::close},
-                 {percentage, QStringLiteral("نسبة مئوية (%)"), AppIcon::analytics},
-                 {fixedAmount, QStringLiteral("مبلغ ثابت (ج.م)"), AppIcon::money}};
+    } types[] = { { none, QStringLiteral("بدون خصم"), AppIcon::close },
+        { percentage, QStringLiteral("نسبة مئوية (%)"), AppIcon::analytics },
+        { fixedAmount, QStringLiteral("مبلغ ثابت (ج.م)"), AppIcon::money } };
     for (const auto &[type, label, icon] : types) {
         auto *tile = new QPushButton(label);
         tile->setObjectName(QStringLiteral("discountType_") + type);
@@ -321,8 +324,8 @@ QWidget *AddStudentScreen::_buildDiscountCard()
     _discountValueController->setObjectName(QStringLiteral("discountValue"));
     _discountValueController->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     // Digits with at most one decimal point and no sign; anything else never reaches the field.
-    _discountValueController->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*\\.?\\d*")), _discountValueController));
+    _discountValueController->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("\\d*\\.?\\d*")), _discountValueController));
     connect(_discountValueController, &QLineEdit::textChanged, this, [this] {
         refreshDiscount();
         refreshSummary();
@@ -330,9 +333,8 @@ QWidget *AddStudentScreen::_buildDiscountCard()
     valueColumn->addWidget(m_valueLabel);
     valueColumn->addWidget(_discountValueController);
     auto *reasonColumn = new QVBoxLayout;
-    _discountReasonController =
-        _buildPremiumTextField(reasonColumn, QStringLiteral("discountReason"), QStringLiteral("سبب الخصم (اختياري)"),
-                               QStringLiteral("مثال: أبناء معلمين / خصم أشقاء..."));
+    _discountReasonController = _buildPremiumTextField(reasonColumn, QStringLiteral("discountReason"),
+        QStringLiteral("سبب الخصم (اختياري)"), QStringLiteral("مثال: أبناء معلمين / خصم أشقاء..."));
     connect(_discountReasonController, &QLineEdit::textChanged, this, &AddStudentScreen::refreshDiscount);
     pair->addLayout(valueColumn, 2);
     pair->addLayout(reasonColumn, 3);
@@ -358,7 +360,8 @@ QWidget *AddStudentScreen::_buildDiscountCard()
     m_preview = new QFrame;
     m_preview->setObjectName(QStringLiteral("discountPreview"));
     const ToneColors green = ToneColors::of(Tone::green);
-    m_preview->setStyleSheet(QStringLiteral("#discountPreview { background:%1; border-radius:10px; }").arg(green.tint.name()));
+    m_preview->setStyleSheet(
+        QStringLiteral("#discountPreview { background:%1; border-radius:10px; }").arg(green.tint.name()));
     auto *previewRow = new QHBoxLayout(m_preview);
     previewRow->setContentsMargins(12, 8, 12, 8);
     m_previewText = new QLabel;
@@ -391,17 +394,19 @@ QWidget *AddStudentScreen::_buildParentInfoCard()
     auto *nameColumn = new QVBoxLayout;
     auto *relationColumn = new QVBoxLayout;
     _parentNameController = _buildPremiumTextField(nameColumn, QStringLiteral("parentName"),
-                                                   QStringLiteral("اسم ولي الأمر"), QStringLiteral("الاسم الكامل"));
-    m_relation = _buildPremiumDropdown(relationColumn, QStringLiteral("parentRelation"), QStringLiteral("صلة القرابة"),
-                                       {QStringLiteral("الأب"), QStringLiteral("الأم"), QStringLiteral("الأخ/الأخت"),
-                                        QStringLiteral("آخر")});
+        QStringLiteral("اسم ولي الأمر"), QStringLiteral("الاسم الكامل"));
+    m_relation = _buildPremiumDropdown(relationColumn, QStringLiteral("parentRelation"),
+        QStringLiteral("صلة القرابة"),
+        { QStringLiteral("الأب"), QStringLiteral("الأم"), QStringLiteral("الأخ/الأخت"),
+            QStringLiteral("آخر") });
     row->addLayout(nameColumn, 3);
     row->addLayout(relationColumn, 2);
     m_parentFields->hide();
     column->addWidget(m_parentFields);
     connect(toggle, &QPushButton::clicked, this, [this, toggle] {
         m_parentFields->setVisible(m_parentFields->isHidden());
-        toggle->setText(QStringLiteral("بيانات ولي الأمر  •  اختياري  ") + (m_parentFields->isHidden() ? u'▾' : u'▴'));
+        toggle->setText(
+            QStringLiteral("بيانات ولي الأمر  •  اختياري  ") + (m_parentFields->isHidden() ? u'▾' : u'▴'));
     });
     return frame;
 }
@@ -418,15 +423,15 @@ QWidget *AddStudentScreen::_buildOptionalFieldsCard()
     m_optionalFields = new QWidget;
     auto *fields = new QVBoxLayout(m_optionalFields);
     fields->setContentsMargins(0, 0, 0, 0);
-    _emailController = _buildPremiumTextField(fields, QStringLiteral("studentEmail"), QStringLiteral("البريد الإلكتروني"),
-                                              QStringLiteral("student@example.com"));
+    _emailController = _buildPremiumTextField(fields, QStringLiteral("studentEmail"),
+        QStringLiteral("البريد الإلكتروني"), QStringLiteral("student@example.com"));
     _emailController->setInputMethodHints(Qt::ImhEmailCharactersOnly);
-    _addressController = _buildPremiumTextField(fields, QStringLiteral("studentAddress"), QStringLiteral("العنوان"),
-                                                QStringLiteral("المدينة - المنطقة"));
-    _schoolNameController = _buildPremiumTextField(fields, QStringLiteral("schoolName"), QStringLiteral("اسم المدرسة"),
-                                                   QStringLiteral("أدخل اسم المدرسة"));
+    _addressController = _buildPremiumTextField(fields, QStringLiteral("studentAddress"),
+        QStringLiteral("العنوان"), QStringLiteral("المدينة - المنطقة"));
+    _schoolNameController = _buildPremiumTextField(fields, QStringLiteral("schoolName"),
+        QStringLiteral("اسم المدرسة"), QStringLiteral("أدخل اسم المدرسة"));
     _academicYearController = _buildPremiumTextField(fields, QStringLiteral("academicYear"),
-                                                     QStringLiteral("العام الدراسي"), QStringLiteral("مثال: 2023-2024"));
+        QStringLiteral("العام الدراسي"), QStringLiteral("مثال: 2023-2024"));
     m_optionalFields->hide();
     column->addWidget(m_optionalFields);
     auto flip = [this, toggle] {
@@ -465,8 +470,9 @@ QWidget *AddStudentScreen::_buildLiveSummary()
     auto *tinted = new QFrame;
     tinted->setObjectName(QStringLiteral("summaryTinted"));
     const ToneColors blue = ToneColors::of(Tone::blue);
-    tinted->setStyleSheet(QStringLiteral("#summaryTinted { background:%1; border-radius:10px; } QLabel { color:%2; }")
-                              .arg(blue.tint.name(), blue.deep.name()));
+    tinted->setStyleSheet(
+        QStringLiteral("#summaryTinted { background:%1; border-radius:10px; } QLabel { color:%2; }")
+            .arg(blue.tint.name(), blue.deep.name()));
     auto *tintedRow = new QHBoxLayout(tinted);
     tintedRow->setContentsMargins(12, 8, 12, 8);
     tintedRow->addWidget(new QLabel(QStringLiteral("المواد المختارة")), 1);
@@ -478,7 +484,7 @@ QWidget *AddStudentScreen::_buildLiveSummary()
     m_save->setObjectName(QStringLiteral("saveStudentButton"));
     connect(m_save, &AppButton::clicked, this, [this] {
         refreshSummary();
-        m_bloc.add(SaveStudentForm{form()});
+        m_bloc.add(SaveStudentForm { form() });
     });
     column->addWidget(m_save);
     return frame;
@@ -496,7 +502,8 @@ void AddStudentScreen::_populateDataForEditing()
     _academicYearController->setText(student.academicYear.value_or(QString()));
     _selectedStage = student.stage;
     _discountType = student.discountType;
-    _discountValueController->setText(student.discountValue > 0 ? valueText(student.discountValue) : QString());
+    _discountValueController->setText(
+        student.discountValue > 0 ? valueText(student.discountValue) : QString());
     _discountReasonController->setText(student.discountReason.value_or(QString()));
     if (!_emailController->text().isEmpty() || !_addressController->text().isEmpty())
         findChild<QPushButton *>(QStringLiteral("optionalFieldsToggle"))->click();
@@ -528,7 +535,8 @@ void AddStudentScreen::onFadeFrame()
 
 QColor AddStudentScreen::_getSubjectColor(const QString &subjectId)
 {
-    static const QList<QRgb> colors{0xFF6366F1, 0xFFEC4899, 0xFF14B8A6, 0xFFF59E0B, 0xFF8B5CF6, 0xFF06B6D4};
+    static const QList<QRgb> colors { 0xFF6366F1, 0xFFEC4899, 0xFF14B8A6, 0xFFF59E0B, 0xFF8B5CF6,
+        0xFF06B6D4 };
     // FNV-1a over the id's UTF-8 bytes: the same colour on every run.
     quint32 hash = 2166136261u;
     for (const char byte : subjectId.toUtf8()) {
@@ -580,7 +588,7 @@ void AddStudentScreen::refreshSubjects()
             chip->setCheckable(true);
             chip->setProperty("subjectId", subject.id);
             connect(chip, &QPushButton::clicked, this,
-                    [this, id = subject.id] { m_bloc.add(ToggleStudentSubject{id}); });
+                [this, id = subject.id] { m_bloc.add(ToggleStudentSubject { id }); });
             flow->addWidget(chip);
         }
     }
@@ -588,11 +596,12 @@ void AddStudentScreen::refreshSubjects()
         const QString id = chip->property("subjectId").toString();
         const bool chosen = selected.contains(id);
         chip->setChecked(chosen);
-        const QString name = chip->text().startsWith(QStringLiteral("✓ ")) ? chip->text().mid(2) : chip->text();
+        const QString name
+            = chip->text().startsWith(QStringLiteral("✓ ")) ? chip->text().mid(2) : chip->text();
         chip->setText(chosen ? QStringLiteral("✓ ") + name : name);
-        chip->setStyleSheet(chosen ? QStringLiteral("QPushButton { border: 2px solid %1; }")
-                                         .arg(_getSubjectColor(id).name())
-                                   : QString());
+        chip->setStyleSheet(chosen
+                ? QStringLiteral("QPushButton { border: 2px solid %1; }").arg(_getSubjectColor(id).name())
+                : QString());
     }
     m_subjectCount->setVisible(!selected.isEmpty());
     m_subjectCount->setText(QString::number(selected.size()) + QStringLiteral(" مادة"));
@@ -611,8 +620,10 @@ void AddStudentScreen::refreshDiscount()
     m_discountBadge->setVisible(active);
     m_discountFields->setVisible(active);
     const bool isPercentage = _discountType == percentage;
-    m_valueLabel->setText(isPercentage ? QStringLiteral("نسبة الخصم (%)") : QStringLiteral("مبلغ الخصم (جنيه)"));
-    _discountValueController->setPlaceholderText(isPercentage ? QStringLiteral("مثال: 20") : QStringLiteral("مثال: 50"));
+    m_valueLabel->setText(
+        isPercentage ? QStringLiteral("نسبة الخصم (%)") : QStringLiteral("مبلغ الخصم (جنيه)"));
+    _discountValueController->setPlaceholderText(
+        isPercentage ? QStringLiteral("مثال: 20") : QStringLiteral("مثال: 50"));
     const QString reason = _discountReasonController->text().trimmed();
     for (QAbstractButton *chip : std::as_const(m_reasonChips))
         chip->setChecked(chip->text() == reason);
@@ -621,9 +632,9 @@ void AddStudentScreen::refreshDiscount()
     if (value > 0) {
         const double price = previewPrice(_discountType, value);
         m_previewText->setText(QStringLiteral("معاينة حية: درس بقيمة 100 ج.م سيصبح بـ ")
-                               + QString::number(std::llround(price)) + QStringLiteral(" ج.م"));
-        m_previewSaving->setText(QStringLiteral("وفر ") + QString::number(std::llround(100 - price))
-                                 + QStringLiteral(" ج.م"));
+            + QString::number(std::llround(price)) + QStringLiteral(" ج.م"));
+        m_previewSaving->setText(
+            QStringLiteral("وفر ") + QString::number(std::llround(100 - price)) + QStringLiteral(" ج.م"));
     }
 }
 
@@ -702,7 +713,7 @@ QCoro::Task<> AddStudentScreen::_showAllocationReportDialog(PlacementReport rows
     QPointer<AddStudentScreen> self(this);
     co_await StudentSaveDialogs::placementReport(this, std::move(rows));
     if (self)
-        m_bloc.add(PlacementReportClosed{});
+        m_bloc.add(PlacementReportClosed {});
 }
 
 QCoro::Task<> AddStudentScreen::_showInvitationCodeDialog(NewStudentCodes codes)
@@ -710,5 +721,5 @@ QCoro::Task<> AddStudentScreen::_showInvitationCodeDialog(NewStudentCodes codes)
     QPointer<AddStudentScreen> self(this);
     co_await StudentSaveDialogs::invitationCodes(this, codes.student, codes.parentCode, codes.studentCode);
     if (self)
-        m_bloc.add(InvitationCodesClosed{});
+        m_bloc.add(InvitationCodesClosed {});
 }

@@ -36,7 +36,7 @@ public:
     static constexpr qint64 fadeMs = 600;
 
     AddStudentScreen(StudentsRepository &students, SubjectsRepository &subjects, CenterProvider &center,
-                     std::optional<Student> student = std::nullopt, QWidget *parent = nullptr);
+        std::optional<Student> student = std::nullopt, QWidget *parent = nullptr);
     ~AddStudentScreen() override;
 
     bool isLoadingData() const { return m_bloc.state().step == AddStudentStep::loading; }
@@ -56,10 +56,10 @@ private:
     QWidget *_buildParentInfoCard();
     QWidget *_buildOptionalFieldsCard();
     QWidget *_buildLiveSummary();
-    QLineEdit *_buildPremiumTextField(QVBoxLayout *into, const QString &objectName, const QString &label,
-                                      const QString &hint);
-    QComboBox *_buildPremiumDropdown(QVBoxLayout *into, const QString &objectName, const QString &label,
-                                     const QStringList &items);
+    QLineEdit *_buildPremiumTextField(
+        QVBoxLayout *into, const QString &objectName, const QString &label, const QString &hint);
+    QComboBox *_buildPremiumDropdown(
+        QVBoxLayout *into, const QString &objectName, const QString &label, const QStringList &items);
 
     void _populateDataForEditing();
     void startFade();

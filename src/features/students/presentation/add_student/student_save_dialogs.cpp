@@ -30,7 +30,10 @@ constexpr int qrSize = 180;
 class StickyDialog final : public QDialog
 {
 public:
-    explicit StickyDialog(QWidget *parent) : QDialog(parent) {}
+    explicit StickyDialog(QWidget *parent)
+        : QDialog(parent)
+    {
+    }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override
@@ -93,7 +96,7 @@ QLabel *tintedLabel(const QString &text, const QColor &color, bool bold)
 }
 
 QWidget *codeBox(QDialog *dialog, const QString &objectName, const QString &code, Tone tone, AppIcon icon,
-                 const QString &title)
+    const QString &title)
 {
     const ToneColors colors = ToneColors::of(tone);
     auto *box = new QFrame;
@@ -126,7 +129,7 @@ QWidget *codeBox(QDialog *dialog, const QString &objectName, const QString &code
     QObject::connect(copy, &QToolButton::clicked, dialog, [dialog, code, tone] {
         QGuiApplication::clipboard()->setText(code);
         SnackBar::show(dialog, QStringLiteral("تم نسخ الكود: ") + code,
-                       tone == Tone::orange ? SnackBarKind::warning : SnackBarKind::info, 2000);
+            tone == Tone::orange ? SnackBarKind::warning : SnackBarKind::info, 2000);
     });
     codeRow->addWidget(codeText, 1);
     codeRow->addWidget(copy);
@@ -171,12 +174,13 @@ QCoro::Task<> placementReport(QWidget *parent, PlacementReport rows)
         auto *line = new QHBoxLayout(entry);
         line->setContentsMargins(12, 8, 12, 8);
         auto *icon = new QLabel;
-        icon->setPixmap(AppIcons::pixmap(assigned ? AppIcon::check : AppIcon::error, 20, colors.deep,
-                                         dialog->devicePixelRatioF()));
+        icon->setPixmap(AppIcons::pixmap(
+            assigned ? AppIcon::check : AppIcon::error, 20, colors.deep, dialog->devicePixelRatioF()));
         line->addWidget(icon);
         auto *texts = new QVBoxLayout;
         const QString &course = row.courseName;
-        texts->addWidget(tintedLabel(course.isEmpty() ? QStringLiteral("مادة غير معروفة") : course, colors.deep, true));
+        texts->addWidget(
+            tintedLabel(course.isEmpty() ? QStringLiteral("مادة غير معروفة") : course, colors.deep, true));
         const QString detail = assigned ? QStringLiteral("تم التسكين في: ") + row.groupName
                                         : QStringLiteral("فشل التسكين: ") + failureReason(row.reason);
         QLabel *detailLabel = tintedLabel(detail, colors.deep, false);
@@ -192,8 +196,8 @@ QCoro::Task<> placementReport(QWidget *parent, PlacementReport rows)
     co_await showAndWait(dialog);
 }
 
-QCoro::Task<> invitationCodes(QWidget *parent, Student student, std::optional<QString> parentCode,
-                              std::optional<QString> studentCode)
+QCoro::Task<> invitationCodes(
+    QWidget *parent, Student student, std::optional<QString> parentCode, std::optional<QString> studentCode)
 {
     auto *dialog = new StickyDialog(parent);
     dialog->setObjectName(QStringLiteral("invitationCodeDialog"));
@@ -223,10 +227,10 @@ QCoro::Task<> invitationCodes(QWidget *parent, Student student, std::optional<QS
         qrColumn->addWidget(qr, 0, Qt::AlignHCenter);
         column->addWidget(box);
     } else {
-        column->addWidget(codeBox(dialog, QStringLiteral("studentCodeBox"), *studentCode, Tone::blue, AppIcon::person,
-                                  QStringLiteral("📱 كود الطالب (للدخول)")));
-        column->addWidget(codeBox(dialog, QStringLiteral("parentCodeBox"), *parentCode, Tone::orange, AppIcon::groups,
-                                  QStringLiteral("👨👩👧 كود ولي الأمر (للدعوة)")));
+        column->addWidget(codeBox(dialog, QStringLiteral("studentCodeBox"), *studentCode, Tone::blue,
+            AppIcon::person, QStringLiteral("📱 كود الطالب (للدخول)")));
+        column->addWidget(codeBox(dialog, QStringLiteral("parentCodeBox"), *parentCode, Tone::orange,
+            AppIcon::groups, QStringLiteral("👨👩👧 كود ولي الأمر (للدعوة)")));
     }
     auto *note = new QLabel(QStringLiteral("يرجى مشاركة هذه الأكواد مع الطالب وولي الأمر"));
     note->setWordWrap(true);

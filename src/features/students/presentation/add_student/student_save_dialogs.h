@@ -19,8 +19,8 @@ QCoro::Task<> placementReport(QWidget *parent, PlacementReport rows);
 
 // The new student's codes in two boxes with copy buttons; when either code is missing (an add
 // queued offline), a QR code of the student's id instead.
-QCoro::Task<> invitationCodes(QWidget *parent, Student student, std::optional<QString> parentCode,
-                              std::optional<QString> studentCode);
+QCoro::Task<> invitationCodes(
+    QWidget *parent, Student student, std::optional<QString> parentCode, std::optional<QString> studentCode);
 
 // The text a placement report shows for a failed row's reason.
 QString failureReason(const QString &reason);

@@ -21,7 +21,8 @@ QString pick(QStringView arabic, QStringView english)
 
 } // namespace
 
-ManageSubjectsDialog::ManageSubjectsDialog(const QList<Subject> &subjects, QStringList selection, QWidget *parent)
+ManageSubjectsDialog::ManageSubjectsDialog(
+    const QList<Subject> &subjects, QStringList selection, QWidget *parent)
     : QDialog(parent)
     , m_selection(std::move(selection))
 {
@@ -77,8 +78,8 @@ ManageSubjectsDialog::ManageSubjectsDialog(const QList<Subject> &subjects, QStri
     connect(save, &AppButton::clicked, this, &QDialog::accept);
 }
 
-QCoro::Task<std::optional<QStringList>> ManageSubjectsDialog::ask(QWidget *parent, QList<Subject> subjects,
-                                                                  QStringList selection)
+QCoro::Task<std::optional<QStringList>> ManageSubjectsDialog::ask(
+    QWidget *parent, QList<Subject> subjects, QStringList selection)
 {
     QPointer<ManageSubjectsDialog> dialog = new ManageSubjectsDialog(subjects, std::move(selection), parent);
     dialog->setModal(true);

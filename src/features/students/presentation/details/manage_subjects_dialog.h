@@ -23,7 +23,8 @@ public:
     const QStringList &selection() const { return m_selection; }
 
     // Opens the dialog over `parent` and gives the selection on "حفظ", none on "إلغاء" or close.
-    static QCoro::Task<std::optional<QStringList>> ask(QWidget *parent, QList<Subject> subjects, QStringList selection);
+    static QCoro::Task<std::optional<QStringList>> ask(
+        QWidget *parent, QList<Subject> subjects, QStringList selection);
 
 private:
     QStringList m_selection;

@@ -8,7 +8,8 @@
 
 #include "features/students/presentation/widgets/roster_style.h"
 
-StudentAvatar::StudentAvatar(const QString &name, const std::optional<QString> &imageUrl, int radius, QWidget *parent)
+StudentAvatar::StudentAvatar(
+    const QString &name, const std::optional<QString> &imageUrl, int radius, QWidget *parent)
     : QWidget(parent)
     , m_radius(radius)
 {
@@ -23,7 +24,7 @@ StudentAvatar::StudentAvatar(const QString &name, const std::optional<QString> &
 
 QSize StudentAvatar::sizeHint() const
 {
-    return {2 * m_radius, 2 * m_radius};
+    return { 2 * m_radius, 2 * m_radius };
 }
 
 void StudentAvatar::fetch(const QString &address)
@@ -56,8 +57,9 @@ void StudentAvatar::paintEvent(QPaintEvent *)
         QPainterPath clip;
         clip.addEllipse(circle);
         painter.setClipPath(clip);
-        painter.drawImage(circle, m_photo.scaled(circle.size().toSize() * devicePixelRatioF(),
-                                                 Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
+        painter.drawImage(circle,
+            m_photo.scaled(circle.size().toSize() * devicePixelRatioF(), Qt::KeepAspectRatioByExpanding,
+                Qt::SmoothTransformation));
         return;
     }
     QFont font = painter.font();

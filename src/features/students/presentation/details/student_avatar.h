@@ -13,7 +13,8 @@ class StudentAvatar final : public QWidget
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(StudentAvatar)
 public:
-    StudentAvatar(const QString &name, const std::optional<QString> &imageUrl, int radius, QWidget *parent = nullptr);
+    StudentAvatar(
+        const QString &name, const std::optional<QString> &imageUrl, int radius, QWidget *parent = nullptr);
 
     // The letter drawn, empty while a photo is shown or expected.
     const QString &initial() const { return m_initial; }

@@ -37,7 +37,7 @@
 
 namespace {
 
-const QColor activeGreen{0x22, 0xC5, 0x5E};
+const QColor activeGreen { 0x22, 0xC5, 0x5E };
 
 QString pick(QStringView arabic, QStringView english)
 {
@@ -64,8 +64,10 @@ StudentDetailsScreen::StudentDetailsScreen(Services services, QString studentId,
     , m_studentId(studentId)
     , m_bloc(
           services.students, services.subjects,
-          [&attendance = services.attendance](QString id) { return attendance.getAttendanceByStudent(std::move(id)); },
-          [&payments = services.payments](QString id) { return payments.getPaymentsByStudent(std::move(id)); },
+          [&attendance = services.attendance](
+              QString id) { return attendance.getAttendanceByStudent(std::move(id)); },
+          [&payments = services.payments](
+              QString id) { return payments.getPaymentsByStudent(std::move(id)); },
           std::move(studentId))
     , m_body(new QStackedLayout(this))
 {
@@ -77,17 +79,19 @@ StudentDetailsScreen::StudentDetailsScreen(Services services, QString studentId,
     });
     // Colours and texts are chosen as the page is built: a new theme or language builds it again.
     connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, &StudentDetailsScreen::render);
-    connect(new QShortcut(QKeySequence::Refresh, this), &QShortcut::activated, this, &StudentDetailsScreen::reload);
+    connect(new QShortcut(QKeySequence::Refresh, this), &QShortcut::activated, this,
+        &StudentDetailsScreen::reload);
     connect(&m_bloc, &StudentDetailsBloc::stateChanged, this, &StudentDetailsScreen::render);
     connect(&m_bloc, &StudentDetailsBloc::exportFailed, this,
-            [this](const QString &message) { SnackBar::show(this, message, SnackBarKind::failure); });
+        [this](const QString &message) { SnackBar::show(this, message, SnackBarKind::failure); });
     connect(&m_bloc, &StudentDetailsBloc::subjectChoiceReady, this,
-            [this](const QList<Subject> &subjects, const QStringList &selected) {
-                Async::start(_chooseSubjects(subjects, selected));
-            });
-    connect(&m_bloc, &StudentDetailsBloc::subjectsNotice, this, [this](const QString &message, bool isFailure) {
-        SnackBar::show(this, message, isFailure ? SnackBarKind::failure : SnackBarKind::success);
-    });
+        [this](const QList<Subject> &subjects, const QStringList &selected) {
+            Async::start(_chooseSubjects(subjects, selected));
+        });
+    connect(
+        &m_bloc, &StudentDetailsBloc::subjectsNotice, this, [this](const QString &message, bool isFailure) {
+            SnackBar::show(this, message, isFailure ? SnackBarKind::failure : SnackBarKind::success);
+        });
     render();
     reload();
 }
@@ -106,12 +110,12 @@ QCoro::Task<> StudentDetailsScreen::_chooseSubjects(QList<Subject> subjects, QSt
     QPointer<StudentDetailsScreen> self(this);
     const std::optional<QStringList> chosen = co_await ManageSubjectsDialog::ask(this, subjects, selected);
     if (self && chosen)
-        m_bloc.add(SaveStudentSubjects{*chosen});
+        m_bloc.add(SaveStudentSubjects { *chosen });
 }
 
 void StudentDetailsScreen::reload()
 {
-    m_bloc.add(LoadStudentDetails{});
+    m_bloc.add(LoadStudentDetails {});
 }
 
 void StudentDetailsScreen::render()
@@ -162,31 +166,31 @@ QWidget *StudentDetailsScreen::topBar(bool withActions)
         return bar;
 
     const Student student = *state().student;
-    QToolButton *invoice = barAction(QStringLiteral("smartInvoiceAction"), pick(u"الفاتورة الذكية", u"Smart invoice"),
-                                     AppIcons::icon(AppIcon::money, iconColor));
-    QToolButton *exportProfile = barAction(QStringLiteral("exportProfileAction"), pick(u"تصدير الملف", u"Export profile"),
-                                           RosterStyle::icon(QStringLiteral("print"), iconColor));
-    QToolButton *statement = barAction(QStringLiteral("accountStatementAction"), pick(u"كشف حساب", u"Account statement"),
-                                       AppIcons::icon(AppIcon::inbox, iconColor));
+    QToolButton *invoice = barAction(QStringLiteral("smartInvoiceAction"),
+        pick(u"الفاتورة الذكية", u"Smart invoice"), AppIcons::icon(AppIcon::money, iconColor));
+    QToolButton *exportProfile = barAction(QStringLiteral("exportProfileAction"),
+        pick(u"تصدير الملف", u"Export profile"), RosterStyle::icon(QStringLiteral("print"), iconColor));
+    QToolButton *statement = barAction(QStringLiteral("accountStatementAction"),
+        pick(u"كشف حساب", u"Account statement"), AppIcons::icon(AppIcon::inbox, iconColor));
     QToolButton *edit = barAction(QStringLiteral("editStudentAction"), pick(u"تعديل", u"Edit"),
-                                  RosterStyle::icon(QStringLiteral("edit"), iconColor));
-    for (QToolButton *action : {invoice, exportProfile, statement, edit})
+        RosterStyle::icon(QStringLiteral("edit"), iconColor));
+    for (QToolButton *action : { invoice, exportProfile, statement, edit })
         row->addWidget(action);
     connect(invoice, &QToolButton::clicked, this, [this, student] {
-        openNamed(QStringLiteral("smartInvoice"), {{QStringLiteral("studentId"), student.id}},
-                  QVariantMap{{QStringLiteral("studentName"), student.name}});
+        openNamed(QStringLiteral("smartInvoice"), { { QStringLiteral("studentId"), student.id } },
+            QVariantMap { { QStringLiteral("studentName"), student.name } });
     });
-    connect(exportProfile, &QToolButton::clicked, this, [this] { m_bloc.add(ExportStudentProfile{}); });
+    connect(exportProfile, &QToolButton::clicked, this, [this] { m_bloc.add(ExportStudentProfile {}); });
     connect(statement, &QToolButton::clicked, this, [this, student] {
-        openNamed(QStringLiteral("studentAccountStatement"), {{QStringLiteral("id"), student.id}},
-                  QVariantMap{{QStringLiteral("name"), student.name}});
+        openNamed(QStringLiteral("studentAccountStatement"), { { QStringLiteral("id"), student.id } },
+            QVariantMap { { QStringLiteral("name"), student.name } });
     });
     connect(edit, &QToolButton::clicked, this, [this] { Async::start(_openEditForm()); });
     return bar;
 }
 
-void StudentDetailsScreen::openNamed(const QString &name, const QHash<QString, QString> &parameters,
-                                     const QVariant &extra)
+void StudentDetailsScreen::openNamed(
+    const QString &name, const QHash<QString, QString> &parameters, const QVariant &extra)
 {
     if (AppRouter *router = AppRouter::of(this))
         Async::start(router->pushNamed(name, parameters, extra));
@@ -198,8 +202,8 @@ QCoro::Task<> StudentDetailsScreen::_openEditForm()
     if (!router || !state().student)
         co_return;
     QPointer<StudentDetailsScreen> self(this);
-    const QVariant result =
-        co_await router->pushNamed(QStringLiteral("addStudent"), {}, QVariant::fromValue(*state().student));
+    const QVariant result
+        = co_await router->pushNamed(QStringLiteral("addStudent"), {}, QVariant::fromValue(*state().student));
     if (self && result.isValid())
         reload();
 }
@@ -227,7 +231,7 @@ QWidget *StudentDetailsScreen::_buildHeader(const Student &student)
     auto *status = new TintedPill(QStringLiteral("studentStatus"));
     const bool isActive = student.status == StudentStatus::active;
     status->setContent(QStringLiteral("● ") + RosterStyle::statusText(student.status),
-                       isActive ? activeGreen : ToneColors::of(Tone::grey).strong);
+        isActive ? activeGreen : ToneColors::of(Tone::grey).strong);
     row->addWidget(status, 0, Qt::AlignTop);
     return header;
 }
@@ -253,7 +257,8 @@ QWidget *StudentDetailsScreen::tabs()
     });
     box->addTab(info, pick(u"المعلومات", u"Information"));
     auto *subjectsTab = new StudentSubjectsTab(state().courses, state().isSavingSubjects);
-    connect(subjectsTab, &StudentSubjectsTab::manageRequested, this, [this] { m_bloc.add(ManageStudentSubjects{}); });
+    connect(subjectsTab, &StudentSubjectsTab::manageRequested, this,
+        [this] { m_bloc.add(ManageStudentSubjects {}); });
     box->addTab(subjectsTab, pick(u"المواد", u"Subjects"));
     box->addTab(new StudentAttendanceTab(state().attendanceRecords), pick(u"الحضور", u"Attendance"));
     box->addTab(new StudentGradesTab, pick(u"الدرجات", u"Grades"));
@@ -310,7 +315,8 @@ QWidget *StudentDetailsScreen::errorView(const QString &text)
     column->addWidget(topBar(false));
     column->addStretch(1);
     auto *icon = new QLabel;
-    icon->setPixmap(AppIcons::pixmap(AppIcon::error, 64, ToneColors::of(Tone::red).strong, devicePixelRatioF()));
+    icon->setPixmap(
+        AppIcons::pixmap(AppIcon::error, 64, ToneColors::of(Tone::red).strong, devicePixelRatioF()));
     icon->setAlignment(Qt::AlignCenter);
     column->addWidget(icon);
     auto *message = new QLabel(text);

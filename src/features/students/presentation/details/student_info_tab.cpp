@@ -18,9 +18,9 @@
 
 namespace {
 
-const QColor perSessionAccent{0xFF, 0x98, 0x00};
-const QColor monthlyAccent{0x67, 0x3A, 0xB7};
-const QColor otherAccent{0x9E, 0x9E, 0x9E};
+const QColor perSessionAccent { 0xFF, 0x98, 0x00 };
+const QColor monthlyAccent { 0x67, 0x3A, 0xB7 };
+const QColor otherAccent { 0x9E, 0x9E, 0x9E };
 
 QString pick(QStringView arabic, QStringView english)
 {
@@ -35,7 +35,8 @@ QLabel *iconBadge(AppIcon icon, const QColor &color, qreal ratio)
     badge->setPixmap(AppIcons::pixmap(icon, 22, color, ratio));
     QColor tint = color;
     tint.setAlphaF(0.18);
-    badge->setStyleSheet(QStringLiteral("background: %1; border-radius: 22px;").arg(tint.name(QColor::HexArgb)));
+    badge->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: 22px;").arg(tint.name(QColor::HexArgb)));
     return badge;
 }
 
@@ -74,17 +75,17 @@ void StudentBillingStatusCard::setConfig(const BillingConfig &config)
     switch (config.billingType) {
     case BillingType::perSession:
         title = pick(u"نظام الحصص", u"Per-session billing");
-        line = pick(u"رصيد الحصص: -- | مهلة: ", u"Session balance: -- | Grace: ") + QString::number(config.graceSessions)
-               + pick(u" حصص", u" sessions");
+        line = pick(u"رصيد الحصص: -- | مهلة: ", u"Session balance: -- | Grace: ")
+            + QString::number(config.graceSessions) + pick(u" حصص", u" sessions");
         icon = AppIcon::priceTag;
         accent = perSessionAccent;
         break;
     case BillingType::monthly:
         title = pick(u"نظام شهري", u"Monthly billing");
         line = AppStrings::of().isArabic() ? config.monthlyModeArabic()
-               : config.monthlyPaymentMode == MonthlyPaymentMode::calendarMonth
-                   ? QStringLiteral("Every full month (30 days)")
-                   : QStringLiteral("Every %1 sessions").arg(config.sessionsPerCycle);
+            : config.monthlyPaymentMode == MonthlyPaymentMode::calendarMonth
+            ? QStringLiteral("Every full month (30 days)")
+            : QStringLiteral("Every %1 sessions").arg(config.sessionsPerCycle);
         icon = AppIcon::calendar;
         accent = monthlyAccent;
         break;
@@ -131,7 +132,8 @@ StudentInfoRow::StudentInfoRow(const Content &content, QWidget *parent)
     row->setContentsMargins(4, 6, 4, 6);
     row->setSpacing(8);
     auto *icon = new QLabel;
-    icon->setPixmap(AppIcons::pixmap(content.icon, 18, palette().color(QPalette::PlaceholderText), devicePixelRatioF()));
+    icon->setPixmap(
+        AppIcons::pixmap(content.icon, 18, palette().color(QPalette::PlaceholderText), devicePixelRatioF()));
     row->addWidget(icon);
     auto *label = new QLabel(content.label + QStringLiteral(": "));
     StyleRole::set(label, StyleRole::mutedText);
@@ -145,8 +147,8 @@ StudentInfoRow::StudentInfoRow(const Content &content, QWidget *parent)
     if (content.showsCopyMark) {
         auto *mark = new QLabel;
         mark->setObjectName(content.objectName + QStringLiteral("CopyMark"));
-        mark->setPixmap(RosterStyle::iconPixmap(QStringLiteral("copy"), 14, palette().color(QPalette::PlaceholderText),
-                                                devicePixelRatioF()));
+        mark->setPixmap(RosterStyle::iconPixmap(
+            QStringLiteral("copy"), 14, palette().color(QPalette::PlaceholderText), devicePixelRatioF()));
         row->addWidget(mark);
     }
     if (m_onTap) {
@@ -165,15 +167,17 @@ void StudentInfoRow::mouseReleaseEvent(QMouseEvent *event)
 
 void StudentInfoRow::keyPressEvent(QKeyEvent *event)
 {
-    if (m_onTap && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)) {
+    if (m_onTap
+        && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter
+            || event->key() == Qt::Key_Space)) {
         m_onTap();
         return;
     }
     QWidget::keyPressEvent(event);
 }
 
-StudentStatBox::StudentStatBox(const QString &objectName, const QString &label, const QString &value, const QColor &color,
-                   QWidget *parent)
+StudentStatBox::StudentStatBox(const QString &objectName, const QString &label, const QString &value,
+    const QColor &color, QWidget *parent)
     : TintedPanel(color, parent)
 {
     setObjectName(objectName);
@@ -199,12 +203,14 @@ QColor StudentInfoTab::rateColor(double rate)
     return RosterStyle::red;
 }
 
-StudentInfoTab::StudentInfoTab(const Student &student, double attendanceRate, const BillingConfig &billing, QWidget *parent)
+StudentInfoTab::StudentInfoTab(
+    const Student &student, double attendanceRate, const BillingConfig &billing, QWidget *parent)
     : QWidget(parent)
     , m_billingCard(new StudentBillingStatusCard(billing))
 {
     setObjectName(QStringLiteral("infoTab"));
-    connect(m_billingCard, &StudentBillingStatusCard::buySessionsRequested, this, &StudentInfoTab::buySessionsRequested);
+    connect(m_billingCard, &StudentBillingStatusCard::buySessionsRequested, this,
+        &StudentInfoTab::buySessionsRequested);
 
     auto *inner = new QWidget;
     auto *column = new QVBoxLayout(inner);
@@ -218,26 +224,28 @@ StudentInfoTab::StudentInfoTab(const Student &student, double attendanceRate, co
     columns->setColumnStretch(1, 1);
     auto *contact = new QVBoxLayout;
     contact->setSpacing(4);
-    contact->addWidget(heading(QStringLiteral("studentInfoHeading"), pick(u"معلومات الطالب", u"Student information")));
+    contact->addWidget(
+        heading(QStringLiteral("studentInfoHeading"), pick(u"معلومات الطالب", u"Student information")));
     const QString phone = student.phone;
-    auto *phoneRow = new StudentInfoRow({QStringLiteral("phoneRow"), AppIcon::chat, pick(u"الهاتف", u"Phone"), phone, true,
-                                   [this, phone] { emit phoneCopyRequested(phone); }, true});
+    auto *phoneRow = new StudentInfoRow({ QStringLiteral("phoneRow"), AppIcon::chat,
+        pick(u"الهاتف", u"Phone"), phone, true, [this, phone] { emit phoneCopyRequested(phone); }, true });
     contact->addWidget(phoneRow);
     if (student.email) {
-        contact->addWidget(new StudentInfoRow({QStringLiteral("emailRow"), AppIcon::inbox, pick(u"البريد", u"E-mail"),
-                                         *student.email, true}));
+        contact->addWidget(new StudentInfoRow({ QStringLiteral("emailRow"), AppIcon::inbox,
+            pick(u"البريد", u"E-mail"), *student.email, true }));
     }
     if (!student.address.isEmpty()) {
-        contact->addWidget(new StudentInfoRow({QStringLiteral("addressRow"), AppIcon::info, pick(u"العنوان", u"Address"),
-                                         student.address, false}));
+        contact->addWidget(new StudentInfoRow({ QStringLiteral("addressRow"), AppIcon::info,
+            pick(u"العنوان", u"Address"), student.address, false }));
     }
     contact->addStretch(1);
     auto *figures = new QVBoxLayout;
     figures->setSpacing(8);
-    figures->addWidget(heading(QStringLiteral("quickStatsHeading"), pick(u"إحصائيات سريعة", u"Quick statistics")));
-    figures->addWidget(new StudentStatBox(QStringLiteral("attendanceRateBox"), pick(u"معدل الحضور", u"Attendance rate"),
-                                    FormUtils::fixedHalfUp(attendanceRate, 1) + QStringLiteral("%"),
-                                    rateColor(attendanceRate)));
+    figures->addWidget(
+        heading(QStringLiteral("quickStatsHeading"), pick(u"إحصائيات سريعة", u"Quick statistics")));
+    figures->addWidget(
+        new StudentStatBox(QStringLiteral("attendanceRateBox"), pick(u"معدل الحضور", u"Attendance rate"),
+            FormUtils::fixedHalfUp(attendanceRate, 1) + QStringLiteral("%"), rateColor(attendanceRate)));
     figures->addStretch(1);
     columns->addLayout(contact, 0, 0);
     columns->addLayout(figures, 0, 1);

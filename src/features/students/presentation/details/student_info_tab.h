@@ -45,7 +45,7 @@ public:
         QString label;
         QString value;
         bool leftToRight = false;
-        std::function<void()> onTap{};
+        std::function<void()> onTap {};
         bool showsCopyMark = false;
     };
 
@@ -66,7 +66,7 @@ class StudentStatBox final : public TintedPanel
     Q_DISABLE_COPY_MOVE(StudentStatBox)
 public:
     StudentStatBox(const QString &objectName, const QString &label, const QString &value, const QColor &color,
-             QWidget *parent = nullptr);
+        QWidget *parent = nullptr);
 };
 
 // The information tab: the billing card, the student's contact rows and the attendance rate.
@@ -75,7 +75,8 @@ class StudentInfoTab final : public QWidget
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(StudentInfoTab)
 public:
-    StudentInfoTab(const Student &student, double attendanceRate, const BillingConfig &billing, QWidget *parent = nullptr);
+    StudentInfoTab(const Student &student, double attendanceRate, const BillingConfig &billing,
+        QWidget *parent = nullptr);
 
     StudentBillingStatusCard *billingCard() const { return m_billingCard; }
 

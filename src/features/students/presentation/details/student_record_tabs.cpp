@@ -17,7 +17,7 @@
 
 namespace {
 
-const QColor skyBlue{0x0E, 0xA5, 0xE9};
+const QColor skyBlue { 0x0E, 0xA5, 0xE9 };
 
 QString pick(QStringView arabic, QStringView english)
 {
@@ -70,8 +70,8 @@ QWidget *attendanceRow(const QString &objectName, const AttendanceRecord &record
     layout->setContentsMargins(12, 8, 12, 8);
     layout->setSpacing(12);
     const bool present = record.status == AttendanceStatus::present;
-    layout->addWidget(iconLabel(present ? AppIcon::check : AppIcon::close, present ? RosterStyle::green : RosterStyle::red,
-                                ratio));
+    layout->addWidget(iconLabel(
+        present ? AppIcon::check : AppIcon::close, present ? RosterStyle::green : RosterStyle::red, ratio));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto *date = new QLabel(WireFormats::calendarDate(record.date));
@@ -113,8 +113,8 @@ QWidget *paymentRow(const QString &objectName, const Payment &payment, qreal rat
     // The mark keeps the date's digits and dashes in one left-to-right run after an Arabic label.
     const QChar leftToRightMark(0x200E);
     auto *due = new QLabel(pick(u"استحقاق: ", u"Due: ")
-                           + (payment.dueDate ? leftToRightMark + WireFormats::calendarDate(*payment.dueDate)
-                                              : QStringLiteral("-")));
+        + (payment.dueDate ? leftToRightMark + WireFormats::calendarDate(*payment.dueDate)
+                           : QStringLiteral("-")));
     due->setObjectName(QStringLiteral("paymentDue"));
     StyleRole::set(due, StyleRole::mutedText);
     texts->addWidget(month, 0, Qt::AlignLeading);
@@ -129,8 +129,9 @@ QWidget *paymentRow(const QString &objectName, const Payment &payment, qreal rat
     amounts->addWidget(amount, 0, Qt::AlignTrailing);
     if (payment.paidAmount > 0) {
         auto *paid = new TintedPill(QStringLiteral("paymentPaid"));
-        paid->setContent(pick(u"مدفوع: ", u"Paid: ") + FormUtils::fixedHalfUp(payment.paidAmount, 0) + pick(u" ج", u" EGP"),
-                         RosterStyle::green);
+        paid->setContent(pick(u"مدفوع: ", u"Paid: ") + FormUtils::fixedHalfUp(payment.paidAmount, 0)
+                + pick(u" ج", u" EGP"),
+            RosterStyle::green);
         amounts->addWidget(paid, 0, Qt::AlignTrailing);
     }
     layout->addLayout(amounts);
@@ -148,12 +149,14 @@ StudentAttendanceTab::StudentAttendanceTab(const QList<AttendanceRecord> &record
     setObjectName(QStringLiteral("attendanceTab"));
     if (records.isEmpty()) {
         auto *column = new QVBoxLayout(this);
-        column->addWidget(centredNote(QStringLiteral("noAttendanceText"), pick(u"لا توجد سجلات حضور", u"No attendance records")));
+        column->addWidget(centredNote(
+            QStringLiteral("noAttendanceText"), pick(u"لا توجد سجلات حضور", u"No attendance records")));
         return;
     }
     QList<QWidget *> rows;
     for (qsizetype i = 0; i < records.size(); ++i)
-        rows.append(attendanceRow(QStringLiteral("attendanceRow_%1").arg(i), records.at(i), devicePixelRatioF()));
+        rows.append(
+            attendanceRow(QStringLiteral("attendanceRow_%1").arg(i), records.at(i), devicePixelRatioF()));
     fillWithList(this, QStringLiteral("attendanceList"), rows);
 }
 
@@ -163,22 +166,22 @@ StudentGradesTab::StudentGradesTab(QWidget *parent)
     setObjectName(QStringLiteral("gradesTab"));
     auto *column = new QVBoxLayout(this);
     column->addWidget(centredNote(QStringLiteral("gradesPlaceholder"),
-                                  pick(u"الدرجات والتقييمات (قريبا)", u"Grades and assessments (coming soon)")));
+        pick(u"الدرجات والتقييمات (قريبا)", u"Grades and assessments (coming soon)")));
 }
 
 StudentPaymentsTab::StatusStyle StudentPaymentsTab::styleOf(PaymentStatus status)
 {
     switch (status) {
     case PaymentStatus::paid:
-        return {pick(u"مدفوع", u"Paid"), AppIcon::check, RosterStyle::green};
+        return { pick(u"مدفوع", u"Paid"), AppIcon::check, RosterStyle::green };
     case PaymentStatus::partial:
-        return {pick(u"جزئي", u"Partial"), AppIcon::clock, RosterStyle::amber};
+        return { pick(u"جزئي", u"Partial"), AppIcon::clock, RosterStyle::amber };
     case PaymentStatus::pending:
         break;
     case PaymentStatus::overdue:
-        return {pick(u"متأخر", u"Overdue"), AppIcon::error, RosterStyle::red};
+        return { pick(u"متأخر", u"Overdue"), AppIcon::error, RosterStyle::red };
     }
-    return {pick(u"منتظر", u"Pending"), AppIcon::clock, skyBlue};
+    return { pick(u"منتظر", u"Pending"), AppIcon::clock, skyBlue };
 }
 
 StudentPaymentsTab::StudentPaymentsTab(const QList<Payment> &payments, QWidget *parent)
@@ -187,7 +190,8 @@ StudentPaymentsTab::StudentPaymentsTab(const QList<Payment> &payments, QWidget *
     setObjectName(QStringLiteral("paymentsTab"));
     if (payments.isEmpty()) {
         auto *column = new QVBoxLayout(this);
-        column->addWidget(centredNote(QStringLiteral("noPaymentsText"), pick(u"لا توجد سجلات مدفوعات", u"No payment records")));
+        column->addWidget(centredNote(
+            QStringLiteral("noPaymentsText"), pick(u"لا توجد سجلات مدفوعات", u"No payment records")));
         return;
     }
     QList<QWidget *> rows;

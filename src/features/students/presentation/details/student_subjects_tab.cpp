@@ -28,11 +28,11 @@ std::optional<StudentSubjectRow::Content> StudentSubjectRow::contentOf(const Stu
     if (!course.hasCourse)
         return std::nullopt;
     const double fee = course.fee;
-    return Content{course.courseName.value_or(pick(u"غير محدد", u"Not set")), pick(u"غير محدد", u"Not set"),
-                   QStringLiteral("--"),
-                   fee > 0 ? FormUtils::fixedHalfUp(fee, 0) + pick(u" ج", u" EGP")
-                           : pick(u"حسب جدول الأسعار", u"Per the price list"),
-                   course.isActive ? pick(u"نشط", u"Active") : pick(u"غير نشط", u"Inactive")};
+    return Content { course.courseName.value_or(pick(u"غير محدد", u"Not set")), pick(u"غير محدد", u"Not set"),
+        QStringLiteral("--"),
+        fee > 0 ? FormUtils::fixedHalfUp(fee, 0) + pick(u" ج", u" EGP")
+                : pick(u"حسب جدول الأسعار", u"Per the price list"),
+        course.isActive ? pick(u"نشط", u"Active") : pick(u"غير نشط", u"Inactive") };
 }
 
 StudentSubjectRow::StudentSubjectRow(const QString &objectName, const Content &content, QWidget *parent)
@@ -86,8 +86,8 @@ StudentSubjectsTab::StudentSubjectsTab(const StudentCourses &courses, bool isSav
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(12);
     auto *headingRow = new QHBoxLayout;
-    auto *heading = new QLabel(pick(u"المواد المسجلة (", u"Enrolled subjects (") + QString::number(courses.size())
-                               + QStringLiteral(")"));
+    auto *heading = new QLabel(pick(u"المواد المسجلة (", u"Enrolled subjects (")
+        + QString::number(courses.size()) + QStringLiteral(")"));
     heading->setObjectName(QStringLiteral("subjectsHeading"));
     heading->setFont(AppTypography::titleMediumStyle().withWeight(700).font());
     headingRow->addWidget(heading, 1);
@@ -111,7 +111,8 @@ StudentSubjectsTab::StudentSubjectsTab(const StudentCourses &courses, bool isSav
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(8);
     for (qsizetype i = 0; i < courses.size(); ++i) {
-        if (const std::optional<StudentSubjectRow::Content> content = StudentSubjectRow::contentOf(courses.at(i)))
+        if (const std::optional<StudentSubjectRow::Content> content
+            = StudentSubjectRow::contentOf(courses.at(i)))
             rows->addWidget(new StudentSubjectRow(QStringLiteral("subjectRow_%1").arg(i), *content));
     }
     rows->addStretch(1);

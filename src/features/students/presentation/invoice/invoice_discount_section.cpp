@@ -38,12 +38,11 @@ QString InvoiceDiscountSection::siblingLine(int siblingCount)
             .arg(count, siblingCount == 1 ? QStringLiteral("sibling") : QStringLiteral("siblings"));
     }
     return QStringLiteral("يوجد ") + (siblingCount == 1 ? QStringLiteral("شقيق") : QStringLiteral("أشقاء"))
-           + QStringLiteral(" (") + count + QStringLiteral(") مسجل في المركز ← يستحق خصم توأم");
+        + QStringLiteral(" (") + count + QStringLiteral(") مسجل في المركز ← يستحق خصم توأم");
 }
 
 QWidget *InvoiceDiscountSection::discountCard(const StudentInvoice &invoice, const SiblingInfo &siblingInfo,
-                                              const std::function<void()> &edit,
-                                              const std::function<void(const QString &)> &remove)
+    const std::function<void()> &edit, const std::function<void(const QString &)> &remove)
 {
     if (invoice.invoiceId.isEmpty())
         return nullptr;
@@ -55,15 +54,17 @@ QWidget *InvoiceDiscountSection::discountCard(const StudentInvoice &invoice, con
     card->setObjectName(QStringLiteral("discountSection"));
     StyleRole::set(card, StyleRole::card);
     if (applied)
-        card->setStyleSheet(QStringLiteral("QFrame#discountSection { border: 1.5px solid %1; }").arg(green.strong.name()));
+        card->setStyleSheet(
+            QStringLiteral("QFrame#discountSection { border: 1.5px solid %1; }").arg(green.strong.name()));
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(18, 12, 18, 12);
     column->setSpacing(8);
 
     auto *header = new QHBoxLayout;
     header->setSpacing(10);
-    header->addWidget(iconLabel(AppIcon::priceTag, applied ? green.strong : ToneColors::of(Tone::grey).strong, 24),
-                      0, Qt::AlignTop);
+    header->addWidget(
+        iconLabel(AppIcon::priceTag, applied ? green.strong : ToneColors::of(Tone::grey).strong, 24), 0,
+        Qt::AlignTop);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
     auto *title = new QLabel(pick(u"الخصومات والإعفاءات", u"Discounts and exemptions"));
@@ -102,9 +103,10 @@ QWidget *InvoiceDiscountSection::discountCard(const StudentInvoice &invoice, con
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto *amount = new QLabel(pick(u"خصم مطبَّق: ", u"Discount applied: ")
-                              + FormUtils::wholeCurrency(discount, pick(u" جنيه", u" EGP")));
+        + FormUtils::wholeCurrency(discount, pick(u" جنيه", u" EGP")));
     amount->setObjectName(QStringLiteral("appliedDiscountText"));
-    amount->setStyleSheet(QStringLiteral("font-weight: bold; color: %1; background: transparent;").arg(green.deep.name()));
+    amount->setStyleSheet(
+        QStringLiteral("font-weight: bold; color: %1; background: transparent;").arg(green.deep.name()));
     texts->addWidget(amount);
     if (!invoice.notes.isEmpty()) {
         auto *note = new QLabel(invoice.notes);
@@ -121,7 +123,8 @@ QWidget *InvoiceDiscountSection::discountCard(const StudentInvoice &invoice, con
     removeButton->setIcon(AppIcons::icon(AppIcon::close, ToneColors::of(Tone::red).strong));
     removeButton->setIconSize(QSize(18, 18));
     removeButton->setAutoRaise(true);
-    QObject::connect(removeButton, &QToolButton::clicked, card, [remove, id = invoice.invoiceId] { remove(id); });
+    QObject::connect(
+        removeButton, &QToolButton::clicked, card, [remove, id = invoice.invoiceId] { remove(id); });
     row->addWidget(removeButton);
     column->addWidget(strip);
     return card;

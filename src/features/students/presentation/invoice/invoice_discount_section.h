@@ -16,7 +16,7 @@ namespace InvoiceDiscountSection {
 QString siblingLine(int siblingCount);
 
 // Nullptr when the invoice has no invoice id.
-QWidget *discountCard(const StudentInvoice &invoice, const SiblingInfo &siblingInfo, const std::function<void()> &edit,
-                      const std::function<void(const QString &invoiceId)> &remove);
+QWidget *discountCard(const StudentInvoice &invoice, const SiblingInfo &siblingInfo,
+    const std::function<void()> &edit, const std::function<void(const QString &invoiceId)> &remove);
 
 } // namespace InvoiceDiscountSection

@@ -44,11 +44,12 @@ InvoiceDiscountSheet::InvoiceDiscountSheet(DiscountSheetSetup setup, QWidget *pa
 
     auto *handle = new QFrame;
     handle->setFixedSize(44, 5);
-    handle->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;").arg(ToneColors::of(Tone::grey).border.name()));
+    handle->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: 2px;").arg(ToneColors::of(Tone::grey).border.name()));
     auto *title = new QLabel(pick(u"اختر نوع الخصم", u"Choose the discount type"));
     StyleRole::set(title, StyleRole::dialogTitle);
     auto *total = new QLabel(pick(u"الفاتورة الإجمالية: ", u"Invoice total: ")
-                             + FormUtils::wholeCurrency(m_setup.invoiceTotal, pick(u" جنيه", u" EGP")));
+        + FormUtils::wholeCurrency(m_setup.invoiceTotal, pick(u" جنيه", u" EGP")));
     total->setObjectName(QStringLiteral("discountSheetTotal"));
     StyleRole::set(total, StyleRole::mutedText);
 
@@ -59,14 +60,15 @@ InvoiceDiscountSheet::InvoiceDiscountSheet(DiscountSheetSetup setup, QWidget *pa
         AppIcon icon;
         Tone tone;
     };
-    QList<Chip> chips{
-        {QStringLiteral("percentage"), pick(u"نسبة %", u"Percentage %"), AppIcon::priceTag, Tone::blue},
-        {QStringLiteral("fixed"), pick(u"مبلغ ثابت", u"Fixed amount"), AppIcon::money, Tone::blue},
-        {QStringLiteral("full_exemption"), pick(u"إعفاء كامل", u"Full exemption"), AppIcon::close, Tone::red},
+    QList<Chip> chips {
+        { QStringLiteral("percentage"), pick(u"نسبة %", u"Percentage %"), AppIcon::priceTag, Tone::blue },
+        { QStringLiteral("fixed"), pick(u"مبلغ ثابت", u"Fixed amount"), AppIcon::money, Tone::blue },
+        { QStringLiteral("full_exemption"), pick(u"إعفاء كامل", u"Full exemption"), AppIcon::close,
+            Tone::red },
     };
     if (m_setup.hasSiblings)
-        chips.append({QStringLiteral("sibling"), pick(u"خصم توأم/شقيق (10%)", u"Twin/sibling discount (10%)"),
-                      AppIcon::person, Tone::purple});
+        chips.append({ QStringLiteral("sibling"),
+            pick(u"خصم توأم/شقيق (10%)", u"Twin/sibling discount (10%)"), AppIcon::person, Tone::purple });
     auto *chipBox = new QWidget;
     auto *flow = new FlowLayout(8, 8, chipBox);
     flow->setContentsMargins(0, 0, 0, 0);
@@ -100,7 +102,8 @@ InvoiceDiscountSheet::InvoiceDiscountSheet(DiscountSheetSetup setup, QWidget *pa
     auto *reasonLabel = new QLabel(pick(u"سبب الخصم (اختياري)", u"Reason (optional)"));
     StyleRole::set(reasonLabel, StyleRole::fieldLabel);
     m_reason->setObjectName(QStringLiteral("discountReasonField"));
-    m_reason->setPlaceholderText(pick(u"مثال: خصم ولي الأمر المعلم...", u"e.g. a teacher parent's discount..."));
+    m_reason->setPlaceholderText(
+        pick(u"مثال: خصم ولي الأمر المعلم...", u"e.g. a teacher parent's discount..."));
 
     auto *apply = new AppButton(pick(u"تطبيق الخصم", u"Apply discount"), AppButtonType::success);
     apply->setObjectName(QStringLiteral("applyDiscountButton"));
@@ -133,8 +136,8 @@ void InvoiceDiscountSheet::choose(const QString &type)
     } else if (type == u"sibling") {
         m_value->setText(QStringLiteral("10"));
         m_reason->setText(AppStrings::of().isArabic()
-                              ? QStringLiteral("خصم أشقاء (%1 شقيق مسجل)").arg(m_setup.siblingCount)
-                              : QStringLiteral("Sibling discount (%1 enrolled)").arg(m_setup.siblingCount));
+                ? QStringLiteral("خصم أشقاء (%1 شقيق مسجل)").arg(m_setup.siblingCount)
+                : QStringLiteral("Sibling discount (%1 enrolled)").arg(m_setup.siblingCount));
     }
     showType();
 }
@@ -166,5 +169,6 @@ void InvoiceDiscountSheet::onApplyClicked()
         }
     }
     const QString reason = m_reason->text();
-    emit discountChosen(m_type, m_setup.invoiceId, reason.isEmpty() ? std::nullopt : std::optional(reason), value);
+    emit discountChosen(
+        m_type, m_setup.invoiceId, reason.isEmpty() ? std::nullopt : std::optional(reason), value);
 }

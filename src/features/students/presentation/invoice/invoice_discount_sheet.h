@@ -29,8 +29,8 @@ public:
     const QString &selectedType() const { return m_type; }
 
 signals:
-    void discountChosen(const QString &type, const QString &invoiceId, const std::optional<QString> &reason,
-                        double value);
+    void discountChosen(
+        const QString &type, const QString &invoiceId, const std::optional<QString> &reason, double value);
 
 private:
     void choose(const QString &type);

@@ -63,12 +63,12 @@ struct Badge
 Badge badgeOf(const QString &status)
 {
     if (status == u"paid")
-        return {pick(u"مدفوع", u"Paid"), AppIcon::check, Tone::green};
+        return { pick(u"مدفوع", u"Paid"), AppIcon::check, Tone::green };
     if (status == u"partial")
-        return {pick(u"جزئي", u"Partial"), AppIcon::calendar, Tone::orange};
+        return { pick(u"جزئي", u"Partial"), AppIcon::calendar, Tone::orange };
     if (status == u"overdue")
-        return {pick(u"متأخر", u"Overdue"), AppIcon::error, Tone::red};
-    return {pick(u"غير مسدد", u"Unpaid"), AppIcon::error, Tone::orange};
+        return { pick(u"متأخر", u"Overdue"), AppIcon::error, Tone::red };
+    return { pick(u"غير مسدد", u"Unpaid"), AppIcon::error, Tone::orange };
 }
 
 QWidget *statusBadge(const QString &status)
@@ -84,14 +84,15 @@ QWidget *statusBadge(const QString &status)
     row->setSpacing(4);
     row->addWidget(iconLabel(badge.icon, colors.deep, 14));
     auto *text = named(new QLabel(badge.text), QStringLiteral("invoiceStatusText"));
-    text->setStyleSheet(QStringLiteral("color: %1; font-weight: bold; background: transparent;").arg(colors.deep.name()));
+    text->setStyleSheet(
+        QStringLiteral("color: %1; font-weight: bold; background: transparent;").arg(colors.deep.name()));
     row->addWidget(text);
     return box;
 }
 
 // One total: its label and its amount, with the paid row's "-" and the remaining row's colour.
 QHBoxLayout *totalRow(const QString &label, double amount, const QString &name, bool isHighlighted = false,
-                      bool isPositive = false)
+    bool isPositive = false)
 {
     QString text = FormUtils::wholeCurrency(amount);
     QString style = isHighlighted ? QStringLiteral("font-weight: bold; font-size: 17px;") : QString();
@@ -100,7 +101,8 @@ QHBoxLayout *totalRow(const QString &label, double amount, const QString &name, 
         style += QStringLiteral("color: %1;").arg(ToneColors::of(Tone::green).strong.name());
     }
     if (isHighlighted)
-        style += QStringLiteral("color: %1;").arg(ToneColors::of(amount > 0 ? Tone::red : Tone::green).strong.name());
+        style += QStringLiteral("color: %1;")
+                     .arg(ToneColors::of(amount > 0 ? Tone::red : Tone::green).strong.name());
     auto *title = new QLabel(label);
     if (isHighlighted)
         title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 17px;"));
@@ -132,15 +134,16 @@ QWidget *itemRow(const InvoiceItem &item, int index)
     if (item.prorationFactor && *item.prorationFactor < 1) {
         const ToneColors orange = ToneColors::of(Tone::orange);
         const QString percent = QString::number(FormUtils::wholePart(*item.prorationFactor * 100));
-        QLabel *prorated = InvoiceOverview::tag(
-            pick(u"سعر مخفض لتأخر التسجيل (", u"Reduced price for late enrolment (") + percent + QStringLiteral("%)"),
-            orange.deep, orange.tint);
+        QLabel *prorated
+            = InvoiceOverview::tag(pick(u"سعر مخفض لتأخر التسجيل (", u"Reduced price for late enrolment (")
+                    + percent + QStringLiteral("%)"),
+                orange.deep, orange.tint);
         prorated->setObjectName(QStringLiteral("prorationTag"));
         texts->addWidget(prorated, 0, Qt::AlignLeading);
     }
     layout->addLayout(texts, 1);
-    layout->addWidget(named(bold(FormUtils::wholeCurrency(item.amount.value_or(0))),
-                            QStringLiteral("invoiceItemAmount")));
+    layout->addWidget(
+        named(bold(FormUtils::wholeCurrency(item.amount.value_or(0))), QStringLiteral("invoiceItemAmount")));
     return row;
 }
 
@@ -150,11 +153,12 @@ QWidget *noItems(double total)
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 16, 0, 16);
     const ToneColors grey = ToneColors::of(Tone::grey);
-    column->addWidget(iconLabel(total > 0 ? AppIcon::money : AppIcon::inbox, grey.strong, 40), 0, Qt::AlignCenter);
+    column->addWidget(
+        iconLabel(total > 0 ? AppIcon::money : AppIcon::inbox, grey.strong, 40), 0, Qt::AlignCenter);
     auto *text = named(new QLabel(total > 0 ? pick(u"لا توجد مواد (المبلغ المستحق رصيد مرحل أو رسوم أخرى)",
-                                                   u"No subjects (the amount due is a carried balance or other fees)")
+                                      u"No subjects (the amount due is a carried balance or other fees)")
                                             : pick(u"لا توجد مواد مسجلة", u"No subjects registered")),
-                       QStringLiteral("invoiceNoItemsText"));
+        QStringLiteral("invoiceNoItemsText"));
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);
     StyleRole::set(text, StyleRole::mutedText);
@@ -184,13 +188,14 @@ QWidget *balanceItem(const QString &label, double amount, const QString &name)
 QLabel *InvoiceOverview::tag(const QString &text, const QColor &strong, const QColor &tint)
 {
     auto *label = new QLabel(text);
-    label->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 6px; padding: 2px 8px; font-size: 12px;")
-                             .arg(strong.name(), tint.name()));
+    label->setStyleSheet(
+        QStringLiteral("color: %1; background: %2; border-radius: 6px; padding: 2px 8px; font-size: 12px;")
+            .arg(strong.name(), tint.name()));
     return label;
 }
 
-QWidget *InvoiceOverview::monthSelector(int month, int year, const std::function<void()> &previous,
-                                        const std::function<void()> &next)
+QWidget *InvoiceOverview::monthSelector(
+    int month, int year, const std::function<void()> &previous, const std::function<void()> &next)
 {
     auto *bar = new QFrame;
     bar->setObjectName(QStringLiteral("monthSelector"));
@@ -208,11 +213,12 @@ QWidget *InvoiceOverview::monthSelector(int month, int year, const std::function
         button->setIconSize(QSize(20, 20));
         return button;
     };
-    QToolButton *back = arrowButton(QStringLiteral("previousMonthButton"), rightToLeft ? Qt::RightArrow : Qt::LeftArrow,
-                                    pick(u"الشهر السابق", u"Previous month"));
-    QToolButton *forward = arrowButton(QStringLiteral("nextMonthButton"), rightToLeft ? Qt::LeftArrow : Qt::RightArrow,
-                                       pick(u"الشهر التالي", u"Next month"));
-    QLabel *label = named(bold(MonthNames::localName(month) + u' ' + QString::number(year), 17), QStringLiteral("monthLabel"));
+    QToolButton *back = arrowButton(QStringLiteral("previousMonthButton"),
+        rightToLeft ? Qt::RightArrow : Qt::LeftArrow, pick(u"الشهر السابق", u"Previous month"));
+    QToolButton *forward = arrowButton(QStringLiteral("nextMonthButton"),
+        rightToLeft ? Qt::LeftArrow : Qt::RightArrow, pick(u"الشهر التالي", u"Next month"));
+    QLabel *label = named(
+        bold(MonthNames::localName(month) + u' ' + QString::number(year), 17), QStringLiteral("monthLabel"));
     label->setAlignment(Qt::AlignCenter);
     row->addWidget(back);
     row->addWidget(label, 1);
@@ -229,9 +235,10 @@ QWidget *InvoiceOverview::balanceSummary(const StudentBalance &balance)
     auto *card = new QFrame;
     card->setObjectName(QStringLiteral("balanceSummary"));
     card->setProperty("tone", owed > 0 ? QStringLiteral("orange") : QStringLiteral("green"));
-    card->setStyleSheet(QStringLiteral("QFrame#balanceSummary { border-radius: 14px; background: qlineargradient(x1:0, "
-                                       "y1:0, x2:1, y2:1, stop:0 %1, stop:1 %2); }")
-                            .arg(colors.filled.name(), colors.filled.darker(118).name()));
+    card->setStyleSheet(
+        QStringLiteral("QFrame#balanceSummary { border-radius: 14px; background: qlineargradient(x1:0, "
+                       "y1:0, x2:1, y2:1, stop:0 %1, stop:1 %2); }")
+            .arg(colors.filled.name(), colors.filled.darker(118).name()));
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(18, 14, 18, 16);
     column->setSpacing(12);
@@ -240,21 +247,23 @@ QWidget *InvoiceOverview::balanceSummary(const StudentBalance &balance)
     QLabel *title = bold(pick(u"إجمالي مديونية الطالب (كل الشهور)", u"Student's total balance (all months)"));
     StyleRole::set(title, StyleRole::onColorText);
     header->addWidget(title, 1);
-    QLabel *pill = named(new QLabel(owed > 0 ? pick(u"عليه مديونية", u"Has debt") : pick(u"خالص", u"Settled")),
-                         QStringLiteral("balancePill"));
+    QLabel *pill
+        = named(new QLabel(owed > 0 ? pick(u"عليه مديونية", u"Has debt") : pick(u"خالص", u"Settled")),
+            QStringLiteral("balancePill"));
     StyleRole::set(pill, StyleRole::onColorTile);
     pill->setStyleSheet(QStringLiteral("font-weight: bold; padding: 3px 10px; border-radius: 10px;"));
     header->addWidget(pill);
     column->addLayout(header);
 
     auto *figures = new QHBoxLayout;
-    figures->addWidget(balanceItem(pick(u"الإجمالي", u"Total"), balance.totalDue,
-                                   QStringLiteral("balanceTotalDue")), 1);
+    figures->addWidget(
+        balanceItem(pick(u"الإجمالي", u"Total"), balance.totalDue, QStringLiteral("balanceTotalDue")), 1);
     figures->addWidget(line(true));
-    figures->addWidget(balanceItem(pick(u"المدفوع", u"Paid"), balance.totalPaid,
-                                   QStringLiteral("balanceTotalPaid")), 1);
+    figures->addWidget(
+        balanceItem(pick(u"المدفوع", u"Paid"), balance.totalPaid, QStringLiteral("balanceTotalPaid")), 1);
     figures->addWidget(line(true));
-    figures->addWidget(balanceItem(pick(u"المتبقي", u"Remaining"), owed, QStringLiteral("balanceRemaining")), 1);
+    figures->addWidget(
+        balanceItem(pick(u"المتبقي", u"Remaining"), owed, QStringLiteral("balanceRemaining")), 1);
     column->addLayout(figures);
     return card;
 }
@@ -294,11 +303,12 @@ QWidget *InvoiceOverview::invoiceCard(const StudentInvoice &invoice, const std::
     }
 
     column->addWidget(line());
-    column->addLayout(totalRow(pick(u"إجمالي الفاتورة", u"Invoice total"), total, QStringLiteral("invoiceTotal")));
-    column->addLayout(totalRow(pick(u"المدفوع", u"Paid"), invoice.paidAmount,
-                               QStringLiteral("invoicePaid"), false, true));
+    column->addLayout(
+        totalRow(pick(u"إجمالي الفاتورة", u"Invoice total"), total, QStringLiteral("invoiceTotal")));
+    column->addLayout(
+        totalRow(pick(u"المدفوع", u"Paid"), invoice.paidAmount, QStringLiteral("invoicePaid"), false, true));
     column->addWidget(line());
-    column->addLayout(totalRow(pick(u"المتبقي", u"Remaining"), invoice.remaining,
-                               QStringLiteral("invoiceRemaining"), true));
+    column->addLayout(totalRow(
+        pick(u"المتبقي", u"Remaining"), invoice.remaining, QStringLiteral("invoiceRemaining"), true));
     return card;
 }

@@ -16,7 +16,8 @@ namespace InvoiceOverview {
 
 // Previous month, the month's name and year, next month; the previous-month button sits at the
 // start of the line.
-QWidget *monthSelector(int month, int year, const std::function<void()> &previous, const std::function<void()> &next);
+QWidget *monthSelector(
+    int month, int year, const std::function<void()> &previous, const std::function<void()> &next);
 
 // What is due, paid and owed, on an orange card when the student owes money, green otherwise.
 QWidget *balanceSummary(const StudentBalance &balance);

@@ -50,7 +50,8 @@ InvoicePaymentDialog::InvoicePaymentDialog(std::optional<double> amount, QWidget
     StyleRole::set(amountLabel, StyleRole::fieldLabel);
     m_amount->setObjectName(QStringLiteral("paymentAmountField"));
     // Whole pounds only: the filter drops letters and a decimal point as they are typed.
-    m_amount->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_amount));
+    m_amount->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_amount));
     if (amount)
         m_amount->setText(QString::number(FormUtils::wholePart(*amount)));
 
@@ -102,8 +103,8 @@ void InvoicePaymentDialog::onConfirmClicked()
 {
     const double amount = m_amount->text().isEmpty() ? 0 : m_amount->text().toDouble();
     if (!(amount > 0)) {
-        SnackBar::show(parentWidget() ? parentWidget() : this, pick(u"أدخل مبلغ صحيح", u"Enter a valid amount"),
-                       SnackBarKind::info);
+        SnackBar::show(parentWidget() ? parentWidget() : this,
+            pick(u"أدخل مبلغ صحيح", u"Enter a valid amount"), SnackBarKind::info);
         return;
     }
     accept();

@@ -27,7 +27,8 @@ QFrame *divider()
     return line;
 }
 
-QWidget *historyRow(const InvoicePayment &payment, int index, const std::function<void(const QString &)> &voidPayment)
+QWidget *historyRow(
+    const InvoicePayment &payment, int index, const std::function<void(const QString &)> &voidPayment)
 {
     const ToneColors green = ToneColors::of(Tone::green);
     const QString &method = payment.method;
@@ -76,8 +77,8 @@ QWidget *historyRow(const InvoicePayment &payment, int index, const std::functio
 
 const QStringList &InvoicePaymentsSection::offeredMethods()
 {
-    static const QStringList codes{QStringLiteral("cash"), QStringLiteral("wallet"), QStringLiteral("visa"),
-                                   QStringLiteral("vodafone_cash"), QStringLiteral("instapay")};
+    static const QStringList codes { QStringLiteral("cash"), QStringLiteral("wallet"), QStringLiteral("visa"),
+        QStringLiteral("vodafone_cash"), QStringLiteral("instapay") };
     return codes;
 }
 
@@ -114,8 +115,8 @@ QIcon InvoicePaymentsSection::methodIcon(const QString &method, const QColor &co
     return AppIcons::icon(AppIcon::money, color);
 }
 
-QWidget *InvoicePaymentsSection::paymentActions(const StudentInvoice &invoice,
-                                                const std::function<void(std::optional<double>)> &pay)
+QWidget *InvoicePaymentsSection::paymentActions(
+    const StudentInvoice &invoice, const std::function<void(std::optional<double>)> &pay)
 {
     const double remaining = invoice.remaining;
     if (!(remaining > 0))
@@ -143,11 +144,12 @@ QWidget *InvoicePaymentsSection::paymentActions(const StudentInvoice &invoice,
 QString InvoicePaymentsSection::paidDate(const InvoicePayment &payment)
 {
     // The day the money was taken here: a payment made after local midnight belongs to that day.
-    return payment.paidAt ? payment.paidAt->toLocalTime().date().toString(QStringLiteral("yyyy/MM/dd")) : QString();
+    return payment.paidAt ? payment.paidAt->toLocalTime().date().toString(QStringLiteral("yyyy/MM/dd"))
+                          : QString();
 }
 
-QWidget *InvoicePaymentsSection::paymentHistory(const StudentInvoice &invoice,
-                                                const std::function<void(const QString &)> &voidPayment)
+QWidget *InvoicePaymentsSection::paymentHistory(
+    const StudentInvoice &invoice, const std::function<void(const QString &)> &voidPayment)
 {
     const QList<InvoicePayment> &payments = invoice.payments;
     if (payments.isEmpty())

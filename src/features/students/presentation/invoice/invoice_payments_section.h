@@ -30,6 +30,7 @@ QWidget *paymentActions(const StudentInvoice &invoice, const std::function<void(
 QString paidDate(const InvoicePayment &payment);
 
 // The history card, or nullptr without payments. `voidPayment` gets the payment's id text.
-QWidget *paymentHistory(const StudentInvoice &invoice, const std::function<void(const QString &)> &voidPayment);
+QWidget *paymentHistory(
+    const StudentInvoice &invoice, const std::function<void(const QString &)> &voidPayment);
 
 } // namespace InvoicePaymentsSection

@@ -36,8 +36,8 @@ QString pick(QStringView arabic, QStringView english)
 
 } // namespace
 
-SmartInvoiceScreen::SmartInvoiceScreen(PaymentRepository &payments, StudentsRepository &students, QString studentId,
-                                       QString studentName, QWidget *parent)
+SmartInvoiceScreen::SmartInvoiceScreen(PaymentRepository &payments, StudentsRepository &students,
+    QString studentId, QString studentName, QWidget *parent)
     : QWidget(parent)
     , m_studentId(studentId)
     , m_studentName(std::move(studentName))
@@ -85,7 +85,8 @@ SmartInvoiceScreen::SmartInvoiceScreen(PaymentRepository &payments, StudentsRepo
     column->addLayout(m_body, 1);
 
     connect(refresh, &QToolButton::clicked, this, &SmartInvoiceScreen::reload);
-    connect(new QShortcut(QKeySequence::Refresh, this), &QShortcut::activated, this, &SmartInvoiceScreen::reload);
+    connect(
+        new QShortcut(QKeySequence::Refresh, this), &QShortcut::activated, this, &SmartInvoiceScreen::reload);
     connect(m_back, &QToolButton::clicked, this, [this] {
         if (AppRouter *router = AppRouter::of(this))
             router->pop();
@@ -108,7 +109,7 @@ void SmartInvoiceScreen::showEvent(QShowEvent *event)
 
 void SmartInvoiceScreen::reload()
 {
-    m_bloc.add(LoadInvoice{});
+    m_bloc.add(LoadInvoice {});
 }
 
 void SmartInvoiceScreen::onNotice(const QString &message, InvoiceNoticeKind kind)
@@ -130,8 +131,10 @@ void SmartInvoiceScreen::_showPaymentDialog(std::optional<double> amount)
 {
     auto *dialog = new InvoicePaymentDialog(amount, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &InvoicePaymentDialog::paymentConfirmed, this,
-            [this](const QString &method, double value) { m_bloc.add(PayInvoice{method, value}); });
+    connect(
+        dialog, &InvoicePaymentDialog::paymentConfirmed, this, [this](const QString &method, double value) {
+            m_bloc.add(PayInvoice { method, value });
+        });
     dialog->open();
 }
 
@@ -139,18 +142,19 @@ void SmartInvoiceScreen::_confirmVoidPayment(const QString &paymentId)
 {
     if (paymentId.isEmpty())
         return;
-    auto *dialog = new ConfirmDialog(
-        pick(u"تراجع عن الدفع", u"Void payment"),
-        pick(u"هل أنت متأكد من التراجع عن عملية الدفع هذه؟ سيتم تغيير الحالة إلى ملغاة (Voided) وإعادة حساب الفاتورة.",
-             u"Are you sure you want to void this payment? Its status will change to Voided and the invoice will be "
-             u"recalculated."),
+    auto *dialog = new ConfirmDialog(pick(u"تراجع عن الدفع", u"Void payment"),
+        pick(
+            u"هل أنت متأكد من التراجع عن عملية الدفع هذه؟ سيتم تغيير الحالة إلى ملغاة (Voided) وإعادة حساب الفاتورة.",
+            u"Are you sure you want to void this payment? Its status will change to Voided and the invoice will be "
+            u"recalculated."),
         pick(u"إلغاء", u"Cancel"), pick(u"تأكيد التراجع", u"Confirm void"),
-        {QStringLiteral("voidPaymentDialog"), QStringLiteral("voidPaymentQuestion"), QStringLiteral("voidCancelButton"),
-         QStringLiteral("voidConfirmButton")},
+        { QStringLiteral("voidPaymentDialog"), QStringLiteral("voidPaymentQuestion"),
+            QStringLiteral("voidCancelButton"), QStringLiteral("voidConfirmButton") },
         true, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setModal(true);
-    connect(dialog, &ConfirmDialog::confirmed, this, [this, paymentId] { m_bloc.add(VoidInvoicePayment{paymentId}); });
+    connect(dialog, &ConfirmDialog::confirmed, this,
+        [this, paymentId] { m_bloc.add(VoidInvoicePayment { paymentId }); });
     dialog->open();
 }
 
@@ -170,28 +174,27 @@ void SmartInvoiceScreen::_showDiscountBottomSheet()
     const qreal factor = qBound(0.3, (content->sizeHint().height() + 24) / windowHeight, 0.95);
     QPointer<BottomSheet> sheet = BottomSheet::open(this, content, factor, 20);
     connect(content, &InvoiceDiscountSheet::discountChosen, this,
-            [this, sheet](const QString &type, const QString &invoiceId, const std::optional<QString> &reason,
-                          double value) {
-                if (sheet)
-                    sheet->close();
-                m_bloc.add(ApplyInvoiceDiscount{type, invoiceId, reason, value});
-            });
+        [this, sheet](const QString &type, const QString &invoiceId, const std::optional<QString> &reason,
+            double value) {
+            if (sheet)
+                sheet->close();
+            m_bloc.add(ApplyInvoiceDiscount { type, invoiceId, reason, value });
+        });
 }
 
 void SmartInvoiceScreen::_confirmRemoveDiscount(const QString &invoiceId)
 {
     auto *dialog = new ConfirmDialog(pick(u"إزالة الخصم", u"Remove discount"),
-                                     pick(u"هل أنت متأكد من إزالة الخصم المطبَّق من الفاتورة؟",
-                                          u"Are you sure you want to remove the discount from this invoice?"),
-                                     pick(u"إلغاء", u"Cancel"), pick(u"إزالة", u"Remove"),
-                                     {QStringLiteral("removeDiscountDialog"), QStringLiteral("removeDiscountQuestion"),
-                                      QStringLiteral("removeDiscountCancelButton"),
-                                      QStringLiteral("removeDiscountConfirmButton")},
-                                     true, this);
+        pick(u"هل أنت متأكد من إزالة الخصم المطبَّق من الفاتورة؟",
+            u"Are you sure you want to remove the discount from this invoice?"),
+        pick(u"إلغاء", u"Cancel"), pick(u"إزالة", u"Remove"),
+        { QStringLiteral("removeDiscountDialog"), QStringLiteral("removeDiscountQuestion"),
+            QStringLiteral("removeDiscountCancelButton"), QStringLiteral("removeDiscountConfirmButton") },
+        true, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setModal(true);
     connect(dialog, &ConfirmDialog::confirmed, this,
-            [this, invoiceId] { m_bloc.add(RemoveInvoiceDiscount{invoiceId}); });
+        [this, invoiceId] { m_bloc.add(RemoveInvoiceDiscount { invoiceId }); });
     dialog->open();
 }
 
@@ -199,8 +202,8 @@ void SmartInvoiceScreen::render()
 {
     LayoutClearing::clearLater(m_monthBar);
     m_monthBar->addWidget(InvoiceOverview::monthSelector(
-        state().month, state().year, [this] { m_bloc.add(MoveInvoiceMonth{-1}); },
-        [this] { m_bloc.add(MoveInvoiceMonth{1}); }));
+        state().month, state().year, [this] { m_bloc.add(MoveInvoiceMonth { -1 }); },
+        [this] { m_bloc.add(MoveInvoiceMonth { 1 }); }));
     LayoutClearing::clearLater(m_body);
     QWidget *page = nullptr;
     if (state().isLoading) {
@@ -224,7 +227,7 @@ QWidget *SmartInvoiceScreen::content()
     column->setContentsMargins(16, 16, 16, 24);
     column->setSpacing(16);
     column->addWidget(InvoiceOverview::balanceSummary(state().balance.value_or(StudentBalance())));
-    column->addWidget(InvoiceOverview::invoiceCard(invoice, [this] { m_bloc.add(RecalculateInvoice{}); }));
+    column->addWidget(InvoiceOverview::invoiceCard(invoice, [this] { m_bloc.add(RecalculateInvoice {}); }));
     const auto addIfAny = [column](QWidget *section) {
         if (section)
             column->addWidget(section);
@@ -253,7 +256,8 @@ QWidget *SmartInvoiceScreen::errorView(const QString &text)
     auto *column = new QVBoxLayout(view);
     column->addStretch(1);
     auto *icon = new QLabel;
-    icon->setPixmap(AppIcons::pixmap(AppIcon::error, 64, ToneColors::of(Tone::red).strong, devicePixelRatioF()));
+    icon->setPixmap(
+        AppIcons::pixmap(AppIcon::error, 64, ToneColors::of(Tone::red).strong, devicePixelRatioF()));
     icon->setAlignment(Qt::AlignCenter);
     column->addWidget(icon);
     auto *message = new QLabel(text.isEmpty() ? pick(u"حدث خطأ", u"An error occurred") : text);

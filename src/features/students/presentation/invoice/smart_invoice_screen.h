@@ -27,7 +27,7 @@ public:
 
     // The repositories are the root's (AppScope) and outlive the screen.
     SmartInvoiceScreen(PaymentRepository &payments, StudentsRepository &students, QString studentId,
-                       QString studentName, QWidget *parent = nullptr);
+        QString studentName, QWidget *parent = nullptr);
 
     const QString &studentId() const { return m_studentId; }
     const QString &studentName() const { return m_studentName; }

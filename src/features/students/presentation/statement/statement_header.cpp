@@ -32,9 +32,10 @@ QToolButton *whiteAction(const QString &objectName, const QIcon &icon)
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
     // Disabled while there is nothing to export: a faded white that still reads on the teal.
-    button->setStyleSheet(QStringLiteral("QToolButton { color: white; padding: 6px 10px; border-radius: 8px; }"
-                                         "QToolButton:hover { background: rgba(255,255,255,40); }"
-                                         "QToolButton:disabled { color: rgba(255,255,255,150); }"));
+    button->setStyleSheet(
+        QStringLiteral("QToolButton { color: white; padding: 6px 10px; border-radius: 8px; }"
+                       "QToolButton:hover { background: rgba(255,255,255,40); }"
+                       "QToolButton:disabled { color: rgba(255,255,255,150); }"));
     return button;
 }
 
@@ -50,8 +51,10 @@ void paintWhite(QLabel *label, int alpha = 255)
 StatementHeader::StatementHeader(const QString &studentName, QWidget *parent)
     : QWidget(parent)
     , m_back(new QToolButton)
-    , m_export(whiteAction(QStringLiteral("exportPdfButton"), RosterStyle::icon(QStringLiteral("download"), Qt::white)))
-    , m_share(whiteAction(QStringLiteral("shareButton"), RosterStyle::icon(QStringLiteral("print"), Qt::white)))
+    , m_export(whiteAction(
+          QStringLiteral("exportPdfButton"), RosterStyle::icon(QStringLiteral("download"), Qt::white)))
+    , m_share(
+          whiteAction(QStringLiteral("shareButton"), RosterStyle::icon(QStringLiteral("print"), Qt::white)))
     , m_title(new QLabel)
     , m_name(new QLabel(studentName))
 {
@@ -106,7 +109,8 @@ void StatementHeader::paintEvent(QPaintEvent *)
     const bool dark = ThemeManager::instance().isDark();
     QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
     // Teal 400 is deepened just enough for the white texts on it to read.
-    const auto readable = [](QColor teal) { return Contrast::readableFill(teal, Qt::white, Contrast::largeText); };
+    const auto readable
+        = [](QColor teal) { return Contrast::readableFill(teal, Qt::white, Contrast::largeText); };
     gradient.setColorAt(0, readable(dark ? QColor(0x00, 0x4D, 0x40) : QColor(0x26, 0xA6, 0x9A)));
     gradient.setColorAt(1, readable(dark ? QColor(0x00, 0x79, 0x6B) : QColor(0x00, 0x89, 0x7B)));
     painter.fillRect(rect(), gradient);

@@ -25,12 +25,12 @@ struct GradientPair
     QColor to;
 };
 
-const GradientPair greenGradient{QColor(0x66, 0xBB, 0x6A), QColor(0x43, 0xA0, 0x47)};
-const GradientPair orangeGradient{QColor(0xFF, 0xA7, 0x26), QColor(0xFB, 0x8C, 0x00)};
-const GradientPair greyGradient{QColor(0xBD, 0xBD, 0xBD), QColor(0x75, 0x75, 0x75)};
-const QColor blue700{0x19, 0x76, 0xD2};
-const QColor purple700{0x7B, 0x1F, 0xA2};
-const QColor green700{0x38, 0x8E, 0x3C};
+const GradientPair greenGradient { QColor(0x66, 0xBB, 0x6A), QColor(0x43, 0xA0, 0x47) };
+const GradientPair orangeGradient { QColor(0xFF, 0xA7, 0x26), QColor(0xFB, 0x8C, 0x00) };
+const GradientPair greyGradient { QColor(0xBD, 0xBD, 0xBD), QColor(0x75, 0x75, 0x75) };
+const QColor blue700 { 0x19, 0x76, 0xD2 };
+const QColor purple700 { 0x7B, 0x1F, 0xA2 };
+const QColor green700 { 0x38, 0x8E, 0x3C };
 
 QString pick(QStringView arabic, QStringView english)
 {
@@ -46,9 +46,10 @@ QString currency()
 class SummaryCard final : public QWidget
 {
 public:
-    SummaryCard(const QString &objectName, const QString &label, double value, AppIcon icon, GradientPair colors)
-        : m_colors{Contrast::readableFill(colors.from, Qt::white, Contrast::largeText),
-                   Contrast::readableFill(colors.to, Qt::white, Contrast::largeText)}
+    SummaryCard(
+        const QString &objectName, const QString &label, double value, AppIcon icon, GradientPair colors)
+        : m_colors { Contrast::readableFill(colors.from, Qt::white, Contrast::largeText),
+            Contrast::readableFill(colors.to, Qt::white, Contrast::largeText) }
     {
         setObjectName(objectName);
         auto *column = new QVBoxLayout(this);
@@ -62,7 +63,7 @@ public:
         auto *amount = new QLabel(FormUtils::fixedHalfUp(value, 2) + currency());
         amount->setObjectName(objectName + QStringLiteral("Value"));
         amount->setFont(AppTypography::headlineSmallStyle().withWeight(700).font());
-        for (QLabel *text : {caption, amount}) {
+        for (QLabel *text : { caption, amount }) {
             QPalette white = text->palette();
             white.setColor(QPalette::WindowText, Qt::white);
             text->setPalette(white);
@@ -127,7 +128,7 @@ QWidget *emptyCard(const QString &objectName, const QString &text, qreal ratio)
 }
 
 QWidget *listCard(const QString &objectName, AppIcon icon, const QString &title, const QString &subtitle,
-                  QWidget *trailing, qreal ratio)
+    QWidget *trailing, qreal ratio)
 {
     auto *card = new QFrame;
     card->setObjectName(objectName);
@@ -186,10 +187,10 @@ QWidget *summary(const AccountStatement &statement)
     cards->setSpacing(16);
     const double due = statement.totalDue;
     auto *paid = new SummaryCard(QStringLiteral("totalPaidCard"), pick(u"المدفوع", u"Paid"),
-                                 statement.totalPaid, AppIcon::check, greenGradient);
+        statement.totalPaid, AppIcon::check, greenGradient);
     paid->setProperty("tone", QStringLiteral("green"));
-    auto *remaining = new SummaryCard(QStringLiteral("totalDueCard"), pick(u"المتبقي", u"Remaining"), due, AppIcon::clock,
-                                      due > 0 ? orangeGradient : greyGradient);
+    auto *remaining = new SummaryCard(QStringLiteral("totalDueCard"), pick(u"المتبقي", u"Remaining"), due,
+        AppIcon::clock, due > 0 ? orangeGradient : greyGradient);
     remaining->setProperty("tone", due > 0 ? QStringLiteral("orange") : QStringLiteral("grey"));
     cards->addWidget(paid, 1);
     cards->addWidget(remaining, 1);
@@ -200,22 +201,22 @@ QWidget *summary(const AccountStatement &statement)
 QWidget *enrolledSubjects(const AccountStatement &statement)
 {
     QWidget *box = section(QStringLiteral("enrolledSubjects"), AppIcon::school, blue700,
-                           pick(u"المواد المسجلة", u"Enrolled subjects"));
+        pick(u"المواد المسجلة", u"Enrolled subjects"));
     auto *column = static_cast<QVBoxLayout *>(box->layout());
     const QList<StatementEnrolment> &enrolments = statement.enrolments;
     if (enrolments.isEmpty()) {
-        column->addWidget(emptyCard(QStringLiteral("noEnrolments"), pick(u"لا توجد مواد مسجلة", u"No enrolled subjects"),
-                                    box->devicePixelRatioF()));
+        column->addWidget(emptyCard(QStringLiteral("noEnrolments"),
+            pick(u"لا توجد مواد مسجلة", u"No enrolled subjects"), box->devicePixelRatioF()));
         return box;
     }
     for (qsizetype i = 0; i < enrolments.size(); ++i) {
         const StatementEnrolment &enrolment = enrolments.at(i);
         auto *active = new TintedPill(QStringLiteral("enrolmentStatus"));
         active->setContent(pick(u"نشط", u"Active"), green700);
-        column->addWidget(listCard(QStringLiteral("enrolment_%1").arg(i), AppIcon::book, enrolmentTitle(enrolment),
-                                   FormUtils::fixedHalfUp(enrolment.monthlyFee, 0)
-                                       + pick(u" ج / شهر", u" EGP / month"),
-                                   active, box->devicePixelRatioF()));
+        column->addWidget(
+            listCard(QStringLiteral("enrolment_%1").arg(i), AppIcon::book, enrolmentTitle(enrolment),
+                FormUtils::fixedHalfUp(enrolment.monthlyFee, 0) + pick(u" ج / شهر", u" EGP / month"), active,
+                box->devicePixelRatioF()));
     }
     return box;
 }
@@ -223,25 +224,24 @@ QWidget *enrolledSubjects(const AccountStatement &statement)
 QWidget *paymentHistory(const AccountStatement &statement)
 {
     QWidget *box = section(QStringLiteral("paymentHistory"), AppIcon::clock, purple700,
-                           pick(u"سجل المدفوعات", u"Payment history"));
+        pick(u"سجل المدفوعات", u"Payment history"));
     auto *column = static_cast<QVBoxLayout *>(box->layout());
     const QList<StatementPayment> &payments = statement.payments;
     if (payments.isEmpty()) {
         column->addWidget(emptyCard(QStringLiteral("noPayments"), pick(u"لا توجد مدفوعات", u"No payments"),
-                                    box->devicePixelRatioF()));
+            box->devicePixelRatioF()));
         return box;
     }
     for (qsizetype i = 0; i < payments.size(); ++i) {
         const StatementPayment &payment = payments.at(i);
         const std::optional<QDateTime> &createdAt = payment.createdAt;
-        auto *paid = new QLabel(pick(u"المدفوع: ", u"Paid: ")
-                                + FormUtils::fixedHalfUp(payment.paidAmount, 2) + currency());
+        auto *paid = new QLabel(
+            pick(u"المدفوع: ", u"Paid: ") + FormUtils::fixedHalfUp(payment.paidAmount, 2) + currency());
         paid->setObjectName(QStringLiteral("historyPaid"));
         column->addWidget(listCard(QStringLiteral("historyRow_%1").arg(i), AppIcon::money,
-                                   createdAt ? WireFormats::calendarDate(*createdAt) : QStringLiteral("-"),
-                                   pick(u"المبلغ: ", u"Amount: ")
-                                       + FormUtils::fixedHalfUp(payment.amount, 2) + currency(),
-                                   paid, box->devicePixelRatioF()));
+            createdAt ? WireFormats::calendarDate(*createdAt) : QStringLiteral("-"),
+            pick(u"المبلغ: ", u"Amount: ") + FormUtils::fixedHalfUp(payment.amount, 2) + currency(), paid,
+            box->devicePixelRatioF()));
     }
     return box;
 }

@@ -42,8 +42,8 @@ double easeInOut(double t)
 
 } // namespace
 
-StudentAccountStatementScreen::StudentAccountStatementScreen(PaymentRepository &payments, QString studentId,
-                                                             QString studentName, QWidget *parent)
+StudentAccountStatementScreen::StudentAccountStatementScreen(
+    PaymentRepository &payments, QString studentId, QString studentName, QWidget *parent)
     : QWidget(parent)
     , m_studentId(std::move(studentId))
     , m_studentName(std::move(studentName))
@@ -63,14 +63,16 @@ StudentAccountStatementScreen::StudentAccountStatementScreen(PaymentRepository &
         if (AppRouter *router = AppRouter::of(this))
             router->pop();
     });
-    connect(m_header->exportButton(), &QToolButton::clicked, this, &StudentAccountStatementScreen::_exportPDF);
+    connect(
+        m_header->exportButton(), &QToolButton::clicked, this, &StudentAccountStatementScreen::_exportPDF);
     connect(m_header->shareButton(), &QToolButton::clicked, this, &StudentAccountStatementScreen::_share);
     connect(m_fadeTimer, &ClockTimer::timeout, this, &StudentAccountStatementScreen::onFadeFrame);
-    connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, &StudentAccountStatementScreen::render);
+    connect(
+        &ThemeManager::instance(), &ThemeManager::themeChanged, this, &StudentAccountStatementScreen::render);
     connect(&m_bloc, &StateHolderBase::stateChanged, this, &StudentAccountStatementScreen::onStateChanged);
 
     render();
-    m_bloc.add(LoadAccountStatement{});
+    m_bloc.add(LoadAccountStatement {});
 }
 
 void StudentAccountStatementScreen::showEvent(QShowEvent *event)
@@ -89,7 +91,7 @@ double StudentAccountStatementScreen::contentOpacity() const
 
 void StudentAccountStatementScreen::reload()
 {
-    m_bloc.add(LoadAccountStatement{});
+    m_bloc.add(LoadAccountStatement {});
 }
 
 void StudentAccountStatementScreen::onStateChanged()
@@ -122,7 +124,7 @@ void StudentAccountStatementScreen::render()
 
 QWidget *StudentAccountStatementScreen::contentView()
 {
-    const AccountStatement statement = state().statement.value_or(AccountStatement{});
+    const AccountStatement statement = state().statement.value_or(AccountStatement {});
     auto *inner = new QWidget;
     inner->setObjectName(QStringLiteral("statementContent"));
     auto *column = new QVBoxLayout(inner);
@@ -158,7 +160,8 @@ QWidget *StudentAccountStatementScreen::errorView(const QString &text)
     column->addStretch(1);
     auto *icon = new QLabel;
     icon->setAlignment(Qt::AlignCenter);
-    icon->setPixmap(AppIcons::pixmap(AppIcon::error, 64, ToneColors::of(Tone::red).strong, devicePixelRatioF()));
+    icon->setPixmap(
+        AppIcons::pixmap(AppIcon::error, 64, ToneColors::of(Tone::red).strong, devicePixelRatioF()));
     column->addWidget(icon);
     auto *title = new QLabel(pick(u"حدث خطأ", u"An error occurred"));
     title->setObjectName(QStringLiteral("statementErrorTitle"));
@@ -209,10 +212,11 @@ void StudentAccountStatementScreen::_exportPDF()
     if (!state().canExport())
         return;
     try {
-        ShareService::instance().sharePdf(m_bloc.statementPdf(m_studentName), QStringLiteral("statement_"), m_studentId);
+        ShareService::instance().sharePdf(
+            m_bloc.statementPdf(m_studentName), QStringLiteral("statement_"), m_studentId);
     } catch (...) {
         SnackBar::show(this, pick(u"فشل التصدير: ", u"Export failed: ") + errorText(std::current_exception()),
-                       SnackBarKind::failure);
+            SnackBarKind::failure);
     }
 }
 

@@ -24,8 +24,8 @@ public:
     static inline const QString offlineMessage = AccountStatementBloc::offlineMessage;
 
     // The repository is the root's (AppScope) and outlives the screen.
-    StudentAccountStatementScreen(PaymentRepository &payments, QString studentId, QString studentName,
-                                  QWidget *parent = nullptr);
+    StudentAccountStatementScreen(
+        PaymentRepository &payments, QString studentId, QString studentName, QWidget *parent = nullptr);
 
     const QString &studentId() const { return m_studentId; }
     const QString &studentName() const { return m_studentName; }

@@ -6,7 +6,8 @@
 #include "core/theme/app_typography.h"
 #include "features/students/presentation/widgets/roster_style.h"
 
-InitialsSquare::InitialsSquare(QWidget *parent) : QLabel(parent)
+InitialsSquare::InitialsSquare(QWidget *parent)
+    : QLabel(parent)
 {
     setObjectName(QStringLiteral("initialsSquare"));
     setFixedSize(side, side);

@@ -44,7 +44,7 @@ Widths widthsFor(int tableWidth);
 
 // Puts the six cells into `row` in the columns' order, the fixed ones at `widths`.
 void place(QHBoxLayout *row, QWidget *student, QWidget *stage, QWidget *phone, QWidget *lastAttendance,
-           QWidget *status, QWidget *actions, const Widths &widths = {});
+    QWidget *status, QWidget *actions, const Widths &widths = {});
 // Gives the fixed cells of a row that place() filled new widths.
 void resize(QHBoxLayout *row, const Widths &widths);
 

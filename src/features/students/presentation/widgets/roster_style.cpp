@@ -36,14 +36,14 @@ QString RosterStyle::statusText(StudentStatus status)
 
 QPixmap RosterStyle::iconPixmap(const QString &name, int size, const QColor &color, qreal devicePixelRatio)
 {
-    return AppIcons::tinted(QIcon(QStringLiteral(":/icons/students/%1.svg").arg(name)), size, color,
-                            devicePixelRatio);
+    return AppIcons::tinted(
+        QIcon(QStringLiteral(":/icons/students/%1.svg").arg(name)), size, color, devicePixelRatio);
 }
 
 QIcon RosterStyle::icon(const QString &name, const QColor &color)
 {
     QIcon icon;
-    for (const int size : {16, 18, 20, 24, 32})
+    for (const int size : { 16, 18, 20, 24, 32 })
         icon.addPixmap(iconPixmap(name, size, color));
     return icon;
 }

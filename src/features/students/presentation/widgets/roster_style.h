@@ -12,11 +12,11 @@
 // surface colour comes from the theme.
 namespace RosterStyle {
 
-inline const QColor blue{0x3B, 0x82, 0xF6};
-inline const QColor green{0x22, 0xC5, 0x5E};
-inline const QColor amber{0xF5, 0x9E, 0x0B};
-inline const QColor red{0xEF, 0x44, 0x44};
-inline const QColor grey{0x9C, 0xA3, 0xAF};
+inline const QColor blue { 0x3B, 0x82, 0xF6 };
+inline const QColor green { 0x22, 0xC5, 0x5E };
+inline const QColor amber { 0xF5, 0x9E, 0x0B };
+inline const QColor red { 0xEF, 0x44, 0x44 };
+inline const QColor grey { 0x9C, 0xA3, 0xAF };
 
 QColor statusColor(StudentStatus status);
 // "نشط"/"Active", "معلق"/"Suspended", "متأخر"/"Overdue", and the table's "inactive".

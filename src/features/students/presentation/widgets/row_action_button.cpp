@@ -10,8 +10,8 @@ constexpr int glyphSize = 18;
 
 } // namespace
 
-RowActionButton::RowActionButton(const QString &objectName, const QString &iconName, const QColor &color,
-                                 QWidget *parent)
+RowActionButton::RowActionButton(
+    const QString &objectName, const QString &iconName, const QColor &color, QWidget *parent)
     : QAbstractButton(parent)
     , m_iconName(iconName)
     , m_color(color)

@@ -12,11 +12,11 @@ class RowActionButton final : public QAbstractButton
 public:
     static constexpr int side = 32;
 
-    RowActionButton(const QString &objectName, const QString &iconName, const QColor &color,
-                    QWidget *parent = nullptr);
+    RowActionButton(
+        const QString &objectName, const QString &iconName, const QColor &color, QWidget *parent = nullptr);
 
     QColor color() const { return m_color; }
-    QSize sizeHint() const override { return {side, side}; }
+    QSize sizeHint() const override { return { side, side }; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -27,7 +27,7 @@ bool isRedirect(int status)
 
 DownloadStatusError::DownloadStatusError(int status)
     : std::runtime_error(
-          QStringLiteral("Failed to download update. Server returned code %1").arg(status).toStdString())
+        QStringLiteral("Failed to download update. Server returned code %1").arg(status).toStdString())
     , m_status(status)
 {
 }
@@ -93,10 +93,10 @@ bool FileDownload::openTarget()
     QDir().mkpath(QFileInfo(m_targetPath).absolutePath());
     m_file.setFileName(m_targetPath);
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        failWith(std::make_exception_ptr(std::runtime_error(
-            QStringLiteral("FileSystemException: Cannot open file, path = '%1' (%2)")
-                .arg(m_targetPath, m_file.errorString())
-                .toStdString())));
+        failWith(std::make_exception_ptr(
+            std::runtime_error(QStringLiteral("FileSystemException: Cannot open file, path = '%1' (%2)")
+                                   .arg(m_targetPath, m_file.errorString())
+                                   .toStdString())));
         return false;
     }
     return true;
@@ -117,10 +117,10 @@ void FileDownload::onReadyRead()
     while (m_reply->bytesAvailable() > 0) {
         const QByteArray chunk = m_reply->read(chunkSize);
         if (m_file.write(chunk) != chunk.size()) {
-            failWith(std::make_exception_ptr(std::runtime_error(
-                QStringLiteral("FileSystemException: Cannot write file, path = '%1' (%2)")
-                    .arg(m_targetPath, m_file.errorString())
-                    .toStdString())));
+            failWith(std::make_exception_ptr(
+                std::runtime_error(QStringLiteral("FileSystemException: Cannot write file, path = '%1' (%2)")
+                                       .arg(m_targetPath, m_file.errorString())
+                                       .toStdString())));
             return;
         }
         m_received += chunk.size();
@@ -149,8 +149,10 @@ void FileDownload::onFinished()
     const bool written = m_file.flush();
     stop();
     if (!written) {
-        fail(std::make_exception_ptr(std::runtime_error(
-            QStringLiteral("FileSystemException: Cannot write file, path = '%1'").arg(m_targetPath).toStdString())));
+        fail(std::make_exception_ptr(
+            std::runtime_error(QStringLiteral("FileSystemException: Cannot write file, path = '%1'")
+                                   .arg(m_targetPath)
+                                   .toStdString())));
         return;
     }
     emit finished();

@@ -46,7 +46,7 @@ bool isInstaller(const QString &filePath)
 void announce(const ProcessCommand &command)
 {
     const QString line = QStringLiteral("ℹ️ [Updater] Starting: ") + command.program + QLatin1Char(' ')
-                         + command.arguments.join(QLatin1Char(' '));
+        + command.arguments.join(QLatin1Char(' '));
     Console::print(line);
     AppLogger::info(line);
 }
@@ -107,8 +107,8 @@ UpdateLocalDataSourceImpl::Installation UpdateLocalDataSourceImpl::Installation:
 #else
     const InstallMethod method = InstallMethod::stagedSwap;
 #endif
-    return {method, QCoreApplication::applicationFilePath(), &ProcessLauncher::instance(),
-            [] { QCoreApplication::exit(0); }};
+    return { method, QCoreApplication::applicationFilePath(), &ProcessLauncher::instance(),
+        [] { QCoreApplication::exit(0); } };
 }
 
 UpdateLocalDataSourceImpl::UpdateLocalDataSourceImpl()
@@ -126,7 +126,8 @@ QString UpdateLocalDataSourceImpl::_updatesDir()
     return AppPaths::appLocalData() + QStringLiteral("/KestrovaOfflineUpdates");
 }
 
-std::unique_ptr<DownloadProgressStream> UpdateLocalDataSourceImpl::downloadFile(QString url, QString targetPath)
+std::unique_ptr<DownloadProgressStream> UpdateLocalDataSourceImpl::downloadFile(
+    QString url, QString targetPath)
 {
     return std::make_unique<FileDownload>(QUrl(url), std::move(targetPath));
 }
@@ -146,7 +147,8 @@ QCoro::Task<> UpdateLocalDataSourceImpl::extractArchive(QString zipPath, QString
     }
     QDir(targetFolder).removeRecursively();
     // Held in a variable: g++ 12 destroys a temporary awaited this way twice when it throws.
-    QCoro::Task<> unpacking = onWorkerThread([zipPath, targetFolder] { ZipUnpacker::unpack(zipPath, targetFolder); });
+    QCoro::Task<> unpacking
+        = onWorkerThread([zipPath, targetFolder] { ZipUnpacker::unpack(zipPath, targetFolder); });
     co_await std::move(unpacking);
 }
 
@@ -155,15 +157,15 @@ QCoro::Task<> UpdateLocalDataSourceImpl::extractWithPowerShell(QString zipPath, 
     requireSafeEntries(zipPath);
     QDir(targetFolder).removeRecursively();
     QDir().mkpath(targetFolder);
-    const ProcessCommand command =
-        UpdateCommands::extraction(QDir::toNativeSeparators(zipPath), QDir::toNativeSeparators(targetFolder));
+    const ProcessCommand command = UpdateCommands::extraction(
+        QDir::toNativeSeparators(zipPath), QDir::toNativeSeparators(targetFolder));
     announce(command);
     QCoro::Task<ProcessOutcome> running = m_installation.launcher->run(command.program, command.arguments);
     const ProcessOutcome outcome = co_await std::move(running);
     if (!outcome.exitedNormally || outcome.exitCode != 0)
         throw MessageException(QStringLiteral("PowerShell extraction failed: ")
-                               + QString::fromLocal8Bit(outcome.standardError) + QStringLiteral("\nOutput: ")
-                               + QString::fromLocal8Bit(outcome.standardOutput));
+            + QString::fromLocal8Bit(outcome.standardError) + QStringLiteral("\nOutput: ")
+            + QString::fromLocal8Bit(outcome.standardOutput));
 }
 
 // Whatever fails before the program ends leaves it running as it was: nothing is staged then.
@@ -201,13 +203,14 @@ void UpdateLocalDataSourceImpl::startInstallation(const QString &filePath)
     ProcessCommand command;
     if (m_installation.method == InstallMethod::stagedSwap) {
         // The program swaps the staged release in when it starts.
-        command = {m_installation.programPath, {}};
+        command = { m_installation.programPath, {} };
     } else {
         const QString file = QDir::toNativeSeparators(filePath);
         const QString program = QDir::toNativeSeparators(m_installation.programPath);
         command = isInstaller(filePath)
-                      ? UpdateCommands::installer(file)
-                      : UpdateCommands::swap(file, QDir::toNativeSeparators(QFileInfo(m_installation.programPath).path()), program);
+            ? UpdateCommands::installer(file)
+            : UpdateCommands::swap(
+                file, QDir::toNativeSeparators(QFileInfo(m_installation.programPath).path()), program);
     }
     announce(command);
     if (!m_installation.launcher->startDetached(command.program, command.arguments))
@@ -216,7 +219,8 @@ void UpdateLocalDataSourceImpl::startInstallation(const QString &filePath)
 
 std::optional<QString> UpdateLocalDataSourceImpl::readInstalledUpdateVersion()
 {
-    const std::optional<QString> version = trimmedContent(_updatesDir() + QLatin1Char('/') + installedVersionFile);
+    const std::optional<QString> version
+        = trimmedContent(_updatesDir() + QLatin1Char('/') + installedVersionFile);
     if (!version || version->isEmpty())
         return std::nullopt;
     return version;
@@ -232,8 +236,8 @@ void UpdateLocalDataSourceImpl::clearUpdateStatusFiles()
     QDir folder(_updatesDir());
     if (!folder.exists())
         return;
-    for (const QString &name : {statusFile, QStringLiteral("update_error.log"), QStringLiteral("apply_update.ps1"),
-                                QStringLiteral("updater_log.txt")}) {
+    for (const QString &name : { statusFile, QStringLiteral("update_error.log"),
+             QStringLiteral("apply_update.ps1"), QStringLiteral("updater_log.txt") }) {
         if (folder.exists(name))
             folder.remove(name);
     }

@@ -15,11 +15,10 @@ class UpdateLocalDataSourceImpl final : public UpdateLocalDataSource
 public:
     static inline const QString installedVersionFile = QStringLiteral("installed_version.txt");
     static inline const QString statusFile = QStringLiteral("update_status.txt");
-    static inline const QString installerRefusedMessage =
-        QStringLiteral("This system installs releases from zip archives only");
+    static inline const QString installerRefusedMessage
+        = QStringLiteral("This system installs releases from zip archives only");
 
-    enum class InstallMethod
-    {
+    enum class InstallMethod {
         // Expand-Archive and a swap command, or a silent installer.
         powerShell,
         // The archive unpacked beside the program and swapped in at its next start.
@@ -47,7 +46,10 @@ public:
     QCoro::Task<QString> calculateSha256(QString filePath) override;
     QCoro::Task<> extractArchive(QString zipPath, QString targetFolder) override;
     QCoro::Task<> launchSwapperScript(QString filePath, QString version) override;
-    bool unpacksBeforeProgramEnds() const override { return m_installation.method == InstallMethod::stagedSwap; }
+    bool unpacksBeforeProgramEnds() const override
+    {
+        return m_installation.method == InstallMethod::stagedSwap;
+    }
     std::optional<QString> readInstalledUpdateVersion() override;
     std::optional<QString> checkLastUpdateStatus() override;
     void clearUpdateStatusFiles() override;

@@ -10,7 +10,8 @@ namespace {
 // A whole number as sent, else the number its text form holds; null and anything else fail.
 qint64 fileSizeOf(const JsonRead::Field &size)
 {
-    if (const std::optional<qint64> whole = size.value.isDouble() ? JsonRead::strictWhole(size) : std::nullopt)
+    if (const std::optional<qint64> whole
+        = size.value.isDouble() ? JsonRead::strictWhole(size) : std::nullopt)
         return *whole;
     bool ok = false;
     const QString text = size.isPresent() ? JsonRead::textOf(size.value) : QStringLiteral("null");
@@ -41,23 +42,24 @@ AppVersionModel AppVersionModel::fromJson(const QJsonObject &row)
     model.changelogAr = strictText(field(row, QStringLiteral("changelog_ar")));
     model.changelogEn = strictText(field(row, QStringLiteral("changelog_en")));
     model.isPatch = strictBool(field(row, QStringLiteral("is_patch"))).value_or(false);
-    model.createdAt = strictDateTime(field(row, QStringLiteral("created_at"))).value_or(Clock::instance().now());
+    model.createdAt
+        = strictDateTime(field(row, QStringLiteral("created_at"))).value_or(Clock::instance().now());
     return model;
 }
 
 QJsonObject AppVersionModel::toJson() const
 {
-    return QJsonObject{
-        {QStringLiteral("id"), id},
-        {QStringLiteral("version"), version},
-        {QStringLiteral("platform"), platform},
-        {QStringLiteral("is_mandatory"), isMandatory},
-        {QStringLiteral("download_url"), downloadUrl},
-        {QStringLiteral("checksum"), checksum},
-        {QStringLiteral("file_size"), fileSize},
-        {QStringLiteral("changelog_ar"), orNull(changelogAr)},
-        {QStringLiteral("changelog_en"), orNull(changelogEn)},
-        {QStringLiteral("is_patch"), isPatch},
-        {QStringLiteral("created_at"), WireFormats::isoDateTime(createdAt)},
+    return QJsonObject {
+        { QStringLiteral("id"), id },
+        { QStringLiteral("version"), version },
+        { QStringLiteral("platform"), platform },
+        { QStringLiteral("is_mandatory"), isMandatory },
+        { QStringLiteral("download_url"), downloadUrl },
+        { QStringLiteral("checksum"), checksum },
+        { QStringLiteral("file_size"), fileSize },
+        { QStringLiteral("changelog_ar"), orNull(changelogAr) },
+        { QStringLiteral("changelog_en"), orNull(changelogEn) },
+        { QStringLiteral("is_patch"), isPatch },
+        { QStringLiteral("created_at"), WireFormats::isoDateTime(createdAt) },
     };
 }

@@ -26,7 +26,10 @@ bool isInstaller(const QString &filePath)
 class RefusedDownload final : public DownloadProgressStream
 {
 public:
-    explicit RefusedDownload(std::exception_ptr error) : m_error(std::move(error)) {}
+    explicit RefusedDownload(std::exception_ptr error)
+        : m_error(std::move(error))
+    {
+    }
     void listen() override
     {
         if (m_error)
@@ -40,8 +43,8 @@ private:
 
 } // namespace
 
-UpdateRepositoryImpl::UpdateRepositoryImpl(std::unique_ptr<UpdateRemoteDataSource> remote,
-                                           std::unique_ptr<UpdateLocalDataSource> local)
+UpdateRepositoryImpl::UpdateRepositoryImpl(
+    std::unique_ptr<UpdateRemoteDataSource> remote, std::unique_ptr<UpdateLocalDataSource> local)
     : m_remote(std::move(remote))
     , m_local(std::move(local))
 {
@@ -52,15 +55,18 @@ UpdateRepositoryImpl::~UpdateRepositoryImpl() = default;
 QCoro::Task<Result<std::optional<AppVersionInfo>>> UpdateRepositoryImpl::checkForUpdate()
 {
     try {
-        QCoro::Task<std::optional<AppVersionModel>> asking = m_remote->getLatestVersion(AppConfig::updatePlatformKey());
+        QCoro::Task<std::optional<AppVersionModel>> asking
+            = m_remote->getLatestVersion(AppConfig::updatePlatformKey());
         const std::optional<AppVersionModel> latest = co_await std::move(asking);
-        co_return Success<std::optional<AppVersionInfo>>{latest ? std::optional<AppVersionInfo>(*latest) : std::nullopt};
+        co_return Success<std::optional<AppVersionInfo>> { latest ? std::optional<AppVersionInfo>(*latest)
+                                                                  : std::nullopt };
     } catch (...) {
         co_return failureOf(QStringLiteral("خطأ أثناء التحقق من التحديثات: "), std::current_exception());
     }
 }
 
-std::unique_ptr<DownloadProgressStream> UpdateRepositoryImpl::downloadUpdate(AppVersionInfo release, QString targetPath)
+std::unique_ptr<DownloadProgressStream> UpdateRepositoryImpl::downloadUpdate(
+    AppVersionInfo release, QString targetPath)
 {
     try {
         ReleaseCheck::requireDownloadable(release);
@@ -72,16 +78,18 @@ std::unique_ptr<DownloadProgressStream> UpdateRepositoryImpl::downloadUpdate(App
 
 // A file that is missing, an expected digest that is no digest, or a size other than the release's
 // is never the file expected: an empty digest must not match an empty checksum.
-QCoro::Task<Result<bool>> UpdateRepositoryImpl::verifyChecksum(QString filePath, QString expectedDigest,
-                                                               qint64 expectedSize)
+QCoro::Task<Result<bool>> UpdateRepositoryImpl::verifyChecksum(
+    QString filePath, QString expectedDigest, qint64 expectedSize)
 {
     try {
         const QFileInfo file(filePath);
-        if (!file.isFile() || !ReleaseCheck::isSha256Digest(expectedDigest) || (expectedSize > 0 && file.size() != expectedSize))
-            co_return Success<bool>{false};
+        if (!file.isFile() || !ReleaseCheck::isSha256Digest(expectedDigest)
+            || (expectedSize > 0 && file.size() != expectedSize))
+            co_return Success<bool> { false };
         QCoro::Task<QString> hashing = m_local->calculateSha256(filePath);
         const QString digest = co_await std::move(hashing);
-        co_return Success<bool>{!digest.isEmpty() && digest.compare(expectedDigest, Qt::CaseInsensitive) == 0};
+        co_return Success<bool> { !digest.isEmpty()
+            && digest.compare(expectedDigest, Qt::CaseInsensitive) == 0 };
     } catch (...) {
         co_return failureOf(QStringLiteral("خطأ أثناء التحقق من سلامة الملف: "), std::current_exception());
     }
@@ -94,13 +102,13 @@ QCoro::Task<Result<>> UpdateRepositoryImpl::applyUpdate(AppVersionInfo release, 
         // The staged release is unpacked while the program runs: a second unpacking would only
         // repeat it. The swap that unpacks after the program has ended is tried first.
         if (!isInstaller(filePath) && !m_local->unpacksBeforeProgramEnds()) {
-            QCoro::Task<> extracting =
-                m_local->extractArchive(filePath, m_local->updatesFolder() + QStringLiteral("/pending"));
+            QCoro::Task<> extracting
+                = m_local->extractArchive(filePath, m_local->updatesFolder() + QStringLiteral("/pending"));
             co_await std::move(extracting);
         }
         QCoro::Task<> launching = m_local->launchSwapperScript(filePath, release.version);
         co_await std::move(launching);
-        co_return Success<void>{};
+        co_return Success<void> {};
     } catch (...) {
         co_return failureOf(QStringLiteral("خطأ أثناء تثبيت التحديث: "), std::current_exception());
     }

@@ -12,12 +12,15 @@ class UpdateRemoteDataSource;
 class UpdateRepositoryImpl final : public UpdateRepository
 {
 public:
-    UpdateRepositoryImpl(std::unique_ptr<UpdateRemoteDataSource> remote, std::unique_ptr<UpdateLocalDataSource> local);
+    UpdateRepositoryImpl(
+        std::unique_ptr<UpdateRemoteDataSource> remote, std::unique_ptr<UpdateLocalDataSource> local);
     ~UpdateRepositoryImpl() override;
 
     QCoro::Task<Result<std::optional<AppVersionInfo>>> checkForUpdate() override;
-    std::unique_ptr<DownloadProgressStream> downloadUpdate(AppVersionInfo release, QString targetPath) override;
-    QCoro::Task<Result<bool>> verifyChecksum(QString filePath, QString expectedDigest, qint64 expectedSize) override;
+    std::unique_ptr<DownloadProgressStream> downloadUpdate(
+        AppVersionInfo release, QString targetPath) override;
+    QCoro::Task<Result<bool>> verifyChecksum(
+        QString filePath, QString expectedDigest, qint64 expectedSize) override;
     QCoro::Task<Result<>> applyUpdate(AppVersionInfo release, QString filePath) override;
     QCoro::Task<std::optional<QString>> getLastInstalledUpdateVersion() override;
     QCoro::Task<bool> checkLastUpdateFailed() override;

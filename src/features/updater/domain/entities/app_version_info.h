@@ -14,7 +14,7 @@ struct AppVersionInfo
     QString platform;
     bool isMandatory = false;
     QString downloadUrl; // the installer or zip archive
-    QString checksum;    // SHA-256 digest in hexadecimal
+    QString checksum; // SHA-256 digest in hexadecimal
     qint64 fileSize = 0; // bytes; 0 when the row does not know
     std::optional<QString> changelogAr;
     std::optional<QString> changelogEn;

@@ -12,7 +12,10 @@ class DownloadProgressStream : public QObject
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DownloadProgressStream)
 public:
-    explicit DownloadProgressStream(QObject *parent = nullptr) : QObject(parent) {}
+    explicit DownloadProgressStream(QObject *parent = nullptr)
+        : QObject(parent)
+    {
+    }
     ~DownloadProgressStream() override = default;
 
     virtual void listen() = 0;

@@ -21,13 +21,14 @@ Version Version::parse(const QString &text)
 {
     const QStringList halves = text.trimmed().split(QLatin1Char('+'));
     const QStringList numbers = halves.first().split(QLatin1Char('.'));
-    return Version{wholeOrZero(numbers, 0), wholeOrZero(numbers, 1), wholeOrZero(numbers, 2), wholeOrZero(halves, 1)};
+    return Version { wholeOrZero(numbers, 0), wholeOrZero(numbers, 1), wholeOrZero(numbers, 2),
+        wholeOrZero(halves, 1) };
 }
 
 int Version::compareTo(const Version &other) const
 {
-    for (const auto &[mine, theirs] : {std::pair{major, other.major}, std::pair{minor, other.minor},
-                                       std::pair{patch, other.patch}, std::pair{build, other.build}}) {
+    for (const auto &[mine, theirs] : { std::pair { major, other.major }, std::pair { minor, other.minor },
+             std::pair { patch, other.patch }, std::pair { build, other.build } }) {
         if (mine != theirs)
             return mine < theirs ? -1 : 1;
     }

@@ -20,10 +20,13 @@ public:
     // The newest well-formed release of this build's platform, or none.
     virtual QCoro::Task<Result<std::optional<AppVersionInfo>>> checkForUpdate() = 0;
     // Errors travel in the stream.
-    virtual std::unique_ptr<DownloadProgressStream> downloadUpdate(AppVersionInfo release, QString targetPath) = 0;
+    virtual std::unique_ptr<DownloadProgressStream> downloadUpdate(AppVersionInfo release, QString targetPath)
+        = 0;
     // Whether the file is the one expected: its digest equals `expectedDigest` (in any case) and,
     // when `expectedSize` is above 0, its size too.
-    virtual QCoro::Task<Result<bool>> verifyChecksum(QString filePath, QString expectedDigest, qint64 expectedSize) = 0;
+    virtual QCoro::Task<Result<bool>> verifyChecksum(
+        QString filePath, QString expectedDigest, qint64 expectedSize)
+        = 0;
     // Installs a verified download.
     virtual QCoro::Task<Result<>> applyUpdate(AppVersionInfo release, QString filePath) = 0;
     // None on any error.

@@ -2,21 +2,22 @@
 
 #include "features/updater/domain/repositories/update_repository.h"
 
-QCoro::Task<std::optional<ApplyUpdateUseCase::Stopped>> ApplyUpdateUseCase::call(AppVersionInfo release,
-                                                                                  QString filePath)
+QCoro::Task<std::optional<ApplyUpdateUseCase::Stopped>> ApplyUpdateUseCase::call(
+    AppVersionInfo release, QString filePath)
 {
-    QCoro::Task<Result<bool>> verifying = m_repository.verifyChecksum(filePath, release.checksum, release.fileSize);
+    QCoro::Task<Result<bool>> verifying
+        = m_repository.verifyChecksum(filePath, release.checksum, release.fileSize);
     const Result<bool> verified = co_await std::move(verifying);
     if (verified.isFailure()) {
         const Failure &failure = verified.failure();
-        co_return Stopped{UpdateFailureStep::verify,
-                          Failure(verifyFailedPrefix + failure.message(), failure.exception(), failure.stackTrace())};
+        co_return Stopped { UpdateFailureStep::verify,
+            Failure(verifyFailedPrefix + failure.message(), failure.exception(), failure.stackTrace()) };
     }
     if (!verified.value())
-        co_return Stopped{UpdateFailureStep::mismatch, Failure(mismatchMessage)};
+        co_return Stopped { UpdateFailureStep::mismatch, Failure(mismatchMessage) };
     QCoro::Task<Result<>> applying = m_repository.applyUpdate(std::move(release), std::move(filePath));
     const Result<> applied = co_await std::move(applying);
     if (applied.isFailure())
-        co_return Stopped{UpdateFailureStep::install, applied.failure()};
+        co_return Stopped { UpdateFailureStep::install, applied.failure() };
     co_return std::nullopt;
 }

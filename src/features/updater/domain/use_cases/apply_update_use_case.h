@@ -15,7 +15,10 @@ class UpdateRepository;
 class ApplyUpdateUseCase final
 {
 public:
-    explicit ApplyUpdateUseCase(UpdateRepository &repository) : m_repository(repository) {}
+    explicit ApplyUpdateUseCase(UpdateRepository &repository)
+        : m_repository(repository)
+    {
+    }
 
     // An installation that stopped: the step where it did, and what failed there.
     struct Stopped
@@ -27,7 +30,8 @@ public:
     // None once the installation has started (which normally ends the program before it answers).
     QCoro::Task<std::optional<Stopped>> call(AppVersionInfo release, QString filePath);
 
-    static inline const QString mismatchMessage = QStringLiteral("ملف التحديث غير صالح أو تالف (Checksum mismatch)");
+    static inline const QString mismatchMessage
+        = QStringLiteral("ملف التحديث غير صالح أو تالف (Checksum mismatch)");
     static inline const QString verifyFailedPrefix = QStringLiteral("فشل التحقق من صحة الملف: ");
 
 private:

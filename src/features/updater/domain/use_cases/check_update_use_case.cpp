@@ -13,6 +13,6 @@ QCoro::Task<Result<std::optional<AppVersionInfo>>> CheckUpdateUseCase::call(QStr
     if (latest.isFailure() || !latest.value())
         co_return latest;
     if (!Version::parse(latest.value()->version).isNewerThan(Version::parse(runningVersion)))
-        co_return Success<std::optional<AppVersionInfo>>{std::nullopt};
+        co_return Success<std::optional<AppVersionInfo>> { std::nullopt };
     co_return latest;
 }

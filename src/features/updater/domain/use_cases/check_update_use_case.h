@@ -14,7 +14,10 @@ class UpdateRepository;
 class CheckUpdateUseCase final
 {
 public:
-    explicit CheckUpdateUseCase(UpdateRepository &repository) : m_repository(repository) {}
+    explicit CheckUpdateUseCase(UpdateRepository &repository)
+        : m_repository(repository)
+    {
+    }
 
     QCoro::Task<Result<std::optional<AppVersionInfo>>> call(QString runningVersion);
 

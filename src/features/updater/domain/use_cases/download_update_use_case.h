@@ -12,7 +12,10 @@
 class DownloadUpdateUseCase final
 {
 public:
-    explicit DownloadUpdateUseCase(UpdateRepository &repository) : m_repository(repository) {}
+    explicit DownloadUpdateUseCase(UpdateRepository &repository)
+        : m_repository(repository)
+    {
+    }
 
     std::unique_ptr<DownloadProgressStream> call(AppVersionInfo release, QString targetPath)
     {

@@ -198,7 +198,6 @@ protected:
         throw MissingWidget(QStringLiteral("the card of \"%1\"").arg(name), page);
     }
 
-
     static QString textIn(QWidget *in, const QString &name)
     {
         auto *found = in ? in->findChild<QLabel *>(name) : nullptr;

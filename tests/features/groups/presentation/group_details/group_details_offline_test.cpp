@@ -1,10 +1,10 @@
 #include "core/sync/sync_operation.h"
 #include "core/sync/sync_service.h"
 #include "features/groups/data/groups_repository.h"
+#include "features/groups/presentation/group_details/group_details_fixture.h"
 #include "features/groups/presentation/smart_enrollment_dialog.h"
 #include "features/groups/presentation/smart_student_card.h"
 #include "features/students/data/students_local_source.h"
-#include "features/groups/presentation/group_details/group_details_fixture.h"
 #include "platform/service_locator.h"
 #include "support/await.h"
 

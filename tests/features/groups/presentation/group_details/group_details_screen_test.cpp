@@ -179,7 +179,8 @@ TEST_F(GroupDetailsFrame, ASlowLoadFinishingAfterANewerOneChangesNothing)
     addMember("s1", "أحمد");
     // The first load cannot read the members (this device's table is away) and then waits long
     // for the payments.
-    const std::shared_ptr<FakeGate> firstPayments = fake.holdRoute("POST", "/rest/v1/rpc/get_group_payment_status", 1);
+    const std::shared_ptr<FakeGate> firstPayments
+        = fake.holdRoute("POST", "/rest/v1/rpc/get_group_payment_status", 1);
     database->execute("ALTER TABLE group_enrollments RENAME TO group_enrollments_away");
     openPage(mathGroup(), false);
     drive([&] { return shown("snackBarAction") != nullptr && firstPayments->waiting() == 1; });

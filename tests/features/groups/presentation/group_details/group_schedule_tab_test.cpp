@@ -197,8 +197,8 @@ TEST_F(GroupScheduleTabTest, ADeleteAsksFirstThenSavesTheGroupWithoutTheSlot)
     cacheTimetable();
 
     click("deleteSlotButton1");
-    EXPECT_EQ(waitForLabel("deleteSlotQuestion")->text(),
-        "هل أنت متأكد من حذف موعد يوم الإثنين الساعة 10:00 ص؟");
+    EXPECT_EQ(
+        waitForLabel("deleteSlotQuestion")->text(), "هل أنت متأكد من حذف موعد يوم الإثنين الساعة 10:00 ص؟");
     click("deleteSlotCancel");
     settle();
     EXPECT_EQ(slotRows().size(), 2);

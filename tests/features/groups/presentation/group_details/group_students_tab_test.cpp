@@ -64,8 +64,7 @@ TEST_F(GroupStudentsTabTest, AWithdrawalAsksFirstThenReloadsWithoutTheStudent)
     openPage(mathGroup());
 
     chooseInMenu(card("أحمد"), "withdrawAction");
-    EXPECT_EQ(waitForLabel("withdrawQuestion")->text(),
-        "هل أنت متأكد من سحب الطالب أحمد من المجموعة؟");
+    EXPECT_EQ(waitForLabel("withdrawQuestion")->text(), "هل أنت متأكد من سحب الطالب أحمد من المجموعة؟");
     click("withdrawCancel");
     settle();
     EXPECT_EQ(activeMembers("g1").size(), 2);

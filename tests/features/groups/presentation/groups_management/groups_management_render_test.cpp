@@ -20,25 +20,30 @@ TEST_F(GroupsRender, TheScreenWithSixGroupsAndTheDeleteQuestion)
     const QString grade1 = QStringLiteral("الصف الأول الثانوي");
     const QString grade3 = QStringLiteral("الصف الثالث الإعدادي");
     addGroup("g1", QStringLiteral("مجموعة السبت المسائية"),
-             {{"course_id", "math"}, {"teacher_id", "t1"}, {"grade_level", grade1}, {"current_students", 8},
-              {"max_students", 10}, {"monthly_fee", 250.5}, {"day_of_week", 0}, {"start_time", "16:00"},
-              {"end_time", "17:30"}},
-             6);
+        { { "course_id", "math" }, { "teacher_id", "t1" }, { "grade_level", grade1 },
+            { "current_students", 8 }, { "max_students", 10 }, { "monthly_fee", 250.5 }, { "day_of_week", 0 },
+            { "start_time", "16:00" }, { "end_time", "17:30" } },
+        6);
     addGroup("g2", "Physics Elite",
-             {{"course_id", "phys"}, {"teacher_id", "t2"}, {"grade_level", grade1}, {"current_students", 20},
-              {"max_students", 20}, {"status", "full"}, {"monthly_fee", 300}},
-             5);
+        { { "course_id", "phys" }, { "teacher_id", "t2" }, { "grade_level", grade1 },
+            { "current_students", 20 }, { "max_students", 20 }, { "status", "full" },
+            { "monthly_fee", 300 } },
+        5);
     addGroup("g3", QStringLiteral("مراجعة نهائية"),
-             {{"course_id", "math"}, {"teacher_id", "t1"}, {"grade_level", grade3}, {"current_students", 2},
-              {"max_students", 15}},
-             4);
-    addGroup("g4", QStringLiteral("مجموعة خاصة"), {{"current_students", 3}, {"status", "suspended"}}, 3);
-    addGroup("g5", "Archive 2025", {{"course_id", "phys"}, {"status", "archived"}, {"current_students", 0},
-                                    {"max_students", 12}}, 2);
+        { { "course_id", "math" }, { "teacher_id", "t1" }, { "grade_level", grade3 },
+            { "current_students", 2 }, { "max_students", 15 } },
+        4);
+    addGroup(
+        "g4", QStringLiteral("مجموعة خاصة"), { { "current_students", 3 }, { "status", "suspended" } }, 3);
+    addGroup("g5", "Archive 2025",
+        { { "course_id", "phys" }, { "status", "archived" }, { "current_students", 0 },
+            { "max_students", 12 } },
+        2);
     addGroup("g6", QStringLiteral("الجمعة الصباحية"),
-             {{"course_id", "math"}, {"teacher_id", "t2"}, {"grade_level", grade3}, {"current_students", 11},
-              {"max_students", 12}, {"day_of_week", 6}, {"start_time", "09:00"}, {"end_time", "10:30"}},
-             1);
+        { { "course_id", "math" }, { "teacher_id", "t2" }, { "grade_level", grade3 },
+            { "current_students", 11 }, { "max_students", 12 }, { "day_of_week", 6 },
+            { "start_time", "09:00" }, { "end_time", "10:30" } },
+        1);
     signInToCentre(centre);
     openGroups(1280, 2300);
 

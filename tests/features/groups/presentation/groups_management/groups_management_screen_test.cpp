@@ -32,16 +32,19 @@ TEST_F(GroupsScreenFlow, CardsShowTheirStateChipsAndOccupancy)
     addCourse("math", QStringLiteral("رياضيات"));
     addTeacher("t1", "Ahmed");
     addGroup("g1", "One of eight",
-             {{"current_students", 1}, {"max_students", 8}, {"monthly_fee", 150.9}, {"course_id", "math"},
-              {"teacher_id", "t1"}, {"grade_level", secondary1}, {"day_of_week", 0}, {"start_time", "16:00"},
-              {"end_time", "17:30"}},
-             5);
-    addGroup("g2", "Over", {{"current_students", 12}, {"max_students", 10}, {"monthly_fee", 0}, {"status", "full"}}, 4);
-    addGroup("g3", "Open", {{"current_students", 12}, {"start_time", "16:00"}, {"end_time", "17:00"}}, 3);
+        { { "current_students", 1 }, { "max_students", 8 }, { "monthly_fee", 150.9 }, { "course_id", "math" },
+            { "teacher_id", "t1" }, { "grade_level", secondary1 }, { "day_of_week", 0 },
+            { "start_time", "16:00" }, { "end_time", "17:30" } },
+        5);
+    addGroup("g2", "Over",
+        { { "current_students", 12 }, { "max_students", 10 }, { "monthly_fee", 0 }, { "status", "full" } },
+        4);
+    addGroup(
+        "g3", "Open", { { "current_students", 12 }, { "start_time", "16:00" }, { "end_time", "17:00" } }, 3);
     signInToCentre(centre);
     openGroups();
 
-    EXPECT_EQ(cardNames(), (QStringList{"One of eight", "Over", "Open"}));
+    EXPECT_EQ(cardNames(), (QStringList { "One of eight", "Over", "Open" }));
     const QColor green = ToneColors::of(Tone::green).strong;
     const QColor red = ToneColors::of(Tone::red).strong;
 
@@ -78,17 +81,18 @@ TEST_F(GroupsScreenFlow, CardsShowTheirStateChipsAndOccupancy)
 TEST_F(GroupsScreenFlow, ChipsToggleReplaceAndReloadWithTheirFiltersKeepingTheSearch)
 {
     addCourse("math", QStringLiteral("رياضيات"));
-    addGroup("a", "Algebra", {{"course_id", "math"}, {"grade_level", secondary1}});
-    addGroup("f", "Full one", {{"status", "full"}});
+    addGroup("a", "Algebra", { { "course_id", "math" }, { "grade_level", secondary1 } });
+    addGroup("f", "Full one", { { "status", "full" } });
     signInToCentre(centre);
     openGroups();
 
     // Every stage of a centre that names none is enabled.
     EXPECT_EQ(chipLabels("gradeChip").size(), 12);
-    EXPECT_EQ(chipLabels().mid(0, 4), (QStringList{QStringLiteral("الكل"), QStringLiteral("✅ نشطة"),
-                                                   QStringLiteral("🔴 ممتلئة"), QStringLiteral("🎓 1ب")}));
-    EXPECT_EQ(chipLabels("subjectChip"), QStringList{QStringLiteral("📚 رياضيات")});
-    EXPECT_EQ(selectedChips(), QStringList{QStringLiteral("الكل")});
+    EXPECT_EQ(chipLabels().mid(0, 4),
+        (QStringList { QStringLiteral("الكل"), QStringLiteral("✅ نشطة"), QStringLiteral("🔴 ممتلئة"),
+            QStringLiteral("🎓 1ب") }));
+    EXPECT_EQ(chipLabels("subjectChip"), QStringList { QStringLiteral("📚 رياضيات") });
+    EXPECT_EQ(selectedChips(), QStringList { QStringLiteral("الكل") });
 
     typeInto(find<QLineEdit>("groupsSearchField"), "l");
     fake.clearRequests();
@@ -98,12 +102,12 @@ TEST_F(GroupsScreenFlow, ChipsToggleReplaceAndReloadWithTheirFiltersKeepingTheSe
         const char *query;
         QStringList selected;
     } taps[] = {
-        {"✅ نشطة", "status=eq.active", {"✅ نشطة"}},
-        {"🔴 ممتلئة", "status=eq.full", {"🔴 ممتلئة"}},
-        {"🎓 1ث", "status=eq.full&grade_level=eq.الصف الأول الثانوي", {"🔴 ممتلئة", "🎓 1ث"}},
-        {"🔴 ممتلئة", "grade_level=eq.الصف الأول الثانوي", {"🎓 1ث"}},
-        {"📚 رياضيات", "course_id=eq.math&grade_level=eq.الصف الأول الثانوي", {"🎓 1ث", "📚 رياضيات"}},
-        {"الكل", nullptr, {"الكل"}},
+        { "✅ نشطة", "status=eq.active", { "✅ نشطة" } },
+        { "🔴 ممتلئة", "status=eq.full", { "🔴 ممتلئة" } },
+        { "🎓 1ث", "status=eq.full&grade_level=eq.الصف الأول الثانوي", { "🔴 ممتلئة", "🎓 1ث" } },
+        { "🔴 ممتلئة", "grade_level=eq.الصف الأول الثانوي", { "🎓 1ث" } },
+        { "📚 رياضيات", "course_id=eq.math&grade_level=eq.الصف الأول الثانوي", { "🎓 1ث", "📚 رياضيات" } },
+        { "الكل", nullptr, { "الكل" } },
     };
     for (const auto &tap : taps) {
         SCOPED_TRACE(tap.chip);
@@ -121,15 +125,17 @@ TEST_F(GroupsScreenFlow, ChipsToggleReplaceAndReloadWithTheirFiltersKeepingTheSe
         EXPECT_EQ(screen()->searchText(), "l");
         EXPECT_EQ(find<QLineEdit>("groupsSearchField")->text(), "l");
     }
-    EXPECT_EQ(cardNames(), (QStringList{"Algebra", "Full one"})) << "the search narrows the unfiltered list again";
+    EXPECT_EQ(cardNames(), (QStringList { "Algebra", "Full one" }))
+        << "the search narrows the unfiltered list again";
 
     // The grade chips follow the centre's stages.
-    fake.table("centers").update("id", centre, QJsonObject{{"primary_stage_enabled", false},
-                                                          {"prep_stage_enabled", false}});
+    fake.table("centers").update(
+        "id", centre, QJsonObject { { "primary_stage_enabled", false }, { "prep_stage_enabled", false } });
     await(centerProvider().loadCenterData());
     settle();
-    EXPECT_EQ(chipLabels("gradeChip"), (QStringList{QStringLiteral("🎓 1ث"), QStringLiteral("🎓 2ث"), QStringLiteral("🎓 3ث")}));
-    fake.table("centers").update("id", centre, QJsonObject{{"secondary_stage_enabled", false}});
+    EXPECT_EQ(chipLabels("gradeChip"),
+        (QStringList { QStringLiteral("🎓 1ث"), QStringLiteral("🎓 2ث"), QStringLiteral("🎓 3ث") }));
+    fake.table("centers").update("id", centre, QJsonObject { { "secondary_stage_enabled", false } });
     await(centerProvider().loadCenterData());
     settle();
     EXPECT_EQ(chipLabels("gradeChip").size(), 12) << "no enabled stage shows every grade";
@@ -138,25 +144,25 @@ TEST_F(GroupsScreenFlow, ChipsToggleReplaceAndReloadWithTheirFiltersKeepingTheSe
 TEST_F(GroupsScreenFlow, AChipClickedWhileASlowLoadRunsEndsWithTheNewerFiltersGroups)
 {
     addGroup("a", "Active one");
-    addGroup("f", "Full one", {{"status", "full"}});
+    addGroup("f", "Full one", { { "status", "full" } });
     signInToCentre(centre);
     openGroups();
 
     // The active list answers late, after the full list that was asked for later.
-    const std::shared_ptr<FakeGate> active =
-        fake.holdWhere([](const FakeRequest &request) { return request.param("status") == u"eq.active"; }, 1);
+    const std::shared_ptr<FakeGate> active = fake.holdWhere(
+        [](const FakeRequest &request) { return request.param("status") == u"eq.active"; }, 1);
     clickChip(QStringLiteral("✅ نشطة"));
     // No time passes: only the rebuilt chips are shown.
     QCoreApplication::processEvents();
     clickChip(QStringLiteral("🔴 ممتلئة"));
     waitUntilLoaded();
-    EXPECT_EQ(cardNames(), QStringList{"Full one"});
+    EXPECT_EQ(cardNames(), QStringList { "Full one" });
     ASSERT_TRUE(drive([&] { return groupReads().size() >= 3 && active->waiting() == 1; }));
     active->release();
     ASSERT_TRUE(FakeBackendClient::waitForAnswers());
     settle();
-    EXPECT_EQ(cardNames(), QStringList{"Full one"});
-    EXPECT_EQ(selectedChips(), QStringList{QStringLiteral("🔴 ممتلئة")});
+    EXPECT_EQ(cardNames(), QStringList { "Full one" });
+    EXPECT_EQ(selectedChips(), QStringList { QStringLiteral("🔴 ممتلئة") });
     EXPECT_FALSE(screen()->isLoading());
 }
 
@@ -164,9 +170,10 @@ TEST_F(GroupsScreenFlow, SearchNarrowsTheLoadedGroupsWithoutAskingTheBackend)
 {
     addCourse("phys", "Physics");
     addTeacher("t1", "Ahmed");
-    addGroup("g1", "Morning", {{"teacher_id", "t1"}, {"current_students", 3}}, 3);
-    addGroup("g2", "Evening", {{"course_id", "phys"}, {"current_students", 4}, {"status", "full"}}, 2);
-    addGroup("g3", "Weekend", {{"current_students", 5}}, 1);
+    addGroup("g1", "Morning", { { "teacher_id", "t1" }, { "current_students", 3 } }, 3);
+    addGroup(
+        "g2", "Evening", { { "course_id", "phys" }, { "current_students", 4 }, { "status", "full" } }, 2);
+    addGroup("g3", "Weekend", { { "current_students", 5 } }, 1);
     signInToCentre(centre);
     openGroups();
     fake.clearRequests();
@@ -177,10 +184,10 @@ TEST_F(GroupsScreenFlow, SearchNarrowsTheLoadedGroupsWithoutAskingTheBackend)
         const char *text;
         QStringList names;
     } searches[] = {
-        {"ahmed", {"Morning"}},
-        {"PHYS", {"Evening"}},
-        {"ning", {"Morning", "Evening"}},
-        {" morning", {}},
+        { "ahmed", { "Morning" } },
+        { "PHYS", { "Evening" } },
+        { "ning", { "Morning", "Evening" } },
+        { " morning", {} },
     };
     for (const auto &search : searches) {
         SCOPED_TRACE(search.text);
@@ -204,14 +211,15 @@ TEST_F(GroupsScreenFlow, SearchNarrowsTheLoadedGroupsWithoutAskingTheBackend)
     settle();
     EXPECT_EQ(find<QLineEdit>("groupsSearchField")->text(), QString());
     EXPECT_FALSE(find<QToolButton>("clearSearchButton")->isVisible());
-    EXPECT_EQ(cardNames(), (QStringList{"Morning", "Evening", "Weekend"}));
+    EXPECT_EQ(cardNames(), (QStringList { "Morning", "Evening", "Weekend" }));
 }
 
 TEST_F(GroupsScreenFlow, FiguresAndInsightsFollowTheLoadedGroupsAndTheirActionsAct)
 {
-    addGroup("s", "Paused", {{"status", "suspended"}, {"current_students", 19}, {"max_students", 20}}, 3);
-    addGroup("b", "Best", {{"current_students", 8}, {"max_students", 10}}, 2);
-    addGroup("l", "Low", {{"current_students", 1}, {"max_students", 10}}, 1);
+    addGroup(
+        "s", "Paused", { { "status", "suspended" }, { "current_students", 19 }, { "max_students", 20 } }, 3);
+    addGroup("b", "Best", { { "current_students", 8 }, { "max_students", 10 } }, 2);
+    addGroup("l", "Low", { { "current_students", 1 }, { "max_students", 10 } }, 1);
     signInToCentre(centre);
     openGroups();
 
@@ -222,9 +230,11 @@ TEST_F(GroupsScreenFlow, FiguresAndInsightsFollowTheLoadedGroupsAndTheirActionsA
     EXPECT_EQ(find<QLabel>("insightsTitle")->text(), QStringLiteral("رؤى ذكية 🧠"));
     EXPECT_EQ(find<QLabel>("insightsSubtitle")->text(), QStringLiteral("تحليل ذكي لمجموعاتك"));
     EXPECT_EQ(find<QLabel>("aiBadgeText")->text(), "AI");
-    EXPECT_EQ(insights(), (QStringList{QStringLiteral("1 مجموعة ممتلئة | قد تحتاج لإنشاء مجموعات جديدة لاستيعاب المزيد من الطلاب"),
-                                       QStringLiteral("أفضل مجموعة: Best | نسبة إشغال 80% - أداء ممتاز!"),
-                                       QStringLiteral("1 مجموعة تحتاج طلاب | يمكنك تسجيل طلاب جدد في هذه المجموعات")}));
+    EXPECT_EQ(insights(),
+        (QStringList {
+            QStringLiteral("1 مجموعة ممتلئة | قد تحتاج لإنشاء مجموعات جديدة لاستيعاب المزيد من الطلاب"),
+            QStringLiteral("أفضل مجموعة: Best | نسبة إشغال 80% - أداء ممتاز!"),
+            QStringLiteral("1 مجموعة تحتاج طلاب | يمكنك تسجيل طلاب جدد في هذه المجموعات") }));
 
     // "عرض المجموعات" shows the active groups.
     fake.clearRequests();
@@ -237,9 +247,9 @@ TEST_F(GroupsScreenFlow, FiguresAndInsightsFollowTheLoadedGroupsAndTheirActionsA
     EXPECT_EQ(actions[2]->text(), QStringLiteral("عرض المجموعات"));
     click(actions[2]);
     waitUntilLoaded();
-    EXPECT_EQ(groupReads(), QStringList{"status=eq.active"});
-    EXPECT_EQ(selectedChips(), QStringList{QStringLiteral("✅ نشطة")});
-    EXPECT_EQ(cardNames(), (QStringList{"Best", "Low"}));
+    EXPECT_EQ(groupReads(), QStringList { "status=eq.active" });
+    EXPECT_EQ(selectedChips(), QStringList { QStringLiteral("✅ نشطة") });
+    EXPECT_EQ(cardNames(), (QStringList { "Best", "Low" }));
     EXPECT_EQ(figure("activeFigure"), "2");
 
     // "عرض التفاصيل" opens the best group.
@@ -274,7 +284,7 @@ TEST_F(GroupsScreenFlow, DeleteAsksThenDeletesReloadsRecountsOrShowsTheError)
     chooseFromMenu(card("Algebra"), "deleteAction");
     ASSERT_NE(shown("deleteGroupDialog"), nullptr);
     EXPECT_EQ(find<QLabel>("deleteGroupQuestion")->text(),
-              QStringLiteral("هل أنت متأكد من حذف مجموعة \"Algebra\"؟\n\nسيتم حذف جميع البيانات المرتبطة بها."));
+        QStringLiteral("هل أنت متأكد من حذف مجموعة \"Algebra\"؟\n\nسيتم حذف جميع البيانات المرتبطة بها."));
     EXPECT_EQ(find<QAbstractButton>("confirmDeleteButton")->text(), QStringLiteral("حذف"));
     fake.clearRequests();
     click("cancelDeleteButton");
@@ -285,7 +295,7 @@ TEST_F(GroupsScreenFlow, DeleteAsksThenDeletesReloadsRecountsOrShowsTheError)
 
     // Refused by the backend: the error, and no reload.
     fake.failRoute("POST", "/rest/v1/rpc/safe_delete_group", 400,
-                   QJsonObject{{"code", "P0001"}, {"message", "group has payments"}}, 1);
+        QJsonObject { { "code", "P0001" }, { "message", "group has payments" } }, 1);
     chooseFromMenu(card("Algebra"), "deleteAction");
     click("confirmDeleteButton");
     drive([this] { return snackBarText().startsWith(QStringLiteral("خطأ: ")); });
@@ -293,7 +303,7 @@ TEST_F(GroupsScreenFlow, DeleteAsksThenDeletesReloadsRecountsOrShowsTheError)
     EXPECT_EQ(snackBarKind(), SnackBarKind::failure);
     settle();
     EXPECT_TRUE(groupReads().isEmpty());
-    EXPECT_EQ(cardNames(), (QStringList{"Algebra", "Geometry"}));
+    EXPECT_EQ(cardNames(), (QStringList { "Algebra", "Geometry" }));
 
     // Confirmed: gone, reloaded from the backend, the centre recounted.
     ConsoleCapture console;
@@ -302,11 +312,11 @@ TEST_F(GroupsScreenFlow, DeleteAsksThenDeletesReloadsRecountsOrShowsTheError)
     click("confirmDeleteButton");
     drive([this] { return snackBarText() == deleted; });
     EXPECT_EQ(snackBarKind(), SnackBarKind::success);
-    EXPECT_EQ(deleteCalls, QStringList{"g1"});
+    EXPECT_EQ(deleteCalls, QStringList { "g1" });
     waitUntilLoaded();
     drive([&] { return console.contains(QStringLiteral("✅ [CenterProvider] Counts refreshed")); });
     EXPECT_EQ(groupReads().size(), 1) << "the reload skips the cache";
-    EXPECT_EQ(cardNames(), QStringList{"Geometry"});
+    EXPECT_EQ(cardNames(), QStringList { "Geometry" });
 }
 
 TEST_F(GroupsScreenFlow, DialogsReloadOnlyAfterASaveAndTheDetailsPageAlways)
@@ -318,7 +328,7 @@ TEST_F(GroupsScreenFlow, DialogsReloadOnlyAfterASaveAndTheDetailsPageAlways)
     fake.clearRequests();
 
     // Closing the add dialog without saving changes nothing.
-    for (const char *opener : {"addGroupButton", "newGroupFab"}) {
+    for (const char *opener : { "addGroupButton", "newGroupFab" }) {
         SCOPED_TRACE(opener);
         click(QString::fromLatin1(opener));
         settle();
@@ -333,7 +343,8 @@ TEST_F(GroupsScreenFlow, DialogsReloadOnlyAfterASaveAndTheDetailsPageAlways)
     // A dialog that saved: the add reloads and recounts, the edit only reloads.
     click("addGroupButton");
     settle();
-    required(qobject_cast<QDialog *>(shown("addEditGroupDialog")), QStringLiteral("the group dialog"))->accept();
+    required(qobject_cast<QDialog *>(shown("addEditGroupDialog")), QStringLiteral("the group dialog"))
+        ->accept();
     waitUntilLoaded();
     drive([&] { return console.contains(QStringLiteral("✅ [CenterProvider] Counts refreshed")); });
     EXPECT_EQ(groupReads().size(), 1);
@@ -354,12 +365,13 @@ TEST_F(GroupsScreenFlow, DialogsReloadOnlyAfterASaveAndTheDetailsPageAlways)
     settle();
     ASSERT_NE(shown("groupDetailsScreen"), nullptr);
     EXPECT_EQ(find<QLabel>("groupTitle")->text(), QStringLiteral("Algebra"));
-    fake.table("groups").update("id", "g1", QJsonObject{{"group_name", "Algebra II"}});
+    fake.table("groups").update("id", "g1", QJsonObject { { "group_name", "Algebra II" } });
     clock->advance(6 * 60 * 1000);
     click("backButton");
     // The list is read again once the page has handed back, a turn or more after it closed.
-    ASSERT_TRUE(drive([&] { return screen() && !screen()->isLoading() && cardNames() != QStringList{"Algebra"}; }));
-    EXPECT_EQ(cardNames(), QStringList{"Algebra II"});
+    ASSERT_TRUE(drive(
+        [&] { return screen() && !screen()->isLoading() && cardNames() != QStringList { "Algebra" }; }));
+    EXPECT_EQ(cardNames(), QStringList { "Algebra II" });
 }
 
 TEST_F(GroupsScreenFlow, QrButtonsOpenTheCentreCodeAndTheGroupsLiveSession)
@@ -383,8 +395,12 @@ TEST_F(GroupsScreenFlow, QrButtonsOpenTheCentreCodeAndTheGroupsLiveSession)
     EXPECT_TRUE(texts.contains(QStringLiteral("حضور Algebra"))) << qPrintable(texts.join(" | "));
     // The page starts the group's live session itself.
     drive([this] { return !fake.requestsTo("POST", "/rest/v1/rpc/start_attendance_session").isEmpty(); });
-    EXPECT_EQ(fake.requestsTo("POST", "/rest/v1/rpc/start_attendance_session").first().json().toObject().value("p_group_id"),
-              "g1");
+    EXPECT_EQ(fake.requestsTo("POST", "/rest/v1/rpc/start_attendance_session")
+                  .first()
+                  .json()
+                  .toObject()
+                  .value("p_group_id"),
+        "g1");
 }
 
 TEST_F(GroupsScreenFlow, F5ReloadsFromTheBackend)
@@ -398,14 +414,14 @@ TEST_F(GroupsScreenFlow, F5ReloadsFromTheBackend)
     QTest::keyClick(screen(), Qt::Key_F5);
     waitUntilLoaded();
     EXPECT_EQ(groupReads().size(), 1);
-    EXPECT_EQ(cardNames(), (QStringList{"Biology", "Algebra"}));
+    EXPECT_EQ(cardNames(), (QStringList { "Biology", "Algebra" }));
 }
 
 TEST_F(GroupsScreenFlow, OfflineTheCachesServeTheListAndADeleteIsQueued)
 {
     addCourse("math", QStringLiteral("رياضيات"));
-    addGroup("g1", "Algebra", {{"course_id", "math"}}, 2);
-    addGroup("g2", "Geometry", {{"course_id", "math"}}, 1);
+    addGroup("g1", "Algebra", { { "course_id", "math" } }, 2);
+    addGroup("g2", "Geometry", { { "course_id", "math" } }, 1);
     signInToCentre(centre);
     openGroups();
     router->go(QStringLiteral("/students"));
@@ -414,15 +430,15 @@ TEST_F(GroupsScreenFlow, OfflineTheCachesServeTheListAndADeleteIsQueued)
     setOnline(false);
     fake.goAway();
     openGroups();
-    EXPECT_EQ(cardNames(), (QStringList{"Algebra", "Geometry"}));
+    EXPECT_EQ(cardNames(), (QStringList { "Algebra", "Geometry" }));
     drive([this] { return !chipLabels("subjectChip").isEmpty(); });
-    EXPECT_EQ(chipLabels("subjectChip"), QStringList{QStringLiteral("📚 رياضيات")});
+    EXPECT_EQ(chipLabels("subjectChip"), QStringList { QStringLiteral("📚 رياضيات") });
 
     chooseFromMenu(card("Algebra"), "deleteAction");
     click("confirmDeleteButton");
     drive([this] { return snackBarText() == deleted; });
     waitUntilLoaded();
-    EXPECT_EQ(cardNames(), QStringList{"Geometry"});
+    EXPECT_EQ(cardNames(), QStringList { "Geometry" });
     bool queued = false;
     for (const SyncOperation &operation : sync->queue().operations())
         queued = queued || (operation.tableName == u"groups" && operation.recordId == u"g1");
@@ -439,7 +455,7 @@ TEST(CardEntrance, EachCardComesInOverItsOwnPartOfTheRun)
         int index;
         double begin;
         double end;
-    } cases[] = {{0, 0, 0.3}, {3, 0.3, 0.6}, {7, 0.7, 1}, {10, 1, 1}, {25, 1, 1}};
+    } cases[] = { { 0, 0, 0.3 }, { 3, 0.3, 0.6 }, { 7, 0.7, 1 }, { 10, 1, 1 }, { 25, 1, 1 } };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.index);
         const CardEntrance::Interval part = CardEntrance::intervalOf(c.index);

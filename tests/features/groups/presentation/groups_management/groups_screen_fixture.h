@@ -25,7 +25,8 @@ protected:
 
     GroupsScreenTest()
     {
-        for (const char *name : {"schedules", "classrooms", "teacher_courses", "attendance_sessions", "attendance"})
+        for (const char *name :
+            { "schedules", "classrooms", "teacher_courses", "attendance_sessions", "attendance" })
             fake.table(QString::fromLatin1(name));
         fake.addForeignKey("groups", "course_id", "courses");
         fake.addForeignKey("groups", "teacher_id", "teachers");
@@ -35,32 +36,30 @@ protected:
         fake.registerProcedure("safe_delete_group", [this](const FakeCall &call) -> FakeReply {
             deleteCalls.append(call.params.value("p_group_id").toString());
             fake.table("groups").update("id", call.params.value("p_group_id"),
-                                        QJsonObject{{"deleted_at", "2026-01-15T08:00:00Z"}});
+                QJsonObject { { "deleted_at", "2026-01-15T08:00:00Z" } });
             return QJsonValue(true);
         });
     }
 
     void addCourse(const QString &id, const QString &name)
     {
-        fake.table("courses").insert(QJsonObject{{"id", id}, {"name", name}, {"center_id", centre}, {"fee", 200}});
+        fake.table("courses").insert(
+            QJsonObject { { "id", id }, { "name", name }, { "center_id", centre }, { "fee", 200 } });
     }
 
     void addTeacher(const QString &id, const QString &name)
     {
-        fake.table("users").insert(QJsonObject{{"id", "u-" + id}, {"full_name", name}});
-        fake.table("teachers").insert(QJsonObject{{"id", id}, {"user_id", "u-" + id}});
+        fake.table("users").insert(QJsonObject { { "id", "u-" + id }, { "full_name", name } });
+        fake.table("teachers").insert(QJsonObject { { "id", id }, { "user_id", "u-" + id } });
     }
 
     // A live group of the centre; the newer `order`, the earlier it is listed.
     void addGroup(const QString &id, const QString &name, QJsonObject fields = {}, int order = 0)
     {
-        QJsonObject row{{"id", id},
-                        {"center_id", centre},
-                        {"group_name", name},
-                        {"status", "active"},
-                        {"max_students", 0},
-                        {"current_students", 0},
-                        {"created_at", QStringLiteral("2026-01-%1T10:00:00Z").arg(order + 1, 2, 10, QLatin1Char('0'))}};
+        QJsonObject row { { "id", id }, { "center_id", centre }, { "group_name", name },
+            { "status", "active" }, { "max_students", 0 }, { "current_students", 0 },
+            { "created_at",
+                QStringLiteral("2026-01-%1T10:00:00Z").arg(order + 1, 2, 10, QLatin1Char('0')) } };
         for (auto it = fields.begin(); it != fields.end(); ++it)
             row.insert(it.key(), it.value());
         fake.table("groups").insert(row);
@@ -113,7 +112,6 @@ protected:
         }
         throw MissingWidget(QStringLiteral("the card of group \"%1\"").arg(name), screen());
     }
-
 
     // The text of the card's info chip ("gradeChip", "studentsChip", ...), empty when it has none.
     static QString chipText(GroupCard *card, const QString &chip)
@@ -182,7 +180,7 @@ protected:
         for (QWidget *item : screen()->findChildren<QWidget *>("insightItem")) {
             if (item->isVisibleTo(screen()))
                 lines.append(requiredChild<QLabel>(item, "insightTitle")->text() + " | "
-                             + requiredChild<QLabel>(item, "insightMessage")->text());
+                    + requiredChild<QLabel>(item, "insightMessage")->text());
         }
         return lines;
     }

@@ -38,8 +38,8 @@ protected:
 
     QuickDeskTest()
     {
-        for (const char *name : {"course_prices_view", "course_prices", "invoice_payments", "student_invoices", "students",
-                                 "parents"})
+        for (const char *name : { "course_prices_view", "course_prices", "invoice_payments",
+                 "student_invoices", "students", "parents" })
             fake.table(QString::fromLatin1(name));
         fake.addForeignKey("invoice_payments", "invoice_id", "student_invoices");
         fake.addForeignKey("students", "parent_id", "parents");
@@ -65,23 +65,23 @@ protected:
         fake.table("course_prices_view").insert(fields);
     }
 
-    void addStudent(const QString &id, const QString &name, const QString &grade = QStringLiteral("الصف الأول الثانوي"),
-                    const QString &phone = {})
+    void addStudent(const QString &id, const QString &name,
+        const QString &grade = QStringLiteral("الصف الأول الثانوي"), const QString &phone = {})
     {
         QJsonObject row;
         if (!phone.isEmpty())
             row.insert("phone", phone);
-        FakeStudentsRoster::addStudent(fake, id, name, centre, QJsonObject{{"grade_level", grade}}, row);
+        FakeStudentsRoster::addStudent(fake, id, name, centre, QJsonObject { { "grade_level", grade } }, row);
     }
 
     // A payment the backend already holds; gives its id.
-    QString addBackendPayment(const QString &studentId, double amount, const QDateTime &paidAt,
-                              const QString &notes = {})
+    QString addBackendPayment(
+        const QString &studentId, double amount, const QDateTime &paidAt, const QString &notes = {})
     {
-        QJsonObject row{{"invoice_id", invoices.invoiceFor(studentId, paidAt.date().month(), paidAt.date().year())},
-                        {"amount", amount},
-                        {"payment_method", "cash"},
-                        {"paid_at", WireFormats::isoDateTime(paidAt)}};
+        QJsonObject row { { "invoice_id",
+                              invoices.invoiceFor(studentId, paidAt.date().month(), paidAt.date().year()) },
+            { "amount", amount }, { "payment_method", "cash" },
+            { "paid_at", WireFormats::isoDateTime(paidAt) } };
         if (!notes.isEmpty())
             row.insert("notes", notes);
         return fake.table("invoice_payments").insert(row).value("id").toString();
@@ -116,7 +116,6 @@ protected:
         auto *label = qobject_cast<QLabel *>(shown(name));
         return label ? label->text() : QString();
     }
-
 
     QuickStudentPickerDialog *picker() const
     {
@@ -159,11 +158,15 @@ protected:
     // Picks the student through the picker and waits for the invoice read that follows.
     void pickStudent(const QString &name)
     {
-        const qsizetype invoiceReads = fake.requestsTo("POST", "/rest/v1/rpc/get_or_create_student_invoice").size();
+        const qsizetype invoiceReads
+            = fake.requestsTo("POST", "/rest/v1/rpc/get_or_create_student_invoice").size();
         openPicker();
         choosePickerStudent(name);
         if (NetworkMonitor::instance().isOnline())
-            drive([&] { return fake.requestsTo("POST", "/rest/v1/rpc/get_or_create_student_invoice").size() > invoiceReads; });
+            drive([&] {
+                return fake.requestsTo("POST", "/rest/v1/rpc/get_or_create_student_invoice").size()
+                    > invoiceReads;
+            });
         settle(200);
     }
 
@@ -177,9 +180,9 @@ protected:
 
     // A second gateway over the same payments cache and database, as the barcode check-in writes
     // through the root's one.
-    PaymentRepository otherDesk{NetworkMonitor::instance()};
+    PaymentRepository otherDesk { NetworkMonitor::instance() };
     QList<QJsonObject> rosterCalls;
-    FakeInvoices invoices{fake, centre};
+    FakeInvoices invoices { fake, centre };
     // The items get_or_create_student_invoice lists for each student.
     QHash<QString, QJsonArray> invoiceItems;
 };

@@ -14,17 +14,20 @@ using QuickDeskRender = QuickDeskTest;
 TEST_F(QuickDeskRender, TheDeskWithAStudentAndTodaysLogAndThePicker)
 {
     const QString grade = QStringLiteral("الصف الثالث الثانوي");
-    addPrice("p1", QStringLiteral("رياضيات"), QJsonObject{{"grade_level", grade}, {"monthly_price", 350}});
+    addPrice(
+        "p1", QStringLiteral("رياضيات"), QJsonObject { { "grade_level", grade }, { "monthly_price", 350 } });
     addStudent("s1", QStringLiteral("أحمد محمود السيد"), grade, "01012345678");
     addStudent("s2", QStringLiteral("سارة علي"), QStringLiteral("الصف الثاني الثانوي"), "01198765432");
     addStudent("s3", QStringLiteral("عمر خالد"), QStringLiteral("الصف الأول الثانوي"), "01234567890");
     addStudent("s4", QStringLiteral("منى حسن"), QStringLiteral("الصف الثاني الثانوي"), "01555555555");
-    addBackendPayment("s4", 350, QDateTime(QDate(2026, 1, 15), QTime(9, 15)), QStringLiteral("اشتراك شهر: رياضيات"));
-    addBackendPayment("s3", 60, QDateTime(QDate(2026, 1, 15), QTime(8, 40)), QStringLiteral("حصة مباشر: رياضيات"));
-    invoiceItems["s1"] = QJsonArray{QJsonObject{{"course_name", QStringLiteral("رياضيات")}, {"amount", 175},
-                                                {"proration_factor", 0.5}}};
+    addBackendPayment(
+        "s4", 350, QDateTime(QDate(2026, 1, 15), QTime(9, 15)), QStringLiteral("اشتراك شهر: رياضيات"));
+    addBackendPayment(
+        "s3", 60, QDateTime(QDate(2026, 1, 15), QTime(8, 40)), QStringLiteral("حصة مباشر: رياضيات"));
+    invoiceItems["s1"] = QJsonArray { QJsonObject {
+        { "course_name", QStringLiteral("رياضيات") }, { "amount", 175 }, { "proration_factor", 0.5 } } };
     signInToCentre(centre);
-    openDesk({{"subjectName", QStringLiteral("رياضيات")}, {"studentId", "s1"}});
+    openDesk({ { "subjectName", QStringLiteral("رياضيات") }, { "studentId", "s1" } });
 
     const QStringList desks = renderAll("quick_collection", "quick_desk", [this]() -> QWidget * {
         QuickFeeCollectionScreen *screen = desk();

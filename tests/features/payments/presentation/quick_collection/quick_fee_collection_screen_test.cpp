@@ -8,9 +8,9 @@
 #include "features/payments/presentation/quick_collection/today_log_panel.h"
 #include "features/settings/data/settings_repository.h"
 #include "features/students/data/students_repository.h"
-#include "shared/widgets/app_button.h"
 #include "platform/async.h"
 #include "quick_desk_fixture.h"
+#include "shared/widgets/app_button.h"
 
 namespace {
 
@@ -61,8 +61,8 @@ QStringList logIds(QWidget *panel)
 TEST_F(QuickDeskFlow, AValidPriceShowsItsMonthlyAndSessionAmountsAndTheCardsWaitForAStudent)
 {
     addPrice("p1", "Math");
-    addPrice("p2", "Old", QJsonObject{{"is_active", false}});
-    addPrice("p3", "Ended", QJsonObject{{"valid_until", "2026-01-01"}});
+    addPrice("p2", "Old", QJsonObject { { "is_active", false } });
+    addPrice("p3", "Ended", QJsonObject { { "valid_until", "2026-01-01" } });
     signInToCentre(centre);
     openDesk();
 
@@ -74,10 +74,11 @@ TEST_F(QuickDeskFlow, AValidPriceShowsItsMonthlyAndSessionAmountsAndTheCardsWait
     EXPECT_EQ(labelText("activePricingBadge"), QStringLiteral("تسعير نشط"));
     EXPECT_EQ(monthlyCard()->amountText(), QStringLiteral("400.0 ج.م"));
     EXPECT_EQ(sessionCard()->amountText(), QStringLiteral("50.0 ج.م"));
-    EXPECT_EQ(requiredChild<QLabel>(monthlyCard(), "cardSubtitle")->text(), QStringLiteral("تسجيل دفعة شهر 1 الفورية"));
+    EXPECT_EQ(requiredChild<QLabel>(monthlyCard(), "cardSubtitle")->text(),
+        QStringLiteral("تسجيل دفعة شهر 1 الفورية"));
     EXPECT_TRUE(monthlyCard()->proRateReason().isEmpty());
 
-    for (QuickActionCard *card : {monthlyCard(), sessionCard()}) {
+    for (QuickActionCard *card : { monthlyCard(), sessionCard() }) {
         EXPECT_EQ(card->mode(), QuickActionCard::Mode::disabled);
         EXPECT_FALSE(card->isEnabled());
         EXPECT_DOUBLE_EQ(card->opacity(), QuickActionCard::disabledOpacity);
@@ -86,7 +87,8 @@ TEST_F(QuickDeskFlow, AValidPriceShowsItsMonthlyAndSessionAmountsAndTheCardsWait
     settle();
     EXPECT_TRUE(invoices.addCalls.isEmpty());
     EXPECT_EQ(labelText("todayTotal"), QStringLiteral("إجمالي تحصيلات اليوم: 0.0 ج.م"));
-    EXPECT_EQ(find<QWidget>("backButton")->isVisible(), false) << "opened from the sidebar there is no way back";
+    EXPECT_EQ(find<QWidget>("backButton")->isVisible(), false)
+        << "opened from the sidebar there is no way back";
 }
 
 TEST_F(QuickDeskFlow, PreselectsThePriceBySubjectUnlessATeacherIsNamed)
@@ -99,11 +101,13 @@ TEST_F(QuickDeskFlow, PreselectsThePriceBySubjectUnlessATeacherIsNamed)
         QVariantMap extra;
         QString selected; // empty: nothing selected
     } cases[] = {
-        {"the only price", {"Math"}, {}, "Math"},
-        {"two prices and no subject", {"Math", "Bio"}, {}, ""},
-        {"the subject's price", {"Math", "Bio"}, {{"subjectName", "Bio"}}, "Bio"},
-        {"a subject without a price takes the first", {"Math", "Bio"}, {{"subjectName", "Physics"}}, "Math"},
-        {"a teacher id takes the first", {"Math", "Bio"}, {{"subjectName", "Bio"}, {"teacherId", "t1"}}, "Math"},
+        { "the only price", { "Math" }, {}, "Math" },
+        { "two prices and no subject", { "Math", "Bio" }, {}, "" },
+        { "the subject's price", { "Math", "Bio" }, { { "subjectName", "Bio" } }, "Bio" },
+        { "a subject without a price takes the first", { "Math", "Bio" }, { { "subjectName", "Physics" } },
+            "Math" },
+        { "a teacher id takes the first", { "Math", "Bio" },
+            { { "subjectName", "Bio" }, { "teacherId", "t1" } }, "Math" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -128,7 +132,7 @@ TEST_F(QuickDeskFlow, WithoutACentreTheErrorViewOffersARetry)
     signInToCentre(centre);
     fake.clearRequests();
     CenterProvider noCentre;
-    SettingsRepository prices{NetworkMonitor::instance()};
+    SettingsRepository prices { NetworkMonitor::instance() };
     QWidget host;
     auto *layout = new QVBoxLayout(&host);
     auto *screen = new QuickFeeCollectionScreen(otherDesk, prices, studentsRepository(), noCentre);
@@ -157,18 +161,20 @@ TEST_F(QuickDeskFlow, AProratedInvoiceItemSetsTheMonthlyAmountAndItsMark)
     addPrice("p1", "Math");
     addPrice("p2", "Bio");
     addStudent("s1", "Ali");
-    invoiceItems["s1"] = QJsonArray{QJsonObject{{"course_name", "Bio"}, {"amount", 90}},
-                                    QJsonObject{{"course_name", "Math"}, {"amount", 250}, {"proration_factor", 0.5}}};
+    invoiceItems["s1"] = QJsonArray { QJsonObject { { "course_name", "Bio" }, { "amount", 90 } },
+        QJsonObject { { "course_name", "Math" }, { "amount", 250 }, { "proration_factor", 0.5 } } };
     signInToCentre(centre);
     // As the group details screen opens it for one enrolled student.
-    openDesk({{"subjectName", "Math"}, {"studentId", "s1"}});
+    openDesk({ { "subjectName", "Math" }, { "studentId", "s1" } });
 
     ASSERT_TRUE(desk()->selectedStudent());
     EXPECT_EQ(labelText("studentBoxTitle"), "Ali");
     EXPECT_EQ(monthlyCard()->amountText(), QStringLiteral("250.0 ج.م"));
     EXPECT_EQ(monthlyCard()->proRateReason(), proRateReason);
-    EXPECT_EQ(sessionCard()->amountText(), QStringLiteral("50.0 ج.م")) << "the invoice plays no part for a session";
-    EXPECT_EQ(labelText("monthlyPriceChip"), QStringLiteral("الاشتراك الشهري: 400.0 ج.م")) << "the chip shows the price";
+    EXPECT_EQ(sessionCard()->amountText(), QStringLiteral("50.0 ج.م"))
+        << "the invoice plays no part for a session";
+    EXPECT_EQ(labelText("monthlyPriceChip"), QStringLiteral("الاشتراك الشهري: 400.0 ج.م"))
+        << "the chip shows the price";
     drive([this] { return monthlyCard()->opacity() == 1.0; });
     EXPECT_EQ(monthlyCard()->mode(), QuickActionCard::Mode::enabled);
 
@@ -182,18 +188,20 @@ TEST_F(QuickDeskFlow, AnInvoiceThatAnswersAfterAnotherStudentWasPickedIsDropped)
     addPrice("p1", "Math");
     addStudent("s1", "Ali");
     addStudent("s2", "Sara");
-    invoiceItems["s1"] = QJsonArray{QJsonObject{{"course_name", "Math"}, {"amount", 250}, {"proration_factor", 0.5}}};
+    invoiceItems["s1"] = QJsonArray { QJsonObject {
+        { "course_name", "Math" }, { "amount", 250 }, { "proration_factor", 0.5 } } };
     signInToCentre(centre);
     openDesk();
     const std::shared_ptr<FakeGate> alisInvoice = fake.holdWhere(
         [](const FakeRequest &request) {
             return request.path.endsWith("get_or_create_student_invoice")
-                   && request.json().toObject().value("p_student_id") == "s1";
+                && request.json().toObject().value("p_student_id") == "s1";
         },
         1);
 
     pickStudent("Ali");
-    EXPECT_EQ(monthlyCard()->amountText(), QStringLiteral("400.0 ج.م")) << "Ali's invoice has not answered yet";
+    EXPECT_EQ(monthlyCard()->amountText(), QStringLiteral("400.0 ج.م"))
+        << "Ali's invoice has not answered yet";
     ASSERT_TRUE(drive([&] { return alisInvoice->waiting() == 1; }));
     pickStudent("Sara");
     alisInvoice->release();
@@ -223,19 +231,21 @@ TEST_F(QuickDeskFlow, AMonthlyRecordBooksThePriceWithItsNotesAndClearsTheStudent
     EXPECT_EQ(invoices.addCalls[0].value("p_invoice_id").toString(), invoice);
     EXPECT_EQ(invoices.addCalls[0].value("p_amount").toDouble(), 400);
     EXPECT_EQ(invoices.addCalls[0].value("p_method").toString(), "cash");
-    EXPECT_EQ(invoices.addCalls[0].value("p_notes").toString(), QStringLiteral("اشتراك شهر: Math - خصم أخوة"));
+    EXPECT_EQ(
+        invoices.addCalls[0].value("p_notes").toString(), QStringLiteral("اشتراك شهر: Math - خصم أخوة"));
     EXPECT_TRUE(invoices.recalculated.contains(invoice));
     EXPECT_TRUE(snackBarsShown().contains(QStringLiteral("تم تسجيل مبلغ 400.0 ج.م للطالب (Ali) بنجاح")));
     EXPECT_FALSE(desk()->selectedStudent());
     EXPECT_EQ(labelText("studentBoxTitle"), QStringLiteral("اضغط للبحث عن طالب أو استخدم قارئ الباركود..."));
     EXPECT_TRUE(find<QLineEdit>("notesField")->text().isEmpty());
-    EXPECT_EQ(find<QComboBox>("priceSelector")->currentText(), "Math") << "the price stays for the next student";
+    EXPECT_EQ(find<QComboBox>("priceSelector")->currentText(), "Math")
+        << "the price stays for the next student";
     EXPECT_EQ(monthlyCard()->mode(), QuickActionCard::Mode::disabled);
 
     // The log lists the payment as the backend booked it, under the backend's id, with its undo.
     const QString bookedId = fake.table("invoice_payments").rowList().first().value("id").toString();
     auto *panel = find<QWidget>("todayLogPanel");
-    EXPECT_EQ(logIds(panel), QStringList{bookedId});
+    EXPECT_EQ(logIds(panel), QStringList { bookedId });
     EXPECT_EQ(labelText("todayLogCount"), QStringLiteral("1 عملية"));
     EXPECT_EQ(labelText("todayTotal"), QStringLiteral("إجمالي تحصيلات اليوم: 400.0 ج.م"));
     auto *entry = find<QFrame>("logEntry_" + bookedId);
@@ -258,7 +268,7 @@ TEST_F(QuickDeskFlow, AMonthlyRecordBooksThePriceWithItsNotesAndClearsTheStudent
 TEST_F(QuickDeskFlow, TheTypedAmountReplacesTheCardsAndNothingIsBookedForNoMoney)
 {
     addPrice("p1", "Math");
-    addPrice("p2", "Free", QJsonObject{{"session_price", 0}});
+    addPrice("p2", "Free", QJsonObject { { "session_price", 0 } });
     signInToCentre(centre);
     const QString refused = AppStrings::of().enterValidAmount();
     ASSERT_EQ(refused, QStringLiteral("يرجى إدخال مبلغ صالح"));
@@ -269,13 +279,13 @@ TEST_F(QuickDeskFlow, TheTypedAmountReplacesTheCardsAndNothingIsBookedForNoMoney
         bool monthly;
         double booked; // 0: refused
     } cases[] = {
-        {" 200 ", "Math", true, 200},
-        {"abc", "Math", true, 400},
-        {"1.5e2", "Math", false, 150},
-        {"", "Math", false, 50},
-        {"0", "Math", true, 0},
-        {"-5", "Math", false, 0},
-        {"", "Free", false, 0},
+        { " 200 ", "Math", true, 200 },
+        { "abc", "Math", true, 400 },
+        { "1.5e2", "Math", false, 150 },
+        { "", "Math", false, 50 },
+        { "0", "Math", true, 0 },
+        { "-5", "Math", false, 0 },
+        { "", "Free", false, 0 },
     };
     int student = 0;
     for (const auto &c : cases) {
@@ -297,7 +307,7 @@ TEST_F(QuickDeskFlow, TheTypedAmountReplacesTheCardsAndNothingIsBookedForNoMoney
             ASSERT_EQ(invoices.addCalls.size(), before + 1);
             EXPECT_EQ(invoices.addCalls.last().value("p_amount").toDouble(), c.booked);
             EXPECT_EQ(invoices.addCalls.last().value("p_notes").toString(),
-                      (c.monthly ? QStringLiteral("اشتراك شهر: ") : QStringLiteral("حصة مباشر: ")) + c.price);
+                (c.monthly ? QStringLiteral("اشتراك شهر: ") : QStringLiteral("حصة مباشر: ")) + c.price);
             EXPECT_TRUE(find<QLineEdit>("amountField")->text().isEmpty());
         } else {
             EXPECT_EQ(invoices.addCalls.size(), before);
@@ -321,10 +331,11 @@ TEST_F(QuickDeskFlow, ARecordTheBackendRefusesKeepsTheStudentAndTheFields)
     type("amountField", "150");
     type("notesField", QStringLiteral("دفع جزئي"));
     fake.failRoute("POST", "/rest/v1/rpc/add_payment_to_invoice", 400,
-                   QJsonObject{{"code", "P0001"}, {"message", "Invoice is closed"}});
+        QJsonObject { { "code", "P0001" }, { "message", "Invoice is closed" } });
 
     tap(sessionCard());
-    EXPECT_TRUE(snackBarText().startsWith(QStringLiteral("خطأ في حفظ المعاملة: "))) << qPrintable(snackBarText());
+    EXPECT_TRUE(snackBarText().startsWith(QStringLiteral("خطأ في حفظ المعاملة: ")))
+        << qPrintable(snackBarText());
     EXPECT_TRUE(snackBarText().contains("Invoice is closed"));
     EXPECT_EQ(snackBarKind(), SnackBarKind::failure);
     ASSERT_TRUE(desk()->selectedStudent());
@@ -372,7 +383,8 @@ TEST_F(QuickDeskFlow, TheLogListsMoneyReceivedTodayAndAnUndoWaitsForItsConfirmat
     openDesk();
 
     auto *panel = find<QWidget>("todayLogPanel");
-    EXPECT_EQ(logIds(panel), (QStringList{late, early})) << "newest first; yesterday's and the charge left out";
+    EXPECT_EQ(logIds(panel), (QStringList { late, early }))
+        << "newest first; yesterday's and the charge left out";
     EXPECT_EQ(labelText("todayTotal"), QStringLiteral("إجمالي تحصيلات اليوم: 230.5 ج.م"));
     EXPECT_EQ(requiredChild<QLabel>(find<QFrame>("logEntry_" + late), "logEntryTime")->text(), "02:05 م");
     EXPECT_EQ(requiredChild<QLabel>(find<QFrame>("logEntry_" + early), "logEntryTime")->text(), "09:30 ص");
@@ -381,11 +393,11 @@ TEST_F(QuickDeskFlow, TheLogListsMoneyReceivedTodayAndAnUndoWaitsForItsConfirmat
     click(find<QFrame>("logEntry_" + early)->findChild<QToolButton *>("undoButton"));
     ASSERT_NE(shown("undoConfirmDialog"), nullptr);
     EXPECT_EQ(find<QLabel>("undoQuestion")->text(),
-              QStringLiteral("هل أنت متأكد من رغبتك في إلغاء هذا التحصيل؟ سيتم خصمه من الفاتورة."));
+        QStringLiteral("هل أنت متأكد من رغبتك في إلغاء هذا التحصيل؟ سيتم خصمه من الفاتورة."));
     click("cancelUndoButton");
     settle();
     EXPECT_TRUE(invoices.undoCalls.isEmpty());
-    EXPECT_EQ(logIds(panel), (QStringList{late, early}));
+    EXPECT_EQ(logIds(panel), (QStringList { late, early }));
 
     // Refused by the backend: the message, the entry kept, nothing reloaded.
     fake.failRoute("POST", "/rest/v1/rpc/undo_payment_from_invoice", 500);
@@ -395,7 +407,7 @@ TEST_F(QuickDeskFlow, TheLogListsMoneyReceivedTodayAndAnUndoWaitsForItsConfirmat
     drive([this] { return snackBarText().startsWith(QStringLiteral("حدث خطأ أثناء التراجع: ")); });
     EXPECT_EQ(snackBarKind(), SnackBarKind::failure);
     settle();
-    EXPECT_EQ(logIds(find<QWidget>("todayLogPanel")), (QStringList{late, early}));
+    EXPECT_EQ(logIds(find<QWidget>("todayLogPanel")), (QStringList { late, early }));
     EXPECT_EQ(fake.requestsTo("GET", "/rest/v1/course_prices").size(), priceReads);
     EXPECT_TRUE(fake.table("invoice_payments").find("id", early));
 }
@@ -405,7 +417,8 @@ TEST_F(QuickDeskFlow, OfflineTheDeskWorksFromThePriceAndKeepsWhatOnlyTheBackendC
     addPrice("p1", "Math");
     addStudent("s1", "Ali");
     addStudent("s2", "Sara");
-    invoiceItems["s1"] = QJsonArray{QJsonObject{{"course_name", "Math"}, {"amount", 250}, {"proration_factor", 0.5}}};
+    invoiceItems["s1"] = QJsonArray { QJsonObject {
+        { "course_name", "Math" }, { "amount", 250 }, { "proration_factor", 0.5 } } };
     const QString backendPayment = addBackendPayment("s2", 150, today(9));
     signInToCentre(centre);
     // Read once online: the prices, the roster and the payments are cached.
@@ -428,21 +441,22 @@ TEST_F(QuickDeskFlow, OfflineTheDeskWorksFromThePriceAndKeepsWhatOnlyTheBackendC
     EXPECT_EQ(queued[0].tableName, "payments");
     const QString localId = queued[0].recordId;
     auto *panel = find<QWidget>("todayLogPanel");
-    EXPECT_EQ(logIds(panel), (QStringList{localId, backendPayment}));
+    EXPECT_EQ(logIds(panel), (QStringList { localId, backendPayment }));
     EXPECT_EQ(labelText("todayTotal"), QStringLiteral("إجمالي تحصيلات اليوم: 550.0 ج.م"));
 
     // The backend's payment cannot be undone from here.
     click(find<QFrame>("logEntry_" + backendPayment)->findChild<QToolButton *>("undoButton"));
     click("confirmUndoButton");
     drive([this] { return snackBarText().startsWith(QStringLiteral("حدث خطأ أثناء التراجع: ")); });
-    EXPECT_EQ(snackBarText(), QStringLiteral("حدث خطأ أثناء التراجع: يجب توفر اتصال بالإنترنت لتعديل البيانات"));
+    EXPECT_EQ(
+        snackBarText(), QStringLiteral("حدث خطأ أثناء التراجع: يجب توفر اتصال بالإنترنت لتعديل البيانات"));
 
     // The payment that never left this machine goes, with its queued create.
     click(find<QFrame>("logEntry_" + localId)->findChild<QToolButton *>("undoButton"));
     click("confirmUndoButton");
     drive([this] { return snackBarText() == QStringLiteral("تم التراجع عن الدفع بنجاح"); });
     waitUntilLoaded();
-    EXPECT_EQ(logIds(find<QWidget>("todayLogPanel")), QStringList{backendPayment});
+    EXPECT_EQ(logIds(find<QWidget>("todayLogPanel")), QStringList { backendPayment });
     EXPECT_TRUE(sync->queue().operations().isEmpty());
     EXPECT_TRUE(invoices.undoCalls.isEmpty());
 }
@@ -458,7 +472,7 @@ TEST_F(QuickDeskFlow, OfflineWithoutCachedPricesTheCardsStayDisabledAtZero)
     EXPECT_EQ(find<QComboBox>("priceSelector")->count(), 0);
     EXPECT_TRUE(labelText("activePricingBadge").isEmpty());
     EXPECT_TRUE(labelText("monthlyPriceChip").isEmpty());
-    for (QuickActionCard *card : {monthlyCard(), sessionCard()}) {
+    for (QuickActionCard *card : { monthlyCard(), sessionCard() }) {
         EXPECT_EQ(card->amountText(), QStringLiteral("0.0 ج.م"));
         EXPECT_EQ(card->mode(), QuickActionCard::Mode::disabled);
     }
@@ -470,7 +484,7 @@ TEST_F(QuickDeskFlow, PushedOverAPageItsBackButtonReturnsThere)
     addStudent("s1", "Ali");
     signInToCentre(centre);
     resize(1400, 900);
-    Async::start(router->push(route, QVariantMap{{"subjectName", "Math"}, {"studentId", "s1"}}));
+    Async::start(router->push(route, QVariantMap { { "subjectName", "Math" }, { "studentId", "s1" } }));
     waitUntilLoaded();
     ASSERT_NE(desk(), nullptr);
     EXPECT_EQ(desk()->selectedStudent()->name, "Ali");
@@ -489,8 +503,12 @@ TEST(QuickDeskLogTimes, ReadOnATwelveHourClockWithTheMarkersOfTheLanguageShown)
         QTime time;
         const char *text;
     } cases[] = {
-        {"en", QTime(0, 5), "12:05 AM"},  {"en", QTime(9, 30), "09:30 AM"}, {"en", QTime(12, 0), "12:00 PM"},
-        {"en", QTime(23, 59), "11:59 PM"}, {"ar", QTime(0, 5), "12:05 ص"},  {"ar", QTime(20, 23), "08:23 م"},
+        { "en", QTime(0, 5), "12:05 AM" },
+        { "en", QTime(9, 30), "09:30 AM" },
+        { "en", QTime(12, 0), "12:00 PM" },
+        { "en", QTime(23, 59), "11:59 PM" },
+        { "ar", QTime(0, 5), "12:05 ص" },
+        { "ar", QTime(20, 23), "08:23 م" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
@@ -511,14 +529,14 @@ TEST_F(QuickDeskFlow, TheLogsTimesReadInTheLanguageShown)
     addStudent("s1", "Ali");
     const QString evening = addBackendPayment("s1", 80, today(20, 23));
     signInToCentre(centre);
-    for (const auto &[language, text] : {std::pair{"ar", "08:23 م"}, std::pair{"en", "08:23 PM"}}) {
+    for (const auto &[language, text] : { std::pair { "ar", "08:23 م" }, std::pair { "en", "08:23 PM" } }) {
         SCOPED_TRACE(language);
         AppStrings::setCurrentLocale(QLocale(QString::fromLatin1(language)));
         router->go(QStringLiteral("/"));
         settle();
         openDesk();
         EXPECT_EQ(requiredChild<QLabel>(find<QFrame>("logEntry_" + evening), "logEntryTime")->text(),
-                  QString::fromUtf8(text));
+            QString::fromUtf8(text));
     }
 }
 
@@ -535,15 +553,17 @@ TEST_F(QuickDeskFlow, AFeeThatMayBeAnotherDesksWaitsForTheUsersSayAndIsSentOrDro
     auto *panel = find<QFrame>("awaitingPaymentsPanel");
     EXPECT_FALSE(panel->isVisible()) << "nothing waits yet";
 
-    const struct {
+    const struct
+    {
         const char *name;
         QString studentId, student;
         bool send;
         int paymentsAfter;
         QString told;
     } cases[] = {
-        {"the user sends it", "s1", "Ali", true, 2, QStringLiteral("تم إرسال الدفعة وتسجيلها على الفاتورة")},
-        {"the user drops it", "s2", "Omar", false, 3, QStringLiteral("تم حذف الدفعة من هذا الجهاز")},
+        { "the user sends it", "s1", "Ali", true, 2,
+            QStringLiteral("تم إرسال الدفعة وتسجيلها على الفاتورة") },
+        { "the user drops it", "s2", "Omar", false, 3, QStringLiteral("تم حذف الدفعة من هذا الجهاز") },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -556,14 +576,15 @@ TEST_F(QuickDeskFlow, AFeeThatMayBeAnotherDesksWaitsForTheUsersSayAndIsSentOrDro
         fake.clearRouteRules();
 
         EXPECT_TRUE(snackBarsShown().contains(QStringLiteral("لم يصل رد الخادم على دفعة ") + c.student
-                                              + QStringLiteral("، وعلى فاتورته دفعة بنفس المبلغ قد تكون من مكتب آخر: "
-                                                               "راجعها في «دفعات بانتظار قرارك»")));
+            + QStringLiteral("، وعلى فاتورته دفعة بنفس المبلغ قد تكون من مكتب آخر: "
+                             "راجعها في «دفعات بانتظار قرارك»")));
         drive([&] { return panel->isVisible(); });
         const QStringList waiting = awaitingIds(panel);
         ASSERT_EQ(waiting.size(), 1);
         const QString fee = waiting.first();
         EXPECT_NE(fee, otherDesks);
-        EXPECT_FALSE(fake.table("invoice_payments").find("id", fee)) << "nothing sent while the user has not said";
+        EXPECT_FALSE(fake.table("invoice_payments").find("id", fee))
+            << "nothing sent while the user has not said";
         auto *entry = find<QFrame>("awaitingEntry_" + fee);
         EXPECT_EQ(requiredChild<QLabel>(entry, "awaitingName")->text(), c.student);
         EXPECT_EQ(requiredChild<QLabel>(entry, "awaitingAmount")->text(), QStringLiteral("400.0 ج.م"));

@@ -30,7 +30,8 @@ TEST_F(QuickPickerFlow, OffersOnlyStudentsWhoHaveNotPaidAndReturnsTheOneChosen)
     addBackendPayment("s1", 50, onDay(15, 9), QStringLiteral("حصة مباشر: Math"));
     addBackendPayment("s2", 400, onDay(3), QStringLiteral("اشتراك شهر: Math"));
     addBackendPayment("s3", 50, onDay(3), QStringLiteral("حصة مباشر: Math"));
-    addBackendPayment("s5", 400, QDateTime(QDate(2025, 12, 20), QTime(10, 0)), QStringLiteral("اشتراك شهر: Math"));
+    addBackendPayment(
+        "s5", 400, QDateTime(QDate(2025, 12, 20), QTime(10, 0)), QStringLiteral("اشتراك شهر: Math"));
     signInToCentre(centre);
     // Mona only owes today's session: a charge is no payment.
     Payment charge;
@@ -45,8 +46,9 @@ TEST_F(QuickPickerFlow, OffersOnlyStudentsWhoHaveNotPaidAndReturnsTheOneChosen)
 
     openPicker();
     ASSERT_NE(picker(), nullptr);
-    EXPECT_EQ(pickerNames(), (QStringList{"Omar", "Mona", "Hany"}));
-    EXPECT_EQ(picker()->size(), QSize(QuickStudentPickerDialog::boxWidth, QuickStudentPickerDialog::boxHeight));
+    EXPECT_EQ(pickerNames(), (QStringList { "Omar", "Mona", "Hany" }));
+    EXPECT_EQ(
+        picker()->size(), QSize(QuickStudentPickerDialog::boxWidth, QuickStudentPickerDialog::boxHeight));
     EXPECT_FALSE(find<QLabel>("pickerFilterLine")->isVisible()) << "the price has no grade";
     ASSERT_FALSE(rosterCalls.isEmpty());
     EXPECT_EQ(rosterCalls.last().value("p_limit").toInt(), 1000);
@@ -68,8 +70,8 @@ TEST_F(QuickPickerFlow, OffersOnlyStudentsWhoHaveNotPaidAndReturnsTheOneChosen)
 
 TEST_F(QuickPickerFlow, NarrowsToThePricesGradeAndFallsBackToEveryoneOnlyAtFirst)
 {
-    addPrice("p1", "Math", QJsonObject{{"grade_level", thirdSecondary}});
-    addPrice("p2", "Bio", QJsonObject{{"grade_level", firstSecondary}});
+    addPrice("p1", "Math", QJsonObject { { "grade_level", thirdSecondary } });
+    addPrice("p2", "Bio", QJsonObject { { "grade_level", firstSecondary } });
     addStudent("s1", "Ali", firstSecondary);
     addStudent("s2", "Sara", QStringLiteral("الصف الثاني الثانوي"));
     addStudent("s3", "Omar", firstSecondary);
@@ -78,18 +80,19 @@ TEST_F(QuickPickerFlow, NarrowsToThePricesGradeAndFallsBackToEveryoneOnlyAtFirst
 
     choose("priceSelector", QStringLiteral("Bio • ") + firstSecondary);
     openPicker();
-    EXPECT_EQ(pickerNames(), (QStringList{"Ali", "Omar"}));
+    EXPECT_EQ(pickerNames(), (QStringList { "Ali", "Omar" }));
     EXPECT_EQ(labelText("pickerFilterLine"),
-              QStringLiteral("تم الفلتار تلقائياً لطلاب (") + firstSecondary + QStringLiteral(") - اكتب للبحث في كل المراحل"));
+        QStringLiteral("تم الفلتار تلقائياً لطلاب (") + firstSecondary
+            + QStringLiteral(") - اكتب للبحث في كل المراحل"));
     type("pickerSearchField", "a");
-    EXPECT_EQ(pickerNames(), (QStringList{"Ali", "Sara", "Omar"})) << "typing searches every grade";
+    EXPECT_EQ(pickerNames(), (QStringList { "Ali", "Sara", "Omar" })) << "typing searches every grade";
     EXPECT_TRUE(labelText("pickerFilterLine").isEmpty());
     click("pickerCloseButton");
     drive([this] { return picker() == nullptr; });
 
     choose("priceSelector", QStringLiteral("Math • ") + thirdSecondary);
     openPicker();
-    EXPECT_EQ(pickerNames(), (QStringList{"Ali", "Sara", "Omar"})) << "nobody of that grade: everyone";
+    EXPECT_EQ(pickerNames(), (QStringList { "Ali", "Sara", "Omar" })) << "nobody of that grade: everyone";
     EXPECT_FALSE(labelText("pickerFilterLine").isEmpty());
     type("pickerSearchField", "x");
     type("pickerSearchField", "");
@@ -113,11 +116,11 @@ TEST_F(QuickPickerFlow, FindsByAnyCaseOfTheNameOrAnyRunOfThePhone)
         const char *typed;
         QStringList names;
     } cases[] = {
-        {"ALI", {"Ali", "Khalid"}},
-        {"sar", {"Sara"}},
-        {"2345", {"Ali"}},
-        {"s1", {}},
-        {"", {"Ali", "Sara", "Khalid"}},
+        { "ALI", { "Ali", "Khalid" } },
+        { "sar", { "Sara" } },
+        { "2345", { "Ali" } },
+        { "s1", {} },
+        { "", { "Ali", "Sara", "Khalid" } },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
@@ -144,5 +147,5 @@ TEST_F(QuickPickerFlow, KeysTypedRightAfterOpeningLandInTheSearchField)
     QTest::keyClicks(focused, "0100s2");
     drive([this] { return picker() && !picker()->isLoading(); });
     EXPECT_EQ(find<QLineEdit>("pickerSearchField")->text(), "0100s2");
-    EXPECT_EQ(pickerNames(), QStringList{"Sara"});
+    EXPECT_EQ(pickerNames(), QStringList { "Sara" });
 }

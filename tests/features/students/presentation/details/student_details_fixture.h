@@ -1,10 +1,10 @@
 #pragma once
 
+#include <QApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 #include <QTabWidget>
-#include <QApplication>
 #include <QTest>
 
 #include <memory>
@@ -30,8 +30,8 @@ protected:
 
     StudentDetailsTest()
     {
-        for (const char *name : {"courses", "student_courses", "attendance", "student_invoices", "invoice_payments",
-                                 "groups", "student_group_enrollments"})
+        for (const char *name : { "courses", "student_courses", "attendance", "student_invoices",
+                 "invoice_payments", "groups", "student_group_enrollments" })
             fake.table(QString::fromLatin1(name));
         fake.table("teacher_courses");
         fake.addForeignKey("student_courses", "course_id", "courses");
@@ -39,8 +39,8 @@ protected:
         fake.addForeignKey("attendance", "student_id", "students");
         fake.addForeignKey("invoice_payments", "invoice_id", "student_invoices");
         FakeStudentsRoster::addStudent(fake, "s1", QStringLiteral("منى"), centerId,
-                                       {{"grade_level", "الصف الأول الثانوي"}},
-                                       {{"phone", "01011112222"}, {"address", "شارع النيل"}});
+            { { "grade_level", "الصف الأول الثانوي" } },
+            { { "phone", "01011112222" }, { "address", "شارع النيل" } });
         ShareService::setInstance(share);
     }
 
@@ -49,20 +49,22 @@ protected:
     // A subject of the centre; with `enrolled`, "s1" takes it.
     void addCourse(const QString &id, const QString &name, const QJsonValue &fee, bool enrolled)
     {
-        QJsonObject course{{"id", id}, {"name", name}, {"center_id", centerId}};
+        QJsonObject course { { "id", id }, { "name", name }, { "center_id", centerId } };
         if (!fee.isUndefined())
             course.insert("fee", fee);
         fake.table("courses").insert(course);
         if (enrolled) {
             fake.table("student_courses")
-                .insert(QJsonObject{{"student_id", "s1"}, {"course_id", id}, {"center_id", centerId}, {"status", "active"}});
+                .insert(QJsonObject { { "student_id", "s1" }, { "course_id", id }, { "center_id", centerId },
+                    { "status", "active" } });
         }
     }
 
     void addMark(const QString &date, const QString &status, const QJsonValue &notes = QJsonValue::Null)
     {
-        fake.table("attendance").insert(QJsonObject{{"student_id", "s1"}, {"center_id", centerId}, {"date", date},
-                                                    {"status", status}, {"notes", notes}});
+        fake.table("attendance")
+            .insert(QJsonObject { { "student_id", "s1" }, { "center_id", centerId }, { "date", date },
+                { "status", status }, { "notes", notes } });
     }
 
     void addPayment(double amount, const QString &paidAt, int month = 1, int year = 2026)
@@ -70,11 +72,12 @@ protected:
         const QString invoiceId = QStringLiteral("inv-%1-%2").arg(year).arg(month);
         if (!fake.table("student_invoices").find("id", invoiceId)) {
             fake.table("student_invoices")
-                .insert(QJsonObject{{"id", invoiceId}, {"student_id", "s1"}, {"center_id", centerId}, {"month", month},
-                                    {"year", year}});
+                .insert(QJsonObject { { "id", invoiceId }, { "student_id", "s1" }, { "center_id", centerId },
+                    { "month", month }, { "year", year } });
         }
         fake.table("invoice_payments")
-            .insert(QJsonObject{{"invoice_id", invoiceId}, {"amount", amount}, {"payment_method", "cash"}, {"paid_at", paidAt}});
+            .insert(QJsonObject { { "invoice_id", invoiceId }, { "amount", amount },
+                { "payment_method", "cash" }, { "paid_at", paidAt } });
     }
 
     void changeStudent(const QJsonObject &fields)
@@ -90,7 +93,7 @@ protected:
     void setBilling(const QString &billingType, QJsonObject more = {})
     {
         more.insert("billing_type", billingType);
-        fake.table("centers").update("id", centerId, QJsonObject{{"billing_config", more}});
+        fake.table("centers").update("id", centerId, QJsonObject { { "billing_config", more } });
         await(centerProvider().loadCenterData());
     }
 
@@ -104,7 +107,7 @@ protected:
     void pushDetails(int width = 1280, int height = 900)
     {
         open(QStringLiteral("/students"), width, height);
-        Async::start(router->pushNamed("studentDetails", {{"id", "s1"}}));
+        Async::start(router->pushNamed("studentDetails", { { "id", "s1" } }));
         waitUntilLoaded();
     }
 
@@ -163,6 +166,6 @@ protected:
         return writes;
     }
 
-    ScopedTimeZone zone{"Africa/Cairo"};
+    ScopedTimeZone zone { "Africa/Cairo" };
     std::shared_ptr<RecordingShareService> share = std::make_shared<RecordingShareService>();
 };

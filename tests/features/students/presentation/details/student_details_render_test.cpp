@@ -11,12 +11,13 @@ protected:
     // centre that bills per session.
     void openFullStudent()
     {
-        changeStudent({{"email", "mona@example.com"}});
+        changeStudent({ { "email", "mona@example.com" } });
         addCourse("math", "رياضيات", 350, true);
         addCourse("phys", "فيزياء", 0, true);
-        const char *marks[] = {"present", "late", "present", "absent", "present", "excused"};
+        const char *marks[] = { "present", "late", "present", "absent", "present", "excused" };
         for (int i = 0; i < 6; ++i)
-            addMark(QStringLiteral("2026-01-%1").arg(14 - 2 * i, 2, 10, QLatin1Char('0')), QString::fromLatin1(marks[i]));
+            addMark(QStringLiteral("2026-01-%1").arg(14 - 2 * i, 2, 10, QLatin1Char('0')),
+                QString::fromLatin1(marks[i]));
         addPayment(350, "2026-01-05T09:30:00Z");
         addPayment(200, "2025-12-04T12:00:00Z", 12, 2025);
         addPayment(150.5, "2025-11-03T12:00:00Z", 11, 2025);

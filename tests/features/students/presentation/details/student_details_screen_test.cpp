@@ -3,10 +3,8 @@
 #include <QTest>
 #include <QToolButton>
 
-
 #include "core/l10n/app_strings.h"
 #include "core/offline/network_monitor.h"
-#include "platform/console.h"
 #include "features/payments/data/payments_local_source.h"
 #include "features/students/data/students_local_source.h"
 #include "features/students/presentation/details/student_avatar.h"
@@ -15,13 +13,13 @@
 #include "features/students/presentation/statement/student_account_statement_screen.h"
 #include "features/students/presentation/widgets/roster_style.h"
 #include "features/students/presentation/widgets/tinted_pill.h"
+#include "platform/console.h"
 #include "student_details_fixture.h"
 #include "support/pdf_read_back.h"
 
 namespace {
 
 using StudentDetailsScreenTest = StudentDetailsTest;
-
 
 } // namespace
 
@@ -43,7 +41,7 @@ TEST_F(StudentDetailsScreenTest, ShowsTheStudentPushedFromTheRosterAndGoesBack)
     QStringList tabs;
     for (int i = 0; i < find<QTabWidget>("studentTabs")->count(); ++i)
         tabs.append(find<QTabWidget>("studentTabs")->tabText(i));
-    EXPECT_EQ(tabs, (QStringList{"المعلومات", "المواد", "الحضور", "الدرجات", "المدفوعات"}));
+    EXPECT_EQ(tabs, (QStringList { "المعلومات", "المواد", "الحضور", "الدرجات", "المدفوعات" }));
     showTab(3);
     EXPECT_EQ(text("gradesPlaceholder"), QStringLiteral("الدرجات والتقييمات (قريبا)"));
 
@@ -69,13 +67,14 @@ TEST_F(StudentDetailsScreenTest, AttendanceRateCountsPresentAndLateAndIsColoured
         QString shown;
         QColor color;
     } cases[] = {
-        {"present, late, excused, absent", {"present", "late", "excused", "absent"}, "50.0%", RosterStyle::amber},
-        {"exactly 75", {"present", "present", "late", "absent"}, "75.0%", RosterStyle::green},
-        {"exactly 50", {"present", "absent"}, "50.0%", RosterStyle::amber},
-        {"a third", {"late", "absent", "excused"}, "33.3%", RosterStyle::red},
-        {"two thirds, an exact half never arises but rounding still runs", {"present", "present", "absent"}, "66.7%",
-         RosterStyle::amber},
-        {"no records", {}, "0.0%", RosterStyle::red},
+        { "present, late, excused, absent", { "present", "late", "excused", "absent" }, "50.0%",
+            RosterStyle::amber },
+        { "exactly 75", { "present", "present", "late", "absent" }, "75.0%", RosterStyle::green },
+        { "exactly 50", { "present", "absent" }, "50.0%", RosterStyle::amber },
+        { "a third", { "late", "absent", "excused" }, "33.3%", RosterStyle::red },
+        { "two thirds, an exact half never arises but rounding still runs",
+            { "present", "present", "absent" }, "66.7%", RosterStyle::amber },
+        { "no records", {}, "0.0%", RosterStyle::red },
     };
     signInToCentre(QString::fromLatin1(centerId));
     for (const auto &c : cases) {
@@ -97,8 +96,8 @@ TEST_F(StudentDetailsScreenTest, AttendanceTabListsMarksNewestFirst)
     addMark("2026-01-10", "present");
     openDetails();
     showTab(2);
-    EXPECT_EQ(textsIn("attendanceRow_0"), (QStringList{"2026-01-10", "حاضر"}));
-    EXPECT_EQ(textsIn("attendanceRow_1"), (QStringList{"2026-01-03", "تأخر 10 دقائق", "متأخر"}));
+    EXPECT_EQ(textsIn("attendanceRow_0"), (QStringList { "2026-01-10", "حاضر" }));
+    EXPECT_EQ(textsIn("attendanceRow_1"), (QStringList { "2026-01-03", "تأخر 10 دقائق", "متأخر" }));
 
     fake.table("attendance").remove("student_id", "s1");
     pressRefresh();
@@ -116,10 +115,10 @@ TEST_F(StudentDetailsScreenTest, TheStatusAndTheAttendanceMarksReadInTheLanguage
         const char *statusText;
         const char *markText;
     } cases[] = {
-        {"ar", "present", "● نشط", "حاضر"},
-        {"ar", "excused", "● نشط", "بعذر"},
-        {"en", "late", "● Active", "Late"},
-        {"en", "absent", "● Active", "Absent"},
+        { "ar", "present", "● نشط", "حاضر" },
+        { "ar", "excused", "● نشط", "بعذر" },
+        { "en", "late", "● Active", "Late" },
+        { "en", "absent", "● Active", "Absent" },
     };
     const struct ArabicAfterwards
     {
@@ -135,13 +134,13 @@ TEST_F(StudentDetailsScreenTest, TheStatusAndTheAttendanceMarksReadInTheLanguage
         pushDetails();
         EXPECT_EQ(find<TintedPill>("studentStatus")->text(), QString::fromUtf8(c.statusText));
         showTab(2);
-        EXPECT_EQ(textsIn("attendanceRow_0"), (QStringList{"2026-01-10", QString::fromUtf8(c.markText)}));
+        EXPECT_EQ(textsIn("attendanceRow_0"), (QStringList { "2026-01-10", QString::fromUtf8(c.markText) }));
     }
 }
 
 TEST_F(StudentDetailsScreenTest, ContactRowsFollowWhatTheStudentHas)
 {
-    changeStudent({{"full_name", ""}, {"email", ""}, {"address", ""}, {"phone", ""}});
+    changeStudent({ { "full_name", "" }, { "email", "" }, { "address", "" }, { "phone", "" } });
     openDetails();
     EXPECT_EQ(find<StudentAvatar>("studentAvatar")->initial(), QStringLiteral("?"));
     ASSERT_TRUE(shown("emailRow")) << "an empty e-mail text keeps its row";
@@ -149,7 +148,7 @@ TEST_F(StudentDetailsScreenTest, ContactRowsFollowWhatTheStudentHas)
     EXPECT_FALSE(shown("addressRow"));
     EXPECT_TRUE(shown("phoneRow")) << "the phone row is always there";
 
-    changeStudent({{"full_name", "منى"}, {"avatar_url", "https://photos.invalid/mona.png"}});
+    changeStudent({ { "full_name", "منى" }, { "avatar_url", "https://photos.invalid/mona.png" } });
     pressRefresh();
     waitUntilLoaded();
     EXPECT_TRUE(find<StudentAvatar>("studentAvatar")->showsPhoto());
@@ -175,12 +174,13 @@ TEST_F(StudentDetailsScreenTest, BillingCardFollowsTheCentresBillingSystem)
         QString line;
         bool buys;
     } cases[] = {
-        {"disabled", {}, "نظام مختلط", "حسب إعدادات المجموعة", false},
-        {"mixed", {}, "نظام مختلط", "حسب إعدادات المجموعة", false},
-        {"per_session", {{"grace_sessions", 2}}, "نظام الحصص", "رصيد الحصص: -- | مهلة: 2 حصص", true},
-        {"monthly", {{"monthly_payment_mode", "calendar_month"}}, "نظام شهري", "كل شهر كامل (30 يوم)", false},
-        {"monthly", {{"monthly_payment_mode", "session_count"}, {"sessions_per_cycle", 12}}, "نظام شهري", "كل 12 حصص",
-         false},
+        { "disabled", {}, "نظام مختلط", "حسب إعدادات المجموعة", false },
+        { "mixed", {}, "نظام مختلط", "حسب إعدادات المجموعة", false },
+        { "per_session", { { "grace_sessions", 2 } }, "نظام الحصص", "رصيد الحصص: -- | مهلة: 2 حصص", true },
+        { "monthly", { { "monthly_payment_mode", "calendar_month" } }, "نظام شهري", "كل شهر كامل (30 يوم)",
+            false },
+        { "monthly", { { "monthly_payment_mode", "session_count" }, { "sessions_per_cycle", 12 } },
+            "نظام شهري", "كل 12 حصص", false },
     };
     openDetails();
     for (const auto &c : cases) {
@@ -240,7 +240,7 @@ TEST_F(StudentDetailsScreenTest, AnEditFormThatReturnsAResultReloadsTheStudent)
     showTab(4);
     click("editStudentAction");
     drive([this] { return router->location() == QStringLiteral("/students/add"); });
-    changeStudent({{"full_name", "منى أحمد"}});
+    changeStudent({ { "full_name", "منى أحمد" } });
 
     router->pop();
     drive([this] { return router->location() == QStringLiteral("/students/s1"); });
@@ -286,7 +286,7 @@ TEST_F(StudentDetailsScreenTest, ExportHandsTheProfileToTheShareService)
 TEST_F(StudentDetailsScreenTest, AFailedLoadShowsItsErrorAndRetryLoadsAgain)
 {
     signInToCentre(QString::fromLatin1(centerId));
-    fake.failRoute("GET", "/rest/v1/student_enrollments", 500, QJsonObject{{"message", "boom"}}, 1);
+    fake.failRoute("GET", "/rest/v1/student_enrollments", 500, QJsonObject { { "message", "boom" } }, 1);
     ConsoleCapture console;
     pushDetails();
     ASSERT_TRUE(shown("studentDetailsErrorView"));
@@ -315,14 +315,14 @@ TEST_F(StudentDetailsScreenTest, ALoadOvertakenByALaterOneChangesNothing)
     signInToCentre(QString::fromLatin1(centerId));
     const std::shared_ptr<FakeGate> firstLoad = fake.holdRoute("GET", "/rest/v1/student_enrollments", 1);
     open(QStringLiteral("/students"));
-    Async::start(router->pushNamed("studentDetails", {{"id", "s1"}}));
+    Async::start(router->pushNamed("studentDetails", { { "id", "s1" } }));
     ASSERT_TRUE(drive([&] { return screen() && firstLoad->waiting() == 1; }));
     pressRefresh();
     waitUntilLoaded();
     ASSERT_EQ(text("headerName"), QStringLiteral("منى"));
 
     // The first load reads only now, after the second has shown its answer.
-    changeStudent({{"full_name", "اسم قديم"}});
+    changeStudent({ { "full_name", "اسم قديم" } });
     addMark("2026-01-10", "absent");
     firstLoad->release();
     ASSERT_TRUE(FakeBackendClient::waitForAnswers());
@@ -339,7 +339,7 @@ TEST_F(StudentDetailsScreenTest, PaymentsTabShowsEachPaymentWithItsStatus)
     openDetails();
     showTab(4);
     EXPECT_EQ(textsIn("paymentRow_0"),
-              (QStringList{"يناير", "استحقاق: 2026-01-05", "150 ج", "مدفوع: 150 ج", "مدفوع"}));
+        (QStringList { "يناير", "استحقاق: 2026-01-05", "150 ج", "مدفوع: 150 ج", "مدفوع" }));
 }
 
 TEST_F(StudentDetailsScreenTest, OfflineShowsTheStoredStudentAndPayments)
@@ -353,26 +353,25 @@ TEST_F(StudentDetailsScreenTest, OfflineShowsTheStoredStudentAndPayments)
     stored.phone = QStringLiteral("01011112222");
     stored.stage = QStringLiteral("الصف الأول الثانوي");
     stored.createdAt = clock->now();
-    StudentsLocalSource().saveStudents({stored});
-    const auto payment = [](const char *id, double amount, double paid, PaymentStatus status,
-                            std::optional<QDateTime> due) {
-        Payment made;
-        made.id = QString::fromLatin1(id);
-        made.studentId = QStringLiteral("s1");
-        made.amount = amount;
-        made.paidAmount = paid;
-        made.status = status;
-        made.month = QStringLiteral("فبراير");
-        made.dueDate = due;
-        return made;
-    };
+    StudentsLocalSource().saveStudents({ stored });
+    const auto payment
+        = [](const char *id, double amount, double paid, PaymentStatus status, std::optional<QDateTime> due) {
+              Payment made;
+              made.id = QString::fromLatin1(id);
+              made.studentId = QStringLiteral("s1");
+              made.amount = amount;
+              made.paidAmount = paid;
+              made.status = status;
+              made.month = QStringLiteral("فبراير");
+              made.dueDate = due;
+              return made;
+          };
     Payment other = payment("p9", 999, 0, PaymentStatus::paid, std::nullopt);
     other.studentId = QStringLiteral("s2");
-    PaymentsLocalSource().savePayments(
-        {payment("p1", 200.5, 0, PaymentStatus::pending, std::nullopt),
-         payment("p2", 300, 120.5, PaymentStatus::partial, QDateTime(QDate(2026, 2, 1), QTime(0, 30))),
-         payment("p3", 100, 100, PaymentStatus::paid, QDateTime(QDate(2026, 1, 1), QTime(12, 0))),
-         payment("p4", 250, 0, PaymentStatus::overdue, QDateTime(QDate(2025, 12, 1), QTime(12, 0))), other});
+    PaymentsLocalSource().savePayments({ payment("p1", 200.5, 0, PaymentStatus::pending, std::nullopt),
+        payment("p2", 300, 120.5, PaymentStatus::partial, QDateTime(QDate(2026, 2, 1), QTime(0, 30))),
+        payment("p3", 100, 100, PaymentStatus::paid, QDateTime(QDate(2026, 1, 1), QTime(12, 0))),
+        payment("p4", 250, 0, PaymentStatus::overdue, QDateTime(QDate(2025, 12, 1), QTime(12, 0))), other });
     settle(1000);
     setOnline(false);
     fake.goAway();
@@ -391,10 +390,10 @@ TEST_F(StudentDetailsScreenTest, OfflineShowsTheStoredStudentAndPayments)
         const char *row;
         QStringList texts;
     } rows[] = {
-        {"paymentRow_0", {"فبراير", "استحقاق: -", "201 ج", "منتظر"}},
-        {"paymentRow_1", {"فبراير", "استحقاق: 2026-02-01", "300 ج", "مدفوع: 121 ج", "جزئي"}},
-        {"paymentRow_2", {"فبراير", "استحقاق: 2026-01-01", "100 ج", "مدفوع: 100 ج", "مدفوع"}},
-        {"paymentRow_3", {"فبراير", "استحقاق: 2025-12-01", "250 ج", "متأخر"}},
+        { "paymentRow_0", { "فبراير", "استحقاق: -", "201 ج", "منتظر" } },
+        { "paymentRow_1", { "فبراير", "استحقاق: 2026-02-01", "300 ج", "مدفوع: 121 ج", "جزئي" } },
+        { "paymentRow_2", { "فبراير", "استحقاق: 2026-01-01", "100 ج", "مدفوع: 100 ج", "مدفوع" } },
+        { "paymentRow_3", { "فبراير", "استحقاق: 2025-12-01", "250 ج", "متأخر" } },
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.row);

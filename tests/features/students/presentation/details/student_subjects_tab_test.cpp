@@ -27,7 +27,10 @@ protected:
         return find<ManageSubjectsDialog>("manageSubjectsDialog");
     }
 
-    void tick(const QString &subjectId) { click(find<QCheckBox>(QStringLiteral("subjectCheck_") + subjectId)); }
+    void tick(const QString &subjectId)
+    {
+        click(find<QCheckBox>(QStringLiteral("subjectCheck_") + subjectId));
+    }
 
     StudentSubjectsTab *tab() const { return find<StudentSubjectsTab>("subjectsTab"); }
 };
@@ -42,23 +45,25 @@ TEST_F(StudentSubjectsTabTest, ShowsEachCourseWithItsFeeRoundedHalfUp)
         QJsonValue fee;
         QString shown;
     } cases[] = {
-        {"a", 150.5, "151 ج"},
-        {"b", 150, "150 ج"},
-        {"c", 0, "حسب جدول الأسعار"},
-        {"d", QJsonValue(), "حسب جدول الأسعار"},
+        { "a", 150.5, "151 ج" },
+        { "b", 150, "150 ج" },
+        { "c", 0, "حسب جدول الأسعار" },
+        { "d", QJsonValue(), "حسب جدول الأسعار" },
     };
     for (const auto &c : cases)
         addCourse(QString::fromLatin1(c.id), QStringLiteral("مادة ") + c.id, c.fee, true);
     // A row whose course is gone from the backend counts but draws nothing.
     fake.table("student_courses")
-        .insert(QJsonObject{{"student_id", "s1"}, {"course_id", "gone"}, {"center_id", centerId}, {"status", "active"}});
+        .insert(QJsonObject { { "student_id", "s1" }, { "course_id", "gone" }, { "center_id", centerId },
+            { "status", "active" } });
     openDetails();
     showTab(1);
     EXPECT_EQ(text("subjectsHeading"), QStringLiteral("المواد المسجلة (5)"));
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(cases[i].id);
         EXPECT_EQ(textsIn(QStringLiteral("subjectRow_%1").arg(i)),
-                  (QStringList{QStringLiteral("مادة ") + cases[i].id, "المعلم: غير محدد", "--", cases[i].shown, "نشط"}));
+            (QStringList {
+                QStringLiteral("مادة ") + cases[i].id, "المعلم: غير محدد", "--", cases[i].shown, "نشط" }));
     }
     EXPECT_FALSE(shown("subjectRow_4"));
 }
@@ -101,14 +106,19 @@ TEST_F(StudentSubjectsTabTest, TickingASubjectPlacesTheStudentAndLoadsAgain)
     openSubjects();
     ManageSubjectsDialog *dialog = openDialog();
     tick("phys");
-    ASSERT_EQ(dialog->selection(), (QStringList{"math", "phys"}));
+    ASSERT_EQ(dialog->selection(), (QStringList { "math", "phys" }));
     click("manageSubjectsSaveButton");
     EXPECT_FALSE(shown("manageSubjectsDialog"));
     drive([this] { return snackBarsShown().contains(QStringLiteral("تم تحديث المواد بنجاح")); });
     waitUntilLoaded();
     ASSERT_FALSE(subjectWrites().isEmpty());
-    EXPECT_EQ(fake.requestsTo("POST", "/rest/v1/student_courses").last().json().toArray().first()["course_id"].toString(),
-              QStringLiteral("phys"));
+    EXPECT_EQ(fake.requestsTo("POST", "/rest/v1/student_courses")
+                  .last()
+                  .json()
+                  .toArray()
+                  .first()["course_id"]
+                  .toString(),
+        QStringLiteral("phys"));
     EXPECT_EQ(text("subjectsHeading"), QStringLiteral("المواد المسجلة (2)"));
     EXPECT_EQ(find<QTabWidget>("studentTabs")->currentIndex(), 1);
 }
@@ -118,10 +128,12 @@ TEST_F(StudentSubjectsTabTest, AFailedSaveShowsItsErrorAndKeepsTheRows)
     openSubjects();
     openDialog();
     tick("phys");
-    fake.failRoute("GET", "/rest/v1/student_enrollments", 403, QJsonObject{{"message", "permission denied"}});
+    fake.failRoute(
+        "GET", "/rest/v1/student_enrollments", 403, QJsonObject { { "message", "permission denied" } });
     click("manageSubjectsSaveButton");
     drive([this] { return snackBarKind() == SnackBarKind::failure; });
-    EXPECT_TRUE(snackBarText().startsWith(QStringLiteral("فشل تحديث المواد: "))) << qPrintable(snackBarText());
+    EXPECT_TRUE(snackBarText().startsWith(QStringLiteral("فشل تحديث المواد: ")))
+        << qPrintable(snackBarText());
     EXPECT_TRUE(snackBarText().contains(QStringLiteral("permission denied")));
     EXPECT_EQ(text("subjectsHeading"), QStringLiteral("المواد المسجلة (1)"));
     EXPECT_FALSE(tab()->isSaving());
@@ -132,11 +144,12 @@ TEST_F(StudentSubjectsTabTest, AFailedReadOfTheCentresSubjectsIsReportedWithoutA
 {
     openSubjects();
     // Neither the backend nor the local copy can give the subjects.
-    fake.failRoute("GET", "/rest/v1/courses", 500, QJsonObject{{"message", "boom"}});
+    fake.failRoute("GET", "/rest/v1/courses", 500, QJsonObject { { "message", "boom" } });
     database->execute(QStringLiteral("DROP TABLE subjects"));
     click("manageSubjectsButton");
     drive([this] { return snackBarKind() == SnackBarKind::failure; });
-    EXPECT_TRUE(snackBarText().startsWith(QStringLiteral("فشل تحديث المواد: "))) << qPrintable(snackBarText());
+    EXPECT_TRUE(snackBarText().startsWith(QStringLiteral("فشل تحديث المواد: ")))
+        << qPrintable(snackBarText());
     EXPECT_FALSE(shown("manageSubjectsDialog"));
     EXPECT_FALSE(tab()->isSaving());
     EXPECT_TRUE(find<QWidget>("manageSubjectsButton")->isEnabled());

@@ -14,7 +14,7 @@ protected:
     QStringList chips() const
     {
         QStringList types;
-        for (const char *type : {"percentage", "fixed", "full_exemption", "sibling"}) {
+        for (const char *type : { "percentage", "fixed", "full_exemption", "sibling" }) {
             if (shown(QStringLiteral("discountChip_") + QString::fromLatin1(type)))
                 types.append(QString::fromLatin1(type));
         }
@@ -32,7 +32,7 @@ TEST_F(InvoiceDiscountsTest, SiblingsAreNamedAndOfferTheirChip)
     openInvoice();
     EXPECT_EQ(text("siblingLine"), QStringLiteral("يوجد شقيق (1) مسجل في المركز ← يستحق خصم توأم"));
     openSheet();
-    EXPECT_EQ(chips(), (QStringList{"percentage", "fixed", "full_exemption", "sibling"}));
+    EXPECT_EQ(chips(), (QStringList { "percentage", "fixed", "full_exemption", "sibling" }));
 }
 
 TEST_F(InvoiceDiscountsTest, TheSiblingChipFillsItsValueAndReason)
@@ -61,7 +61,7 @@ TEST_F(InvoiceDiscountsTest, WithoutSiblingsThereIsNoLineAndThreeChips)
     openInvoice();
     EXPECT_FALSE(shown("siblingLine"));
     openSheet();
-    EXPECT_EQ(chips(), (QStringList{"percentage", "fixed", "full_exemption"}));
+    EXPECT_EQ(chips(), (QStringList { "percentage", "fixed", "full_exemption" }));
 }
 
 TEST_F(InvoiceDiscountsTest, FullExemptionHidesTheValueAndAppliesTheWholeTotal)
@@ -75,7 +75,8 @@ TEST_F(InvoiceDiscountsTest, FullExemptionHidesTheValueAndAppliesTheWholeTotal)
     click("discountChip_fixed");
     EXPECT_EQ(text("discountValueLabel"), QStringLiteral("المبلغ (جنيه)"));
     EXPECT_EQ(text("discountValueSuffix"), QStringLiteral("ج"));
-    EXPECT_EQ(find<QLineEdit>("discountReasonField")->text(), QStringLiteral("إعفاء كامل")) << "chips never clear";
+    EXPECT_EQ(find<QLineEdit>("discountReasonField")->text(), QStringLiteral("إعفاء كامل"))
+        << "chips never clear";
     click("discountChip_full_exemption");
     click("applyDiscountButton");
     waitUntilLoaded();
@@ -91,8 +92,8 @@ TEST_F(InvoiceDiscountsTest, RefusedValuesKeepTheSheetOpenWithWhatWasTyped)
     {
         const char *chip;
         const char *value;
-    } refused[] = {{"percentage", ""}, {"percentage", "0"}, {"percentage", "abc"}, {"percentage", "150"},
-                   {"fixed", "-5"}};
+    } refused[] = { { "percentage", "" }, { "percentage", "0" }, { "percentage", "abc" },
+        { "percentage", "150" }, { "fixed", "-5" } };
     for (const auto &c : refused) {
         SCOPED_TRACE(std::string(c.chip) + " " + c.value);
         click(QStringLiteral("discountChip_") + QString::fromLatin1(c.chip));
@@ -114,7 +115,8 @@ TEST_F(InvoiceDiscountsTest, RefusedValuesKeepTheSheetOpenWithWhatWasTyped)
     click("applyDiscountButton");
     waitUntilLoaded();
     EXPECT_EQ(lastWrite().value("discount_amount").toDouble(), 120.6);
-    EXPECT_EQ(lastWrite().value("notes").toString(), QStringLiteral("fixed")) << "no reason: the type is the note";
+    EXPECT_EQ(lastWrite().value("notes").toString(), QStringLiteral("fixed"))
+        << "no reason: the type is the note";
     EXPECT_EQ(text("appliedDiscountText"), QStringLiteral("خصم مطبَّق: 120 جنيه"));
 }
 
@@ -122,7 +124,7 @@ TEST_F(InvoiceDiscountsTest, ARefusedDiscountOrRemovalShowsItsFailure)
 {
     setStudentDiscount("fixed", 40);
     openInvoice();
-    fake.failRoute("PATCH", "/rest/v1/student_invoices", 403, QJsonObject{{"message", "not allowed"}});
+    fake.failRoute("PATCH", "/rest/v1/student_invoices", 403, QJsonObject { { "message", "not allowed" } });
 
     click("removeDiscountButton");
     drive([this] { return shown("removeDiscountDialog"); });
@@ -141,7 +143,7 @@ TEST_F(InvoiceDiscountsTest, ARefusedDiscountOrRemovalShowsItsFailure)
 
 TEST_F(InvoiceDiscountsTest, AnInvoiceWithoutItsIdHasNoDiscountSection)
 {
-    answers.insert(keyOf(1, 2026), {{"invoice_id", QJsonValue::Null}});
+    answers.insert(keyOf(1, 2026), { { "invoice_id", QJsonValue::Null } });
     openInvoice();
     EXPECT_TRUE(shown("invoiceCard")) << "the answer still names the invoice by \"id\"";
     EXPECT_FALSE(shown("discountSection"));

@@ -26,7 +26,7 @@ protected:
 
 TEST_F(InvoicePaymentsTest, PayingInFullRecordsTheWholePoundsDue)
 {
-    answers.insert(keyOf(1, 2026), {{"remaining", 350.75}});
+    answers.insert(keyOf(1, 2026), { { "remaining", 350.75 } });
     openInvoice();
     openDialog("payFullButton");
     EXPECT_EQ(amountField()->text(), QStringLiteral("350"));
@@ -42,8 +42,9 @@ TEST_F(InvoicePaymentsTest, PayingInFullRecordsTheWholePoundsDue)
     EXPECT_EQ(sent.value("p_invoice_id").toString(), invoiceIdOf(1, 2026));
     EXPECT_TRUE(snackBarsShown().contains(QStringLiteral("تم تسجيل دفعة 350 ج بنجاح")));
     EXPECT_TRUE(console.lines().contains(QStringLiteral("   📄 Invoice ID: ") + invoiceIdOf(1, 2026)));
-    EXPECT_EQ(historyColumn("paymentAmount"), QStringList{QStringLiteral("350 ج")}) << "the reload lists it";
-    EXPECT_EQ(historyColumn("paymentMethod"), QStringList{QStringLiteral("فيزا")});
+    EXPECT_EQ(historyColumn("paymentAmount"), QStringList { QStringLiteral("350 ج") })
+        << "the reload lists it";
+    EXPECT_EQ(historyColumn("paymentMethod"), QStringList { QStringLiteral("فيزا") });
 }
 
 TEST_F(InvoicePaymentsTest, TheAmountFieldTakesDigitsOnlyAndRefusesNothing)
@@ -54,7 +55,7 @@ TEST_F(InvoicePaymentsTest, TheAmountFieldTakesDigitsOnlyAndRefusesNothing)
     type("paymentAmountField", QStringLiteral("12a.5x"));
     EXPECT_EQ(amountField()->text(), QStringLiteral("125"));
 
-    for (const char *refused : {"", "0"}) {
+    for (const char *refused : { "", "0" }) {
         SCOPED_TRACE(refused);
         type("paymentAmountField", QString::fromLatin1(refused));
         click("paymentConfirmButton");
@@ -72,10 +73,10 @@ TEST_F(InvoicePaymentsTest, TheAmountFieldTakesDigitsOnlyAndRefusesNothing)
 
 TEST_F(InvoicePaymentsTest, NoPaymentButtonsWhenNothingRemains)
 {
-    answers.insert(keyOf(1, 2026), {{"remaining", 0}});
+    answers.insert(keyOf(1, 2026), { { "remaining", 0 } });
     openInvoice();
     EXPECT_FALSE(shown("paymentActions"));
-    answers.insert(keyOf(1, 2026), {{"remaining", -20}});
+    answers.insert(keyOf(1, 2026), { { "remaining", -20 } });
     clickAndWait("refreshInvoiceButton");
     EXPECT_FALSE(shown("paymentActions"));
 }
@@ -87,12 +88,13 @@ TEST_F(InvoicePaymentsTest, HistoryNamesMethodsAndShowsLocalDates)
     addPayment(1, 2026, 25, "vodafone_cash", "not a date");
     openInvoice();
     EXPECT_EQ(historyColumn("paymentMethod"),
-              (QStringList{QStringLiteral("تحويل بنكي"), QStringLiteral("نقدي"), QStringLiteral("فودافون كاش")}));
+        (QStringList {
+            QStringLiteral("تحويل بنكي"), QStringLiteral("نقدي"), QStringLiteral("فودافون كاش") }));
     EXPECT_EQ(historyColumn("paymentAmount"),
-              (QStringList{QStringLiteral("100 ج"), QStringLiteral("50 ج"), QStringLiteral("25 ج")}));
+        (QStringList { QStringLiteral("100 ج"), QStringLiteral("50 ج"), QStringLiteral("25 ج") }));
     // 23:30 UTC is already the next day in Cairo, where the money was taken.
     EXPECT_EQ(historyColumn("paymentDate"),
-              (QStringList{QStringLiteral("2025/03/06"), QStringLiteral("2025/03/05"), QString()}));
+        (QStringList { QStringLiteral("2025/03/06"), QStringLiteral("2025/03/05"), QString() }));
 }
 
 TEST_F(InvoicePaymentsTest, AConfirmedVoidUndoesThenRecalculates)
@@ -117,7 +119,7 @@ TEST_F(InvoicePaymentsTest, AConfirmedVoidUndoesThenRecalculates)
         else if (request.path.endsWith("recalculate_invoice_total"))
             order.append("recalculate");
     }
-    EXPECT_EQ(order, (QStringList{"undo", "recalculate"}));
+    EXPECT_EQ(order, (QStringList { "undo", "recalculate" }));
     EXPECT_EQ(calls("undo_payment_from_invoice").first().json()["p_payment_id"].toString(), paymentId);
     EXPECT_EQ(snackBarText(), QStringLiteral("تم التراجع عن الدفع بنجاح (Voided)"));
     EXPECT_FALSE(shown("paymentHistory")) << "the reload shows the invoice without it";
@@ -125,7 +127,8 @@ TEST_F(InvoicePaymentsTest, AConfirmedVoidUndoesThenRecalculates)
 
 TEST_F(InvoicePaymentsTest, APaymentWithoutIdCannotBeVoided)
 {
-    answers.insert(keyOf(1, 2026), {{"payments", QJsonArray{QJsonObject{{"amount", 10}, {"method", "cash"}}}}});
+    answers.insert(keyOf(1, 2026),
+        { { "payments", QJsonArray { QJsonObject { { "amount", 10 }, { "method", "cash" } } } } });
     openInvoice();
     click(find<QWidget>("paymentRow_0")->findChild<QAbstractButton *>("voidPaymentButton"));
     settle();
@@ -135,11 +138,13 @@ TEST_F(InvoicePaymentsTest, APaymentWithoutIdCannotBeVoided)
 TEST_F(InvoicePaymentsTest, ARefusedPaymentShowsItsFailureAndNeverSuccess)
 {
     openInvoice();
-    fake.failRoute("POST", "/rest/v1/rpc/add_payment_to_invoice", 400, QJsonObject{{"message", "invoice is closed"}});
+    fake.failRoute("POST", "/rest/v1/rpc/add_payment_to_invoice", 400,
+        QJsonObject { { "message", "invoice is closed" } });
     openDialog("payFullButton");
     click("paymentConfirmButton");
     waitUntilLoaded();
-    EXPECT_TRUE(snackBarText().startsWith(QStringLiteral("فشل تسجيل الدفعة: "))) << qPrintable(snackBarText());
+    EXPECT_TRUE(snackBarText().startsWith(QStringLiteral("فشل تسجيل الدفعة: ")))
+        << qPrintable(snackBarText());
     EXPECT_TRUE(snackBarText().contains("invoice is closed"));
     EXPECT_EQ(snackBarKind(), SnackBarKind::failure);
     EXPECT_TRUE(snackBarsShown().filter(QStringLiteral("بنجاح")).isEmpty());
@@ -191,21 +196,22 @@ TEST_F(InvoicePaymentsTest, ABackendGoneWhileTheMonitorStillSaysOnlineIsToldInTh
         std::function<void()> act;
         QString failure;
     } cases[] = {
-        {"a payment",
-         [this] {
-             openDialog("payFullButton");
-             click("paymentConfirmButton");
-             waitUntilLoaded();
-         },
-         QStringLiteral("فشل تسجيل الدفعة: ")},
-        {"a recalculation", [this] { clickAndWait("recalculateInvoiceButton"); }, QStringLiteral("فشل تحديث الفاتورة: ")},
-        {"a void",
-         [this] {
-             click(find<QWidget>("paymentRow_0")->findChild<QAbstractButton *>("voidPaymentButton"));
-             drive([this] { return shown("voidPaymentDialog"); });
-             clickAndWait("voidConfirmButton");
-         },
-         QStringLiteral("فشل التراجع عن الدفع: ")},
+        { "a payment",
+            [this] {
+                openDialog("payFullButton");
+                click("paymentConfirmButton");
+                waitUntilLoaded();
+            },
+            QStringLiteral("فشل تسجيل الدفعة: ") },
+        { "a recalculation", [this] { clickAndWait("recalculateInvoiceButton"); },
+            QStringLiteral("فشل تحديث الفاتورة: ") },
+        { "a void",
+            [this] {
+                click(find<QWidget>("paymentRow_0")->findChild<QAbstractButton *>("voidPaymentButton"));
+                drive([this] { return shown("voidPaymentDialog"); });
+                clickAndWait("voidConfirmButton");
+            },
+            QStringLiteral("فشل التراجع عن الدفع: ") },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -232,12 +238,14 @@ TEST_F(InvoicePaymentsTest, APaymentWhoseReplyIsLostIsLookedUpAndShownAsBooked)
     click("paymentConfirmButton");
     waitUntilLoaded();
 
-    EXPECT_TRUE(snackBarsShown().filter(QStringLiteral("فشل")).isEmpty()) << qPrintable(snackBarsShown().join("\n"));
+    EXPECT_TRUE(snackBarsShown().filter(QStringLiteral("فشل")).isEmpty())
+        << qPrintable(snackBarsShown().join("\n"));
     EXPECT_EQ(snackBarText(), QStringLiteral("تم تسجيل دفعة 500 ج رغم انقطاع الرد"));
     EXPECT_EQ(snackBarKind(), SnackBarKind::success);
     EXPECT_EQ(fake.table("invoice_payments").count(), 1);
     EXPECT_EQ(calls("add_payment_to_invoice").size(), 1) << "nothing was sent again";
-    EXPECT_EQ(historyColumn("paymentAmount"), QStringList{QStringLiteral("500 ج")}) << "the invoice was read again";
+    EXPECT_EQ(historyColumn("paymentAmount"), QStringList { QStringLiteral("500 ج") })
+        << "the invoice was read again";
     EXPECT_FALSE(shown("payFullButton")) << "nothing is left to pay twice";
 }
 

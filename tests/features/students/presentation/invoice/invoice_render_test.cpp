@@ -14,10 +14,11 @@ protected:
         addSiblings(1);
         setStudentDiscount("fixed", 50, "خصم ولي الأمر المعلم");
         answers.insert(keyOf(1, 2026),
-                       {{"items", QJsonArray{QJsonObject{{"course_name", "رياضيات"}, {"group_name", "مجموعة السبت 4 م"},
-                                                         {"amount", 300}},
-                                             QJsonObject{{"course_name", "فيزياء"}, {"group_name", "مجموعة الإثنين"},
-                                                         {"amount", 200}, {"proration_factor", 0.75}}}}});
+            { { "items",
+                QJsonArray { QJsonObject { { "course_name", "رياضيات" }, { "group_name", "مجموعة السبت 4 م" },
+                                 { "amount", 300 } },
+                    QJsonObject { { "course_name", "فيزياء" }, { "group_name", "مجموعة الإثنين" },
+                        { "amount", 200 }, { "proration_factor", 0.75 } } } } });
         addPayment(1, 2026, 150, "cash", "2026-01-05T09:30:00Z");
         addPayment(1, 2026, 100, "vodafone_cash", "2026-01-12T16:00:00Z");
     }

@@ -8,17 +8,17 @@
 #include <QLineEdit>
 
 #include "core/routing/app_router.h"
+#include "core/sync/sync_service.h"
 #include "core/utils/wire_formats.h"
 #include "features/students/presentation/invoice/smart_invoice_screen.h"
-#include "core/sync/sync_service.h"
 #include "platform/async.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "support/fake_invoices.h"
 #include "support/fake_students_roster.h"
 #include "support/qt_printers.h"
 #include "support/scoped_time_zone.h"
 #include "support/screen_test.h"
-#include "support/fake_invoices.h"
 
 // The invoice screen of student "s1" (منى) of centre "c1" as the program shows it, over the fake
 // backend's invoice procedures, which behave as the backend's: one invoice per month, its payments
@@ -31,15 +31,17 @@ protected:
 
     InvoiceScreenTest()
     {
-        for (const char *name : {"students", "student_invoices", "invoice_payments"})
+        for (const char *name : { "students", "student_invoices", "invoice_payments" })
             fake.table(QString::fromLatin1(name));
         fake.addForeignKey("invoice_payments", "invoice_id", "student_invoices");
-        FakeStudentsRoster::addStudent(fake, "s1", QStringLiteral("منى"), centerId, {}, {{"phone", "01011112222"}});
+        FakeStudentsRoster::addStudent(
+            fake, "s1", QStringLiteral("منى"), centerId, {}, { { "phone", "01011112222" } });
 
         fake.registerProcedure("get_or_create_student_invoice", [this](const FakeCall &call) -> FakeReply {
             return invoiceOf(call.params.value("p_month").toInt(), call.params.value("p_year").toInt());
         });
-        fake.registerProcedure("get_student_balance_summary", [this](const FakeCall &) -> FakeReply { return balance; });
+        fake.registerProcedure(
+            "get_student_balance_summary", [this](const FakeCall &) -> FakeReply { return balance; });
         // The payment is kept under the desk's own id, as the backend's procedure keeps it.
         fake.registerProcedure("add_payment_to_invoice", [this](const FakeCall &call) -> FakeReply {
             return FakeInvoices::bookPayment(fake, call.params, Clock::instance().now());
@@ -48,10 +50,14 @@ protected:
             fake.table("invoice_payments").remove("id", call.params.value("p_payment_id"));
             return FakeReply::empty();
         });
-        fake.registerProcedure("recalculate_invoice_total", [](const FakeCall &) -> FakeReply { return FakeReply::empty(); });
+        fake.registerProcedure(
+            "recalculate_invoice_total", [](const FakeCall &) -> FakeReply { return FakeReply::empty(); });
     }
 
-    static QString keyOf(int month, int year) { return QStringLiteral("%1-%2").arg(year).arg(month, 2, 10, QLatin1Char('0')); }
+    static QString keyOf(int month, int year)
+    {
+        return QStringLiteral("%1-%2").arg(year).arg(month, 2, 10, QLatin1Char('0'));
+    }
     static QString invoiceIdOf(int month, int year) { return QStringLiteral("inv-") + keyOf(month, year); }
 
     QJsonObject invoiceOf(int month, int year)
@@ -59,32 +65,32 @@ protected:
         const QString id = invoiceIdOf(month, year);
         FakeTable &rows = fake.table("student_invoices");
         if (!rows.find("id", id)) {
-            rows.insert(QJsonObject{{"id", id}, {"student_id", "s1"}, {"center_id", centerId}, {"month", month},
-                                    {"year", year}, {"total_amount", totals.value(keyOf(month, year), 500)},
-                                    {"status", "pending"}, {"discount_amount", 0}});
+            rows.insert(QJsonObject { { "id", id }, { "student_id", "s1" }, { "center_id", centerId },
+                { "month", month }, { "year", year },
+                { "total_amount", totals.value(keyOf(month, year), 500) }, { "status", "pending" },
+                { "discount_amount", 0 } });
         }
         const QJsonObject row = *rows.find("id", id);
         const double total = row.value("total_amount").toDouble();
         QJsonArray payments;
         double paid = 0;
         for (const QJsonObject &payment : fake.table("invoice_payments").findAll("invoice_id", id)) {
-            payments.append(QJsonObject{{"id", payment.value("id")},
-                                        {"amount", payment.value("amount")},
-                                        {"method", payment.value("payment_method")},
-                                        {"paid_at", payment.value("paid_at")}});
+            payments.append(
+                QJsonObject { { "id", payment.value("id") }, { "amount", payment.value("amount") },
+                    { "method", payment.value("payment_method") }, { "paid_at", payment.value("paid_at") } });
             paid += payment.value("amount").toDouble();
         }
         const double remaining = total - row.value("discount_amount").toDouble() - paid;
-        QJsonObject answer{{"invoice_id", id},
-                           {"id", id},
-                           {"student_name", "منى"},
-                           {"total_amount", total},
-                           {"paid_amount", paid},
-                           {"remaining", remaining},
-                           {"status", paid <= 0 ? "pending" : remaining <= 0 ? "paid" : "partial"},
-                           {"items", QJsonArray{QJsonObject{{"course_name", "رياضيات"}, {"group_name", "مجموعة السبت"},
-                                                            {"amount", total}}}},
-                           {"payments", payments}};
+        QJsonObject answer { { "invoice_id", id }, { "id", id }, { "student_name", "منى" },
+            { "total_amount", total }, { "paid_amount", paid }, { "remaining", remaining },
+            { "status",
+                paid <= 0            ? "pending"
+                    : remaining <= 0 ? "paid"
+                                     : "partial" },
+            { "items",
+                QJsonArray { QJsonObject {
+                    { "course_name", "رياضيات" }, { "group_name", "مجموعة السبت" }, { "amount", total } } } },
+            { "payments", payments } };
         const QJsonObject overrides = answers.value(keyOf(month, year));
         for (auto it = overrides.begin(); it != overrides.end(); ++it)
             answer.insert(it.key(), it.value());
@@ -96,10 +102,8 @@ protected:
     {
         invoiceOf(month, year);
         return fake.table("invoice_payments")
-            .insert(QJsonObject{{"invoice_id", invoiceIdOf(month, year)},
-                                {"amount", amount},
-                                {"payment_method", method},
-                                {"paid_at", paidAt}})
+            .insert(QJsonObject { { "invoice_id", invoiceIdOf(month, year) }, { "amount", amount },
+                { "payment_method", method }, { "paid_at", paidAt } })
             .value("id")
             .toString();
     }
@@ -118,8 +122,8 @@ protected:
     void addSiblings(int count)
     {
         for (int i = 1; i <= count; ++i)
-            FakeStudentsRoster::addStudent(fake, QStringLiteral("sib%1").arg(i), QStringLiteral("أخ %1").arg(i), centerId,
-                                           {}, {{"phone", "01011112222"}});
+            FakeStudentsRoster::addStudent(fake, QStringLiteral("sib%1").arg(i),
+                QStringLiteral("أخ %1").arg(i), centerId, {}, { { "phone", "01011112222" } });
     }
 
     // Signs in and opens the invoice as another screen pushes it, with the student's name.
@@ -127,7 +131,8 @@ protected:
     {
         signInToCentre(QString::fromLatin1(centerId));
         open(QStringLiteral("/students"), width, height);
-        Async::start(router->pushNamed("smartInvoice", {{"studentId", "s1"}}, QVariantMap{{"studentName", "منى"}}));
+        Async::start(router->pushNamed(
+            "smartInvoice", { { "studentId", "s1" } }, QVariantMap { { "studentName", "منى" } }));
         waitUntilLoaded();
     }
 
@@ -169,8 +174,8 @@ protected:
         waitUntilLoaded();
     }
 
-    ScopedTimeZone zone{"Africa/Cairo"};
+    ScopedTimeZone zone { "Africa/Cairo" };
     QHash<QString, double> totals;
     QHash<QString, QJsonObject> answers;
-    QJsonObject balance{{"total_due", 1500}, {"total_paid", 900}, {"balance", 600}};
+    QJsonObject balance { { "total_due", 1500 }, { "total_paid", 900 }, { "balance", 600 } };
 };

@@ -28,7 +28,7 @@ TEST_F(SmartInvoiceScreenTest, OpensPushedWithTheStudentsNameAndGoesBack)
 
 TEST_F(SmartInvoiceScreenTest, WithoutANameTheTitleNamesTheStudent)
 {
-    balance = QJsonObject{{"total_due", 500}, {"total_paid", 500}, {"balance", 0}};
+    balance = QJsonObject { { "total_due", 500 }, { "total_paid", 500 }, { "balance", 0 } };
     signInToCentre(QString::fromLatin1(centerId));
     open(QStringLiteral("/students/smart-invoice/s1"));
     waitUntilLoaded();
@@ -49,7 +49,7 @@ TEST_F(SmartInvoiceScreenTest, MonthsWrapAroundTheYear)
     EXPECT_EQ(text("monthLabel"), QStringLiteral("يناير 2026"));
 
     clock->setNow(QDateTime(QDate(2025, 1, 15), QTime(10, 0)));
-    Async::start(router->pushNamed("smartInvoice", {{"studentId", "s1"}}));
+    Async::start(router->pushNamed("smartInvoice", { { "studentId", "s1" } }));
     waitUntilLoaded();
     EXPECT_EQ(text("monthLabel"), QStringLiteral("يناير 2025"));
     click("previousMonthButton");
@@ -64,9 +64,12 @@ TEST_F(SmartInvoiceScreenTest, AnAnswerOvertakenByALaterLoadIsDropped)
 {
     totals.insert(keyOf(12, 2025), 300);
     openInvoice();
-    const std::shared_ptr<FakeGate> december = fake.holdWhere([](const FakeRequest &request) {
-        return request.path.endsWith("get_or_create_student_invoice") && request.json()["p_month"].toInt() == 12;
-    }, 1);
+    const std::shared_ptr<FakeGate> december = fake.holdWhere(
+        [](const FakeRequest &request) {
+            return request.path.endsWith("get_or_create_student_invoice")
+                && request.json()["p_month"].toInt() == 12;
+        },
+        1);
     click("previousMonthButton");
     ASSERT_TRUE(drive([&] { return december->waiting() == 1; }));
     click("nextMonthButton");
@@ -77,7 +80,8 @@ TEST_F(SmartInvoiceScreenTest, AnAnswerOvertakenByALaterLoadIsDropped)
     ASSERT_TRUE(FakeBackendClient::waitForAnswers());
     settle();
     EXPECT_EQ(text("monthLabel"), QStringLiteral("يناير 2026"));
-    EXPECT_EQ(text("invoiceTotal"), QStringLiteral("500 ج")) << "December's late answer is not shown under January";
+    EXPECT_EQ(text("invoiceTotal"), QStringLiteral("500 ج"))
+        << "December's late answer is not shown under January";
     EXPECT_EQ(screen()->state().month, 1);
 }
 
@@ -92,14 +96,15 @@ TEST_F(SmartInvoiceScreenTest, ShowsAmountsAsTheirWholePartsAndStatusesByName)
         QString paid;
         QString status;
     } cases[] = {
-        {"owing a fraction", {{"remaining", 350.75}, {"paid_amount", 0}, {"status", "pending"}}, "350 ج", Tone::red,
-         "0 ج", "غير مسدد"},
-        {"paid over", {{"remaining", -20}, {"paid_amount", 520}, {"status", "paid"}}, "-20 ج", Tone::green, "-520 ج",
-         "مدفوع"},
-        {"partly paid", {{"remaining", 100}, {"paid_amount", 400}, {"status", "partial"}}, "100 ج", Tone::red,
-         "-400 ج", "جزئي"},
-        {"overdue", {{"remaining", 500}, {"status", "overdue"}}, "500 ج", Tone::red, "0 ج", "متأخر"},
-        {"no status", {{"remaining", 0}, {"status", QJsonValue::Null}}, "0 ج", Tone::green, "0 ج", "غير مسدد"},
+        { "owing a fraction", { { "remaining", 350.75 }, { "paid_amount", 0 }, { "status", "pending" } },
+            "350 ج", Tone::red, "0 ج", "غير مسدد" },
+        { "paid over", { { "remaining", -20 }, { "paid_amount", 520 }, { "status", "paid" } }, "-20 ج",
+            Tone::green, "-520 ج", "مدفوع" },
+        { "partly paid", { { "remaining", 100 }, { "paid_amount", 400 }, { "status", "partial" } }, "100 ج",
+            Tone::red, "-400 ج", "جزئي" },
+        { "overdue", { { "remaining", 500 }, { "status", "overdue" } }, "500 ج", Tone::red, "0 ج", "متأخر" },
+        { "no status", { { "remaining", 0 }, { "status", QJsonValue::Null } }, "0 ج", Tone::green, "0 ج",
+            "غير مسدد" },
     };
     openInvoice();
     for (const auto &c : cases) {
@@ -116,27 +121,34 @@ TEST_F(SmartInvoiceScreenTest, ShowsAmountsAsTheirWholePartsAndStatusesByName)
 TEST_F(SmartInvoiceScreenTest, ShowsEachLineWithItsLateEnrolmentTag)
 {
     answers.insert(keyOf(1, 2026),
-                   {{"items", QJsonArray{QJsonObject{{"course_name", "فيزياء"}, {"amount", 199.9}, {"proration_factor", 0.333}},
-                                         QJsonObject{{"course_name", "كيمياء"}, {"amount", 300}, {"proration_factor", 1}},
-                                         QJsonObject{{"amount", 50}, {"proration_factor", 0.5}}}}});
+        { { "items",
+            QJsonArray { QJsonObject { { "course_name", "فيزياء" }, { "amount", 199.9 },
+                             { "proration_factor", 0.333 } },
+                QJsonObject { { "course_name", "كيمياء" }, { "amount", 300 }, { "proration_factor", 1 } },
+                QJsonObject { { "amount", 50 }, { "proration_factor", 0.5 } } } } });
     openInvoice();
     const auto tagOf = [this](int index) {
-        auto *tag = find<QWidget>(QStringLiteral("invoiceItem_%1").arg(index))->findChild<QLabel *>("prorationTag");
+        auto *tag
+            = find<QWidget>(QStringLiteral("invoiceItem_%1").arg(index))->findChild<QLabel *>("prorationTag");
         return tag ? tag->text() : QString();
     };
     EXPECT_EQ(tagOf(0), QStringLiteral("سعر مخفض لتأخر التسجيل (33%)"));
     EXPECT_EQ(tagOf(1), QString()) << "a whole price has no tag";
     EXPECT_EQ(tagOf(2), QStringLiteral("سعر مخفض لتأخر التسجيل (50%)"));
-    EXPECT_EQ(required(find<QWidget>("invoiceItem_0")->findChild<QLabel *>("invoiceItemAmount"), QStringLiteral("the item's amount"))->text(), QStringLiteral("199 ج"));
+    EXPECT_EQ(required(find<QWidget>("invoiceItem_0")->findChild<QLabel *>("invoiceItemAmount"),
+                  QStringLiteral("the item's amount"))
+                  ->text(),
+        QStringLiteral("199 ج"));
     QStringList third;
     for (const QLabel *label : find<QWidget>("invoiceItem_2")->findChildren<QLabel *>())
         third.append(label->text());
     EXPECT_TRUE(third.contains(QStringLiteral("مادة"))) << "a line without a course name";
 
-    answers.insert(keyOf(1, 2026), {{"items", QJsonArray{}}, {"total_amount", 200}});
+    answers.insert(keyOf(1, 2026), { { "items", QJsonArray {} }, { "total_amount", 200 } });
     clickAndWait("refreshInvoiceButton");
-    EXPECT_EQ(text("invoiceNoItemsText"), QStringLiteral("لا توجد مواد (المبلغ المستحق رصيد مرحل أو رسوم أخرى)"));
-    answers.insert(keyOf(1, 2026), {{"items", QJsonArray{}}, {"total_amount", 0}});
+    EXPECT_EQ(
+        text("invoiceNoItemsText"), QStringLiteral("لا توجد مواد (المبلغ المستحق رصيد مرحل أو رسوم أخرى)"));
+    answers.insert(keyOf(1, 2026), { { "items", QJsonArray {} }, { "total_amount", 0 } });
     clickAndWait("refreshInvoiceButton");
     EXPECT_EQ(text("invoiceNoItemsText"), QStringLiteral("لا توجد مواد مسجلة"));
 }
@@ -154,7 +166,7 @@ TEST_F(SmartInvoiceScreenTest, PutsTheStandingDiscountOnAnInvoiceWithoutOne)
         else if (request.method == "PATCH" && request.path == "/rest/v1/student_invoices")
             order.append("discount");
     }
-    EXPECT_EQ(order, (QStringList{"read", "discount", "read"}));
+    EXPECT_EQ(order, (QStringList { "read", "discount", "read" }));
     const QJsonObject written = invoiceWrites().first().json().toObject();
     EXPECT_EQ(written.value("notes").toString(), SmartInvoiceScreen::standingDiscountReason);
     EXPECT_EQ(written.value("discount_amount").toDouble(), 50);
@@ -180,7 +192,7 @@ TEST_F(SmartInvoiceScreenTest, StandingDiscountCarriesTheStudentsReasonAndSkipsS
 TEST_F(SmartInvoiceScreenTest, StandingDiscountFindsAnInvoiceNamedOnlyByItsId)
 {
     setStudentDiscount("percentage", 10);
-    answers.insert(keyOf(1, 2026), {{"invoice_id", QJsonValue::Null}});
+    answers.insert(keyOf(1, 2026), { { "invoice_id", QJsonValue::Null } });
     openInvoice();
     ASSERT_FALSE(invoiceWrites().isEmpty());
     EXPECT_EQ(invoiceWrites().first().param("id"), QStringLiteral("eq.") + invoiceIdOf(1, 2026));
@@ -194,7 +206,8 @@ TEST_F(SmartInvoiceScreenTest, AFailedStandingDiscountOnlyWritesItsLine)
     ConsoleCapture console;
     openInvoice();
     EXPECT_TRUE(find<QWidget>("invoiceCard")->isVisible());
-    EXPECT_TRUE(console.lines().filter("⚠️ [SmartInvoice] Auto-apply default discount skipped: ").size() == 1);
+    EXPECT_TRUE(
+        console.lines().filter("⚠️ [SmartInvoice] Auto-apply default discount skipped: ").size() == 1);
     EXPECT_EQ(calls("get_or_create_student_invoice").size(), 1);
 }
 
@@ -213,7 +226,7 @@ TEST_F(SmartInvoiceScreenTest, ARemovedDiscountStaysRemovedOnThatInvoiceOnly)
     EXPECT_TRUE(RemovedInvoiceDiscounts::contains(invoiceIdOf(1, 2026)));
 
     // Opened again later on this machine: still removed.
-    Async::start(router->pushNamed("smartInvoice", {{"studentId", "s1"}}));
+    Async::start(router->pushNamed("smartInvoice", { { "studentId", "s1" } }));
     waitUntilLoaded();
     EXPECT_FALSE(shown("appliedDiscountStrip"));
     EXPECT_EQ(invoiceWrites().size(), 2);
@@ -246,7 +259,8 @@ TEST_F(SmartInvoiceScreenTest, AnInvoiceOpenedOfflineIsNotShownAsPaidUp)
 TEST_F(SmartInvoiceScreenTest, AFailedReadShowsItsErrorAndF5LoadsAgain)
 {
     signInToCentre(QString::fromLatin1(centerId));
-    fake.failRoute("POST", "/rest/v1/rpc/get_or_create_student_invoice", 500, QJsonObject{{"message", "boom"}}, 1);
+    fake.failRoute(
+        "POST", "/rest/v1/rpc/get_or_create_student_invoice", 500, QJsonObject { { "message", "boom" } }, 1);
     open(QStringLiteral("/students/smart-invoice/s1"));
     waitUntilLoaded();
     EXPECT_TRUE(shown("invoiceErrorView"));
@@ -263,13 +277,16 @@ TEST_F(SmartInvoiceScreenTest, RecalculatesThenLoadsAgain)
     const int reads = int(calls("get_or_create_student_invoice").size());
     clickAndWait("recalculateInvoiceButton");
     ASSERT_EQ(calls("recalculate_invoice_total").size(), 1);
-    EXPECT_EQ(calls("recalculate_invoice_total").first().json()["p_invoice_id"].toString(), invoiceIdOf(1, 2026));
+    EXPECT_EQ(
+        calls("recalculate_invoice_total").first().json()["p_invoice_id"].toString(), invoiceIdOf(1, 2026));
     EXPECT_EQ(calls("get_or_create_student_invoice").size(), reads + 1);
     EXPECT_EQ(snackBarText(), QStringLiteral("تم إعادة حساب الفاتورة بنجاح وتحديث الأسعار"));
 
-    fake.failRoute("POST", "/rest/v1/rpc/recalculate_invoice_total", 500, QJsonObject{{"message", "locked"}});
+    fake.failRoute(
+        "POST", "/rest/v1/rpc/recalculate_invoice_total", 500, QJsonObject { { "message", "locked" } });
     clickAndWait("recalculateInvoiceButton");
-    EXPECT_TRUE(snackBarText().startsWith(QStringLiteral("فشل تحديث الفاتورة: "))) << qPrintable(snackBarText());
+    EXPECT_TRUE(snackBarText().startsWith(QStringLiteral("فشل تحديث الفاتورة: ")))
+        << qPrintable(snackBarText());
     EXPECT_EQ(snackBarKind(), SnackBarKind::failure);
     EXPECT_TRUE(shown("invoiceCard")) << "the invoice stays shown";
 }

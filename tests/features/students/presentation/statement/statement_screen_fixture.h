@@ -35,13 +35,15 @@ protected:
     {
         signInToCentre(QStringLiteral("c1"));
         open(QStringLiteral("/students"), width, height);
-        Async::start(router->pushNamed("studentAccountStatement", {{"id", "s1"}}, QVariantMap{{"name", "منى"}}));
+        Async::start(router->pushNamed(
+            "studentAccountStatement", { { "id", "s1" } }, QVariantMap { { "name", "منى" } }));
         waitUntilLoaded();
     }
 
     StudentAccountStatementScreen *screen() const
     {
-        return qobject_cast<StudentAccountStatementScreen *>(shown(QStringLiteral("studentAccountStatementScreen")));
+        return qobject_cast<StudentAccountStatementScreen *>(
+            shown(QStringLiteral("studentAccountStatementScreen")));
     }
 
     void waitUntilLoaded()
@@ -73,11 +75,13 @@ protected:
 
     bool canExport() const
     {
-        return find<QToolButton>("exportPdfButton")->isEnabled() && find<QToolButton>("shareButton")->isEnabled();
+        return find<QToolButton>("exportPdfButton")->isEnabled()
+            && find<QToolButton>("shareButton")->isEnabled();
     }
 
-    ScopedTimeZone zone{"Africa/Cairo"};
-    QJsonObject statement{{"total_paid", 900}, {"total_due", 12.5}, {"enrollments", QJsonArray{}}, {"payments", QJsonArray{}}};
+    ScopedTimeZone zone { "Africa/Cairo" };
+    QJsonObject statement { { "total_paid", 900 }, { "total_due", 12.5 }, { "enrollments", QJsonArray {} },
+        { "payments", QJsonArray {} } };
     QList<QJsonObject> asked;
     std::shared_ptr<RecordingShareService> share = std::make_shared<RecordingShareService>();
 };

@@ -15,7 +15,7 @@ TEST_F(StudentAccountStatementScreenTest, OpensPushedWithTheNameAndAsksForTheStu
     EXPECT_EQ(text("statementTitle"), QStringLiteral("كشف الحساب"));
     EXPECT_EQ(text("statementStudentName"), QStringLiteral("منى"));
     ASSERT_EQ(asked.size(), 1);
-    EXPECT_EQ(asked.first(), (QJsonObject{{"p_student_id", "s1"}, {"p_center_id", "c1"}}));
+    EXPECT_EQ(asked.first(), (QJsonObject { { "p_student_id", "s1" }, { "p_center_id", "c1" } }));
     EXPECT_TRUE(canExport());
 
     click("backButton");
@@ -44,9 +44,10 @@ TEST_F(StudentAccountStatementScreenTest, TotalsShowTwoDecimalsAndWhatIsDueInOra
         QString due;
         QString dueTone;
     } cases[] = {
-        {"something due", {{"total_paid", 900}, {"total_due", 12.5}}, "900.00 ج", "12.50 ج", "orange"},
-        {"nothing due", {{"total_paid", 1200.005}, {"total_due", 0}}, "1200.01 ج", "0.00 ج", "grey"},
-        {"no totals at all", {{"enrollments", QJsonArray{}}}, "0.00 ج", "0.00 ج", "grey"},
+        { "something due", { { "total_paid", 900 }, { "total_due", 12.5 } }, "900.00 ج", "12.50 ج",
+            "orange" },
+        { "nothing due", { { "total_paid", 1200.005 }, { "total_due", 0 } }, "1200.01 ج", "0.00 ج", "grey" },
+        { "no totals at all", { { "enrollments", QJsonArray {} } }, "0.00 ج", "0.00 ج", "grey" },
     };
     signInToCentre(QStringLiteral("c1"));
     for (const auto &c : cases) {
@@ -64,28 +65,32 @@ TEST_F(StudentAccountStatementScreenTest, TotalsShowTwoDecimalsAndWhatIsDueInOra
 TEST_F(StudentAccountStatementScreenTest, ListsEnrolmentsByGroupElseCourseName)
 {
     statement.insert("enrollments",
-                     QJsonArray{QJsonObject{{"groups", QJsonObject{{"group_name", "مجموعة السبت"},
-                                                                    {"courses", QJsonObject{{"name", "رياضيات"}}}}},
-                                            {"calculated_fee", 350.5}},
-                                QJsonObject{{"groups", QJsonObject{{"group_name", ""},
-                                                                    {"courses", QJsonObject{{"name", "فيزياء"}}}}},
-                                            {"calculated_fee", 200}},
-                                QJsonObject{{"groups", QJsonValue::Null}}});
+        QJsonArray { QJsonObject { { "groups",
+                                       QJsonObject { { "group_name", "مجموعة السبت" },
+                                           { "courses", QJsonObject { { "name", "رياضيات" } } } } },
+                         { "calculated_fee", 350.5 } },
+            QJsonObject { { "groups",
+                              QJsonObject { { "group_name", "" },
+                                  { "courses", QJsonObject { { "name", "فيزياء" } } } } },
+                { "calculated_fee", 200 } },
+            QJsonObject { { "groups", QJsonValue::Null } } });
     openStatement();
-    EXPECT_EQ(textsIn("enrolment_0"), (QStringList{"مجموعة السبت", "351 ج / شهر", "نشط"}));
-    EXPECT_EQ(textsIn("enrolment_1"), (QStringList{"فيزياء", "200 ج / شهر", "نشط"}));
-    EXPECT_EQ(textsIn("enrolment_2"), (QStringList{"مادة غير معروفة", "0 ج / شهر", "نشط"}));
+    EXPECT_EQ(textsIn("enrolment_0"), (QStringList { "مجموعة السبت", "351 ج / شهر", "نشط" }));
+    EXPECT_EQ(textsIn("enrolment_1"), (QStringList { "فيزياء", "200 ج / شهر", "نشط" }));
+    EXPECT_EQ(textsIn("enrolment_2"), (QStringList { "مادة غير معروفة", "0 ج / شهر", "نشط" }));
     EXPECT_EQ(text("noPaymentsText"), QStringLiteral("لا توجد مدفوعات"));
 }
 
 TEST_F(StudentAccountStatementScreenTest, HistoryListsEachPaymentOnItsLocalDate)
 {
-    statement.insert("payments", QJsonArray{QJsonObject{{"amount", 500}, {"paid_amount", 250.5},
-                                                        {"created_at", "2025-03-05T23:30:00Z"}},
-                                            QJsonObject{{"amount", 300}, {"created_at", "2025-02-01T10:00:00+02:00"}}});
+    statement.insert("payments",
+        QJsonArray { QJsonObject { { "amount", 500 }, { "paid_amount", 250.5 },
+                         { "created_at", "2025-03-05T23:30:00Z" } },
+            QJsonObject { { "amount", 300 }, { "created_at", "2025-02-01T10:00:00+02:00" } } });
     openStatement();
-    EXPECT_EQ(textsIn("historyRow_0"), (QStringList{"2025-03-06", "المبلغ: 500.00 ج", "المدفوع: 250.50 ج"}));
-    EXPECT_EQ(textsIn("historyRow_1"), (QStringList{"2025-02-01", "المبلغ: 300.00 ج", "المدفوع: 0.00 ج"}));
+    EXPECT_EQ(
+        textsIn("historyRow_0"), (QStringList { "2025-03-06", "المبلغ: 500.00 ج", "المدفوع: 250.50 ج" }));
+    EXPECT_EQ(textsIn("historyRow_1"), (QStringList { "2025-02-01", "المبلغ: 300.00 ج", "المدفوع: 0.00 ج" }));
     EXPECT_EQ(text("noEnrolmentsText"), QStringLiteral("لا توجد مواد مسجلة"));
 }
 
@@ -100,11 +105,13 @@ TEST_F(StudentAccountStatementScreenTest, ContentFadesInOnceOverEightHundredMill
 TEST_F(StudentAccountStatementScreenTest, AFailedReadShowsTheErrorAndRetryRecovers)
 {
     signInToCentre(QStringLiteral("c1"));
-    fake.failRoute("POST", "/rest/v1/rpc/get_student_account_statement", 500, QJsonObject{{"message", "boom"}}, 1);
+    fake.failRoute(
+        "POST", "/rest/v1/rpc/get_student_account_statement", 500, QJsonObject { { "message", "boom" } }, 1);
     open(QStringLiteral("/students/account-statement/s1"));
     waitUntilLoaded();
     EXPECT_EQ(text("statementErrorTitle"), QStringLiteral("حدث خطأ"));
-    EXPECT_TRUE(text("statementErrorText").contains(QStringLiteral("boom"))) << qPrintable(text("statementErrorText"));
+    EXPECT_TRUE(text("statementErrorText").contains(QStringLiteral("boom")))
+        << qPrintable(text("statementErrorText"));
     EXPECT_FALSE(canExport()) << "nothing was read: nothing to export";
 
     click("retryButton");
@@ -116,8 +123,9 @@ TEST_F(StudentAccountStatementScreenTest, AFailedReadShowsTheErrorAndRetryRecove
 
 TEST_F(StudentAccountStatementScreenTest, ExportAndShareHandTheStatementPdfOver)
 {
-    statement.insert("payments", QJsonArray{QJsonObject{{"amount", 150}, {"paid_amount", 99.5},
-                                                        {"created_at", "2025-03-05T23:30:00Z"}}});
+    statement.insert("payments",
+        QJsonArray { QJsonObject {
+            { "amount", 150 }, { "paid_amount", 99.5 }, { "created_at", "2025-03-05T23:30:00Z" } } });
     openStatement();
     click("exportPdfButton");
     click("shareButton");
@@ -141,7 +149,8 @@ TEST_F(StudentAccountStatementScreenTest, ExportAndShareHandTheStatementPdfOver)
 
 TEST_F(StudentAccountStatementScreenTest, AStatementWithAnUnreadableDateFailsItsExport)
 {
-    statement.insert("payments", QJsonArray{QJsonObject{{"amount", 150}, {"created_at", "yesterday"}}});
+    statement.insert(
+        "payments", QJsonArray { QJsonObject { { "amount", 150 }, { "created_at", "yesterday" } } });
     openStatement();
     click("exportPdfButton");
     EXPECT_TRUE(share->shared().isEmpty());
