@@ -93,7 +93,7 @@ TEST_F(BackupBenchmark, ExportAndRestoreOfALargeCentre)
         fake.clearRequests();
         QElapsedTimer timer;
         timer.start();
-        const BackupExportResult exported = await(BackupService::instance().exportData("C1"), 3'600'000);
+        const BackupExportResult exported = await(BackupService::instance().exportData(), 3'600'000);
         exportSeconds.push_back(timer.elapsed() / 1000.0);
         exportRequests = fake.requests().size();
         std::printf("run %d: export %lld requests, %.2f s\n", run + 1, static_cast<long long>(exportRequests),

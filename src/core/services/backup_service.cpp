@@ -124,13 +124,14 @@ BackupService &BackupService::instance()
     return service;
 }
 
-QCoro::Task<BackupExportResult> BackupService::exportData(QString centerId)
+QCoro::Task<BackupExportResult> BackupService::exportData()
 {
+    // Without a centre there is nothing to back up, and no backup is begun.
+    const QString centerId
+        = CenterScope::require(QStringLiteral("Center ID not found"), NoCenterException::Form::Message);
     Console::print(QStringLiteral("📦 [BackupService] Starting backup process for Center: ") + centerId
         + QStringLiteral("..."));
     try {
-        if (centerId.isEmpty())
-            throw MessageException(QStringLiteral("Center ID not found"));
         QList<QList<QJsonArray>> tables;
         BackupExportResult result;
         std::optional<QString> firstError;

@@ -32,10 +32,11 @@ class BackupService final
 public:
     static BackupService &instance();
 
-    // Reads every table's rows of the centre (BackupCentreRows), and writes
+    // Reads every table's rows of the current centre (BackupCentreRows), and writes
     // "kestrova_backup_<yyyyMMdd_HHmm>.json" for its owner only, replacing a file of the same minute. Fails,
-    // writing nothing, when not one table could be read or the file cannot be written.
-    QCoro::Task<BackupExportResult> exportData(QString centerId);
+    // writing nothing, when not one table could be read or the file cannot be written; without a
+    // centre, with "Center ID not found" before anything is read.
+    QCoro::Task<BackupExportResult> exportData();
     // Hands a backup file to the desktop.
     void shareBackupFile(const QString &path);
     // The ".json" file the user chose; none when the user cancels or the dialog fails.

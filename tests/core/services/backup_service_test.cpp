@@ -166,7 +166,7 @@ TEST_F(BackupServiceTest, ExportWritesTheCentresTablesWholeInOrderForItsOwnerOnl
     fake.table("students").insert(rowsOf("s", 2500, "C1"));
     fake.table("students").insert(rowsOf("x", 30, "C2"));
 
-    const BackupExportResult result = await(backup.exportData(QStringLiteral("C1")));
+    const BackupExportResult result = await(backup.exportData());
 
     EXPECT_EQ(result.path, AppPaths::documents() + "/kestrova_backup_20240305_1407.json");
     EXPECT_TRUE(result.unreadTables.isEmpty());
@@ -224,7 +224,7 @@ TEST_F(BackupServiceTest, ATableThatCannotBeReadWholeIsNamedAndStandsEmpty)
         },
         500);
 
-    const BackupExportResult result = await(backup.exportData(QStringLiteral("C1")));
+    const BackupExportResult result = await(backup.exportData());
 
     EXPECT_EQ(result.unreadTables, (QStringList { "attendance", "course_prices" }));
     const QJsonObject data = readBackup(result.path).value("data").toObject();
@@ -242,7 +242,7 @@ TEST_F(BackupServiceTest, AnExportThatCouldReadNothingFailsAndLeavesNoFile)
     seedTables();
     fake.goAway();
 
-    const std::optional<QString> failure = failureMessage(backup.exportData(QStringLiteral("C1")));
+    const std::optional<QString> failure = failureMessage(backup.exportData());
 
     ASSERT_TRUE(failure);
     EXPECT_TRUE(failure->startsWith("Failed to create backup: ")) << failure->toStdString();
@@ -259,7 +259,7 @@ TEST_F(BackupServiceTest, ASecondExportInTheSameMinuteReplacesTheFirstAndNarrows
     QFile::setPermissions(path, ownerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     clock->setNow(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 58)));
 
-    EXPECT_EQ(await(backup.exportData(QStringLiteral("C1"))).path, path);
+    EXPECT_EQ(await(backup.exportData()).path, path);
 
     EXPECT_EQ(readBackup(path).value("timestamp").toString(), "2024-03-05T14:07:58.000");
     EXPECT_EQ(QFile::permissions(path), ownerOnly);
@@ -439,7 +439,7 @@ TEST_F(BackupServiceTest, AnExportedCentreComesBackWholeAfterItsRowsWereLost)
 {
     seedTables();
     fake.table("attendance").insert(rowsOf("a", 1200, "C1"));
-    const QString path = await(backup.exportData(QStringLiteral("C1"))).path;
+    const QString path = await(backup.exportData()).path;
     for (const QString &table : BackupFile::exportedTables)
         fake.table(table).clear();
 
@@ -461,7 +461,7 @@ TEST_F(BackupServiceTest, TheCentresCoursesAreBackedUpAndRestoredAndAnOlderFiles
     fake.table("courses").insert(math);
     fake.table("courses").insert(art);
     fake.table("subjects");
-    const BackupExportResult exported = await(backup.exportData(QStringLiteral("C1")));
+    const BackupExportResult exported = await(backup.exportData());
     EXPECT_FALSE(exported.unreadTables.contains("courses"));
     EXPECT_EQ(
         readBackup(exported.path).value("data").toObject().value("courses").toArray(), QJsonArray { math })
@@ -524,7 +524,7 @@ TEST_F(BackupServiceTest, StudentsAndCourseLinksWithoutACentreOfTheirOwnAreBacke
     fake.table("teacher_courses")
         .insert(QJsonObject { { "id", "tc-art" }, { "teacher_id", "t1" }, { "course_id", "art" } });
 
-    const QString path = await(backup.exportData(QStringLiteral("C1"))).path;
+    const QString path = await(backup.exportData()).path;
 
     const QJsonObject data = readBackup(path).value("data").toObject();
     QStringList backedUp;

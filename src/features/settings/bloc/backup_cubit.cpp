@@ -2,16 +2,13 @@
 
 #include <QPointer>
 
-#include "core/error/message_exception.h"
-#include "core/providers/center_provider.h"
 #include "core/services/backup_service.h"
 #include "core/supabase/backend_requests.h"
 
 using BackendRequests::currentError;
 
-BackupCubit::BackupCubit(CenterProvider &center, QObject *parent)
+BackupCubit::BackupCubit(QObject *parent)
     : Cubit(BackupState {}, parent)
-    , m_center(center)
 {
 }
 
@@ -27,10 +24,7 @@ QCoro::Task<> BackupCubit::_performBackup()
     QPointer<BackupCubit> alive(this);
     setRunning(true);
     try {
-        const QString centerId = m_center.centerId().value_or(QString());
-        if (centerId.isEmpty())
-            throw MessageException(QStringLiteral("Center ID not found"));
-        QCoro::Task<BackupExportResult> exporting = BackupService::instance().exportData(centerId);
+        QCoro::Task<BackupExportResult> exporting = BackupService::instance().exportData();
         const BackupExportResult result = co_await std::move(exporting);
         if (!alive)
             co_return;

@@ -7,8 +7,6 @@
 #include "features/settings/bloc/settings_state.h"
 #include "platform/bloc.h"
 
-class CenterProvider;
-
 // Whether a backup or a restore of the centre's cloud tables is under way (the settings screen
 // takes no input meanwhile).
 struct BackupState
@@ -31,8 +29,7 @@ public:
     static inline const QString restoredWithErrorsPrefix
         = QStringLiteral("⚠️ تمت الاستعادة مع أخطاء في: ");
 
-    // The context outlives the holder (the root's).
-    explicit BackupCubit(CenterProvider &center, QObject *parent = nullptr);
+    explicit BackupCubit(QObject *parent = nullptr);
 
     // Exports the current centre; ignored while a backup or a restore runs.
     QCoro::Task<> _performBackup();
@@ -53,6 +50,4 @@ signals:
 
 private:
     void setRunning(bool running);
-
-    CenterProvider &m_center;
 };

@@ -1,46 +1,19 @@
 #include "features/settings/bloc/team_management_cubit.h"
 
-#include <QJsonObject>
 #include <QPointer>
 
-#include <memory>
+#include <optional>
 
-#include "core/constants/app_config.h"
-#include "core/error/message_exception.h"
 #include "core/providers/center_provider.h"
-#include "core/supabase/auth_client.h"
+#include "core/providers/center_scope.h"
 #include "core/supabase/backend_requests.h"
-#include "core/supabase/supabase_client.h"
 #include "core/supabase/supabase_client_manager.h"
-#include "core/supabase/supabase_config.h"
-#include "core/supabase/supabase_exceptions.h"
 #include "core/utils/form_validators.h"
 #include "features/settings/bloc/staff_role_catalog.h"
+#include "features/settings/data/staff_account_creation.h"
 #include "features/settings/data/team_remote_source.h"
 #include "platform/console.h"
 #include "platform/ids.h"
-
-namespace {
-
-bool isAlreadyRegistered(const AuthException &error)
-{
-    return error.statusCode() == 422 || error.message().contains(QStringLiteral("already registered"))
-        || error.message().contains(QStringLiteral("already_exists"))
-        || error.code() == u"user_already_exists";
-}
-
-// A client of its own for one sign-up, its session in memory only, so the signed-in user's session
-// in the process's client is never touched.
-std::unique_ptr<SupabaseClient> signUpClient()
-{
-    SupabaseClientOptions options;
-    options.autoRefreshToken = false;
-    options.usePkce = false;
-    return std::make_unique<SupabaseClient>(
-        SupabaseConfig::supabaseUrl(), SupabaseConfig::supabaseAnonKey(), std::move(options));
-}
-
-} // namespace
 
 TeamManagementCubit::TeamManagementCubit(CenterProvider &center, QObject *parent)
     : Cubit(TeamManagementState {}, parent)
@@ -81,10 +54,10 @@ QCoro::Task<> TeamManagementCubit::_loadTeamMembers()
     TeamManagementState loading = state();
     loading.isLoading = true;
     emitState(loading);
-    m_centerId = m_center.centerId();
+    const std::optional<QString> centerId = CenterScope::currentCenterId();
     Console::print(
-        QStringLiteral("👥 [Team] Loading team for center: ") + m_centerId.value_or(QStringLiteral("null")));
-    if (!m_centerId) {
+        QStringLiteral("👥 [Team] Loading team for center: ") + centerId.value_or(QStringLiteral("null")));
+    if (!centerId) {
         // Nothing to list without a centre: the empty state, not a spinner that never stops.
         Console::print(QStringLiteral("🔴 [Team] Center ID is null"));
         TeamManagementState empty = state();
@@ -95,8 +68,7 @@ QCoro::Task<> TeamManagementCubit::_loadTeamMembers()
     }
     try {
         const std::optional<AuthUser> user = SupabaseClientManager::currentUser();
-        QCoro::Task<QList<TeamMember>> reading
-            = TeamRemoteSource::loadMembers(*m_centerId, user ? user->id : QString());
+        QCoro::Task<QList<TeamMember>> reading = TeamRemoteSource::loadMembers(user ? user->id : QString());
         QList<TeamMember> members = co_await std::move(reading);
         Console::print(QStringLiteral("👥 [Team] Loaded %1 members").arg(members.size()));
         if (!alive)
@@ -166,60 +138,6 @@ QCoro::Task<> TeamManagementCubit::_deleteMember(QString memberId)
         emit notice(QStringLiteral("تم حذف العضو"), TeamNoticeKind::info);
 }
 
-QCoro::Task<QString> TeamManagementCubit::accountFor(QString centerId, QString loginEmail, QString password,
-    QString name, QString phone, QString role, std::shared_ptr<bool> isNew)
-{
-    std::unique_ptr<SupabaseClient> client = signUpClient();
-    const QJsonObject metadata { { "full_name", name }, { "role", role }, { "center_id", centerId },
-        { "phone", phone } };
-    std::optional<AuthResponse> signedUp;
-    bool alreadyRegistered = false;
-    try {
-        QCoro::Task<AuthResponse> signingUp = client->auth().signUp(loginEmail, password, metadata);
-        signedUp = co_await std::move(signingUp);
-    } catch (const AuthException &error) {
-        if (!isAlreadyRegistered(error)) {
-            client->close();
-            throw;
-        }
-        alreadyRegistered = true;
-    }
-    if (!alreadyRegistered) {
-        client->close();
-        if (!signedUp->user)
-            throw MessageException(QStringLiteral("فشل إنشاء الحساب"));
-        Console::print(QStringLiteral("👥 [Team] Auth user created: ") + signedUp->user->id);
-        *isNew = true;
-        co_return signedUp->user->id;
-    }
-
-    Console::print(QStringLiteral("👥 [Team] User already in auth, recovering..."));
-    QCoro::Task<std::optional<QString>> lookingUp
-        = TeamRemoteSource::findMemberId(centerId, phone, FormValidators::asciiDigits(phone));
-    const std::optional<QString> existing = co_await std::move(lookingUp);
-    if (existing) {
-        client->close();
-        Console::print(QStringLiteral("👥 [Team] Found existing user in DB: ") + *existing);
-        *isNew = false;
-        co_return *existing;
-    }
-    try {
-        // An earlier press of this dialog made the account before a later step failed.
-        QCoro::Task<AuthResponse> signingIn = client->auth().signInWithPassword(loginEmail, password);
-        const AuthResponse signedIn = co_await std::move(signingIn);
-        client->close();
-        const QString id = signedIn.user ? signedIn.user->id : QString();
-        Console::print(QStringLiteral("👥 [Team] Got user ID via sign-in: ") + id);
-        *isNew = true;
-        co_return id;
-    } catch (const AuthException &) {
-        client->close();
-        Console::print(QStringLiteral("👥 [Team] Cannot sign in — different password"));
-        throw MessageException(
-            QStringLiteral("هذا الرقم مسجل مسبقاً بكلمة مرور مختلفة. جرب رقماً آخر أو تواصل مع الدعم."));
-    }
-}
-
 QCoro::Task<> TeamManagementCubit::_createMember(QString name, QString phone, QString role, QString password)
 {
     if (state().isCreating)
@@ -234,7 +152,7 @@ QCoro::Task<> TeamManagementCubit::_createMember(QString name, QString phone, QS
         emit notice(QStringLiteral("رقم الهاتف غير صالح"), TeamNoticeKind::info);
         co_return;
     }
-    if (!m_centerId) {
+    if (!CenterScope::currentCenterId()) {
         // An account bound to no centre would reach nobody's team.
         Console::print(QStringLiteral("🔴 [Team] Error creating member: Exception: السنتر غير معرف"));
         emit notice(QStringLiteral("فشل إنشاء العضو: Exception: السنتر غير معرف"), TeamNoticeKind::failure);
@@ -247,20 +165,11 @@ QCoro::Task<> TeamManagementCubit::_createMember(QString name, QString phone, QS
     TeamManagementState creating = state();
     creating.isCreating = true;
     emitState(creating);
-    bool created = false;
-    const auto isNew = std::make_shared<bool>(false);
+    std::optional<StaffAccountCreation::Created> created;
     try {
-        const QString centerId = *m_centerId;
-        const QString loginEmail = FormValidators::staffLoginEmail(phone, AppConfig::staffLoginDomain());
-        Console::print(QStringLiteral("👥 [Team] Creating member: %1 with role: %2").arg(loginEmail, role));
-        QCoro::Task<QString> finding = accountFor(centerId, loginEmail, password, name, phone, role, isNew);
-        const QString memberId = co_await std::move(finding);
-        if (memberId.isEmpty())
-            throw MessageException(QStringLiteral("فشل الحصول على معرف المستخدم"));
-        QCoro::Task<> writing = TeamRemoteSource::upsertUserRecord({ memberId, name, phone, role, centerId });
-        co_await std::move(writing);
-        Console::print(QStringLiteral("👥 [Team] Member created successfully"));
-        created = true;
+        QCoro::Task<StaffAccountCreation::Created> making
+            = StaffAccountCreation::create(name, phone, role, password);
+        created = co_await std::move(making);
     } catch (const std::exception &) {
         const QString error = BackendRequests::currentError();
         Console::print(QStringLiteral("🔴 [Team] Error creating member: ") + error);
@@ -279,7 +188,7 @@ QCoro::Task<> TeamManagementCubit::_createMember(QString name, QString phone, QS
     co_await std::move(reloading);
     if (!alive)
         co_return;
-    if (*isNew)
+    if (created->isNew)
         emit accessReady({ name, phone, password, role });
     else
         emit notice(QStringLiteral("تم إضافة %1 إلى الفريق بنجاح").arg(name), TeamNoticeKind::success);

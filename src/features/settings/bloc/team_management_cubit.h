@@ -4,9 +4,6 @@
 #include <QList>
 #include <QString>
 
-#include <memory>
-#include <optional>
-
 #include "features/settings/data/team_member.h"
 #include "platform/bloc.h"
 
@@ -69,11 +66,5 @@ signals:
 private:
     bool managerMayWrite() const;
     const TeamMember *member(const QString &memberId) const;
-    // The id of the member's sign-in account, made now or found; sets `isNew`. Touches nothing of
-    // the holder, which may be gone before it ends.
-    static QCoro::Task<QString> accountFor(QString centerId, QString loginEmail, QString password,
-        QString name, QString phone, QString role, std::shared_ptr<bool> isNew);
-
     CenterProvider &m_center;
-    std::optional<QString> m_centerId;
 };

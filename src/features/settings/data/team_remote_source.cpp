@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include "core/providers/center_scope.h"
 #include "core/supabase/backend_requests.h"
 #include "core/supabase/postgrest_builder.h"
 #include "core/supabase/postgrest_filter.h"
@@ -22,8 +23,10 @@ QJsonObject rowOf(const StaffRecord &record)
 
 } // namespace
 
-QCoro::Task<QList<TeamMember>> loadMembers(QString centerId, QString signedInUserId)
+QCoro::Task<QList<TeamMember>> loadMembers(QString signedInUserId)
 {
+    const QString centerId
+        = CenterScope::require(QStringLiteral("السنتر غير معرف"), NoCenterException::Form::Message);
     PostgrestBuilder read = BackendRequests::from(users);
     read.select(QStringLiteral("id, full_name, phone, role, is_active, created_at"))
         .eq(QStringLiteral("default_center_id"), centerId)

@@ -12,11 +12,13 @@
 // Every call throws the backend's error.
 namespace TeamRemoteSource {
 
-// The accounts of the centre but `signedInUserId` (students are not staff), newest first.
-QCoro::Task<QList<TeamMember>> loadMembers(QString centerId, QString signedInUserId);
+// The accounts of the current centre but `signedInUserId` (students are not staff), newest first;
+// without a centre, "السنتر غير معرف".
+QCoro::Task<QList<TeamMember>> loadMembers(QString signedInUserId);
 QCoro::Task<> updateRole(QString memberId, QString role);
 QCoro::Task<> deactivate(QString memberId);
-// The id of the centre's account whose phone is `phone` or `digits`; several fail the look-up.
+// The id of the account of `centerId` whose phone is `phone` or `digits`; several fail the look-up.
+// The centre is the caller's, read once for all the steps of one member's making.
 QCoro::Task<std::optional<QString>> findMemberId(QString centerId, QString phone, QString digits);
 
 // The users row that binds a staff account to the centre, active.

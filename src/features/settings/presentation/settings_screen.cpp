@@ -70,7 +70,6 @@ SettingsScreen::SettingsScreen(
     : QWidget(parent)
     , m_center(center)
     , m_cubit(center, settings)
-    , m_backup(center)
     , m_settings(settings)
     , m_slots(std::move(sectionSlots))
 {

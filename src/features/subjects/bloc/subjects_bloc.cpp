@@ -6,18 +6,15 @@
 
 #include "core/error/app_exceptions.h"
 #include "core/supabase/backend_requests.h"
-#include "features/settings/data/settings_remote_source.h"
 #include "features/settings/data/settings_repository.h"
 #include "features/subjects/data/subjects_repository.h"
 
 using BackendRequests::currentError;
 
-SubjectsBloc::SubjectsBloc(
-    QString centerId, SubjectsRepository &repository, SettingsRepository *cachedPrices, QObject *parent)
+SubjectsBloc::SubjectsBloc(SubjectsRepository &repository, SettingsRepository &prices, QObject *parent)
     : Bloc(SubjectsState {}, parent)
-    , m_centerId(std::move(centerId))
     , m_repository(repository)
-    , m_cachedPrices(cachedPrices)
+    , m_prices(prices)
 {
     on<LoadSubjects>([this](LoadSubjects event) { return _onLoadSubjects(event); }, EventPolicy::Serial);
     on<AddSubject>([this](AddSubject event) { return _onAddSubject(std::move(event)); }, EventPolicy::Serial);
@@ -32,17 +29,19 @@ QCoro::Task<> SubjectsBloc::_onLoadSubjects(LoadSubjects)
     QPointer<SubjectsBloc> alive(this);
     // The lists stay while loading, so a reload keeps them on screen.
     emitState(state().copyWith(SubjectsStatus::loading));
-    SettingsRemoteSource settings;
     std::optional<QList<Subject>> subjects;
     std::optional<QList<CoursePrice>> prices;
     std::optional<QString> failure;
+    // Both reads are sent before either answer is awaited, and both are awaited whatever the
+    // other's outcome, so that neither is left running once the load has ended.
+    QCoro::Task<QList<Subject>> subjectsRead = m_repository.getSubjects();
+    QCoro::Task<QList<CoursePrice>> pricesRead = m_prices.getCoursePrices();
     try {
-        // Both reads are sent before either answer is awaited; the price read never fails, so
-        // both have ended before the subjects' failure, if any, is handled.
-        QCoro::Task<QList<Subject>> subjectsRead = m_repository.getSubjects();
-        QCoro::Task<QList<CoursePrice>> pricesRead
-            = m_cachedPrices ? m_cachedPrices->getCoursePrices() : settings.getCoursePrices(m_centerId);
         prices = co_await std::move(pricesRead);
+    } catch (...) {
+        failure = currentError();
+    }
+    try {
         subjects = co_await std::move(subjectsRead);
     } catch (...) {
         failure = currentError();

@@ -17,11 +17,10 @@ class SubjectsRepository;
 class SubjectsBloc final : public Bloc<SubjectsEvent, SubjectsState>
 {
 public:
-    // `repository` must outlive the holder (the root scope's one does). With `cachedPrices` the
-    // course prices are read through it, so that they are still shown offline from its cache;
-    // without, straight from the backend on every load (none offline).
-    SubjectsBloc(QString centerId, SubjectsRepository &repository, SettingsRepository *cachedPrices = nullptr,
-        QObject *parent = nullptr);
+    // `repository` and `prices` must outlive the holder (the root scope's ones do). The course
+    // prices are read through `prices`, so that they are still shown offline from its cache; both
+    // read the centre chosen on this machine.
+    SubjectsBloc(SubjectsRepository &repository, SettingsRepository &prices, QObject *parent = nullptr);
 
 private:
     QCoro::Task<> _onLoadSubjects(LoadSubjects event);
@@ -31,7 +30,6 @@ private:
     // After a change: a reload when it succeeded, else the failure with its text.
     void _settleChange(std::optional<QString> failure);
 
-    QString m_centerId;
     SubjectsRepository &m_repository;
-    SettingsRepository *m_cachedPrices;
+    SettingsRepository &m_prices;
 };

@@ -17,13 +17,12 @@ SubjectsScreen::SubjectsScreen(
     setObjectName(QStringLiteral("subjectsScreen"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(
-        new CentreGate(m_center, [this](const QString &centerId) { return makePage(centerId); }));
+    layout->addWidget(new CentreGate(m_center, [this](const QString &) { return makePage(); }));
 }
 
-QWidget *SubjectsScreen::makePage(const QString &centerId)
+QWidget *SubjectsScreen::makePage()
 {
-    m_bloc = new SubjectsBloc(centerId, m_repository, &m_prices, this);
+    m_bloc = new SubjectsBloc(m_repository, m_prices, this);
     m_view = new SubjectsView(*m_bloc, m_center);
     // Sent once the screen has been placed in its window, so that a load failing at once
     // still has a window for its notice.

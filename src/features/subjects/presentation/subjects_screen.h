@@ -25,7 +25,8 @@ public:
     SubjectsBloc *bloc() const { return m_bloc; }
 
 private:
-    QWidget *makePage(const QString &centerId);
+    // Made once a centre is known; the page's reads take it from the centre scope.
+    QWidget *makePage();
 
     SubjectsRepository &m_repository;
     SettingsRepository &m_prices;

@@ -5,18 +5,16 @@
 
 #include <gtest/gtest.h>
 
-#include "core/providers/center_provider.h"
 #include "platform/app_paths.h"
 #include "support/await.h"
 
 namespace {
 
-// The backup's state holder while the centre context holds no centre.
+// The backup's state holder while no centre is chosen on this machine nor named by a user.
 class BackupCubitWithoutCentreTest : public ::testing::Test
 {
 protected:
-    CenterProvider center;
-    BackupCubit cubit { center };
+    BackupCubit cubit;
     QSignalSpy notices { &cubit, &BackupCubit::notice };
     QSignalSpy created { &cubit, &BackupCubit::backupCreated };
 };

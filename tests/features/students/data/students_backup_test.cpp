@@ -48,7 +48,7 @@ TEST_F(StudentsBackupTest, AStudentAddedHereIsInTheCentresBackupAndComesBackFrom
     EXPECT_EQ(fake.table("students").find("id", "added")->value("center_id").toString(), centerId)
         << "the row names its centre, as the centre's other students do";
 
-    const QString path = await(BackupService::instance().exportData(centerId)).path;
+    const QString path = await(BackupService::instance().exportData()).path;
     QStringList ids = backedUpStudents(path);
     ids.sort();
     EXPECT_EQ(ids, (QStringList { "added", "imported" }));

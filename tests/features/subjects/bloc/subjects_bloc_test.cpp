@@ -1,5 +1,6 @@
 #include "features/subjects/bloc/subjects_bloc.h"
 
+#include "features/settings/data/settings_repository.h"
 #include "features/subjects/data/subjects_data_fixture.h"
 #include "features/subjects/data/subjects_repository.h"
 
@@ -45,7 +46,8 @@ protected:
     }
 
     SubjectsRepository repository { NetworkMonitor::instance() };
-    SubjectsBloc bloc { centerId, repository };
+    SettingsRepository prices { NetworkMonitor::instance() };
+    SubjectsBloc bloc { repository, prices };
     QList<SubjectsState> states;
 };
 
