@@ -6,6 +6,8 @@
 #include <QJsonDocument>
 #include <QSet>
 
+#include <exception>
+
 #include "core/error/app_exceptions.h"
 #include "core/error/record_not_found_exception.h"
 #include "core/providers/center_scope.h"
@@ -160,8 +162,25 @@ QCoro::Task<QList<Student>> StudentsRemoteSource::_getStudentsLegacy(QString cen
     QHash<QString, QJsonObject> users;
     QHash<QString, QJsonObject> studentRows;
     if (usersRead) {
-        const QJsonArray rows = co_await std::move(*usersRead);
-        users = indexById(rows);
+        // A failed first read still waits for the second: left running, its reply could outlive
+        // the client it holds, and its frame would never end.
+        std::exception_ptr usersFailure;
+        try {
+            const QJsonArray rows = co_await std::move(*usersRead);
+            users = indexById(rows);
+        } catch (...) {
+            usersFailure = std::current_exception();
+        }
+        if (usersFailure) {
+            if (studentsRead) {
+                try {
+                    co_await std::move(*studentsRead);
+                } catch (...) {
+                    // The first failure is the one passed on.
+                }
+            }
+            std::rethrow_exception(usersFailure);
+        }
     }
     if (studentsRead) {
         const QJsonArray rows = co_await std::move(*studentsRead);

@@ -1,6 +1,8 @@
 #include "features/students/data/students_remote_source.h"
 
 #include "core/error/record_not_found_exception.h"
+#include "core/supabase/supabase_client.h"
+#include "core/supabase/supabase_client_manager.h"
 #include "core/supabase/transient_failure.h"
 #include "features/students/data/students_data_fixture.h"
 #include "platform/key_value_store.h"
@@ -94,6 +96,25 @@ TEST_F(StudentsRemoteReadsTest, WithoutTheProcedureJoinsEnrolmentsUsersAndStuden
     EXPECT_EQ(students[0].discountType, "percentage");
     EXPECT_EQ(students[0].discountValue, 10);
     EXPECT_TRUE(console.contains("⚠️ [StudentsRemote] RPC Failed - Fallback to Legacy Query: "));
+}
+
+TEST_F(StudentsRemoteReadsTest, AFailedUsersReadOfTheFallbackEndsTheStudentsReadBeforeItIsPassedOn)
+{
+    fake.table("users").insert(QJsonObject { { "id", "u1" }, { "full_name", "سارة" } });
+    for (int i = 1; i <= 3; ++i)
+        addBackendStudent(QStringLiteral("s%1").arg(i), QStringLiteral("طالب %1").arg(i), centerId,
+            { { "student_user_id", "u1" } });
+    fake.failRoute(
+        "GET", "/rest/v1/users", 500, QJsonObject { { "code", "XX000" }, { "message", "users down" } });
+
+    try {
+        await(remote.getStudents());
+        ADD_FAILURE() << "a roster was answered without its users";
+    } catch (const std::exception &error) {
+        EXPECT_TRUE(QString::fromUtf8(error.what()).contains("users down")) << error.what();
+    }
+    EXPECT_FALSE(SupabaseClientManager::sharedClient()->hasRunningRequests())
+        << "the students read still runs after the failure was passed on";
 }
 
 TEST_F(StudentsRemoteReadsTest, TheFallbackRosterIsFilteredAndPagedHere)
