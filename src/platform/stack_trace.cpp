@@ -113,6 +113,10 @@ QString demangled(const char *name)
     return QString::fromUtf8(status == 0 && readable ? readable.get() : name);
 }
 
+// Frames that may stand before the logger's own at the top of a stack (an interceptor of
+// backtrace() in a sanitizer's runtime).
+constexpr qsizetype maxLeadingForeignFrames = 2;
+
 bool isLoggerFrame(const QString &function)
 {
     return function.startsWith(QLatin1String("AppLogger::"))
@@ -143,14 +147,21 @@ QString StackTrace::current()
 {
     void *frames[maxFrames];
     const int count = backtrace(frames, maxFrames);
+    QStringList texts;
+    texts.reserve(count);
+    for (int i = 0; i < count; ++i)
+        texts.append(frameText(frames[i], i > 0));
+    // The logger's own frames lead, unless a sanitizer's stand-in for backtrace() stands before them:
+    // everything up to the end of the logger's first run is left out.
+    qsizetype first = 0;
+    while (first < texts.size() && first < maxLeadingForeignFrames && !isLoggerFrame(texts.at(first)))
+        ++first;
+    if (first == texts.size() || !isLoggerFrame(texts.at(first)))
+        first = 0;
+    while (first < texts.size() && isLoggerFrame(texts.at(first)))
+        ++first;
     QStringList lines;
-    bool leading = true;
-    for (int i = 0; i < count; ++i) {
-        const QString frame = frameText(frames[i], i > 0);
-        if (leading && isLoggerFrame(frame))
-            continue;
-        leading = false;
-        lines.append(QStringLiteral("#%1 %2").arg(lines.size()).arg(frame));
-    }
+    for (qsizetype i = first; i < texts.size(); ++i)
+        lines.append(QStringLiteral("#%1 %2").arg(lines.size()).arg(texts.at(i)));
     return lines.join(QLatin1Char('\n'));
 }
