@@ -66,19 +66,19 @@ QCoro::Task<DashboardSummary> DashboardRepository::getDashboardSummary(bool forc
 {
     const QString centerId = CenterScope::currentOrEmpty();
     const CacheFirstRead<QJsonObject> cacheFirst {
-        QStringLiteral("DashboardRepo"),
-        QStringLiteral("dashboard"),
-        [centerId] { return _loadFromCache(centerId); },
-        [centerId] { return _isCacheFresh(centerId); },
-        [remote = m_remote, centerId] { return remote->getDashboardSummary(centerId); },
-        [centerId](const QJsonObject &summary) { _saveToCache(summary, centerId); },
-        {
-            QStringLiteral("No cache available offline, returning local figures only"),
-            QStringLiteral("Serving cached dashboard offline with local overlay"),
-            QStringLiteral("Serving fresh cache with local overlay"),
-            QStringLiteral("Remote dashboard loaded & cached"),
+        .tag = QStringLiteral("DashboardRepo"),
+        .noun = QStringLiteral("dashboard"),
+        .loadCache = [centerId] { return _loadFromCache(centerId); },
+        .isCacheFresh = [centerId] { return _isCacheFresh(centerId); },
+        .fetch = [remote = m_remote, centerId] { return remote->getDashboardSummary(centerId); },
+        .saveCache = [centerId](const QJsonObject &summary) { _saveToCache(summary, centerId); },
+        .lines = {
+            .offlineEmpty = QStringLiteral("No cache available offline, returning local figures only"),
+            .offlineServed = QStringLiteral("Serving cached dashboard offline with local overlay"),
+            .freshServed = QStringLiteral("Serving fresh cache with local overlay"),
+            .remoteLoaded = QStringLiteral("Remote dashboard loaded & cached"),
         },
-        true,
+        .rereadForFallback = true,
     };
     QCoro::Task<std::optional<QJsonObject>> read = cacheFirst.read(m_network.isOnline(), forceRefresh);
     const std::weak_ptr<const bool> repositoryAlive = m_lifetime;
