@@ -140,7 +140,9 @@ int main(int argc, char *argv[])
         kStudents, double(filling.elapsed()) / 1000);
 
     PaymentRepository payments(NetworkMonitor::instance());
-    InventoryCubit cubit(std::make_shared<InventoryRepositoryImpl>(database), payments, QStringLiteral("c1"));
+    // The data layer reads the centre chosen on this machine.
+    KeyValueStore::instance().setString(QStringLiteral("selected_center_id"), QStringLiteral("c1"));
+    InventoryCubit cubit(std::make_shared<InventoryRepositoryImpl>(database), payments);
     // The first load makes every sale's date for the first time (the C library's zone look-ups);
     // later loads find them made. Both are shown.
     QElapsedTimer firstLoad;

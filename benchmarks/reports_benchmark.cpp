@@ -30,6 +30,7 @@
 #include "features/reports/data/students_report_merge.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/key_value_store.h"
 #include "support/await.h"
 #include "support/fake_backend.h"
 #include "support/fake_backend_client.h"
@@ -58,6 +59,8 @@ class ReportsBenchmark : public ::testing::Test
 protected:
     ReportsBenchmark()
     {
+        // The reports read the centre chosen on this machine.
+        KeyValueStore::instance().setString(QStringLiteral("selected_center_id"), kCentre);
         const QStringList grades = EducationalStages::allGrades();
         const char *const statuses[] = { "accepted", "accepted", "accepted", "suspended", "rejected" };
         QJsonArray enrolments, students, users;
@@ -100,13 +103,13 @@ TEST_F(ReportsBenchmark, StudentsReportOfFiveThousandEnrolments)
 {
     ReportsRepository repository;
     fake.clearRequests();
-    const QList<Student> all = await(repository.getStudentsReport(kCentre, {}), 120'000);
+    const QList<Student> all = await(repository.getStudentsReport({}), 120'000);
     ASSERT_EQ(all.size(), kEnrolments);
     const qsizetype requests = fake.requests().size();
     qsizetype longestQuery = 0;
     for (const FakeRequest &request : fake.requests())
         longestQuery = std::max(longestQuery, request.rawQuery.size());
-    const double wholeMs = medianMs([&] { await(repository.getStudentsReport(kCentre, {}), 120'000); });
+    const double wholeMs = medianMs([&] { await(repository.getStudentsReport({}), 120'000); });
 
     // The answers as the repository receives them, read once.
     const QJsonArray enrolments
