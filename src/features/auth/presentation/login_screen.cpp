@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -200,6 +201,12 @@ void LoginScreen::buildUi()
     });
     connect(forgot, &QPushButton::clicked, this, &LoginScreen::onForgotPasswordClicked);
     connect(m_loginButton, &AppButton::clicked, this, &LoginScreen::onLoginClicked);
+    // Enter in either field signs in, as the button would; not while a sign-in is under way.
+    for (LabelledField *field : { m_identifierField, m_passwordField })
+        connect(field->input(), &QLineEdit::returnPressed, this, [this] {
+            if (m_loginButton->isEnabled() && !m_loginButton->isLoading())
+                onLoginClicked();
+        });
     connect(registerRow->link(), &QPushButton::clicked, this,
         [this] { emit navigationRequested(AppRoutes::signup); });
 

@@ -2,7 +2,9 @@
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include "auth_screen_fixture.h"
 #include "core/constants/app_config.h"
@@ -149,6 +151,27 @@ TEST_F(LoginScreenTest, ASuccessfulSignInStartsTheCentreContextAndGoesToTheDashb
     EXPECT_EQ(center.centerId(), QStringLiteral("c-1"));
     // The holder's success message is not shown.
     EXPECT_EQ(snackBarText(), QString());
+}
+
+TEST_F(LoginScreenTest, EnterInEitherFieldSignsInOnceAsTheButtonWould)
+{
+    addCentreAdmin(QStringLiteral("owner@center.test"), QStringLiteral("c-1"), QStringLiteral("approved"));
+    open();
+    // Enter on a half-filled form checks it, as the button does, and sends nothing.
+    type("identifierField", QStringLiteral("owner@center.test"));
+    QTest::keyClick(find<QLineEdit>("identifierField"), Qt::Key_Return);
+    EXPECT_EQ(errorUnder("passwordField"), QStringLiteral("كلمة المرور مطلوبة"));
+    EXPECT_EQ(authRequests("token"), 0);
+
+    type("passwordField", kPassword);
+    QTest::keyClick(find<QLineEdit>("passwordField"), Qt::Key_Return);
+    EXPECT_TRUE(find<AppButton>("loginButton")->isLoading());
+    // A second Enter while the first sign-in is under way sends no second request.
+    QTest::keyClick(find<QLineEdit>("passwordField"), Qt::Key_Enter);
+    ASSERT_TRUE(drive([&] { return !navigations.isEmpty(); }));
+    EXPECT_EQ(navigations, QStringList { QStringLiteral("/dashboard") });
+    EXPECT_EQ(authRequests("token"), 1);
+    EXPECT_EQ(sentEmail(), QStringLiteral("owner@center.test"));
 }
 
 TEST_F(LoginScreenTest, ACentreAwaitingApprovalLeadsToThePendingScreen)
