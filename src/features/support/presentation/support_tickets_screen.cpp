@@ -96,11 +96,17 @@ void SupportTicketsScreen::render(const SupportTicketsState &state)
         return;
     m_shown = state.tickets;
     LayoutClearing::clearLater(m_cards);
+    TicketCard *last = nullptr;
     for (const SupportTicket &ticket : state.tickets) {
         auto *card = new TicketCard(ticket);
         connect(card, &TicketCard::clicked, this, &SupportTicketsScreen::openTicket);
         m_cards->addWidget(card);
+        last = card;
     }
+    // New cards join the end of the window's Tab order, after the floating button made with the
+    // page; the button stands below the list, so Tab meets it after the last ticket.
+    if (last)
+        QWidget::setTabOrder(last, m_newTicket);
 }
 
 void SupportTicketsScreen::openCreateDialog()

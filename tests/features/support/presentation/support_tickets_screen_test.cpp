@@ -127,6 +127,28 @@ TEST_F(SupportTicketsScreenTest, TheEmptyListInvitesANewTicketAndACardOpensTheCo
     EXPECT_TRUE(drive([this] { return router->location() == "/support/t1"; }));
 }
 
+TEST_F(SupportTicketsScreenTest, TabMeetsEveryTicketBeforeTheNewTicketButton)
+{
+    addTicket("t1", "الطابعة", "open", "medium", "2024-03-05T12:00:00Z");
+    addTicket("t2", "الشبكة", "open", "medium", "2024-03-06T12:00:00Z");
+    openList();
+    ASSERT_TRUE(drive([this] { return visible<TicketCard>().size() == 2; }));
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const QList<TicketCard *> cards = visible<TicketCard>();
+    QWidget *button = find<QWidget>("newTicketButton");
+
+    cards.first()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(cards.first(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), cards.last());
+    QWidget *focused = required(QApplication::focusWidget(), "the focused control after the first ticket");
+    QTest::keyClick(focused, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), button) << "Tab from the last ticket";
+    focused = required(QApplication::focusWidget(), "the focused control after the last ticket");
+    QTest::keyClick(focused, Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), cards.last()) << "Shift+Tab from the button";
+}
+
 TEST_F(SupportTicketsScreenTest, TheDialogStartsOnTechnicalAndMediumAndRefusesBlankTexts)
 {
     openList();
