@@ -8,6 +8,28 @@
 #include "core/monitoring/app_logger.h"
 #include "core/providers/center_provider.h"
 #include "features/reports/data/reports_repository.h"
+#include "platform/async.h"
+
+namespace {
+
+// What the page says of a failed read: the server's own message when it answered, our words when no
+// answer came (the socket's text, "SocketException: Connection refused", stays in the log).
+QString shownText(const std::exception_ptr &failure)
+{
+    bool answered = true;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const NetworkException &) {
+        answered = false;
+    } catch (const TimeoutException &) {
+        answered = false;
+    } catch (...) {
+    }
+    return answered ? errorText(failure)
+                    : QStringLiteral("تعذر الاتصال بالخادم. يرجى التحقق من اتصالك والمحاولة مجدداً.");
+}
+
+} // namespace
 
 AuditLogBloc::AuditLogBloc(ReportsRepository &repository, CenterProvider &center, QObject *parent)
     : Bloc(AuditLogState {}, parent)
@@ -50,7 +72,7 @@ QCoro::Task<> AuditLogBloc::_loadLogs()
             co_return;
         AuditLogState failed;
         failed.isLoading = false;
-        failed.errorText = errorText(failure);
+        failed.errorText = shownText(failure);
         emitState(failed);
         co_return;
     }

@@ -192,6 +192,25 @@ TEST_F(AuditLogScreenTest, AFailedReadShowsTheErrorBodyAndItsRetryReadsAgain)
     EXPECT_EQ(fake.requestsTo("GET", "/rest/v1/audit_logs").size(), 2);
 }
 
+// With the server out of reach the page says so in its own words; the socket's text is for the log.
+TEST_F(AuditLogScreenTest, AnUnreachableServerIsToldInTheProgramsWords)
+{
+    signInWithRole("owner");
+    fake.goAway();
+    AppLogger::reset();
+    openAuditLog();
+    ASSERT_TRUE(drive([this] { return shown("reportErrorCard") != nullptr; }));
+
+    const QString shownText = find<QLabel>("reportErrorText")->text();
+    EXPECT_EQ(shownText, QStringLiteral("تعذر الاتصال بالخادم. يرجى التحقق من اتصالك والمحاولة مجدداً."));
+    EXPECT_FALSE(shownText.contains("Exception"));
+    const QList<LogEntry> logged = loggedWith("[FinancialSecurityLogsScreen]");
+    ASSERT_EQ(logged.size(), 2);
+    EXPECT_TRUE(logged[1].data.value("value").toString().contains("SocketException"))
+        << logged[1].data.value("value").toString().toStdString();
+    fake.comeBack();
+}
+
 TEST_F(AuditLogScreenTest, AnEmptyTrailIsTheCalmBody)
 {
     signInWithRole("manager");
