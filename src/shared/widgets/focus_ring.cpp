@@ -24,8 +24,14 @@ void FocusRing::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(ThemeManager::instance().theme().components.accent, 2));
     painter.setBrush(Qt::NoBrush);
+    const auto &components = ThemeManager::instance().theme().components;
     const qreal radius = qMin<qreal>(12, qMin(width(), height()) / 2.0);
+    painter.setPen(QPen(components.accent, 2));
     painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), radius, radius);
+    // A line of the surface's colour inside the accent one: a control filled with the accent
+    // (every primary button) would otherwise hide its ring.
+    painter.setPen(QPen(components.surface, 1.5));
+    const qreal inner = qMax<qreal>(0, radius - 2);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(2.75, 2.75, -2.75, -2.75), inner, inner);
 }

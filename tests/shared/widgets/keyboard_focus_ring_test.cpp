@@ -4,6 +4,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "shared/widgets/focus_ring.h"
 #include "shared/widgets/key_activation.h"
 #include "support/missing_widget.h"
@@ -101,6 +104,28 @@ TEST_F(KeyboardFocusRingTest, TabDrawsOneRingOverTheControlItReaches)
     second->resize(200, 60);
     EXPECT_EQ(ringsShownOn(second).value(0, nullptr) ? ringsShownOn(second).first()->geometry() : QRect(),
         second->rect());
+}
+
+// A primary button is filled with the accent colour the ring is drawn in: the ring must still show.
+TEST_F(KeyboardFocusRingTest, TheRingShowsOnAControlFilledWithItsOwnColour)
+{
+    const QColor accent = ThemeManager::instance().theme().components.accent;
+    first->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; }").arg(accent.name()));
+    press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), first);
+    ASSERT_EQ(ringsShownOn(first).size(), 1) << "no ring over the accent button";
+
+    // Across the ring's width at the middle of the start edge, some pixel stands clearly apart
+    // from the accent.
+    const QImage image = first->grab().toImage();
+    int farthest = 0;
+    for (int x = 0; x < 6; ++x) {
+        const QColor pixel = image.pixelColor(x, image.height() / 2);
+        farthest = std::max(farthest,
+            std::abs(pixel.red() - accent.red()) + std::abs(pixel.green() - accent.green())
+                + std::abs(pixel.blue() - accent.blue()));
+    }
+    EXPECT_GT(farthest, 150) << "the ring cannot be told from the button";
 }
 
 TEST_F(KeyboardFocusRingTest, AClickShowsNoRing)
