@@ -24,7 +24,7 @@ inline const QString &initialChoice()
     return centerStaff;
 }
 
-// The label on a user's card: the offered roles by name, any other role by its key.
+// The label on a user's card: every role by its Arabic name, a role nobody named by its key.
 QString cardLabel(const QString &role);
 // Whether the card's chip is highlighted (the platform's own administrator roles).
 bool isHighlighted(const QString &role);

@@ -105,6 +105,8 @@ TEST_F(UsersPageTest, EachCardShowsWhatItsAccountHasAndTheRoleOnItsChip)
     addUser("u-acc", "منى", std::nullopt, "", "accountant", 3);
     addUser("u-blank", "", QString(""), "0102", "center_admin", 2);
     addUser("u-staff", "علي", std::nullopt, "0103", "center_staff", 1);
+    addUser("u-desk", "هدى", std::nullopt, "0104", "reception", 0);
+    addUser("u-odd", "زياد", std::nullopt, "0105", "night_guard", 0);
     signInToCentre();
     openPage();
     EXPECT_EQ(shown("usersEmptyTitle"), nullptr);
@@ -118,8 +120,10 @@ TEST_F(UsersPageTest, EachCardShowsWhatItsAccountHasAndTheRoleOnItsChip)
         const char *chip;
         bool highlighted;
     } cases[] = {
-        { "u-super", "S", true, true, "super_admin", true },
-        { "u-acc", "م", false, false, "accountant", false },
+        { "u-super", "S", true, true, "مدير النظام", true },
+        { "u-acc", "م", false, false, "محاسب", false },
+        { "u-desk", "ه", false, true, "استقبال", false },
+        { "u-odd", "ز", false, true, "night_guard", false },
         { "u-blank", "", false, true, "مدرس (صاحب المنصة)", true },
         { "u-staff", "ع", false, true, "مساعد", false },
     };
