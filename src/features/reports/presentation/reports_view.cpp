@@ -347,6 +347,16 @@ void ReportsView::renderCards()
         cards.append(card);
     }
     m_cards->setCards(cards);
+    // New cards join the end of the window's Tab order; the period's chips and the generate button
+    // stand below them, so Tab meets those after the last card.
+    if (cards.isEmpty())
+        return;
+    QWidget *previous = cards.last();
+    for (PeriodChip *chip : std::as_const(m_chips)) {
+        QWidget::setTabOrder(previous, chip);
+        previous = chip;
+    }
+    QWidget::setTabOrder(previous, m_generate);
 }
 
 void ReportsView::renderPeriod()

@@ -1,5 +1,6 @@
 #include "features/reports/presentation/reports_screen.h"
 
+#include <QTest>
 #include <QVBoxLayout>
 
 #include "core/utils/wire_formats.h"
@@ -94,6 +95,50 @@ TEST_F(ReportsScreenTest, ACardChoosesItsKindAndTodayWithoutGenerating)
     EXPECT_TRUE(find<EnhancedReportCard>("reportCard_attendance")->isSelected());
     EXPECT_FALSE(reportsView()->bloc().state().currentReport) << "choosing does not generate";
     EXPECT_EQ(shown("reportPreview"), nullptr);
+}
+
+// Without a mouse: a card is chosen with Enter, Tab goes on from the last card to the period's
+// chips and then to the button, and Space generates.
+TEST_F(ReportsScreenTest, AReportIsChosenAndGeneratedWithTheKeyboardAlone)
+{
+    seedCentre();
+    openReports();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto focusedName = [] {
+        QWidget *focused = QApplication::focusWidget();
+        return focused ? focused->objectName() : QStringLiteral("(nothing)");
+    };
+    auto press = [](Qt::Key key) {
+        QWidget *focused = required(QApplication::focusWidget(), "the control with the keyboard focus");
+        QTest::keyClick(focused, key);
+    };
+
+    QList<EnhancedReportCard *> cards;
+    for (EnhancedReportCard *card : reportsView()->findChildren<EnhancedReportCard *>()) {
+        if (card->isVisible())
+            cards << card;
+    }
+    ASSERT_FALSE(cards.isEmpty());
+    const QString lastCard = cards.last()->objectName();
+    cards.last()->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Return);
+    ASSERT_TRUE(drive([&] { return shown("generateReportButton") != nullptr; })) << "Enter chose no kind";
+    // The cards may be drawn anew by the choice: Tab goes on from the card with that name.
+    find<QWidget>(lastCard)->setFocus(Qt::TabFocusReason);
+
+    const QStringList expected { "periodToday", "periodWeek", "periodThisMonth", "periodLastMonth",
+        "periodCustom", "generateReportButton" };
+    QStringList reached;
+    for (int i = 0; i < expected.size(); ++i) {
+        press(Qt::Key_Tab);
+        reached << focusedName();
+    }
+    EXPECT_EQ(reached, expected);
+
+    ASSERT_EQ(focusedName(), "generateReportButton");
+    press(Qt::Key_Space);
+    EXPECT_TRUE(generated(reportsView()->selectedReportType().value_or(QString())));
 }
 
 TEST_F(ReportsScreenTest, AQuickReportIsAskedFor300msLaterUnlessTheScreenCloses)
