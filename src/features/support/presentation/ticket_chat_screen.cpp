@@ -140,14 +140,21 @@ void TicketChatScreen::render(const TicketChatState &state)
 {
     const std::optional<TicketDetails> &details = state.details;
     m_title->setText(details && !details->subject.isEmpty() ? details->subject : QStringLiteral("المحادثة"));
-    m_loading->setVisible(state.loading);
-    m_body->setVisible(!state.loading);
+    // A conversation already shown stays while it is read again after a reply: hiding it would
+    // flash the spinner and hand the keyboard on to the back button.
+    const bool waiting = state.loading && !details;
+    m_loading->setVisible(waiting);
+    m_body->setVisible(!waiting);
     m_banner->setVisible(details.has_value());
     if (details) {
         m_status->setText(QStringLiteral("الحالة: ") + SupportLabels::status(details->status).text);
         m_number->setText(QStringLiteral("رقم التذكرة: #") + m_cubit.ticketId().left(8));
     }
     m_replyArea->setVisible(!details || details->status != QLatin1String("closed"));
+    // A disabled button hands the keyboard on to the next control in the window (the top bar):
+    // a reply sent from the keyboard leaves it in the box, ready for the next one.
+    if (state.sending && m_send->hasFocus())
+        m_reply->setFocus(Qt::OtherFocusReason);
     m_send->setEnabled(!state.sending);
     m_send->setLoading(state.sending);
     showMessages(state);

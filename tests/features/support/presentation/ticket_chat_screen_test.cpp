@@ -145,6 +145,23 @@ TEST_F(TicketChatScreenTest, AReplyIsSentTrimmedAndABlankOrFailedOneKeepsTheBox)
     EXPECT_TRUE(visible<MessageBubble>().first()->isOwn());
 }
 
+TEST_F(TicketChatScreenTest, AReplySentFromTheKeyboardLeavesTheKeyboardInTheBox)
+{
+    addTicket("t1", "الطابعة");
+    openChat("t1");
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto *reply = find<QPlainTextEdit>("replyField");
+    QWidget *send = find<QWidget>("sendReplyButton");
+    typeLines("replyField", "هل من جديد؟");
+    send->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(send, Qt::Key_Space);
+    ASSERT_TRUE(drive([this] { return messageTexts() == QStringList { "هل من جديد؟" }; }));
+    EXPECT_EQ(QApplication::focusWidget(), reply)
+        << "the keyboard is on "
+        << qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : "nothing");
+}
+
 TEST_F(TicketChatScreenTest, OfflineOpeningSaysTheDetailsNeedTheNetwork)
 {
     addTicket("t1", "الطابعة");
