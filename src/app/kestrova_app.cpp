@@ -14,6 +14,7 @@
 #include "core/routing/route_table.h"
 #include "core/theme/theme_manager.h"
 #include "core/widgets/screen_util.h"
+#include "shared/widgets/enter_presses_buttons.h"
 #include "shared/widgets/keyboard_focus_ring.h"
 
 KestrovaApp::KestrovaApp(QWidget *parent)
@@ -28,6 +29,7 @@ KestrovaApp::KestrovaApp(QWidget *parent)
     ThemeManager::instance().apply(settings.themeMode(), settings.locale());
     connect(&settings, &SettingsProvider::changed, this, &KestrovaApp::applySettings);
     KeyboardFocusRing::followTabbing();
+    EnterPressesButtons::install();
 
     // Changes another account left unsynced go only when the user says so, over this window.
     scope.setDiscardQuestion(
