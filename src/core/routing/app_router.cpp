@@ -1,5 +1,6 @@
 #include "core/routing/app_router.h"
 
+#include <QApplication>
 #include <QCoroSignal>
 #include <QLabel>
 #include <QStackedWidget>
@@ -176,11 +177,12 @@ void AppRouter::pop(const QVariant &result)
 {
     if (!canPop())
         return;
+    const bool keyboardWasOnPage = keyboardOnPage();
     std::vector<Settlement> settlements;
     Entry top = std::move(m_stack.back());
     m_stack.pop_back();
     release(top, result, settlements);
-    showTop();
+    showTop(keyboardWasOnPage);
     settle(settlements);
 }
 
@@ -232,6 +234,7 @@ void AppRouter::replaceStack(const QString &location, const QVariant &extra)
         && m_stack[keep].location == plan[keep].location && m_stack[keep].extra == plan[keep].extra)
         ++keep;
 
+    const bool keyboardWasOnPage = keyboardOnPage();
     std::vector<Settlement> settlements;
     while (m_stack.size() > keep) {
         Entry dropped = std::move(m_stack.back());
@@ -240,7 +243,7 @@ void AppRouter::replaceStack(const QString &location, const QVariant &extra)
     }
     for (std::size_t i = keep; i < plan.size(); ++i)
         m_stack.push_back(makeEntry(plan[i].location, plan[i].extra));
-    showTop();
+    showTop(keyboardWasOnPage);
     settle(settlements);
 }
 
@@ -253,10 +256,11 @@ std::shared_ptr<PushOutcome> AppRouter::pushEntry(const QString &location, const
         outcome->settle({});
         return outcome;
     }
+    const bool keyboardWasOnPage = keyboardOnPage();
     Entry entry = makeEntry(target, extra);
     entry.outcome = outcome;
     m_stack.push_back(std::move(entry));
-    showTop();
+    showTop(keyboardWasOnPage);
     return outcome;
 }
 
@@ -268,6 +272,7 @@ std::shared_ptr<PushOutcome> AppRouter::pushBuiltPage(QWidget *page)
         outcome->settle({});
         return outcome;
     }
+    const bool keyboardWasOnPage = keyboardOnPage();
     // The page stands under the current location and in the current page's place.
     const Entry &below = m_stack.back();
     Entry entry;
@@ -280,7 +285,7 @@ std::shared_ptr<PushOutcome> AppRouter::pushBuiltPage(QWidget *page)
         m_pages->addWidget(page);
     entry.page = page;
     m_stack.push_back(std::move(entry));
-    showTop();
+    showTop(keyboardWasOnPage);
     return outcome;
 }
 
@@ -365,7 +370,7 @@ void AppRouter::release(Entry &entry, const QVariant &result, std::vector<Settle
     entry.page->deleteLater();
 }
 
-void AppRouter::showTop()
+void AppRouter::showTop(bool keyboardWasOnPage)
 {
     if (m_stack.empty())
         return;
@@ -387,9 +392,35 @@ void AppRouter::showTop()
         m_shellContent = nullptr;
     }
 
+    if (keyboardWasOnPage)
+        keyboardToPage();
+
     if (m_location != top.location) {
         m_location = top.location;
         emit locationChanged(m_location);
+    }
+}
+
+bool AppRouter::keyboardOnPage() const
+{
+    QWidget *page = currentPage();
+    QWidget *focused = QApplication::focusWidget();
+    return page && focused && page->isAncestorOf(focused);
+}
+
+void AppRouter::keyboardToPage()
+{
+    QWidget *page = currentPage();
+    if (!page || !page->isVisible() || keyboardOnPage())
+        return;
+    // The first of the page's controls in the window's Tab order (controls made after the page
+    // was placed stand further on), once round the window at most.
+    for (QWidget *next = page->nextInFocusChain(); next && next != page; next = next->nextInFocusChain()) {
+        if (page->isAncestorOf(next) && (next->focusPolicy() & Qt::TabFocus) && next->isEnabled()
+            && next->isVisible()) {
+            next->setFocus(Qt::OtherFocusReason);
+            return;
+        }
     }
 }
 

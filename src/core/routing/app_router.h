@@ -128,7 +128,15 @@ private:
     QWidget *buildScreen(const RouteDefinition &route, const RouteRequest &request);
     void ensureShell();
     void release(Entry &entry, const QVariant &result, std::vector<Settlement> &settlements);
-    void showTop();
+    // Shows the top page; `keyboardWasOnPage` tells whether the keyboard was on the page shown
+    // before the stack changed, and so goes on to the new one (see keyboardOnPage()).
+    void showTop(bool keyboardWasOnPage);
+    // Whether the keyboard focus is on a control of the page shown (not on the shell around it).
+    bool keyboardOnPage() const;
+    // Puts the keyboard on the first control of the page shown, unless it is there already: the
+    // control that had it went with the page before, and Qt would hand it to the next control of
+    // the window, the shell's top bar.
+    void keyboardToPage();
     static void settle(std::vector<Settlement> &settlements);
 
     QStackedWidget *m_pages = nullptr;

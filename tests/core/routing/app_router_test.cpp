@@ -314,6 +314,59 @@ TEST_F(RouterFixture, PushesABuiltPageInTheShellAndGivesThePusherWhatItPopsWith)
     EXPECT_FALSE(router.canPop());
 }
 
+// A page with one button; pressing it closes the page.
+QWidget *pageWithButton(const QString &name)
+{
+    auto *page = new QWidget;
+    page->setObjectName(name);
+    auto *layout = new QVBoxLayout(page);
+    auto *button = new QPushButton(name, page);
+    button->setObjectName(name + QStringLiteral("Button"));
+    layout->addWidget(button);
+    QObject::connect(button, &QPushButton::clicked, page, [page] { AppRouter::of(page)->pop(); });
+    return page;
+}
+
+// When the page holding the keyboard goes, the keyboard goes on to the page shown next, not to the
+// shell's next control; on the shell it stays where it is.
+TEST_F(RouterFixture, TheKeyboardFollowsThePagesNotTheShellsNextControl)
+{
+    router.setShell([](QWidget *content) {
+        auto *shell = new QWidget;
+        auto *layout = new QVBoxLayout(shell);
+        layout->addWidget(content);
+        auto *bar = new QPushButton(QStringLiteral("bar"));
+        bar->setObjectName(QStringLiteral("shellBarButton"));
+        layout->addWidget(bar);
+        return shell;
+    });
+    signInApproved();
+    router.go(QStringLiteral("/groups"));
+    router.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&router));
+    auto focusedName = [] {
+        QWidget *focused = QApplication::focusWidget();
+        return focused ? focused->objectName() : QStringLiteral("(nothing)");
+    };
+
+    auto below = router.pushPage(pageWithButton(QStringLiteral("below")));
+    requiredChild<QPushButton>(router.currentPage(), QStringLiteral("belowButton"))
+        ->setFocus(Qt::TabFocusReason);
+    auto above = router.pushPage(pageWithButton(QStringLiteral("above")));
+    EXPECT_EQ(focusedName(), QStringLiteral("aboveButton")) << "a page opened from the keyboard takes it";
+
+    QWidget *close = required(QApplication::focusWidget(), "the focused control");
+    QTest::keyClick(close, Qt::Key_Space);
+    ASSERT_EQ(router.currentPage()->objectName(), QStringLiteral("below"));
+    EXPECT_EQ(focusedName(), QStringLiteral("belowButton")) << "closing the page gave the keyboard away";
+
+    QWidget *bar = requiredChild<QPushButton>(router.shell(), QStringLiteral("shellBarButton"));
+    bar->setFocus(Qt::TabFocusReason);
+    auto third = router.pushPage(pageWithButton(QStringLiteral("third")));
+    EXPECT_EQ(focusedName(), QStringLiteral("shellBarButton")) << "the keyboard left the shell";
+    router.go(QStringLiteral("/students"));
+}
+
 TEST_F(RouterFixture, OpensAChildRouteOverItsParent)
 {
     signInApproved();
