@@ -205,7 +205,13 @@ QWidget *DashboardStatsDeckWidget::_buildSecondaryStatsGrid() const
     const double aspectRatio = ResponsiveUtils::getGridAspectRatio(this);
     auto *grid = new MaxExtentGrid(0, qMax(0, m_spacing), aspectRatio > 0 ? aspectRatio : 1);
     grid->setObjectName(QStringLiteral("secondaryStatsGrid"));
-    grid->setColumnCount(m_columns);
+    // The window's columns, fewer where the deck is too narrow for them (a window of 1,024 pixels
+    // beside the sidebar): a card narrower than this cuts its title and lays its change over its icon.
+    constexpr int narrowestCard = 160;
+    const int columns = qMax(1, m_columns);
+    const int gap = qMax(0, m_spacing);
+    grid->setColumnRule(
+        [columns, gap](int width) { return qBound(1, (width + gap) / (narrowestCard + gap), columns); });
     grid->setSizing({ .cellsFitCards = true, .wholePixels = true, .heightIsMinimum = true });
     grid->setCards(cards);
     return grid;

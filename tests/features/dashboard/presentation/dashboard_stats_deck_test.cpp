@@ -139,3 +139,29 @@ TEST_F(StatsDeckTest, TheHeroCardsStandSideBySideFrom600WideAndTheGridKeepsItsCo
     EXPECT_EQ(fourth.left(), first.left());
     EXPECT_GT(fourth.top(), first.bottom());
 }
+
+// A deck narrower than three cards of 160 pixels (a window of 1,024 beside the sidebar) takes the
+// columns it has room for, so that no figure's title is cut or its change laid over its icon.
+TEST_F(StatsDeckTest, ANarrowDeckTakesFewerColumnsThanTheWindowOffers)
+{
+    signIn();
+    const struct
+    {
+        int width;
+        int firstRow;
+    } cases[] = { { 1280, 3 }, { 460, 2 }, { 300, 1 } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.width);
+        DashboardStatsDeckWidget *deck = showDeck(dayFigures(), c.width);
+        settle();
+        const QList<StatCard *> cards = deck->findChildren<StatCard *>();
+        ASSERT_FALSE(cards.isEmpty());
+        int firstRow = 0;
+        for (const StatCard *stat : cards) {
+            EXPECT_GE(stat->width(), 160) << stat->objectName().toStdString();
+            firstRow += stat->geometry().top() == cards.first()->geometry().top();
+        }
+        EXPECT_EQ(firstRow, c.firstRow);
+        delete deck;
+    }
+}
