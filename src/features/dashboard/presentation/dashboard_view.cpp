@@ -8,6 +8,7 @@
 #include <QToolButton>
 
 #include "core/l10n/app_strings.h"
+#include "core/providers/center_provider.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/theme_manager.h"
 #include "core/widgets/screen_util.h"
@@ -17,6 +18,7 @@
 #include "features/dashboard/presentation/dashboard_stats_deck_widget.h"
 #include "features/dashboard/presentation/dashboard_welcome_header_widget.h"
 #include "shared/widgets/app_button.h"
+#include "shared/widgets/layout_tab_order.h"
 #include "shared/widgets/loading_indicator.h"
 #include "shared/widgets/student_distribution_chart.h"
 #include "shared/widgets/weekly_attendance_chart.h"
@@ -80,6 +82,15 @@ DashboardView::DashboardView(DashboardBloc &bloc, CenterProvider &center, Networ
         if (m_figures)
             fillFigures(m_bloc.state());
     });
+    // Parts that follow the user's role draw themselves anew when it is known; queued, so that the
+    // Tab order is put back once they have.
+    connect(
+        &m_center, &ChangeNotifier::changed, this,
+        [this] {
+            if (m_figures)
+                LayoutTabOrder::apply(m_figures->widget());
+        },
+        Qt::QueuedConnection);
     render();
 }
 
@@ -231,6 +242,7 @@ void DashboardView::fillFigures(const DashboardState &state)
     m_bottom = isWide(m_deviceType) ? _buildDesktopBottomSection(isDark, state, strings)
                                     : _buildMobileBottomSection(isDark, state, strings);
     m_page->insertWidget(m_page->count() - 1, m_bottom);
+    LayoutTabOrder::apply(m_figures->widget());
 }
 
 QWidget *DashboardView::_buildMobileBottomSection(

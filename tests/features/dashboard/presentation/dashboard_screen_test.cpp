@@ -280,6 +280,51 @@ TEST_F(DashboardScreenTest, TheLayoutFollowsTheWindowsDeviceClass)
     }
 }
 
+// The figures are drawn when they arrive, after the page was made: Tab still reads the page as it
+// stands, each part's controls after those of the parts above and before it.
+TEST_F(DashboardScreenTest, TabReadsThePageInTheOrderItsPartsStand)
+{
+    openDashboard();
+    // The advanced reports' rows show once the role is known.
+    ASSERT_TRUE(drive([this] { return shown("profitabilityReportRow") != nullptr; }));
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QWidget *page = find("dashboardPage");
+    QWidget *start = find("refreshDashboardButton");
+    start->setFocus(Qt::TabFocusReason);
+    QList<QWidget *> met { start };
+    for (int i = 0; i < 200; ++i) {
+        QTest::keyClick(required(QApplication::focusWidget(), "the focused control"), Qt::Key_Tab);
+        QWidget *next = QApplication::focusWidget();
+        if (!next || next == start || !page->isAncestorOf(next))
+            break;
+        met.append(next);
+    }
+    auto firstIn = [&met](QWidget *part) {
+        for (qsizetype i = 0; i < met.size(); ++i) {
+            if (part == met[i] || part->isAncestorOf(met[i]))
+                return i;
+        }
+        return qsizetype(-1);
+    };
+    auto lastIn = [&met](QWidget *part) {
+        for (qsizetype i = met.size() - 1; i >= 0; --i) {
+            if (part == met[i] || part->isAncestorOf(met[i]))
+                return i;
+        }
+        return qsizetype(-1);
+    };
+    // From the top: the hub beside the figures, the charts, the bottom cards.
+    const QList<QWidget *> parts { find("smartCommandHub"), find("weeklyAttendanceChart"),
+        find("bottomSection") };
+    for (QWidget *part : parts)
+        ASSERT_NE(firstIn(part), -1) << part->objectName().toStdString() << " is never reached";
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        EXPECT_LT(lastIn(parts[i - 1]), firstIn(parts[i]))
+            << parts[i - 1]->objectName().toStdString() << " before " << parts[i]->objectName().toStdString();
+    }
+}
+
 TEST_F(DashboardScreenTest, TheAdvancedReportsOpenTheirPagesOverTheDashboard)
 {
     openDashboard();
