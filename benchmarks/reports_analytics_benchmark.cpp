@@ -8,17 +8,23 @@
 // Built with the test support (the test environment, its database file and caches); run by hand:
 //   ./build/benchmarks/reports_analytics_benchmark
 //
-// On the shared 8-core build machine, 17 December 2026, load average 17 to 21 from other builds
-// and test runs, Release, the build before and after run back to back three times (median of 20 /
-// longest gap of the 16 ms timer, before -> after): load 452-523 / 56-139 ms -> 426-504 / 41-119;
-// general 477-490 / 94-129 -> 462-488 / 43-115; payments 337-456 / 45-123 -> 449-480 / 39-87;
-// students 36-46 / 30-39 -> 42-56 / 32-44; attendance, teachers and subjects stay under 15 ms.
-// The reads and walks of the rows run on worker threads (the roster's 5,000 students are turned
-// into students there as well, and the rows are let go there); sampled with perf, what the UI
-// thread still does is mostly the set-up's writes. At this load the longest
-// gap mostly measures how long the UI thread waits for a processor: it moves between runs of the
-// same build. The first read of a roster text is still parsed on the UI thread (later reads of the
-// same text are remembered), which the load's first run pays.
+// On the shared 8-core build machine, 17 December 2026, RelWithDebInfo, the build before and after
+// the last change (the first parse of a roster's text, the groups' read and conversion, and the
+// freeing of a report a newer one replaces moved to worker threads) run alternately, six times
+// each at load average 2 to 5 (median of 20 / longest gap of the 16 ms timer, before -> after):
+// load 283-465 / 27-33 ms -> 279-458 / 22-32; general 283-415 / 22-26 -> 275-412 / 24-27;
+// payments 275-419 / 22-29 -> 318-404 / 24-27; students 34-46 / 23-32 -> 32-44 / 24-26;
+// attendance, teachers and subjects stay under 15 ms. The gap cannot fall much below 20 ms here:
+// the wait for each run (QTest::qWaitFor) sleeps 10 ms between its rounds of events, so it barely
+// shows a hold shorter than that. Sampled with perf at 2 kHz, the UI thread's longest stretch of
+// work went from 13.5 ms (the first parse of the roster's text, in the load's first run), 6.4 ms
+// (the groups' read, in every load) and 7.1 ms (freeing the students report a new one replaced)
+// to 1.5 ms; its work per run from 9.4, 1.8, 3.1 and 5.2 ms (load, general, payments, students)
+// to 2.5, 2.8, 2.3 and 0.7 ms. At load 8 to 30 (other people's test runs) gaps of 50 to 140 ms
+// come back in both builds alike: perf sched shows the UI thread waiting up to 53 ms (after; 130
+// ms before, at a higher load) for a processor once woken, while its own longest stretch on a
+// processor stays under 8 ms (20 ms before). Earlier, at load 17 to 21, moving the roster's
+// conversion and the reports' walks to worker threads had taken the gaps from 45-139 ms to 39-119.
 
 #include <QElapsedTimer>
 #include <QTest>

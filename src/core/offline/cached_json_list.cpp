@@ -60,10 +60,20 @@ QList<QJsonObject> CachedJsonList::read(const QString &key)
     const std::optional<QString> text = KeyValueStore::instance().getString(key);
     if (!text || text->isEmpty())
         return {};
-    if (std::optional<QList<QJsonObject>> parsed = parsedLists().find(key, *text))
+    return parse(key, *text);
+}
+
+std::optional<QList<QJsonObject>> CachedJsonList::parsedBefore(const QString &key, const QString &text)
+{
+    return parsedLists().find(key, text);
+}
+
+QList<QJsonObject> CachedJsonList::parse(const QString &key, const QString &text)
+{
+    if (std::optional<QList<QJsonObject>> parsed = parsedBefore(key, text))
         return *std::move(parsed);
     QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(text->toUtf8(), &parseError);
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &parseError);
     if (parseError.error != QJsonParseError::NoError)
         throw FormatException(parseError.errorString());
     if (!document.isArray())
@@ -76,8 +86,13 @@ QList<QJsonObject> CachedJsonList::read(const QString &key)
             throw FormatException(QStringLiteral("a cached record is not an object"));
         entries.append(element.toObject());
     }
-    parsedLists().keep(key, *text, entries);
+    parsedLists().keep(key, text, entries);
     return entries;
+}
+
+bool CachedJsonList::stillHolds(const QString &key, const std::optional<QString> &text)
+{
+    return KeyValueStore::instance().getString(key) == text;
 }
 
 void CachedJsonList::replace(const QString &key, const QJsonArray &entries)

@@ -19,6 +19,14 @@ namespace CachedJsonList {
 // when the text is not a JSON list of objects. The entries of the last text read under a key are
 // remembered: the same text is not parsed twice.
 QList<QJsonObject> read(const QString &key);
+// The parsing of read() on a text taken from the store under `key`, safe on any thread: the entries
+// of the last text parsed under the key are found again without parsing. Throws FormatException as
+// read() does.
+QList<QJsonObject> parse(const QString &key, const QString &text);
+// The entries of `text` when it is the last text parsed under `key`; none when it was not parsed.
+std::optional<QList<QJsonObject>> parsedBefore(const QString &key, const QString &text);
+// Whether the store holds `text` under `key`: a list taken earlier has not been written since.
+bool stillHolds(const QString &key, const std::optional<QString> &text);
 // Replaces the list and stamps the time; a failing store throws.
 void write(const QString &key, const QJsonArray &entries, const QString &stampKey = {});
 // Replaces the list and leaves its time stamp as it is: a local change does not make a list read

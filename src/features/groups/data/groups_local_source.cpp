@@ -1,10 +1,49 @@
 #include "features/groups/data/groups_local_source.h"
 
 #include <QJsonArray>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoroFuture>
+
+#include <exception>
 
 #include "core/offline/cached_json_list.h"
 #include "core/providers/center_scope.h"
 #include "platform/console.h"
+#include "platform/key_value_store.h"
+
+namespace {
+
+// The entries as groups with the line that tells it; no groups when one entry does not read.
+struct Converted
+{
+    QList<Group> groups;
+    QString line;
+};
+
+QString loadErrorLine(const std::exception &error)
+{
+    return QStringLiteral("⚠️ [GroupsLocal] Error loading groups: ") + QString::fromUtf8(error.what());
+}
+
+Converted convert(const QList<QJsonObject> &entries)
+{
+    Converted out;
+    if (entries.isEmpty())
+        return out;
+    try {
+        out.groups.reserve(entries.size());
+        for (const QJsonObject &entry : entries)
+            out.groups.append(Group::fromJson(entry));
+        out.line = QStringLiteral("💾 [GroupsLocal] Loaded %1 groups").arg(out.groups.size());
+    } catch (const std::exception &error) {
+        out.groups.clear();
+        out.line = loadErrorLine(error);
+    }
+    return out;
+}
+
+} // namespace
 
 QString GroupsLocalSource::_composeKey()
 {
@@ -14,21 +53,36 @@ QString GroupsLocalSource::_composeKey()
 
 QList<Group> GroupsLocalSource::getGroups() const
 {
+    Converted converted;
     try {
-        const QList<QJsonObject> entries = CachedJsonList::read(_composeKey());
-        if (entries.isEmpty())
-            return {};
-        QList<Group> groups;
-        groups.reserve(entries.size());
-        for (const QJsonObject &entry : entries)
-            groups.append(Group::fromJson(entry));
-        Console::print(QStringLiteral("💾 [GroupsLocal] Loaded %1 groups").arg(groups.size()));
-        return groups;
+        converted = convert(CachedJsonList::read(_composeKey()));
     } catch (const std::exception &error) {
-        Console::print(
-            QStringLiteral("⚠️ [GroupsLocal] Error loading groups: ") + QString::fromUtf8(error.what()));
-        return {};
+        converted.line = loadErrorLine(error);
     }
+    if (!converted.line.isEmpty())
+        Console::print(converted.line);
+    return std::move(converted.groups);
+}
+
+QCoro::Task<QList<Group>> GroupsLocalSource::getGroupsOffThread() const
+{
+    const QString key = _composeKey();
+    const std::optional<QString> text = KeyValueStore::instance().getString(key);
+    if (!text || text->isEmpty())
+        co_return QList<Group>();
+    // The text goes with the worker and is let go there, with the entries. A named future: GCC
+    // destroys a temporary one's task twice when it is awaited in place.
+    QFuture<Converted> converting = QtConcurrent::run([key, text = *text] {
+        try {
+            return convert(CachedJsonList::parse(key, text));
+        } catch (const std::exception &error) {
+            return Converted { {}, loadErrorLine(error) };
+        }
+    });
+    Converted converted = co_await converting;
+    if (!converted.line.isEmpty())
+        Console::print(converted.line);
+    co_return std::move(converted.groups);
 }
 
 void GroupsLocalSource::saveGroups(const QList<Group> &groups) const

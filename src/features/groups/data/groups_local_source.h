@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -17,6 +18,9 @@ class GroupsLocalSource final
 public:
     // The cached list; [] when nothing usable is cached (a corrupt text is logged).
     QList<Group> getGroups() const;
+    // The same with the parsing and the conversion on a worker thread: the text is taken when
+    // asked, so the answer is the list as it was then; the line is printed here.
+    QCoro::Task<QList<Group>> getGroupsOffThread() const;
     // Replaces the cached list and stamps the time; a failing store throws.
     void saveGroups(const QList<Group> &groups) const;
     std::optional<QDateTime> getLastCacheTime() const;

@@ -99,15 +99,19 @@ QCoro::Task<QList<Group>> GroupsRepository::getGroups(GroupFilters filters, bool
     const std::optional<QDateTime> cachedAt = m_local.getLastCacheTime();
     const bool fresh = cachedAt && cachedAt->msecsTo(Clock::instance().now()) < cacheLifetimeMs;
     if (!forceRefresh && fresh && !filtered) {
-        const QList<Group> cached = m_local.getGroups();
+        // The local tables are read now, as the cached text is taken: the answer is the groups as
+        // they were when asked.
+        const std::optional<LocalGroupList::Tables> tables = _localTables();
+        const QList<Group> cached = co_await m_local.getGroupsOffThread();
         if (!cached.isEmpty()) {
             Console::print(QStringLiteral("⚡ [GroupsRepo] Returning cached data (%1)").arg(cached.size()));
-            co_return _localGroups(cached);
+            co_return _laidOver(cached, tables);
         }
     }
     if (!m_network.isOnline()) {
         Console::print(QStringLiteral("📴 [GroupsRepo] Offline: Returning local data"));
-        co_return _applyFilters(_localGroups(m_local.getGroups()), filters);
+        const QList<Group> local = co_await _localGroupsOffThread();
+        co_return _applyFilters(local, filters);
     }
     try {
         if (filtered) {
@@ -124,21 +128,40 @@ QCoro::Task<QList<Group>> GroupsRepository::getGroups(GroupFilters filters, bool
     } catch (...) {
         Console::print(QStringLiteral("❌ [GroupsRepo] Remote fetch failed: ") + currentError());
     }
-    co_return _applyFilters(_localGroups(m_local.getGroups()), filters);
+    const QList<Group> local = co_await _localGroupsOffThread();
+    co_return _applyFilters(local, filters);
 }
 
 QList<Group> GroupsRepository::_localGroups(const QList<Group> &cached) const
 {
+    return _laidOver(cached, _localTables());
+}
+
+QCoro::Task<QList<Group>> GroupsRepository::_localGroupsOffThread() const
+{
+    const std::optional<LocalGroupList::Tables> tables = _localTables();
+    const QList<Group> cached = co_await m_local.getGroupsOffThread();
+    co_return _laidOver(cached, tables);
+}
+
+std::optional<LocalGroupList::Tables> GroupsRepository::_localTables() const
+{
     const std::shared_ptr<AppDatabase> db = _localDatabase();
     if (!db)
-        return cached;
+        return std::nullopt;
     try {
-        return LocalGroupList::read(cached, *db, CenterScope::currentOrEmpty());
+        return LocalGroupList::readTables(*db, CenterScope::currentOrEmpty());
     } catch (...) {
         Console::print(
             QStringLiteral("⚠️ [GroupsRepo] Could not read the local groups: ") + currentError());
     }
-    return cached;
+    return std::nullopt;
+}
+
+QList<Group> GroupsRepository::_laidOver(
+    const QList<Group> &cached, const std::optional<LocalGroupList::Tables> &tables)
+{
+    return tables ? LocalGroupList::layOver(cached, *tables) : cached;
 }
 
 QList<Group> GroupsRepository::_applyFilters(const QList<Group> &groups, const GroupFilters &filters)

@@ -16,6 +16,7 @@
 #include "core/sync/local_records.h"
 #include "features/groups/data/groups_local_source.h"
 #include "features/groups/data/groups_remote_source.h"
+#include "features/groups/data/local_group_list.h"
 #include "features/groups/domain/smart_enrollment_models.h"
 #include "shared/models/group_models.h"
 
@@ -99,6 +100,14 @@ private:
     // The groups kept on this machine, from the cached list (see LocalGroupList); the cached list
     // alone when the local tables cannot be read.
     QList<Group> _localGroups(const QList<Group> &cached) const;
+    // The same from the cached text, parsed and converted on a worker thread; the text and the
+    // local tables are taken when asked.
+    QCoro::Task<QList<Group>> _localGroupsOffThread() const;
+    // The local tables read now; none without a database or when they cannot be read (logged).
+    std::optional<LocalGroupList::Tables> _localTables() const;
+    // The cached list with the tables laid over it; the list alone without tables.
+    static QList<Group> _laidOver(
+        const QList<Group> &cached, const std::optional<LocalGroupList::Tables> &tables);
     QList<GroupEnrollment> _localMemberships(const QString &groupId, const QString &studentId) const;
     void _restoreMemberships(
         const QString &groupId, const QString &studentId, const QList<GroupEnrollment> &rows) const;

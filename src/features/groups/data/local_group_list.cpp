@@ -1,6 +1,5 @@
 #include "features/groups/data/local_group_list.h"
 
-#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -23,7 +22,6 @@ Group groupOf(const GroupData &row, const QHash<QString, QString> &subjectNames)
     return group;
 }
 
-// Distinct active students per group, for the groups that have any membership row here.
 QHash<QString, qint64> memberCounts(AppDatabase &db)
 {
     QHash<QString, QSet<QString>> active;
@@ -40,11 +38,27 @@ QHash<QString, qint64> memberCounts(AppDatabase &db)
 
 } // namespace
 
-QList<Group> LocalGroupList::read(const QList<Group> &cached, AppDatabase &db, const QString &centerId)
+LocalGroupList::Tables LocalGroupList::readTables(AppDatabase &db, const QString &centerId)
+{
+    Tables tables;
+    tables.rows = db.groups().select(Groups::centerId.equals(centerId));
+    // Only an unsynced row can be a group the list lacks (a synced one the list lacks is a group
+    // the backend no longer lists), and only such a group needs its subject's name.
+    const bool anyUnsynced = std::any_of(
+        tables.rows.cbegin(), tables.rows.cend(), [](const GroupData &row) { return !row.isSynced; });
+    if (anyUnsynced) {
+        for (const SubjectData &subject : db.subjects().select())
+            tables.subjectNames.insert(subject.id, subject.name);
+    }
+    tables.memberCounts = memberCounts(db);
+    return tables;
+}
+
+QList<Group> LocalGroupList::layOver(const QList<Group> &cached, const Tables &tables)
 {
     QHash<QString, GroupData> rows;
     QList<GroupData> rowsOnlyHere;
-    for (const GroupData &row : db.groups().select(Groups::centerId.equals(centerId)))
+    for (const GroupData &row : tables.rows)
         rows.insert(row.id, row);
 
     QList<Group> groups;
@@ -63,17 +77,11 @@ QList<Group> LocalGroupList::read(const QList<Group> &cached, AppDatabase &db, c
     std::sort(rowsOnlyHere.begin(), rowsOnlyHere.end(), [](const GroupData &a, const GroupData &b) {
         return a.updatedAt != b.updatedAt ? a.updatedAt > b.updatedAt : a.id < b.id;
     });
-    if (!rowsOnlyHere.isEmpty()) {
-        QHash<QString, QString> subjectNames;
-        for (const SubjectData &subject : db.subjects().select())
-            subjectNames.insert(subject.id, subject.name);
-        for (const GroupData &row : std::as_const(rowsOnlyHere))
-            groups.append(groupOf(row, subjectNames));
-    }
+    for (const GroupData &row : std::as_const(rowsOnlyHere))
+        groups.append(groupOf(row, tables.subjectNames));
 
-    const QHash<QString, qint64> counts = memberCounts(db);
     for (Group &group : groups) {
-        if (const auto count = counts.constFind(group.id); count != counts.cend())
+        if (const auto count = tables.memberCounts.constFind(group.id); count != tables.memberCounts.cend())
             group.currentStudents = *count;
     }
     return groups;

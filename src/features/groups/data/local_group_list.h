@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
+#include "core/database/groups_table.h"
 #include "shared/models/group_models.h"
 
 class AppDatabase;
@@ -14,7 +16,19 @@ class AppDatabase;
 // from them, so an enrolment or a withdrawal made here shows at once.
 namespace LocalGroupList {
 
+// What the local tables hold for the centre's groups, read at one moment.
+struct Tables
+{
+    QList<GroupData> rows;
+    // The subjects' names by id, read only when a row is unsynced (a group the list may lack).
+    QHash<QString, QString> subjectNames;
+    // Distinct active students per group, for the groups that have any membership row here.
+    QHash<QString, qint64> memberCounts;
+};
+
 // Throws when the local tables cannot be read.
-QList<Group> read(const QList<Group> &cached, AppDatabase &db, const QString &centerId);
+Tables readTables(AppDatabase &db, const QString &centerId);
+// The cached list with the tables laid over it; touches nothing else, so any thread may do it.
+QList<Group> layOver(const QList<Group> &cached, const Tables &tables);
 
 } // namespace LocalGroupList

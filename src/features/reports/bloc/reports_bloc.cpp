@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoroFuture>
@@ -57,6 +58,13 @@ void printLoaded(const QList<Student> &students, const QList<Teacher> &teachers,
     }
 }
 
+// Drops `report` on a worker thread, where its rows are freed when it held the last reference.
+void letGoOffThread(std::optional<ReportData> report)
+{
+    if (report)
+        QThreadPool::globalInstance()->start([report = std::move(report)]() mutable { report.reset(); });
+}
+
 } // namespace
 
 ReportsBloc::ReportsBloc(Repositories repositories, QObject *parent)
@@ -99,7 +107,7 @@ QCoro::Task<> ReportsBloc::_onLoadReportData(LoadReportData)
     Console::print(QStringLiteral("💰 [ReportsBloc] بدء تحميل البيانات المالية..."));
     Console::print(rule);
     try {
-        const QList<Student> students = co_await m_repositories.students.getStudents();
+        QList<Student> students = co_await m_repositories.students.getStudents();
         if (overtaken())
             co_return;
         const QList<Teacher> teachers = co_await m_repositories.teachers.getTeachers();
@@ -111,7 +119,7 @@ QCoro::Task<> ReportsBloc::_onLoadReportData(LoadReportData)
         QList<Payment> payments = co_await m_repositories.payments.getPayments();
         if (overtaken())
             co_return;
-        const QList<Group> groups = co_await m_repositories.groups.getGroups();
+        QList<Group> groups = co_await m_repositories.groups.getGroups();
         if (overtaken())
             co_return;
         printLoaded(students, teachers, subjects, payments, groups);
@@ -132,14 +140,16 @@ QCoro::Task<> ReportsBloc::_onLoadReportData(LoadReportData)
             QList<QVariantMap> teachersRanked;
             QList<QVariantMap> trend;
         };
-        // Walking a large centre's payments would hold the UI thread; so would letting go of them, so
-        // they go with the worker.
-        QFuture<Analytics> computing = QtConcurrent::run(
-            [revenueReport, subjects, groups, teachers, payments = std::move(payments), now] {
-                return Analytics { ReportAnalytics::monthRevenue(revenueReport, subjects),
-                    ReportAnalytics::topTeachers(groups, teachers),
-                    ReportAnalytics::monthlyTrend(payments, now) };
-            });
+        const qsizetype studentCount = students.size();
+        // Walking a large centre's payments would hold the UI thread; so would letting go of them and
+        // of the roster, so they go with the worker.
+        QFuture<Analytics> computing
+            = QtConcurrent::run([revenueReport, subjects, groups = std::move(groups), teachers,
+                                    payments = std::move(payments), students = std::move(students), now] {
+                  return Analytics { ReportAnalytics::monthRevenue(revenueReport, subjects),
+                      ReportAnalytics::topTeachers(groups, teachers),
+                      ReportAnalytics::monthlyTrend(payments, now) };
+              });
         Analytics analytics = co_await computing;
         if (!alive)
             co_return;
@@ -152,7 +162,7 @@ QCoro::Task<> ReportsBloc::_onLoadReportData(LoadReportData)
             co_return;
 
         ReportsState::Changes loaded;
-        loaded.totalStudents = int(students.size());
+        loaded.totalStudents = int(studentCount);
         loaded.totalTeachers = int(teachers.size());
         loaded.totalSubjects = int(subjects.size());
         loaded.totalRevenue = month.actualRevenue;
@@ -211,7 +221,11 @@ QCoro::Task<> ReportsBloc::_onGenerateReport(GenerateReport event)
     ReportsState::Changes generated;
     generated.currentReport = ReportData { event.reportType, _getReportTitle(event.reportType),
         Clock::instance().now(), std::move(data) };
+    // The report this one replaces may be thousands of rows: it is let go on a worker thread (the
+    // last holder frees it; a screen still showing it keeps it).
+    std::optional<ReportData> replaced = state().currentReport;
     emitState(state().copyWith(ReportsStatus::success, generated));
+    letGoOffThread(std::move(replaced));
 }
 
 QCoro::Task<ReportFields> ReportsBloc::_generateGeneralReport(QDateTime start, QDateTime end)

@@ -20,8 +20,8 @@ class TeachersRepository;
 // report of a kind for a period. Loads and generations run side by side, each emitting from the
 // state current at that moment; only the newest load's figures and the newest generation's report
 // are kept, so the screen never shows an earlier request's answer. The walks over the rows run on a
-// worker thread, so the window stays responsive over a large centre. A failure keeps the figures
-// and the report held before it.
+// worker thread, and the rows are let go there (a replaced report too), so the window stays
+// responsive over a large centre. A failure keeps the figures and the report held before it.
 class ReportsBloc final : public Bloc<ReportsEvent, ReportsState>
 {
 public:

@@ -2,6 +2,9 @@
 
 #include <QJsonArray>
 #include <QSet>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoroFuture>
 
 #include <exception>
 #include <optional>
@@ -12,6 +15,7 @@
 #include "features/reports/data/report_rows.h"
 #include "features/reports/data/students_report_merge.h"
 #include "features/students/data/students_remote_source.h"
+#include "platform/clock.h"
 #include "platform/console.h"
 
 using namespace BackendRequests;
@@ -66,7 +70,28 @@ QCoro::Task<QList<Student>> ReportsRepository::getStudentsReport(StudentsReportF
             std::rethrow_exception(usersFailure);
         }
         const QJsonArray students = co_await std::move(studentsRead);
-        co_return StudentsReportMerge::build(enrollments, users, students, filters);
+        // Thousands of rows would hold the UI thread: they are joined, sorted and let go on a worker
+        // thread, with the time of this moment for an enrolment without one. A named future: GCC
+        // destroys a temporary one's task twice when it is awaited in place.
+        struct Merged
+        {
+            QList<Student> students;
+            std::exception_ptr failure;
+        };
+        QFuture<Merged> merging = QtConcurrent::run(
+            [enrollments, users = std::move(users), students, filters, now = Clock::instance().now()] {
+                Merged out;
+                try {
+                    out.students = StudentsReportMerge::build(enrollments, users, students, filters, now);
+                } catch (...) {
+                    out.failure = std::current_exception();
+                }
+                return out;
+            });
+        Merged merged = co_await merging;
+        if (merged.failure)
+            std::rethrow_exception(merged.failure);
+        co_return std::move(merged.students);
     } catch (...) {
         Console::print(QStringLiteral("Error fetching students report: ") + currentError());
         throw;

@@ -70,11 +70,10 @@ char16_t codePointOrder(char16_t unit)
 } // namespace
 
 QList<Student> StudentsReportMerge::build(const QJsonArray &enrollments, const QJsonArray &users,
-    const QJsonArray &students, const StudentsReportFilters &filters)
+    const QJsonArray &students, const StudentsReportFilters &filters, std::optional<QDateTime> now)
 {
     const QHash<QString, QJsonObject> userRows = indexById(users, "users", true);
     const QHash<QString, QJsonObject> studentRows = indexById(students, "students", false);
-    std::optional<QDateTime> now;
 
     const QString lowerSearch = filters.searchText.value_or(QString()).toLower();
     QList<Student> listed;

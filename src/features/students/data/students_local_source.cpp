@@ -8,10 +8,12 @@
 #include <exception>
 
 #include "core/offline/cached_json_list.h"
+#include "core/offline/cached_json_list_off_thread.h"
 #include "core/providers/center_scope.h"
 #include "core/utils/json_read.h"
 #include "core/utils/wire_formats.h"
 #include "platform/console.h"
+#include "platform/key_value_store.h"
 
 namespace {
 
@@ -149,6 +151,35 @@ QList<QJsonObject> StudentsLocalSource::getEntries() const
         printLoadError(error);
         return {};
     }
+}
+
+QCoro::Task<QList<QJsonObject>> StudentsLocalSource::getEntriesOffThread() const
+{
+    QCoro::Task<QList<QJsonObject>> reading = getEntriesOffThread(getText());
+    co_return co_await reading;
+}
+
+QCoro::Task<QList<QJsonObject>> StudentsLocalSource::getEntriesOffThread(std::optional<QString> text) const
+{
+    QList<QJsonObject> entries;
+    try {
+        QCoro::Task<QList<QJsonObject>> parsing
+            = CachedJsonList::parseOffThread(_composeKey(), std::move(text));
+        entries = co_await parsing;
+    } catch (const std::exception &error) {
+        printLoadError(error);
+    }
+    co_return entries;
+}
+
+std::optional<QString> StudentsLocalSource::getText() const
+{
+    return KeyValueStore::instance().getString(_composeKey());
+}
+
+bool StudentsLocalSource::stillHolds(const std::optional<QString> &text) const
+{
+    return CachedJsonList::stillHolds(_composeKey(), text);
 }
 
 QList<Student> StudentsLocalSource::toStudents(const QList<QJsonObject> &entries) const

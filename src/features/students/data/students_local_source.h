@@ -23,6 +23,16 @@ public:
     // The cached roster's entries as stored, none converted: a list that shows a page converts
     // only the page (toStudents). [] when nothing usable is cached (a corrupt text is logged).
     QList<QJsonObject> getEntries() const;
+    // The same with the parsing on a worker thread: the roster text is taken when asked (a text
+    // read before is not parsed again), and the line of a corrupt text is printed here.
+    QCoro::Task<QList<QJsonObject>> getEntriesOffThread() const;
+    // getEntriesOffThread() of a text taken earlier with getText().
+    QCoro::Task<QList<QJsonObject>> getEntriesOffThread(std::optional<QString> text) const;
+    // The roster's stored text, none when nothing is stored: what tells whether the roster was
+    // written since (CachedJsonList::stillHolds).
+    std::optional<QString> getText() const;
+    // Whether the roster is still stored as `text` (taken with getText()): nothing wrote it since.
+    bool stillHolds(const std::optional<QString> &text) const;
     // The entries as students; [] when one of them does not read (logged as a corrupt cache).
     QList<Student> toStudents(const QList<QJsonObject> &entries) const;
     // The same on a worker thread, for a whole roster; its line is printed here once it is done.

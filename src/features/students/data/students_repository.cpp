@@ -110,7 +110,8 @@ QCoro::Task<QList<Student>> StudentsRepository::getStudents(StudentsQuery query)
                 Console::print(QStringLiteral("❌ [StudentsRepo] Remote search failed: ") + currentError());
             }
         }
-        co_return _pageOf(matchingEntries(m_local.getEntries(), query), query);
+        const QList<QJsonObject> entries = co_await m_local.getEntriesOffThread();
+        co_return _pageOf(matchingEntries(entries, query), query);
     }
 
     if ((query.isPaged() || query.status || query.gradeLevel) && m_network.isOnline()) {
@@ -126,7 +127,7 @@ QCoro::Task<QList<Student>> StudentsRepository::getStudents(StudentsQuery query)
 
     const std::optional<QDateTime> cachedAt = m_local.getLastCacheTime();
     if (cachedAt && cachedAt->msecsTo(Clock::instance().now()) < cacheLifetimeMs) {
-        const QList<QJsonObject> cached = m_local.getEntries();
+        const QList<QJsonObject> cached = co_await m_local.getEntriesOffThread();
         if (!cached.isEmpty()) {
             Console::print(QStringLiteral("⚡ [StudentsRepo] Returning cached data (%1)").arg(cached.size()));
             QCoro::Task<QList<Student>> converting = _pageOfOffThread(cached, query);
@@ -150,12 +151,14 @@ QCoro::Task<QList<Student>> StudentsRepository::getStudents(StudentsQuery query)
                 QStringLiteral("❌ [StudentsRepo] Remote fetch failed or timed out: ") + currentError());
         }
         // Awaited outside the handler: a coroutine cannot suspend inside one.
-        QCoro::Task<QList<Student>> converting = _pageOfOffThread(_offlineEntries(), query);
+        QList<QJsonObject> entries = co_await _offlineEntriesOffThread();
+        QCoro::Task<QList<Student>> converting = _pageOfOffThread(std::move(entries), query);
         co_return co_await converting;
     }
 
     Console::print(QStringLiteral("📴 [StudentsRepo] Offline: Returning local data"));
-    QCoro::Task<QList<Student>> converting = _pageOfOffThread(_offlineEntries(), query);
+    QList<QJsonObject> entries = co_await _offlineEntriesOffThread();
+    QCoro::Task<QList<Student>> converting = _pageOfOffThread(std::move(entries), query);
     co_return co_await converting;
 }
 
@@ -187,6 +190,51 @@ QList<QJsonObject> StudentsRepository::_offlineEntries()
         entries.append(StudentsLocalSource::_studentToMap(student).toObject());
     m_local.saveEntries(entries);
     return entries;
+}
+
+QCoro::Task<QList<QJsonObject>> StudentsRepository::_offlineEntriesOffThread()
+{
+    // Everything but the parsing is read now, on this thread: the local tables are not read from
+    // a worker.
+    const std::optional<QString> text = m_local.getText();
+    const bool nothingCached = !text || text->isEmpty();
+    const std::shared_ptr<AppDatabase> db = _localDatabase();
+    QList<Student> local;
+    if (db)
+        local = _localStudents(*db, nothingCached);
+    QCoro::Task<QList<QJsonObject>> parsing = m_local.getEntriesOffThread(text);
+    QList<QJsonObject> entries = co_await parsing;
+    if (!db)
+        co_return entries;
+    // A text without a usable entry (an empty list, or one that does not parse) takes every local
+    // student, as _offlineEntries() does; only then are the rows read after the parsing.
+    if (entries.isEmpty() && !nothingCached)
+        local = _localStudents(*db, true);
+    if (_appendMissing(entries, local) && m_local.stillHolds(text))
+        m_local.saveEntries(entries);
+    co_return entries;
+}
+
+QList<Student> StudentsRepository::_localStudents(AppDatabase &db, bool all) const
+{
+    const QList<StudentData> rows
+        = all ? db.students().select() : db.students().select(Students::isSynced.equals(false));
+    return rows.isEmpty() ? QList<Student>() : _studentsFromRows(rows, all);
+}
+
+bool StudentsRepository::_appendMissing(QList<QJsonObject> &entries, const QList<Student> &local)
+{
+    QSet<QString> listed;
+    for (const QJsonObject &entry : std::as_const(entries))
+        listed.insert(StudentsLocalSource::_idOf(entry));
+    bool appended = false;
+    for (const Student &student : local) {
+        if (listed.contains(student.id))
+            continue;
+        entries.append(StudentsLocalSource::_studentToMap(student).toObject());
+        appended = true;
+    }
+    return appended;
 }
 
 QList<Student> StudentsRepository::_mergeUnsyncedStudents(QList<Student> students)

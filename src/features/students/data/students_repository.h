@@ -54,6 +54,10 @@ public:
     QList<Student> getOfflineStudents();
     // The same as cached entries: a list converts only the page it shows (_pageOf).
     QList<QJsonObject> _offlineEntries();
+    // The same with the cached text parsed on a worker thread. The text and the local students are
+    // taken when asked, so the answer is the roster as it was then; it is stored back only when
+    // nothing wrote the roster meanwhile.
+    QCoro::Task<QList<QJsonObject>> _offlineEntriesOffThread();
     // The query's page of `entries` as students (the whole list when it asks for no page).
     QList<Student> _pageOf(const QList<QJsonObject> &entries, const StudentsQuery &query) const;
     // The same, with a whole roster converted on a worker thread: thousands of students would hold
@@ -82,6 +86,11 @@ private:
     // Sends a new student, marks its row synced and refreshes the cached roster.
     QCoro::Task<AddedStudent> _addRemotely(Student student);
     QList<Student> _studentsFromRows(const QList<StudentData> &rows, bool allSubjects) const;
+    // The local students an offline read lays over the cached roster: all of them when nothing
+    // usable is cached, else the unsynced ones.
+    QList<Student> _localStudents(AppDatabase &db, bool all) const;
+    // Appends those of `local` that `entries` lacks; whether it appended any.
+    static bool _appendMissing(QList<QJsonObject> &entries, const QList<Student> &local);
 
     NetworkMonitor &m_network;
     std::shared_ptr<StudentsRemoteSource> m_remote;

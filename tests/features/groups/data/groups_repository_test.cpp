@@ -1,5 +1,7 @@
 #include "features/groups/data/groups_repository.h"
 
+#include <QTimer>
+
 #include "core/error/record_not_found_exception.h"
 #include "features/groups/data/groups_data_fixture.h"
 
@@ -262,4 +264,71 @@ TEST_F(GroupsRepositoryTest, TheCacheBelongsToTheCurrentCentre)
     await(SupabaseClientManager::auth().signOut());
     KeyValueStore::instance().remove("selected_center_id");
     EXPECT_EQ(GroupsLocalSource::_composeKey(), "cache_groups");
+}
+
+// A long cached list is read and turned into groups on a worker thread: the window handles its
+// events until the answer is in. The answer is the list and the local rows as they were when it was
+// asked for; a list written and a row changed before the answer is in are the next read's.
+TEST_F(GroupsRepositoryTest, AWholeListIsTheOneStoredWhenAskedAndIsReadOffTheUiThread)
+{
+    constexpr int size = 2000;
+    setOnline(false);
+    const struct
+    {
+        const char *name;
+        qint64 cacheAgeMs;
+    } cases[] = {
+        { "a fresh cache", 0 },
+        { "offline", 300'000 },
+    };
+    int round = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ++round;
+        // Names of this round only, so that no earlier read parsed the same text.
+        QList<Group> many;
+        for (int i = 1; i <= size; ++i)
+            many.append(
+                newGroup(QStringLiteral("g%1").arg(i), QStringLiteral("مجموعة %1-%2").arg(round).arg(i)));
+        local.saveGroups(many);
+        // g1 changed here and not sent yet: its local row is laid over the cached group.
+        GroupData row { "g1", centerId, "math", "محلية", {}, {}, {}, 20, 0, 150.0, "active", true, {},
+            "group", "monthly", false, clock->now() };
+        database->groups().insertOrReplace(row);
+        clock->advance(c.cacheAgeMs);
+        console.clear();
+
+        bool done = false;
+        QList<Group> groups;
+        int handledMeanwhile = 0;
+        QTimer other;
+        other.setInterval(0);
+        QObject::connect(&other, &QTimer::timeout, [&] {
+            if (!done && console.linesStartingWith("💾 [GroupsLocal] Loaded").isEmpty())
+                ++handledMeanwhile;
+        });
+        other.start();
+        [](GroupsRepository &repo, bool &finished, QList<Group> &out) -> QCoro::Task<> {
+            out = co_await repo.getGroups();
+            finished = true;
+        }(repository, done, groups);
+        local.saveGroups({ newGroup("newer", "أحدث") });
+        row.groupName = "محلية بعد السؤال";
+        database->groups().insertOrReplace(row);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 20'000));
+        other.stop();
+
+        EXPECT_GT(handledMeanwhile, 0) << "the list was read on the UI thread";
+        EXPECT_EQ(console.linesStartingWith("💾 [GroupsLocal] Loaded"),
+            QStringList { QStringLiteral("💾 [GroupsLocal] Loaded %1 groups").arg(size) });
+        ASSERT_EQ(groups.size(), size) << "the list as it was when asked";
+        EXPECT_EQ(groups.first().groupName, "محلية") << "the local row as it was when asked";
+        EXPECT_EQ(groups[1].groupName, QStringLiteral("مجموعة %1-2").arg(round));
+        EXPECT_EQ(groups.last().id, QStringLiteral("g%1").arg(size));
+
+        clock->advance(c.cacheAgeMs);
+        const QList<Group> next = await(repository.getGroups());
+        EXPECT_EQ(idsOf(next), (QStringList { "newer", "g1" })) << "g1 is kept here only now";
+        EXPECT_EQ(next.last().groupName, "محلية بعد السؤال");
+    }
 }

@@ -291,6 +291,78 @@ TEST_F(ReportsOfLargeRosterTest, TheWindowHandlesOtherEventsWhileTheStudentsAreR
     EXPECT_EQ(bloc.state().currentReport->type, "students");
 }
 
+// A roster read for the first time is parsed on a worker thread: the window handles its events
+// until the students are in. A load or a report overtaken meanwhile by a newer one is dropped: only
+// the newer one, with the roster stored when it was asked for, reaches the screen.
+TEST_F(ReportsOfLargeRosterTest, ARequestOvertakenWhileItsRosterIsParsedIsDropped)
+{
+    const struct
+    {
+        const char *what;
+        ReportsEvent event;
+        bool isLoad;
+    } cases[] = {
+        { "the analytics' load", LoadReportData {}, true },
+        { "the students report",
+            GenerateReport { "students", on(2026, 1, 1, 0), on(2026, 1, 31, 23, 59, 59) }, false },
+    };
+    const QString parsed = QStringLiteral("⚡ [StudentsRepo] Returning cached data (%1)").arg(size);
+    const QString converted = QStringLiteral("💾 [StudentsLocal] Loaded %1 students").arg(size);
+    const QString dropped = QStringLiteral("⏭️ [ReportsBloc]");
+    int round = 0;
+    for (const auto &c : cases) {
+        ++round;
+        // A roster of this round only, so that no earlier read parsed the same text.
+        QList<Student> roster;
+        for (int i = 0; i < size; ++i)
+            roster.append(student(QStringLiteral("r%1-%2").arg(round).arg(i), firstSecondary));
+        setStudents(roster);
+        console.clear();
+        int handledMeanwhile = 0;
+        QTimer other;
+        other.setInterval(0);
+        QObject::connect(&other, &QTimer::timeout, [&] {
+            if (console.linesStartingWith(parsed).isEmpty())
+                ++handledMeanwhile;
+        });
+        other.start();
+        const qsizetype from = states.size();
+        send(c.event);
+        setStudents({ student("n1"), student("n2") });
+        send(c.event);
+        // The overtaken request ends once its students are in; a dropped report says nothing, so
+        // there is nothing to wait for but its arrival.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return bloc.state().status == success && console.linesStartingWith(converted).size() == 1;
+            },
+            20'000))
+            << c.what;
+        if (c.isLoad)
+            EXPECT_TRUE(
+                QTest::qWaitFor([&] { return console.linesStartingWith(dropped).size() == 1; }, 5'000));
+        else
+            QTest::qWait(300);
+        other.stop();
+
+        EXPECT_GT(handledMeanwhile, 0) << c.what << ": the roster's text was parsed on the UI thread";
+        EXPECT_EQ(bloc.state().status, success) << c.what;
+        for (qsizetype i = from; i < states.size(); ++i) {
+            EXPECT_NE(states[i].totalStudents, size) << c.what << ": the overtaken load's figures came back";
+            if (states[i].currentReport) {
+                EXPECT_NE(states[i].currentReport->data.value("total").toInt(), size)
+                    << c.what << ": the overtaken report came back";
+            }
+        }
+        if (c.isLoad) {
+            EXPECT_EQ(bloc.state().totalStudents, 2);
+        } else {
+            ASSERT_TRUE(bloc.state().currentReport);
+            EXPECT_EQ(bloc.state().currentReport->data.value("total").toInt(), 2);
+        }
+    }
+}
+
 TEST(ReportAnalyticsTest, TheRevenueReportIsReadTypeChecked)
 {
     const QList<Subject> subjects { ReportsBlocTest::subject("math", "Math") };

@@ -353,3 +353,63 @@ TEST_F(StudentsRepositoryTest, AWholeRosterIsConvertedWhileTheWindowKeepsHandlin
         EXPECT_EQ(students.last().createdAt, QDateTime(QDate(2025, 9, 1), QTime(9, 0)));
     }
 }
+
+// The roster's text is parsed on a worker thread the first time it is read: the window handles its
+// events until it is parsed. The answer is the roster stored when it was asked for, offline with the
+// local students of that moment; a roster written before the answer is in is the next read's, and
+// the answer is not stored over it.
+TEST_F(StudentsRepositoryTest, AWholeRosterIsTheOneStoredWhenAskedAndItsTextIsParsedOffTheUiThread)
+{
+    constexpr int size = 3000;
+    const struct
+    {
+        const char *name;
+        qint64 cacheAgeMs;
+        bool withLocalStudent;
+    } cases[] = {
+        { "a fresh cache", 0, false },
+        { "offline", 300'000, true },
+    };
+    int round = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ++round;
+        // Names of this round only, so that no earlier read parsed the same text.
+        QList<Student> roster;
+        for (int i = 1; i <= size; ++i)
+            roster.append(
+                student(QStringLiteral("s%1").arg(i), QStringLiteral("طالب %1-%2").arg(round).arg(i)));
+        local.saveStudents(roster);
+        repository._saveToLocalDatabase({ student("here", "محلي") }, false);
+        clock->advance(c.cacheAgeMs);
+        const std::optional<QString> asked = local.getText();
+        ASSERT_TRUE(asked);
+
+        bool done = false;
+        QList<Student> students;
+        int whileParsing = 0;
+        QTimer other;
+        other.setInterval(0);
+        QObject::connect(&other, &QTimer::timeout, [&] {
+            if (!CachedJsonList::parsedBefore(StudentsLocalSource::_composeKey(), *asked))
+                ++whileParsing;
+        });
+        other.start();
+        [](StudentsRepository &repo, bool &finished, QList<Student> &out) -> QCoro::Task<> {
+            out = co_await repo.getStudents();
+            finished = true;
+        }(repository, done, students);
+        local.saveStudents({ student("newer", "أحدث") });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 20'000));
+        other.stop();
+
+        EXPECT_GT(whileParsing, 0) << "the roster's text was parsed on the UI thread";
+        ASSERT_EQ(students.size(), size + (c.withLocalStudent ? 1 : 0)) << "the roster as it was when asked";
+        EXPECT_EQ(students.first().name, QStringLiteral("طالب %1-1").arg(round));
+        EXPECT_EQ(students.last().id, c.withLocalStudent ? "here" : QStringLiteral("s%1").arg(size));
+        EXPECT_EQ(idsOf(local.getStudents()), QStringList { "newer" }) << "the newer roster is kept";
+        clock->advance(c.cacheAgeMs);
+        const QStringList next = idsOf(await(repository.getStudents()));
+        EXPECT_EQ(next, c.withLocalStudent ? (QStringList { "newer", "here" }) : (QStringList { "newer" }));
+    }
+}
