@@ -165,9 +165,11 @@ TEST_F(TicketChatScreenTest, AReplySentFromTheKeyboardLeavesTheKeyboardInTheBox)
 TEST_F(TicketChatScreenTest, OfflineOpeningSaysTheDetailsNeedTheNetwork)
 {
     addTicket("t1", "الطابعة");
-    // Every answer in, and the backend gone, so that no late answer turns the program online again.
+    // Every answer in, and the backend gone, so that no late answer turns the program online again:
+    // an answer already on its way is taken in before the verdict, not after it.
     finishRunningRequests();
     fake.goAway();
+    settle();
     setOnline(false);
     ASSERT_FALSE(NetworkMonitor::instance().isOnline());
     openChat("t1");
