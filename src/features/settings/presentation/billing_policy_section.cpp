@@ -17,6 +17,7 @@
 #include "platform/async.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/layout_clearing.h"
+#include "shared/widgets/popup_choice.h"
 #include "shared/widgets/snack_bar.h"
 
 namespace {
@@ -69,6 +70,7 @@ BillingPolicySection::BillingPolicySection(CenterProvider &center, bool dark, QW
     , m_cubit(center)
     , m_dark(dark)
     , m_layout(new QVBoxLayout(this))
+    , m_focus(*this)
 {
     setObjectName(QStringLiteral("billingSection"));
     m_layout->setContentsMargins(0, 0, 0, 0);
@@ -81,6 +83,7 @@ BillingPolicySection::BillingPolicySection(CenterProvider &center, bool dark, QW
 
 void BillingPolicySection::render()
 {
+    m_focus.beforeRedraw();
     const BillingConfig &config = m_cubit.state().config;
     const bool enabled = !m_cubit.state().isSaving;
     if (m_chips.isEmpty())
@@ -96,6 +99,7 @@ void BillingPolicySection::render()
         m_rest->addWidget(monthlyCard(config, enabled));
     m_rest->addWidget(limitsCard(config, enabled));
     m_rest->addWidget(summary(config));
+    m_focus.afterRedraw();
 }
 
 void BillingPolicySection::buildTypeCard(BillingType current)
@@ -173,8 +177,12 @@ QWidget *BillingPolicySection::monthlyCard(const BillingConfig &config, bool ena
         // Only its circle and title take clicks: it is no wider than they are.
         radio->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
         const MonthlyPaymentMode mode = option.mode;
-        connect(radio, &QRadioButton::clicked, this,
-            [this, mode] { Async::start(m_cubit._updateMonthlyMode(mode)); });
+        // Stored once the click is over: an arrow key clicks the next option and then gives it the
+        // focus, which the redraw that follows keeps only when that has happened.
+        connect(radio, &QRadioButton::clicked, this, [this, mode] {
+            QMetaObject::invokeMethod(
+                this, [this, mode] { Async::start(m_cubit._updateMonthlyMode(mode)); }, Qt::QueuedConnection);
+        });
         layout->addWidget(radio);
         layout->addWidget(SettingsTiles::label(option.subtitle, 12, 400, grey));
     }
@@ -224,6 +232,7 @@ QComboBox *BillingPolicySection::sessionsChoice(const QString &name, const QList
         combo->addItem(sessions(value), value);
     combo->setCurrentIndex(combo->findData(current));
     combo->setEnabled(enabled);
+    PopupChoice::install(combo);
     connect(combo, &QComboBox::activated, this, [this, combo, update](int index) {
         Async::start((m_cubit.*update)(combo->itemData(index).toLongLong()));
     });

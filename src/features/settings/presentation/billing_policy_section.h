@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "features/settings/bloc/billing_policy_cubit.h"
+#include "shared/widgets/redraw_focus.h"
 
 class BillingTypeChip;
 class QComboBox;
@@ -14,7 +15,8 @@ class QVBoxLayout;
 // How the centre bills its students: the billing type, for monthly and mixed billing how a
 // period is counted, the grace and the debt limit, and a summary. Redrawn whenever the centre
 // context changes (the type chips stay, so that their highlight can fade from one to the other);
-// every change is stored at once, a change of type after a warning.
+// every change is stored at once, a change of type after a warning. The keyboard stays on the
+// control that made a change while the section is redrawn.
 class BillingPolicySection final : public QWidget
 {
     Q_OBJECT
@@ -39,4 +41,5 @@ private:
     // Below the type card: redrawn at every change.
     QVBoxLayout *m_rest = nullptr;
     QList<std::pair<BillingType, BillingTypeChip *>> m_chips;
+    RedrawFocus m_focus;
 };

@@ -27,6 +27,7 @@ TeamManagementWidget::TeamManagementWidget(CenterProvider &center, bool dark, QW
     : QWidget(parent)
     , m_cubit(center)
     , m_dark(dark)
+    , m_focus(*this)
 {
     setObjectName(QStringLiteral("teamManagementSection"));
     auto *layout = new QVBoxLayout(this);
@@ -60,6 +61,13 @@ TeamManagementWidget::TeamManagementWidget(CenterProvider &center, bool dark, QW
 }
 
 void TeamManagementWidget::render()
+{
+    m_focus.beforeRedraw();
+    drawList();
+    m_focus.afterRedraw();
+}
+
+void TeamManagementWidget::drawList()
 {
     LayoutClearing::clearLater(m_list);
     const TeamManagementState &state = m_cubit.state();

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "features/settings/bloc/team_management_cubit.h"
+#include "shared/widgets/redraw_focus.h"
 
 class CenterProvider;
 class QVBoxLayout;
@@ -22,6 +23,7 @@ public:
 
 private:
     void render();
+    void drawList();
     QWidget *_buildEmptyState();
     void _deleteMember(const TeamMember &member);
     void _showAddMemberDialog();
@@ -31,4 +33,6 @@ private:
     TeamManagementCubit m_cubit;
     bool m_dark;
     QVBoxLayout *m_list;
+    // A role change or deactivation draws the list anew: the keyboard stays on the member's control.
+    RedrawFocus m_focus;
 };

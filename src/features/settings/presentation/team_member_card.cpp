@@ -9,10 +9,12 @@
 
 #include "core/l10n/app_strings.h"
 #include "core/theme/color_alpha.h"
+#include "core/theme/theme_manager.h"
 #include "features/settings/bloc/staff_role_catalog.h"
 #include "features/settings/presentation/settings_tiles.h"
 #include "features/settings/presentation/staff_role_look.h"
 #include "shared/widgets/flow_layout.h"
+#include "shared/widgets/popup_choice.h"
 
 namespace {
 
@@ -29,9 +31,13 @@ QWidget *roleSelector(
             AppIcons::icon(StaffRoleLook::roleIcon(role.key), QColor(role.color)), role.nameAr, role.key);
     const int stored = combo->findData(member.role.value_or(StaffRoles::receptionKey));
     combo->setCurrentIndex(stored);
+    // Edged in the role's colour; with the keyboard on it, in the accent as a focused text field
+    // (a pixel less padding keeps the box its size).
     combo->setStyleSheet(
-        QStringLiteral("QComboBox { border: 1px solid %1; border-radius: 8px; padding: 4px 10px; }")
-            .arg(QColor(entry.color).name()));
+        QStringLiteral("QComboBox { border: 1px solid %1; border-radius: 8px; padding: 4px 10px; } "
+                       "QComboBox:focus { border: 2px solid %2; padding: 3px 9px; }")
+            .arg(QColor(entry.color).name(), ThemeManager::instance().theme().components.accent.name()));
+    PopupChoice::install(combo);
     QObject::connect(combo, &QComboBox::activated, combo,
         [combo, stored, onRoleChosen = std::move(onRoleChosen)](int index) {
             // The selector shows the stored role: a change shows once it is written.
@@ -127,8 +133,9 @@ QWidget *_buildMemberCard(const TeamMember &member, bool editable, bool dark,
         top->addWidget(roleSelector(member, entry, std::move(onRoleChosen)));
         auto *remove = new QToolButton;
         remove->setObjectName(QStringLiteral("memberDelete"));
-        remove->setToolTip(QStringLiteral("حذف العضو"));
-        remove->setAccessibleName(AppStrings::of().pick(u"حذف العضو", u"Delete member"));
+        const QString removeName = AppStrings::of().pick(u"حذف العضو", u"Delete member");
+        remove->setToolTip(removeName);
+        remove->setAccessibleName(removeName);
         remove->setIcon(AppIcons::icon(AppIcon::remove, red));
         remove->setAutoRaise(true);
         QObject::connect(

@@ -2,14 +2,20 @@
 #include "features/settings/presentation/billing_type_chip.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QGlyphRun>
 #include <QJsonObject>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextLayout>
+#include <QWheelEvent>
 
 #include "core/providers/center_provider.h"
 #include "core/routing/app_router.h"
@@ -110,6 +116,33 @@ protected:
     }
 
     QString choiceText(const QString &name) const { return find<QComboBox>(name)->currentText(); }
+
+    // Gives the control the keyboard focus in the active window, as Tab would.
+    void focus(QWidget *control)
+    {
+        window.activateWindow();
+        if (!QTest::qWaitForWindowActive(&window))
+            throw MissingWidget(QStringLiteral("an active window"), &window);
+        control->setFocus(Qt::TabFocusReason);
+    }
+
+    // The control that has the window's keyboard focus (or gets it when the window is active
+    // again), by its name, with "hidden" when it is not shown.
+    QString focused() const
+    {
+        const QWidget *widget = window.focusWidget();
+        if (!widget)
+            return QStringLiteral("(nothing)");
+        return widget->isVisible() ? widget->objectName()
+                                   : widget->objectName() + QStringLiteral(" (hidden)");
+    }
+
+    // Waits until the change sent as call number `count` is stored and drawn.
+    void awaitStored(qsizetype count)
+    {
+        ASSERT_TRUE(drive([&] { return calls.size() == count && !centerProvider().isLoading(); }));
+        settle();
+    }
 
     QList<QJsonObject> calls;
 };
@@ -267,6 +300,116 @@ TEST_F(BillingPolicySectionTest, AStoredValueThatIsNotOfferedIsShownAsItself)
     EXPECT_EQ(choiceText("maxDebtSessionsChoice"), "7 حصص");
     EXPECT_EQ(choiceText("graceSessionsChoice"), "5 حصص");
     EXPECT_EQ(find<QLabel>("billingSummaryLimits")->text(), "المهلة: 5 حصص | الحد الأقصى للدين: 7 حصص");
+}
+
+// A closed list that the arrows (or a typed digit) stepped through stored each entry on the way:
+// they open the list instead, and only what is chosen there is stored, once.
+TEST_F(BillingPolicySectionTest, KeysOnAClosedListOpenItAndOnlyTheEntryChosenThereIsStored)
+{
+    const struct
+    {
+        const char *name;
+        int key;
+        QString text;
+    } keys[] = {
+        { "down", Qt::Key_Down, {} },
+        { "up", Qt::Key_Up, {} },
+        { "page down", Qt::Key_PageDown, {} },
+        { "page up", Qt::Key_PageUp, {} },
+        { "home", Qt::Key_Home, {} },
+        { "end", Qt::Key_End, {} },
+        { "a digit", Qt::Key_4, QStringLiteral("4") },
+    };
+    openBilling();
+    // Looked up anew each time: a list that stored a value is drawn anew and the old one deleted.
+    for (const auto &k : keys) {
+        SCOPED_TRACE(k.name);
+        QPointer<QComboBox> box = find<QComboBox>("graceSessionsChoice");
+        focus(box);
+        QTest::sendKeyEvent(QTest::Click, box, Qt::Key(k.key), k.text, Qt::NoModifier);
+        ASSERT_TRUE(drive([&box] { return box && box->view()->isVisible(); })) << "the list opens";
+        settle();
+        EXPECT_TRUE(calls.isEmpty());
+        EXPECT_EQ(choiceText("graceSessionsChoice"), "2 حصص");
+        ASSERT_TRUE(box);
+        QTest::keyClick(box->view(), Qt::Key_Escape);
+        EXPECT_TRUE(drive([&box] { return box && !box->view()->isVisible(); }));
+        settle();
+        EXPECT_TRUE(calls.isEmpty()) << "closing the list chooses nothing";
+    }
+
+    QPointer<QComboBox> box = find<QComboBox>("graceSessionsChoice");
+    focus(box);
+    QTest::keyClick(box, Qt::Key_Down);
+    ASSERT_TRUE(drive([&box] { return box && box->view()->isVisible(); }));
+    QTest::keyClick(box->view(), Qt::Key_Down);
+    QTest::keyClick(box->view(), Qt::Key_Down);
+    EXPECT_TRUE(calls.isEmpty()) << "moving in the open list stores nothing";
+    QTest::keyClick(box->view(), Qt::Key_Return);
+    awaitStored(1);
+    EXPECT_EQ(calls[0]["p_grace_sessions"], 4);
+    EXPECT_EQ(choiceText("graceSessionsChoice"), "4 حصص");
+    EXPECT_EQ(focused(), "graceSessionsChoice");
+}
+
+// The section is drawn anew after every change; the keyboard stays on the control that made it
+// instead of falling out to the window's top bar.
+TEST_F(BillingPolicySectionTest, AfterAChangeTheKeyboardStaysOnTheControlThatMadeIt)
+{
+    openBilling({ { "billing_type", "monthly" }, { "monthly_payment_mode", "calendar_month" } });
+
+    // The arrows move the choice of the period's count, as they move between choices of a kind.
+    auto *calendarMonth = find<QRadioButton>("calendarMonthOption");
+    focus(calendarMonth);
+    QTest::keyClick(calendarMonth, Qt::Key_Down);
+    awaitStored(1);
+    EXPECT_EQ(calls[0]["p_monthly_payment_mode"], "session_count");
+    EXPECT_TRUE(find<QRadioButton>("sessionCountOption")->isChecked());
+    EXPECT_EQ(focused(), "sessionCountOption");
+
+    auto *box = find<QComboBox>("maxDebtSessionsChoice");
+    focus(box);
+    QTest::keyClick(box, Qt::Key_Space);
+    ASSERT_TRUE(drive([box] { return box->view()->isVisible(); }));
+    QTest::keyClick(box->view(), Qt::Key_End);
+    QTest::keyClick(box->view(), Qt::Key_Return);
+    awaitStored(2);
+    EXPECT_EQ(calls[1]["p_max_debt_sessions"], 10);
+    EXPECT_EQ(focused(), "maxDebtSessionsChoice");
+    EXPECT_EQ(choiceText("maxDebtSessionsChoice"), "10 حصص");
+
+    // A type chip, through its warning, answered from the keyboard too.
+    focus(chip("mixed"));
+    QTest::keyClick(chip("mixed"), Qt::Key_Space);
+    ASSERT_TRUE(drive([this] { return warning() != nullptr; }));
+    QTest::keyClick(find<QAbstractButton>("billingWarningConfirm"), Qt::Key_Space);
+    ASSERT_TRUE(drive([this] { return warning() == nullptr; }));
+    awaitStored(3);
+    EXPECT_EQ(selectedType(), "mixed");
+    EXPECT_EQ(window.focusWidget(), chip("mixed"));
+}
+
+// The wheel turned over a closed list scrolls the page, as over the rest of it, and chooses nothing.
+TEST_F(BillingPolicySectionTest, TheWheelOverAClosedListScrollsThePageAndStoresNothing)
+{
+    openBilling();
+    resize(1024, 500);
+    settle();
+    auto *box = find<QComboBox>("graceSessionsChoice");
+    QScrollBar *page = find<QScrollArea>("settingsScroll")->verticalScrollBar();
+    ASSERT_GT(page->maximum(), 0) << "the section is taller than the window";
+    const int before = page->value();
+    const QPoint at = box->rect().center();
+    QWheelEvent turn(QPointF(at), QPointF(box->mapToGlobal(at)), QPoint(), QPoint(0, -120), Qt::NoButton,
+        Qt::NoModifier, Qt::NoScrollPhase, false);
+    // Delivered as the window system's own (as QTest delivers keys): only such a turn goes on to
+    // the widgets behind.
+    QSpontaneKeyEvent::setSpontaneous(&turn);
+    qApp->notify(box, &turn);
+    settle();
+    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_EQ(choiceText("graceSessionsChoice"), "2 حصص");
+    EXPECT_GT(page->value(), before);
 }
 
 TEST_F(BillingPolicySectionTest, WithTheBackendGoneAChoiceLeavesTheOldValue)

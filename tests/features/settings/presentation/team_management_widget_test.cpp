@@ -1,21 +1,26 @@
 #include "features/settings/presentation/team_management_widget.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
 #include "core/constants/app_config.h"
+#include "core/l10n/app_strings.h"
 #include "core/monitoring/app_logger.h"
 #include "core/providers/center_provider.h"
+#include "core/routing/app_router.h"
 #include "core/supabase/auth_client.h"
 #include "core/supabase/supabase_client_manager.h"
+#include "core/theme/theme_manager.h"
 #include "features/settings/presentation/settings_sidebar_item.h"
 #include "platform/console.h"
 #include "support/await.h"
@@ -55,7 +60,7 @@ protected:
         drive([this] { return shown("settingsSidebar") != nullptr; });
         settle();
         for (auto *item : find<QWidget>("settingsSidebar")->findChildren<SettingsSidebarItem *>()) {
-            if (item->text() == u"إدارة الفريق")
+            if (item->property("sectionId").toString() == u"team")
                 click(item);
         }
         ASSERT_TRUE(drive([this] { return shown("teamManagementSection") != nullptr && listDrawn(); }));
@@ -179,6 +184,28 @@ protected:
 
     QString loginOf(const QString &digits) const { return digits + u'@' + AppConfig::staffLoginDomain(); }
 
+    // Gives the control the keyboard focus in the active window, as Tab would.
+    void giveFocus(QWidget *control)
+    {
+        window.activateWindow();
+        if (!QTest::qWaitForWindowActive(&window))
+            throw MissingWidget(QStringLiteral("an active window"), &window);
+        control->setFocus(Qt::TabFocusReason);
+    }
+
+    // Whether a line of `colour` (give or take antialiasing) runs down the picture's side at its
+    // middle, as a box's border does.
+    static bool edgeOf(const QImage &picture, const QColor &colour)
+    {
+        for (int x = 0; x < 3 && x < picture.width(); ++x) {
+            const QColor shown = picture.pixelColor(x, picture.height() / 2);
+            if (std::abs(shown.red() - colour.red()) <= 12 && std::abs(shown.green() - colour.green()) <= 12
+                && std::abs(shown.blue() - colour.blue()) <= 12)
+                return true;
+        }
+        return false;
+    }
+
     QString adminId;
 };
 
@@ -230,6 +257,84 @@ TEST_F(TeamManagementTest, ARoleChangeWritesOnceAndChangesTheRowInPlace)
     EXPECT_TRUE(snackBarText().contains("boom"));
     EXPECT_EQ(snackBarKind(), SnackBarKind::failure);
     EXPECT_EQ(roleSelector("Ali")->currentText(), "محاسب");
+}
+
+// The role list shows when it has the keyboard, as a text field does; the arrows on the closed
+// list open it instead of writing each role they pass, and after the one role chosen there is
+// written the keyboard is on the member's list again.
+TEST_F(TeamManagementTest, TheKeyboardOpensTheRoleListChoosesOnceAndStaysOnIt)
+{
+    signIn();
+    addMember("u-ali", "Ali", "0100", "reception", "2026-01-01T10:00:00Z");
+    addMember("u-mona", "Mona", "0101", "teacher", "2026-01-02T10:00:00Z");
+    openTeam();
+    fake.clearRequests();
+    const QColor accent = ThemeManager::instance().theme().components.accent;
+
+    // Looked up anew after a write: the row is drawn anew and the old list deleted.
+    QPointer<QComboBox> box = roleSelector("Ali");
+    EXPECT_FALSE(edgeOf(box->grab().toImage(), accent));
+    giveFocus(box);
+    EXPECT_TRUE(edgeOf(box->grab().toImage(), accent)) << "a focused list is edged in the accent";
+
+    for (const Qt::Key key : { Qt::Key_Down, Qt::Key_Up, Qt::Key_End, Qt::Key_PageDown }) {
+        SCOPED_TRACE(key);
+        QTest::keyClick(box, key);
+        ASSERT_TRUE(drive([&box] { return box && box->view()->isVisible(); })) << "the list opens";
+        settle();
+        EXPECT_TRUE(userWrites().isEmpty());
+        EXPECT_EQ(roleSelector("Ali")->currentText(), "استقبال");
+        ASSERT_TRUE(box);
+        QTest::keyClick(box->view(), Qt::Key_Escape);
+        ASSERT_TRUE(drive([&box] { return box && !box->view()->isVisible(); }));
+    }
+    settle();
+    EXPECT_TRUE(userWrites().isEmpty());
+
+    QTest::keyClick(box, Qt::Key_Down);
+    ASSERT_TRUE(drive([&box] { return box && box->view()->isVisible(); }));
+    const int target = box->findText("محاسب");
+    while (box->view()->currentIndex().row() < target)
+        QTest::keyClick(box->view(), Qt::Key_Down);
+    while (box->view()->currentIndex().row() > target)
+        QTest::keyClick(box->view(), Qt::Key_Up);
+    QTest::keyClick(box->view(), Qt::Key_Return);
+    ASSERT_TRUE(drive([this] { return snackBarsShown().contains("تم تغيير الدور بنجاح"); }));
+    settle();
+    ASSERT_EQ(userWrites().size(), 1);
+    EXPECT_EQ(userWrites()[0].json().toObject(), (QJsonObject { { "role", "accountant" } }));
+    EXPECT_EQ(roleSelector("Ali")->currentText(), "محاسب");
+    EXPECT_EQ(window.focusWidget(), roleSelector("Ali"));
+    // Offscreen, the window is not made active again when the list closes, as on a desktop.
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_TRUE(edgeOf(roleSelector("Ali")->grab().toImage(), accent));
+}
+
+// The delete button's tooltip says what a screen reader says of it, in the language shown.
+TEST_F(TeamManagementTest, TheDeleteButtonsTooltipIsItsNameInTheLanguageShown)
+{
+    signIn();
+    addMember("u-ali", "Ali", "0100", "teacher", "2026-01-01T10:00:00Z");
+    const struct
+    {
+        const char *language;
+        QString name;
+    } cases[] = {
+        { "en", "Delete member" },
+        { "ar", "حذف العضو" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.language);
+        AppStrings::setCurrentLocale(QLocale(QString::fromLatin1(c.language)));
+        ThemeManager::instance().apply(ThemeMode::dark, QString::fromLatin1(c.language));
+        router->go("/");
+        settle();
+        openTeam();
+        QToolButton *remove = deleteButton("Ali");
+        EXPECT_EQ(remove->accessibleName(), c.name);
+        EXPECT_EQ(remove->toolTip(), c.name);
+    }
 }
 
 TEST_F(TeamManagementTest, DeactivationAsksThenKeepsTheMemberWithABadge)
