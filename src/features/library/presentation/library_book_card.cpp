@@ -5,8 +5,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
+#include "core/l10n/app_strings.h"
 #include "core/theme/app_icons.h"
+#include "core/theme/color_alpha.h"
 #include "core/theme/style_role.h"
+#include "core/theme/theme_manager.h"
 #include "core/theme/tone_colors.h"
 #include "features/library/bloc/center_library_provider.h"
 #include "platform/async.h"
@@ -26,6 +31,36 @@ QLabel *iconLabel(AppIcon icon, const QColor &color, int size, const QWidget *co
     auto *label = new QLabel;
     label->setPixmap(AppIcons::pixmap(icon, size, color, context->devicePixelRatioF()));
     return label;
+}
+
+// Where the menu opens: under the button and toward the left, its right edge under the button's,
+// moved as far as it must to stay inside the window (and above the button when it has no room
+// below).
+QPoint menuCorner(const QWidget &button, const QSize &menu)
+{
+    const QWidget *window = button.window();
+    const QRect inside(window->mapToGlobal(QPoint(0, 0)), window->size());
+    const QRect at(button.mapToGlobal(QPoint(0, 0)), button.size());
+    QPoint corner(at.right() + 1 - menu.width(), at.bottom() + 1);
+    if (corner.y() + menu.height() > inside.bottom() + 1 && at.top() - menu.height() >= inside.top())
+        corner.setY(at.top() - menu.height());
+    corner.setX(
+        std::clamp(corner.x(), inside.left(), std::max(inside.left(), inside.right() + 1 - menu.width())));
+    return corner;
+}
+
+// The theme's menu: its highlighted entry keeps the text's colour on a tint of the accent, as the
+// user menu's entries do, where the palette's highlight put white on the light accent.
+QString menuStyleSheet()
+{
+    const ComponentColors &colors = ThemeManager::instance().theme().components;
+    return QStringLiteral(
+        "QMenu { background-color: %1; color: %2; border: 1px solid %3; border-radius: 8px; "
+        "padding: 4px; } "
+        "QMenu::item { padding: 8px 16px; border-radius: 6px; } "
+        "QMenu::item:selected { background-color: %4; color: %2; }")
+        .arg(ColorAlpha::css(colors.surface), ColorAlpha::css(colors.text), ColorAlpha::css(colors.line),
+            ColorAlpha::css(ColorAlpha::withAlpha(colors.accent, 0.12)));
 }
 
 } // namespace
@@ -111,16 +146,27 @@ LibraryBookCard::LibraryBookCard(
     menuButton->setObjectName(QStringLiteral("bookMenuButton"));
     menuButton->setAutoRaise(true);
     menuButton->setText(QStringLiteral("⋮"));
-    menuButton->setPopupMode(QToolButton::InstantPopup);
-    menuButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
+    const QString menuName = AppStrings::of().pick(u"خيارات الكتاب", u"Book options");
+    menuButton->setAccessibleName(menuName);
+    menuButton->setToolTip(menuName);
     menuButton->setCursor(Qt::PointingHandCursor);
     auto *menu = new QMenu(menuButton);
+    menu->setObjectName(QStringLiteral("bookMenu"));
+    // A press on the button while the menu is open only closes it, instead of opening it anew.
+    menu->setNoReplayFor(menuButton);
     QAction *remove = menu->addAction(
         AppIcons::icon(AppIcon::remove, ToneColors::of(Tone::red).strong), QStringLiteral("حذف"));
     remove->setObjectName(QStringLiteral("deleteBookAction"));
     remove->setData(QStringLiteral("delete"));
     connect(remove, &QAction::triggered, this, &LibraryBookCard::askToDelete);
-    menuButton->setMenu(menu);
+    // Opened without waiting, where it stays inside the window (a button's own menu opens in a loop
+    // of its own, placed only within the screen).
+    connect(menuButton, &QToolButton::clicked, this, [menuButton, menu] {
+        menu->setLayoutDirection(menuButton->layoutDirection());
+        if (const QString look = menuStyleSheet(); menu->styleSheet() != look)
+            menu->setStyleSheet(look);
+        menu->popup(menuCorner(*menuButton, menu->sizeHint()));
+    });
     row->addWidget(menuButton, 0, Qt::AlignTop);
 }
 

@@ -1,23 +1,35 @@
+#include <QApplication>
 #include <QFileDialog>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
+#include "core/l10n/app_strings.h"
 #include "core/routing/app_router.h"
+#include "core/theme/contrast.h"
+#include "core/theme/theme_manager.h"
 #include "features/library/bloc/center_library_provider.h"
 #include "features/library/library_fixture.h"
 #include "features/library/presentation/center_library_screen.h"
 #include "features/library/presentation/library_book_card.h"
+#include "support/accessibility_tree.h"
 #include "support/screen_test.h"
 #include "support/test_environment.h"
 
 namespace {
 
 using namespace LibraryFixture;
+
+QString rectText(const QRect &rect)
+{
+    return QStringLiteral("(%1, %2) %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+}
 
 // The library as the program opens it at "/library", over the fake backend's books and function.
 class CenterLibraryScreenTest : public ScreenTest
@@ -82,6 +94,62 @@ protected:
         type("bookYearField", year);
     }
 
+    // Opens the card's menu from the keyboard, as Tab and Space do, and gives it once it shows. A
+    // button that ran its menu in an event loop of its own would hold the key press until the
+    // menu closed: the guard closes it, and the test fails for want of an open menu.
+    QMenu *openMenuOf(LibraryBookCard *card)
+    {
+        auto *button = requiredChild<QToolButton>(card, QStringLiteral("bookMenuButton"));
+        window.activateWindow();
+        if (!QTest::qWaitForWindowActive(&window))
+            throw MissingWidget(QStringLiteral("an active window"), &window);
+        button->setFocus(Qt::TabFocusReason);
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] {
+            for (QWidget *top : QApplication::topLevelWidgets()) {
+                if (qobject_cast<QMenu *>(top))
+                    top->close();
+            }
+        });
+        guard.start(3000);
+        QTest::keyClick(button, Qt::Key_Space);
+        guard.stop();
+        QMenu *open = nullptr;
+        drive([&] {
+            open = button->findChild<QMenu *>();
+            return open && open->isVisible();
+        });
+        return required(
+            open && open->isVisible() ? open : nullptr, QStringLiteral("the open book menu"), card);
+    }
+
+    // The contrast of the menu's highlighted entry's letters on the highlight under them.
+    static double highlightedContrast(QMenu *menu)
+    {
+        QAction *entry
+            = required(menu->activeAction() ? menu : nullptr, QStringLiteral("a highlighted entry"))
+                  ->activeAction();
+        const QRect area = menu->actionGeometry(entry);
+        const QString text = entry->text();
+        const QIcon icon = entry->icon();
+        entry->setIcon(QIcon());
+        const QImage withText = menu->grab(area).toImage();
+        entry->setText(QString());
+        const QImage without = menu->grab(area).toImage();
+        entry->setText(text);
+        entry->setIcon(icon);
+        double contrast = 1.0;
+        for (int y = 0; y < withText.height(); ++y) {
+            for (int x = 0; x < withText.width(); ++x) {
+                if (withText.pixel(x, y) != without.pixel(x, y))
+                    contrast = std::max(
+                        contrast, Contrast::ratio(QColor(withText.pixel(x, y)), QColor(without.pixel(x, y))));
+            }
+        }
+        return contrast;
+    }
+
     std::shared_ptr<ProcessBook> processBook;
 };
 
@@ -127,7 +195,7 @@ TEST_F(CenterLibraryScreenTest, DeleteAsksThenRemovesTheCardAndARefusalKeepsIt)
     const auto askToDelete = [&] {
         auto *menuButton = cards().first()->findChild<QToolButton *>("bookMenuButton");
         ASSERT_NE(menuButton, nullptr);
-        QAction *remove = required(menuButton->menu(), "the book card's menu", cards().first())
+        QAction *remove = required(menuButton->findChild<QMenu *>(), "the book card's menu", cards().first())
                               ->findChild<QAction *>("deleteBookAction");
         ASSERT_NE(remove, nullptr);
         EXPECT_EQ(remove->text(), "حذف");
@@ -154,6 +222,52 @@ TEST_F(CenterLibraryScreenTest, DeleteAsksThenRemovesTheCardAndARefusalKeepsIt)
     EXPECT_EQ(deletes[0].param("id"), "eq.b1");
     EXPECT_EQ(deletes[0].param("center_id"), "eq.c1");
     EXPECT_TRUE(drive([&] { return shown("libraryEmpty") != nullptr; }));
+}
+
+// The "⋮" button says what it opens in the language shown, and its menu opens under it toward the
+// left, inside the window (the offscreen screen is 800 wide: the window is narrower, so that it is
+// the window that bounds the menu), with its highlighted entry as readable as its text elsewhere.
+TEST_F(CenterLibraryScreenTest, TheBookMenuIsNamedAndOpensReadablyInsideTheWindow)
+{
+    const struct
+    {
+        const char *language;
+        ThemeMode theme;
+        QString name;
+    } cases[] = {
+        { "en", ThemeMode::dark, "Book options" },
+        { "en", ThemeMode::light, "Book options" },
+        { "ar", ThemeMode::dark, "خيارات الكتاب" },
+        { "ar", ThemeMode::light, "خيارات الكتاب" },
+    };
+    fake.table("library_books").insert(bookRow("b1", "Notes", "c1", "2026-03-05T09:30:00Z"));
+    signInToCentre("c1");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.language) + (c.theme == ThemeMode::dark ? " dark" : " light"));
+        AppStrings::setCurrentLocale(QLocale(QString::fromLatin1(c.language)));
+        ThemeManager::instance().apply(c.theme, QString::fromLatin1(c.language));
+        router->go("/");
+        settle();
+        open("/library", 760, 560);
+        ASSERT_TRUE(drive([&] { return cards().size() == 1; }));
+        LibraryBookCard *card = cards().first();
+        auto *button = requiredChild<QToolButton>(card, QStringLiteral("bookMenuButton"));
+        EXPECT_EQ(AccessibilityTree::nameOf(button), c.name);
+        EXPECT_EQ(button->toolTip(), c.name);
+
+        QMenu *menu = openMenuOf(card);
+        const QRect inside(window.mapToGlobal(QPoint(0, 0)), window.size());
+        const QRect below(button->mapToGlobal(QPoint(0, 0)), button->size());
+        EXPECT_TRUE(inside.contains(menu->geometry()))
+            << qPrintable(rectText(menu->geometry()) + " in " + rectText(inside));
+        EXPECT_EQ(menu->geometry().top(), below.bottom() + 1);
+        EXPECT_LE(menu->geometry().right(), std::max(below.right(), inside.left() + menu->width() - 1))
+            << "it opens toward the left";
+        QTest::keyClick(menu, Qt::Key_Down);
+        EXPECT_GE(highlightedContrast(menu), Contrast::bodyText);
+        QTest::keyClick(menu, Qt::Key_Escape);
+        ASSERT_TRUE(drive([&] { return !menu->isVisible(); }));
+    }
 }
 
 TEST_F(CenterLibraryScreenTest, ALoadErrorShowsAndTheRefreshLoadsAgain)
