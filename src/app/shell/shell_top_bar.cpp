@@ -205,14 +205,12 @@ void ShellTopBar::rebuild()
 
     if (m_updateIndicator)
         row->addWidget(m_updateIndicator);
-    auto *notifications = actionButton(
-        QStringLiteral("shellNotificationsButton"), AppIcon::bell, QStringLiteral("الإشعارات"));
-    notifications->setAccessibleName(AppStrings::of().pick(u"الإشعارات", u"Notifications"));
+    auto *notifications = actionButton(QStringLiteral("shellNotificationsButton"), AppIcon::bell,
+        AppStrings::of().pick(u"الإشعارات", u"Notifications"));
     connect(notifications, &QToolButton::clicked, this, &ShellTopBar::notificationsRequested);
     row->addWidget(notifications);
-    auto *messages
-        = actionButton(QStringLiteral("shellMessagesButton"), AppIcon::chat, QStringLiteral("الرسائل"));
-    messages->setAccessibleName(AppStrings::of().pick(u"الرسائل", u"Messages"));
+    auto *messages = actionButton(
+        QStringLiteral("shellMessagesButton"), AppIcon::chat, AppStrings::of().pick(u"الرسائل", u"Messages"));
     connect(messages, &QToolButton::clicked, this, &ShellTopBar::messagesRequested);
     row->addWidget(messages);
     auto *divider = new QFrame;
@@ -229,7 +227,9 @@ QToolButton *ShellTopBar::actionButton(const QString &name, AppIcon icon, const 
     auto *button = new QToolButton;
     button->setObjectName(name);
     button->setCursor(Qt::PointingHandCursor);
+    // An icon alone: what its tooltip says is what a screen reader says of it.
     button->setToolTip(tooltip);
+    button->setAccessibleName(tooltip);
     const int side = m_isMobile ? 38 : scaled(45);
     const int iconSize = m_isMobile ? 20 : 22;
     button->setFixedSize(side, side);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/l10n/app_strings.h"
 #include "core/theme/theme_manager.h"
 #include "shared/widgets/widget_test_support.h"
 #include "support/accessibility_tree.h"
@@ -130,6 +131,41 @@ TEST(ShellTopBar, ShowsTheAvatarAloneAndAMenuButtonOnNarrowWindows)
                           "QAbstractButton \"shellMenuButton\"", &bar),
         Qt::LeftButton);
     EXPECT_EQ(drawer.size(), 1);
+}
+
+// The bell's and the messages' tooltips say what a screen reader says of them, in the language
+// shown.
+TEST(ShellTopBar, TheActionButtonsTooltipsAreTheirNamesInTheLanguageShown)
+{
+    const struct
+    {
+        const char *language;
+        QString notifications;
+        QString messages;
+    } cases[] = {
+        { "en", QStringLiteral("Notifications"), QStringLiteral("Messages") },
+        { "ar", QStringLiteral("الإشعارات"), QStringLiteral("الرسائل") },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.language);
+        AppStrings::setCurrentLocale(QLocale(QString::fromLatin1(c.language)));
+        BarWindow frame;
+        const struct
+        {
+            const char *button;
+            QString name;
+        } buttons[] = {
+            { "shellNotificationsButton", c.notifications },
+            { "shellMessagesButton", c.messages },
+        };
+        for (const auto &b : buttons) {
+            SCOPED_TRACE(b.button);
+            QWidget *button = required(frame.bar->findChild<QWidget *>(QString::fromLatin1(b.button)),
+                QString::fromLatin1(b.button), frame.bar);
+            EXPECT_EQ(AccessibilityTree::nameOf(button), b.name);
+            EXPECT_EQ(button->toolTip(), b.name);
+        }
+    }
 }
 
 TEST(ShellTopBar, EveryUserMenuEntryReadsClearlyOnTheMenuInBothThemes)

@@ -227,6 +227,11 @@ QWidget *AppSidebar::buildHeader()
         const bool pointsToStart = !m_isCollapsed;
         toggle->setText(pointsToStart == (layoutDirection() == Qt::RightToLeft) ? QStringLiteral("›")
                                                                                 : QStringLiteral("‹"));
+        // Named for what it does: the chevron alone is read out as a character.
+        const QString action = m_isCollapsed ? m_strings.pick(u"توسيع القائمة", u"Expand Menu")
+                                             : m_strings.pick(u"طي القائمة", u"Collapse Menu");
+        toggle->setAccessibleName(action);
+        toggle->setToolTip(action);
         connect(toggle, &QToolButton::clicked, this, &AppSidebar::toggleRequested);
         row->addWidget(toggle);
     }

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/accessibility_tree.h"
 #include "support/missing_widget.h"
 #include "support/qt_printers.h"
 
@@ -246,6 +247,43 @@ TEST_F(SidebarFixture, CollapsesOverAQuarterSecondAndExpandsFromItsLogo)
     clock->advance(AppSidebar::resizeMs);
     EXPECT_EQ(sidebar.width(), AppSidebar::expandedWidth);
     EXPECT_FALSE(sidebar.isCompact());
+}
+
+// The toggle says what it does, to a screen reader and in its tooltip, in the language shown: it
+// collapses the sidebar, and while the sidebar narrows (still in its full form) it expands it.
+TEST_F(SidebarFixture, TheToggleIsNamedForWhatItDoesInTheLanguageShown)
+{
+    const struct
+    {
+        const char *name;
+        const AppStrings &strings;
+        QString collapse;
+        QString expand;
+    } cases[] = {
+        { "english", english, QStringLiteral("Collapse Menu"), QStringLiteral("Expand Menu") },
+        { "arabic", arabic, QStringLiteral("طي القائمة"), QStringLiteral("توسيع القائمة") },
+    };
+    sidebar.setToggleAvailable(true);
+    const auto toggle = [this] {
+        return required(sidebar.findChild<QToolButton *>(QStringLiteral("sidebarToggle")),
+            "QToolButton \"sidebarToggle\"", &sidebar);
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        sidebar.setStrings(c.strings);
+        EXPECT_EQ(AccessibilityTree::nameOf(toggle()), c.collapse);
+        EXPECT_EQ(toggle()->toolTip(), c.collapse);
+
+        sidebar.setCollapsed(true);
+        clock->advance(32);
+        ASSERT_FALSE(sidebar.isCompact());
+        EXPECT_EQ(AccessibilityTree::nameOf(toggle()), c.expand);
+        EXPECT_EQ(toggle()->toolTip(), c.expand);
+
+        clock->advance(AppSidebar::resizeMs);
+        sidebar.setCollapsed(false);
+        clock->advance(AppSidebar::resizeMs);
+    }
 }
 
 TEST(AppSidebar, StaysNarrowWhenItOffersNoToggle)
