@@ -24,6 +24,7 @@ SupportTicketsScreen::SupportTicketsScreen(SupportRepository &repository, QWidge
     : QWidget(parent)
     , m_repository(repository)
     , m_cubit(repository)
+    , m_focus(*this)
 {
     setObjectName(QStringLiteral("supportTicketsScreen"));
     buildUi();
@@ -95,6 +96,7 @@ void SupportTicketsScreen::render(const SupportTicketsState &state)
     if (state.tickets == m_shown)
         return;
     m_shown = state.tickets;
+    m_focus.beforeRedraw();
     LayoutClearing::clearLater(m_cards);
     TicketCard *last = nullptr;
     for (const SupportTicket &ticket : state.tickets) {
@@ -107,6 +109,7 @@ void SupportTicketsScreen::render(const SupportTicketsState &state)
     // page; the button stands below the list, so Tab meets it after the last ticket.
     if (last)
         QWidget::setTabOrder(last, m_newTicket);
+    m_focus.afterRedraw();
 }
 
 void SupportTicketsScreen::openCreateDialog()

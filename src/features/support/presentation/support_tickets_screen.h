@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "features/support/bloc/support_tickets_cubit.h"
+#include "shared/widgets/redraw_focus.h"
 
 class AppButton;
 class EmptyState;
@@ -38,4 +39,6 @@ private:
     QVBoxLayout *m_cards = nullptr;
     AppButton *m_newTicket = nullptr;
     QList<SupportTicket> m_shown;
+    // A list read again (on coming back from a ticket) draws its cards anew under the keyboard.
+    RedrawFocus m_focus;
 };

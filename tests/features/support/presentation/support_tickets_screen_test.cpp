@@ -149,6 +149,38 @@ TEST_F(SupportTicketsScreenTest, TabMeetsEveryTicketBeforeTheNewTicketButton)
     EXPECT_EQ(QApplication::focusWidget(), cards.last()) << "Shift+Tab from the button";
 }
 
+// Coming back from a ticket with the keyboard leaves it on the list, also when the list read again
+// draws its cards anew, instead of on the sidebar.
+TEST_F(SupportTicketsScreenTest, BackFromATicketTheKeyboardIsOnTheTickets)
+{
+    addTicket("t1", "الطابعة", "open", "medium", "2024-03-05T12:00:00Z");
+    openList();
+    ASSERT_TRUE(drive([this] { return visible<TicketCard>().size() == 1; }));
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto focusedName = [] {
+        QWidget *focused = QApplication::focusWidget();
+        return focused ? focused->objectName() : QStringLiteral("nothing");
+    };
+    visible<TicketCard>().first()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(required(QApplication::focusWidget(), "the focused ticket"), Qt::Key_Return);
+    ASSERT_TRUE(drive([this] { return router->location() == "/support/t1" && shown("ticketBanner"); }));
+    ASSERT_TRUE(drive([&] { return focusedName() == "backButton"; })) << qPrintable(focusedName());
+
+    // A reply meanwhile changes the ticket, so the list comes back drawn anew.
+    addTicket("t2", "الشبكة", "open", "medium", "2024-03-06T12:00:00Z");
+    KeyValueStore::instance().remove(QStringLiteral("support_tickets_cache_time"));
+    QTest::keyClick(required(QApplication::focusWidget(), "the back button"), Qt::Key_Space);
+    ASSERT_TRUE(drive([this] { return router->location() == "/support"; }));
+    settle();
+    QWidget *list = find<QWidget>("supportTicketsScreen");
+    EXPECT_TRUE(drive([&] {
+        QWidget *focused = QApplication::focusWidget();
+        return focused && list->isAncestorOf(focused) && focused->isVisible();
+    })) << "the keyboard is on "
+        << qPrintable(focusedName());
+}
+
 TEST_F(SupportTicketsScreenTest, TheDialogStartsOnTechnicalAndMediumAndRefusesBlankTexts)
 {
     openList();
