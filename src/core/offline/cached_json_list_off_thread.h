@@ -18,13 +18,11 @@
 
 namespace CachedJsonList {
 
-// read() with the parsing on a worker thread, for lists long enough to hold the UI thread: the text
-// is taken here, so the answer is the list as it was when asked. A text parsed before under the key
-// is not parsed again, and its answer comes without waiting. A text that does not parse throws
-// FormatException here, as read() does.
-QCoro::Task<QList<QJsonObject>> readOffThread(QString key);
-// The same on a text taken from the store under `key` (read it with KeyValueStore::getString, or
-// keep it to ask stillHolds() later); none or the empty text gives [].
+// read() of a text taken from the store under `key` (with KeyValueStore::getString, kept to ask
+// stillHolds() later) with the parsing on a worker thread, for lists long enough to hold the UI
+// thread: the answer is the list of that text, whatever was written since. A text parsed before
+// under the key is not parsed again, and its answer comes without waiting; none or the empty text
+// gives []. A text that does not parse throws FormatException here, as read() does.
 QCoro::Task<QList<QJsonObject>> parseOffThread(QString key, std::optional<QString> text);
 
 // The same read with the parsing and `map` on a worker thread, for lists long enough to hold the UI

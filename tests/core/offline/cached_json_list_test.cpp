@@ -33,6 +33,16 @@ TEST(CachedJsonList, ReadsWhatTheStoreHoldsNowWhoeverWroteIt)
     EXPECT_TRUE(CachedJsonList::read(key).isEmpty());
 }
 
+namespace {
+
+// The list stored under `key` now, parsed on a worker thread.
+QCoro::Task<QList<QJsonObject>> parseStored(const QString &key)
+{
+    return CachedJsonList::parseOffThread(key, KeyValueStore::instance().getString(key));
+}
+
+} // namespace
+
 // A text read for the first time is parsed on a worker thread: the window handles its events until
 // the entries are in, and they are those of the text stored when they were asked for, whatever was
 // written meanwhile. A text parsed before answers without waiting; one that does not parse throws
@@ -46,7 +56,7 @@ TEST(CachedJsonList, AListReadOffTheUiThreadIsTheTextStoredWhenAsked)
     CachedJsonList::write(key, many);
 
     const auto readInto = [](QString listKey, bool &finished, QList<QJsonObject> &out) -> QCoro::Task<> {
-        out = co_await CachedJsonList::readOffThread(listKey);
+        out = co_await parseStored(listKey);
         finished = true;
     };
     bool done = false;
@@ -68,14 +78,14 @@ TEST(CachedJsonList, AListReadOffTheUiThreadIsTheTextStoredWhenAsked)
     EXPECT_EQ(entries.first().value("id"), "t1");
     EXPECT_EQ(entries.last().value("id"), "t20000");
 
-    EXPECT_EQ(await(CachedJsonList::readOffThread(key)), later) << "the text written meanwhile comes next";
+    EXPECT_EQ(await(parseStored(key)), later) << "the text written meanwhile comes next";
     done = false;
     readInto(key, done, entries);
     EXPECT_TRUE(done) << "a text parsed before answers at once";
     EXPECT_EQ(entries, later);
 
     KeyValueStore::instance().setString(key, QStringLiteral("[{\"id\":"));
-    EXPECT_THROW(await(CachedJsonList::readOffThread(key)), FormatException);
+    EXPECT_THROW(await(parseStored(key)), FormatException);
     KeyValueStore::instance().setString(key, QString());
-    EXPECT_TRUE(await(CachedJsonList::readOffThread(key)).isEmpty());
+    EXPECT_TRUE(await(parseStored(key)).isEmpty());
 }

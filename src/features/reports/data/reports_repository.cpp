@@ -2,9 +2,6 @@
 
 #include <QJsonArray>
 #include <QSet>
-#include <QtConcurrent/QtConcurrentRun>
-
-#include <QCoroFuture>
 
 #include <exception>
 #include <optional>
@@ -17,6 +14,7 @@
 #include "features/students/data/students_remote_source.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/worker_thread.h"
 
 using namespace BackendRequests;
 
@@ -71,27 +69,12 @@ QCoro::Task<QList<Student>> ReportsRepository::getStudentsReport(StudentsReportF
         }
         const QJsonArray students = co_await std::move(studentsRead);
         // Thousands of rows would hold the UI thread: they are joined, sorted and let go on a worker
-        // thread, with the time of this moment for an enrolment without one. A named future: GCC
-        // destroys a temporary one's task twice when it is awaited in place.
-        struct Merged
-        {
-            QList<Student> students;
-            std::exception_ptr failure;
-        };
-        QFuture<Merged> merging = QtConcurrent::run(
+        // thread, with the time of this moment for an enrolment without one.
+        QCoro::Task<QList<Student>> merging = WorkerThread::run(
             [enrollments, users = std::move(users), students, filters, now = Clock::instance().now()] {
-                Merged out;
-                try {
-                    out.students = StudentsReportMerge::build(enrollments, users, students, filters, now);
-                } catch (...) {
-                    out.failure = std::current_exception();
-                }
-                return out;
+                return StudentsReportMerge::build(enrollments, users, students, filters, now);
             });
-        Merged merged = co_await merging;
-        if (merged.failure)
-            std::rethrow_exception(merged.failure);
-        co_return std::move(merged.students);
+        co_return co_await merging;
     } catch (...) {
         Console::print(QStringLiteral("Error fetching students report: ") + currentError());
         throw;

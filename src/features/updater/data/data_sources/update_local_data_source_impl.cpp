@@ -24,6 +24,7 @@
 #include "platform/app_paths.h"
 #include "platform/console.h"
 #include "platform/process_launcher.h"
+#include "platform/worker_thread.h"
 
 namespace {
 
@@ -82,22 +83,6 @@ void requireSafeEntries(const QString &zipPath)
     }
 }
 
-// Runs `work` on a worker thread; what it throws is thrown here.
-QCoro::Task<> onWorkerThread(std::function<void()> work)
-{
-    QFuture<std::exception_ptr> running = QtConcurrent::run([work = std::move(work)]() -> std::exception_ptr {
-        try {
-            work();
-            return nullptr;
-        } catch (...) {
-            return std::current_exception();
-        }
-    });
-    const std::exception_ptr error = co_await running;
-    if (error)
-        std::rethrow_exception(error);
-}
-
 } // namespace
 
 UpdateLocalDataSourceImpl::Installation UpdateLocalDataSourceImpl::Installation::ofThisProgram()
@@ -148,7 +133,7 @@ QCoro::Task<> UpdateLocalDataSourceImpl::extractArchive(QString zipPath, QString
     QDir(targetFolder).removeRecursively();
     // Held in a variable: g++ 12 destroys a temporary awaited this way twice when it throws.
     QCoro::Task<> unpacking
-        = onWorkerThread([zipPath, targetFolder] { ZipUnpacker::unpack(zipPath, targetFolder); });
+        = WorkerThread::run([zipPath, targetFolder] { ZipUnpacker::unpack(zipPath, targetFolder); });
     co_await std::move(unpacking);
 }
 
@@ -175,7 +160,7 @@ QCoro::Task<> UpdateLocalDataSourceImpl::launchSwapperScript(QString filePath, Q
     if (staged) {
         if (isInstaller(filePath))
             throw MessageException(installerRefusedMessage);
-        QCoro::Task<> staging = onWorkerThread([swap = programSwap(), filePath] { swap.stage(filePath); });
+        QCoro::Task<> staging = WorkerThread::run([swap = programSwap(), filePath] { swap.stage(filePath); });
         co_await std::move(staging);
     }
     if (QDir().mkpath(_updatesDir())) {
