@@ -171,24 +171,8 @@ QList<QJsonObject> StudentsRepository::_offlineEntries()
 {
     QList<QJsonObject> entries = m_local.getEntries();
     const std::shared_ptr<AppDatabase> db = _localDatabase();
-    if (!db)
-        return entries;
-    const bool cacheIsEmpty = entries.isEmpty();
-    const QList<StudentData> rows
-        = cacheIsEmpty ? db->students().select() : db->students().select(Students::isSynced.equals(false));
-    QSet<QString> listed;
-    for (const QJsonObject &entry : std::as_const(entries))
-        listed.insert(StudentsLocalSource::_idOf(entry));
-    QList<StudentData> missing;
-    for (const StudentData &row : rows) {
-        if (!listed.contains(row.id))
-            missing.append(row);
-    }
-    if (missing.isEmpty())
-        return entries;
-    for (const Student &student : _studentsFromRows(missing, cacheIsEmpty))
-        entries.append(StudentsLocalSource::_studentToMap(student).toObject());
-    m_local.saveEntries(entries);
+    if (db && _appendMissing(entries, _localStudents(*db, entries.isEmpty())))
+        m_local.saveEntries(entries);
     return entries;
 }
 
