@@ -2,8 +2,8 @@
 // and 4,000 students, split between two centres. The figure is the median of 20 loads of one
 // centre through the state holder (three reads of the repository into the loaded state), beside the
 // same rows read the plainest way in the same run (three prepared selects stepping every column),
-// so a slow machine shows as a slow baseline too. The first load, which makes every date anew, is
-// shown apart.
+// so a slow machine shows as a slow baseline too. The first load, whose rows take memory the process
+// never touched before, is shown apart.
 
 #include <QCoreApplication>
 #include <QCoroTask>
@@ -143,8 +143,8 @@ int main(int argc, char *argv[])
     // The data layer reads the centre chosen on this machine.
     KeyValueStore::instance().setString(QStringLiteral("selected_center_id"), QStringLiteral("c1"));
     InventoryCubit cubit(std::make_shared<InventoryRepositoryImpl>(database), payments);
-    // The first load makes every sale's date for the first time (the C library's zone look-ups);
-    // later loads find them made. Both are shown.
+    // The first load's rows take fresh memory (page faults); later loads reuse what the earlier
+    // ones freed. Both are shown.
     QElapsedTimer firstLoad;
     firstLoad.start();
     QCoro::waitFor(cubit.loadInventory());
@@ -166,7 +166,7 @@ int main(int argc, char *argv[])
     std::printf("%d runs each\n", kRuns);
     std::printf("%-44s median %8.2f ms  (plain prepared selects %7.2f ms, ratio %6.2f)\n",
         "loadInventory: materials, sales, students", loadMs, plainMs, loadMs / plainMs);
-    std::printf("%-44s        %8.2f ms  (ratio %6.2f)\n", "the first load, its dates made anew", firstMs,
-        firstMs / plainMs);
+    std::printf("%-44s        %8.2f ms  (ratio %6.2f)\n", "the first load, in memory never used before",
+        firstMs, firstMs / plainMs);
     return 0;
 }

@@ -70,6 +70,15 @@ struct ColumnInfo
 // The member name of a snake-case column: "parent_phone" -> "parentPhone".
 QString memberNameOf(const QString &sqlName);
 
+// How a read makes the dates of its rows. As local times by default, what a screen shows; or as
+// the instants they are, in UTC, for a read of many rows of which few are shown: each new local time
+// costs the C library's zone look-up (tens of thousands of sales dates on a large centre's first
+// load), while an instant costs nothing. Such a reader shows them with toLocalTime().
+enum class DateForm {
+    local,
+    instant,
+};
+
 // The stored form of a value of each kind, and the value read back from it.
 template<typename T> SqlValue storedForm(const T &value)
 {
@@ -81,12 +90,13 @@ template<typename T> SqlValue storedForm(const T &value)
         return SqlValue(value);
 }
 
-template<typename T> T fromStoredForm(const SqlValue &stored)
+template<typename T> T fromStoredForm(const SqlValue &stored, DateForm dates = DateForm::local)
 {
     if constexpr (std::is_same_v<T, bool>)
         return stored.toInteger() != 0;
     else if constexpr (std::is_same_v<T, QDateTime>)
-        return localDateTimeOf(stored.toInteger());
+        return dates == DateForm::instant ? QDateTime::fromSecsSinceEpoch(stored.toInteger(), Qt::UTC)
+                                          : localDateTimeOf(stored.toInteger());
     else if constexpr (std::is_same_v<T, qint64>)
         return stored.toInteger();
     else if constexpr (std::is_same_v<T, double>)

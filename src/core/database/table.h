@@ -83,9 +83,10 @@ public:
     // Hands each row matching `where` to `visit` (taking a Row &&) as it is read: a reader that keeps
     // its own form of the rows builds it straight from them, with no list of rows in between. The
     // read's statement is open meanwhile: `visit` runs no statement of its own on the database.
-    template<typename Visit> void forEach(const Condition &where, Visit &&visit) const
+    template<typename Visit>
+    void forEach(const Condition &where, Visit &&visit, DateForm dates = DateForm::local) const
     {
-        readEach(selectSql(where, {}), where, visit);
+        readEach(selectSql(where, {}), where, visit, dates);
     }
 
     // The one row matching `where`; throws DatabaseException when there is none or more than one.
@@ -215,7 +216,9 @@ public:
     }
 
 private:
-    template<typename Visit> void readEach(const QString &sql, const Condition &where, Visit &visit) const
+    template<typename Visit>
+    void readEach(
+        const QString &sql, const Condition &where, Visit &visit, DateForm dates = DateForm::local) const
     {
         // Every row of a result has the same columns: where each one is, looked up once.
         QList<int> positions;
@@ -228,7 +231,7 @@ private:
             Row row {};
             int index = 0;
             forEachColumn([&](const auto &binding, const ColumnInfo &column) {
-                readInto(row.*(binding.row), column, result.at(positions.at(index++)));
+                readInto(row.*(binding.row), column, result.at(positions.at(index++)), dates);
             });
             visit(std::move(row));
         });
@@ -308,19 +311,20 @@ private:
     }
 
     template<typename Member>
-    static void readInto(Member &field, const ColumnInfo &column, const SqlValue &stored)
+    static void readInto(
+        Member &field, const ColumnInfo &column, const SqlValue &stored, DateForm dates = DateForm::local)
     {
         if constexpr (isOptional<Member>) {
             if (stored.isNull())
                 field = std::nullopt;
             else
-                field = fromStoredForm<typename Member::value_type>(stored);
+                field = fromStoredForm<typename Member::value_type>(stored, dates);
         } else {
             if (stored.isNull()) {
                 throw DatabaseException(QStringLiteral("\"%1\".\"%2\" may not be null but is")
                                             .arg(QString::fromUtf8(Derived::sqlName), column.name));
             }
-            field = fromStoredForm<Member>(stored);
+            field = fromStoredForm<Member>(stored, dates);
         }
     }
 

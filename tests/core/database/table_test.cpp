@@ -228,6 +228,40 @@ TEST_F(DatabaseTest, StoresDatesAsWholeSecondsAndReadsThemBackAsLocalTime)
     EXPECT_EQ(db.students().count(Students::lastAttendance.isGreaterThan(written)), 0);
 }
 
+// A reader of many rows may take their dates as the instants they are: the same instants as the
+// local read, in UTC, with a null date still null.
+TEST_F(DatabaseTest, AReaderMayTakeTheDatesAsInstants)
+{
+    ScopedTimeZone zone("EET-2");
+    StudentsCompanion late = minimalStudent("st1");
+    late.createdAt = QDateTime(QDate(2026, 3, 1), QTime(0, 30));
+    late.lastAttendance = QDateTime(QDate(2026, 2, 28), QTime(23, 59, 59));
+    db.students().insert(late);
+    StudentsCompanion never = minimalStudent("st2");
+    never.createdAt = QDateTime(QDate(2026, 3, 2), QTime(12, 0));
+    db.students().insert(never);
+
+    QList<StudentData> instants;
+    db.students().forEach(
+        {}, [&](StudentData &&row) { instants.append(std::move(row)); }, DateForm::instant);
+    const QList<StudentData> local = db.students().select();
+    ASSERT_EQ(instants.size(), 2);
+    ASSERT_EQ(local.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(instants[i].createdAt.timeSpec(), Qt::UTC);
+        EXPECT_EQ(local[i].createdAt.timeSpec(), Qt::LocalTime);
+        EXPECT_EQ(instants[i].createdAt.toSecsSinceEpoch(), local[i].createdAt.toSecsSinceEpoch());
+        EXPECT_EQ(instants[i], local[i]) << "rows compare their dates as instants";
+    }
+    // Just after local midnight is the evening before in UTC; shown, it is the local day again.
+    EXPECT_EQ(instants[0].createdAt, QDateTime(QDate(2026, 2, 28), QTime(22, 30), Qt::UTC));
+    EXPECT_EQ(instants[0].createdAt.toLocalTime().date(), QDate(2026, 3, 1));
+    ASSERT_TRUE(instants[0].lastAttendance);
+    EXPECT_EQ(*instants[0].lastAttendance, QDateTime(QDate(2026, 2, 28), QTime(21, 59, 59), Qt::UTC));
+    EXPECT_EQ(instants[1].lastAttendance, std::nullopt);
+}
+
 // A local date is stored in the zone in force when it is written, even after another zone was.
 TEST_F(DatabaseTest, StoresALocalDateInTheZoneInForceWhenWritten)
 {

@@ -76,8 +76,9 @@ QCoro::Task<Result<QList<MaterialEntity>>> InventoryRepositoryImpl::getMaterials
     co_return attempt<QList<MaterialEntity>>(QStringLiteral("Failed to get materials: "), [&] {
         const QString centerId = CenterScope::require();
         QList<MaterialEntity> materials;
-        m_database->materials().forEach(Materials::centerId.equals(centerId),
-            [&](Material &&row) { materials.append(entityOf(std::move(row))); });
+        m_database->materials().forEach(
+            Materials::centerId.equals(centerId),
+            [&](Material &&row) { materials.append(entityOf(std::move(row))); }, DateForm::instant);
         return materials;
     });
 }
@@ -87,8 +88,9 @@ QCoro::Task<Result<QList<MaterialSaleEntity>>> InventoryRepositoryImpl::getMater
     co_return attempt<QList<MaterialSaleEntity>>(QStringLiteral("Failed to get sales: "), [&] {
         const QString centerId = CenterScope::require();
         QList<MaterialSaleEntity> sales;
-        m_database->materialSales().forEach(MaterialSales::centerId.equals(centerId),
-            [&](MaterialSale &&row) { sales.append(entityOf(std::move(row))); });
+        m_database->materialSales().forEach(
+            MaterialSales::centerId.equals(centerId),
+            [&](MaterialSale &&row) { sales.append(entityOf(std::move(row))); }, DateForm::instant);
         return sales;
     });
 }

@@ -16,6 +16,8 @@ using StudentNames = std::vector<std::pair<QString, QString>>;
 // The current centre's teaching materials and their sales. Every answer is a Result: a failure
 // carries its operation's prefix ("Failed to process sale: ") and the error's text; nothing is
 // thrown. Without a current centre the reads fail with "Center ID not found" after the prefix.
+// The reads give their times as instants in UTC (a large centre's sales are tens of thousands of
+// dates, few of them shown): show them with toLocalTime().
 class InventoryRepository
 {
 public:

@@ -4,6 +4,7 @@
 #include "core/providers/center_provider.h"
 #include "features/inventory/data/inventory_repository_impl.h"
 #include "features/payments/data/payment_repository.h"
+#include "support/scoped_time_zone.h"
 
 namespace {
 
@@ -85,8 +86,10 @@ TEST_F(InventoryScreenFlow, TheSearchIgnoresLatinCaseAndLeavesFiguresCountsAndSa
     ASSERT_TRUE(drive([this] { return saleRows().size() == 1; }));
 }
 
-TEST_F(InventoryScreenFlow, SalesNewestFirstWithAnUnknownStudent)
+TEST_F(InventoryScreenFlow, SalesNewestFirstWithAnUnknownStudentAtTheLocalTimeTheyWereMade)
 {
+    // Two hours ahead of UTC: a sale shown at its UTC time would read 07:00.
+    ScopedTimeZone zone("EET-2");
     addMaterial("m1", "Grammar", 9);
     addSale("old", "st1", 1, QDateTime(QDate(2026, 1, 2), QTime(9, 0)));
     addSale("new", "ghost", 3, QDateTime(QDate(2026, 1, 14), QTime(18, 30)), false);
@@ -101,6 +104,11 @@ TEST_F(InventoryScreenFlow, SalesNewestFirstWithAnUnknownStudent)
     EXPECT_EQ(text(rows[0], "salePaidBadge"), QStringLiteral("آجل"));
     EXPECT_EQ(text(rows[1], "saleStudent"), QStringLiteral("منى"));
     EXPECT_EQ(text(rows[1], "salePaidBadge"), QStringLiteral("مدفوع"));
+    EXPECT_EQ(text(rows[1], "saleDetails"),
+        QStringLiteral("الكمية: 1 | التاريخ: ")
+            + QLocale(QLocale::Arabic)
+                  .toString(
+                      QDateTime(QDate(2026, 1, 2), QTime(9, 0)), QStringLiteral("yyyy-MM-dd • hh:mm a")));
 }
 
 TEST_F(InventoryScreenFlow, TypingMoreThanTheStockSellsTheWholeStock)
