@@ -104,11 +104,11 @@ TEST_F(InventoryScreenFlow, SalesNewestFirstWithAnUnknownStudentAtTheLocalTimeTh
     EXPECT_EQ(text(rows[0], "salePaidBadge"), QStringLiteral("آجل"));
     EXPECT_EQ(text(rows[1], "saleStudent"), QStringLiteral("منى"));
     EXPECT_EQ(text(rows[1], "salePaidBadge"), QStringLiteral("مدفوع"));
-    EXPECT_EQ(text(rows[1], "saleDetails"),
-        QStringLiteral("الكمية: 1 | التاريخ: ")
-            + QLocale(QLocale::Arabic)
-                  .toString(
-                      QDateTime(QDate(2026, 1, 2), QTime(9, 0)), QStringLiteral("yyyy-MM-dd • hh:mm a")));
+    const QString soldAtNine
+        = QLocale(QLocale::Arabic)
+              .toString(QDateTime(QDate(2026, 1, 2), QTime(9, 0)), QStringLiteral("yyyy-MM-dd • hh:mm a"));
+    EXPECT_EQ(text(rows[1], "saleDetails").toStdString(),
+        (QStringLiteral("الكمية: 1 | التاريخ: ") + soldAtNine).toStdString());
 }
 
 TEST_F(InventoryScreenFlow, TypingMoreThanTheStockSellsTheWholeStock)
