@@ -3,10 +3,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include "shared/widgets/app_button.h"
 
 namespace {
 
@@ -29,6 +32,43 @@ QAbstractButton *pressedByEnter(QObject *watched)
     return button;
 }
 
+// What Enter in one of a dialog's fields means: the dialog's one main button (filled: primary or
+// success; never a dangerous one), when it shows exactly one. The event reaches the dialog only when
+// the field did not take it (a line edit, a closed list); with a button or nothing focused, Qt's
+// rule stays.
+AppButton *mainButtonOf(QObject *watched)
+{
+    auto *dialog = qobject_cast<QDialog *>(watched);
+    if (!dialog || !dialog->isVisible())
+        return nullptr;
+    const QWidget *focus = dialog->focusWidget();
+    if (!focus || focus == dialog || qobject_cast<const QAbstractButton *>(focus))
+        return nullptr;
+    AppButton *main = nullptr;
+    for (AppButton *button : dialog->findChildren<AppButton *>()) {
+        const AppButtonType type = button->type();
+        if (button->window() != dialog || !button->isVisible()
+            || (type != AppButtonType::primary && type != AppButtonType::success))
+            continue;
+        if (main)
+            return nullptr;
+        main = button;
+    }
+    return main;
+}
+
+// Space's press and release make the click, with the button's own checks (a disabled or busy
+// button refuses it).
+void pressAsSpace(QAbstractButton *button)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QCoreApplication::sendEvent(button, &press);
+    QPointer<QAbstractButton> alive(button);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    if (alive)
+        QCoreApplication::sendEvent(alive, &release);
+}
+
 class EnterFollower final : public QObject
 {
 public:
@@ -47,17 +87,14 @@ protected:
         if (!isEnter(key))
             return false;
         QAbstractButton *button = pressedByEnter(watched);
+        // Left to Qt, the dialog would press its first push button, the cancel button of most
+        // dialogs here (their main button is not a push button): what was typed was lost.
+        if (!button && type == QEvent::KeyPress)
+            button = mainButtonOf(watched);
         if (!button)
             return false;
-        // Space's press and release make the click, with the button's own checks.
-        if (type == QEvent::KeyPress && !key->isAutoRepeat()) {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
-            QCoreApplication::sendEvent(button, &press);
-            QPointer<QAbstractButton> alive(button);
-            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
-            if (alive)
-                QCoreApplication::sendEvent(alive, &release);
-        }
+        if (type == QEvent::KeyPress && !key->isAutoRepeat())
+            pressAsSpace(button);
         return true;
     }
 };

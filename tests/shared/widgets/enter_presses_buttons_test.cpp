@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QToolButton>
@@ -108,4 +109,52 @@ TEST_F(EnterPressesButtonsTest, ADialogsButtonIsPressedOnceByQtsOwnRule)
     QTest::keyClick(save, Qt::Key_Return);
     EXPECT_EQ(saved.size(), 1);
     EXPECT_TRUE(cancelled.isEmpty());
+}
+
+// A dialog of the program's shape: a field, a cancel push button and its main button, which is not a
+// push button. Enter in the field presses the main button only; with a button focused, that button.
+TEST_F(EnterPressesButtonsTest, EnterInADialogsFieldPressesItsMainButtonNeverCancel)
+{
+    window.hide();
+    const struct
+    {
+        const char *name;
+        AppButtonType type;
+        bool enabled;
+        bool secondMain;
+        bool focusCancel;
+        int saves, cancels;
+    } cases[] = {
+        { "primary", AppButtonType::primary, true, false, false, 1, 0 },
+        { "success", AppButtonType::success, true, false, false, 1, 0 },
+        { "disabled main button", AppButtonType::primary, false, false, false, 0, 0 },
+        { "cancel focused", AppButtonType::primary, true, false, true, 0, 1 },
+        { "a dangerous button is no main button", AppButtonType::danger, true, false, false, 0, 1 },
+        { "two main buttons: Qt's rule", AppButtonType::primary, true, true, false, 0, 1 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDialog dialog;
+        auto *layout = new QHBoxLayout(&dialog);
+        auto *field = new QLineEdit;
+        auto *cancel = new QPushButton(QStringLiteral("إلغاء"));
+        auto *save = new AppButton(QStringLiteral("حفظ"), c.type);
+        layout->addWidget(field);
+        layout->addWidget(cancel);
+        layout->addWidget(save);
+        if (c.secondMain)
+            layout->addWidget(new AppButton(QStringLiteral("حفظ وإضافة آخر")));
+        save->setEnabled(c.enabled);
+        QSignalSpy saved(save, &QAbstractButton::clicked);
+        QSignalSpy cancelled(cancel, &QPushButton::clicked);
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        QWidget *target = c.focusCancel ? static_cast<QWidget *>(cancel) : field;
+        target->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(target->hasFocus());
+        QTest::keyClick(target, Qt::Key_Return);
+        EXPECT_EQ(saved.size(), c.saves);
+        EXPECT_EQ(cancelled.size(), c.cancels);
+    }
 }

@@ -59,7 +59,6 @@ RecordPaymentDialog::RecordPaymentDialog(const Payment &payment, QWidget *parent
     actions->addWidget(record, 2);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(record, &AppButton::clicked, this, &RecordPaymentDialog::onRecordClicked);
-    connect(m_amount, &QLineEdit::returnPressed, this, &RecordPaymentDialog::onRecordClicked);
 
     auto *body = new QVBoxLayout;
     body->setContentsMargins(24, 20, 24, 20);

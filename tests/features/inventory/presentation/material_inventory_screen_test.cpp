@@ -4,6 +4,7 @@
 #include "core/providers/center_provider.h"
 #include "features/inventory/data/inventory_repository_impl.h"
 #include "features/payments/data/payment_repository.h"
+#include "shared/widgets/enter_presses_buttons.h"
 #include "support/scoped_time_zone.h"
 
 namespace {
@@ -188,6 +189,30 @@ TEST_F(InventoryScreenFlow, TheAddDialogRefusesWhatIsNotAnAmount)
     EXPECT_EQ(saved.price, 37.5);
     EXPECT_EQ(saved.quantityInStock, 10) << "the field starts at 10";
     EXPECT_EQ(saved.centerId, centre);
+}
+
+// Enter in a field of the dialog does what the save button does, as the program installs it: it
+// pressed the cancel button, and what was typed was gone.
+TEST_F(InventoryScreenFlow, EnterInAFieldOfTheNewMaterialSavesItAsTheSaveButtonWould)
+{
+    EnterPressesButtons::install();
+    openInventory();
+    click("addMaterialButton");
+    ASSERT_TRUE(drive([this] { return shown("addMaterialDialog") != nullptr; }));
+    type("materialNameField", "Grammar");
+    type("materialPriceField", "abc");
+    QTest::keyClick(find<QLineEdit>("materialPriceField"), Qt::Key_Return);
+    EXPECT_TRUE(shown("addMaterialDialog")) << "a refused entry stays open with its error";
+    EXPECT_EQ(labelText("materialPriceError"), QStringLiteral("يرجى إدخال مبلغ صالح"));
+
+    type("materialPriceField", "45");
+    QTest::keyClick(find<QLineEdit>("materialQuantityField"), Qt::Key_Return);
+    ASSERT_TRUE(drive([this] { return cards().size() == 1; }));
+    EXPECT_EQ(shown("addMaterialDialog"), nullptr);
+    const QList<Material> saved = database->materials().select();
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved.first().name, "Grammar");
+    EXPECT_EQ(saved.first().price, 45);
 }
 
 TEST_F(InventoryScreenFlow, TheDeleteQuestionNamesTheMaterialAndKeepsItsSales)
