@@ -32,10 +32,10 @@ QAbstractButton *pressedByEnter(QObject *watched)
     return button;
 }
 
-// What Enter in one of a dialog's fields means: the dialog's one main button (filled: primary or
-// success; never a dangerous one), when it shows exactly one. The event reaches the dialog only when
-// the field did not take it (a line edit, a closed list); with a button or nothing focused, Qt's
-// rule stays.
+// What Enter in one of a dialog's fields means: the dialog's one main button (a filled one: primary,
+// success, or danger, the colour of the expense dialog's save), when it shows exactly one. The event reaches
+// the dialog only when the field did not take it (a line edit, a closed list); with a button or nothing
+// focused, Qt's rule stays.
 AppButton *mainButtonOf(QObject *watched)
 {
     auto *dialog = qobject_cast<QDialog *>(watched);
@@ -48,7 +48,8 @@ AppButton *mainButtonOf(QObject *watched)
     for (AppButton *button : dialog->findChildren<AppButton *>()) {
         const AppButtonType type = button->type();
         if (button->window() != dialog || !button->isVisible()
-            || (type != AppButtonType::primary && type != AppButtonType::success))
+            || (type != AppButtonType::primary && type != AppButtonType::success
+                && type != AppButtonType::danger))
             continue;
         if (main)
             return nullptr;

@@ -129,7 +129,9 @@ TEST_F(EnterPressesButtonsTest, EnterInADialogsFieldPressesItsMainButtonNeverCan
         { "success", AppButtonType::success, true, false, false, 1, 0 },
         { "disabled main button", AppButtonType::primary, false, false, false, 0, 0 },
         { "cancel focused", AppButtonType::primary, true, false, true, 0, 1 },
-        { "a dangerous button is no main button", AppButtonType::danger, true, false, false, 0, 1 },
+        { "danger", AppButtonType::danger, true, false, false, 1, 0 },
+        { "an outlined button is no main button: Qt's rule", AppButtonType::outlined, true, false, false, 0,
+            1 },
         { "two main buttons: Qt's rule", AppButtonType::primary, true, true, false, 0, 1 },
     };
     for (const auto &c : cases) {

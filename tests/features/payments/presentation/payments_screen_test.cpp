@@ -18,6 +18,7 @@
 #include "features/sync/data/synced_tables.h"
 #include "payments_screen_fixture.h"
 #include "shared/widgets/chart_canvas.h"
+#include "shared/widgets/enter_presses_buttons.h"
 #include "shared/widgets/monthly_revenue_chart.h"
 #include "shared/widgets/stat_card.h"
 #include "support/await.h"
@@ -327,6 +328,34 @@ TEST_F(PaymentsScreenTest, RecordingAnExpenseChecksItsFieldsOnSave)
     EXPECT_EQ(stored[0].value("category").toString(), "rent");
     // The list is read again after the save.
     EXPECT_TRUE(drive([&] { return labelText("expensesTabBadge") == "1"; }));
+}
+
+// Enter in the amount field records what was typed, once, as the program installs it: the expense
+// dialog pressed its cancel button and the expense was gone.
+TEST_F(PaymentsScreenTest, EnterInTheAmountRecordsTheExpenseOrThePaymentOnce)
+{
+    EnterPressesButtons::install();
+    openPayments({ payment("due", "منى", 500, 0, PaymentStatus::pending, std::nullopt) });
+    const QPointer<QDialog> dialog = openRecordDialog("due");
+    ASSERT_NE(dialog, nullptr);
+    type("paymentAmountField", "abc");
+    QTest::keyClick(find<QLineEdit>("paymentAmountField"), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(snackBarText(), "يرجى إدخال مبلغ صالح");
+    EXPECT_EQ(snackBarsShown().count("يرجى إدخال مبلغ صالح"), 1) << "told once";
+    ASSERT_TRUE(dialog && dialog->isVisible());
+    type("paymentAmountField", "200");
+    QTest::keyClick(find<QLineEdit>("paymentAmountField"), Qt::Key_Return);
+    ASSERT_TRUE(waitForMessage("تم تسجيل الدفعة: 200 ج"));
+    ASSERT_TRUE(drive([&] { return !dialog || !dialog->isVisible(); }));
+    EXPECT_EQ(booked.size(), 1) << "recorded once";
+
+    ASSERT_NE(openExpenseDialog(), nullptr);
+    type("expenseTitleField", "Rent");
+    type("expenseAmountField", "1500");
+    QTest::keyClick(find<QLineEdit>("expenseAmountField"), Qt::Key_Return);
+    ASSERT_TRUE(waitForMessage("تم تسجيل المصروف بنجاح"));
+    EXPECT_EQ(fake.table("expenses").rowList().size(), 1);
 }
 
 TEST_F(PaymentsScreenTest, HeaderActionsGoToTheirScreensAndF5LoadsAgain)
