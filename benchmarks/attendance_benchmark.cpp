@@ -1,11 +1,14 @@
 // How long saving one session's attendance for 500 students takes on this machine while offline:
-// the day's list, the local rows (one transaction) and one queued change per record. The figure is
-// the median of 20 runs, beside the same rows written the plainest way in the same run (one
+// the day's list and the local rows (one transaction) and one queued change per record. The figure
+// is the median of 20 runs, beside the same rows written the plainest way in the same run (one
 // prepared statement stepped in one transaction), so a slow machine shows as a slow baseline too.
+// It also says whether the saves left the preferences file as it was: a save never rewrites it.
 
 #include <QCoreApplication>
 #include <QCoroTask>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -63,6 +66,19 @@ double medianMs(const std::function<void()> &prepare, const std::function<void()
     return times[times.size() / 2];
 }
 
+// The file's bytes and its modification and change times: a rewrite with the same bytes (renamed
+// into place, as QSettings writes) still changes the times.
+QString fileState(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QFileInfo info(path);
+    return QString::fromUtf8(file.readAll())
+        + info.fileTime(QFileDevice::FileModificationTime).toString(Qt::ISODateWithMs)
+        + info.fileTime(QFileDevice::FileMetadataChangeTime).toString(Qt::ISODateWithMs);
+}
+
 // The same rows through one prepared statement stepped in one transaction.
 void plainRowLoop(const QString &path, const QList<AttendanceRecord> &records)
 {
@@ -105,7 +121,8 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir folder;
-    KeyValueStore::setInstance(std::make_shared<SettingsKeyValueStore>(folder.filePath("prefs.ini")));
+    const QString preferencesPath = folder.filePath("prefs.ini");
+    KeyValueStore::setInstance(std::make_shared<SettingsKeyValueStore>(preferencesPath));
     KeyValueStore::instance().setString(QStringLiteral("selected_center_id"), QStringLiteral("c1"));
     Console::setSink([](const QString &) {});
     auto database = std::make_shared<AppDatabase>(folder.filePath("kestrova.sqlite"));
@@ -121,16 +138,20 @@ int main(int argc, char *argv[])
     const double plainMs = medianMs([] {}, [&] { plainRowLoop(plainPath, records); });
 
     // Each run starts from an empty queue and no day list, as the first save of a session does.
+    const QString preferencesBefore = fileState(preferencesPath);
     const double saveMs = medianMs(
         [&] {
             sync->discardQueuedOperations();
-            KeyValueStore::instance().remove(AttendanceLocalSource::dayListKey(records.first().date));
+            database->attendanceDayLists().deleteAll();
         },
         [&] { QCoro::waitFor(repository.addBulkAttendance(records)); });
+    const bool preferencesUntouched = fileState(preferencesPath) == preferencesBefore;
 
     std::printf("%d marks of one session, %d runs each\n", kStudents, kRuns);
     std::printf("%-44s median %7.2f ms  (baseline %7.2f ms, ratio %5.2f)  budget %5.0f ms  %s\n",
         "offline save: day list, rows, queued changes", saveMs, plainMs, saveMs / plainMs, kBudgetMs,
         saveMs <= kBudgetMs ? "ok" : "OVER");
+    std::printf(
+        "%-44s %s\n", "preferences file during the saves", preferencesUntouched ? "untouched" : "WRITTEN");
     return 0;
 }

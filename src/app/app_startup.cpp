@@ -25,6 +25,7 @@
 #include "core/sync/sync_service.h"
 #include "core/sync/sync_table_push.h"
 #include "core/widgets/global_error_screen.h"
+#include "features/attendance/data/attendance_local_source.h"
 #include "features/auth/data/auth_service.h"
 #include "features/auth/data/expired_session.h"
 #include "features/auth/data/guarded_local_data_wiper.h"
@@ -193,6 +194,8 @@ void AppStartup::createDatabase()
         throw DatabaseException(failure.describe(isArabic));
     }
     ServiceLocator::instance().registerSingleton<AppDatabase>(database);
+    // Before any screen reads a day: from here on the day lists are read from the database alone.
+    AttendanceLocalSource::moveDayListsFromPreferences(*database);
 }
 
 void AppStartup::showInWindow(QWidget *content)

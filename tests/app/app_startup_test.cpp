@@ -127,6 +127,20 @@ TEST(AppStartup, WithoutABackendRunsOfflineAndLandsOnTheSignInPage)
     EXPECT_EQ(shownLocation(startup), QStringLiteral("/signup"));
 }
 
+TEST(AppStartup, MovesTheDayListsAnEarlierVersionKeptInThePreferencesIntoTheDatabase)
+{
+    KeyValueStore::instance().setString("cache_attendance_2026-01-15_c1", R"([{"id":"old1"}])");
+    AppStartup startup;
+    await(startup.run());
+
+    EXPECT_FALSE(KeyValueStore::instance().contains("cache_attendance_2026-01-15_c1"));
+    const std::optional<AttendanceDayList> moved
+        = ServiceLocator::instance().get<AppDatabase>()->attendanceDayLists().selectOneOrNone(
+            AttendanceDayLists::key.equals("cache_attendance_2026-01-15_c1"));
+    ASSERT_TRUE(moved.has_value());
+    EXPECT_EQ(moved->entries, R"([{"id":"old1"}])");
+}
+
 TEST(AppStartup, GivesTheSyncEngineItsStagesInTheOrderOfARun)
 {
     AppStartup startup;

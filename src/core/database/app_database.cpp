@@ -51,6 +51,7 @@ AppDatabase::AppDatabase(QString filePath, QObject *parent)
     , m_expenses(*this)
     , m_materials(*this)
     , m_materialSales(*this)
+    , m_attendanceDayLists(*this)
 {
 }
 
@@ -67,7 +68,7 @@ QList<const TableInfo *> AppDatabase::allSchemaEntities()
     return { &StudentsTable::info(), &SubjectsTable::info(), &RoomsTable::info(), &SessionsTable::info(),
         &PaymentsTable::info(), &StudentSubjectsTable::info(), &AttendanceTable::info(), &GroupsTable::info(),
         &GroupEnrollmentsTable::info(), &ExpensesTable::info(), &MaterialsTable::info(),
-        &MaterialSalesTable::info() };
+        &MaterialSalesTable::info(), &AttendanceDayListsTable::info() };
 }
 
 void AppDatabase::clearAllData()
@@ -85,6 +86,7 @@ void AppDatabase::clearAllData()
         wipe.deleteAll(m_expenses);
         wipe.deleteAll(m_materials);
         wipe.deleteAll(m_materialSales);
+        wipe.deleteAll(m_attendanceDayLists);
     });
 }
 

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 
+#include "core/database/attendance_day_lists_table.h"
 #include "core/database/attendance_table.h"
 #include "core/database/database.h"
 #include "core/database/expenses_table.h"
@@ -18,14 +19,14 @@
 #include "core/database/subjects_table.h"
 
 // The on-device database behind every offline-first area: "kestrova.sqlite" in the documents
-// folder, twelve tables at schema version 6. One per process, made at start-up; the file is
+// folder, thirteen tables at schema version 7. One per process, made at start-up; the file is
 // opened (created, or upgraded from an older version) by the first statement.
 class AppDatabase final : public Database
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AppDatabase)
 public:
-    static constexpr int schemaVersion = 6;
+    static constexpr int schemaVersion = 7;
     static constexpr const char *fileName = "kestrova.sqlite";
 
     // The file in the documents folder; nothing on disk is touched until the first statement.
@@ -35,7 +36,7 @@ public:
 
     // The documents folder joined with the file name; throws DatabaseException without a folder.
     static QString defaultFilePath();
-    // The twelve tables in schema order, the order they are created in.
+    // The thirteen tables in schema order, the order they are created in.
     static QList<const TableInfo *> allSchemaEntities();
 
     StudentsTable &students() { return m_students; }
@@ -50,8 +51,9 @@ public:
     ExpensesTable &expenses() { return m_expenses; }
     MaterialsTable &materials() { return m_materials; }
     MaterialSalesTable &materialSales() { return m_materialSales; }
+    AttendanceDayListsTable &attendanceDayLists() { return m_attendanceDayLists; }
 
-    // Empties all twelve tables in one transaction: all of them, or none when a delete fails (the
+    // Empties all thirteen tables in one transaction: all of them, or none when a delete fails (the
     // error goes to the caller). Tables, schema and version stay.
     void clearAllData();
 
@@ -71,4 +73,5 @@ private:
     ExpensesTable m_expenses;
     MaterialsTable m_materials;
     MaterialSalesTable m_materialSales;
+    AttendanceDayListsTable m_attendanceDayLists;
 };

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/database/attendance_day_lists_table.h"
 #include "core/database/attendance_table.h"
 #include "core/database/database_exception.h"
 #include "core/database/expenses_table.h"
@@ -85,4 +86,6 @@ void AppMigrations::upgrade(SqliteConnection &connection, int from, int to)
         createTable(connection, MaterialSalesTable::info());
         addGroupTypeAndPaymentMethod(connection);
     }
+    if (from < 7 && to >= 7)
+        createTable(connection, AttendanceDayListsTable::info());
 }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "core/database/app_database.h"
 #include "platform/key_value_store.h"
+#include "platform/service_locator.h"
 
 QStringList CenterCacheKeys::unprefixedKeys()
 {
@@ -41,4 +43,11 @@ void CenterCacheKeys::removeAll(KeyValueStore &store)
         if (isCenterCacheKey(key))
             store.remove(key);
     }
+    clearDatabaseCaches();
+}
+
+void CenterCacheKeys::clearDatabaseCaches()
+{
+    if (const std::shared_ptr<AppDatabase> database = ServiceLocator::instance().find<AppDatabase>())
+        database->attendanceDayLists().deleteAll();
 }

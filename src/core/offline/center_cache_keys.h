@@ -5,9 +5,10 @@
 
 class KeyValueStore;
 
-// The key-value caches that hold one centre's records. Most of them start with "cache_" (students,
-// groups, subjects, attendance days, course prices, staff users, the centre row); the rest are
-// named here, so that whoever empties one centre's caches empties all of them.
+// The caches that hold one centre's records. Most of them are key-value entries that start with
+// "cache_" (students, groups, subjects, course prices, staff users, the centre row); the rest are
+// named here, and the attendance days live in the local database, so that whoever empties one
+// centre's caches empties all of them.
 namespace CenterCacheKeys {
 
 // Every key that "cache_" does not already cover: the timetable, payments, expenses, the dashboard,
@@ -18,7 +19,11 @@ QStringList unprefixedKeys();
 // unprefixed keys, bare or followed by "_" and a centre id ("cached_schedule_sessions_c1").
 bool isCenterCacheKey(const QString &key);
 
-// Removes every centre cache key from `store`.
+// Removes every centre cache key from `store`, and empties the caches in the local database.
 void removeAll(KeyValueStore &store);
+
+// Empties the caches kept in the local database registered in the service locator (the attendance
+// day lists); nothing when none is registered. A database that refuses throws.
+void clearDatabaseCaches();
 
 } // namespace CenterCacheKeys

@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 
+#include "core/offline/center_cache_keys.h"
 #include "platform/console.h"
 #include "platform/key_value_store.h"
 
@@ -114,5 +115,7 @@ void LocalCacheService::clearAll()
     // The frozen flag belongs to the cached centre: left behind, the next centre signed in on this
     // machine would start on the frozen-centre screen until its first synchronisation.
     store.remove(centerFrozenKey);
+    // Last: a database that refuses leaves the preferences' caches emptied all the same.
+    CenterCacheKeys::clearDatabaseCaches();
     Console::print(QStringLiteral("🗑️ [Cache] تم مسح كل البيانات المخزنة"));
 }

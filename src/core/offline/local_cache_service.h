@@ -36,7 +36,8 @@ public:
     void saveCenterAccess(const QString &userId, const QString &centerId, const CachedCenterAccess &access);
     CachedCenterAccess getCenterAccess(const QString &userId, const QString &centerId) const;
 
-    // Removes the centre's cache (row, id and frozen flag) and every other area's "cache_" entry.
+    // Removes the centre's cache (row, id and frozen flag), every other area's "cache_" entry and
+    // the attendance day lists of the local database; a database that refuses throws.
     void clearAll();
 
 private:

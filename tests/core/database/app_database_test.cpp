@@ -51,11 +51,12 @@ void fillEveryTable(AppDatabase &db)
         .updatedAt = QDateTime::currentDateTime() });
     db.materials().insert(MaterialsCompanion::insert("m1", "c1", "Grammar notes", 40.0));
     db.materialSales().insert(MaterialSalesCompanion::insert("ms1", "c1", "m1", "st1", 2, 80.0));
+    db.attendanceDayLists().insert(AttendanceDayList { "cache_attendance_2026-01-15_c1", "[]" });
 }
 
 } // namespace
 
-TEST(AppDatabase, CreatesTheTwelveTablesInSchemaOrderInTheDocumentsFolder)
+TEST(AppDatabase, CreatesTheThirteenTablesInSchemaOrderInTheDocumentsFolder)
 {
     AppDatabase db;
     EXPECT_EQ(db.students().count(), 0);
@@ -68,7 +69,8 @@ TEST(AppDatabase, CreatesTheTwelveTablesInSchemaOrderInTheDocumentsFolder)
         tables.append(row.at(0).toText());
     EXPECT_EQ(tables,
         (QStringList { "students", "subjects", "rooms", "sessions", "payments", "student_subjects",
-            "attendance", "groups", "group_enrollments", "expenses", "materials", "material_sales" }));
+            "attendance", "groups", "group_enrollments", "expenses", "materials", "material_sales",
+            "attendance_day_lists" }));
     EXPECT_EQ(
         db.query(
               "SELECT COUNT(*) FROM sqlite_master WHERE type IN ('view', 'trigger') OR (type = 'index' AND "
@@ -78,7 +80,7 @@ TEST(AppDatabase, CreatesTheTwelveTablesInSchemaOrderInTheDocumentsFolder)
             .toInteger(),
         0)
         << "nothing else is created";
-    EXPECT_EQ(db.query("PRAGMA user_version;").first().at(0).toInteger(), 6);
+    EXPECT_EQ(db.query("PRAGMA user_version;").first().at(0).toInteger(), 7);
     EXPECT_EQ(db.query("PRAGMA foreign_keys;").first().at(0).toInteger(), 0);
 }
 
@@ -255,7 +257,7 @@ TEST_F(DatabaseTest, WipeEmptiesEveryTableAndKeepsSchemaAndVersion)
     ASSERT_EQ(schemaAfter.size(), schemaBefore.size());
     for (int i = 0; i < schemaBefore.size(); ++i)
         EXPECT_EQ(schemaAfter.at(i).value("sql"), schemaBefore.at(i).value("sql"));
-    EXPECT_EQ(db.query("PRAGMA user_version;").first().at(0).toInteger(), 6);
+    EXPECT_EQ(db.query("PRAGMA user_version;").first().at(0).toInteger(), 7);
 
     db.students().insert(minimalStudent("st1"));
     EXPECT_EQ(countOf("students"), 1);
@@ -266,13 +268,13 @@ TEST_F(DatabaseTest, AFailedWipeLeavesEveryTableAsItWas)
     fillEveryTable(db);
     // The last table refuses its delete, after the others were emptied.
     db.execute(
-        "CREATE TRIGGER keep_sales BEFORE DELETE ON material_sales BEGIN SELECT RAISE(ABORT, 'sales are "
-        "kept'); END");
+        "CREATE TRIGGER keep_lists BEFORE DELETE ON attendance_day_lists BEGIN SELECT RAISE(ABORT, 'lists "
+        "are kept'); END");
     try {
         db.clearAllData();
         FAIL() << "the wipe did not fail";
     } catch (const DatabaseException &error) {
-        EXPECT_TRUE(QString(error.what()).contains("sales are kept")) << error.what();
+        EXPECT_TRUE(QString(error.what()).contains("lists are kept")) << error.what();
     }
     for (const TableInfo *table : AppDatabase::allSchemaEntities()) {
         SCOPED_TRACE(table->name.toStdString());

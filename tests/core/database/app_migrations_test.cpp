@@ -130,11 +130,32 @@ const QString kGroupsLine
 
 } // namespace
 
+TEST_F(AppMigrationsTest, UpgradesAVersion6FileByAddingTheDayListsAndKeepsItsRows)
+{
+    writeFile(filePath(), Shape::Version6, 6);
+    EXPECT_EQ(open(), QStringList {});
+    EXPECT_EQ(storedVersion(), 7);
+    expectCurrentColumns();
+    EXPECT_EQ(columnsOf("attendance_day_lists").value("key"), (StoredColumn { "TEXT", true, "" }));
+    EXPECT_EQ(countOf("attendance_day_lists"), 0);
+    EXPECT_EQ(db.students().selectOne(Students::id.equals("st1")).name, "Old");
+    EXPECT_EQ(db.groups().selectOne(Groups::id.equals("g1")).currentStudents, 3);
+
+    // Keyed by the list's key: a second list under the same key replaces the first.
+    db.attendanceDayLists().insertOrReplace(AttendanceDayList { "cache_attendance_2026-01-15_c1", "[]" });
+    db.attendanceDayLists().insertOrReplace(AttendanceDayList { "cache_attendance_2026-01-15_c1", "[{}]" });
+    EXPECT_EQ(countOf("attendance_day_lists"), 1);
+    EXPECT_EQ(db.attendanceDayLists()
+                  .selectOne(AttendanceDayLists::key.equals("cache_attendance_2026-01-15_c1"))
+                  .entries,
+        "[{}]");
+}
+
 TEST_F(AppMigrationsTest, UpgradesAVersion5FileByAddingMaterialsAndTheGroupColumns)
 {
     writeFile(filePath(), Shape::Version5, 5);
     EXPECT_EQ(open(), QStringList {});
-    EXPECT_EQ(storedVersion(), 6);
+    EXPECT_EQ(storedVersion(), 7);
     expectCurrentColumns();
     const QMap<QString, StoredColumn> groups = columnsOf("groups");
     EXPECT_EQ(groups.value("group_type"), (StoredColumn { "TEXT", true, "\"group\"" }));
@@ -149,7 +170,7 @@ TEST_F(AppMigrationsTest, UpgradesAVersion4FileByAddingExpensesToo)
 {
     writeFile(filePath(), Shape::Version4, 4);
     EXPECT_EQ(open(), QStringList {});
-    EXPECT_EQ(storedVersion(), 6);
+    EXPECT_EQ(storedVersion(), 7);
     expectCurrentColumns();
     EXPECT_EQ(countOf("expenses"), 0);
 }
@@ -159,7 +180,7 @@ TEST_F(AppMigrationsTest, UpgradesAVersion3FileWithGroupsCreatedWhole)
     writeFile(filePath(), Shape::Version3, 3);
     EXPECT_EQ(open(), QStringList { kGroupsLine })
         << "groups was created with its columns; adding them fails";
-    EXPECT_EQ(storedVersion(), 6);
+    EXPECT_EQ(storedVersion(), 7);
     expectCurrentColumns();
     EXPECT_EQ(columnsOf("sessions").value("group_id"), (StoredColumn { "TEXT", false, "NULL" }));
     EXPECT_EQ(columnsOf("groups").value("group_type"), (StoredColumn { "TEXT", true, "'group'" }));
@@ -169,7 +190,7 @@ TEST_F(AppMigrationsTest, UpgradesAVersion1FileScopingItsRowsToTheEmptyCentre)
 {
     writeFile(filePath(), Shape::Version1, 1);
     EXPECT_EQ(open(), (QStringList { kTeachersLine, kAttendanceLine, kGroupsLine }));
-    EXPECT_EQ(storedVersion(), 6);
+    EXPECT_EQ(storedVersion(), 7);
     expectCurrentColumns();
     for (const char *table : { "students", "subjects", "rooms", "sessions", "payments" }) {
         SCOPED_TRACE(table);
@@ -194,7 +215,7 @@ TEST_F(AppMigrationsTest, UpgradesAVersion0FileThatAlreadyHoldsOldTables)
         << lines.at(0).toStdString();
     EXPECT_EQ(lines.mid(1), (QStringList { kTeachersLine, kAttendanceLine, kGroupsLine }));
     EXPECT_EQ(loggedEntries(LogLevel::warning).size(), 1);
-    EXPECT_EQ(storedVersion(), 6);
+    EXPECT_EQ(storedVersion(), 7);
     expectCurrentColumns();
     EXPECT_EQ(db.students().selectOne(Students::id.equals("st1")).centerId, "");
 }
@@ -209,13 +230,13 @@ TEST_F(AppMigrationsTest, CreatesTheMissingTablesOfAVersion0FileThatWasCutShort)
         file.execute(SubjectsTable::info().createStatement());
     }
     open();
-    EXPECT_EQ(storedVersion(), 6);
+    EXPECT_EQ(storedVersion(), 7);
     expectCurrentColumns();
 }
 
 TEST_F(AppMigrationsTest, LeavesAFileOfANewerVersionAsItIs)
 {
-    writeFile(filePath(), Shape::Version6, 7);
+    writeFile(filePath(), Shape::Version6, 8);
     {
         SqliteConnection file;
         file.open(filePath());
@@ -225,11 +246,11 @@ TEST_F(AppMigrationsTest, LeavesAFileOfANewerVersionAsItIs)
     ASSERT_EQ(lines.size(), 1);
     EXPECT_EQ(lines.first(),
         "⚠️ [AppDatabase] " + filePath()
-            + " has schema version 7, newer than this program's 6; it is used as it is");
+            + " has schema version 8, newer than this program's 7; it is used as it is");
     const QStringList logged = loggedEntries(LogLevel::warning);
     ASSERT_EQ(logged.size(), 1);
-    EXPECT_TRUE(logged.first().contains("schema version 7"));
-    EXPECT_EQ(storedVersion(), 7) << "never stamped back";
+    EXPECT_TRUE(logged.first().contains("schema version 8"));
+    EXPECT_EQ(storedVersion(), 8) << "never stamped back";
     EXPECT_EQ(columnNamesOf("lessons"), QSet<QString> { "id" });
     EXPECT_EQ(db.students().selectOne(Students::id.equals("st1")).name, "Old");
 }
@@ -237,9 +258,9 @@ TEST_F(AppMigrationsTest, LeavesAFileOfANewerVersionAsItIs)
 TEST_F(AppMigrationsTest, RunsNothingOnAFileAtTheCurrentVersion)
 {
     // Left without "expenses" on purpose: any creation or upgrade step would add it.
-    writeFile(filePath(), Shape::Version4, 6);
+    writeFile(filePath(), Shape::Version4, 7);
     EXPECT_EQ(open(), QStringList {});
     EXPECT_TRUE(columnNamesOf("expenses").isEmpty());
     EXPECT_FALSE(columnNamesOf("groups").contains("group_type"));
-    EXPECT_EQ(storedVersion(), 6);
+    EXPECT_EQ(storedVersion(), 7);
 }

@@ -1,11 +1,16 @@
 #include "core/offline/local_cache_service.h"
 
+#include <functional>
+
 #include <QJsonArray>
 
 #include <gtest/gtest.h>
 
+#include "core/database/app_database.h"
+#include "core/offline/center_cache_keys.h"
 #include "platform/console.h"
 #include "platform/key_value_store.h"
+#include "platform/service_locator.h"
 #include "support/test_environment.h"
 
 TEST(LocalCacheService, KeepsTheCentreRowIdAndFrozenFlag)
@@ -75,6 +80,44 @@ TEST(LocalCacheService, ClearingForgetsTheCentreWithItsFrozenFlagAndEveryOtherCa
     EXPECT_EQ(left, (QStringList { "is_dark_mode", "last_center_id", "selected_center_id" }));
     EXPECT_EQ(console.lines(),
         QStringList { QStringLiteral("🗑️ [Cache] تم مسح كل البيانات المخزنة") });
+}
+
+// The attendance days are a centre's cache too, though they live in the local database.
+TEST(LocalCacheService, ClearingEmptiesTheDayListsOfTheLocalDatabase)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void()> clear;
+    } cases[] = {
+        { "clearing the cache", [] { LocalCacheService::instance().clearAll(); } },
+        { "removing the centre's keys", [] { CenterCacheKeys::removeAll(KeyValueStore::instance()); } },
+    };
+    auto database = std::make_shared<AppDatabase>(TestEnvironment::tempPath() + "/cache.sqlite");
+    ServiceLocator::instance().registerSingleton<AppDatabase>(database);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        database->attendanceDayLists().insertOrReplace(
+            AttendanceDayList { "cache_attendance_2026-01-15_c1", "[]" });
+        database->attendanceDayLists().insertOrReplace(
+            AttendanceDayList { "cache_attendance_2026-01-15_c2", "[]" });
+        database->materials().insertOrUpdate(MaterialsCompanion::insert("m1", "c1", "Grammar notes", 40.0));
+
+        c.clear();
+
+        EXPECT_EQ(database->attendanceDayLists().count(), 0);
+        EXPECT_EQ(database->materials().count(), 1) << "the records themselves are not a cache";
+    }
+
+    // A database that refuses fails the clearing, after the preferences' caches went.
+    database->attendanceDayLists().insert(AttendanceDayList { "cache_attendance_2026-01-15_c1", "[]" });
+    KeyValueStore::instance().setString("cache_students_c1", "[]");
+    database->execute("PRAGMA query_only = ON");
+    ConsoleCapture console;
+    EXPECT_ANY_THROW(LocalCacheService::instance().clearAll());
+    EXPECT_FALSE(KeyValueStore::instance().contains("cache_students_c1"));
+    EXPECT_EQ(database->attendanceDayLists().count(), 1);
+    EXPECT_FALSE(console.contains("تم مسح كل البيانات المخزنة")) << "not told cleared";
 }
 
 TEST(LocalCacheService, InitialisingWritesItsLineEveryTime)

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -89,9 +90,15 @@ private:
     // What the day lists and the rows hold now for the records, as the step that puts it back.
     RecordChanges::UndoLocal _undoFor(const QList<AttendanceRecord> &records, const QStringList &ids);
     void _restoreLocalCopy(const LocalCopy &copy);
+    // Runs a write's local step `change` (its day lists and rows) in one transaction and gives how
+    // to undo it.
+    RecordChanges::UndoLocal _changeLocally(
+        const QList<AttendanceRecord> &records, const QStringList &ids, const std::function<void()> &change);
     // Puts each record, as its map (toMap, same order), into its own day's list by id.
     void _mergeIntoDayLists(const QList<AttendanceRecord> &records, const QList<QJsonObject> &maps);
     void _removeFromDayLists(const QString &id);
+    // Replaces the lists together; a refusal is printed, not passed on.
+    void _saveDayLists(const QList<QPair<QDateTime, QList<QJsonObject>>> &lists);
     void _saveLocalRows(const QList<AttendanceRecord> &records, bool synced);
     void _deleteLocalRow(const QString &id);
     std::optional<AttendanceData> _localRow(const QString &id) const;

@@ -16,7 +16,6 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/ids.h"
-#include "platform/key_value_store.h"
 
 using BackendRequests::currentError;
 using RecordChanges::writeThrough;
@@ -189,8 +188,11 @@ void AttendanceRepository::_mergeIntoDayLists(
             list.entries.append(maps[i]);
         }
     }
-    for (const DayList &list : std::as_const(lists))
-        m_local.saveDayListEntries(list.day, list.entries);
+    QList<QPair<QDateTime, QList<QJsonObject>>> changed;
+    changed.reserve(lists.size());
+    for (DayList &list : lists)
+        changed.append({ list.day, std::move(list.entries) });
+    _saveDayLists(changed);
 }
 
 void AttendanceRepository::_removeFromDayLists(const QString &id)
@@ -199,9 +201,34 @@ void AttendanceRepository::_removeFromDayLists(const QString &id)
     if (!row)
         return;
     const QDateTime day = row->date.toLocalTime();
-    QList<AttendanceRecord> records = m_local.getAttendanceByDate(day);
-    if (records.removeIf([&](const AttendanceRecord &record) { return record.id == id; }) > 0)
-        m_local.saveAttendance(day, records);
+    QList<QJsonObject> entries = m_local.dayListEntries(day);
+    if (entries.removeIf([&](const QJsonObject &entry) { return entry.value(QStringLiteral("id")) == id; })
+        > 0)
+        _saveDayLists({ { day, entries } });
+}
+
+void AttendanceRepository::_saveDayLists(const QList<QPair<QDateTime, QList<QJsonObject>>> &lists)
+{
+    // Like a row, a list this machine refuses to keep is no failure of the save: whether the save
+    // holds is for the backend or the queue to say.
+    try {
+        m_local.saveDayListEntries(lists);
+    } catch (...) {
+        Console::print(
+            QStringLiteral("⚠️ [AttendanceRepo] Error saving the day list: ") + currentError());
+    }
+}
+
+RecordChanges::UndoLocal AttendanceRepository::_changeLocally(
+    const QList<AttendanceRecord> &records, const QStringList &ids, const std::function<void()> &change)
+{
+    // The day lists and the rows change in one transaction of the local database: both or neither.
+    RecordChanges::UndoLocal undo;
+    RecordChanges::inOneCommit([&] {
+        undo = _undoFor(records, ids);
+        change();
+    });
+    return undo;
 }
 
 RecordChanges::UndoLocal AttendanceRepository::_undoFor(
@@ -241,20 +268,20 @@ RecordChanges::UndoLocal AttendanceRepository::_undoFor(
 void AttendanceRepository::_restoreLocalCopy(const LocalCopy &copy)
 {
     try {
-        // Only the records of this write go back: other writes may have changed the lists since.
-        for (const auto &[day, before] : copy.dayLists) {
-            QList<AttendanceRecord> records = m_local.getAttendanceByDate(day);
-            for (const auto &[id, row] : copy.rows) {
-                const qsizetype index = RecordsById::indexOf(before, id);
-                RecordsById::restore(
-                    records, id, index >= 0 ? std::optional(before[index]) : std::nullopt, index);
+        RecordChanges::inOneCommit([&] {
+            // Only the records of this write go back: other writes may have changed the lists since.
+            for (const auto &[day, before] : copy.dayLists) {
+                QList<AttendanceRecord> records = m_local.getAttendanceByDate(day);
+                for (const auto &[id, row] : copy.rows) {
+                    const qsizetype index = RecordsById::indexOf(before, id);
+                    RecordsById::restore(
+                        records, id, index >= 0 ? std::optional(before[index]) : std::nullopt, index);
+                }
+                m_local.saveAttendance(day, records);
             }
-            m_local.saveAttendance(day, records);
-        }
-        const std::shared_ptr<AppDatabase> db = _localDatabase();
-        if (!db)
-            return;
-        db->transaction([&] {
+            const std::shared_ptr<AppDatabase> db = _localDatabase();
+            if (!db)
+                return;
             for (const auto &[id, row] : copy.rows) {
                 db->attendance().deleteWhere(Attendance::id.equals(id));
                 if (row)
@@ -297,14 +324,10 @@ QCoro::Task<> AttendanceRepository::addBulkAttendance(QList<AttendanceRecord> re
     RecordChanges::Write<void> write {
         .local =
             [&] {
-                RecordChanges::UndoLocal undo = _undoFor(records, ids);
-                {
-                    // The day lists reach the preferences file in one write.
-                    KeyValueStore::Batch oneWrite;
+                return _changeLocally(records, ids, [&] {
                     _mergeIntoDayLists(records, maps);
-                }
-                _saveLocalRows(records, false);
-                return undo;
+                    _saveLocalRows(records, false);
+                });
             },
         .remote = [&] { return m_remote->addBulkAttendance(records); },
         .stored = [&] { _saveLocalRows(records, true); },
@@ -339,10 +362,10 @@ QCoro::Task<> AttendanceRepository::updateAttendance(AttendanceRecord record)
     RecordChanges::Write<bool> write {
         .local =
             [&] {
-                RecordChanges::UndoLocal undo = _undoFor(changed, QStringList(1, record.id));
-                _mergeIntoDayLists(changed, mapsOf(changed));
-                _saveLocalRows(changed, false);
-                return undo;
+                return _changeLocally(changed, QStringList(1, record.id), [&] {
+                    _mergeIntoDayLists(changed, mapsOf(changed));
+                    _saveLocalRows(changed, false);
+                });
             },
         .remote = [&] { return m_remote->updateAttendance(record); },
         .stored = [&](bool) { _saveLocalRows(changed, true); },
@@ -358,10 +381,10 @@ QCoro::Task<> AttendanceRepository::deleteAttendance(QString recordId)
     RecordChanges::Write<void> write {
         .local =
             [&] {
-                RecordChanges::UndoLocal undo = _undoFor(QList<AttendanceRecord>(), QStringList(1, recordId));
-                _removeFromDayLists(recordId);
-                _deleteLocalRow(recordId);
-                return undo;
+                return _changeLocally(QList<AttendanceRecord>(), QStringList(1, recordId), [&] {
+                    _removeFromDayLists(recordId);
+                    _deleteLocalRow(recordId);
+                });
             },
         .remote = [&] { return m_remote->deleteAttendance(recordId); },
         .queued = { SyncOperationType::Delete, entity, recordId, std::nullopt, tag },

@@ -1,6 +1,8 @@
 #include "features/attendance/data/attendance_repository.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 
 #include "core/sync/sync_operation.h"
 #include "core/utils/wire_formats.h"
@@ -12,10 +14,64 @@
 
 namespace {
 
+const QString notSaved = QStringLiteral("لم يُحفظ التغيير على هذا الجهاز: ");
+
+// A preferences store in memory that records every change that would reach the preferences file
+// (a batch ends in a write of the file, so its start counts too).
+class RecordingKeyValueStore final : public KeyValueStore
+{
+public:
+    bool contains(const QString &key) const override { return m_values.contains(key); }
+    void remove(const QString &key) override
+    {
+        changes << "remove " + key;
+        m_values.remove(key);
+    }
+    void clear() override
+    {
+        changes << "clear";
+        m_values.clear();
+    }
+    QStringList keys() const override { return m_values.keys(); }
+
+    QStringList changes;
+
+protected:
+    std::optional<QVariant> read(const QString &key) const override
+    {
+        return m_values.contains(key) ? std::optional(m_values.value(key)) : std::nullopt;
+    }
+    void write(const QString &key, const QVariant &value) override
+    {
+        changes << "write " + key;
+        m_values.insert(key, value);
+    }
+    void beginBatch() override { changes << "batch"; }
+
+private:
+    QVariantMap m_values;
+};
+
+QString listText(const QList<AttendanceRecord> &records)
+{
+    QJsonArray entries;
+    for (const AttendanceRecord &record : records)
+        entries.append(AttendanceLocalSource::toMap(record));
+    return QString::fromUtf8(QJsonDocument(entries).toJson(QJsonDocument::Compact));
+}
+
 class AttendanceRepositoryTest : public AttendanceDataTest
 {
 protected:
     using AttendanceDataTest::AttendanceDataTest;
+
+    QStringList dayListKeys() const
+    {
+        QStringList keys;
+        for (const AttendanceDayList &list : database->attendanceDayLists().select())
+            keys << list.key;
+        return keys;
+    }
 
     QStringList dayIds(const QDateTime &day) const
     {
@@ -56,9 +112,7 @@ TEST_F(AttendanceRepositoryTest, OfflineBatchesOfOneDayAllStayInItsList)
 
     EXPECT_EQ(dayIds(at(15)), (QStringList { "r1", "r2" }));
     EXPECT_EQ(local.getAttendanceByDate(at(15)).first().status, AttendanceStatus::late) << "merged by id";
-    QStringList keys = TestEnvironment::keyValueStore().keys().filter("cache_attendance_");
-    keys.removeIf([](const QString &key) { return key.endsWith("_timestamp"); });
-    EXPECT_EQ(keys, QStringList { "cache_attendance_2026-01-15_c1" });
+    EXPECT_EQ(dayListKeys(), QStringList { "cache_attendance_2026-01-15_c1" });
     EXPECT_EQ(await(repository.getAttendanceByDate(at(15, 18))).size(), 2);
 }
 
@@ -96,8 +150,8 @@ TEST_F(AttendanceRepositoryTest, AnOfflineSaveQueuesOneCreatePerRecordWithItsDay
     }
 }
 
-// An offline save is on disk once it has returned: its day list in the preferences file, its rows
-// and their queued changes in the database file (as another connection reads it).
+// An offline save is on disk once it has returned: its day list, its rows and their queued changes
+// in the database file (as another connection reads it). The preferences file is left as it was.
 TEST_F(AttendanceRepositoryTest, AnOfflineSaveIsOnDiskWhenItReturns)
 {
     const QString path = TestEnvironment::tempPath() + "/prefs.ini";
@@ -107,20 +161,74 @@ TEST_F(AttendanceRepositoryTest, AnOfflineSaveIsOnDiskWhenItReturns)
             file->setString(key, *text);
     }
     KeyValueStore::setInstance(file);
+    const auto fileText = [&] {
+        QFile written(path);
+        return written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray("(unreadable)");
+    };
+    const QByteArray before = fileText();
 
     await(repository.addBulkAttendance({ mark("r1", "s1", at(15)), mark("r2", "s2", at(15)) }));
 
-    QFile written(path);
-    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    const QByteArray text = written.readAll();
-    EXPECT_TRUE(text.contains("cache_attendance_2026-01-15_c1=")) << text.left(400).toStdString();
-    EXPECT_TRUE(text.contains("r2"));
-    EXPECT_FALSE(text.contains("sync_queue=")) << "the queue lives in the database";
+    EXPECT_EQ(fileText(), before);
     AppDatabase other(TestEnvironment::tempPath() + "/attendance.sqlite");
+    const std::optional<AttendanceDayList> list = other.attendanceDayLists().selectOneOrNone(
+        AttendanceDayLists::key.equals("cache_attendance_2026-01-15_c1"));
+    ASSERT_TRUE(list.has_value());
+    EXPECT_TRUE(list->entries.contains("\"r2\"")) << list->entries.toStdString();
     EXPECT_EQ(other.attendance().count(Attendance::isSynced.equals(false)), 2);
     EXPECT_EQ(other.query("SELECT COUNT(*) FROM sync_queue").first().at(0).toInteger(), 2);
     EXPECT_EQ(local.getAttendanceByDate(at(15)).size(), 2);
     EXPECT_EQ(queued().size(), 2);
+}
+
+// Every write of marks, and the day read that stores the backend's list, leaves the preferences alone.
+TEST_F(AttendanceRepositoryTest, NoWriteOfMarksGoesThroughThePreferences)
+{
+    auto preferences = std::make_shared<RecordingKeyValueStore>();
+    for (const QString &key : TestEnvironment::keyValueStore().keys()) {
+        if (const auto text = TestEnvironment::keyValueStore().getString(key))
+            preferences->setString(key, *text);
+    }
+    preferences->changes.clear();
+    KeyValueStore::setInstance(preferences);
+    const struct
+    {
+        const char *name;
+        bool online;
+        bool backendGone;
+    } cases[] = {
+        { "offline", false, false },
+        { "online", true, false },
+        { "online, the backend gone", true, true },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestEnvironment::setOnline(c.online);
+        if (c.backendGone)
+            fake.goAway();
+
+        await(repository.addBulkAttendance({ mark("r1", "s1", at(15, 16)), mark("r2", "s2", at(15, 16)) }));
+        await(repository.updateAttendance(mark("r1", "s1", at(15, 16), AttendanceStatus::late)));
+        await(repository.deleteAttendance("r2"));
+        const QList<AttendanceRecord> day = await(repository.getAttendanceByDate(at(15)));
+
+        EXPECT_EQ(preferences->changes, QStringList {});
+        ASSERT_EQ(day.size(), 1);
+        EXPECT_EQ(day.first().status, AttendanceStatus::late);
+        EXPECT_EQ(dayIds(at(15)), QStringList { "r1" });
+        EXPECT_EQ(local.getAttendanceByDate(at(15)).first().status, AttendanceStatus::late);
+    }
+}
+
+TEST_F(AttendanceRepositoryTest, WithoutALocalDatabaseTheDayListsStayInThePreferences)
+{
+    ServiceLocator::instance().unregister<AppDatabase>();
+
+    await(repository.addBulkAttendance({ mark("r1", "s1", at(15)), mark("r2", "s2", at(15)) }));
+
+    EXPECT_EQ(dayIds(at(15)), (QStringList { "r1", "r2" }));
+    EXPECT_TRUE(TestEnvironment::keyValueStore().contains("cache_attendance_2026-01-15_c1"));
+    EXPECT_EQ(database->attendanceDayLists().count(), 0);
 }
 
 TEST_F(AttendanceRepositoryTest, AnOnlineSaveReachesTheBackendOnceAndMarksRowsSynced)
@@ -176,10 +284,21 @@ TEST_F(AttendanceRepositoryTest, ASaveThatCannotReachTheBackendIsQueued)
     EXPECT_TRUE(console.contains("⚠️ [AttendanceRepo] Online bulk attendance failed, queued offline: "));
 }
 
-// The database refuses every write from the save on, as on a full or read-only disk.
+// The database refuses from the save on: every write, as on a read-only disk, or only the queued
+// changes after the day list and the rows were written, as on a disk that fills up during the
+// save. Offline the save's transaction is rolled back; online its local copy is undone.
 TEST_F(AttendanceRepositoryTest, ASaveNeitherTheBackendNorThisDiskHoldsFailsAndLeavesTheMarksAsTheyWere)
 {
-    const QString notSaved = QStringLiteral("لم يُحفظ التغيير على هذا الجهاز: ");
+    const struct
+    {
+        const char *name;
+        const char *refusal;
+    } refusals[] = {
+        { "every write refused", "PRAGMA query_only = ON" },
+        { "the queue refused",
+            "CREATE TRIGGER refuse_queue BEFORE INSERT ON sync_queue BEGIN SELECT RAISE(ABORT, 'disk full'); "
+            "END" },
+    };
     const struct
     {
         const char *name;
@@ -192,39 +311,46 @@ TEST_F(AttendanceRepositoryTest, ASaveNeitherTheBackendNorThisDiskHoldsFailsAndL
         { "online, the backend refuses", true, 403, false },
         { "online, the backend takes it", true, 201, true },
     };
-    // The session as an earlier save left it here: s1 absent, synced.
-    database->attendance().insert(
-        AttendanceData { "p1", centerId, "s1", "slot1", at(15), "absent", {}, {}, {}, true, at(15, 9) });
-    local.saveAttendance(at(15), { mark("p1", "s1", at(15), AttendanceStatus::absent) });
-    database->execute(QStringLiteral("PRAGMA query_only = ON"));
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        TestEnvironment::setOnline(c.online);
-        fake.clearRouteRules();
-        if (c.backendAnswer)
-            fake.comeBack();
-        else
-            fake.goAway();
-        if (c.backendAnswer == 403)
-            fake.failRoute("POST", "/rest/v1/attendance", 403,
-                QJsonObject { { "code", "42501" }, { "message", "permission denied for table attendance" } });
+    for (const auto &refusal : refusals) {
+        SCOPED_TRACE(refusal.name);
+        // The session as an earlier save left it here: s1 absent, synced.
+        database->execute(QStringLiteral("PRAGMA query_only = OFF"));
+        database->attendance().deleteAll();
+        database->attendance().insert(
+            AttendanceData { "p1", centerId, "s1", "slot1", at(15), "absent", {}, {}, {}, true, at(15, 9) });
+        local.saveAttendance(at(15), { mark("p1", "s1", at(15), AttendanceStatus::absent) });
+        fake.table("attendance").clear();
+        database->execute(QString::fromUtf8(refusal.refusal));
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.name);
+            TestEnvironment::setOnline(c.online);
+            fake.clearRouteRules();
+            if (c.backendAnswer)
+                fake.comeBack();
+            else
+                fake.goAway();
+            if (c.backendAnswer == 403)
+                fake.failRoute("POST", "/rest/v1/attendance", 403,
+                    QJsonObject {
+                        { "code", "42501" }, { "message", "permission denied for table attendance" } });
 
-        QCoro::Task<> saving = repository.addBulkAttendance(
-            { mark("", "s1", at(15, 16), AttendanceStatus::present), mark("", "s2", at(15, 16)) });
-        if (c.isSaved) {
-            await(std::move(saving));
-            EXPECT_EQ(fake.table("attendance").count(), 2) << "the backend holds the marks";
-            continue;
+            QCoro::Task<> saving = repository.addBulkAttendance(
+                { mark("", "s1", at(15, 16), AttendanceStatus::present), mark("", "s2", at(15, 16)) });
+            if (c.isSaved) {
+                await(std::move(saving));
+                EXPECT_EQ(fake.table("attendance").count(), 2) << "the backend holds the marks";
+                continue;
+            }
+            expectFailure(std::move(saving), notSaved);
+            EXPECT_EQ(fake.table("attendance").count(), 0);
+            EXPECT_EQ(dayIds(at(15)), QStringList { "p1" });
+            EXPECT_EQ(local.getAttendanceByDate(at(15)).first().status, AttendanceStatus::absent);
+            ASSERT_EQ(localRows().size(), 1);
+            EXPECT_EQ(localRows().first().status, "absent");
+            EXPECT_TRUE(localRows().first().isSynced);
+            EXPECT_TRUE(queued().isEmpty()) << "nothing is sent later that was told lost";
+            EXPECT_EQ(sync->pendingChangesCount(), 0);
         }
-        expectFailure(std::move(saving), notSaved);
-        EXPECT_EQ(fake.table("attendance").count(), 0);
-        EXPECT_EQ(dayIds(at(15)), QStringList { "p1" });
-        EXPECT_EQ(local.getAttendanceByDate(at(15)).first().status, AttendanceStatus::absent);
-        ASSERT_EQ(localRows().size(), 1);
-        EXPECT_EQ(localRows().first().status, "absent");
-        EXPECT_TRUE(localRows().first().isSynced);
-        EXPECT_TRUE(queued().isEmpty()) << "nothing is sent later that was told lost";
-        EXPECT_EQ(sync->pendingChangesCount(), 0);
     }
 }
 
@@ -276,7 +402,8 @@ TEST_F(AttendanceRepositoryTest, AnOnlineDayReadAddsThatDaysUnsyncedRows)
     // Saved here while offline; the day's list was lost since (another centre's session, a wipe).
     await(repository.addBulkAttendance(
         { mark("u1", "s2", at(15, 8), AttendanceStatus::late), mark("u2", "s3", at(14)) }));
-    TestEnvironment::keyValueStore().remove("cache_attendance_2026-01-15_c1");
+    database->attendanceDayLists().deleteWhere(
+        AttendanceDayLists::key.equals("cache_attendance_2026-01-15_c1"));
 
     TestEnvironment::setOnline(true);
     fake.failRoute("POST", "/rest/v1/attendance", 503);
@@ -405,6 +532,55 @@ TEST_F(AttendanceOnAPlainBackendTest, ASessionSavedAgainOnlineChangesItsRows)
         EXPECT_EQ(localIds(), (QStringList { "r1", "r2" }));
         EXPECT_TRUE(queued().isEmpty());
     }
+}
+
+TEST_F(AttendanceRepositoryTest, DayListsAnEarlierVersionKeptInThePreferencesAreMovedIntoTheDatabase)
+{
+    MemoryKeyValueStore &preferences = TestEnvironment::keyValueStore();
+    preferences.setString("cache_attendance_2026-01-15_c1", listText({ mark("old1", "s1", at(15, 9)) }));
+    preferences.setString("cache_attendance_2026-01-15_c1_timestamp", "2026-01-15T09:00:00.000");
+    preferences.setString("cache_attendance_2026-01-14_c2", listText({ mark("other", "s1", at(14)) }));
+    preferences.setString("cache_attendance_2026-01-13_c1", listText({ mark("stale", "s1", at(13)) }));
+    preferences.setString("cache_students_c1", "[]");
+    // Written by this version since: newer than the preferences' copy.
+    local.saveAttendance(at(13), { mark("new13", "s2", at(13)) });
+
+    AttendanceLocalSource::moveDayListsFromPreferences(*database);
+
+    EXPECT_EQ(dayIds(at(15)), QStringList { "old1" });
+    EXPECT_EQ(dayIds(at(13)), QStringList { "new13" });
+    QStringList keys = dayListKeys();
+    keys.sort();
+    EXPECT_EQ(keys,
+        (QStringList { "cache_attendance_2026-01-13_c1", "cache_attendance_2026-01-14_c2",
+            "cache_attendance_2026-01-15_c1" }))
+        << "another centre's list keeps its key";
+    EXPECT_EQ(preferences.keys().filter("cache_attendance_"), QStringList {});
+    EXPECT_TRUE(preferences.contains("cache_students_c1"));
+    EXPECT_TRUE(
+        console.contains("🔄 [AttendanceLocal] Moved 2 day list(s) from the preferences into the database"));
+
+    // A save of the day merges into the moved list.
+    await(repository.addBulkAttendance({ mark("r1", "s2", at(15, 16)) }));
+    EXPECT_EQ(dayIds(at(15)), (QStringList { "old1", "r1" }));
+}
+
+TEST_F(AttendanceRepositoryTest, ADayListThatCouldNotBeMovedStaysInThePreferencesForTheNextStart)
+{
+    MemoryKeyValueStore &preferences = TestEnvironment::keyValueStore();
+    preferences.setString("cache_attendance_2026-01-15_c1", listText({ mark("old1", "s1", at(15, 9)) }));
+    database->execute(QStringLiteral("PRAGMA query_only = ON"));
+
+    AttendanceLocalSource::moveDayListsFromPreferences(*database);
+
+    EXPECT_TRUE(preferences.contains("cache_attendance_2026-01-15_c1"));
+    EXPECT_TRUE(
+        console.contains("⚠️ [AttendanceLocal] The day lists could not be moved from the preferences: "));
+
+    database->execute(QStringLiteral("PRAGMA query_only = OFF"));
+    AttendanceLocalSource::moveDayListsFromPreferences(*database);
+    EXPECT_FALSE(preferences.contains("cache_attendance_2026-01-15_c1"));
+    EXPECT_EQ(dayIds(at(15)), QStringList { "old1" });
 }
 
 TEST_F(AttendanceRepositoryTest, OfflineReadsOfFiguresAreEmpty)

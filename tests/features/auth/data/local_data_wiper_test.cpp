@@ -52,8 +52,8 @@ const QStringList otherKeys = {
 class LocalDataWiperTest : public AuthTest
 {
 protected:
-    // A machine that has worked for centre c1: identity keys, settings, every area's cache, the
-    // frozen flag and a student in the local database.
+    // A machine that has worked for centre c1: identity keys, settings, every area's cache (the
+    // attendance days in the local database), the frozen flag and a student in the local database.
     void fillMachineOfCentre(const QString &lastCenterId, const QString &cachedCenterId)
     {
         KeyValueStore &store = KeyValueStore::instance();
@@ -65,6 +65,8 @@ protected:
         store.setString("cache_center_id", cachedCenterId);
         store.setBool("center_is_frozen", true);
         addLocalStudent();
+        database->attendanceDayLists().insertOrReplace(
+            AttendanceDayList { "cache_attendance_2026-01-15_" + cachedCenterId, "[]" });
     }
 
     static QStringList presentOf(const QStringList &keys)
@@ -114,6 +116,7 @@ TEST_F(LocalDataWiperTest, FullWipeEmptiesThePreferencesTheDatabaseAndTheCentreC
     EXPECT_EQ(KeyValueStore::instance().getBool(SecureLocalStorage::sessionStoredKey), false);
     EXPECT_FALSE(LocalCacheService::instance().isCenterFrozen());
     EXPECT_EQ(localStudentCount(), 0);
+    EXPECT_EQ(database->attendanceDayLists().count(), 0);
     EXPECT_EQ(logLines(),
         (QStringList {
             logLine(LogType::info, "🧹 بدء تنظيف البيانات المحلية..."),
@@ -165,6 +168,8 @@ TEST_F(LocalDataWiperTest, CleanUpForANewCentreEmptiesEverythingOfAnotherCentreA
         EXPECT_EQ(localStudentCount(), c.databaseKept ? 1 : 0);
         EXPECT_EQ(
             presentOf(centreCacheKeys), c.cachesKept ? centreCacheKeys : QStringList { "cache_center_id" });
+        EXPECT_EQ(database->attendanceDayLists().count(), c.cachesKept ? 1 : 0)
+            << "the attendance days in the database go with the other caches";
         EXPECT_EQ(LocalCacheService::instance().isCenterFrozen(), c.cachesKept)
             << "the frozen flag belongs to the cached centre";
         EXPECT_EQ(LocalCacheService::instance().getCenterId(), c.newCenterId);
