@@ -90,7 +90,12 @@ QCoro::Task<Result<QList<MaterialSaleEntity>>> InventoryRepositoryImpl::getMater
         QList<MaterialSaleEntity> sales;
         m_database->materialSales().forEach(
             MaterialSales::centerId.equals(centerId),
-            [&](MaterialSale &&row) { sales.append(entityOf(std::move(row))); }, DateForm::instant);
+            [&](MaterialSale &&row) {
+                sales.append(entityOf(std::move(row)));
+                // Every row holds the centre read: one text for all of them.
+                sales.last().centerId = centerId;
+            },
+            DateForm::instant);
         return sales;
     });
 }

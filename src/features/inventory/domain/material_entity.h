@@ -51,3 +51,6 @@ struct MaterialSaleEntity
     bool operator==(const MaterialSaleEntity &) const = default;
 };
 std::size_t qHash(const MaterialSaleEntity &value, std::size_t seed = 0);
+// Every member moves as its bytes (Qt's strings and dates, numbers): a list of a large centre's sales
+// grows in place instead of moving each sale on every growth.
+Q_DECLARE_TYPEINFO(MaterialSaleEntity, Q_RELOCATABLE_TYPE);
