@@ -197,6 +197,8 @@ void LoginScreen::buildUi()
 
     connect(m_typeSelector, &LoginTypeSelector::phoneLoginChanged, this, [this](bool isPhoneLogin) {
         m_isPhoneLogin = isPhoneLogin;
+        // The other kind's message ("not a valid address") says nothing of the field now.
+        m_identifierField->clearError();
         applyTexts();
     });
     connect(forgot, &QPushButton::clicked, this, &LoginScreen::onForgotPasswordClicked);

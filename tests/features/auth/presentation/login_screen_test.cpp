@@ -280,6 +280,7 @@ TEST_F(LoginScreenTest, AssistantModeRefusesWhatIsNotAMobileNumber)
     type("identifierField", QStringLiteral("01012345678"));
     click("teacherLoginTab");
     EXPECT_EQ(find<QLineEdit>("identifierField")->text(), QStringLiteral("01012345678"));
+    EXPECT_EQ(errorUnder("identifierField"), QString()) << "the phone's message left under the address";
     click("loginButton");
     EXPECT_EQ(errorUnder("identifierField"), QStringLiteral("البريد الإلكتروني غير صحيح"));
 }

@@ -137,6 +137,13 @@ QString LabelledField::errorText() const
     return m_error->isHidden() ? QString() : m_error->text();
 }
 
+void LabelledField::clearError()
+{
+    m_error->clear();
+    m_error->hide();
+    StyleRole::setHasError(m_input, false);
+}
+
 void LabelledField::refreshIcons()
 {
     const ComponentColors &colors = ThemeManager::instance().theme().components;

@@ -49,6 +49,8 @@ public:
     bool validate();
     // The message shown under the input (empty when none).
     QString errorText() const;
+    // Takes the message away until the next check.
+    void clearError();
 
 private:
     void refreshIcons();
