@@ -45,13 +45,23 @@ void RedrawFocus::restore()
         return;
     }
     QWidget *control = m_control && m_control->isVisible() ? m_control.data() : nullptr;
+    // A control of the name that takes no focus (a logo drawn where a button was) is none.
+    const auto focusable
+        = [](QWidget *widget) { return widget && widget->focusPolicy() != Qt::NoFocus ? widget : nullptr; };
     if (!control && !m_name.isEmpty())
-        control = shownNamed(m_name).value(m_place);
+        control = focusable(shownNamed(m_name).value(m_place));
+    if (!control && m_standIns.contains(m_name))
+        control = focusable(shownNamed(m_standIns.value(m_name)).value(0));
     if (!control || !control->isEnabled())
         return;
     const Qt::FocusReason reason = m_hadRing ? Qt::TabFocusReason : Qt::OtherFocusReason;
     forget();
     control->setFocus(reason);
+}
+
+void RedrawFocus::setStandIn(const QString &name, const QString &standIn)
+{
+    m_standIns.insert(name, standIn);
 }
 
 void RedrawFocus::forget()

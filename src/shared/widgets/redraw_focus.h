@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -21,6 +22,9 @@ public:
     // After the redraw. New controls show once the event loop runs, so the focus goes back then;
     // a control still disabled (while a change is stored) gets it at a later redraw.
     void afterRedraw();
+    // The control named `standIn` takes the place of the one named `name` when the redraw has none
+    // of that name (the button that collapses a panel, and the one that expands it again).
+    void setStandIn(const QString &name, const QString &standIn);
 
 private:
     bool isHeld(const QWidget *focused) const;
@@ -32,6 +36,7 @@ private:
     QPointer<QWidget> m_control;
     QString m_name;
     qsizetype m_place = -1;
+    QHash<QString, QString> m_standIns;
     // Reached with the keyboard: the ring that shows it is drawn again.
     bool m_hadRing = false;
 };

@@ -58,6 +58,9 @@ AppSidebar::AppSidebar(bool isCollapsed, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_animation = new ClockTimer(this);
+    // Collapsing swaps the header's toggle for the logo that expands the sidebar again, and back.
+    m_redrawFocus.setStandIn(QStringLiteral("sidebarToggle"), QStringLiteral("sidebarLogo"));
+    m_redrawFocus.setStandIn(QStringLiteral("sidebarLogo"), QStringLiteral("sidebarToggle"));
     connect(m_animation, &ClockTimer::timeout, this, &AppSidebar::onAnimationTick);
     setFixedWidth(m_width);
     rebuild();
@@ -140,6 +143,7 @@ void AppSidebar::applyWidth(int width)
 
 void AppSidebar::rebuild()
 {
+    m_redrawFocus.beforeRedraw();
     // Called from the click of a button inside the old content: delete it once that call is over,
     // and take it out of the sidebar at once.
     if (m_content) {
@@ -178,6 +182,7 @@ void AppSidebar::rebuild()
     m_content = content;
     layout()->addWidget(content);
     refreshSelection();
+    m_redrawFocus.afterRedraw();
 }
 
 QWidget *AppSidebar::buildHeader()

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "core/l10n/app_strings.h"
+#include "shared/widgets/redraw_focus.h"
 
 class ClockTimer;
 class SidebarItem;
@@ -65,6 +66,8 @@ private:
     int m_width;
     bool m_builtCompact = false;
     QPointer<QWidget> m_content;
+    // The keyboard stays on the sidebar while it is drawn anew (collapsed, expanded, relabelled).
+    RedrawFocus m_redrawFocus { *this };
 
     ClockTimer *m_animation = nullptr;
     QDateTime m_animationStart;

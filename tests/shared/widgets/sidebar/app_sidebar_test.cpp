@@ -1,6 +1,8 @@
 #include "shared/widgets/sidebar/app_sidebar.h"
 
 #include <QAccessible>
+#include <QApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
@@ -300,4 +302,45 @@ TEST(AppSidebar, StaysNarrowWhenItOffersNoToggle)
     clock->advance(AppSidebar::resizeMs);
     EXPECT_EQ(toggles.size(), 0);
     EXPECT_EQ(sidebar.width(), AppSidebar::collapsedWidth);
+}
+
+// Collapsing or expanding from the keyboard leaves the keyboard on the control that undoes it: the
+// redraw handed it to the next control of the window.
+TEST(AppSidebar, TheKeyboardStaysOnTheToggleAsTheSidebarCollapsesAndExpands)
+{
+    ScopedTestClock clock;
+    QWidget window;
+    auto *row = new QHBoxLayout(&window);
+    auto *sidebar = new AppSidebar(false);
+    auto *next = new QPushButton(QStringLiteral("next"));
+    row->addWidget(sidebar);
+    row->addWidget(next);
+    sidebar->setStrings(english);
+    sidebar->setToggleAvailable(true);
+    QObject::connect(sidebar, &AppSidebar::toggleRequested, sidebar,
+        [sidebar] { sidebar->setCollapsed(!sidebar->isCollapsed()); });
+    window.resize(600, 700);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    for (const char *from : { "sidebarToggle", "sidebarLogo" }) {
+        SCOPED_TRACE(from);
+        const QString to = QString::fromLatin1(from) == u"sidebarToggle" ? QStringLiteral("sidebarLogo")
+                                                                         : QStringLiteral("sidebarToggle");
+        auto *control = required(sidebar->findChild<QToolButton *>(QString::fromLatin1(from)),
+            QStringLiteral("QToolButton \"%1\"").arg(QString::fromLatin1(from)), sidebar);
+        control->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(control->hasFocus());
+        QTest::keyClick(control, Qt::Key_Space);
+        clock->advance(AppSidebar::resizeMs);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                auto *undo = sidebar->findChild<QToolButton *>(to);
+                return undo && undo->hasFocus();
+            },
+            2000))
+            << "the keyboard is on " << QApplication::focusWidget();
+        EXPECT_FALSE(next->hasFocus());
+    }
 }
