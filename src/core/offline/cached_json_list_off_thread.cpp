@@ -1,7 +1,5 @@
 #include "core/offline/cached_json_list_off_thread.h"
 
-#include "platform/worker_thread.h"
-
 QCoro::Task<QList<QJsonObject>> CachedJsonList::parseOffThread(QString key, std::optional<QString> text)
 {
     if (!text || text->isEmpty())

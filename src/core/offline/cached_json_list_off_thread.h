@@ -4,9 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <QtConcurrent/QtConcurrentRun>
 
-#include <QCoroFuture>
 #include <QCoroTask>
 
 #include <functional>
@@ -15,6 +13,7 @@
 #include "core/offline/cached_json_list.h"
 #include "platform/console.h"
 #include "platform/key_value_store.h"
+#include "platform/worker_thread.h"
 
 namespace CachedJsonList {
 
@@ -39,8 +38,7 @@ QCoro::Task<QList<T>> readEachOffThread(QString key, QString tag, std::function<
         QList<T> items;
         QStringList lines;
     };
-    // A named future: GCC destroys a temporary one's task twice when it is awaited in place.
-    QFuture<Parsed> parsing = QtConcurrent::run([text = *text, tag, map = std::move(map)] {
+    QCoro::Task<Parsed> parsing = WorkerThread::run([text = *text, tag, map = std::move(map)] {
         Parsed out;
         out.lines = parseEach(text, tag, [&](const QJsonObject &entry) { out.items.append(map(entry)); });
         return out;

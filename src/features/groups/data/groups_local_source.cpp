@@ -1,9 +1,6 @@
 #include "features/groups/data/groups_local_source.h"
 
 #include <QJsonArray>
-#include <QtConcurrent/QtConcurrentRun>
-
-#include <QCoroFuture>
 
 #include <exception>
 
@@ -11,6 +8,7 @@
 #include "core/providers/center_scope.h"
 #include "platform/console.h"
 #include "platform/key_value_store.h"
+#include "platform/worker_thread.h"
 
 namespace {
 
@@ -70,9 +68,8 @@ QCoro::Task<QList<Group>> GroupsLocalSource::getGroupsOffThread() const
     const std::optional<QString> text = KeyValueStore::instance().getString(key);
     if (!text || text->isEmpty())
         co_return QList<Group>();
-    // The text goes with the worker and is let go there, with the entries. A named future: GCC
-    // destroys a temporary one's task twice when it is awaited in place.
-    QFuture<Converted> converting = QtConcurrent::run([key, text = *text] {
+    // The text goes with the worker and is let go there, with the entries.
+    QCoro::Task<Converted> converting = WorkerThread::run([key, text = *text] {
         try {
             return convert(CachedJsonList::parse(key, text));
         } catch (const std::exception &error) {
