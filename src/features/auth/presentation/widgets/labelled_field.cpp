@@ -126,10 +126,15 @@ void LabelledField::setText(const QString &text)
 bool LabelledField::validate()
 {
     const std::optional<QString> message = m_validator ? m_validator(m_input->text()) : std::nullopt;
+    showError(message);
+    return !message;
+}
+
+void LabelledField::showError(const std::optional<QString> &message)
+{
     m_error->setText(message.value_or(QString()));
     m_error->setVisible(message.has_value());
     StyleRole::setHasError(m_input, message.has_value());
-    return !message;
 }
 
 QString LabelledField::errorText() const
@@ -139,9 +144,7 @@ QString LabelledField::errorText() const
 
 void LabelledField::clearError()
 {
-    m_error->clear();
-    m_error->hide();
-    StyleRole::setHasError(m_input, false);
+    showError(std::nullopt);
 }
 
 void LabelledField::refreshIcons()

@@ -53,6 +53,8 @@ public:
     void clearError();
 
 private:
+    // Shows the message under the input, or none.
+    void showError(const std::optional<QString> &message);
     void refreshIcons();
     void setTextHidden(bool hidden);
 
