@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "support/accessibility_tree.h"
 #include "support/missing_widget.h"
 #include "support/qt_printers.h"
@@ -324,10 +326,10 @@ TEST(AppSidebar, TheKeyboardStaysOnTheToggleAsTheSidebarCollapsesAndExpands)
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
 
-    for (const char *from : { "sidebarToggle", "sidebarLogo" }) {
+    // The collapse button collapses; the logo drawn in its place expands again.
+    for (const auto &[from, to] :
+        { std::pair("sidebarToggle", "sidebarLogo"), std::pair("sidebarLogo", "sidebarToggle") }) {
         SCOPED_TRACE(from);
-        const QString to = QString::fromLatin1(from) == u"sidebarToggle" ? QStringLiteral("sidebarLogo")
-                                                                         : QStringLiteral("sidebarToggle");
         auto *control = required(sidebar->findChild<QToolButton *>(QString::fromLatin1(from)),
             QStringLiteral("QToolButton \"%1\"").arg(QString::fromLatin1(from)), sidebar);
         control->setFocus(Qt::TabFocusReason);
@@ -336,7 +338,7 @@ TEST(AppSidebar, TheKeyboardStaysOnTheToggleAsTheSidebarCollapsesAndExpands)
         clock->advance(AppSidebar::resizeMs);
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {
-                auto *undo = sidebar->findChild<QToolButton *>(to);
+                auto *undo = sidebar->findChild<QToolButton *>(QString::fromLatin1(to));
                 return undo && undo->hasFocus();
             },
             2000))
