@@ -294,6 +294,113 @@ public:
     }
     QString retry() const { return pick(u"إعادة المحاولة", u"Retry"); }
 
+    // Updater: a failure reads as the step that failed, ": " and its reason.
+    QString updateCheckFailed() const
+    {
+        return pick(u"خطأ أثناء التحقق من التحديثات", u"An error occurred while checking for updates");
+    }
+    QString updateDownloadNotPrepared() const
+    {
+        return pick(u"خطأ أثناء تهيئة تحميل التحديث", u"The update download could not be prepared");
+    }
+    QString updateDownloadFailed() const
+    {
+        return pick(u"فشل تحميل الملف", u"The update file could not be downloaded");
+    }
+    QString updateNotVerified() const
+    {
+        return pick(u"فشل التحقق من صحة الملف", u"The update file could not be verified");
+    }
+    QString updateChecksumMismatch() const
+    {
+        return pick(u"ملف التحديث غير صالح أو تالف (Checksum mismatch)",
+            u"The update file is invalid or damaged (checksum mismatch)");
+    }
+    QString updateInstallFailed() const
+    {
+        return pick(u"خطأ أثناء تثبيت التحديث", u"An error occurred while installing the update");
+    }
+    QString updateReasonInvalidRelease() const
+    {
+        return pick(u"بيانات الإصدار المنشور غير صالحة", u"The published release's details are not valid");
+    }
+    QString updateReasonNotConnected() const
+    {
+        return pick(u"البرنامج غير مرتبط بخادم", u"The program is not connected to a server");
+    }
+    QString updateReasonConnectionRefused() const
+    {
+        return pick(u"رفض الخادم الاتصال", u"Connection refused");
+    }
+    QString updateReasonHostNotFound() const
+    {
+        return pick(u"تعذّر العثور على الخادم", u"The server could not be found");
+    }
+    QString updateReasonTimedOut() const
+    {
+        return pick(u"انتهت مهلة الاتصال بالخادم", u"The connection to the server timed out");
+    }
+    QString updateReasonCertificateRefused() const
+    {
+        return pick(
+            u"لم تُقبل شهادة الأمان التي قدّمها الخادم", u"The server's security certificate was not accepted");
+    }
+    QString updateReasonConnectionLost() const
+    {
+        return pick(u"انقطع الاتصال بالخادم", u"The connection to the server was lost");
+    }
+    QString updateReasonDownloadCut() const
+    {
+        return pick(u"انقطع التنزيل قبل اكتمال الملف", u"The download stopped before the whole file arrived");
+    }
+    QString updateReasonNetworkUnreachable() const
+    {
+        return pick(u"تعذّر الوصول إلى الشبكة", u"The network could not be reached");
+    }
+    QString updateReasonServerError() const
+    {
+        return pick(u"ردّ الخادم بخطأ", u"The server answered with an error");
+    }
+    // Followed by " " and the server's status code.
+    QString updateReasonServerRefusedFile() const
+    {
+        return pick(u"رفض الخادم إرسال الملف، رمز الرد", u"The server did not send the file, status");
+    }
+    QString updateReasonNoDiskSpace() const
+    {
+        return pick(u"لا توجد مساحة كافية على القرص", u"Not enough disk space");
+    }
+    QString updateReasonCannotWrite() const
+    {
+        return pick(u"تعذّرت الكتابة على القرص", u"The files could not be written to the disk");
+    }
+    QString updateReasonUnsupportedFile() const
+    {
+        return pick(u"لا يمكن تثبيت هذا النوع من الملفات على هذا النظام",
+            u"This kind of update file cannot be installed on this system");
+    }
+    QString updateReasonNotAZip() const
+    {
+        return pick(u"ملف التحديث ليس أرشيف zip سليماً", u"The update file is not a valid zip archive");
+    }
+    QString updateReasonUnsafeArchive() const
+    {
+        return pick(u"يحتوي أرشيف التحديث على مسارات أو روابط تخرج عن مجلد البرنامج",
+            u"The update archive holds paths or links that lead outside the program's folder");
+    }
+    QString updateReasonUnpackFailed() const
+    {
+        return pick(u"تعذّر فك ضغط أرشيف التحديث", u"The update archive could not be unpacked");
+    }
+    QString updateReasonProgramFolderLocked() const
+    {
+        return pick(u"تعذّر تعديل مجلد البرنامج", u"The program's folder could not be changed");
+    }
+    QString updateReasonStartFailed() const
+    {
+        return pick(u"تعذّر بدء التثبيت", u"The installation could not be started");
+    }
+
 private:
     QLocale m_locale;
     bool m_isArabic;

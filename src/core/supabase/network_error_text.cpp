@@ -24,3 +24,33 @@ QString NetworkErrorText::describe(QNetworkReply::NetworkError error, const QStr
         return QStringLiteral("SocketException: Network error %1").arg(int(error));
     }
 }
+
+QNetworkReply::NetworkError NetworkErrorText::kindOf(const QString &text)
+{
+    static const struct
+    {
+        const char *words;
+        QNetworkReply::NetworkError kind;
+    } kinds[] = {
+        { "SocketException: Connection refused", QNetworkReply::ConnectionRefusedError },
+        { "SocketException: Failed host lookup", QNetworkReply::HostNotFoundError },
+        { "ClientException: Connection closed before full header was received",
+            QNetworkReply::RemoteHostClosedError },
+        { "SocketException: Connection timed out", QNetworkReply::TimeoutError },
+        { "HandshakeException: ", QNetworkReply::SslHandshakeFailedError },
+        { "SocketException: Network is unreachable", QNetworkReply::UnknownNetworkError },
+        { "SocketException: Connection aborted", QNetworkReply::OperationCanceledError },
+    };
+    for (const auto &kind : kinds) {
+        if (text.contains(QLatin1String(kind.words)))
+            return kind.kind;
+    }
+    static const QLatin1String numbered("SocketException: Network error ");
+    if (const qsizetype at = text.indexOf(numbered); at >= 0) {
+        bool isNumber = false;
+        const int number = text.mid(at + numbered.size()).section(QLatin1Char(' '), 0, 0).toInt(&isNumber);
+        if (isNumber && number > 0)
+            return QNetworkReply::NetworkError(number);
+    }
+    return QNetworkReply::NoError;
+}

@@ -10,4 +10,9 @@ namespace NetworkErrorText {
 // carries the project key.
 QString describe(QNetworkReply::NetworkError error, const QString &host);
 
+// The kind of error a text made by describe() names: the kind itself, or the one its words share
+// with others (UnknownNetworkError for an unreachable network); NoError for a text of any other
+// origin.
+QNetworkReply::NetworkError kindOf(const QString &text);
+
 } // namespace NetworkErrorText

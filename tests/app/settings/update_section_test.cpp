@@ -139,9 +139,9 @@ TEST_F(UpdateSectionTest, EachReleaseFoundWhileTheSectionIsShownOpensItsDialogOn
     EXPECT_TRUE(shownDialogs().isEmpty());
 }
 
-// The user reads which step failed in the language shown; the exception's text and a TLS
-// library's words stay in the log.
-TEST_F(UpdateSectionTest, AFailedCheckOrDownloadShowsTheProgramsOwnWordsAndLogsTheCause)
+// The user reads which step failed and why, in the language shown and the program's own words;
+// the exception's text and a TLS library's words stay in the log.
+TEST_F(UpdateSectionTest, AFailedCheckOrDownloadShowsItsStepAndReasonAndLogsTheCause)
 {
     QJsonObject broken = releaseRow("1.0.13+2");
     broken["checksum"] = "abc";
@@ -149,7 +149,8 @@ TEST_F(UpdateSectionTest, AFailedCheckOrDownloadShowsTheProgramsOwnWordsAndLogsT
     AppLogger::reset();
     openUpdateSection();
     ASSERT_TRUE(drive([&] { return shown("updateFailureBox") != nullptr; }));
-    EXPECT_EQ(shownText("updateFailureMessage"), "خطأ أثناء التحقق من التحديثات");
+    EXPECT_EQ(
+        shownText("updateFailureMessage"), "خطأ أثناء التحقق من التحديثات: بيانات الإصدار المنشور غير صالحة");
     bool logged = false;
     for (const LogEntry &entry : AppLogger::getAllLogs())
         logged = logged || entry.message.contains("Invalid release");
@@ -162,20 +163,34 @@ TEST_F(UpdateSectionTest, AFailedCheckOrDownloadShowsTheProgramsOwnWordsAndLogsT
     const struct
     {
         const char *language;
-        const char *checkFailed;
-        const char *downloadFailed;
+        const char *invalidRelease;
+        const char *refused;
+        const char *fileRefused;
     } languages[] = {
-        { "ar", "خطأ أثناء التحقق من التحديثات", "فشل تحميل الملف" },
-        { "en", "An error occurred while checking for updates", "The update file could not be downloaded" },
+        { "ar", "خطأ أثناء التحقق من التحديثات: بيانات الإصدار المنشور غير صالحة",
+            "خطأ أثناء التحقق من التحديثات: رفض الخادم الاتصال",
+            "فشل تحميل الملف: رفض الخادم إرسال الملف، رمز الرد 404" },
+        { "en", "An error occurred while checking for updates: The published release's details are not valid",
+            "An error occurred while checking for updates: Connection refused",
+            "The update file could not be downloaded: The server did not send the file, status 404" },
     };
     for (const auto &language : languages) {
         SCOPED_TRACE(language.language);
         AppStrings::setCurrentLocale(QLocale(QString::fromLatin1(language.language)));
         click("updateCheckButton");
-        ASSERT_TRUE(drive([&] { return shownText("updateFailureMessage") == language.checkFailed; }))
+        ASSERT_TRUE(drive([&] { return shownText("updateFailureMessage") == language.invalidRelease; }))
             << shownText("updateFailureMessage").toStdString();
+
+        fake.goAway();
+        setOnline(true);
+        click("updateCheckButton");
+        ASSERT_TRUE(drive([&] { return shownText("updateFailureMessage") == language.refused; }))
+            << shownText("updateFailureMessage").toStdString();
+        fake.comeBack();
+        setOnline(true);
+
         cubit().downloadUpdate(loopbackRelease(QStringLiteral("http://127.0.0.1:%1/app.zip").arg(port)));
-        ASSERT_TRUE(drive([&] { return shownText("updateFailureMessage") == language.downloadFailed; }))
+        ASSERT_TRUE(drive([&] { return shownText("updateFailureMessage") == language.fileRefused; }))
             << shownText("updateFailureMessage").toStdString();
     }
     AppStrings::setCurrentLocale(QLocale(QStringLiteral("ar")));

@@ -6,10 +6,10 @@
 #include <QVariantMap>
 
 #include "core/error/app_exceptions.h"
-#include "core/error/message_exception.h"
 #include "core/monitoring/app_logger.h"
 #include "core/offline/network_monitor.h"
 #include "core/services/app_version_resolver.h"
+#include "features/updater/domain/entities/update_exception.h"
 #include "platform/app_paths.h"
 
 UpdateCubit::UpdateCubit(
@@ -64,7 +64,8 @@ QCoro::Task<> UpdateCubit::checkForUpdates()
         const QString message = result.failure().message();
         AppLogger::error(QStringLiteral("❌ فشل فحص التحديثات: ") + message, QVariant(), std::nullopt,
             ErrorSource::network);
-        emitState(UpdateFailure { message, UpdateFailureStep::check });
+        emitState(UpdateFailure {
+            message, UpdateFailureStep::check, UpdateFailureCause::of(result.failure().exception()) });
         co_return;
     }
     if (!result.value()) {
@@ -92,7 +93,7 @@ QString UpdateCubit::downloadTarget(const AppVersionInfo &release)
     else if (name.endsWith(QLatin1String(".zip")))
         extension = QStringLiteral("zip");
     else
-        throw MessageException(unsupportedFileType);
+        throw UpdateException(UpdateFailureReason::unsupportedFile, unsupportedFileType);
     return AppPaths::temporary() + QStringLiteral("/updates/update_") + release.version + QLatin1Char('.')
         + extension;
 }
@@ -112,7 +113,8 @@ void UpdateCubit::downloadUpdate(const AppVersionInfo &release)
         const QString message
             = QStringLiteral("خطأ أثناء تهيئة تحميل التحديث: ") + errorText(std::current_exception());
         AppLogger::error(message, std::current_exception(), std::nullopt, ErrorSource::frontend);
-        emitState(UpdateFailure { message, UpdateFailureStep::prepareDownload });
+        emitState(UpdateFailure {
+            message, UpdateFailureStep::prepareDownload, UpdateFailureCause::of(std::current_exception()) });
         return;
     }
     DownloadProgressStream *stream = m_stream.get();
@@ -136,7 +138,7 @@ void UpdateCubit::onDownloadEnded(
     if (const std::exception_ptr &error = stream->error()) {
         const QString message = QStringLiteral("فشل تحميل الملف: ") + errorText(error);
         AppLogger::error(message, error, std::nullopt, ErrorSource::network);
-        emitState(UpdateFailure { message, UpdateFailureStep::download });
+        emitState(UpdateFailure { message, UpdateFailureStep::download, UpdateFailureCause::of(error) });
         return;
     }
     AppLogger::success(QStringLiteral("✅ اكتمل تحميل ملف التحديث بنجاح."));
@@ -159,7 +161,8 @@ QCoro::Task<> UpdateCubit::installUpdate(AppVersionInfo release, QString filePat
         const QString message = stopped->failure.message();
         AppLogger::error(QStringLiteral("❌ فشل تثبيت التحديث: ") + message, QVariant(), std::nullopt,
             ErrorSource::frontend);
-        emitState(UpdateFailure { message, stopped->step });
+        emitState(
+            UpdateFailure { message, stopped->step, UpdateFailureCause::of(stopped->failure.exception()) });
         co_return;
     }
     emitState(UpdateSuccess {});

@@ -45,7 +45,7 @@ public:
 
     // Where a release is saved: "updates" in the temporary folder, "update_" + version and the
     // extension of the address's last path segment, ".exe" or ".zip" in any case. Throws
-    // MessageException `unsupportedFileType` for any other address.
+    // UpdateException `unsupportedFileType` for any other address.
     static QString downloadTarget(const AppVersionInfo &release);
 
 signals:

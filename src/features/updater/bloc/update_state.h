@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "features/updater/domain/entities/app_version_info.h"
+#include "features/updater/domain/entities/update_failure_cause.h"
 #include "features/updater/domain/entities/update_failure_step.h"
 
 // Nothing to show: no check yet, offline, or no newer release.
@@ -52,10 +53,12 @@ struct UpdateSuccess
     bool operator==(const UpdateSuccess &) const = default;
 };
 
+// `message` is the technical detail for the log; the user reads the step and the cause.
 struct UpdateFailure
 {
     QString message;
     UpdateFailureStep step = UpdateFailureStep::check;
+    UpdateFailureCause cause;
 
     bool operator==(const UpdateFailure &) const = default;
 };

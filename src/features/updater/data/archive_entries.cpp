@@ -4,7 +4,8 @@
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <stdexcept>
+
+#include "features/updater/domain/entities/update_exception.h"
 
 namespace {
 
@@ -26,7 +27,8 @@ quint32 le32(const QByteArray &bytes, qint64 at)
 
 [[noreturn]] void unreadable(const QString &zipPath)
 {
-    throw std::runtime_error(QStringLiteral("Not a readable zip archive: %1").arg(zipPath).toStdString());
+    throw UpdateException(
+        UpdateFailureReason::notAZip, QStringLiteral("Not a readable zip archive: %1").arg(zipPath));
 }
 
 } // namespace

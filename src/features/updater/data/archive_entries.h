@@ -11,8 +11,8 @@ namespace ArchiveEntries {
 // either slash.
 bool isSafe(const QString &name);
 
-// The entry names of the archive's central directory, in order. Throws std::runtime_error when the
-// file cannot be read or is not a zip archive.
+// The entry names of the archive's central directory, in order. Throws UpdateException (notAZip) when
+// the file cannot be read or is not a zip archive.
 QStringList read(const QString &zipPath);
 
 } // namespace ArchiveEntries

@@ -6,8 +6,8 @@
 
 #include <utility>
 
-#include "core/error/message_exception.h"
 #include "features/updater/data/zip_unpacker.h"
+#include "features/updater/domain/entities/update_exception.h"
 
 namespace {
 
@@ -38,7 +38,8 @@ void ProgramFolderSwap::stage(const QString &zipPath) const
     discardStaged();
     if (!rename(partial, stagedFolder())) {
         removeFolder(partial);
-        throw MessageException(QStringLiteral("The update could not be staged beside the program"));
+        throw UpdateException(UpdateFailureReason::programFolderLocked,
+            QStringLiteral("The update could not be staged beside the program"));
     }
 }
 

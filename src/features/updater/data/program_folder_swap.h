@@ -17,7 +17,7 @@ public:
     QString previousFolder() const { return m_programFolder + QStringLiteral(".old"); }
 
     // Unpacks the archive into the staged folder, replacing one staged before. Throws
-    // MessageException (nothing staged then) when the archive is unsafe, unreadable or does not
+    // UpdateException (nothing staged then) when the archive is unsafe, unreadable or does not
     // fit on the disk; the program's folder is never touched.
     void stage(const QString &zipPath) const;
     bool hasStaged() const;

@@ -4,7 +4,7 @@
 #include <QRegularExpression>
 #include <QUrl>
 
-#include "core/error/message_exception.h"
+#include "features/updater/domain/entities/update_exception.h"
 
 namespace {
 
@@ -54,11 +54,11 @@ bool ReleaseCheck::isSha256Digest(const QString &text)
 void ReleaseCheck::require(const AppVersionInfo &release)
 {
     if (!isWellFormed(release))
-        throw MessageException(QStringLiteral("Invalid release"));
+        throw UpdateException(UpdateFailureReason::invalidRelease, QStringLiteral("Invalid release"));
 }
 
 void ReleaseCheck::requireDownloadable(const AppVersionInfo &release)
 {
     if (!hasSafeVersionAndDigest(release) || !isWebAddress(release.downloadUrl, false))
-        throw MessageException(QStringLiteral("Invalid release"));
+        throw UpdateException(UpdateFailureReason::invalidRelease, QStringLiteral("Invalid release"));
 }

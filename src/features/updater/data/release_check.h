@@ -16,7 +16,7 @@ bool isSha256Digest(const QString &text);
 // local origin above), and a checksum
 // of exactly 64 hexadecimal digits.
 bool isWellFormed(const AppVersionInfo &release);
-// Throws MessageException "Invalid release" unless the release is well formed.
+// Throws UpdateException (invalidRelease) "Invalid release" unless the release is well formed.
 void require(const AppVersionInfo &release);
 // The same for a download, whose address may also be plain HTTP: the address's scheme is the
 // check's to judge (a release reaches a download only through it), and the file is verified

@@ -9,8 +9,8 @@
 #include <cerrno>
 #include <memory>
 
-#include "core/error/message_exception.h"
 #include "features/updater/data/archive_entries.h"
+#include "features/updater/domain/entities/update_exception.h"
 
 namespace {
 
@@ -27,7 +27,8 @@ QString errorOf(archive *handle)
 
 [[noreturn]] void unreadable(archive *handle)
 {
-    throw MessageException(QStringLiteral("The update archive cannot be read: ") + errorOf(handle));
+    throw UpdateException(UpdateFailureReason::notAZip,
+        QStringLiteral("The update archive cannot be read: ") + errorOf(handle));
 }
 
 ArchiveReader openZip(const QString &zipPath)
@@ -60,12 +61,14 @@ void checkEntry(archive_entry *entry)
 {
     const QString name = nameOf(entry);
     if (!ArchiveEntries::isSafe(name))
-        throw MessageException(QStringLiteral("Unsafe path in update archive: ") + name);
+        throw UpdateException(
+            UpdateFailureReason::unsafeArchive, QStringLiteral("Unsafe path in update archive: ") + name);
     const mode_t type = archive_entry_filetype(entry);
     const bool safeType = (type == AE_IFREG && !archive_entry_hardlink(entry)) || type == AE_IFDIR
         || (type == AE_IFLNK && isSafeLinkTarget(archive_entry_symlink_utf8(entry)));
     if (!safeType)
-        throw MessageException(QStringLiteral("Unsafe entry in update archive: ") + name);
+        throw UpdateException(
+            UpdateFailureReason::unsafeArchive, QStringLiteral("Unsafe entry in update archive: ") + name);
 }
 
 // The whole archive is read once, its data skipped, before anything is written.
@@ -87,8 +90,10 @@ void checkAll(const QString &zipPath)
 {
     const int error = archive_errno(writer);
     if (error == ENOSPC || error == EDQUOT || error == EFBIG)
-        throw MessageException(QStringLiteral("Not enough disk space to unpack the update"));
-    throw MessageException(QStringLiteral("The update could not be unpacked: ") + errorOf(writer));
+        throw UpdateException(
+            UpdateFailureReason::noDiskSpace, QStringLiteral("Not enough disk space to unpack the update"));
+    throw UpdateException(UpdateFailureReason::cannotWrite,
+        QStringLiteral("The update could not be unpacked: ") + errorOf(writer));
 }
 
 void copyData(archive *reader, archive *writer)
@@ -141,7 +146,7 @@ void ZipUnpacker::unpack(const QString &zipPath, const QString &targetFolder)
 {
     checkAll(zipPath);
     if (QFileInfo::exists(targetFolder) || !QDir().mkpath(targetFolder))
-        throw MessageException(
+        throw UpdateException(UpdateFailureReason::cannotWrite,
             QStringLiteral("The update could not be unpacked: cannot create ") + targetFolder);
     // libarchive refuses a link anywhere on the path, so it gets the folder's path without any.
     const QString folder = QFileInfo(targetFolder).canonicalFilePath();

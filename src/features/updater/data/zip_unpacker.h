@@ -8,7 +8,7 @@
 // the whole archive. A failure while writing (a full disk) removes what was written.
 namespace ZipUnpacker {
 
-// Unpacks `zipPath` into `targetFolder`, which must not exist yet. Throws MessageException when
+// Unpacks `zipPath` into `targetFolder`, which must not exist yet. Throws UpdateException when
 // the archive cannot be read, holds an unsafe entry or cannot be written; `targetFolder` then
 // does not exist.
 void unpack(const QString &zipPath, const QString &targetFolder);

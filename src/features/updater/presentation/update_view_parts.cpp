@@ -13,25 +13,83 @@
 
 namespace UpdateViewParts {
 
+namespace {
+
+QString reasonText(const UpdateFailureCause &cause, const AppStrings &strings)
+{
+    switch (cause.reason) {
+    case UpdateFailureReason::unknown:
+        break;
+    case UpdateFailureReason::invalidRelease:
+        return strings.updateReasonInvalidRelease();
+    case UpdateFailureReason::notConnected:
+        return strings.updateReasonNotConnected();
+    case UpdateFailureReason::connectionRefused:
+        return strings.updateReasonConnectionRefused();
+    case UpdateFailureReason::hostNotFound:
+        return strings.updateReasonHostNotFound();
+    case UpdateFailureReason::timedOut:
+        return strings.updateReasonTimedOut();
+    case UpdateFailureReason::certificateRefused:
+        return strings.updateReasonCertificateRefused();
+    case UpdateFailureReason::connectionLost:
+        return strings.updateReasonConnectionLost();
+    case UpdateFailureReason::downloadCut:
+        return strings.updateReasonDownloadCut();
+    case UpdateFailureReason::networkUnreachable:
+        return strings.updateReasonNetworkUnreachable();
+    case UpdateFailureReason::serverError:
+        return strings.updateReasonServerError();
+    case UpdateFailureReason::serverRefusedFile:
+        return strings.updateReasonServerRefusedFile() + QLatin1Char(' ')
+            + QString::number(cause.serverStatus);
+    case UpdateFailureReason::noDiskSpace:
+        return strings.updateReasonNoDiskSpace();
+    case UpdateFailureReason::cannotWrite:
+        return strings.updateReasonCannotWrite();
+    case UpdateFailureReason::unsupportedFile:
+        return strings.updateReasonUnsupportedFile();
+    case UpdateFailureReason::notAZip:
+        return strings.updateReasonNotAZip();
+    case UpdateFailureReason::unsafeArchive:
+        return strings.updateReasonUnsafeArchive();
+    case UpdateFailureReason::unpackFailed:
+        return strings.updateReasonUnpackFailed();
+    case UpdateFailureReason::programFolderLocked:
+        return strings.updateReasonProgramFolderLocked();
+    case UpdateFailureReason::startFailed:
+        return strings.updateReasonStartFailed();
+    }
+    return strings.errorOccurred();
+}
+
+QString stepText(UpdateFailureStep step, const AppStrings &strings)
+{
+    switch (step) {
+    case UpdateFailureStep::check:
+        return strings.updateCheckFailed();
+    case UpdateFailureStep::prepareDownload:
+        return strings.updateDownloadNotPrepared();
+    case UpdateFailureStep::download:
+        return strings.updateDownloadFailed();
+    case UpdateFailureStep::verify:
+        return strings.updateNotVerified();
+    case UpdateFailureStep::mismatch:
+        break;
+    case UpdateFailureStep::install:
+        return strings.updateInstallFailed();
+    }
+    return strings.updateInstallFailed();
+}
+
+} // namespace
+
 QString failureText(const UpdateFailure &failure, const AppStrings &strings)
 {
-    switch (failure.step) {
-    case UpdateFailureStep::check:
-        return strings.pick(
-            u"خطأ أثناء التحقق من التحديثات", u"An error occurred while checking for updates");
-    case UpdateFailureStep::prepareDownload:
-        return strings.pick(u"خطأ أثناء تهيئة تحميل التحديث", u"The update download could not be prepared");
-    case UpdateFailureStep::download:
-        return strings.pick(u"فشل تحميل الملف", u"The update file could not be downloaded");
-    case UpdateFailureStep::verify:
-        return strings.pick(u"فشل التحقق من صحة الملف", u"The update file could not be verified");
-    case UpdateFailureStep::mismatch:
-        return strings.pick(u"ملف التحديث غير صالح أو تالف (Checksum mismatch)",
-            u"The update file is invalid or damaged (checksum mismatch)");
-    case UpdateFailureStep::install:
-        return strings.pick(u"خطأ أثناء تثبيت التحديث", u"An error occurred while installing the update");
-    }
-    return strings.pick(u"حدث خطأ غير متوقع", u"An unexpected error occurred");
+    // The mismatch is its own reason.
+    if (failure.step == UpdateFailureStep::mismatch)
+        return strings.updateChecksumMismatch();
+    return stepText(failure.step, strings) + QStringLiteral(": ") + reasonText(failure.cause, strings);
 }
 
 QWidget *failureBox(const QString &message)

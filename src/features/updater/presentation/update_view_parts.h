@@ -20,8 +20,8 @@ inline const QColor blue { 0xFF3B82F6 };
 inline const QColor green { 0xFF22C55E };
 inline const QColor sky { 0xFF0284C7 };
 
-// What the user reads of a failure: the step that failed in the language shown. The technical
-// cause ("Exception: ...", a TLS error) is for the log only.
+// What the user reads of a failure, in the language shown: the step that failed, ": " and why, in
+// the program's own words. The technical detail ("Exception: ...", a TLS error) is for the log only.
 QString failureText(const UpdateFailure &failure, const AppStrings &strings);
 // The red box of a failed check, download or installation: an error icon and the message.
 QWidget *failureBox(const QString &message);

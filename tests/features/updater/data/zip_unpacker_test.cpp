@@ -6,11 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
-
 #include "core/error/message_exception.h"
+#include "features/updater/data/file_size_limit.h"
 #include "features/updater/data/zip_writer.h"
 #include "support/test_environment.h"
 
@@ -47,29 +44,6 @@ protected:
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
     }
-};
-
-// Keeps every write of this process below `bytes`, as a disk that is nearly full does.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_before);
-        m_signal = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limited = m_before;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_before);
-        std::signal(SIGXFSZ, m_signal);
-    }
-
-private:
-    rlimit m_before {};
-    void (*m_signal)(int) = nullptr;
 };
 
 } // namespace

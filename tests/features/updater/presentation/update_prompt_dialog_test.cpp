@@ -191,7 +191,8 @@ TEST_F(UpdatePromptDialogTest, AfterAFailedDownloadRetryStartsItAgainWithTheDial
 
     click("updateDownloadButton");
     ASSERT_TRUE(drive([&] { return shown("updateFailureBox") != nullptr; }));
-    EXPECT_EQ(shownText("updateFailureMessage"), "فشل تحميل الملف") << "the server's answer is for the log";
+    EXPECT_EQ(shownText("updateFailureMessage"), "فشل تحميل الملف: رفض الخادم إرسال الملف، رمز الرد 404")
+        << "the server's own answer is for the log";
     EXPECT_EQ(find<QAbstractButton>("updateDownloadButton")->text(), "إعادة المحاولة");
     EXPECT_EQ(indicator->label(), QString()) << "the badge shows nothing after a failure";
 

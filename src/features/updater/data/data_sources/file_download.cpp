@@ -5,6 +5,9 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QStorageInfo>
+
+#include <cerrno>
 
 #include "core/supabase/network_error_text.h"
 #include "platform/async.h"
@@ -23,12 +26,26 @@ bool isRedirect(int status)
     return status >= 300 && status < 400;
 }
 
+// The system said the disk (or the user's share of it) is full, or it has less room left than a
+// write needed: the system does not say so everywhere.
+bool isOutOfSpace(int error, const QString &path, qint64 wanted)
+{
+    if (error == ENOSPC || error == EDQUOT || error == EFBIG)
+        return true;
+    const QStorageInfo storage(QFileInfo(path).absolutePath());
+    return storage.isValid() && storage.isReady() && storage.bytesAvailable() < wanted;
+}
+
 } // namespace
 
 DownloadStatusError::DownloadStatusError(int status)
-    : std::runtime_error(
-        QStringLiteral("Failed to download update. Server returned code %1").arg(status).toStdString())
-    , m_status(status)
+    : DownloadStatusError(
+        status, QStringLiteral("Failed to download update. Server returned code %1").arg(status))
+{
+}
+
+DownloadStatusError::DownloadStatusError(int status, const QString &text)
+    : UpdateException(UpdateFailureReason::serverRefusedFile, text, text, status)
 {
 }
 
@@ -92,11 +109,10 @@ bool FileDownload::openTarget()
     m_length = length > 0 ? length : -1;
     QDir().mkpath(QFileInfo(m_targetPath).absolutePath());
     m_file.setFileName(m_targetPath);
+    errno = 0;
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        failWith(std::make_exception_ptr(
-            std::runtime_error(QStringLiteral("FileSystemException: Cannot open file, path = '%1' (%2)")
-                                   .arg(m_targetPath, m_file.errorString())
-                                   .toStdString())));
+        const int error = errno;
+        failToWrite(QStringLiteral("Cannot open file"), error, 0);
         return false;
     }
     return true;
@@ -116,11 +132,10 @@ void FileDownload::onReadyRead()
         return;
     while (m_reply->bytesAvailable() > 0) {
         const QByteArray chunk = m_reply->read(chunkSize);
+        errno = 0;
         if (m_file.write(chunk) != chunk.size()) {
-            failWith(std::make_exception_ptr(
-                std::runtime_error(QStringLiteral("FileSystemException: Cannot write file, path = '%1' (%2)")
-                                       .arg(m_targetPath, m_file.errorString())
-                                       .toStdString())));
+            const int error = errno;
+            failToWrite(QStringLiteral("Cannot write file"), error, chunk.size());
             return;
         }
         m_received += chunk.size();
@@ -133,8 +148,13 @@ void FileDownload::onFinished()
     if (m_ended)
         return;
     if (m_reply->error() != QNetworkReply::NoError) {
-        failWith(std::make_exception_ptr(
-            std::runtime_error(NetworkErrorText::describe(m_reply->error(), m_url.host()).toStdString())));
+        const QString reason = NetworkErrorText::describe(m_reply->error(), m_url.host());
+        if (m_file.isOpen()) {
+            failWith(std::make_exception_ptr(UpdateException(UpdateFailureReason::downloadCut,
+                QStringLiteral("Download cut after %1 bytes: %2").arg(m_received).arg(reason))));
+        } else {
+            failWith(std::make_exception_ptr(std::runtime_error(reason.toStdString())));
+        }
         return;
     }
     onReadyRead();
@@ -146,15 +166,18 @@ void FileDownload::onFinished()
     }
     if (!openTarget())
         return;
-    const bool written = m_file.flush();
-    stop();
-    if (!written) {
-        fail(std::make_exception_ptr(
-            std::runtime_error(QStringLiteral("FileSystemException: Cannot write file, path = '%1'")
-                                   .arg(m_targetPath)
-                                   .toStdString())));
+    if (m_length > 0 && m_received < m_length) {
+        failWith(std::make_exception_ptr(UpdateException(UpdateFailureReason::downloadCut,
+            QStringLiteral("Download cut after %1 of %2 bytes").arg(m_received).arg(m_length))));
         return;
     }
+    errno = 0;
+    if (!m_file.flush()) {
+        const int error = errno;
+        failToWrite(QStringLiteral("Cannot write file"), error, 0);
+        return;
+    }
+    stop();
     emit finished();
 }
 
@@ -162,6 +185,16 @@ void FileDownload::onTimeLimit()
 {
     if (!m_ended)
         failWith(std::make_exception_ptr(TimeoutException()));
+}
+
+void FileDownload::failToWrite(const QString &what, int error, qint64 wanted)
+{
+    const QString detail = QStringLiteral("FileSystemException: %1, path = '%2' (%3)")
+                               .arg(what, m_targetPath, m_file.errorString());
+    failWith(std::make_exception_ptr(
+        UpdateException(isOutOfSpace(error, m_targetPath, wanted) ? UpdateFailureReason::noDiskSpace
+                                                                  : UpdateFailureReason::cannotWrite,
+            detail)));
 }
 
 void FileDownload::failWith(std::exception_ptr error)

@@ -6,29 +6,31 @@
 #include <QUrl>
 
 #include <memory>
-#include <stdexcept>
 
 #include "features/updater/domain/entities/download_progress_stream.h"
+#include "features/updater/domain/entities/update_exception.h"
 #include "platform/clock.h"
 
 class QNetworkAccessManager;
 class QNetworkReply;
 
 // The server answered a download with another status than 200.
-class DownloadStatusError final : public std::runtime_error
+class DownloadStatusError final : public UpdateException
 {
 public:
     explicit DownloadStatusError(int status);
-    int status() const { return m_status; }
+    int status() const { return serverStatus(); }
 
 private:
-    int m_status;
+    DownloadStatusError(int status, const QString &text);
 };
 
 // One GET written to a file chunk by chunk as it arrives, never held whole in memory. The
 // connection must be made within 15 seconds and the headers must arrive within 30 (on the clock);
 // the body may take as long as it needs. Cancelling removes the file; after a failure the part
-// already written stays.
+// already written stays. A body that ends before the length the server announced, or whose
+// connection drops once it has begun, fails as a cut download; a write the disk has no room for
+// fails as such.
 class FileDownload final : public DownloadProgressStream
 {
     Q_OBJECT
@@ -50,6 +52,8 @@ private:
     // Whether the answer so far is one to write (200); a redirect being followed is not yet one.
     bool openTarget();
     void failWith(std::exception_ptr error);
+    // Fails with the reason a write of `wanted` bytes did not happen; `error` is the system's.
+    void failToWrite(const QString &what, int error, qint64 wanted);
     void stop();
 
     QUrl m_url;

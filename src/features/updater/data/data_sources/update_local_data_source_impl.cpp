@@ -14,13 +14,13 @@
 #include <memory>
 #include <vector>
 
-#include "core/error/message_exception.h"
 #include "core/monitoring/app_logger.h"
 #include "features/updater/data/archive_entries.h"
 #include "features/updater/data/data_sources/file_download.h"
 #include "features/updater/data/program_folder_swap.h"
 #include "features/updater/data/update_commands.h"
 #include "features/updater/data/zip_unpacker.h"
+#include "features/updater/domain/entities/update_exception.h"
 #include "platform/app_paths.h"
 #include "platform/console.h"
 #include "platform/process_launcher.h"
@@ -79,7 +79,8 @@ void requireSafeEntries(const QString &zipPath)
 {
     for (const QString &name : ArchiveEntries::read(zipPath)) {
         if (!ArchiveEntries::isSafe(name))
-            throw MessageException(QStringLiteral("Unsafe path in update archive: ") + name);
+            throw UpdateException(
+                UpdateFailureReason::unsafeArchive, QStringLiteral("Unsafe path in update archive: ") + name);
     }
 }
 
@@ -148,9 +149,9 @@ QCoro::Task<> UpdateLocalDataSourceImpl::extractWithPowerShell(QString zipPath, 
     QCoro::Task<ProcessOutcome> running = m_installation.launcher->run(command.program, command.arguments);
     const ProcessOutcome outcome = co_await std::move(running);
     if (!outcome.exitedNormally || outcome.exitCode != 0)
-        throw MessageException(QStringLiteral("PowerShell extraction failed: ")
-            + QString::fromLocal8Bit(outcome.standardError) + QStringLiteral("\nOutput: ")
-            + QString::fromLocal8Bit(outcome.standardOutput));
+        throw UpdateException(UpdateFailureReason::unpackFailed,
+            QStringLiteral("PowerShell extraction failed: ") + QString::fromLocal8Bit(outcome.standardError)
+                + QStringLiteral("\nOutput: ") + QString::fromLocal8Bit(outcome.standardOutput));
 }
 
 // Whatever fails before the program ends leaves it running as it was: nothing is staged then.
@@ -159,7 +160,7 @@ QCoro::Task<> UpdateLocalDataSourceImpl::launchSwapperScript(QString filePath, Q
     const bool staged = m_installation.method == InstallMethod::stagedSwap;
     if (staged) {
         if (isInstaller(filePath))
-            throw MessageException(installerRefusedMessage);
+            throw UpdateException(UpdateFailureReason::unsupportedFile, installerRefusedMessage);
         QCoro::Task<> staging = WorkerThread::run([swap = programSwap(), filePath] { swap.stage(filePath); });
         co_await std::move(staging);
     }
@@ -199,7 +200,8 @@ void UpdateLocalDataSourceImpl::startInstallation(const QString &filePath)
     }
     announce(command);
     if (!m_installation.launcher->startDetached(command.program, command.arguments))
-        throw MessageException(QStringLiteral("Could not start ") + command.program);
+        throw UpdateException(
+            UpdateFailureReason::startFailed, QStringLiteral("Could not start ") + command.program);
 }
 
 std::optional<QString> UpdateLocalDataSourceImpl::readInstalledUpdateVersion()
