@@ -2,6 +2,7 @@
 
 #include "app/app_scope.h"
 #include "app/shell/guarded_sign_out.h"
+#include "app/shell/held_payments_feed.h"
 #include "app/shell/search_screen.h"
 #include "app/shell/sign_out_dialog.h"
 #include "core/providers/center_provider.h"
@@ -175,8 +176,16 @@ QWidget *dashboard(AppScope &scope)
         [] { return new SystemDebugLogsScreen; },
     };
     const auto signOut = [&scope](QWidget *from) { signOutFrom(scope, from); };
+    const auto heldPayments = [&scope]() -> QWidget * {
+        HeldPaymentsNotice *notice = heldPaymentsNotice(scope, HeldPaymentsNotice::Look::card);
+        QObject::connect(notice, &HeldPaymentsNotice::openRequested, notice, [notice] {
+            if (AppRouter *router = AppRouter::of(notice))
+                router->go(feeDeskPath);
+        });
+        return notice;
+    };
     return new DashboardScreen(scope.dashboardRepository(), scope.centerProvider(), scope.networkMonitor(),
-        { std::move(pages), signOut });
+        { std::move(pages), signOut, heldPayments });
 }
 
 // What the reports and financial insights screens read, the root's.

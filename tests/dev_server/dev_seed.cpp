@@ -1046,3 +1046,12 @@ QList<DevAccount> seedDevBackend(FakeBackend &backend)
 {
     return Seeder(backend).run();
 }
+
+void takeNoPaymentIds(FakeBackend &backend)
+{
+    backend.registerProcedure("add_payment_to_invoice", [&backend](const FakeCall &call) -> FakeReply {
+        if (call.params.contains("p_payment_id"))
+            return FakeInvoices::noProcedureTakingAPaymentId();
+        return FakeInvoices::bookPayment(backend, call.params, QDateTime::currentDateTimeUtc());
+    });
+}

@@ -20,3 +20,7 @@ struct DevAccount
 // sign-in and the centre context call. Gives the accounts, in the order they are printed.
 // Screens that need more rows add them here, so the whole seed stays in this one place.
 QList<DevAccount> seedDevBackend(FakeBackend &backend);
+
+// Makes the seeded add_payment_to_invoice behave as a backend whose procedure takes only its five
+// parameters: a call that names p_payment_id finds no such procedure and books nothing.
+void takeNoPaymentIds(FakeBackend &backend);

@@ -1,5 +1,9 @@
 #include "dev_server/dev_seed.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -262,4 +266,39 @@ TEST(DevSeed, TheAdministratorsNotificationsLoadAndAreMarkedRead)
     SupabaseClientManager::shutdown();
     qunsetenv("KESTROVA_SUPABASE_URL");
     qunsetenv("KESTROVA_SUPABASE_ANON_KEY");
+}
+
+// The server's mode for a backend whose add_payment_to_invoice takes only its five parameters:
+// the call that names the payment's id finds no such procedure and books nothing; the five
+// parameters book.
+TEST(DevSeed, TheFiveParameterModeRefusesAPaymentIdAndBooksWithout)
+{
+    FakeBackend fake;
+    seedDevBackend(fake);
+    takeNoPaymentIds(fake);
+    QNetworkAccessManager network;
+    const auto call = [&](const QJsonObject &params) {
+        QNetworkRequest request(QUrl(fake.url() + QStringLiteral("/rest/v1/rpc/add_payment_to_invoice")));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        request.setRawHeader("apikey", fake.anonKey().toUtf8());
+        request.setRawHeader("Authorization", "Bearer " + fake.anonKey().toUtf8());
+        std::unique_ptr<QNetworkReply> reply(network.post(request, QJsonDocument(params).toJson()));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return reply->isFinished(); }, 5000));
+        return std::pair { reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+            QJsonDocument::fromJson(reply->readAll()).object() };
+    };
+    QJsonObject params { { "p_invoice_id", "inv-1" }, { "p_amount", 70 }, { "p_method", "cash" },
+        { "p_notes", QJsonValue() }, { "p_center_id", "c0000000-0000-4000-8000-000000000001" } };
+    const int paymentsBefore = fake.table("invoice_payments").count();
+
+    QJsonObject withId = params;
+    withId.insert("p_payment_id", "pay-1");
+    const auto [refusedStatus, refusal] = call(withId);
+    EXPECT_EQ(refusedStatus, 404);
+    EXPECT_EQ(refusal.value("code").toString(), "PGRST202");
+    EXPECT_EQ(fake.table("invoice_payments").count(), paymentsBefore) << "nothing booked";
+
+    const auto [bookedStatus, answer] = call(params);
+    EXPECT_LT(bookedStatus, 300) << QJsonDocument(answer).toJson().toStdString();
+    EXPECT_EQ(fake.table("invoice_payments").count(), paymentsBefore + 1);
 }

@@ -93,6 +93,11 @@ int main(int argc, char *argv[])
             "it was done. May be given more than once."),
         QStringLiteral("path"));
     options.addOption(loseOption);
+    const QCommandLineOption fiveParametersOption(QStringLiteral("five-parameter-payments"),
+        QStringLiteral("Answer add_payment_to_invoice as a backend whose procedure takes only its five "
+                       "parameters: a call that names p_payment_id finds no such procedure (404, "
+                       "PGRST202) and books nothing."));
+    options.addOption(fiveParametersOption);
     const QCommandLineOption releaseOption(QStringLiteral("release-zip"),
         QStringLiteral(
             "Publish <file> as this build's newest release, served over plain HTTP on the next port "
@@ -120,6 +125,10 @@ int main(int argc, char *argv[])
     try {
         FakeBackend backend(quint16(port), nullptr);
         const QList<DevAccount> accounts = seedDevBackend(backend);
+        if (options.isSet(fiveParametersOption)) {
+            takeNoPaymentIds(backend);
+            print(QStringLiteral("add_payment_to_invoice takes only its five parameters (no p_payment_id)."));
+        }
         for (const QString &path : options.values(loseOption)) {
             backend.failRoute(QStringLiteral("POST"), path, 0, QJsonValue(), 2);
             print(QStringLiteral("The first POST to %1 is lost on the way, nothing of it carried out.")

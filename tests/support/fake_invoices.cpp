@@ -24,8 +24,7 @@ FakeInvoices::FakeInvoices(FakeBackend &fake, QString defaultCenterId)
     fake.registerProcedure("add_payment_to_invoice", [this](const FakeCall &call) -> FakeReply {
         addCalls.append(call.params);
         if (!takesPaymentId && call.params.contains("p_payment_id"))
-            return FakeReply::error(404, "PGRST202",
-                "Could not find the function public.add_payment_to_invoice in the schema cache");
+            return noProcedureTakingAPaymentId();
         return bookPayment(m_fake, call.params, Clock::instance().now());
     });
     fake.registerProcedure("undo_payment_from_invoice", [this](const FakeCall &call) -> FakeReply {
@@ -38,6 +37,13 @@ FakeInvoices::FakeInvoices(FakeBackend &fake, QString defaultCenterId)
         recalculated.append(call.params.value("p_invoice_id").toString());
         return FakeReply::empty();
     });
+}
+
+FakeReply FakeInvoices::noProcedureTakingAPaymentId()
+{
+    return FakeReply::error(404, "PGRST202",
+        "Could not find the function public.add_payment_to_invoice(p_amount, p_center_id, p_invoice_id, "
+        "p_method, p_notes, p_payment_id) in the schema cache");
 }
 
 FakeReply FakeInvoices::bookPayment(FakeBackend &fake, const QJsonObject &params, const QDateTime &paidAt)

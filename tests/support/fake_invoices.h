@@ -26,6 +26,9 @@ public:
     // p_payment_id when it names one (a second payment of that id is refused with 409 / 23505, as
     // the table's primary key refuses it), else under a new id.
     static FakeReply bookPayment(FakeBackend &fake, const QJsonObject &params, const QDateTime &paidAt);
+    // What a backend whose add_payment_to_invoice takes only its five parameters answers a call
+    // that names p_payment_id: no such procedure (404, PGRST202), nothing booked.
+    static FakeReply noProcedureTakingAPaymentId();
 
     // The invoice's id, made on first ask: "inv-<student>-<year>-<month>", followed by "-<centre>"
     // for a centre other than the default one.

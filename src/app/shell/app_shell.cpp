@@ -9,6 +9,7 @@
 
 #include "app/app_scope.h"
 #include "app/shell/guarded_sign_out.h"
+#include "app/shell/held_payments_feed.h"
 #include "app/shell/local_storage_notice.h"
 #include "app/shell/offline_banner.h"
 #include "app/shell/shell_top_bar.h"
@@ -75,7 +76,16 @@ AppShell::AppShell(AppScope &scope, AppRouter &router, QWidget *content, QWidget
     columnLayout->addWidget(new SyncNoticesBar(scope.syncService()));
     m_topBar = new ShellTopBar;
     // The first signed-in screen: its badge is what makes the updater and starts its checks.
-    m_topBar->setUpdateIndicator(new UpdateIndicator(scope.updateCubit()));
+    // Beside it, the payments waiting for the user's say, named where the user works.
+    auto *indicators = new QWidget;
+    auto *indicatorRow = new QHBoxLayout(indicators);
+    indicatorRow->setContentsMargins(0, 0, 0, 0);
+    indicatorRow->setSpacing(8);
+    HeldPaymentsNotice *heldPayments = heldPaymentsNotice(scope, HeldPaymentsNotice::Look::barButton);
+    connect(heldPayments, &HeldPaymentsNotice::openRequested, this, [this] { m_router.go(feeDeskPath); });
+    indicatorRow->addWidget(heldPayments);
+    indicatorRow->addWidget(new UpdateIndicator(scope.updateCubit()));
+    m_topBar->setUpdateIndicator(indicators);
     auto *barHolder = new QWidget;
     auto *barMargins = new QVBoxLayout(barHolder);
     barMargins->setContentsMargins(12, 10, 12, 0);

@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "shared/models/month_names.h"
+#include "shared/models/payment_reference.h"
 #include "shared/models/week_days.h"
 
 namespace {
@@ -158,7 +159,8 @@ Payment PaymentMapper::fromInvoicePayment(const QJsonObject &row, const QHash<QS
     p.month = label;
     p.dueDate = dateTime(field(row, "paid_at"));
     p.paidDate = p.dueDate;
-    p.notes = strictText(field(row, "notes"));
+    // A desk's reference, sent with the payment to a backend that keeps no payment id, is no note.
+    p.notes = PaymentReference::withoutReference(strictText(field(row, "notes")));
     p.monthYear = textOf(year) + QLatin1Char('-') + textOf(month).rightJustified(2, QLatin1Char('0'));
     p.isOverdue = false;
     return p;

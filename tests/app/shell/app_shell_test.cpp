@@ -23,6 +23,7 @@
 #include "core/database/app_database.h"
 #include "core/database/database_test_fixture.h"
 #include "core/l10n/app_strings.h"
+#include "core/l10n/clock_text.h"
 #include "core/monitoring/app_logger.h"
 #include "core/offline/local_cache_service.h"
 #include "core/offline/network_monitor.h"
@@ -33,17 +34,21 @@
 #include "core/supabase/supabase_client_manager.h"
 #include "core/sync/sync_service.h"
 #include "core/theme/theme_manager.h"
+#include "core/utils/wire_formats.h"
 #include "core/widgets/screen_util.h"
 #include "features/auth/data/guarded_local_data_wiper.h"
+#include "features/payments/data/payment_repository.h"
 #include "platform/clock.h"
 #include "platform/local_storage_status.h"
 #include "platform/service_locator.h"
+#include "shared/widgets/held_payments_notice.h"
 #include "shared/widgets/sidebar/app_sidebar.h"
 #include "shared/widgets/sidebar/sidebar_item.h"
 #include "shared/widgets/sidebar/sidebar_menu.h"
 #include "support/await.h"
 #include "support/fake_backend.h"
 #include "support/fake_backend_client.h"
+#include "support/fake_invoices.h"
 #include "support/scripted_host_lookup.h"
 #include "support/test_environment.h"
 #include "support/test_output.h"
@@ -793,4 +798,49 @@ TEST_F(ShellTest, EverySidebarEntryScrollsIntoViewAboveTheHelpCardAndOpensItsOwn
         }
     }
     AppStrings::setCurrentLocale(QLocale(QLocale::Arabic));
+}
+
+// A payment whose send got no answer, and whose invoice holds a like payment that names no payment
+// of this program, waits for the user's say: the top bar names it (student, amount, time) wherever
+// the user is, opens the fee desk, and goes once it is decided.
+TEST_F(ShellTest, TheTopBarNamesAPaymentHeldForTheUsersSayAndOpensTheFeeDesk)
+{
+    for (const char *table : { "invoice_payments", "student_invoices" })
+        fake.table(table);
+    fake.addForeignKey("invoice_payments", "invoice_id", "student_invoices");
+    FakeInvoices invoices { fake, QStringLiteral("c-1") };
+    CentreSetup centre;
+    // The data layers scope their requests by the user's centre.
+    centre.metadata.insert("center_id", "c-1");
+    signIn(centre);
+    build(1280);
+    auto *notice = find<HeldPaymentsNotice>(QStringLiteral("heldPaymentsNotice"));
+    EXPECT_FALSE(notice->isVisible()) << "nothing waits yet";
+
+    database->students().insert(StudentData { "s1", "c-1", "منى", "01000000001", {}, {}, {}, "",
+        "الصف الأول الثانوي", "active", clock->now(), {}, true, clock->now() });
+    const QDate today = clock->now().date();
+    const QString invoiceId = invoices.invoiceFor("s1", today.month(), today.year());
+    fake.table("invoice_payments")
+        .insert(QJsonObject { { "invoice_id", invoiceId }, { "amount", 70 }, { "payment_method", "cash" },
+            { "paid_at", WireFormats::isoDateTime(clock->now()) } });
+    fake.failRoute("POST", "/rest/v1/rpc/add_payment_to_invoice", 0);
+    PaymentRepository &payments = scope->paymentRepository();
+    const InvoicePaymentOutcome outcome = await(payments.addPaymentToInvoice(
+        invoiceId, "s1", QDate(today.year(), today.month(), 1), QStringLiteral("cash"), 70));
+    fake.clearRouteRules();
+    ASSERT_EQ(outcome, InvoicePaymentOutcome::awaitingDecision);
+    const QList<Payment> held = payments.paymentsAwaitingDecision();
+    ASSERT_EQ(held.size(), 1);
+
+    ASSERT_TRUE(waitFor([&] { return notice->isVisible(); }));
+    const QString told = notice->text();
+    EXPECT_TRUE(told.startsWith(QStringLiteral("دفعة بانتظار قرارك: منى • 70.0 ج.م • ")))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains(ClockText::of(*held.first().paidDate))) << told.toStdString();
+    QTest::mouseClick(find<QPushButton>(QStringLiteral("heldPaymentsOpen")), Qt::LeftButton);
+    EXPECT_EQ(router->location(), QStringLiteral("/quick-collection"));
+
+    payments.dropAwaitingPayment(held.first().id);
+    EXPECT_TRUE(waitFor([&] { return !notice->isVisible(); })) << "decided, it is no longer named";
 }

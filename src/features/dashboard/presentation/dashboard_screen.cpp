@@ -1,6 +1,7 @@
 #include "features/dashboard/presentation/dashboard_screen.h"
 
 #include <QStackedLayout>
+#include <QVBoxLayout>
 
 #include "core/providers/center_provider.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
@@ -16,10 +17,21 @@ DashboardScreen::DashboardScreen(DashboardRepository &repository, CenterProvider
     , m_network(network)
     , m_links(std::move(links))
     , m_gate(center, network)
-    , m_stack(new QStackedLayout(this))
+    , m_stack(new QStackedLayout)
     , m_placeholder(new DashboardPlaceholder)
 {
     setObjectName(QStringLiteral("dashboardScreen"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    if (m_links.heldPaymentsNotice) {
+        auto *noticeHolder = new QWidget;
+        auto *noticeMargins = new QVBoxLayout(noticeHolder);
+        noticeMargins->setContentsMargins(16, 12, 16, 0);
+        noticeMargins->addWidget(m_links.heldPaymentsNotice());
+        column->addWidget(noticeHolder);
+    }
+    column->addLayout(m_stack, 1);
     m_stack->addWidget(m_placeholder);
     connect(
         m_placeholder, &DashboardPlaceholder::retryRequested, this, [this] { Async::start(m_gate.retry()); });

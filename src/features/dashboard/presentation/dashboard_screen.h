@@ -24,6 +24,8 @@ struct DashboardScreenLinks
     CommandHubPages hubPages;
     // Asks the user over `from` whether to sign out, and signs out when they confirm.
     std::function<void(QWidget *from)> signOut;
+    // Makes the notice of the payments waiting for the user's say, shown above the dashboard.
+    std::function<QWidget *()> heldPaymentsNotice;
 };
 
 // The home screen of a signed-in user. Once the centre context knows the centre, the dashboard

@@ -12,6 +12,7 @@
 #include "core/utils/wire_formats.h"
 #include "features/payments/bloc/quick_fee_rules.h"
 #include "features/payments/data/payment_repository.h"
+#include "features/payments/data/payment_send_attempts.h"
 #include "features/settings/data/settings_repository.h"
 #include "features/students/data/students_repository.h"
 #include "platform/clock.h"
@@ -70,13 +71,22 @@ QuickFeeCollectionBloc::QuickFeeCollectionBloc(PaymentRepository &payments, Sett
     if (ServiceLocator::instance().isRegistered<SyncService>())
         connect(ServiceLocator::instance().get<SyncService>().get(), &ChangeNotifier::changed, this,
             &QuickFeeCollectionBloc::_refreshAwaiting);
+    connect(&PaymentSendAttempts::undecidedChanged(), &ChangeNotifier::changed, this,
+        &QuickFeeCollectionBloc::_refreshAwaiting);
 }
 
 void QuickFeeCollectionBloc::_refreshAwaiting()
 {
     const QList<Payment> awaiting = m_payments.paymentsAwaitingDecision();
-    if (awaiting != state().awaitingDecision)
-        emitChanged([&](QuickFeeCollectionState &next) { next.awaitingDecision = awaiting; });
+    if (awaiting == state().awaitingDecision)
+        return;
+    emitChanged([&](QuickFeeCollectionState &next) {
+        next.awaitingDecision = awaiting;
+        next.todayPayments.removeIf([&](const Payment &payment) {
+            return std::any_of(awaiting.cbegin(), awaiting.cend(),
+                [&](const Payment &waiting) { return waiting.id == payment.id; });
+        });
+    });
 }
 
 double QuickFeeCollectionBloc::todayTotal() const
@@ -170,8 +180,13 @@ QCoro::Task<> QuickFeeCollectionBloc::_loadTodayPayments()
     }
     if (!alive)
         co_return;
-    const QList<Payment> today = QuickFeeRules::todaysReceived(payments, Clock::instance().now());
     const QList<Payment> awaiting = m_payments.paymentsAwaitingDecision();
+    // A payment waiting for the user's say is listed apart and is not money taken until it is sent.
+    QSet<QString> awaitingIds;
+    for (const Payment &payment : awaiting)
+        awaitingIds.insert(payment.id);
+    payments.removeIf([&](const Payment &payment) { return awaitingIds.contains(payment.id); });
+    const QList<Payment> today = QuickFeeRules::todaysReceived(payments, Clock::instance().now());
     emitChanged([&](QuickFeeCollectionState &next) {
         next.todayPayments = today;
         next.awaitingDecision = awaiting;

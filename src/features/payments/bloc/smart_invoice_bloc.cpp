@@ -106,6 +106,9 @@ QCoro::Task<> SmartInvoiceBloc::_load(bool applyStandingDiscount, int monthStep)
     if (!alive || generation != m_loadGeneration)
         co_return;
     SmartInvoiceState loaded = state();
+    loaded.pendingHere.clear();
+    for (const Payment &payment : m_payments.unconfirmedPaymentsOf(m_studentId, QDate(year, month, 1)))
+        loaded.pendingHere.append({ payment, m_payments.isAwaitingDecision(payment.id) });
     if (failure) {
         loaded.error = failure;
     } else {
@@ -186,7 +189,7 @@ QCoro::Task<> SmartInvoiceBloc::_onPay(PayInvoice event)
     QPointer<SmartInvoiceBloc> alive(this);
     _setLoading(true);
     std::optional<QString> failure;
-    InvoicePaymentOutcome outcome = InvoicePaymentOutcome::notBooked;
+    InvoicePaymentOutcome outcome = InvoicePaymentOutcome::booked;
     try {
         Console::print(QStringLiteral("🔌 [UI] _processPayment called"));
         Console::print(QStringLiteral("   💰 Amount: ") + WireFormats::realText(event.amount));
@@ -226,11 +229,6 @@ void SmartInvoiceBloc::_tellPayment(InvoicePaymentOutcome outcome, double amount
         emit notice(pick(u"تم تسجيل دفعة ", u"The payment of ") + pounds
                 + pick(u" ج رغم انقطاع الرد", u" EGP was recorded although its answer was lost"),
             InvoiceNoticeKind::success);
-        return;
-    case InvoicePaymentOutcome::notBooked:
-        emit notice(pick(u"لم تُسجَّل الدفعة، يمكنك المحاولة مرة أخرى",
-                        u"The payment was not recorded; you can try again"),
-            InvoiceNoticeKind::failure);
         return;
     case InvoicePaymentOutcome::awaitingDecision:
         emit notice(

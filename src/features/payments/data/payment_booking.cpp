@@ -66,11 +66,22 @@ QCoro::Task<PaymentBooking::LookUp> PaymentBooking::lookUp(Payment payment)
         const QString invoiceId = co_await m_remote.invoiceIdFor(payment);
         co_return LookUp { Outcome::booked, invoiceId };
     }
+    const QString invoiceId = co_await m_remote.invoiceIdFor(payment);
+    const QList<BookedPayment> booked = co_await m_remote.paymentsBookedSince(
+        invoiceId, attempt->startedAt.addSecs(-clockAllowanceSeconds));
+    // Booked without the id by a backend that takes none, the row names the payment in its notes.
+    for (const BookedPayment &row : booked) {
+        if (row.reference == payment.id) {
+            m_attempts.claim(payment.id, row.id);
+            print(payment.id,
+                QStringLiteral(" was booked as ") + row.id + QStringLiteral(" although its reply was lost"));
+            co_return LookUp { Outcome::booked, invoiceId };
+        }
+    }
     if (attempt->isUndecided)
         co_return LookUp { Outcome::undecided };
-    const QString invoiceId = co_await m_remote.invoiceIdFor(payment);
-    const std::optional<QString> like = co_await findUnclaimed(
-        invoiceId, PaymentsRemoteSource::receivedAmount(payment), attempt->method, attempt->startedAt);
+    const std::optional<QString> like
+        = _unclaimedLike(booked, PaymentsRemoteSource::receivedAmount(payment), attempt->method);
     if (!like) {
         print(payment.id, QStringLiteral(" was not booked by its unanswered send"));
         co_return LookUp { Outcome::notBooked };
@@ -136,15 +147,16 @@ QCoro::Task<> PaymentBooking::sendToInvoice(Payment payment, QString invoiceId, 
     co_await std::move(attempt);
 }
 
-QCoro::Task<std::optional<QString>> PaymentBooking::findUnclaimed(
-    QString invoiceId, double amount, QString method, QDateTime sentAt)
+std::optional<QString> PaymentBooking::_unclaimedLike(
+    const QList<BookedPayment> &booked, double amount, const QString &method) const
 {
-    const QList<BookedPayment> booked
-        = co_await m_remote.paymentsBookedSince(invoiceId, sentAt.addSecs(-clockAllowanceSeconds));
     const QSet<QString> claimed = m_attempts.claimedBackendIds();
     for (const BookedPayment &row : booked) {
+        // A row that names a payment is that payment's, never another's.
+        if (row.reference)
+            continue;
         if (std::abs(row.amount - amount) < 0.005 && row.method == method && !claimed.contains(row.id))
-            co_return row.id;
+            return row.id;
     }
-    co_return std::nullopt;
+    return std::nullopt;
 }

@@ -12,13 +12,16 @@
 #include "shared/models/payment_models.h"
 
 class PaymentsRemoteSource;
+struct BookedPayment;
 
 // Books a payment recorded on this machine on the backend at most once. Every send carries the
 // payment's own id, under which the backend keeps it and refuses a second one, and is recorded
 // first (PaymentSendAttempts). After a send whose outcome stayed unknown, the payment counts as
-// booked only when the backend holds that id. A payment of the same amount and method booked on
-// the invoice since the send may be another desk's, or this one kept under another id: it is never
-// taken for this payment, which then waits for the user to send it or drop it.
+// booked only when the backend holds that id, or a row of its invoice names it in its notes (a
+// backend that keeps no payment id; PaymentReference). A payment of the same amount and method
+// that names no payment, booked on the invoice since the send, may be another program's or this
+// one kept under another id: it is never taken for this payment, which then waits for the user to
+// send it or drop it.
 class PaymentBooking final
 {
 public:
@@ -49,10 +52,6 @@ public:
     // The same for a payment put on an invoice shown to the user, named by the invoice screen's own
     // method words ("visa"), which the attempt keeps.
     QCoro::Task<> sendToInvoice(Payment payment, QString invoiceId, QString method);
-    // The id of a row of `amount` and `method` booked on the invoice since `sentAt` that no payment
-    // of this machine has claimed; none when there is none.
-    QCoro::Task<std::optional<QString>> findUnclaimed(
-        QString invoiceId, double amount, QString method, QDateTime sentAt);
 
     // Whether a send or look-up of the payment is running in this program now: another path that
     // would send it too (a sync run while the desk waits for its reply) leaves it alone.
@@ -78,6 +77,10 @@ public:
     static constexpr qint64 clockAllowanceSeconds = 120;
 
 private:
+    // The id of a row of `amount` and `method` among `booked` that names no payment and that no
+    // payment of this machine has claimed; none when there is none.
+    std::optional<QString> _unclaimedLike(
+        const QList<BookedPayment> &booked, double amount, const QString &method) const;
     // Awaits `sending`, begun after the payment's attempt, and settles the attempt by its outcome.
     template<typename T> QCoro::Task<T> _attempt(QString paymentId, QCoro::Task<T> sending);
 

@@ -12,6 +12,7 @@
 #include "core/supabase/transient_failure.h"
 #include "core/sync/sync_operation.h"
 #include "core/sync/sync_service.h"
+#include "core/sync/synced_rows.h"
 #include "core/utils/records_by_id.h"
 #include "features/payments/data/invoice_mapper.h"
 #include "features/payments/data/payment_send_attempts.h"
@@ -80,7 +81,7 @@ QCoro::Task<QList<Payment>> PaymentRepository::getPayments()
     if (!m_network.isOnline()) {
         Console::print(QStringLiteral("📴 [PaymentRepo] Offline: Returning local data"));
         const QList<Payment> local = co_await m_local.getPaymentsOffThread();
-        co_return local;
+        co_return _withUnsentRows(local);
     }
     try {
         const QList<Payment> fetched
@@ -95,7 +96,34 @@ QCoro::Task<QList<Payment>> PaymentRepository::getPayments()
         Console::print(QStringLiteral("❌ [PaymentRepo] Remote fetch failed: ") + currentError());
     }
     const QList<Payment> local = co_await m_local.getPaymentsOffThread();
-    co_return local;
+    co_return _withUnsentRows(local);
+}
+
+QList<Payment> PaymentRepository::_withUnsentRows(QList<Payment> cached) const
+{
+    const std::shared_ptr<AppDatabase> db = _localDatabase();
+    if (!db)
+        return cached;
+    try {
+        QSet<QString> present;
+        for (const Payment &payment : std::as_const(cached))
+            present.insert(payment.id);
+        QList<Payment> unsent;
+        const QList<PaymentData> rows = db->payments().select(
+            Payments::isSynced.equals(false) && Payments::centerId.equals(CenterScope::currentOrEmpty()));
+        for (const PaymentData &row : rows) {
+            if (present.contains(row.id))
+                continue;
+            Payment payment = _paymentOfRow(row);
+            payment.studentName = SyncedRows::studentName(*db, row.studentId);
+            unsent.append(payment);
+        }
+        return unsent + cached;
+    } catch (...) {
+        Console::print(
+            QStringLiteral("⚠️ [PaymentRepo] Error reading the unsent payments: ") + currentError());
+    }
+    return cached;
 }
 
 QCoro::Task<QList<Payment>> PaymentRepository::getPaymentsByStudent(QString studentId)
@@ -126,17 +154,22 @@ QList<Payment> PaymentRepository::_mergeUnsyncedPayments(
         // payment of the backend may be another desk's.
         const QSet<QString> awaiting = PaymentSendAttempts().undecidedPaymentIds();
         for (const PaymentData &row : db->payments().select(Payments::isSynced.equals(false))) {
-            const auto local = cached.constFind(row.id);
-            if (local == cached.cend() || !isOfStudent(*local, studentId))
+            // A payment the cache lost (emptied or replaced since) is still money received here.
+            const auto cachedCopy = cached.constFind(row.id);
+            const bool ofThisCentre = row.centerId == CenterScope::currentOrEmpty();
+            if (cachedCopy == cached.cend() && !ofThisCentre)
+                continue;
+            Payment local = cachedCopy != cached.cend() ? *cachedCopy : _paymentOfRow(row);
+            if (!isOfStudent(local, studentId))
                 continue;
             // Only the backend's list is compared: two real payments of the same amount made here
             // on the same day are both kept.
-            const bool mayLookAlike = !awaiting.contains(local->id);
+            const bool mayLookAlike = !awaiting.contains(local.id);
             const bool known = std::any_of(listed.cbegin(), listed.cend(), [&](const Payment &payment) {
-                return payment.id == local->id || (mayLookAlike && looksAlike(payment, *local));
+                return payment.id == local.id || (mayLookAlike && looksAlike(payment, local));
             });
             if (!known)
-                backend.prepend(*local);
+                backend.prepend(local);
         }
     } catch (...) {
         Console::print(

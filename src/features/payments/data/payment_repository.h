@@ -29,13 +29,11 @@ enum class InvoicePaymentOutcome {
     booked,
     // Its reply was lost; the backend holds it under the payment's own id.
     bookedAfterLostReply,
-    // Its reply was lost and the backend does not hold it: nothing is kept, it may be paid again.
-    notBooked,
     // Its reply was lost and the invoice holds a like payment that may be another desk's: the
     // payment waits on this machine for the user to send it or drop it (paymentsAwaitingDecision).
     awaitingDecision,
-    // Its reply was lost and the backend could not be asked: the payment stays on this machine,
-    // queued, and the sync looks it up by its id before it sends it.
+    // Its reply was lost and the backend could not be asked, or its send went twice without an
+    // answer: the payment stays on this machine, queued, and the sync looks it up before it sends it.
     leftToSync,
 };
 enum class SyncOperationType;
@@ -89,6 +87,10 @@ public:
     // Nothing sends them until the user decides. In the cache's order.
     QList<Payment> paymentsAwaitingDecision() const;
     bool isAwaitingDecision(const QString &paymentId) const;
+    // The student's payments received on this machine that the backend has not confirmed yet
+    // (queued, sent without an answer, or waiting for the user's say), billed to `month` (its first
+    // day), oldest first.
+    QList<Payment> unconfirmedPaymentsOf(const QString &studentId, const QDate &month) const;
     // The user's say that it was not booked: it is sent now. Offline, or when the backend cannot be
     // reached, it fails with onlineOnlyMessage and goes with the next sync run instead; a refusal
     // reaches the caller.
@@ -109,7 +111,8 @@ public:
     // onlineOnlyMessage; the backend's own refusal reaches the caller.
     // A payment on the student's invoice of `invoiceMonth` (its first day), booked as a fee of the
     // desk (PaymentBooking) under this machine's own payment id; a send whose reply was lost is
-    // looked up by that id at once, and never taken for a like payment of another desk.
+    // looked up by that id at once, never taken for a like payment of another desk, and never
+    // dropped: found not booked it is sent once more, then left to the sync.
     QCoro::Task<InvoicePaymentOutcome> addPaymentToInvoice(
         QString invoiceId, QString studentId, QDate invoiceMonth, QString method, double amount);
     QCoro::Task<> applyDiscountToInvoice(
@@ -163,6 +166,11 @@ private:
         QList<Payment> payments, const std::optional<QString> &studentId) const;
     // The payment waiting for the user's say: the cached copy, else one made from its local row.
     std::optional<Payment> _awaitingPayment(const QString &id) const;
+    // The money a local row records as received (no name, month or receipt).
+    static Payment _paymentOfRow(const PaymentData &row);
+    // The cached payments with the money received on this machine and not sent yet that the cache
+    // lacks (emptied or replaced since) in front: what was taken here always counts.
+    QList<Payment> _withUnsentRows(QList<Payment> cached) const;
     // Removes a payment the backend does not have from this machine, with its queued changes.
     void _removeUnsent(const QString &id);
 

@@ -1,18 +1,25 @@
 #include "features/payments/data/payment_repository.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "core/database/app_database.h"
 #include "core/error/app_exceptions.h"
+#include "core/providers/center_scope.h"
+#include "core/supabase/backend_requests.h"
 #include "core/supabase/transient_failure.h"
 #include "core/sync/record_changes.h"
 #include "core/sync/sync_operation.h"
 #include "core/sync/sync_service.h"
+#include "core/sync/synced_rows.h"
 #include "core/utils/enum_names.h"
 #include "features/payments/data/payment_booking.h"
 #include "features/payments/data/payment_local_mapper.h"
 #include "platform/console.h"
 #include "platform/service_locator.h"
+#include "shared/models/payment_month.h"
+
+using BackendRequests::currentError;
 
 // The payments whose send got no answer and which the look-up could not settle: listed for the
 // user, and sent or dropped at the user's say.
@@ -32,15 +39,20 @@ std::optional<Payment> PaymentRepository::_awaitingPayment(const QString &id) co
     const std::optional<PaymentData> row = _localRow(id);
     if (!row)
         return std::nullopt;
+    return _paymentOfRow(*row);
+}
+
+Payment PaymentRepository::_paymentOfRow(const PaymentData &row)
+{
     Payment payment;
-    payment.id = row->id;
-    payment.studentId = row->studentId;
-    payment.amount = row->amount;
-    payment.paidAmount = row->amount;
-    payment.method = enumFromName<PaymentMethod>(row->type).value_or(PaymentMethod::cash);
+    payment.id = row.id;
+    payment.studentId = row.studentId;
+    payment.amount = row.amount;
+    payment.paidAmount = row.amount;
+    payment.method = enumFromName<PaymentMethod>(row.type).value_or(PaymentMethod::cash);
     payment.status = PaymentStatus::paid;
-    payment.paidDate = row->date;
-    payment.notes = row->description;
+    payment.paidDate = row.date;
+    payment.notes = row.description;
     return payment;
 }
 
@@ -63,7 +75,40 @@ QList<Payment> PaymentRepository::paymentsAwaitingDecision() const
         if (const std::optional<Payment> payment = _awaitingPayment(id))
             waiting.append(*payment);
     }
+    // Each is told by its student's name: a payment put on an invoice carries none of its own.
+    if (const std::shared_ptr<AppDatabase> db = _localDatabase()) {
+        for (Payment &payment : waiting) {
+            if (payment.studentName.isEmpty())
+                payment.studentName = SyncedRows::studentName(*db, payment.studentId);
+        }
+    }
     return waiting;
+}
+
+QList<Payment> PaymentRepository::unconfirmedPaymentsOf(const QString &studentId, const QDate &month) const
+{
+    const std::shared_ptr<AppDatabase> db = _localDatabase();
+    if (!db)
+        return {};
+    QList<Payment> unconfirmed;
+    try {
+        const QList<PaymentData> rows
+            = db->payments().select(Payments::isSynced.equals(false) && Payments::studentId.equals(studentId)
+                && Payments::centerId.equals(CenterScope::currentOrEmpty()));
+        for (const PaymentData &row : rows) {
+            // The cached copy knows the month it is billed to; the row only when it was paid.
+            const Payment payment = m_records.cached(row.id).value_or(_paymentOfRow(row));
+            if (PaymentMonth::of(payment) == month)
+                unconfirmed.append(payment);
+        }
+    } catch (...) {
+        Console::print(
+            QStringLiteral("⚠️ [PaymentRepo] Error reading the unconfirmed payments: ") + currentError());
+    }
+    std::sort(unconfirmed.begin(), unconfirmed.end(), [](const Payment &a, const Payment &b) {
+        return a.paidDate.value_or(QDateTime()) < b.paidDate.value_or(QDateTime());
+    });
+    return unconfirmed;
 }
 
 bool PaymentRepository::isAwaitingDecision(const QString &paymentId) const

@@ -11,6 +11,7 @@
 #include "core/sync/record_changes.h"
 #include "core/sync/sync_operation.h"
 #include "core/sync/sync_service.h"
+#include "core/sync/synced_rows.h"
 #include "core/sync/write_through.h"
 #include "core/utils/records_by_id.h"
 #include "core/utils/wire_formats.h"
@@ -329,59 +330,61 @@ QCoro::Task<InvoicePaymentOutcome> PaymentRepository::addPaymentToInvoice(
     payment.month = QString::number(invoiceMonth.month());
     payment.monthYear = PaymentMonth::key(invoiceMonth);
     payment.paidDate = Clock::instance().now();
+    if (const std::shared_ptr<AppDatabase> db = _localDatabase())
+        payment.studentName = SyncedRows::studentName(*db, studentId);
     // A sync run that starts meanwhile leaves it to this call.
     const PaymentBooking::UnderWay underWay(payment.id);
-    // Kept here while it is sent: a payment whose reply is lost may have to wait for the sync or
-    // the user's say.
+    // Kept here while it is sent: a payment whose reply is lost stays on this machine until the
+    // backend's rows say what became of it.
     const RecordChanges::UndoLocal undo = m_records.undoFor(payment.id);
     m_records.putFirst(payment);
     _saveLocalRow(payment, false);
-    std::exception_ptr failure;
-    try {
-        PaymentBooking booking(*m_remote);
-        co_await booking.sendToInvoice(payment, invoiceId, method);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!failure) {
-        _saveLocalRow(payment, true);
+    // A send whose reply was lost and which the backend's rows show was not booked goes once more
+    // at once; after that the sync sends it.
+    constexpr int sendsHere = 2;
+    for (int send = 1;; ++send) {
+        std::exception_ptr failure;
+        try {
+            PaymentBooking booking(*m_remote);
+            co_await booking.sendToInvoice(payment, invoiceId, method);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!failure) {
+            _saveLocalRow(payment, true);
+            m_local.markStale();
+            co_return send == 1 ? InvoicePaymentOutcome::booked : InvoicePaymentOutcome::bookedAfterLostReply;
+        }
+        if (!isUnknownOutcome(failure)) {
+            undo();
+            _rethrowAsOffline(failure);
+        }
+        Console::print(
+            QStringLiteral("⚠️ [PaymentRepo] addPaymentToInvoice got no answer: ") + errorText(failure));
         m_local.markStale();
-        co_return InvoicePaymentOutcome::booked;
-    }
-    if (!isUnknownOutcome(failure)) {
-        undo();
-        _rethrowAsOffline(failure);
-    }
-    Console::print(
-        QStringLiteral("⚠️ [PaymentRepo] addPaymentToInvoice got no answer: ") + errorText(failure));
-    m_local.markStale();
-    PaymentBooking::LookUp found;
-    bool lookedUp = false;
-    try {
-        PaymentBooking booking(*m_remote);
-        found = co_await booking.lookUp(payment);
-        lookedUp = true;
-    } catch (...) {
-        Console::print(QStringLiteral("⚠️ [PaymentRepo] Could not look up the unanswered payment ")
-            + payment.id + QStringLiteral(": ") + currentError());
-    }
-    if (!lookedUp) {
-        // Its next send looks it up by its id first: booked once, whatever this desk does meanwhile.
+        PaymentBooking::LookUp found;
+        bool lookedUp = false;
+        try {
+            PaymentBooking booking(*m_remote);
+            found = co_await booking.lookUp(payment);
+            lookedUp = true;
+        } catch (...) {
+            Console::print(QStringLiteral("⚠️ [PaymentRepo] Could not look up the unanswered payment ")
+                + payment.id + QStringLiteral(": ") + currentError());
+        }
+        if (lookedUp && found.outcome == PaymentBooking::Outcome::booked) {
+            _saveLocalRow(payment, true);
+            co_return InvoicePaymentOutcome::bookedAfterLostReply;
+        }
+        if (lookedUp && found.outcome == PaymentBooking::Outcome::undecided)
+            co_return InvoicePaymentOutcome::awaitingDecision;
+        const bool notBooked = lookedUp && found.outcome != PaymentBooking::Outcome::undecided;
+        if (notBooked && send < sendsHere)
+            continue;
+        // Its next send looks it up first: booked once, whatever this desk does meanwhile.
         RecordChanges::queue(SyncOperationType::Create, entity, payment.id, recordOf(payment), tag);
         co_return InvoicePaymentOutcome::leftToSync;
     }
-    switch (found.outcome) {
-    case PaymentBooking::Outcome::booked:
-        _saveLocalRow(payment, true);
-        co_return InvoicePaymentOutcome::bookedAfterLostReply;
-    case PaymentBooking::Outcome::undecided:
-        co_return InvoicePaymentOutcome::awaitingDecision;
-    case PaymentBooking::Outcome::noOpenSend:
-    case PaymentBooking::Outcome::notBooked:
-        break;
-    }
-    _removeUnsent(payment.id);
-    co_return InvoicePaymentOutcome::notBooked;
 }
 
 QCoro::Task<> PaymentRepository::applyDiscountToInvoice(

@@ -5,6 +5,7 @@
 
 #include "core/supabase/transient_failure.h"
 #include "core/utils/wire_formats.h"
+#include "platform/change_notifier.h"
 #include "platform/clock.h"
 #include "platform/key_value_store.h"
 
@@ -23,6 +24,11 @@ QJsonObject load()
     if (!text)
         return {};
     return QJsonDocument::fromJson(text->toUtf8()).object();
+}
+
+bool isUndecided(const QJsonObject &entries, const QString &paymentId)
+{
+    return entries.value(paymentId).toObject().value(undecidedKey).toBool();
 }
 
 void store(const QJsonObject &entries)
@@ -50,10 +56,13 @@ std::optional<PaymentSendAttempts::Attempt> PaymentSendAttempts::attemptOf(const
 void PaymentSendAttempts::begin(const QString &paymentId, const QString &method)
 {
     QJsonObject entries = load();
+    const bool wasUndecided = isUndecided(entries, paymentId);
     entries.insert(paymentId,
         QJsonObject {
             { startedAtKey, WireFormats::isoDateTime(Clock::instance().now()) }, { methodKey, method } });
     store(entries);
+    if (wasUndecided)
+        emit undecidedChanged().changed();
 }
 
 void PaymentSendAttempts::settle(const QString &paymentId, std::exception_ptr failure)
@@ -66,8 +75,11 @@ void PaymentSendAttempts::settle(const QString &paymentId, std::exception_ptr fa
 void PaymentSendAttempts::claim(const QString &paymentId, const QString &backendId)
 {
     QJsonObject entries = load();
+    const bool wasUndecided = isUndecided(entries, paymentId);
     entries.insert(paymentId, QJsonObject { { backendIdKey, backendId } });
     store(entries);
+    if (wasUndecided)
+        emit undecidedChanged().changed();
 }
 
 void PaymentSendAttempts::markUndecided(const QString &paymentId)
@@ -79,6 +91,7 @@ void PaymentSendAttempts::markUndecided(const QString &paymentId)
     entry.insert(undecidedKey, true);
     entries.insert(paymentId, entry);
     store(entries);
+    emit undecidedChanged().changed();
 }
 
 QSet<QString> PaymentSendAttempts::undecidedPaymentIds() const
@@ -117,6 +130,15 @@ void PaymentSendAttempts::forget(const QString &paymentId)
     QJsonObject entries = load();
     if (!entries.contains(paymentId))
         return;
+    const bool wasUndecided = isUndecided(entries, paymentId);
     entries.remove(paymentId);
     store(entries);
+    if (wasUndecided)
+        emit undecidedChanged().changed();
+}
+
+ChangeNotifier &PaymentSendAttempts::undecidedChanged()
+{
+    static ChangeNotifier notifier;
+    return notifier;
 }

@@ -7,6 +7,8 @@
 #include <exception>
 #include <optional>
 
+class ChangeNotifier;
+
 // Sends of payments whose outcome is not known yet, and the backend rows that such payments were
 // found booked under. The backend's procedure keeps a payment under an id of its own, so after a
 // lost reply only this record tells that the payment may already be booked. It lives in the
@@ -40,6 +42,9 @@ public:
     std::optional<QString> claimOf(const QString &paymentId) const;
     // Forgets what is known of a payment removed from this machine.
     void forget(const QString &paymentId);
+
+    // Tells whenever a payment starts or stops waiting for the user's say, on any machine path.
+    static ChangeNotifier &undecidedChanged();
 
     static inline const QString storageKey = QStringLiteral("payment_send_attempts");
 };

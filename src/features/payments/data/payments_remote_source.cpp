@@ -20,6 +20,7 @@
 #include "platform/console.h"
 #include "shared/data/mappers.h"
 #include "shared/models/payment_month.h"
+#include "shared/models/payment_reference.h"
 
 using BackendRequests::currentError;
 using BackendRequests::from;
@@ -235,7 +236,8 @@ QCoro::Task<QList<BookedPayment>> PaymentsRemoteSource::paymentsBookedSince(
     const QString centerId = CenterScope::require();
     const PostgrestBuilder read
         = from(QStringLiteral("invoice_payments"))
-              .select(QStringLiteral("id,amount,payment_method,paid_at,student_invoices!inner(center_id)"))
+              .select(
+                  QStringLiteral("id,amount,payment_method,notes,paid_at,student_invoices!inner(center_id)"))
               .eq(QStringLiteral("invoice_id"), invoiceId)
               .eq(QStringLiteral("student_invoices.center_id"), centerId)
               .gte(QStringLiteral("paid_at"), WireFormats::isoDateTime(since))
@@ -247,7 +249,9 @@ QCoro::Task<QList<BookedPayment>> PaymentsRemoteSource::paymentsBookedSince(
             JsonRead::number(JsonRead::field(row, QStringLiteral("amount"))),
             JsonRead::textOf(row.value(QStringLiteral("payment_method"))),
             WireFormats::parseIsoDateTime(JsonRead::textOf(row.value(QStringLiteral("paid_at"))))
-                .value_or(QDateTime()) });
+                .value_or(QDateTime()),
+            PaymentReference::referenceIn(
+                JsonRead::strictText(JsonRead::field(row, QStringLiteral("notes")))) });
     }
     co_return booked;
 }
@@ -387,9 +391,13 @@ QCoro::Task<> PaymentsRemoteSource::addPaymentToInvoice(QString invoiceId, std::
             // looked up by its amount and method.
             if (refused && !isMissingProcedureFailure(refused))
                 std::rethrow_exception(refused);
-            if (refused)
+            if (refused) {
                 Console::print(QStringLiteral(
                     "ℹ️ [PaymentsRemote] The backend takes no payment id: booked without it"));
+                // The id goes in the notes instead: after a lost reply the invoice's rows still tell
+                // this payment from another of the same amount.
+                params.insert(QStringLiteral("p_notes"), PaymentReference::tagged(notes, *paymentId));
+            }
         }
         if (!paymentId || refused)
             co_await rpc(QStringLiteral("add_payment_to_invoice"), params)

@@ -19,6 +19,8 @@ struct BookedPayment
     double amount = 0;
     QString method;
     QDateTime paidAt;
+    // The id of the desk's payment that the row was booked for, when its notes name one.
+    std::optional<QString> reference;
 };
 
 // The payments area's gateway to the backend: the centre's invoice payments, students' monthly

@@ -6,6 +6,7 @@
 #include "core/l10n/app_strings.h"
 #include "core/providers/center_provider.h"
 #include "features/payments/data/payment_repository.h"
+#include "features/payments/data/payments_local_source.h"
 #include "features/payments/payments_fixture.h"
 #include "features/settings/data/settings_repository.h"
 #include "features/students/data/students_repository.h"
@@ -263,4 +264,68 @@ TEST_F(QuickFeeCollectionBlocTest, ThePickerIsAskedForWithTheGradeAndWhoPaidAndA
     waitFor([&] { return notices.size() == 2 && !bloc->state().isLoading; });
     EXPECT_EQ(notices[1], (Notice { "تم التراجع عن الدفع بنجاح", QuickDeskNoticeKind::success }));
     EXPECT_TRUE(bloc->state().todayPayments.isEmpty()) << "the desk loaded again without it";
+}
+
+// Each fee counts once in the day's takings: one whose booking reply was lost on a backend that
+// keeps no payment id is found on the invoice (not offered to be sent again), and the fees taken
+// while offline count on this desk, also once the payments' cache was emptied (a sign-out or a
+// switch of centre empties it; the unsent payments stay in the local database).
+TEST_F(QuickFeeCollectionBlocTest, TodaysTakingsCountEachFeeOnceOnlineAndOffline)
+{
+    invoices.takesPaymentId = false;
+    fake.failAfterWorkWhere(
+        [](const FakeRequest &request) {
+            return request.path == QLatin1String("/rest/v1/rpc/add_payment_to_invoice")
+                && !request.json().toObject().contains("p_payment_id");
+        },
+        0, 1);
+    const auto bloc = openDesk();
+    choose(*bloc, "s1", "Ali");
+    bloc->add(EditQuickAmount { "150" });
+    record(*bloc, PaymentItemType::monthlySubscription);
+
+    ASSERT_EQ(fake.table("invoice_payments").count(), 1);
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices[0].kind, QuickDeskNoticeKind::success) << qPrintable(notices[0].message);
+    EXPECT_TRUE(bloc->state().awaitingDecision.isEmpty()) << "a booked fee is not offered to be sent again";
+    EXPECT_EQ(bloc->state().todayPayments.size(), 1);
+    EXPECT_EQ(bloc->todayTotal(), 150);
+    const auto reopened = openDesk();
+    EXPECT_EQ(reopened->state().todayPayments.size(), 1) << "the backend's row, once";
+    EXPECT_EQ(reopened->todayTotal(), 150);
+
+    TestEnvironment::setOnline(false);
+    for (const char *typed : { "100", "250" }) {
+        bloc->add(ChooseQuickStudent { student("s2", "Mona") });
+        waitFor([&] { return bloc->state().selectedStudent.has_value(); });
+        bloc->add(EditQuickAmount { typed });
+        notices.clear();
+        bloc->add(RecordQuickPayment { PaymentItemType::monthlySubscription });
+        waitFor([&] { return !notices.isEmpty() && !bloc->state().isSaving; });
+        EXPECT_EQ(notices[0].kind, QuickDeskNoticeKind::success) << qPrintable(notices[0].message);
+    }
+    EXPECT_EQ(bloc->todayTotal(), 500);
+    PaymentsLocalSource().savePayments({});
+    const auto offlineDesk = openDesk();
+    EXPECT_EQ(offlineDesk->todayTotal(), 350) << "what was taken here offline, whatever the cache holds";
+    TestEnvironment::setOnline(true);
+}
+
+// A fee held for the user's say is shown apart, named, and is not money taken until it is sent.
+TEST_F(QuickFeeCollectionBlocTest, AFeeHeldForTheUsersSayIsListedApartAndNotCounted)
+{
+    // Another program's payment of the same fee stands on the invoice; this desk's send is lost.
+    addBackendPayment("s1", 400, Clock::instance().now());
+    const auto bloc = openDesk();
+    choose(*bloc, "s1", "Ali");
+    fake.failRoute("POST", "/rest/v1/rpc/add_payment_to_invoice", 0);
+    record(*bloc, PaymentItemType::monthlySubscription);
+    fake.clearRouteRules();
+
+    ASSERT_EQ(bloc->state().awaitingDecision.size(), 1);
+    const Payment held = bloc->state().awaitingDecision.first();
+    EXPECT_EQ(held.studentName, "Ali");
+    EXPECT_EQ(QuickFeeRules::shownAmount(held), 400);
+    EXPECT_FALSE(idsOf(bloc->state().todayPayments).contains(held.id));
+    EXPECT_EQ(bloc->todayTotal(), 400) << "the other payment only";
 }

@@ -1,6 +1,7 @@
 #include "features/payments/bloc/smart_invoice_bloc.h"
 
 #include <QTest>
+#include <QTimer>
 
 #include "core/l10n/app_strings.h"
 #include "features/payments/data/payment_repository.h"
@@ -168,6 +169,9 @@ TEST_F(SmartInvoiceBlocTest, AnotherDesksLikePaymentIsNeverTakenForOneWhoseReply
     ASSERT_EQ(awaiting.size(), 1) << "the payment waits for the user's say";
     EXPECT_EQ(awaiting[0].paidAmount, 250);
     EXPECT_EQ(awaiting[0].studentId, "s1");
+    ASSERT_EQ(bloc.state().pendingHere.size(), 1) << "shown on its invoice as taken here, unconfirmed";
+    EXPECT_EQ(bloc.state().pendingHere[0].payment.id, awaiting[0].id);
+    EXPECT_TRUE(bloc.state().pendingHere[0].awaitsDecision);
 
     // The user says it was not booked: it goes under its own id, to the invoice it was put on, by
     // the method the user chose.
@@ -178,6 +182,42 @@ TEST_F(SmartInvoiceBlocTest, AnotherDesksLikePaymentIsNeverTakenForOneWhoseReply
     EXPECT_EQ(booked->value("payment_method").toString(), "visa");
     EXPECT_EQ(fake.table("invoice_payments").count(), 2);
     EXPECT_TRUE(payments.paymentsAwaitingDecision().isEmpty());
+    send(LoadInvoice {});
+    EXPECT_TRUE(bloc.state().pendingHere.isEmpty());
+}
+
+// The backend keeps no payment id and the reply of the call that named it is lost: the payment is
+// not dropped but found unbooked on the invoice and sent once more, and the user is told it was
+// recorded. Should the backend go away before it can be looked up, it stays on the invoice as
+// pending on this machine.
+TEST_F(SmartInvoiceBlocTest, APaymentWhoseFirstReplyIsLostIsRecordedOnceOrShownPending)
+{
+    invoices.takesPaymentId = false;
+    send(LoadInvoice {});
+    fake.failAfterWork("POST", "/rest/v1/rpc/add_payment_to_invoice", 0, 1);
+    send(PayInvoice { "cash", 70 });
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices[0], (Notice { "تم تسجيل دفعة 70 ج رغم انقطاع الرد", InvoiceNoticeKind::success }));
+    EXPECT_EQ(fake.table("invoice_payments").count(), 1);
+    EXPECT_TRUE(bloc.state().pendingHere.isEmpty());
+
+    notices.clear();
+    fake.failAfterWork("POST", "/rest/v1/rpc/add_payment_to_invoice", 0, 1);
+    const QMetaObject::Connection goingAway
+        = QObject::connect(&fake, &FakeBackend::requestReceived, &fake, [this](const FakeRequest &request) {
+              if (request.path == QLatin1String("/rest/v1/rpc/add_payment_to_invoice"))
+                  QTimer::singleShot(0, &fake, [this] { fake.goAway(); });
+          });
+    send(PayInvoice { "cash", 30 });
+    QObject::disconnect(goingAway);
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices[0].kind, InvoiceNoticeKind::failure);
+    EXPECT_TRUE(notices[0].message.contains("فلا تكررها")) << qPrintable(notices[0].message);
+    ASSERT_EQ(bloc.state().pendingHere.size(), 1);
+    EXPECT_EQ(bloc.state().pendingHere[0].payment.paidAmount, 30);
+    EXPECT_FALSE(bloc.state().pendingHere[0].awaitsDecision);
+    EXPECT_EQ(sync->queue().operations().size(), 1) << "the sync sends it once the backend is back";
+    fake.comeBack();
 }
 
 TEST_F(SmartInvoiceBlocTest, ABackendWhoseProcedureTakesNoPaymentIdGetsThePaymentWithoutOne)

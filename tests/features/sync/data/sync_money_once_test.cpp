@@ -425,3 +425,170 @@ TEST_F(SyncMoneyOnceTest, AFeeWaitingForTheUserIsDroppedWithoutASendAndStaysUnse
     EXPECT_EQ(fake.table("invoice_payments").count(), 1);
     EXPECT_TRUE(invoices.addCalls.isEmpty()) << "its sends were all lost on the way, and none went after";
 }
+
+namespace {
+
+// Which reply of a payment put on a student's invoice is lost.
+enum class LostInvoiceReply {
+    // The call that names the payment's id; a backend that takes no id refused it and booked nothing.
+    ofTheCallWithTheId,
+    // The call that booked the payment.
+    ofTheBooking,
+    // The send's connection dropped before the backend did anything.
+    beforeTheWork,
+};
+
+struct InvoiceReplyCase
+{
+    const char *name;
+    bool backendTakesPaymentId;
+    LostInvoiceReply lost;
+};
+
+const InvoiceReplyCase invoiceReplyCases[] = {
+    { "five-parameter backend, the refusal of the id lost", false, LostInvoiceReply::ofTheCallWithTheId },
+    { "five-parameter backend, the booking's reply lost", false, LostInvoiceReply::ofTheBooking },
+    { "six-parameter backend, the booking's reply lost", true, LostInvoiceReply::ofTheBooking },
+    { "six-parameter backend, the send lost before the work", true, LostInvoiceReply::beforeTheWork },
+};
+
+bool namesThePaymentId(const FakeRequest &request)
+{
+    return request.json().toObject().contains(QStringLiteral("p_payment_id"));
+}
+
+// The request of `lost` to the invoice's booking procedure, as it reaches the backend.
+std::function<bool(const FakeRequest &)> lostRequest(LostInvoiceReply lost, bool backendTakesPaymentId)
+{
+    return [lost, backendTakesPaymentId](const FakeRequest &request) {
+        if (request.method != QLatin1String("POST") || request.path != bookingPath)
+            return false;
+        if (lost == LostInvoiceReply::ofTheCallWithTheId || backendTakesPaymentId)
+            return namesThePaymentId(request);
+        return !namesThePaymentId(request);
+    };
+}
+
+// A payment of 70 in cash put on the student's invoice of this month, as the invoice screen does.
+InvoicePaymentOutcome payOnInvoice(
+    PaymentRepository &payments, FakeInvoices &invoices, const QString &studentId, const QDate &today)
+{
+    const QString invoiceId = invoices.invoiceFor(studentId, today.month(), today.year());
+    return await(payments.addPaymentToInvoice(
+        invoiceId, studentId, QDate(today.year(), today.month(), 1), QStringLiteral("cash"), 70));
+}
+
+} // namespace
+
+// A payment put on an invoice whose reply is lost stays on this machine until the backend's rows
+// say what became of it; it is never dropped, and it is booked once whichever call lost its reply.
+TEST_F(SyncMoneyOnceTest, AnInvoicePaymentWhoseReplyIsLostIsBookedOnceAndNeverDropped)
+{
+    setOnline(true);
+    int student = 0;
+    for (const InvoiceReplyCase &c : invoiceReplyCases) {
+        SCOPED_TRACE(c.name);
+        const QString studentId = QStringLiteral("inv-s%1").arg(++student);
+        addBackendStudent(studentId, QStringLiteral("طالب %1").arg(student));
+        invoices.takesPaymentId = c.backendTakesPaymentId;
+        if (c.lost == LostInvoiceReply::beforeTheWork)
+            fake.failRoute("POST", bookingPath, 0, QJsonValue(), 1);
+        else
+            fake.failAfterWorkWhere(lostRequest(c.lost, c.backendTakesPaymentId), 0, 1);
+        PaymentRepository desk { NetworkMonitor::instance() };
+
+        const InvoicePaymentOutcome outcome = payOnInvoice(desk, invoices, studentId, clock->now().date());
+        fake.clearRouteRules();
+
+        EXPECT_EQ(outcome, InvoicePaymentOutcome::bookedAfterLostReply);
+        const QString invoiceId
+            = invoices.invoiceFor(studentId, clock->now().date().month(), clock->now().date().year());
+        ASSERT_EQ(fake.table("invoice_payments").findAll("invoice_id", invoiceId).size(), 1);
+        const QList<PaymentData> kept = database->payments().select(Payments::studentId.equals(studentId));
+        ASSERT_EQ(kept.size(), 1) << "the payment stays on this machine";
+        EXPECT_TRUE(kept.first().isSynced);
+        EXPECT_TRUE(sync->queue().operations().isEmpty());
+        EXPECT_TRUE(desk.paymentsAwaitingDecision().isEmpty()) << "nothing is left for the user to decide";
+
+        runSyncLettingRetriesPass();
+        EXPECT_EQ(fake.table("invoice_payments").findAll("invoice_id", invoiceId).size(), 1);
+    }
+}
+
+// The reply is lost and the backend is gone before the payment could be looked up; the program is
+// closed. The next start (a new engine and repository on the same file) finds it on the invoice
+// or sends it, once.
+TEST_F(SyncMoneyOnceTest, AnInvoicePaymentLeftUnknownIsBookedOnceAfterARestart)
+{
+    invoices.takesPaymentId = false;
+    setOnline(true);
+    int student = 0;
+    for (const LostInvoiceReply lost :
+        { LostInvoiceReply::ofTheCallWithTheId, LostInvoiceReply::ofTheBooking }) {
+        SCOPED_TRACE(
+            lost == LostInvoiceReply::ofTheBooking ? "booking's reply lost" : "id call's reply lost");
+        const QString studentId = QStringLiteral("restart-s%1").arg(++student);
+        addBackendStudent(studentId, QStringLiteral("طالب %1").arg(student));
+        const auto isLost = lostRequest(lost, false);
+        fake.failAfterWorkWhere(isLost, 0, 1);
+        const QMetaObject::Connection goingAway = QObject::connect(
+            &fake, &FakeBackend::requestReceived, &fake, [this, isLost](const FakeRequest &request) {
+                if (isLost(request))
+                    QTimer::singleShot(0, &fake, [this] { fake.goAway(); });
+            });
+        {
+            PaymentRepository desk { NetworkMonitor::instance() };
+            EXPECT_EQ(payOnInvoice(desk, invoices, studentId, clock->now().date()),
+                InvoicePaymentOutcome::leftToSync);
+        }
+        QObject::disconnect(goingAway);
+        fake.clearRouteRules();
+        const QList<PaymentData> kept = database->payments().select(Payments::studentId.equals(studentId));
+        ASSERT_EQ(kept.size(), 1) << "the payment stays on this machine";
+        EXPECT_FALSE(kept.first().isSynced);
+        ASSERT_EQ(sync->queue().operations().size(), 1);
+
+        restart();
+        fake.comeBack();
+        PaymentRepository afterRestart { NetworkMonitor::instance() };
+        QList<Payment> listed = await(afterRestart.getPaymentsByStudent(studentId));
+        EXPECT_EQ(listed.size(), 1) << "listed once before the run settles it";
+        runSyncLettingRetriesPass();
+
+        const QString invoiceId
+            = invoices.invoiceFor(studentId, clock->now().date().month(), clock->now().date().year());
+        const QList<QJsonObject> booked = fake.table("invoice_payments").findAll("invoice_id", invoiceId);
+        ASSERT_EQ(booked.size(), 1);
+        EXPECT_EQ(booked.first().value("amount").toDouble(), 70);
+        EXPECT_TRUE(isPaymentSynced(kept.first().id));
+        EXPECT_TRUE(sync->queue().operations().isEmpty());
+        EXPECT_TRUE(afterRestart.paymentsAwaitingDecision().isEmpty());
+        listed = await(afterRestart.getPaymentsByStudent(studentId));
+        EXPECT_EQ(listed.size(), 1) << "booked once, listed once";
+    }
+}
+
+// Both desks run this program against a backend that keeps no payment id: desk A's fee, whose
+// reply was lost, and desk B's fee of the same amount each name their own payment on the invoice,
+// so A's is neither taken for B's nor left waiting: the rows say it was not booked, and it is sent.
+TEST_F(SyncMoneyOnceTest, AnotherDesksFeeThatNamesItsOwnPaymentLeavesNothingToDecide)
+{
+    invoices.takesPaymentId = false;
+    recordPaymentOffline("pay-a");
+    setOnline(true);
+    // B's fee, booked through the same program on another machine.
+    const QString invoiceId
+        = invoices.invoiceFor("s1", clock->now().date().month(), clock->now().date().year());
+    await(PaymentsRemoteSource().addPaymentToInvoice(
+        invoiceId, std::nullopt, QStringLiteral("cash"), 50, QStringLiteral("pay-b")));
+    ASSERT_EQ(fake.table("invoice_payments").count(), 1);
+    // A's send is lost before the backend does anything.
+    fake.failRoute("POST", bookingPath, 0, QJsonValue(), 1);
+
+    runSyncLettingRetriesPass();
+    runSyncLettingRetriesPass();
+
+    EXPECT_EQ(fake.table("invoice_payments").count(), 2) << "A's fee and B's, each once";
+    EXPECT_TRUE(isPaymentSynced("pay-a"));
+    EXPECT_TRUE(PaymentRepository(NetworkMonitor::instance()).paymentsAwaitingDecision().isEmpty());
+}

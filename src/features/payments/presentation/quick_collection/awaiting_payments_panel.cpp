@@ -92,8 +92,7 @@ QWidget *AwaitingPaymentsPanel::entry(const Payment &payment)
     line->addWidget(amount);
     auto *send = new AppButton(QStringLiteral("إرسال الدفعة"), AppButtonType::primary, AppButtonSize::small);
     send->setObjectName(QStringLiteral("sendAwaitingButton"));
-    const QString id = payment.id;
-    connect(send, &QAbstractButton::clicked, this, [this, id] { emit sendRequested(id); });
+    connect(send, &QAbstractButton::clicked, this, [this, payment] { emit sendRequested(payment); });
     line->addWidget(send);
     auto *drop = new AppButton(QStringLiteral("حذف الدفعة"), AppButtonType::danger, AppButtonSize::small);
     drop->setObjectName(QStringLiteral("dropAwaitingButton"));

@@ -21,7 +21,7 @@ public:
     void setPayments(const QList<Payment> &payments);
 
 signals:
-    void sendRequested(const QString &paymentId);
+    void sendRequested(const Payment &payment);
     void dropRequested(const Payment &payment);
 
 private:

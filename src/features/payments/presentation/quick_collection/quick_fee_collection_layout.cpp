@@ -58,8 +58,8 @@ void QuickFeeCollectionScreen::buildUi()
     sections->setContentsMargins(0, 0, 4, 0);
     sections->setSpacing(14);
     m_awaitingPanel = new AwaitingPaymentsPanel;
-    connect(m_awaitingPanel, &AwaitingPaymentsPanel::sendRequested, this,
-        [this](const QString &paymentId) { m_bloc.add(SendAwaitingPayment { paymentId }); });
+    connect(
+        m_awaitingPanel, &AwaitingPaymentsPanel::sendRequested, this, &QuickFeeCollectionScreen::confirmSend);
     connect(
         m_awaitingPanel, &AwaitingPaymentsPanel::dropRequested, this, &QuickFeeCollectionScreen::confirmDrop);
     sections->addWidget(m_awaitingPanel);

@@ -3,6 +3,8 @@
 #include <QLineEdit>
 
 #include "core/routing/app_router.h"
+#include "core/utils/wire_formats.h"
+#include "features/payments/bloc/quick_fee_rules.h"
 #include "features/payments/presentation/quick_collection/quick_student_picker_dialog.h"
 #include "features/payments/presentation/quick_collection/today_log_panel.h"
 #include "shared/widgets/back_button.h"
@@ -96,5 +98,26 @@ void QuickFeeCollectionScreen::confirmDrop(const Payment &payment)
     const QString paymentId = payment.id;
     connect(dialog, &ConfirmDialog::confirmed, this,
         [this, paymentId] { m_bloc.add(DropAwaitingPayment { paymentId }); });
+    dialog->open();
+}
+
+void QuickFeeCollectionScreen::confirmSend(const Payment &payment)
+{
+    const QString who = payment.studentName.isEmpty() ? QStringLiteral("الطالب") : payment.studentName;
+    const QString amount
+        = WireFormats::realText(QuickFeeRules::shownAmount(payment)) + QStringLiteral(" ج.م");
+    auto *dialog = new ConfirmDialog(QStringLiteral("إرسال الدفعة"),
+        QStringLiteral("على فاتورة ") + who + QStringLiteral(" دفعة مسجلة بنفس المبلغ (") + amount
+            + QStringLiteral(
+                ") والطريقة منذ أُرسلت هذه الدفعة، وقد تكون هي نفسها. إن كانت هي فإرسالها الآن يسجل المبلغ "
+                "مرتين على الطالب. أرسلها فقط إن تأكدت أنها لم تُسجل."),
+        QStringLiteral("إلغاء"), QStringLiteral("إرسال رغم ذلك"),
+        { QStringLiteral("sendConfirmDialog"), QStringLiteral("sendQuestion"),
+            QStringLiteral("cancelSendButton"), QStringLiteral("confirmSendButton") },
+        true, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    const QString paymentId = payment.id;
+    connect(dialog, &ConfirmDialog::confirmed, this,
+        [this, paymentId] { m_bloc.add(SendAwaitingPayment { paymentId }); });
     dialog->open();
 }

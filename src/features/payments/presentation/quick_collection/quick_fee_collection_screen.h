@@ -61,6 +61,8 @@ private:
     void onNotice(const QString &message, QuickDeskNoticeKind kind);
     void confirmUndo(const Payment &payment);
     void confirmDrop(const Payment &payment);
+    // Sending a waiting payment may book it twice: the user confirms knowing that.
+    void confirmSend(const Payment &payment);
 
     // Widgets (quick_fee_collection_layout.cpp).
     void buildUi();

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "core/l10n/app_strings.h"
+#include "core/l10n/clock_text.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/style_role.h"
 #include "core/theme/tone_colors.h"
@@ -175,6 +176,57 @@ QWidget *InvoicePaymentsSection::paymentHistory(
         if (i > 0)
             column->addWidget(divider());
         column->addWidget(historyRow(payments[i], int(i), voidPayment));
+    }
+    return card;
+}
+
+QWidget *InvoicePaymentsSection::pendingHere(const QList<PendingInvoicePayment> &pending)
+{
+    if (pending.isEmpty())
+        return nullptr;
+    const ToneColors orange = ToneColors::of(Tone::orange);
+    auto *card = new QFrame;
+    card->setObjectName(QStringLiteral("pendingHere"));
+    StyleRole::set(card, StyleRole::card);
+    card->setStyleSheet(QStringLiteral("#pendingHere { border: 2px solid %1; }").arg(orange.strong.name()));
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(18, 14, 18, 10);
+    column->setSpacing(6);
+    auto *title = new QLabel(pick(u"دفعات على هذا الجهاز لم يؤكد الخادم تسجيلها",
+        u"Payments on this machine the server has not confirmed"));
+    title->setObjectName(QStringLiteral("pendingHereTitle"));
+    title->setWordWrap(true);
+    title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px;"));
+    column->addWidget(title);
+    for (qsizetype i = 0; i < pending.size(); ++i) {
+        const Payment &payment = pending[i].payment;
+        column->addWidget(divider());
+        auto *row = new QWidget;
+        row->setObjectName(QStringLiteral("pendingRow_%1").arg(i));
+        auto *line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 6, 0, 6);
+        line->setSpacing(12);
+        auto *amount = new QLabel(
+            FormUtils::wholeCurrency(payment.paidAmount > 0 ? payment.paidAmount : payment.amount));
+        amount->setObjectName(QStringLiteral("pendingAmount"));
+        amount->setStyleSheet(QStringLiteral("font-weight: bold;"));
+        line->addWidget(amount);
+        auto *state = new QLabel(pending[i].awaitsDecision
+                ? pick(u"بانتظار قرارك في التحصيل السريع: على الفاتورة دفعة بنفس المبلغ قد تكون هي",
+                    u"Awaiting your decision in Quick Collection: a like payment on the invoice may be this one")
+                : pick(u"معلّقة: تُرسل مع المزامنة أو تُحتسب إن وُجدت مسجلة، فلا تكررها",
+                    u"Pending: the sync sends it, or counts it if it is found booked; do not pay it again"));
+        state->setObjectName(QStringLiteral("pendingState"));
+        state->setWordWrap(true);
+        StyleRole::set(state, StyleRole::mutedText);
+        line->addWidget(state, 1);
+        if (payment.paidDate) {
+            auto *time = new QLabel(ClockText::of(*payment.paidDate));
+            time->setObjectName(QStringLiteral("pendingTime"));
+            StyleRole::set(time, StyleRole::mutedText);
+            line->addWidget(time);
+        }
+        column->addWidget(row);
     }
     return card;
 }

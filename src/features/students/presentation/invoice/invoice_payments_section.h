@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+#include "features/payments/bloc/smart_invoice_state.h"
 #include "shared/models/invoice_models.h"
 
 class QWidget;
@@ -32,5 +33,9 @@ QString paidDate(const InvoicePayment &payment);
 // The history card, or nullptr without payments. `voidPayment` gets the payment's id text.
 QWidget *paymentHistory(
     const StudentInvoice &invoice, const std::function<void(const QString &)> &voidPayment);
+
+// The payments of the month taken on this machine that the backend has not confirmed yet, each
+// with its amount, time and what it waits for; nullptr when there are none.
+QWidget *pendingHere(const QList<PendingInvoicePayment> &pending);
 
 } // namespace InvoicePaymentsSection

@@ -237,6 +237,7 @@ QWidget *SmartInvoiceScreen::content()
         [this](const QString &invoiceId) { _confirmRemoveDiscount(invoiceId); }));
     addIfAny(InvoicePaymentsSection::paymentActions(
         invoice, [this](std::optional<double> amount) { _showPaymentDialog(amount); }));
+    addIfAny(InvoicePaymentsSection::pendingHere(state().pendingHere));
     addIfAny(InvoicePaymentsSection::paymentHistory(
         invoice, [this](const QString &paymentId) { _confirmVoidPayment(paymentId); }));
     column->addStretch(1);
@@ -270,6 +271,9 @@ QWidget *SmartInvoiceScreen::errorView(const QString &text)
     retry->setIcon(AppIcons::icon(AppIcon::refresh, Qt::white));
     connect(retry, &AppButton::clicked, this, &SmartInvoiceScreen::reload);
     column->addWidget(retry, 0, Qt::AlignCenter);
+    // What was taken here is shown even when the invoice cannot be read.
+    if (QWidget *pending = InvoicePaymentsSection::pendingHere(state().pendingHere))
+        column->addWidget(pending);
     column->addStretch(1);
     return view;
 }

@@ -589,13 +589,24 @@ TEST_F(QuickDeskFlow, AFeeThatMayBeAnotherDesksWaitsForTheUsersSayAndIsSentOrDro
         EXPECT_EQ(requiredChild<QLabel>(entry, "awaitingName")->text(), c.student);
         EXPECT_EQ(requiredChild<QLabel>(entry, "awaitingAmount")->text(), QStringLiteral("400.0 ج.م"));
 
+        EXPECT_FALSE(logIds(find<QWidget>("todayLogPanel")).contains(fee))
+            << "a fee waiting for the user's say is no money taken yet";
+
         if (c.send) {
             click(requiredChild<QWidget>(entry, "sendAwaitingButton"));
+            // The user is told what sending may do before anything is sent.
+            const QString question = find<QLabel>("sendQuestion")->text();
+            EXPECT_TRUE(question.contains(c.student)) << question.toStdString();
+            EXPECT_TRUE(question.contains(QStringLiteral("400.0 ج.م"))) << question.toStdString();
+            EXPECT_TRUE(question.contains(QStringLiteral("مرتين"))) << question.toStdString();
+            EXPECT_FALSE(fake.table("invoice_payments").find("id", fee)) << "not before the user confirms";
+            click("confirmSendButton");
         } else {
             click(requiredChild<QWidget>(entry, "dropAwaitingButton"));
             click("confirmDropButton");
         }
-        drive([&] { return !panel->isVisible(); });
+        // The entry goes as soon as the send begins; the message comes once it has ended.
+        drive([&] { return !panel->isVisible() && snackBarsShown().contains(c.told); });
         waitUntilLoaded();
         EXPECT_TRUE(snackBarsShown().contains(c.told));
         EXPECT_EQ(fake.table("invoice_payments").count(), c.paymentsAfter);

@@ -249,7 +249,9 @@ TEST_F(InvoicePaymentsTest, APaymentWhoseReplyIsLostIsLookedUpAndShownAsBooked)
     EXPECT_FALSE(shown("payFullButton")) << "nothing is left to pay twice";
 }
 
-TEST_F(InvoicePaymentsTest, ALostPaymentThatNeverArrivedMayBeTriedAgain)
+// The payment's send is lost before the backend did anything: the cash taken is not dropped. The
+// invoice's rows show it was not booked, so it goes once more at once, and is booked once.
+TEST_F(InvoicePaymentsTest, ALostPaymentThatNeverArrivedIsSentOnceMoreAndBookedOnce)
 {
     openInvoice();
     fake.failRoute("POST", "/rest/v1/rpc/add_payment_to_invoice", 0, QJsonValue(), 1);
@@ -257,13 +259,10 @@ TEST_F(InvoicePaymentsTest, ALostPaymentThatNeverArrivedMayBeTriedAgain)
     click("paymentConfirmButton");
     waitUntilLoaded();
 
-    EXPECT_EQ(snackBarText(), QStringLiteral("لم تُسجَّل الدفعة، يمكنك المحاولة مرة أخرى"));
-    EXPECT_EQ(snackBarKind(), SnackBarKind::failure);
-    EXPECT_EQ(fake.table("invoice_payments").count(), 0);
-
-    openDialog("payFullButton");
-    click("paymentConfirmButton");
-    waitUntilLoaded();
+    EXPECT_EQ(snackBarText(), QStringLiteral("تم تسجيل دفعة 500 ج رغم انقطاع الرد"));
+    EXPECT_EQ(snackBarKind(), SnackBarKind::success);
     EXPECT_EQ(fake.table("invoice_payments").count(), 1);
-    EXPECT_EQ(snackBarText(), QStringLiteral("تم تسجيل دفعة 500 ج بنجاح"));
+    EXPECT_EQ(historyColumn("paymentAmount"), QStringList { QStringLiteral("500 ج") });
+    EXPECT_FALSE(shown("payFullButton")) << "nothing is left to pay twice";
+    EXPECT_FALSE(shown("pendingHere")) << "booked, nothing waits on this machine";
 }
