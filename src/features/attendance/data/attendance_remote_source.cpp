@@ -1,6 +1,7 @@
 #include "features/attendance/data/attendance_remote_source.h"
 
 #include <QJsonArray>
+#include <QMap>
 
 #include <stdexcept>
 
@@ -29,6 +30,11 @@ const QString studentColumns = QStringLiteral("*,students(full_name)");
 const QString separator = QString(63, QChar(0x2550));
 
 const QString markKeyColumns = QStringLiteral("student_id, schedule_id, date");
+
+bool hasSession(const AttendanceRecord &record)
+{
+    return record.sessionId && !record.sessionId->isEmpty();
+}
 
 QList<AttendanceMark> marksOf(const QJsonArray &rows)
 {
@@ -102,7 +108,8 @@ QString AttendanceRemoteSource::dayText(const QDateTime &value)
     return value.date().toString(Qt::ISODate);
 }
 
-QCoro::Task<> AttendanceRemoteSource::addBulkAttendance(QList<AttendanceRecord> records)
+QCoro::Task<QHash<QString, QString>> AttendanceRemoteSource::addBulkAttendance(
+    QList<AttendanceRecord> records)
 {
     const std::optional<QString> centerId = CenterScope::currentCenterId();
     if (!centerId) {
@@ -110,24 +117,71 @@ QCoro::Task<> AttendanceRemoteSource::addBulkAttendance(QList<AttendanceRecord> 
         throw NoCenterException(QStringLiteral("Center ID غير موجود"));
     }
     const QDateTime now = Clock::instance().now();
-    QList<QJsonObject> rows;
-    QJsonArray body;
+    QList<AttendanceRecord> withoutSession;
     for (const AttendanceRecord &record : std::as_const(records)) {
+        if (!hasSession(record))
+            withoutSession.append(record);
+    }
+    QHash<QString, QString> keptAs;
+    if (!withoutSession.isEmpty()) {
+        QCoro::Task<QHash<QString, QString>> finding = backendIdsOfDayMarks(withoutSession);
+        keptAs = co_await std::move(finding);
+    }
+    QList<QJsonObject> rows;
+    QJsonArray onKey;
+    QJsonArray byId;
+    for (AttendanceRecord record : std::as_const(records)) {
+        const bool keyed = hasSession(record);
+        record.id = keptAs.value(record.id, record.id);
         rows.append(writtenRow(record, *centerId, now));
-        body.append(rows.last());
+        (keyed ? onKey : byId).append(rows.last());
     }
     printBulkBanner(rows, *centerId);
     try {
         Console::print(QStringLiteral("📡 [AttendanceRemote] Calling Supabase upsert..."));
         // One mark per student, slot and day: a second desk marking the same session, or a mark
         // sent again, replaces the row rather than adding one.
-        co_await from(table).upsert(body, markKeyColumns).execute();
+        if (!onKey.isEmpty())
+            co_await from(table).upsert(onKey, markKeyColumns).execute();
+        if (!byId.isEmpty())
+            co_await from(table).upsert(byId, QStringLiteral("id")).execute();
         Console::print(QStringLiteral("✅ [AttendanceRemote] addBulkAttendance COMPLETED successfully"));
         Console::print(separator);
     } catch (...) {
         Console::print(QStringLiteral("❌ [AttendanceRemote] Bulk Add Error: ") + currentError());
         throw;
     }
+    co_return keptAs;
+}
+
+QCoro::Task<QHash<QString, QString>> AttendanceRemoteSource::backendIdsOfDayMarks(
+    QList<AttendanceRecord> records)
+{
+    QMap<QString, QList<AttendanceRecord>> byDay;
+    for (const AttendanceRecord &record : std::as_const(records))
+        byDay[dayText(record.date)].append(record);
+    QHash<QString, QString> keptAs;
+    for (const QList<AttendanceRecord> &day : std::as_const(byDay)) {
+        QStringList studentIds;
+        for (const AttendanceRecord &record : day)
+            studentIds.append(record.studentId);
+        QCoro::Task<QList<SavedMark>> reading = savedMarks(std::nullopt, day.first().date, studentIds);
+        // Of two copies of one mark there (written before one row per mark held), the later.
+        QHash<QString, AttendanceMark> copies;
+        for (const SavedMark &copy : co_await std::move(reading)) {
+            const QString key
+                = AttendanceMark::keyOf(copy.mark.record.studentId, std::nullopt, day.first().date.date());
+            const auto known = copies.constFind(key);
+            if (known == copies.cend() || AttendanceMark::isLater(copy.mark.markedAt, known->markedAt))
+                copies.insert(key, copy.mark);
+        }
+        for (const AttendanceRecord &record : day) {
+            const auto copy = copies.constFind(AttendanceMark::keyOf(record));
+            if (copy != copies.cend() && copy->record.id != record.id)
+                keptAs.insert(record.id, copy->record.id);
+        }
+    }
+    co_return keptAs;
 }
 
 QCoro::Task<> AttendanceRemoteSource::addAttendance(AttendanceRecord record)
@@ -172,14 +226,18 @@ QCoro::Task<> AttendanceRemoteSource::upsertMarksById(QList<AttendanceMark> mark
 }
 
 QCoro::Task<QList<AttendanceRemoteSource::SavedMark>> AttendanceRemoteSource::savedMarks(
-    QString sessionId, QDateTime date, QStringList studentIds)
+    std::optional<QString> sessionId, QDateTime date, QStringList studentIds)
 {
     const QString centerId = CenterScope::require();
-    // Rows of a backend that never filled `schedule_id` carry the session in `session_id` only.
     PostgrestBuilder read = from(table).select(QStringLiteral("*")).eq(QStringLiteral("center_id"), centerId);
-    read.eq(QStringLiteral("date"), dayText(date))
-        .orFilter({ PostgrestCondition::eq(QStringLiteral("schedule_id"), sessionId),
-            PostgrestCondition::eq(QStringLiteral("session_id"), sessionId) });
+    read.eq(QStringLiteral("date"), dayText(date));
+    if (sessionId && !sessionId->isEmpty()) {
+        // Rows of a backend that never filled `schedule_id` carry the session in `session_id` only.
+        read.orFilter({ PostgrestCondition::eq(QStringLiteral("schedule_id"), *sessionId),
+            PostgrestCondition::eq(QStringLiteral("session_id"), *sessionId) });
+    } else {
+        read.isNull(QStringLiteral("schedule_id")).isNull(QStringLiteral("session_id"));
+    }
     const QJsonArray rows
         = co_await BackendRequests::rowsWhereIn(read, QStringLiteral("student_id"), studentIds);
     const QList<AttendanceMark> marks = marksOf(rows);
@@ -301,8 +359,8 @@ QCoro::Task<QList<AttendanceRecord>> AttendanceRemoteSource::getAttendanceByStud
         co_return recordsOf(marksOf(co_await read.rows()));
     } catch (...) {
         Console::print(QStringLiteral("Error getting student attendance: ") + currentError());
+        throw;
     }
-    co_return QList<AttendanceRecord> {};
 }
 
 QCoro::Task<LiveSession> AttendanceRemoteSource::startAttendanceSession(QString groupId)

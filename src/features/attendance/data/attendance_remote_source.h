@@ -2,6 +2,7 @@
 
 #include <QCoroTask>
 #include <QDateTime>
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -24,9 +25,12 @@ public:
     static QString dayText(const QDateTime &value);
 
     // Upserts one row per record on the student, session and day (the session goes in `session_id`
-    // and `schedule_id`), marked now: a mark saved again, or by another desk, replaces the row.
-    // Fails with "Center ID غير موجود" without a centre (nothing is sent).
-    QCoro::Task<> addBulkAttendance(QList<AttendanceRecord> records);
+    // and `schedule_id`), marked now: a mark saved again, or by another desk, replaces the row. A
+    // record without a session, which that key never reaches (its `schedule_id` is empty), is
+    // written by id: onto the backend's row of the same student and day when there is one. Gives
+    // the records the backend keeps under another id: record id -> the backend's id. Fails with
+    // "Center ID غير موجود" without a centre (nothing is sent).
+    QCoro::Task<QHash<QString, QString>> addBulkAttendance(QList<AttendanceRecord> records);
     QCoro::Task<> addAttendance(AttendanceRecord record);
     // Writes the whole row of the record's id; true when the centre had such a row.
     QCoro::Task<bool> updateAttendance(AttendanceRecord record);
@@ -42,8 +46,13 @@ public:
         AttendanceMark mark;
         bool onKey = true;
     };
-    // The centre's marks of `studentIds` in the session on the day of `date`, with their times.
-    QCoro::Task<QList<SavedMark>> savedMarks(QString sessionId, QDateTime date, QStringList studentIds);
+    // The centre's marks of `studentIds` in the session (none: without a session) on the day of
+    // `date`, with their times.
+    QCoro::Task<QList<SavedMark>> savedMarks(
+        std::optional<QString> sessionId, QDateTime date, QStringList studentIds);
+    // The ids under which the backend keeps marks without a session of the same students and days
+    // as `records`, where they differ from the records': record id -> the backend's id.
+    QCoro::Task<QHash<QString, QString>> backendIdsOfDayMarks(QList<AttendanceRecord> records);
     // Removes the centre's row with the id; an unknown id changes nothing.
     QCoro::Task<> deleteAttendance(QString recordId);
 
@@ -57,7 +66,7 @@ public:
     // The figures of the centre's rows (of one day when given); none available without a centre
     // or when the read fails.
     QCoro::Task<AttendanceStats> getAttendanceStats(std::optional<QDateTime> date = std::nullopt);
-    // Newest first; [] without a centre or when the read fails.
+    // Newest first; [] without a centre.
     QCoro::Task<QList<AttendanceRecord>> getAttendanceByStudent(QString studentId);
 
     // The live session as the backend started it.

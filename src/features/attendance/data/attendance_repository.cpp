@@ -3,12 +3,14 @@
 #include <QCryptographicHash>
 #include <QSet>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "core/database/app_database.h"
 #include "core/offline/network_monitor.h"
 #include "core/providers/center_scope.h"
 #include "core/supabase/backend_requests.h"
+#include "core/supabase/transient_failure.h"
 #include "features/attendance/domain/attendance_mark.h"
 #include "features/payments/data/payment_repository.h"
 #include "platform/async.h"
@@ -27,6 +29,23 @@ constexpr qint64 universalQrWindowSeconds = 15;
 QDateTime startOfLocalDay(QDate day)
 {
     return QDateTime(day, QTime(0, 0));
+}
+
+// The mark a local row holds, without the names the row does not keep.
+AttendanceRecord recordOfRow(const AttendanceData &row)
+{
+    AttendanceRecord record;
+    record.id = row.id;
+    record.studentId = row.studentId;
+    if (row.sessionId && !row.sessionId->isEmpty())
+        record.sessionId = row.sessionId;
+    record.date = row.date.toLocalTime();
+    record.status = enumFromName<AttendanceStatus>(row.status).value_or(AttendanceStatus::present);
+    if (row.notes && !row.notes->isEmpty())
+        record.notes = row.notes;
+    record.checkInTime = row.checkInTime;
+    record.checkOutTime = row.checkOutTime;
+    return record;
 }
 
 } // namespace
@@ -153,9 +172,7 @@ QList<AttendanceMark> AttendanceRepository::_localMarksOn(
     QList<AttendanceMark> marks;
     QHash<QString, QString> names;
     for (const AttendanceData &row : db->attendance().select(where)) {
-        AttendanceRecord record;
-        record.id = row.id;
-        record.studentId = row.studentId;
+        AttendanceRecord record = recordOfRow(row);
         if (const auto entry = listed.constFind(row.id); entry != listed.cend()) {
             record.studentName = entry->studentName;
             record.sessionName = entry->sessionName;
@@ -166,17 +183,36 @@ QList<AttendanceMark> AttendanceRepository::_localMarksOn(
                 record.studentName = student->name;
             names.insert(row.studentId, record.studentName);
         }
-        if (row.sessionId && !row.sessionId->isEmpty())
-            record.sessionId = row.sessionId;
-        record.date = row.date.toLocalTime();
-        record.status = enumFromName<AttendanceStatus>(row.status).value_or(AttendanceStatus::present);
-        if (row.notes && !row.notes->isEmpty())
-            record.notes = row.notes;
-        record.checkInTime = row.checkInTime;
-        record.checkOutTime = row.checkOutTime;
         marks.append({ record, row.updatedAt });
     }
     return marks;
+}
+
+QList<AttendanceRecord> AttendanceRepository::_localMarksOf(const QString &studentId) const
+{
+    const std::shared_ptr<AppDatabase> db = _localDatabase();
+    if (!db)
+        return {};
+    try {
+        QList<AttendanceData> rows = db->attendance().select(Attendance::studentId.equals(studentId)
+            && Attendance::centerId.equals(CenterScope::currentOrEmpty()));
+        std::sort(rows.begin(), rows.end(),
+            [](const AttendanceData &a, const AttendanceData &b) { return a.date > b.date; });
+        QString name;
+        if (const auto student = db->students().selectOneOrNone(Students::id.equals(studentId)))
+            name = student->name;
+        QList<AttendanceRecord> records;
+        records.reserve(rows.size());
+        for (const AttendanceData &row : std::as_const(rows)) {
+            records.append(recordOfRow(row));
+            records.last().studentName = name;
+        }
+        return records;
+    } catch (...) {
+        Console::print(
+            QStringLiteral("⚠️ [AttendanceRepo] Error reading the local rows: ") + currentError());
+        return {};
+    }
 }
 
 QList<AttendanceData> AttendanceRepository::localRecordsOn(
@@ -215,8 +251,19 @@ QCoro::Task<AttendanceStats> AttendanceRepository::getAttendanceStats(std::optio
 QCoro::Task<QList<AttendanceRecord>> AttendanceRepository::getAttendanceByStudent(QString studentId)
 {
     if (!m_network.isOnline())
-        co_return QList<AttendanceRecord> {};
-    co_return co_await m_remote->getAttendanceByStudent(studentId);
+        co_return _localMarksOf(studentId);
+    std::exception_ptr failure;
+    try {
+        co_return co_await m_remote->getAttendanceByStudent(studentId);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    Console::print(QStringLiteral("❌ [AttendanceRepo] The student's marks could not be read online: ")
+        + errorText(failure));
+    // A backend that cannot be reached leaves the marks kept here; one that refused has nothing to show.
+    if (isTransientFailure(failure))
+        co_return _localMarksOf(studentId);
+    co_return QList<AttendanceRecord> {};
 }
 
 LiveSession AttendanceRepository::_standInSession(const QString &groupId)

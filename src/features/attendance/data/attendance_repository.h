@@ -28,7 +28,8 @@ class NetworkMonitor;
 // online; offline, or after a failure on the way, its change is queued for the sync engine with
 // the record's day-list map. A correction or deletion the backend refuses is undone locally and
 // reaches the caller; refused marks stay here, queued, and the caller gets MarksKeptLocallyException.
-// A student has one mark per session and day on this machine: saving it again changes that row.
+// A student has one mark per session (or group) and day on this machine, and one mark of the day
+// without a session: saving it again changes that row.
 // The live QR operations have offline stand-ins so the QR screens work without the cloud. The
 // local database and the sync engine come from the service locator at each use; steps that need an
 // absent one are skipped.
@@ -52,6 +53,8 @@ public:
     QCoro::Task<QList<AttendanceRecord>> getAttendanceRange(QDateTime start, QDateTime end);
     // The backend's figures online; none available offline or when the backend fails.
     QCoro::Task<AttendanceStats> getAttendanceStats(std::optional<QDateTime> date = std::nullopt);
+    // The student's marks, newest first: the backend's online; offline, or when the backend cannot
+    // be reached, this machine's rows.
     QCoro::Task<QList<AttendanceRecord>> getAttendanceByStudent(QString studentId);
     // The local rows of the current centre for one student and slot on a calendar day (this
     // machine's marks, synced or not). An empty `sessionId` matches rows without a slot.
@@ -100,12 +103,17 @@ private:
     // Replaces the lists together; a refusal is printed, not passed on.
     void _saveDayLists(const QList<QPair<QDateTime, QList<QJsonObject>>> &lists);
     void _saveLocalRows(const QList<AttendanceRecord> &records, bool synced);
+    // Marks the sent records' rows synced, the ones the backend keeps under another id
+    // (`keptAs`: record id -> the backend's id) renamed to it, in their rows and day lists.
+    void _storeSent(QList<AttendanceRecord> records, const QHash<QString, QString> &keptAs);
     void _deleteLocalRow(const QString &id);
     std::optional<AttendanceData> _localRow(const QString &id) const;
     // The local marks of the day (only the unsynced ones when asked), each with its row's time and
     // the names the day list gives it, else the student's local name.
     QList<AttendanceMark> _localMarksOn(
         const QDateTime &date, const QList<AttendanceRecord> &dayList, bool unsyncedOnly) const;
+    // The current centre's local marks of one student, newest first, named by the student's row.
+    QList<AttendanceRecord> _localMarksOf(const QString &studentId) const;
     // What this machine holds for the day: its rows, and the day list's entries no row stands for.
     QList<AttendanceRecord> _onThisMachine(
         const QDateTime &date, const QList<AttendanceRecord> &dayList) const;

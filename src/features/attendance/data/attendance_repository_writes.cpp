@@ -144,6 +144,27 @@ void AttendanceRepository::_saveLocalRows(const QList<AttendanceRecord> &records
     }
 }
 
+void AttendanceRepository::_storeSent(QList<AttendanceRecord> records, const QHash<QString, QString> &keptAs)
+{
+    if (keptAs.isEmpty()) {
+        _saveLocalRows(records, true);
+        return;
+    }
+    // The backend keeps some marks under the ids of its own rows of the same student and day: this
+    // machine's copies take those ids, so the next save changes the same rows.
+    QList<AttendanceRecord> renamed;
+    for (AttendanceRecord &record : records) {
+        const auto backendId = keptAs.constFind(record.id);
+        if (backendId == keptAs.cend())
+            continue;
+        _removeFromDayLists(record.id);
+        record.id = *backendId;
+        renamed.append(record);
+    }
+    _mergeIntoDayLists(renamed, mapsOf(renamed));
+    _saveLocalRows(records, true);
+}
+
 void AttendanceRepository::_deleteLocalRow(const QString &id)
 {
     const std::shared_ptr<AppDatabase> db = _localDatabase();
@@ -321,7 +342,7 @@ QCoro::Task<> AttendanceRepository::addBulkAttendance(QList<AttendanceRecord> re
     // Like every offline-first write, the marks count as saved only once the backend took them or
     // their queued changes are on this disk; otherwise what the save changed here is put back and
     // the failure reaches the caller.
-    RecordChanges::Write<void> write {
+    RecordChanges::Write<QHash<QString, QString>> write {
         .local =
             [&] {
                 return _changeLocally(records, ids, [&] {
@@ -330,7 +351,7 @@ QCoro::Task<> AttendanceRepository::addBulkAttendance(QList<AttendanceRecord> re
                 });
             },
         .remote = [&] { return m_remote->addBulkAttendance(records); },
-        .stored = [&] { _saveLocalRows(records, true); },
+        .stored = [&](const QHash<QString, QString> &keptAs) { _storeSent(records, keptAs); },
         .queued = { SyncOperationType::Create, entity, queued, tag },
         .failureLine
         = QStringLiteral("⚠️ [AttendanceRepo] Online bulk attendance failed, queued offline: "),

@@ -52,7 +52,7 @@ QCoro::Task<QHash<QString, AttendanceRemoteSource::SavedMark>> backendCopies(QLi
 {
     QMap<QString, QList<AttendanceMark>> bySessionDay;
     for (const AttendanceMark &mark : std::as_const(marks))
-        bySessionDay[*mark.record.sessionId + QLatin1Char('|')
+        bySessionDay[mark.record.sessionId.value_or(QString()) + QLatin1Char('|')
             + AttendanceRemoteSource::dayText(mark.record.date)]
             .append(mark);
     QHash<QString, AttendanceRemoteSource::SavedMark> copies;
@@ -63,7 +63,7 @@ QCoro::Task<QHash<QString, AttendanceRemoteSource::SavedMark>> backendCopies(QLi
             studentIds.append(mark.record.studentId);
         const AttendanceRecord &first = group.first().record;
         QCoro::Task<QList<AttendanceRemoteSource::SavedMark>> reading
-            = remote.savedMarks(*first.sessionId, first.date, studentIds);
+            = remote.savedMarks(first.sessionId, first.date, studentIds);
         for (const AttendanceRemoteSource::SavedMark &copy : co_await std::move(reading)) {
             const QString key
                 = AttendanceMark::keyOf(copy.mark.record.studentId, first.sessionId, first.date.date());
@@ -103,8 +103,9 @@ void takeBackendCopy(
 }
 
 // Sends marks waiting on this machine. A mark the backend already holds for the same student,
-// session and day changes that row, under the row's id; where the backend's copy was marked later,
-// it stands and replaces the mark here. A mark without a session is sent by its id.
+// session (or none) and day changes that row, under the row's id; where the backend's copy was
+// marked later, it stands and replaces the mark here. A mark without a session, which the key
+// never reaches, is written by id.
 QCoro::Task<> sendMarks(AppDatabase &db, QList<AttendanceMark> marks)
 {
     AttendanceRemoteSource remote;
@@ -112,22 +113,17 @@ QCoro::Task<> sendMarks(AppDatabase &db, QList<AttendanceMark> marks)
     QHash<QString, qsizetype> keyedAt;
     QStringList dropped; // older local copies of a mark sent here, left from before one row per mark
     for (const AttendanceMark &mark : std::as_const(marks)) {
-        if (const QString key = AttendanceMark::keyOf(mark.record); !key.isEmpty()) {
-            const qsizetype at = keyedAt.value(key, -1);
-            if (at < 0) {
-                keyedAt.insert(key, keyed.size());
-                keyed.append(mark);
-            } else if (AttendanceMark::isLater(mark.markedAt, keyed[at].markedAt)) {
-                dropped.append(keyed[at].record.id);
-                keyed[at] = mark;
-            } else {
-                dropped.append(mark.record.id);
-            }
-            continue;
+        const QString key = AttendanceMark::keyOf(mark.record);
+        const qsizetype at = keyedAt.value(key, -1);
+        if (at < 0) {
+            keyedAt.insert(key, keyed.size());
+            keyed.append(mark);
+        } else if (AttendanceMark::isLater(mark.markedAt, keyed[at].markedAt)) {
+            dropped.append(keyed[at].record.id);
+            keyed[at] = mark;
+        } else {
+            dropped.append(mark.record.id);
         }
-        if (!co_await remote.updateAttendance(mark.record))
-            co_await remote.addAttendance(mark.record);
-        SyncedRows::markSynced(db.attendance(), Attendance::id, mark.record.id);
     }
     if (keyed.isEmpty())
         co_return;
@@ -138,14 +134,14 @@ QCoro::Task<> sendMarks(AppDatabase &db, QList<AttendanceMark> marks)
     QHash<QString, QString> localIds; // sent id -> local id
     for (AttendanceMark mark : std::as_const(keyed)) {
         const QString localId = mark.record.id;
-        bool byId = false;
+        bool byId = !mark.record.sessionId || mark.record.sessionId->isEmpty();
         if (const auto copy = copies.constFind(AttendanceMark::keyOf(mark.record)); copy != copies.cend()) {
             if (AttendanceMark::isLater(copy->mark.markedAt, mark.markedAt)) {
                 superseded.append({ mark, copy->mark });
                 continue;
             }
             mark.record.id = copy->mark.record.id;
-            byId = !copy->onKey;
+            byId = byId || !copy->onKey;
         }
         localIds.insert(mark.record.id, localId);
         (byId ? sentById : sent).append(mark);

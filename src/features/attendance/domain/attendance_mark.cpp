@@ -7,9 +7,9 @@ QString AttendanceMark::keyOf(const AttendanceRecord &record)
 
 QString AttendanceMark::keyOf(const QString &studentId, const std::optional<QString> &sessionId, QDate day)
 {
-    if (!sessionId || sessionId->isEmpty())
-        return {};
-    return studentId + QLatin1Char('|') + *sessionId + QLatin1Char('|') + day.toString(Qt::ISODate);
+    // A mark without a session is the student's mark of the day: "student||day".
+    return studentId + QLatin1Char('|') + sessionId.value_or(QString()) + QLatin1Char('|')
+        + day.toString(Qt::ISODate);
 }
 
 bool AttendanceMark::isLater(const std::optional<QDateTime> &a, const std::optional<QDateTime> &b)

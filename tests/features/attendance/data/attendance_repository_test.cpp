@@ -7,6 +7,7 @@
 #include "core/sync/sync_operation.h"
 #include "core/utils/wire_formats.h"
 #include "features/attendance/attendance_fixture.h"
+#include "features/attendance/data/attendance_sync.h"
 #include "features/attendance/data/marks_kept_locally_exception.h"
 #include "platform/key_value_store.h"
 #include "platform/secure_store.h"
@@ -531,6 +532,101 @@ TEST_F(AttendanceOnAPlainBackendTest, ASessionSavedAgainOnlineChangesItsRows)
         EXPECT_EQ(rows, (QStringList { "r1:s1:slot1:" + enumName(save.status), "r2:s2:slot1:present" }));
         EXPECT_EQ(localIds(), (QStringList { "r1", "r2" }));
         EXPECT_TRUE(queued().isEmpty());
+    }
+}
+
+// Marks of a group's day carry no session: their rows' `schedule_id` is empty, which the key on
+// student, slot and day never matches.
+class MarksWithoutASessionTest : public AttendanceRepositoryTest
+{
+protected:
+    static AttendanceRecord dayMark(const QString &id, const QString &studentId, const QDateTime &date,
+        AttendanceStatus status = AttendanceStatus::present)
+    {
+        AttendanceRecord record = mark(id, studentId, date, status);
+        record.sessionId.reset();
+        return record;
+    }
+
+    // Another desk's row of the student's day, already on the backend.
+    void backendDayMark(const QString &id, const QString &studentId, const QString &status)
+    {
+        fake.table("attendance")
+            .insert(QJsonObject { { "id", id }, { "student_id", studentId }, { "center_id", centerId },
+                { "date", "2026-01-15" }, { "status", status }, { "session_id", QJsonValue::Null },
+                { "schedule_id", QJsonValue::Null }, { "updated_at", "2026-01-15T07:00:00Z" } });
+    }
+
+    // The backend's rows as "id:student:status", sorted.
+    QStringList backendRows()
+    {
+        QStringList rows;
+        for (const QJsonObject &row : fake.table("attendance").rowList())
+            rows << row.value("id").toString() + ":" + row.value("student_id").toString() + ":"
+                    + row.value("status").toString();
+        rows.sort();
+        return rows;
+    }
+};
+
+TEST_F(MarksWithoutASessionTest, SavedAgainOnlineTheyChangeTheirRows)
+{
+    TestEnvironment::setOnline(true);
+    await(repository.addBulkAttendance({ dayMark("r1", "s1", at(15)), dayMark("r2", "s2", at(15)) }));
+    ASSERT_EQ(backendRows(), (QStringList { "r1:s1:present", "r2:s2:present" }));
+
+    const struct
+    {
+        const char *name;
+        QString firstId;
+        AttendanceStatus status;
+    } saves[] = {
+        { "with the ids read back", "r1", AttendanceStatus::late },
+        { "with no ids, as a desk that has not read them", "", AttendanceStatus::excused },
+    };
+    for (const auto &save : saves) {
+        SCOPED_TRACE(save.name);
+        await(repository.addBulkAttendance({ dayMark(save.firstId, "s1", at(15, 16), save.status),
+            dayMark(save.firstId.isEmpty() ? "" : "r2", "s2", at(15, 16), AttendanceStatus::absent) }));
+
+        EXPECT_EQ(backendRows(), (QStringList { "r1:s1:" + enumName(save.status), "r2:s2:absent" }));
+        EXPECT_EQ(localIds(), (QStringList { "r1", "r2" }));
+        for (const AttendanceData &row : localRows())
+            EXPECT_TRUE(row.isSynced) << row.id.toStdString();
+        EXPECT_TRUE(queued().isEmpty());
+    }
+}
+
+TEST_F(MarksWithoutASessionTest, AnotherDesksMarkOfTheDayIsChangedInPlaceOnlineAndBySync)
+{
+    backendDayMark("b1", "s1", "absent");
+    const struct
+    {
+        const char *name;
+        bool online;
+    } ways[] = { { "saved online", true }, { "saved offline, then sent by the sync", false } };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.name);
+        database->attendance().deleteWhere(Attendance::studentId.equals("s1"));
+        TestEnvironment::setOnline(way.online);
+        await(repository.addBulkAttendance({ dayMark("", "s1", at(15, 12), AttendanceStatus::late) }));
+        if (!way.online) {
+            ASSERT_EQ(localRows().size(), 1);
+            TestEnvironment::setOnline(true);
+            await(AttendanceSync::push(*sync, localRows().first().id, std::nullopt));
+        }
+
+        EXPECT_EQ(backendRows(), QStringList { "b1:s1:late" }) << "one row for the student's day";
+        ASSERT_EQ(localRows().size(), 1);
+        EXPECT_EQ(localRows().first().id, "b1") << "this machine's copy takes the backend's id";
+        EXPECT_TRUE(localRows().first().isSynced);
+        TestEnvironment::setOnline(false);
+        QStringList shown;
+        for (const AttendanceRecord &record : await(repository.getAttendanceByDate(at(15, 18))))
+            shown << record.id + ":" + enumName(record.status);
+        EXPECT_EQ(shown, QStringList { "b1:late" }) << "the day shows the one mark";
+        // The marks go back to the other desk's status for the next way.
+        fake.table("attendance").update("id", "b1", QJsonObject { { "status", "absent" } });
     }
 }
 
