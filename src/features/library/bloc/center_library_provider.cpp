@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "core/error/user_facing_error.h"
 #include "core/supabase/backend_requests.h"
 #include "platform/console.h"
 
@@ -24,7 +25,9 @@ QCoro::Task<> CenterLibraryProvider::fetchBooks()
         auto read = m_repository.getCenterBooks();
         books = co_await std::move(read);
     } catch (...) {
-        error = currentError();
+        // The shelf is read from the backend only: what failed is told in the program's words.
+        Console::print(QStringLiteral("❌ [CenterLibrary] The books could not be read: ") + currentError());
+        error = UserFacingError::current();
     }
     if (!alive)
         co_return;

@@ -128,12 +128,29 @@ QList<Payment> PaymentRepository::_withUnsentRows(QList<Payment> cached) const
 
 QCoro::Task<QList<Payment>> PaymentRepository::getPaymentsByStudent(QString studentId)
 {
-    if (!m_network.isOnline()) {
+    const auto keptHere = [&] {
         QList<Payment> own = m_local.getPayments();
         own.removeIf([&](const Payment &payment) { return payment.studentId != studentId; });
-        co_return own;
+        return own;
+    };
+    if (!m_network.isOnline())
+        co_return keptHere();
+    QList<Payment> fetched;
+    std::exception_ptr failure;
+    try {
+        fetched = co_await m_remote->getPaymentsByStudent(studentId);
+    } catch (...) {
+        failure = std::current_exception();
     }
-    const QList<Payment> fetched = co_await m_remote->getPaymentsByStudent(studentId);
+    if (failure) {
+        // A backend that cannot be reached leaves what this machine keeps.
+        if (!isTransientFailure(failure))
+            std::rethrow_exception(failure);
+        Console::print(
+            QStringLiteral("⚠️ [PaymentRepo] The student's payments could not be read online: ")
+            + errorText(failure));
+        co_return keptHere();
+    }
     for (const Payment &payment : fetched)
         m_listedByBackend.insert(payment.id);
     co_return _withPaymentsKeptHere(_mergeUnsyncedPayments(fetched, studentId), studentId);

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "core/error/app_exceptions.h"
+#include "core/error/user_facing_error.h"
 #include "core/l10n/app_strings.h"
 #include "features/students/data/student_export_service.h"
 #include "features/students/data/students_repository.h"
@@ -85,11 +86,12 @@ QCoro::Task<> StudentDetailsBloc::_onLoad(LoadStudentDetails)
             co_return;
         next.payments = std::move(payments);
     } catch (...) {
-        const QString error = errorText(std::current_exception());
-        Console::print(QStringLiteral("Error loading student details: ") + error);
+        const std::exception_ptr failure = std::current_exception();
+        Console::print(QStringLiteral("Error loading student details: ") + errorText(failure));
         if (!isCurrent())
             co_return;
-        next.error = pick(u"فشل تحميل بيانات الطالب: ", u"Failed to load the student's data: ") + error;
+        next.error = pick(u"فشل تحميل بيانات الطالب: ", u"Failed to load the student's data: ")
+            + UserFacingError::text(failure);
     }
     next.isLoading = false;
     emitState(std::move(next));
@@ -105,7 +107,7 @@ QCoro::Task<> StudentDetailsBloc::_onExport(ExportStudentProfile)
             *shown.student, shown.courses, shown.attendanceRecords, shown.attendanceRate);
         ShareService::instance().sharePdf(bytes, QStringLiteral("profile_"), shown.student->id);
     } catch (...) {
-        emit exportFailed(pick(u"فشل التصدير: ", u"Export failed: ") + errorText(std::current_exception()));
+        emit exportFailed(pick(u"فشل التصدير: ", u"Export failed: ") + UserFacingError::current());
     }
 }
 
@@ -121,7 +123,7 @@ QCoro::Task<> StudentDetailsBloc::_onManageSubjects(ManageStudentSubjects)
         subjects = co_await m_subjects.getSubjects();
     } catch (...) {
         // Without the centre's subjects there is nothing to choose from: say so instead of failing quietly.
-        failure = errorText(std::current_exception());
+        failure = UserFacingError::current();
     }
     if (!alive)
         co_return;
@@ -147,7 +149,7 @@ QCoro::Task<> StudentDetailsBloc::_onSaveSubjects(SaveStudentSubjects event)
         QCoro::Task<PlacementReport> save = m_students.updateStudentSubjects(m_studentId, event.subjectIds);
         co_await std::move(save);
     } catch (...) {
-        failure = errorText(std::current_exception());
+        failure = UserFacingError::current();
     }
     if (!alive)
         co_return;

@@ -9,9 +9,11 @@
 #include "core/database/batch.h"
 #include "core/error/app_exceptions.h"
 #include "core/error/record_not_found_exception.h"
+#include "core/l10n/app_strings.h"
 #include "core/offline/network_monitor.h"
 #include "core/providers/center_scope.h"
 #include "core/supabase/backend_requests.h"
+#include "core/supabase/transient_failure.h"
 #include "features/students/data/students_roster_filter.h"
 #include "platform/async.h"
 #include "platform/clock.h"
@@ -356,13 +358,43 @@ void StudentsRepository::_deleteFromLocalDatabase(const QString &id)
     }
 }
 
+std::optional<Student> StudentsRepository::_keptStudent(const QString &id) const
+{
+    try {
+        if (std::optional<Student> cached = _cachedStudent(hasId(id)))
+            return cached;
+        return _localStudent(id);
+    } catch (...) {
+        Console::print(
+            QStringLiteral("⚠️ [StudentsRepo] Error reading the kept student: ") + currentError());
+        return std::nullopt;
+    }
+}
+
 QCoro::Task<Student> StudentsRepository::getStudent(QString id)
 {
-    if (m_network.isOnline())
-        co_return co_await m_remote->getStudent(id);
-    if (const std::optional<Student> found = _cachedStudent(hasId(id)))
-        co_return *found;
-    throw RecordNotFoundException(QStringLiteral("Student not found locally"));
+    if (m_network.isOnline()) {
+        std::exception_ptr failure;
+        try {
+            co_return co_await m_remote->getStudent(id);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        // A backend that cannot be reached (or fails on the way) leaves the copy kept here.
+        if (!isTransientFailure(failure))
+            std::rethrow_exception(failure);
+        Console::print(QStringLiteral("⚠️ [StudentsRepo] The student could not be read online, using the "
+                                      "copy on this machine: ")
+            + errorText(failure));
+        if (const std::optional<Student> kept = _keptStudent(id))
+            co_return *kept;
+        std::rethrow_exception(failure);
+    }
+    if (const std::optional<Student> kept = _keptStudent(id))
+        co_return *kept;
+    throw RecordNotFoundException(
+        AppStrings::of().pick(u"الطالب غير موجود على هذا الجهاز، ويظهر بعد أول مزامنة مع الخادم",
+            u"The student is not kept on this machine; it shows after the next sync with the server"));
 }
 
 QCoro::Task<QStringList> StudentsRepository::getStudentSubjectIds(QString id)
@@ -378,7 +410,17 @@ QCoro::Task<StudentCourses> StudentsRepository::getStudentSubjectsWithTeachers(Q
 {
     if (!m_network.isOnline())
         co_return StudentCourses {};
-    co_return co_await m_remote->getStudentSubjectsWithTeachers(id);
+    std::exception_ptr failure;
+    try {
+        co_return co_await m_remote->getStudentSubjectsWithTeachers(id);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!isTransientFailure(failure))
+        std::rethrow_exception(failure);
+    Console::print(QStringLiteral("⚠️ [StudentsRepo] The student's courses could not be read online: ")
+        + errorText(failure));
+    co_return StudentCourses {};
 }
 
 QCoro::Task<InvitationCodes> StudentsRepository::getInvitationCodes(QString id)

@@ -35,6 +35,8 @@ public:
     // while it is younger than 300 seconds. Offline, and when the backend fails, the cached and
     // local students.
     QCoro::Task<QList<Student>> getStudents(StudentsQuery query = {});
+    // Online the backend's student; offline, or when the backend cannot be reached, the copy kept
+    // here (the cached roster's, else the local row).
     QCoro::Task<Student> getStudent(QString id);
     // Online: the id and the codes the backend gave; otherwise the id alone, marked offline.
     QCoro::Task<AddedStudent> addStudent(Student student);
@@ -43,7 +45,8 @@ public:
     // The placement report, or [] when the backend was not asked or failed on the way.
     QCoro::Task<PlacementReport> updateStudentSubjects(QString id, QStringList subjectIds);
     QCoro::Task<QStringList> getStudentSubjectIds(QString id);
-    // Offline: none (the courses' names and fees are not kept locally).
+    // Offline, or when the backend cannot be reached: none (the courses' names and fees are not
+    // kept locally).
     QCoro::Task<StudentCourses> getStudentSubjectsWithTeachers(QString id);
     // Offline: no codes.
     QCoro::Task<InvitationCodes> getInvitationCodes(QString id);
@@ -78,6 +81,8 @@ private:
     static std::shared_ptr<AppDatabase> _localDatabase();
     // The student as its local row has it; none without a row.
     std::optional<Student> _localStudent(const QString &id) const;
+    // The student as this machine keeps it: the cached roster's entry, else its local row.
+    std::optional<Student> _keptStudent(const QString &id) const;
     // A queued update's record: the student, and what this edit changed since the student was kept
     // here, cached or in its local row (joined to an edit still waiting), so the sync sends only
     // that and weighs it against changes made elsewhere. Without a kept student, or after a

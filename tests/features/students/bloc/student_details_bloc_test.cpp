@@ -109,7 +109,8 @@ TEST_F(StudentDetailsBlocTest, ReadsEverythingAndAFailedLoadIsToldWithWhatWasRea
     ASSERT_EQ(loaded.payments.size(), 1);
     EXPECT_DOUBLE_EQ(loaded.payments[0].amount, 200);
 
-    fake.failRoute("GET", "/rest/v1/student_enrollments", 500, QJsonObject { { "message", "boom" } }, 1);
+    // A refusal: the backend's own words are shown (a failure on the way would leave the kept copy).
+    fake.failRoute("GET", "/rest/v1/student_enrollments", 400, QJsonObject { { "message", "boom" } }, 1);
     load();
     const StudentDetailsState failed = bloc.state();
     ASSERT_TRUE(failed.error) << "a failure is shown as one";

@@ -3,8 +3,12 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "core/database/app_database.h"
+#include "core/error/user_facing_error.h"
 #include "core/l10n/app_strings.h"
 #include "core/offline/network_monitor.h"
+#include "core/sync/sync_pull.h"
+#include "core/sync/sync_service.h"
 #include "features/payments/data/payments_local_source.h"
 #include "features/students/data/students_local_source.h"
 #include "features/students/presentation/details/student_avatar.h"
@@ -13,9 +17,11 @@
 #include "features/students/presentation/statement/student_account_statement_screen.h"
 #include "features/students/presentation/widgets/roster_style.h"
 #include "features/students/presentation/widgets/tinted_pill.h"
+#include "features/sync/data/synced_tables.h"
 #include "platform/console.h"
 #include "student_details_fixture.h"
 #include "support/pdf_read_back.h"
+#include "support/shown_texts.h"
 
 namespace {
 
@@ -291,7 +297,9 @@ TEST_F(StudentDetailsScreenTest, AFailedLoadShowsItsErrorAndRetryLoadsAgain)
     pushDetails();
     ASSERT_TRUE(shown("studentDetailsErrorView"));
     EXPECT_TRUE(text("studentDetailsErrorText").startsWith(QStringLiteral("فشل تحميل بيانات الطالب: ")));
-    EXPECT_TRUE(text("studentDetailsErrorText").contains(QStringLiteral("boom")));
+    // The server's own failure is told in the program's words; its raw text stays in the log.
+    EXPECT_EQ(text("studentDetailsErrorText"),
+        QStringLiteral("فشل تحميل بيانات الطالب: ") + AppStrings::of().serverError());
     EXPECT_FALSE(console.lines().filter(QStringLiteral("Error loading student details: ")).isEmpty());
     EXPECT_TRUE(shown("backButton")) << "the user is not stuck on the error";
 
@@ -400,4 +408,53 @@ TEST_F(StudentDetailsScreenTest, OfflineShowsTheStoredStudentAndPayments)
         EXPECT_EQ(textsIn(QString::fromLatin1(row.row)), row.texts);
     }
     EXPECT_FALSE(shown("paymentRow_4")) << "another student's payment";
+}
+
+// After one online sync the backend cannot be reached, whether the machine knows it is offline or
+// still sees its network: the page opens from what the sync kept here, and says nothing raw.
+TEST_F(StudentDetailsScreenTest, AfterOneSyncThePageOpensFromTheLocalCopyWhenTheBackendIsUnreachable)
+{
+    // What the marks' pull embeds.
+    for (const char *name : { "lessons", "subjects" })
+        fake.table(QString::fromLatin1(name));
+    fake.addForeignKey("attendance", "lesson_id", "lessons");
+    fake.addForeignKey("attendance", "group_id", "groups");
+    fake.addForeignKey("lessons", "subject_id", "subjects");
+    fake.addForeignKey("groups", "course_id", "courses");
+    signInToCentre(QString::fromLatin1(centerId));
+    addMark("2026-01-10", "present");
+    addMark("2026-01-12", "absent");
+    SyncedTables::registerAll(sync->tables());
+    sync->addStage(std::make_shared<SyncPull>());
+    await(sync->syncAll());
+    ASSERT_EQ(database->students().count(Students::id.equals("s1")), 1) << "the sync kept the student";
+    ASSERT_EQ(database->attendance().count(), 2) << "the sync kept the marks";
+
+    const struct
+    {
+        const char *name;
+        bool machineSeesItsNetwork;
+    } ways[] = { { "the network is up but the backend does not answer", true },
+        { "the machine is offline", false } };
+    fake.goAway();
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.name);
+        setOnline(way.machineSeesItsNetwork);
+        if (way.machineSeesItsNetwork)
+            ASSERT_TRUE(NetworkMonitor::instance().isOnline());
+        pushDetails();
+
+        EXPECT_FALSE(shown("studentDetailsErrorView")) << text("studentDetailsErrorText").toStdString();
+        EXPECT_EQ(text("headerName"), QStringLiteral("منى"));
+        showTab(2);
+        ASSERT_EQ(screen()->state().attendanceRecords.size(), 2);
+        EXPECT_EQ(screen()->state().attendanceRecords.first().status, AttendanceStatus::absent)
+            << "newest first";
+        EXPECT_EQ(text("attendanceRateBoxValue"), QStringLiteral("50.0%"));
+        EXPECT_EQ(rawTextsShown(&window), QStringList());
+        for (const QString &message : snackBarsShown())
+            EXPECT_FALSE(UserFacingError::isRaw(message)) << message.toStdString();
+        router->pop();
+        settle();
+    }
 }

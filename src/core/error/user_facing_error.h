@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+
+// What a failure means to the user, in the program's words and the language shown: a backend that
+// could not be reached or did not answer in time, a server that failed, an answer that could not
+// be read. The raw texts of the client and of Qt ("ClientException: Connection closed...",
+// "SocketException: ...") stay in the log. A refusal the backend explained keeps its own words,
+// and so does a failure of the program whose text was written for the user.
+namespace UserFacingError {
+
+QString text(const std::exception_ptr &error);
+// The text of the failure being handled (inside a catch).
+QString current();
+// Whether `shown` carries a raw text of the client, of Qt or of C++ that a user should never read.
+bool isRaw(const QString &shown);
+
+} // namespace UserFacingError
