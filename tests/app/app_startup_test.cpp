@@ -53,6 +53,7 @@
 #include "support/fake_backend.h"
 #include "support/fake_backend_client.h"
 #include "support/scripted_host_lookup.h"
+#include "support/shown_texts.h"
 #include "support/test_environment.h"
 
 namespace {
@@ -524,3 +525,61 @@ INSTANTIATE_TEST_SUITE_P(LateAnswers, LateRoleStartupTest,
     [](const ::testing::TestParamInfo<LateAnswer> &info) {
         return std::string(info.param.procedure) == "get_my_role" ? "TheRole" : "ThePermissions";
     });
+
+// The first read of the role gets no answer in time: until a later read answers, the shell says
+// the account is loading, and it is never drawn for the least role that stands in meanwhile.
+TEST_F(BackendStartupTest, ARoleReadThatTimesOutShowsTheAccountLoadingUntilTheRoleComesNeverAGuestsShell)
+{
+    ScopedTestClock clock;
+    leaveAStoredSession();
+    fake.stallRoute(
+        QStringLiteral("POST"), QStringLiteral("/rest/v1/rpc/get_my_role"), FakeBackend::Never, 1);
+    AppStartup startup;
+    await(startup.run());
+    ASSERT_NE(startup.app(), nullptr);
+    startup.window()->resize(1280, 800);
+    CenterProvider &center = startup.app()->scope().centerProvider();
+    // The menu entries shown whenever the shell's own frame is in view.
+    QList<int> menusShown;
+    const auto shownShell = [&startup]() -> AppShell * {
+        auto *shell = qobject_cast<AppShell *>(startup.app()->router().shell());
+        return shell && shell->isVisible() ? shell : nullptr;
+    };
+    const auto menuSize = [&]() -> std::optional<int> {
+        AppShell *shell = shownShell();
+        if (!shell || !shell->sidebar() || !shell->sidebar()->isVisible())
+            return std::nullopt;
+        int entries = 0;
+        for (SidebarItem *item : shell->sidebar()->findChildren<SidebarItem *>())
+            entries += item->isVisibleTo(shell->sidebar()) ? 1 : 0;
+        return entries;
+    };
+    QObject::connect(&center, &CenterProvider::changed, startup.app(), [&] {
+        QApplication::processEvents();
+        // A sidebar still being filled shows no entry yet: only a drawn menu counts.
+        if (const std::optional<int> entries = menuSize(); entries && *entries > 0)
+            menusShown << *entries;
+    });
+    ASSERT_TRUE(waitFor([this] {
+        return !fake.requestsTo(QStringLiteral("POST"), QStringLiteral("/rest/v1/rpc/get_my_role")).isEmpty();
+    }));
+
+    clock->advance(CenterProvider::requestTimeLimitMs);
+    ASSERT_TRUE(waitFor([&] {
+        AppShell *shell = shownShell();
+        return shell && shell->accountLoadingScreen() && shell->accountLoadingScreen()->isVisible();
+    })) << shownLocation(startup).toStdString();
+    EXPECT_FALSE(menuSize().has_value()) << "no menu is drawn for a role not known";
+    EXPECT_FALSE(center.isRoleKnown());
+    const QStringList loading = shownTexts(shownShell());
+    EXPECT_TRUE(loading.contains(QStringLiteral("جارٍ تحميل بيانات الحساب…")))
+        << qPrintable(loading.join(u'|'));
+
+    clock->advance(CenterProvider::roleRetryFirstWaitMs);
+    ASSERT_TRUE(waitFor([&] { return center.isRoleKnown() && menuSize() == 14; }))
+        << qPrintable(center.role() + u' ' + QString::number(menuSize().value_or(-1)));
+    EXPECT_EQ(center.role(), QStringLiteral("center_admin"));
+    EXPECT_FALSE(shownShell()->accountLoadingScreen());
+    for (int entries : std::as_const(menusShown))
+        EXPECT_EQ(entries, 14) << "the shell was drawn for another role";
+}

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/app_scope.h"
+#include "app/shell/account_loading_screen.h"
 #include "app/shell/guarded_sign_out.h"
 #include "app/shell/held_payments_feed.h"
 #include "app/shell/local_storage_notice.h"
@@ -156,8 +157,12 @@ void AppShell::render()
         }
     }
     showUnresolvedCenter(center.isInitialized() ? center.unresolvedReason() : std::nullopt);
+    showAccountLoading(!m_unresolvedScreen && !m_statusScreen && center.isInitialized() && center.hasCenter()
+        && !center.isRoleKnown());
     if (m_unresolvedScreen)
         m_pages->setCurrentWidget(m_unresolvedScreen);
+    else if (m_accountLoadingScreen)
+        m_pages->setCurrentWidget(m_accountLoadingScreen);
     else
         m_pages->setCurrentWidget(m_statusScreen ? m_statusScreen.data() : m_frame);
     refreshTopBar();
@@ -191,6 +196,23 @@ void AppShell::showUnresolvedCenter(const std::optional<QString> &reason)
     screen->setTitle(strings.pick(u"تعذّر تحديد المركز", u"The centre could not be determined"));
     screen->setRetryAction([this] { Async::start(m_scope.centerProvider().reinitialize()); });
     m_unresolvedScreen = screen;
+    m_pages->addWidget(screen);
+}
+
+void AppShell::showAccountLoading(bool loading)
+{
+    if (loading == bool(m_accountLoadingScreen))
+        return;
+    if (m_accountLoadingScreen) {
+        m_pages->removeWidget(m_accountLoadingScreen);
+        m_accountLoadingScreen->hide();
+        m_accountLoadingScreen->deleteLater();
+        m_accountLoadingScreen = nullptr;
+        return;
+    }
+    auto *screen = new AccountLoadingScreen;
+    connect(screen, &AccountLoadingScreen::signOutRequested, this, &AppShell::handleLogout);
+    m_accountLoadingScreen = screen;
     m_pages->addWidget(screen);
 }
 

@@ -42,6 +42,8 @@ public:
     QWidget *statusScreen() const { return m_statusScreen; }
     // The error screen standing in for the shell while the centre could not be resolved, or nullptr.
     QWidget *unresolvedCenterScreen() const { return m_unresolvedScreen; }
+    // The screen standing in for the shell while the account's role is not known, or nullptr.
+    QWidget *accountLoadingScreen() const { return m_accountLoadingScreen; }
 
     void openDrawer();
     void closeDrawer();
@@ -52,6 +54,7 @@ protected:
 private:
     void render();
     void showUnresolvedCenter(const std::optional<QString> &reason);
+    void showAccountLoading(bool loading);
     void placeSidebar();
     void placeDrawer();
     void connectSidebar(AppSidebar *sidebar);
@@ -74,6 +77,7 @@ private:
     QString m_statusRoute;
     QPointer<QWidget> m_unresolvedScreen;
     std::optional<QString> m_unresolvedReason;
+    QPointer<QWidget> m_accountLoadingScreen;
     DeviceType m_deviceType = DeviceType::desktop;
     bool m_isSidebarCollapsed = false;
 };

@@ -190,6 +190,7 @@ QCoro::Task<> CenterProvider::reinitialize()
     m_billingConfig = BillingConfig();
     // The role answered for the centre forgotten here holds only until this resolution answers.
     m_roleAnswered = false;
+    m_roleRefused = false;
     co_await initialize();
 }
 
@@ -216,6 +217,7 @@ void CenterProvider::forgetUser()
     m_lastUserId.reset();
     m_role = leastRole;
     m_roleAnswered = false;
+    m_roleRefused = false;
     m_permissions.clear();
     m_unreadNotificationsCount = 0;
 }

@@ -50,6 +50,15 @@ public:
     int unreadNotificationsCount() const { return m_unreadNotificationsCount; }
     QStringList permissions() const { return m_permissions; }
     QString role() const { return m_role; }
+    // Whether role() is the server's word for this user and centre: answered in this session,
+    // refused by the server (the least role stands), or kept here from an earlier answer. While
+    // it is not, role() is only the least role standing in, and the shell says the account is
+    // still loading; a read that failed on the way is tried again until it is.
+    bool isRoleKnown() const;
+    // Between two reads of a role that failed on the way: the first wait, doubled each time up to
+    // the longest.
+    static constexpr qint64 roleRetryFirstWaitMs = 2'000;
+    static constexpr qint64 roleRetryLongestWaitMs = 30'000;
 
     // Row accessors; a missing row or key gives the default.
     QString centerName() const;
@@ -135,6 +144,11 @@ private:
     QCoro::Task<> runInitialize();
     QCoro::Task<> _initializeFromNetwork(int generation);
     QCoro::Task<> _loadRoleAndPermissions();
+    // Reads the role and permissions again, with growing waits, until the role is known or the
+    // resolution of `generation` is no longer the current one. One runs at a time.
+    QCoro::Task<> _retryRoleRead(int generation);
+    // Starts _retryRoleRead unless one runs or the role is known.
+    void retryRoleReadLater();
     // `timeLimitMs` 0: no limit.
     static QCoro::Task<CenterCounts> readCounts(QString centerId, qint64 timeLimitMs);
     void storeCounts(const CenterCounts &counts);
@@ -175,6 +189,10 @@ private:
     // `m_role` is the server's answer for this user and centre, given in this session: nothing the
     // cache holds replaces it.
     bool m_roleAnswered = false;
+    // The server refused to say (or said none): the least role is its word, and no read is retried.
+    bool m_roleRefused = false;
+    // The generation whose role read is being retried; 0 when none is.
+    int m_roleRetryGeneration = 0;
     // The generation whose online resolution is running; 0 when none is.
     int m_onlineGeneration = 0;
     // The approval status the centre's row holds, so that lifting a freeze restores it.

@@ -4,6 +4,8 @@
 #include <QJsonValue>
 #include <QPointer>
 
+#include <algorithm>
+
 #include "core/error/app_exceptions.h"
 #include "core/offline/center_status.h"
 #include "core/offline/local_cache_service.h"
@@ -15,6 +17,7 @@
 #include "core/supabase/backend_requests.h"
 #include "core/supabase/supabase_client.h"
 #include "core/supabase/supabase_client_manager.h"
+#include "core/supabase/transient_failure.h"
 #include "core/sync/sync_service.h"
 #include "platform/async.h"
 #include "platform/console.h"
@@ -297,6 +300,9 @@ QCoro::Task<> CenterProvider::finishFromLocalCache(QString reason)
     }
     m_isLoading = false;
     m_isInitialized = true;
+    // No role the server gave is known here: it is read once the backend can be reached.
+    if (hasCenter() && !isRoleKnown())
+        retryRoleReadLater();
     notifyListeners();
 }
 
@@ -405,8 +411,10 @@ QCoro::Task<> CenterProvider::loadCenterData()
         if (cache.isCenterFrozen())
             setFrozen(true);
         // The role was not asked: what the server last gave this user here stands in, else the
-        // least role. A failure never raises it.
+        // least role. A failure never raises it; one on the way leaves the role to be read again.
         applyCachedRole();
+        if (isTransientFailure(failure))
+            retryRoleReadLater();
     }
     m_isLoading = false;
     notifyListeners();
@@ -464,14 +472,23 @@ QCoro::Task<> CenterProvider::_loadRoleAndPermissions()
                 Console::print(QStringLiteral("🔐 Loaded User Role: ") + m_role);
             } else if (!role.isNull() && !role.isUndefined()) {
                 throw FormatException(QStringLiteral("get_my_role did not answer with text"));
+            } else if (!m_roleAnswered) {
+                // The server gives this user no role here: the least role is its word.
+                m_roleRefused = true;
             }
         } catch (...) {
             if (!isCurrent())
                 co_return;
-            Console::print(
-                QStringLiteral("⚠️ Error loading role (fallback to last known role): ") + currentError());
+            const std::exception_ptr failure = std::current_exception();
+            Console::print(QStringLiteral("⚠️ Error loading role (fallback to last known role): ")
+                + errorText(failure));
             if (!m_roleAnswered)
                 m_role = known.role.value_or(leastRole);
+            // A read that failed on the way is tried again; a refusal is the server's last word.
+            if (isTransientFailure(failure))
+                retryRoleReadLater();
+            else if (!m_roleAnswered)
+                m_roleRefused = true;
         }
         try {
             const QJsonValue permissions = co_await client->rpc(QStringLiteral("get_my_permissions"), params)
@@ -503,6 +520,45 @@ QCoro::Task<> CenterProvider::_loadRoleAndPermissions()
             m_role = known.role.value_or(leastRole);
         m_permissions = known.permissions.value_or(QStringList());
     }
+}
+
+bool CenterProvider::isRoleKnown() const
+{
+    return m_roleAnswered || m_roleRefused || isCachedRoleKnown();
+}
+
+void CenterProvider::retryRoleReadLater()
+{
+    if (m_roleAnswered || m_roleRefused || m_roleRetryGeneration == m_initGeneration)
+        return;
+    Async::start(_retryRoleRead(m_initGeneration));
+}
+
+QCoro::Task<> CenterProvider::_retryRoleRead(int generation)
+{
+    m_roleRetryGeneration = generation;
+    QPointer<CenterProvider> alive(this);
+    const auto isWanted = [&] {
+        return alive && generation == m_initGeneration && !m_roleAnswered && !m_roleRefused && hasCenter()
+            && signedInUserId();
+    };
+    qint64 waitMs = roleRetryFirstWaitMs;
+    while (isWanted()) {
+        Console::print(
+            QStringLiteral("🔁 [CenterProvider] The role is read again in %1 s").arg(waitMs / 1000));
+        co_await Async::delay(waitMs);
+        if (!isWanted())
+            break;
+        waitMs = std::min(waitMs * 2, roleRetryLongestWaitMs);
+        // Offline the next wait comes first: the monitor's check says when the backend is back.
+        if (!NetworkMonitor::instance().isOnline())
+            continue;
+        co_await _loadRoleAndPermissions();
+        if (alive && generation == m_initGeneration)
+            notifyListeners();
+    }
+    if (alive && m_roleRetryGeneration == generation)
+        m_roleRetryGeneration = 0;
 }
 
 QCoro::Task<> CenterProvider::loadUnreadNotificationsCount()

@@ -679,3 +679,68 @@ TEST_F(CenterProviderTest, ACentreTheBackendFailedToGiveIsUnresolvedNeverAWorkin
     Q_UNUSED(ownerId);
     Q_UNUSED(staffId);
 }
+
+// A role read that fails on the way (no answer in time, a server that fails) leaves the role
+// unknown, never the least role passing for the server's word, and is read again until it
+// answers; a refusal is the server's last word and is not asked again.
+TEST_F(CenterProviderTest, ARoleReadThatFailsOnTheWayIsReadAgainUntilItAnswers)
+{
+    setOnline(true);
+    addAdministrator();
+    const struct
+    {
+        const char *name;
+        std::function<void()> failOnce;
+        bool timesOut;
+    } cases[] = {
+        { "no answer in time",
+            [&] { fake.stallRoute("POST", "/rest/v1/rpc/get_my_role", FakeBackend::Never, 1); }, true },
+        { "the server fails",
+            [&] {
+                fake.failRoute("POST", "/rest/v1/rpc/get_my_role", 503,
+                    QJsonObject { { "code", "XX000" }, { "message", "down" } }, 1);
+            },
+            false },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        LocalCacheService::instance().clearAll();
+        KeyValueStore::instance().setString("selected_center_id", "c1");
+        startSignedInAs("owner@center.test");
+        fake.clearRequests();
+        c.failOnce();
+        CenterProvider center;
+        Async::start(center.initialize());
+        ASSERT_TRUE(
+            waitUntil([&] { return !fake.requestsTo("POST", "/rest/v1/rpc/get_my_role").isEmpty(); }));
+        if (c.timesOut)
+            clock->advance(CenterProvider::requestTimeLimitMs);
+        ASSERT_TRUE(
+            waitUntil([&] { return center.isInitialized() && printedStart("⚠️ Error loading role"); }));
+        EXPECT_EQ(center.role(), CenterProvider::leastRole);
+        EXPECT_FALSE(center.isRoleKnown()) << "the stand-in is not the server's word";
+
+        int changes = 0;
+        QObject::connect(&center, &CenterProvider::changed, [&changes] { ++changes; });
+        clock->advance(CenterProvider::roleRetryFirstWaitMs);
+        // The screens hear of the role.
+        ASSERT_TRUE(waitUntil([&] { return center.isRoleKnown() && changes > 0; }));
+        EXPECT_EQ(center.role(), "owner");
+        fake.clearRouteRules();
+        console.clear();
+        await(SupabaseClientManager::auth().signOut());
+    }
+
+    // Refused: the least role is the server's word.
+    startSignedInAs("owner@center.test");
+    fake.failRoute("POST", "/rest/v1/rpc/get_my_role", 404,
+        QJsonObject { { "code", "PGRST202" }, { "message", "Could not find the function" } });
+    CenterProvider refused;
+    await(refused.initialize());
+    EXPECT_TRUE(refused.isRoleKnown());
+    EXPECT_EQ(refused.role(), CenterProvider::leastRole);
+    const int asked = fake.requestsTo("POST", "/rest/v1/rpc/get_my_role").size();
+    clock->advance(CenterProvider::roleRetryLongestWaitMs * 4);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fake.requestsTo("POST", "/rest/v1/rpc/get_my_role").size(), asked) << "not asked again";
+}
