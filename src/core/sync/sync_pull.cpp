@@ -19,6 +19,10 @@ QCoro::Task<> SyncPull::run(SyncService &engine)
 
 QCoro::Task<> SyncPull::_pullChanges(SyncService &engine)
 {
+    if (engine.arePullsHeld()) {
+        Console::print(QStringLiteral("⏸️ Pull held: the sign-in settles the centre first"));
+        co_return;
+    }
     Console::print(QStringLiteral("📥 Pulling changes from server..."));
     const std::optional<QString> centerId = CenterScope::currentCenterId();
     if (!centerId || centerId->isEmpty()) {
@@ -26,6 +30,7 @@ QCoro::Task<> SyncPull::_pullChanges(SyncService &engine)
         throw NoCenterException(QStringLiteral("Center ID not found"));
     }
     QPointer<SyncService> alive(&engine);
+    const int pull = engine.beginPull();
     // Every kind is tried, so one that fails keeps no other from this machine; the pull as a whole
     // succeeds only when every kind was read and written.
     QStringList failed;
@@ -51,5 +56,6 @@ QCoro::Task<> SyncPull::_pullChanges(SyncService &engine)
         Console::print(QStringLiteral("❌ Error pulling changes: ") + text);
         throw std::runtime_error(text.toStdString());
     }
+    engine.notePulled(*centerId, pull);
     Console::print(QStringLiteral("✅ Pull completed successfully"));
 }

@@ -209,6 +209,26 @@ void SyncService::withdrawOperations(const QStringList &operationIds)
     notifyListeners();
 }
 
+std::shared_ptr<void> SyncService::holdPulls()
+{
+    ++m_pullHolds;
+    return std::shared_ptr<void>(nullptr, [engine = QPointer<SyncService>(this)](void *) {
+        if (engine)
+            --engine->m_pullHolds;
+    });
+}
+
+void SyncService::notePulled(const QString &centerId, int pull)
+{
+    if (!m_lastWholePull || m_lastWholePull->second < pull)
+        m_lastWholePull = std::pair(centerId, pull);
+}
+
+bool SyncService::hasPulledSince(int pull, const QString &centerId) const
+{
+    return m_lastWholePull && m_lastWholePull->second > pull && m_lastWholePull->first == centerId;
+}
+
 void SyncService::addStage(std::shared_ptr<SyncStage> stage)
 {
     m_stages.append(std::move(stage));

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "core/sync/sync_notice.h"
 #include "core/sync/sync_operation.h"
@@ -108,6 +109,18 @@ public:
     // The notices not yet shown, oldest first; taking them empties the list.
     QList<SyncNotice> takeUserNotices();
 
+    // While a hold is kept, a run pushes but does not pull. A sign-in keeps one until it has saved
+    // the centre and wiped another centre's rows, so that the one run after it pulls the centre
+    // once, rather than the run its sign-in event started reading everything in vain first.
+    [[nodiscard]] std::shared_ptr<void> holdPulls();
+    bool arePullsHeld() const { return m_pullHolds > 0; }
+    // Pulls are numbered as they begin; a pull that read every kind notes its centre and number.
+    int beginPull() { return ++m_pullsBegun; }
+    int pullsBegun() const { return m_pullsBegun; }
+    void notePulled(const QString &centerId, int pull);
+    // Whether a pull that began after pull number `pull` read every kind of the centre.
+    bool hasPulledSince(int pull, const QString &centerId) const;
+
     void addStage(std::shared_ptr<SyncStage> stage);
     const QList<std::shared_ptr<SyncStage>> &stages() const { return m_stages; }
 
@@ -156,6 +169,10 @@ private:
     SyncStatus m_status = SyncStatus::Idle;
     int m_pendingChangesCount = 0;
     bool m_isRunning = false;
+    int m_pullHolds = 0;
+    int m_pullsBegun = 0;
+    // The centre and number of the last pull that read every kind.
+    std::optional<std::pair<QString, int>> m_lastWholePull;
     QList<std::shared_ptr<SyncStage>> m_stages;
     std::unique_ptr<QObject> m_authContext;
     QMetaObject::Connection m_networkConnection;

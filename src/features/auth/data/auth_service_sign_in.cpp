@@ -17,6 +17,7 @@
 #include "features/auth/data/auth_helpers.h"
 #include "features/auth/data/guarded_local_data_wiper.h"
 #include "platform/async.h"
+#include "platform/console.h"
 #include "platform/service_locator.h"
 
 using namespace AuthHelpers;
@@ -148,21 +149,28 @@ public:
     }
 };
 
-// The run the sign-in event started went ahead before this centre was saved, and before a new
-// centre's wipe: one more run, once that one has ended, brings the centre's rows to this machine,
-// so that its groups' members are here for offline work from the first minutes on.
-void syncTheSignedInCentre()
+// The sign-in held every pull until this centre was saved and another centre's rows wiped. Once
+// the run its sign-in event started has ended, the centre's rows are pulled once, so that its
+// groups' members are here for offline work from the first minutes on: by one more run, unless
+// that run already pulled the centre after the hold ended (a second pull would read it all again).
+void syncTheSignedInCentre(const QString &centerId)
 {
     ServiceLocator &locator = ServiceLocator::instance();
     if (!locator.isRegistered<SyncService>())
         return;
+    const std::shared_ptr<SyncService> engine = locator.get<SyncService>();
     // Not kept alive by this wait: an engine that goes first takes the run with it.
-    Async::start([](QPointer<SyncService> engine) -> QCoro::Task<> {
+    Async::start([](QPointer<SyncService> engine, int pullsBefore, QString centerId) -> QCoro::Task<> {
         if (engine && engine->isRunning())
             co_await qCoro(engine.data(), &SyncService::runFinished);
-        if (engine)
-            co_await engine->syncAll();
-    }(locator.get<SyncService>().get()));
+        if (!engine)
+            co_return;
+        if (engine->hasPulledSince(pullsBefore, centerId)) {
+            Console::print(QStringLiteral("ℹ️ [Auth] The centre was pulled once after the sign-in"));
+            co_return;
+        }
+        co_await engine->syncAll();
+    }(engine.get(), engine->pullsBegun(), centerId));
 }
 
 struct SignInProgress
@@ -172,6 +180,9 @@ struct SignInProgress
 
 QCoro::Task<AuthResult> runSignIn(QString email, QString password, std::shared_ptr<SignInProgress> progress)
 {
+    std::shared_ptr<void> heldPulls;
+    if (const std::shared_ptr<SyncService> engine = ServiceLocator::instance().find<SyncService>())
+        heldPulls = engine->holdPulls();
     AppLogger::auth(QStringLiteral("📍 الخطوة 0/8: تنظيف البيانات القديمة"));
     co_await AuthService::_clearAllLocalData(false);
 
@@ -243,7 +254,8 @@ QCoro::Task<AuthResult> runSignIn(QString email, QString password, std::shared_p
     AppLogger::auth(QStringLiteral("📍 الخطوة 7/8: تنظيف قاعدة البيانات المحلية"));
     co_await AuthService::_cleanupLocalDatabaseForNewCenter(*centerId);
 
-    syncTheSignedInCentre();
+    heldPulls.reset();
+    syncTheSignedInCentre(*centerId);
 
     AppLogger::auth(QStringLiteral("📍 الخطوة 8/8: اكتمال تسجيل الدخول"));
     AppLogger::info(separator());

@@ -14,6 +14,7 @@
 #include "features/auth/data/local_data_wiper.h"
 #include "features/sync/data/synced_tables.h"
 #include "platform/async.h"
+#include "platform/console.h"
 #include "platform/key_value_store.h"
 
 namespace {
@@ -348,6 +349,45 @@ TEST_F(SignInTest, TheCentresGroupMembersReachThisMachineRightAfterTheSignIn)
 
     EXPECT_TRUE(QTest::qWaitFor([&] { return database->groupEnrollments().count() == 1; }, 5000));
     EXPECT_EQ(database->groupEnrollments().select().value(0).studentId, "s1");
+    sync->dispose();
+}
+
+// The centre is known from the first moment (the account's metadata names it), so the run the
+// sign-in event starts could pull it at once, before the sign-in wipes this machine for it. The
+// centre's rows are read once, after the wipe, on the whole way through the sign-in.
+TEST_F(SignInTest, AFirstSignInPullsTheCentreOnce)
+{
+    const QString owner = addAccount("owner@center.test", { { "center_id", "c1" } });
+    addCenter("c1", owner);
+    fake.table("student_group_enrollments")
+        .insert(QJsonObject { { "student_id", "s1" }, { "group_id", "g1" }, { "center_id", "c1" },
+            { "status", "active" }, { "enrollment_date", "2026-01-02" },
+            { "created_at", "2026-01-02T09:00:00Z" }, { "updated_at", "2026-01-02T09:00:00Z" } });
+    auto sync = std::make_shared<SyncService>(*database);
+    SyncedTables::registerAll(sync->tables());
+    sync->addStage(std::make_shared<SyncPull>());
+    ServiceLocator::instance().registerSingleton<SyncService>(sync);
+    await(sync->initialize());
+    int runs = 0;
+    QObject::connect(sync.get(), &SyncService::runFinished, [&runs] { ++runs; });
+    ConsoleCapture console;
+
+    ASSERT_TRUE(await(AuthService::signInWithEmail("owner@center.test", password)).isSuccess);
+
+    // Settled: the run of the sign-in event ended, and either a second run ended too or the
+    // sign-in found the centre already pulled.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !sync->isRunning()
+                && (runs >= 2
+                    || (runs == 1
+                        && console.lines().contains(
+                            "ℹ️ [Auth] The centre was pulled once after the sign-in")));
+        },
+        5000));
+    EXPECT_EQ(database->groupEnrollments().count(), 1) << "the centre's rows are here";
+    EXPECT_EQ(console.lines().count("📥 Pulling changes from server..."), 1)
+        << "the centre's rows were read more than once";
     sync->dispose();
 }
 
