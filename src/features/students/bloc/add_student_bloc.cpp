@@ -4,6 +4,9 @@
 
 #include <exception>
 
+#include "core/error/app_exceptions.h"
+#include "core/error/user_facing_error.h"
+#include "core/l10n/app_strings.h"
 #include "features/students/data/students_repository.h"
 #include "features/subjects/data/subjects_repository.h"
 #include "platform/clock.h"
@@ -38,6 +41,20 @@ template<typename T> QCoro::Task<T> orEmpty(QCoro::Task<T> read, QString what)
 void printSaveFailure(const QString &text)
 {
     Console::print(QStringLiteral("[STUDENT_FLOW] ❌ خطأ في عملية الحفظ: ") + text);
+}
+
+// The failure being handled: printed as it is, given back in the program's words.
+QString caughtSaveFailure()
+{
+    printSaveFailure(errorText(std::current_exception()));
+    return UserFacingError::current();
+}
+
+QString placementFailedText(const QString &error)
+{
+    return AppStrings::of().pick(u"تم حفظ الطالب، لكن تعذّر تسجيله في المواد المختارة: ",
+               u"The student was saved, but could not be placed in the chosen subjects: ")
+        + error;
 }
 
 QString saveFailedText(const QString &error)
@@ -127,6 +144,8 @@ QCoro::Task<> AddStudentBloc::_onSave(SaveStudentForm event)
         _settleFailure(*outcome.failure);
         co_return;
     }
+    if (outcome.placementFailure)
+        emit notice(placementFailedText(*outcome.placementFailure), true);
     AddStudentState saved = state();
     saved.placementReport = std::move(outcome.report);
     saved.codes = std::move(outcome.codes);
@@ -184,14 +203,19 @@ QCoro::Task<AddStudentBloc::SaveOutcome> AddStudentBloc::_add(StudentForm form)
         Console::print(
             QStringLiteral("[STUDENT_FLOW]   - parent_code: ") + added.codes.parentCode.value_or(QString()));
         Console::print(QStringLiteral("[STUDENT_FLOW]   - student_id: ") + added.studentId + rule());
-        outcome.codes = NewStudentCodes { student, added.codes.parentCode, added.codes.studentCode };
-        if (!chosen.isEmpty()) {
+        outcome.codes
+            = NewStudentCodes { student, added.codes.parentCode, added.codes.studentCode, added.offline };
+    } catch (...) {
+        outcome.failure = caughtSaveFailure();
+        co_return outcome;
+    }
+    if (!chosen.isEmpty()) {
+        try {
             QCoro::Task<PlacementReport> place = students->updateStudentSubjects(student.id, chosen);
             outcome.report = co_await std::move(place);
+        } catch (...) {
+            outcome.placementFailure = caughtSaveFailure();
         }
-    } catch (const std::exception &error) {
-        outcome.failure = QString::fromUtf8(error.what());
-        printSaveFailure(*outcome.failure);
     }
     co_return outcome;
 }
@@ -218,9 +242,8 @@ QCoro::Task<AddStudentBloc::SaveOutcome> AddStudentBloc::_edit(StudentForm form)
             QCoro::Task<PlacementReport> place = students->updateStudentSubjects(edited.id, chosen);
             outcome.report = co_await std::move(place);
         }
-    } catch (const std::exception &error) {
-        outcome.failure = QString::fromUtf8(error.what());
-        printSaveFailure(*outcome.failure);
+    } catch (...) {
+        outcome.failure = caughtSaveFailure();
     }
     co_return outcome;
 }

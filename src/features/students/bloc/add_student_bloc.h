@@ -27,8 +27,8 @@ public:
     bool isEditMode() const { return m_student.has_value(); }
 
 signals:
-    // A message for the user: a rule the form breaks or a save that failed (`isFailure`), or an
-    // edit saved.
+    // A message for the user: a rule the form breaks or a save that failed (`isFailure`), an edit
+    // saved, or a student saved whose subjects were not (`isFailure`).
     void notice(const QString &message, bool isFailure);
 
 private:
@@ -39,11 +39,14 @@ private:
     QCoro::Task<> _onInvitationCodesClosed(InvitationCodesClosed event);
 
     // What a save came to: the placement report and, for an add, the new codes; or the failure.
+    // A placement that failed after the student was saved is no failure of the save: its text is
+    // told beside the saved student.
     struct SaveOutcome
     {
         PlacementReport report;
         std::optional<NewStudentCodes> codes;
         std::optional<QString> failure;
+        std::optional<QString> placementFailure;
     };
     // Adds (or updates) the student the form describes, then places them in the chosen subjects.
     // Neither touches the holder once its first call is sent.

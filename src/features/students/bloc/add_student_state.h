@@ -30,6 +30,8 @@ struct NewStudentCodes
     Student student;
     std::optional<QString> parentCode;
     std::optional<QString> studentCode;
+    // Kept on this machine and queued: the backend has not taken the student yet.
+    bool savedOffline = false;
 
     bool operator==(const NewStudentCodes &other) const = default;
 };

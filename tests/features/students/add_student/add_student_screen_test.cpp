@@ -11,7 +11,10 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <functional>
+
 #include "core/database/app_database.h"
+#include "core/error/user_facing_error.h"
 #include "core/routing/app_router.h"
 #include "core/sync/sync_service.h"
 #include "features/groups/data/groups_remote_source.h"
@@ -204,6 +207,90 @@ TEST_F(AddStudentTest, AnOnlineAddPlacesTheSubjectsInTheOrderChosenThenShowsTheC
     click("invitationDone");
     EXPECT_TRUE(drive([this] { return router->location() == "/students"; }));
 }
+
+namespace {
+
+// One way a save of a new student can end, and what the user must be told of it.
+struct SaveEnding
+{
+    const char *name;
+    std::function<void(FakeBackend &)> backend;
+    // The codes dialog's title, or (without a dialog) the start of the failure message.
+    QString told;
+    bool dialog;
+    // Part of the failure message, after its start.
+    QString reason = {};
+};
+
+void PrintTo(const SaveEnding &ending, std::ostream *out)
+{
+    *out << ending.name;
+}
+
+class AddStudentSaveEndingTest : public AddStudentTest, public ::testing::WithParamInterface<SaveEnding>
+{
+};
+
+} // namespace
+
+// Whatever becomes of "✓ حفظ الطالب", the user is told: saved on the backend, saved here and waiting
+// to be sent, or not saved and why. A student not saved stays in the form as typed.
+TEST_P(AddStudentSaveEndingTest, EveryEndOfTheSaveIsTold)
+{
+    // Two subjects and none chosen: the save goes without a placement.
+    addSubject("a", "Arabic");
+    addSubject("b", "Biology");
+    openForm();
+    GetParam().backend(fake);
+    fillRequired();
+    save();
+
+    ASSERT_TRUE(drive([this] {
+        return shown("invitationCodeDialog") || snackBarKind() == SnackBarKind::failure;
+    })) << "nothing was told";
+    settle(100);
+    const QList<StudentData> kept = database->students().select();
+    if (GetParam().dialog) {
+        ASSERT_TRUE(shown("invitationCodeDialog")) << snackBarText().toStdString();
+        EXPECT_EQ(text("invitationTitle"), GetParam().told);
+        const bool queued = !sync->queue().operations().isEmpty();
+        EXPECT_EQ(bool(shown("invitationSavedOffline")), queued) << "a student kept here says so";
+        EXPECT_EQ(fake.table("students").count(), queued ? 0 : 1);
+        ASSERT_EQ(kept.size(), 1);
+        EXPECT_EQ(kept.first().name, "Omar Said");
+        click("invitationDone");
+        EXPECT_TRUE(drive([this] { return router->location() == "/students"; }));
+        return;
+    }
+    EXPECT_FALSE(shown("invitationCodeDialog"));
+    EXPECT_TRUE(snackBarText().startsWith(GetParam().told)) << snackBarText().toStdString();
+    EXPECT_TRUE(snackBarText().contains(GetParam().reason)) << snackBarText().toStdString();
+    for (const QString &message : snackBarsShown())
+        EXPECT_FALSE(UserFacingError::isRaw(message)) << message.toStdString();
+    EXPECT_TRUE(kept.isEmpty()) << "nothing is kept of a save the backend refused";
+    EXPECT_TRUE(sync->queue().operations().isEmpty());
+    EXPECT_EQ(find<QLineEdit>("studentName")->text(), "Omar Said") << "the form keeps what was typed";
+    EXPECT_EQ(router->location(), formPath);
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, AddStudentSaveEndingTest,
+    ::testing::Values(SaveEnding { "SavedOnline", [](FakeBackend &) {}, "تم تسجيل الطالب بنجاح!", true },
+        SaveEnding { "KeptHereWhenTheBackendCannotBeReached",
+            [](FakeBackend &f) { f.failRoute("POST", "/rest/v1/students", 503); },
+            "تم حفظ الطالب على هذا الجهاز", true },
+        SaveEnding { "RefusedWithTheBackendsReason",
+            [](FakeBackend &f) {
+                f.failRoute("POST", "/rest/v1/students", 403,
+                    QJsonObject {
+                        { "code", "42501" }, { "message", "permission denied for table students" } });
+            },
+            "خطأ في حفظ البيانات: ", false, "permission denied for table students" },
+        SaveEnding { "FailedOnAnAnswerThatIsNone",
+            [](FakeBackend &f) {
+                f.answerWithText("POST", "/rest/v1/students", 200, "<html><body>Welcome</body></html>");
+            },
+            "خطأ في حفظ البيانات: ", false, "تعذّرت قراءة رد الخادم" }),
+    [](const ::testing::TestParamInfo<SaveEnding> &info) { return std::string(info.param.name); });
 
 TEST_F(AddStudentTest, AnEditClearsEmptiedFieldsKeepsEnrolmentsAndPopsWithTrue)
 {

@@ -719,7 +719,8 @@ QCoro::Task<> AddStudentScreen::_showAllocationReportDialog(PlacementReport rows
 QCoro::Task<> AddStudentScreen::_showInvitationCodeDialog(NewStudentCodes codes)
 {
     QPointer<AddStudentScreen> self(this);
-    co_await StudentSaveDialogs::invitationCodes(this, codes.student, codes.parentCode, codes.studentCode);
+    co_await StudentSaveDialogs::invitationCodes(
+        this, codes.student, codes.parentCode, codes.studentCode, codes.savedOffline);
     if (self)
         m_bloc.add(InvitationCodesClosed {});
 }

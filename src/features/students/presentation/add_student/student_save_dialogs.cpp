@@ -14,6 +14,7 @@
 
 #include <utility>
 
+#include "core/l10n/app_strings.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_typography.h"
 #include "core/theme/style_role.h"
@@ -196,12 +197,17 @@ QCoro::Task<> placementReport(QWidget *parent, PlacementReport rows)
     co_await showAndWait(dialog);
 }
 
-QCoro::Task<> invitationCodes(
-    QWidget *parent, Student student, std::optional<QString> parentCode, std::optional<QString> studentCode)
+QCoro::Task<> invitationCodes(QWidget *parent, Student student, std::optional<QString> parentCode,
+    std::optional<QString> studentCode, bool savedOffline)
 {
+    const AppStrings strings = AppStrings::of();
+    // Kept here and queued, the student is not on the backend yet: the title says where it is.
+    const QString titleText = savedOffline
+        ? strings.pick(u"تم حفظ الطالب على هذا الجهاز", u"The student was saved on this machine")
+        : QStringLiteral("تم تسجيل الطالب بنجاح!");
     auto *dialog = new StickyDialog(parent);
     dialog->setObjectName(QStringLiteral("invitationCodeDialog"));
-    dialog->setWindowTitle(QStringLiteral("تم تسجيل الطالب بنجاح!"));
+    dialog->setWindowTitle(titleText);
     dialog->setMinimumWidth(420);
     auto *column = new QVBoxLayout(dialog);
     column->setContentsMargins(24, 20, 24, 20);
@@ -210,12 +216,23 @@ QCoro::Task<> invitationCodes(
     auto *check = new QLabel;
     check->setPixmap(AppIcons::pixmap(AppIcon::check, 48, green.strong, dialog->devicePixelRatioF()));
     column->addWidget(check, 0, Qt::AlignHCenter);
-    auto *title = new QLabel(QStringLiteral("تم تسجيل الطالب بنجاح!"));
+    auto *title = new QLabel(titleText);
+    title->setObjectName(QStringLiteral("invitationTitle"));
     StyleRole::set(title, StyleRole::dialogTitle);
     column->addWidget(title, 0, Qt::AlignHCenter);
     auto *name = new QLabel(student.name);
     name->setObjectName(QStringLiteral("invitationStudentName"));
     column->addWidget(name, 0, Qt::AlignHCenter);
+    if (savedOffline) {
+        auto *pending = new QLabel(
+            strings.pick(u"لم يصل الخادمَ بعد: يُرفع تلقائياً عند عودة الاتصال، وتصدر أكواده بعد ذلك.",
+                u"Not on the server yet: it is sent on its own once the connection is back, and its codes "
+                u"follow."));
+        pending->setObjectName(QStringLiteral("invitationSavedOffline"));
+        pending->setWordWrap(true);
+        pending->setAlignment(Qt::AlignCenter);
+        column->addWidget(pending);
+    }
 
     if (!studentCode || !parentCode) {
         auto *box = new QFrame;

@@ -18,9 +18,10 @@ namespace StudentSaveDialogs {
 QCoro::Task<> placementReport(QWidget *parent, PlacementReport rows);
 
 // The new student's codes in two boxes with copy buttons; when either code is missing (an add
-// queued offline), a QR code of the student's id instead.
-QCoro::Task<> invitationCodes(
-    QWidget *parent, Student student, std::optional<QString> parentCode, std::optional<QString> studentCode);
+// queued offline), a QR code of the student's id instead. A student `savedOffline` is said to be
+// kept on this machine until the backend takes it.
+QCoro::Task<> invitationCodes(QWidget *parent, Student student, std::optional<QString> parentCode,
+    std::optional<QString> studentCode, bool savedOffline = false);
 
 // The text a placement report shows for a failed row's reason.
 QString failureReason(const QString &reason);
