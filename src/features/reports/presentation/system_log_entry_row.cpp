@@ -4,6 +4,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextLayout>
 #include <QVBoxLayout>
 
@@ -65,12 +67,54 @@ private:
     QString m_fullText;
 };
 
+// A block of data or stack lines, shown whole: its lines keep their length (a stack line has few
+// blanks to wrap at) and the block scrolls sideways where it is wider than the row, instead of
+// widening the page past the window. It reads left to right in either language, as code does, so
+// that each line's start ("#0 …") is what shows first.
+class SidewaysBlock final : public QScrollArea
+{
+public:
+    explicit SidewaysBlock(QLabel *text)
+    {
+        setObjectName(text->objectName() + QStringLiteral("Scroll"));
+        setLayoutDirection(Qt::LeftToRight);
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+        viewport()->setAutoFillBackground(false);
+        setWidget(text);
+        fitHeight();
+    }
+
+    QSize minimumSizeHint() const override { return { 0, height() }; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QScrollArea::resizeEvent(event);
+        fitHeight();
+    }
+
+private:
+    // The text's own height, and the scroll bar's below it only when the lines are wider.
+    void fitHeight()
+    {
+        const bool wider = widget()->sizeHint().width() > width();
+        setFixedHeight(
+            widget()->sizeHint().height() + (wider ? horizontalScrollBar()->sizeHint().height() : 0));
+    }
+};
+
 QLabel *monospaced(const QString &name, const QString &text)
 {
     auto *label = new QLabel(text);
     label->setObjectName(name);
-    label->setWordWrap(true);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Selectable by mouse and by keyboard: Ctrl+A then Ctrl+C copies the block whole.
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QFont font(AppFonts::robotoMono);
     font.setPixelSize(12);
     label->setFont(font);
@@ -179,7 +223,7 @@ void SystemLogEntryRow::buildDetails()
     column->setSpacing(8);
     QLabel *data = monospaced(
         QStringLiteral("logEntryData"), QStringLiteral("DATA:\n") + ValueText::of(QVariant(m_entry.data)));
-    column->addWidget(data);
+    column->addWidget(new SidewaysBlock(data));
     if (m_entry.errorSource) {
         auto *source = new QLabel(QStringLiteral("Source: ") + errorSourceName(*m_entry.errorSource));
         source->setObjectName(QStringLiteral("logEntrySource"));
@@ -197,7 +241,7 @@ void SystemLogEntryRow::buildDetails()
     if (m_entry.stackTrace) {
         QLabel *trace = monospaced(
             QStringLiteral("logEntryStackTrace"), QStringLiteral("Stack Trace:\n") + *m_entry.stackTrace);
-        column->addWidget(trace);
+        column->addWidget(new SidewaysBlock(trace));
     }
     layout()->addWidget(m_details);
     applyTheme();

@@ -1,6 +1,9 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
 
 #include <stdexcept>
 
@@ -265,4 +268,49 @@ TEST_F(SystemLogScreenTest, TheCopiedLogHoldsNoTokenNorPassword)
         ASSERT_FALSE(secret.isEmpty());
         EXPECT_FALSE(copied.contains(secret)) << qPrintable(secret);
     }
+}
+
+TEST_F(SystemLogScreenTest, ALongOpenedEntryStaysWithinThePageScrollsSidewaysAndCopiesWhole)
+{
+    // A stack line and a data value of few blanks, far wider than the window.
+    const QString longName = QStringLiteral("AttendanceSheetLoader::") + QString(300, QLatin1Char('x'));
+    const QString trace = QStringLiteral("#0 ") + longName + QStringLiteral("()\n#1 main()");
+    AppLogger::error("long entry", QVariantMap { { "query", QString(400, QLatin1Char('q')) } }, trace,
+        ErrorSource::frontend);
+    SystemDebugLogsScreen *page = openSystemLog();
+    SystemLogEntryRow *entry = rowOf(page, "long entry");
+    ASSERT_NE(entry, nullptr);
+    click(label(entry, "logEntryMessage"));
+    ASSERT_TRUE(entry->isExpanded());
+    settle(50);
+
+    EXPECT_LE(entry->width(), page->width()) << "the opened entry widens the page past the window";
+    for (const char *name : { "logEntryStackTrace", "logEntryData" }) {
+        SCOPED_TRACE(name);
+        QLabel *block = label(entry, name);
+        const QString &text = block->text();
+        // Every line is drawn whole: the block is as wide as its longest line.
+        int widest = 0;
+        for (const QString &line : text.split(QLatin1Char('\n')))
+            widest = std::max(widest, block->fontMetrics().horizontalAdvance(line));
+        EXPECT_GE(block->contentsRect().width(), widest);
+        // What the row cannot show is reached sideways, and the lines' starts show first, in
+        // Arabic too.
+        QAbstractScrollArea *sideways = nullptr;
+        for (QWidget *up = block->parentWidget(); up && up != entry && !sideways; up = up->parentWidget())
+            sideways = qobject_cast<QAbstractScrollArea *>(up);
+        ASSERT_NE(sideways, nullptr) << "the block cannot be scrolled sideways";
+        EXPECT_GT(sideways->horizontalScrollBar()->maximum(), 0);
+        EXPECT_LE(sideways->width(), entry->width());
+        EXPECT_EQ(block->mapTo(sideways->viewport(), QPoint(0, 0)).x(), 0);
+        EXPECT_GE(sideways->viewport()->height(), block->height()) << "the block is cut at its bottom";
+
+        // Ctrl+A then Ctrl+C copies the block whole.
+        QGuiApplication::clipboard()->clear();
+        block->setFocus();
+        QTest::keyClick(block, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(block, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), text);
+    }
+    EXPECT_TRUE(label(entry, "logEntryStackTrace")->text().contains(longName));
 }
