@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "core/error/app_exceptions.h"
@@ -25,15 +26,37 @@ struct Extraction
 {
     std::optional<QString> text;
     QString failure;
+    bool tooLarge = false;
 };
 
-Extraction extractOffThread(const QString &pdfPath)
+Extraction extractOffThread(const QString &pdfPath, qint64 maxTextBytes)
 {
     try {
-        return { CenterLibraryRepository::_extractTextIsolate(pdfPath), {} };
+        return { CenterLibraryRepository::_extractTextIsolate(pdfPath, maxTextBytes), {} };
+    } catch (const PdfTextReader::TextTooLarge &error) {
+        return { std::nullopt, QString::fromStdString(error.what()), true };
     } catch (const std::exception &error) {
         return { std::nullopt, QString::fromStdString(error.what()) };
     }
+}
+
+QCoro::Task<Extraction> extractOnAWorker(QString pdfPath, qint64 maxTextBytes)
+{
+    QFuture<Extraction> running = QtConcurrent::run(extractOffThread, pdfPath, maxTextBytes);
+    Extraction extraction = co_await running;
+    // The console is the UI thread's: the worker only hands back its reason.
+    if (!extraction.failure.isEmpty())
+        Console::print(QStringLiteral("❌ PDF Extraction Error: ") + extraction.failure);
+    co_return extraction;
+}
+
+// "5 ميجابايت", "4 كيلوبايت": the limit as the user reads it.
+QString sizeText(qint64 bytes)
+{
+    constexpr qint64 mebibyte = 1024 * 1024;
+    if (bytes >= mebibyte)
+        return QString::number(double(bytes) / mebibyte, 'g', 3) + QStringLiteral(" ميجابايت");
+    return QString::number(std::max<qint64>(1, bytes / 1024)) + QStringLiteral(" كيلوبايت");
 }
 
 [[noreturn]] void failFunction(const QString &message)
@@ -44,6 +67,11 @@ Extraction extractOffThread(const QString &pdfPath)
 }
 
 } // namespace
+
+CenterLibraryRepository::CenterLibraryRepository(qint64 maxTextBytes)
+    : m_maxTextBytes(maxTextBytes)
+{
+}
 
 QCoro::Task<QList<CenterLibraryBook>> CenterLibraryRepository::getCenterBooks() const
 {
@@ -71,7 +99,13 @@ QCoro::Task<> CenterLibraryRepository::uploadCenterBook(
 
     // The text comes first: a file without text, or a failure before the row exists, leaves no
     // row behind that the list would show as processing for good.
-    const std::optional<QString> text = co_await extractTextFromPdf(pdfPath);
+    const Extraction extraction = co_await extractOnAWorker(pdfPath, m_maxTextBytes);
+    if (extraction.tooLarge)
+        throw MessageException(
+            QStringLiteral("نص الكتاب أكبر مما يقبله الخادم في طلب واحد (الحد %1 من النص). "
+                           "قسّم الملف إلى أجزاء أصغر وارفع كل جزء كتابًا.")
+                .arg(sizeText(m_maxTextBytes)));
+    const std::optional<QString> &text = extraction.text;
     if (!text || text->trimmed().isEmpty())
         throw MessageException(
             QStringLiteral("فشل في استخراج النص من الملف. ربما هو عبارة عن صور فقط وليس نصوص."));
@@ -114,17 +148,16 @@ QCoro::Task<> CenterLibraryRepository::deleteBook(QString bookId) const
 
 QCoro::Task<std::optional<QString>> CenterLibraryRepository::extractTextFromPdf(QString pdfPath) const
 {
-    QFuture<Extraction> running = QtConcurrent::run(extractOffThread, pdfPath);
-    const Extraction extraction = co_await running;
-    // The console is the UI thread's: the worker only hands back its reason.
-    if (!extraction.failure.isEmpty())
-        Console::print(QStringLiteral("❌ PDF Extraction Error: ") + extraction.failure);
+    const Extraction extraction = co_await extractOnAWorker(std::move(pdfPath), m_maxTextBytes);
     co_return extraction.text;
 }
 
-std::optional<QString> CenterLibraryRepository::_extractTextIsolate(const QString &pdfPath)
+std::optional<QString> CenterLibraryRepository::_extractTextIsolate(
+    const QString &pdfPath, qint64 maxTextBytes)
 {
-    const QString text = PdfTextReader::text(pdfPath);
+    PdfTextReader::Limits limits;
+    limits.textBytes = maxTextBytes;
+    const QString text = PdfTextReader::text(pdfPath, limits);
     if (text.trimmed().isEmpty())
         return std::nullopt;
     return text;

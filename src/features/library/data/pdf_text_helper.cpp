@@ -1,8 +1,9 @@
-// kestrova_pdf_text <file>: the program's PDF text reader, a process of its own beside the program
-// (PdfTextReader starts it, one per book). A document that makes Poppler crash, run away or eat
+// kestrova_pdf_text [--max-text-bytes N] <file>: the program's PDF text reader, a process of its own beside
+// the program (PdfTextReader starts it, one per book). A document that makes Poppler crash, run away or eat
 // memory ends this process, never the program. It writes the text of every page to standard
 // output in UTF-8, pages apart by a line break, and exits with 0; a file it cannot read as a PDF
-// gets the reason on standard error and exit code 2. Nothing else includes this file.
+// gets the reason on standard error and exit code 2; a text longer than N bytes of UTF-8 stops the
+// reading with exit code 3 and nothing on standard output. Nothing else includes this file.
 
 #include <QByteArray>
 #include <QFile>
@@ -22,6 +23,7 @@
 namespace {
 
 constexpr int refused = 2;
+constexpr int tooLarge = 3;
 
 int refuse(const QString &reason)
 {
@@ -55,13 +57,21 @@ void actOutTestFault()
 
 int main(int argc, char **argv)
 {
-    if (argc != 2)
-        return refuse(QStringLiteral("usage: kestrova_pdf_text <file>"));
+    const QString usage = QStringLiteral("usage: kestrova_pdf_text [--max-text-bytes N] <file>");
+    qint64 maxTextBytes = 0;
+    if (argc == 4 && QByteArray(argv[1]) == "--max-text-bytes") {
+        bool number = false;
+        maxTextBytes = QByteArray(argv[2]).toLongLong(&number);
+        if (!number || maxTextBytes <= 0)
+            return refuse(usage);
+    } else if (argc != 2) {
+        return refuse(usage);
+    }
     actOutTestFault();
     // Poppler's own complaints about a damaged file would otherwise mix with the reason.
     Poppler::setDebugErrorFunction([](const QString &, const QVariant &) {}, QVariant());
 
-    const QString name = QString::fromLocal8Bit(argv[1]);
+    const QString name = QString::fromLocal8Bit(argv[argc - 1]);
     QFile file(name);
     if (!file.open(QIODevice::ReadOnly))
         return refuse(QStringLiteral("cannot open %1: %2").arg(name, file.errorString()));
@@ -73,17 +83,24 @@ int main(int argc, char **argv)
         return refuse(QStringLiteral("%1 is not a readable PDF document").arg(name));
     if (document->isLocked())
         return refuse(QStringLiteral("%1 is protected by a password").arg(name));
-    QString text;
+    QByteArray out;
     const int pages = document->numPages();
     for (int index = 0; index < pages; ++index) {
         const std::unique_ptr<Poppler::Page> page = document->page(index);
         if (!page)
             return refuse(QStringLiteral("page %1 of %2 cannot be read").arg(index + 1).arg(name));
         if (index > 0)
-            text += QLatin1Char('\n');
-        text += page->text(QRectF());
+            out += '\n';
+        out += page->text(QRectF()).toUtf8();
+        if (maxTextBytes > 0 && out.size() > maxTextBytes) {
+            const QByteArray reason = QStringLiteral("the text of %1 is larger than %2 bytes")
+                                          .arg(name)
+                                          .arg(maxTextBytes)
+                                          .toUtf8();
+            std::fwrite(reason.constData(), 1, size_t(reason.size()), stderr);
+            return tooLarge;
+        }
     }
-    const QByteArray out = text.toUtf8();
     if (std::fwrite(out.constData(), 1, size_t(out.size()), stdout) != size_t(out.size())
         || std::fflush(stdout) != 0)
         return refuse(QStringLiteral("the text of %1 could not be handed over").arg(name));

@@ -13,6 +13,7 @@ namespace {
 
 const QString helperName = QStringLiteral("kestrova_pdf_text");
 constexpr int refusedExitCode = 2;
+constexpr int tooLargeExitCode = 3;
 
 // Beside the program; a program built here but run from elsewhere (a test) finds it in the build.
 QString helperPath()
@@ -53,7 +54,10 @@ QString PdfTextReader::text(const QString &path, const Limits &limits)
 {
     QProcess reader;
     reader.setProgram(helperPath());
-    reader.setArguments({ path });
+    QStringList arguments;
+    if (limits.textBytes > 0)
+        arguments << QStringLiteral("--max-text-bytes") << QString::number(limits.textBytes);
+    reader.setArguments(arguments << path);
     reader.setStandardInputFile(QProcess::nullDevice());
     const rlim_t memory = rlim_t(limits.memoryBytes);
     if (memory > 0) {
@@ -79,6 +83,11 @@ QString PdfTextReader::text(const QString &path, const Limits &limits)
         const QString reason = QString::fromUtf8(reader.readAllStandardError()).trimmed();
         fail(reason.isEmpty() ? QStringLiteral("the PDF reader refused %1").arg(path) : reason);
     }
+    if (reader.exitCode() == tooLargeExitCode)
+        throw TextTooLarge(QStringLiteral("the text of %1 is larger than %2 bytes")
+                               .arg(path)
+                               .arg(limits.textBytes)
+                               .toStdString());
     if (reader.exitCode() != 0)
         fail(QStringLiteral("the PDF reader stopped on %1 (exit code %2)").arg(path).arg(reader.exitCode()));
     return QString::fromUtf8(reader.readAllStandardOutput());

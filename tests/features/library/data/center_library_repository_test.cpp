@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "core/error/app_exceptions.h"
+#include "core/error/message_exception.h"
 #include "core/providers/saved_identity_keys.h"
 #include "core/supabase/auth_client.h"
 #include "core/supabase/supabase_client_manager.h"
@@ -174,6 +175,30 @@ TEST_F(LibraryDataTest, UploadOfAFileWithoutTextOrWithoutAUserWritesNothing)
         EXPECT_TRUE(processBook->calls.isEmpty());
         EXPECT_EQ(fake.table("library_books").count(), 0);
     }
+}
+
+TEST_F(LibraryDataTest, ABookWhoseTextIsAboveTheLimitIsRefusedBeforeAnythingIsSent)
+{
+    // About 8,000 bytes of text against a limit of 4 KiB.
+    const CenterLibraryRepository bounded(4096);
+    const QString large = writeTextPdf(fixture("large-notes.pdf"), "Organic chemistry notes", 10);
+    try {
+        await(bounded.uploadCenterBook("Notes", "كيمياء", std::nullopt, large));
+        ADD_FAILURE() << "a book above the limit was uploaded";
+    } catch (const MessageException &refused) {
+        EXPECT_EQ(refused.message(),
+            "نص الكتاب أكبر مما يقبله الخادم في طلب واحد (الحد 4 كيلوبايت من النص). قسّم الملف إلى أجزاء "
+            "أصغر وارفع كل جزء كتابًا.");
+    }
+    EXPECT_TRUE(writes().isEmpty());
+    EXPECT_TRUE(processBook->calls.isEmpty());
+    EXPECT_EQ(console.linesStartingWith("❌ PDF Extraction Error: ").size(), 1)
+        << qPrintable(console.lines().join('\n'));
+
+    // A book within the limit goes as before.
+    await(bounded.uploadCenterBook("Short", "كيمياء", std::nullopt, writeTextPdf(fixture("short.pdf"))));
+    ASSERT_EQ(processBook->calls.size(), 1);
+    EXPECT_LE(processBook->calls[0].value("raw_text").toString().toUtf8().size(), 4096);
 }
 
 TEST_F(LibraryDataTest, ProviderUploadEndsInItsStatusAndReloadsTheList)

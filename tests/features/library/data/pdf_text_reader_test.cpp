@@ -116,6 +116,21 @@ TEST(PdfTextReader, ABrokenFileOrAFailingReaderIsARefusalWithItsReasonAndTheNext
     }
 }
 
+TEST(PdfTextReader, ATextAboveItsLimitIsRefusedAsTooLargeAndOneWithinIsGivenWhole)
+{
+    // Three pages of twenty lines: about 2,400 bytes of text.
+    const QString notes = writeTextPdf(pdfPath("reader-bound.pdf"), "Biology notes", 3);
+    PdfTextReader::Limits tight;
+    tight.textBytes = 1000;
+    EXPECT_THROW(PdfTextReader::text(notes, tight), PdfTextReader::TextTooLarge);
+
+    PdfTextReader::Limits roomy;
+    roomy.textBytes = 100'000;
+    const QString text = PdfTextReader::text(notes, roomy);
+    EXPECT_TRUE(text.contains("Biology notes - page 3 line 20"));
+    EXPECT_LE(text.toUtf8().size(), roomy.textBytes);
+}
+
 TEST(PdfTextReader, AReaderThatOutgrowsItsMemoryLimitIsStopped)
 {
     if (PdfTextReader::Limits {}.memoryBytes == 0)
