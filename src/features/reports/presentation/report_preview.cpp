@@ -56,7 +56,7 @@ QList<Chip> chipsOf(const ReportData &report, const AppStrings &strings)
         return { { QStringLiteral("عدد المدفوعات"), count(data, QStringLiteral("totalPayments")) },
             { QStringLiteral("إجمالي المبالغ"),
                 FormUtils::fixedHalfUp(data.value(QStringLiteral("totalAmount")).toDouble(), 0)
-                    + QStringLiteral(" EGP"),
+                    + strings.pick(u" ج", u" EGP"),
                 green } };
     }
     return {};

@@ -127,7 +127,7 @@ std::optional<QString> ReportsView::_getLastValue(const QString &reportType, con
     if (reportType == QStringLiteral("subjects"))
         return countBadge(state.totalSubjects);
     if (reportType == QStringLiteral("payments") && state.totalRevenue > 0)
-        return FormUtils::fixedHalfUp(state.totalRevenue, 0) + QStringLiteral(" EGP");
+        return FormUtils::fixedHalfUp(state.totalRevenue, 0) + AppStrings::of().pick(u" ج", u" EGP");
     return std::nullopt;
 }
 

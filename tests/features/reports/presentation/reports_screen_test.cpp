@@ -3,6 +3,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "core/l10n/app_strings.h"
 #include "core/utils/wire_formats.h"
 #include "reports_screen_fixture.h"
 #include "shared/widgets/snack_bar.h"
@@ -261,7 +262,7 @@ TEST_F(ReportsScreenTest, BadgesShowTheFigures)
 {
     openReports();
     EXPECT_EQ(find<EnhancedReportCard>("reportCard_students")->badgeText(), "") << "no students, no badge";
-    EXPECT_EQ(find<EnhancedReportCard>("reportCard_payments")->badgeText(), "1235 EGP");
+    EXPECT_EQ(find<EnhancedReportCard>("reportCard_payments")->badgeText(), "1235 ج");
     EXPECT_EQ(find<EnhancedReportCard>("reportCard_general")->badgeText(), "");
 
     ReportsState state;
@@ -271,6 +272,11 @@ TEST_F(ReportsScreenTest, BadgesShowTheFigures)
     EXPECT_EQ(ReportsView::_getLastValue("subjects", state), "1");
     EXPECT_EQ(ReportsView::_getLastValue("teachers", state), std::nullopt);
     EXPECT_EQ(ReportsView::_getLastValue("payments", state), std::nullopt);
+    state.totalRevenue = 650;
+    EXPECT_EQ(ReportsView::_getLastValue("payments", state), "650 ج");
+    AppStrings::setCurrentLocale(QLocale(QLocale::English));
+    EXPECT_EQ(ReportsView::_getLastValue("payments", state), "650 EGP");
+    AppStrings::setCurrentLocale(QLocale(QLocale::Arabic));
 }
 
 TEST_F(ReportsScreenTest, ThePreviewSumsUpEachKind)
@@ -292,7 +298,7 @@ TEST_F(ReportsScreenTest, ThePreviewSumsUpEachKind)
             nullptr },
         { "reportCard_attendance", "attendance", { "3 حاضر", "1 غائب", "1 متأخر", "80.0% نسبة الحضور" },
             nullptr },
-        { "reportCard_payments", "payments", { "1 عدد المدفوعات", "250 EGP إجمالي المبالغ" }, nullptr },
+        { "reportCard_payments", "payments", { "1 عدد المدفوعات", "250 ج إجمالي المبالغ" }, nullptr },
         { "reportCard_subjects", "subjects", {}, "1 لا توجد بيانات" },
         { "reportCard_teachers", "teachers", {}, "0 لا توجد بيانات" },
     };
