@@ -3,7 +3,9 @@
 // the median of 20 reads of the summary offline without a cache (the overlay of an empty summary),
 // beside the same four figures read the plainest way in the same run (three prepared COUNT(*) and
 // one prepared SUM over the day), so a slow machine shows as a slow baseline too. For comparison,
-// a third line reads every payment row of the centre, as summing a whole history would.
+// a third line reads every payment row of the centre, as summing a whole history would. The run
+// fails (exit status 1, "MISMATCH") when the overlay's figures are not the plain read's: a timing of
+// a read that found nothing measures nothing.
 
 #include <QCoreApplication>
 #include <QCoroTask>
@@ -160,6 +162,8 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QTemporaryDir folder;
     KeyValueStore::setInstance(std::make_shared<MemoryKeyValueStore>());
+    // The repository reads the centre chosen on this machine, as the program's does.
+    KeyValueStore::instance().setString(QStringLiteral("selected_center_id"), QStringLiteral("c1"));
     Console::setSink([](const QString &) {});
     const QString path = folder.filePath(QStringLiteral("kestrova.sqlite"));
     auto database = std::make_shared<AppDatabase>(path);
@@ -172,8 +176,7 @@ int main(int argc, char *argv[])
 
     DashboardRepository repository(NetworkMonitor::instance(), database); // offline: no probe has run
     DashboardSummary summary;
-    const double overlayMs
-        = medianMs([&] { summary = QCoro::waitFor(repository.getDashboardSummary("c1")); });
+    const double overlayMs = medianMs([&] { summary = QCoro::waitFor(repository.getDashboardSummary()); });
 
     PlainFigures plain(path);
     const qint64 dayStart = now.date().startOfDay().toSecsSinceEpoch();
@@ -194,6 +197,14 @@ int main(int argc, char *argv[])
     std::printf("students and today's revenue: overlay %lld, %.1f; plain %lld, %.1f; whole history %.1f\n",
         summary.stats.studentCount, summary.stats.todayRevenue, figures.counts[0], figures.revenue,
         wholeHistory);
+    const bool sameFigures = summary.stats.studentCount == figures.counts[0]
+        && qFuzzyCompare(1 + summary.stats.todayRevenue, 1 + figures.revenue) && figures.counts[0] > 0
+        && figures.revenue > 0;
+    if (!sameFigures) {
+        std::printf(
+            "MISMATCH: the overlay's figures differ from the plain read's, or the plain read found none\n");
+        return 1;
+    }
     std::printf("%d runs each\n", kRuns);
     std::printf("%-52s median %8.2f ms  (baseline %7.2f ms, ratio %6.2f)  budget %4.0f ms  %s\n",
         "overlay: three counts and the day's payments", overlayMs, plainMs, overlayMs / plainMs, kBudgetMs,
