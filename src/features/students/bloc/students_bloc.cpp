@@ -126,6 +126,7 @@ QCoro::Task<> StudentsBloc::readFirstPage(quint64 generation)
 {
     QPointer<StudentsBloc> alive(this);
     const StudentsQuery query = queryFor(state(), 1);
+    bool read = false;
     try {
         const QList<Student> page = co_await m_repository.getStudents(query);
         if (!alive || generation != m_generation)
@@ -137,12 +138,29 @@ QCoro::Task<> StudentsBloc::readFirstPage(quint64 generation)
             .filteredStudents = sorted,
             .hasReachedMax = page.size() < pageSize,
             .currentPage = 1 }));
+        read = true;
     } catch (...) {
         if (!alive || generation != m_generation)
             co_return;
         emitState(state().copyWith(
             { .status = StudentsStatus::failure, .errorMessage = errorText(std::current_exception()) }));
     }
+    if (read)
+        co_await refreshRosterCounts();
+}
+
+QCoro::Task<> StudentsBloc::refreshRosterCounts()
+{
+    QPointer<StudentsBloc> alive(this);
+    std::optional<RosterCounts> counts;
+    try {
+        counts = co_await m_repository.getRosterCounts();
+    } catch (...) {
+        // The header keeps counting the loaded students.
+        co_return;
+    }
+    if (alive && !isClosed() && counts)
+        emitState(state().copyWith({ .rosterCounts = counts }));
 }
 
 QCoro::Task<> StudentsBloc::onLoadMore(LoadMoreStudents)
@@ -229,6 +247,8 @@ QCoro::Task<> StudentsBloc::onDelete(DeleteStudent event)
             m_onDataChanged();
     }
     emit changeFinished(outcome);
+    if (alive && !outcome.error)
+        co_await refreshRosterCounts();
 }
 
 QCoro::Task<> StudentsBloc::onShowInvitationCodes(ShowInvitationCodes event)

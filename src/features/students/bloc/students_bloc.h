@@ -83,6 +83,8 @@ private:
 
     // Reads page 1 for the state just emitted and shows it, unless a newer read began meanwhile.
     QCoro::Task<> readFirstPage(quint64 generation);
+    // The figures of the centre's whole roster, for the header.
+    QCoro::Task<> refreshRosterCounts();
     QCoro::Task<QList<Student>> readPage(int page);
     // The loaded students that pass the search text and the filters, in load order.
     QList<Student> _applyFilters() const;

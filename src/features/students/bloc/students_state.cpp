@@ -47,6 +47,8 @@ StudentsState StudentsState::copyWith(const Changes &changes) const
         next.currentPage = *changes.currentPage;
     if (changes.isLoadingMore)
         next.isLoadingMore = *changes.isLoadingMore;
+    if (changes.rosterCounts)
+        next.rosterCounts = changes.rosterCounts;
     next.sortAscending = true;
     return next;
 }
@@ -70,13 +72,21 @@ int StudentsState::overdueCount() const
     return countWithStatus(students, StudentStatus::overdue);
 }
 
+RosterCounts StudentsState::figures() const
+{
+    if (rosterCounts && rosterCounts->total >= students.size())
+        return *rosterCounts;
+    return { .total = int(students.size()), .active = activeCount(), .overdue = overdueCount() };
+}
+
 bool StudentsState::operator==(const StudentsState &other) const
 {
     return status == other.status && searchQuery == other.searchQuery && statusFilter == other.statusFilter
         && stageFilter == other.stageFilter && sortKey == other.sortKey
         && sortAscending == other.sortAscending && hasReachedMax == other.hasReachedMax
         && currentPage == other.currentPage && isLoadingMore == other.isLoadingMore
-        && sameStudents(students, other.students) && sameStudents(filteredStudents, other.filteredStudents);
+        && rosterCounts == other.rosterCounts && sameStudents(students, other.students)
+        && sameStudents(filteredStudents, other.filteredStudents);
 }
 
 QString toString(StudentsStatus status)

@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "features/students/data/roster_counts.h"
 #include "shared/models/models.h"
 
 enum class StudentsStatus {
@@ -30,6 +31,7 @@ struct StudentsState
         std::optional<bool> hasReachedMax {};
         std::optional<int> currentPage {};
         std::optional<bool> isLoadingMore {};
+        std::optional<RosterCounts> rosterCounts {};
     };
 
     StudentsStatus status = StudentsStatus::initial;
@@ -50,6 +52,8 @@ struct StudentsState
     // The last page read.
     int currentPage = 1;
     bool isLoadingMore = false;
+    // The centre's whole roster as this machine keeps it; none until it is read.
+    std::optional<RosterCounts> rosterCounts;
 
     StudentsState copyWith(const Changes &changes) const;
     StudentsState withFilters(std::optional<StudentStatus> status, std::optional<QString> stage) const;
@@ -57,6 +61,9 @@ struct StudentsState
     // Of the loaded students, not of the shown ones.
     int activeCount() const;
     int overdueCount() const;
+    // What the header counts: the centre's roster, or the loaded students where the kept roster is
+    // unknown or holds fewer than are loaded (a roster never read whole on this machine).
+    RosterCounts figures() const;
 
     // Every field but the message, and the students with every field they hold: a state that shows
     // an edited address or a newer last attendance is a new state.

@@ -164,6 +164,25 @@ QCoro::Task<QList<Student>> StudentsRepository::getStudents(StudentsQuery query)
     co_return co_await converting;
 }
 
+QCoro::Task<std::optional<RosterCounts>> StudentsRepository::getRosterCounts()
+{
+    const QList<QJsonObject> entries = co_await _offlineEntriesOffThread();
+    if (entries.isEmpty())
+        co_return std::nullopt;
+    const QString active = enumName(StudentStatus::active);
+    const QString overdue = enumName(StudentStatus::overdue);
+    RosterCounts counts { .total = int(entries.size()) };
+    for (const QJsonObject &entry : entries) {
+        // A cached entry without a known status reads as active, as the roster shows it.
+        const QString status = entry.value(QStringLiteral("status")).toString();
+        if (status == overdue)
+            ++counts.overdue;
+        else if (status == active || !enumFromName<StudentStatus>(status))
+            ++counts.active;
+    }
+    co_return counts;
+}
+
 QList<Student> StudentsRepository::getOfflineStudents()
 {
     return m_local.toStudents(_offlineEntries());

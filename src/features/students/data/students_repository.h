@@ -13,6 +13,7 @@
 
 #include "core/database/students_table.h"
 #include "core/sync/local_records.h"
+#include "features/students/data/roster_counts.h"
 #include "features/students/data/students_local_source.h"
 #include "features/students/data/students_remote_source.h"
 #include "shared/models/models.h"
@@ -51,6 +52,11 @@ public:
     // Offline: no codes.
     QCoro::Task<InvitationCodes> getInvitationCodes(QString id);
     QCoro::Task<std::optional<Student>> getStudentByBarcode(QString code);
+
+    // The figures of the centre's whole roster as this machine keeps it (the last whole read and the
+    // students written here since), whatever page or search a screen shows; none when it keeps no
+    // roster yet. Parsed on a worker thread.
+    QCoro::Task<std::optional<RosterCounts>> getRosterCounts();
 
     // The cached roster with the local students it lacks (every local student when nothing is
     // cached); stored back when it gained any.

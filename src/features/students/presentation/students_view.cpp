@@ -162,7 +162,8 @@ void StudentsView::render(const StudentsState &state)
     const bool spinnerOnly = state.status == StudentsStatus::loading && state.students.isEmpty();
     m_stack->setCurrentWidget(spinnerOnly ? static_cast<QWidget *>(m_spinner) : m_page);
 
-    m_header->setFigures(int(state.students.size()), state.activeCount(), state.overdueCount());
+    const RosterCounts figures = state.figures();
+    m_header->setFigures(figures.total, figures.active, figures.overdue);
     m_bar->setFilterOptions(filterOptions());
     m_bar->setSortOptions(sortOptions());
     m_bar->setActiveFilters(activeFilters(state));

@@ -183,6 +183,33 @@ TEST_F(StudentsScreenTest, SortsByRegistrationDateAndCountsTheLoadedStudents)
     EXPECT_EQ(labelText("totalCountText"), QStringLiteral("2 الطلاب"));
 }
 
+TEST_F(StudentsScreenTest, OnceTheWholeRosterIsKeptTheFiguresAreTheCentresNotThePagesLoaded)
+{
+    addStudents(40);
+    for (int i = 41; i <= 45; ++i)
+        addStudent(
+            QStringLiteral("s%1").arg(i), QStringLiteral("موقوف %1").arg(i), { { "status", "suspended" } });
+    signInToCentre(QString::fromLatin1(centerId));
+    // A whole read, as the sync makes, keeps the roster on this machine.
+    ASSERT_EQ(await(studentsRepository().getStudents()).size(), 45);
+
+    open(QStringLiteral("/students"));
+    waitUntilIdle();
+    ASSERT_TRUE(drive([this] { return labelText("totalCountText") == QStringLiteral("45 الطلاب"); }))
+        << qPrintable(labelText("totalCountText"));
+    EXPECT_EQ(shownNames().size(), 20);
+    EXPECT_EQ(labelText("activeCountText"), QStringLiteral("40 نشط"));
+    EXPECT_EQ(labelText("overdueCountText"), QStringLiteral("0 متأخر"));
+
+    // A search narrows the rows, not the centre's figures.
+    type("searchField", "موقوف");
+    settle(StudentsBloc::defaultSearchPauseMs);
+    waitUntilIdle();
+    EXPECT_EQ(shownNames().size(), 5);
+    EXPECT_EQ(labelText("totalCountText"), QStringLiteral("45 الطلاب"));
+    EXPECT_EQ(labelText("activeCountText"), QStringLiteral("40 نشط"));
+}
+
 TEST_F(StudentsScreenTest, AnEmptyRosterShowsTheEmptyStateAndHasNothingToExport)
 {
     openRoster();
