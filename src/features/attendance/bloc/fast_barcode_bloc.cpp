@@ -2,11 +2,8 @@
 
 #include <QPointer>
 
-#include <algorithm>
-
 #include "core/error/app_exceptions.h"
 #include "core/supabase/backend_requests.h"
-#include "core/supabase/postgrest_builder.h"
 #include "core/utils/form_utils.h"
 #include "features/attendance/data/attendance_remote_source.h"
 #include "features/attendance/data/attendance_repository.h"
@@ -172,27 +169,7 @@ QCoro::Task<> FastBarcodeBloc::_onScanBarcode(ScanBarcode event)
 
 QCoro::Task<bool> FastBarcodeBloc::_checkGroupEnrollment(QString studentId, QString groupId)
 {
-    QPointer<StateHolderBase> alive(this);
-    try {
-        const std::optional<QJsonObject> row
-            = co_await BackendRequests::from(QStringLiteral("student_group_enrollments"))
-                  .select(QStringLiteral("id,status"))
-                  .eq(QStringLiteral("student_id"), studentId)
-                  .eq(QStringLiteral("group_id"), groupId)
-                  .maybeSingle();
-        if (row) {
-            const QJsonValue status = row->value(QStringLiteral("status"));
-            co_return status.isUndefined() || status.isNull() || status.toString() == QLatin1String("active");
-        }
-    } catch (...) {
-        Console::print(QStringLiteral("⚠️ [_checkGroupEnrollment] Error: ") + currentError());
-    }
-    if (!alive)
-        co_return false;
-    // No row, or no answer: only a membership this machine knows of lets the student in.
-    const QList<StudentGroupEnrollment> members = co_await m_groups.getGroupEnrollments(groupId);
-    co_return std::any_of(members.cbegin(), members.cend(),
-        [&](const StudentGroupEnrollment &enrollment) { return enrollment.studentId == studentId; });
+    co_return co_await m_groups.isEnrolled(groupId, studentId);
 }
 
 QCoro::Task<> FastBarcodeBloc::_chargeSession(Student student, QString groupId, QDateTime date)

@@ -27,8 +27,8 @@ public:
 private:
     QCoro::Task<> _onScanBarcode(ScanBarcode event);
     QCoro::Task<> _onLoadDeskGroups(LoadDeskGroups event);
-    // True when the student's membership row says active; without a row, or when the backend
-    // cannot be asked, the group's active memberships as the groups repository knows them decide.
+    // Whether the student is an active member of the group at this centre (the groups repository
+    // decides, from the backend or what this machine knows).
     QCoro::Task<bool> _checkGroupEnrollment(QString studentId, QString groupId);
     QCoro::Task<> _chargeSession(Student student, QString groupId, QDateTime date);
     void _emitError(const QString &message);

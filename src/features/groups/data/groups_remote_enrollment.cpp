@@ -96,6 +96,21 @@ QCoro::Task<QList<StudentGroupEnrollment>> GroupsRemoteSource::getGroupEnrollmen
     }
 }
 
+QCoro::Task<QStringList> GroupsRemoteSource::membershipStatuses(QString groupId, QString studentId)
+{
+    const QString centerId = CenterScope::require();
+    const QJsonArray rows = co_await from(memberships)
+                                .select(QStringLiteral("id,status"))
+                                .eq(QStringLiteral("student_id"), studentId)
+                                .eq(QStringLiteral("group_id"), groupId)
+                                .eq(QStringLiteral("center_id"), centerId)
+                                .rows();
+    QStringList statuses;
+    for (const QJsonValue &row : rows)
+        statuses.append(row.toObject().value(QStringLiteral("status")).toString());
+    co_return statuses;
+}
+
 QCoro::Task<QList<StudentGroupEnrollment>> GroupsRemoteSource::getActiveEnrollments()
 {
     const QString centerId = CenterScope::require();

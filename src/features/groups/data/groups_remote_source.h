@@ -74,6 +74,9 @@ public:
     // The group's active memberships, newest enrolment first; a row that cannot be read (no id, no
     // readable enrolment, creation or update time) fails the whole read.
     QCoro::Task<QList<StudentGroupEnrollment>> getGroupEnrollments(QString groupId);
+    // The statuses of the student's membership rows in the group at the current centre (an empty
+    // text for a row without one); none without a row. No centre: "Center ID not found".
+    QCoro::Task<QStringList> membershipStatuses(QString groupId, QString studentId);
     // Every active membership of the centre's groups, a page at a time; fails as
     // getGroupEnrollments does when a row cannot be read. No centre: "Center ID not found".
     QCoro::Task<QList<StudentGroupEnrollment>> getActiveEnrollments();

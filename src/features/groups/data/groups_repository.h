@@ -61,6 +61,10 @@ public:
     // when the backend fails, the local ones. Fails when the backend's list could not be read and
     // this machine keeps no member of the group: no answer is not the same as no members.
     QCoro::Task<QList<StudentGroupEnrollment>> getGroupEnrollments(QString groupId);
+    // Whether the student is an active member of the group at this centre: online, the student's
+    // membership rows decide (a row without a status counts as active); without a row, offline, or
+    // when the backend cannot be asked, the group's memberships as getGroupEnrollments gives them.
+    QCoro::Task<bool> isEnrolled(QString groupId, QString studentId);
     // [] offline.
     QCoro::Task<QList<GroupPaymentStatus>> getGroupPaymentStatus(QString groupId);
     // The backend's membership id, or the local one when the enrolment was queued.

@@ -2,6 +2,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 #include "core/database/app_database.h"
 #include "core/database/batch.h"
 #include "core/error/app_exceptions.h"
@@ -171,6 +173,26 @@ void GroupsRepository::_restoreMemberships(
         Console::print(QStringLiteral("⚠️ [GroupsRepo] Could not put the local memberships back: ")
             + currentError());
     }
+}
+
+QCoro::Task<bool> GroupsRepository::isEnrolled(QString groupId, QString studentId)
+{
+    if (m_network.isOnline()) {
+        try {
+            const QStringList statuses = co_await Async::withTimeout(
+                m_remote->membershipStatuses(groupId, studentId), remoteReadTimeLimitMs);
+            if (!statuses.isEmpty()) {
+                co_return std::any_of(statuses.cbegin(), statuses.cend(),
+                    [](const QString &status) { return status.isEmpty() || status == active; });
+            }
+        } catch (...) {
+            Console::print(QStringLiteral("⚠️ [GroupsRepo] isEnrolled: ") + currentError());
+        }
+    }
+    // No row, or no answer: only a membership this machine knows of lets the student in.
+    const QList<StudentGroupEnrollment> members = co_await getGroupEnrollments(groupId);
+    co_return std::any_of(members.cbegin(), members.cend(),
+        [&](const StudentGroupEnrollment &enrollment) { return enrollment.studentId == studentId; });
 }
 
 QCoro::Task<QList<StudentGroupEnrollment>> GroupsRepository::getGroupEnrollments(QString groupId)

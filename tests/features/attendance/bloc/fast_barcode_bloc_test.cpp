@@ -200,3 +200,22 @@ TEST_F(FastBarcodeBlocTest, TheDesksGroupsArriveWithoutStandingForAScanAndStayTh
     EXPECT_EQ(states.last().outcomeNumber(), 2u) << "processing, then the result";
     EXPECT_EQ(states.last().groups().list.size(), 2);
 }
+
+TEST_F(FastBarcodeBlocTest, AMembershipIsReadAtThisCentreOnly)
+{
+    // The same group id at another centre does not let the student in here.
+    fake.table("student_group_enrollments")
+        .insert(QJsonObject { { "student_id", "s1" }, { "group_id", "g2" }, { "center_id", "c-other" },
+            { "status", "active" }, { "enrollment_date", "2026-01-02" },
+            { "created_at", "2026-01-02T09:00:00Z" }, { "updated_at", "2026-01-02T09:00:00Z" } });
+    scan("STD-s1", "g2");
+    EXPECT_EQ(lastError(), "⚠️ الطالب (Ali) غير مقيد في هذه المجموعة!");
+    for (const FakeRequest &request : fake.requestsTo("GET", "/rest/v1/student_group_enrollments"))
+        EXPECT_EQ(request.param("center_id"), "eq.c1") << request.rawQuery.toStdString();
+
+    // A student withdrawn once and enrolled again is a member.
+    addBackendMember("g2", "s2", "withdrawn");
+    addBackendMember("g2", "s2");
+    scan("STD-s2", "g2");
+    EXPECT_NE(lastResult(), nullptr) << lastError().toStdString();
+}
