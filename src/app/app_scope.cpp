@@ -21,6 +21,7 @@
 #include "features/rooms/data/rooms_repository.h"
 #include "features/schedule/data/schedule_repository.h"
 #include "features/settings/data/settings_repository.h"
+#include "features/settings/data/team_repository.h"
 #include "features/students/data/students_repository.h"
 #include "features/subjects/data/subjects_repository.h"
 #include "features/support/data/support_repository.h"
@@ -152,6 +153,14 @@ TeachersRepository &AppScope::teachersRepository()
 SettingsRepository &AppScope::settingsRepository()
 {
     return madeOnFirstUse(m_settingsRepository);
+}
+
+TeamRepository &AppScope::teamRepository()
+{
+    // It keeps nothing on this machine, so it needs no network monitor.
+    if (!m_teamRepository)
+        m_teamRepository = std::make_unique<TeamRepository>();
+    return *m_teamRepository;
 }
 
 AttendanceRepository &AppScope::attendanceRepository()

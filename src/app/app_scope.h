@@ -25,6 +25,7 @@ class RoomsRepository;
 class ScheduleRepository;
 class SettingsProvider;
 class SettingsRepository;
+class TeamRepository;
 class StudentsRepository;
 class SubjectsRepository;
 class SupportRepository;
@@ -63,6 +64,7 @@ public:
     RoomsRepository &roomsRepository();
     TeachersRepository &teachersRepository();
     SettingsRepository &settingsRepository();
+    TeamRepository &teamRepository();
     AttendanceRepository &attendanceRepository();
     DashboardRepository &dashboardRepository();
     ReportsRepository &reportsRepository();
@@ -107,6 +109,7 @@ private:
     std::unique_ptr<RoomsRepository> m_roomsRepository;
     std::unique_ptr<TeachersRepository> m_teachersRepository;
     std::unique_ptr<SettingsRepository> m_settingsRepository;
+    std::unique_ptr<TeamRepository> m_teamRepository;
     std::unique_ptr<AttendanceRepository> m_attendanceRepository;
     std::unique_ptr<DashboardRepository> m_dashboardRepository;
     std::unique_ptr<ReportsRepository> m_reportsRepository;

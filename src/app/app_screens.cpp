@@ -78,7 +78,8 @@ QWidget *coursePrices(AppScope &scope, const RouteRequest &request)
 SettingsScreen::SectionSlot teamSection(AppScope &scope)
 {
     return [&scope](SettingsCubit &) -> QWidget * {
-        return new TeamManagementWidget(scope.centerProvider(), ThemeManager::instance().isDark());
+        return new TeamManagementWidget(
+            scope.teamRepository(), scope.centerProvider(), ThemeManager::instance().isDark());
     };
 }
 

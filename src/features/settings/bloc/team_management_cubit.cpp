@@ -7,16 +7,15 @@
 #include "core/providers/center_provider.h"
 #include "core/providers/center_scope.h"
 #include "core/supabase/backend_requests.h"
-#include "core/supabase/supabase_client_manager.h"
 #include "core/utils/form_validators.h"
 #include "features/settings/bloc/staff_role_catalog.h"
-#include "features/settings/data/staff_account_creation.h"
-#include "features/settings/data/team_remote_source.h"
+#include "features/settings/data/team_repository.h"
 #include "platform/console.h"
 #include "platform/ids.h"
 
-TeamManagementCubit::TeamManagementCubit(CenterProvider &center, QObject *parent)
+TeamManagementCubit::TeamManagementCubit(TeamRepository &team, CenterProvider &center, QObject *parent)
     : Cubit(TeamManagementState {}, parent)
+    , m_team(team)
     , m_center(center)
 {
 }
@@ -67,8 +66,7 @@ QCoro::Task<> TeamManagementCubit::_loadTeamMembers()
         co_return;
     }
     try {
-        const std::optional<AuthUser> user = SupabaseClientManager::currentUser();
-        QCoro::Task<QList<TeamMember>> reading = TeamRemoteSource::loadMembers(user ? user->id : QString());
+        QCoro::Task<QList<TeamMember>> reading = m_team.loadMembers();
         QList<TeamMember> members = co_await std::move(reading);
         Console::print(QStringLiteral("👥 [Team] Loaded %1 members").arg(members.size()));
         if (!alive)
@@ -96,7 +94,7 @@ QCoro::Task<> TeamManagementCubit::_updateMemberRole(QString memberId, QString r
     QPointer<TeamManagementCubit> alive(this);
     Console::print(QStringLiteral("👥 [Team] Updating role for %1 to %2").arg(memberId, role));
     try {
-        QCoro::Task<> writing = TeamRemoteSource::updateRole(memberId, role);
+        QCoro::Task<> writing = m_team.updateRole(memberId, role);
         co_await std::move(writing);
         if (!alive)
             co_return;
@@ -124,7 +122,7 @@ QCoro::Task<> TeamManagementCubit::_deleteMember(QString memberId)
         co_return;
     QPointer<TeamManagementCubit> alive(this);
     try {
-        QCoro::Task<> writing = TeamRemoteSource::deactivate(memberId);
+        QCoro::Task<> writing = m_team.deactivate(memberId);
         co_await std::move(writing);
     } catch (const std::exception &) {
         Console::print(QStringLiteral("🔴 [Team] Error deleting: ") + BackendRequests::currentError());
@@ -167,8 +165,7 @@ QCoro::Task<> TeamManagementCubit::_createMember(QString name, QString phone, QS
     emitState(creating);
     std::optional<StaffAccountCreation::Created> created;
     try {
-        QCoro::Task<StaffAccountCreation::Created> making
-            = StaffAccountCreation::create(name, phone, role, password);
+        QCoro::Task<StaffAccountCreation::Created> making = m_team.createMember(name, phone, role, password);
         created = co_await std::move(making);
     } catch (const std::exception &) {
         const QString error = BackendRequests::currentError();

@@ -8,6 +8,7 @@
 #include "platform/bloc.h"
 
 class CenterProvider;
+class TeamRepository;
 
 struct TeamManagementState
 {
@@ -41,8 +42,8 @@ class TeamManagementCubit final : public Cubit<TeamManagementState>
 {
     Q_OBJECT
 public:
-    // The context outlives the holder (the root's).
-    explicit TeamManagementCubit(CenterProvider &center, QObject *parent = nullptr);
+    // The repository and the context outlive the holder (the root's).
+    TeamManagementCubit(TeamRepository &team, CenterProvider &center, QObject *parent = nullptr);
 
     // Whether the member's role may be changed and the member deactivated here.
     static bool isEditable(const TeamMember &member);
@@ -66,5 +67,6 @@ signals:
 private:
     bool managerMayWrite() const;
     const TeamMember *member(const QString &memberId) const;
+    TeamRepository &m_team;
     CenterProvider &m_center;
 };

@@ -23,9 +23,10 @@ const QColor grey(0xFF64748B);
 
 } // namespace
 
-TeamManagementWidget::TeamManagementWidget(CenterProvider &center, bool dark, QWidget *parent)
+TeamManagementWidget::TeamManagementWidget(
+    TeamRepository &team, CenterProvider &center, bool dark, QWidget *parent)
     : QWidget(parent)
-    , m_cubit(center)
+    , m_cubit(team, center)
     , m_dark(dark)
     , m_focus(*this)
 {

@@ -16,8 +16,8 @@ class TeamManagementWidget final : public QWidget
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TeamManagementWidget)
 public:
-    // The context outlives the section (the root's).
-    TeamManagementWidget(CenterProvider &center, bool dark, QWidget *parent = nullptr);
+    // The repository and the context outlive the section (the root's).
+    TeamManagementWidget(TeamRepository &team, CenterProvider &center, bool dark, QWidget *parent = nullptr);
 
     const TeamManagementCubit &cubit() const { return m_cubit; }
 

@@ -21,6 +21,7 @@
 #include "core/supabase/auth_client.h"
 #include "core/supabase/supabase_client_manager.h"
 #include "core/theme/theme_manager.h"
+#include "features/settings/data/team_repository.h"
 #include "features/settings/presentation/settings_sidebar_item.h"
 #include "platform/console.h"
 #include "support/await.h"
@@ -207,6 +208,7 @@ protected:
     }
 
     QString adminId;
+    TeamRepository team;
 };
 
 TEST_F(TeamManagementTest, ListsTheCentresStaffButTheUserAndStudentsWithTheirRolesAndAreas)
@@ -361,7 +363,7 @@ TEST_F(TeamManagementTest, WithoutAManagerNothingIsWrittenAndWithoutACentreTheLi
     fake.registerProcedure("get_my_role", [](const FakeCall &) { return FakeReply("teacher"); });
     signIn();
     addMember("u-ali", "Ali", "0100", "teacher", "2026-01-01T10:00:00Z");
-    TeamManagementWidget section(centerProvider(), false);
+    TeamManagementWidget section(team, centerProvider(), false);
     section.setParent(&window);
     section.resize(900, 600);
     section.show();
@@ -380,7 +382,7 @@ TEST_F(TeamManagementTest, WithoutAManagerNothingIsWrittenAndWithoutACentreTheLi
 TEST_F(TeamManagementTest, NoCentreEndsInTheEmptyStateAndRefusesCreationBeforeAnyRequest)
 {
     signInWithoutCentre();
-    TeamManagementWidget section(centerProvider(), false);
+    TeamManagementWidget section(team, centerProvider(), false);
     section.setParent(&window);
     section.resize(900, 600);
     section.show();
