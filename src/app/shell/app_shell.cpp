@@ -28,6 +28,7 @@
 #include "features/updater/presentation/update_indicator.h"
 #include "platform/async.h"
 #include "shared/widgets/sidebar/app_sidebar.h"
+#include "shared/widgets/snack_bar.h"
 
 namespace {
 
@@ -104,6 +105,12 @@ AppShell::AppShell(AppScope &scope, AppRouter &router, QWidget *content, QWidget
     connect(m_topBar, &ShellTopBar::messagesRequested, this,
         [this] { Async::start(m_router.pushNamed(QStringLiteral("messages"))); });
     connect(m_topBar, &ShellTopBar::menuActionChosen, this, &AppShell::onMenuAction);
+    // Told where the user lands, so that a typed or followed address does not just end elsewhere.
+    connect(&router, &AppRouter::accessRefused, this, [this] {
+        SnackBar::show(this,
+            AppStrings::of().pick(u"هذه الصفحة غير متاحة لدورك", u"This page is not open to your role"),
+            SnackBarKind::warning);
+    });
 
     connect(&scope.centerProvider(), &CenterProvider::changed, this, &AppShell::render);
     connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, &AppShell::render);
@@ -305,6 +312,9 @@ void AppShell::refreshTopBar()
     const QString role = center.role();
     m_topBar->setMenuOffers(RoleAccess::mayOpen(role, QStringLiteral("/profile")),
         RoleAccess::mayOpen(role, QStringLiteral("/settings")));
+    m_topBar->setActionOffers(RoleAccess::mayOpen(role, QStringLiteral("/notifications")),
+        RoleAccess::mayOpen(role, QStringLiteral("/messages")));
+    m_topBar->setUnreadCount(center.unreadNotificationsCount());
     m_topBar->setDark(ThemeManager::instance().isDark());
     m_topBar->setCenterName(center.centerName());
     m_topBar->setUser({ signedInName(), userRoleLine(role, AppStrings::of()) });

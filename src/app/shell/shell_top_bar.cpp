@@ -22,6 +22,7 @@
 #include "core/utils/first_character.h"
 #include "core/widgets/backdrop_blur.h"
 #include "core/widgets/screen_util.h"
+#include "shared/widgets/sidebar/sidebar_menu.h"
 
 namespace {
 
@@ -143,6 +144,31 @@ void ShellTopBar::setMenuOffers(bool profile, bool settings)
     m_offersSettings = settings;
 }
 
+void ShellTopBar::setActionOffers(bool notifications, bool messages)
+{
+    if (notifications == m_offersNotifications && messages == m_offersMessages)
+        return;
+    m_offersNotifications = notifications;
+    m_offersMessages = messages;
+    rebuild();
+}
+
+void ShellTopBar::setUnreadCount(int count)
+{
+    m_unreadCount = count;
+    if (!m_unreadBadge)
+        return;
+    const QString text = app_sidebar::badgeText(count);
+    m_unreadBadge->setText(text);
+    m_unreadBadge->setVisible(!text.isEmpty());
+    // As large as its text needs, at least round, on the bell's top corner.
+    m_unreadBadge->ensurePolished();
+    const QSize needed = m_unreadBadge->minimumSizeHint().expandedTo(QSize(14, 14));
+    m_unreadBadge->resize(std::max(needed.width(), needed.height()), needed.height());
+    const QWidget *bell = m_unreadBadge->parentWidget();
+    m_unreadBadge->move(bell->width() - m_unreadBadge->width() - 2, 2);
+}
+
 void ShellTopBar::setUpdateIndicator(QWidget *indicator)
 {
     delete m_updateIndicator;
@@ -205,14 +231,24 @@ void ShellTopBar::rebuild()
 
     if (m_updateIndicator)
         row->addWidget(m_updateIndicator);
-    auto *notifications = actionButton(QStringLiteral("shellNotificationsButton"), AppIcon::bell,
-        AppStrings::of().pick(u"الإشعارات", u"Notifications"));
-    connect(notifications, &QToolButton::clicked, this, &ShellTopBar::notificationsRequested);
-    row->addWidget(notifications);
-    auto *messages = actionButton(
-        QStringLiteral("shellMessagesButton"), AppIcon::chat, AppStrings::of().pick(u"الرسائل", u"Messages"));
-    connect(messages, &QToolButton::clicked, this, &ShellTopBar::messagesRequested);
-    row->addWidget(messages);
+    m_unreadBadge = nullptr;
+    if (m_offersNotifications) {
+        auto *notifications = actionButton(QStringLiteral("shellNotificationsButton"), AppIcon::bell,
+            AppStrings::of().pick(u"الإشعارات", u"Notifications"));
+        connect(notifications, &QToolButton::clicked, this, &ShellTopBar::notificationsRequested);
+        // The count sits on the bell's top corner, as on the sidebar's notifications entry.
+        m_unreadBadge = new QLabel(notifications);
+        m_unreadBadge->setObjectName(QStringLiteral("shellUnreadBadge"));
+        m_unreadBadge->setAlignment(Qt::AlignCenter);
+        m_unreadBadge->setAttribute(Qt::WA_TransparentForMouseEvents);
+        row->addWidget(notifications);
+    }
+    if (m_offersMessages) {
+        auto *messages = actionButton(QStringLiteral("shellMessagesButton"), AppIcon::chat,
+            AppStrings::of().pick(u"الرسائل", u"Messages"));
+        connect(messages, &QToolButton::clicked, this, &ShellTopBar::messagesRequested);
+        row->addWidget(messages);
+    }
     auto *divider = new QFrame;
     divider->setObjectName(QStringLiteral("shellDivider"));
     divider->setFixedSize(1, 28);
@@ -220,6 +256,8 @@ void ShellTopBar::rebuild()
     row->addWidget(buildUserButton());
 
     layout()->addWidget(m_content);
+    // Sized once it is in the bar, whose style sheet draws it.
+    setUnreadCount(m_unreadCount);
 }
 
 QToolButton *ShellTopBar::actionButton(const QString &name, AppIcon icon, const QString &tooltip)

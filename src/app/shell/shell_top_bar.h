@@ -40,6 +40,11 @@ public:
     void setUser(const ShellUser &user);
     // Which of the menu's screens the user may open; the others are left out of the menu.
     void setMenuOffers(bool profile, bool settings);
+    // Which of the notifications and messages screens the user may open; the buttons of the others
+    // are left out of the bar.
+    void setActionOffers(bool notifications, bool messages);
+    // The unread notifications, shown on the bell as the sidebar shows them.
+    void setUnreadCount(int count);
     // The updater's badge, shown beside the notifications button in the narrow and the wide bar;
     // the bar keeps it across rebuilds and owns it.
     void setUpdateIndicator(QWidget *indicator);
@@ -75,6 +80,10 @@ private:
     ShellUser m_user;
     bool m_offersProfile = true;
     bool m_offersSettings = true;
+    bool m_offersNotifications = true;
+    bool m_offersMessages = true;
+    int m_unreadCount = 0;
+    QLabel *m_unreadBadge = nullptr;
     // The button side and the bar height the content was built with.
     QSize m_builtSizes;
     QWidget *m_content = nullptr;

@@ -1,116 +1,169 @@
 #include "core/providers/role_access.h"
 
-#include <span>
+#include <QHash>
 
 namespace {
 
-struct MenuEntry
+enum class OpenTo {
+    // Every signed-in user: the person's own pages.
+    everyone,
+    // Every role of the centre, a manager or one the table gives permissions.
+    centreRoles,
+    managers,
+    // The roles that hold the page's permission (or its second one).
+    permission,
+};
+
+struct Page
 {
-    const char *key;
     const char *route;
+    // The menu entry that leads to the page; nullptr when none does.
+    const char *menuKey;
+    OpenTo openTo;
+    const char *permission = nullptr;
+    const char *otherPermission = nullptr;
 };
 
-// "expenses" has no menu entry of its own: its address leads to the payments screen.
-constexpr MenuEntry frontDeskEntries[] = {
-    { "dashboard", "/" },
-    { "students", "/students" },
-    { "quickFeeCollection", "/quick-collection" },
-    { "payments", "/payments" },
-    { "expenses", "/expenses" },
-    { "attendance", "/attendance" },
-    { "schedule", "/schedule" },
+// The first page whose route the path is at or below decides; the pages below another come first.
+// A path no page covers (subjects, library, inventory, search, an unknown address) is the managers'.
+constexpr Page pages[] = {
+    { "/settings/users", nullptr, OpenTo::managers },
+    { "/settings/course-prices", nullptr, OpenTo::managers },
+    // Everybody's own sections; the centre's stay with the managers inside the screen.
+    { "/settings", "settings", OpenTo::everyone },
+    { "/profile", nullptr, OpenTo::everyone },
+    { "/support", nullptr, OpenTo::everyone },
+    { "/notifications", "notifications", OpenTo::centreRoles },
+    { "/messages", nullptr, OpenTo::centreRoles },
+    { "/students/add", nullptr, OpenTo::permission, "students.add" },
+    // A student's invoice and statement are the student's money.
+    { "/students/smart-invoice", nullptr, OpenTo::permission, "payments.view" },
+    { "/students/account-statement", nullptr, OpenTo::permission, "payments.view" },
+    { "/students", "students", OpenTo::permission, "students.view" },
+    // The fee desk takes a payment and shows no figures: taking fees is enough for it.
+    { "/quick-collection", "quickFeeCollection", OpenTo::permission, "payments.add" },
+    { "/payments", "payments", OpenTo::permission, "payments.view" },
+    { "/expenses", "expenses", OpenTo::permission, "payments.view" },
+    { "/attendance", "attendance", OpenTo::permission, "attendance.view" },
+    { "/groups", "groups", OpenTo::permission, "groups.view" },
+    // The groups' timetable; the assistants have it without the groups.
+    { "/schedule", "schedule", OpenTo::permission, "groups.view", "schedule.view" },
+    { "/reports", "reports", OpenTo::permission, "reports.view" },
+    { "/financial-insights", nullptr, OpenTo::permission, "reports.view" },
+    { "/teachers", "teachers", OpenTo::permission, "teachers.view" },
+    { "/", "dashboard", OpenTo::everyone },
 };
 
-// A teacher's work: the students, the groups and their attendance, and the timetable the
-// dashboard's schedule card leads to.
-constexpr MenuEntry teachingEntries[] = {
-    { "dashboard", "/" },
-    { "students", "/students" },
-    { "groups", "/groups" },
-    { "attendance", "/attendance" },
-    { "schedule", "/schedule" },
-};
-
-// A teacher sees the students but neither enrols new ones nor sees their money: adding a student,
-// the invoice and the account statement stay with the front desk and the managers.
-constexpr const char *studentPagesNotForTeachers[]
-    = { "/students/add", "/students/smart-invoice", "/students/account-statement" };
-
-constexpr MenuEntry dashboardEntries[] = {
-    { "dashboard", "/" },
-};
-
-// The menu's help tile is there for every role.
-constexpr const char *supportRoute = "/support";
-
-std::span<const MenuEntry> entriesOf(RoleAccess::Reach reach)
+// The team's roles as a manager gives them, and the assistants the staff users page makes.
+const QHash<QString, QStringList> &grants()
 {
-    switch (reach) {
-    case RoleAccess::Reach::frontDesk:
-        return frontDeskEntries;
-    case RoleAccess::Reach::teaching:
-        return teachingEntries;
-    case RoleAccess::Reach::everything:
-    case RoleAccess::Reach::dashboardOnly:
-        break;
-    }
-    return dashboardEntries;
+    static const QHash<QString, QStringList> table {
+        { QStringLiteral("manager"),
+            { "students.view", "students.add", "students.edit", "students.delete", "teachers.view",
+                "teachers.add", "teachers.edit", "groups.view", "groups.manage", "attendance.view",
+                "attendance.take", "payments.view", "payments.add", "reports.view", "settings.view" } },
+        { QStringLiteral("accountant"),
+            { "students.view", "payments.view", "payments.add", "reports.view" } },
+        { QStringLiteral("coordinator"),
+            { "students.view", "groups.view", "attendance.view", "attendance.take", "payments.add" } },
+        { QStringLiteral("reception"),
+            { "students.view", "students.add", "students.edit", "groups.view", "attendance.view",
+                "attendance.take" } },
+        { QStringLiteral("teacher"),
+            { "students.view", "groups.view", "attendance.view", "attendance.take" } },
+        { RoleAccess::staffRole,
+            { "students.view", "students.add", "students.edit", "payments.view", "payments.add",
+                "attendance.view", "attendance.take", "schedule.view" } },
+    };
+    return table;
 }
 
 bool isAtOrBelow(const QString &path, const QString &route)
 {
-    return path == route || (route != u"/" && path.startsWith(route + u'/'));
+    if (route == u"/")
+        return path == route;
+    return path == route || path.startsWith(route + u'/');
+}
+
+const Page *pageAt(const QString &path)
+{
+    for (const Page &page : pages) {
+        if (isAtOrBelow(path, QLatin1String(page.route)))
+            return &page;
+    }
+    return nullptr;
+}
+
+bool isCentreRole(const QString &role)
+{
+    return RoleAccess::isManager(role) || grants().contains(role);
+}
+
+bool opens(const QString &role, const Page &page)
+{
+    switch (page.openTo) {
+    case OpenTo::everyone:
+        return true;
+    case OpenTo::centreRoles:
+        return isCentreRole(role);
+    case OpenTo::managers:
+        return RoleAccess::isManager(role);
+    case OpenTo::permission:
+        break;
+    }
+    if (RoleAccess::isManager(role))
+        return true;
+    const QStringList held = grants().value(role);
+    return held.contains(QLatin1String(page.permission))
+        || (page.otherPermission && held.contains(QLatin1String(page.otherPermission)));
 }
 
 } // namespace
 
-RoleAccess::Reach RoleAccess::reachOf(const QString &role)
+bool RoleAccess::isManager(const QString &role)
 {
     // The platform's administrator, the centre's administrator and owner, and the managers the
     // team section names.
-    if (role == u"owner" || role == u"manager" || role == u"center_admin" || role == u"super_admin")
-        return Reach::everything;
-    // The assistants the staff users page makes and the front-desk roles of the team section.
-    if (role == staffRole || role == u"reception" || role == u"accountant" || role == u"coordinator")
-        return Reach::frontDesk;
-    if (role == u"teacher")
-        return Reach::teaching;
-    return Reach::dashboardOnly;
+    return role == u"owner" || role == u"manager" || role == u"center_admin" || role == u"super_admin";
 }
 
-bool RoleAccess::mayUseMenuKey(const QString &role, const QString &key)
+QStringList RoleAccess::permissionsOf(const QString &role)
 {
-    const Reach reach = reachOf(role);
-    if (reach == Reach::everything)
-        return true;
-    for (const MenuEntry &entry : entriesOf(reach)) {
-        if (key == QLatin1String(entry.key))
-            return true;
-    }
-    return false;
+    return grants().value(role);
+}
+
+QString RoleAccess::areaOf(const QString &permission)
+{
+    return permission.section(QLatin1Char('.'), 0, 0);
+}
+
+QString RoleAccess::areaOfPage(const QString &path)
+{
+    const Page *page = pageAt(path);
+    if (!page || page->openTo != OpenTo::permission)
+        return {};
+    return areaOf(QLatin1String(page->permission));
 }
 
 bool RoleAccess::mayOpen(const QString &role, const QString &path)
 {
-    const Reach reach = reachOf(role);
-    if (reach == Reach::everything)
+    if (isManager(role))
         return true;
-    if (isAtOrBelow(path, QLatin1String(supportRoute)))
-        return true;
-    if (reach == Reach::teaching) {
-        for (const char *page : studentPagesNotForTeachers) {
-            if (isAtOrBelow(path, QLatin1String(page)))
-                return false;
-        }
-    }
-    for (const MenuEntry &entry : entriesOf(reach)) {
-        if (isAtOrBelow(path, QLatin1String(entry.route)))
-            return true;
-    }
-    return false;
+    const Page *page = pageAt(path);
+    return page && opens(role, *page);
 }
 
-bool RoleAccess::isManager(const QString &role)
+bool RoleAccess::mayUseMenuKey(const QString &role, const QString &key)
 {
-    return reachOf(role) == Reach::everything;
+    if (isManager(role))
+        return true;
+    for (const Page &page : pages) {
+        if (!page.menuKey || key != QLatin1String(page.menuKey))
+            continue;
+        // The assistants' menu is the front desk's work and the dashboard.
+        if (role == staffRole && page.openTo != OpenTo::permission && key != u"dashboard")
+            return false;
+        return opens(role, page);
+    }
+    return false;
 }

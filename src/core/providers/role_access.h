@@ -1,37 +1,44 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
-// What each role may open. The centre's managers reach everything; the front-desk staff keep to
-// the front-desk work of the menu, a teacher to the students, groups, attendance and timetable,
-// and any other role (a student, a role this program does not know, or no role yet) to the
-// dashboard alone. The router keeps every role off the screens its menu does not offer, even when
-// the address is typed. The role is the one the server resolved for the user's centre, never
-// metadata the user can edit; it is compared exactly, so a role written in other letters is a
-// role this program does not know.
+// What each role may open: the one table the menu, the router, the top bar, the dashboard's quick
+// actions and the team page's role cards all read. The centre's managers reach everything. Each
+// team role is given permissions ("students.view"), and a page opens for a role that holds the
+// permission the page needs; the team page shows a role's permissions by their areas, so what a
+// card shows is what the role opens. Every signed-in user has the pages that are the person's own
+// (the dashboard, the profile, their own settings, the help pages); every role of the centre also
+// has its notifications and messages. Any other role (a student, a role this program does not
+// know, or no role yet) reaches nothing else. The role is the one the server resolved for the
+// user's centre, never metadata the user can edit; it is compared exactly, so a role written in
+// other letters is a role this program does not know.
 namespace RoleAccess {
 
 inline const QString staffRole = QStringLiteral("center_staff");
-// A role that reaches nothing beyond the dashboard.
+// A role that reaches nothing beyond the pages every signed-in user has.
 inline const QString leastRole = QStringLiteral("guest");
-
-enum class Reach {
-    everything,
-    frontDesk,
-    teaching,
-    dashboardOnly,
-};
-
-Reach reachOf(const QString &role);
-
-// Whether the menu entry with this key is offered to the role.
-bool mayUseMenuKey(const QString &role, const QString &key);
-
-// Whether the role may open a screen at this path (no query part): the screens of its menu
-// entries, the screens below them, and the help pages every menu offers.
-bool mayOpen(const QString &role, const QString &path);
 
 // Whether the role runs the centre: only its managers manage its staff, settings and figures.
 bool isManager(const QString &role);
+
+// The permissions the role is given, in the order the team page shows them; empty for a role this
+// program does not know. A manager's role reaches everything whatever it lists.
+QStringList permissionsOf(const QString &role);
+
+// The area of a permission: its text before the first ".".
+QString areaOf(const QString &permission);
+
+// The area whose permission opens the page at this path ("payments" for the fee desk); empty for
+// the pages every role has and for those only the managers open.
+QString areaOfPage(const QString &path);
+
+// Whether the role may open a screen at this path (no query part).
+bool mayOpen(const QString &role, const QString &path);
+
+// Whether the menu entry with this key is offered to the role: the entries of the screens it
+// opens. The assistants' menu keeps to its front-desk entries; their notifications and settings
+// are reached from the top bar.
+bool mayUseMenuKey(const QString &role, const QString &key);
 
 } // namespace RoleAccess

@@ -132,7 +132,10 @@ void AppRouter::start()
 
 void AppRouter::go(const QString &location, const QVariant &extra)
 {
-    replaceStack(resolve(location), extra);
+    const NavigationGuard::Landing landing = land(location);
+    replaceStack(landing.location, extra);
+    if (landing.refusedToRole)
+        emit accessRefused(location);
 }
 
 void AppRouter::goNamed(
@@ -210,7 +213,12 @@ void AppRouter::refresh()
 
 QString AppRouter::resolve(const QString &location) const
 {
-    return NavigationGuard::resolve(location, m_signIn(), m_center());
+    return land(location).location;
+}
+
+NavigationGuard::Landing AppRouter::land(const QString &location) const
+{
+    return NavigationGuard::land(location, m_signIn(), m_center());
 }
 
 void AppRouter::replaceStack(const QString &location, const QVariant &extra)
@@ -250,10 +258,13 @@ void AppRouter::replaceStack(const QString &location, const QVariant &extra)
 std::shared_ptr<PushOutcome> AppRouter::pushEntry(const QString &location, const QVariant &extra)
 {
     auto outcome = std::make_shared<PushOutcome>();
-    const QString target = resolve(location);
+    const NavigationGuard::Landing landing = land(location);
+    const QString &target = landing.location;
     if (target != location || m_stack.empty()) {
         replaceStack(target, extra);
         outcome->settle({});
+        if (landing.refusedToRole)
+            emit accessRefused(location);
         return outcome;
     }
     const bool keyboardWasOnPage = keyboardOnPage();

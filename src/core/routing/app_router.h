@@ -108,6 +108,9 @@ public slots:
 
 signals:
     void locationChanged(const QString &location);
+    // A navigation asked for an address the user's role may not open; it has landed elsewhere
+    // (the location now shown), where the user is told why.
+    void accessRefused(const QString &address);
 
 private:
     struct Entry
@@ -121,6 +124,7 @@ private:
     using Settlement = std::pair<std::shared_ptr<PushOutcome>, QVariant>;
 
     QString resolve(const QString &location) const;
+    NavigationGuard::Landing land(const QString &location) const;
     void replaceStack(const QString &location, const QVariant &extra);
     std::shared_ptr<PushOutcome> pushEntry(const QString &location, const QVariant &extra);
     std::shared_ptr<PushOutcome> pushBuiltPage(QWidget *page);

@@ -30,68 +30,84 @@ constexpr int maxRedirects = 10;
 
 } // namespace
 
-std::optional<QString> NavigationGuard::redirect(
+NavigationGuard::Step NavigationGuard::step(
     const QString &location, const SignInSnapshot &signIn, const CenterSnapshot &center)
 {
     const QString path = AppRoutes::pathOf(location);
     if (path != AppRoutes::home && path.endsWith(u'/'))
-        return path.chopped(1);
+        return { path.chopped(1), false };
 
     const bool isPublic = path == AppRoutes::login || path == AppRoutes::signup;
     const bool isStatus = isStatusScreen(path);
 
     if (!signIn.isSignedIn) {
         if (isPublic || isStatus)
-            return std::nullopt;
-        return AppRoutes::login;
+            return {};
+        return { AppRoutes::login, false };
     }
     if (isPublic)
-        return AppRoutes::home;
+        return { AppRoutes::home, false };
 
     // Until the centre is known nothing else can be decided, status screens included.
     if (!center.isInitialized) {
         if (path == AppRoutes::loading)
-            return std::nullopt;
-        return AppRoutes::loading;
+            return {};
+        return { AppRoutes::loading, false };
     }
     if (path == AppRoutes::loading) {
         if (!center.hasCenter())
-            return AppRoutes::home;
-        return statusScreenFor(center.approvalStatus).value_or(AppRoutes::home);
+            return { AppRoutes::home, false };
+        return { statusScreenFor(center.approvalStatus).value_or(AppRoutes::home), false };
     }
     if (center.hasCenter()) {
         if (const auto statusScreen = statusScreenFor(center.approvalStatus)) {
             if (isStatus)
-                return std::nullopt;
-            return statusScreen;
+                return {};
+            return { statusScreen, false };
         }
         if (center.approvalStatus == u"approved" && isStatus)
-            return AppRoutes::home;
+            return { AppRoutes::home, false };
     }
     // A role is held at a centre; without one every screen shows only its notice and reads nothing.
-    if (!isStatus && center.hasCenter() && !RoleAccess::mayOpen(center.role, path))
-        return AppRoutes::home;
-    // The staff accounts page has no link for anyone else, but its address can be typed.
-    if (path == AppRoutes::settingsUsers && !RoleAccess::isManager(center.role))
-        return AppRoutes::settings;
-    return std::nullopt;
+    if (!isStatus && center.hasCenter() && !RoleAccess::mayOpen(center.role, path)) {
+        // The staff accounts page has no link for anyone else, but its address can be typed; the
+        // settings it belongs to are everybody's.
+        if (path == AppRoutes::settingsUsers && RoleAccess::mayOpen(center.role, AppRoutes::settings))
+            return { AppRoutes::settings, true };
+        return { AppRoutes::home, true };
+    }
+    return {};
+}
+
+std::optional<QString> NavigationGuard::redirect(
+    const QString &location, const SignInSnapshot &signIn, const CenterSnapshot &center)
+{
+    return step(location, signIn, center).to;
+}
+
+NavigationGuard::Landing NavigationGuard::land(
+    const QString &location, const SignInSnapshot &signIn, const CenterSnapshot &center)
+{
+    Landing landing { location, false };
+    for (int count = 0; count < maxRedirects; ++count) {
+        const Step next = step(landing.location, signIn, center);
+        if (next.to) {
+            landing.location = *next.to;
+            landing.refusedToRole = landing.refusedToRole || next.refusedToRole;
+            continue;
+        }
+        const auto match = AppRoutes::match(AppRoutes::pathOf(landing.location));
+        if (match && !match->route->redirectTo.isEmpty()) {
+            landing.location = match->route->redirectTo;
+            continue;
+        }
+        break;
+    }
+    return landing;
 }
 
 QString NavigationGuard::resolve(
     const QString &location, const SignInSnapshot &signIn, const CenterSnapshot &center)
 {
-    QString current = location;
-    for (int step = 0; step < maxRedirects; ++step) {
-        if (const auto next = redirect(current, signIn, center)) {
-            current = *next;
-            continue;
-        }
-        const auto match = AppRoutes::match(AppRoutes::pathOf(current));
-        if (match && !match->route->redirectTo.isEmpty()) {
-            current = match->route->redirectTo;
-            continue;
-        }
-        break;
-    }
-    return current;
+    return land(location, signIn, center).location;
 }

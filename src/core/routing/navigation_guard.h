@@ -34,6 +34,24 @@ namespace NavigationGuard {
 std::optional<QString> redirect(
     const QString &location, const SignInSnapshot &signIn, const CenterSnapshot &center);
 
+struct Step
+{
+    // Where to go instead; nothing to stay.
+    std::optional<QString> to;
+    // The user's role may not open the location.
+    bool refusedToRole = false;
+};
+Step step(const QString &location, const SignInSnapshot &signIn, const CenterSnapshot &center);
+
+// Where a navigation lands, and whether the role was refused an address on the way (the user is
+// told so where they land).
+struct Landing
+{
+    QString location;
+    bool refusedToRole = false;
+};
+Landing land(const QString &location, const SignInSnapshot &signIn, const CenterSnapshot &center);
+
 // Where a navigation to `location` lands: the guard's steps and the routes' own redirects applied
 // until the location is stable.
 QString resolve(const QString &location, const SignInSnapshot &signIn, const CenterSnapshot &center);

@@ -90,7 +90,7 @@ SidebarItem[active="true"] QLabel#title {
 SidebarItem QLabel#activeMarker {
     color: {badgeStart};
 }
-SidebarItem QLabel#unreadBadge {
+SidebarItem QLabel#unreadBadge, #shellTopBar QLabel#shellUnreadBadge {
     background-color: {failure};
     color: {onFilled};
     border: 1px solid {onFilled};

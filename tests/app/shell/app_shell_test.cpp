@@ -16,6 +16,7 @@
 #include "support/qt_printers.h"
 
 #include "app/app_scope.h"
+#include "app/app_screens.h"
 #include "app/shell/local_storage_notice.h"
 #include "app/shell/offline_banner.h"
 #include "app/shell/shell_top_bar.h"
@@ -28,6 +29,7 @@
 #include "core/offline/local_cache_service.h"
 #include "core/offline/network_monitor.h"
 #include "core/providers/center_provider.h"
+#include "core/providers/role_access.h"
 #include "core/routing/app_router.h"
 #include "core/supabase/auth_client.h"
 #include "core/supabase/supabase_client.h"
@@ -38,6 +40,11 @@
 #include "core/widgets/screen_util.h"
 #include "features/auth/data/guarded_local_data_wiper.h"
 #include "features/payments/data/payment_repository.h"
+#include "features/settings/data/team_member.h"
+#include "features/settings/presentation/settings_sidebar_item.h"
+#include "features/settings/presentation/staff_role_look.h"
+#include "features/settings/presentation/team_member_card.h"
+#include "platform/async.h"
 #include "platform/clock.h"
 #include "platform/local_storage_status.h"
 #include "platform/service_locator.h"
@@ -45,6 +52,7 @@
 #include "shared/widgets/sidebar/app_sidebar.h"
 #include "shared/widgets/sidebar/sidebar_item.h"
 #include "shared/widgets/sidebar/sidebar_menu.h"
+#include "shared/widgets/snack_bar.h"
 #include "support/await.h"
 #include "support/fake_backend.h"
 #include "support/fake_backend_client.h"
@@ -159,6 +167,84 @@ protected:
                 titles << item->item().key;
         }
         return titles;
+    }
+
+    // Builds the program's own screen for that route from now on (the others open pages naming them).
+    void useScreen(const QString &path)
+    {
+        for (const AppScreens::Entry &entry : AppScreens::all()) {
+            if (entry.path == path) {
+                router->setScreen(path, [this, build = entry.build](const RouteRequest &request) {
+                    return build(*scope, request);
+                });
+                return;
+            }
+        }
+        throw MissingWidget(QStringLiteral("a screen for ") + path, shell.get());
+    }
+
+    // The top bar's notifications and messages buttons that are shown.
+    QStringList shownTopBarButtons() const
+    {
+        QStringList shown;
+        for (const char *name : { "shellNotificationsButton", "shellMessagesButton" }) {
+            auto *button = shell->topBar()->findChild<QToolButton *>(QLatin1String(name));
+            if (button && button->isVisible())
+                shown << QLatin1String(name);
+        }
+        return shown;
+    }
+
+    QWidget *settingsScreen() const
+    {
+        QWidget *page = router->currentPage();
+        return required(page && page->objectName() == u"settingsScreen" ? page : nullptr,
+            "the settings screen", shell.get());
+    }
+
+    // The ids of the settings screen's sections, in its sidebar's order.
+    QStringList settingsSections() const
+    {
+        QStringList ids;
+        for (auto *item : settingsScreen()->findChildren<SettingsSidebarItem *>())
+            ids << item->property("sectionId").toString();
+        return ids;
+    }
+
+    // Opens the security section and tells whether it offers to wipe this machine's data.
+    bool showsTheResetOfThisMachine() const
+    {
+        QWidget *screen = settingsScreen();
+        for (auto *item : screen->findChildren<SettingsSidebarItem *>()) {
+            if (item->property("sectionId").toString() == u"security")
+                item->click();
+        }
+        required(
+            screen->findChild<QWidget *>(QStringLiteral("securitySection")), "the security section", screen);
+        return screen->findChild<QWidget *>(QStringLiteral("dangerZoneCard")) != nullptr;
+    }
+
+    // The chips of a card on the team page for a member of that role, by their labels, sorted.
+    static QStringList cardChips(const QString &role)
+    {
+        TeamMember member;
+        member.id = QStringLiteral("m-1");
+        member.role = role;
+        const std::unique_ptr<QWidget> card(TeamMemberCard::_buildMemberCard(member, true, false, {}, {}));
+        QStringList labels;
+        for (auto *label : card->findChildren<QLabel *>(QStringLiteral("permissionChipLabel")))
+            labels << label->text();
+        labels.sort();
+        return labels;
+    }
+
+    static QStringList chipsOf(const QStringList &areas)
+    {
+        QStringList labels;
+        for (const QString &area : areas)
+            labels << StaffRoleLook::area(area).label;
+        labels.sort();
+        return labels;
     }
 
     // What stands in the shell's place: the status screen's name, or "shell".
@@ -341,57 +427,86 @@ TEST_F(ShellTest, TakesTheRoleFromTheCentreNotFromTheUsersOwnMetadata)
             "dashboard", "students", "quickFeeCollection", "payments", "attendance", "schedule" }));
     QTest::mouseClick(find<QPushButton>(QStringLiteral("shellUserButton")), Qt::LeftButton);
     ASSERT_NE(shell->topBar()->userMenu(), nullptr);
-    EXPECT_EQ(shell->topBar()->userMenu()->values(), QStringList { "logout" })
-        << "staff are not offered the screens the router refuses them";
+    EXPECT_EQ(shell->topBar()->userMenu()->values(), (QStringList { "profile", "settings", "logout" }))
+        << "every role has its own profile and settings";
 }
 
 // Every role the program can meet, as the server resolves it for the centre: the entries the
-// sidebar shows, where typed addresses land (the guard agrees with the sidebar on every entry),
-// and what the user menu offers.
+// sidebar shows, where addresses land (the guard agrees with the sidebar on every entry), the top
+// bar's buttons, what the user menu offers, the settings sections the role is shown and, for the
+// team's roles, the areas their card on the team page names, which are the areas they open.
 TEST_F(ShellTest, EachRoleSeesAndReachesTheScreensOfItsWorkAndNoOthers)
 {
     const QStringList everything { "dashboard", "students", "quickFeeCollection", "payments", "attendance",
         "subjects", "groups", "schedule", "library", "inventory", "reports", "search", "notifications",
         "settings" };
-    const QStringList frontDesk { "dashboard", "students", "quickFeeCollection", "payments", "attendance",
+    const QStringList accountantMenu { "dashboard", "students", "quickFeeCollection", "payments", "reports",
+        "notifications", "settings" };
+    const QStringList coordinatorMenu { "dashboard", "students", "quickFeeCollection", "attendance", "groups",
+        "schedule", "notifications", "settings" };
+    const QStringList teachingMenu { "dashboard", "students", "attendance", "groups", "schedule",
+        "notifications", "settings" };
+    const QStringList staffMenu { "dashboard", "students", "quickFeeCollection", "payments", "attendance",
         "schedule" };
-    const QStringList teaching { "dashboard", "students", "attendance", "groups", "schedule" };
-    const QStringList dashboardOnly { "dashboard" };
+    const QStringList ownMenu { "dashboard", "settings" };
     // Addresses no menu entry names, and which of them each kind of role reaches.
-    const QStringList typed { "/financial-insights", "/reports/analytics", "/settings/users", "/profile",
-        "/students/add", "/attendance/take", "/payments/record", "/expenses", "/support/t-1",
-        "/students/smart-invoice/s-1", "/students/account-statement/s-1" };
+    const QStringList typed { "/financial-insights", "/reports/analytics", "/settings/users",
+        "/settings/course-prices", "/profile", "/messages", "/students/add", "/attendance/take",
+        "/payments/record", "/expenses", "/support/t-1", "/students/smart-invoice/s-1",
+        "/students/account-statement/s-1" };
     const QStringList managersTyped = typed;
-    const QStringList frontDeskTyped { "/students/add", "/attendance/take", "/payments/record", "/expenses",
-        "/support/t-1", "/students/smart-invoice/s-1", "/students/account-statement/s-1" };
-    const QStringList teachingTyped { "/attendance/take", "/support/t-1" };
-    const QStringList dashboardTyped { "/support/t-1" };
+    const QStringList accountantTyped { "/financial-insights", "/reports/analytics", "/profile", "/messages",
+        "/payments/record", "/expenses", "/support/t-1", "/students/smart-invoice/s-1",
+        "/students/account-statement/s-1" };
+    const QStringList coordinatorTyped { "/profile", "/messages", "/attendance/take", "/support/t-1" };
+    const QStringList receptionTyped { "/profile", "/messages", "/students/add", "/attendance/take",
+        "/support/t-1" };
+    const QStringList teacherTyped = coordinatorTyped;
+    const QStringList staffTyped { "/profile", "/messages", "/students/add", "/attendance/take",
+        "/payments/record", "/expenses", "/support/t-1", "/students/smart-invoice/s-1",
+        "/students/account-statement/s-1" };
+    const QStringList ownTyped { "/profile", "/support/t-1" };
+    const QStringList bothButtons { "shellNotificationsButton", "shellMessagesButton" };
+    const QStringList allSections { "center", "billing", "prices", "appearance", "team", "notifications",
+        "backup", "security", "update" };
+    const QStringList ownSections { "appearance", "notifications", "security", "update" };
     const struct
     {
         const char *role;
         QStringList menu;
         QStringList reachedTyped;
+        QStringList topBarButtons;
+        QStringList sections;
+        // The areas of the role's card on the team page; none for a role the team page does not give.
+        QStringList cardAreas;
         bool isManager;
         const char *roleLine;
     } cases[] = {
-        { "owner", everything, managersTyped, true, "المالك" },
-        { "center_admin", everything, managersTyped, true, "معلم مستقل" },
-        { "super_admin", everything, managersTyped, true, "مدير النظام" },
-        { "manager", everything, managersTyped, true, "مدير" },
-        { "accountant", frontDesk, frontDeskTyped, false, "محاسب" },
-        { "coordinator", frontDesk, frontDeskTyped, false, "مساعد معلّم / منسق" },
-        { "reception", frontDesk, frontDeskTyped, false, "استقبال" },
-        { "center_staff", frontDesk, frontDeskTyped, false, "موظف" },
-        { "teacher", teaching, teachingTyped, false, "معلم مستقل" },
-        { "student", dashboardOnly, dashboardTyped, false, "طالب" },
-        { "parent", dashboardOnly, dashboardTyped, false, "ولي أمر" },
-        { "Center_Admin", dashboardOnly, dashboardTyped, false, "Center_Admin" },
+        { "owner", everything, managersTyped, bothButtons, allSections, {}, true, "المالك" },
+        { "center_admin", everything, managersTyped, bothButtons, allSections, {}, true, "معلم مستقل" },
+        { "super_admin", everything, managersTyped, bothButtons, allSections, {}, true, "مدير النظام" },
+        { "manager", everything, managersTyped, bothButtons, allSections,
+            { "students", "teachers", "groups", "attendance", "payments", "reports", "settings" }, true,
+            "مدير" },
+        { "accountant", accountantMenu, accountantTyped, bothButtons, ownSections,
+            { "students", "payments", "reports" }, false, "محاسب" },
+        { "coordinator", coordinatorMenu, coordinatorTyped, bothButtons, ownSections,
+            { "students", "groups", "attendance", "payments" }, false, "مساعد معلّم / منسق" },
+        { "reception", teachingMenu, receptionTyped, bothButtons, ownSections,
+            { "students", "groups", "attendance" }, false, "استقبال" },
+        { "teacher", teachingMenu, teacherTyped, bothButtons, ownSections,
+            { "students", "groups", "attendance" }, false, "معلم مستقل" },
+        { "center_staff", staffMenu, staffTyped, bothButtons, ownSections, {}, false, "موظف" },
+        { "student", ownMenu, ownTyped, {}, ownSections, {}, false, "طالب" },
+        { "parent", ownMenu, ownTyped, {}, ownSections, {}, false, "ولي أمر" },
+        { "Center_Admin", ownMenu, ownTyped, {}, ownSections, {}, false, "Center_Admin" },
     };
     QString resolvedRole = QStringLiteral("owner");
     signIn();
     fake.registerProcedure(
         "get_my_role", [&resolvedRole](const FakeCall &) { return FakeReply(QJsonValue(resolvedRole)); });
     build(1280, QStringLiteral("/"));
+    useScreen(QStringLiteral("/settings"));
     CenterProvider &center = scope->centerProvider();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.role);
@@ -404,31 +519,57 @@ TEST_F(ShellTest, EachRoleSeesAndReachesTheScreensOfItsWorkAndNoOthers)
             << "the role's name";
         const QStringList menu = shownSidebarTitles(shell->sidebar());
         EXPECT_EQ(menu, c.menu);
+        // The areas of the screens the router let the role open.
+        QSet<QString> openedAreas;
         for (const SidebarNode &node : app_sidebar::sidebarNodes()) {
             const auto *item = std::get_if<SidebarMenuItem>(&node);
             if (!item)
                 continue;
             router->go(item->route);
-            EXPECT_EQ(router->location(), menu.contains(item->key) ? item->route : QStringLiteral("/"))
-                << qPrintable(item->route);
+            const bool opened = router->location() == item->route;
+            // The assistants reach their notifications and settings from the top bar.
+            const bool fromTopBar = c.role == RoleAccess::staffRole
+                && (item->key == u"notifications" || item->key == u"settings");
+            EXPECT_EQ(opened, menu.contains(item->key) || fromTopBar) << qPrintable(item->route);
+            if (!opened)
+                EXPECT_EQ(router->location(), QStringLiteral("/")) << qPrintable(item->route);
+            else if (!RoleAccess::areaOfPage(item->route).isEmpty())
+                openedAreas.insert(RoleAccess::areaOfPage(item->route));
         }
         for (const QString &address : typed) {
             router->go(address);
-            // The expenses address is the payments screen's.
+            // The expenses address is the payments screen's; the staff accounts' settings are
+            // everybody's.
             const QString reached = address == u"/expenses" ? QStringLiteral("/payments") : address;
-            EXPECT_EQ(router->location(), c.reachedTyped.contains(address) ? reached : QStringLiteral("/"))
+            const QString refused
+                = address == u"/settings/users" ? QStringLiteral("/settings") : QStringLiteral("/");
+            EXPECT_EQ(router->location(), c.reachedTyped.contains(address) ? reached : refused)
                 << qPrintable(address);
+            if (router->location() == reached && !RoleAccess::areaOfPage(address).isEmpty())
+                openedAreas.insert(RoleAccess::areaOfPage(address));
         }
-        router->go(QStringLiteral("/"));
 
+        EXPECT_EQ(shownTopBarButtons(), c.topBarButtons);
         QTest::mouseClick(find<QPushButton>(QStringLiteral("shellUserButton")), Qt::LeftButton);
         UserMenu *userMenu = required(shell->topBar()->userMenu(), "the user menu", shell.get());
-        const QStringList offered
-            = c.isManager ? QStringList { "profile", "settings", "logout" } : QStringList { "logout" };
-        EXPECT_EQ(userMenu->values(), offered);
+        EXPECT_EQ(userMenu->values(), (QStringList { "profile", "settings", "logout" }));
         userMenu->close();
         QApplication::processEvents();
         EXPECT_EQ(center.isManager(), c.isManager);
+
+        router->go(QStringLiteral("/settings"));
+        ASSERT_EQ(router->location(), QStringLiteral("/settings"));
+        EXPECT_EQ(settingsSections(), c.sections);
+        EXPECT_EQ(showsTheResetOfThisMachine(), c.isManager);
+        router->go(QStringLiteral("/"));
+
+        if (!c.cardAreas.isEmpty()) {
+            EXPECT_EQ(cardChips(QString::fromLatin1(c.role)), chipsOf(c.cardAreas));
+            if (!c.isManager) {
+                const QStringList opened(openedAreas.cbegin(), openedAreas.cend());
+                EXPECT_EQ(chipsOf(opened), chipsOf(c.cardAreas)) << "the card shows what the role opens";
+            }
+        }
     }
 }
 
@@ -843,4 +984,65 @@ TEST_F(ShellTest, TheTopBarNamesAPaymentHeldForTheUsersSayAndOpensTheFeeDesk)
 
     payments.dropAwaitingPayment(held.first().id);
     EXPECT_TRUE(waitFor([&] { return !notice->isVisible(); })) << "decided, it is no longer named";
+}
+
+TEST_F(ShellTest, TheBellCountsTheUnreadNotificationsAsTheSidebarDoes)
+{
+    unreadCount = 3;
+    signIn();
+    build(1280);
+    const auto bellBadge = [this] {
+        auto *badge = shell->topBar()->findChild<QLabel *>(QStringLiteral("shellUnreadBadge"));
+        return badge && badge->isVisible() ? badge->text() : QStringLiteral("(not shown)");
+    };
+    const auto sidebarBadge = [this] {
+        auto *item = required(shell->sidebar()->itemFor(QStringLiteral("notifications")),
+            "the sidebar's notifications entry", shell.get());
+        auto *badge = item->findChild<QLabel *>(QStringLiteral("unreadBadge"));
+        return badge && badge->isVisible() ? badge->text() : QStringLiteral("(not shown)");
+    };
+    ASSERT_TRUE(waitFor([&] { return sidebarBadge() == u"3"; })) << qPrintable(sidebarBadge());
+    EXPECT_EQ(bellBadge(), QStringLiteral("3"));
+
+    const struct
+    {
+        int count;
+        QString shown;
+    } cases[] = { { 12, "9+" }, { 0, "(not shown)" }, { 7, "7" } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.count);
+        unreadCount = c.count;
+        await(scope->centerProvider().loadUnreadNotificationsCount());
+        ASSERT_TRUE(waitFor([&] { return sidebarBadge() == c.shown; })) << qPrintable(sidebarBadge());
+        EXPECT_EQ(bellBadge(), c.shown);
+    }
+    // A theme switch builds the bar again; the count stays on the bell.
+    ThemeManager::instance().apply(ThemeMode::dark, QStringLiteral("ar"));
+    QApplication::processEvents();
+    EXPECT_EQ(bellBadge(), QStringLiteral("7"));
+    ThemeManager::instance().reset();
+}
+
+TEST_F(ShellTest, TellsWhereTheUserLandsThatTheAddressIsNotOpenToTheirRole)
+{
+    CentreSetup setup;
+    setup.role = QStringLiteral("teacher");
+    signIn(setup);
+    build(1280, QStringLiteral("/"));
+    const auto shownNotice = [this] {
+        SnackBar *bar = SnackBar::current(shell.get());
+        return bar && bar->isVisible() ? bar->text() : QStringLiteral("(none)");
+    };
+
+    router->go(QStringLiteral("/students"));
+    EXPECT_EQ(shownNotice(), QStringLiteral("(none)")) << "an address the role opens says nothing";
+    router->go(QStringLiteral("/payments"));
+    EXPECT_EQ(router->location(), QStringLiteral("/"));
+    EXPECT_EQ(shownNotice(), QStringLiteral("هذه الصفحة غير متاحة لدورك"));
+
+    AppStrings::setCurrentLocale(QLocale(QLocale::English));
+    Async::start(router->push(QStringLiteral("/reports")));
+    EXPECT_EQ(router->location(), QStringLiteral("/"));
+    EXPECT_EQ(shownNotice(), QStringLiteral("This page is not open to your role"));
+    AppStrings::setCurrentLocale(QLocale(QLocale::Arabic));
 }

@@ -456,11 +456,11 @@ TEST_F(CenterProviderTest, ALoadFailureFallsBackOnTheCachedRow)
 
 namespace {
 
-// The manager's screens the sidebar and the router offer the role.
+// The screens of the centre's roles that the sidebar and the router offer the role.
 QStringList gatedScreensOffered(const QString &role)
 {
     QStringList offered;
-    for (const QString path : { "/settings", "/reports", "/groups", "/teachers" }) {
+    for (const QString path : { "/notifications", "/reports", "/groups", "/teachers" }) {
         if (RoleAccess::mayOpen(role, path) && RoleAccess::mayUseMenuKey(role, path.mid(1)))
             offered << path;
     }

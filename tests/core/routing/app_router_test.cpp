@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -420,22 +421,27 @@ TEST_F(RouterFixture, ShowsTheNotFoundPageWithItsLocationAndLeadsHome)
     EXPECT_EQ(shownScreen(), QStringLiteral("DashboardScreen"));
 }
 
-TEST_F(RouterFixture, KeepsStaffOffScreensTheirMenuDoesNotOffer)
+TEST_F(RouterFixture, KeepsStaffOffScreensTheirMenuDoesNotOfferAndSaysSo)
 {
     signInApproved(QStringLiteral("center_staff"));
-    router.go(QStringLiteral("/settings"));
+    QSignalSpy refused(&router, &AppRouter::accessRefused);
+    router.go(QStringLiteral("/reports"));
     EXPECT_EQ(router.location(), QStringLiteral("/"));
+    EXPECT_EQ(refused.size(), 1);
+    EXPECT_EQ(refused.value(0).value(0).toString(), QStringLiteral("/reports"));
     router.go(QStringLiteral("/students/s-1"));
     EXPECT_EQ(router.location(), QStringLiteral("/students/s-1"));
+    EXPECT_EQ(refused.size(), 1) << "an address the role opens";
     auto pushed = router.pushNamed(QStringLiteral("coursePrices"));
     EXPECT_FALSE(await(std::move(pushed), 1000).isValid());
     EXPECT_EQ(router.location(), QStringLiteral("/"));
+    EXPECT_EQ(refused.size(), 2);
 
     // A role the server changes takes effect at the next run of the guard.
     router.go(QStringLiteral("/schedule"));
     center.role = QStringLiteral("owner");
-    router.go(QStringLiteral("/settings"));
-    EXPECT_EQ(router.location(), QStringLiteral("/settings"));
+    router.go(QStringLiteral("/reports"));
+    EXPECT_EQ(router.location(), QStringLiteral("/reports"));
     center.role = QStringLiteral("center_staff");
     router.refresh();
     EXPECT_EQ(router.location(), QStringLiteral("/"));

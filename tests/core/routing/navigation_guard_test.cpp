@@ -103,8 +103,13 @@ TEST(NavigationGuard, SendsEveryLocationWhereTheSignInAndTheCentreAllow)
             "/center-frozen" },
         { "an unknown location passes to the not-found page", "/nowhere", signedIn, approved, "/nowhere" },
 
-        { "staff typing the settings address go home", "/settings", signedIn, staff, "/" },
-        { "staff below settings go home", "/settings/users", signedIn, staff, "/" },
+        { "staff keep their own settings", "/settings", signedIn, staff, "/settings" },
+        { "staff on the staff accounts land in the settings", "/settings/users", signedIn, staff,
+            "/settings" },
+        { "staff on the price list go home", "/settings/course-prices", signedIn, staff, "/" },
+        { "staff keep their profile", "/profile", signedIn, staff, "/profile" },
+        { "staff keep the notifications", "/notifications", signedIn, staff, "/notifications" },
+        { "staff keep the messages", "/messages", signedIn, staff, "/messages" },
         { "staff on reports go home", "/reports/analytics", signedIn, staff, "/" },
         { "staff on the library go home", "/library", signedIn, staff, "/" },
         { "staff on the search go home", "/search", signedIn, staff, "/" },
@@ -155,10 +160,11 @@ TEST(NavigationGuard, OnlyManagersReachTheStaffAccountsPageByItsAddress)
         { "manager", "/settings/users" },
         { "center_admin", "/settings/users" },
         { "super_admin", "/settings/users" },
-        // Everyone else is kept off settings altogether.
-        { "teacher", "/" },
-        { "accountant", "/" },
-        { "center_staff", "/" },
+        // Everyone else lands in the settings that are their own.
+        { "teacher", "/settings" },
+        { "accountant", "/settings" },
+        { "center_staff", "/settings" },
+        { "guest", "/settings" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.role);
@@ -169,4 +175,32 @@ TEST(NavigationGuard, OnlyManagersReachTheStaffAccountsPageByItsAddress)
     EXPECT_EQ(NavigationGuard::resolve(QStringLiteral("/settings"), signedIn,
                   centre(QStringLiteral("approved"), QStringLiteral("center_admin"))),
         QStringLiteral("/settings"));
+}
+
+TEST(NavigationGuard, SaysWhenTheRoleWasRefusedTheAddress)
+{
+    const struct
+    {
+        const char *name;
+        QString location;
+        CenterSnapshot center;
+        QString lands;
+        bool refused;
+    } cases[] = {
+        { "an address the role opens", "/students", staff, "/students", false },
+        { "an address of the managers", "/reports", staff, "/", true },
+        { "below an address of the managers, with a trailing slash", "/reports/analytics/", staff, "/",
+            true },
+        { "the staff accounts page", "/settings/users", staff, "/settings", true },
+        { "a frozen centre is no refusal of the role", "/reports",
+            centre(QStringLiteral("frozen"), QStringLiteral("center_staff")), "/center-frozen", false },
+        { "a manager is refused nothing", "/reports", approved, "/reports", false },
+        { "an alias the role opens", "/expenses", staff, "/payments", false },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const NavigationGuard::Landing landing = NavigationGuard::land(c.location, signedIn, c.center);
+        EXPECT_EQ(landing.location, c.lands);
+        EXPECT_EQ(landing.refusedToRole, c.refused);
+    }
 }

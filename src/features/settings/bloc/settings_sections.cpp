@@ -4,7 +4,7 @@
 
 bool SettingsSections::isManagersOnly(const QString &sectionId)
 {
-    return sectionId == u"center" || sectionId == u"billing" || sectionId == u"team"
+    return sectionId == u"center" || sectionId == u"billing" || sectionId == u"prices" || sectionId == u"team"
         || sectionId == u"backup";
 }
 

@@ -21,7 +21,8 @@ struct SettingsSection
 // The settings screen's sections in sidebar order, in the language of `strings`.
 struct SettingsSections
 {
-    // The sections that write the centre's record or read all of its data.
+    // The centre's sections: its record, prices, billing, team and backup. The others (appearance
+    // and language, notifications, the own password, updates) are every person's own.
     static bool isManagersOnly(const QString &sectionId);
     static QList<SettingsSection> _getSections(const AppStrings &strings);
     // The sections a user with that role in the centre sees: a manager all of them, anybody else

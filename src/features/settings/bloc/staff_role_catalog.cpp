@@ -1,31 +1,28 @@
 #include "features/settings/bloc/staff_role_catalog.h"
 
+#include "core/providers/role_access.h"
+
 namespace StaffRoles {
 
 const QList<StaffRole> &staffRoleCatalog()
 {
+    // What each role opens is the access table's; the card shows the same permissions by area.
     static const QList<StaffRole> roles {
         { QStringLiteral("manager"), QStringLiteral("مدير"), QStringLiteral("Manager"), 0xFF2196F3,
-            QStringLiteral("إدارة كاملة للمركز"),
-            { "students.view", "students.add", "students.edit", "students.delete", "teachers.view",
-                "teachers.add", "teachers.edit", "groups.view", "groups.manage", "attendance.view",
-                "attendance.take", "payments.view", "payments.add", "reports.view", "settings.view" } },
+            QStringLiteral("إدارة كاملة للمركز"), RoleAccess::permissionsOf(QStringLiteral("manager")) },
         { QStringLiteral("accountant"), QStringLiteral("محاسب"), QStringLiteral("Accountant"), 0xFF4CAF50,
             QStringLiteral("إدارة المدفوعات والتقارير"),
-            { "students.view", "payments.view", "payments.add", "reports.view" } },
+            RoleAccess::permissionsOf(QStringLiteral("accountant")) },
         { QStringLiteral("coordinator"), QStringLiteral("مساعد معلّم / منسق"),
             QStringLiteral("Coordinator / Assistant"), 0xFF009688,
             QStringLiteral(
                 "تسجيل الحضور والغياب، التحصيل اللحظي أثناء الحضور، ومتابعة القاعات دون إمكانية رؤية "
                 "الإحصائيات والأرباح المالية"),
-            { "students.view", "groups.view", "attendance.view", "attendance.take", "payments.add" } },
+            RoleAccess::permissionsOf(QStringLiteral("coordinator")) },
         { QStringLiteral("reception"), QStringLiteral("استقبال"), QStringLiteral("Reception"), 0xFFFF9800,
-            QStringLiteral("تسجيل الطلاب والحضور"),
-            { "students.view", "students.add", "students.edit", "groups.view", "attendance.view",
-                "attendance.take" } },
+            QStringLiteral("تسجيل الطلاب والحضور"), RoleAccess::permissionsOf(QStringLiteral("reception")) },
         { QStringLiteral("teacher"), QStringLiteral("معلم"), QStringLiteral("Teacher"), 0xFF9C27B0,
-            QStringLiteral("إدارة المجموعات والحضور"),
-            { "students.view", "groups.view", "attendance.view", "attendance.take" } },
+            QStringLiteral("إدارة المجموعات والحضور"), RoleAccess::permissionsOf(QStringLiteral("teacher")) },
     };
     return roles;
 }
@@ -49,7 +46,7 @@ QStringList _getUniqueCategories(const QStringList &permissions)
 {
     QStringList areas;
     for (const QString &permission : permissions) {
-        const QString area = permission.section(QLatin1Char('.'), 0, 0);
+        const QString area = RoleAccess::areaOf(permission);
         if (!areas.contains(area))
             areas.append(area);
     }

@@ -42,6 +42,7 @@ SecuritySection::SecuritySection(
     , m_cubit(std::move(services))
     , m_hooks(std::move(hooks))
     , m_dark(ThemeManager::instance().isDark())
+    , m_isManager(settings.state().isManager)
 {
     setObjectName(QStringLiteral("securitySection"));
     connect(&m_cubit, &SecurityCubit::stateChanged, this,
@@ -70,11 +71,14 @@ void SecuritySection::_buildSecuritySection()
     layout->addWidget(
         entry(QStringLiteral("logoutEntry"), AppIcon::logout, red, QStringLiteral("تسجيل الخروج"), red,
             QStringLiteral("الخروج من حسابك"), false, &SecuritySection::_logout));
-    layout->addSpacing(24);
-    QLabel *danger = SettingsTiles::label(QStringLiteral("المنطقة الخطرة"), 18, 700, red);
-    danger->setObjectName(QStringLiteral("dangerZoneHeading"));
-    layout->addWidget(danger);
-    layout->addWidget(_buildDangerZoneCard());
+    // Wiping this machine's data is the centre's decision, not every member's.
+    if (m_isManager) {
+        layout->addSpacing(24);
+        QLabel *danger = SettingsTiles::label(QStringLiteral("المنطقة الخطرة"), 18, 700, red);
+        danger->setObjectName(QStringLiteral("dangerZoneHeading"));
+        layout->addWidget(danger);
+        layout->addWidget(_buildDangerZoneCard());
+    }
     layout->addStretch(1);
 }
 

@@ -22,8 +22,8 @@ struct SecuritySectionHooks
     std::function<QString(std::optional<int> count)> unsyncedWarning;
 };
 
-// The settings' "security" section: the password change, the sign-out and, in a danger zone,
-// the reset of this machine. Its texts are Arabic in both languages.
+// The settings' "security" section: the password change, the sign-out and, for the centre's
+// managers, in a danger zone, the reset of this machine. Its texts are Arabic in both languages.
 class SecuritySection final : public QWidget
 {
     Q_OBJECT
@@ -50,4 +50,5 @@ private:
     SecurityCubit m_cubit;
     SecuritySectionHooks m_hooks;
     bool m_dark;
+    bool m_isManager;
 };

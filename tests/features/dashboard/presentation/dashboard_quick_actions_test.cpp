@@ -63,7 +63,9 @@ TEST_F(QuickActionsTest, EachRoleIsOfferedOnlyTheScreensItMayOpen)
         bool addStudent;
     } cases[] = {
         { "owner", allCards, true },
-        { "reception", { "quickAttendance", "quickNewStudent", "quickPayments", "quickSchedule" }, true },
+        { "reception", { "quickAttendance", "quickNewStudent", "quickGroups", "quickSchedule" }, true },
+        { "accountant", { "quickPayments" }, false },
+        { "coordinator", { "quickAttendance", "quickGroups", "quickSchedule" }, false },
         { "center_staff", { "quickAttendance", "quickNewStudent", "quickPayments", "quickSchedule" }, true },
         { "teacher", { "quickAttendance", "quickGroups", "quickSchedule" }, false },
         { "student", {}, false },

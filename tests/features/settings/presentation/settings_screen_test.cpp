@@ -201,27 +201,30 @@ TEST_F(SettingsScreenTest, EveryManagerSeesEverySectionInItsGroupWithTheFirstSel
     }
 }
 
-TEST_F(SettingsScreenTest, OthersThanManagersDoNotSeeTheCentresOwnSections)
+TEST_F(SettingsScreenTest, OthersThanManagersSeeTheirOwnSectionsAndNotTheCentres)
 {
-    for (const char *role : { "teacher", "accountant", "coordinator", "reception" }) {
+    for (const char *role : { "teacher", "accountant", "coordinator", "reception", "center_staff" }) {
         SCOPED_TRACE(role);
         setRole(role);
         if (!centerProvider().hasCenter())
             signInToCentre();
         else
             await(centerProvider().loadCenterData());
-        // The router keeps them off the address; the screen itself holds back the centre's sections too.
         router->go(settingsRoute);
         settle();
-        EXPECT_EQ(router->location(), "/");
-        showOutsideTheRouter();
+        EXPECT_EQ(router->location(), settingsRoute);
         EXPECT_EQ(sidebar(),
-            (QStringList {
-                "[عام]", "جدول الأسعار", "المظهر", "[النظام]", "الإشعارات", "الأمان", "تحديث التطبيق" }));
-        EXPECT_EQ(selected(), "جدول الأسعار");
-        EXPECT_NE(shown("priceGuideSection"), nullptr);
+            (QStringList { "[عام]", "المظهر", "[النظام]", "الإشعارات", "الأمان", "تحديث التطبيق" }));
+        EXPECT_EQ(selected(), "المظهر");
+        EXPECT_NE(shown("appearanceSection"), nullptr);
         EXPECT_EQ(shown("centerNameField"), nullptr);
-        outsideTheRouter.reset();
+        // Their own password and sign-out, but not the wipe of this machine.
+        select("الأمان");
+        EXPECT_NE(shown("changePasswordEntry"), nullptr);
+        EXPECT_NE(shown("logoutEntry"), nullptr);
+        EXPECT_EQ(shown("dangerZoneCard"), nullptr);
+        router->go("/");
+        settle();
     }
 }
 
@@ -234,8 +237,8 @@ TEST_F(SettingsScreenTest, AChangeOfRoleRebuildsTheSectionsAtOnce)
     setRole("teacher");
     await(centerProvider().loadCenterData());
     settle();
-    EXPECT_EQ(sidebar().size(), 7);
-    EXPECT_EQ(selected(), "جدول الأسعار");
+    EXPECT_EQ(sidebar().size(), 6);
+    EXPECT_EQ(selected(), "المظهر");
 
     setRole("manager");
     await(centerProvider().loadCenterData());

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 #include <QToolButton>
 
@@ -17,12 +19,16 @@
 #include "core/l10n/app_strings.h"
 #include "core/monitoring/app_logger.h"
 #include "core/providers/center_provider.h"
+#include "core/providers/role_access.h"
 #include "core/routing/app_router.h"
+#include "core/routing/navigation_guard.h"
+#include "core/routing/route_table.h"
 #include "core/supabase/auth_client.h"
 #include "core/supabase/supabase_client_manager.h"
 #include "core/theme/theme_manager.h"
 #include "features/settings/data/team_repository.h"
 #include "features/settings/presentation/settings_sidebar_item.h"
+#include "features/settings/presentation/staff_role_look.h"
 #include "platform/console.h"
 #include "support/await.h"
 #include "support/fake_staff_accounts.h"
@@ -231,6 +237,36 @@ TEST_F(TeamManagementTest, ListsTheCentresStaffButTheUserAndStudentsWithTheirRol
     EXPECT_EQ(chips("بدون اسم"), 7);
     EXPECT_EQ(chips("Omar"), 3);
     EXPECT_EQ(card("Mona")->findChild<QLabel *>("memberInactiveBadge"), nullptr);
+}
+
+// The areas an accountant's card names are the areas of the screens an accountant can open: every
+// route of the program, at an example address, through the guard with the accountant's role.
+TEST_F(TeamManagementTest, AnAccountantsCardNamesTheAreasAnAccountantOpens)
+{
+    signIn();
+    addMember("u-acc", "Omar", "0103", "accountant", "2026-01-04T10:00:00Z");
+    openTeam();
+    QStringList shown;
+    for (auto *chip : card("Omar")->findChildren<QLabel *>("permissionChipLabel"))
+        shown << chip->text();
+    shown.sort();
+
+    const CenterSnapshot accountant { true, QStringLiteral("c1"), QStringLiteral("approved"),
+        QStringLiteral("accountant") };
+    QSet<QString> opened;
+    for (const RouteDefinition &route : AppRoutes::all()) {
+        if (!route.isInShell || !route.redirectTo.isEmpty())
+            continue;
+        QString address = route.path;
+        address.replace(QRegularExpression(QStringLiteral(":\\w+")), QStringLiteral("x-1"));
+        if (NavigationGuard::resolve(address, SignInSnapshot { true, false }, accountant) == address
+            && !RoleAccess::areaOfPage(address).isEmpty())
+            opened.insert(StaffRoleLook::area(RoleAccess::areaOfPage(address)).label);
+    }
+    QStringList openedAreas(opened.cbegin(), opened.cend());
+    openedAreas.sort();
+    EXPECT_EQ(shown, openedAreas);
+    EXPECT_EQ(shown.size(), 3) << "students, payments and reports";
 }
 
 TEST_F(TeamManagementTest, ARoleChangeWritesOnceAndChangesTheRowInPlace)
@@ -615,7 +651,7 @@ TEST_F(TeamManagementTest, AnAccountOfEachRoleSignsInWithTheRightsOfItsRole)
         QString reportsLand;
     } cases[] = {
         { "manager", "01001110001", true, "/reports" },
-        { "accountant", "01001110002", false, "/" },
+        { "accountant", "01001110002", false, "/reports" },
         { "coordinator", "01001110003", false, "/" },
         { "reception", "01001110004", false, "/" },
         { "teacher", "01001110005", false, "/" },

@@ -259,12 +259,12 @@ TEST_F(UsersPageTest, ASecondOpeningWithinFiveMinutesShowsTheCachedListWithoutAR
     EXPECT_EQ(userReads(), reads);
 }
 
-TEST_F(UsersPageTest, ATeacherTypingTheAddressLandsOnTheDashboard)
+TEST_F(UsersPageTest, ATeacherTypingTheAddressLandsInTheirOwnSettings)
 {
     fake.registerProcedure("get_my_role", [](const FakeCall &) { return FakeReply("teacher"); });
     signInToCentre();
     router->go("/settings/users");
-    // The settings are the managers' alone.
-    ASSERT_TRUE(drive([&] { return router->location() == "/"; }));
+    // The staff accounts are the managers' alone; the settings around them are everybody's.
+    ASSERT_TRUE(drive([&] { return router->location() == "/settings"; }));
     EXPECT_EQ(page(), nullptr);
 }

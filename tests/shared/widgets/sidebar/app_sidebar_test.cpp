@@ -89,8 +89,12 @@ TEST_F(SidebarFixture, ShowsEachRoleTheEntriesOfItsWorkAndDropsEmptySections)
     const QStringList staffMenu { "الرئيسية", "# مكتب الاستقبال", "الطلاب", "التحصيل السريع",
         "المدفوعات والمصروفات", "الحضور", "# الإدارة الأكاديمية", "الجداول" };
     const QStringList teacherMenu { "الرئيسية", "# مكتب الاستقبال", "الطلاب", "الحضور",
-        "# الإدارة الأكاديمية", "المجموعات", "الجداول" };
-    const QStringList dashboardOnly { "الرئيسية" };
+        "# الإدارة الأكاديمية", "المجموعات", "الجداول", "# النظام", "الإشعارات", "الإعدادات" };
+    const QStringList accountantMenu { "الرئيسية", "# مكتب الاستقبال", "الطلاب", "التحصيل السريع",
+        "المدفوعات والمصروفات", "# الموارد والتحليلات", "التقارير", "# النظام", "الإشعارات", "الإعدادات" };
+    const QStringList coordinatorMenu { "الرئيسية", "# مكتب الاستقبال", "الطلاب", "التحصيل السريع", "الحضور",
+        "# الإدارة الأكاديمية", "المجموعات", "الجداول", "# النظام", "الإشعارات", "الإعدادات" };
+    const QStringList ownPagesOnly { "الرئيسية", "# النظام", "الإعدادات" };
     const struct
     {
         const char *role;
@@ -99,9 +103,12 @@ TEST_F(SidebarFixture, ShowsEachRoleTheEntriesOfItsWorkAndDropsEmptySections)
         { "center_staff", staffMenu },
         { "owner", wholeMenu },
         { "teacher", teacherMenu },
+        { "reception", teacherMenu },
+        { "accountant", accountantMenu },
+        { "coordinator", coordinatorMenu },
         { "center_admin", wholeMenu },
-        { "", dashboardOnly },
-        { "CENTER_STAFF", dashboardOnly },
+        { "", ownPagesOnly },
+        { "CENTER_STAFF", ownPagesOnly },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.role);
@@ -139,18 +146,24 @@ TEST_F(SidebarFixture, SpeaksEnglishInEnglishWithEveryAmpersandShownAndNamed)
     EXPECT_EQ((SidebarMenuItem { "unknownKey", {}, {} }.getTitle(arabic)), QStringLiteral("unknownKey"));
 }
 
-TEST(SidebarMenu, OffersStaffExactlyWhatTheRouterLetsThemOpen)
+TEST(SidebarMenu, OffersEachRoleExactlyWhatTheRouterLetsItOpen)
 {
-    for (const SidebarNode &node : app_sidebar::sidebarNodes()) {
-        const auto *item = std::get_if<SidebarMenuItem>(&node);
-        if (!item)
-            continue;
-        SCOPED_TRACE(item->key.toStdString());
-        EXPECT_EQ(RoleAccess::mayUseMenuKey(RoleAccess::staffRole, item->key),
-            RoleAccess::mayOpen(RoleAccess::staffRole, item->route));
-        EXPECT_TRUE(RoleAccess::mayOpen(QStringLiteral("owner"), item->route));
+    for (const char *role :
+        { "owner", "accountant", "coordinator", "reception", "teacher", "center_staff", "guest" }) {
+        SCOPED_TRACE(role);
+        for (const SidebarNode &node : app_sidebar::sidebarNodes()) {
+            const auto *item = std::get_if<SidebarMenuItem>(&node);
+            if (!item)
+                continue;
+            SCOPED_TRACE(item->key.toStdString());
+            // The assistants reach their notifications and settings from the top bar only.
+            const bool fromTopBarOnly = QLatin1String(role) == RoleAccess::staffRole
+                && (item->key == u"notifications" || item->key == u"settings");
+            EXPECT_EQ(RoleAccess::mayUseMenuKey(QString::fromLatin1(role), item->key),
+                RoleAccess::mayOpen(QString::fromLatin1(role), item->route) && !fromTopBarOnly);
+        }
+        EXPECT_TRUE(RoleAccess::mayOpen(QString::fromLatin1(role), app_sidebar::supportRoute));
     }
-    EXPECT_TRUE(RoleAccess::mayOpen(RoleAccess::staffRole, app_sidebar::supportRoute));
 }
 
 TEST_F(SidebarFixture, MarksTheEntryOfTheLocationAndTheLocationsBelowIt)
