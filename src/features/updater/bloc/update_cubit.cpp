@@ -10,6 +10,7 @@
 #include "core/offline/network_monitor.h"
 #include "core/services/app_version_resolver.h"
 #include "features/updater/domain/entities/update_exception.h"
+#include "features/updater/domain/entities/version.h"
 #include "platform/app_paths.h"
 
 UpdateCubit::UpdateCubit(
@@ -39,7 +40,7 @@ UpdateCubit::~UpdateCubit()
     stopDownload();
 }
 
-QCoro::Task<> UpdateCubit::checkForUpdates()
+QCoro::Task<> UpdateCubit::checkForUpdates(CheckOrigin origin)
 {
     if (std::holds_alternative<UpdateChecking>(state()) || std::holds_alternative<UpdateDownloading>(state()))
         co_return;
@@ -75,11 +76,31 @@ QCoro::Task<> UpdateCubit::checkForUpdates()
         co_return;
     }
     const AppVersionInfo &release = *result.value();
+    QCoro::Task<std::optional<QString>> readingFailed = m_repository->getFailedUpdateVersion();
+    m_failedVersion = co_await std::move(readingFailed);
+    if (!alive)
+        co_return;
+    if (origin == CheckOrigin::start && failedHere(release)) {
+        AppLogger::info(QStringLiteral("ℹ️ الإصدار ") + release.version
+            + QStringLiteral(" فشل تشغيله على هذا الجهاز من قبل — يُعرض عند الفحص اليدوي فقط"));
+        emitState(UpdateInitial {});
+        co_return;
+    }
     AppLogger::success(QStringLiteral("🆕 يوجد تحديث متاح: ") + release.version,
         QVariantMap { { QStringLiteral("version"), release.version },
             { QStringLiteral("is_mandatory"), release.isMandatory },
             { QStringLiteral("running_version"), running } });
     emitState(UpdateAvailable { release });
+}
+
+bool UpdateCubit::failedHere(const AppVersionInfo &release) const
+{
+    return m_failedVersion && Version::parse(*m_failedVersion) == Version::parse(release.version);
+}
+
+QString UpdateCubit::downloadFolder()
+{
+    return AppPaths::temporary() + QStringLiteral("/updates");
 }
 
 QString UpdateCubit::downloadTarget(const AppVersionInfo &release)
@@ -94,8 +115,7 @@ QString UpdateCubit::downloadTarget(const AppVersionInfo &release)
         extension = QStringLiteral("zip");
     else
         throw UpdateException(UpdateFailureReason::unsupportedFile, unsupportedFileType);
-    return AppPaths::temporary() + QStringLiteral("/updates/update_") + release.version + QLatin1Char('.')
-        + extension;
+    return downloadFolder() + QStringLiteral("/update_") + release.version + QLatin1Char('.') + extension;
 }
 
 void UpdateCubit::downloadUpdate(const AppVersionInfo &release)
@@ -179,6 +199,14 @@ QCoro::Task<> UpdateCubit::checkPreviousUpdateStatus()
         QStringLiteral(
             "⚠️ تم رصد فشل في تحديث التطبيق السابق — راجع %LOCALAPPDATA%\\KestrovaOfflineUpdates\\updater_log.txt"),
         QVariant(), ErrorSource::frontend);
+    // The release that failed is known before any screen tells the failure.
+    QCoro::Task<> remembering = m_repository->rememberFailedUpdate();
+    co_await std::move(remembering);
+    QCoro::Task<std::optional<QString>> readingFailed = m_repository->getFailedUpdateVersion();
+    std::optional<QString> failedVersion = co_await std::move(readingFailed);
+    if (!alive)
+        co_return;
+    m_failedVersion = std::move(failedVersion);
     emitState(UpdateRollbackDetected {});
     QCoro::Task<> clearing = m_repository->clearLastUpdateStatus();
     co_await std::move(clearing);
@@ -187,12 +215,15 @@ QCoro::Task<> UpdateCubit::checkPreviousUpdateStatus()
 QCoro::Task<> UpdateCubit::checkAtStart()
 {
     const QPointer<UpdateCubit> alive(this);
+    // Installed, refused, cut short or left for later in an earlier run: none is used again.
+    if (!m_stream)
+        m_repository->discardDownloads(downloadFolder());
     QCoro::Task<> previous = checkPreviousUpdateStatus();
     co_await std::move(previous);
     // A check would replace the failure before any screen has told it.
     if (!alive || std::holds_alternative<UpdateRollbackDetected>(state()))
         co_return;
-    QCoro::Task<> checking = checkForUpdates();
+    QCoro::Task<> checking = checkForUpdates(CheckOrigin::start);
     co_await std::move(checking);
 }
 

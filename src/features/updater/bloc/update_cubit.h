@@ -22,20 +22,31 @@ class UpdateCubit final : public Cubit<UpdateState>
 public:
     static inline const QString unsupportedFileType = QStringLiteral("Unsupported update file type");
 
+    // Who asked for a check: a release that failed to start on this machine is offered only when
+    // the user asks, never by the program's own look at its start.
+    enum class CheckOrigin {
+        user,
+        start,
+    };
+
     UpdateCubit(
         std::unique_ptr<UpdateRepository> repository, NetworkMonitor &network, QObject *parent = nullptr);
     ~UpdateCubit() override;
 
     // Nothing while a check or a download runs; offline it goes back to UpdateInitial unasked.
-    QCoro::Task<> checkForUpdates();
+    QCoro::Task<> checkForUpdates(CheckOrigin origin = CheckOrigin::user);
     // Nothing while a download runs; a download of an earlier request is cancelled first.
     void downloadUpdate(const AppVersionInfo &release);
     QCoro::Task<> installUpdate(AppVersionInfo release, QString filePath);
     // Reads the mark an installation of an earlier run left when it failed, and clears it once read.
     QCoro::Task<> checkPreviousUpdateStatus();
-    // The program's first look: a failed earlier installation, which then stays the state until the
-    // user checks by hand; else a check for a newer release.
+    // The program's first look: the downloads an earlier run left go; a failed earlier
+    // installation then stays the state until the user checks by hand; else a check for a newer
+    // release, which passes over a release that failed to start here.
     QCoro::Task<> checkAtStart();
+    // Whether `release` is the version that failed to start on this machine, as the last check or
+    // the report of the failure found.
+    bool failedHere(const AppVersionInfo &release) const;
     // The running program's version: the built-in one until loadRunningVersion() has read it.
     const QString &runningVersion() const { return m_runningVersion; }
     // Reads the running version; runningVersionChanged tells the listeners when it differs from the one held.
@@ -43,6 +54,8 @@ public:
     // Cancels a running download.
     void close() override;
 
+    // The folder that downloads are saved in.
+    static QString downloadFolder();
     // Where a release is saved: "updates" in the temporary folder, "update_" + version and the
     // extension of the address's last path segment, ".exe" or ".zip" in any case. Throws
     // UpdateException `unsupportedFileType` for any other address.
@@ -63,4 +76,5 @@ private:
     ApplyUpdateUseCase m_apply;
     std::unique_ptr<DownloadProgressStream> m_stream;
     QString m_runningVersion;
+    std::optional<QString> m_failedVersion;
 };

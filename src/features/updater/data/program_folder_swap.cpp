@@ -90,7 +90,6 @@ void ProgramFolderSwap::rollBack() const
     rename(previousFolder(), m_programFolder);
     removeFolder(failed);
     QDir().mkpath(m_updatesFolder);
-    QFile::remove(m_updatesFolder + QStringLiteral("/installed_version.txt"));
     QFile status(m_updatesFolder + QStringLiteral("/update_status.txt"));
     if (status.open(QIODevice::WriteOnly | QIODevice::Truncate))
         status.write("FAILED");

@@ -31,7 +31,7 @@ public:
     // The new version has started: the old files go.
     void confirm() const;
     // The new version did not start: the old files go back and the status file says "FAILED".
-    // The installed-version record goes too, so the release is offered again.
+    // The installed-version record stays: it names the release that failed here.
     void rollBack() const;
 
 private:

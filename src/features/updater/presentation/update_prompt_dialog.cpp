@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -22,6 +23,7 @@
 #include "shared/widgets/app_button.h"
 #include "shared/widgets/circular_spinner.h"
 #include "shared/widgets/dialog_fit.h"
+#include "shared/widgets/dialog_input_hold.h"
 #include "shared/widgets/snack_bar.h"
 
 using namespace UpdateViewParts;
@@ -31,7 +33,13 @@ UpdatePromptDialog *UpdatePromptDialog::show(
 {
     auto *dialog = new UpdatePromptDialog(cubit, release, context ? context->window() : nullptr);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->open();
+    if (!release.isMandatory) {
+        dialog->open();
+        return dialog;
+    }
+    // Qt's modality would also swallow the window's close request, and the user could not quit.
+    new DialogInputHold(dialog);
+    dialog->QDialog::show();
     return dialog;
 }
 
@@ -93,6 +101,9 @@ void UpdatePromptDialog::closeEvent(QCloseEvent *event)
 {
     if (m_release.isMandatory) {
         event->ignore();
+        // The window system's close: the user quits, and the update waits for the next start.
+        if (event->spontaneous() && parentWidget())
+            QTimer::singleShot(0, parentWidget()->window(), &QWidget::close);
         return;
     }
     QDialog::closeEvent(event);
@@ -234,6 +245,13 @@ QWidget *UpdatePromptDialog::buildOffer(const AppStrings &strings, bool failed, 
     size->setObjectName(QStringLiteral("updateDialogSize"));
     StyleRole::set(size, StyleRole::mutedText);
     column->addWidget(size);
+    if (m_cubit.failedHere(m_release)) {
+        column->addWidget(UpdateViewParts::warningBox(QStringLiteral("updateFailedHereNotice"),
+            QStringLiteral("updateFailedHereText"),
+            strings.pick(u"فشل تشغيل هذا الإصدار على هذا الجهاز من قبل، فأُعيد الإصدار السابق.",
+                u"This version failed to start on this computer before, so the previous version was "
+                u"restored.")));
+    }
     if (failed)
         column->addWidget(UpdateViewParts::failureBox(failure));
 

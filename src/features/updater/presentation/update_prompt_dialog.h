@@ -15,7 +15,8 @@ class UpdateCubit;
 
 // A release's details with the download and the installation, following the updater's state in
 // place: a download started here shows its progress here. A mandatory release's dialog cannot be
-// dismissed (no close button, Escape and clicks elsewhere do nothing) until the program restarts.
+// dismissed (no close button, Escape and clicks elsewhere do nothing) until the program restarts;
+// closing the program's window, or this dialog from the window system, ends the program.
 class UpdatePromptDialog final : public QDialog
 {
     Q_OBJECT

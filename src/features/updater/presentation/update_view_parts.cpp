@@ -94,11 +94,16 @@ QString failureText(const UpdateFailure &failure, const AppStrings &strings)
 
 QWidget *failureBox(const QString &message)
 {
+    return warningBox(QStringLiteral("updateFailureBox"), QStringLiteral("updateFailureMessage"), message);
+}
+
+QWidget *warningBox(const QString &name, const QString &textName, const QString &message)
+{
     auto *box = new QFrame;
-    box->setObjectName(QStringLiteral("updateFailureBox"));
-    box->setStyleSheet(
-        QStringLiteral("#updateFailureBox { background: rgba(239, 68, 68, 25); border: 1px solid "
-                       "rgba(239, 68, 68, 90); border-radius: 10px; }"));
+    box->setObjectName(name);
+    box->setStyleSheet(QStringLiteral("#%1 { background: rgba(239, 68, 68, 25); border: 1px solid "
+                                      "rgba(239, 68, 68, 90); border-radius: 10px; }")
+                           .arg(name));
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(10);
@@ -106,7 +111,7 @@ QWidget *failureBox(const QString &message)
     icon->setPixmap(AppIcons::pixmap(AppIcon::error, 20, red, box->devicePixelRatioF()));
     row->addWidget(icon, 0, Qt::AlignTop);
     auto *text = new QLabel(message);
-    text->setObjectName(QStringLiteral("updateFailureMessage"));
+    text->setObjectName(textName);
     text->setWordWrap(true);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     text->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(red.name()));

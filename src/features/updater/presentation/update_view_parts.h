@@ -25,6 +25,8 @@ inline const QColor sky { 0xFF0284C7 };
 QString failureText(const UpdateFailure &failure, const AppStrings &strings);
 // The red box of a failed check, download or installation: an error icon and the message.
 QWidget *failureBox(const QString &message);
+// A red box named `name` with an error icon and `message` in a label named `textName`.
+QWidget *warningBox(const QString &name, const QString &textName, const QString &message);
 // A download's share as shown: progress × 100 rounded and "%", or "..." while the size is unknown.
 QString percentText(double progress);
 // Shows `progress` on the bar, or lets it run without a value while the size is unknown.

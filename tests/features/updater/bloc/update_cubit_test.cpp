@@ -237,6 +237,9 @@ TEST_F(UpdateCubitTest, InstallingAnInstallerHereEndsInAFailureAndAMismatchIsNam
         std::get<UpdateFailure>(cubit.state()).message, "ملف التحديث غير صالح أو تالف (Checksum mismatch)");
     EXPECT_TRUE(std::holds_alternative<UpdateApplying>(states.first()));
 
+    EXPECT_FALSE(QFile::exists(path)) << "a refused file goes";
+
+    writeTempFile("update_1.0.13+2.exe", body);
     await(cubit.installUpdate(
         release("1.0.13+2", "https://downloads.example/Setup.exe", sha256Of(body)), path));
     ASSERT_TRUE(reached<UpdateFailure>());
@@ -244,6 +247,7 @@ TEST_F(UpdateCubitTest, InstallingAnInstallerHereEndsInAFailureAndAMismatchIsNam
         "خطأ أثناء تثبيت التحديث: Exception: " + UpdateLocalDataSourceImpl::installerRefusedMessage);
     for (const UpdateState &state : states)
         EXPECT_FALSE(std::holds_alternative<UpdateSuccess>(state));
+    EXPECT_FALSE(QFile::exists(path)) << "a refused file goes";
 }
 
 TEST_F(UpdateCubitTest, AFailedEarlierInstallationIsReportedOnceAndItsFilesCleared)
@@ -258,7 +262,9 @@ TEST_F(UpdateCubitTest, AFailedEarlierInstallationIsReportedOnceAndItsFilesClear
         std::get<UpdateRollbackDetected>(cubit.state()).message, UpdateRollbackDetected::defaultMessage);
     EXPECT_FALSE(updaterFileExists("update_status.txt"));
     EXPECT_FALSE(updaterFileExists("updater_log.txt"));
-    EXPECT_TRUE(updaterFileExists("installed_version.txt"));
+    EXPECT_TRUE(cubit.failedHere(release("1.0.13+2", "https://downloads.example/app.zip")))
+        << "the release whose installation was started is the one that failed";
+    EXPECT_FALSE(cubit.failedHere(release("1.0.13+3", "https://downloads.example/app.zip")));
     EXPECT_EQ(
         entriesStartingWith("⚠️ تم رصد فشل في تحديث التطبيق السابق").size(),
         1);
@@ -362,4 +368,61 @@ TEST_F(UpdateCubitTest, TheRunningVersionIsReadOnceAndAnnouncedOnlyWhenItDiffers
             << "the update's own state is untouched";
     }
     AppVersionResolver::setPackageInfoReader(nullptr);
+}
+
+// The program's own look at its start passes over a release that failed to start here; the user
+// who checks gets it, and a newer release is offered as any other.
+TEST_F(UpdateCubitTest, AReleaseThatFailedHereIsOfferedOnlyWhenAskedForOrWhenANewerOneAppears)
+{
+    TestEnvironment::setOnline(true);
+    writeUpdaterFile("update_status.txt", "FAILED");
+    writeUpdaterFile("installed_version.txt", "1.0.13+2");
+    fake.table("app_versions").setRows({ releaseRow("1.0.13+2", { { "is_mandatory", true } }) });
+    const auto startAgain = [] {
+        return std::make_unique<UpdateCubit>(
+            std::make_unique<UpdateRepositoryImpl>(std::make_unique<UpdateRemoteDataSourceImpl>(),
+                std::make_unique<UpdateLocalDataSourceImpl>()),
+            NetworkMonitor::instance());
+    };
+
+    std::unique_ptr<UpdateCubit> run = startAgain();
+    await(run->checkAtStart());
+    EXPECT_EQ(run->state(), UpdateState(UpdateRollbackDetected {})) << "the failure is told first";
+
+    QList<UpdateState> seen;
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        run = startAgain();
+        seen.clear();
+        QObject::connect(run.get(), &StateHolderBase::stateChanged, [&] { seen.append(run->state()); });
+        await(run->checkAtStart());
+        EXPECT_EQ(run->state(), UpdateState(UpdateInitial {}));
+        for (const UpdateState &state : seen)
+            EXPECT_FALSE(std::holds_alternative<UpdateAvailable>(state)) << "not offered by itself";
+    }
+
+    await(run->checkForUpdates());
+    ASSERT_TRUE(std::holds_alternative<UpdateAvailable>(run->state())) << "the user asked";
+    const AppVersionInfo offered = std::get<UpdateAvailable>(run->state()).info;
+    EXPECT_EQ(offered.version, "1.0.13+2");
+    EXPECT_TRUE(run->failedHere(offered));
+
+    fake.table("app_versions").setRows({ releaseRow("1.0.13+3") });
+    run = startAgain();
+    await(run->checkAtStart());
+    ASSERT_TRUE(std::holds_alternative<UpdateAvailable>(run->state()));
+    EXPECT_EQ(std::get<UpdateAvailable>(run->state()).info.version, "1.0.13+3");
+    EXPECT_FALSE(run->failedHere(std::get<UpdateAvailable>(run->state()).info));
+}
+
+TEST_F(UpdateCubitTest, AtStartTheDownloadsAnEarlierRunLeftGo)
+{
+    const QString folder = UpdateCubit::downloadFolder();
+    QDir().mkpath(folder);
+    for (const char *name : { "update_1.0.13+2.zip", "update_1.0.14.exe", "notes.txt" })
+        writeFile(folder + "/" + name, "bytes");
+
+    await(cubit.checkAtStart());
+
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList { "notes.txt" });
 }

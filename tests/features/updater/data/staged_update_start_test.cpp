@@ -65,8 +65,8 @@ protected:
         EXPECT_FALSE(QFileInfo::exists(swap.previousFolder()));
         EXPECT_FALSE(QFileInfo::exists(swap.stagedFolder()));
         EXPECT_TRUE(await(repository.checkLastUpdateFailed())) << "the start-up reports the failed update";
-        EXPECT_EQ(await(repository.getLastInstalledUpdateVersion()), std::nullopt)
-            << "the release is offered again";
+        EXPECT_EQ(await(repository.getLastInstalledUpdateVersion()), "1.0.13+2")
+            << "the record names the release that failed";
     }
 };
 

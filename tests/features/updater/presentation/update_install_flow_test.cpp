@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLayout>
 
 #include "core/constants/app_config.h"
@@ -113,6 +114,8 @@ protected:
                                     &launcher, [this] { ++programEnded; } })),
         NetworkMonitor::instance() };
     UpdateIndicator *indicator = new UpdateIndicator(cubit);
+    // The program started again after a roll-back, with the system's own installation.
+    std::unique_ptr<UpdateCubit> restarted;
 };
 
 } // namespace
@@ -145,10 +148,11 @@ TEST_F(UpdateInstallFlowTest, AReleaseIsFoundDownloadedVerifiedStagedAndSwappedI
     AppVersionResolver::setPackageInfoReader([] {
         return AppVersionResolver::PackageInfo { "1.0.13", "2" };
     });
-    Async::start(cubit.checkForUpdates());
+    Async::start(cubit.checkAtStart());
     const bool settled = drive([&] { return std::holds_alternative<UpdateInitial>(cubit.state()); });
     AppVersionResolver::reset();
     EXPECT_TRUE(settled) << "the state held: " << cubit.state().index();
+    EXPECT_TRUE(QDir(UpdateCubit::downloadFolder()).isEmpty()) << "the installed archive goes";
 }
 
 TEST_F(UpdateInstallFlowTest, ADownloadWhoseDigestDoesNotMatchIsRefusedAndNothingChanges)
@@ -166,4 +170,52 @@ TEST_F(UpdateInstallFlowTest, ADownloadWhoseDigestDoesNotMatchIsRefusedAndNothin
     EXPECT_FALSE(QFileInfo::exists(folder + ".new")) << "nothing is staged";
     EXPECT_EQ(contentOf(programPath), "program 1.0.12");
     EXPECT_NE(shown("updatePromptDialog"), nullptr);
+    EXPECT_TRUE(QDir(UpdateCubit::downloadFolder()).isEmpty()) << "the refused archive goes";
+}
+
+// Install, a new version that ends before it has started, then the program's next starts: the
+// failure is told once, the release is not offered again by itself, and the user who checks by
+// hand is told that this version failed to start here.
+TEST_F(UpdateInstallFlowTest, AReleaseThatFailedToStartIsOfferedAgainOnlyWhenTheUserChecks)
+{
+    publishRelease(digestOf(releaseBytes));
+    findDownloadAndInstall();
+    ASSERT_TRUE(drive([&] { return programEnded == 1; }));
+    const ProgramFolderSwap swap(folder, UpdateLocalDataSourceImpl::_updatesDir());
+    FakeProcessLauncher nextStart;
+    nextStart.onStart = [&](qint64 pid) { nextStart.end(pid); };
+    EXPECT_EQ(StagedUpdateStart::run(swap, nextStart, programPath, {}), StagedUpdateStart::Outcome::carryOn);
+    ASSERT_EQ(contentOf(programPath), "program 1.0.12") << "rolled back";
+
+    // The program that ended takes its badge and its dialog with it.
+    const auto startAgain = [&] {
+        for (auto *dialog : window.findChildren<UpdatePromptDialog *>())
+            delete dialog;
+        delete indicator;
+        restarted = std::make_unique<UpdateCubit>(
+            std::make_unique<UpdateRepositoryImpl>(std::make_unique<UpdateRemoteDataSourceImpl>(),
+                std::make_unique<UpdateLocalDataSourceImpl>()),
+            NetworkMonitor::instance());
+        indicator = new UpdateIndicator(*restarted);
+        window.layout()->addWidget(indicator);
+        Async::start(restarted->checkAtStart());
+    };
+    startAgain();
+    ASSERT_TRUE(drive([&] { return std::holds_alternative<UpdateRollbackDetected>(restarted->state()); }));
+
+    startAgain();
+    ASSERT_TRUE(drive([&] { return std::holds_alternative<UpdateInitial>(restarted->state()); }))
+        << restarted->state().index();
+    settle();
+    EXPECT_FALSE(indicator->isVisible()) << "no badge offers the release";
+    EXPECT_EQ(shown("updatePromptDialog"), nullptr);
+
+    Async::start(restarted->checkForUpdates());
+    ASSERT_TRUE(drive([&] { return indicator->isVisible(); })) << "the user asked";
+    click(indicator);
+    ASSERT_NE(shown("updatePromptDialog"), nullptr);
+    auto *notice = qobject_cast<QLabel *>(shown("updateFailedHereText"));
+    ASSERT_NE(notice, nullptr) << "the dialog says the version failed here";
+    EXPECT_EQ(notice->text(), "فشل تشغيل هذا الإصدار على هذا الجهاز من قبل، فأُعيد الإصدار السابق.");
+    EXPECT_NE(shown("updateDownloadButton"), nullptr) << "and offers it";
 }

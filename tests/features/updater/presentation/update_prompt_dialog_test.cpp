@@ -1,7 +1,10 @@
 #include "features/updater/presentation/update_prompt_dialog.h"
 
+#include <QCloseEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -114,6 +117,40 @@ TEST_F(UpdatePromptDialogTest, AMandatoryReleaseKeepsTheUserInTheDialog)
     dialog->close();
     settle();
     EXPECT_TRUE(dialog->isVisible());
+}
+
+// The user is kept in the dialog, yet a close request from the window system, of the window or of
+// the dialog, closes the window: the program ends, and the update waits for its next start.
+TEST_F(UpdatePromptDialogTest, DuringAMandatoryUpdateClosingTheWindowIsNotHeldBack)
+{
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    int pressed = 0;
+    auto *beneath = new QPushButton("beneath");
+    window.layout()->addWidget(beneath);
+    QObject::connect(beneath, &QPushButton::clicked, [&] { ++pressed; });
+    for (const char *closed : { "the window", "the dialog" }) {
+        SCOPED_TRACE(closed);
+        window.show();
+        QPointer<UpdatePromptDialog> dialog
+            = openDialog(releaseOf("https://downloads.example/Setup.exe", true));
+        ASSERT_TRUE(dialog && dialog->isVisible());
+        EXPECT_EQ(QGuiApplication::modalWindow(), nullptr) << "nothing holds the window's close request back";
+        QTest::mouseClick(beneath, Qt::LeftButton);
+        beneath->setFocus();
+        QTest::keyClick(beneath, Qt::Key_Space);
+        settle();
+        EXPECT_EQ(pressed, 0) << "the window beneath takes no input";
+        EXPECT_TRUE(dialog->isVisible());
+
+        // What the window system's close button delivers.
+        QWidget *target
+            = QByteArray(closed) == "the window" ? static_cast<QWidget *>(&window) : dialog.data();
+        QCoreApplication::postEvent(target->windowHandle(), new QCloseEvent);
+        EXPECT_TRUE(drive([&] { return !window.isVisible(); }));
+        EXPECT_TRUE(std::holds_alternative<UpdateInitial>(cubit.state())) << "nothing was downloaded";
+        delete dialog;
+    }
+    QGuiApplication::setQuitOnLastWindowClosed(true);
 }
 
 TEST_F(UpdatePromptDialogTest, AnOptionalReleaseClosesEveryWay)

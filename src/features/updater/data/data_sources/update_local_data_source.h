@@ -31,5 +31,12 @@ public:
     virtual std::optional<QString> checkLastUpdateStatus() = 0;
     // Deletes the status file and its companions; the installed version stays.
     virtual void clearUpdateStatusFiles() = 0;
+    // The version whose installation was last started is the one that failed on this machine.
+    virtual void markInstalledVersionFailed() = 0;
+    // The version that failed on this machine; none when none did.
+    virtual std::optional<QString> readFailedUpdateVersion() = 0;
+    // Deletes a downloaded release, or every one left in `folder` ("update_" and the version).
+    virtual void discardDownload(QString filePath) = 0;
+    virtual void discardDownloads(QString folder) = 0;
     virtual QString updatesFolder() const = 0;
 };

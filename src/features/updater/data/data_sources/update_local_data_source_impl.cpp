@@ -229,3 +229,35 @@ void UpdateLocalDataSourceImpl::clearUpdateStatusFiles()
             folder.remove(name);
     }
 }
+
+void UpdateLocalDataSourceImpl::markInstalledVersionFailed()
+{
+    const QString folder = _updatesDir() + QLatin1Char('/');
+    if (!QFile::exists(folder + installedVersionFile))
+        return;
+    QFile::remove(folder + failedVersionFile);
+    QFile::rename(folder + installedVersionFile, folder + failedVersionFile);
+}
+
+std::optional<QString> UpdateLocalDataSourceImpl::readFailedUpdateVersion()
+{
+    const std::optional<QString> version
+        = trimmedContent(_updatesDir() + QLatin1Char('/') + failedVersionFile);
+    if (!version || version->isEmpty())
+        return std::nullopt;
+    return version;
+}
+
+void UpdateLocalDataSourceImpl::discardDownload(QString filePath)
+{
+    QFile::remove(filePath);
+}
+
+void UpdateLocalDataSourceImpl::discardDownloads(QString folder)
+{
+    QDir downloads(folder);
+    const QStringList names = downloads.entryList(
+        { QStringLiteral("update_*.zip"), QStringLiteral("update_*.exe") }, QDir::Files);
+    for (const QString &name : names)
+        downloads.remove(name);
+}

@@ -15,6 +15,7 @@ class UpdateLocalDataSourceImpl final : public UpdateLocalDataSource
 public:
     static inline const QString installedVersionFile = QStringLiteral("installed_version.txt");
     static inline const QString statusFile = QStringLiteral("update_status.txt");
+    static inline const QString failedVersionFile = QStringLiteral("failed_version.txt");
     static inline const QString installerRefusedMessage
         = QStringLiteral("This system installs releases from zip archives only");
 
@@ -53,6 +54,10 @@ public:
     std::optional<QString> readInstalledUpdateVersion() override;
     std::optional<QString> checkLastUpdateStatus() override;
     void clearUpdateStatusFiles() override;
+    void markInstalledVersionFailed() override;
+    std::optional<QString> readFailedUpdateVersion() override;
+    void discardDownload(QString filePath) override;
+    void discardDownloads(QString folder) override;
     QString updatesFolder() const override { return _updatesDir(); }
 
     static QString _updatesDir();

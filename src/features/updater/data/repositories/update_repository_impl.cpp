@@ -140,3 +140,37 @@ QCoro::Task<> UpdateRepositoryImpl::clearLastUpdateStatus()
     }
     co_return;
 }
+
+QCoro::Task<> UpdateRepositoryImpl::rememberFailedUpdate()
+{
+    try {
+        m_local->markInstalledVersionFailed();
+    } catch (...) {
+    }
+    co_return;
+}
+
+QCoro::Task<std::optional<QString>> UpdateRepositoryImpl::getFailedUpdateVersion()
+{
+    try {
+        co_return m_local->readFailedUpdateVersion();
+    } catch (...) {
+        co_return std::nullopt;
+    }
+}
+
+void UpdateRepositoryImpl::discardDownload(const QString &filePath)
+{
+    try {
+        m_local->discardDownload(filePath);
+    } catch (...) {
+    }
+}
+
+void UpdateRepositoryImpl::discardDownloads(const QString &folder)
+{
+    try {
+        m_local->discardDownloads(folder);
+    } catch (...) {
+    }
+}

@@ -25,6 +25,10 @@ public:
     QCoro::Task<std::optional<QString>> getLastInstalledUpdateVersion() override;
     QCoro::Task<bool> checkLastUpdateFailed() override;
     QCoro::Task<> clearLastUpdateStatus() override;
+    QCoro::Task<> rememberFailedUpdate() override;
+    QCoro::Task<std::optional<QString>> getFailedUpdateVersion() override;
+    void discardDownload(const QString &filePath) override;
+    void discardDownloads(const QString &folder) override;
 
 private:
     std::unique_ptr<UpdateRemoteDataSource> m_remote;

@@ -35,4 +35,12 @@ public:
     virtual QCoro::Task<bool> checkLastUpdateFailed() = 0;
     // Errors are swallowed.
     virtual QCoro::Task<> clearLastUpdateStatus() = 0;
+    // The release whose installation was last started failed here; errors are swallowed.
+    virtual QCoro::Task<> rememberFailedUpdate() = 0;
+    // The version that failed to start on this machine; none on any error.
+    virtual QCoro::Task<std::optional<QString>> getFailedUpdateVersion() = 0;
+    // Deletes a downloaded release once it is installed or refused; errors are swallowed.
+    virtual void discardDownload(const QString &filePath) = 0;
+    // Deletes every release left downloaded in `folder`; errors are swallowed.
+    virtual void discardDownloads(const QString &folder) = 0;
 };

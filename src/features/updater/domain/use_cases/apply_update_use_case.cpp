@@ -5,6 +5,17 @@
 QCoro::Task<std::optional<ApplyUpdateUseCase::Stopped>> ApplyUpdateUseCase::call(
     AppVersionInfo release, QString filePath)
 {
+    QCoro::Task<std::optional<Stopped>> installing = install(std::move(release), filePath);
+    std::optional<Stopped> stopped = co_await std::move(installing);
+    // A refused file is never used again: the next try downloads the release anew.
+    if (stopped)
+        m_repository.discardDownload(filePath);
+    co_return stopped;
+}
+
+QCoro::Task<std::optional<ApplyUpdateUseCase::Stopped>> ApplyUpdateUseCase::install(
+    AppVersionInfo release, QString filePath)
+{
     QCoro::Task<Result<bool>> verifying
         = m_repository.verifyChecksum(filePath, release.checksum, release.fileSize);
     const Result<bool> verified = co_await std::move(verifying);

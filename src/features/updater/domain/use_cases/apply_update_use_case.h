@@ -28,6 +28,7 @@ public:
     };
 
     // None once the installation has started (which normally ends the program before it answers).
+    // The file goes when the installation stops.
     QCoro::Task<std::optional<Stopped>> call(AppVersionInfo release, QString filePath);
 
     static inline const QString mismatchMessage
@@ -35,5 +36,7 @@ public:
     static inline const QString verifyFailedPrefix = QStringLiteral("فشل التحقق من صحة الملف: ");
 
 private:
+    QCoro::Task<std::optional<Stopped>> install(AppVersionInfo release, QString filePath);
+
     UpdateRepository &m_repository;
 };
