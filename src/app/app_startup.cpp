@@ -39,6 +39,7 @@
 #include "platform/async.h"
 #include "platform/console.h"
 #include "platform/service_locator.h"
+#include "platform/signal_wait.h"
 
 AppStartup::AppStartup(QObject *parent)
     : QObject(parent)
@@ -62,6 +63,9 @@ void AppStartup::shutdown()
     // The callers of aborted requests resume now, while every screen and service they may still
     // reach exists.
     SupabaseClientManager::shutdown();
+    // Work suspended on a signal that will not come now (a name look-up, a run of the engine)
+    // runs to its end and frees what it holds; nothing that waits from here on waits.
+    Async::endWaits();
     // The root view's services go before the hooks that report their failures.
     m_window.reset();
     // The last holders of the database and the sync engine: the file closes here.

@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "platform/clock.h"
+#include "platform/signal_wait.h"
 
 // Thrown by Async::withTimeout when the work did not finish in time.
 class TimeoutException : public std::runtime_error
@@ -97,7 +98,8 @@ QCoro::Task<T> withTimeout(QCoro::Task<T> task, qint64 ms, std::exception_ptr on
         ClockTimer timer;
         QObject::connect(&timer, &ClockTimer::timeout, &race->signal, &detail::Signal::done);
         timer.start(ms, false);
-        co_await qCoro(&race->signal, &detail::Signal::done);
+        // Ended with the program's waits too: what the work gave by then is taken as it stands.
+        co_await untilSignal(&race->signal, &detail::Signal::done);
     }
     if (!race->finished) {
         if (onTimeout)

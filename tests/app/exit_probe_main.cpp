@@ -1,7 +1,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QSocketNotifier>
 #include <QTest>
@@ -37,6 +39,8 @@
 //                                is back (the sign-out may still be talking to the server)
 //   search-roster <count>        opens the roster and types <count> letters into its search,
 //                                one key at a time; done once the last key is in
+//   open-update-dialog           presses the update badge once it shows; done once the update
+//                                dialog is shown
 //   close                        the window is closed as a window manager closes it
 //   close-error-screen           the error screen's close button is pressed
 // The exit code is the program's own.
@@ -114,9 +118,24 @@ private:
                         QTest::keyClick(field, char('a' + i % 26));
                     answer(QStringLiteral("ok ") + command);
                 });
+        } else if (command == u"open-update-dialog") {
+            whenTrue(
+                command, [this] { return updateBadge() != nullptr; },
+                [this, command] {
+                    click(updateBadge());
+                    whenTrue(command, [this] {
+                        auto *dialog
+                            = m_startup.window()->findChild<QDialog *>(QStringLiteral("updatePromptDialog"));
+                        return dialog && dialog->isVisible();
+                    });
+                });
         } else if (command == u"close") {
-            // What a window manager's close button delivers: a close event to the window.
-            QCoreApplication::postEvent(m_startup.window()->windowHandle(), new QCloseEvent);
+            // What a window manager's close button delivers: a close event to the window, which
+            // never reaches a window that a modal one blocks.
+            QWindow *window = m_startup.window()->windowHandle();
+            QWindow *modal = QGuiApplication::modalWindow();
+            if (!modal || modal == window)
+                QCoreApplication::postEvent(window, new QCloseEvent);
             answer(QStringLiteral("ok ") + command);
         } else if (command == u"close-error-screen") {
             GlobalErrorScreen *screen = errorScreen();
@@ -160,6 +179,12 @@ private:
     {
         auto *field = m_startup.window()->findChild<QLineEdit *>(QStringLiteral("searchField"));
         return field && field->isVisible() ? field : nullptr;
+    }
+
+    QAbstractButton *updateBadge() const
+    {
+        auto *badge = m_startup.window()->findChild<QAbstractButton *>(QStringLiteral("updateIndicator"));
+        return badge && badge->isVisible() ? badge : nullptr;
     }
 
     GlobalErrorScreen *errorScreen() const

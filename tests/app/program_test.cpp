@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTest>
 
@@ -11,6 +12,7 @@
 #include <algorithm>
 
 #include "app/approved_centre_backend.h"
+#include "core/constants/app_config.h"
 #include "core/storage/secure_local_storage.h"
 #include "core/supabase/auth_client.h"
 #include "core/supabase/supabase_client_manager.h"
@@ -128,9 +130,12 @@ TEST_F(ProgramExitTest, EndsCleanlyWhenTheWindowIsClosedWhileASignOutIsStillTalk
         program.command(QStringLiteral("sign-in ") + approvedCentreEmail + u' ' + approvedCentrePassword))
         << program.output();
     ASSERT_TRUE(program.command(QStringLiteral("sign-out"))) << program.output();
-    ASSERT_TRUE(QTest::qWaitFor([this] {
-        return !fake.requestsTo(QStringLiteral("POST"), QStringLiteral("/auth/v1/logout")).isEmpty();
-    })) << program.output();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] {
+            return !fake.requestsTo(QStringLiteral("POST"), QStringLiteral("/auth/v1/logout")).isEmpty();
+        },
+        commandTimeLimitMs))
+        << program.output();
 
     ASSERT_TRUE(program.command(QStringLiteral("close")));
     EXPECT_EQ(program.exitCode(), 0) << program.output();
@@ -163,6 +168,45 @@ TEST_F(ProgramExitTest, EndsPromptlyWhenClosedAfterLongTypingInTheRosterSearchWi
     EXPECT_LT(closing.elapsed(), 10'000)
         << "a busy machine's margin: the close itself takes well under a second";
     EXPECT_EQ(searches(), 1) << "one search for all the typing";
+}
+
+// The first sync of the signed-in centre waits for the run the sign-in started: the close ends
+// both, and what waited is freed (a run under leak detection shows it).
+TEST_F(ProgramExitTest, EndsCleanlyWhenTheWindowIsClosedWhileTheFirstSyncIsStillRunning)
+{
+    // The pull of the students' roster hangs: the run the sign-in started is still going.
+    const QString roster = QStringLiteral("/rest/v1/rpc/get_students_roster");
+    fake.stallRoute(QStringLiteral("POST"), roster);
+    ProgramRun program(fake, root());
+    ASSERT_TRUE(
+        program.command(QStringLiteral("sign-in ") + approvedCentreEmail + u' ' + approvedCentrePassword))
+        << program.output();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !fake.requestsTo(QStringLiteral("POST"), roster).isEmpty(); }, commandTimeLimitMs))
+        << program.output();
+
+    ASSERT_TRUE(program.command(QStringLiteral("close")));
+    EXPECT_EQ(program.exitCode(), 0) << program.output();
+}
+
+// The update dialog keeps the user in it, but not in the program: the update waits for the next
+// start.
+TEST_F(ProgramExitTest, EndsCleanlyWhenTheWindowIsClosedWhileAMandatoryUpdateIsShown)
+{
+    fake.table(QStringLiteral("app_versions"))
+        .setRows({ QJsonObject { { "id", "r-99" }, { "version", "99.0.0+1" },
+            { "platform", AppConfig::updatePlatformKey() }, { "is_mandatory", true },
+            { "download_url", "https://downloads.example/kestrova-99.zip" },
+            { "checksum", QString(64, QLatin1Char('a')) }, { "file_size", 1024 },
+            { "created_at", "2026-01-10T09:00:00Z" } } });
+    ProgramRun program(fake, root());
+    ASSERT_TRUE(
+        program.command(QStringLiteral("sign-in ") + approvedCentreEmail + u' ' + approvedCentrePassword))
+        << program.output();
+    ASSERT_TRUE(program.command(QStringLiteral("open-update-dialog"))) << program.output();
+
+    ASSERT_TRUE(program.command(QStringLiteral("close")));
+    EXPECT_EQ(program.exitCode(), 0) << program.output();
 }
 
 TEST_F(ProgramExitTest, EndsCleanlyWhenTheWindowIsClosedOnTheSignInPage)

@@ -1,5 +1,6 @@
 #include "platform/async.h"
 #include "platform/clock.h"
+#include "platform/signal_wait.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>
@@ -7,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 
 TEST(TestClock, FiresTimersInTimeOrderOnVirtualTime)
@@ -140,3 +144,93 @@ TEST(AsyncStart, SendsAnEscapingExceptionToTheHook)
     clock->advance(50);
     EXPECT_EQ(reported, "boom");
 }
+
+namespace {
+
+class Emitter final : public QObject
+{
+    Q_OBJECT
+signals:
+    void happened();
+};
+
+} // namespace
+
+// A wait for a signal ends: with the signal, from the event loop; at once when its object goes or
+// the program's waits end, and a wait begun after that end does not wait at all.
+TEST(AsyncUntilSignal, AnswersTheSignalOrEndsAtOnceWithItsObjectOrTheProgram)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(std::unique_ptr<Emitter> &)> happen;
+        bool answeredAtOnce;
+        bool signalled;
+    } cases[] = {
+        { "the signal", [](std::unique_ptr<Emitter> &emitter) { emit emitter->happened(); }, false, true },
+        { "the object goes", [](std::unique_ptr<Emitter> &emitter) { emitter.reset(); }, true, false },
+        { "the program's waits end", [](std::unique_ptr<Emitter> &) { Async::endWaits(); }, true, false },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Async::resetWaits();
+        auto emitter = std::make_unique<Emitter>();
+        std::optional<bool> answer;
+        Async::start([](Emitter *from, std::optional<bool> &out) -> QCoro::Task<> {
+            out = co_await Async::untilSignal(from, &Emitter::happened);
+        }(emitter.get(), answer));
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(answer.has_value()) << "it waits";
+
+        c.happen(emitter);
+        EXPECT_EQ(answer.has_value(), c.answeredAtOnce);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(answer, c.signalled);
+    }
+
+    Emitter emitter;
+    std::optional<bool> late;
+    Async::start([](Emitter *from, std::optional<bool> &out) -> QCoro::Task<> {
+        out = co_await Async::untilSignal(from, &Emitter::happened);
+    }(&emitter, late));
+    EXPECT_EQ(late, false) << "begun after the end";
+    Async::resetWaits();
+}
+
+// Whatever the work gave by the end of the program's waits is taken; work still running is
+// abandoned as a late reply is.
+TEST(AsyncTimeout, EndsWithTheProgramsWaits)
+{
+    ScopedTestClock clock;
+    std::optional<int> answer;
+    std::optional<int> late;
+    bool timedOut = false;
+    Async::start([](std::optional<int> &out, bool &abandoned) -> QCoro::Task<> {
+        try {
+            out = co_await Async::withTimeout(answerAfter(30'000, 7), 60'000);
+        } catch (const TimeoutException &) {
+            abandoned = true;
+        }
+    }(late, timedOut));
+    // Its answer is in, but the resumption it queued would never run once the program ends.
+    auto source = std::make_unique<Emitter>();
+    Async::start([](Emitter *from, std::optional<int> &out) -> QCoro::Task<> {
+        out = co_await Async::withTimeout(
+            [](Emitter *ended) -> QCoro::Task<int> {
+                co_await Async::untilSignal(ended, &Emitter::happened);
+                co_return 42;
+            }(from),
+            60'000);
+    }(source.get(), answer));
+    source.reset();
+    ASSERT_FALSE(answer.has_value());
+
+    Async::endWaits();
+    EXPECT_TRUE(timedOut);
+    EXPECT_EQ(answer, 42);
+    clock->advance(30'000);
+    EXPECT_FALSE(late.has_value()) << "the work still running is abandoned";
+    Async::resetWaits();
+}
+
+#include "clock_and_async_test.moc"

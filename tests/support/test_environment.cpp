@@ -20,6 +20,7 @@
 #include "platform/secure_store.h"
 #include "platform/service_locator.h"
 #include "platform/share_service.h"
+#include "platform/signal_wait.h"
 #include "support/await.h"
 #include "support/recording_share_service.h"
 #include "support/scripted_host_lookup.h"
@@ -54,6 +55,7 @@ void TestEnvironment::OnTestStart(const ::testing::TestInfo &)
     Clock::setInstance(nullptr);
     Console::setSink(nullptr);
     Async::setErrorHook(nullptr);
+    Async::resetWaits();
     AppLogger::reset();
     SystemHealthMonitor::reset();
     JourneyTracker::reset();

@@ -1,10 +1,11 @@
 #include "core/offline/host_lookup.h"
 
-#include <QCoroSignal>
 #include <QHostInfo>
 #include <QObject>
 
 #include <memory>
+
+#include "platform/signal_wait.h"
 
 namespace {
 
@@ -31,8 +32,9 @@ QCoro::Task<QList<QHostAddress>> SystemHostLookup::lookup(QString host)
         target->done = true;
         emit target->finished();
     });
-    if (!pending->done)
-        co_await qCoro(target, &PendingLookup::finished);
+    // The answer never comes once the program ends: the look-up is abandoned then.
+    if (!pending->done && !co_await Async::untilSignal(target, &PendingLookup::finished))
+        throw HostLookupError("The look-up was abandoned: the program is ending");
     if (pending->info.error() != QHostInfo::NoError)
         throw HostLookupError(pending->info.errorString().toStdString());
     co_return pending->info.addresses();

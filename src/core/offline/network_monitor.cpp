@@ -1,6 +1,5 @@
 #include "core/offline/network_monitor.h"
 
-#include <QCoroSignal>
 #include <QHostAddress>
 #include <QPointer>
 
@@ -11,6 +10,7 @@
 #include "core/supabase/backend_reachability.h"
 #include "platform/async.h"
 #include "platform/console.h"
+#include "platform/signal_wait.h"
 
 namespace {
 
@@ -122,7 +122,8 @@ QCoro::Task<bool> NetworkMonitor::checkConnection()
         Console::print(QStringLiteral("⚠️ [NetworkMonitor] خطأ في الفحص: ")
             + describe(std::current_exception()));
     }
-    if (!alive)
+    // At the program's end the probe is abandoned, and nobody is left to hear a verdict.
+    if (!alive || Async::waitsEnded())
         co_return online;
 
     // Compared with the flag as it is now, not as it was when the probe began: a network error
@@ -148,7 +149,7 @@ QCoro::Task<bool> NetworkMonitor::firstVerdict()
         co_return co_await checkConnection();
     // The first verdict is always announced.
     QPointer<NetworkMonitor> alive(this);
-    co_await qCoro(this, &ChangeNotifier::changed);
+    co_await Async::untilSignal(static_cast<ChangeNotifier *>(this), &ChangeNotifier::changed);
     co_return alive &&m_isOnline;
 }
 

@@ -1,6 +1,5 @@
 #include "features/auth/data/auth_service.h"
 
-#include <QCoroSignal>
 #include <QJsonValue>
 #include <QPointer>
 
@@ -19,6 +18,7 @@
 #include "platform/async.h"
 #include "platform/console.h"
 #include "platform/service_locator.h"
+#include "platform/signal_wait.h"
 
 using namespace AuthHelpers;
 
@@ -161,8 +161,10 @@ void syncTheSignedInCentre(const QString &centerId)
     const std::shared_ptr<SyncService> engine = locator.get<SyncService>();
     // Not kept alive by this wait: an engine that goes first takes the run with it.
     Async::start([](QPointer<SyncService> engine, int pullsBefore, QString centerId) -> QCoro::Task<> {
-        if (engine && engine->isRunning())
-            co_await qCoro(engine.data(), &SyncService::runFinished);
+        // An engine that goes, or a program that ends, before the run is over needs no other run.
+        if (engine && engine->isRunning()
+            && !co_await Async::untilSignal(engine.data(), &SyncService::runFinished))
+            co_return;
         if (!engine)
             co_return;
         if (engine->hasPulledSince(pullsBefore, centerId)) {
