@@ -1,7 +1,10 @@
 #include "features/reports/presentation/reports_screen.h"
 
+#include <QLabel>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "core/l10n/app_strings.h"
 #include "core/utils/wire_formats.h"
@@ -29,14 +32,16 @@ TEST_F(ReportsScreenTest, WithoutACentreOnlyTheNoticeThenTheAnalyticsLoad)
     auto *screen = new ReportsScreen(repositories(), centerProvider());
     window.layout()->addWidget(screen);
     resize(1280);
-    settle();
+    // Waited for, not assumed after a fixed while: a loaded machine draws it later.
+    const auto noticeShown = [screen] {
+        const QList<QLabel *> labels = screen->findChildren<QLabel *>();
+        return std::any_of(labels.begin(), labels.end(), [](const QLabel *label) {
+            return label->isVisible() && label->text() == "لم يتم العثور على بيانات الحساب";
+        });
+    };
+    ASSERT_TRUE(drive(noticeShown)) << "the notice without a centre";
     EXPECT_EQ(screen->view(), nullptr) << "no holder without a centre";
     EXPECT_EQ(revenueCalls, 0);
-    bool noticeShown = false;
-    for (QLabel *label : screen->findChildren<QLabel *>())
-        noticeShown
-            = noticeShown || (label->isVisible() && label->text() == "لم يتم العثور على بيانات الحساب");
-    EXPECT_TRUE(noticeShown);
 
     signInToCentre();
     ASSERT_TRUE(drive(

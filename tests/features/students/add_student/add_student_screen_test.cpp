@@ -498,9 +498,10 @@ TEST_F(AddStudentTest, Renders)
     // Each theme and language gets a dialog of its own; the one before is closed first.
     const auto dialog = [this](const QString &name, const std::function<QCoro::Task<>()> &open) {
         return [this, name, open]() -> QWidget * {
-            if (auto *before = qobject_cast<QDialog *>(shown(name)))
+            if (auto *before = qobject_cast<QDialog *>(shown(name))) {
                 before->done(0);
-            settle(50);
+                drive([this, name] { return !shown(name); });
+            }
             Async::start(open());
             drive([this, name] { return shown(name); });
             return shown(name);
