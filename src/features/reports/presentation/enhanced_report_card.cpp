@@ -4,7 +4,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "core/theme/app_icons.h"
 #include "core/theme/color_alpha.h"
@@ -18,6 +22,12 @@ QColor withAlpha(QColor color, int alpha)
 {
     color.setAlpha(alpha);
     return color;
+}
+
+// The accent laid over the surface at `amount` (out of 255), as one opaque colour.
+QColor over(const QColor &surface, const QColor &accent, int amount)
+{
+    return ColorMix::between(surface, withAlpha(accent, 255), amount / 255.0);
 }
 
 } // namespace
@@ -37,6 +47,10 @@ EnhancedReportCard::EnhancedReportCard(Look look, QWidget *parent)
     m_description->setWordWrap(true);
     m_badge->setObjectName(QStringLiteral("reportCardBadge"));
     m_check->setObjectName(QStringLiteral("reportCardCheck"));
+    // The mark fades in and out where it stands; the row keeps its place meanwhile.
+    QSizePolicy keepsItsPlace = m_check->sizePolicy();
+    keepsItsPlace.setRetainSizeWhenHidden(true);
+    m_check->setSizePolicy(keepsItsPlace);
 
     auto *top = new QHBoxLayout;
     top->addWidget(m_icon);
@@ -60,7 +74,8 @@ EnhancedReportCard::EnhancedReportCard(Look look, QWidget *parent)
         showFace({ ColorMix::between(m_from.background, m_to.background, t),
             ColorMix::between(m_from.border, m_to.border, t),
             m_from.borderWidth + (m_to.borderWidth - m_from.borderWidth) * t,
-            ColorMix::between(m_from.shadow, m_to.shadow, t) });
+            ColorMix::between(m_from.shadow, m_to.shadow, t),
+            m_from.check + (m_to.check - m_from.check) * t });
     });
     connect(&m_transition, &QVariantAnimation::finished, this, [this] { showFace(m_to); });
 
@@ -77,6 +92,9 @@ void EnhancedReportCard::setLook(Look look)
     fillContent();
     elide();
     changeLook();
+    // The mark of another accent is drawn now when no change of look draws it.
+    if (m_transition.state() != QAbstractAnimation::Running)
+        showFace(m_shown);
 }
 
 QString EnhancedReportCard::badgeText() const
@@ -126,9 +144,19 @@ void EnhancedReportCard::fillContent()
     setAccessibleDescription(m_look.description);
     m_badge->setText(m_look.lastValue.value_or(QString()));
     m_badge->setVisible(m_look.lastValue.has_value());
-    m_check->setPixmap(AppIcons::pixmap(AppIcon::checkCircle, 20, m_look.color, devicePixelRatioF()));
-    m_check->setVisible(m_look.isSelected);
     m_icon->setPixmap(AppIcons::tinted(m_look.icon, 26, m_look.color, devicePixelRatioF()));
+    m_checkDrawn = -1;
+    const QColor text = m_look.isDark ? QColor(0xF1, 0xF5, 0xF9) : QColor(0x1F, 0x29, 0x37);
+    const QColor muted = m_look.isDark ? QColor(0x9C, 0xA3, 0xAF) : QColor(0x64, 0x74, 0x8B);
+    const QColor &accent = m_look.color;
+    // The surface and border are painted (their widths and tints move in fractions); the style
+    // sheet keeps to the texts, which a change of look leaves as they are.
+    setStyleSheet(QStringLiteral("QLabel { background: transparent; }"
+                                 " QLabel#reportCardTitle { color: %1; font-weight: bold; font-size: 15px; }"
+                                 " QLabel#reportCardDescription { color: %2; font-size: 12px; }"
+                                 " QLabel#reportCardBadge { color: %3; background: %4; border-radius: 8px;"
+                                 " padding: 2px 8px; font-weight: 600; font-size: 12px; }")
+                      .arg(text.name(), muted.name(), accent.name(), ColorAlpha::css(withAlpha(accent, 30))));
 }
 
 EnhancedReportCard::Face EnhancedReportCard::faceFor(const Look &look, bool hovered) const
@@ -137,17 +165,18 @@ EnhancedReportCard::Face EnhancedReportCard::faceFor(const Look &look, bool hove
     const QColor surface = look.isDark ? QColor(0x1E, 0x29, 0x3B) : QColor(Qt::white);
     const QColor muted = look.isDark ? QColor(0x9C, 0xA3, 0xAF) : QColor(0x64, 0x74, 0x8B);
     if (look.isSelected)
-        return { withAlpha(accent, 26), accent, 3, withAlpha(accent, 70) };
+        return { over(surface, accent, 26), withAlpha(accent, 255), 3, withAlpha(accent, 70), 1 };
     if (hovered)
-        return { surface, withAlpha(accent, 128), 2, withAlpha(accent, 70) };
-    return { surface, withAlpha(muted, 60), 1, withAlpha(accent, 0) };
+        return { surface, over(surface, accent, 128), 2, withAlpha(accent, 70), 0 };
+    return { surface, over(surface, muted, 60), 1, withAlpha(accent, 0), 0 };
 }
 
 void EnhancedReportCard::changeLook()
 {
     const Face target = faceFor(m_look, m_isHovered);
     if (target.background == m_to.background && target.border == m_to.border
-        && target.borderWidth == m_to.borderWidth && target.shadow == m_to.shadow)
+        && target.borderWidth == m_to.borderWidth && target.shadow == m_to.shadow
+        && target.check == m_to.check)
         return;
     // From what shows now, also when a change comes halfway through the last one.
     m_from = m_shown;
@@ -159,20 +188,19 @@ void EnhancedReportCard::changeLook()
 void EnhancedReportCard::showFace(const Face &face)
 {
     m_shown = face;
-    const QColor text = m_look.isDark ? QColor(0xF1, 0xF5, 0xF9) : QColor(0x1F, 0x29, 0x37);
-    const QColor muted = m_look.isDark ? QColor(0x9C, 0xA3, 0xAF) : QColor(0x64, 0x74, 0x8B);
-    const QColor &accent = m_look.color;
-    const QString background = ColorAlpha::css(face.background);
-    const QString border
-        = QStringLiteral("%1px solid %2").arg(qRound(face.borderWidth)).arg(ColorAlpha::css(face.border));
-    setStyleSheet(QStringLiteral("EnhancedReportCard { background: %1; border: %2; border-radius: 14px; }"
-                                 " QLabel { background: transparent; }"
-                                 " QLabel#reportCardTitle { color: %3; font-weight: bold; font-size: 15px; }"
-                                 " QLabel#reportCardDescription { color: %4; font-size: 12px; }"
-                                 " QLabel#reportCardBadge { color: %5; background: %6; border-radius: 8px;"
-                                 " padding: 2px 8px; font-weight: 600; font-size: 12px; }")
-                      .arg(background, border, text.name(), muted.name(), accent.name(),
-                          ColorAlpha::css(withAlpha(accent, 30))));
+    if (face.check != m_checkDrawn) {
+        m_checkDrawn = face.check;
+        const QPixmap mark = AppIcons::pixmap(AppIcon::checkCircle, 20, m_look.color, devicePixelRatioF());
+        QPixmap faded(mark.size());
+        faded.setDevicePixelRatio(mark.devicePixelRatio());
+        faded.fill(Qt::transparent);
+        QPainter painter(&faded);
+        painter.setOpacity(std::clamp(face.check, 0.0, 1.0));
+        painter.drawPixmap(0, 0, mark);
+        painter.end();
+        m_check->setPixmap(faded);
+        m_check->setVisible(face.check > 0);
+    }
     if (face.shadow.alpha() > 0) {
         auto *shadow = qobject_cast<QGraphicsDropShadowEffect *>(graphicsEffect());
         if (!shadow) {
@@ -185,4 +213,17 @@ void EnhancedReportCard::showFace(const Face &face)
     } else {
         setGraphicsEffect(nullptr);
     }
+    update();
+}
+
+void EnhancedReportCard::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal inset = m_shown.borderWidth / 2;
+    QPainterPath shape;
+    shape.addRoundedRect(
+        QRectF(rect()).adjusted(inset, inset, -inset, -inset), cornerRadius - inset, cornerRadius - inset);
+    painter.fillPath(shape, m_shown.background);
+    painter.strokePath(shape, QPen(m_shown.border, m_shown.borderWidth));
 }

@@ -13,8 +13,9 @@ class QLabel;
 // One kind of report to choose: its title on one line, its description on at most two (both cut
 // with an ellipsis) and a badge with its last figure when there is one. Selected, it is tinted with
 // a thick border in its accent colour and a check mark; hovered, a half-strength border; either
-// casts a shadow in its colour. A change of look (selection, hover) fades over `transitionMs`. A
-// click anywhere on it is reported as tapped.
+// casts a shadow in its colour. A change of look (selection, hover) moves every part of it together
+// over `transitionMs`, each from what shows towards the new look and never past it. A click
+// anywhere on it is reported as tapped.
 class EnhancedReportCard final : public QFrame
 {
     Q_OBJECT
@@ -32,7 +33,20 @@ public:
         std::optional<QString> lastValue;
     };
 
+    // What a look draws; between two looks each part is mixed. The colours are opaque: a tint is
+    // the accent laid over the card's surface, so a mix of two never looks stronger than either.
+    struct Face
+    {
+        QColor background;
+        QColor border;
+        qreal borderWidth = 1;
+        QColor shadow;
+        // 0 hides the check mark, 1 shows it whole.
+        qreal check = 0;
+    };
+
     static constexpr int transitionMs = 150;
+    static constexpr int cornerRadius = 14;
 
     explicit EnhancedReportCard(Look look, QWidget *parent = nullptr);
 
@@ -44,7 +58,10 @@ public:
     // The badge's text; empty when it shows none.
     QString badgeText() const;
     // Runs while the look changes.
-    const QVariantAnimation &transition() const { return m_transition; }
+    QVariantAnimation &transition() { return m_transition; }
+    // What is drawn now, and what a look ends in.
+    const Face &shownFace() const { return m_shown; }
+    Face faceFor(const Look &look, bool hovered) const;
 
 signals:
     void tapped();
@@ -54,18 +71,9 @@ protected:
     void leaveEvent(QEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
-    // What the look draws; between two looks each part is mixed.
-    struct Face
-    {
-        QColor background;
-        QColor border;
-        qreal borderWidth;
-        QColor shadow;
-    };
-
-    Face faceFor(const Look &look, bool hovered) const;
     void changeLook();
     void showFace(const Face &face);
     void fillContent();
@@ -76,6 +84,8 @@ private:
     Face m_shown;
     Face m_from;
     Face m_to;
+    // How much of the check mark its picture shows; none drawn yet.
+    qreal m_checkDrawn = -1;
     QVariantAnimation m_transition;
     ElidedLabel *m_title;
     QLabel *m_description;

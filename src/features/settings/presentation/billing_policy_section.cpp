@@ -12,11 +12,10 @@
 
 #include "core/theme/app_icons.h"
 #include "features/settings/presentation/billing_type_chip.h"
+#include "features/settings/presentation/billing_type_chooser.h"
 #include "features/settings/presentation/billing_warning_dialog.h"
 #include "features/settings/presentation/settings_tiles.h"
 #include "platform/async.h"
-#include "shared/widgets/flow_layout.h"
-#include "shared/widgets/layout_clearing.h"
 #include "shared/widgets/popup_choice.h"
 #include "shared/widgets/snack_bar.h"
 
@@ -78,31 +77,50 @@ BillingPolicySection::BillingPolicySection(CenterProvider &center, bool dark, QW
     connect(&m_cubit, &BillingPolicyCubit::stateChanged, this, &BillingPolicySection::render);
     connect(&m_cubit, &BillingPolicyCubit::typeChanged, this,
         [this](const QString &message) { SnackBar::show(this, message, SnackBarKind::success); });
+    build(m_cubit.state().config);
     render();
 }
 
 void BillingPolicySection::render()
 {
+    // The controls are disabled while a save runs, which would pass the keyboard on.
     m_focus.beforeRedraw();
     const BillingConfig &config = m_cubit.state().config;
     const bool enabled = !m_cubit.state().isSaving;
-    if (m_chips.isEmpty())
-        buildTypeCard(config.billingType);
-    for (const auto &[type, chip] : m_chips) {
-        chip->setSelected(config.billingType == type);
+    for (const auto &[type, chip] : std::as_const(m_chips)) {
         chip->setEnabled(enabled);
+        if (config.billingType == type)
+            m_chooser->select(chip);
     }
 
-    // A list whose own signal is being handled may be among the old widgets.
-    LayoutClearing::clearLater(m_rest);
-    if (config.billingType == BillingType::monthly || config.billingType == BillingType::mixed)
-        m_rest->addWidget(monthlyCard(config, enabled));
-    m_rest->addWidget(limitsCard(config, enabled));
-    m_rest->addWidget(summary(config));
+    m_monthlyCard->setVisible(
+        config.billingType == BillingType::monthly || config.billingType == BillingType::mixed);
+    // Only the option of the stored mode is checked: a click on the other one that was not stored
+    // is taken back.
+    (config.monthlyPaymentMode == MonthlyPaymentMode::sessionCount ? m_sessionCount : m_calendarMonth)
+        ->setChecked(true);
+    m_sessionCount->setText(
+        QStringLiteral("كل ") + QString::number(config.sessionsPerCycle) + QStringLiteral(" حصص"));
+    m_cycleRow->setVisible(config.monthlyPaymentMode == MonthlyPaymentMode::sessionCount);
+    showChoices(m_cycleChoice, BillingPolicyCubit::offeredSessionsPerCycle, config.sessionsPerCycle);
+    showChoices(m_graceChoice, BillingPolicyCubit::offeredGraceSessions, config.graceSessions);
+    showChoices(m_maxDebtChoice, BillingPolicyCubit::offeredMaxDebtSessions, config.maxDebtSessions);
+    for (QWidget *control : { static_cast<QWidget *>(m_calendarMonth), static_cast<QWidget *>(m_sessionCount),
+             static_cast<QWidget *>(m_cycleChoice), static_cast<QWidget *>(m_graceChoice),
+             static_cast<QWidget *>(m_maxDebtChoice) })
+        control->setEnabled(enabled);
+
+    m_summaryType->setText(QStringLiteral("النظام الحالي: <b style=\"color:%1\">%2</b>")
+                               .arg(accent.name(), BillingConfig::billingTypeArabic(config.billingType)));
+    m_summaryMode->setText(config.monthlyModeArabic());
+    m_summaryMode->setVisible(config.billingType == BillingType::monthly);
+    m_summaryLimits->setText(QStringLiteral("المهلة: ") + QString::number(config.graceSessions)
+        + QStringLiteral(" حصص | الحد الأقصى للدين: ") + QString::number(config.maxDebtSessions)
+        + QStringLiteral(" حصص"));
     m_focus.afterRedraw();
 }
 
-void BillingPolicySection::buildTypeCard(BillingType current)
+void BillingPolicySection::build(const BillingConfig &config)
 {
     m_layout->addWidget(SettingsTiles::sectionTitle(QStringLiteral("نظام الدفع")));
     m_layout->addWidget(
@@ -111,30 +129,29 @@ void BillingPolicySection::buildTypeCard(BillingType current)
     QWidget *typeCard = nullptr;
     QVBoxLayout *typeLayout = card(typeCard, QStringLiteral("billingTypeCard"),
         QStringLiteral("نوع الدفع الأساسي"), AppIcon::money, m_dark);
-    auto *chips = new QWidget;
-    auto *flow = new FlowLayout(10, 10, chips);
+    m_chooser = new BillingTypeChooser(m_dark);
     for (const TypeChip &chip : typeChips) {
-        BillingTypeChip *shown = _buildBillingTypeChip(chip.type, current == chip.type, true);
+        BillingTypeChip *shown = _buildBillingTypeChip(chip.type, config.billingType == chip.type);
         m_chips.append({ chip.type, shown });
-        flow->addWidget(shown);
+        m_chooser->addChip(shown);
     }
-    typeLayout->addWidget(chips);
+    typeLayout->addWidget(m_chooser);
     m_layout->addWidget(typeCard);
-
-    m_rest = new QVBoxLayout;
-    m_rest->setContentsMargins(0, 0, 0, 0);
-    m_rest->setSpacing(m_layout->spacing());
-    m_layout->addLayout(m_rest);
+    m_layout->addWidget(monthlyCard());
+    m_layout->addWidget(limitsCard());
+    m_layout->addWidget(summary());
+    // When the summary loses its line, the section is taller than its cards for a moment: the
+    // room is left below them rather than given to a card, which would push the others down.
+    m_layout->addStretch(1);
 }
 
-BillingTypeChip *BillingPolicySection::_buildBillingTypeChip(BillingType type, bool selected, bool enabled)
+BillingTypeChip *BillingPolicySection::_buildBillingTypeChip(BillingType type, bool selected)
 {
     const TypeChip *chip = std::find_if(std::begin(typeChips), std::end(typeChips),
         [type](const TypeChip &each) { return each.type == type; });
     auto *button = new BillingTypeChip(
         BillingConfig::billingTypeArabic(type) + u'\n' + QString::fromUtf8(chip->subtitle),
         BillingConfig::billingTypeWireName(type), selected, m_dark);
-    button->setEnabled(enabled);
     connect(button, &QPushButton::clicked, this, [this, type] { _updateBillingType(type); });
     return button;
 }
@@ -150,7 +167,7 @@ void BillingPolicySection::_updateBillingType(BillingType type)
     dialog->open();
 }
 
-QWidget *BillingPolicySection::monthlyCard(const BillingConfig &config, bool enabled)
+QWidget *BillingPolicySection::monthlyCard()
 {
     QWidget *frame = nullptr;
     QVBoxLayout *layout = card(frame, QStringLiteral("monthlyModeCard"), QStringLiteral("نوع الحساب الشهري"),
@@ -165,15 +182,12 @@ QWidget *BillingPolicySection::monthlyCard(const BillingConfig &config, bool ena
         { MonthlyPaymentMode::calendarMonth, QStringLiteral("calendarMonthOption"),
             QStringLiteral("كل شهر كامل (30 يوم)"),
             QStringLiteral("الطالب يدفع كل شهر بغض النظر عن عدد الحصص") },
-        { MonthlyPaymentMode::sessionCount, QStringLiteral("sessionCountOption"),
-            QStringLiteral("كل ") + QString::number(config.sessionsPerCycle) + QStringLiteral(" حصص"),
+        { MonthlyPaymentMode::sessionCount, QStringLiteral("sessionCountOption"), QString(),
             QStringLiteral("الطالب يدفع عند إكمال عدد معين من الحصص") },
     };
     for (const auto &option : options) {
         auto *radio = new QRadioButton(option.title);
         radio->setObjectName(option.name);
-        radio->setChecked(config.monthlyPaymentMode == option.mode);
-        radio->setEnabled(enabled);
         // Only its circle and title take clicks: it is no wider than they are.
         radio->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
         const MonthlyPaymentMode mode = option.mode;
@@ -183,22 +197,24 @@ QWidget *BillingPolicySection::monthlyCard(const BillingConfig &config, bool ena
             QMetaObject::invokeMethod(
                 this, [this, mode] { Async::start(m_cubit._updateMonthlyMode(mode)); }, Qt::QueuedConnection);
         });
+        (mode == MonthlyPaymentMode::calendarMonth ? m_calendarMonth : m_sessionCount) = radio;
         layout->addWidget(radio);
         layout->addWidget(SettingsTiles::label(option.subtitle, 12, 400, grey));
     }
-    if (config.monthlyPaymentMode == MonthlyPaymentMode::sessionCount) {
-        auto *row = new QHBoxLayout;
-        row->addWidget(SettingsTiles::label(QStringLiteral("عدد الحصص: "), 13, 600));
-        row->addWidget(sessionsChoice(QStringLiteral("sessionsPerCycleChoice"),
-            BillingPolicyCubit::offeredSessionsPerCycle, config.sessionsPerCycle, enabled,
-            &BillingPolicyCubit::_updateSessionsPerCycle));
-        row->addStretch(1);
-        layout->addLayout(row);
-    }
+    m_cycleRow = new QWidget;
+    auto *row = new QHBoxLayout(m_cycleRow);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(SettingsTiles::label(QStringLiteral("عدد الحصص: "), 13, 600));
+    m_cycleChoice = sessionsChoice(
+        QStringLiteral("sessionsPerCycleChoice"), &BillingPolicyCubit::_updateSessionsPerCycle);
+    row->addWidget(m_cycleChoice);
+    row->addStretch(1);
+    layout->addWidget(m_cycleRow);
+    m_monthlyCard = frame;
     return frame;
 }
 
-QWidget *BillingPolicySection::limitsCard(const BillingConfig &config, bool enabled)
+QWidget *BillingPolicySection::limitsCard()
 {
     QWidget *frame = nullptr;
     QVBoxLayout *layout = card(frame, QStringLiteral("billingLimitsCard"),
@@ -213,25 +229,22 @@ QWidget *BillingPolicySection::limitsCard(const BillingConfig &config, bool enab
         box->addWidget(choice);
         columns->addLayout(box, 1);
     };
+    m_graceChoice
+        = sessionsChoice(QStringLiteral("graceSessionsChoice"), &BillingPolicyCubit::_updateGraceSessions);
+    m_maxDebtChoice = sessionsChoice(
+        QStringLiteral("maxDebtSessionsChoice"), &BillingPolicyCubit::_updateMaxDebtSessions);
     column(QStringLiteral("مهلة الحصص المجانية"), QStringLiteral("عدد الحصص المسموحة بدون دفع قبل التحذير"),
-        sessionsChoice(QStringLiteral("graceSessionsChoice"), BillingPolicyCubit::offeredGraceSessions,
-            config.graceSessions, enabled, &BillingPolicyCubit::_updateGraceSessions));
-    column(QStringLiteral("الحد الأقصى للدين"), QStringLiteral("عدد الحصص قبل منع الحضور"),
-        sessionsChoice(QStringLiteral("maxDebtSessionsChoice"), BillingPolicyCubit::offeredMaxDebtSessions,
-            config.maxDebtSessions, enabled, &BillingPolicyCubit::_updateMaxDebtSessions));
+        m_graceChoice);
+    column(QStringLiteral("الحد الأقصى للدين"), QStringLiteral("عدد الحصص قبل منع الحضور"), m_maxDebtChoice);
     layout->addLayout(columns);
     return frame;
 }
 
-QComboBox *BillingPolicySection::sessionsChoice(const QString &name, const QList<qint64> &offered,
-    qint64 current, bool enabled, QCoro::Task<> (BillingPolicyCubit::*update)(qint64))
+QComboBox *BillingPolicySection::sessionsChoice(
+    const QString &name, QCoro::Task<> (BillingPolicyCubit::*update)(qint64))
 {
     auto *combo = new QComboBox;
     combo->setObjectName(name);
-    for (const qint64 value : BillingPolicyCubit::choicesWith(offered, current))
-        combo->addItem(sessions(value), value);
-    combo->setCurrentIndex(combo->findData(current));
-    combo->setEnabled(enabled);
     PopupChoice::install(combo);
     connect(combo, &QComboBox::activated, this, [this, combo, update](int index) {
         Async::start((m_cubit.*update)(combo->itemData(index).toLongLong()));
@@ -239,7 +252,22 @@ QComboBox *BillingPolicySection::sessionsChoice(const QString &name, const QList
     return combo;
 }
 
-QWidget *BillingPolicySection::summary(const BillingConfig &config)
+void BillingPolicySection::showChoices(QComboBox *combo, const QList<qint64> &offered, qint64 current)
+{
+    const QList<qint64> choices = BillingPolicyCubit::choicesWith(offered, current);
+    bool same = combo->count() == choices.size();
+    for (int i = 0; same && i < choices.size(); ++i)
+        same = combo->itemData(i).toLongLong() == choices[i];
+    if (!same) {
+        combo->clear();
+        for (const qint64 value : choices)
+            combo->addItem(sessions(value), value);
+    }
+    // Also takes back an entry that was chosen and not stored.
+    combo->setCurrentIndex(combo->findData(current));
+}
+
+QWidget *BillingPolicySection::summary()
 {
     auto *box = new QFrame;
     box->setObjectName(QStringLiteral("billingSummary"));
@@ -253,23 +281,15 @@ QWidget *BillingPolicySection::summary(const BillingConfig &config)
     icon->setPixmap(AppIcons::pixmap(AppIcon::info, 18, accent));
     row->addWidget(icon, 0, Qt::AlignTop);
     auto *lines = new QVBoxLayout;
-    QLabel *current
-        = SettingsTiles::label(QStringLiteral("النظام الحالي: <b style=\"color:%1\">%2</b>")
-                                   .arg(accent.name(), BillingConfig::billingTypeArabic(config.billingType)),
-            13);
-    current->setObjectName(QStringLiteral("billingSummaryType"));
-    lines->addWidget(current);
-    if (config.billingType == BillingType::monthly) {
-        QLabel *mode = SettingsTiles::label(config.monthlyModeArabic(), 13);
-        mode->setObjectName(QStringLiteral("billingSummaryMode"));
-        lines->addWidget(mode);
-    }
-    QLabel *limits = SettingsTiles::label(QStringLiteral("المهلة: ") + QString::number(config.graceSessions)
-            + QStringLiteral(" حصص | الحد الأقصى للدين: ") + QString::number(config.maxDebtSessions)
-            + QStringLiteral(" حصص"),
-        13);
-    limits->setObjectName(QStringLiteral("billingSummaryLimits"));
-    lines->addWidget(limits);
+    m_summaryType = SettingsTiles::label(QString(), 13);
+    m_summaryType->setObjectName(QStringLiteral("billingSummaryType"));
+    lines->addWidget(m_summaryType);
+    m_summaryMode = SettingsTiles::label(QString(), 13);
+    m_summaryMode->setObjectName(QStringLiteral("billingSummaryMode"));
+    lines->addWidget(m_summaryMode);
+    m_summaryLimits = SettingsTiles::label(QString(), 13);
+    m_summaryLimits->setObjectName(QStringLiteral("billingSummaryLimits"));
+    lines->addWidget(m_summaryLimits);
     row->addLayout(lines, 1);
     return box;
 }

@@ -1,33 +1,32 @@
 #pragma once
 
-#include <QColor>
 #include <QPushButton>
-#include <QVariantAnimation>
 
-// One billing type to choose in the billing section: its label over its subtitle. The selected
-// chip is highlighted in the accent colour (a light tint, a border, a bold accent title and a
-// check); a change of selection fades over `highlightMs`.
+// One billing type to choose in the billing section: its label over its subtitle. Its surface and
+// the highlight that marks the selected type are painted by the row of chips it stands in (the
+// highlight moves from chip to chip); the chip draws its icon and texts, which turn from the plain
+// look to the accent as the highlight arrives.
 class BillingTypeChip final : public QPushButton
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(BillingTypeChip)
 public:
-    static constexpr int highlightMs = 200;
-
     BillingTypeChip(
         const QString &text, const QString &wireName, bool selected, bool dark, QWidget *parent = nullptr);
 
-    // At once for what the chip says it is ("selected"); over the transition for what it shows.
+    // What the chip says it is ("selected"), at once.
     void setSelected(bool selected);
     bool isSelected() const { return m_isSelected; }
-    const QVariantAnimation &highlight() const { return m_highlight; }
+    // How much of the highlight's look its texts and icon show: 0 plain, 1 selected.
+    void showHighlight(qreal amount);
+    qreal shownHighlight() const { return m_shown; }
+    // The size of its bold, selected look in either look: the row does not move as the highlight
+    // passes.
+    QSize sizeHint() const override { return m_hint; }
 
 private:
-    // 0 shows the chip plain, 1 highlighted.
-    void showHighlight(qreal amount);
-
     bool m_isSelected;
     bool m_isDark;
     qreal m_shown = -1;
-    QVariantAnimation m_highlight;
+    QSize m_hint;
 };

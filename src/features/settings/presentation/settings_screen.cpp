@@ -127,6 +127,9 @@ void SettingsScreen::buildFrame()
     cardLayout->setContentsMargins(20, 20, 20, 20);
     body->addWidget(m_contentCard, 1, Qt::AlignTop);
     column->addLayout(body);
+    // A section that shrinks leaves the room below it until the page is fitted again; it never
+    // pushes the section down.
+    column->addStretch(1);
     VerticalScrollArea::setTopContent(scroll, page, QMargins(24, 24, 24, 24));
 
     m_width = new WindowWidthWatcher(this);

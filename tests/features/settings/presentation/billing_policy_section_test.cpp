@@ -1,5 +1,6 @@
 #include "features/settings/presentation/billing_policy_section.h"
 #include "features/settings/presentation/billing_type_chip.h"
+#include "features/settings/presentation/billing_type_chooser.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -17,6 +18,10 @@
 #include <QTextLayout>
 #include <QWheelEvent>
 
+#include <cmath>
+#include <functional>
+#include <memory>
+
 #include "core/providers/center_provider.h"
 #include "core/routing/app_router.h"
 #include "features/settings/presentation/settings_sidebar_item.h"
@@ -24,6 +29,28 @@
 #include "support/screen_test.h"
 
 namespace {
+
+// Tells of every widget painted while it lives.
+class PaintWatch final : public QObject
+{
+public:
+    explicit PaintWatch(std::function<void(QWidget *)> painted)
+        : m_painted(std::move(painted))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~PaintWatch() override { qApp->removeEventFilter(this); }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType())
+            m_painted(static_cast<QWidget *>(watched));
+        return false;
+    }
+
+private:
+    std::function<void(QWidget *)> m_painted;
+};
 
 // The billing section of the settings at "/settings" for the manager of centre "c1". The
 // backend's procedure stores what it is sent on the centre row, as the real one does.
@@ -202,40 +229,105 @@ TEST_F(BillingPolicySectionTest, EachWarningLineShowsOnePicture)
     click("billingWarningCancel");
 }
 
-TEST_F(BillingPolicySectionTest, TheHighlightMovesToTheNewTypeOver200msAndEndsOnItAlone)
+// A change of type moves the one highlight from the old type's chip to the new one's over 200 ms,
+// through the places between, while the texts of the two chips trade their looks. The section is
+// not built again for the save: the cards below stay the same widgets and every frame painted
+// during the save shows them where they stood.
+TEST_F(BillingPolicySectionTest, TheHighlightMovesFromTheOldTypeToTheNewAndNothingElseMoves)
 {
-    openBilling();
+    openBilling({ { "billing_type", "monthly" }, { "monthly_payment_mode", "calendar_month" } });
+    auto *chooser = find<BillingTypeChooser>("billingTypeChips");
+    EXPECT_EQ(chooser->movement().duration(), 200);
     auto *monthly = qobject_cast<BillingTypeChip *>(chip("monthly"));
-    auto *perSession = qobject_cast<BillingTypeChip *>(chip("per_session"));
-    ASSERT_TRUE(monthly && perSession);
-    EXPECT_EQ(perSession->highlight().duration(), 200);
-    const QString plain = perSession->styleSheet();
-    const QString highlighted = monthly->styleSheet();
-    ASSERT_TRUE(highlighted.contains("border: 2px solid #3b82f6") && highlighted.contains("font-weight: 700"))
-        << qPrintable(highlighted);
+    auto *mixed = qobject_cast<BillingTypeChip *>(chip("mixed"));
+    ASSERT_TRUE(monthly && mixed);
+    const QRectF from(monthly->geometry());
+    const QRectF to(mixed->geometry());
+    ASSERT_NE(from, to);
+    EXPECT_EQ(chooser->highlightRect(), from);
+    EXPECT_EQ(monthly->shownHighlight(), 1);
+    EXPECT_EQ(mixed->shownHighlight(), 0);
 
-    changeType("per_session", "billingWarningConfirm");
-    // The same two chips trade their looks: neither is drawn anew.
-    EXPECT_EQ(chip("per_session"), perSession);
-    EXPECT_EQ(chip("monthly"), monthly);
-    ASSERT_TRUE(drive([&] {
-        return perSession->highlight().state() == QAbstractAnimation::Stopped
-            && monthly->highlight().state() == QAbstractAnimation::Stopped;
-    }));
-    EXPECT_EQ(perSession->styleSheet(), highlighted);
-    EXPECT_EQ(monthly->styleSheet(), plain);
+    // Where the cards below are drawn in the window, at every frame painted from now on.
+    QPointer<QWidget> section = find<QWidget>("billingSection");
+    QPointer<QWidget> limits = find<QWidget>("billingLimitsCard");
+    QPointer<QWidget> summary = find<QWidget>("billingSummary");
+    const QPoint limitsAt = limits->mapTo(&window, QPoint());
+    const QPoint summaryAt = summary->mapTo(&window, QPoint());
+    QStringList displaced;
+    PaintWatch watch([&](QWidget *painted) {
+        for (const auto &[widget, at] :
+            { std::pair(limits.data(), limitsAt), std::pair(summary.data(), summaryAt) }) {
+            if (painted == widget && widget->mapTo(&window, QPoint()) != at)
+                displaced << QStringLiteral("%1 at %2,%3 instead of %4,%5")
+                                 .arg(widget->objectName())
+                                 .arg(widget->mapTo(&window, QPoint()).x())
+                                 .arg(widget->mapTo(&window, QPoint()).y())
+                                 .arg(at.x())
+                                 .arg(at.y());
+        }
+    });
 
-    // Halfway, the look lies between the two.
-    monthly->setSelected(true);
-    ASSERT_EQ(monthly->highlight().state(), QAbstractAnimation::Running);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return monthly->highlight().currentTime() >= 60; }, 5000));
-    if (monthly->highlight().state() == QAbstractAnimation::Running) {
-        EXPECT_NE(monthly->styleSheet(), plain);
-        EXPECT_NE(monthly->styleSheet(), highlighted);
+    // The movement is held as it starts and looked at frame by frame.
+    auto hold = std::make_shared<QMetaObject::Connection>();
+    *hold = QObject::connect(&chooser->movement(), &QAbstractAnimation::stateChanged, chooser,
+        [chooser, hold](QAbstractAnimation::State state) {
+            if (state != QAbstractAnimation::Running)
+                return;
+            QObject::disconnect(*hold);
+            chooser->movement().pause();
+        });
+    click(mixed);
+    ASSERT_TRUE(drive([this] { return warning() != nullptr; }));
+    click("billingWarningConfirm");
+    ASSERT_TRUE(drive([&] { return chooser->movement().state() == QAbstractAnimation::Paused; }))
+        << "the highlight never set off";
+    EXPECT_EQ(selectedType(), "mixed") << "the chips tell the new type at once";
+    EXPECT_EQ(chooser->highlightRect(), from) << "the highlight sets off from the old type";
+    // How far along the way from the old chip to the new one the highlight's centre is, and how far
+    // off that way.
+    const QPointF way = to.center() - from.center();
+    const auto along = [&](const QRectF &shown) {
+        const QPointF gone = shown.center() - from.center();
+        return QPointF::dotProduct(gone, way) / QPointF::dotProduct(way, way);
+    };
+    const auto off = [&](const QRectF &shown) {
+        const QPointF gone = shown.center() - from.center();
+        return std::abs(gone.x() * way.y() - gone.y() * way.x()) / std::hypot(way.x(), way.y());
+    };
+    qreal last = 0;
+    for (const int ms : { 40, 80, 100, 120, 160 }) {
+        SCOPED_TRACE(ms);
+        chooser->movement().setCurrentTime(ms);
+        const QRectF shown = chooser->highlightRect();
+        EXPECT_GT(along(shown), last) << "the highlight moves on at every frame";
+        EXPECT_LT(along(shown), 1) << "and is not there before the 200 ms";
+        EXPECT_LT(off(shown), 1) << "straight from the old place to the new";
+        EXPECT_EQ(shown.height(), from.height());
+        EXPECT_GE(shown.width(), std::min(from.width(), to.width()));
+        EXPECT_LE(shown.width(), std::max(from.width(), to.width()));
+        last = along(shown);
+        EXPECT_GT(monthly->shownHighlight(), 0);
+        EXPECT_LT(mixed->shownHighlight(), 1);
+        EXPECT_NEAR(monthly->shownHighlight() + mixed->shownHighlight(), 1, 0.001)
+            << "the texts trade their looks as the highlight goes";
+        // The frame drawn has the highlight's border where it is now, and none at the old place.
+        const QImage frame = chooser->grab().toImage();
+        const QColor atEdge = frame.pixelColor(int(shown.center().x()), int(shown.top()) + 1);
+        EXPECT_GT(atEdge.blue(), atEdge.red() + 60) << "the accent border at " << shown.x();
     }
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return monthly->highlight().state() == QAbstractAnimation::Stopped; }, 5000));
-    EXPECT_EQ(monthly->styleSheet(), highlighted);
+    chooser->movement().resume();
+    ASSERT_TRUE(drive([&] { return chooser->movement().state() == QAbstractAnimation::Stopped; }));
+    EXPECT_EQ(chooser->highlightRect(), to);
+    EXPECT_EQ(monthly->shownHighlight(), 0);
+    EXPECT_EQ(mixed->shownHighlight(), 1);
+
+    awaitStored(1);
+    EXPECT_EQ(snackBarText(), "تم تغيير نظام الدفع إلى: مختلط");
+    EXPECT_TRUE(section && limits && summary) << "the section was built again";
+    EXPECT_EQ(find<QWidget>("billingLimitsCard"), limits.data());
+    EXPECT_EQ(displaced, QStringList());
+    EXPECT_EQ(limits->mapTo(&window, QPoint()), limitsAt);
 }
 
 TEST_F(BillingPolicySectionTest, AFailingProcedureFallsBackToTheCentreRow)
