@@ -32,6 +32,7 @@ SortWidget::SortWidget(const QList<SortOption> &options, QWidget *parent)
 {
     m_combo->setObjectName(QStringLiteral("sortCombo"));
     m_combo->setPlaceholderText(QStringLiteral("ترتيب حسب"));
+    m_combo->setAccessibleName(AppStrings::of().pick(u"ترتيب حسب", u"Sort by"));
     m_combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_combo->setMinimumContentsLength(6);
     m_combo->setStyleSheet(QStringLiteral(

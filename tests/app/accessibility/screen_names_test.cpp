@@ -1,5 +1,7 @@
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -13,10 +15,10 @@
 #include "support/qt_printers.h"
 #include "support/screen_test.h"
 
-// The screens of the reports, notifications, support, library, inventory, profile and settings
-// areas, opened in the program's shell over the development seed, in Arabic and in English, as a
-// user of the keyboard and a screen reader meets them: every control that Tab stops at has a name
-// a reader announces, and Tab, pressed from the first of them, reaches each.
+// Every screen of the program, opened in its shell over the development seed, in Arabic and in
+// English, as a user of the keyboard and a screen reader meets them: every control that Tab stops
+// at has a name a reader announces, and Tab, pressed from the first of them, reaches each. The
+// sign-in page, before anyone is signed in, the same.
 
 namespace {
 
@@ -161,6 +163,31 @@ const NamedScreen namedScreens[] = {
     { "course prices", "/settings/course-prices" },
 };
 
+// The screens of the daily work.
+const NamedScreen dailyScreens[] = {
+    { "students", "/students", {}, "editButton" },
+    { "quick collection", "/quick-collection", {}, "studentBox" },
+    { "groups", "/groups", {}, "groupCard" },
+    { "subjects", "/subjects", {}, "subjectMenuButton" },
+    { "attendance", "/attendance" },
+    { "take attendance", "/attendance/take" },
+    { "payments", "/payments" },
+    { "schedule", "/schedule", {}, "sessionCard" },
+};
+
+std::string caseName(const ::testing::TestParamInfo<NamedScreen> &info)
+{
+    std::string name = info.param.name;
+    for (char &ch : name) {
+        if (ch == ' ')
+            ch = '_';
+    }
+    return name;
+}
+
+// Nobody signed in: the router shows the sign-in page.
+using SignInPageNamesTest = ScreenTest;
+
 } // namespace
 
 TEST_P(ScreenNamesTest, EveryControlTabStopsAtHasANameAndIsReachedInBothLanguages)
@@ -177,12 +204,29 @@ TEST_P(ScreenNamesTest, EveryControlTabStopsAtHasANameAndIsReachedInBothLanguage
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(NewerScreens, ScreenNamesTest, ::testing::ValuesIn(namedScreens),
-    [](const ::testing::TestParamInfo<NamedScreen> &info) {
-        std::string name = info.param.name;
-        for (char &ch : name) {
-            if (ch == ' ')
-                ch = '_';
+INSTANTIATE_TEST_SUITE_P(NewerScreens, ScreenNamesTest, ::testing::ValuesIn(namedScreens), caseName);
+INSTANTIATE_TEST_SUITE_P(DailyWork, ScreenNamesTest, ::testing::ValuesIn(dailyScreens), caseName);
+
+// Each field is announced by the label shown above it, in the language the page shows.
+TEST_F(SignInPageNamesTest, EveryControlOfTheSignInPageHasANameInTheLanguageShown)
+{
+    for (const char *language : { "ar", "en" }) {
+        SCOPED_TRACE(language);
+        AppStrings::setCurrentLocale(QLocale(QString::fromLatin1(language)));
+        ThemeManager::instance().apply(ThemeMode::light, QString::fromLatin1(language));
+        open(QStringLiteral("/login"));
+        settle(500);
+        ASSERT_EQ(router->location(), QStringLiteral("/login"));
+        EXPECT_EQ(AccessibilityTree::unnamedFocusable(&window), QStringList()) << "controls without a name";
+        for (const char *field : { "identifierField", "passwordField" }) {
+            SCOPED_TRACE(field);
+            const QString label = find<QLabel>(QString::fromLatin1(field) + QStringLiteral("Label"))->text();
+            EXPECT_FALSE(label.isEmpty());
+            EXPECT_EQ(AccessibilityTree::nameOf(find<QLineEdit>(QString::fromLatin1(field))), label);
         }
-        return name;
-    });
+    }
+    EXPECT_EQ(find<QLabel>(QStringLiteral("identifierFieldLabel"))->text(), AppStrings::of().email())
+        << "the English page names the e-mail field in English";
+    AppStrings::setCurrentLocale(QLocale(QLocale::Arabic));
+    ThemeManager::instance().reset();
+}

@@ -168,6 +168,7 @@ QWidget *AttendanceLogView::buildHeader(const AttendanceState &state)
     refresh->setObjectName(QStringLiteral("refreshLogButton"));
     refresh->setAutoRaise(true);
     refresh->setToolTip(strings.pick(u"تحديث", u"Refresh"));
+    refresh->setAccessibleName(refresh->toolTip());
     refresh->setIcon(AppIcons::icon(AppIcon::refresh, ToneColors::of(Tone::grey).strong));
     refresh->setIconSize(QSize(22, 22));
     connect(refresh, &QToolButton::clicked, this, [this] { m_bloc.add(LoadAttendance {}); });
@@ -176,6 +177,7 @@ QWidget *AttendanceLogView::buildHeader(const AttendanceState &state)
     pick->setObjectName(QStringLiteral("logDateButton"));
     pick->setAutoRaise(true);
     pick->setToolTip(strings.selectDate());
+    pick->setAccessibleName(pick->toolTip());
     pick->setIcon(AppIcons::icon(AppIcon::calendar, blue.strong));
     pick->setIconSize(QSize(22, 22));
     connect(pick, &QToolButton::clicked, this, &AttendanceLogView::_selectDate);

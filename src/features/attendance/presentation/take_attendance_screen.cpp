@@ -154,6 +154,7 @@ QWidget *TakeAttendanceScreen::buildTopBar()
     refresh->setObjectName(QStringLiteral("refreshButton"));
     refresh->setAutoRaise(true);
     refresh->setToolTip(strings.pick(u"تحديث", u"Refresh"));
+    refresh->setAccessibleName(refresh->toolTip());
     refresh->setIcon(AppIcons::icon(AppIcon::refresh, ToneColors::of(Tone::grey).strong));
     connect(refresh, &QToolButton::clicked, this, [this] {
         const AttendanceState &state = m_bloc->state();
@@ -177,6 +178,8 @@ QWidget *TakeAttendanceScreen::buildDateBar()
     previous->setObjectName(QStringLiteral("previousDayButton"));
     previous->setAutoRaise(true);
     previous->setIcon(AppIcons::icon(rightToLeft ? AppIcon::arrowForward : AppIcon::arrowBack, grey));
+    previous->setAccessibleName(AppStrings::of().pick(u"اليوم السابق", u"Previous day"));
+    previous->setToolTip(previous->accessibleName());
     connect(previous, &QToolButton::clicked, this, [this] { moveDay(-1); });
     row->addWidget(previous);
     row->addStretch(1);
@@ -196,6 +199,8 @@ QWidget *TakeAttendanceScreen::buildDateBar()
     next->setObjectName(QStringLiteral("nextDayButton"));
     next->setAutoRaise(true);
     next->setIcon(AppIcons::icon(rightToLeft ? AppIcon::arrowBack : AppIcon::arrowForward, grey));
+    next->setAccessibleName(AppStrings::of().pick(u"اليوم التالي", u"Next day"));
+    next->setToolTip(next->accessibleName());
     connect(next, &QToolButton::clicked, this, [this] { moveDay(1); });
     row->addWidget(next);
     return bar;

@@ -66,6 +66,7 @@ PaymentsHeader::PaymentsHeader(qsizetype payments, qsizetype expenses, BillingTy
     refresh->setIconSize(QSize(22, 22));
     refresh->setIcon(AppIcons::icon(AppIcon::refresh, Qt::white));
     refresh->setToolTip(strings.pick(u"تحديث", u"Refresh") + QStringLiteral(" (F5)"));
+    refresh->setAccessibleName(strings.pick(u"تحديث", u"Refresh"));
     refresh->setCursor(Qt::PointingHandCursor);
     connect(refresh, &QToolButton::clicked, this, &PaymentsHeader::refreshClicked);
     auto *titleRow = new QHBoxLayout;

@@ -192,6 +192,7 @@ QWidget *ScheduleView::_buildModernHeader(const ScheduleState &state)
     reload->setObjectName(QStringLiteral("refreshButton"));
     reload->setIcon(AppIcons::icon(AppIcon::refresh, blue));
     reload->setToolTip(strings.isArabic() ? QStringLiteral("تحديث") : QStringLiteral("Refresh"));
+    reload->setAccessibleName(reload->toolTip());
     connect(reload, &QPushButton::clicked, this, &ScheduleView::refresh);
     row->addWidget(reload);
     row->addWidget(_buildAddButton());

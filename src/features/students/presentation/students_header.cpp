@@ -89,6 +89,7 @@ void StudentsHeader::render()
     m_title->setText(strings.studentManagement());
     m_refresh->setIcon(AppIcons::icon(AppIcon::refresh, theme.components.accent));
     m_refresh->setToolTip(AppStrings::of().pick(u"تحديث", u"Refresh"));
+    m_refresh->setAccessibleName(m_refresh->toolTip());
     m_total->setContent(QString::number(m_totalCount) + u' ' + AppStrings::of().pick(u"الطلاب", u"Students"),
         RosterStyle::blue);
     m_active->setContent(QString::number(m_activeCount) + u' ' + AppStrings::of().pick(u"نشط", u"Active"),

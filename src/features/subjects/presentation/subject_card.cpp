@@ -128,6 +128,7 @@ SubjectCard::SubjectCard(Subject subject, QList<CoursePrice> prices, BillingType
     top->addWidget(tile);
     top->addStretch(1);
     m_menuButton->setObjectName(QStringLiteral("subjectMenuButton"));
+    m_menuButton->setAccessibleName(AppStrings::of().pick(u"خيارات المادة", u"Subject options"));
     m_menuButton->setIcon(AppIcons::icon(AppIcon::menu, grey.strong));
     m_menuButton->setIconSize(QSize(20, 20));
     m_menuButton->setAutoRaise(true);

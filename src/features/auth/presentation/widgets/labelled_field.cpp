@@ -43,6 +43,8 @@ LabelledField::LabelledField(const QString &name, QWidget *parent)
 void LabelledField::setLabel(const QString &label)
 {
     m_label->setText(label);
+    // A screen reader announces the input by the label shown above it.
+    m_input->setAccessibleName(label);
 }
 
 QString LabelledField::label() const

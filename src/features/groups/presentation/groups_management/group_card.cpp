@@ -158,6 +158,7 @@ QWidget *GroupCard::buildTopRow()
 
     m_menuButton = new QToolButton;
     m_menuButton->setObjectName(QStringLiteral("groupMenuButton"));
+    m_menuButton->setAccessibleName(QStringLiteral("خيارات المجموعة"));
     m_menuButton->setIcon(AppIcons::icon(AppIcon::menu, ToneColors::of(Tone::grey).strong));
     m_menuButton->setIconSize(QSize(20, 20));
     m_menuButton->setAutoRaise(true);

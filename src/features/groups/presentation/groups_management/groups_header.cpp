@@ -21,7 +21,8 @@ namespace {
 const QColor bannerStart(0x4338CA);
 const QColor bannerEnd(0x6D28D9);
 
-QToolButton *bannerButton(const QString &name, AppIcon icon, const QString &tip)
+// `spoken` is what a screen reader announces of the icon.
+QToolButton *bannerButton(const QString &name, AppIcon icon, const QString &tip, const QString &spoken)
 {
     auto *button = new QToolButton;
     button->setObjectName(name);
@@ -29,6 +30,7 @@ QToolButton *bannerButton(const QString &name, AppIcon icon, const QString &tip)
     button->setIconSize(QSize(22, 22));
     button->setFixedSize(44, 44);
     button->setToolTip(tip);
+    button->setAccessibleName(spoken);
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(QStringLiteral("QToolButton { background: rgba(255, 255, 255, 0.18); border: none;"
                                          " border-radius: 12px; }"
@@ -67,15 +69,16 @@ GroupsHeader::GroupsHeader(QWidget *parent)
     titles->addWidget(subtitle);
     top->addLayout(titles, 1);
 
-    QToolButton *qr = bannerButton(QStringLiteral("centreQrButton"), AppIcon::barcode, QStringLiteral("QR"));
+    QToolButton *qr = bannerButton(QStringLiteral("centreQrButton"), AppIcon::barcode, QStringLiteral("QR"),
+        QStringLiteral("رمز QR للمركز"));
     connect(qr, &QToolButton::clicked, this, &GroupsHeader::qrRequested);
     top->addWidget(qr);
-    QToolButton *refresh
-        = bannerButton(QStringLiteral("refreshGroupsButton"), AppIcon::refresh, QStringLiteral("F5"));
+    QToolButton *refresh = bannerButton(QStringLiteral("refreshGroupsButton"), AppIcon::refresh,
+        QStringLiteral("F5"), QStringLiteral("تحديث المجموعات"));
     connect(refresh, &QToolButton::clicked, this, &GroupsHeader::refreshRequested);
     top->addWidget(refresh);
-    QToolButton *add
-        = bannerButton(QStringLiteral("addGroupButton"), AppIcon::add, QStringLiteral("مجموعة جديدة"));
+    QToolButton *add = bannerButton(QStringLiteral("addGroupButton"), AppIcon::add,
+        QStringLiteral("مجموعة جديدة"), QStringLiteral("مجموعة جديدة"));
     connect(add, &QToolButton::clicked, this, &GroupsHeader::addRequested);
     top->addWidget(add);
     column->addLayout(top);

@@ -330,6 +330,7 @@ QWidget *GroupsManagementScreen::buildSearchPanel()
     row->setSpacing(6);
     m_search->setObjectName(QStringLiteral("groupsSearchField"));
     m_search->setPlaceholderText(QStringLiteral("🔍 ابحث عن مجموعة، معلم، أو مادة..."));
+    m_search->setAccessibleName(QStringLiteral("ابحث عن مجموعة، معلم، أو مادة"));
     m_search->setMinimumHeight(44);
     auto *searchIcon = new QLabel;
     searchIcon->setPixmap(
@@ -341,6 +342,7 @@ QWidget *GroupsManagementScreen::buildSearchPanel()
     m_clearSearch->setIconSize(QSize(18, 18));
     m_clearSearch->setAutoRaise(true);
     m_clearSearch->setToolTip(QStringLiteral("مسح"));
+    m_clearSearch->setAccessibleName(m_clearSearch->toolTip());
     m_clearSearch->setVisible(false);
     row->addWidget(m_clearSearch);
     column->addLayout(row);

@@ -48,6 +48,7 @@ QuickActionCard::QuickActionCard(AppIcon icon, Tone tone, const QString &title, 
 {
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    setAccessibleName(title);
     m_amount->setObjectName(QStringLiteral("cardAmount"));
     m_proRate->setObjectName(QStringLiteral("proRateIcon"));
     m_title->setObjectName(QStringLiteral("cardTitle"));
@@ -97,6 +98,7 @@ void QuickActionCard::setSubtitle(const QString &subtitle)
 void QuickActionCard::setAmountText(const QString &amount)
 {
     m_amount->setText(amount);
+    setAccessibleDescription(amount);
 }
 
 void QuickActionCard::setProRateReason(const QString &reason)

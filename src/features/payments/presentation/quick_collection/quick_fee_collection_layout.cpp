@@ -132,6 +132,7 @@ QWidget *QuickFeeCollectionScreen::buildHeader()
     auto *refresh = new QToolButton;
     refresh->setObjectName(QStringLiteral("refreshButton"));
     refresh->setToolTip(QStringLiteral("تحديث البيانات"));
+    refresh->setAccessibleName(refresh->toolTip());
     refresh->setAutoRaise(true);
     refresh->setIconSize(QSize(22, 22));
     refresh->setIcon(AppIcons::icon(AppIcon::refresh, ToneColors::of(Tone::grey).strong));
@@ -157,6 +158,7 @@ QWidget *QuickFeeCollectionScreen::_buildCoursePriceSelector()
     m_priceSelector = new QComboBox;
     m_priceSelector->setObjectName(QStringLiteral("priceSelector"));
     m_priceSelector->setPlaceholderText(QStringLiteral("اختر المادة لتطبيق التسعير التلقائي..."));
+    m_priceSelector->setAccessibleName(QStringLiteral("تحديد المادة / المجموعة المستهدفة"));
     m_priceSelector->setMinimumHeight(44);
     connect(m_priceSelector, &QComboBox::activated, this,
         [this](int index) { m_bloc.add(ChooseQuickPrice { index }); });

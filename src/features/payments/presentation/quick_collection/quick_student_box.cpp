@@ -33,6 +33,7 @@ QuickStudentBox::QuickStudentBox(QWidget *parent)
     m_searchTag->setObjectName(QStringLiteral("quickSearchTag"));
     m_clear->setObjectName(QStringLiteral("clearStudentButton"));
     m_clear->setToolTip(QStringLiteral("إلغاء واختيار طالب آخر"));
+    m_clear->setAccessibleName(m_clear->toolTip());
     m_clear->setAutoRaise(true);
     m_clear->setIconSize(QSize(20, 20));
     m_hint->setWordWrap(true);
@@ -71,6 +72,8 @@ void QuickStudentBox::setStudent(const std::optional<Student> &student)
     m_hasStudent = student.has_value();
     m_title->setText(
         student ? student->name : QStringLiteral("اضغط للبحث عن طالب أو استخدم قارئ الباركود..."));
+    // Announced by what it shows: the chosen student, or the invitation to find one.
+    setAccessibleName(m_title->text());
     m_stage->setText(student ? student->stage : QString());
     m_phone->setText(student ? QStringLiteral("📱 ") + student->phone : QString());
     m_hint->setVisible(!student);

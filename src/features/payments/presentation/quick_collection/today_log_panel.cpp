@@ -122,6 +122,7 @@ QWidget *TodayLogPanel::entry(const Payment &payment, bool undoable)
         auto *undo = new QToolButton;
         undo->setObjectName(QStringLiteral("undoButton"));
         undo->setToolTip(QStringLiteral("تراجع عن التحصيل"));
+        undo->setAccessibleName(undo->toolTip());
         undo->setIcon(AppIcons::icon(AppIcon::undo, ToneColors::of(Tone::red).strong));
         undo->setIconSize(QSize(20, 20));
         undo->setAutoRaise(true);
