@@ -18,7 +18,10 @@
 #include "core/routing/app_router.h"
 #include "core/theme/theme_manager.h"
 #include "dev_server/dev_seed.h"
+#include "features/dashboard/presentation/dashboard_quick_action_card.h"
+#include "features/students/presentation/student_row.h"
 #include "shared/widgets/bottom_sheet.h"
+#include "shared/widgets/elided_label.h"
 #include "support/qt_printers.h"
 #include "support/screen_test.h"
 #include "support/test_output.h"
@@ -340,6 +343,58 @@ TEST_P(WindowFitTest, FitsA1024By700WindowInBothLanguages)
         AppStrings::setCurrentLocale(QLocale(QString::fromLatin1(language)));
         ThemeManager::instance().apply(ThemeMode::light, QString::fromLatin1(language));
         EXPECT_EQ(misfits(c, QString::fromLatin1(language)), QStringList());
+    }
+}
+
+// The texts that a narrow tile or column cuts short in the small window: the dashboard's quick-action
+// tiles and the roster's names and stages each show their whole text or end in "…" with the whole
+// text in their tooltip, and none is cut by the area it lies in.
+TEST_F(WindowFitTest, TheDashboardsTilesAndTheRostersNamesAndStagesShowWholeOrTellTheirWholeText)
+{
+    const auto told = [](const QString &shown, const QString &whole, const QString &tooltip) {
+        return shown == whole || (shown.endsWith(u'…') && tooltip == whole);
+    };
+    for (const char *language : { "ar", "en" }) {
+        SCOPED_TRACE(language);
+        AppStrings::setCurrentLocale(QLocale(QString::fromLatin1(language)));
+        ThemeManager::instance().apply(ThemeMode::light, QString::fromLatin1(language));
+
+        QWidget *front = openCase({ "dashboard", QStringLiteral("/") });
+        ASSERT_EQ(front, &window);
+        const QList<DashboardQuickActionCard *> tiles = window.findChildren<DashboardQuickActionCard *>();
+        ASSERT_FALSE(tiles.isEmpty()) << "the dashboard shows no quick actions";
+        for (DashboardQuickActionCard *tile : tiles) {
+            SCOPED_TRACE(tile->objectName().toStdString());
+            EXPECT_EQ(cutBy(tile, {}), QString());
+            EXPECT_TRUE(told(tile->shownLabel(), tile->text(), tile->toolTip()))
+                << "shows \"" << qPrintable(tile->shownLabel()) << "\", tooltip \""
+                << qPrintable(tile->toolTip()) << "\"";
+        }
+        window.grab().save(testOutputDir(QStringLiteral("window-fit")) + QStringLiteral("/dashboard_")
+            + QString::fromLatin1(language) + QStringLiteral(".png"));
+
+        front = openCase({ "roster", QStringLiteral("/students") });
+        ASSERT_EQ(front, &window);
+        ASSERT_TRUE(drive([this] { return !window.findChildren<StudentRow *>().isEmpty(); }));
+        settle(500);
+        int rows = 0;
+        for (StudentRow *row : window.findChildren<StudentRow *>()) {
+            if (!row->isVisible())
+                continue;
+            ++rows;
+            for (const char *name : { "nameLabel", "stagePillText" }) {
+                auto *label = row->findChild<ElidedLabel *>(QString::fromLatin1(name));
+                if (!label || !label->isVisible())
+                    continue;
+                SCOPED_TRACE(qPrintable(label->fullText()));
+                EXPECT_EQ(cutBy(label, {}), QString()) << name;
+                EXPECT_TRUE(told(label->text(), label->fullText(), label->toolTip()))
+                    << name << " shows \"" << qPrintable(label->text()) << "\"";
+            }
+        }
+        EXPECT_GT(rows, 0);
+        window.grab().save(testOutputDir(QStringLiteral("window-fit")) + QStringLiteral("/roster_")
+            + QString::fromLatin1(language) + QStringLiteral(".png"));
     }
 }
 

@@ -21,6 +21,9 @@ QFrame#appSidebar {
     font-weight: bold;
     padding: 6px 12px 2px 12px;
 }
+#appSidebar QWidget#sidebarEntries[dense="true"] QLabel#sectionHeader {
+    padding: 2px 12px 0px 12px;
+}
 #appSidebar QFrame#sectionBar {
     background-color: {onFilledHover};
     border: none;
@@ -46,6 +49,9 @@ QFrame#appSidebar {
     border-radius: 12px;
     padding: 10px;
     text-align: left;
+}
+#appSidebar QWidget#sidebarEntries[dense="true"] QPushButton#sidebarHelp {
+    padding: 6px 10px;
 }
 #appSidebar QScrollArea, #appSidebar QScrollArea > QWidget > QWidget {
     background: transparent;

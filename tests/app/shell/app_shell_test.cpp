@@ -884,7 +884,7 @@ TEST_F(ShellTest, SaysOnceInTheUsersLanguageThatChangesCannotBeSavedAndWhy)
     }
 }
 
-TEST_F(ShellTest, EverySidebarEntryScrollsIntoViewAboveTheHelpCardAndOpensItsOwnScreen)
+TEST_F(ShellTest, EverySidebarEntryAndTheHelpCardShowWholeAndEachEntryOpensItsOwnScreen)
 {
     signIn();
     const struct
@@ -909,9 +909,22 @@ TEST_F(ShellTest, EverySidebarEntryScrollsIntoViewAboveTheHelpCardAndOpensItsOwn
         auto *list
             = qobject_cast<QScrollArea *>(items.first()->parentWidget()->parentWidget()->parentWidget());
         ASSERT_NE(list, nullptr);
-        if (c.window == QSize(1280, 800))
-            EXPECT_EQ(list->verticalScrollBar()->maximum(), 0)
-                << "the whole menu shows in a window of the default size";
+        // Every entry and the help card show whole without scrolling, down to the small window.
+        EXPECT_EQ(list->verticalScrollBar()->maximum(), 0) << "the menu needs scrolling";
+        EXPECT_EQ(items.first()->isDense(), c.window.height() < 800) << "rows are lowered only where needed";
+        // Both of the help card's lines show inside it, clear of its padding.
+        const QRect helpText = help->fontMetrics().boundingRect(
+            QRect(0, 0, help->width() - 20, 1000), Qt::AlignLeading | Qt::TextWordWrap, help->text());
+        EXPECT_LE(helpText.height() + 12, help->height()) << "the help card's text is cut";
+        const QRect shownList(list->viewport()->mapTo(shell.get(), QPoint()), list->viewport()->size());
+        QList<QWidget *> entries(items.begin(), items.end());
+        entries.append(help);
+        for (QWidget *entry : std::as_const(entries)) {
+            const QRect area(entry->mapTo(shell.get(), QPoint()), entry->size());
+            EXPECT_TRUE(shownList.contains(area) && shell->rect().contains(area))
+                << qPrintable(entry->objectName()) << " is cut: " << area.top() << ".." << area.bottom()
+                << " in " << shownList.top() << ".." << shownList.bottom();
+        }
         // Before any scrolling too: no entry, shown or waiting below the list's edge, lies under the
         // help card, where a click (or a screen reader's) would open support instead.
         for (SidebarItem *item : items) {

@@ -44,6 +44,12 @@ QString DashboardQuickActionCard::shownLabel() const
     return QFontMetrics(labelFont()).elidedText(text(), Qt::ElideRight, qMax(0, width() - 2 * kPadding));
 }
 
+void DashboardQuickActionCard::resizeEvent(QResizeEvent *event)
+{
+    QAbstractButton::resizeEvent(event);
+    setToolTip(shownLabel() == text() ? QString() : text());
+}
+
 QSize DashboardQuickActionCard::sizeHint() const
 {
     const QFontMetrics metrics(labelFont());

@@ -6,7 +6,8 @@
 #include "core/theme/app_icons.h"
 
 // One tile of the dashboard's quick actions: a white icon over a white bold label on one line (cut
-// with "…" when the tile is too narrow), on a gradient that lightens while the pointer is over it.
+// with "…" when the tile is too narrow, the whole label then in its tooltip), on a gradient that
+// lightens while the pointer is over it.
 class DashboardQuickActionCard final : public QAbstractButton
 {
     Q_OBJECT
@@ -23,6 +24,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QFont labelFont() const;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/theme/style_role.h"
 #include "core/theme/theme_manager.h"
 #include "platform/clock.h"
 #include "shared/widgets/sidebar/sidebar_item.h"
@@ -174,15 +175,38 @@ void AppSidebar::rebuild()
     // lying over an entry.
     QWidget *entries = buildEntries();
     auto *entriesColumn = static_cast<QVBoxLayout *>(entries->layout());
-    entriesColumn->addSpacing(8);
+    entriesColumn->addSpacing(4);
     entriesColumn->addWidget(buildFooter());
     scroll->setWidget(entries);
     column->addWidget(scroll, 1);
+    m_list = scroll;
+    scroll->viewport()->installEventFilter(this);
 
     m_content = content;
     layout()->addWidget(content);
+    // Styled now that it is inside the sidebar: what the roomy rows need.
+    entries->ensurePolished();
+    m_roomyHeight = entries->sizeHint().height();
     refreshSelection();
+    fitEntries();
     m_redrawFocus.afterRedraw();
+}
+
+bool AppSidebar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_list && watched == m_list->viewport() && event->type() == QEvent::Resize)
+        fitEntries();
+    return QFrame::eventFilter(watched, event);
+}
+
+void AppSidebar::fitEntries()
+{
+    if (!m_list || !m_list->widget())
+        return;
+    const bool dense = m_roomyHeight > m_list->viewport()->height();
+    StyleRole::setState(m_list->widget(), "dense", dense);
+    for (SidebarItem *item : m_list->widget()->findChildren<SidebarItem *>())
+        item->setDense(dense);
 }
 
 QWidget *AppSidebar::buildHeader()
@@ -248,7 +272,7 @@ QWidget *AppSidebar::buildEntries()
     auto *entries = new QWidget;
     entries->setObjectName(QStringLiteral("sidebarEntries"));
     auto *column = new QVBoxLayout(entries);
-    column->setContentsMargins(0, 4, 0, 4);
+    column->setContentsMargins(0, 2, 0, 2);
     column->setSpacing(0);
     for (const SidebarNode &node : app_sidebar::filteredNodes(m_role)) {
         if (const auto *section = std::get_if<SidebarSectionHeader>(&node)) {
@@ -262,6 +286,8 @@ QWidget *AppSidebar::buildEntries()
             } else {
                 auto *title = new QLabel(section->getTitle(m_strings));
                 title->setObjectName(QStringLiteral("sectionHeader"));
+                // Never squeezed below its text: the rows are lowered instead, all alike.
+                title->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
                 column->addWidget(title);
             }
             continue;

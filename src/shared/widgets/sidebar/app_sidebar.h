@@ -9,6 +9,7 @@
 #include "shared/widgets/redraw_focus.h"
 
 class ClockTimer;
+class QScrollArea;
 class SidebarItem;
 
 // The main navigation of the signed-in screens. It is given everything it shows (the user's role,
@@ -48,6 +49,9 @@ signals:
     void navigationRequested(const QString &location);
     void toggleRequested();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void rebuild();
     QWidget *buildHeader();
@@ -56,6 +60,8 @@ private:
     void refreshSelection();
     void onAnimationTick();
     void applyWidth(int width);
+    // The entries take their dense rows when the list is too short for the roomy ones.
+    void fitEntries();
 
     QString m_role;
     QString m_location;
@@ -66,6 +72,9 @@ private:
     int m_width;
     bool m_builtCompact = false;
     QPointer<QWidget> m_content;
+    QPointer<QScrollArea> m_list;
+    // The height of the list's content with its roomy rows.
+    int m_roomyHeight = 0;
     // The keyboard stays on the sidebar while it is drawn anew (collapsed, expanded, relabelled).
     RedrawFocus m_redrawFocus { *this };
 

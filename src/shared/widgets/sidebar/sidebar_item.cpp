@@ -14,8 +14,7 @@
 namespace {
 
 constexpr int tileSize = 32;
-// Low enough for the whole menu to show above the help card in a window of the default size.
-constexpr int rowHeight = 36;
+constexpr int denseTileSize = 28;
 
 QLabel *passiveLabel(const QString &text, const QString &objectName)
 {
@@ -82,9 +81,24 @@ void SidebarItem::setBadge(const QString &text)
     m_badge->setVisible(!text.isEmpty());
 }
 
+void SidebarItem::setDense(bool dense)
+{
+    if (dense == m_isDense)
+        return;
+    m_isDense = dense;
+    const int tile = dense ? denseTileSize : tileSize;
+    m_iconTile->setFixedSize(tile, tile);
+    m_badge->setGeometry(tile - 18, 0, 18, 14);
+    const int margin = dense ? 1 : 2;
+    layout()->setContentsMargins(6, margin, 6, margin);
+    updateGeometry();
+}
+
 QSize SidebarItem::sizeHint() const
 {
-    return QSize(m_isCompact ? 48 : 200, rowHeight);
+    // Low enough for the whole menu to show above the help card in a window of the default size,
+    // and, dense, in a window of 700 high.
+    return QSize(m_isCompact ? 48 : 200, m_isDense ? denseRowHeight : rowHeight);
 }
 
 QString SidebarItem::glyphFor(const QString &icon)

@@ -22,7 +22,13 @@ public:
     void setActive(bool active);
     // An empty text hides the badge.
     void setBadge(const QString &text);
+    // The lower row (and smaller tile) that lets the whole menu show in a short window.
+    void setDense(bool dense);
+    bool isDense() const { return m_isDense; }
     QSize sizeHint() const override;
+
+    static constexpr int rowHeight = 36;
+    static constexpr int denseRowHeight = 30;
 
     // The text drawn for an icon name.
     static QString glyphFor(const QString &icon);
@@ -40,6 +46,7 @@ private:
     bool m_isCompact;
     bool m_isActive = false;
     bool m_isHovered = false;
+    bool m_isDense = false;
     QLabel *m_iconTile = nullptr;
     QLabel *m_title = nullptr;
     QLabel *m_marker = nullptr;
