@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -554,11 +555,17 @@ TEST_F(BackendStartupTest, ARoleReadThatTimesOutShowsTheAccountLoadingUntilTheRo
             entries += item->isVisibleTo(shell->sidebar()) ? 1 : 0;
         return entries;
     };
-    QObject::connect(&center, &CenterProvider::changed, startup.app(), [&] {
-        QApplication::processEvents();
-        // A sidebar still being filled shows no entry yet: only a drawn menu counts.
-        if (const std::optional<int> entries = menuSize(); entries && *entries > 0)
-            menusShown << *entries;
+    // Ends before what its handlers write to: the program still notifies while it shuts down at
+    // the end of the test, after this body's locals are gone.
+    QObject watcher;
+    QObject::connect(&center, &CenterProvider::changed, &watcher, [&] {
+        // Looked at from the event loop once the change is drawn, not from inside the
+        // notification, whose other listeners may still be redrawing.
+        QTimer::singleShot(0, &watcher, [&] {
+            // A sidebar still being filled shows no entry yet: only a drawn menu counts.
+            if (const std::optional<int> entries = menuSize(); entries && *entries > 0)
+                menusShown << *entries;
+        });
     });
     ASSERT_TRUE(waitFor([this] {
         return !fake.requestsTo(QStringLiteral("POST"), QStringLiteral("/rest/v1/rpc/get_my_role")).isEmpty();
