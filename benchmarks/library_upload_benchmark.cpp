@@ -22,15 +22,10 @@
 #include <memory>
 
 #include "core/error/message_exception.h"
-#include "core/supabase/auth_client.h"
-#include "core/supabase/supabase_client_manager.h"
 #include "features/library/data/center_library_repository.h"
 #include "features/library/library_fixture.h"
-#include "platform/clock.h"
-#include "platform/console.h"
 #include "support/await.h"
 #include "support/fake_backend.h"
-#include "support/fake_backend_client.h"
 #include "support/test_environment.h"
 
 namespace {
@@ -61,15 +56,9 @@ void resetResidentPeak()
         clear.write("5");
 }
 
-class LibraryUploadBenchmark : public ::testing::Test
+class LibraryUploadBenchmark : public ::testing::Test, protected LibraryTeacherSession
 {
 protected:
-    LibraryUploadBenchmark()
-    {
-        fake.createUser("teacher@center.test", "secret1", QJsonObject { { "center_id", "c1" } });
-        await(SupabaseClientManager::auth().signInWithPassword("teacher@center.test", "secret1"));
-    }
-
     struct Upload
     {
         QString failure;
@@ -94,12 +83,6 @@ protected:
         measured.peakRise = residentPeak() - before;
         return measured;
     }
-
-    ScopedTestClock clock;
-    FakeBackend fake;
-    FakeBackendClient backend { fake };
-    ConsoleCapture console;
-    std::shared_ptr<ProcessBook> processBook = serveLibrary(fake);
 };
 
 } // namespace

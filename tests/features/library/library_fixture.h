@@ -10,7 +10,13 @@
 
 #include <memory>
 
+#include "core/supabase/auth_client.h"
+#include "core/supabase/supabase_client_manager.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "support/await.h"
 #include "support/fake_backend.h"
+#include "support/fake_backend_client.h"
 
 // PDF files made by the tests, and the backend's side of the library: the books' table (the
 // backend fills "created_at" and "is_processed") and a "process-book" function that answers the
@@ -91,6 +97,26 @@ inline std::shared_ptr<ProcessBook> serveLibrary(FakeBackend &fake)
         });
     return processBook;
 }
+
+// The real client against the fake backend with the library's table and function, signed in as a
+// teacher of centre "c1" (`userId`), and the console captured.
+class LibraryTeacherSession
+{
+public:
+    explicit LibraryTeacherSession(const QString &email = QStringLiteral("teacher@center.test"))
+    {
+        userId = fake.createUser(email, QStringLiteral("secret1"), QJsonObject { { "center_id", "c1" } });
+        await(SupabaseClientManager::auth().signInWithPassword(email, QStringLiteral("secret1")));
+        fake.clearRequests();
+    }
+
+    ScopedTestClock clock;
+    FakeBackend fake;
+    FakeBackendClient backend { fake };
+    ConsoleCapture console;
+    std::shared_ptr<ProcessBook> processBook = serveLibrary(fake);
+    QString userId;
+};
 
 inline QJsonObject bookRow(const QString &id, const QString &title, const QString &centerId,
     const QString &createdAt, const QJsonValue &processed = true, const QJsonValue &year = QJsonValue::Null)

@@ -34,16 +34,9 @@ const QString imageOnlyMessage
 
 // The real client against the fake backend, signed in as a teacher of centre "c1", with the
 // library's table and function, and the console captured.
-class LibraryDataTest : public ::testing::Test
+class LibraryDataTest : public ::testing::Test, protected LibraryTeacherSession
 {
 public:
-    LibraryDataTest()
-    {
-        userId = fake.createUser("teacher@center.test", "secret1", QJsonObject { { "center_id", "c1" } });
-        await(SupabaseClientManager::auth().signInWithPassword("teacher@center.test", "secret1"));
-        fake.clearRequests();
-    }
-
     QString fixture(const QString &name) const { return TestEnvironment::tempPath() + "/" + name; }
 
     QList<FakeRequest> writes() const
@@ -56,12 +49,6 @@ public:
         return found;
     }
 
-    ScopedTestClock clock;
-    FakeBackend fake;
-    FakeBackendClient backend { fake };
-    ConsoleCapture console;
-    std::shared_ptr<ProcessBook> processBook = serveLibrary(fake);
-    QString userId;
     CenterLibraryRepository repository;
 };
 

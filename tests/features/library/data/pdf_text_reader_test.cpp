@@ -147,21 +147,13 @@ TEST(PdfTextReader, AReaderThatOutgrowsItsMemoryLimitIsStopped)
 namespace {
 
 // The real client against the fake backend, signed in as a teacher of centre "c1".
-class LibraryBrokenBookTest : public ::testing::Test
+class LibraryBrokenBookTest : public ::testing::Test, protected LibraryTeacherSession
 {
 public:
     LibraryBrokenBookTest()
+        : LibraryTeacherSession(QStringLiteral("reader@center.test"))
     {
-        fake.createUser("reader@center.test", "secret1", QJsonObject { { "center_id", "c1" } });
-        await(SupabaseClientManager::auth().signInWithPassword("reader@center.test", "secret1"));
-        fake.clearRequests();
     }
-
-    ScopedTestClock clock;
-    FakeBackend fake;
-    FakeBackendClient backend { fake };
-    ConsoleCapture console;
-    std::shared_ptr<ProcessBook> processBook = serveLibrary(fake);
 };
 
 } // namespace
