@@ -37,6 +37,22 @@ protected:
     }
 
     bool sessionEnded() const { return !fake.requestsTo("POST", "/auth/v1/logout").isEmpty(); }
+
+    // Centre c1 has one group member on the backend; the program's sync engine, pulling only, is
+    // registered and ready.
+    std::shared_ptr<SyncService> pullingEngineForOneMemberOfC1()
+    {
+        fake.table("student_group_enrollments")
+            .insert(QJsonObject { { "student_id", "s1" }, { "group_id", "g1" }, { "center_id", "c1" },
+                { "status", "active" }, { "enrollment_date", "2026-01-02" },
+                { "created_at", "2026-01-02T09:00:00Z" }, { "updated_at", "2026-01-02T09:00:00Z" } });
+        auto sync = std::make_shared<SyncService>(*database);
+        SyncedTables::registerAll(sync->tables());
+        sync->addStage(std::make_shared<SyncPull>());
+        ServiceLocator::instance().registerSingleton<SyncService>(sync);
+        await(sync->initialize());
+        return sync;
+    }
 };
 
 // A stand-in for the wipes whose centre clean-up fails, as a guard that refuses might.
@@ -335,15 +351,7 @@ TEST_F(SignInTest, TheCentresGroupMembersReachThisMachineRightAfterTheSignIn)
     // know it yet.
     const QString owner = addAccount("owner@center.test");
     addCenter("c1", owner);
-    fake.table("student_group_enrollments")
-        .insert(QJsonObject { { "student_id", "s1" }, { "group_id", "g1" }, { "center_id", "c1" },
-            { "status", "active" }, { "enrollment_date", "2026-01-02" },
-            { "created_at", "2026-01-02T09:00:00Z" }, { "updated_at", "2026-01-02T09:00:00Z" } });
-    auto sync = std::make_shared<SyncService>(*database);
-    SyncedTables::registerAll(sync->tables());
-    sync->addStage(std::make_shared<SyncPull>());
-    ServiceLocator::instance().registerSingleton<SyncService>(sync);
-    await(sync->initialize());
+    const std::shared_ptr<SyncService> sync = pullingEngineForOneMemberOfC1();
 
     ASSERT_TRUE(await(AuthService::signInWithEmail("owner@center.test", password)).isSuccess);
 
@@ -359,15 +367,7 @@ TEST_F(SignInTest, AFirstSignInPullsTheCentreOnce)
 {
     const QString owner = addAccount("owner@center.test", { { "center_id", "c1" } });
     addCenter("c1", owner);
-    fake.table("student_group_enrollments")
-        .insert(QJsonObject { { "student_id", "s1" }, { "group_id", "g1" }, { "center_id", "c1" },
-            { "status", "active" }, { "enrollment_date", "2026-01-02" },
-            { "created_at", "2026-01-02T09:00:00Z" }, { "updated_at", "2026-01-02T09:00:00Z" } });
-    auto sync = std::make_shared<SyncService>(*database);
-    SyncedTables::registerAll(sync->tables());
-    sync->addStage(std::make_shared<SyncPull>());
-    ServiceLocator::instance().registerSingleton<SyncService>(sync);
-    await(sync->initialize());
+    const std::shared_ptr<SyncService> sync = pullingEngineForOneMemberOfC1();
     int runs = 0;
     QObject::connect(sync.get(), &SyncService::runFinished, [&runs] { ++runs; });
     ConsoleCapture console;
