@@ -524,6 +524,25 @@ private:
                 return QJsonObject { { "total_paid", paid }, { "total_due", std::max(0.0, due - paid) },
                     { "enrollments", enrollments }, { "payments", payments } };
             });
+        // What a student owes over all the centre's invoices, as the invoice screen's summary reads it.
+        backend.registerProcedure(
+            "get_student_balance_summary", [&backend](const FakeCall &call) -> FakeReply {
+                double due = 0;
+                double paid = 0;
+                for (const QJsonObject &invoice :
+                    backend.table("student_invoices")
+                        .findAll("student_id", call.params.value("p_student_id"))) {
+                    if (invoice.value("center_id") != call.params.value("p_center_id"))
+                        continue;
+                    due += invoice.value("total_amount").toDouble()
+                        - invoice.value("discount_amount").toDouble();
+                    for (const QJsonObject &payment :
+                        backend.table("invoice_payments").findAll("invoice_id", invoice.value("id")))
+                        paid += payment.value("amount").toDouble();
+                }
+                return QJsonArray { QJsonObject { { "total_due", due }, { "total_paid", paid },
+                    { "balance", std::max(0.0, due - paid) } } };
+            });
         // The month's invoice of each active member of a group, as the group page marks fees.
         backend.registerProcedure("get_group_payment_status", [&backend](const FakeCall &call) -> FakeReply {
             const QJsonObject &p = call.params;

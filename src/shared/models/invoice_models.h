@@ -73,6 +73,9 @@ struct StudentBalance
     double totalPaid = 0;
     // Above 0 when the student owes money.
     double balance = 0;
+    // Whether the backend gave these figures. Offline, without a centre or after a failed read they
+    // are zeros that say nothing about what the student owes.
+    bool known = false;
 
     bool operator==(const StudentBalance &) const = default;
 };

@@ -292,8 +292,12 @@ QCoro::Task<StudentBalance> PaymentRepository::getStudentBalance(QString student
 {
     if (!m_network.isOnline())
         co_return StudentBalance {};
-    const QJsonObject answer = co_await m_remote->getStudentBalance(studentId);
-    co_return InvoiceMapper::balance(answer);
+    const std::optional<QJsonObject> answer = co_await m_remote->getStudentBalance(studentId);
+    if (!answer)
+        co_return StudentBalance {};
+    StudentBalance balance = InvoiceMapper::balance(*answer);
+    balance.known = true;
+    co_return balance;
 }
 
 QCoro::Task<SiblingInfo> PaymentRepository::getSiblingInfo(QString studentId)

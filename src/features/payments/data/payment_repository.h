@@ -120,7 +120,7 @@ public:
     QCoro::Task<> removeDiscountFromInvoice(QString invoiceId);
     // Offline nothing happens; a backend that cannot be reached fails as above.
     QCoro::Task<> recalculateInvoice(QString invoiceId);
-    // Offline the neutral values of the remote source: all 0, no siblings.
+    // Offline, without a centre or when the read fails: all 0 and not known.
     QCoro::Task<StudentBalance> getStudentBalance(QString studentId);
     QCoro::Task<SiblingInfo> getSiblingInfo(QString studentId);
     // None offline or when the backend could not be reached: never an empty, settled-looking account.

@@ -19,12 +19,6 @@ using BackendRequests::rpc;
 
 namespace {
 
-QJsonObject zeroBalance()
-{
-    return QJsonObject { { QStringLiteral("total_due"), 0.0 }, { QStringLiteral("total_paid"), 0.0 },
-        { QStringLiteral("balance"), 0.0 } };
-}
-
 QJsonObject noSiblings()
 {
     return QJsonObject { { QStringLiteral("has_siblings"), false }, { QStringLiteral("sibling_count"), 0 } };
@@ -58,13 +52,13 @@ QJsonObject requireMap(const QJsonValue &answer, const QString &procedure)
 
 } // namespace
 
-QCoro::Task<QJsonObject> PaymentsRemoteSource::getStudentBalance(QString studentId)
+QCoro::Task<std::optional<QJsonObject>> PaymentsRemoteSource::getStudentBalance(QString studentId)
 {
     try {
         Console::print(QStringLiteral("💰 [getStudentBalance] Fetching for student: ") + studentId);
         const std::optional<QString> centerId = CenterScope::currentCenterId();
         if (!centerId)
-            co_return zeroBalance();
+            co_return std::nullopt;
         const QJsonObject params { { QStringLiteral("p_student_id"), studentId },
             { QStringLiteral("p_center_id"), *centerId } };
         const QJsonValue answer
@@ -78,7 +72,7 @@ QCoro::Task<QJsonObject> PaymentsRemoteSource::getStudentBalance(QString student
         co_return balance;
     } catch (...) {
         Console::print(QStringLiteral("❌ [getStudentBalance] Error: ") + currentError());
-        co_return zeroBalance();
+        co_return std::nullopt;
     }
 }
 

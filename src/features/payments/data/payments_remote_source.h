@@ -80,8 +80,8 @@ public:
     // "full_exemption" the whole total, anything else the value limited to 0 to the total.
     static double _discountAmount(const QString &discountType, double total, double value);
 
-    // {"total_due", "total_paid", "balance"} as reals; all 0.0 without a centre or on failure.
-    QCoro::Task<QJsonObject> getStudentBalance(QString studentId);
+    // {"total_due", "total_paid", "balance"} as reals; nothing without a centre or on failure.
+    QCoro::Task<std::optional<QJsonObject>> getStudentBalance(QString studentId);
     // {"has_siblings", "sibling_count"} and, when the search ran to its end, "siblings" [{id, name}]
     // and "student_name". Siblings are the centre's accepted students with the same phone.
     QCoro::Task<QJsonObject> getSiblingInfo(QString studentId);

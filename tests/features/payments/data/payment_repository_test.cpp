@@ -497,7 +497,7 @@ TEST_F(PaymentRepositoryTest, OnlineTheInvoiceBalanceAndSiblingsArriveAsValues)
     fake.registerProcedure("get_student_balance_summary", [](const FakeCall &) -> FakeReply {
         return QJsonObject { { "total_due", 1500 }, { "total_paid", "900" }, { "balance", 600 } };
     });
-    EXPECT_EQ(await(repository.getStudentBalance("s1")), (StudentBalance { 1500, 900, 600 }));
+    EXPECT_EQ(await(repository.getStudentBalance("s1")), (StudentBalance { 1500, 900, 600, true }));
 
     for (const char *id : { "s1", "s2" }) {
         fake.table("students")

@@ -220,8 +220,7 @@ TEST_F(PaymentsRemoteSourceTest, WithoutACentreReadsNothing)
     const std::exception_ptr failure = failureOf(remote.getPayments());
     ASSERT_TRUE(failure);
     EXPECT_EQ(errorText(failure), "Center ID not found");
-    EXPECT_EQ(await(remote.getStudentBalance("s1")),
-        (QJsonObject { { "total_due", 0.0 }, { "total_paid", 0.0 }, { "balance", 0.0 } }));
+    EXPECT_EQ(await(remote.getStudentBalance("s1")), std::nullopt);
     EXPECT_EQ(await(remote.getSiblingInfo("s1")),
         (QJsonObject { { "has_siblings", false }, { "sibling_count", 0 } }));
     EXPECT_EQ(dataRequests(), 0);

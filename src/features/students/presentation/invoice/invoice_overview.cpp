@@ -231,10 +231,16 @@ QWidget *InvoiceOverview::monthSelector(
 QWidget *InvoiceOverview::balanceSummary(const StudentBalance &balance)
 {
     const double owed = balance.balance;
-    const ToneColors colors = ToneColors::of(owed > 0 ? Tone::orange : Tone::green);
+    // Figures the backend did not give are not a settled account: the card says they are not known
+    // instead of "settled" over zeros.
+    const Tone tone = !balance.known ? Tone::grey : owed > 0 ? Tone::orange : Tone::green;
+    const ToneColors colors = ToneColors::of(tone);
     auto *card = new QFrame;
     card->setObjectName(QStringLiteral("balanceSummary"));
-    card->setProperty("tone", owed > 0 ? QStringLiteral("orange") : QStringLiteral("green"));
+    card->setProperty("tone",
+        !balance.known ? QStringLiteral("grey")
+            : owed > 0 ? QStringLiteral("orange")
+                       : QStringLiteral("green"));
     card->setStyleSheet(
         QStringLiteral("QFrame#balanceSummary { border-radius: 14px; background: qlineargradient(x1:0, "
                        "y1:0, x2:1, y2:1, stop:0 %1, stop:1 %2); }")
@@ -247,14 +253,26 @@ QWidget *InvoiceOverview::balanceSummary(const StudentBalance &balance)
     QLabel *title = bold(pick(u"إجمالي مديونية الطالب (كل الشهور)", u"Student's total balance (all months)"));
     StyleRole::set(title, StyleRole::onColorText);
     header->addWidget(title, 1);
-    QLabel *pill
-        = named(new QLabel(owed > 0 ? pick(u"عليه مديونية", u"Has debt") : pick(u"خالص", u"Settled")),
-            QStringLiteral("balancePill"));
+    const QString state = !balance.known ? pick(u"غير متاح الآن", u"Not available now")
+        : owed > 0                       ? pick(u"عليه مديونية", u"Has debt")
+                                         : pick(u"خالص", u"Settled");
+    QLabel *pill = named(new QLabel(state), QStringLiteral("balancePill"));
     StyleRole::set(pill, StyleRole::onColorTile);
     pill->setStyleSheet(QStringLiteral("font-weight: bold; padding: 3px 10px; border-radius: 10px;"));
     header->addWidget(pill);
     column->addLayout(header);
 
+    if (!balance.known) {
+        QLabel *note
+            = named(new QLabel(pick(u"تعذر قراءة رصيد الطالب من الخادم الآن؛ فاتورة الشهر أدناه كما هي.",
+                        u"The student's balance could not be read from the server now; the month's "
+                        u"invoice below is as shown.")),
+                QStringLiteral("balanceUnknownNote"));
+        note->setWordWrap(true);
+        StyleRole::set(note, StyleRole::onColorSoftText);
+        column->addWidget(note);
+        return card;
+    }
     auto *figures = new QHBoxLayout;
     figures->addWidget(
         balanceItem(pick(u"الإجمالي", u"Total"), balance.totalDue, QStringLiteral("balanceTotalDue")), 1);

@@ -38,6 +38,35 @@ TEST_F(SmartInvoiceScreenTest, WithoutANameTheTitleNamesTheStudent)
     EXPECT_EQ(find<QWidget>("balanceSummary")->property("tone").toString(), QStringLiteral("green"));
 }
 
+TEST_F(SmartInvoiceScreenTest, ABalanceTheBackendDidNotGiveIsNotShownAsSettled)
+{
+    const struct
+    {
+        const char *why;
+        FakeReply reply;
+    } cases[] = {
+        { "a backend without the procedure",
+            FakeReply::error(404, "PGRST202", "Could not find the function get_student_balance_summary") },
+        { "a server error", FakeReply::error(500, "XX000", "boom") },
+    };
+    openInvoice();
+    EXPECT_EQ(text("balancePill"), QStringLiteral("عليه مديونية"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.why);
+        fake.registerProcedure(
+            "get_student_balance_summary", [&c](const FakeCall &) -> FakeReply { return c.reply; });
+        const qsizetype asked = calls("get_student_balance_summary").size();
+        click("refreshInvoiceButton");
+        drive([&] { return calls("get_student_balance_summary").size() > asked; });
+        waitUntilLoaded();
+        EXPECT_EQ(text("invoiceTotal"), QStringLiteral("500 ج")) << "the month's invoice still shows";
+        EXPECT_EQ(text("balancePill"), QStringLiteral("غير متاح الآن"));
+        EXPECT_EQ(find<QWidget>("balanceSummary")->property("tone").toString(), QStringLiteral("grey"));
+        EXPECT_TRUE(shown("balanceUnknownNote"));
+        EXPECT_FALSE(shown("balanceRemaining")) << "no zeros that read as nothing owed";
+    }
+}
+
 TEST_F(SmartInvoiceScreenTest, MonthsWrapAroundTheYear)
 {
     openInvoice();
