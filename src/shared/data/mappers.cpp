@@ -160,7 +160,9 @@ Payment PaymentMapper::fromInvoicePayment(const QJsonObject &row, const QHash<QS
     p.dueDate = dateTime(field(row, "paid_at"));
     p.paidDate = p.dueDate;
     // A desk's reference, sent with the payment to a backend that keeps no payment id, is no note.
-    p.notes = PaymentReference::withoutReference(strictText(field(row, "notes")));
+    const std::optional<QString> notes = strictText(field(row, "notes"));
+    p.notes = PaymentReference::withoutReference(notes);
+    p.deskPaymentId = PaymentReference::referenceIn(notes);
     p.monthYear = textOf(year) + QLatin1Char('-') + textOf(month).rightJustified(2, QLatin1Char('0'));
     p.isOverdue = false;
     return p;

@@ -186,6 +186,9 @@ struct Payment
     std::optional<QDateTime> dueDate {};
     std::optional<QDateTime> paidDate {};
     std::optional<QString> notes {};
+    // The id the desk gave a payment that a backend keeping ids of its own booked under another id
+    // (the reference at the end of its notes).
+    std::optional<QString> deskPaymentId {};
     std::optional<QString> receiptNumber {};
     // Billing month key "YYYY-MM".
     std::optional<QString> monthYear {};

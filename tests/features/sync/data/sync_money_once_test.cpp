@@ -560,7 +560,11 @@ TEST_F(SyncMoneyOnceTest, AnInvoicePaymentLeftUnknownIsBookedOnceAfterARestart)
         const QList<QJsonObject> booked = fake.table("invoice_payments").findAll("invoice_id", invoiceId);
         ASSERT_EQ(booked.size(), 1);
         EXPECT_EQ(booked.first().value("amount").toDouble(), 70);
-        EXPECT_TRUE(isPaymentSynced(kept.first().id));
+        const QList<PaymentData> afterRun
+            = database->payments().select(Payments::studentId.equals(studentId));
+        ASSERT_EQ(afterRun.size(), 1) << "the backend's row takes the place of the desk's, not beside it";
+        EXPECT_EQ(afterRun.first().id, booked.first().value("id").toString());
+        EXPECT_TRUE(afterRun.first().isSynced);
         EXPECT_TRUE(sync->queue().operations().isEmpty());
         EXPECT_TRUE(afterRestart.paymentsAwaitingDecision().isEmpty());
         listed = await(afterRestart.getPaymentsByStudent(studentId));
@@ -589,6 +593,9 @@ TEST_F(SyncMoneyOnceTest, AnotherDesksFeeThatNamesItsOwnPaymentLeavesNothingToDe
     runSyncLettingRetriesPass();
 
     EXPECT_EQ(fake.table("invoice_payments").count(), 2) << "A's fee and B's, each once";
-    EXPECT_TRUE(isPaymentSynced("pay-a"));
+    const QList<PaymentData> local = database->payments().select(Payments::studentId.equals("s1"));
+    EXPECT_EQ(local.size(), 2) << "each once on this machine too";
+    for (const PaymentData &row : local)
+        EXPECT_TRUE(row.isSynced);
     EXPECT_TRUE(PaymentRepository(NetworkMonitor::instance()).paymentsAwaitingDecision().isEmpty());
 }
