@@ -96,6 +96,13 @@ QJsonArray permissionsOf(const QString &role)
         return { "all" };
     if (role == u"teacher")
         return { "students.view", "groups.view", "attendance.view", "attendance.take" };
+    if (role == u"accountant")
+        return { "students.view", "payments.view", "payments.add", "reports.view" };
+    if (role == u"coordinator")
+        return { "students.view", "groups.view", "attendance.view", "attendance.take", "payments.add" };
+    if (role == u"center_staff")
+        return { "students.view", "students.add", "students.edit", "payments.view", "payments.add",
+            "attendance.view", "attendance.take", "schedule.view" };
     return { "students.view", "students.add", "students.edit", "groups.view", "attendance.view",
         "attendance.take" };
 }
@@ -179,12 +186,23 @@ public:
         const QString receptionPhone = QStringLiteral("01000000002");
         const QString receptionEmail
             = FormValidators::staffLoginEmail(receptionPhone, AppConfig::staffLoginDomain());
-        staffMember(
+        const QString reception = staffMember(
             receptionEmail, QStringLiteral("منى عادل"), receptionPhone, QStringLiteral("reception"), kCenter);
 
         const QString teacher = staffMember(QStringLiteral("teacher@nour.test"), QStringLiteral("خالد محمود"),
             QStringLiteral("01000000003"), QStringLiteral("teacher"), kCenter);
         teacherRecord(teacher, QStringLiteral("خالد محمود"), QStringLiteral("teacher@nour.test"), kCenter);
+
+        const QString accountant = staffMember(QStringLiteral("accountant@nour.test"),
+            QStringLiteral("هبة يوسف"), QStringLiteral("01000000005"), QStringLiteral("accountant"), kCenter);
+        const QString coordinator = staffMember(QStringLiteral("coordinator@nour.test"),
+            QStringLiteral("عمر حسن"), QStringLiteral("01000000006"), QStringLiteral("coordinator"), kCenter);
+        // An assistant as the staff users page makes one: signed in with the phone.
+        const QString assistantPhone = QStringLiteral("01000000007");
+        const QString assistantEmail
+            = FormValidators::staffLoginEmail(assistantPhone, AppConfig::staffLoginDomain());
+        const QString assistant = staffMember(assistantEmail, QStringLiteral("ريم طارق"), assistantPhone,
+            QStringLiteral("center_staff"), kCenter);
 
         const QString pendingOwner = centreOwner(QStringLiteral("pending@amal.test"),
             QStringLiteral("سارة فؤاد"), QStringLiteral("01000000004"), kPendingCenter);
@@ -200,6 +218,8 @@ public:
 
         seedTeaching(owner, teacher);
         seedNotifications(owner);
+        for (const QString &member : { reception, teacher, accountant, coordinator, assistant })
+            seedTeamNotifications(member);
         seedMoney();
         registerRevenueReport();
         seedFeeDesk();
@@ -215,6 +235,11 @@ public:
             { QStringLiteral("reception staff (phone sign-in)"), receptionPhone, receptionEmail, kPassword },
             { QStringLiteral("teacher"), QStringLiteral("teacher@nour.test"),
                 QStringLiteral("teacher@nour.test"), kPassword },
+            { QStringLiteral("accountant"), QStringLiteral("accountant@nour.test"),
+                QStringLiteral("accountant@nour.test"), kPassword },
+            { QStringLiteral("coordinator"), QStringLiteral("coordinator@nour.test"),
+                QStringLiteral("coordinator@nour.test"), kPassword },
+            { QStringLiteral("centre assistant (phone sign-in)"), assistantPhone, assistantEmail, kPassword },
             { QStringLiteral("owner of a centre awaiting approval"), QStringLiteral("pending@amal.test"),
                 QStringLiteral("pending@amal.test"), kPassword },
         };
@@ -445,6 +470,21 @@ private:
             .insert(QJsonArray { payment, student, debt,
                 row("تذكير", "موعد تحصيل مصروفات الشهر", "warning", false, 2),
                 row("إنجاز جديد", "تجاوزت إيرادات الشهر الهدف المحدد", "revenue_milestone", true, 5) });
+    }
+
+    // Two unread notices and one read for a member of the team, so that the bell has a count.
+    void seedTeamNotifications(const QString &userId)
+    {
+        const auto row = [&](const char *title, const char *body, bool isRead, int daysAgo) {
+            return QJsonObject { { "user_id", userId }, { "center_id", kCenter }, { "title", title },
+                { "body", body }, { "type", "info" }, { "priority", "normal" }, { "is_read", isRead },
+                { "created_at", isoDaysAgo(daysAgo) } };
+        };
+        m_backend.table("notifications")
+            .insert(QJsonArray {
+                row("جدول الأسبوع", "تم تعديل موعد مجموعة الفيزياء إلى الساعة الخامسة", false, 0),
+                row("تذكير", "اجتماع فريق المركز يوم الخميس", false, 1),
+                row("مرحباً", "تم إنشاء حسابك في سنتر النور التعليمي", true, 7) });
     }
 
     // The fee desk: two prices, the roster the picker reads and the invoice procedures a fee is
@@ -725,11 +765,15 @@ private:
             QJsonArray distribution;
             for (auto it = perStage.cbegin(); it != perStage.cend(); ++it)
                 distribution.append(QJsonObject { { "stage", it.key() }, { "count", it.value() } });
+            // The caller's own notices of the centre.
             QJsonArray notifications;
-            for (const QJsonObject &row : ofCentre("notifications"))
+            for (const QJsonObject &row : ofCentre("notifications")) {
+                if (row.value("user_id").toString() != call.userId)
+                    continue;
                 notifications.append(QJsonObject { { "id", row.value("id") }, { "title", row.value("title") },
                     { "body", row.value("body") }, { "type", row.value("type") },
                     { "created_at", row.value("created_at") }, { "is_read", row.value("is_read") } });
+            }
 
             return QJsonObject {
                 { "student_count", students },

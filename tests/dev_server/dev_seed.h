@@ -15,9 +15,9 @@ struct DevAccount
 };
 
 // Fills the backend with one approved centre and the people who work in it (an administrator,
-// reception staff, a teacher), a centre still waiting for approval with its owner, and the
-// centre's subjects, rooms, groups, timetable and students; registers the procedures that
-// sign-in and the centre context call. Gives the accounts, in the order they are printed.
+// reception staff, a teacher, an accountant, a coordinator and an assistant), a centre still waiting for
+// approval with its owner, and the centre's subjects, rooms, groups, timetable and students; registers the
+// procedures that sign-in and the centre context call. Gives the accounts, in the order they are printed.
 // Screens that need more rows add them here, so the whole seed stays in this one place.
 QList<DevAccount> seedDevBackend(FakeBackend &backend);
 

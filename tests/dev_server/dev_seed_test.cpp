@@ -14,6 +14,7 @@
 #include "core/database/app_database.h"
 #include "core/offline/network_monitor.h"
 #include "core/providers/center_provider.h"
+#include "core/providers/role_access.h"
 #include "core/providers/saved_identity_keys.h"
 #include "core/supabase/supabase_client.h"
 #include "core/supabase/supabase_client_manager.h"
@@ -57,6 +58,9 @@ TEST(DevSeed, EveryAccountSignsInToItsCentreWithItsRole)
         { "administrator (approved centre)", false, "center_admin", "owner", "approved", 5 },
         { "reception staff (phone sign-in)", false, "reception", "reception", "approved", 5 },
         { "teacher", false, "teacher", "teacher", "approved", 5 },
+        { "accountant", false, "accountant", "accountant", "approved", 5 },
+        { "coordinator", false, "coordinator", "coordinator", "approved", 5 },
+        { "centre assistant (phone sign-in)", false, "center_staff", "center_staff", "approved", 5 },
         { "owner of a centre awaiting approval", true, "center_admin", "owner", "pending", 0 },
     };
     ASSERT_EQ(accounts.size(), std::size(expected));
@@ -77,6 +81,10 @@ TEST(DevSeed, EveryAccountSignsInToItsCentreWithItsRole)
         EXPECT_TRUE(center.hasCenter());
         EXPECT_EQ(center.role(), want.centreRole);
         EXPECT_EQ(center.approvalStatus(), want.approval);
+        // The server's permissions for a team role are the ones its card shows and the program opens.
+        if (!RoleAccess::isManager(want.centreRole)) {
+            EXPECT_EQ(center.permissions(), RoleAccess::permissionsOf(want.centreRole));
+        }
         EXPECT_EQ(
             center.centerData().value_or(QJsonObject()).value("student_count").toInteger(), want.students);
 
@@ -172,6 +180,11 @@ TEST(DevSeed, TheDashboardSummaryOfTheApprovedCentreLoads)
     TestEnvironment::hostLookup().answerOnline();
     await(NetworkMonitor::instance().checkConnection());
 
+    ServiceLocator::instance().registerSingleton<AppDatabase>(
+        std::make_shared<AppDatabase>(TestEnvironment::tempPath() + QStringLiteral("/dev-dashboard.sqlite")));
+    // The summary's recent notifications are the caller's own.
+    ASSERT_TRUE(await(AuthService::signInWithEmail("owner@nour.test", "kestrova123")).isSuccess);
+
     DashboardRepository repository(NetworkMonitor::instance(), nullptr);
     const QString centre = QStringLiteral("c0000000-0000-4000-8000-000000000001");
     KeyValueStore::instance().setString(SavedIdentityKeys::selectedCenterId, centre);
@@ -193,6 +206,7 @@ TEST(DevSeed, TheDashboardSummaryOfTheApprovedCentreLoads)
     const QString pending = QStringLiteral("c0000000-0000-4000-8000-000000000002");
     KeyValueStore::instance().setString(SavedIdentityKeys::selectedCenterId, pending);
     EXPECT_TRUE(await(repository.getDashboardSummary()).isEmpty);
+    await(AuthService::signOut());
     SupabaseClientManager::shutdown();
     qunsetenv("KESTROVA_SUPABASE_URL");
     qunsetenv("KESTROVA_SUPABASE_ANON_KEY");
