@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "core/providers/center_provider.h"
+#include "core/providers/role_access.h"
 #include "core/routing/app_router.h"
 #include "features/dashboard/presentation/center_pulse_widget.h"
 #include "features/dashboard/presentation/dashboard_card.h"
@@ -65,11 +66,14 @@ QWidget *SmartCommandHubWidget::buildReportsCard()
     QVBoxLayout *column = DashboardCard::frame(card, QStringLiteral("advancedReports"), m_isDark,
         AppIcon::shield, QColor(0x6366F1), QStringLiteral("الرقابة والتقارير المتقدمة"));
 
-    QList<QWidget *> rows {
-        _buildActionRow(QStringLiteral("profitabilityReportRow"), AppIcon::analytics, QColor(0x3B82F6),
-            m_pages.studentProfitability, QStringLiteral("تحليل تكاليف وأرباح الطلاب"),
-            QStringLiteral("تقرير ربحية الطلاب")),
-    };
+    QList<QWidget *> rows;
+    // What each student paid is one of the centre's reports: only the roles that open the reports
+    // see the row, as the page opens over the dashboard without passing the guard.
+    if (RoleAccess::mayOpen(m_center.role(), QStringLiteral("/reports"))) {
+        rows.append(_buildActionRow(QStringLiteral("profitabilityReportRow"), AppIcon::analytics,
+            QColor(0x3B82F6), m_pages.studentProfitability, QStringLiteral("تحليل تكاليف وأرباح الطلاب"),
+            QStringLiteral("تقرير ربحية الطلاب")));
+    }
     if (m_center.isManager()) {
         rows.append(_buildActionRow(QStringLiteral("financialAuditLogRow"), AppIcon::shield, QColor(0xEF4444),
             m_pages.financialSecurityLogs, QStringLiteral("تتبع العمليات وحركات الحضور والدفع"),

@@ -8,15 +8,20 @@ using CommandHubTest = DashboardViewsTest;
 
 } // namespace
 
-TEST_F(CommandHubTest, AManagerSeesTheForecastAndTheAuditLogOthersThePulseAndTwoReports)
+// The forecast and the audit log are the managers'; what each student paid goes to the roles that
+// open the reports; the pulse and the system log to everyone.
+TEST_F(CommandHubTest, EachRoleSeesTheHubRowsItsRoleOpens)
 {
     const struct
     {
         const char *role;
         const char *centre;
         bool manager;
-    } cases[] = { { "owner", "c1", true }, { "manager", "c2", true }, { "reception", "c3", false },
-        { "teacher", "c4", false } };
+        bool reports;
+    } cases[] = { { "owner", "c1", true, true }, { "manager", "c2", true, true },
+        { "reception", "c3", false, false }, { "teacher", "c4", false, false },
+        { "accountant", "c5", false, true }, { "coordinator", "c6", false, false },
+        { "center_staff", "c7", false, false } };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.role);
         signIn(c.role, c.centre);
@@ -26,8 +31,11 @@ TEST_F(CommandHubTest, AManagerSeesTheForecastAndTheAuditLogOthersThePulseAndTwo
         EXPECT_NE(shown("centerPulseCard"), nullptr);
         EXPECT_EQ(shown("financialForecastCard") != nullptr, c.manager);
         EXPECT_EQ(textOf("advancedReportsTitle"), "الرقابة والتقارير المتقدمة");
-        EXPECT_EQ(textOf("profitabilityReportRowTitle"), "تقرير ربحية الطلاب");
-        EXPECT_EQ(textOf("profitabilityReportRowSubtitle"), "تحليل تكاليف وأرباح الطلاب");
+        EXPECT_EQ(shown("profitabilityReportRow") != nullptr, c.reports);
+        if (c.reports) {
+            EXPECT_EQ(textOf("profitabilityReportRowTitle"), "تقرير ربحية الطلاب");
+            EXPECT_EQ(textOf("profitabilityReportRowSubtitle"), "تحليل تكاليف وأرباح الطلاب");
+        }
         EXPECT_EQ(shown("financialAuditLogRow") != nullptr, c.manager);
         if (c.manager) {
             EXPECT_EQ(textOf("financialAuditLogRowTitle"), "سجل الرقابة المالية");
