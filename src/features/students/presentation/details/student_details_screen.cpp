@@ -14,6 +14,7 @@
 
 #include "core/l10n/app_strings.h"
 #include "core/providers/center_provider.h"
+#include "core/providers/role_access.h"
 #include "core/routing/app_router.h"
 #include "core/theme/app_typography.h"
 #include "core/theme/style_role.h"
@@ -176,6 +177,12 @@ QWidget *StudentDetailsScreen::topBar(bool withActions)
         RosterStyle::icon(QStringLiteral("edit"), iconColor));
     for (QToolButton *action : { invoice, exportProfile, statement, edit })
         row->addWidget(action);
+    // The invoice and the statement are the student's money: a role that may not open them is not
+    // offered a button that only ends in a refusal.
+    const QString role = m_services.center.role();
+    invoice->setVisible(RoleAccess::mayOpen(role, QStringLiteral("/students/smart-invoice/") + student.id));
+    statement->setVisible(
+        RoleAccess::mayOpen(role, QStringLiteral("/students/account-statement/") + student.id));
     connect(invoice, &QToolButton::clicked, this, [this, student] {
         openNamed(QStringLiteral("smartInvoice"), { { QStringLiteral("studentId"), student.id } },
             QVariantMap { { QStringLiteral("studentName"), student.name } });

@@ -240,6 +240,46 @@ TEST_F(StudentDetailsScreenTest, TopBarOpensTheInvoiceAndTheStatementWithTheStud
     EXPECT_EQ(statement->studentName(), QStringLiteral("منى"));
 }
 
+struct BarActionsCase
+{
+    const char *role;
+    bool offered;
+};
+
+void PrintTo(const BarActionsCase &c, std::ostream *os)
+{
+    *os << c.role;
+}
+
+class StudentDetailsBarByRoleTest : public StudentDetailsTest,
+                                    public testing::WithParamInterface<BarActionsCase>
+{
+};
+
+// Reception and the teachers may not open a student's invoice or statement: the page does not
+// offer them a button that ends in a refusal; the accountant and the assistants keep both.
+TEST_P(StudentDetailsBarByRoleTest, OffersTheInvoiceAndTheStatementOnlyToTheRolesThatOpenThem)
+{
+    const QString role = QString::fromLatin1(GetParam().role);
+    fake.registerProcedure(
+        QStringLiteral("get_my_role"), [role](const FakeCall &) { return FakeReply(role); });
+    openDetails();
+    ASSERT_EQ(centerProvider().role(), role);
+    ASSERT_NE(shown("exportProfileAction"), nullptr) << "the rest of the bar stays";
+    EXPECT_EQ(shown("smartInvoiceAction") != nullptr, GetParam().offered);
+    EXPECT_EQ(shown("accountStatementAction") != nullptr, GetParam().offered);
+    if (GetParam().offered) {
+        click("accountStatementAction");
+        EXPECT_TRUE(drive([this] { return router->location() == "/students/account-statement/s1"; }));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Roles, StudentDetailsBarByRoleTest,
+    testing::Values(BarActionsCase { "reception", false }, BarActionsCase { "teacher", false },
+        BarActionsCase { "coordinator", false }, BarActionsCase { "accountant", true },
+        BarActionsCase { "center_staff", true }),
+    [](const testing::TestParamInfo<BarActionsCase> &info) { return std::string(info.param.role); });
+
 TEST_F(StudentDetailsScreenTest, AnEditFormThatReturnsAResultReloadsTheStudent)
 {
     openDetails();
