@@ -203,6 +203,9 @@ void UpdatePromptDialog::render()
         body = new QWidget; // checking, success, rollback: the header alone
     m_body = body;
     m_bodyHolder->addWidget(body);
+    // A widget added to a window already shown stays hidden until its layout shows it later, and
+    // a hidden widget takes no room: measured now, a message that wraps would be cut.
+    body->show();
     fitToContent();
 }
 

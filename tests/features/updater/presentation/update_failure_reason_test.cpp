@@ -100,10 +100,29 @@ protected:
             click("updateRestartButton");
         }
         const bool failed = drive([&] { return shown("updateFailureMessage") != nullptr; });
-        const QString text = failed ? qobject_cast<QLabel *>(shown("updateFailureMessage"))->text()
+        const QString text = failed ? messageShownWhole(dialog)
                                     : QStringLiteral("<no failure: %1>").arg(int(cubit.state().index()));
         delete dialog;
         return text;
+    }
+
+    // The failure's text, or what keeps the user from reading all of it: the box must be as tall
+    // as the wrapped text at its width, and lie wholly inside the dialog.
+    QString messageShownWhole(UpdatePromptDialog *dialog)
+    {
+        settle();
+        auto *label = find<QLabel>("updateFailureMessage");
+        const QWidget *box = find<QWidget>("updateFailureBox");
+        const int needed = label->heightForWidth(label->width());
+        if (label->height() < needed)
+            return QStringLiteral("<cut: %1 of %2 px shown> %3")
+                .arg(label->height())
+                .arg(needed)
+                .arg(label->text());
+        const QRect inDialog(box->mapTo(dialog, QPoint(0, 0)), box->size());
+        if (!dialog->rect().contains(inDialog))
+            return QStringLiteral("<box outside the dialog> ") + label->text();
+        return label->text();
     }
 
     QString folder = TestEnvironment::tempPath() + "/opt/kestrova";
@@ -247,7 +266,7 @@ TEST_F(UpdateFailureReasonTest, EachFailureNamesItsStepAndItsReasonInTheLanguage
                 cutting->write("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n" + QByteArray(100, 'x'));
                 cutting->close();
                 ASSERT_TRUE(drive([&] { return shown("updateFailureMessage") != nullptr; }));
-                shownText = qobject_cast<QLabel *>(shown("updateFailureMessage"))->text();
+                shownText = messageShownWhole(dialog);
                 delete dialog;
             } else {
                 shownText = failureShown(info, c.install, c.before);
