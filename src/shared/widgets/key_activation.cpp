@@ -1,6 +1,7 @@
 #include "shared/widgets/key_activation.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QTimer>
 #include <QWidget>
@@ -37,7 +38,10 @@ protected:
             return true;
         }
         case QEvent::FocusIn:
-            m_ring->showOverControl();
+            // A click brings the focus too, and a ring then would hide the look the click gives
+            // the card (a selected card's border): the ring is the keyboard's.
+            if (static_cast<QFocusEvent *>(event)->reason() != Qt::MouseFocusReason)
+                m_ring->showOverControl();
             break;
         case QEvent::FocusOut:
             m_ring->hide();

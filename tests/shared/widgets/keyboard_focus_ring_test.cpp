@@ -136,6 +136,15 @@ TEST_F(KeyboardFocusRingTest, AClickShowsNoRing)
     QTest::mouseClick(second, Qt::LeftButton);
     ASSERT_EQ(QApplication::focusWidget(), second);
     EXPECT_EQ(ringsShownInWindow(), 0);
+
+    // Nor on a card, whose own ring would cover the look the click gives it.
+    QTest::mouseClick(card, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), card);
+    EXPECT_EQ(ringsShownInWindow(), 0);
+    press(Qt::Key_Tab, Qt::ShiftModifier);
+    press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), card);
+    EXPECT_EQ(ringsShownOn(card).size(), 1) << "reached by the keyboard, the card shows its ring";
 }
 
 TEST_F(KeyboardFocusRingTest, AControlDeletedWithTheRingOnItLeavesTheNextOneARing)
