@@ -145,6 +145,9 @@ int main(int argc, char *argv[])
     std::printf("%d students cached, %d unsynced, %d runs each\n", kStudents, kUnsynced, kRuns);
     report("offline list, first page of 20",
         medianMs([&] { run(repository.getStudents({ .page = 1, .limit = 20 })); }), plainReadMs, 30);
+    // What the header asks after each first-page read.
+    report("header figures, roster unchanged",
+        medianMs([&] { QCoro::waitFor(repository.getRosterCounts()); }), plainReadMs, 30);
     report("name search",
         medianMs([&] { run(repository.getStudents({ .searchQuery = QStringLiteral("رقم 4999") })); }),
         plainReadMs, 30);

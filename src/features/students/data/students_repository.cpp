@@ -14,6 +14,7 @@
 #include "core/providers/center_scope.h"
 #include "core/supabase/backend_requests.h"
 #include "core/supabase/transient_failure.h"
+#include "features/students/data/kept_roster_counts.h"
 #include "features/students/data/students_roster_filter.h"
 #include "platform/async.h"
 #include "platform/clock.h"
@@ -166,20 +167,23 @@ QCoro::Task<QList<Student>> StudentsRepository::getStudents(StudentsQuery query)
 
 QCoro::Task<std::optional<RosterCounts>> StudentsRepository::getRosterCounts()
 {
+    // Every change of the roster rewrites its text: while the text is the one counted, so are the
+    // figures, and a page read or a search does not go through the whole roster again.
+    const QString key = StudentsLocalSource::_composeKey();
+    const std::optional<QString> text = m_local.getText();
+    const bool kept = text && !text->isEmpty();
+    if (kept) {
+        if (const std::optional<RosterCounts> counted = KeptRosterCounts::find(key, *text))
+            co_return counted;
+    }
     const QList<QJsonObject> entries = co_await _offlineEntriesOffThread();
     if (entries.isEmpty())
         co_return std::nullopt;
-    const QString active = enumName(StudentStatus::active);
-    const QString overdue = enumName(StudentStatus::overdue);
-    RosterCounts counts { .total = int(entries.size()) };
-    for (const QJsonObject &entry : entries) {
-        // A cached entry without a known status reads as active, as the roster shows it.
-        const QString status = entry.value(QStringLiteral("status")).toString();
-        if (status == overdue)
-            ++counts.overdue;
-        else if (status == active || !enumFromName<StudentStatus>(status))
-            ++counts.active;
-    }
+    const RosterCounts counts = KeptRosterCounts::count(entries);
+    // Only while the roster is still the text read: nothing wrote it meanwhile, and no local
+    // student was added to it on the way (which writes it).
+    if (kept && m_local.stillHolds(text))
+        KeptRosterCounts::keep(key, *text, counts);
     co_return counts;
 }
 

@@ -258,6 +258,52 @@ TEST_F(StudentsRepositoryTest, ARefusedDeleteKeepsTheStudentAndAnOfflineOneIsQue
     EXPECT_EQ(queued()[0].data, (QJsonObject { { "id", "s1" } }));
 }
 
+TEST_F(StudentsRepositoryTest, TheRosterFiguresStayRightAfterAnAddADeleteAndASync)
+{
+    setOnline(false);
+    QList<Student> kept;
+    for (int i = 1; i <= 30; ++i) {
+        Student s = student(QStringLiteral("s%1").arg(i, 2, 10, QLatin1Char('0')));
+        s.status = i <= 4 ? StudentStatus::overdue : StudentStatus::active;
+        kept.append(s);
+    }
+    local.saveStudents(kept);
+    const auto figures = [this] { return await(repository.getRosterCounts()); };
+    EXPECT_EQ(figures(), (RosterCounts { .total = 30, .active = 26, .overdue = 4 }));
+    // A page read between two counts leaves the figures as they are.
+    EXPECT_EQ(await(repository.getStudents({ .page = 1, .limit = 20 })).size(), 20);
+    EXPECT_EQ(figures(), (RosterCounts { .total = 30, .active = 26, .overdue = 4 }));
+
+    Student added = student("new");
+    added.status = StudentStatus::overdue;
+    await(repository.addStudent(added));
+    EXPECT_EQ(figures(), (RosterCounts { .total = 31, .active = 26, .overdue = 5 }));
+
+    await(repository.deleteStudent("s05"));
+    EXPECT_EQ(figures(), (RosterCounts { .total = 30, .active = 25, .overdue = 5 }));
+
+    // The sync sends what was done here, and the backend's roster (40 students, 3 suspended) is
+    // read whole again once the cache is five minutes old.
+    setOnline(true);
+    registerRoster();
+    await(sync->syncAll());
+    for (int i = 1; i <= 40; ++i)
+        addBackendStudent(QStringLiteral("b%1").arg(i), "طالب", centerId,
+            i <= 3 ? QJsonObject { { "status", "suspended" } } : QJsonObject {});
+    clock->advance(300'000);
+    const QList<Student> roster = await(repository.getStudents());
+    ASSERT_GE(roster.size(), 40);
+    const auto withStatus = [&](StudentStatus status) {
+        return int(std::count_if(
+            roster.begin(), roster.end(), [&](const Student &s) { return s.status == status; }));
+    };
+    EXPECT_EQ(figures(),
+        (RosterCounts { .total = int(roster.size()),
+            .active = withStatus(StudentStatus::active),
+            .overdue = withStatus(StudentStatus::overdue) }));
+    EXPECT_EQ(withStatus(StudentStatus::suspended), 3);
+}
+
 TEST_F(StudentsRepositoryTest, SubjectRowsChangeOnlyWithAListOfSubjects)
 {
     Student s = student("s1");
